@@ -1,0 +1,13 @@
+# Third-party packages, found once for the whole tree (all from Debian).
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(cereal REQUIRED)
+find_package(Boost 1.74 CONFIG REQUIRED COMPONENTS headers)
+
+if(KELO_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(KELO_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,63 @@
+#include "nkexception.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+
+namespace {
+
+template <class E>
+std::string caughtAsRoot(E thrown)
+{
+    try {
+        throw thrown;
+    } catch (const NKexception& e) {
+        return e.what();
+    }
+    return "not caught";
+}
+
+TEST(NKexception, EveryClassCarriesItsTextAndIsCaughtAsTheRoot)
+{
+    EXPECT_EQ(caughtAsRoot(NKexception("Broken istream")), "Broken istream");
+    EXPECT_EQ(caughtAsRoot(NKCerealException("Stack empty")), "Stack empty");
+    EXPECT_EQ(caughtAsRoot(kelo::cam::Exception("invalid")), "invalid");
+    EXPECT_EQ(caughtAsRoot(nkcad::Exception("Multi-dimensional part")), "Multi-dimensional part");
+    EXPECT_EQ(caughtAsRoot(nkenum::BadString("x")), "x");
+    EXPECT_EQ(caughtAsRoot(nkgraph::NotAcyclic()), "");
+    EXPECT_EQ(caughtAsRoot(kelo::OutdatedStructureException()), "");
+    EXPECT_EQ(caughtAsRoot(kelo::UnsupportedVersionException()), "");
+}
+
+TEST(NKexception, FileHeaderExceptionsAreSerialisationFailures)
+{
+    EXPECT_THROW(throw kelo::OutdatedStructureException(), NKCerealException);
+    EXPECT_THROW(throw kelo::UnsupportedVersionException(), NKCerealException);
+}
+
+TEST(NKexception, StandardHandlersDoNotCatchTheFamily)
+{
+    bool caughtByStd = false;
+    bool caughtByRoot = false;
+    try {
+        try {
+            throw NKCerealException("boom");
+        } catch (const std::exception&) {
+            caughtByStd = true;
+        }
+    } catch (const NKexception&) {
+        caughtByRoot = true;
+    }
+    EXPECT_FALSE(caughtByStd);
+    EXPECT_TRUE(caughtByRoot);
+}
+
+TEST(NKexception, WhatReturnsTheStoredStringItself)
+{
+    const NKexception e("text");
+    EXPECT_EQ(&e.what(), &e.what());
+    EXPECT_EQ(NKexception().what(), "");
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+# Shared build environment, sourced by the build scripts.
+# ccache: paths below the checkout are hashed relative to it, so a fresh clone
+# in another folder reuses the cache of an earlier one.
+KELO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export KELO_ROOT
+export CCACHE_BASEDIR="$KELO_ROOT"
+export CCACHE_NOHASHDIR=true
+export CCACHE_COMPILERCHECK=content
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+export QT_QPA_PLATFORM=offscreen
+JOBS="${JOBS:-$(nproc)}"
+export JOBS
+
+# configure_and_build <build dir> <build type> [extra cmake args...] [-- targets...]
+configure_and_build() {
+  local dir="$1" type="$2"; shift 2
+  local args=() targets=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = "--" ]; then shift; targets=("$@"); break; fi
+    args+=("$1"); shift
+  done
+  cmake -S "$KELO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${args[@]}" >/dev/null
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j "$JOBS"
+  fi
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release program and runs its main job.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bash "$here/install-deps.sh"
+source "$here/env.sh"
+configure_and_build "$KELO_ROOT/build/release" Release -- kelocli
+"$KELO_ROOT/build/release/cli/kelocli" "$@"

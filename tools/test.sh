@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (tests and benchmarks included)
+# and runs every test; the core utilities run a second time under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bash "$here/install-deps.sh"
+source "$here/env.sh"
+start=$(date +%s)
+
+configure_and_build "$KELO_ROOT/build/release" Release
+built=$(date +%s)
+(cd "$KELO_ROOT/build/release" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout 600)
+tested=$(date +%s)
+
+configure_and_build "$KELO_ROOT/build/asan" RelWithDebInfo -DKELO_SANITIZE=ON -- sanitized_tests
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$KELO_ROOT/build/asan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout 600 -L sanitized)
+done_at=$(date +%s)
+
+echo "build: $((built - start)) s, tests: $((tested - built)) s, sanitized build and tests: $((done_at - tested)) s, total: $((done_at - start)) s"
