@@ -11,3 +11,5 @@ endif()
 if(KELO_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
+
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Concurrent)

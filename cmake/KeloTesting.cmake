@@ -23,3 +23,16 @@ function(kelo_add_test name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# kelo_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+# A Google Benchmark executable; its sources live under bench/. CI builds it but
+# does not judge its times.
+function(kelo_add_benchmark name)
+  if(NOT KELO_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
