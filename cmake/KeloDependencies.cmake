@@ -12,4 +12,4 @@ if(KELO_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Concurrent)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Qml Svg Sql Network Concurrent)

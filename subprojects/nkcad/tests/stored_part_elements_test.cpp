@@ -1,0 +1,229 @@
+// Byte layout of the elements of a detected part in a portable binary archive.
+#include "sheet/part.h"
+
+#include <cereal/archives/portable_binary.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using nkgeo::d3::Brep;
+using nkgeo::d3::EdgeUseDescriptor;
+using nkgeo::d3::FaceUseDescriptor;
+using nkgeo::d3::graph::EdgeBlock;
+using nkgeo::d3::graph::FaceGraph;
+using nkgeo::d3::graph::NodeBlock;
+
+constexpr std::uint32_t firstOccurrence = 0x80000000u;
+
+// Builds the expected bytes of a little-endian portable binary archive.
+class Bytes {
+public:
+    Bytes() { u8(1); } // the archive's endianness flag: little endian
+
+    Bytes& u8(std::uint8_t v) { return raw(&v, 1); }
+    Bytes& u32(std::uint32_t v) { return raw(&v, 4); }
+    Bytes& i32(std::int32_t v) { return raw(&v, 4); }
+    Bytes& u64(std::uint64_t v) { return raw(&v, 8); }
+    Bytes& f64(double v) { return raw(&v, 8); }
+    const std::string& str() const { return m_bytes; }
+
+private:
+    Bytes& raw(const void* p, std::size_t n)
+    {
+        m_bytes.append(static_cast<const char*>(p), n);
+        return *this;
+    }
+    std::string m_bytes;
+};
+
+template <class... T>
+std::string write(const T&... values)
+{
+    std::ostringstream out;
+    {
+        cereal::PortableBinaryOutputArchive archive(out);
+        archive(values...);
+    }
+    return out.str();
+}
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+#define EXPECT_BYTES(actual, expected) EXPECT_EQ(hex(actual), hex((expected).str()))
+
+FaceGraph twoRegionGraph()
+{
+    FaceGraph graph;
+    const auto a = graph.addVertex(NodeBlock{{FaceUseDescriptor(7)}});
+    const auto b = graph.addVertex(NodeBlock{{FaceUseDescriptor(9), FaceUseDescriptor(8)}});
+    graph.addEdge(a, b, EdgeBlock{{FaceUseDescriptor(3)}, {EdgeUseDescriptor(11)}, {}});
+    return graph;
+}
+
+// The record of twoRegionGraph(); class versions stand only before the first
+// occurrence of their type in the archive.
+Bytes& appendTwoRegionGraph(Bytes& bytes, bool graphTypesSeen, bool blockTypesSeen)
+{
+    if (!graphTypesSeen) {
+        bytes.u32(0).u32(0); // class versions of the face graph and of its base graph
+    }
+    bytes.u32(2).u32(1); // vertex and edge counts
+    if (!blockTypesSeen) {
+        bytes.u32(0); // node block class version
+    }
+    bytes.u64(1).u32(7);
+    bytes.u64(2).u32(9).u32(8);
+    bytes.u32(0).u32(1); // end vertices of the edge
+    if (!blockTypesSeen) {
+        bytes.u32(0); // edge block class version
+    }
+    bytes.u64(1).u32(3).u64(1).u32(11).u64(0);
+    bytes.u64(3).u32(7).u64(0).u32(8).u64(1).u32(9).u64(1); // faceUseToVertex, ordered by face use
+    return bytes;
+}
+
+TEST(StoredPartElements, FaceGraphStoresItsBaseGraphAndFaceUseMap)
+{
+    Bytes expected;
+    appendTwoRegionGraph(expected, false, false);
+    EXPECT_BYTES(write(twoRegionGraph()), expected);
+}
+
+TEST(StoredPartElements, SharedBodyIsWrittenOnce)
+{
+    auto body = std::make_shared<const Brep>();
+    nkstd::vector<nkcad::Feature> features{nkcad::CircularTube{body, {1, 2}, {}, {-3}},
+                                           nkcad::CircularTube{body, {}, {4}, {}}};
+    Bytes expected;
+    expected.u64(2);
+    expected.i32(5).u32(0);                  // alternative index, tube class version
+    expected.u32(firstOccurrence | 1).u32(0); // the body on its first occurrence, with its class version
+    expected.u64(2).i32(1).i32(2).u64(0).u64(1).i32(-3);
+    expected.i32(5);
+    expected.u32(1); // the same body again: its id only
+    expected.u64(0).u64(1).i32(4).u64(0);
+    EXPECT_BYTES(write(features), expected);
+}
+
+TEST(StoredPartElements, BeadingWritesTheProtrusionVersionOnce)
+{
+    nkcad::Beading beading;
+    beading.upper.vertex = 4;
+    beading.upper.upperSurfaceGraphFlag = 1;
+    beading.lower.vertex = 5;
+    nkstd::vector<nkcad::Feature> features{beading};
+
+    Bytes expected;
+    expected.u64(1).i32(2).u32(0); // index, beading class version
+    expected.u32(0).u64(4);        // protrusion class version, vertex
+    expected.u32(0).u32(0).u32(0).u32(0).u64(0); // empty face graph: versions, counts, empty map
+    expected.i32(1);
+    expected.u64(5); // the lower protrusion: no class version any more
+    expected.u32(0).u32(0).u64(0);
+    expected.i32(0);
+    EXPECT_BYTES(write(features), expected);
+}
+
+TEST(StoredPartElements, PocketAndCountersinkingLayouts)
+{
+    nkcad::Pocket pocket;
+    pocket.protrusion.vertex = 1;
+    pocket.rim = {nkgeo::d3::LoopUseDescriptor(6), nkgeo::d3::LoopUseDescriptor(2)};
+    pocket.depth = 1.5;
+    nkcad::Countersinking countersinking;
+    countersinking.vertex = 2;
+    countersinking.protrusionGraph_ = twoRegionGraph();
+    countersinking.upperSurfaceGraphFlag = -1;
+    nkstd::vector<nkcad::Feature> features{pocket, countersinking};
+
+    Bytes expected;
+    expected.u64(2).i32(3).u32(0);                          // pocket
+    expected.u32(0).u64(1).u32(0).u32(0).u32(0).u32(0).u64(0).i32(0); // its protrusion with an empty graph
+    expected.u64(2).u32(6).u32(2).f64(1.5);
+    expected.i32(4).u32(0).u64(2); // countersinking: its own class version
+    appendTwoRegionGraph(expected, true, false);
+    expected.i32(-1);
+    EXPECT_BYTES(write(features), expected);
+}
+
+TEST(StoredPartElements, SheetSharesSurfaceMapAndWritesExpiredOppositeAsEmpty)
+{
+    auto body = std::make_shared<const Brep>();
+    auto upper = std::make_shared<nkcad::SheetSurfaceProperty>();
+    upper->faceUses = {FaceUseDescriptor(1)};
+    {
+        auto gone = std::make_shared<const nkcad::SheetSurfaceProperty>();
+        upper->opposite = gone;
+    } // the opposite surface is released: its link has expired
+    auto relations = std::make_shared<nkcad::SurfaceRelations>();
+    (*relations)[FaceUseDescriptor(1)] = upper;
+
+    nkcad::Sheet first{body, relations, 2.0, {}, {}};
+    nkcad::Sheet second{body, relations, 3.0, {}, {}};
+    nkstd::vector<nkcad::Feature> features{first, second};
+
+    Bytes expected;
+    expected.u64(2).i32(0).u32(0);              // index, sheet class version
+    expected.u32(firstOccurrence | 1).u32(0);   // body
+    expected.u32(firstOccurrence | 2).u64(1);   // surface map, one entry
+    expected.u32(1);                            // face use
+    expected.u32(firstOccurrence | 3);          // its property (no class version)
+    expected.u64(1).u32(1).u32(0);              // face uses, expired opposite: empty pointer
+    expected.f64(2.0);
+    expected.u32(0).u32(0).u32(0).u32(0).u64(0); // upper surface graph, empty
+    expected.u32(0).u32(0).u64(0);               // lower surface graph
+    expected.i32(0).u32(1).u32(2).f64(3.0);      // second sheet: body and map by id only
+    expected.u32(0).u32(0).u64(0).u32(0).u32(0).u64(0);
+    EXPECT_BYTES(write(features), expected);
+}
+
+TEST(StoredPartElements, OppositeSurfacesReferEachOtherOnce)
+{
+    auto a = std::make_shared<nkcad::SheetSurfaceProperty>();
+    auto b = std::make_shared<nkcad::SheetSurfaceProperty>();
+    a->opposite = b;
+    b->opposite = a;
+    const std::shared_ptr<const nkcad::SheetSurfaceProperty> root = a;
+
+    Bytes expected;
+    expected.u32(firstOccurrence | 1).u64(0);  // a, no face uses
+    expected.u32(firstOccurrence | 2).u64(0);  // b in a's link
+    expected.u32(1);                           // a again in b's link
+    EXPECT_BYTES(write(root), expected);
+}
+
+TEST(StoredPartElements, PartHoldsBodyAndElementsBehindASharedPointer)
+{
+    auto body = std::make_shared<const Brep>();
+    auto part = std::make_shared<const nkcad::Part>(body, nkstd::vector<nkcad::Feature>{nkcad::CircularTube{body}});
+    EXPECT_TRUE(part->isTube());
+    EXPECT_FALSE(part->isSheet());
+    EXPECT_EQ(part->featureCount(), 1u);
+
+    Bytes expected;
+    expected.u32(firstOccurrence | 1).u32(0); // part: id, class version
+    expected.u32(firstOccurrence | 2).u32(0); // body
+    expected.u64(1).i32(5).u32(0).u32(2);    // one tube, sharing the body
+    expected.u64(0).u64(0).u64(0);
+    EXPECT_BYTES(write(part), expected);
+
+    std::weak_ptr<const Brep> gone;
+    EXPECT_THROW(nkcad::Part(gone, {}), std::bad_weak_ptr);
+}
+
+} // namespace

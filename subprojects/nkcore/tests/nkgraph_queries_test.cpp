@@ -1,0 +1,133 @@
+#include "nkexception.h"
+#include "nkgraph/digraph.h"
+#include "nkgraph/graph.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using nkgraph::Vertex;
+using Ends = std::vector<std::pair<Vertex, Vertex>>;
+using Order = nkstd::vector<Vertex>;
+using Directed = nkgraph::DiGraph<>;
+
+Directed directed(std::size_t n, const Ends& arcs)
+{
+    Directed g;
+    for (std::size_t i = 0; i < n; ++i) {
+        g.addVertex();
+    }
+    for (const auto& [a, b] : arcs) {
+        g.addArc(a, b);
+    }
+    return g;
+}
+
+template <class Range> Ends endsOf(const Range& range)
+{
+    Ends ends;
+    for (const auto a : range) {
+        ends.emplace_back(a.source(), a.target());
+    }
+    return ends;
+}
+
+TEST(GraphQueries, ArcAndEdgeLookup)
+{
+    const Directed g = directed(3, { { 1, 0 }, { 1, 2 }, { 0, 1 }, { 1, 1 } });
+    ASSERT_TRUE(g.arc(1, 2));
+    EXPECT_EQ(g.arc(1, 2)->source(), 1u);
+    EXPECT_EQ(g.arc(1, 2)->target(), 2u);
+    EXPECT_FALSE(g.arc(2, 1)) << "only the arc from 1 to 2 exists";
+    EXPECT_TRUE(g.arc(1, 1));
+    EXPECT_EQ(endsOf(g.outArcs(1)), (Ends { { 1, 0 }, { 1, 2 }, { 1, 1 } }));
+    EXPECT_EQ(endsOf(g.inArcs(1)), (Ends { { 0, 1 }, { 1, 1 } }));
+
+    nkgraph::Graph<int, std::string> u;
+    for (int i = 0; i < 4; ++i) {
+        u.addVertex(i);
+    }
+    u.addEdge(2, 0, "a");
+    u.addEdge(0, 3, "b");
+    for (const auto& [a, b] : Ends { { 0, 2 }, { 2, 0 } }) {
+        const auto e = u.edge(a, b);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->source(), a);
+        EXPECT_EQ(e->target(), b);
+        EXPECT_EQ(u[*e], "a");
+    }
+    EXPECT_FALSE(u.edge(2, 3));
+    EXPECT_EQ(endsOf(u.outEdges(0)), (Ends { { 0, 2 }, { 0, 3 } })) << "each edge names its vertex first";
+}
+
+struct WalkCase {
+    const char* name;
+    std::size_t n;
+    Ends arcs;
+    Vertex start;
+    Order reaching;
+    Order reachable;
+};
+
+TEST(GraphQueries, ReachingAndReachableInDiscoveryOrder)
+{
+    const std::vector<WalkCase> cases {
+        { "alone", 2, { { 0, 1 } }, 0, {}, { 1 } },
+        { "sink", 2, { { 0, 1 } }, 1, { 0 }, {} },
+        { "self-loop keeps the start in front", 2, { { 0, 0 }, { 0, 1 } }, 0, { 0 }, { 0, 1 } },
+        { "cycle", 3, { { 0, 1 }, { 1, 2 }, { 2, 0 } }, 0, { 0, 2, 1 }, { 0, 1, 2 } },
+        { "diamond from the source", 4, { { 0, 1 }, { 0, 2 }, { 1, 3 }, { 2, 3 } }, 0, {}, { 1, 2, 3 } },
+        { "diamond from the sink", 4, { { 0, 1 }, { 0, 2 }, { 1, 3 }, { 2, 3 } }, 3, { 1, 2, 0 }, {} },
+        { "first discovery counts", 4, { { 0, 2 }, { 0, 1 }, { 1, 2 }, { 2, 3 }, { 1, 3 } }, 0, {}, { 2, 1, 3 } },
+        { "cycle beside the start", 4, { { 0, 1 }, { 1, 2 }, { 2, 1 }, { 3, 0 } }, 0, { 3 }, { 1, 2 } },
+        { "start on a longer cycle", 4, { { 0, 1 }, { 1, 3 }, { 3, 0 }, { 1, 2 } }, 1, { 1, 0, 3 }, { 1, 3, 2, 0 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Directed g = directed(c.n, c.arcs);
+        EXPECT_EQ(g.reaching(c.start), c.reaching);
+        EXPECT_EQ(g.reachable(c.start), c.reachable);
+    }
+}
+
+struct OrderCase {
+    const char* name;
+    std::size_t n;
+    Ends arcs;
+    bool acyclic;
+    Order order; // when acyclic
+};
+
+TEST(GraphQueries, AcyclicityAndReverseTopologicalOrder)
+{
+    const std::vector<OrderCase> cases {
+        { "empty", 0, {}, true, {} },
+        { "no arcs", 3, {}, true, { 0, 1, 2 } },
+        { "diamond", 4, { { 0, 1 }, { 0, 2 }, { 1, 3 }, { 2, 3 } }, true, { 3, 1, 2, 0 } },
+        { "roots in ascending number", 3, { { 2, 0 }, { 1, 2 } }, true, { 0, 2, 1 } },
+        { "out-arcs in stored order", 4, { { 0, 3 }, { 0, 1 }, { 1, 2 } }, true, { 3, 2, 1, 0 } },
+        { "self-loop", 2, { { 0, 1 }, { 1, 1 } }, false, {} },
+        { "cycle", 4, { { 3, 0 }, { 0, 1 }, { 1, 2 }, { 2, 0 } }, false, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Directed g = directed(c.n, c.arcs);
+        EXPECT_EQ(g.isAcyclic(), c.acyclic);
+        if (c.acyclic) {
+            EXPECT_EQ(g.reverseTopologicalOrder(), c.order);
+        } else {
+            try {
+                g.reverseTopologicalOrder();
+                ADD_FAILURE() << "no exception";
+            } catch (const nkgraph::NotAcyclic& e) {
+                EXPECT_EQ(e.what(), "");
+            }
+        }
+    }
+}
+
+} // namespace

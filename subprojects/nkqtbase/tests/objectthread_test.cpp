@@ -1,0 +1,110 @@
+#include "nkqtbase/objectthread.h"
+#include "waituntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using nkqtbase::ObjectThread;
+using nkqtbase::test::waitUntil;
+
+// Where the worker was built and destroyed, and what reached its constructor.
+struct Trace {
+    std::thread::id constructedIn;
+    std::atomic<std::thread::id> destroyedIn{};
+    bool threaded = false;
+    int token = 0;
+};
+
+class Worker : public QObject {
+public:
+    Worker(bool threaded, Trace* trace, std::unique_ptr<int> token)
+        : m_trace(trace)
+    {
+        trace->constructedIn = std::this_thread::get_id();
+        trace->threaded = threaded;
+        trace->token = *token;
+    }
+    ~Worker() override { m_trace->destroyedIn = std::this_thread::get_id(); }
+
+private:
+    Trace* m_trace;
+};
+
+// Posts a call to the object and waits until it has run; gives the thread it ran in.
+std::thread::id runQueued(QObject* object)
+{
+    std::atomic<std::thread::id> ranIn{};
+    QMetaObject::invokeMethod(object, [&ranIn] { ranIn = std::this_thread::get_id(); }, Qt::QueuedConnection);
+    EXPECT_TRUE(waitUntil([&ranIn] { return ranIn.load() != std::thread::id(); }));
+    return ranIn;
+}
+
+TEST(ObjectThread, ThreadedObjectLivesAndDiesInItsOwnRunningThread)
+{
+    Trace trace;
+    std::thread::id objectThreadId;
+    std::atomic<bool> threadFinished = false;
+    {
+        ObjectThread<Worker> owner(true, nullptr, true, &trace, std::make_unique<int>(7));
+        Worker* worker = owner.object();
+        ASSERT_NE(worker, nullptr);
+        EXPECT_TRUE(trace.threaded);
+        EXPECT_EQ(trace.token, 7);
+        EXPECT_EQ(trace.constructedIn, std::this_thread::get_id());
+        EXPECT_EQ(worker->parent(), nullptr);
+
+        QThread* objectThread = worker->thread();
+        ASSERT_NE(objectThread, QThread::currentThread());
+        EXPECT_TRUE(objectThread->isRunning());
+        QObject::connect(
+            objectThread, &QThread::finished, objectThread, [&threadFinished] { threadFinished = true; },
+            Qt::DirectConnection);
+
+        objectThreadId = runQueued(worker);
+        EXPECT_NE(objectThreadId, std::this_thread::get_id());
+    }
+    EXPECT_TRUE(threadFinished);
+    EXPECT_EQ(trace.destroyedIn.load(), objectThreadId);
+}
+
+TEST(ObjectThread, SingleThreadModeKeepsTheObjectAsAChildInTheCreatingThread)
+{
+    Trace trace;
+    {
+        ObjectThread<Worker> owner(false, nullptr, false, &trace, std::make_unique<int>(3));
+        Worker* worker = owner.object();
+        ASSERT_NE(worker, nullptr);
+        EXPECT_FALSE(trace.threaded);
+        EXPECT_EQ(trace.token, 3);
+        EXPECT_EQ(worker->thread(), QThread::currentThread());
+        EXPECT_EQ(worker->parent(), &owner);
+        // Queued work still arrives, from this thread's event loop.
+        EXPECT_EQ(runQueued(worker), std::this_thread::get_id());
+        EXPECT_EQ(trace.destroyedIn.load(), std::thread::id());
+    }
+    EXPECT_EQ(trace.destroyedIn.load(), std::this_thread::get_id());
+}
+
+TEST(ObjectThread, DeletingTheParentTearsDownThreadAndObject)
+{
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "threaded" : "single thread");
+        Trace trace;
+        auto parent = std::make_unique<QObject>();
+        auto* owner = new ObjectThread<Worker>(threaded, parent.get(), threaded, &trace, std::make_unique<int>(1));
+        EXPECT_EQ(owner->parent(), parent.get());
+        const std::thread::id objectThreadId = runQueued(owner->object());
+
+        parent.reset();
+        EXPECT_EQ(trace.destroyedIn.load(), objectThreadId);
+    }
+}
+
+} // namespace
