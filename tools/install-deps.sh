@@ -13,7 +13,8 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-data-exchange-dev libocct-ocaf-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core tmux curl openssl
+  fonts-dejavu-core fonts-roboto-unhinted fonts-glyphicons-halflings
+  tmux curl openssl
 )
 
 missing=()

@@ -1,7 +1,91 @@
-#include <fmt/core.h>
+// kelocli: parses the command line, settles everything process-wide and
+// hands the run to CliFsmOwner.
+#include "clifsmowner.h"
+#include "clioptions.h"
+#include "metatypes.h"
+#include "processexit.h"
+#include "programversiontext.h"
+#include "resourcetrees.h"
+#include "returncode.h"
+#include "startupoptions.h"
 
-int main()
+#include "nklog/nklog.h"
+#include "nkqtbase/settings.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
+#include <QThreadPool>
+#include <QTranslator>
+
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr const char* organizationName = "Korvalia";
+constexpr const char* organizationDomain = "korvalia.com";
+constexpr const char* productName = "Kelo";
+
+} // namespace
+
+int main(int argc, char* argv[])
 {
-    fmt::print("kelocli {}\n", KELO_VERSION);
-    return 0;
+    // A client or a pipe reader that goes away must not end the program;
+    // the failed write is reported where it happens.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    kelo::initResourceTrees();
+
+    const std::array<QTranslator*, 2> translators{new QTranslator, new QTranslator};
+    const std::array<const char*, 2> translationBaseNames{"kelo", "nkcommonqt"};
+
+    auto* application = new QCoreApplication(argc, argv);
+    QCoreApplication::setOrganizationName(QLatin1String(organizationName));
+    QCoreApplication::setOrganizationDomain(QLatin1String(organizationDomain));
+    QCoreApplication::setApplicationVersion(kelo::programVersionText(kelo::currentProgramVersion));
+    const QString applicationName = QLatin1String(productName) + QStringLiteral("cli");
+    QCoreApplication::setApplicationName(applicationName);
+
+    std::unique_ptr<QCommandLineParser> parser = kelo::cli::createCommandLineParser();
+    parser->process(*application);
+    if (const auto conflict = kelo::cli::modeConflict(*parser)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), conflict->c_str());
+        kelo::cli::endProcess(1);
+    }
+
+    nklog::addConsoleSink(nklog::ConsoleStream::stdErr, spdlog::level::debug);
+
+    kelo::backend::registerSharedMetaTypes();
+    kelo::backend::registerBackendMetaTypes();
+    qRegisterMetaType<kelo::cli::ReturnCodes>("NKflagSet<ReturnCode>");
+
+    const QLocale locale(kelo::cli::selectedLocaleName(*parser));
+    spdlog::info("Using language: {}", QLocale::languageToString(locale.language()).toStdString());
+    QLocale::setDefault(locale);
+
+    for (std::size_t slot = 0; slot < translators.size(); ++slot) {
+        // A missing catalogue leaves the texts in their source language.
+        static_cast<void>(translators[slot]->load(locale, QLatin1String(translationBaseNames[slot]),
+                                                  QStringLiteral("_"), QStringLiteral(":/translations"),
+                                                  QStringLiteral(".qm")));
+        QCoreApplication::installTranslator(translators[slot]);
+    }
+
+    if (parser->isSet(kelo::cli::resetOption())) {
+        nkqtbase::resetSettings();
+    }
+
+    const bool multiThreaded = !parser->isSet(kelo::cli::syncOption());
+    QThreadPool::globalInstance()->setMaxThreadCount(
+        kelo::cli::selectedThreadCount(*parser, QThread::idealThreadCount()));
+
+    new kelo::cli::CliFsmOwner(multiThreaded, std::move(parser), applicationName, kelo::currentProgramVersion,
+                               application);
+
+    kelo::cli::endProcess(QCoreApplication::exec());
 }

@@ -1,0 +1,88 @@
+#pragma once
+// The states and events of the command-line state machine.
+
+#include "clientversionerror.h"
+#include "logindatarequest.h"
+#include "returncode.h"
+#include "scriptengineresult.h"
+#include "serverscriptrequest.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace kelo::cli {
+
+enum class CliState : std::uint8_t {
+    // Region 1.
+    Init,
+    Starting,
+    WaitForDatabase,
+    ConfigScriptRun,
+    Quitting,
+    ShellWaitForInput,
+    ModuleRun,
+    ServerStart,
+    Done,
+    ShellScriptRun,
+    ServerWaitForRequest,
+    ServerScriptRun,
+    // Region 2, its only state.
+    BackgroundThreadCount,
+};
+
+inline constexpr int cliStateCount = 13;
+
+const char* cliStateName(CliState state);
+
+namespace event {
+
+struct Start {};
+struct InputLine {
+    // UTF-8.
+    std::string line;
+};
+// Ctrl+C while the shell edits a line: the pending script text is dropped.
+struct InputInterrupted {};
+struct ScriptFinished {
+    kelo::ScriptResult result;
+};
+struct QuitRequest {
+    ReturnCodes codes;
+};
+struct DatabaseSyncComplete {};
+struct DatabaseAccessDenied {};
+struct DatabaseInternalError {};
+struct DatabaseLoginRequired {
+    kelo::LoginDataRequest request;
+};
+struct ClientVersionRejected {
+    kelo::ClientVersionError error;
+};
+struct BackgroundThreadChange {
+    int delta = 0;
+};
+struct ServerGetRequest {
+    QString path;
+};
+struct ServerScriptRequest {
+    cli::ServerScriptRequest request;
+};
+struct ServerInputClosed {};
+
+} // namespace event
+
+// The alternatives' order gives the event numbers used by the transition table.
+using CliEvent = std::variant<event::Start, event::InputLine, event::InputInterrupted, event::ScriptFinished,
+                              event::QuitRequest, event::DatabaseSyncComplete, event::DatabaseAccessDenied,
+                              event::DatabaseInternalError, event::DatabaseLoginRequired, event::ClientVersionRejected,
+                              event::BackgroundThreadChange, event::ServerGetRequest, event::ServerScriptRequest,
+                              event::ServerInputClosed>;
+
+inline constexpr int cliEventCount = static_cast<int>(std::variant_size_v<CliEvent>);
+
+const char* cliEventName(int eventIndex);
+
+} // namespace kelo::cli

@@ -1,0 +1,386 @@
+#include "clifsmowner.h"
+
+#include "clioptions.h"
+#include "fileserving.h"
+#include "inputlinehandler.h"
+#include "programversiontext.h"
+#include "scriptresultjson.h"
+#include "serverconnection.h"
+#include "serverrequest.h"
+
+#include "backendhandler.h"
+#include "nkqtbase/objectthread.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QStringList>
+#include <QWaitCondition>
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <utility>
+
+namespace kelo::cli {
+
+namespace {
+
+constexpr std::uint16_t defaultPort = 8193;
+const QString serverRunId = QStringLiteral("serverRequest");
+const QString defaultFunctionName = QStringLiteral("run");
+// Anything else is an explicit choice of the user (option listen-address).
+const QString defaultListenAddress = QStringLiteral("127.0.0.1");
+
+// Script text runs with every right of the program: only a client on this
+// machine may send it.
+ServerScriptRequest passThroughRequest(const ServerRequest& request)
+{
+    if (!request.fromLoopback) {
+        spdlog::error("processServerRequest(): Pass-through requests are accepted from the loopback address only");
+        return {};
+    }
+    return ServerScriptRequest::fromScript(request.body);
+}
+
+void writeToStdout(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+}
+
+} // namespace
+
+void answerUserInputRequest(QMutex* mutex, QWaitCondition* waitCondition)
+{
+    mutex->lock();
+    waitCondition->wakeAll();
+    mutex->unlock();
+}
+
+std::uint16_t serverPort(const std::optional<std::int32_t>& option)
+{
+    if (!option) {
+        return defaultPort;
+    }
+    if (*option < 1 || *option > 65535) {
+        spdlog::warn("{}Expecting a port number from 1 to 65535. Got {}. Using port {}.",
+                     clOptionUsagePrefix(portOption()), *option, defaultPort);
+        return defaultPort;
+    }
+    return static_cast<std::uint16_t>(*option);
+}
+
+CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser> parser, QString applicationName,
+                         const kelo::ProgramVersion& programVersion, QObject* parent)
+    : QObject(parent)
+    , m_multiThreaded(multiThreaded)
+    , m_parser(std::move(parser))
+    , m_applicationName(std::move(applicationName))
+    , m_programVersion(programVersion)
+{
+    const QStringList profileFunctions = m_parser->values(profileFuncOption());
+    const bool profile = m_parser->isSet(profileOption());
+    m_backendThread = new nkqtbase::ObjectThread<kelo::backend::BackendHandler>(
+        m_multiThreaded, this, m_multiThreaded, profile, profileFunctions, m_applicationName, m_programVersion);
+    m_lineHandler = new InputLineHandler(this);
+    m_server = std::make_unique<ServerConnection>();
+    m_fsm = std::make_unique<CliFsmImplT>(static_cast<CliFsmActions&>(*this));
+    // The start actions already emit: every connection exists before.
+    connectSignals();
+    // Init -> Starting -> WaitForDatabase; the other three find no row there.
+    for (int i = 0; i < 5; ++i) {
+        m_fsm->process(event::Start{});
+    }
+}
+
+CliFsmOwner::~CliFsmOwner() = default;
+
+void CliFsmOwner::connectSignals()
+{
+    kelo::backend::BackendHandler* backend = m_backendThread->object();
+
+    connect(
+        this, &CliFsmOwner::quit, QCoreApplication::instance(), [](int code) { QCoreApplication::exit(code); },
+        Qt::QueuedConnection);
+    connect(this, &CliFsmOwner::establishServerConnections, backend,
+            &kelo::backend::BackendHandler::onEstablishServerConnections, Qt::QueuedConnection);
+    connect(this, &CliFsmOwner::loginChanged, backend, &kelo::backend::BackendHandler::loginChanged,
+            Qt::QueuedConnection);
+    connect(this, &CliFsmOwner::runScript, backend, &kelo::backend::BackendHandler::onRunScript, Qt::QueuedConnection);
+    connect(this, &CliFsmOwner::runScriptModule, backend, &kelo::backend::BackendHandler::onRunScriptModule,
+            Qt::QueuedConnection);
+    connect(this, &CliFsmOwner::scriptLocationsChanged, backend,
+            &kelo::backend::BackendHandler::scriptLocationsChanged);
+    connect(this, &CliFsmOwner::printFunctionCallProfile, backend,
+            &kelo::backend::BackendHandler::printFunctionCallProfile);
+
+    connect(backend, &kelo::backend::BackendHandler::backgroundThreadChange, this,
+            &CliFsmOwner::onBackgroundThreadChange);
+    connect(backend, &kelo::backend::BackendHandler::scriptResult, this, &CliFsmOwner::onScriptResult);
+    // By signature: the widget configuration is only declared. Direct: the
+    // answer runs in the script's thread, which waits for it.
+    connect(backend,
+            SIGNAL(userInputRequest(kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*,
+                                    QWaitCondition*)),
+            this,
+            SLOT(onUserInputRequest(kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*,
+                                    QWaitCondition*)),
+            Qt::DirectConnection);
+    connect(backend, &kelo::backend::BackendHandler::quit, this, &CliFsmOwner::onScriptQuit);
+    connect(backend, &kelo::backend::BackendHandler::databaseFatalError, this,
+            &CliFsmOwner::onDatabaseServerInternalError);
+    connect(backend, &kelo::backend::BackendHandler::databaseRecoverableError, this,
+            &CliFsmOwner::onDatabaseServerInternalError);
+    connect(backend, &kelo::backend::BackendHandler::databaseAccessDenied, this, &CliFsmOwner::onDatabaseAccessDenied);
+    connect(backend, &kelo::backend::BackendHandler::databaseLoginRequired, this,
+            &CliFsmOwner::onDatabaseLoginRequired);
+    connect(backend, &kelo::backend::BackendHandler::databaseSyncComplete, this, &CliFsmOwner::onDatabaseSyncComplete);
+    connect(backend, &kelo::backend::BackendHandler::databaseClientVersionError, this,
+            &CliFsmOwner::onDatabaseClientVersionError);
+
+    connect(m_lineHandler, &InputLineHandler::quit, this, &CliFsmOwner::onQuit);
+    connect(this, &CliFsmOwner::getInputLine, m_lineHandler, &InputLineHandler::onGetInputLine, Qt::QueuedConnection);
+    connect(m_lineHandler, &InputLineHandler::inputLine, this, &CliFsmOwner::onInputLine);
+    connect(m_lineHandler, &InputLineHandler::inputInterrupted, this, &CliFsmOwner::onInputInterrupted);
+    connect(this, &CliFsmOwner::getServerInput, this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection);
+}
+
+// Slots: one event each.
+
+void CliFsmOwner::onInputLine(const std::string& line) { m_fsm->process(event::InputLine{line}); }
+
+void CliFsmOwner::onScriptResult(const kelo::ScriptResult& result) { m_fsm->process(event::ScriptFinished{result}); }
+
+void CliFsmOwner::onDatabaseLoginRequired(const kelo::LoginDataRequest& request)
+{
+    m_fsm->process(event::DatabaseLoginRequired{request});
+}
+
+void CliFsmOwner::onDatabaseServerInternalError() { m_fsm->process(event::DatabaseInternalError{}); }
+
+void CliFsmOwner::onDatabaseAccessDenied() { m_fsm->process(event::DatabaseAccessDenied{}); }
+
+void CliFsmOwner::onDatabaseSyncComplete() { m_fsm->process(event::DatabaseSyncComplete{}); }
+
+void CliFsmOwner::onDatabaseClientVersionError(const kelo::ClientVersionError& error)
+{
+    m_fsm->process(event::ClientVersionRejected{error});
+}
+
+void CliFsmOwner::onBackgroundThreadChange(int delta) { m_fsm->process(event::BackgroundThreadChange{delta}); }
+
+void CliFsmOwner::onQuit(kelo::cli::ReturnCodes returnCodes) { m_fsm->process(event::QuitRequest{returnCodes}); }
+
+void CliFsmOwner::onScriptQuit() { m_fsm->process(event::QuitRequest{ReturnCodes{ReturnCode::Success}}); }
+
+void CliFsmOwner::onInputInterrupted() { m_fsm->process(event::InputInterrupted{}); }
+
+void CliFsmOwner::onGetServerInput()
+{
+    const ServerRequest request = m_server->readRequest();
+    switch (request.kind) {
+    case ServerRequestKind::get:
+        m_fsm->process(event::ServerGetRequest{request.path});
+        return;
+    case ServerRequestKind::post:
+        if (m_parser->isSet(passThroughOption())) {
+            m_fsm->process(event::ServerScriptRequest{passThroughRequest(request)});
+        } else {
+            m_fsm->process(event::ServerScriptRequest{processServerRequest(request.body, m_scriptLocations)});
+        }
+        return;
+    case ServerRequestKind::none:
+        if (m_server->ioStream() && request.inputEnded) {
+            m_fsm->process(event::ServerInputClosed{});
+        } else {
+            m_fsm->process(event::ServerScriptRequest{});
+        }
+        return;
+    }
+}
+
+void CliFsmOwner::onUserInputRequest(const kelo::api::ui::WidgetConfig& /*config*/,
+                                     std::optional<kelo::api::ui::WidgetResult>* /*resultOpt*/, QMutex* mutex,
+                                     QWaitCondition* waitCondition)
+{
+    answerUserInputRequest(mutex, waitCondition);
+}
+
+// Guards.
+
+bool CliFsmOwner::configScriptAvailable() { return configScriptPath().has_value(); }
+
+bool CliFsmOwner::serverModeRequested() { return m_parser->isSet(serverOption()); }
+
+bool CliFsmOwner::moduleModeRequested() { return m_parser->isSet(moduleOption()); }
+
+bool CliFsmOwner::moduleSelectionValid() { return selectedModulePath().has_value(); }
+
+bool CliFsmOwner::serverReady() { return m_server->ioStream() || m_server->listening(); }
+
+// Actions.
+
+void CliFsmOwner::reportVersion()
+{
+    spdlog::info("{} ({})", m_applicationName.toStdString(), programVersionText(m_programVersion).toStdString());
+}
+
+QString CliFsmOwner::setUpStorageConnection()
+{
+    const QString databaseName = getClOptionValue<QString>(dbNameOption()).value_or(QString());
+    m_scriptLocations = {databaseName, getClOptionValue<QString>(scriptDirOption()).value_or(QString())};
+    emit scriptLocationsChanged(m_scriptLocations);
+    emit establishServerConnections(kelo::DatabaseConfig{}, false);
+    return databaseName;
+}
+
+void CliFsmOwner::replyDatabaseName(const QString& databaseName)
+{
+    emit loginChanged(kelo::LoginDataReply::databaseName(databaseName));
+}
+
+void CliFsmOwner::handOverCommandLineArguments()
+{
+    spdlog::info("Database server online");
+    emit m_backendThread->object()->commandLineArguments(m_parser->positionalArguments(),
+                                                        m_parser->values(scriptArgOption()));
+}
+
+void CliFsmOwner::runConfigScript()
+{
+    handOverCommandLineArguments();
+    emit runScriptModule(nextRunId(), *configScriptPath(), defaultFunctionName, QVariantList());
+}
+
+void CliFsmOwner::reportConfigScriptMissing()
+{
+    handOverCommandLineArguments();
+    spdlog::error("CliFsmImplT::runConfigScript(): Default configuration missing.");
+}
+
+void CliFsmOwner::requestInputLine() { emit getInputLine(); }
+
+void CliFsmOwner::setPrompt(const QString& prompt) { m_lineHandler->setPrompt(prompt); }
+
+void CliFsmOwner::runShellScript(const QString& script) { emit runScript(nextRunId(), script, QVariantList()); }
+
+void CliFsmOwner::printShellResult(const kelo::ScriptResult& result)
+{
+    writeToStdout(toJson(result) + '\n');
+    std::fflush(stdout);
+}
+
+void CliFsmOwner::runModule()
+{
+    QString functionName = defaultFunctionName;
+    if (m_parser->isSet(functionOption())) {
+        functionName = m_parser->value(functionOption());
+    } else {
+        spdlog::info("Using default function name \"{}\"", functionName.toStdString());
+    }
+    emit runScriptModule(QString(), *selectedModulePath(), functionName, QVariantList());
+}
+
+void CliFsmOwner::reportModuleSelection()
+{
+    const QStringList values = m_parser->values(moduleOption());
+    if (values.size() == 1) {
+        spdlog::error("Script module not found: {}", values.front().toStdString());
+    } else {
+        spdlog::error("Expecting exactly one module path. Got {}", values.size());
+    }
+}
+
+void CliFsmOwner::printModuleResult(const kelo::ScriptResult& result)
+{
+    QByteArray json = toJson(result);
+    if (json.isEmpty() || !json.endsWith('\n')) {
+        json += '\n';
+    }
+    writeToStdout(json);
+    std::fflush(stdout);
+}
+
+void CliFsmOwner::startServer()
+{
+    const std::uint16_t port = serverPort(getClOptionValue<std::int32_t>(portOption()));
+    m_server->setIoStream(m_parser->isSet(ioStreamOption()));
+    if (m_server->ioStream()) {
+        spdlog::info("Server started.  Listening to std::cin");
+        return;
+    }
+    m_server->listen(getClOptionValue<QString>(listenAddressOption()).value_or(defaultListenAddress), port);
+}
+
+void CliFsmOwner::requestServerInput() { emit getServerInput(); }
+
+void CliFsmOwner::answerGetRequest(const QString& path)
+{
+    const std::optional<QString> root = getClOptionValue<QString>(serverRootOption());
+    if (!root) {
+        spdlog::error("For now server root is mandatory but missing.");
+        m_server->writeServerErrorResponse(404);
+        return;
+    }
+    const std::optional<QString> prepared = prepareGetPath(path);
+    if (!prepared) {
+        m_server->writeServerErrorResponse(400);
+        return;
+    }
+    m_server->writeGetRequestResponse(*root, *prepared);
+}
+
+void CliFsmOwner::answerServerError(int status) { m_server->writeServerErrorResponse(status); }
+
+void CliFsmOwner::startServerScript(const ServerScriptRequest& request)
+{
+    if (request.kind == ServerScriptRequest::Kind::script) {
+        emit runScript(serverRunId, request.script, QVariantList());
+        return;
+    }
+    emit runScriptModule(serverRunId, request.modulePath, request.functionName, request.args);
+}
+
+void CliFsmOwner::answerServerScript(const kelo::ScriptResult& result)
+{
+    m_server->writePostRequestResponse(toJson(result));
+}
+
+void CliFsmOwner::closeConnectionOnDemand() { m_server->closeConnectionOnDemand(); }
+
+void CliFsmOwner::endRun(int exitCode)
+{
+    spdlog::info("quitting");
+    emit printFunctionCallProfile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    emit quit(exitCode);
+}
+
+// Helpers.
+
+QString CliFsmOwner::nextRunId() { return QString::number(m_runIdCounter++); }
+
+std::optional<QString> CliFsmOwner::configScriptPath() const
+{
+    if (std::optional<QString> path = kelo::findScriptModule(QStringLiteral("configuration.js"), m_scriptLocations)) {
+        return path;
+    }
+    return kelo::findScriptModule(QStringLiteral("src/cli_configuration.js"), m_scriptLocations);
+}
+
+std::optional<QString> CliFsmOwner::selectedModulePath() const
+{
+    const QStringList values = m_parser->values(moduleOption());
+    if (values.size() != 1) {
+        return std::nullopt;
+    }
+    return kelo::findScriptModule(values.front(), m_scriptLocations);
+}
+
+QByteArray CliFsmOwner::toJson(const kelo::ScriptResult& result) const
+{
+    return scriptResultToJson(result, m_parser->isSet(compactOption()) ? JsonFormat::compact : JsonFormat::indented);
+}
+
+} // namespace kelo::cli

@@ -1,0 +1,152 @@
+#pragma once
+// The front end's one object: it owns the command-line state machine, the
+// shell's line handler, the HTTP server and the backend handler in its object
+// thread, turns every signal it receives into one event of the machine, and
+// carries out the machine's actions.
+
+#include "clifsm.h"
+#include "clifsmactions.h"
+#include "cloptionvalue.h"
+#include "returncode.h"
+
+#include "clientversionerror.h"
+#include "databaseconfig.h"
+#include "logindatareply.h"
+#include "logindatarequest.h"
+#include "programversion.h"
+#include "scriptenginelocations.h"
+#include "scriptengineresult.h"
+#include "scriptenginesignaltypes.h"
+
+#include <QCommandLineParser>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QMutex;
+class QWaitCondition;
+
+namespace nkqtbase {
+template <class ThreadObject>
+class ObjectThread;
+} // namespace nkqtbase
+
+namespace kelo::backend {
+class BackendHandler;
+} // namespace kelo::backend
+
+namespace kelo::cli {
+
+class InputLineHandler;
+class ServerConnection;
+
+class CliFsmOwner : public QObject, private CliFsmActions {
+    Q_OBJECT
+
+public:
+    // Starts the backend, makes every connection and takes the machine to
+    // WaitForDatabase.
+    CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser> parser, QString applicationName,
+                const kelo::ProgramVersion& programVersion, QObject* parent = nullptr);
+    ~CliFsmOwner() override;
+
+    template <class T>
+    std::optional<T> getClOptionValue(const QCommandLineOption& option) const
+    {
+        return kelo::cli::getClOptionValue<T>(*m_parser, option);
+    }
+
+    CliState state() const noexcept { return m_fsm->state(); }
+
+signals:
+    void establishServerConnections(const kelo::DatabaseConfig& databaseConfig, bool useDbdevServer);
+    void loginChanged(const kelo::LoginDataReply& reply);
+    void quit(int code);
+    void printFunctionCallProfile();
+    void runScript(const QString& runId, const QString& script, const QVariantList& args);
+    void runScriptModule(const QString& runId, const QString& modulePath, const QString& functionName,
+                         const QVariantList& args);
+    void getInputLine();
+    void getServerInput();
+    void scriptLocationsChanged(const kelo::ScriptLocations& scriptLocations);
+
+public slots:
+    void onInputLine(const std::string& line);
+    void onScriptResult(const kelo::ScriptResult& result);
+    void onDatabaseLoginRequired(const kelo::LoginDataRequest& request);
+    void onDatabaseServerInternalError();
+    void onDatabaseAccessDenied();
+    void onDatabaseSyncComplete();
+    void onDatabaseClientVersionError(const kelo::ClientVersionError& error);
+    void onBackgroundThreadChange(int delta);
+    void onGetServerInput();
+    void onQuit(kelo::cli::ReturnCodes returnCodes);
+    void onScriptQuit();
+    void onInputInterrupted();
+
+private slots:
+    // Runs in the thread of the script that asks; answers at once, without a result.
+    void onUserInputRequest(const kelo::api::ui::WidgetConfig& config,
+                            std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex,
+                            QWaitCondition* waitCondition);
+
+private:
+    // CliFsmActions
+    bool configScriptAvailable() override;
+    bool serverModeRequested() override;
+    bool moduleModeRequested() override;
+    bool moduleSelectionValid() override;
+    bool serverReady() override;
+    void reportVersion() override;
+    QString setUpStorageConnection() override;
+    void replyDatabaseName(const QString& databaseName) override;
+    void runConfigScript() override;
+    void reportConfigScriptMissing() override;
+    void requestInputLine() override;
+    void setPrompt(const QString& prompt) override;
+    void runShellScript(const QString& script) override;
+    void printShellResult(const kelo::ScriptResult& result) override;
+    void runModule() override;
+    void reportModuleSelection() override;
+    void printModuleResult(const kelo::ScriptResult& result) override;
+    void startServer() override;
+    void requestServerInput() override;
+    void answerGetRequest(const QString& path) override;
+    void answerServerError(int status) override;
+    void startServerScript(const ServerScriptRequest& request) override;
+    void answerServerScript(const kelo::ScriptResult& result) override;
+    void closeConnectionOnDemand() override;
+    void endRun(int exitCode) override;
+
+    void connectSignals();
+    QString nextRunId();
+    std::optional<QString> configScriptPath() const;
+    std::optional<QString> selectedModulePath() const;
+    void handOverCommandLineArguments();
+    QByteArray toJson(const kelo::ScriptResult& result) const;
+
+    std::unique_ptr<CliFsmImplT> m_fsm;
+    bool m_multiThreaded;
+    std::unique_ptr<QCommandLineParser> m_parser;
+    QString m_applicationName;
+    kelo::ProgramVersion m_programVersion;
+    nkqtbase::ObjectThread<kelo::backend::BackendHandler>* m_backendThread = nullptr;
+    InputLineHandler* m_lineHandler = nullptr;
+    std::int32_t m_runIdCounter = 0;
+    std::unique_ptr<ServerConnection> m_server;
+    kelo::ScriptLocations m_scriptLocations;
+};
+
+// Locks the mutex, wakes the waiting script and unlocks: every request for
+// user input ends at once without a result.
+void answerUserInputRequest(QMutex* mutex, QWaitCondition* waitCondition);
+
+// The server's port: option port when it names one from 1 to 65535, else 8193.
+std::uint16_t serverPort(const std::optional<std::int32_t>& option);
+
+} // namespace kelo::cli

@@ -1,0 +1,22 @@
+#include "processexit.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include <unistd.h>
+
+namespace kelo::cli {
+
+void endProcess(int code)
+{
+    spdlog::default_logger_raw()->flush();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(code);
+}
+
+} // namespace kelo::cli

@@ -1,0 +1,108 @@
+#include "serverscriptrequest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QStringList>
+
+#include <spdlog/spdlog.h>
+
+#include <cstddef>
+#include <string>
+
+namespace kelo::cli {
+
+namespace {
+
+const QString modulePathKey = QStringLiteral("modulePath");
+const QString functionNameKey = QStringLiteral("functionName");
+const QString argsKey = QStringLiteral("args");
+
+// A body may be as large as the body limit; the log gets no more than this.
+constexpr std::size_t maxLoggedBytes = 1024;
+
+// The string under a mandatory key, or nothing (logged).
+std::optional<QString> mandatoryString(const QJsonObject& object, const QString& key)
+{
+    const auto it = object.constFind(key);
+    if (it == object.constEnd()) {
+        spdlog::error("processServerRequest(): Mandatory key missing: {}", key.toStdString());
+        return std::nullopt;
+    }
+    if (!it->isString()) {
+        spdlog::error("processServerRequest(): Value for mandatory key invalid: {}.  Expecting String",
+                      key.toStdString());
+        return std::nullopt;
+    }
+    return it->toString();
+}
+
+} // namespace
+
+bool hasParentSegment(const QString& path)
+{
+    const QStringList segments = path.split(QLatin1Char('/'));
+    return segments.contains(QStringLiteral(".."));
+}
+
+std::string logExcerpt(const QString& text)
+{
+    std::string bytes = text.toStdString();
+    if (bytes.size() <= maxLoggedBytes) {
+        return bytes;
+    }
+    const std::size_t total = bytes.size();
+    std::size_t cut = maxLoggedBytes;
+    // Never cut inside a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0U) == 0x80U) {
+        --cut;
+    }
+    bytes.resize(cut);
+    bytes += "... (" + std::to_string(total) + " bytes)";
+    return bytes;
+}
+
+ServerScriptRequest processServerRequest(const QString& body, const kelo::ScriptLocations& locations)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        spdlog::error("processServerRequest(): Body invalid; expecting JSON object;  body: {}", logExcerpt(body));
+        return {};
+    }
+    const QJsonObject object = document.object();
+
+    const std::optional<QString> modulePath = mandatoryString(object, modulePathKey);
+    if (!modulePath) {
+        return {};
+    }
+    // A ".." segment could name a file outside every script location.
+    const std::optional<QString> resolved =
+        hasParentSegment(*modulePath) ? std::nullopt : kelo::findScriptModule(*modulePath, locations);
+    if (!resolved) {
+        spdlog::error("processServerRequest(): No script found for modulePath {}", logExcerpt(*modulePath));
+        return {};
+    }
+
+    const std::optional<QString> functionName = mandatoryString(object, functionNameKey);
+    if (!functionName) {
+        return {};
+    }
+
+    ServerScriptRequest request;
+    request.kind = ServerScriptRequest::Kind::module;
+    const auto args = object.constFind(argsKey);
+    if (args != object.constEnd()) {
+        if (args->isArray()) {
+            request.args = args->toArray().toVariantList();
+        } else {
+            spdlog::error("processServerRequest(): Invalid value for key {}.  Expecting array.", argsKey.toStdString());
+        }
+    }
+    request.modulePath = *resolved;
+    request.functionName = *functionName;
+    return request;
+}
+
+} // namespace kelo::cli

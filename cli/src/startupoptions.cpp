@@ -1,0 +1,69 @@
+#include "startupoptions.h"
+
+#include "clioptions.h"
+
+#include <QStringList>
+
+#include <spdlog/spdlog.h>
+
+namespace kelo::cli {
+
+QString selectedLocaleName(const QCommandLineParser& parser)
+{
+    const QCommandLineOption option = localeOption();
+    const QString defaultName = QLatin1String(defaultLocaleName);
+    if (!parser.isSet(option)) {
+        return defaultName;
+    }
+    const QStringList values = parser.values(option);
+    const std::string prefix = clOptionUsagePrefix(option);
+    if (values.isEmpty()) {
+        spdlog::error("{}A value must be passed for this option. Using default locale.", prefix);
+        return defaultName;
+    }
+    if (values.size() > 1) {
+        spdlog::error("{}Only one value can be passed for this option. Got {} values. Using default locale.", prefix,
+                      values.size());
+        return defaultName;
+    }
+    if (values.front().isEmpty()) {
+        spdlog::error("{}Expecting string value. Got empty string. Using default locale.", prefix);
+        return defaultName;
+    }
+    return values.front();
+}
+
+int selectedThreadCount(const QCommandLineParser& parser, int processorCount)
+{
+    const QCommandLineOption option = jobsOption();
+    if (!parser.isSet(option)) {
+        return processorCount;
+    }
+    const QStringList values = parser.values(option);
+    if (values.size() != 1) {
+        spdlog::warn("Job option value invalid. Expecting integer.");
+        return processorCount;
+    }
+    bool ok = false;
+    const int jobs = values.front().toInt(&ok, 10);
+    if (!ok) {
+        spdlog::warn("Job option value invalid. Expecting integer. Got \"{}\"", values.front().toStdString());
+        return processorCount;
+    }
+    if (jobs <= 0) {
+        spdlog::warn("Job option value invalid. Expecting integer > 0. Got {}", jobs);
+        return processorCount;
+    }
+    return jobs;
+}
+
+std::optional<std::string> modeConflict(const QCommandLineParser& parser)
+{
+    if (parser.isSet(serverOption()) && parser.isSet(moduleOption())) {
+        return "Options \"" + clOptionDisplayName(serverOption()).toStdString() + "\" and \""
+            + clOptionDisplayName(moduleOption()).toStdString() + "\" are mutually exclusive.";
+    }
+    return std::nullopt;
+}
+
+} // namespace kelo::cli

@@ -1,0 +1,63 @@
+// Shared data: the object that the main engine's scripts write with
+// kelo.sharedData.write and that the hooks of later graph edits read. Every
+// entry has a check and a default that stands in for a missing or failing
+// value.
+
+function isNumber(value) {
+    return typeof value === "number";
+}
+
+function isBoolean(value) {
+    return typeof value === "boolean";
+}
+
+function isOptionalString(value) {
+    return value === undefined || typeof value === "string";
+}
+
+const deburringModes = ["automaticSingleSided", "automaticDoubleSided", "manualSingleSided", "manualDoubleSided"];
+
+// An automatic process configuration: an object with an optional deburringMode.
+function isAutomaticProcessConfig(value) {
+    return typeof value === "object" && value !== null && !Array.isArray(value)
+        && (value.deburringMode === undefined || deburringModes.indexOf(value.deburringMode) >= 0);
+}
+
+const bendLineEngravingModes = ["none", "upwardOnly", "downwardOnly", "all"];
+
+function isBendLineEngravingMode(value) {
+    return typeof value === "string" && bendLineEngravingModes.indexOf(value) >= 0;
+}
+
+// Defaults are functions so that no caller ever shares a default object.
+const entries = {
+    nestorTimeLimit: { test: isNumber, defaultValue: () => 100 },
+    sheetMergingEnabled: { test: isBoolean, defaultValue: () => true },
+    automaticProcessConfig: { test: isAutomaticProcessConfig, defaultValue: () => ({}) },
+    prismNestingTimeLimit: { test: isNumber, defaultValue: () => 100 },
+    defaultSheetMaterialId: { test: isOptionalString, defaultValue: () => undefined },
+    defaultBendLineEngravingMode: { test: isBendLineEngravingMode, defaultValue: () => "none" },
+    bendLineEngravingLength: { test: isNumber, defaultValue: () => 0 },
+};
+
+// The entry when it passes its check, else its default.
+export function getSharedDataEntry(key, sharedData = kelo.sharedData.read()) {
+    const entry = entries[key];
+    if (entry === undefined) {
+        kelo.throwError("getSharedDataEntry(): Unknown shared data key \"" + key + "\"");
+    }
+    const value = sharedData[key];
+    return entry.test(value) ? value : entry.defaultValue();
+}
+
+// The shared data with the entry set, or removed when the value is undefined.
+// Nothing is written back: the caller passes the result to
+// kelo.sharedData.write.
+export function createUpdatedSharedData(key, value, sharedData = kelo.sharedData.read()) {
+    if (value === undefined) {
+        delete sharedData[key];
+    } else {
+        sharedData[key] = value;
+    }
+    return sharedData;
+}

@@ -1,0 +1,48 @@
+#include "scripting/jskeloenvironment.h"
+
+#include "scripting/fromqvariant.h"
+
+#include <QVariantMap>
+
+namespace kelo::backend {
+
+JsKeloEnvironment::JsKeloEnvironment(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
+    : JsBase(referencer, profile, parent)
+{
+}
+
+JsKeloEnvironment::~JsKeloEnvironment() = default;
+
+QVariant JsKeloEnvironment::throwError(const QVariant& message)
+{
+    return invoke("throwError", [&] {
+        const QString text = detail::fromQVariant<QString>(message);
+        emit throwErrorSignal(text);
+        return QVariant();
+    });
+}
+
+QVariant JsKeloEnvironment::quit()
+{
+    return invoke("quit", [&] {
+        emit quitSignal();
+        return QVariant();
+    });
+}
+
+QVariant JsKeloEnvironment::version()
+{
+    return invoke("version", [&] {
+        if (!m_version) {
+            emit throwErrorSignal(QStringLiteral("kelo.version() is limited to main script engine"));
+        }
+        const kelo::ProgramVersion version = m_version.value_or(kelo::ProgramVersion {});
+        return QVariant(QVariantMap {
+            { QStringLiteral("major"), version.major },
+            { QStringLiteral("minor"), version.minor },
+            { QStringLiteral("patch"), version.patch },
+        });
+    });
+}
+
+} // namespace kelo::backend

@@ -1,0 +1,31 @@
+#pragma once
+// ui: requests for user input.
+
+#include "scriptenginesignaltypes.h"
+#include "scripting/jsbase.h"
+
+#include <optional>
+#include <string_view>
+
+class QMutex;
+class QWaitCondition;
+
+namespace kelo::backend {
+
+class JsUi : public JsBase<JsUi> {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view scriptPath = "ui";
+    static constexpr bool takesThreadedFlag = true;
+
+    JsUi(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
+    ~JsUi() override;
+
+signals:
+    void userInputRequest(const kelo::api::ui::WidgetConfig& config,
+        std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition);
+    void throwErrorSignal(const QString& message);
+};
+
+} // namespace kelo::backend

@@ -1,0 +1,3 @@
+export function hundred() {
+    return 100;
+}

@@ -1,0 +1,3 @@
+export function run() {
+    return 1 +* 2;
+}

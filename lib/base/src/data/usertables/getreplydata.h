@@ -1,0 +1,18 @@
+#pragma once
+// The table data that a GET reply of the table storage service carries.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace kelo {
+
+// "versionedUserTable": the base64 text in "data" decoded. "legacyUserTable":
+// the older JSON form, which this program does not read; it gives no data. Any
+// other type logs "Unexpected GET reply type: {}". Empty when unusable.
+QByteArray extractTableBlobFromGetReplyData(const QJsonObject& getReply);
+
+// Logs "GET reply for versioned user table data invalid" when "data" is no string.
+QByteArray extractVersionedUserTableBlob(const QJsonValue& data);
+
+} // namespace kelo
