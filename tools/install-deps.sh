@@ -15,7 +15,30 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-roboto-unhinted fonts-glyphicons-halflings
   tmux curl openssl
+  nodejs
 )
+# The script modules' toolchain runs on Node. NodeSource's nodejs package
+# carries npm itself and conflicts with Debian's npm, so npm is only asked for
+# when no npm is there.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
+
+# The TypeScript compiler of the script modules, exactly as js/package-lock.json
+# pins it; reinstalled when the lock file changed since the last install.
+install_node_modules() {
+  local js_dir stamp lock_sum
+  js_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../js" && pwd)"
+  stamp="$js_dir/node_modules/.kelo-package-lock.sha256"
+  lock_sum="$(sha256sum "$js_dir/package-lock.json" | cut -d' ' -f1)"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$lock_sum" ]; then
+    echo "install-deps: js/node_modules up to date"
+    return
+  fi
+  echo "install-deps: npm ci in js/"
+  (cd "$js_dir" && npm ci --no-audit --no-fund)
+  echo "$lock_sum" >"$stamp"
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,6 +49,7 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all ${#packages[@]} packages present"
+  install_node_modules
   exit 0
 fi
 
@@ -35,3 +59,5 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+install_node_modules

@@ -118,9 +118,8 @@ std::string markPromptEscapes(const std::string& prompt, char marker)
 ShellLineEditor::ShellLineEditor(std::string helpCommand, HelpEntries helpEntries)
     : m_helpCommand(std::move(helpCommand))
     , m_helpEntries(std::move(helpEntries))
-    , m_prompt("> ")
-    , m_escapedPrompt(m_prompt)
 {
+    setPrompt("> ");
 }
 
 ShellLineEditor::~ShellLineEditor()
@@ -136,7 +135,12 @@ ShellLineEditor::~ShellLineEditor()
 void ShellLineEditor::setPrompt(std::string prompt)
 {
     m_prompt = std::move(prompt);
-    m_escapedPrompt = markPromptEscapes(m_prompt, promptMarker);
+    // libedit draws a prompt of one line only: the lines above the last one
+    // are written before the editor starts.
+    const std::size_t lastLineFeed = m_prompt.rfind('\n');
+    const std::size_t lastLine = lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1;
+    m_promptHead = m_prompt.substr(0, lastLine);
+    m_escapedPrompt = markPromptEscapes(m_prompt.substr(lastLine), promptMarker);
 }
 
 void ShellLineEditor::setMaxHistorySize(std::size_t size)
@@ -225,6 +229,8 @@ ShellLineEditor::ReadResult ShellLineEditor::readConsoleLine()
     ensureEditor();
     const InterruptCatcher catcher;
     m_interrupted = false;
+    std::fwrite(m_promptHead.data(), 1, m_promptHead.size(), stdout);
+    std::fflush(stdout);
     int count = 0;
     const char* text = el_gets(m_editor, &count);
     if (m_interrupted) {

@@ -77,8 +77,10 @@ private:
     std::string m_helpCommand;
     HelpEntries m_helpEntries;
     std::string m_prompt;
-    // The prompt with every escape sequence between two '\1', so that libedit
-    // does not count it as visible.
+    // The lines of the prompt above its last one.
+    std::string m_promptHead;
+    // The last line of the prompt with every escape sequence between two
+    // '\1', so that libedit does not count it as visible.
     std::string m_escapedPrompt;
     std::size_t m_maxHistorySize = 1024;
     std::deque<std::string> m_history;

@@ -101,9 +101,7 @@ event::ScriptFinished finished(ScriptType type, const char* runId = "r")
 
 kelo::LoginDataRequest databaseChoice(QStringList names)
 {
-    kelo::LoginDataRequest request;
-    request.request = kelo::LoginDataRequest::DatabaseChoice{std::move(names), QString()};
-    return request;
+    return kelo::LoginDataRequest{kelo::LoginDataRequest::DatabaseChoice{std::move(names), QString()}};
 }
 
 ServerScriptRequest runnableRequest()

@@ -1,5 +1,6 @@
 // Test entry with a Qt application object: settings, the server's sockets
 // and the program runs need one.
+#include "resourcetrees.h"
 #include "returncode.h"
 #include "scriptengineresult.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     // A server test whose client leaves must see the failed write, not die.
     std::signal(SIGPIPE, SIG_IGN);
+    kelo::initResourceTrees();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName("kelo-tests");
     QCoreApplication::setApplicationName("kelo_cli_tests");

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -116,6 +117,12 @@ bool isProtected(const Group& g)
     return isFirst(g) || isStainless(g) || isLast(g);
 }
 
+// QStE380TM is not bent at the inch-based thicknesses nor at 4.5 mm.
+bool isMissingForQStE(double thickness)
+{
+    return thickness == 4.5 || thickness == 6.4 || thickness == 12.7;
+}
+
 std::vector<Group> candidateGroups()
 {
     std::vector<Group> groups;
@@ -134,6 +141,9 @@ std::vector<Group> candidateGroups()
                 }
                 const double maxRatio = lower.size >= 140 ? 11 : 8;
                 for (double thickness : thicknesses) {
+                    if (std::string(material.id) == "QStE380TM" && isMissingForQStE(thickness)) {
+                        continue;
+                    }
                     const double ratio = lower.size / thickness;
                     if (ratio >= 5 && ratio <= maxRatio) {
                         groups.push_back(Group { &material, &upper, &lower, thickness });
@@ -142,6 +152,15 @@ std::vector<Group> candidateGroups()
             }
         }
     }
+    // The table's order: material, then the die group identifiers as texts
+    // ("Trumpf_OWR10.0" before "Trumpf_OWR4.0"), then thickness.
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        const auto key = [](const Group& g) {
+            return std::make_tuple(std::string(g.material->id), std::string(g.upper->id), std::string(g.lower->id),
+                                   g.thickness);
+        };
+        return key(a) < key(b);
+    });
     for (std::size_t i = 0; i < groups.size(); ++i) {
         groups[i].hash = splitMix(i + 1);
     }
@@ -253,11 +272,20 @@ std::vector<Row> makeRows(const std::vector<Group>& groups)
         int above = last == 90.0
             ? 0
             : std::max(1, static_cast<int>(std::lround((n - 1) * (last - 90.0) / (last - g.firstAngle))));
-        above = std::min(above, n - 2);
+        above = std::min(above, n - (isFirst(g) ? 4 : 2));
         const int below = n - 1 - above;
         std::vector<double> angles;
-        for (int i = 0; i < below; ++i) {
-            angles.push_back(round2(g.firstAngle + i * (90.0 - g.firstAngle) / below));
+        // The first group starts with three given angles; the others are
+        // spread evenly up to 90 degrees.
+        if (isFirst(g)) {
+            angles = { 10.59, 22.33, 34.19 };
+        } else {
+            angles = { g.firstAngle };
+        }
+        const double from = angles.back();
+        const int spread = below - static_cast<int>(angles.size()) + 1;
+        for (int i = 1; i < spread; ++i) {
+            angles.push_back(round2(from + i * (90.0 - from) / spread));
         }
         angles.push_back(90.0);
         for (int j = 1; j <= above; ++j) {
@@ -282,6 +310,8 @@ std::vector<Row> makeRows(const std::vector<Group>& groups)
     for (const Group& g : groups) {
         if (isFirst(g)) {
             fix(g, 10.59, 6.3, -0.053);
+            fix(g, 22.33, 3.0, -0.125);
+            fix(g, 34.19, 1.9, -0.215);
         } else if (isStainless(g)) {
             fix(g, 10.08, 18.7, -0.2);
             fix(g, 90.0, 1.9, -3.685);

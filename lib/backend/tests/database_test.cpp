@@ -210,6 +210,17 @@ TEST_F(DatabaseTest, AReplyThatLeadsNowhereCountsAsFailedWhileAReplyIsAwaited)
     }
 }
 
+TEST_F(DatabaseTest, InSingleThreadModeTheCacheResultStillArrivesAsALaterEvent)
+{
+    online();
+    database.onKvStoreState({}, {});
+    EXPECT_FALSE(database.auxData().cachedTablesTaken);
+    EXPECT_EQ(database.databaseFsm().state(), databasefsm::State::LoadingCache);
+    testing::drainEvents();
+    EXPECT_TRUE(database.auxData().cachedTablesTaken);
+    EXPECT_EQ(database.databaseFsm().state(), databasefsm::State::Ready);
+}
+
 TEST_F(DatabaseTest, AnUploadOutsideReadyIsReportedNotDropped)
 {
     kelo::testing::LogCapture capture;

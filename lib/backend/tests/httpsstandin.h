@@ -42,8 +42,6 @@ struct HttpResponse {
 };
 
 class HttpsStandIn : public QTcpServer {
-    Q_OBJECT
-
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 

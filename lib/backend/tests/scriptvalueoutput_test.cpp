@@ -142,7 +142,7 @@ TEST(ScriptValueOutput, DialogResults)
         {"process selector", WidgetResult(WidgetResultContent<WidgetType::processSelector>{"p1", false}),
          "{content: {forced: false, processId: \"p1\"}, type: \"processSelector\"}"},
         {"calculation parameters", WidgetResult(calc),
-         "{content: {setupTime: 2.5d, userDefinedScalePrices: [{price: 1.5d, scaleValue: 10d}]}, "
+         "{content: {setupTime: 2.5d, userDefinedScalePrices: [{price: 1.5d, scaleValue: 10}]}, "
          "type: \"calcParamEditor\"}"},
         {"file dialog", WidgetResult(WidgetResultContent<WidgetType::fileDialog>{{"/a", "/b"}}),
          "{content: {paths: [\"/a\", \"/b\"]}, type: \"fileDialog\"}"},

@@ -69,8 +69,12 @@ struct TableStorageService : ::testing::Test {
     {
         testing::registerTypesOnce();
         EXPECT_TRUE(directory.isValid());
-        pinned = testing::makeCertificate(directory.path(), QStringLiteral("pinned")).value_or(testing::TestCertificate{});
-        foreign = testing::makeCertificate(directory.path(), QStringLiteral("foreign")).value_or(testing::TestCertificate{});
+        if (auto made = testing::makeCertificate(directory.path(), QStringLiteral("pinned"))) {
+            pinned = *made;
+        }
+        if (auto made = testing::makeCertificate(directory.path(), QStringLiteral("foreign"))) {
+            foreign = *made;
+        }
         EXPECT_FALSE(pinned.certificate.isNull()) << "the openssl command made no certificate";
     }
 
@@ -203,6 +207,9 @@ TEST_F(TableStorageService, TheRemoteClientLogsInAndLoadsEntriesThroughTheStandI
         if (request.path == storage + QStringLiteral("stores/") + uuid) {
             return {200, json(QJsonObject{{"entries", QJsonArray{QJsonObject{{"key", "table_setting_0_0"}, {"stamp", "1"}}}}})};
         }
+        if (request.method == "POST" && request.path == storage + QStringLiteral("stores/%1/entries").arg(uuid)) {
+            return {200, "{}"};
+        }
         if (request.path == storage + QStringLiteral("stores/%1/entries/table_setting_0_0").arg(uuid)) {
             return {200, settingBlob};
         }
@@ -237,6 +244,7 @@ TEST_F(TableStorageService, TheRemoteClientLogsInAndLoadsEntriesThroughTheStandI
     EXPECT_EQ(errors->at<1>(0), nkqtbase::StorageClient::Error::contentNotFound);
     client->onPutKvStoreEntries({QStringLiteral("u"), uuid}, {{QStringLiteral("table_setting_0_0"), settingBlob}});
     ASSERT_TRUE(testing::waitUntil([&] { return errors->size() == 2 || stored->size() == 1; }));
+    EXPECT_EQ(stored->size(), 1U);
     const HttpRequest& post = service.requests.last();
     EXPECT_EQ(post.method, QByteArray("POST"));
     const QJsonArray written = QJsonDocument::fromJson(post.body).object().value(QLatin1String("entries")).toArray();

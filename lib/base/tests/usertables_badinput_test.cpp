@@ -18,17 +18,11 @@ using namespace kelo::rowapi;
 using namespace kelo::rowapi::test;
 using kelo::deserializeTables;
 
-template <Type N>
-AnyTable tableOf(Rows<N> rows)
-{
-    return AnyTable(std::in_place_index<static_cast<std::size_t>(N)>, std::move(rows));
-}
-
 QByteArray sampleStream()
 {
-    return kelo::serializeTables({tableOf<Type::process>(sampleRows<Type::process>(3)),
+    return kelo::serializeTables(tablesOf({tableOf<Type::process>(sampleRows<Type::process>(3)),
                                   tableOf<Type::sheetModulus>(sampleRows<Type::sheetModulus>(2)),
-                                  tableOf<Type::bendDeduction>(sampleRows<Type::bendDeduction>(2))});
+                                  tableOf<Type::bendDeduction>(sampleRows<Type::bendDeduction>(2))}));
 }
 
 TEST(UserTableBadInput, EveryTruncationGivesNoTables)

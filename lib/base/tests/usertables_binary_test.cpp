@@ -19,12 +19,6 @@ using kelo::deserializeTables;
 using kelo::serializeTables;
 
 template <Type N>
-AnyTable tableOf(Rows<N> rows)
-{
-    return AnyTable(std::in_place_index<static_cast<std::size_t>(N)>, std::move(rows));
-}
-
-template <Type N>
 QByteArray blobOf(const Rows<N>& rows)
 {
     return kelo::tableToBlob<N>(rows);
@@ -111,19 +105,19 @@ TEST(UserTableBinary, MembersInSerialisationOrderWithTheirKinds)
 
 TEST(UserTableBinary, SerialisedSetFixtures)
 {
-    EXPECT_EQ(hex(serializeTables({})), "01 00 00 00 00 00 00 00 00 00 00 00 00");
-    const auto none = deserializeTables(serializeTables({}));
+    EXPECT_EQ(hex(serializeTables(AnyTables())), "01 00 00 00 00 00 00 00 00 00 00 00 00");
+    const auto none = deserializeTables(serializeTables(AnyTables()));
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->empty());
 
-    const auto oneEmpty = serializeTables({tableOf<Type::surcharge>({})});
+    const auto oneEmpty = serializeTables(tablesOf({tableOf<Type::surcharge>({})}));
     EXPECT_EQ(oneEmpty, Bytes().u32(0).u64(1).i32(16).u64(0).bytes());
     EXPECT_EQ(oneEmpty.size(), 25);
 
     // The class version of a type once in the whole stream: not for the empty
     // table, and not again for a later table of the type.
     const auto twice = serializeTables(
-        {tableOf<Type::setting>({}), tableOf<Type::setting>({{"a", "bc"}}), tableOf<Type::setting>({{"x", "y"}})});
+        tablesOf({tableOf<Type::setting>({}), tableOf<Type::setting>({{"a", "bc"}}), tableOf<Type::setting>({{"x", "y"}})}));
     EXPECT_EQ(twice, Bytes()
                          .u32(0)
                          .u64(3)

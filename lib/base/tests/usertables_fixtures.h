@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -36,6 +37,31 @@ void forEachType(F&& f)
     }(std::make_index_sequence<typeCount>());
 }
 
+namespace detail {
+
+// One member of sample row `i`; `position` counts the members from 1. Plain
+// overloads, not per-row-type code: 57 row types share them.
+inline void sample(QString& value, const char* name, int i, int)
+{
+    value = QString::fromUtf8("%1-ä%2").arg(QString::fromUtf8(name)).arg(i);
+}
+inline void sample(double& value, const char*, int i, int position) { value = i * 10.0 + position + 0.125; }
+inline void sample(std::int32_t& value, const char*, int i, int position) { value = i * 10 - position; }
+inline void sample(bool& value, const char*, int, int) { value = !value; }
+inline void sample(ProcessType& value, const char*, int i, int position)
+{
+    value = static_cast<ProcessType>((i * 5 + position) % 56 + 1);
+}
+
+inline void noteDifference(std::string& result, const char* name, bool same)
+{
+    if (!same) {
+        result += std::string(name) + " ";
+    }
+}
+
+} // namespace detail
+
 // Row `i` of type N: every member differs from its default, and every text,
 // number and process type also from the other members and from the same
 // member of the other rows. Texts hold a non-ASCII letter, so that their byte
@@ -45,31 +71,20 @@ Row<N> sampleRow(int i)
 {
     Row<N> row;
     int position = 0;
-    std::apply(
-        [&](const auto&... fields) {
-            (
-                [&](const auto& field) {
-                    ++position;
-                    auto& value = row.*(field.member);
-                    using M = std::remove_cvref_t<decltype(value)>;
-                    if constexpr (std::is_same_v<M, QString>) {
-                        value = QString::fromUtf8("%1-ä%2").arg(QString::fromUtf8(field.name)).arg(i);
-                    } else if constexpr (std::is_same_v<M, double>) {
-                        value = i * 10.0 + position + 0.125;
-                    } else if constexpr (std::is_same_v<M, std::int32_t>) {
-                        value = i * 10 - position;
-                    } else if constexpr (std::is_same_v<M, bool>) {
-                        value = !value;
-                    } else {
-                        static_assert(std::is_same_v<M, ProcessType>);
-                        value = static_cast<ProcessType>((i * 5 + position) % 56 + 1);
-                    }
-                }(fields),
-                ...);
-        },
-        RowLayout<N>::fields);
+    std::apply([&](const auto&... fields) { (detail::sample(row.*(fields.member), fields.name, i, ++position), ...); },
+               RowLayout<N>::fields);
     return row;
 }
+
+template <Type N>
+AnyTable tableOf(Rows<N> rows)
+{
+    return AnyTable(std::in_place_index<static_cast<std::size_t>(N)>, std::move(rows));
+}
+
+// A set of tables. Copying or moving the 57-way variant is slow to compile, so
+// the tests leave it to this one function and make no copies of their own.
+AnyTables tablesOf(std::initializer_list<AnyTable> tables);
 
 template <Type N>
 Rows<N> sampleRows(int count)
@@ -88,26 +103,40 @@ std::string differences(const Row<N>& a, const Row<N>& b)
     std::string result;
     std::apply(
         [&](const auto&... fields) {
-            ((a.*(fields.member) == b.*(fields.member) ? void() : void(result += std::string(fields.name) + " ")), ...);
+            (detail::noteDifference(result, fields.name, a.*(fields.member) == b.*(fields.member)), ...);
         },
         RowLayout<N>::fields);
     return result;
 }
 
+// What differs between two tables of rows; empty when they are equal.
+template <Type N>
+std::string rowsDifferences(const Rows<N>& actual, const Rows<N>& expected)
+{
+    if (actual.size() != expected.size()) {
+        return std::to_string(actual.size()) + " rows instead of " + std::to_string(expected.size());
+    }
+    std::string result;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        const auto row = differences<N>(actual[i], expected[i]);
+        if (!row.empty()) {
+            result += "row " + std::to_string(i) + ": " + row;
+        }
+    }
+    return result;
+}
+
+std::string tableDifferences(const AnyTable& actual, const AnyTable& expected);
+
 template <Type N>
 void expectSameRows(const Rows<N>& actual, const Rows<N>& expected, const std::string& what)
 {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_EQ(differences<N>(actual[i], expected[i]), "") << what << ", row " << i;
-    }
+    EXPECT_EQ(rowsDifferences<N>(actual, expected), "") << what;
 }
 
 inline void expectSameTable(const AnyTable& actual, const AnyTable& expected, const std::string& what)
 {
-    ASSERT_EQ(actual.index(), expected.index()) << what;
-    std::visit(
-        [&]<Type N>(const Rows<N>& rows) { expectSameRows<N>(rows, std::get<Rows<N>>(expected), what); }, actual);
+    EXPECT_EQ(tableDifferences(actual, expected), "") << what;
 }
 
 // Hand-made portable binary data, in either byte order.

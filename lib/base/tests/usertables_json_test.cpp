@@ -20,12 +20,6 @@ using namespace kelo::rowapi::test;
 using kelo::tableFromJson;
 using kelo::tableToJson;
 
-template <Type N>
-AnyTable tableOf(Rows<N> rows)
-{
-    return AnyTable(std::in_place_index<static_cast<std::size_t>(N)>, std::move(rows));
-}
-
 TEST(UserTableJson, SurchargeDocument)
 {
     const auto text = tableToJson(tableOf<Type::surcharge>({{"production_overhead_factor", "productionOverheadFactor", 0.1, ""},
@@ -84,6 +78,13 @@ TEST(UserTableJson, WrittenMembersAndValues)
     EXPECT_NE(stock.find(R"("count": 3,)"), std::string::npos) << stock;
 }
 
+// The table a case expects, built where it stands.
+template <Type N>
+std::optional<AnyTable> expected(Rows<N> rows)
+{
+    return std::optional<AnyTable>(std::in_place, std::in_place_index<static_cast<std::size_t>(N)>, std::move(rows));
+}
+
 struct Read {
     const char* what;
     Type type;
@@ -94,16 +95,14 @@ struct Read {
 TEST(UserTableJson, Reading)
 {
     using P = kelo::ProcessType;
-    const auto density = [](const char* id, double value) {
-        return std::optional(tableOf<Type::sheetMaterialDensity>({{id, value}}));
-    };
-    const std::optional<AnyTable> none;
+    const auto density = [](const char* id, double value) { return expected<Type::sheetMaterialDensity>({{id, value}}); };
+    const auto none = std::nullopt;
     const Read cases[] = {
         // Text that is no array is an empty table, not a failure.
-        {"empty text", Type::surcharge, "", tableOf<Type::surcharge>({})},
-        {"no JSON", Type::surcharge, "surcharge", tableOf<Type::surcharge>({})},
-        {"an object", Type::surcharge, R"({"name": "x"})", tableOf<Type::surcharge>({})},
-        {"an empty array", Type::surcharge, "[]", tableOf<Type::surcharge>({})},
+        {"empty text", Type::surcharge, "", expected<Type::surcharge>({})},
+        {"no JSON", Type::surcharge, "surcharge", expected<Type::surcharge>({})},
+        {"an object", Type::surcharge, R"({"name": "x"})", expected<Type::surcharge>({})},
+        {"an empty array", Type::surcharge, "[]", expected<Type::surcharge>({})},
         {"a number as row", Type::surcharge, "[1]", none},
         {"null as row", Type::surcharge, "[null]", none},
         {"an empty object as row", Type::surcharge, "[{}]", none},
@@ -116,7 +115,7 @@ TEST(UserTableJson, Reading)
          none},
         {"a version on the second row only", Type::sheetMaterialDensity,
          R"([{"sheetMaterialId": "a", "density": 1}, {"serialization_version": 0, "sheetMaterialId": "b", "density": 2}])",
-         tableOf<Type::sheetMaterialDensity>({{"a", 1}, {"b", 2}})},
+         expected<Type::sheetMaterialDensity>({{"a", 1}, {"b", 2}})},
         {"a version above the current one", Type::sheetMaterialDensity,
          R"([{"serialization_version": 7, "sheetMaterialId": "st", "density": 1}])", density("st", 1)},
         {"a version that holds no number reads as 0", Type::sheetMaterialDensity,
@@ -137,30 +136,30 @@ TEST(UserTableJson, Reading)
          R"([{"serialization_version": 0, "sheetMaterialId": "a", "sheetCuttingMaterialId": "b"}])", none},
         {"mapping of version 0", Type::sheetCuttingMaterialMapping,
          R"([{"serialization_version": 0, "globalMaterialId": "a", "laserSheetCuttingMaterialId": "b"}])",
-         tableOf<Type::sheetCuttingMaterialMapping>({{"a", "b"}})},
+         expected<Type::sheetCuttingMaterialMapping>({{"a", "b"}})},
         {"thickness range of version 1", Type::laserSheetCuttingMaxThickness,
          R"([{"serialization_version": 1, "laserSheetCuttingMaterialId": "m", "laserSheetCuttingGasId": "g",
               "maxThickness": 20, "minThickness": 1}])",
-         tableOf<Type::laserSheetCuttingMaxThickness>({{"m", "g", 20, 1}})},
+         expected<Type::laserSheetCuttingMaxThickness>({{"m", "g", 20, 1}})},
         {"thickness range of version 0", Type::laserSheetCuttingMaxThickness,
          R"([{"serialization_version": 0, "laserSheetCuttingMaterialId": "m", "laserSheetCuttingGasId": "g",
               "maxThickness": 20, "minThickness": 1}])",
-         tableOf<Type::laserSheetCuttingMaxThickness>({{"m", "g", 20, 0}})},
+         expected<Type::laserSheetCuttingMaxThickness>({{"m", "g", 20, 0}})},
         {"dimension constraints of version 0", Type::dimensionConstraints,
          R"([{"serialization_version": 0, "processId": "p", "maxX": 1, "maxY": 2, "maxZ": 3}])",
-         tableOf<Type::dimensionConstraints>({{"p", 0, 0, 0, 1, 2, 3}})},
+         expected<Type::dimensionConstraints>({{"p", 0, 0, 0, 1, 2, 3}})},
         {"screw thread of version 0", Type::screwThread,
          R"([{"serialization_version": 0, "identifier": "M4", "name": "M4", "coreHoleDiameter": 3.3, "minDepth": 2}])",
-         tableOf<Type::screwThread>({{"M4", "M4", 3.3, 2, 0.01}})},
+         expected<Type::screwThread>({{"M4", "M4", 3.3, 2, 0.01}})},
 
         {"bend times of version 0, unit time ignored", Type::bendTime,
          R"([{"serialization_version": 0, "mass": 1, "setupTime": 2, "setupTimePerBend": 3, "unitTime": 9,
               "unitTimePerBend": 4}])",
-         tableOf<Type::bendTime>({{1, 2, 3, 0, 4}})},
+         expected<Type::bendTime>({{1, 2, 3, 0, 4}})},
         {"bend deductions of version 0", Type::bendDeduction,
          R"([{"serialization_version": 0, "bendMaterialId": "b", "upperDieGroupId": "u", "lowerDieGroupId": "l",
               "thickness": 1, "bendAngle": 90, "innerRadius": 2, "sharpDeduction": -1.5}])",
-         tableOf<Type::bendDeduction>({{"b", "u", "l", 1, 90, 2, -1.5}})},
+         expected<Type::bendDeduction>({{"b", "u", "l", 1, 90, 2, -1.5}})},
         {"bend line limits of version 0 with the current name", Type::bendLineConstraint,
          R"([{"serialization_version": 0, "sheetBendingMaterialId": "b", "thickness": 1, "maxNetLength": 2}])", none},
         {"die group priority without priority", Type::dieGroupPriority,
@@ -172,50 +171,50 @@ TEST(UserTableJson, Reading)
               "width": 2, "thickness": 1},
              {"serialization_version": 3, "identifier": "t", "globalMaterialId": "m", "length": 3, "width": 2,
               "thickness": 1}])",
-         tableOf<Type::sheet>({{"s", "s", "m", 3, 2, 1, ""}, {"t", "t", "m", 3, 2, 1, ""}})},
+         expected<Type::sheet>({{"s", "s", "m", 3, 2, 1, ""}, {"t", "t", "m", 3, 2, 1, ""}})},
         {"sheets of version 1", Type::sheet,
          R"([{"serialization_version": 1, "identifier": "s", "name": "n", "description": "d", "globalMaterialId": "m",
               "length": 3, "width": 2, "thickness": 1}])",
-         tableOf<Type::sheet>({{"s", "n", "m", 3, 2, 1, "d"}})},
+         expected<Type::sheet>({{"s", "n", "m", 3, 2, 1, "d"}})},
         {"sheets of version 2", Type::sheet,
          R"([{"serialization_version": 2, "identifier": "s", "name": "n", "description": "d", "globalMaterialId": "m",
               "dimX": 3, "dimY": 2, "thickness": 1}])",
-         tableOf<Type::sheet>({{"s", "n", "m", 3, 2, 1, "d"}})},
+         expected<Type::sheet>({{"s", "n", "m", 3, 2, 1, "d"}})},
         {"sheet moduli of version 0", Type::sheetModulus,
          R"([{"serialization_version": 0, "sheetId": "s", "xModulus": 0.5, "yModulus": 0.5, "applyToAll": true}])",
-         tableOf<Type::sheetModulus>({{"s", 0.5, 0, false}})},
+         expected<Type::sheetModulus>({{"s", 0.5, 0, false}})},
         {"sheet moduli of version 1", Type::sheetModulus,
          R"([{"serialization_version": 1, "sheetId": "s", "xModulus": 0.5, "yModulus": 0.25, "applyToAll": true}])",
-         tableOf<Type::sheetModulus>({{"s", 0.5, 0.25, false}})},
+         expected<Type::sheetModulus>({{"s", 0.5, 0.25, false}})},
         {"upper die groups of version 0", Type::upperDieGroup,
-         R"([{"serialization_version": 0, "identifier": "u", "radius": 1}])", tableOf<Type::upperDieGroup>({{"u", "u", "", 1}})},
+         R"([{"serialization_version": 0, "identifier": "u", "radius": 1}])", expected<Type::upperDieGroup>({{"u", "u", "", 1}})},
         {"lower die groups of version 1", Type::lowerDieGroup,
          R"([{"serialization_version": 1, "identifier": "l", "openingWidth": 8, "name": "n", "exportIdentifier": "x"}])",
-         tableOf<Type::lowerDieGroup>({{"l", "n", "", 8}})},
+         expected<Type::lowerDieGroup>({{"l", "n", "", 8}})},
 
         {"packagings of version 0", Type::packaging,
          R"([{"serialization_version": 0, "identifier": "b", "name": "Box", "length": 1, "width": 2, "height": 3,
               "dimX": 9, "maxWeight": 4, "price": 5, "tr": 6, "tep": 7, "tea": 8, "packagingWeight": 9}])",
-         tableOf<Type::packaging>({{"b", "Box", 1, 2, 3, 4, 5, 6, 7, 8, 0}})},
+         expected<Type::packaging>({{"b", "Box", 1, 2, 3, 4, 5, 6, 7, 8, 0}})},
         {"packagings of version 1", Type::packaging,
          R"([{"serialization_version": 1, "identifier": "b", "name": "Box", "dimX": 1, "dimY": 2, "dimZ": 3,
               "maxWeight": 4, "price": 5, "tr": 6, "tep": 7, "tea": 8, "packagingWeight": 9}])",
-         tableOf<Type::packaging>({{"b", "Box", 1, 2, 3, 4, 5, 6, 7, 8, 0}})},
+         expected<Type::packaging>({{"b", "Box", 1, 2, 3, 4, 5, 6, 7, 8, 0}})},
         {"packagings of version 2 without weight", Type::packaging,
          R"([{"serialization_version": 2, "identifier": "b", "name": "Box", "dimX": 1, "dimY": 2, "dimZ": 3,
               "maxWeight": 4, "price": 5, "tr": 6, "tep": 7, "tea": 8}])",
          none},
         {"transportation costs of version 0", Type::transportationCosts,
          R"([{"serialization_version": 0, "packagingId": "p", "fixedCosts": 1, "minCosts": 2, "kmKgFactor": 3}])",
-         tableOf<Type::transportationCosts>({{"", "", "p", 1, 2, 3, 0, 0, 10000}})},
+         expected<Type::transportationCosts>({{"", "", "p", 1, 2, 3, 0, 0, 10000}})},
         {"transportation costs of version 1", Type::transportationCosts,
          R"([{"serialization_version": 1, "packagingId": "p", "fixedCosts": 1, "minCosts": 2, "kmKgFactor": 3,
               "identifier": "i", "name": "n", "kmFactor": 4, "minDistance": 5, "maxDistance": 6}])",
-         tableOf<Type::transportationCosts>({{"i", "n", "p", 1, 2, 3, 4, 0, 10000}})},
+         expected<Type::transportationCosts>({{"i", "n", "p", 1, 2, 3, 4, 0, 10000}})},
         {"processes of version 0", Type::process,
          R"([{"serialization_version": 0, "identifier": "p", "parentIdentifier": "", "type": "tubeCutting", "name": "n",
               "active": false, "childrenActive": true, "description": ""}])",
-         tableOf<Type::process>({{"p", "", P::tubeCutting, "n", "", false, true, ""}})},
+         expected<Type::process>({{"p", "", P::tubeCutting, "n", "", false, true, ""}})},
         {"processes of version 1 without cost centre", Type::process,
          R"([{"serialization_version": 1, "identifier": "p", "parentIdentifier": "", "type": "tubeCutting", "name": "n",
               "active": false, "childrenActive": true, "description": ""}])",
@@ -228,9 +227,9 @@ TEST(UserTableJson, Reading)
          R"([{"identifier": "p", "parentIdentifier": "", "type": 56, "name": "n", "costCenter": "",
               "active": false, "childrenActive": true, "description": ""}])",
          none},
-        {"tube stock", Type::tubeStock, R"([{"tubeId": "t", "count": 3}])", tableOf<Type::tubeStock>({{"t", 3}})},
+        {"tube stock", Type::tubeStock, R"([{"tubeId": "t", "count": 3}])", expected<Type::tubeStock>({{"t", 3}})},
         {"setting values stay text", Type::setting, R"([{"key": "k", "value": "true"}])",
-         tableOf<Type::setting>({{"k", "true"}})},
+         expected<Type::setting>({{"k", "true"}})},
     };
     for (const auto& c : cases) {
         const auto read = tableFromJson(c.type, QString::fromUtf8(c.json));

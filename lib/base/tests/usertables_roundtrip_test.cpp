@@ -24,12 +24,6 @@ namespace {
 using namespace kelo::rowapi;
 using namespace kelo::rowapi::test;
 
-template <Type N>
-AnyTable tableOf(Rows<N> rows)
-{
-    return AnyTable(std::in_place_index<static_cast<std::size_t>(N)>, std::move(rows));
-}
-
 // The blob length that the member kinds give: 8-byte length plus UTF-8 bytes
 // per text, 8 per double, 4 per integer or process type, 1 per boolean.
 template <Type N>
@@ -57,37 +51,54 @@ qsizetype expectedBlobSize(const Rows<N>& rows)
     return size;
 }
 
+// What goes wrong with the tables of type N on their way through the forms;
+// empty when nothing does.
+template <Type N>
+std::string roundTripProblems()
+{
+    std::string problems;
+    const auto note = [&](const std::string& form, const std::string& problem) {
+        if (!problem.empty()) {
+            problems += std::string(typeName(N)) + " " + form + ": " + problem + "\n";
+        }
+    };
+    const auto rows = sampleRows<N>(3);
+
+    // A set with a second table of the type and an empty one in between.
+    const auto tables = tablesOf({tableOf<N>(rows), tableOf<N>({}), tableOf<N>(sampleRows<N>(1))});
+    const auto set = kelo::deserializeTables(kelo::serializeTables(tables));
+    if (!set || set->size() != tables.size()) {
+        note("table set", "not read back");
+    } else {
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            note("table set", tableDifferences((*set)[i], tables[i]));
+        }
+    }
+
+    const QByteArray blob = kelo::tableToBlob<N>(rows);
+    if (blob.size() != expectedBlobSize<N>(rows)) {
+        note("blob", std::to_string(blob.size()) + " bytes");
+    }
+    const auto fromBlob = kelo::tableFromBlob<N>(blob);
+    note("blob", fromBlob ? rowsDifferences<N>(*fromBlob, rows) : "not read back");
+
+    const QString json = kelo::tableToJson(tableOf<N>(rows));
+    const auto document = QJsonDocument::fromJson(json.toUtf8()).array();
+    if (document.size() != 3
+        || document[0].toObject().value("serialization_version").toInt(-1) != static_cast<int>(tableVersion(N))
+        || document[1].toObject().contains("serialization_version")) {
+        note("JSON", "class version not in the first row alone");
+    }
+    const auto fromJson = kelo::tableFromJson(N, json);
+    note("JSON", fromJson ? tableDifferences(*fromJson, tableOf<N>(rows)) : "not read back");
+    return problems;
+}
+
 TEST(UserTableForms, EveryTypeRoundTripsThroughEveryForm)
 {
-    forEachType([]<Type N>() {
-        const std::string name(typeName(N));
-        const auto rows = sampleRows<N>(3);
-
-        // A set with a second table of the type and an empty one in between.
-        const AnyTables tables{tableOf<N>(rows), tableOf<N>({}), tableOf<N>(sampleRows<N>(1))};
-        const auto read = kelo::deserializeTables(kelo::serializeTables(tables));
-        ASSERT_TRUE(read.has_value()) << name;
-        ASSERT_EQ(read->size(), tables.size()) << name;
-        for (std::size_t i = 0; i < tables.size(); ++i) {
-            expectSameTable((*read)[i], tables[i], name + " in a table set");
-        }
-
-        const QByteArray blob = kelo::tableToBlob<N>(rows);
-        EXPECT_EQ(blob.size(), expectedBlobSize<N>(rows)) << name;
-        const auto fromBlob = kelo::tableFromBlob<N>(blob);
-        ASSERT_TRUE(fromBlob.has_value()) << name;
-        expectSameRows<N>(*fromBlob, rows, name + " as a blob");
-
-        const QString json = kelo::tableToJson(tableOf<N>(rows));
-        const auto document = QJsonDocument::fromJson(json.toUtf8()).array();
-        ASSERT_EQ(document.size(), 3) << name;
-        EXPECT_EQ(document[0].toObject().value("serialization_version").toInt(-1), static_cast<int>(tableVersion(N)))
-            << name;
-        EXPECT_FALSE(document[1].toObject().contains("serialization_version")) << name;
-        const auto fromJson = kelo::tableFromJson(N, json);
-        ASSERT_TRUE(fromJson.has_value()) << name;
-        expectSameTable(*fromJson, tableOf<N>(rows), name + " as JSON");
-    });
+    std::string problems;
+    forEachType([&]<Type N>() { problems += roundTripProblems<N>(); });
+    EXPECT_EQ(problems, "");
 }
 
 TEST(UserTableForms, NewRowsHoldTheStatedDefaults)

@@ -15,6 +15,9 @@
 #include <QVariantMap>
 
 #include <cereal/types/vector.hpp>
+// cereal's own save of variants is seen here as well; the script value form
+// of a table must win over it.
+#include <cereal/types/variant.hpp>
 
 #include <gtest/gtest.h>
 
@@ -30,12 +33,6 @@ using namespace kelo::rowapi::test;
 // script API's do.
 using ScriptOut = nkqtbase::PlainTrue<nkqtbase::QVariantOutputArchive>;
 using ScriptIn = nkqtbase::Plain<nkqtbase::QVariantInputArchive>;
-
-template <Type N>
-AnyTable tableOf(Rows<N> rows)
-{
-    return AnyTable(std::in_place_index<static_cast<std::size_t>(N)>, std::move(rows));
-}
 
 template <class T>
 QVariant write(const T& value)
@@ -78,8 +75,8 @@ TEST(UserTableScriptValue, Writing)
 
     // The version goes into the first row of a type only, also across the
     // tables of a set; the table's own "type" and the row's do not mix.
-    const AnyTables tables{tableOf<Type::surcharge>({{"n", "globalFactor", 0.5, ""}, {"m", "x", 1, "d"}}),
-                           tableOf<Type::surcharge>({{"o", "y", 2, ""}})};
+    const auto tables = tablesOf({tableOf<Type::surcharge>({{"n", "globalFactor", 0.5, ""}, {"m", "x", 1, "d"}}),
+                                  tableOf<Type::surcharge>({{"o", "y", 2, ""}})});
     const auto list = write(tables).toList();
     ASSERT_EQ(list.size(), 2);
     const auto first = list[0].toMap();
@@ -164,13 +161,19 @@ TEST(UserTableScriptValue, Reading)
 
 TEST(UserTableScriptValue, EveryTypeReadsBackWhatItWrote)
 {
-    forEachType([]<Type N>() {
-        const std::string name(typeName(N));
+    std::string problems;
+    forEachType([&]<Type N>() {
         const auto written = tableOf<N>(sampleRows<N>(3));
         const auto value = write(written);
-        EXPECT_EQ(value.toMap().value("type").toString().toStdString(), name);
-        expectSameTable(read(value), written, name);
+        if (value.toMap().value("type").toString().toStdString() != typeName(N)) {
+            problems += std::string(typeName(N)) + ": type name\n";
+        }
+        const auto differences = tableDifferences(read(value), written);
+        if (!differences.empty()) {
+            problems += std::string(typeName(N)) + ": " + differences + "\n";
+        }
     });
+    EXPECT_EQ(problems, "");
 }
 
 } // namespace

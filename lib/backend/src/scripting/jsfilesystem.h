@@ -3,6 +3,9 @@
 
 #include "scripting/jsbase.h"
 
+#include <QByteArray>
+
+#include <optional>
 #include <string_view>
 
 namespace kelo::backend {
@@ -18,6 +21,28 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant exists(const QVariant& path);
+    Q_INVOKABLE QVariant mkpath(const QVariant& path);
+    Q_INVOKABLE QVariant cleanFileName(const QVariant& name, const QVariant& replacement);
+    Q_INVOKABLE QVariant cleanRelativeDirPath(const QVariant& path, const QVariant& replacement);
+    Q_INVOKABLE QVariant cleanAbsoluteDirPath(const QVariant& path, const QVariant& replacement);
+    Q_INVOKABLE QVariant readFile(const QVariant& path);
+    Q_INVOKABLE QVariant writeFile(const QVariant& path, const QVariant& content);
+    Q_INVOKABLE QVariant symlink(const QVariant& targetPath, const QVariant& linkPath);
+    Q_INVOKABLE QVariant rm(const QVariant& path);
+    Q_INVOKABLE QVariant canonicalFilePath(const QVariant& path);
+    Q_INVOKABLE QVariant canonicalPath(const QVariant& path);
+    Q_INVOKABLE QVariant baseName(const QVariant& path);
+    Q_INVOKABLE QVariant completeBaseName(const QVariant& path);
+    Q_INVOKABLE QVariant createTmpDir();
+
+private:
+    // The log lines of these carry their names as source location.
+    std::optional<QByteArray> readFileImpl(const QString& path);
+    bool writeFileImpl(const QString& path, const QByteArray& content);
+    bool symlinkImpl(const QString& targetPath, const QString& linkPath);
 };
 
 } // namespace kelo::backend

@@ -1,5 +1,16 @@
 #include "scripting/jshttp.h"
 
+#include "scripting/fromqvariant.h"
+#include "scripting/scriptbytes.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <memory>
+
 namespace kelo::backend {
 
 JsHttp::JsHttp(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
@@ -8,5 +19,84 @@ JsHttp::JsHttp(ApiReferencer* const* referencer, FunctionCallProfile* profile, Q
 }
 
 JsHttp::~JsHttp() = default;
+
+QVariant JsHttp::get(const QVariant& url)
+{
+    return invoke("get", [&] {
+        return toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
+            [](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.get(r); }));
+    });
+}
+
+QVariant JsHttp::post(const QVariant& url, const QVariant& mimeType, const QVariant& data)
+{
+    return invoke("post", [&] {
+        const QByteArray body = detail::bytesFromQVariant(data);
+        const QString type = detail::fromQVariant<QString>(mimeType);
+        return toQVariant(request(detail::fromQVariant<QString>(url), &type,
+            [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.post(r, body); }));
+    });
+}
+
+QVariant JsHttp::put(const QVariant& url, const QVariant& mimeType, const QVariant& data)
+{
+    return invoke("put", [&] {
+        const QByteArray body = detail::bytesFromQVariant(data);
+        const QString type = detail::fromQVariant<QString>(mimeType);
+        return toQVariant(request(detail::fromQVariant<QString>(url), &type,
+            [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.put(r, body); }));
+    });
+}
+
+QVariant JsHttp::del(const QVariant& url)
+{
+    return invoke("del", [&] {
+        return toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
+            [](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.deleteResource(r); }));
+    });
+}
+
+template <class Send> JsHttp::HttpReply JsHttp::request(const QString& url, const QString* mimeType, Send&& send)
+{
+    HttpReply result;
+    QEventLoop loop;
+    // Nothing of a call outlives it: no connection, cookie or credential
+    // carries over to the next one.
+    auto manager = std::make_unique<QNetworkAccessManager>();
+    bool finished = false;
+    QObject::connect(
+        manager.get(), &QNetworkAccessManager::finished, manager.get(),
+        [&](QNetworkReply* reply) {
+            reply->deleteLater();
+            if (reply->isFinished()) {
+                result.errorCode = static_cast<int>(reply->error());
+                result.data = reply->readAll();
+                finished = true;
+                loop.exit(0);
+            }
+        },
+        Qt::DirectConnection);
+
+    QNetworkRequest networkRequest(QUrl(url, QUrl::TolerantMode));
+    if (mimeType != nullptr) {
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, *mimeType);
+    }
+    // Redirect answers are handed to the script as they are.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // A peer that accepts and then stays silent must not hold the script
+    // thread for ever; the reply then ends as cancelled.
+    networkRequest.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    send(*manager, networkRequest);
+    // A request refused at once may already have finished here.
+    if (!finished) {
+        loop.exec();
+    }
+    return result;
+}
+
+QVariant JsHttp::toQVariant(const HttpReply& reply)
+{
+    return QVariantMap { { QStringLiteral("errorCode"), reply.errorCode }, { QStringLiteral("data"), reply.data } };
+}
 
 } // namespace kelo::backend

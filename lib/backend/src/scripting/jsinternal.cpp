@@ -1,12 +1,26 @@
 #include "scripting/jsinternal.h"
 
+#include "api/internal/guidata.h"
+#include "scripting/guidataloader.h"
+#include "scripting/scriptobjectmetatypes.h"
+
 namespace kelo::backend {
 
 JsInternal::JsInternal(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
 {
+    registerScriptObjectMetaTypes();
 }
 
 JsInternal::~JsInternal() = default;
+
+QVariant JsInternal::emitGuiData(const QVariant& guiData)
+{
+    return invoke("emitGuiData", [&] {
+        const kelo::api::internal::GuiData data = detail::guiDataFromQVariant(guiData, referencer());
+        emit this->guiData(data);
+        return QVariant();
+    });
+}
 
 } // namespace kelo::backend

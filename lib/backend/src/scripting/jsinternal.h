@@ -20,6 +20,11 @@ public:
 signals:
     void throwErrorSignal(const QString& message);
     void guiData(const kelo::api::internal::GuiData& gd);
+
+public:
+    // Converts, which checks the record, and hands it on; nothing in this
+    // program listens at the end.
+    Q_INVOKABLE QVariant emitGuiData(const QVariant& guiData);
 };
 
 } // namespace kelo::backend

@@ -3,7 +3,12 @@
 
 #include "scripting/jsbase.h"
 
+#include <QVariantList>
+
+#include <optional>
 #include <string_view>
+
+class QSqlError;
 
 namespace kelo::backend {
 
@@ -12,12 +17,30 @@ class JsSql : public JsBase<JsSql> {
 
 public:
     static constexpr std::string_view scriptPath = "io.sql";
+    // The ODBC driver that reaches SQL Server here: FreeTDS's.
+    static constexpr std::string_view defaultMssqlOdbcDriver = "FreeTDS";
 
     JsSql(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsSql() override;
 
+    // The name under which the ODBC driver manager knows the driver of mssql.
+    void setMssqlOdbcDriver(const QString& driver) { m_mssqlOdbcDriver = driver; }
+    const QString& mssqlOdbcDriver() const noexcept { return m_mssqlOdbcDriver; }
+
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant connect(const QVariant& properties);
+    Q_INVOKABLE QVariant execQuery(const QVariant& connection, const QVariant& queryString);
+    Q_INVOKABLE QVariant listDrivers();
+
+private:
+    // Rows, or nothing when the connection is not registered.
+    std::optional<QVariantList> execQueryImpl(const QString& connection, const QString& queryString);
+    static void reportErrorOnDemand(const char* method, const QSqlError& error);
+
+    QString m_mssqlOdbcDriver;
 };
 
 } // namespace kelo::backend

@@ -23,9 +23,15 @@ public:
     ~JsUi() override;
 
 signals:
+    // The receiver may store a result, then locks the mutex, wakes the
+    // waiter and unlocks; the pointers are valid until show returns.
     void userInputRequest(const kelo::api::ui::WidgetConfig& config,
         std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition);
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant openUrl(const QVariant& url);
+    Q_INVOKABLE QVariant show(const QVariant& config);
 };
 
 } // namespace kelo::backend

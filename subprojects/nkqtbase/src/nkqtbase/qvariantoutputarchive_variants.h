@@ -27,10 +27,12 @@ void save(A& ar, const std::optional<T>& value)
     }
 }
 
-template <ValueOutputArchive A, class... Ts>
-void save(A& ar, const std::variant<Ts...>& value)
+// Spelled like cereal's own save of variants (cereal/types/variant.hpp), so
+// that where both are seen this more constrained one is chosen.
+template <ValueOutputArchive A, class T, class... Ts>
+void save(A& ar, const std::variant<T, Ts...>& value)
 {
-    using Variant = std::variant<Ts...>;
+    using Variant = std::variant<T, Ts...>;
     if constexpr (TaggedVariant<Variant>) {
         using Tag = typename VariantTag<Variant>::type;
         // The alternative index names the alternative: an index beyond the

@@ -5,11 +5,14 @@
 
 #include "nkstd/vector.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantMap>
 
 #include <cereal/cereal.hpp>
+#include <cereal/types/vector.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -30,7 +33,7 @@ struct WidgetResultContent {
 
 struct Attachment {
     QString name;
-    QString data;
+    QByteArray data;
 
     template <class Archive>
     void serialize(Archive& ar)
@@ -51,7 +54,7 @@ struct WidgetResultContent<WidgetType::attachmentEditor> {
 };
 
 struct UserDefinedScalePrice {
-    double scaleValue = 0;
+    std::int32_t scaleValue = 0;
     double price = 0;
 
     template <class Archive>
@@ -131,6 +134,27 @@ struct WidgetResultContent<WidgetType::processSelector> {
     void serialize(Archive& ar)
     {
         ar(cereal::make_nvp("processId", processId), cereal::make_nvp("forced", forced));
+    }
+};
+
+struct SheetFilter {
+    nkstd::vector<QString> ids;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("ids", ids));
+    }
+};
+
+template <>
+struct WidgetResultContent<WidgetType::sheetFilterEditor> {
+    SheetFilter filter;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("filter", filter));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "data/usertables/getreplydata.h"
 
+#include "data/usertables/legacytables.h"
+
 #include <QString>
 
 #include <spdlog/spdlog.h>
@@ -14,8 +16,7 @@ QByteArray extractTableBlobFromGetReplyData(const QJsonObject& getReply)
         return extractVersionedUserTableBlob(data);
     }
     if (type == QLatin1String("legacyUserTable")) {
-        spdlog::error("Legacy user table data cannot be read");
-        return {};
+        return legacyTableToTableBlob(data);
     }
     spdlog::error("Unexpected GET reply type: {}", type.toStdString());
     return {};

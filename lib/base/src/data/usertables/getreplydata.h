@@ -8,8 +8,8 @@
 namespace kelo {
 
 // "versionedUserTable": the base64 text in "data" decoded. "legacyUserTable":
-// the older JSON form, which this program does not read; it gives no data. Any
-// other type logs "Unexpected GET reply type: {}". Empty when unusable.
+// the table-set blob of the older JSON form (legacyTableToTableBlob). Any other
+// type logs "Unexpected GET reply type: {}". Empty when unusable.
 QByteArray extractTableBlobFromGetReplyData(const QJsonObject& getReply);
 
 // Logs "GET reply for versioned user table data invalid" when "data" is no string.

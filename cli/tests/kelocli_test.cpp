@@ -1,0 +1,243 @@
+// The program as a whole: options, start-up, module runs and the shell on
+// piped input, each run as its own process in a temporary home.
+#include "kelocliprocess.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace kelo::cli {
+namespace {
+
+using testing::Kelocli;
+using testing::RunResult;
+
+int countOf(const QByteArray& text, const QByteArray& part) { return text.count(part); }
+
+class KelocliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kelocli.writeScript(QStringLiteral("m.js"),
+                            "export function run() { return { a: 1, b: [1, \"x\"] }; }\n"
+                            "export function fail() { kelo.throwError(\"failed on purpose\"); }\n"
+                            "export function args() { return [kelo.sharedData.positionalArguments(), "
+                            "kelo.sharedData.scriptArgs()]; }\n"
+                            "export function stop() { kelo.quit(); return 1; }\n");
+    }
+
+    RunResult run(QStringList arguments, const QByteArray& input = {}) const
+    {
+        arguments.prepend(kelocli.scriptDir());
+        arguments.prepend(QStringLiteral("--script-dir"));
+        return kelocli.run(arguments, input);
+    }
+
+    Kelocli kelocli;
+};
+
+TEST_F(KelocliTest, VersionAndHelpEndTheProgramBeforeLogging)
+{
+    const RunResult version = kelocli.run({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "Kelocli 1.16.3\n");
+    EXPECT_EQ(version.err, "");
+
+    const RunResult help = kelocli.run({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    const int description = help.out.indexOf("\n\nKelo 1.16.3\n\nModes:\n");
+    EXPECT_GT(description, 0);
+    EXPECT_EQ(help.out.indexOf("Usage: "), 0);
+    EXPECT_NE(help.out.indexOf("\t0x00  Success\n\t0x01  Error parsing command line options\n"), -1);
+    EXPECT_NE(help.out.indexOf("Set ScriptResult JSON Ouput to compact"), -1);
+    EXPECT_NE(help.out.indexOf("Positional arguments"), -1);
+}
+
+TEST_F(KelocliTest, CommandLineErrorsEndWithCodeOne)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray message;
+    };
+    const std::vector<Case> cases{
+        {{"-n"}, "Kelocli: Missing value after '-n'.\n"},
+        {{"--bogus"}, "Kelocli: Unknown option 'bogus'.\n"},
+        {{"--server=x"}, "Kelocli: Unexpected value after '--server'.\n"},
+        {{"-s", "-m", "m.js"}, "Kelocli: Options \"s / server\" and \"m / module\" are mutually exclusive.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const RunResult result = kelocli.run(c.arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(KelocliTest, ModuleRunPrintsItsResultOnce)
+{
+    const RunResult result = run({QStringLiteral("-m"), QStringLiteral("m.js")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "{\n    \"error\": \"\",\n    \"return\": {\n        \"a\": 1,\n        \"b\": [\n"
+                          "            1,\n            \"x\"\n        ]\n    },\n    \"runId\": \"\",\n"
+                          "    \"type\": \"Success\"\n}\n");
+    EXPECT_NE(result.err.indexOf("[info] Kelocli (1.16.3)"), -1);
+    EXPECT_NE(result.err.indexOf("[info] Using language: English"), -1);
+    EXPECT_NE(result.err.indexOf("[info] Database server online"), -1);
+    EXPECT_NE(result.err.indexOf("Using default function name \"run\""), -1);
+    EXPECT_EQ(countOf(result.err, "[info] quitting"), 1);
+}
+
+TEST_F(KelocliTest, ModuleRunOutcomesAndExitCodes)
+{
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QByteArray out;
+        QByteArray log;
+    };
+    const std::vector<Case> cases{
+        {{"-c", "-m", "m.js", "--function", "args", "first", "--script-arg", "{\"type\":\"t\"}", "second"},
+         0,
+         "{\"error\":\"\",\"return\":[[\"first\",\"second\"],[\"{\\\"type\\\":\\\"t\\\"}\"]],\"runId\":\"\","
+         "\"type\":\"Success\"}\n",
+         ""},
+        {{"-c", "-m", "m.js", "--function", "fail"}, 4, "\"type\":\"Error\"}\n", "failed on purpose"},
+        {{"-c", "-m", "m.js", "--function", "nothing"}, 4, "\"type\":\"ModuleInvalid\"}\n", ""},
+        {{"-m", "none.js"}, 0x20, "", "[error] Script module not found: none.js"},
+        {{"-m", "m.js", "-m", "m.js"}, 0x20, "", "[error] Expecting exactly one module path. Got 2"},
+        // The quit request ends the run; the result that follows is dropped.
+        {{"-m", "m.js", "--function", "stop"}, 0, "", "[info] quitting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        if (c.out.isEmpty()) {
+            EXPECT_EQ(result.out, "");
+        } else {
+            EXPECT_TRUE(result.out.endsWith(c.out)) << result.out.toStdString();
+            EXPECT_EQ(result.out.count('\n'), 1);
+        }
+        EXPECT_NE(result.err.indexOf(c.log), -1) << result.err.toStdString();
+        EXPECT_EQ(countOf(result.err, "[info] quitting"), 1);
+    }
+}
+
+TEST_F(KelocliTest, AFailingConfigurationEndsTheRun)
+{
+    kelocli.writeScript(QStringLiteral("configuration.js"),
+                        "export function run() { kelo.throwError(\"no configuration\"); }\n");
+    const RunResult result = run({QStringLiteral("-m"), QStringLiteral("m.js")});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.indexOf("[error] Error reading configuration"), -1);
+}
+
+TEST_F(KelocliTest, StartUpOptionsOfMain)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray log;
+    };
+    const std::vector<Case> cases{
+        {{"-l", "de_DE"}, "[info] Using language: German"},
+        {{"-l", "de_DE", "-l", "fr"},
+         "[error] Invalid usage of option \"l / locale\". Only one value can be passed for this option. Got 2 values. "
+         "Using default locale."},
+        {{"-l", "xx_YY"}, "[info] Using language: C"},
+        {{"-j", "abc"}, "[warning] Job option value invalid. Expecting integer. Got \"abc\""},
+        {{"-y", "-j", "2"}, "[info] quitting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QStringList arguments = c.arguments;
+        arguments << QStringLiteral("-m") << QStringLiteral("m.js") << QStringLiteral("-c");
+        const RunResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.err.indexOf(c.log), -1) << result.err.toStdString();
+        EXPECT_TRUE(result.out.endsWith("\"type\":\"Success\"}\n"));
+    }
+}
+
+TEST_F(KelocliTest, ResetWipesBothSettingsStoresAndGoesOn)
+{
+    {
+        QSettings ini(kelocli.iniFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("StringListCommandLineHistory/lines"), QStringList{"old"});
+        QSettings native(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        native.setValue(QStringLiteral("String/database_table_cache_checksum"), QStringLiteral("x"));
+    }
+    const RunResult result = run({QStringLiteral("-r"), QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("m.js")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.endsWith("\"type\":\"Success\"}\n"));
+    EXPECT_FALSE(QSettings(kelocli.iniFile(), QSettings::IniFormat).contains("StringListCommandLineHistory/lines"));
+    EXPECT_FALSE(
+        QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).contains("String/database_table_cache_checksum"));
+}
+
+TEST_F(KelocliTest, ShellOnPipedInput)
+{
+    const RunResult result = run({QStringLiteral("-c")}, "var a = 1\n"
+                                                          "function f() {\n"
+                                                          "  return a + 1;\n"
+                                                          "}\n"
+                                                          ":help kelo.sharedData.scriptArgs\n"
+                                                          "f()\n"
+                                                          "throw new Error('x')\n");
+    EXPECT_EQ(result.exitCode, 4);
+    const QList<QByteArray> lines = result.out.split('\n');
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines[0], R"({"error":"","return":null,"runId":"1","type":"Success"})");
+    // Run ids 2 and 3 were incomplete and printed nothing; the help text
+    // follows, then the function's result and the error.
+    EXPECT_EQ(lines[1], R"({"error":"","return":null,"runId":"4","type":"Success"})");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "kelo.sharedData.scriptArgs()");
+    EXPECT_EQ(lines[5], "Return values submitted via `--script-arg` command-line option");
+    EXPECT_EQ(lines[6], R"({"error":"","return":2,"runId":"5","type":"Success"})");
+    EXPECT_TRUE(lines[7].startsWith(R"({"error":")"));
+    EXPECT_TRUE(lines[7].endsWith(R"(,"return":null,"runId":"6","type":"Error"})"));
+    // No prompt on piped input.
+    EXPECT_EQ(result.out.indexOf("o > "), -1);
+
+    // Every line but the help one is kept, in order.
+    const QStringList history =
+        QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
+    EXPECT_EQ(history, (QStringList{"var a = 1", "function f() {", "  return a + 1;", "}", "f()", "throw new Error('x')"}));
+}
+
+TEST_F(KelocliTest, ShellEmptyLines)
+{
+    // An empty line gives up a script that more input cannot repair ...
+    const RunResult broken = run({QStringLiteral("-c")}, "if (a {\n1 + 2\n\n1 + 2\n");
+    EXPECT_EQ(broken.out, R"({"error":"","return":3,"runId":"3","type":"Success"})" "\n");
+    EXPECT_NE(broken.err.indexOf("[info] Incomplete script discarded."), -1);
+    EXPECT_EQ(broken.exitCode, 4);
+
+    // ... and without pending text it is an empty script.
+    const RunResult empty = run({QStringLiteral("-c")}, "\n");
+    EXPECT_EQ(empty.out, R"({"error":"","return":null,"runId":"1","type":"Success"})" "\n");
+    EXPECT_EQ(empty.exitCode, 0);
+}
+
+TEST_F(KelocliTest, ShellHistoryIsLoadedAndKeptToTheLast256Lines)
+{
+    QStringList old;
+    for (int i = 0; i < 300; ++i) {
+        old << QStringLiteral("old %1").arg(i);
+    }
+    QSettings(kelocli.iniFile(), QSettings::IniFormat).setValue("StringListCommandLineHistory/lines", old);
+    const RunResult result = run({QStringLiteral("-c")}, "1\n");
+    EXPECT_EQ(result.exitCode, 0);
+    const QStringList history =
+        QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
+    ASSERT_EQ(history.size(), 256);
+    EXPECT_EQ(history.front(), QStringLiteral("old 45"));
+    EXPECT_EQ(history.back(), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace kelo::cli

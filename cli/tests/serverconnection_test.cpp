@@ -1,0 +1,254 @@
+// The server's transport in this process: raw requests over loopback,
+// the exact answers, the limits and the timeouts.
+#include "logcapture.h"
+#include "rawhttpclient.h"
+#include "serverconnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <sstream>
+#include <thread>
+
+namespace kelo::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::rawExchange;
+using testing::RawExchange;
+
+const std::string okJsonHeader = "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: application/json\r\n"
+                                 "Connection: close\r\nContent-Length: ";
+
+class ServerConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen(QStringLiteral("127.0.0.1"), 0));
+        port = server.localPort();
+    }
+
+    // The client runs in a thread of its own while this one serves.
+    std::future<RawExchange> client(std::string request, int idleMs = 0)
+    {
+        return std::async(std::launch::async, [this, request = std::move(request), idleMs] {
+            return rawExchange(port, request, idleMs);
+        });
+    }
+
+    std::istringstream in;
+    std::ostringstream out;
+    ServerConnection server{ServerTimeouts{2000ms, 300ms}, in, out};
+    std::uint16_t port = 0;
+};
+
+TEST_F(ServerConnectionTest, PostIsAnsweredWithJsonAndClosed)
+{
+    auto answer = client("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\n{\"a\":1}");
+    const ServerRequest request = server.readRequest();
+    EXPECT_EQ(request.kind, ServerRequestKind::post);
+    EXPECT_EQ(request.body, QStringLiteral("{\"a\":1}"));
+    EXPECT_FALSE(request.closeRequested);
+    EXPECT_TRUE(request.fromLoopback);
+    server.writePostRequestResponse("{}");
+    server.closeConnectionOnDemand();
+    const RawExchange result = answer.get();
+    EXPECT_EQ(result.received, okJsonHeader + "2\r\n\r\n{}");
+    EXPECT_FALSE(result.reset);
+}
+
+TEST_F(ServerConnectionTest, EveryAnswerSaysItClosesTheConnection)
+{
+    struct Case {
+        const char* request;
+        bool closeRequested;
+    };
+    for (const Case& c : {Case{"POST / HTTP/1.0\r\nContent-Length: 0\r\n\r\n", true},
+                          Case{"POST / HTTP/1.0\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n", false},
+                          Case{"POST / HTTP/1.1\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true},
+                          Case{"POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", false}}) {
+        SCOPED_TRACE(c.request);
+        auto answer = client(c.request);
+        EXPECT_EQ(server.readRequest().closeRequested, c.closeRequested);
+        server.writePostRequestResponse("1");
+        server.closeConnectionOnDemand();
+        EXPECT_EQ(answer.get().received, okJsonHeader + "1\r\n\r\n1");
+    }
+}
+
+TEST_F(ServerConnectionTest, OtherMethodsGetABadRequest)
+{
+    for (const char* method : {"PUT", "HEAD", "OPTIONS"}) {
+        SCOPED_TRACE(method);
+        const testing::LogCapture log;
+        auto answer = client(std::string(method) + " / HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
+        EXPECT_EQ(server.readRequest().kind, ServerRequestKind::none);
+        server.writeServerErrorResponse(400);
+        server.closeConnectionOnDemand();
+        EXPECT_EQ(answer.get().received,
+                  "HTTP/1.1 400 Bad Request\r\nServer: Boost.Beast/330\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"error: Invalid request.  Accepting GET and POST requests only."});
+    }
+}
+
+TEST_F(ServerConnectionTest, GetTargetsKeepTheirQueryAndAreNotDecoded)
+{
+    for (const auto& [target, path] : std::vector<std::pair<std::string, QString>>{
+             {"/", ""}, {"/a/b.html?x=1", "a/b.html?x=1"}, {"/%2e%2e/x", "%2e%2e/x"}}) {
+        auto answer = client("GET " + target + " HTTP/1.1\r\n\r\n");
+        const ServerRequest request = server.readRequest();
+        EXPECT_EQ(request.kind, ServerRequestKind::get);
+        EXPECT_EQ(request.path, path);
+        server.closeConnectionOnDemand();
+        answer.get();
+    }
+}
+
+TEST_F(ServerConnectionTest, OnlyTheFirstOfPipelinedRequestsIsAnswered)
+{
+    auto answer = client("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\naPOST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nb");
+    EXPECT_EQ(server.readRequest().body, QStringLiteral("a"));
+    server.writePostRequestResponse("[]");
+    server.closeConnectionOnDemand();
+    const RawExchange result = answer.get();
+    EXPECT_EQ(result.received, okJsonHeader + "2\r\n\r\n[]");
+    EXPECT_FALSE(result.reset);
+}
+
+TEST_F(ServerConnectionTest, OversizedHeadersAndBodiesGetNoAnswer)
+{
+    struct Case {
+        std::string request;
+        std::string log;
+    };
+    const std::vector<Case> cases{
+        {"GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n", "error: getServerRequestFromPort(): header limit exceeded"},
+        {"POST / HTTP/1.1\r\nContent-Length: 268435457\r\n\r\n", "error: getServerRequestFromPort(): body limit exceeded"},
+        {"NOT HTTP\r\n\r\n", "error: getServerRequestFromPort(): bad target"},
+    };
+    for (const Case& c : cases) {
+        const testing::LogCapture log;
+        auto answer = client(c.request);
+        const ServerRequest request = server.readRequest();
+        EXPECT_EQ(request.kind, ServerRequestKind::none);
+        server.writeServerErrorResponse(400);
+        server.closeConnectionOnDemand();
+        EXPECT_EQ(answer.get().received, "");
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.log});
+    }
+    // The next client is served as usual.
+    auto answer = client("POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(server.readRequest().kind, ServerRequestKind::post);
+    server.closeConnectionOnDemand();
+    answer.get();
+}
+
+TEST_F(ServerConnectionTest, ABodyOfExactlyTheLimitIsRead)
+{
+    constexpr std::uint64_t limit = 268435456;
+    auto answer = std::async(std::launch::async, [this] {
+        return testing::exchangeLarge(port, "GET /x HTTP/1.1\r\nContent-Length: 268435456\r\n\r\n", limit);
+    });
+    const ServerRequest request = server.readRequest();
+    EXPECT_EQ(request.kind, ServerRequestKind::get);
+    server.writeServerErrorResponse(404);
+    server.closeConnectionOnDemand();
+    EXPECT_EQ(answer.get().received.substr(0, 22), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(ServerConnectionTest, AnIdleClientIsDroppedAndTheNextOneServed)
+{
+    const testing::LogCapture log;
+    // Connects and stays silent for longer than the transfer timeout.
+    auto idle = client("GET / HTTP/1.1\r\n\r\n", 1500);
+    EXPECT_EQ(server.readRequest().kind, ServerRequestKind::none);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"error: getServerRequestFromPort(): The socket was closed due to a timeout"});
+    auto next = client("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nz");
+    EXPECT_EQ(server.readRequest().body, QStringLiteral("z"));
+    server.closeConnectionOnDemand();
+    next.get();
+    idle.get();
+}
+
+TEST_F(ServerConnectionTest, NoClientWithinTheAcceptTimeoutReadsAsNoRequest)
+{
+    std::istringstream noInput;
+    std::ostringstream noOutput;
+    ServerConnection quick(ServerTimeouts{50ms, 50ms}, noInput, noOutput);
+    ASSERT_TRUE(quick.listen(QStringLiteral("127.0.0.1"), 0));
+    const testing::LogCapture log;
+    const ServerRequest request = quick.readRequest();
+    EXPECT_EQ(request.kind, ServerRequestKind::none);
+    EXPECT_FALSE(request.inputEnded);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(ServerConnectionTest, FilesAreSentWithTheirTypeAndLength)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("sub"));
+    for (const auto& [name, content] : std::vector<std::pair<QString, QByteArray>>{
+             {"app.js", "let a = 1;\n"}, {"empty.txt", ""}}) {
+        QFile file(root.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    struct Case {
+        QString path;
+        std::string answer;
+    };
+    const std::vector<Case> cases{
+        {"/app.js", "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: application/javascript\r\n"
+                    "Connection: close\r\nContent-Length: 11\r\n\r\nlet a = 1;\n"},
+        {"/empty.txt", "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: text/plain\r\n"
+                       "Connection: close\r\nContent-Length: 0\r\n\r\n"},
+        {"/missing.html", "HTTP/1.1 404 Not Found\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
+                          "Content-Length: 0\r\n\r\n"},
+        {"/sub", "HTTP/1.1 500 Internal Server Error\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
+                 "Content-Length: 0\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        auto answer = client("GET " + c.path.toStdString() + " HTTP/1.1\r\n\r\n");
+        server.readRequest();
+        server.writeGetRequestResponse(root.path() + QLatin1Char('/'), c.path);
+        server.closeConnectionOnDemand();
+        EXPECT_EQ(answer.get().received, c.answer);
+    }
+}
+
+TEST_F(ServerConnectionTest, ABusyPortCannotBeListenedOn)
+{
+    ServerConnection second;
+    const testing::LogCapture log;
+    EXPECT_FALSE(second.listen(QStringLiteral("127.0.0.1"), port));
+    EXPECT_FALSE(second.listening());
+    EXPECT_EQ(log.lines().front(), "error: Cannot start server using port " + std::to_string(port));
+}
+
+TEST(ServerConnectionIoStream, LinesInAnswersOut)
+{
+    std::istringstream in("{\"a\":1}\r\n\nlast");
+    std::ostringstream out;
+    ServerConnection server(ServerTimeouts{}, in, out);
+    server.setIoStream(true);
+
+    ServerRequest request = server.readRequest();
+    EXPECT_EQ(request.kind, ServerRequestKind::post);
+    EXPECT_EQ(request.body, QStringLiteral("{\"a\":1}\r"));
+    server.writePostRequestResponse("{\n}\n");
+    EXPECT_EQ(server.readRequest().body, QString());
+    server.writeServerErrorResponse(400);
+    EXPECT_EQ(server.readRequest().body, QStringLiteral("last"));
+    request = server.readRequest();
+    EXPECT_EQ(request.kind, ServerRequestKind::none);
+    EXPECT_TRUE(request.inputEnded);
+    EXPECT_EQ(out.str(), "{\n}\n\n{\"error\" : \"Bad request\"}\n");
+}
+
+} // namespace
+} // namespace kelo::cli

@@ -1,0 +1,5 @@
+// Results of the script API's asynchronous operations.
+
+export function getFutureResult<T>(future: kelo.Future): T {
+    return kelo.util.getFutureResult<T>(future);
+}

@@ -1,0 +1,18 @@
+// Declarations of script_args.js for the TypeScript modules.
+
+export interface ProjectConfig {
+    id?: string;
+}
+
+export interface ErpExportConfig {
+    serverUrl?: string;
+    filePath?: string;
+    articleNameMaxLength?: number;
+}
+
+export interface ScriptArgs {
+    projectConfig: ProjectConfig;
+    erpExportConfig: ErpExportConfig;
+}
+
+export declare function getScriptArg<K extends keyof ScriptArgs>(key: K): ScriptArgs[K] | undefined;

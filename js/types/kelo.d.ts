@@ -1,0 +1,94 @@
+// The global root object of the script API as the modules use it. Handles of
+// native objects are opaque; the hook engine lacks several of these objects
+// (locale, ui, io.fs, io.sql, graphManipulator, ...), so modules that hooks
+// import must not touch those at load time.
+
+declare namespace kelo {
+    type Vertex = object;
+    type GraphNodeId = object;
+    type GraphNodeRootId = object;
+    type Assembly = object;
+    type Brep = object;
+    type TwoDimRepresentation = object;
+    type InnerOuterPolygon = object;
+    type Polygon = object;
+    type Future = object;
+    type Keyable = Vertex | GraphNodeId | GraphNodeRootId | Assembly | Brep | TwoDimRepresentation;
+
+    function throwError(message: string): never;
+    function quit(): void;
+    function version(): { major: number; minor: number; patch: number };
+
+    namespace util {
+        function translate(key: string): string;
+        function warn(message: string): void;
+        function error(message: string): void;
+        function info(message: string): void;
+        function isDebug(): boolean;
+        function toKey(object: Keyable): string;
+        function parseCsv(text: string, delimiter: string): string[][] | undefined;
+        function getFutureResult<T>(future: Future): T;
+    }
+
+    namespace sharedData {
+        function read(): { [key: string]: unknown };
+        function write(data: { [key: string]: unknown }): void;
+        function scriptArgs(): string[];
+        function positionalArguments(): string[];
+    }
+
+    namespace io {
+        namespace settings {
+            function read(key: string): string | undefined;
+            function write(key: string, value: string): void;
+        }
+    }
+
+    namespace locale {
+        function system(): string;
+        function decimalPoint(locale: string): string;
+        function floatToString(value: number, locale: string, precision: number): string;
+    }
+
+    namespace node {
+        function vertexFromRootId(rootId: GraphNodeRootId): Vertex | undefined;
+    }
+
+    namespace cam {
+        namespace util {
+            function boundingBox2(twoDimRep: TwoDimRepresentation): import("../lib/generated/typeguard.js").Box2;
+            function extractInnerOuterPolygons(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
+        }
+    }
+
+    namespace geo {
+        namespace util {
+            function outerPolygon(iop: InnerOuterPolygon): Polygon;
+            function innerPolygons(iop: InnerOuterPolygon): Polygon[];
+            function circumference(polygon: Polygon): number;
+            function applyCoordinateSystem(
+                lhs: import("../lib/generated/typeguard.js").CoordinateSystem3,
+                rhs: import("../lib/generated/typeguard.js").CoordinateSystem3,
+            ): import("../lib/generated/typeguard.js").CoordinateSystem3;
+            function toProjectiveTransformationMatrix(
+                coordinateSystem: import("../lib/generated/typeguard.js").CoordinateSystem3,
+            ): import("../lib/generated/typeguard.js").Matrix4;
+        }
+        namespace assembly {
+            function subAssemblies(assembly: Assembly): Assembly[];
+            function brep(assembly: Assembly): Brep | undefined;
+            function resolvePath(
+                assembly: Assembly,
+                path: import("../lib/generated/typeguard.js").AssemblyPath,
+            ): Assembly | undefined;
+            function worldCoordinateSystem(assembly: Assembly): import("../lib/generated/typeguard.js").CoordinateSystem3;
+            function computeDefaultCamera(assembly: Assembly): import("../lib/generated/typeguard.js").Camera3;
+            function renderIntoPng(assembly: Assembly, camera: import("../lib/generated/typeguard.js").Camera3): ArrayBuffer;
+            function asyncRenderIntoPng(assembly: Assembly, camera: import("../lib/generated/typeguard.js").Camera3): Future;
+        }
+        namespace brep {
+            function faceArea(brep: Brep, faceDescriptor: number): number;
+            function toPolyJson(brep: Brep): string;
+        }
+    }
+}

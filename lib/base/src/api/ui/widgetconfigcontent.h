@@ -1,0 +1,133 @@
+#pragma once
+// The configuration records of the user input dialogs, one per widget type.
+
+#include "api/ui/filedialogtype.h"
+#include "api/ui/formwidgetconfig.h"
+#include "api/ui/messageboxtype.h"
+#include "api/ui/widgetresultcontent.h"
+#include "api/ui/widgettype.h"
+
+#include "nkstd/vector.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <cereal/cereal.hpp>
+#include <cereal/types/vector.hpp>
+
+namespace kelo::api::ui {
+
+// The dialogs whose configuration refers to geometry, drawings or shared
+// table records keep the script's content object as it came; only its being
+// an object is checked.
+template <WidgetType T>
+struct WidgetConfigContent {
+    QVariantMap content;
+};
+
+template <>
+struct WidgetConfigContent<WidgetType::attachmentEditor> {
+    WidgetResultContent<WidgetType::attachmentEditor> initialValue;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("initialValue", initialValue));
+    }
+};
+
+template <>
+struct WidgetConfigContent<WidgetType::calcParamEditor> {
+    WidgetResultContent<WidgetType::calcParamEditor> initialValue;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("initialValue", initialValue));
+    }
+};
+
+template <>
+struct WidgetConfigContent<WidgetType::fileDialog> {
+    FileDialogType type = FileDialogType::openFile;
+    QString title;
+    QString defaultPath;
+    QString filter;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("type", type), cereal::make_nvp("title", title),
+           cereal::make_nvp("defaultPath", defaultPath), cereal::make_nvp("filter", filter));
+    }
+};
+
+template <>
+struct WidgetConfigContent<WidgetType::formEditor> {
+    nkstd::vector<FormRowConfig> rows;
+};
+
+template <>
+struct WidgetConfigContent<WidgetType::messageBox> {
+    MessageBoxType type = MessageBoxType::info;
+    QString title;
+    QString text;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("type", type), cereal::make_nvp("title", title), cereal::make_nvp("text", text));
+    }
+};
+
+template <>
+struct WidgetConfigContent<WidgetType::sheetFilterEditor> {
+    nkstd::vector<QString> sheets;
+    WidgetResultContent<WidgetType::sheetFilterEditor> initialValue;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("sheets", sheets), cereal::make_nvp("initialValue", initialValue));
+    }
+};
+
+struct SheetTappingEditorCandidateValue {
+    QString id;
+    QString name;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("id", id), cereal::make_nvp("name", name));
+    }
+};
+
+struct SheetTappingEditorCandidate {
+    QString id;
+    QString name;
+    nkstd::vector<SheetTappingEditorCandidateValue> values;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("id", id), cereal::make_nvp("name", name), cereal::make_nvp("values", values));
+    }
+};
+
+template <>
+struct WidgetConfigContent<WidgetType::sheetTappingEditor> {
+    // A serialised 2D scene as Base64 text.
+    QString base64Scene;
+    nkstd::vector<SheetTappingEditorCandidate> candidates;
+    WidgetResultContent<WidgetType::sheetTappingEditor> initialValue;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("base64Scene", base64Scene), cereal::make_nvp("candidates", candidates),
+           cereal::make_nvp("initialValue", initialValue));
+    }
+};
+
+} // namespace kelo::api::ui

@@ -1,0 +1,12 @@
+#pragma once
+// The default press-brake tool groups: punches by radius, dies by opening width.
+
+#include "data/usertables/anytable.h"
+
+namespace kelo
+{
+
+rowapi::AnyTable defaultUpperDieGroupTable();
+rowapi::AnyTable defaultLowerDieGroupTable();
+
+} // namespace kelo

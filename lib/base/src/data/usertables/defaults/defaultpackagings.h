@@ -1,0 +1,13 @@
+#pragma once
+// The default packagings (boxes and pallets) and cost surcharges. Their names
+// are translated when the table is built.
+
+#include "data/usertables/anytable.h"
+
+namespace kelo
+{
+
+rowapi::AnyTable defaultPackagingTable();
+rowapi::AnyTable defaultSurchargeTable();
+
+} // namespace kelo
