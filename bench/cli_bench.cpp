@@ -33,7 +33,8 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "kelo-cli-bench-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(m_path / "scripts");
-        std::ofstream(m_path / "scripts" / "trivial.js") << "export function run(a, b) { return (a || 0) + (b || 0); }\n";
+        std::ofstream(m_path / "scripts" / "trivial.js")
+            << "export function run(a, b) { return (a || 0) + (b || 0); }\n";
         ::setenv("HOME", m_path.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
@@ -63,7 +64,7 @@ pid_t spawn(const std::vector<std::string>& arguments, int* outputFd)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    int pipeFds[2] = {-1, -1};
+    int pipeFds[2] = { -1, -1 };
     if (outputFd != nullptr && ::pipe(pipeFds) == 0) {
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
@@ -83,7 +84,7 @@ pid_t spawn(const std::vector<std::string>& arguments, int* outputFd)
 std::string readAll(int fd)
 {
     std::string text;
-    std::array<char, 4096> buffer{};
+    std::array<char, 4096> buffer {};
     ssize_t got = 0;
     while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
         text.append(buffer.data(), static_cast<std::size_t>(got));
@@ -94,7 +95,7 @@ std::string readAll(int fd)
 int connectLoopback(std::uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -108,7 +109,7 @@ int connectLoopback(std::uint16_t port)
 std::uint16_t freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
@@ -123,7 +124,7 @@ void BM_ModuleRunFromProcessStart(benchmark::State& state)
     const Home home;
     for (auto _ : state) {
         int output = -1;
-        const pid_t pid = spawn({"--script-dir", home.scripts(), "-c", "-m", "trivial.js"}, &output);
+        const pid_t pid = spawn({ "--script-dir", home.scripts(), "-c", "-m", "trivial.js" }, &output);
         const std::string result = readAll(output);
         ::close(output);
         int status = 0;
@@ -140,8 +141,7 @@ void BM_SequentialPostsOnLoopback(benchmark::State& state)
 {
     const Home home;
     const std::uint16_t port = freePort();
-    const pid_t server =
-        spawn({"--script-dir", home.scripts(), "-s", "-c", "--port", std::to_string(port)}, nullptr);
+    const pid_t server = spawn({ "--script-dir", home.scripts(), "-s", "-c", "--port", std::to_string(port) }, nullptr);
     int probe = -1;
     for (int i = 0; i < 400 && (probe = connectLoopback(port)) < 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -155,11 +155,12 @@ void BM_SequentialPostsOnLoopback(benchmark::State& state)
     ::close(probe);
 
     const std::string body = R"({"modulePath":"trivial.js","functionName":"run","args":[2,3]})";
-    const std::string request =
-        "POST / HTTP/1.1\r\nHost: bench\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string request
+        = "POST / HTTP/1.1\r\nHost: bench\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     for (auto _ : state) {
         const int fd = connectLoopback(port);
-        if (fd < 0 || ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        if (fd < 0
+            || ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
             state.SkipWithError("the request could not be sent");
             break;
         }

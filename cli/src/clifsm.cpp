@@ -17,18 +17,15 @@ namespace {
 using Context = CliFsmContext;
 using ScriptType = kelo::ScriptResult::Type;
 
-template <class Event>
-constexpr int on = cliEventIndex<Event>;
+template <class Event> constexpr int on = cliEventIndex<Event>;
 constexpr int completion = -1;
 
-template <class Event>
-Event& payload(CliEvent& event)
+template <class Event> Event& payload(CliEvent& event)
 {
     return std::get<Event>(event);
 }
 
-template <class Event>
-const Event& payload(const CliEvent& event)
+template <class Event> const Event& payload(const CliEvent& event)
 {
     return std::get<Event>(event);
 }
@@ -146,144 +143,150 @@ std::vector<CliFsmRow> buildTable()
     using namespace event;
     // Captureless lambdas convert to the row's function pointers.
     return {
-        {S::Init, on<Start>, nullptr,
-         [](Context& c, CliEvent&) { c.actions.reportVersion(); }, S::Starting},
-        {S::Starting, on<Start>, nullptr,
-         [](Context& c, CliEvent&) { c.data.databaseName = c.actions.setUpStorageConnection(); },
-         S::WaitForDatabase},
+        { S::Init, on<Start>, nullptr, [](Context& c, CliEvent&) { c.actions.reportVersion(); }, S::Starting },
+        { S::Starting, on<Start>, nullptr,
+            [](Context& c, CliEvent&) { c.data.databaseName = c.actions.setUpStorageConnection(); },
+            S::WaitForDatabase },
 
-        {S::WaitForDatabase, on<DatabaseSyncComplete>,
-         [](Context& c, const CliEvent&) { return c.actions.configScriptAvailable(); },
-         [](Context& c, CliEvent&) { c.actions.runConfigScript(); }, S::ConfigScriptRun},
+        { S::WaitForDatabase, on<DatabaseSyncComplete>,
+            [](Context& c, const CliEvent&) { return c.actions.configScriptAvailable(); },
+            [](Context& c, CliEvent&) { c.actions.runConfigScript(); }, S::ConfigScriptRun },
         // Nothing would ever end the run without a configuration script.
-        {S::WaitForDatabase, on<DatabaseSyncComplete>, nullptr,
-         [](Context& c, CliEvent&) {
-             c.actions.reportConfigScriptMissing();
-             add(c, ReturnCode::ScriptError);
-         },
-         S::Quitting},
-        {S::WaitForDatabase, on<DatabaseAccessDenied>, nullptr,
-         [](Context& c, CliEvent&) {
-             spdlog::warn("Database access denied");
-             add(c, ReturnCode::NetworkError);
-         },
-         S::Quitting},
-        {S::WaitForDatabase, on<DatabaseInternalError>, nullptr, internalError, S::Quitting},
-        {S::WaitForDatabase, on<DatabaseLoginRequired>, databaseNameUsable,
-         [](Context& c, CliEvent& event) {
-             const QStringList offered = offeredDatabaseNames(payload<DatabaseLoginRequired>(event).request);
-             c.actions.replyDatabaseName(*selectDatabaseName(c.data.databaseName, offered));
-         },
-         std::nullopt},
-        {S::WaitForDatabase, on<DatabaseLoginRequired>, nullptr,
-         [](Context& c, CliEvent& event) {
-             const QStringList offered = offeredDatabaseNames(payload<DatabaseLoginRequired>(event).request);
-             spdlog::error("{}", databaseNameReport(c.data.databaseName, offered, clOptionDisplayName(dbNameOption()))
-                                     .toStdString());
-             add(c, ReturnCode::NetworkError);
-         },
-         S::Quitting},
-        {S::WaitForDatabase, on<ClientVersionRejected>, nullptr,
-         [](Context& c, CliEvent& event) {
-             spdlog::error("{}", clientVersionReport(payload<ClientVersionRejected>(event).error));
-             add(c, ReturnCode::UnspecifiedError);
-         },
-         S::Quitting},
+        { S::WaitForDatabase, on<DatabaseSyncComplete>, nullptr,
+            [](Context& c, CliEvent&) {
+                c.actions.reportConfigScriptMissing();
+                add(c, ReturnCode::ScriptError);
+            },
+            S::Quitting },
+        { S::WaitForDatabase, on<DatabaseAccessDenied>, nullptr,
+            [](Context& c, CliEvent&) {
+                spdlog::warn("Database access denied");
+                add(c, ReturnCode::NetworkError);
+            },
+            S::Quitting },
+        { S::WaitForDatabase, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
+        { S::WaitForDatabase, on<DatabaseLoginRequired>, databaseNameUsable,
+            [](Context& c, CliEvent& event) {
+                const QStringList offered = offeredDatabaseNames(payload<DatabaseLoginRequired>(event).request);
+                c.actions.replyDatabaseName(*selectDatabaseName(c.data.databaseName, offered));
+            },
+            std::nullopt },
+        { S::WaitForDatabase, on<DatabaseLoginRequired>, nullptr,
+            [](Context& c, CliEvent& event) {
+                const QStringList offered = offeredDatabaseNames(payload<DatabaseLoginRequired>(event).request);
+                spdlog::error("{}",
+                    databaseNameReport(c.data.databaseName, offered, clOptionDisplayName(dbNameOption()))
+                        .toStdString());
+                add(c, ReturnCode::NetworkError);
+            },
+            S::Quitting },
+        { S::WaitForDatabase, on<ClientVersionRejected>, nullptr,
+            [](Context& c, CliEvent& event) {
+                spdlog::error("{}", clientVersionReport(payload<ClientVersionRejected>(event).error));
+                add(c, ReturnCode::UnspecifiedError);
+            },
+            S::Quitting },
 
-        {S::ConfigScriptRun, on<ScriptFinished>,
-         [](Context& c, const CliEvent& e) {
-             return succeeded(e) && !c.actions.serverModeRequested() && !c.actions.moduleModeRequested();
-         },
-         [](Context& c, CliEvent&) { c.actions.requestInputLine(); }, S::ShellWaitForInput},
-        {S::ConfigScriptRun, on<ScriptFinished>,
-         [](Context& c, const CliEvent& e) {
-             return succeeded(e) && !c.actions.serverModeRequested() && c.actions.moduleModeRequested()
-                 && c.actions.moduleSelectionValid();
-         },
-         [](Context& c, CliEvent&) { c.actions.runModule(); }, S::ModuleRun},
-        {S::ConfigScriptRun, on<ScriptFinished>,
-         [](Context& c, const CliEvent& e) {
-             return succeeded(e) && !c.actions.serverModeRequested() && c.actions.moduleModeRequested()
-                 && !c.actions.moduleSelectionValid();
-         },
-         [](Context& c, CliEvent&) {
-             c.actions.reportModuleSelection();
-             add(c, ReturnCode::UnspecifiedError);
-         },
-         S::Quitting},
-        {S::ConfigScriptRun, on<ScriptFinished>,
-         [](Context& c, const CliEvent& e) { return succeeded(e) && c.actions.serverModeRequested(); },
-         [](Context& c, CliEvent&) { c.actions.startServer(); }, S::ServerStart},
-        {S::ConfigScriptRun, on<ScriptFinished>, nullptr,
-         [](Context& c, CliEvent&) {
-             spdlog::error("Error reading configuration");
-             add(c, ReturnCode::ScriptError);
-         },
-         S::Quitting},
-        {S::ConfigScriptRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting},
+        { S::ConfigScriptRun, on<ScriptFinished>,
+            [](Context& c, const CliEvent& e) {
+                return succeeded(e) && !c.actions.serverModeRequested() && !c.actions.moduleModeRequested();
+            },
+            [](Context& c, CliEvent&) { c.actions.requestInputLine(); }, S::ShellWaitForInput },
+        { S::ConfigScriptRun, on<ScriptFinished>,
+            [](Context& c, const CliEvent& e) {
+                return succeeded(e) && !c.actions.serverModeRequested() && c.actions.moduleModeRequested()
+                    && c.actions.moduleSelectionValid();
+            },
+            [](Context& c, CliEvent&) { c.actions.runModule(); }, S::ModuleRun },
+        { S::ConfigScriptRun, on<ScriptFinished>,
+            [](Context& c, const CliEvent& e) {
+                return succeeded(e) && !c.actions.serverModeRequested() && c.actions.moduleModeRequested()
+                    && !c.actions.moduleSelectionValid();
+            },
+            [](Context& c, CliEvent&) {
+                c.actions.reportModuleSelection();
+                add(c, ReturnCode::UnspecifiedError);
+            },
+            S::Quitting },
+        { S::ConfigScriptRun, on<ScriptFinished>,
+            [](Context& c, const CliEvent& e) { return succeeded(e) && c.actions.serverModeRequested(); },
+            [](Context& c, CliEvent&) { c.actions.startServer(); }, S::ServerStart },
+        { S::ConfigScriptRun, on<ScriptFinished>, nullptr,
+            [](Context& c, CliEvent&) {
+                spdlog::error("Error reading configuration");
+                add(c, ReturnCode::ScriptError);
+            },
+            S::Quitting },
+        { S::ConfigScriptRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
 
-        {S::ShellWaitForInput, on<InputLine>, discardsPendingScript,
-         [](Context& c, CliEvent&) {
-             discardPendingScript(c);
-             c.actions.requestInputLine();
-         },
-         std::nullopt},
-        {S::ShellWaitForInput, on<InputLine>, nullptr, runLine, S::ShellScriptRun},
-        {S::ShellWaitForInput, on<InputInterrupted>, nullptr, [](Context& c, CliEvent&) { discardPendingScript(c); },
-         std::nullopt},
-        {S::ShellWaitForInput, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting},
-        {S::ShellWaitForInput, on<DatabaseInternalError>, nullptr, internalError, S::Quitting},
+        { S::ShellWaitForInput, on<InputLine>, discardsPendingScript,
+            [](Context& c, CliEvent&) {
+                discardPendingScript(c);
+                c.actions.requestInputLine();
+            },
+            std::nullopt },
+        { S::ShellWaitForInput, on<InputLine>, nullptr, runLine, S::ShellScriptRun },
+        { S::ShellWaitForInput, on<InputInterrupted>, nullptr, [](Context& c, CliEvent&) { discardPendingScript(c); },
+            std::nullopt },
+        { S::ShellWaitForInput, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting },
+        { S::ShellWaitForInput, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
 
-        {S::ModuleRun, on<ScriptFinished>, nullptr, finishModuleRun, S::Done},
-        {S::ModuleRun, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting},
-        {S::ModuleRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting},
+        { S::ModuleRun, on<ScriptFinished>, nullptr, finishModuleRun, S::Done },
+        { S::ModuleRun, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting },
+        { S::ModuleRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
 
-        {S::ServerStart, completion, [](Context& c, const CliEvent&) { return c.actions.serverReady(); },
-         [](Context& c, CliEvent&) { c.actions.requestServerInput(); }, S::ServerWaitForRequest},
-        {S::ServerStart, completion, nullptr,
-         [](Context& c, CliEvent&) {
-             spdlog::error("Cannot connect to socket.  Ensure the port specified is available.");
-             add(c, ReturnCode::NetworkError);
-         },
-         S::Quitting},
+        { S::ServerStart, completion, [](Context& c, const CliEvent&) { return c.actions.serverReady(); },
+            [](Context& c, CliEvent&) { c.actions.requestServerInput(); }, S::ServerWaitForRequest },
+        { S::ServerStart, completion, nullptr,
+            [](Context& c, CliEvent&) {
+                spdlog::error("Cannot connect to socket.  Ensure the port specified is available.");
+                add(c, ReturnCode::NetworkError);
+            },
+            S::Quitting },
 
-        {S::ShellScriptRun, on<ScriptFinished>, nullptr, showResult, S::ShellWaitForInput},
-        {S::ShellScriptRun, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting},
-        {S::ShellScriptRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting},
+        { S::ShellScriptRun, on<ScriptFinished>, nullptr, showResult, S::ShellWaitForInput },
+        { S::ShellScriptRun, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting },
+        { S::ShellScriptRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
 
-        {S::ServerWaitForRequest, on<ServerGetRequest>, nullptr,
-         [](Context& c, CliEvent& event) {
-             c.actions.answerGetRequest(payload<ServerGetRequest>(event).path);
-             c.actions.closeConnectionOnDemand();
-             c.actions.requestServerInput();
-         },
-         std::nullopt},
-        {S::ServerWaitForRequest, on<event::ServerScriptRequest>,
-         [](Context&, const CliEvent& event) { return !payload<event::ServerScriptRequest>(event).request.isRunnable(); },
-         [](Context& c, CliEvent&) {
-             c.actions.answerServerError(400);
-             c.actions.closeConnectionOnDemand();
-             c.actions.requestServerInput();
-         },
-         std::nullopt},
-        {S::ServerWaitForRequest, on<event::ServerScriptRequest>, nullptr,
-         [](Context& c, CliEvent& event) { c.actions.startServerScript(payload<event::ServerScriptRequest>(event).request); },
-         S::ServerScriptRun},
-        {S::ServerWaitForRequest, on<ServerInputClosed>, nullptr,
-         [](Context&, CliEvent&) { spdlog::info("Connection to client closed.  Shutting down."); }, S::Quitting},
-        {S::ServerWaitForRequest, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting},
-        {S::ServerWaitForRequest, on<DatabaseInternalError>, nullptr, internalError, S::Quitting},
+        { S::ServerWaitForRequest, on<ServerGetRequest>, nullptr,
+            [](Context& c, CliEvent& event) {
+                c.actions.answerGetRequest(payload<ServerGetRequest>(event).path);
+                c.actions.closeConnectionOnDemand();
+                c.actions.requestServerInput();
+            },
+            std::nullopt },
+        { S::ServerWaitForRequest, on<event::ServerScriptRequest>,
+            [](Context&, const CliEvent& event) {
+                return !payload<event::ServerScriptRequest>(event).request.isRunnable();
+            },
+            [](Context& c, CliEvent&) {
+                c.actions.answerServerError(400);
+                c.actions.closeConnectionOnDemand();
+                c.actions.requestServerInput();
+            },
+            std::nullopt },
+        { S::ServerWaitForRequest, on<event::ServerScriptRequest>, nullptr,
+            [](Context& c, CliEvent& event) {
+                c.actions.startServerScript(payload<event::ServerScriptRequest>(event).request);
+            },
+            S::ServerScriptRun },
+        { S::ServerWaitForRequest, on<ServerInputClosed>, nullptr,
+            [](Context&, CliEvent&) { spdlog::info("Connection to client closed.  Shutting down."); }, S::Quitting },
+        { S::ServerWaitForRequest, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting },
+        { S::ServerWaitForRequest, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
 
-        {S::ServerScriptRun, on<ScriptFinished>, nullptr, answerServerScript, S::ServerWaitForRequest},
-        {S::ServerScriptRun, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting},
-        {S::ServerScriptRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting},
+        { S::ServerScriptRun, on<ScriptFinished>, nullptr, answerServerScript, S::ServerWaitForRequest },
+        { S::ServerScriptRun, on<QuitRequest>, nullptr, addQuitCodes, S::Quitting },
+        { S::ServerScriptRun, on<DatabaseInternalError>, nullptr, internalError, S::Quitting },
 
-        {S::Quitting, completion, nullptr,
-         [](Context& c, CliEvent&) { c.actions.endRun(exitCode(c.data.returnCodes)); }, S::Done},
+        { S::Quitting, completion, nullptr,
+            [](Context& c, CliEvent&) { c.actions.endRun(exitCode(c.data.returnCodes)); }, S::Done },
 
-        {S::BackgroundThreadCount, on<BackgroundThreadChange>, nullptr,
-         [](Context& c, CliEvent& event) { c.data.backgroundThreads += payload<BackgroundThreadChange>(event).delta; },
-         std::nullopt},
+        { S::BackgroundThreadCount, on<BackgroundThreadChange>, nullptr,
+            [](Context& c, CliEvent& event) {
+                c.data.backgroundThreads += payload<BackgroundThreadChange>(event).delta;
+            },
+            std::nullopt },
     };
 }
 
@@ -372,7 +375,7 @@ void CliFsmImplT::process(CliEvent event)
 
 bool CliFsmImplT::offer(CliState& region, int eventIndex, CliEvent& event)
 {
-    CliFsmContext context{m_actions, m_data};
+    CliFsmContext context { m_actions, m_data };
     for (const CliFsmRow& row : transitionTable()) {
         if (row.source != region || row.event != eventIndex) {
             continue;
@@ -392,9 +395,8 @@ bool CliFsmImplT::offer(CliState& region, int eventIndex, CliEvent& event)
 void CliFsmImplT::processCompletions()
 {
     // Completion rows have no payload; the guards and actions do not look at it.
-    CliEvent none{event::Start{}};
-    while (offer(m_region1, completion, none) || offer(m_region2, completion, none)) {
-    }
+    CliEvent none { event::Start {} };
+    while (offer(m_region1, completion, none) || offer(m_region2, completion, none)) { }
 }
 
 } // namespace kelo::cli

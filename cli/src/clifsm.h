@@ -63,10 +63,8 @@ private:
 };
 
 namespace detail {
-template <class T, class Variant>
-struct VariantIndex;
-template <class T, class... Ts>
-struct VariantIndex<T, std::variant<Ts...>> {
+template <class T, class Variant> struct VariantIndex;
+template <class T, class... Ts> struct VariantIndex<T, std::variant<Ts...>> {
     static constexpr int value = [] {
         int index = 0;
         // Stops at the first match.
@@ -77,7 +75,6 @@ struct VariantIndex<T, std::variant<Ts...>> {
 } // namespace detail
 
 // The index of an event type in CliEvent.
-template <class Event>
-inline constexpr int cliEventIndex = detail::VariantIndex<Event, CliEvent>::value;
+template <class Event> inline constexpr int cliEventIndex = detail::VariantIndex<Event, CliEvent>::value;
 
 } // namespace kelo::cli

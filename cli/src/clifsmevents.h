@@ -33,28 +33,26 @@ enum class CliState : std::uint8_t {
     BackgroundThreadCount,
 };
 
-inline constexpr int cliStateCount = 13;
-
 const char* cliStateName(CliState state);
 
 namespace event {
 
-struct Start {};
+struct Start { };
 struct InputLine {
     // UTF-8.
     std::string line;
 };
 // Ctrl+C while the shell edits a line: the pending script text is dropped.
-struct InputInterrupted {};
+struct InputInterrupted { };
 struct ScriptFinished {
     kelo::ScriptResult result;
 };
 struct QuitRequest {
     ReturnCodes codes;
 };
-struct DatabaseSyncComplete {};
-struct DatabaseAccessDenied {};
-struct DatabaseInternalError {};
+struct DatabaseSyncComplete { };
+struct DatabaseAccessDenied { };
+struct DatabaseInternalError { };
 struct DatabaseLoginRequired {
     kelo::LoginDataRequest request;
 };
@@ -70,16 +68,15 @@ struct ServerGetRequest {
 struct ServerScriptRequest {
     cli::ServerScriptRequest request;
 };
-struct ServerInputClosed {};
+struct ServerInputClosed { };
 
 } // namespace event
 
 // The alternatives' order gives the event numbers used by the transition table.
 using CliEvent = std::variant<event::Start, event::InputLine, event::InputInterrupted, event::ScriptFinished,
-                              event::QuitRequest, event::DatabaseSyncComplete, event::DatabaseAccessDenied,
-                              event::DatabaseInternalError, event::DatabaseLoginRequired, event::ClientVersionRejected,
-                              event::BackgroundThreadChange, event::ServerGetRequest, event::ServerScriptRequest,
-                              event::ServerInputClosed>;
+    event::QuitRequest, event::DatabaseSyncComplete, event::DatabaseAccessDenied, event::DatabaseInternalError,
+    event::DatabaseLoginRequired, event::ClientVersionRejected, event::BackgroundThreadChange, event::ServerGetRequest,
+    event::ServerScriptRequest, event::ServerInputClosed>;
 
 inline constexpr int cliEventCount = static_cast<int>(std::variant_size_v<CliEvent>);
 

@@ -1,15 +1,14 @@
 #include "clifsmowner.h"
 
+#include "backendhandler.h"
 #include "clioptions.h"
 #include "fileserving.h"
 #include "inputlinehandler.h"
+#include "nkqtbase/objectthread.h"
 #include "programversiontext.h"
 #include "scriptresultjson.h"
 #include "serverconnection.h"
 #include "serverrequest.h"
-
-#include "backendhandler.h"
-#include "nkqtbase/objectthread.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -65,14 +64,14 @@ std::uint16_t serverPort(const std::optional<std::int32_t>& option)
     }
     if (*option < 1 || *option > 65535) {
         spdlog::warn("{}Expecting a port number from 1 to 65535. Got {}. Using port {}.",
-                     clOptionUsagePrefix(portOption()), *option, defaultPort);
+            clOptionUsagePrefix(portOption()), *option, defaultPort);
         return defaultPort;
     }
     return static_cast<std::uint16_t>(*option);
 }
 
 CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser> parser, QString applicationName,
-                         const kelo::ProgramVersion& programVersion, QObject* parent)
+    const kelo::ProgramVersion& programVersion, QObject* parent)
     : QObject(parent)
     , m_multiThreaded(multiThreaded)
     , m_parser(std::move(parser))
@@ -90,7 +89,7 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
     connectSignals();
     // Init -> Starting -> WaitForDatabase; the other three find no row there.
     for (int i = 0; i < 5; ++i) {
-        m_fsm->process(event::Start{});
+        m_fsm->process(event::Start {});
     }
 }
 
@@ -104,40 +103,40 @@ void CliFsmOwner::connectSignals()
         this, &CliFsmOwner::quit, QCoreApplication::instance(), [](int code) { QCoreApplication::exit(code); },
         Qt::QueuedConnection);
     connect(this, &CliFsmOwner::establishServerConnections, backend,
-            &kelo::backend::BackendHandler::onEstablishServerConnections, Qt::QueuedConnection);
-    connect(this, &CliFsmOwner::loginChanged, backend, &kelo::backend::BackendHandler::loginChanged,
-            Qt::QueuedConnection);
+        &kelo::backend::BackendHandler::onEstablishServerConnections, Qt::QueuedConnection);
+    connect(
+        this, &CliFsmOwner::loginChanged, backend, &kelo::backend::BackendHandler::loginChanged, Qt::QueuedConnection);
     connect(this, &CliFsmOwner::runScript, backend, &kelo::backend::BackendHandler::onRunScript, Qt::QueuedConnection);
     connect(this, &CliFsmOwner::runScriptModule, backend, &kelo::backend::BackendHandler::onRunScriptModule,
-            Qt::QueuedConnection);
-    connect(this, &CliFsmOwner::scriptLocationsChanged, backend,
-            &kelo::backend::BackendHandler::scriptLocationsChanged);
+        Qt::QueuedConnection);
+    connect(
+        this, &CliFsmOwner::scriptLocationsChanged, backend, &kelo::backend::BackendHandler::scriptLocationsChanged);
     connect(this, &CliFsmOwner::printFunctionCallProfile, backend,
-            &kelo::backend::BackendHandler::printFunctionCallProfile);
+        &kelo::backend::BackendHandler::printFunctionCallProfile);
 
-    connect(backend, &kelo::backend::BackendHandler::backgroundThreadChange, this,
-            &CliFsmOwner::onBackgroundThreadChange);
+    connect(
+        backend, &kelo::backend::BackendHandler::backgroundThreadChange, this, &CliFsmOwner::onBackgroundThreadChange);
     connect(backend, &kelo::backend::BackendHandler::scriptResult, this, &CliFsmOwner::onScriptResult);
     // By signature: the widget configuration is only declared. Direct: the
     // answer runs in the script's thread, which waits for it.
     connect(backend,
-            SIGNAL(userInputRequest(kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*,
-                                    QWaitCondition*)),
-            this,
-            SLOT(onUserInputRequest(kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*,
-                                    QWaitCondition*)),
-            Qt::DirectConnection);
+        SIGNAL(userInputRequest(
+            kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)),
+        this,
+        SLOT(onUserInputRequest(
+            kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)),
+        Qt::DirectConnection);
     connect(backend, &kelo::backend::BackendHandler::quit, this, &CliFsmOwner::onScriptQuit);
-    connect(backend, &kelo::backend::BackendHandler::databaseFatalError, this,
-            &CliFsmOwner::onDatabaseServerInternalError);
+    connect(
+        backend, &kelo::backend::BackendHandler::databaseFatalError, this, &CliFsmOwner::onDatabaseServerInternalError);
     connect(backend, &kelo::backend::BackendHandler::databaseRecoverableError, this,
-            &CliFsmOwner::onDatabaseServerInternalError);
+        &CliFsmOwner::onDatabaseServerInternalError);
     connect(backend, &kelo::backend::BackendHandler::databaseAccessDenied, this, &CliFsmOwner::onDatabaseAccessDenied);
-    connect(backend, &kelo::backend::BackendHandler::databaseLoginRequired, this,
-            &CliFsmOwner::onDatabaseLoginRequired);
+    connect(
+        backend, &kelo::backend::BackendHandler::databaseLoginRequired, this, &CliFsmOwner::onDatabaseLoginRequired);
     connect(backend, &kelo::backend::BackendHandler::databaseSyncComplete, this, &CliFsmOwner::onDatabaseSyncComplete);
     connect(backend, &kelo::backend::BackendHandler::databaseClientVersionError, this,
-            &CliFsmOwner::onDatabaseClientVersionError);
+        &CliFsmOwner::onDatabaseClientVersionError);
 
     connect(m_lineHandler, &InputLineHandler::quit, this, &CliFsmOwner::onQuit);
     connect(this, &CliFsmOwner::getInputLine, m_lineHandler, &InputLineHandler::onGetInputLine, Qt::QueuedConnection);
@@ -148,76 +147,117 @@ void CliFsmOwner::connectSignals()
 
 // Slots: one event each.
 
-void CliFsmOwner::onInputLine(const std::string& line) { m_fsm->process(event::InputLine{line}); }
+void CliFsmOwner::onInputLine(const std::string& line)
+{
+    m_fsm->process(event::InputLine { line });
+}
 
-void CliFsmOwner::onScriptResult(const kelo::ScriptResult& result) { m_fsm->process(event::ScriptFinished{result}); }
+void CliFsmOwner::onScriptResult(const kelo::ScriptResult& result)
+{
+    m_fsm->process(event::ScriptFinished { result });
+}
 
 void CliFsmOwner::onDatabaseLoginRequired(const kelo::LoginDataRequest& request)
 {
-    m_fsm->process(event::DatabaseLoginRequired{request});
+    m_fsm->process(event::DatabaseLoginRequired { request });
 }
 
-void CliFsmOwner::onDatabaseServerInternalError() { m_fsm->process(event::DatabaseInternalError{}); }
+void CliFsmOwner::onDatabaseServerInternalError()
+{
+    m_fsm->process(event::DatabaseInternalError {});
+}
 
-void CliFsmOwner::onDatabaseAccessDenied() { m_fsm->process(event::DatabaseAccessDenied{}); }
+void CliFsmOwner::onDatabaseAccessDenied()
+{
+    m_fsm->process(event::DatabaseAccessDenied {});
+}
 
-void CliFsmOwner::onDatabaseSyncComplete() { m_fsm->process(event::DatabaseSyncComplete{}); }
+void CliFsmOwner::onDatabaseSyncComplete()
+{
+    m_fsm->process(event::DatabaseSyncComplete {});
+}
 
 void CliFsmOwner::onDatabaseClientVersionError(const kelo::ClientVersionError& error)
 {
-    m_fsm->process(event::ClientVersionRejected{error});
+    m_fsm->process(event::ClientVersionRejected { error });
 }
 
-void CliFsmOwner::onBackgroundThreadChange(int delta) { m_fsm->process(event::BackgroundThreadChange{delta}); }
+void CliFsmOwner::onBackgroundThreadChange(int delta)
+{
+    m_fsm->process(event::BackgroundThreadChange { delta });
+}
 
-void CliFsmOwner::onQuit(kelo::cli::ReturnCodes returnCodes) { m_fsm->process(event::QuitRequest{returnCodes}); }
+void CliFsmOwner::onQuit(kelo::cli::ReturnCodes returnCodes)
+{
+    m_fsm->process(event::QuitRequest { returnCodes });
+}
 
-void CliFsmOwner::onScriptQuit() { m_fsm->process(event::QuitRequest{ReturnCodes{ReturnCode::Success}}); }
+void CliFsmOwner::onScriptQuit()
+{
+    m_fsm->process(event::QuitRequest { ReturnCodes { ReturnCode::Success } });
+}
 
-void CliFsmOwner::onInputInterrupted() { m_fsm->process(event::InputInterrupted{}); }
+void CliFsmOwner::onInputInterrupted()
+{
+    m_fsm->process(event::InputInterrupted {});
+}
 
 void CliFsmOwner::onGetServerInput()
 {
     const ServerRequest request = m_server->readRequest();
     switch (request.kind) {
     case ServerRequestKind::get:
-        m_fsm->process(event::ServerGetRequest{request.path});
+        m_fsm->process(event::ServerGetRequest { request.path });
         return;
     case ServerRequestKind::post:
         if (m_parser->isSet(passThroughOption())) {
-            m_fsm->process(event::ServerScriptRequest{passThroughRequest(request)});
+            m_fsm->process(event::ServerScriptRequest { passThroughRequest(request) });
         } else {
-            m_fsm->process(event::ServerScriptRequest{processServerRequest(request.body, m_scriptLocations)});
+            m_fsm->process(event::ServerScriptRequest { processServerRequest(request.body, m_scriptLocations) });
         }
         return;
     case ServerRequestKind::none:
         if (m_server->ioStream() && request.inputEnded) {
-            m_fsm->process(event::ServerInputClosed{});
+            m_fsm->process(event::ServerInputClosed {});
         } else {
-            m_fsm->process(event::ServerScriptRequest{});
+            m_fsm->process(event::ServerScriptRequest {});
         }
         return;
     }
 }
 
 void CliFsmOwner::onUserInputRequest(const kelo::api::ui::WidgetConfig& /*config*/,
-                                     std::optional<kelo::api::ui::WidgetResult>* /*resultOpt*/, QMutex* mutex,
-                                     QWaitCondition* waitCondition)
+    std::optional<kelo::api::ui::WidgetResult>* /*resultOpt*/, QMutex* mutex, QWaitCondition* waitCondition)
 {
     answerUserInputRequest(mutex, waitCondition);
 }
 
 // Guards.
 
-bool CliFsmOwner::configScriptAvailable() { return configScriptPath().has_value(); }
+bool CliFsmOwner::configScriptAvailable()
+{
+    return configScriptPath().has_value();
+}
 
-bool CliFsmOwner::serverModeRequested() { return m_parser->isSet(serverOption()); }
+bool CliFsmOwner::serverModeRequested()
+{
+    return m_parser->isSet(serverOption());
+}
 
-bool CliFsmOwner::moduleModeRequested() { return m_parser->isSet(moduleOption()); }
+bool CliFsmOwner::moduleModeRequested()
+{
+    return m_parser->isSet(moduleOption());
+}
 
-bool CliFsmOwner::moduleSelectionValid() { return selectedModulePath().has_value(); }
+bool CliFsmOwner::moduleSelectionValid()
+{
+    return selectedModulePath().has_value();
+}
 
-bool CliFsmOwner::serverReady() { return m_server->ioStream() || m_server->listening(); }
+bool CliFsmOwner::serverReady()
+{
+    return m_server->ioStream() || m_server->listening();
+}
 
 // Actions.
 
@@ -229,9 +269,9 @@ void CliFsmOwner::reportVersion()
 QString CliFsmOwner::setUpStorageConnection()
 {
     const QString databaseName = getClOptionValue<QString>(dbNameOption()).value_or(QString());
-    m_scriptLocations = {databaseName, getClOptionValue<QString>(scriptDirOption()).value_or(QString())};
+    m_scriptLocations = { databaseName, getClOptionValue<QString>(scriptDirOption()).value_or(QString()) };
     emit scriptLocationsChanged(m_scriptLocations);
-    emit establishServerConnections(kelo::DatabaseConfig{}, false);
+    emit establishServerConnections(kelo::DatabaseConfig {}, false);
     return databaseName;
 }
 
@@ -243,8 +283,8 @@ void CliFsmOwner::replyDatabaseName(const QString& databaseName)
 void CliFsmOwner::handOverCommandLineArguments()
 {
     spdlog::info("Database server online");
-    emit m_backendThread->object()->commandLineArguments(m_parser->positionalArguments(),
-                                                        m_parser->values(scriptArgOption()));
+    emit m_backendThread->object()->commandLineArguments(
+        m_parser->positionalArguments(), m_parser->values(scriptArgOption()));
 }
 
 void CliFsmOwner::runConfigScript()
@@ -259,11 +299,20 @@ void CliFsmOwner::reportConfigScriptMissing()
     spdlog::error("CliFsmImplT::runConfigScript(): Default configuration missing.");
 }
 
-void CliFsmOwner::requestInputLine() { emit getInputLine(); }
+void CliFsmOwner::requestInputLine()
+{
+    emit getInputLine();
+}
 
-void CliFsmOwner::setPrompt(const QString& prompt) { m_lineHandler->setPrompt(prompt); }
+void CliFsmOwner::setPrompt(const QString& prompt)
+{
+    m_lineHandler->setPrompt(prompt);
+}
 
-void CliFsmOwner::runShellScript(const QString& script) { emit runScript(nextRunId(), script, QVariantList()); }
+void CliFsmOwner::runShellScript(const QString& script)
+{
+    emit runScript(nextRunId(), script, QVariantList());
+}
 
 void CliFsmOwner::printShellResult(const kelo::ScriptResult& result)
 {
@@ -313,7 +362,10 @@ void CliFsmOwner::startServer()
     m_server->listen(getClOptionValue<QString>(listenAddressOption()).value_or(defaultListenAddress), port);
 }
 
-void CliFsmOwner::requestServerInput() { emit getServerInput(); }
+void CliFsmOwner::requestServerInput()
+{
+    emit getServerInput();
+}
 
 void CliFsmOwner::answerGetRequest(const QString& path)
 {
@@ -331,7 +383,10 @@ void CliFsmOwner::answerGetRequest(const QString& path)
     m_server->writeGetRequestResponse(*root, *prepared);
 }
 
-void CliFsmOwner::answerServerError(int status) { m_server->writeServerErrorResponse(status); }
+void CliFsmOwner::answerServerError(int status)
+{
+    m_server->writeServerErrorResponse(status);
+}
 
 void CliFsmOwner::startServerScript(const ServerScriptRequest& request)
 {
@@ -347,7 +402,10 @@ void CliFsmOwner::answerServerScript(const kelo::ScriptResult& result)
     m_server->writePostRequestResponse(toJson(result));
 }
 
-void CliFsmOwner::closeConnectionOnDemand() { m_server->closeConnectionOnDemand(); }
+void CliFsmOwner::closeConnectionOnDemand()
+{
+    m_server->closeConnectionOnDemand();
+}
 
 void CliFsmOwner::endRun(int exitCode)
 {
@@ -359,7 +417,10 @@ void CliFsmOwner::endRun(int exitCode)
 
 // Helpers.
 
-QString CliFsmOwner::nextRunId() { return QString::number(m_runIdCounter++); }
+QString CliFsmOwner::nextRunId()
+{
+    return QString::number(m_runIdCounter++);
+}
 
 std::optional<QString> CliFsmOwner::configScriptPath() const
 {

@@ -4,16 +4,15 @@
 // thread, turns every signal it receives into one event of the machine, and
 // carries out the machine's actions.
 
+#include "clientversionerror.h"
 #include "clifsm.h"
 #include "clifsmactions.h"
 #include "cloptionvalue.h"
-#include "returncode.h"
-
-#include "clientversionerror.h"
 #include "databaseconfig.h"
 #include "logindatareply.h"
 #include "logindatarequest.h"
 #include "programversion.h"
+#include "returncode.h"
 #include "scriptenginelocations.h"
 #include "scriptengineresult.h"
 #include "scriptenginesignaltypes.h"
@@ -32,8 +31,7 @@ class QMutex;
 class QWaitCondition;
 
 namespace nkqtbase {
-template <class ThreadObject>
-class ObjectThread;
+template <class ThreadObject> class ObjectThread;
 } // namespace nkqtbase
 
 namespace kelo::backend {
@@ -52,16 +50,13 @@ public:
     // Starts the backend, makes every connection and takes the machine to
     // WaitForDatabase.
     CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser> parser, QString applicationName,
-                const kelo::ProgramVersion& programVersion, QObject* parent = nullptr);
+        const kelo::ProgramVersion& programVersion, QObject* parent = nullptr);
     ~CliFsmOwner() override;
 
-    template <class T>
-    std::optional<T> getClOptionValue(const QCommandLineOption& option) const
+    template <class T> std::optional<T> getClOptionValue(const QCommandLineOption& option) const
     {
         return kelo::cli::getClOptionValue<T>(*m_parser, option);
     }
-
-    CliState state() const noexcept { return m_fsm->state(); }
 
 signals:
     void establishServerConnections(const kelo::DatabaseConfig& databaseConfig, bool useDbdevServer);
@@ -69,8 +64,8 @@ signals:
     void quit(int code);
     void printFunctionCallProfile();
     void runScript(const QString& runId, const QString& script, const QVariantList& args);
-    void runScriptModule(const QString& runId, const QString& modulePath, const QString& functionName,
-                         const QVariantList& args);
+    void runScriptModule(
+        const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& args);
     void getInputLine();
     void getServerInput();
     void scriptLocationsChanged(const kelo::ScriptLocations& scriptLocations);
@@ -92,8 +87,7 @@ public slots:
 private slots:
     // Runs in the thread of the script that asks; answers at once, without a result.
     void onUserInputRequest(const kelo::api::ui::WidgetConfig& config,
-                            std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex,
-                            QWaitCondition* waitCondition);
+        std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition);
 
 private:
     // CliFsmActions

@@ -25,36 +25,35 @@ QCommandLineOption valueOption(QStringList names, const QString& description, co
 
 QCommandLineOption dbNameOption()
 {
-    return valueOption({QStringLiteral("n"), QStringLiteral("db-name")}, QStringLiteral("Set database name"),
-                       QStringLiteral("name"));
+    return valueOption({ QStringLiteral("n"), QStringLiteral("db-name") }, QStringLiteral("Set database name"),
+        QStringLiteral("name"));
 }
 
 QCommandLineOption resetOption()
 {
-    return switchOption({QStringLiteral("r"), QStringLiteral("reset")}, QStringLiteral("Reset Kelo"));
+    return switchOption({ QStringLiteral("r"), QStringLiteral("reset") }, QStringLiteral("Reset Kelo"));
 }
 
 QCommandLineOption scriptDirOption()
 {
-    return valueOption({QStringLiteral("script-dir")}, QStringLiteral("Define custom script directory"),
-                       QStringLiteral("path/to/script/dir"));
+    return valueOption({ QStringLiteral("script-dir") }, QStringLiteral("Define custom script directory"),
+        QStringLiteral("path/to/script/dir"));
 }
 
 QCommandLineOption scriptArgOption()
 {
-    return valueOption({QStringLiteral("script-arg")}, QStringLiteral("Script argument"), QStringLiteral("JSON"));
+    return valueOption({ QStringLiteral("script-arg") }, QStringLiteral("Script argument"), QStringLiteral("JSON"));
 }
 
 QCommandLineOption serverOption()
 {
-    return switchOption({QStringLiteral("s"), QStringLiteral("server")},
-                        QStringLiteral("Start rest-server instead of interactive shell"));
+    return switchOption({ QStringLiteral("s"), QStringLiteral("server") },
+        QStringLiteral("Start rest-server instead of interactive shell"));
 }
 
 QCommandLineOption portOption()
 {
-    return valueOption(
-        {QStringLiteral("port")},
+    return valueOption({ QStringLiteral("port") },
         QStringLiteral("Set TCP port (only with -%1 / --%2;  this option and --%3 are mutually exclusive; "
                        "default is 8193)")
             .arg(QStringLiteral("s"), QStringLiteral("server"), QStringLiteral("io-stream")),
@@ -63,33 +62,31 @@ QCommandLineOption portOption()
 
 QCommandLineOption listenAddressOption()
 {
-    return valueOption({QStringLiteral("listen-address")},
-                       QStringLiteral("Set the address the server listens on (only with -%1 / --%2; default is "
-                                      "127.0.0.1, reachable from this machine only)")
-                           .arg(QStringLiteral("s"), QStringLiteral("server")),
-                       QStringLiteral("address"));
+    return valueOption({ QStringLiteral("listen-address") },
+        QStringLiteral("Set the address the server listens on (only with -%1 / --%2; default is "
+                       "127.0.0.1, reachable from this machine only)")
+            .arg(QStringLiteral("s"), QStringLiteral("server")),
+        QStringLiteral("address"));
 }
 
 QCommandLineOption ioStreamOption()
 {
-    return switchOption({QStringLiteral("io-stream")},
-                        QStringLiteral("Use I/O-stream instead of network socket (only with -%1 / --%2;  this "
-                                       "option and --%3 are mutually exclusive)")
-                            .arg(QStringLiteral("s"), QStringLiteral("server"), QStringLiteral("port")));
+    return switchOption({ QStringLiteral("io-stream") },
+        QStringLiteral("Use I/O-stream instead of network socket (only with -%1 / --%2;  this "
+                       "option and --%3 are mutually exclusive)")
+            .arg(QStringLiteral("s"), QStringLiteral("server"), QStringLiteral("port")));
 }
 
 QCommandLineOption passThroughOption()
 {
-    return switchOption(
-        {QStringLiteral("pass-through")},
+    return switchOption({ QStringLiteral("pass-through") },
         QStringLiteral("Pass-through server requests to script engine (only with -%1 / --%2)")
             .arg(QStringLiteral("s"), QStringLiteral("server")));
 }
 
 QCommandLineOption serverRootOption()
 {
-    return valueOption(
-        {QStringLiteral("server-root")},
+    return valueOption({ QStringLiteral("server-root") },
         QStringLiteral("Define directory used as server-root for GET requests (only with -%1 / --%2)")
             .arg(QStringLiteral("s"), QStringLiteral("server")),
         QStringLiteral("path/to/server/root"));
@@ -97,53 +94,52 @@ QCommandLineOption serverRootOption()
 
 QCommandLineOption compactOption()
 {
-    return switchOption({QStringLiteral("c"), QStringLiteral("compact")},
-                        QStringLiteral("Set ScriptResult JSON Ouput to compact"));
+    return switchOption(
+        { QStringLiteral("c"), QStringLiteral("compact") }, QStringLiteral("Set ScriptResult JSON Ouput to compact"));
 }
 
 QCommandLineOption localeOption()
 {
-    return valueOption({QStringLiteral("l"), QStringLiteral("locale")},
-                       QStringLiteral("Set Locale of output of scripts. Default is \"en_US\""),
-                       QStringLiteral("locale"));
+    return valueOption({ QStringLiteral("l"), QStringLiteral("locale") },
+        QStringLiteral("Set Locale of output of scripts. Default is \"en_US\""), QStringLiteral("locale"));
 }
 
 QCommandLineOption jobsOption()
 {
-    return valueOption({QStringLiteral("j"), QStringLiteral("jobs")}, QStringLiteral("Set thread count per thread pool"),
-                       QStringLiteral("n"));
+    return valueOption({ QStringLiteral("j"), QStringLiteral("jobs") },
+        QStringLiteral("Set thread count per thread pool"), QStringLiteral("n"));
 }
 
 QCommandLineOption syncOption()
 {
-    return switchOption({QStringLiteral("y"), QStringLiteral("sync")}, QStringLiteral("Activate single thread mode"));
+    return switchOption({ QStringLiteral("y"), QStringLiteral("sync") }, QStringLiteral("Activate single thread mode"));
 }
 
 QCommandLineOption profileOption()
 {
-    return switchOption({QStringLiteral("profile")},
-                        QStringLiteral("Emit profiling output upon program termination for main script engine"));
+    return switchOption({ QStringLiteral("profile") },
+        QStringLiteral("Emit profiling output upon program termination for main script engine"));
 }
 
 QCommandLineOption profileFuncOption()
 {
-    return valueOption({QStringLiteral("profile-func")},
-                       QStringLiteral("Emit profiling output for function that utilizes internal script engine"),
-                       QStringLiteral("func"));
+    return valueOption({ QStringLiteral("profile-func") },
+        QStringLiteral("Emit profiling output for function that utilizes internal script engine"),
+        QStringLiteral("func"));
 }
 
 QCommandLineOption moduleOption()
 {
-    return valueOption({QStringLiteral("m"), QStringLiteral("module")},
-                       QStringLiteral("Run a function from this module and exit"), QStringLiteral("/path/to/module"));
+    return valueOption({ QStringLiteral("m"), QStringLiteral("module") },
+        QStringLiteral("Run a function from this module and exit"), QStringLiteral("/path/to/module"));
 }
 
 QCommandLineOption functionOption()
 {
-    return valueOption({QStringLiteral("function")},
-                       QStringLiteral("Script function in module defined via %1 / %2; defaults to \"run\"")
-                           .arg(QStringLiteral("m"), QStringLiteral("module")),
-                       QStringLiteral("function-name"));
+    return valueOption({ QStringLiteral("function") },
+        QStringLiteral("Script function in module defined via %1 / %2; defaults to \"run\"")
+            .arg(QStringLiteral("m"), QStringLiteral("module")),
+        QStringLiteral("function-name"));
 }
 
 QString applicationDescription()
@@ -152,15 +148,15 @@ QString applicationDescription()
         int value;
         const char* text;
     };
-    static constexpr std::array<CodeText, 7> returnCodes{{
-        {0x00, "Success"},
-        {0x01, "Error parsing command line options"},
-        {0x02, "Network related error"},
-        {0x04, "Error occured in script evaluation"},
-        {0x08, "File not found / readable"},
-        {0x10, "Internal error"},
-        {0x20, "Unspecified error"},
-    }};
+    static constexpr std::array<CodeText, 7> returnCodes { {
+        { 0x00, "Success" },
+        { 0x01, "Error parsing command line options" },
+        { 0x02, "Network related error" },
+        { 0x04, "Error occured in script evaluation" },
+        { 0x08, "File not found / readable" },
+        { 0x10, "Internal error" },
+        { 0x20, "Unspecified error" },
+    } };
 
     QString text = QStringLiteral("\nKelo ") + programVersionText(currentProgramVersion) + QStringLiteral("\n\n");
     text += QStringLiteral("Modes:\n");
@@ -183,17 +179,31 @@ QString applicationDescription()
 std::unique_ptr<QCommandLineParser> createCommandLineParser()
 {
     auto parser = std::make_unique<QCommandLineParser>();
-    const QList<QCommandLineOption> options{
-        dbNameOption(),      resetOption(),       scriptDirOption(),  scriptArgOption(),   serverOption(),
-        portOption(),        listenAddressOption(), ioStreamOption(), passThroughOption(), serverRootOption(),
-        compactOption(),     localeOption(),      jobsOption(),       syncOption(),        profileOption(),
-        profileFuncOption(), moduleOption(),      functionOption(),
+    const QList<QCommandLineOption> options {
+        dbNameOption(),
+        resetOption(),
+        scriptDirOption(),
+        scriptArgOption(),
+        serverOption(),
+        portOption(),
+        listenAddressOption(),
+        ioStreamOption(),
+        passThroughOption(),
+        serverRootOption(),
+        compactOption(),
+        localeOption(),
+        jobsOption(),
+        syncOption(),
+        profileOption(),
+        profileFuncOption(),
+        moduleOption(),
+        functionOption(),
     };
     parser->addOptions(options);
     parser->addHelpOption();
     parser->addVersionOption();
-    parser->addPositionalArgument(QStringLiteral("Positional arguments"), QStringLiteral("List of positional arguments"),
-                                  QString());
+    parser->addPositionalArgument(
+        QStringLiteral("Positional arguments"), QStringLiteral("List of positional arguments"), QString());
     parser->setApplicationDescription(applicationDescription());
     return parser;
 }

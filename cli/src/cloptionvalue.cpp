@@ -22,7 +22,7 @@ std::optional<QString> singleValue(const QCommandLineParser& parser, const QComm
     }
     if (values.size() > 1) {
         spdlog::error("{}Only one value can be passed for this option. Got {} values.", clOptionUsagePrefix(option),
-                      values.size());
+            values.size());
         return std::nullopt;
     }
     return values.front();
@@ -42,8 +42,8 @@ std::optional<QString> getClOptionValue<QString>(const QCommandLineParser& parse
 }
 
 template <>
-std::optional<std::int32_t> getClOptionValue<std::int32_t>(const QCommandLineParser& parser,
-                                                           const QCommandLineOption& option)
+std::optional<std::int32_t> getClOptionValue<std::int32_t>(
+    const QCommandLineParser& parser, const QCommandLineOption& option)
 {
     const std::optional<QString> value = singleValue(parser, option);
     if (!value) {

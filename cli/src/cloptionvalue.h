@@ -19,7 +19,7 @@ template <>
 std::optional<QString> getClOptionValue<QString>(const QCommandLineParser& parser, const QCommandLineOption& option);
 
 template <>
-std::optional<std::int32_t> getClOptionValue<std::int32_t>(const QCommandLineParser& parser,
-                                                           const QCommandLineOption& option);
+std::optional<std::int32_t> getClOptionValue<std::int32_t>(
+    const QCommandLineParser& parser, const QCommandLineOption& option);
 
 } // namespace kelo::cli

@@ -5,19 +5,20 @@
 
 #include "socketio.h"
 
+// clang-format off
 #include <utility> // before Asio: std::exchange with g++ 12 in C++20
-
+// clang-format on
 #include <boost/asio/error.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/system/system_error.hpp>
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
+
+#include <poll.h>
 
 namespace kelo::cli {
 
@@ -48,8 +49,7 @@ public:
         }
     }
 
-    template <class MutableBufferSequence>
-    std::size_t read_some(const MutableBufferSequence& buffers)
+    template <class MutableBufferSequence> std::size_t read_some(const MutableBufferSequence& buffers)
     {
         boost::system::error_code ec;
         const std::size_t count = read_some(buffers, ec);

@@ -26,29 +26,29 @@ struct MimeType {
 };
 
 // Tested in this order; the first ending wins.
-constexpr std::array<MimeType, 21> mimeTypes{{
-    {".htm", "text/html"},
-    {".html", "text/html"},
-    {".php", "text/html"},
-    {".css", "text/css"},
-    {".txt", "text/plain"},
-    {".js", "application/javascript"},
-    {".json", "application/json"},
-    {".xml", "application/xml"},
-    {".swf", "application/x-shockwave-flash"},
-    {".flv", "video/x-flv"},
-    {".png", "image/png"},
-    {".jpe", "image/jpeg"},
-    {".jpeg", "image/jpeg"},
-    {".jpg", "image/jpeg"},
-    {".gif", "image/gif"},
-    {".bmp", "image/bmp"},
-    {".ico", "image/vnd.microsoft.icon"},
-    {".tiff", "image/tiff"},
-    {".tif", "image/tiff"},
-    {".svg", "image/svg+xml"},
-    {".svgz", "image/svg+xml"},
-}};
+constexpr std::array<MimeType, 21> mimeTypes { {
+    { ".htm", "text/html" },
+    { ".html", "text/html" },
+    { ".php", "text/html" },
+    { ".css", "text/css" },
+    { ".txt", "text/plain" },
+    { ".js", "application/javascript" },
+    { ".json", "application/json" },
+    { ".xml", "application/xml" },
+    { ".swf", "application/x-shockwave-flash" },
+    { ".flv", "video/x-flv" },
+    { ".png", "image/png" },
+    { ".jpe", "image/jpeg" },
+    { ".jpeg", "image/jpeg" },
+    { ".jpg", "image/jpeg" },
+    { ".gif", "image/gif" },
+    { ".bmp", "image/bmp" },
+    { ".ico", "image/vnd.microsoft.icon" },
+    { ".tiff", "image/tiff" },
+    { ".tif", "image/tiff" },
+    { ".svg", "image/svg+xml" },
+    { ".svgz", "image/svg+xml" },
+} };
 
 OpenedFile failure(int error)
 {
@@ -145,7 +145,7 @@ OpenedFile openBelowRoot(const std::string& root, const std::string& relativePat
         return failure(errno);
     }
 
-    open_how how{};
+    open_how how {};
     how.flags = static_cast<std::uint64_t>(openFlags);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     int fd = static_cast<int>(::syscall(SYS_openat2, rootFd.get(), relative.c_str(), &how, sizeof(how)));
@@ -164,7 +164,7 @@ OpenedFile openBelowRoot(const std::string& root, const std::string& relativePat
     }
 
     FileDescriptor opened(fd);
-    struct stat status {};
+    struct stat status { };
     if (::fstat(opened.get(), &status) != 0) {
         return failure(errno);
     }

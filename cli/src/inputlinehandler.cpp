@@ -1,10 +1,9 @@
 #include "inputlinehandler.h"
 
+#include "nkqtbase/settings.h"
 #include "scriptapihelp.h"
 #include "shelllineeditor.h"
 #include "shellprompt.h"
-
-#include "nkqtbase/settings.h"
 
 #include <QStringList>
 

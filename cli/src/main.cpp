@@ -3,14 +3,13 @@
 #include "clifsmowner.h"
 #include "clioptions.h"
 #include "metatypes.h"
+#include "nklog/nklog.h"
+#include "nkqtbase/settings.h"
 #include "processexit.h"
 #include "programversiontext.h"
 #include "resourcetrees.h"
 #include "returncode.h"
 #include "startupoptions.h"
-
-#include "nklog/nklog.h"
-#include "nkqtbase/settings.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -41,8 +40,8 @@ int main(int argc, char* argv[])
 
     kelo::initResourceTrees();
 
-    const std::array<QTranslator*, 2> translators{new QTranslator, new QTranslator};
-    const std::array<const char*, 2> translationBaseNames{"kelo", "nkcommonqt"};
+    const std::array<QTranslator*, 2> translators { new QTranslator, new QTranslator };
+    const std::array<const char*, 2> translationBaseNames { "kelo", "nkcommonqt" };
 
     auto* application = new QCoreApplication(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(organizationName));
@@ -63,6 +62,7 @@ int main(int argc, char* argv[])
     kelo::backend::registerSharedMetaTypes();
     kelo::backend::registerBackendMetaTypes();
     qRegisterMetaType<kelo::cli::ReturnCodes>("NKflagSet<ReturnCode>");
+    qRegisterMetaType<kelo::cli::ReturnCodes>("kelo::cli::ReturnCodes");
 
     const QLocale locale(kelo::cli::selectedLocaleName(*parser));
     spdlog::info("Using language: {}", QLocale::languageToString(locale.language()).toStdString());
@@ -71,8 +71,7 @@ int main(int argc, char* argv[])
     for (std::size_t slot = 0; slot < translators.size(); ++slot) {
         // A missing catalogue leaves the texts in their source language.
         static_cast<void>(translators[slot]->load(locale, QLatin1String(translationBaseNames[slot]),
-                                                  QStringLiteral("_"), QStringLiteral(":/translations"),
-                                                  QStringLiteral(".qm")));
+            QStringLiteral("_"), QStringLiteral(":/translations"), QStringLiteral(".qm")));
         QCoreApplication::installTranslator(translators[slot]);
     }
 
@@ -84,8 +83,8 @@ int main(int argc, char* argv[])
     QThreadPool::globalInstance()->setMaxThreadCount(
         kelo::cli::selectedThreadCount(*parser, QThread::idealThreadCount()));
 
-    new kelo::cli::CliFsmOwner(multiThreaded, std::move(parser), applicationName, kelo::currentProgramVersion,
-                               application);
+    new kelo::cli::CliFsmOwner(
+        multiThreaded, std::move(parser), applicationName, kelo::currentProgramVersion, application);
 
     kelo::cli::endProcess(QCoreApplication::exec());
 }

@@ -9,7 +9,7 @@
 namespace kelo {
 
 // The version of this program.
-inline constexpr ProgramVersion currentProgramVersion{1, 16, 3};
+inline constexpr ProgramVersion currentProgramVersion { 1, 16, 3 };
 
 QString programVersionText(const ProgramVersion& version);
 QByteArray programVersionString(const ProgramVersion& version);

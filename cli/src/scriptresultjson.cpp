@@ -26,14 +26,14 @@ QByteArray scriptResultToJson(const ScriptResult& result, JsonFormat format)
 {
     // QJsonObject keeps its members sorted by name, which gives the order
     // error, return, runId, type.
-    const QVariantMap map{
-        {QStringLiteral("type"), scriptResultTypeName(result.type)},
-        {QStringLiteral("runId"), result.runId},
-        {QStringLiteral("error"), result.error},
-        {QStringLiteral("return"), result.returnValue},
+    const QVariantMap map {
+        { QStringLiteral("type"), scriptResultTypeName(result.type) },
+        { QStringLiteral("runId"), result.runId },
+        { QStringLiteral("error"), result.error },
+        { QStringLiteral("return"), result.returnValue },
     };
-    return QJsonDocument::fromVariant(map).toJson(format == JsonFormat::compact ? QJsonDocument::Compact
-                                                                                : QJsonDocument::Indented);
+    return QJsonDocument::fromVariant(map).toJson(
+        format == JsonFormat::compact ? QJsonDocument::Compact : QJsonDocument::Indented);
 }
 
 } // namespace kelo

@@ -4,8 +4,9 @@
 #include "fileserving.h"
 #include "socketio.h"
 
+// clang-format off
 #include <utility> // before Asio: std::exchange with g++ 12 in C++20
-
+// clang-format on
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -46,7 +47,7 @@ namespace {
 constexpr std::uint32_t headerLimit = 8192;
 constexpr std::uint64_t bodyLimit = 268435456;
 // After a failed accept (out of file descriptors, say) the next try waits a little.
-constexpr std::chrono::milliseconds acceptBackoff{100};
+constexpr std::chrono::milliseconds acceptBackoff { 100 };
 
 bool isLoopback(const asio::ip::address& address)
 {
@@ -116,17 +117,26 @@ ServerConnection::ServerConnection(ServerTimeouts timeouts, std::istream& in, st
 }
 
 ServerConnection::ServerConnection()
-    : ServerConnection(ServerTimeouts{}, std::cin, std::cout)
+    : ServerConnection(ServerTimeouts {}, std::cin, std::cout)
 {
 }
 
 ServerConnection::~ServerConnection() = default;
 
-void ServerConnection::setIoStream(bool ioStream) noexcept { m_impl->ioStream = ioStream; }
+void ServerConnection::setIoStream(bool ioStream) noexcept
+{
+    m_impl->ioStream = ioStream;
+}
 
-bool ServerConnection::ioStream() const noexcept { return m_impl->ioStream; }
+bool ServerConnection::ioStream() const noexcept
+{
+    return m_impl->ioStream;
+}
 
-bool ServerConnection::listening() const noexcept { return m_impl->acceptor.has_value(); }
+bool ServerConnection::listening() const noexcept
+{
+    return m_impl->acceptor.has_value();
+}
 
 std::uint16_t ServerConnection::localPort() const
 {
@@ -206,8 +216,7 @@ ServerRequest ServerConnection::Impl::readSocketRequest()
         if (!ec) {
             break;
         }
-        if (ec == asio::error::would_block || ec == asio::error::try_again
-            || ec == asio::error::connection_aborted) {
+        if (ec == asio::error::would_block || ec == asio::error::try_again || ec == asio::error::connection_aborted) {
             continue;
         }
         spdlog::error("getServerRequestFromPort(): {}", ec.message());
@@ -239,8 +248,8 @@ ServerRequest ServerConnection::Impl::readSocketRequest()
         case http::verb::get: {
             const auto target = message.target();
             request.kind = ServerRequestKind::get;
-            request.path = QString::fromUtf8(target.data() + (target.empty() ? 0 : 1),
-                                             static_cast<int>(target.empty() ? 0 : target.size() - 1));
+            request.path = QString::fromUtf8(
+                target.data() + (target.empty() ? 0 : 1), static_cast<int>(target.empty() ? 0 : target.size() - 1));
             break;
         }
         case http::verb::post:
@@ -282,7 +291,7 @@ void ServerConnection::writePostRequestResponse(const QByteArray& json)
         return;
     }
     m_impl->writeToConnection(responseHeader(200, "application/json", static_cast<unsigned long long>(json.size())),
-                              json, "writePostRequestResponse");
+        json, "writePostRequestResponse");
 }
 
 void ServerConnection::writeServerErrorResponse(int status)
@@ -309,8 +318,8 @@ void ServerConnection::writeGetRequestResponse(const QString& root, const QStrin
         writeServerErrorResponse(file.status);
         return;
     }
-    const std::string header = responseHeader(200, mimeTypeForFileName(fileName).toLatin1().constData(),
-                                              static_cast<unsigned long long>(file.size));
+    const std::string header = responseHeader(
+        200, mimeTypeForFileName(fileName).toLatin1().constData(), static_cast<unsigned long long>(file.size));
     const int socket = m_impl->connection->native_handle();
     std::string error;
     if (!sendAll(socket, header.data(), header.size(), m_impl->timeouts.transfer, error)
@@ -334,7 +343,7 @@ void ServerConnection::closeConnectionOnDemand()
     if (ec) {
         spdlog::error("closeConnectionOnDemand(): {}", ec.message());
     }
-    std::array<char, 4096> discard{};
+    std::array<char, 4096> discard {};
     for (int i = 0; i < 64; ++i) {
         boost::system::error_code readError;
         socket.read_some(asio::buffer(discard), readError);

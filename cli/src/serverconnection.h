@@ -22,10 +22,10 @@ namespace kelo::cli {
 struct ServerTimeouts {
     // Without a client for this long, reading returns no request, so the
     // event loop gets its turn.
-    std::chrono::milliseconds accept{30000};
+    std::chrono::milliseconds accept { 30000 };
     // The whole header must arrive within this time; every later wait for
     // body bytes, and every wait while writing, may last this long.
-    std::chrono::milliseconds transfer{30000};
+    std::chrono::milliseconds transfer { 30000 };
 };
 
 class ServerConnection {

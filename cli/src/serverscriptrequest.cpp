@@ -31,8 +31,8 @@ std::optional<QString> mandatoryString(const QJsonObject& object, const QString&
         return std::nullopt;
     }
     if (!it->isString()) {
-        spdlog::error("processServerRequest(): Value for mandatory key invalid: {}.  Expecting String",
-                      key.toStdString());
+        spdlog::error(
+            "processServerRequest(): Value for mandatory key invalid: {}.  Expecting String", key.toStdString());
         return std::nullopt;
     }
     return it->toString();
@@ -65,7 +65,7 @@ std::string logExcerpt(const QString& text)
 
 ServerScriptRequest processServerRequest(const QString& body, const kelo::ScriptLocations& locations)
 {
-    QJsonParseError parseError{};
+    QJsonParseError parseError {};
     const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         spdlog::error("processServerRequest(): Body invalid; expecting JSON object;  body: {}", logExcerpt(body));
@@ -78,8 +78,8 @@ ServerScriptRequest processServerRequest(const QString& body, const kelo::Script
         return {};
     }
     // A ".." segment could name a file outside every script location.
-    const std::optional<QString> resolved =
-        hasParentSegment(*modulePath) ? std::nullopt : kelo::findScriptModule(*modulePath, locations);
+    const std::optional<QString> resolved
+        = hasParentSegment(*modulePath) ? std::nullopt : kelo::findScriptModule(*modulePath, locations);
     if (!resolved) {
         spdlog::error("processServerRequest(): No script found for modulePath {}", logExcerpt(*modulePath));
         return {};

@@ -8,8 +8,8 @@
 #include <QVariantList>
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace kelo::cli {
 

@@ -31,8 +31,8 @@ std::string commonPrefix(const std::vector<std::string>& texts)
     }
     std::size_t length = texts.front().size();
     for (const std::string& text : texts) {
-        const auto [mismatch, _] = std::mismatch(texts.front().begin(), texts.front().begin() + static_cast<std::ptrdiff_t>(length),
-                                                 text.begin(), text.end());
+        const auto [mismatch, _] = std::mismatch(texts.front().begin(),
+            texts.front().begin() + static_cast<std::ptrdiff_t>(length), text.begin(), text.end());
         length = static_cast<std::size_t>(mismatch - texts.front().begin());
     }
     return texts.front().substr(0, length);
@@ -55,13 +55,13 @@ ShellHints shellHints(std::string_view textBeforeCursor, const HelpEntries& entr
         remainder.erase(0, word.size());
     }
     if (remainders.size() <= 1) {
-        return {remainders, !remainders.empty()};
+        return { remainders, !remainders.empty() };
     }
     std::string common = commonPrefix(remainders);
     if (!common.empty()) {
-        return {{std::move(common)}, true};
+        return { { std::move(common) }, true };
     }
-    return {std::move(remainders), false};
+    return { std::move(remainders), false };
 }
 
 } // namespace kelo::cli

@@ -53,8 +53,8 @@ std::optional<std::string> helpCommandText(std::string_view line, std::string_vi
     if (topic.empty()) {
         return helpOverview(command, entries);
     }
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [topic](const auto& entry) { return cutAtWordBreak(entry.topic) == topic; });
+    const auto found = std::find_if(
+        entries.begin(), entries.end(), [topic](const auto& entry) { return cutAtWordBreak(entry.topic) == topic; });
     if (found != entries.end()) {
         return "\n" + found->topic + "\n\n" + found->brief + "\n" + found->text;
     }

@@ -16,8 +16,7 @@ using HelpEntries = std::vector<kelo::backend::ScriptApiHelpEntry>;
 inline constexpr std::string_view helpCommand = ":help";
 
 // The help text for a line that is a help command; nothing for any other line.
-std::optional<std::string> helpCommandText(std::string_view line, std::string_view command,
-                                           const HelpEntries& entries);
+std::optional<std::string> helpCommandText(std::string_view line, std::string_view command, const HelpEntries& entries);
 
 // One line per module topic with its brief, then how to ask for a topic.
 std::string helpOverview(std::string_view command, const HelpEntries& entries);

@@ -26,7 +26,7 @@ constexpr char promptMarker = '\1';
 
 // Ctrl+C reaches the editor through this pipe: the signal may be delivered to
 // any thread, and a byte in a pipe wakes the poll() of the reading one.
-int interruptPipe[2] = {-1, -1};
+int interruptPipe[2] = { -1, -1 };
 
 void onInterrupt(int /*signal*/)
 {
@@ -39,8 +39,7 @@ void onInterrupt(int /*signal*/)
 void drainInterruptPipe()
 {
     char buffer[64];
-    while (::read(interruptPipe[0], buffer, sizeof(buffer)) > 0) {
-    }
+    while (::read(interruptPipe[0], buffer, sizeof(buffer)) > 0) { }
 }
 
 // SIGINT is caught only while a line is edited; otherwise Ctrl+C ends the
@@ -54,7 +53,7 @@ public:
             return;
         }
         drainInterruptPipe();
-        struct sigaction action {};
+        struct sigaction action { };
         action.sa_handler = onInterrupt;
         sigemptyset(&action.sa_mask);
         // No SA_RESTART: a blocked poll() returns at once.
@@ -71,7 +70,7 @@ public:
     }
 
 private:
-    struct sigaction m_previous {};
+    struct sigaction m_previous { };
     bool m_installed = false;
 };
 
@@ -172,7 +171,7 @@ void ShellLineEditor::addHistory(const std::string& line)
 
 std::vector<std::string> ShellLineEditor::history() const
 {
-    return {m_history.begin(), m_history.end()};
+    return { m_history.begin(), m_history.end() };
 }
 
 std::optional<std::string> ShellLineEditor::helpText(std::string_view line) const
@@ -236,16 +235,16 @@ ShellLineEditor::ReadResult ShellLineEditor::readConsoleLine()
     if (m_interrupted) {
         std::fputs("\n", stdout);
         std::fflush(stdout);
-        return {ReadStatus::interrupted, {}};
+        return { ReadStatus::interrupted, {} };
     }
     if (text == nullptr || count <= 0) {
-        return {ReadStatus::endOfInput, {}};
+        return { ReadStatus::endOfInput, {} };
     }
     std::string line(text, static_cast<std::size_t>(count));
     if (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
-    return {ReadStatus::line, std::move(line)};
+    return { ReadStatus::line, std::move(line) };
 }
 
 char* ShellLineEditor::promptText(EditLine* editor)
@@ -259,7 +258,7 @@ int ShellLineEditor::readChar(EditLine* editor, wchar_t* character)
     char bytes[MB_LEN_MAX];
     std::size_t count = 0;
     for (;;) {
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {interruptPipe[0], POLLIN, 0}};
+        pollfd fds[2] = { { STDIN_FILENO, POLLIN, 0 }, { interruptPipe[0], POLLIN, 0 } };
         if (::poll(fds, interruptPipe[0] >= 0 ? 2 : 1, -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -288,7 +287,7 @@ int ShellLineEditor::readChar(EditLine* editor, wchar_t* character)
             return -1;
         }
         bytes[count++] = byte;
-        std::mbstate_t state{};
+        std::mbstate_t state {};
         const std::size_t decoded = std::mbrtowc(character, bytes, count, &state);
         if (decoded == static_cast<std::size_t>(-2) && count < sizeof(bytes)) {
             continue;

@@ -39,8 +39,9 @@ WaitResult waitForSocket(int fd, short events, std::chrono::milliseconds timeout
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        pollfd entry{fd, events, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd entry { fd, events, 0 };
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const int result = ::poll(&entry, 1, left.count() < 0 ? 0 : pollTimeout(left));
         if (result > 0) {
             // Errors and hang-ups show up in the next read or write.

@@ -23,7 +23,7 @@ QString selectedLocaleName(const QCommandLineParser& parser)
     }
     if (values.size() > 1) {
         spdlog::error("{}Only one value can be passed for this option. Got {} values. Using default locale.", prefix,
-                      values.size());
+            values.size());
         return defaultName;
     }
     if (values.front().isEmpty()) {

@@ -96,12 +96,12 @@ kelo::ScriptResult result(ScriptType type, const char* runId = "r")
 
 event::ScriptFinished finished(ScriptType type, const char* runId = "r")
 {
-    return event::ScriptFinished{result(type, runId)};
+    return event::ScriptFinished { result(type, runId) };
 }
 
 kelo::LoginDataRequest databaseChoice(QStringList names)
 {
-    return kelo::LoginDataRequest{kelo::LoginDataRequest::DatabaseChoice{std::move(names), QString()}};
+    return kelo::LoginDataRequest { kelo::LoginDataRequest::DatabaseChoice { std::move(names), QString() } };
 }
 
 ServerScriptRequest runnableRequest()
@@ -124,121 +124,125 @@ struct RowCase {
     int expectedCodes; // exitCode() of the gathered return codes
 };
 
-void noSetUp(RecordingActions&, CliFsmData&) {}
+void noSetUp(RecordingActions&, CliFsmData&) { }
 
 const std::vector<RowCase>& rowCases()
 {
     using S = CliState;
-    static const std::vector<RowCase> cases{
-        {"version reported", S::Init, [] { return event::Start{}; }, noSetUp, S::Starting, {"reportVersion"}, 0},
-        {"storage connection set up", S::Starting, [] { return event::Start{}; }, noSetUp, S::WaitForDatabase,
-         {"setUpStorageConnection"}, 0},
-        {"storage online runs the configuration", S::WaitForDatabase, [] { return event::DatabaseSyncComplete{}; },
-         noSetUp, S::ConfigScriptRun, {"runConfigScript"}, 0},
-        {"no configuration ends the run", S::WaitForDatabase, [] { return event::DatabaseSyncComplete{}; },
-         [](RecordingActions& a, CliFsmData&) { a.configAvailable = false; }, S::Done,
-         {"reportConfigScriptMissing", "endRun 4"}, 0x04},
-        {"access denied", S::WaitForDatabase, [] { return event::DatabaseAccessDenied{}; }, noSetUp, S::Done,
-         {"endRun 2"}, 0x02},
-        {"internal error while waiting", S::WaitForDatabase, [] { return event::DatabaseInternalError{}; }, noSetUp,
-         S::Done, {"endRun 16"}, 0x10},
-        {"the only database is chosen", S::WaitForDatabase,
-         [] { return event::DatabaseLoginRequired{databaseChoice({QStringLiteral("only")})}; },
-         [](RecordingActions&, CliFsmData& d) { d.databaseName.clear(); }, S::WaitForDatabase,
-         {"replyDatabaseName only"}, 0},
-        {"an unusable database name ends the run", S::WaitForDatabase,
-         [] { return event::DatabaseLoginRequired{databaseChoice({QStringLiteral("a"), QStringLiteral("b")})}; },
-         [](RecordingActions&, CliFsmData& d) { d.databaseName = QStringLiteral("c"); }, S::Done, {"endRun 2"},
-         0x02},
-        {"client version rejected", S::WaitForDatabase,
-         [] { return event::ClientVersionRejected{kelo::ClientVersionError{}}; }, noSetUp, S::Done, {"endRun 32"},
-         0x20},
-        {"configuration done: shell", S::ConfigScriptRun, [] { return finished(ScriptType::Success); }, noSetUp,
-         S::ShellWaitForInput, {"requestInputLine"}, 0},
-        {"configuration done: module", S::ConfigScriptRun, [] { return finished(ScriptType::Success); },
-         [](RecordingActions& a, CliFsmData&) { a.module = true; }, S::ModuleRun, {"runModule"}, 0},
-        {"configuration done: unusable module selection", S::ConfigScriptRun,
-         [] { return finished(ScriptType::Success); },
-         [](RecordingActions& a, CliFsmData&) {
-             a.module = true;
-             a.moduleValid = false;
-         },
-         S::Done, {"reportModuleSelection", "endRun 32"}, 0x20},
-        {"configuration done: server", S::ConfigScriptRun, [] { return finished(ScriptType::Success); },
-         [](RecordingActions& a, CliFsmData&) { a.server = true; }, S::ServerWaitForRequest,
-         {"startServer", "requestServerInput"}, 0},
-        {"configuration done: server that did not start", S::ConfigScriptRun,
-         [] { return finished(ScriptType::Success); },
-         [](RecordingActions& a, CliFsmData&) {
-             a.server = true;
-             a.ready = false;
-         },
-         S::Done, {"startServer", "endRun 2"}, 0x02},
-        {"configuration failed", S::ConfigScriptRun, [] { return finished(ScriptType::Error); }, noSetUp, S::Done,
-         {"endRun 4"}, 0x04},
-        {"configuration incomplete", S::ConfigScriptRun, [] { return finished(ScriptType::Incomplete); }, noSetUp,
-         S::Done, {"endRun 4"}, 0x04},
-        {"internal error during configuration", S::ConfigScriptRun, [] { return event::DatabaseInternalError{}; },
-         noSetUp, S::Done, {"endRun 16"}, 0x10},
-        {"empty line drops pending text", S::ShellWaitForInput, [] { return event::InputLine{""}; },
-         [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("if (x {"); }, S::ShellWaitForInput,
-         {"setPrompt standard", "requestInputLine"}, 0},
-        {"line runs", S::ShellWaitForInput, [] { return event::InputLine{"1 + 1"}; }, noSetUp, S::ShellScriptRun,
-         {"runShellScript 1 + 1"}, 0},
-        {"line continues pending text", S::ShellWaitForInput, [] { return event::InputLine{"}"}; },
-         [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("{"); }, S::ShellScriptRun,
-         {"runShellScript {\n}"}, 0},
-        {"empty line without pending text runs", S::ShellWaitForInput, [] { return event::InputLine{""}; }, noSetUp,
-         S::ShellScriptRun, {"runShellScript "}, 0},
-        {"Ctrl+C drops pending text", S::ShellWaitForInput, [] { return event::InputInterrupted{}; },
-         [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("{"); }, S::ShellWaitForInput,
-         {"setPrompt standard"}, 0},
-        {"end of console input", S::ShellWaitForInput, [] { return event::QuitRequest{}; },
-         [](RecordingActions&, CliFsmData& d) { d.returnCodes |= ReturnCode::ScriptError; }, S::Done, {"endRun 4"},
-         0x04},
-        {"internal error in the shell", S::ShellWaitForInput, [] { return event::DatabaseInternalError{}; }, noSetUp,
-         S::Done, {"endRun 16"}, 0x10},
-        {"module succeeded", S::ModuleRun, [] { return finished(ScriptType::Success, ""); }, noSetUp, S::Done,
-         {"printModuleResult ", "endRun 0"}, 0},
-        {"module failed", S::ModuleRun, [] { return finished(ScriptType::ModuleInvalid, ""); }, noSetUp, S::Done,
-         {"printModuleResult ", "endRun 4"}, 0x04},
-        {"module incomplete is a failure", S::ModuleRun, [] { return finished(ScriptType::Incomplete, ""); }, noSetUp,
-         S::Done, {"printModuleResult ", "endRun 4"}, 0x04},
-        {"quit during a module run", S::ModuleRun, [] { return event::QuitRequest{ReturnCodes{ReturnCode::Success}}; },
-         noSetUp, S::Done, {"endRun 0"}, 0},
-        {"internal error during a module run", S::ModuleRun, [] { return event::DatabaseInternalError{}; }, noSetUp,
-         S::Done, {"endRun 16"}, 0x10},
-        {"shell result", S::ShellScriptRun, [] { return finished(ScriptType::Success, "3"); },
-         [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("1"); }, S::ShellWaitForInput,
-         {"printShellResult 3", "setPrompt standard", "requestInputLine"}, 0},
-        {"shell error result", S::ShellScriptRun, [] { return finished(ScriptType::Error, "3"); }, noSetUp,
-         S::ShellWaitForInput, {"printShellResult 3", "setPrompt standard", "requestInputLine"}, 0x04},
-        {"shell incomplete result", S::ShellScriptRun, [] { return finished(ScriptType::Incomplete); },
-         [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("{"); }, S::ShellWaitForInput,
-         {"setPrompt {\n" + standardPrompt().toStdString(), "requestInputLine"}, 0x04},
-        {"quit during a shell line", S::ShellScriptRun, [] { return event::QuitRequest{}; }, noSetUp, S::Done,
-         {"endRun 0"}, 0},
-        {"internal error during a shell line", S::ShellScriptRun, [] { return event::DatabaseInternalError{}; },
-         noSetUp, S::Done, {"endRun 16"}, 0x10},
-        {"GET", S::ServerWaitForRequest, [] { return event::ServerGetRequest{QStringLiteral("a.html")}; }, noSetUp,
-         S::ServerWaitForRequest, {"answerGetRequest a.html", "closeConnectionOnDemand", "requestServerInput"}, 0},
-        {"bad script request", S::ServerWaitForRequest, [] { return event::ServerScriptRequest{}; }, noSetUp,
-         S::ServerWaitForRequest, {"answerServerError 400", "closeConnectionOnDemand", "requestServerInput"}, 0},
-        {"script request", S::ServerWaitForRequest, [] { return event::ServerScriptRequest{runnableRequest()}; },
-         noSetUp, S::ServerScriptRun, {"startServerScript f"}, 0},
-        {"input closed", S::ServerWaitForRequest, [] { return event::ServerInputClosed{}; }, noSetUp, S::Done,
-         {"endRun 0"}, 0},
-        {"quit while waiting for a request", S::ServerWaitForRequest, [] { return event::QuitRequest{}; }, noSetUp,
-         S::Done, {"endRun 0"}, 0},
-        {"internal error while waiting for a request", S::ServerWaitForRequest,
-         [] { return event::DatabaseInternalError{}; }, noSetUp, S::Done, {"endRun 16"}, 0x10},
-        {"script request answered", S::ServerScriptRun, [] { return finished(ScriptType::Error, "serverRequest"); },
-         noSetUp, S::ServerWaitForRequest,
-         {"answerServerScript serverRequest", "closeConnectionOnDemand", "requestServerInput"}, 0x04},
-        {"quit during a script request", S::ServerScriptRun, [] { return event::QuitRequest{}; }, noSetUp, S::Done,
-         {"endRun 0"}, 0},
-        {"internal error during a script request", S::ServerScriptRun, [] { return event::DatabaseInternalError{}; },
-         noSetUp, S::Done, {"endRun 16"}, 0x10},
+    static const std::vector<RowCase> cases {
+        { "version reported", S::Init, [] { return event::Start {}; }, noSetUp, S::Starting, { "reportVersion" }, 0 },
+        { "storage connection set up", S::Starting, [] { return event::Start {}; }, noSetUp, S::WaitForDatabase,
+            { "setUpStorageConnection" }, 0 },
+        { "storage online runs the configuration", S::WaitForDatabase, [] { return event::DatabaseSyncComplete {}; },
+            noSetUp, S::ConfigScriptRun, { "runConfigScript" }, 0 },
+        { "no configuration ends the run", S::WaitForDatabase, [] { return event::DatabaseSyncComplete {}; },
+            [](RecordingActions& a, CliFsmData&) { a.configAvailable = false; }, S::Done,
+            { "reportConfigScriptMissing", "endRun 4" }, 0x04 },
+        { "access denied", S::WaitForDatabase, [] { return event::DatabaseAccessDenied {}; }, noSetUp, S::Done,
+            { "endRun 2" }, 0x02 },
+        { "internal error while waiting", S::WaitForDatabase, [] { return event::DatabaseInternalError {}; }, noSetUp,
+            S::Done, { "endRun 16" }, 0x10 },
+        { "the only database is chosen", S::WaitForDatabase,
+            [] { return event::DatabaseLoginRequired { databaseChoice({ QStringLiteral("only") }) }; },
+            [](RecordingActions&, CliFsmData& d) { d.databaseName.clear(); }, S::WaitForDatabase,
+            { "replyDatabaseName only" }, 0 },
+        { "an unusable database name ends the run", S::WaitForDatabase,
+            [] {
+                return event::DatabaseLoginRequired { databaseChoice({ QStringLiteral("a"), QStringLiteral("b") }) };
+            },
+            [](RecordingActions&, CliFsmData& d) { d.databaseName = QStringLiteral("c"); }, S::Done, { "endRun 2" },
+            0x02 },
+        { "client version rejected", S::WaitForDatabase,
+            [] { return event::ClientVersionRejected { kelo::ClientVersionError {} }; }, noSetUp, S::Done,
+            { "endRun 32" }, 0x20 },
+        { "configuration done: shell", S::ConfigScriptRun, [] { return finished(ScriptType::Success); }, noSetUp,
+            S::ShellWaitForInput, { "requestInputLine" }, 0 },
+        { "configuration done: module", S::ConfigScriptRun, [] { return finished(ScriptType::Success); },
+            [](RecordingActions& a, CliFsmData&) { a.module = true; }, S::ModuleRun, { "runModule" }, 0 },
+        { "configuration done: unusable module selection", S::ConfigScriptRun,
+            [] { return finished(ScriptType::Success); },
+            [](RecordingActions& a, CliFsmData&) {
+                a.module = true;
+                a.moduleValid = false;
+            },
+            S::Done, { "reportModuleSelection", "endRun 32" }, 0x20 },
+        { "configuration done: server", S::ConfigScriptRun, [] { return finished(ScriptType::Success); },
+            [](RecordingActions& a, CliFsmData&) { a.server = true; }, S::ServerWaitForRequest,
+            { "startServer", "requestServerInput" }, 0 },
+        { "configuration done: server that did not start", S::ConfigScriptRun,
+            [] { return finished(ScriptType::Success); },
+            [](RecordingActions& a, CliFsmData&) {
+                a.server = true;
+                a.ready = false;
+            },
+            S::Done, { "startServer", "endRun 2" }, 0x02 },
+        { "configuration failed", S::ConfigScriptRun, [] { return finished(ScriptType::Error); }, noSetUp, S::Done,
+            { "endRun 4" }, 0x04 },
+        { "configuration incomplete", S::ConfigScriptRun, [] { return finished(ScriptType::Incomplete); }, noSetUp,
+            S::Done, { "endRun 4" }, 0x04 },
+        { "internal error during configuration", S::ConfigScriptRun, [] { return event::DatabaseInternalError {}; },
+            noSetUp, S::Done, { "endRun 16" }, 0x10 },
+        { "empty line drops pending text", S::ShellWaitForInput, [] { return event::InputLine { "" }; },
+            [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("if (x {"); }, S::ShellWaitForInput,
+            { "setPrompt standard", "requestInputLine" }, 0 },
+        { "line runs", S::ShellWaitForInput, [] { return event::InputLine { "1 + 1" }; }, noSetUp, S::ShellScriptRun,
+            { "runShellScript 1 + 1" }, 0 },
+        { "line continues pending text", S::ShellWaitForInput, [] { return event::InputLine { "}" }; },
+            [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("{"); }, S::ShellScriptRun,
+            { "runShellScript {\n}" }, 0 },
+        { "empty line without pending text runs", S::ShellWaitForInput, [] { return event::InputLine { "" }; }, noSetUp,
+            S::ShellScriptRun, { "runShellScript " }, 0 },
+        { "Ctrl+C drops pending text", S::ShellWaitForInput, [] { return event::InputInterrupted {}; },
+            [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("{"); }, S::ShellWaitForInput,
+            { "setPrompt standard" }, 0 },
+        { "end of console input", S::ShellWaitForInput, [] { return event::QuitRequest {}; },
+            [](RecordingActions&, CliFsmData& d) { d.returnCodes |= ReturnCode::ScriptError; }, S::Done, { "endRun 4" },
+            0x04 },
+        { "internal error in the shell", S::ShellWaitForInput, [] { return event::DatabaseInternalError {}; }, noSetUp,
+            S::Done, { "endRun 16" }, 0x10 },
+        { "module succeeded", S::ModuleRun, [] { return finished(ScriptType::Success, ""); }, noSetUp, S::Done,
+            { "printModuleResult ", "endRun 0" }, 0 },
+        { "module failed", S::ModuleRun, [] { return finished(ScriptType::ModuleInvalid, ""); }, noSetUp, S::Done,
+            { "printModuleResult ", "endRun 4" }, 0x04 },
+        { "module incomplete is a failure", S::ModuleRun, [] { return finished(ScriptType::Incomplete, ""); }, noSetUp,
+            S::Done, { "printModuleResult ", "endRun 4" }, 0x04 },
+        { "quit during a module run", S::ModuleRun,
+            [] { return event::QuitRequest { ReturnCodes { ReturnCode::Success } }; }, noSetUp, S::Done, { "endRun 0" },
+            0 },
+        { "internal error during a module run", S::ModuleRun, [] { return event::DatabaseInternalError {}; }, noSetUp,
+            S::Done, { "endRun 16" }, 0x10 },
+        { "shell result", S::ShellScriptRun, [] { return finished(ScriptType::Success, "3"); },
+            [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("1"); }, S::ShellWaitForInput,
+            { "printShellResult 3", "setPrompt standard", "requestInputLine" }, 0 },
+        { "shell error result", S::ShellScriptRun, [] { return finished(ScriptType::Error, "3"); }, noSetUp,
+            S::ShellWaitForInput, { "printShellResult 3", "setPrompt standard", "requestInputLine" }, 0x04 },
+        { "shell incomplete result", S::ShellScriptRun, [] { return finished(ScriptType::Incomplete); },
+            [](RecordingActions&, CliFsmData& d) { d.pendingScript = QStringLiteral("{"); }, S::ShellWaitForInput,
+            { "setPrompt {\n" + standardPrompt().toStdString(), "requestInputLine" }, 0x04 },
+        { "quit during a shell line", S::ShellScriptRun, [] { return event::QuitRequest {}; }, noSetUp, S::Done,
+            { "endRun 0" }, 0 },
+        { "internal error during a shell line", S::ShellScriptRun, [] { return event::DatabaseInternalError {}; },
+            noSetUp, S::Done, { "endRun 16" }, 0x10 },
+        { "GET", S::ServerWaitForRequest, [] { return event::ServerGetRequest { QStringLiteral("a.html") }; }, noSetUp,
+            S::ServerWaitForRequest, { "answerGetRequest a.html", "closeConnectionOnDemand", "requestServerInput" },
+            0 },
+        { "bad script request", S::ServerWaitForRequest, [] { return event::ServerScriptRequest {}; }, noSetUp,
+            S::ServerWaitForRequest, { "answerServerError 400", "closeConnectionOnDemand", "requestServerInput" }, 0 },
+        { "script request", S::ServerWaitForRequest, [] { return event::ServerScriptRequest { runnableRequest() }; },
+            noSetUp, S::ServerScriptRun, { "startServerScript f" }, 0 },
+        { "input closed", S::ServerWaitForRequest, [] { return event::ServerInputClosed {}; }, noSetUp, S::Done,
+            { "endRun 0" }, 0 },
+        { "quit while waiting for a request", S::ServerWaitForRequest, [] { return event::QuitRequest {}; }, noSetUp,
+            S::Done, { "endRun 0" }, 0 },
+        { "internal error while waiting for a request", S::ServerWaitForRequest,
+            [] { return event::DatabaseInternalError {}; }, noSetUp, S::Done, { "endRun 16" }, 0x10 },
+        { "script request answered", S::ServerScriptRun, [] { return finished(ScriptType::Error, "serverRequest"); },
+            noSetUp, S::ServerWaitForRequest,
+            { "answerServerScript serverRequest", "closeConnectionOnDemand", "requestServerInput" }, 0x04 },
+        { "quit during a script request", S::ServerScriptRun, [] { return event::QuitRequest {}; }, noSetUp, S::Done,
+            { "endRun 0" }, 0 },
+        { "internal error during a script request", S::ServerScriptRun, [] { return event::DatabaseInternalError {}; },
+            noSetUp, S::Done, { "endRun 16" }, 0x10 },
     };
     return cases;
 }
@@ -263,34 +267,34 @@ TEST(CliFsm, EveryPairOfTheTableIsExercised)
 {
     std::set<std::pair<CliState, int>> exercised;
     for (const RowCase& row : rowCases()) {
-        exercised.insert({row.source, static_cast<int>(row.event().index())});
+        exercised.insert({ row.source, static_cast<int>(row.event().index()) });
     }
     for (const CliFsmRow& row : CliFsmImplT::transitionTable()) {
         if (row.event < 0 || row.source == CliState::BackgroundThreadCount) {
             continue;
         }
-        EXPECT_TRUE(exercised.count({row.source, row.event}) == 1)
+        EXPECT_TRUE(exercised.count({ row.source, row.event }) == 1)
             << cliStateName(row.source) << " + " << cliEventName(row.event);
     }
 }
 
 CliEvent anyEvent(int index)
 {
-    const std::vector<std::function<CliEvent()>> makers{
-        [] { return event::Start{}; },
-        [] { return event::InputLine{"x"}; },
-        [] { return event::InputInterrupted{}; },
+    const std::vector<std::function<CliEvent()>> makers {
+        [] { return event::Start {}; },
+        [] { return event::InputLine { "x" }; },
+        [] { return event::InputInterrupted {}; },
         [] { return finished(ScriptType::Success); },
-        [] { return event::QuitRequest{}; },
-        [] { return event::DatabaseSyncComplete{}; },
-        [] { return event::DatabaseAccessDenied{}; },
-        [] { return event::DatabaseInternalError{}; },
-        [] { return event::DatabaseLoginRequired{databaseChoice({QStringLiteral("db1")})}; },
-        [] { return event::ClientVersionRejected{}; },
-        [] { return event::BackgroundThreadChange{1}; },
-        [] { return event::ServerGetRequest{}; },
-        [] { return event::ServerScriptRequest{}; },
-        [] { return event::ServerInputClosed{}; },
+        [] { return event::QuitRequest {}; },
+        [] { return event::DatabaseSyncComplete {}; },
+        [] { return event::DatabaseAccessDenied {}; },
+        [] { return event::DatabaseInternalError {}; },
+        [] { return event::DatabaseLoginRequired { databaseChoice({ QStringLiteral("db1") }) }; },
+        [] { return event::ClientVersionRejected {}; },
+        [] { return event::BackgroundThreadChange { 1 }; },
+        [] { return event::ServerGetRequest {}; },
+        [] { return event::ServerScriptRequest {}; },
+        [] { return event::ServerInputClosed {}; },
     };
     EXPECT_EQ(static_cast<int>(makers.size()), cliEventCount);
     CliEvent made = makers.at(static_cast<std::size_t>(index))();
@@ -302,16 +306,15 @@ TEST(CliFsm, EveryOtherPairIsIgnored)
 {
     std::set<std::pair<CliState, int>> handled;
     for (const CliFsmRow& row : CliFsmImplT::transitionTable()) {
-        handled.insert({row.source, row.event});
+        handled.insert({ row.source, row.event });
     }
     // ServerStart and Quitting are left by completion rows at once; a machine
     // never rests there.
-    for (const CliState state : {CliState::Init, CliState::Starting, CliState::WaitForDatabase,
-                                 CliState::ConfigScriptRun, CliState::ShellWaitForInput, CliState::ModuleRun,
-                                 CliState::Done, CliState::ShellScriptRun, CliState::ServerWaitForRequest,
-                                 CliState::ServerScriptRun}) {
+    for (const CliState state : { CliState::Init, CliState::Starting, CliState::WaitForDatabase,
+             CliState::ConfigScriptRun, CliState::ShellWaitForInput, CliState::ModuleRun, CliState::Done,
+             CliState::ShellScriptRun, CliState::ServerWaitForRequest, CliState::ServerScriptRun }) {
         for (int eventIndex = 0; eventIndex < cliEventCount; ++eventIndex) {
-            if (handled.count({state, eventIndex}) != 0) {
+            if (handled.count({ state, eventIndex }) != 0) {
                 continue;
             }
             SCOPED_TRACE(std::string(cliStateName(state)) + " + " + cliEventName(eventIndex));
@@ -342,10 +345,10 @@ TEST(CliFsm, StartDeliveredFiveTimesReachesWaitForDatabase)
     RecordingActions actions;
     CliFsmImplT machine(actions);
     for (int i = 0; i < 5; ++i) {
-        machine.process(event::Start{});
+        machine.process(event::Start {});
     }
     EXPECT_EQ(machine.state(), CliState::WaitForDatabase);
-    EXPECT_EQ(actions.calls, (std::vector<std::string>{"reportVersion", "setUpStorageConnection"}));
+    EXPECT_EQ(actions.calls, (std::vector<std::string> { "reportVersion", "setUpStorageConnection" }));
     EXPECT_EQ(machine.data().databaseName, QStringLiteral("db1"));
 }
 
@@ -354,12 +357,12 @@ TEST(CliFsm, TheNewStateIsRecordedBeforeTheAction)
     RecordingActions actions;
     CliFsmImplT machine(actions, CliState::WaitForDatabase);
     actions.machine = &machine;
-    machine.process(event::DatabaseSyncComplete{});
+    machine.process(event::DatabaseSyncComplete {});
     machine.process(finished(ScriptType::Success));
-    machine.process(event::InputLine{"1"});
-    ASSERT_EQ(actions.calls, (std::vector<std::string>{"runConfigScript", "requestInputLine", "runShellScript 1"}));
+    machine.process(event::InputLine { "1" });
+    ASSERT_EQ(actions.calls, (std::vector<std::string> { "runConfigScript", "requestInputLine", "runShellScript 1" }));
     EXPECT_EQ(actions.statesAtCall,
-              (std::vector<CliState>{CliState::ConfigScriptRun, CliState::ShellWaitForInput, CliState::ShellScriptRun}));
+        (std::vector<CliState> { CliState::ConfigScriptRun, CliState::ShellWaitForInput, CliState::ShellScriptRun }));
 }
 
 TEST(CliFsm, CompletionRowsRunUntilNoneFires)
@@ -371,7 +374,7 @@ TEST(CliFsm, CompletionRowsRunUntilNoneFires)
     CliFsmImplT machine(actions, CliState::ConfigScriptRun);
     machine.process(finished(ScriptType::Success));
     EXPECT_EQ(machine.state(), CliState::Done);
-    EXPECT_EQ(actions.calls, (std::vector<std::string>{"startServer", "endRun 2"}));
+    EXPECT_EQ(actions.calls, (std::vector<std::string> { "startServer", "endRun 2" }));
 }
 
 TEST(CliFsm, CodesOfARunCombine)
@@ -379,7 +382,7 @@ TEST(CliFsm, CodesOfARunCombine)
     RecordingActions actions;
     CliFsmImplT machine(actions, CliState::ShellScriptRun);
     machine.process(finished(ScriptType::Error));
-    machine.process(event::DatabaseInternalError{});
+    machine.process(event::DatabaseInternalError {});
     EXPECT_EQ(actions.calls.back(), "endRun 20");
 }
 
@@ -387,10 +390,10 @@ TEST(CliFsm, AnIncompleteLineStaysPendingUntilCompleted)
 {
     RecordingActions actions;
     CliFsmImplT machine(actions, CliState::ShellWaitForInput);
-    machine.process(event::InputLine{"function f() {"});
+    machine.process(event::InputLine { "function f() {" });
     machine.process(finished(ScriptType::Incomplete));
     EXPECT_EQ(machine.data().pendingScript, QStringLiteral("function f() {"));
-    machine.process(event::InputLine{"}"});
+    machine.process(event::InputLine { "}" });
     machine.process(finished(ScriptType::Success));
     EXPECT_TRUE(machine.data().pendingScript.isEmpty());
     EXPECT_EQ(actions.calls[3], "runShellScript function f() {\n}");
@@ -400,8 +403,8 @@ TEST(CliFsm, BackgroundThreadChangesAddUp)
 {
     RecordingActions actions;
     CliFsmImplT machine(actions, CliState::ShellScriptRun);
-    machine.process(event::BackgroundThreadChange{3});
-    machine.process(event::BackgroundThreadChange{-1});
+    machine.process(event::BackgroundThreadChange { 3 });
+    machine.process(event::BackgroundThreadChange { -1 });
     EXPECT_EQ(machine.data().backgroundThreads, 2);
     EXPECT_EQ(machine.state(), CliState::ShellScriptRun);
     EXPECT_TRUE(actions.calls.empty());

@@ -28,41 +28,32 @@ TEST(CliOptions, NamesValueNamesAndDescriptions)
         QString valueName;
         QString description;
     };
-    const std::vector<Case> cases{
-        {dbNameOption(), {"n", "db-name"}, "name", "Set database name"},
-        {resetOption(), {"r", "reset"}, "", "Reset Kelo"},
-        {scriptDirOption(), {"script-dir"}, "path/to/script/dir", "Define custom script directory"},
-        {scriptArgOption(), {"script-arg"}, "JSON", "Script argument"},
-        {serverOption(), {"s", "server"}, "", "Start rest-server instead of interactive shell"},
-        {portOption(),
-         {"port"},
-         "port",
-         "Set TCP port (only with -s / --server;  this option and --io-stream are mutually exclusive; default is "
-         "8193)"},
-        {ioStreamOption(),
-         {"io-stream"},
-         "",
-         "Use I/O-stream instead of network socket (only with -s / --server;  this option and --port are mutually "
-         "exclusive)"},
-        {passThroughOption(), {"pass-through"}, "", "Pass-through server requests to script engine (only with -s / --server)"},
-        {serverRootOption(),
-         {"server-root"},
-         "path/to/server/root",
-         "Define directory used as server-root for GET requests (only with -s / --server)"},
-        {compactOption(), {"c", "compact"}, "", "Set ScriptResult JSON Ouput to compact"},
-        {localeOption(), {"l", "locale"}, "locale", "Set Locale of output of scripts. Default is \"en_US\""},
-        {jobsOption(), {"j", "jobs"}, "n", "Set thread count per thread pool"},
-        {syncOption(), {"y", "sync"}, "", "Activate single thread mode"},
-        {profileOption(), {"profile"}, "", "Emit profiling output upon program termination for main script engine"},
-        {profileFuncOption(),
-         {"profile-func"},
-         "func",
-         "Emit profiling output for function that utilizes internal script engine"},
-        {moduleOption(), {"m", "module"}, "/path/to/module", "Run a function from this module and exit"},
-        {functionOption(),
-         {"function"},
-         "function-name",
-         "Script function in module defined via m / module; defaults to \"run\""},
+    const std::vector<Case> cases {
+        { dbNameOption(), { "n", "db-name" }, "name", "Set database name" },
+        { resetOption(), { "r", "reset" }, "", "Reset Kelo" },
+        { scriptDirOption(), { "script-dir" }, "path/to/script/dir", "Define custom script directory" },
+        { scriptArgOption(), { "script-arg" }, "JSON", "Script argument" },
+        { serverOption(), { "s", "server" }, "", "Start rest-server instead of interactive shell" },
+        { portOption(), { "port" }, "port",
+            "Set TCP port (only with -s / --server;  this option and --io-stream are mutually exclusive; default is "
+            "8193)" },
+        { ioStreamOption(), { "io-stream" }, "",
+            "Use I/O-stream instead of network socket (only with -s / --server;  this option and --port are mutually "
+            "exclusive)" },
+        { passThroughOption(), { "pass-through" }, "",
+            "Pass-through server requests to script engine (only with -s / --server)" },
+        { serverRootOption(), { "server-root" }, "path/to/server/root",
+            "Define directory used as server-root for GET requests (only with -s / --server)" },
+        { compactOption(), { "c", "compact" }, "", "Set ScriptResult JSON Ouput to compact" },
+        { localeOption(), { "l", "locale" }, "locale", "Set Locale of output of scripts. Default is \"en_US\"" },
+        { jobsOption(), { "j", "jobs" }, "n", "Set thread count per thread pool" },
+        { syncOption(), { "y", "sync" }, "", "Activate single thread mode" },
+        { profileOption(), { "profile" }, "", "Emit profiling output upon program termination for main script engine" },
+        { profileFuncOption(), { "profile-func" }, "func",
+            "Emit profiling output for function that utilizes internal script engine" },
+        { moduleOption(), { "m", "module" }, "/path/to/module", "Run a function from this module and exit" },
+        { functionOption(), { "function" }, "function-name",
+            "Script function in module defined via m / module; defaults to \"run\"" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.join(',').toStdString());
@@ -76,47 +67,48 @@ TEST(CliOptions, NamesValueNamesAndDescriptions)
 TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
 {
     EXPECT_EQ(applicationDescription().toStdString(),
-              "\nKelo 1.16.3\n\n"
-              "Modes:\n"
-              "\tInteractive: (default)\n"
-              "\tServer: -s / --server; handle requests via HTTP (default) or stdin (--io-stream)\n"
-              "\tCLI utility: -m / --module; run a single script function and exit.\n"
-              "\n"
-              "The three modes are mutually exclusive.\n"
-              "\n"
-              "Return codes:\n"
-              "\t0x00  Success\n"
-              "\t0x01  Error parsing command line options\n"
-              "\t0x02  Network related error\n"
-              "\t0x04  Error occured in script evaluation\n"
-              "\t0x08  File not found / readable\n"
-              "\t0x10  Internal error\n"
-              "\t0x20  Unspecified error\n");
+        "\nKelo 1.16.3\n\n"
+        "Modes:\n"
+        "\tInteractive: (default)\n"
+        "\tServer: -s / --server; handle requests via HTTP (default) or stdin (--io-stream)\n"
+        "\tCLI utility: -m / --module; run a single script function and exit.\n"
+        "\n"
+        "The three modes are mutually exclusive.\n"
+        "\n"
+        "Return codes:\n"
+        "\t0x00  Success\n"
+        "\t0x01  Error parsing command line options\n"
+        "\t0x02  Network related error\n"
+        "\t0x04  Error occured in script evaluation\n"
+        "\t0x08  File not found / readable\n"
+        "\t0x10  Internal error\n"
+        "\t0x20  Unspecified error\n");
 }
 
 TEST(CliOptions, ParserModes)
 {
-    const auto combined = parsed({"-sc"});
+    const auto combined = parsed({ "-sc" });
     EXPECT_TRUE(combined->isSet(serverOption()));
     EXPECT_TRUE(combined->isSet(compactOption()));
 
-    for (const QStringList& arguments : {QStringList{"-n", "db"}, QStringList{"-ndb"}, QStringList{"--db-name=db"}}) {
+    for (const QStringList& arguments :
+        { QStringList { "-n", "db" }, QStringList { "-ndb" }, QStringList { "--db-name=db" } }) {
         EXPECT_EQ(parsed(arguments)->value(dbNameOption()), QStringLiteral("db")) << arguments.join(' ').toStdString();
     }
 
-    const auto mixed = parsed({"first", "--server", "second"});
+    const auto mixed = parsed({ "first", "--server", "second" });
     EXPECT_TRUE(mixed->isSet(serverOption()));
-    EXPECT_EQ(mixed->positionalArguments(), (QStringList{"first", "second"}));
+    EXPECT_EQ(mixed->positionalArguments(), (QStringList { "first", "second" }));
 
     auto parser = createCommandLineParser();
-    EXPECT_FALSE(parser->parse({"kelocli", "-n"}));
+    EXPECT_FALSE(parser->parse({ "kelocli", "-n" }));
 }
 
 TEST(CliOptions, DisplayNames)
 {
     EXPECT_EQ(clOptionDisplayName(dbNameOption()), QStringLiteral("n / db-name"));
     EXPECT_EQ(clOptionDisplayName(portOption()), QStringLiteral("port"));
-    EXPECT_EQ(clOptionDisplayName(QCommandLineOption(QStringList{"a", "b", "c"})), QString());
+    EXPECT_EQ(clOptionDisplayName(QCommandLineOption(QStringList { "a", "b", "c" })), QString());
 }
 
 TEST(CliOptionValue, MisuseIsLoggedAndReadsAsAbsent)
@@ -128,30 +120,20 @@ TEST(CliOptionValue, MisuseIsLoggedAndReadsAsAbsent)
         std::optional<int> number;
         std::vector<std::string> log;
     };
-    const std::vector<Case> cases{
-        {{}, false, std::nullopt, std::nullopt, {}},
-        {{"-n", "db"}, false, QStringLiteral("db"), std::nullopt, {}},
-        {{"-n", ""},
-         false,
-         std::nullopt,
-         std::nullopt,
-         {"error: Invalid usage of option \"n / db-name\". Expecting string value. Got empty string."}},
-        {{"-n", "a", "--db-name", "b"},
-         false,
-         std::nullopt,
-         std::nullopt,
-         {"error: Invalid usage of option \"n / db-name\". Only one value can be passed for this option. Got 2 values."}},
-        {{"--port", "81"}, true, std::nullopt, 81, {}},
-        {{"--port", "abc"},
-         true,
-         std::nullopt,
-         std::nullopt,
-         {"error: Invalid usage of option \"port\". Expecting integer value. Got \"abc\""}},
-        {{"--port", "80", "--port", "81"},
-         true,
-         std::nullopt,
-         std::nullopt,
-         {"error: Invalid usage of option \"port\". Only one value can be passed for this option. Got 2 values."}},
+    const std::vector<Case> cases {
+        { {}, false, std::nullopt, std::nullopt, {} },
+        { { "-n", "db" }, false, QStringLiteral("db"), std::nullopt, {} },
+        { { "-n", "" }, false, std::nullopt, std::nullopt,
+            { "error: Invalid usage of option \"n / db-name\". Expecting string value. Got empty string." } },
+        { { "-n", "a", "--db-name", "b" }, false, std::nullopt, std::nullopt,
+            { "error: Invalid usage of option \"n / db-name\". Only one value can be passed for this option. Got 2 "
+              "values." } },
+        { { "--port", "81" }, true, std::nullopt, 81, {} },
+        { { "--port", "abc" }, true, std::nullopt, std::nullopt,
+            { "error: Invalid usage of option \"port\". Expecting integer value. Got \"abc\"" } },
+        { { "--port", "80", "--port", "81" }, true, std::nullopt, std::nullopt,
+            { "error: Invalid usage of option \"port\". Only one value can be passed for this option. Got 2 "
+              "values." } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -174,23 +156,20 @@ TEST(StartupOptions, LocaleAndJobs)
         int threads;
         std::vector<std::string> log;
     };
-    const std::vector<Case> cases{
-        {{}, "en_US", 7, {}},
-        {{"-l", "de_DE", "-j", "4"}, "de_DE", 4, {}},
-        {{"-l", "de_DE", "-l", "fr_FR"},
-         "en_US",
-         7,
-         {"error: Invalid usage of option \"l / locale\". Only one value can be passed for this option. Got 2 values. "
-          "Using default locale."}},
-        {{"--locale="},
-         "en_US",
-         7,
-         {"error: Invalid usage of option \"l / locale\". Expecting string value. Got empty string. Using default "
-          "locale."}},
-        {{"-j", "0"}, "en_US", 7, {"warning: Job option value invalid. Expecting integer > 0. Got 0"}},
-        {{"-j", "-3"}, "en_US", 7, {"warning: Job option value invalid. Expecting integer > 0. Got -3"}},
-        {{"-j", "abc"}, "en_US", 7, {"warning: Job option value invalid. Expecting integer. Got \"abc\""}},
-        {{"-j", "2", "-j", "3"}, "en_US", 7, {"warning: Job option value invalid. Expecting integer."}},
+    const std::vector<Case> cases {
+        { {}, "en_US", 7, {} },
+        { { "-l", "de_DE", "-j", "4" }, "de_DE", 4, {} },
+        { { "-l", "de_DE", "-l", "fr_FR" }, "en_US", 7,
+            { "error: Invalid usage of option \"l / locale\". Only one value can be passed for this option. Got 2 "
+              "values. "
+              "Using default locale." } },
+        { { "--locale=" }, "en_US", 7,
+            { "error: Invalid usage of option \"l / locale\". Expecting string value. Got empty string. Using default "
+              "locale." } },
+        { { "-j", "0" }, "en_US", 7, { "warning: Job option value invalid. Expecting integer > 0. Got 0" } },
+        { { "-j", "-3" }, "en_US", 7, { "warning: Job option value invalid. Expecting integer > 0. Got -3" } },
+        { { "-j", "abc" }, "en_US", 7, { "warning: Job option value invalid. Expecting integer. Got \"abc\"" } },
+        { { "-j", "2", "-j", "3" }, "en_US", 7, { "warning: Job option value invalid. Expecting integer." } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -204,10 +183,10 @@ TEST(StartupOptions, LocaleAndJobs)
 
 TEST(StartupOptions, ServerAndModuleConflict)
 {
-    EXPECT_EQ(modeConflict(*parsed({"-s", "-m", "x.js"})),
-              std::optional<std::string>("Options \"s / server\" and \"m / module\" are mutually exclusive."));
-    EXPECT_EQ(modeConflict(*parsed({"-s"})), std::nullopt);
-    EXPECT_EQ(modeConflict(*parsed({"-m", "x.js"})), std::nullopt);
+    EXPECT_EQ(modeConflict(*parsed({ "-s", "-m", "x.js" })),
+        std::optional<std::string>("Options \"s / server\" and \"m / module\" are mutually exclusive."));
+    EXPECT_EQ(modeConflict(*parsed({ "-s" })), std::nullopt);
+    EXPECT_EQ(modeConflict(*parsed({ "-m", "x.js" })), std::nullopt);
 }
 
 } // namespace

@@ -16,18 +16,17 @@ TEST(DatabaseSelection, UsableNamesAndReports)
         std::optional<QString> reply;
         QString report;
     };
-    const std::vector<Case> cases{
-        {"", {"only"}, QStringLiteral("only"), {}},
-        {"b", {"a", "b"}, QStringLiteral("b"), {}},
-        {"B", {"a", "b"}, std::nullopt, "Database name invalid: B.  Possible values: a, b"},
-        {"c", {}, std::nullopt, "Database name invalid: c.  Possible values: --"},
-        {"",
-         {"a", "b"},
-         std::nullopt,
-         "Database name missing.  Use \"n / db-name\" to submit the target database name.  Possible values: a, b"},
-        {"", {}, std::nullopt, "Database name missing.  Use \"n / db-name\" to submit the target database name.  Possible values: --"},
+    const std::vector<Case> cases {
+        { "", { "only" }, QStringLiteral("only"), {} },
+        { "b", { "a", "b" }, QStringLiteral("b"), {} },
+        { "B", { "a", "b" }, std::nullopt, "Database name invalid: B.  Possible values: a, b" },
+        { "c", {}, std::nullopt, "Database name invalid: c.  Possible values: --" },
+        { "", { "a", "b" }, std::nullopt,
+            "Database name missing.  Use \"n / db-name\" to submit the target database name.  Possible values: a, b" },
+        { "", {}, std::nullopt,
+            "Database name missing.  Use \"n / db-name\" to submit the target database name.  Possible values: --" },
         // Placeholders in a name stay as they are.
-        {"%2", {"a"}, std::nullopt, "Database name invalid: %2.  Possible values: a"},
+        { "%2", { "a" }, std::nullopt, "Database name invalid: %2.  Possible values: a" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " of " + c.offered.join(',').toStdString());
@@ -40,18 +39,18 @@ TEST(DatabaseSelection, UsableNamesAndReports)
 
 TEST(DatabaseSelection, OnlyADatabaseChoiceOffersNames)
 {
-    const kelo::LoginDataRequest login{kelo::LoginDataRequest::Login{QStringLiteral("user")}};
+    const kelo::LoginDataRequest login { kelo::LoginDataRequest::Login { QStringLiteral("user") } };
     EXPECT_TRUE(offeredDatabaseNames(login).isEmpty());
-    const kelo::LoginDataRequest choice{kelo::LoginDataRequest::DatabaseChoice{{"x", "y"}, QString()}};
-    EXPECT_EQ(offeredDatabaseNames(choice), (QStringList{"x", "y"}));
+    const kelo::LoginDataRequest choice { kelo::LoginDataRequest::DatabaseChoice { { "x", "y" }, QString() } };
+    EXPECT_EQ(offeredDatabaseNames(choice), (QStringList { "x", "y" }));
 }
 
 TEST(DatabaseSelection, VersionLimitReports)
 {
-    EXPECT_EQ(clientVersionReport({kelo::ProgramVersion{1, 15, 0}, kelo::ClientVersionError::Kind::aboveMaximum}),
-              "Client too new. Max allowed version: 1.15.0 ");
-    EXPECT_EQ(clientVersionReport({kelo::ProgramVersion{2, 0, 1}, kelo::ClientVersionError::Kind::belowMinimum}),
-              "Client outdated. Min required version: 2.0.1 ");
+    EXPECT_EQ(clientVersionReport({ kelo::ProgramVersion { 1, 15, 0 }, kelo::ClientVersionError::Kind::aboveMaximum }),
+        "Client too new. Max allowed version: 1.15.0 ");
+    EXPECT_EQ(clientVersionReport({ kelo::ProgramVersion { 2, 0, 1 }, kelo::ClientVersionError::Kind::belowMinimum }),
+        "Client outdated. Min required version: 2.0.1 ");
 }
 
 } // namespace

@@ -19,15 +19,15 @@ TEST(FileServing, PreparedPaths)
         const char* path;
         std::optional<QString> prepared;
     };
-    const std::vector<Case> cases{
-        {"", QStringLiteral("/index.html")},
-        {"/", QStringLiteral("/index.html")},
-        {"a/b.html?x=1", QStringLiteral("/a/b.html?x=1")},
-        {"%2e%2e/x", QStringLiteral("/%2e%2e/x")},
-        {"../secret.txt", std::nullopt},
-        {"a/../b", std::nullopt},
-        {"a/..", std::nullopt},
-        {"a/..b/c", QStringLiteral("/a/..b/c")},
+    const std::vector<Case> cases {
+        { "", QStringLiteral("/index.html") },
+        { "/", QStringLiteral("/index.html") },
+        { "a/b.html?x=1", QStringLiteral("/a/b.html?x=1") },
+        { "%2e%2e/x", QStringLiteral("/%2e%2e/x") },
+        { "../secret.txt", std::nullopt },
+        { "a/../b", std::nullopt },
+        { "a/..", std::nullopt },
+        { "a/..b/c", QStringLiteral("/a/..b/c") },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(prepareGetPath(QString::fromLatin1(c.path)), c.prepared) << c.path;
@@ -40,20 +40,32 @@ TEST(FileServing, MimeTypesByEnding)
         const char* name;
         const char* type;
     };
-    const std::vector<Case> cases{
-        {"/r/index.htm", "text/html"},          {"/r/index.html", "text/html"},
-        {"/r/a.php", "text/html"},              {"/r/a.css", "text/css"},
-        {"/r/a.txt", "text/plain"},             {"/r/app.js", "application/javascript"},
-        {"/r/data.json", "application/json"},   {"/r/a.xml", "application/xml"},
-        {"/r/a.swf", "application/x-shockwave-flash"}, {"/r/a.flv", "video/x-flv"},
-        {"/r/a.png", "image/png"},              {"/r/a.jpe", "image/jpeg"},
-        {"/r/a.jpeg", "image/jpeg"},            {"/r/a.jpg", "image/jpeg"},
-        {"/r/a.gif", "image/gif"},              {"/r/a.bmp", "image/bmp"},
-        {"/r/a.ico", "image/vnd.microsoft.icon"}, {"/r/a.tiff", "image/tiff"},
-        {"/r/a.tif", "image/tiff"},             {"/r/a.svg", "image/svg+xml"},
-        {"/r/a.svgz", "image/svg+xml"},         {"/r/Logo.SVG", "application/text"},
-        {"/r/PICTURE.PNG", "application/text"}, {"/r/archive.tar.gz", "application/text"},
-        {"/r/page.html?v=2", "application/text"},
+    const std::vector<Case> cases {
+        { "/r/index.htm", "text/html" },
+        { "/r/index.html", "text/html" },
+        { "/r/a.php", "text/html" },
+        { "/r/a.css", "text/css" },
+        { "/r/a.txt", "text/plain" },
+        { "/r/app.js", "application/javascript" },
+        { "/r/data.json", "application/json" },
+        { "/r/a.xml", "application/xml" },
+        { "/r/a.swf", "application/x-shockwave-flash" },
+        { "/r/a.flv", "video/x-flv" },
+        { "/r/a.png", "image/png" },
+        { "/r/a.jpe", "image/jpeg" },
+        { "/r/a.jpeg", "image/jpeg" },
+        { "/r/a.jpg", "image/jpeg" },
+        { "/r/a.gif", "image/gif" },
+        { "/r/a.bmp", "image/bmp" },
+        { "/r/a.ico", "image/vnd.microsoft.icon" },
+        { "/r/a.tiff", "image/tiff" },
+        { "/r/a.tif", "image/tiff" },
+        { "/r/a.svg", "image/svg+xml" },
+        { "/r/a.svgz", "image/svg+xml" },
+        { "/r/Logo.SVG", "application/text" },
+        { "/r/PICTURE.PNG", "application/text" },
+        { "/r/archive.tar.gz", "application/text" },
+        { "/r/page.html?v=2", "application/text" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mimeTypeForFileName(QString::fromLatin1(c.name)), QString::fromLatin1(c.type)) << c.name;
@@ -101,19 +113,19 @@ TEST_F(OpenBelowRoot, ServesRegularFilesBelowTheRootOnly)
         long long size;
     };
     const bool root_user = ::geteuid() == 0;
-    const std::vector<Case> cases{
-        {"/index.html", 200, 7},
-        {"/empty.txt", 200, 0},
-        {"/in", 200, 7},
-        {"//index.html", 200, 7},
-        {"/missing.html", 404, 0},
-        {"/index.html/x", 404, 0},
-        {"/sub/dir", 500, 0},
-        {"/", 500, 0},
-        {"/fifo", 500, 0},
-        {"/out", 404, 0},
-        {"/absolute", 404, 0},
-        {"/locked.txt", root_user ? 200 : 500, 1},
+    const std::vector<Case> cases {
+        { "/index.html", 200, 7 },
+        { "/empty.txt", 200, 0 },
+        { "/in", 200, 7 },
+        { "//index.html", 200, 7 },
+        { "/missing.html", 404, 0 },
+        { "/index.html/x", 404, 0 },
+        { "/sub/dir", 500, 0 },
+        { "/", 500, 0 },
+        { "/fifo", 500, 0 },
+        { "/out", 404, 0 },
+        { "/absolute", 404, 0 },
+        { "/locked.txt", root_user ? 200 : 500, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

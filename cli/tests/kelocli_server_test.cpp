@@ -16,8 +16,8 @@
 namespace kelo::cli {
 namespace {
 
-using testing::rawExchange;
 using testing::Kelocli;
+using testing::rawExchange;
 using testing::RawExchange;
 using testing::RunResult;
 
@@ -26,10 +26,14 @@ const std::string okJson = "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nConten
 
 std::string post(const std::string& body, const std::string& version = "1.1")
 {
-    return "POST / HTTP/" + version + "\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    return "POST / HTTP/" + version + "\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+        + body;
 }
 
-std::string withLength(const std::string& body) { return std::to_string(body.size()) + "\r\n\r\n" + body; }
+std::string withLength(const std::string& body)
+{
+    return std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 // Runs a command and returns its standard output.
 std::string shell(const std::string& command)
@@ -47,9 +51,10 @@ class KelocliServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kelocli.writeScript(QStringLiteral("m.js"), "export function add(a, b) { return a + b; }\n"
-                                                     "export function count() { return arguments.length; }\n"
-                                                     "export function fail() { throw new Error(\"bad\"); }\n");
+        kelocli.writeScript(QStringLiteral("m.js"),
+            "export function add(a, b) { return a + b; }\n"
+            "export function count() { return arguments.length; }\n"
+            "export function fail() { throw new Error(\"bad\"); }\n");
         QDir(kelocli.home()).mkpath(QStringLiteral("www/sub"));
         QFile index(QDir(kelocli.home()).filePath(QStringLiteral("www/index.html")));
         index.open(QIODevice::WriteOnly);
@@ -63,11 +68,12 @@ protected:
     void startServer(QStringList extra = {})
     {
         port = testing::freePort();
-        QStringList arguments{QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-                              QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir()};
+        QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
+            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() };
         arguments << extra;
         server = kelocli.start(arguments);
-        ASSERT_TRUE(testing::waitFor([this] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(
+            testing::waitFor([this] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
         ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
     }
 
@@ -85,26 +91,26 @@ protected:
 
 TEST_F(KelocliServerTest, ScriptRequestsOverRawBytes)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     struct Case {
         std::string request;
         std::string answer;
     };
     const std::string badRequest = "HTTP/1.1 400 Bad Request\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
                                    "Content-Length: 0\r\n\r\n";
-    const std::vector<Case> cases{
-        {post(R"({"modulePath":"m.js","functionName":"add","args":[2,3]})"),
-         okJson + withLength(R"({"error":"","return":5,"runId":"serverRequest","type":"Success"})")},
-        {post(R"({"modulePath":"m.js","functionName":"count"})", "1.0"),
-         okJson + withLength(R"({"error":"","return":0,"runId":"serverRequest","type":"Success"})")},
-        {post(R"({"modulePath":"m.js","functionName":"count","args":{"a":1}})"),
-         okJson + withLength(R"({"error":"","return":0,"runId":"serverRequest","type":"Success"})")},
-        {post("[1]"), badRequest},
-        {post(R"({"modulePath":"../m.js","functionName":"add"})"), badRequest},
-        {post(R"({"modulePath":"m.js","functionName":1})"), badRequest},
-        {"PUT / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", badRequest},
-        {"GET / HTTP/1.1\r\n\r\n",
-         "HTTP/1.1 404 Not Found\r\nServer: Boost.Beast/330\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
+    const std::vector<Case> cases {
+        { post(R"({"modulePath":"m.js","functionName":"add","args":[2,3]})"),
+            okJson + withLength(R"({"error":"","return":5,"runId":"serverRequest","type":"Success"})") },
+        { post(R"({"modulePath":"m.js","functionName":"count"})", "1.0"),
+            okJson + withLength(R"({"error":"","return":0,"runId":"serverRequest","type":"Success"})") },
+        { post(R"({"modulePath":"m.js","functionName":"count","args":{"a":1}})"),
+            okJson + withLength(R"({"error":"","return":0,"runId":"serverRequest","type":"Success"})") },
+        { post("[1]"), badRequest },
+        { post(R"({"modulePath":"../m.js","functionName":"add"})"), badRequest },
+        { post(R"({"modulePath":"m.js","functionName":1})"), badRequest },
+        { "PUT / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", badRequest },
+        { "GET / HTTP/1.1\r\n\r\n",
+            "HTTP/1.1 404 Not Found\r\nServer: Boost.Beast/330\r\nConnection: close\r\nContent-Length: 0\r\n\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -123,34 +129,37 @@ TEST_F(KelocliServerTest, ScriptRequestsOverRawBytes)
 
 TEST_F(KelocliServerTest, ARealClientGetsTheResult)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
     const std::string body = shell("curl -s --max-time 20 -X POST -d '{\"modulePath\":\"m.js\",\"functionName\":"
-                                   "\"add\",\"args\":[\"a\",\"b\"]}' " + url);
+                                   "\"add\",\"args\":[\"a\",\"b\"]}' "
+        + url);
     EXPECT_EQ(body, R"({"error":"","return":"ab","runId":"serverRequest","type":"Success"})");
     // Several requests one after another on what the client would reuse.
     const std::string twice = shell("curl -s --max-time 20 -d '{\"modulePath\":\"m.js\",\"functionName\":\"add\","
-                                    "\"args\":[1,1]}' " + url + " " + url);
-    EXPECT_EQ(twice, R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})"
-                     R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})");
+                                    "\"args\":[1,1]}' "
+        + url + " " + url);
+    EXPECT_EQ(twice,
+        R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})"
+        R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})");
 }
 
 TEST_F(KelocliServerTest, FilesBelowTheServerRoot)
 {
     const QString root = QDir(kelocli.home()).filePath(QStringLiteral("www"));
     QFile::link(QDir(kelocli.home()).filePath(QStringLiteral("secret.txt")), root + QStringLiteral("/link.txt"));
-    startServer({QStringLiteral("--server-root"), root});
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--server-root"), root }));
     struct Case {
         std::string target;
         std::string statusLine;
     };
-    const std::vector<Case> cases{
-        {"/", "HTTP/1.1 200 OK"},
-        {"/index.html?v=2", "HTTP/1.1 404 Not Found"},
-        {"/../secret.txt", "HTTP/1.1 400 Bad Request"},
-        {"/sub/../../secret.txt", "HTTP/1.1 400 Bad Request"},
-        {"/link.txt", "HTTP/1.1 404 Not Found"},
-        {"/sub", "HTTP/1.1 500 Internal Server Error"},
+    const std::vector<Case> cases {
+        { "/", "HTTP/1.1 200 OK" },
+        { "/index.html?v=2", "HTTP/1.1 404 Not Found" },
+        { "/../secret.txt", "HTTP/1.1 400 Bad Request" },
+        { "/sub/../../secret.txt", "HTTP/1.1 400 Bad Request" },
+        { "/link.txt", "HTTP/1.1 404 Not Found" },
+        { "/sub", "HTTP/1.1 500 Internal Server Error" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -158,15 +167,15 @@ TEST_F(KelocliServerTest, FilesBelowTheServerRoot)
         EXPECT_EQ(result.received.substr(0, c.statusLine.size()), c.statusLine);
     }
     EXPECT_EQ(rawExchange(port, "GET / HTTP/1.1\r\n\r\n").received,
-              "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: text/html\r\nConnection: close\r\n"
-              "Content-Length: 15\r\n\r\n<html>hi</html>");
+        "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: text/html\r\nConnection: close\r\n"
+        "Content-Length: 15\r\n\r\n<html>hi</html>");
 }
 
 TEST_F(KelocliServerTest, PassThroughRunsScriptTextAndAScriptMayEndTheServer)
 {
-    startServer({QStringLiteral("--pass-through")});
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
     EXPECT_EQ(rawExchange(port, post("6 * 7")).received,
-              okJson + withLength(R"({"error":"","return":42,"runId":"serverRequest","type":"Success"})"));
+        okJson + withLength(R"({"error":"","return":42,"runId":"serverRequest","type":"Success"})"));
     // A JSON body is script text too (here not a valid one).
     const RawExchange json = rawExchange(port, post(R"({"modulePath":"m.js"})"));
     EXPECT_EQ(json.received.substr(0, okJson.size()), okJson);
@@ -194,11 +203,12 @@ TEST_F(KelocliServerTest, ListensOnTheLoopbackAddressUnlessToldOtherwise)
     const std::string viaExternal = "curl -s --max-time 5 -o /dev/null -w '%{http_code}' -d '1' http://"
         + external.toString().toStdString() + ":";
 
-    startServer({QStringLiteral("--pass-through")});
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
     EXPECT_EQ(shell(viaExternal + std::to_string(port) + "/"), "000");
     stopServer();
 
-    startServer({QStringLiteral("--pass-through"), QStringLiteral("--listen-address"), QStringLiteral("0.0.0.0")});
+    ASSERT_NO_FATAL_FAILURE(startServer(
+        { QStringLiteral("--pass-through"), QStringLiteral("--listen-address"), QStringLiteral("0.0.0.0") }));
     // Reachable now, but script text only from this machine's loopback address.
     EXPECT_EQ(shell(viaExternal + std::to_string(port) + "/"), "400");
     EXPECT_EQ(rawExchange(port, post("1")).received.substr(0, 15), "HTTP/1.1 200 OK");
@@ -207,8 +217,8 @@ TEST_F(KelocliServerTest, ListensOnTheLoopbackAddressUnlessToldOtherwise)
 
 TEST_F(KelocliServerTest, ABusyPortEndsTheRunWithANetworkError)
 {
-    startServer();
-    const RunResult second = kelocli.run({QStringLiteral("-s"), QStringLiteral("--port"), QString::number(port)});
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const RunResult second = kelocli.run({ QStringLiteral("-s"), QStringLiteral("--port"), QString::number(port) });
     EXPECT_EQ(second.exitCode, 2);
     EXPECT_NE(second.err.indexOf("[error] Cannot start server using port " + QByteArray::number(port)), -1);
     EXPECT_NE(second.err.indexOf("[error] Cannot connect to socket.  Ensure the port specified is available."), -1);
@@ -219,29 +229,30 @@ TEST_F(KelocliServerTest, IoStreamAnswersLineByLine)
     const QByteArray input = "{\"modulePath\":\"m.js\",\"functionName\":\"add\",\"args\":[1,2]}\n"
                              "\n"
                              "{\"modulePath\":\"m.js\",\"functionName\":\"add\",\"args\":[\"x\",\"y\"]}\r\n";
-    const RunResult compact = kelocli.run(
-        {QStringLiteral("-s"), QStringLiteral("--io-stream"), QStringLiteral("-c"), QStringLiteral("--script-dir"),
-         kelocli.scriptDir()},
+    const RunResult compact = kelocli.run({ QStringLiteral("-s"), QStringLiteral("--io-stream"), QStringLiteral("-c"),
+                                              QStringLiteral("--script-dir"), kelocli.scriptDir() },
         input);
     EXPECT_EQ(compact.exitCode, 0);
-    EXPECT_EQ(compact.out, R"({"error":"","return":3,"runId":"serverRequest","type":"Success"})"
-                           "\n"
-                           R"({"error" : "Bad request"})"
-                           "\n"
-                           R"({"error":"","return":"xy","runId":"serverRequest","type":"Success"})"
-                           "\n");
+    EXPECT_EQ(compact.out,
+        R"({"error":"","return":3,"runId":"serverRequest","type":"Success"})"
+        "\n"
+        R"({"error" : "Bad request"})"
+        "\n"
+        R"({"error":"","return":"xy","runId":"serverRequest","type":"Success"})"
+        "\n");
     EXPECT_NE(compact.err.indexOf("[info] Server started.  Listening to std::cin"), -1);
     EXPECT_NE(compact.err.indexOf("[info] Connection to client closed.  Shutting down."), -1);
 
-    const RunResult indented = kelocli.run({QStringLiteral("-s"), QStringLiteral("--io-stream"),
-                                            QStringLiteral("--pass-through"), QStringLiteral("--port"),
-                                            QStringLiteral("70000")},
-                                           "1 + 1\n");
-    EXPECT_EQ(indented.out, "{\n    \"error\": \"\",\n    \"return\": 2,\n    \"runId\": \"serverRequest\",\n"
-                            "    \"type\": \"Success\"\n}\n\n");
+    const RunResult indented
+        = kelocli.run({ QStringLiteral("-s"), QStringLiteral("--io-stream"), QStringLiteral("--pass-through"),
+                          QStringLiteral("--port"), QStringLiteral("70000") },
+            "1 + 1\n");
+    EXPECT_EQ(indented.out,
+        "{\n    \"error\": \"\",\n    \"return\": 2,\n    \"runId\": \"serverRequest\",\n"
+        "    \"type\": \"Success\"\n}\n\n");
     EXPECT_NE(indented.err.indexOf("[warning] Invalid usage of option \"port\". Expecting a port number from 1 to "
                                    "65535. Got 70000. Using port 8193."),
-              -1);
+        -1);
 }
 
 } // namespace

@@ -30,10 +30,12 @@ public:
     {
         QString command = QStringLiteral("env");
         const QProcessEnvironment environment = kelocli.environment();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            command += QStringLiteral(" %1=%2").arg(QLatin1String(name), quoted(environment.value(QLatin1String(name))));
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
+            command
+                += QStringLiteral(" %1=%2").arg(QLatin1String(name), quoted(environment.value(QLatin1String(name))));
         }
-        command += QStringLiteral(" LANG=C.UTF-8 %1 -c; echo EXITED $?; sleep 30").arg(quoted(QStringLiteral(KELOCLI_PATH)));
+        command += QStringLiteral(" LANG=C.UTF-8 %1 -c; echo EXITED $?; sleep 30")
+                       .arg(quoted(QStringLiteral(KELOCLI_PATH)));
         run("new-session -d -s shell -x 150 -y 50 " + quoted(command).toStdString());
     }
     Tmux(const Tmux&) = delete;
@@ -101,9 +103,9 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
     ASSERT_TRUE(tmux.waitForScreen("EXITED 4")) << tmux.screen();
     EXPECT_EQ(tmux.screen().find("dropped line\n"), std::string::npos);
 
-    const QStringList history =
-        QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
-    EXPECT_EQ(history, (QStringList{"6 * 7", "1 + 1", "function f() {", "2 + 2"}));
+    const QStringList history
+        = QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
+    EXPECT_EQ(history, (QStringList { "6 * 7", "1 + 1", "function f() {", "2 + 2" }));
 }
 
 TEST(KelocliTerminal, HistoryOfEarlierRunsIsRecalled)
@@ -113,7 +115,7 @@ TEST(KelocliTerminal, HistoryOfEarlierRunsIsRecalled)
     }
     Kelocli kelocli;
     QSettings(kelocli.iniFile(), QSettings::IniFormat)
-        .setValue("StringListCommandLineHistory/lines", QStringList{"40 + 2", "'older'"});
+        .setValue("StringListCommandLineHistory/lines", QStringList { "40 + 2", "'older'" });
     Tmux tmux(kelocli);
     ASSERT_TRUE(tmux.waitForScreen("Kelo >")) << tmux.screen();
     tmux.send("Up Up Enter");

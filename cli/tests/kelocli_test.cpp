@@ -13,18 +13,21 @@ namespace {
 using testing::Kelocli;
 using testing::RunResult;
 
-int countOf(const QByteArray& text, const QByteArray& part) { return text.count(part); }
+int countOf(const QByteArray& text, const QByteArray& part)
+{
+    return text.count(part);
+}
 
 class KelocliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         kelocli.writeScript(QStringLiteral("m.js"),
-                            "export function run() { return { a: 1, b: [1, \"x\"] }; }\n"
-                            "export function fail() { kelo.throwError(\"failed on purpose\"); }\n"
-                            "export function args() { return [kelo.sharedData.positionalArguments(), "
-                            "kelo.sharedData.scriptArgs()]; }\n"
-                            "export function stop() { kelo.quit(); return 1; }\n");
+            "export function run() { return { a: 1, b: [1, \"x\"] }; }\n"
+            "export function fail() { kelo.throwError(\"failed on purpose\"); }\n"
+            "export function args() { return [kelo.sharedData.positionalArguments(), "
+            "kelo.sharedData.scriptArgs()]; }\n"
+            "export function stop() { kelo.quit(); return 1; }\n");
     }
 
     RunResult run(QStringList arguments, const QByteArray& input = {}) const
@@ -39,12 +42,12 @@ protected:
 
 TEST_F(KelocliTest, VersionAndHelpEndTheProgramBeforeLogging)
 {
-    const RunResult version = kelocli.run({QStringLiteral("--version")});
+    const RunResult version = kelocli.run({ QStringLiteral("--version") });
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "Kelocli 1.16.3\n");
     EXPECT_EQ(version.err, "");
 
-    const RunResult help = kelocli.run({QStringLiteral("--help")});
+    const RunResult help = kelocli.run({ QStringLiteral("--help") });
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
     const int description = help.out.indexOf("\n\nKelo 1.16.3\n\nModes:\n");
@@ -61,11 +64,11 @@ TEST_F(KelocliTest, CommandLineErrorsEndWithCodeOne)
         QStringList arguments;
         QByteArray message;
     };
-    const std::vector<Case> cases{
-        {{"-n"}, "Kelocli: Missing value after '-n'.\n"},
-        {{"--bogus"}, "Kelocli: Unknown option 'bogus'.\n"},
-        {{"--server=x"}, "Kelocli: Unexpected value after '--server'.\n"},
-        {{"-s", "-m", "m.js"}, "Kelocli: Options \"s / server\" and \"m / module\" are mutually exclusive.\n"},
+    const std::vector<Case> cases {
+        { { "-n" }, "Kelocli: Missing value after '-n'.\n" },
+        { { "--bogus" }, "Kelocli: Unknown option 'bogus'.\n" },
+        { { "--server=x" }, "Kelocli: Unexpected value after '--server'.\n" },
+        { { "-s", "-m", "m.js" }, "Kelocli: Options \"s / server\" and \"m / module\" are mutually exclusive.\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -78,11 +81,12 @@ TEST_F(KelocliTest, CommandLineErrorsEndWithCodeOne)
 
 TEST_F(KelocliTest, ModuleRunPrintsItsResultOnce)
 {
-    const RunResult result = run({QStringLiteral("-m"), QStringLiteral("m.js")});
+    const RunResult result = run({ QStringLiteral("-m"), QStringLiteral("m.js") });
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "{\n    \"error\": \"\",\n    \"return\": {\n        \"a\": 1,\n        \"b\": [\n"
-                          "            1,\n            \"x\"\n        ]\n    },\n    \"runId\": \"\",\n"
-                          "    \"type\": \"Success\"\n}\n");
+    EXPECT_EQ(result.out,
+        "{\n    \"error\": \"\",\n    \"return\": {\n        \"a\": 1,\n        \"b\": [\n"
+        "            1,\n            \"x\"\n        ]\n    },\n    \"runId\": \"\",\n"
+        "    \"type\": \"Success\"\n}\n");
     EXPECT_NE(result.err.indexOf("[info] Kelocli (1.16.3)"), -1);
     EXPECT_NE(result.err.indexOf("[info] Using language: English"), -1);
     EXPECT_NE(result.err.indexOf("[info] Database server online"), -1);
@@ -98,18 +102,17 @@ TEST_F(KelocliTest, ModuleRunOutcomesAndExitCodes)
         QByteArray out;
         QByteArray log;
     };
-    const std::vector<Case> cases{
-        {{"-c", "-m", "m.js", "--function", "args", "first", "--script-arg", "{\"type\":\"t\"}", "second"},
-         0,
-         "{\"error\":\"\",\"return\":[[\"first\",\"second\"],[\"{\\\"type\\\":\\\"t\\\"}\"]],\"runId\":\"\","
-         "\"type\":\"Success\"}\n",
-         ""},
-        {{"-c", "-m", "m.js", "--function", "fail"}, 4, "\"type\":\"Error\"}\n", "failed on purpose"},
-        {{"-c", "-m", "m.js", "--function", "nothing"}, 4, "\"type\":\"ModuleInvalid\"}\n", ""},
-        {{"-m", "none.js"}, 0x20, "", "[error] Script module not found: none.js"},
-        {{"-m", "m.js", "-m", "m.js"}, 0x20, "", "[error] Expecting exactly one module path. Got 2"},
+    const std::vector<Case> cases {
+        { { "-c", "-m", "m.js", "--function", "args", "first", "--script-arg", "{\"type\":\"t\"}", "second" }, 0,
+            "{\"error\":\"\",\"return\":[[\"first\",\"second\"],[\"{\\\"type\\\":\\\"t\\\"}\"]],\"runId\":\"\","
+            "\"type\":\"Success\"}\n",
+            "" },
+        { { "-c", "-m", "m.js", "--function", "fail" }, 4, "\"type\":\"Error\"}\n", "failed on purpose" },
+        { { "-c", "-m", "m.js", "--function", "nothing" }, 4, "\"type\":\"ModuleInvalid\"}\n", "" },
+        { { "-m", "none.js" }, 0x20, "", "[error] Script module not found: none.js" },
+        { { "-m", "m.js", "-m", "m.js" }, 0x20, "", "[error] Expecting exactly one module path. Got 2" },
         // The quit request ends the run; the result that follows is dropped.
-        {{"-m", "m.js", "--function", "stop"}, 0, "", "[info] quitting"},
+        { { "-m", "m.js", "--function", "stop" }, 0, "", "[info] quitting" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -128,9 +131,9 @@ TEST_F(KelocliTest, ModuleRunOutcomesAndExitCodes)
 
 TEST_F(KelocliTest, AFailingConfigurationEndsTheRun)
 {
-    kelocli.writeScript(QStringLiteral("configuration.js"),
-                        "export function run() { kelo.throwError(\"no configuration\"); }\n");
-    const RunResult result = run({QStringLiteral("-m"), QStringLiteral("m.js")});
+    kelocli.writeScript(
+        QStringLiteral("configuration.js"), "export function run() { kelo.throwError(\"no configuration\"); }\n");
+    const RunResult result = run({ QStringLiteral("-m"), QStringLiteral("m.js") });
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.indexOf("[error] Error reading configuration"), -1);
@@ -142,14 +145,15 @@ TEST_F(KelocliTest, StartUpOptionsOfMain)
         QStringList arguments;
         QByteArray log;
     };
-    const std::vector<Case> cases{
-        {{"-l", "de_DE"}, "[info] Using language: German"},
-        {{"-l", "de_DE", "-l", "fr"},
-         "[error] Invalid usage of option \"l / locale\". Only one value can be passed for this option. Got 2 values. "
-         "Using default locale."},
-        {{"-l", "xx_YY"}, "[info] Using language: C"},
-        {{"-j", "abc"}, "[warning] Job option value invalid. Expecting integer. Got \"abc\""},
-        {{"-y", "-j", "2"}, "[info] quitting"},
+    const std::vector<Case> cases {
+        { { "-l", "de_DE" }, "[info] Using language: German" },
+        { { "-l", "de_DE", "-l", "fr" },
+            "[error] Invalid usage of option \"l / locale\". Only one value can be passed for this option. Got 2 "
+            "values. "
+            "Using default locale." },
+        { { "-l", "xx_YY" }, "[info] Using language: C" },
+        { { "-j", "abc" }, "[warning] Job option value invalid. Expecting integer. Got \"abc\"" },
+        { { "-y", "-j", "2" }, "[info] quitting" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -166,27 +170,29 @@ TEST_F(KelocliTest, ResetWipesBothSettingsStoresAndGoesOn)
 {
     {
         QSettings ini(kelocli.iniFile(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("StringListCommandLineHistory/lines"), QStringList{"old"});
+        ini.setValue(QStringLiteral("StringListCommandLineHistory/lines"), QStringList { "old" });
         QSettings native(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
         native.setValue(QStringLiteral("String/database_table_cache_checksum"), QStringLiteral("x"));
     }
-    const RunResult result = run({QStringLiteral("-r"), QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("m.js")});
+    const RunResult result
+        = run({ QStringLiteral("-r"), QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("m.js") });
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.endsWith("\"type\":\"Success\"}\n"));
     EXPECT_FALSE(QSettings(kelocli.iniFile(), QSettings::IniFormat).contains("StringListCommandLineHistory/lines"));
-    EXPECT_FALSE(
-        QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).contains("String/database_table_cache_checksum"));
+    EXPECT_FALSE(QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+                     .contains("String/database_table_cache_checksum"));
 }
 
 TEST_F(KelocliTest, ShellOnPipedInput)
 {
-    const RunResult result = run({QStringLiteral("-c")}, "var a = 1\n"
-                                                          "function f() {\n"
-                                                          "  return a + 1;\n"
-                                                          "}\n"
-                                                          ":help kelo.sharedData.scriptArgs\n"
-                                                          "f()\n"
-                                                          "throw new Error('x')\n");
+    const RunResult result = run({ QStringLiteral("-c") },
+        "var a = 1\n"
+        "function f() {\n"
+        "  return a + 1;\n"
+        "}\n"
+        ":help kelo.sharedData.scriptArgs\n"
+        "f()\n"
+        "throw new Error('x')\n");
     EXPECT_EQ(result.exitCode, 4);
     const QList<QByteArray> lines = result.out.split('\n');
     ASSERT_GE(lines.size(), 8);
@@ -204,22 +210,27 @@ TEST_F(KelocliTest, ShellOnPipedInput)
     EXPECT_EQ(result.out.indexOf("o > "), -1);
 
     // Every line but the help one is kept, in order.
-    const QStringList history =
-        QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
-    EXPECT_EQ(history, (QStringList{"var a = 1", "function f() {", "  return a + 1;", "}", "f()", "throw new Error('x')"}));
+    const QStringList history
+        = QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
+    EXPECT_EQ(history,
+        (QStringList { "var a = 1", "function f() {", "  return a + 1;", "}", "f()", "throw new Error('x')" }));
 }
 
 TEST_F(KelocliTest, ShellEmptyLines)
 {
     // An empty line gives up a script that more input cannot repair ...
-    const RunResult broken = run({QStringLiteral("-c")}, "if (a {\n1 + 2\n\n1 + 2\n");
-    EXPECT_EQ(broken.out, R"({"error":"","return":3,"runId":"3","type":"Success"})" "\n");
+    const RunResult broken = run({ QStringLiteral("-c") }, "if (a {\n1 + 2\n\n1 + 2\n");
+    EXPECT_EQ(broken.out,
+        R"({"error":"","return":3,"runId":"3","type":"Success"})"
+        "\n");
     EXPECT_NE(broken.err.indexOf("[info] Incomplete script discarded."), -1);
     EXPECT_EQ(broken.exitCode, 4);
 
     // ... and without pending text it is an empty script.
-    const RunResult empty = run({QStringLiteral("-c")}, "\n");
-    EXPECT_EQ(empty.out, R"({"error":"","return":null,"runId":"1","type":"Success"})" "\n");
+    const RunResult empty = run({ QStringLiteral("-c") }, "\n");
+    EXPECT_EQ(empty.out,
+        R"({"error":"","return":null,"runId":"1","type":"Success"})"
+        "\n");
     EXPECT_EQ(empty.exitCode, 0);
 }
 
@@ -230,10 +241,10 @@ TEST_F(KelocliTest, ShellHistoryIsLoadedAndKeptToTheLast256Lines)
         old << QStringLiteral("old %1").arg(i);
     }
     QSettings(kelocli.iniFile(), QSettings::IniFormat).setValue("StringListCommandLineHistory/lines", old);
-    const RunResult result = run({QStringLiteral("-c")}, "1\n");
+    const RunResult result = run({ QStringLiteral("-c") }, "1\n");
     EXPECT_EQ(result.exitCode, 0);
-    const QStringList history =
-        QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
+    const QStringList history
+        = QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
     ASSERT_EQ(history.size(), 256);
     EXPECT_EQ(history.front(), QStringLiteral("old 45"));
     EXPECT_EQ(history.back(), QStringLiteral("1"));

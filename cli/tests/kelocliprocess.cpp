@@ -12,9 +12,15 @@ Kelocli::Kelocli()
     QDir(m_home.path()).mkpath(QStringLiteral("scripts"));
 }
 
-QString Kelocli::iniFile() const { return m_home.filePath(QStringLiteral("config/Korvalia/Kelocli.ini")); }
+QString Kelocli::iniFile() const
+{
+    return m_home.filePath(QStringLiteral("config/Korvalia/Kelocli.ini"));
+}
 
-QString Kelocli::nativeSettingsFile() const { return m_home.filePath(QStringLiteral("config/Korvalia/Kelocli.conf")); }
+QString Kelocli::nativeSettingsFile() const
+{
+    return m_home.filePath(QStringLiteral("config/Korvalia/Kelocli.conf"));
+}
 
 void Kelocli::writeScript(const QString& name, const QByteArray& text) const
 {

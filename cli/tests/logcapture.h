@@ -45,9 +45,9 @@ private:
             std::lock_guard lock(mutex);
             const auto level = spdlog::level::to_string_view(message.level);
             lines.push_back(std::string(level.data(), level.size()) + ": "
-                            + std::string(message.payload.data(), message.payload.size()));
+                + std::string(message.payload.data(), message.payload.size()));
         }
-        void flush_() override {}
+        void flush_() override { }
     };
 
     std::shared_ptr<Sink> m_sink;

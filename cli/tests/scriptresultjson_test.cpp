@@ -27,19 +27,21 @@ TEST(ScriptResultJson, CompactForms)
         ScriptResult result;
         const char* json;
     };
-    const QVariantMap nested{{"z", QVariantList{1, QVariantMap{{"b", true}, {"a", QVariant()}}}}, {"m", "t\"x\n"}};
-    const std::vector<Case> cases{
-        {makeResult(ScriptResult::Type::Success, "0", "", 42), R"({"error":"","return":42,"runId":"0","type":"Success"})"},
-        {makeResult(ScriptResult::Type::Error, "1", "Error: bad", QVariant()),
-         R"({"error":"Error: bad","return":null,"runId":"1","type":"Error"})"},
-        {makeResult(ScriptResult::Type::Incomplete, "2", "", QVariant()),
-         R"({"error":"","return":null,"runId":"2","type":"Incomplete"})"},
-        {makeResult(ScriptResult::Type::ScriptInvalid, "", "no function", QVariant()),
-         R"({"error":"no function","return":null,"runId":"","type":"ScriptInvalid"})"},
-        {makeResult(ScriptResult::Type::ModuleInvalid, "serverRequest", "x", QVariant()),
-         R"({"error":"x","return":null,"runId":"serverRequest","type":"ModuleInvalid"})"},
-        {makeResult(ScriptResult::Type::Success, "3", "", nested),
-         R"({"error":"","return":{"m":"t\"x\n","z":[1,{"a":null,"b":true}]},"runId":"3","type":"Success"})"},
+    const QVariantMap nested { { "z", QVariantList { 1, QVariantMap { { "b", true }, { "a", QVariant() } } } },
+        { "m", "t\"x\n" } };
+    const std::vector<Case> cases {
+        { makeResult(ScriptResult::Type::Success, "0", "", 42),
+            R"({"error":"","return":42,"runId":"0","type":"Success"})" },
+        { makeResult(ScriptResult::Type::Error, "1", "Error: bad", QVariant()),
+            R"({"error":"Error: bad","return":null,"runId":"1","type":"Error"})" },
+        { makeResult(ScriptResult::Type::Incomplete, "2", "", QVariant()),
+            R"({"error":"","return":null,"runId":"2","type":"Incomplete"})" },
+        { makeResult(ScriptResult::Type::ScriptInvalid, "", "no function", QVariant()),
+            R"({"error":"no function","return":null,"runId":"","type":"ScriptInvalid"})" },
+        { makeResult(ScriptResult::Type::ModuleInvalid, "serverRequest", "x", QVariant()),
+            R"({"error":"x","return":null,"runId":"serverRequest","type":"ModuleInvalid"})" },
+        { makeResult(ScriptResult::Type::Success, "3", "", nested),
+            R"({"error":"","return":{"m":"t\"x\n","z":[1,{"a":null,"b":true}]},"runId":"3","type":"Success"})" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scriptResultToJson(c.result, JsonFormat::compact).toStdString(), c.json);
@@ -48,15 +50,15 @@ TEST(ScriptResultJson, CompactForms)
 
 TEST(ScriptResultJson, IndentedFormSpansSixLines)
 {
-    EXPECT_EQ(scriptResultToJson(makeResult(ScriptResult::Type::Success, "0", "", 42), JsonFormat::indented)
-                  .toStdString(),
-              "{\n    \"error\": \"\",\n    \"return\": 42,\n    \"runId\": \"0\",\n    \"type\": \"Success\"\n}\n");
+    EXPECT_EQ(
+        scriptResultToJson(makeResult(ScriptResult::Type::Success, "0", "", 42), JsonFormat::indented).toStdString(),
+        "{\n    \"error\": \"\",\n    \"return\": 42,\n    \"runId\": \"0\",\n    \"type\": \"Success\"\n}\n");
 }
 
 TEST(ProgramVersionText, BothForms)
 {
     EXPECT_EQ(programVersionText(currentProgramVersion), QStringLiteral("1.16.3"));
-    EXPECT_EQ(programVersionString(ProgramVersion{10, 0, 7}), QByteArray("10.0.7"));
+    EXPECT_EQ(programVersionString(ProgramVersion { 10, 0, 7 }), QByteArray("10.0.7"));
 }
 
 } // namespace

@@ -35,14 +35,13 @@ protected:
     // The client runs in a thread of its own while this one serves.
     std::future<RawExchange> client(std::string request, int idleMs = 0)
     {
-        return std::async(std::launch::async, [this, request = std::move(request), idleMs] {
-            return rawExchange(port, request, idleMs);
-        });
+        return std::async(std::launch::async,
+            [this, request = std::move(request), idleMs] { return rawExchange(port, request, idleMs); });
     }
 
     std::istringstream in;
     std::ostringstream out;
-    ServerConnection server{ServerTimeouts{2000ms, 300ms}, in, out};
+    ServerConnection server { ServerTimeouts { 2000ms, 300ms }, in, out };
     std::uint16_t port = 0;
 };
 
@@ -67,10 +66,10 @@ TEST_F(ServerConnectionTest, EveryAnswerSaysItClosesTheConnection)
         const char* request;
         bool closeRequested;
     };
-    for (const Case& c : {Case{"POST / HTTP/1.0\r\nContent-Length: 0\r\n\r\n", true},
-                          Case{"POST / HTTP/1.0\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n", false},
-                          Case{"POST / HTTP/1.1\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true},
-                          Case{"POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", false}}) {
+    for (const Case& c : { Case { "POST / HTTP/1.0\r\nContent-Length: 0\r\n\r\n", true },
+             Case { "POST / HTTP/1.0\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n", false },
+             Case { "POST / HTTP/1.1\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true },
+             Case { "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", false } }) {
         SCOPED_TRACE(c.request);
         auto answer = client(c.request);
         EXPECT_EQ(server.readRequest().closeRequested, c.closeRequested);
@@ -82,7 +81,7 @@ TEST_F(ServerConnectionTest, EveryAnswerSaysItClosesTheConnection)
 
 TEST_F(ServerConnectionTest, OtherMethodsGetABadRequest)
 {
-    for (const char* method : {"PUT", "HEAD", "OPTIONS"}) {
+    for (const char* method : { "PUT", "HEAD", "OPTIONS" }) {
         SCOPED_TRACE(method);
         const testing::LogCapture log;
         auto answer = client(std::string(method) + " / HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
@@ -90,15 +89,16 @@ TEST_F(ServerConnectionTest, OtherMethodsGetABadRequest)
         server.writeServerErrorResponse(400);
         server.closeConnectionOnDemand();
         EXPECT_EQ(answer.get().received,
-                  "HTTP/1.1 400 Bad Request\r\nServer: Boost.Beast/330\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-        EXPECT_EQ(log.lines(), std::vector<std::string>{"error: Invalid request.  Accepting GET and POST requests only."});
+            "HTTP/1.1 400 Bad Request\r\nServer: Boost.Beast/330\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+        EXPECT_EQ(
+            log.lines(), std::vector<std::string> { "error: Invalid request.  Accepting GET and POST requests only." });
     }
 }
 
 TEST_F(ServerConnectionTest, GetTargetsKeepTheirQueryAndAreNotDecoded)
 {
-    for (const auto& [target, path] : std::vector<std::pair<std::string, QString>>{
-             {"/", ""}, {"/a/b.html?x=1", "a/b.html?x=1"}, {"/%2e%2e/x", "%2e%2e/x"}}) {
+    for (const auto& [target, path] : std::vector<std::pair<std::string, QString>> {
+             { "/", "" }, { "/a/b.html?x=1", "a/b.html?x=1" }, { "/%2e%2e/x", "%2e%2e/x" } }) {
         auto answer = client("GET " + target + " HTTP/1.1\r\n\r\n");
         const ServerRequest request = server.readRequest();
         EXPECT_EQ(request.kind, ServerRequestKind::get);
@@ -125,10 +125,12 @@ TEST_F(ServerConnectionTest, OversizedHeadersAndBodiesGetNoAnswer)
         std::string request;
         std::string log;
     };
-    const std::vector<Case> cases{
-        {"GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n", "error: getServerRequestFromPort(): header limit exceeded"},
-        {"POST / HTTP/1.1\r\nContent-Length: 268435457\r\n\r\n", "error: getServerRequestFromPort(): body limit exceeded"},
-        {"NOT HTTP\r\n\r\n", "error: getServerRequestFromPort(): bad target"},
+    const std::vector<Case> cases {
+        { "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n",
+            "error: getServerRequestFromPort(): header limit exceeded" },
+        { "POST / HTTP/1.1\r\nContent-Length: 268435457\r\n\r\n",
+            "error: getServerRequestFromPort(): body limit exceeded" },
+        { "NOT HTTP\r\n\r\n", "error: getServerRequestFromPort(): bad target" },
     };
     for (const Case& c : cases) {
         const testing::LogCapture log;
@@ -138,7 +140,7 @@ TEST_F(ServerConnectionTest, OversizedHeadersAndBodiesGetNoAnswer)
         server.writeServerErrorResponse(400);
         server.closeConnectionOnDemand();
         EXPECT_EQ(answer.get().received, "");
-        EXPECT_EQ(log.lines(), std::vector<std::string>{c.log});
+        EXPECT_EQ(log.lines(), std::vector<std::string> { c.log });
     }
     // The next client is served as usual.
     auto answer = client("POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
@@ -150,9 +152,8 @@ TEST_F(ServerConnectionTest, OversizedHeadersAndBodiesGetNoAnswer)
 TEST_F(ServerConnectionTest, ABodyOfExactlyTheLimitIsRead)
 {
     constexpr std::uint64_t limit = 268435456;
-    auto answer = std::async(std::launch::async, [this] {
-        return testing::exchangeLarge(port, "GET /x HTTP/1.1\r\nContent-Length: 268435456\r\n\r\n", limit);
-    });
+    auto answer = std::async(std::launch::async,
+        [this] { return testing::exchangeLarge(port, "GET /x HTTP/1.1\r\nContent-Length: 268435456\r\n\r\n", limit); });
     const ServerRequest request = server.readRequest();
     EXPECT_EQ(request.kind, ServerRequestKind::get);
     server.writeServerErrorResponse(404);
@@ -166,7 +167,8 @@ TEST_F(ServerConnectionTest, AnIdleClientIsDroppedAndTheNextOneServed)
     // Connects and stays silent for longer than the transfer timeout.
     auto idle = client("GET / HTTP/1.1\r\n\r\n", 1500);
     EXPECT_EQ(server.readRequest().kind, ServerRequestKind::none);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"error: getServerRequestFromPort(): The socket was closed due to a timeout"});
+    EXPECT_EQ(log.lines(),
+        std::vector<std::string> { "error: getServerRequestFromPort(): The socket was closed due to a timeout" });
     auto next = client("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nz");
     EXPECT_EQ(server.readRequest().body, QStringLiteral("z"));
     server.closeConnectionOnDemand();
@@ -178,7 +180,7 @@ TEST_F(ServerConnectionTest, NoClientWithinTheAcceptTimeoutReadsAsNoRequest)
 {
     std::istringstream noInput;
     std::ostringstream noOutput;
-    ServerConnection quick(ServerTimeouts{50ms, 50ms}, noInput, noOutput);
+    ServerConnection quick(ServerTimeouts { 50ms, 50ms }, noInput, noOutput);
     ASSERT_TRUE(quick.listen(QStringLiteral("127.0.0.1"), 0));
     const testing::LogCapture log;
     const ServerRequest request = quick.readRequest();
@@ -191,8 +193,8 @@ TEST_F(ServerConnectionTest, FilesAreSentWithTheirTypeAndLength)
 {
     QTemporaryDir root;
     QDir(root.path()).mkpath(QStringLiteral("sub"));
-    for (const auto& [name, content] : std::vector<std::pair<QString, QByteArray>>{
-             {"app.js", "let a = 1;\n"}, {"empty.txt", ""}}) {
+    for (const auto& [name, content] :
+        std::vector<std::pair<QString, QByteArray>> { { "app.js", "let a = 1;\n" }, { "empty.txt", "" } }) {
         QFile file(root.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -201,15 +203,19 @@ TEST_F(ServerConnectionTest, FilesAreSentWithTheirTypeAndLength)
         QString path;
         std::string answer;
     };
-    const std::vector<Case> cases{
-        {"/app.js", "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: application/javascript\r\n"
-                    "Connection: close\r\nContent-Length: 11\r\n\r\nlet a = 1;\n"},
-        {"/empty.txt", "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: text/plain\r\n"
-                       "Connection: close\r\nContent-Length: 0\r\n\r\n"},
-        {"/missing.html", "HTTP/1.1 404 Not Found\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
-                          "Content-Length: 0\r\n\r\n"},
-        {"/sub", "HTTP/1.1 500 Internal Server Error\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
-                 "Content-Length: 0\r\n\r\n"},
+    const std::vector<Case> cases {
+        { "/app.js",
+            "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: application/javascript\r\n"
+            "Connection: close\r\nContent-Length: 11\r\n\r\nlet a = 1;\n" },
+        { "/empty.txt",
+            "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: text/plain\r\n"
+            "Connection: close\r\nContent-Length: 0\r\n\r\n" },
+        { "/missing.html",
+            "HTTP/1.1 404 Not Found\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
+            "Content-Length: 0\r\n\r\n" },
+        { "/sub",
+            "HTTP/1.1 500 Internal Server Error\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
+            "Content-Length: 0\r\n\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -234,7 +240,7 @@ TEST(ServerConnectionIoStream, LinesInAnswersOut)
 {
     std::istringstream in("{\"a\":1}\r\n\nlast");
     std::ostringstream out;
-    ServerConnection server(ServerTimeouts{}, in, out);
+    ServerConnection server(ServerTimeouts {}, in, out);
     server.setIoStream(true);
 
     ServerRequest request = server.readRequest();

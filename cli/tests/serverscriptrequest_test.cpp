@@ -16,12 +16,12 @@ TEST(ServerScriptRequest, BodiesAndTheirRequests)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkpath(QStringLiteral("scripts/sub"));
-    for (const char* name : {"scripts/m.js", "outside.js"}) {
+    for (const char* name : { "scripts/m.js", "outside.js" }) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("export function f(a) { return a; }\n");
     }
-    const kelo::ScriptLocations locations{QString(), dir.filePath(QStringLiteral("scripts"))};
+    const kelo::ScriptLocations locations { QString(), dir.filePath(QStringLiteral("scripts")) };
     const QString module = dir.filePath(QStringLiteral("scripts")) + QStringLiteral("/m.js");
 
     struct Case {
@@ -30,41 +30,31 @@ TEST(ServerScriptRequest, BodiesAndTheirRequests)
         QVariantList args;
         std::vector<std::string> log;
     };
-    const std::vector<Case> cases{
-        {R"({"modulePath":"m.js","functionName":"f","args":[{"a":1},"x"]})",
-         true,
-         {QVariantMap{{"a", 1}}, QStringLiteral("x")},
-         {}},
-        {R"({"modulePath":"m.js","functionName":"f","other":1})", true, {}, {}},
-        {R"({"modulePath":"m.js","functionName":"f","args":{"a":1}})",
-         true,
-         {},
-         {"error: processServerRequest(): Invalid value for key args.  Expecting array."}},
-        {R"([1,2])", false, {}, {"error: processServerRequest(): Body invalid; expecting JSON object;  body: [1,2]"}},
-        {"not json", false, {}, {"error: processServerRequest(): Body invalid; expecting JSON object;  body: not json"}},
-        {"", false, {}, {"error: processServerRequest(): Body invalid; expecting JSON object;  body: "}},
-        {R"({"functionName":"f"})", false, {}, {"error: processServerRequest(): Mandatory key missing: modulePath"}},
-        {R"({"modulePath":3,"functionName":"f"})",
-         false,
-         {},
-         {"error: processServerRequest(): Value for mandatory key invalid: modulePath.  Expecting String"}},
-        {R"({"modulePath":"none.js","functionName":"f"})",
-         false,
-         {},
-         {"error: processServerRequest(): No script found for modulePath none.js"}},
-        {R"({"modulePath":"sub/../m.js","functionName":"f"})",
-         false,
-         {},
-         {"error: processServerRequest(): No script found for modulePath sub/../m.js"}},
-        {R"({"modulePath":"../outside.js","functionName":"f"})",
-         false,
-         {},
-         {"error: processServerRequest(): No script found for modulePath ../outside.js"}},
-        {R"({"modulePath":"m.js"})", false, {}, {"error: processServerRequest(): Mandatory key missing: functionName"}},
-        {R"({"modulePath":"m.js","functionName":7})",
-         false,
-         {},
-         {"error: processServerRequest(): Value for mandatory key invalid: functionName.  Expecting String"}},
+    const std::vector<Case> cases {
+        { R"({"modulePath":"m.js","functionName":"f","args":[{"a":1},"x"]})", true,
+            { QVariantMap { { "a", 1 } }, QStringLiteral("x") }, {} },
+        { R"({"modulePath":"m.js","functionName":"f","other":1})", true, {}, {} },
+        { R"({"modulePath":"m.js","functionName":"f","args":{"a":1}})", true, {},
+            { "error: processServerRequest(): Invalid value for key args.  Expecting array." } },
+        { R"([1,2])", false, {},
+            { "error: processServerRequest(): Body invalid; expecting JSON object;  body: [1,2]" } },
+        { "not json", false, {},
+            { "error: processServerRequest(): Body invalid; expecting JSON object;  body: not json" } },
+        { "", false, {}, { "error: processServerRequest(): Body invalid; expecting JSON object;  body: " } },
+        { R"({"functionName":"f"})", false, {},
+            { "error: processServerRequest(): Mandatory key missing: modulePath" } },
+        { R"({"modulePath":3,"functionName":"f"})", false, {},
+            { "error: processServerRequest(): Value for mandatory key invalid: modulePath.  Expecting String" } },
+        { R"({"modulePath":"none.js","functionName":"f"})", false, {},
+            { "error: processServerRequest(): No script found for modulePath none.js" } },
+        { R"({"modulePath":"sub/../m.js","functionName":"f"})", false, {},
+            { "error: processServerRequest(): No script found for modulePath sub/../m.js" } },
+        { R"({"modulePath":"../outside.js","functionName":"f"})", false, {},
+            { "error: processServerRequest(): No script found for modulePath ../outside.js" } },
+        { R"({"modulePath":"m.js"})", false, {},
+            { "error: processServerRequest(): Mandatory key missing: functionName" } },
+        { R"({"modulePath":"m.js","functionName":7})", false, {},
+            { "error: processServerRequest(): Value for mandatory key invalid: functionName.  Expecting String" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -83,8 +73,8 @@ TEST(ServerScriptRequest, BodiesAndTheirRequests)
 
 TEST(ServerScriptRequest, EmbeddedModulesResolveBelowTheResourceTree)
 {
-    const ServerScriptRequest request =
-        processServerRequest(QStringLiteral(R"({"modulePath":"src/cli_configuration.js","functionName":"run"})"), {});
+    const ServerScriptRequest request
+        = processServerRequest(QStringLiteral(R"({"modulePath":"src/cli_configuration.js","functionName":"run"})"), {});
     EXPECT_EQ(request.modulePath, QStringLiteral(":/js/src/cli_configuration.js"));
 }
 
@@ -99,7 +89,7 @@ TEST(ServerScriptRequest, LargeBodiesAreLoggedShortened)
     EXPECT_EQ(line.find(std::string(1025, 'x')), std::string::npos);
     // A cut never splits a character.
     EXPECT_EQ(logExcerpt(QString(1023, QLatin1Char('a')) + QString::fromUtf8("ü") + QString(10, QLatin1Char('b'))),
-              std::string(1023, 'a') + "... (1035 bytes)");
+        std::string(1023, 'a') + "... (1035 bytes)");
 }
 
 } // namespace

@@ -21,13 +21,14 @@ using kelo::backend::ScriptApiHelpEntry;
 
 const HelpEntries& smallList()
 {
-    static const HelpEntries entries{
-        {"kelo.graph", "Read operations on the current graph", "\nAvailable functions:\n\n  vertices    Get all\n", true},
-        {"kelo.graph.vertices()", "Get all vertices", "details\n", false},
-        {"kelo.graph.sources(Vertex vertex)", "Get sources", "", false},
-        {"kelo.geo.util", "Geometry related utility functions", "", true},
-        {"kelo.geo.util.volume(Polygon|Assembly object)", "Compute volume", "", false},
-        {"kelo.ümlaut", "Wide", "", true},
+    static const HelpEntries entries {
+        { "kelo.graph", "Read operations on the current graph", "\nAvailable functions:\n\n  vertices    Get all\n",
+            true },
+        { "kelo.graph.vertices()", "Get all vertices", "details\n", false },
+        { "kelo.graph.sources(Vertex vertex)", "Get sources", "", false },
+        { "kelo.geo.util", "Geometry related utility functions", "", true },
+        { "kelo.geo.util.volume(Polygon|Assembly object)", "Compute volume", "", false },
+        { "kelo.ümlaut", "Wide", "", true },
     };
     return entries;
 }
@@ -36,10 +37,10 @@ TEST(ShellHelp, OverviewAlignsBriefsAfterTheLongestModuleTopic)
 {
     // "kelo.geo.util" has 13 characters, "kelo.ümlaut" 11 code points in 12 bytes.
     EXPECT_EQ(helpOverview(":help", smallList()),
-              "  kelo.graph       Read operations on the current graph\n"
-              "  kelo.geo.util    Geometry related utility functions\n"
-              "  kelo.ümlaut      Wide\n"
-              "Type `:help <topic>` to get more detailed help on topic.\n");
+        "  kelo.graph       Read operations on the current graph\n"
+        "  kelo.geo.util    Geometry related utility functions\n"
+        "  kelo.ümlaut      Wide\n"
+        "Type `:help <topic>` to get more detailed help on topic.\n");
 }
 
 TEST(ShellHelp, HelpCommandLines)
@@ -49,21 +50,23 @@ TEST(ShellHelp, HelpCommandLines)
         const char* line;
         std::optional<std::string> text;
     };
-    const std::vector<Case> cases{
-        {"1 + 1", std::nullopt},
-        {"", std::nullopt},
-        {"  \t", std::nullopt},
-        {":hel", std::nullopt},
-        {":quit", std::nullopt},
-        {":help", overview},
-        {" \t:help \t ", overview},
-        {":help kelo.graph.vertices", std::string("\nkelo.graph.vertices()\n\nGet all vertices\ndetails\n")},
-        {":helpkelo.graph", std::string("\nkelo.graph\n\nRead operations on the current graph\n\nAvailable "
-                                        "functions:\n\n  vertices    Get all\n")},
-        {"  :help kelo.geo.util.volume", std::string("\nkelo.geo.util.volume(Polygon|Assembly object)\n\nCompute volume\n")},
-        {":help kelo.graph.vertices()", "Unknown command `kelo.graph.vertices()`.\n\n" + overview},
-        {":helpless", "Unknown command `less`.\n\n" + overview},
-        {":help kelo.graph ", "Unknown command `kelo.graph `.\n\n" + overview},
+    const std::vector<Case> cases {
+        { "1 + 1", std::nullopt },
+        { "", std::nullopt },
+        { "  \t", std::nullopt },
+        { ":hel", std::nullopt },
+        { ":quit", std::nullopt },
+        { ":help", overview },
+        { " \t:help \t ", overview },
+        { ":help kelo.graph.vertices", std::string("\nkelo.graph.vertices()\n\nGet all vertices\ndetails\n") },
+        { ":helpkelo.graph",
+            std::string("\nkelo.graph\n\nRead operations on the current graph\n\nAvailable "
+                        "functions:\n\n  vertices    Get all\n") },
+        { "  :help kelo.geo.util.volume",
+            std::string("\nkelo.geo.util.volume(Polygon|Assembly object)\n\nCompute volume\n") },
+        { ":help kelo.graph.vertices()", "Unknown command `kelo.graph.vertices()`.\n\n" + overview },
+        { ":helpless", "Unknown command `less`.\n\n" + overview },
+        { ":help kelo.graph ", "Unknown command `kelo.graph `.\n\n" + overview },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(helpCommandText(c.line, ":help", smallList()), c.text) << c.line;
@@ -78,20 +81,24 @@ TEST(ShellCompletion, CandidatesAndHints)
         std::vector<std::string> hints;
         bool unambiguous;
     };
-    const std::vector<Case> cases{
-        {"k", {}, {}, false},
-        {"x = k", {}, {}, false},
-        {"ke",
-         {"kelo.graph", "kelo.graph.vertices()", "kelo.graph.sources(Vertex vertex)", "kelo.geo.util",
-          "kelo.geo.util.volume(Polygon|Assembly object)", "kelo.ümlaut"},
-         {"lo."},
-         true},
-        {"x(kelo.graph.v", {"kelo.graph.vertices"}, {"ertices()"}, true},
-        {"kelo.graph.s", {"kelo.graph.sources"}, {"ources(Vertex vertex)"}, true},
-        {"kelo.graph", {"kelo.graph", "kelo.graph.vertices()", "kelo.graph.sources(Vertex vertex)"}, {"", ".vertices()", ".sources(Vertex vertex)"}, false},
-        {"kelo.graph.", {"kelo.graph.vertices()", "kelo.graph.sources(Vertex vertex)"}, {"vertices()", "sources(Vertex vertex)"}, false},
-        {"kelo.g", {"kelo.graph", "kelo.graph.vertices()", "kelo.graph.sources(Vertex vertex)", "kelo.geo.util", "kelo.geo.util.volume(Polygon|Assembly object)"}, {}, false},
-        {"nothing", {}, {}, false},
+    const std::vector<Case> cases {
+        { "k", {}, {}, false },
+        { "x = k", {}, {}, false },
+        { "ke",
+            { "kelo.graph", "kelo.graph.vertices()", "kelo.graph.sources(Vertex vertex)", "kelo.geo.util",
+                "kelo.geo.util.volume(Polygon|Assembly object)", "kelo.ümlaut" },
+            { "lo." }, true },
+        { "x(kelo.graph.v", { "kelo.graph.vertices" }, { "ertices()" }, true },
+        { "kelo.graph.s", { "kelo.graph.sources" }, { "ources(Vertex vertex)" }, true },
+        { "kelo.graph", { "kelo.graph", "kelo.graph.vertices()", "kelo.graph.sources(Vertex vertex)" },
+            { "", ".vertices()", ".sources(Vertex vertex)" }, false },
+        { "kelo.graph.", { "kelo.graph.vertices()", "kelo.graph.sources(Vertex vertex)" },
+            { "vertices()", "sources(Vertex vertex)" }, false },
+        { "kelo.g",
+            { "kelo.graph", "kelo.graph.vertices()", "kelo.graph.sources(Vertex vertex)", "kelo.geo.util",
+                "kelo.geo.util.volume(Polygon|Assembly object)" },
+            {}, false },
+        { "nothing", {}, {}, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
@@ -164,12 +171,12 @@ TEST(ShellLineEditor, HistoryKeepsTheNewestLines)
 {
     ShellLineEditor editor(":help", {});
     editor.setMaxHistorySize(3);
-    for (const char* line : {"a", "b", "c", "d"}) {
+    for (const char* line : { "a", "b", "c", "d" }) {
         editor.addHistory(line);
     }
-    EXPECT_EQ(editor.history(), (std::vector<std::string>{"b", "c", "d"}));
+    EXPECT_EQ(editor.history(), (std::vector<std::string> { "b", "c", "d" }));
     editor.setMaxHistorySize(2);
-    EXPECT_EQ(editor.history(), (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(editor.history(), (std::vector<std::string> { "c", "d" }));
 }
 
 TEST(ShellHelp, RealHelpList)
@@ -177,16 +184,17 @@ TEST(ShellHelp, RealHelpList)
     const HelpEntries entries = kelo::backend::scriptApiHelp();
     const std::string overview = helpOverview(":help", entries);
     // "kelo.graphManipulator" is the longest module topic (21).
-    EXPECT_NE(overview.find("  kelo.graphManipulator    Functions for manipulating the current graph\n"),
-              std::string::npos);
+    EXPECT_NE(
+        overview.find("  kelo.graphManipulator    Functions for manipulating the current graph\n"), std::string::npos);
     EXPECT_NE(overview.find("  kelo.internal            \n"), std::string::npos);
     EXPECT_EQ(helpCommandText(":help kelo.sharedData.scriptArgs", ":help", entries),
-              std::optional<std::string>("\nkelo.sharedData.scriptArgs()\n\nReturn values submitted via `--script-arg` "
-                                         "command-line option\n"));
-    EXPECT_EQ(completionCandidates("kelo.util.toK", entries), (std::vector<std::string>{"kelo.util.toKey"}));
+        std::optional<std::string>("\nkelo.sharedData.scriptArgs()\n\nReturn values submitted via `--script-arg` "
+                                   "command-line option\n"));
+    EXPECT_EQ(completionCandidates("kelo.util.toK", entries), (std::vector<std::string> { "kelo.util.toKey" }));
     const ShellHints hints = shellHints("kelo.util.toK", entries);
     EXPECT_EQ(hints.hints,
-              (std::vector<std::string>{"ey(Vertex|GraphNodeId|GraphNodeRootId|Assembly|Brep|TwoDimRepresentation object)"}));
+        (std::vector<std::string> {
+            "ey(Vertex|GraphNodeId|GraphNodeRootId|Assembly|Brep|TwoDimRepresentation object)" }));
 }
 
 } // namespace

@@ -24,8 +24,8 @@ std::string scriptApiModuleOverview(const ScriptApiModuleDoc& module)
     return text;
 }
 
-std::string scriptApiFunctionTopic(const std::string& root, const std::string& modulePath,
-                                   const ScriptApiFunctionDoc& function)
+std::string scriptApiFunctionTopic(
+    const std::string& root, const std::string& modulePath, const ScriptApiFunctionDoc& function)
 {
     std::string parameters;
     for (const ScriptApiParameterDoc& parameter : function.parameters) {
@@ -45,10 +45,10 @@ std::vector<ScriptApiHelpEntry> scriptApiHelp()
     const std::string root = scriptApiRootName;
     std::vector<ScriptApiHelpEntry> entries;
     for (const ScriptApiModuleDoc& module : scriptApiModuleDocs()) {
-        entries.push_back({root + '.' + module.path, module.description, scriptApiModuleOverview(module), true});
+        entries.push_back({ root + '.' + module.path, module.description, scriptApiModuleOverview(module), true });
         for (const ScriptApiFunctionDoc& function : module.functions) {
-            entries.push_back({scriptApiFunctionTopic(root, module.path, function), function.brief, function.details,
-                               false});
+            entries.push_back(
+                { scriptApiFunctionTopic(root, module.path, function), function.brief, function.details, false });
         }
     }
     return entries;

@@ -30,7 +30,7 @@ std::vector<ScriptApiHelpEntry> scriptApiHelp();
 std::string scriptApiModuleOverview(const ScriptApiModuleDoc& module);
 
 // root.modulePath.name(Type name, ...)
-std::string scriptApiFunctionTopic(const std::string& root, const std::string& modulePath,
-                                   const ScriptApiFunctionDoc& function);
+std::string scriptApiFunctionTopic(
+    const std::string& root, const std::string& modulePath, const ScriptApiFunctionDoc& function);
 
 } // namespace kelo::backend

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -64,6 +66,14 @@ using TableErrors = std::vector<TableError>;
 inline void appendTableError(TableErrors& errors, TableError&& error)
 {
     errors.push_back(std::move(error));
+}
+
+// Builds the error in its place in the list, without a TableError temporary.
+template <class Kind>
+    requires(!std::is_same_v<std::remove_cvref_t<Kind>, TableError>)
+void appendTableError(TableErrors& errors, Kind&& error)
+{
+    errors.emplace_back(std::in_place_type<std::remove_cvref_t<Kind>>, std::forward<Kind>(error));
 }
 
 // Joins two lists in their order; the aggregate checks replace their list by

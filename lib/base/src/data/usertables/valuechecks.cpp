@@ -73,10 +73,11 @@ bool isValid(ValueRule rule, const QString& value)
 }
 
 template <rowapi::Type T, std::size_t... R>
-void appendRuledColumns(const rowapi::Rows<T>& rows, TableErrors& errors, std::index_sequence<R...>)
+void appendRuledColumns([[maybe_unused]] const rowapi::Rows<T>& rows, [[maybe_unused]] TableErrors& errors,
+                        std::index_sequence<R...>)
 {
     constexpr auto& ruled = ValueRules<T>::columns;
-    const auto column = [&](auto ruleIndex) {
+    [[maybe_unused]] const auto column = [&](auto ruleIndex) {
         constexpr RuledColumn entry = ruled[decltype(ruleIndex)::value];
         constexpr auto member = std::get<entry.column>(rowapi::RowMembers<T>::members);
         for (std::uint32_t row = 0; row < rows.size(); ++row) {
