@@ -2102,4 +2102,11 @@
         <translation>Unique member collision</translation>
     </message>
 </context>
+<context>
+    <name>kelo::backend::JsFileSystem</name>
+    <message>
+        <source>file_written,%1</source>
+        <translation>File written: %1</translation>
+    </message>
+</context>
 </TS>

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,21 +48,46 @@ protected:
     // `work`, timed while profiling. A script value that does not convert
     // becomes a script error naming the native type and the method; the
     // method's result is then undefined.
+    //
+    // Any other exception of the work ends the script call as a script error
+    // "<path>.<method>(): <reason>" as well: an exception that unwound through
+    // the JavaScript engine's meta-call would abort the whole program, and
+    // neither the system's own exception family nor the geometry kit's derive
+    // from std::exception, so each family is caught on its own.
     template <class Work> QVariant invoke(std::string_view method, Work&& work)
     {
         FunctionCallTimer timer(m_profile, m_profiling, Derived::scriptPath, method);
         try {
             return std::forward<Work>(work)();
         } catch (const detail::ConversionException& e) {
-            emit static_cast<Derived*>(this)->throwErrorSignal(
-                QStringLiteral("Error converting script argument of type ")
+            emitError(QStringLiteral("Error converting script argument of type ")
                 + QString::fromStdString(detail::demangledTypeName(e.typeName())) + QStringLiteral(" for function \"")
-                + QString::fromLatin1(method.data(), static_cast<int>(method.size())) + QLatin1Char('"'));
-            return QVariant();
+                + latin1(method) + QLatin1Char('"'));
+        } catch (const NKexception& e) {
+            emitError(workFailure(method, QString::fromStdString(e.what())));
+        } catch (const std::exception& e) {
+            emitError(workFailure(method, QString::fromUtf8(e.what())));
+        } catch (...) {
+            emitError(workFailure(method, QStringLiteral("Unknown exception")));
         }
+        return QVariant();
     }
 
 private:
+    static QString latin1(std::string_view text)
+    {
+        return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+    }
+
+    static QString workFailure(std::string_view method, const QString& reason)
+    {
+        // The root object's path is empty; scripts know it as kelo.
+        const std::string_view path = Derived::scriptPath.empty() ? std::string_view("kelo") : Derived::scriptPath;
+        return latin1(path) + QLatin1Char('.') + latin1(method) + QStringLiteral("(): ") + reason;
+    }
+
+    void emitError(const QString& message) { emit static_cast<Derived*>(this)->throwErrorSignal(message); }
+
     ApiReferencer* const* m_referencer;
     FunctionCallProfile* m_profile;
     bool m_profiling = false;
