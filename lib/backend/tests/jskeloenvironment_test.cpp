@@ -35,7 +35,7 @@ TEST(JsKeloEnvironment, ArgumentsWithoutATextFormGiveTheConversionError)
 {
     MainScriptEngine engine { false, false, {}, std::nullopt };
     const QString expected = R"(Error converting script argument of type QString for function "throwError")";
-    for (const char* argument : { "({a: 1})", "[1, 2]", "undefined", "null" }) {
+    for (const char* argument : { "({a: 1})", "[1, 2]", "undefined" }) {
         SCOPED_TRACE(argument);
         LogCapture log;
         const ScriptResult result = runText(
@@ -43,8 +43,9 @@ TEST(JsKeloEnvironment, ArgumentsWithoutATextFormGiveTheConversionError)
         EXPECT_EQ(result.returnValue, QVariant(expected));
         EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "[js]: " + expected.toStdString() });
     }
-    // Numbers and booleans have a text form.
+    // Numbers and booleans have a text form, and null converts to the empty text.
     EXPECT_EQ(runText(engine, "n", "try { kelo.throwError(12) } catch (e) { e.message }").returnValue, QVariant("12"));
+    EXPECT_EQ(runText(engine, "z", "try { kelo.throwError(null) } catch (e) { e.message }").returnValue, QVariant(""));
 }
 
 TEST(JsKeloEnvironment, VersionIsTheProgramVersionInTheMainEngineOnly)

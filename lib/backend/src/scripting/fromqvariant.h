@@ -1,21 +1,59 @@
 #pragma once
-// Loaders of plain script arguments. Each throws ConversionException naming
-// its type when the value has no form of that type.
+// The loaders of script arguments. Every argument is read by the same frame:
+// the value is copied into a script-API archive and the native type reads
+// itself from it by its own serialisation. Whatever goes wrong inside, the
+// caller sees one ConversionException naming the native type.
 
+#include "scripting/apireferencer.h"
+#include "scripting/archiveconfigurations.h"
 #include "scripting/conversionexception.h"
 #include "scripting/scriptobject.h"
+
+#include "nkqtbase/qvariantinputarchive.h"
 
 #include <QString>
 #include <QVariant>
 
+#include <typeinfo>
+#include <utility>
+
 namespace kelo::backend::detail {
 
-template <class T> T fromQVariant(const QVariant& value);
+// Script objects and arrays may arrive wrapped as QJSValue; the archive reads
+// the plain QVariant tree.
+QVariant plainScriptValue(const QVariant& value);
 
-// Any value with a text form: strings, numbers, booleans.
-template <> QString fromQVariant<QString>(const QVariant& value);
+// Loads T from the script value. referencer resolves object references; it may
+// be null where T holds none.
+template <class T> T fromQVariant(ApiReferencer* referencer, const QVariant& value)
+{
+    try {
+        Api<nkqtbase::QVariantInputArchive> ar(plainScriptValue(value), referencer);
+        T result {};
+        ar(result);
+        ar.nextListElement();
+        return result;
+    } catch (...) {
+        // The reason is dropped: the wrapper names the type and the method.
+        throw ConversionException(typeid(T));
+    }
+}
 
-// An object; arrays, texts, numbers, null and undefined are refused.
-template <> kelo::ScriptObject<void> fromQVariant<kelo::ScriptObject<void>>(const QVariant& value);
+template <class T> T fromQVariant(const QVariant& value) { return fromQVariant<T>(nullptr, value); }
+
+} // namespace kelo::backend::detail
+
+namespace kelo::backend::detail {
+
+// A free-form object is read whole, as a map: no list stands in for it.
+template <> inline kelo::ScriptObject<void> fromQVariant<kelo::ScriptObject<void>>(ApiReferencer* referencer,
+                                                                                   const QVariant& value)
+{
+    try {
+        return kelo::ScriptObject<void> { fromQVariant<QVariantMap>(referencer, value) };
+    } catch (...) {
+        throw ConversionException(typeid(kelo::ScriptObject<void>));
+    }
+}
 
 } // namespace kelo::backend::detail
