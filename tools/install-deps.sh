@@ -24,8 +24,10 @@ if ! command -v npm >/dev/null 2>&1; then
   packages+=(npm)
 fi
 
-# The TypeScript compiler of the script modules, exactly as js/package-lock.json
-# pins it; reinstalled when the lock file changed since the last install.
+# The TypeScript compiler of the script modules and the browser libraries of
+# exported pages, exactly as js/package-lock.json pins them; reinstalled when the
+# lock file changed since the last install. Package install scripts never run:
+# nothing downloaded is executed at install time.
 install_node_modules() {
   local js_dir stamp lock_sum
   js_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../js" && pwd)"
@@ -36,7 +38,7 @@ install_node_modules() {
     return
   fi
   echo "install-deps: npm ci in js/"
-  (cd "$js_dir" && npm ci --no-audit --no-fund)
+  (cd "$js_dir" && npm ci --ignore-scripts --no-audit --no-fund)
   echo "$lock_sum" >"$stamp"
 }
 
