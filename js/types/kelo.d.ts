@@ -28,6 +28,26 @@ declare namespace kelo {
         function toKey(object: Keyable): string;
         function parseCsv(text: string, delimiter: string): string[][] | undefined;
         function getFutureResult<T>(future: Future): T;
+        function arrayBufferToString(data: ArrayBuffer): string;
+    }
+
+    namespace tables {
+        type AnyTable = import("../lib/generated/typeguard.js").AnyTable;
+        type TableType = import("../lib/generated/enum.js").TableType;
+        function get(type: TableType): AnyTable;
+        function getDefault(type: TableType): AnyTable;
+        function setInternalTable(table: AnyTable): void;
+        function setExternalTable(table: AnyTable): void;
+        function removeInternalTable(type: TableType): void;
+        function removeExternalTable(type: TableType): void;
+        function isInternalTable(type: TableType): boolean;
+        function isExternalTable(type: TableType): boolean;
+        function findErrors(): import("../lib/generated/typeguard.js").TableError[];
+        function commit(): void;
+        function toJson(type: TableType): string;
+        function parseJson(type: TableType, json: string): AnyTable | undefined;
+        function permissions(): import("../lib/generated/typeguard.js").DatabasePermissions;
+        function name(type: TableType): string;
     }
 
     namespace sharedData {
@@ -38,6 +58,10 @@ declare namespace kelo {
     }
 
     namespace io {
+        namespace fs {
+            function exists(path: string): boolean;
+            function readFile(path: string): ArrayBuffer | undefined;
+        }
         namespace settings {
             function read(key: string): string | undefined;
             function write(key: string, value: string): void;

@@ -1,6 +1,7 @@
 #include "backendhandler.h"
 
 #include "database.h"
+#include "scripting/jstables.h"
 
 #include "nkexception.h"
 
@@ -17,6 +18,7 @@ BackendHandler::BackendHandler(bool threaded, bool profile, QStringList profileF
     , m_scriptEngineThread(new nkqtbase::ObjectThread<MainScriptEngine>(
           threaded, this, threaded, profile, std::move(profileFunctions),
           std::optional<kelo::ProgramVersion>(programVersion), nullptr))
+    , m_tables(m_scriptEngineThread->object()->findChild<JsTables*>(QString(), Qt::FindDirectChildrenOnly))
 {
     MainScriptEngine* engine = m_scriptEngineThread->object();
     connect(engine, &ScriptEngineBase::undoPossible, this, &BackendHandler::undoPossible);
@@ -76,6 +78,14 @@ void BackendHandler::onEstablishServerConnections(const kelo::DatabaseConfig& da
     connect(m_database, &Database::permissionsChanged, engine, &ScriptEngineBase::databasePermissionsChanged,
             Qt::QueuedConnection);
     connect(engine, &ScriptEngineBase::setDatabaseTables, m_database, &Database::onSetTables);
+    if (m_tables != nullptr) {
+        // Direct: a committing script waits for this answer in its own thread,
+        // so the answer cannot be queued behind it.
+        connect(m_database, &Database::tablesStored, m_tables, &JsTables::onTablesStored, Qt::DirectConnection);
+        connect(m_database, &Database::tablesNotStored, m_tables, &JsTables::onTablesNotStored,
+                Qt::DirectConnection);
+        m_tables->setStoreAttached(true);
+    }
     connect(this, &BackendHandler::loginChanged, m_database, &Database::onLoginChanged);
     connect(this, &BackendHandler::eulaAccepted, m_database, &Database::onEulaAccepted);
     connect(this, &BackendHandler::requestEulaVersion, m_database, &Database::onEulaVersionRequested);

@@ -35,6 +35,7 @@ class QWaitCondition;
 namespace kelo::backend {
 
 class Database;
+class JsTables;
 
 class BackendHandler : public QObject {
     Q_OBJECT
@@ -94,6 +95,9 @@ public slots:
 private:
     Database* m_database;
     nkqtbase::ObjectThread<MainScriptEngine>* m_scriptEngineThread;
+    // The main engine's tables object, which learns from the Database whether
+    // its commits were stored.
+    JsTables* m_tables;
 };
 
 } // namespace kelo::backend

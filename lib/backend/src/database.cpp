@@ -6,10 +6,12 @@
 #include "localstorageclient.h"
 #include "remotestorageclient.h"
 #include "sslconfiguration.h"
+#include "storageerror.h"
 #include "storagereply.h"
 #include "storagesettings.h"
 #include "tablecache.h"
 #include "tablekeyselection.h"
+#include "tablestate.h"
 
 #include "data/usertables/tablekeys.h"
 #include "nkqtbase/dispatchresult.h"
@@ -107,6 +109,13 @@ Database::Database(bool useThreads, QString applicationName, kelo::ProgramVersio
     connect(m_storageClient, &StorageClient::kvStoreEntry, this, &Database::onKvStoreEntry, Qt::QueuedConnection);
     connect(m_storageClient, &StorageClient::kvStoreEntryPutSuccessful, this, &Database::onKvStoreEntryPutSuccessful,
             Qt::QueuedConnection);
+    connect(m_storageClient, &StorageClient::kvStoreEntriesPutSuccessful, this,
+            &Database::onKvStoreEntriesPutSuccessful, Qt::QueuedConnection);
+    // Direct, within this object: what onSetTables needs to know of the
+    // upload step that it cannot see otherwise.
+    connect(this, &Database::putKvStoreEntries, this, [this] { ++m_uploadsSent; }, Qt::DirectConnection);
+    connect(this, &Database::recoverableError, this,
+            [this](const QString& message) { m_lastRecoverableError = message; }, Qt::DirectConnection);
     // Direct: the authenticator lives only as long as the emission.
     connect(m_storageClient, &StorageClient::proxyAuthenticationRequired, this,
             &Database::onProxyAuthenticationRequired);
@@ -398,13 +407,24 @@ void Database::onEulaAccepted()
 
 void Database::onSetTables(const kelo::rowapi::AnyTables& anyTables)
 {
-    if (databaseFsm().process(databasefsm::SetTables{anyTables}) != 0) {
+    const int sentBefore = m_uploadsSent;
+    m_lastRecoverableError.clear();
+    if (databaseFsm().process(databasefsm::SetTables{anyTables}) == 0) {
+        // Dropping the tables silently would let the script believe they are stored.
+        const QString message = QStringLiteral("Database is not ready.  Tables are not synchronized with DB server.");
+        spdlog::error("Database (DatabaseFsm):  {}", message.toStdString());
+        emit recoverableError(message);
+        emit tablesNotStored(anyTables, message);
         return;
     }
-    // Dropping the tables silently would let the script believe they are stored.
-    const QString message = QStringLiteral("Database is not ready.  Tables are not synchronized with DB server.");
-    spdlog::error("Database (DatabaseFsm):  {}", message.toStdString());
-    emit recoverableError(message);
+    if (m_uploadsSent == sentBefore) {
+        // The machine took the tables and refused them (a read-only database).
+        emit tablesNotStored(anyTables, m_lastRecoverableError.isEmpty()
+                                            ? QStringLiteral("Tables are not synchronized with DB server.")
+                                            : m_lastRecoverableError);
+        return;
+    }
+    m_pendingUploads.push_back(anyTables);
 }
 
 void Database::onEulaVersionRequested()
@@ -472,9 +492,37 @@ void Database::onKvStoreEntryPutSuccessful(const nkqtbase::StorageClient::KvStor
     databaseFsm().process(databasefsm::KvStoreEntryPutSuccessful{args});
 }
 
+void Database::onKvStoreEntriesPutSuccessful(const nkqtbase::StorageClient::KvStoreArgs& /*args*/)
+{
+    if (m_pendingUploads.empty()) {
+        return;
+    }
+    const rowapi::AnyTables tables = std::move(m_pendingUploads.front());
+    m_pendingUploads.pop_front();
+    // The store now holds each table under the key of its type's current
+    // version, which is what a later delivery reports.
+    for (const rowapi::AnyTable& table : tables) {
+        const auto type = static_cast<rowapi::Type>(table.index());
+        auxData().tableStates[table.index()].state =
+            TableState::Current{table, 0, static_cast<std::int32_t>(rowapi::tableVersion(type))};
+    }
+    emit tablesStored(tables);
+}
+
 void Database::onStorageClientError(const nkqtbase::StorageClient::RequestArgs& args,
                                     nkqtbase::StorageClient::Error error, const QString& msg)
 {
+    // A store-wide request that fails while uploads wait is the oldest
+    // upload: the tables are only ever sent once the store's state is known.
+    if (std::holds_alternative<nkqtbase::StorageClient::KvStoreArgs>(args.request) && !m_pendingUploads.empty()) {
+        const rowapi::AnyTables tables = std::move(m_pendingUploads.front());
+        m_pendingUploads.pop_front();
+        const QString kindText = storageErrorMessage(error);
+        const QString reason = (kindText.isEmpty() ? msg : kindText + QStringLiteral(": ") + msg) +
+                               QStringLiteral("  Tables are not synchronized with DB server.");
+        spdlog::error("Database (DatabaseFsm):  {}", reason.toStdString());
+        emit tablesNotStored(tables, reason);
+    }
     connectionFsm().process(connectionfsm::StorageError{args, error, msg});
 }
 

@@ -28,6 +28,7 @@
 #include <QSslError>
 #include <QString>
 
+#include <deque>
 #include <memory>
 
 #include "nkstd/vector.h"
@@ -129,6 +130,11 @@ signals:
     void putKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args, const QByteArray& value);
     void putKvStoreEntries(const nkqtbase::StorageClient::KvStoreArgs& args,
                            const nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry>& entries);
+    // Every onSetTables ends in exactly one of the two, in the order of the
+    // calls: the store has written the tables, or it has not (not ready,
+    // read-only, or the write failed) and nothing of them is stored.
+    void tablesStored(const kelo::rowapi::AnyTables& anyTables);
+    void tablesNotStored(const kelo::rowapi::AnyTables& anyTables, const QString& reason);
 
 public slots:
     void onLoginChanged(const kelo::LoginDataReply& reply);
@@ -144,6 +150,7 @@ public slots:
                         const nkqtbase::StorageClient::KvStoreState& state);
     void onKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args, const QByteArray& value);
     void onKvStoreEntryPutSuccessful(const nkqtbase::StorageClient::KvStoreEntryArgs& args);
+    void onKvStoreEntriesPutSuccessful(const nkqtbase::StorageClient::KvStoreArgs& args);
 
 private:
     struct StateMachines;
@@ -165,6 +172,11 @@ private:
     QString m_basePath;
     QByteArray m_pinnedCertificates;
     nkqtbase::StorageClient* m_storageClient;
+    // Table sets sent to the store and not yet answered, oldest first; the
+    // store answers its requests in order.
+    std::deque<kelo::rowapi::AnyTables> m_pendingUploads;
+    int m_uploadsSent = 0;
+    QString m_lastRecoverableError;
 };
 
 } // namespace kelo::backend

@@ -4,10 +4,14 @@
 #include "backendtesting.h"
 #include "database.h"
 #include "httpsstandin.h"
+#include "localstorageclient.h"
 
 #include "nkqtbase/objectthread.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -158,6 +162,83 @@ TEST_F(BackendHandlerTest, TablesFlowFromTheStoreToTheEngineAndBack)
     emit handler.scriptEngine()->setDatabaseTables(
         {rowapi::AnyTable(std::in_place_index<static_cast<std::size_t>(rowapi::Type::setting)>, rows)});
     ASSERT_TRUE(testing::waitUntil([&] { return stored->size() == 1; }));
+}
+
+// Runs script text through the handler and waits for its result: the return
+// value as text, or "error: " and the message.
+QString runAndWait(FrontEnd& front, const QString& script)
+{
+    const std::size_t before = front.results.size();
+    emit front.runScript(QStringLiteral("r"), script, {});
+    if (!testing::waitUntil([&] { return front.results.size() > before; })) {
+        return QStringLiteral("no result");
+    }
+    const kelo::ScriptResult& result = front.results.back();
+    return result.type == kelo::ScriptResult::Type::Success ? result.returnValue.toString()
+                                                            : QStringLiteral("error: ") + result.error;
+}
+
+// Makes the default local database refuse every write, or accept them again.
+void refuseWrites(bool refuse)
+{
+    const QString file = QDir(LocalStorageClient::defaultDirectory())
+                             .filePath(LocalStorageClient::databaseUuid(LocalStorageClient::defaultDatabaseName()) +
+                                       QStringLiteral(".sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refusal"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(refuse ? QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON entries "
+                                                       "BEGIN SELECT RAISE(ABORT, 'store refuses'); END")
+                                      : QStringLiteral("DROP TRIGGER refuse")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("refusal"));
+}
+
+const QString setSetting = QStringLiteral(
+    "kelo.tables.setInternalTable({type: 'setting', content: [{key: 'k', value: '%1'}]}); kelo.tables.commit(); 'ok'");
+
+// A commit takes its tables as stored only on the store's word, a refused
+// write ends the script call with the store's reason and goes out again with
+// the next commit, and a later start reads what was stored.
+TEST_F(BackendHandlerTest, ACommitEndsWithTheAnswerOfTheEmbeddedStore)
+{
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "threaded" : "single thread");
+        testing::IsolatedEnvironment store;
+        {
+            BackendHandler handler(threaded, false, {}, QStringLiteral("kelocli"), version);
+            FrontEnd front(&handler);
+            const auto stored = testing::spyOn(handler.database(), &Database::tablesStored);
+            const auto notStored = testing::spyOn(handler.database(), &Database::tablesNotStored);
+            emit front.establishServerConnections({}, false);
+            ASSERT_TRUE(
+                testing::waitUntil([&] { return front.events.contains(QStringLiteral("databaseSyncComplete")); }));
+            // The delivery reaches the engine before the first run.
+            EXPECT_EQ(runAndWait(front, "kelo.tables.permissions().write"), "true");
+
+            EXPECT_EQ(runAndWait(front, setSetting.arg("1")), "ok");
+            EXPECT_EQ(stored->size(), 1u);
+            EXPECT_EQ(runAndWait(front, "kelo.tables.commit(); 'ok'"), "ok");
+            EXPECT_EQ(stored->size(), 1u) << "a confirmed table is not sent again";
+
+            refuseWrites(true);
+            const QString refused = runAndWait(front, setSetting.arg("2"));
+            EXPECT_TRUE(refused.startsWith("error: ")) << refused.toStdString();
+            EXPECT_TRUE(refused.contains("Network error: store refuses")) << refused.toStdString();
+            EXPECT_TRUE(refused.contains("  Tables are not synchronized with DB server.")) << refused.toStdString();
+            EXPECT_EQ(notStored->size(), 1u);
+            refuseWrites(false);
+            EXPECT_EQ(runAndWait(front, "kelo.tables.commit(); 'ok'"), "ok");
+            EXPECT_EQ(stored->size(), 2u) << "the refused table went out again";
+        }
+        BackendHandler handler(threaded, false, {}, QStringLiteral("kelocli"), version);
+        FrontEnd front(&handler);
+        emit front.establishServerConnections({}, false);
+        ASSERT_TRUE(testing::waitUntil([&] { return front.events.contains(QStringLiteral("databaseSyncComplete")); }));
+        EXPECT_EQ(runAndWait(front, "kelo.tables.get('setting').content[0].value"), "2");
+    }
 }
 
 } // namespace

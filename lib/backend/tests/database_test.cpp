@@ -233,6 +233,77 @@ TEST_F(DatabaseTest, AnUploadOutsideReadyIsReportedNotDropped)
                   "Database (DatabaseFsm):  Database is not ready.  Tables are not synchronized with DB server."});
 }
 
+rowapi::AnyTables settingTable(const char* value)
+{
+    rowapi::Rows<Type::setting> rows{{QStringLiteral("key"), QString::fromLatin1(value)}};
+    return {rowapi::AnyTable(std::in_place_index<static_cast<std::size_t>(Type::setting)>, rows)};
+}
+
+// Every upload ends in exactly one answer, matched to it in order.
+struct Answers {
+    explicit Answers(Database& database)
+    {
+        QObject::connect(&database, &Database::tablesStored, &database, [this](const rowapi::AnyTables& tables) {
+            lines << QStringLiteral("stored(%1)").arg(std::get<rowapi::Rows<Type::setting>>(tables.at(0)).at(0).value);
+        });
+        QObject::connect(&database, &Database::tablesNotStored, &database,
+                         [this](const rowapi::AnyTables& tables, const QString& reason) {
+                             lines << QStringLiteral("notStored(%1: %2)")
+                                          .arg(std::get<rowapi::Rows<Type::setting>>(tables.at(0)).at(0).value, reason);
+                         });
+    }
+    QStringList lines;
+};
+
+TEST_F(DatabaseTest, UploadsAreAnsweredInOrderAndOnlyTheStoreConfirmsThem)
+{
+    Answers answers(database);
+    database.onSetTables(settingTable("early"));
+    online();
+    database.onKvStoreState({}, {});
+    testing::drainEvents();
+    ASSERT_EQ(database.databaseFsm().state(), databasefsm::State::Ready);
+
+    database.onSetTables(settingTable("a"));
+    database.onSetTables(settingTable("b"));
+    testing::drainEvents();
+    EXPECT_EQ(client->calls.filter(QStringLiteral("putKvStoreEntries")).size(), 2);
+    EXPECT_EQ(answers.lines, QStringList{"notStored(early: Database is not ready.  Tables are not synchronized with DB "
+                                         "server.)"})
+        << "sent is not stored";
+    answers.lines.clear();
+
+    emit client->kvStoreEntriesPutSuccessful({});
+    emit client->error({StorageClient::KvStoreArgs{}}, StorageClient::Error::networkError, QStringLiteral("disk full"));
+    testing::drainEvents();
+    EXPECT_EQ(answers.lines,
+              (QStringList{"stored(a)",
+                           "notStored(b: Network error: disk full  Tables are not synchronized with DB server.)"}));
+    // The stored table is what the Database now holds under its current key.
+    const TableState& state = database.auxData().tableStates[static_cast<std::size_t>(Type::setting)];
+    ASSERT_TRUE(state.isCurrent());
+    EXPECT_EQ(std::get<rowapi::Rows<Type::setting>>(*state.table()).at(0).value, QStringLiteral("a"));
+
+    // An answer nobody waits for changes nothing.
+    answers.lines.clear();
+    emit client->kvStoreEntriesPutSuccessful({});
+    testing::drainEvents();
+    EXPECT_TRUE(answers.lines.isEmpty());
+}
+
+TEST_F(DatabaseTest, AReadOnlyDatabaseRefusesTheUploadWithItsReason)
+{
+    Answers answers(database);
+    online({}, {QStringLiteral("main")});
+    database.onKvStoreState({}, {});
+    testing::drainEvents();
+    ASSERT_EQ(database.databaseFsm().state(), databasefsm::State::Ready);
+    database.onSetTables(settingTable("a"));
+    EXPECT_EQ(answers.lines,
+              QStringList{"notStored(a: Database is read-only.  Tables are not synchronized with DB server.)"});
+    EXPECT_TRUE(client->calls.filter(QStringLiteral("putKvStoreEntries")).isEmpty());
+}
+
 TEST_F(DatabaseTest, ProxyAuthenticationIsLoggedAndStopsWhileTheAccountIsAwaited)
 {
     kelo::testing::LogCapture capture;

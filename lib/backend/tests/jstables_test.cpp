@@ -5,6 +5,7 @@
 #include "logcapture.h"
 #include "scriptengine.h"
 #include "scriptenginetesting.h"
+#include "scripting/jstables.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -240,6 +241,134 @@ TEST_F(JsTablesTest, ATableStoredUnderAnOlderTableVersionIsSentAgain)
         run("kelo.tables.commit()");
         EXPECT_EQ(sent.commits.size(), c.commits);
     }
+}
+
+TEST_F(JsTablesTest, SerialisedTablesReadBackInTheirOrder)
+{
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    run("kelo.tables.setExternalTable(" + alu + ")");
+    // The table in force is written, a type listed twice twice, a type held by
+    // no set as an empty table.
+    EXPECT_EQ(run("var back = kelo.tables.deserialize(kelo.tables.serialize(['sheetMaterial', 'sheet', "
+                  "'sheetMaterial'])); JSON.stringify(back.map(function(t) { return [t.type, t.content.map("
+                  "function(r) { return r.identifier; })]; }))"),
+        QVariant(R"([["sheetMaterial",["al"]],["sheet",[]],["sheetMaterial",["al"]]])"));
+    EXPECT_EQ(run("kelo.tables.serialize([]) instanceof ArrayBuffer"), QVariant(true));
+    EXPECT_EQ(run("kelo.tables.deserialize(kelo.tables.serialize([])).length"), QVariant(0));
+    // Defaults survive the byte form whole.
+    run("kelo.tables.setInternalTable(kelo.tables.getDefault('bendDeduction'))");
+    EXPECT_EQ(run("JSON.stringify(kelo.tables.deserialize(kelo.tables.serialize(['bendDeduction']))[0]) == "
+                  "JSON.stringify(kelo.tables.get('bendDeduction'))"),
+        QVariant(true));
+
+    const struct {
+        const char* call;
+        const char* message;
+    } refusals[] = {
+        { "kelo.tables.serialize(['sheet', 'Sheet'])",
+            R"(Error converting script argument of type std::vector<kelo::rowapi::Type, std::allocator<kelo::rowapi::Type> > for function "serialize")" },
+        { "kelo.tables.deserialize('text')",
+            R"(Error converting script argument of type QByteArray for function "deserialize")" },
+        { "kelo.tables.name('Sheet')",
+            R"(Error converting script argument of type kelo::rowapi::Type for function "name")" },
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.call);
+        EXPECT_EQ(caught(refusal.call), QString::fromUtf8(refusal.message));
+    }
+}
+
+// Bytes from files and requests: any damage reads as undefined, and no count
+// in the bytes makes the reader allocate beyond what the bytes can hold.
+TEST_F(JsTablesTest, DamagedOrForgedBytesReadAsUndefined)
+{
+    run("kelo.tables.setInternalTable(" + steel + ");"
+        R"(kelo.tables.setInternalTable({type: "sheet", content: [{identifier: "s", name: "S",
+           sheetMaterialId: "st", dimX: 1000, dimY: 500, thickness: 2, description: ""}]});
+           var whole = kelo.tables.serialize(['sheetMaterial', 'sheet']))");
+    EXPECT_EQ(run("var read = 0; for (var n = 0; n < whole.byteLength; ++n) {"
+                  "  if (kelo.tables.deserialize(whole.slice(0, n)) !== undefined) ++read; } read"),
+        QVariant(0))
+        << "every truncation fails";
+    EXPECT_EQ(run("kelo.tables.deserialize(whole).length"), QVariant(2));
+
+    // Random bytes, and random bytes behind a valid head, with a fixed seed.
+    EXPECT_EQ(run(R"(var seed = 12345;
+        function next() { seed = (seed * 1103515245 + 12345) % 2147483648; return seed >> 16; }
+        var odd = [];
+        for (var round = 0; round < 300; ++round) {
+            var bytes = new Uint8Array(1 + next() % 200);
+            for (var i = 0; i < bytes.length; ++i) bytes[i] = next() & 255;
+            if (round % 2 == 0) { bytes[0] = 1; bytes[1] = bytes[2] = bytes[3] = bytes[4] = 0; }
+            var back = kelo.tables.deserialize(bytes.buffer);
+            if (back !== undefined && !Array.isArray(back)) odd.push(round);
+        }
+        odd.length)"),
+        QVariant(0));
+
+    // Counts that promise more than the bytes hold: tables, rows, a text.
+    const char* forged[] = {
+        // flag, version, table count 2^60
+        "[1, 0,0,0,0, 0,0,0,0,0,0,0,16]",
+        // one table of type sheet (21) with 2^40 rows
+        "[1, 0,0,0,0, 1,0,0,0,0,0,0,0, 21,0,0,0, 0,0,0,0,0,1,0,0]",
+        // one sheetMaterial row whose identifier claims 2^62 bytes
+        "[1, 0,0,0,0, 1,0,0,0,0,0,0,0, 0,0,0,0, 1,0,0,0,0,0,0,0, 0,0,0,0, 0,0,0,0,0,0,0,64]",
+        // a type number outside the 57 types
+        "[1, 0,0,0,0, 1,0,0,0,0,0,0,0, 57,0,0,0, 0,0,0,0,0,0,0,0]",
+    };
+    for (const char* bytes : forged) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(text(QStringLiteral("typeof kelo.tables.deserialize(new Uint8Array(%1).buffer)").arg(bytes)),
+            "undefined");
+    }
+}
+
+// With a store attached, the store's answer decides: a refusal ends the call
+// with the store's reason and leaves the tables changed, a confirmation makes
+// them the stored ones. An answer for a commit that is no longer waiting is
+// not taken for the next one.
+TEST_F(JsTablesTest, TheStoresAnswerDecidesWhatCountsAsStored)
+{
+    auto* tables = engine.findChild<kelo::backend::JsTables*>();
+    ASSERT_NE(tables, nullptr);
+    tables->setStoreAttached(true);
+    const QString readOnly = "Database is read-only.  Tables are not synchronized with DB server.";
+    std::vector<QString> answers;
+    Sent sent(engine);
+    QObject::connect(&engine, &kelo::backend::ScriptEngineBase::setDatabaseTables,
+        [&](const kelo::rowapi::AnyTables& sentTables) {
+            const QString answer = answers.at(sent.commits.size() - 1);
+            if (answer == "stored") {
+                tables->onTablesStored(sentTables);
+            } else if (answer != "none") {
+                tables->onTablesNotStored(sentTables, answer);
+            }
+        });
+
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    answers = { readOnly, "stored" };
+    LogCapture log;
+    EXPECT_EQ(caught("kelo.tables.commit()"), readOnly);
+    EXPECT_EQ(caught("kelo.tables.commit()"), "no error") << "the refused table goes out again";
+    EXPECT_EQ(sent.commits.size(), 2u);
+    EXPECT_EQ(caught("kelo.tables.commit()"), "no error");
+    EXPECT_EQ(sent.commits.size(), 2u) << "a stored table is not sent again";
+
+    // A late answer of an abandoned commit is logged, not taken.
+    tables->onTablesNotStored({}, "late");
+    EXPECT_EQ(log.messages(spdlog::level::warn),
+        std::vector<std::string> { "tables.commit(): late answer of the table storage ignored: late" });
+    run("kelo.tables.setInternalTable(" + alu + ")");
+    answers.push_back("stored");
+    EXPECT_EQ(caught("kelo.tables.commit()"), "no error");
+    EXPECT_EQ(sent.commits, (std::vector<QString> { "sheetMaterial", "sheetMaterial", "sheetMaterial" }));
+}
+
+TEST_F(JsTablesTest, DisplayNames)
+{
+    EXPECT_EQ(text("kelo.tables.name('setting')"), "");
+    EXPECT_FALSE(text("kelo.tables.name('sheetMaterial')").isEmpty());
 }
 
 } // namespace

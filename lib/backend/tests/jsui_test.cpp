@@ -2,7 +2,10 @@
 // into another one, and show goes on with what the receiver left.
 #include "logcapture.h"
 #include "scriptengine.h"
+#include "scriptengineconstruction.h"
 #include "scriptenginetesting.h"
+#include "scripting/jsbase.h"
+#include "scripting/jsui.h"
 #include "api/ui/widgetconfig.h"
 #include "api/ui/widgetresult.h"
 
@@ -13,14 +16,52 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using kelo::backend::MainScriptEngine;
 using kelo::testing::LogCapture;
 using kelo::testing::runText;
 using namespace kelo::api::ui;
+
+namespace kelo::testing {
+
+// Lists assemblies in the running script's referencer, as the geometry
+// objects do; an int stands in for each, since nothing looks into it.
+class JsUiAssemblyHolder : public kelo::backend::JsBase<JsUiAssemblyHolder> {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view scriptPath = "holder";
+
+    JsUiAssemblyHolder(
+        kelo::backend::ApiReferencer* const* referencer, kelo::backend::FunctionCallProfile* profile, QObject* parent)
+        : JsBase(referencer, profile, parent)
+    {
+    }
+
+signals:
+    void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant assembly()
+    {
+        auto owner = std::make_shared<int>(0);
+        m_objects.push_back(owner);
+        const std::shared_ptr<const nkgeo::d3::Assembly> object(
+            owner, reinterpret_cast<const nkgeo::d3::Assembly*>(owner.get()));
+        return QVariantMap { { "_type", "St10shared_ptrIKN5nkgeo2d38AssemblyEE" },
+            { "_referenceId", static_cast<double>(referencer()->reference(object)) } };
+    }
+
+private:
+    std::vector<std::shared_ptr<int>> m_objects;
+};
+
+} // namespace kelo::testing
 
 namespace {
 
@@ -101,7 +142,18 @@ TEST_F(JsUiTest, WellFormedConfigurationsReachTheReceiverAndGiveUndefined)
         { "{type: 'sheetTappingEditor', content: {base64Scene: '', candidates: [{id: 'c', name: 'C', values:"
           " [{id: 'v', name: 'V'}]}], initialValue: {selection: [{candidateId: 'c', valueId: 'v'}]}}}",
             13 },
-        { "{type: 'processSelector', content: {processTable: [], supportedWorkStepTypes: []}}", 11 },
+        { "{type: 'processSelector', content: {processTable: [{identifier: 'p', parentIdentifier: '', type:"
+          " 'sheetCutting', name: 'Laser', costCenter: '', active: true, childrenActive: false, description: ''}],"
+          " supportedWorkStepTypes: ['sheetCutting'], initialValue: {processId: 'p', forced: true}}}",
+            11 },
+        { "{type: 'bendingToolEditor', content: {input: [{bendDescriptor: 0, angle: 1.5, constructedInnerRadius: 1,"
+          " bendDieChoices: []}], initialValue: {dieChoiceMap: []}}}",
+            2 },
+        { "{type: 'joiningSequenceEditor', content: {articleName: 'a', assemblyMap: [], initialValue: {joining:"
+          " {joiningSteps: []}}}}",
+            8 },
+        { "{type: 'layeredImportDialog', content: {title: 't', layered: {}, thickness: 2, name: 'n', material: 'm'}}",
+            9 },
     };
     for (const auto& [config, type] : configs) {
         EXPECT_EQ(run(QStringLiteral("kelo.ui.show(%1) === undefined").arg(config)), QVariant(true)) << config;
@@ -124,6 +176,8 @@ TEST_F(JsUiTest, AMalformedConfigurationIsOneConversionErrorAndNoRequest)
         " {initialValue: 1, min: 0, max: 10}}}]}}",
         "{type: 'formEditor', content: {rows: [{key: 'k', name: 'n', config: {type: 'slider', content: {}}}]}}",
         "{type: 'processSelector', content: 3}",
+        "{type: 'processSelector', content: {processTable: [], supportedWorkStepTypes: []}}",
+        "{type: 'assemblyView', content: {assembly: {_type: 'St10shared_ptrIKN5nkgeo2d38AssemblyEE', _referenceId: 0}}}",
         "{type: ['messageBox'], content: {type: 'info', title: 't', text: 'x'}}",
         "12",
         "'messageBox'",
@@ -161,6 +215,43 @@ TEST_F(JsUiTest, OpenUrlOpensNothing)
     EXPECT_EQ(log.messages(spdlog::level::info).size(), 3u);
     EXPECT_EQ(run("try { kelo.ui.openUrl({}); 'no' } catch (e) { e.message }"),
         QVariant(R"(Error converting script argument of type QString for function "openUrl")"));
+}
+
+// The dialogs that show an assembly take it by reference from the script.
+TEST(JsUiAssemblyTest, AssemblyReferencesResolveThroughTheEnginesReferencer)
+{
+    kelo::backend::ScriptEngine<kelo::backend::JsUi, kelo::testing::JsUiAssemblyHolder> engine {
+        false, false, {}, std::nullopt
+    };
+    Receiver receiver;
+    listen(engine, receiver);
+    const std::vector<std::pair<const char*, int>> configs {
+        { "{type: 'assemblyView', content: {assembly: kelo.holder.assembly()}}", 0 },
+        { "{type: 'geometrySelector', content: {flags: {edge: true, face: false}, assembly: kelo.holder.assembly(),"
+          " formEditorConfig: {rows: []}, initialValue: {selection: [{entities: [], data: {}}]}}}",
+            6 },
+        { "{type: 'geometryColorSelector', content: {flags: {edge: true, face: true}, assembly: kelo.holder.assembly(),"
+          " formEditorConfig: {rows: [{key: 'k', name: 'n', config: {type: 'label', content: {initialValue: 'x'}}}]},"
+          " colorDataKey: 'colour', initialValue: {selection: []}}}",
+            7 },
+        { "{type: 'joiningSequenceEditor', content: {articleName: 'a', assemblyMap: [{id: 'x', assembly:"
+          " kelo.holder.assembly()}], initialValue: {joining: {joiningSteps: []}}}}",
+            8 },
+    };
+    for (const auto& [config, type] : configs) {
+        EXPECT_EQ(runText(engine, "ui", QStringLiteral("kelo.ui.show(%1) === undefined").arg(config)).returnValue,
+            QVariant(true))
+            << config;
+        EXPECT_EQ(receiver.lastType, type) << config;
+    }
+    // A reference the engine never handed out names nothing.
+    LogCapture log;
+    EXPECT_EQ(runText(engine, "ui",
+        "var a = kelo.holder.assembly(); a._referenceId += 100;"
+        "try { kelo.ui.show({type: 'assemblyView', content: {assembly: a}}); 'no' } catch (e) { e.message }")
+                  .returnValue,
+        QVariant(QString::fromStdString(configConversionError())));
+    EXPECT_EQ(receiver.requests, int(configs.size()));
 }
 
 // The engine runs threaded; the receiver lives in another thread, so the

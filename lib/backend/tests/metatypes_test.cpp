@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -59,7 +61,12 @@ TEST(MetaTypes, EveryQueuedArgumentOfTheHandlerAndTheDatabaseIsRegistered)
             }
         }
     }
-    EXPECT_EQ(missing, notYetBuilt);
+    // Another test of the same process may already have registered one of the
+    // later types, so only the known exceptions may be missing.
+    std::set<std::string> unexpected;
+    std::set_difference(missing.begin(), missing.end(), notYetBuilt.begin(), notYetBuilt.end(),
+                        std::inserter(unexpected, unexpected.end()));
+    EXPECT_TRUE(unexpected.empty()) << "unregistered: " << *unexpected.begin();
 }
 
 } // namespace

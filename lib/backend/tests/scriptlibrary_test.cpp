@@ -8,18 +8,26 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr const char* rootStandIn = R"((function () {
     const root = {
         warnings: [],
+        errors: [],
+        infos: [],
         csvDelimiters: [],
         debug: false,
         throwError(message) { throw new Error(message); },
         util: {
             warn(message) { root.warnings.push(message); },
-            info() {},
-            error() {},
+            info(message) { root.infos.push(message); },
+            error(message) { root.errors.push(message); },
+            arrayBufferToString(data) { return data.text; },
             isDebug() { return root.debug; },
             parseCsv(text, delimiter) {
                 root.csvDelimiters.push(delimiter);
@@ -33,7 +41,11 @@ constexpr const char* rootStandIn = R"((function () {
                 write(key, value) { root.io.settings.store[key] = value; },
             },
         },
+        sharedData: {
+            positionalArguments() { return []; },
+        },
         locale: {
+            system() { return "en_US"; },
             decimalPoint(locale) { return locale.startsWith("de") ? "," : "."; },
             floatToString(value, locale, precision) {
                 const text = String(Number(value.toPrecision(precision)));
@@ -44,7 +56,18 @@ constexpr const char* rootStandIn = R"((function () {
     return root;
 })())";
 
-class ScriptLibraryTest : public ::testing::TestWithParam<const char*> { };
+// One exported function of a cases module under :/js/kelo_script_tests.
+struct CaseGroup {
+    const char* module;
+    const char* group;
+};
+
+void PrintTo(const CaseGroup& c, std::ostream* os)
+{
+    *os << c.module << ' ' << c.group;
+}
+
+class ScriptLibraryTest : public ::testing::TestWithParam<CaseGroup> { };
 
 TEST_P(ScriptLibraryTest, CasesPass)
 {
@@ -53,13 +76,14 @@ TEST_P(ScriptLibraryTest, CasesPass)
     engine.globalObject().setProperty("kelo", engine.evaluate(rootStandIn));
     const QJSValue runnerModule = engine.importModule(":/js/kelo_script_tests/runner.js");
     ASSERT_FALSE(runnerModule.isError()) << runnerModule.toString().toStdString();
-    const QJSValue cases = engine.importModule(":/js/kelo_script_tests/utils_cases.js");
+    const QJSValue cases
+        = engine.importModule(QStringLiteral(":/js/kelo_script_tests/%1.js").arg(QLatin1String(GetParam().module)));
     ASSERT_FALSE(cases.isError()) << cases.toString().toStdString() << " line "
                                   << cases.property("lineNumber").toInt();
 
     QJSValue createRunner = runnerModule.property("createRunner");
     const QJSValue runner = createRunner.call();
-    QJSValue group = cases.property(GetParam());
+    QJSValue group = cases.property(QLatin1String(GetParam().group));
     ASSERT_TRUE(group.isCallable());
     const QJSValue result = group.call({ runner });
     ASSERT_FALSE(result.isError()) << result.toString().toStdString() << " line "
@@ -71,8 +95,33 @@ TEST_P(ScriptLibraryTest, CasesPass)
     }
 }
 
+std::vector<CaseGroup> groups(const char* module, std::initializer_list<const char*> names)
+{
+    std::vector<CaseGroup> result;
+    for (const char* name : names) {
+        result.push_back({ module, name });
+    }
+    return result;
+}
+
+std::string caseName(const ::testing::TestParamInfo<CaseGroup>& info)
+{
+    return info.param.group;
+}
+
 INSTANTIATE_TEST_SUITE_P(Utilities, ScriptLibraryTest,
-    ::testing::Values("valueTests", "nonNegativeNumbers", "deepEquality", "ordering", "json", "csv", "names",
-        "assertionsAndArrays", "thresholds", "typeGuards"));
+    ::testing::ValuesIn(groups("utils_cases", { "valueTests", "nonNegativeNumbers", "deepEquality", "ordering", "json",
+        "csv", "names", "assertionsAndArrays", "thresholds", "typeGuards" })),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(Tables, ScriptLibraryTest,
+    ::testing::ValuesIn(groups("tables_cases", { "tableRows", "sheetLookUps", "cuttingLookUps",
+        "processAndBendLookUps", "tubeProfiles", "settings", "calcSettings", "tableImport" })),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(TableSynchronisation, ScriptLibraryTest,
+    ::testing::ValuesIn(groups("dbsync_cases", { "preconditions", "filesReplaceTablesAndAreCommitted",
+        "aBadFileChangesNothing", "tablesThatDoNotFitTogetherAreRolledBack" })),
+    caseName);
 
 } // namespace

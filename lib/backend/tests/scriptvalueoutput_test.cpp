@@ -8,6 +8,7 @@
 #include "documentgraph/inputtype.h"
 #include "documentgraph/processtype.h"
 #include "scripting/archiveconfigurations.h"
+#include "scripting/toqvariant.h"
 
 #include "nkqtbase/qvariantoutputarchive.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -175,6 +177,52 @@ TEST(ScriptValueOutput, ReferenceTypeTextsArePlatformTypeNames)
 {
     EXPECT_STREQ(nkqtbase::referenceTypeName<nkgeo::d3::Assembly>(), "St10shared_ptrIKN5nkgeo2d38AssemblyEE");
     EXPECT_STRNE(nkqtbase::referenceTypeName<nkgeo::d3::Assembly>(), nkqtbase::referenceTypeName<nkgeo::d3::Brep>());
+}
+
+using kelo::backend::detail::toQVariant;
+
+TEST(ScriptValueOutput, PlainAndServiceResults)
+{
+    using Rows = nkstd::vector<QVariantMap>;
+    using CsvRows = nkstd::vector<nkstd::vector<QString>>;
+    const QVariantMap row{{"id", 7}, {"name", QVariant()}, {"nested", QVariantList{1, "x"}}};
+    const std::pair<QVariant, std::string> cases[] = {
+        // A single scalar is the whole result.
+        {toQVariant(true), "true"},
+        {toQVariant(-3), "-3"},
+        {toQVariant(2.5), "2.5d"},
+        // Empty values are values; only the absent alternative is undefined.
+        {toQVariant(QString()), "\"\""},
+        {toQVariant(std::optional<QString>(QString())), "\"\""},
+        {toQVariant(std::optional<QString>()), "invalid"},
+        {toQVariant(std::optional<QByteArray>(QByteArray())), "QByteArray"},
+        {toQVariant(std::optional<QByteArray>()), "invalid"},
+        {toQVariant(std::string("Gr\xc3\xbc\xc3\x9f" "e")), "\"Gr\xc3\xbc\xc3\x9f" "e\""},
+        {toQVariant(kelo::backend::HttpReply{404, QByteArray()}), "{data: QByteArray, errorCode: 404}"},
+        {toQVariant(kelo::ProgramVersion{3, 1, 0}), "{major: 3u, minor: 1u, patch: 0u}"},
+        // SQL rows are handed over as the query produced them.
+        {toQVariant(std::optional<Rows>(Rows{})), "[]"},
+        {toQVariant(std::optional<Rows>(Rows{QVariantMap(), row})),
+         "[{}, {id: 7, name: invalid, nested: [1, \"x\"]}]"},
+        {toQVariant(std::optional<Rows>()), "invalid"},
+        {toQVariant(std::optional<CsvRows>(CsvRows{{"a", "b"}, {}})), "[[\"a\", \"b\"], []]"},
+        {toQVariant(std::optional<CsvRows>()), "invalid"},
+        {toQVariant(nkstd::vector<QString>{"QODBC", "QSQLITE"}), "[\"QODBC\", \"QSQLITE\"]"},
+        {toQVariant(nkstd::vector<unsigned int>{2, 0}), "[2u, 0u]"},
+        {toQVariant(nkstd::vector<kelo::cam::WorkStepType>{
+             kelo::cam::WorkStepType::sheetBending, static_cast<kelo::cam::WorkStepType>(11)}),
+         "[\"sheetBending\", \"\"]"},
+        {toQVariant(std::optional<AnyTables>(AnyTables{})), "[]"},
+        {toQVariant(std::optional<AnyTables>()), "invalid"},
+        {toQVariant(std::optional<AnyTable>(AnyTable(std::in_place_index<21>))), "{content: [], type: \"sheet\"}"},
+    };
+    for (const auto& [result, expected] : cases) {
+        EXPECT_EQ(describe(result), expected);
+    }
+    // Bytes stay bytes, also when empty.
+    EXPECT_EQ(toQVariant(std::optional<QByteArray>(QByteArray())).toByteArray().size(), 0);
+    EXPECT_EQ(toQVariant(QByteArray("\0\x01", 2)).toByteArray(), QByteArray("\0\x01", 2));
+    EXPECT_EQ(toQVariant(kelo::backend::HttpReply{0, "body"}).toMap().value("data").toByteArray(), "body");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "scripting/connectionproperties.h"
 
-#include "scripting/fromqvariant.h"
+#include "nkexception.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,41 +9,6 @@
 namespace kelo::backend::detail {
 
 namespace {
-
-[[noreturn]] void refuse()
-{
-    throw ConversionException(typeid(ConnectionProperties));
-}
-
-const QVariant& required(const QVariantMap& map, const char* key)
-{
-    const auto it = map.constFind(QLatin1String(key));
-    if (it == map.constEnd()) {
-        refuse();
-    }
-    return *it;
-}
-
-QString text(const QVariantMap& map, const char* key)
-{
-    try {
-        return fromQVariant<QString>(required(map, key));
-    } catch (const ConversionException&) {
-        refuse();
-    }
-}
-
-std::int32_t int32(const QVariantMap& map, const char* key)
-{
-    const QVariant& value = required(map, key);
-    bool ok = false;
-    const double number = value.userType() == QMetaType::QString ? std::nan("") : value.toDouble(&ok);
-    if (!ok || !std::isfinite(number) || number != std::trunc(number)
-        || number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
-        refuse();
-    }
-    return static_cast<std::int32_t>(number);
-}
 
 QString braced(const QString& value);
 
@@ -66,28 +31,15 @@ QString braced(const QString& value)
 
 } // namespace
 
-ConnectionProperties connectionPropertiesFromQVariant(const QVariant& value)
+std::int32_t portNumber(const QVariant& value)
 {
-    ScriptObject<void> object;
-    try {
-        object = fromQVariant<ScriptObject<void>>(value);
-    } catch (const ConversionException&) {
-        refuse();
+    bool ok = false;
+    const double number = value.userType() == QMetaType::QString ? value.toString().toInt(&ok) : value.toDouble(&ok);
+    if (!ok || !std::isfinite(number) || number != std::trunc(number)
+        || number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+        throw NKCerealException("No conversion to int");
     }
-    const QVariantMap& map = object.value;
-    ConnectionProperties properties;
-    const auto type = nkenum::tryFromString<DatabaseType>(text(map, "databaseType").toStdString());
-    if (!type) {
-        refuse();
-    }
-    properties.databaseType = *type;
-    properties.name = text(map, "name");
-    properties.hostName = text(map, "hostName");
-    properties.port = int32(map, "port");
-    properties.databaseName = text(map, "databaseName");
-    properties.userName = text(map, "userName");
-    properties.password = text(map, "password");
-    return properties;
+    return static_cast<std::int32_t>(number);
 }
 
 QString odbcConnectionString(const ConnectionProperties& properties, const QString& odbcDriver)

@@ -1,40 +1,52 @@
 #include "scripting/guidataloader.h"
 
+#include "nkenum/nkenum.h"
+#include "nkexception.h"
+#include "nkqtbase/qvariantinputarchive.h"
 #include "scripting/archiveconfigurations.h"
 #include "scripting/conversionexception.h"
 
-#include "nkqtbase/qvariantinputarchive.h"
-
-#include "nkenum/nkenum.h"
-
-#include <QJSValue>
+#include <cereal/cereal.hpp>
+#include <string>
+#include <utility>
 
 namespace kelo::backend::detail {
 
 using namespace kelo::api::internal;
 
-kelo::api::internal::GuiData guiDataFromQVariant(const QVariant& value, ApiReferencer* referencer)
+namespace {
+
+using Archive = Api<nkqtbase::QVariantInputArchive>;
+
+GuiData loadGuiData(Archive& ar)
 {
-    const auto refuse = [] { return ConversionException(typeid(GuiDataVariant)); };
-    const QVariant plain = value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
-    if (plain.userType() != QMetaType::QVariantMap) {
-        throw refuse();
-    }
-    const QVariantMap map = plain.toMap();
-    const QVariant type = map.value(QStringLiteral("type"));
-    const QVariant content = map.value(QStringLiteral("content"));
-    if (type.userType() != QMetaType::QString || content.userType() != QMetaType::QVariantMap
-        || nkenum::tryFromString<GuiDataType>(type.toString().toStdString()) != GuiDataType::graphRep) {
-        throw refuse();
+    // The kind is taken as it comes and compared by its text, so a number or
+    // a list names no kind rather than failing on its type.
+    QVariant type;
+    ar(cereal::make_nvp("type", type));
+    const std::string name = type.toString().toStdString();
+    if (nkenum::tryFromString<GuiDataType>(name) != GuiDataType::graphRep) {
+        throw NKCerealException("Error loading NKenum: bad string");
     }
     GuiDataContent<GuiDataType::graphRep> record;
-    try {
-        Api<nkqtbase::QVariantInputArchive> ar(content, referencer);
-        ar(static_cast<PrivateGuiDataGraphRep&>(record));
-    } catch (...) {
-        throw refuse();
-    }
+    ar(cereal::make_nvp("content", static_cast<PrivateGuiDataGraphRep&>(record)));
     return GuiData(std::move(record));
+}
+
+} // namespace
+
+GuiData guiDataFromQVariant(const QVariant& value, ApiReferencer* referencer)
+{
+    try {
+        Archive ar(plainScriptValue(value), referencer);
+        GuiData data = loadGuiData(ar);
+        ar.nextListElement();
+        return data;
+    } catch (...) {
+        // GuiData is a class of its own only to be declarable ahead; scripts
+        // and logs know the argument as the variant.
+        throw ConversionException(typeid(GuiDataVariant));
+    }
 }
 
 } // namespace kelo::backend::detail

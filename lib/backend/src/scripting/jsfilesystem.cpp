@@ -3,6 +3,7 @@
 #include "scripting/fromqvariant.h"
 #include "scripting/fspathcleaning.h"
 #include "scripting/scriptbytes.h"
+#include "scripting/toqvariant.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
 #include <spdlog/spdlog.h>
 
 namespace kelo::backend {
@@ -20,11 +20,6 @@ namespace {
 std::string utf8(const QString& text)
 {
     return text.toStdString();
-}
-
-QVariant bytesOrUndefined(const std::optional<QByteArray>& bytes)
-{
-    return bytes ? QVariant(*bytes) : QVariant();
 }
 
 } // namespace
@@ -38,19 +33,19 @@ JsFileSystem::~JsFileSystem() = default;
 
 QVariant JsFileSystem::exists(const QVariant& path)
 {
-    return invoke("exists", [&] { return QVariant(QFile::exists(detail::fromQVariant<QString>(path))); });
+    return invoke("exists", [&] { return detail::toQVariant(QFile::exists(detail::fromQVariant<QString>(path))); });
 }
 
 QVariant JsFileSystem::mkpath(const QVariant& path)
 {
-    return invoke("mkpath", [&] { return QVariant(QDir().mkpath(detail::fromQVariant<QString>(path))); });
+    return invoke("mkpath", [&] { return detail::toQVariant(QDir().mkpath(detail::fromQVariant<QString>(path))); });
 }
 
 QVariant JsFileSystem::cleanFileName(const QVariant& name, const QVariant& replacement)
 {
     return invoke("cleanFileName", [&] {
         const QString r = detail::fromQVariant<QString>(replacement);
-        return QVariant(detail::cleanFileName(detail::fromQVariant<QString>(name), r));
+        return detail::toQVariant(detail::cleanFileName(detail::fromQVariant<QString>(name), r));
     });
 }
 
@@ -58,7 +53,7 @@ QVariant JsFileSystem::cleanRelativeDirPath(const QVariant& path, const QVariant
 {
     return invoke("cleanRelativeDirPath", [&] {
         const QString r = detail::fromQVariant<QString>(replacement);
-        return QVariant(detail::cleanRelativeDirPath(detail::fromQVariant<QString>(path), r));
+        return detail::toQVariant(detail::cleanRelativeDirPath(detail::fromQVariant<QString>(path), r));
     });
 }
 
@@ -66,20 +61,20 @@ QVariant JsFileSystem::cleanAbsoluteDirPath(const QVariant& path, const QVariant
 {
     return invoke("cleanAbsoluteDirPath", [&] {
         const QString r = detail::fromQVariant<QString>(replacement);
-        return QVariant(detail::cleanAbsoluteDirPath(detail::fromQVariant<QString>(path), r));
+        return detail::toQVariant(detail::cleanAbsoluteDirPath(detail::fromQVariant<QString>(path), r));
     });
 }
 
 QVariant JsFileSystem::readFile(const QVariant& path)
 {
-    return invoke("readFile", [&] { return bytesOrUndefined(readFileImpl(detail::fromQVariant<QString>(path))); });
+    return invoke("readFile", [&] { return detail::toQVariant(readFileImpl(detail::fromQVariant<QString>(path))); });
 }
 
 QVariant JsFileSystem::writeFile(const QVariant& path, const QVariant& content)
 {
     return invoke("writeFile", [&] {
         const QByteArray bytes = detail::bytesFromQVariant(content);
-        return QVariant(writeFileImpl(detail::fromQVariant<QString>(path), bytes));
+        return detail::toQVariant(writeFileImpl(detail::fromQVariant<QString>(path), bytes));
     });
 }
 
@@ -87,7 +82,7 @@ QVariant JsFileSystem::symlink(const QVariant& targetPath, const QVariant& linkP
 {
     return invoke("symlink", [&] {
         const QString link = detail::fromQVariant<QString>(linkPath);
-        return QVariant(symlinkImpl(detail::fromQVariant<QString>(targetPath), link));
+        return detail::toQVariant(symlinkImpl(detail::fromQVariant<QString>(targetPath), link));
     });
 }
 
@@ -99,33 +94,34 @@ QVariant JsFileSystem::rm(const QVariant& path)
         // A link to a directory is removed as the link: following it would
         // empty a tree that the caller never named.
         if (info.isDir() && !info.isSymLink()) {
-            return QVariant(QDir(p).removeRecursively());
+            return detail::toQVariant(QDir(p).removeRecursively());
         }
-        return QVariant(QFile::remove(p));
+        return detail::toQVariant(QFile::remove(p));
     });
 }
 
 QVariant JsFileSystem::canonicalFilePath(const QVariant& path)
 {
     return invoke("canonicalFilePath",
-        [&] { return QVariant(QFileInfo(detail::fromQVariant<QString>(path)).canonicalFilePath()); });
+        [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).canonicalFilePath()); });
 }
 
 QVariant JsFileSystem::canonicalPath(const QVariant& path)
 {
-    return invoke(
-        "canonicalPath", [&] { return QVariant(QFileInfo(detail::fromQVariant<QString>(path)).canonicalPath()); });
+    return invoke("canonicalPath",
+        [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).canonicalPath()); });
 }
 
 QVariant JsFileSystem::baseName(const QVariant& path)
 {
-    return invoke("baseName", [&] { return QVariant(QFileInfo(detail::fromQVariant<QString>(path)).baseName()); });
+    return invoke(
+        "baseName", [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).baseName()); });
 }
 
 QVariant JsFileSystem::completeBaseName(const QVariant& path)
 {
     return invoke("completeBaseName",
-        [&] { return QVariant(QFileInfo(detail::fromQVariant<QString>(path)).completeBaseName()); });
+        [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).completeBaseName()); });
 }
 
 QVariant JsFileSystem::createTmpDir()
@@ -133,10 +129,10 @@ QVariant JsFileSystem::createTmpDir()
     return invoke("createTmpDir", [&] {
         QTemporaryDir dir;
         if (!dir.isValid()) {
-            return QVariant(QString());
+            return detail::toQVariant(QString());
         }
         dir.setAutoRemove(false);
-        return QVariant(dir.path());
+        return detail::toQVariant(dir.path());
     });
 }
 

@@ -2,13 +2,13 @@
 
 #include "scripting/fromqvariant.h"
 #include "scripting/scriptbytes.h"
+#include "scripting/toqvariant.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-
 #include <memory>
 
 namespace kelo::backend {
@@ -23,7 +23,7 @@ JsHttp::~JsHttp() = default;
 QVariant JsHttp::get(const QVariant& url)
 {
     return invoke("get", [&] {
-        return toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
+        return detail::toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
             [](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.get(r); }));
     });
 }
@@ -33,7 +33,7 @@ QVariant JsHttp::post(const QVariant& url, const QVariant& mimeType, const QVari
     return invoke("post", [&] {
         const QByteArray body = detail::bytesFromQVariant(data);
         const QString type = detail::fromQVariant<QString>(mimeType);
-        return toQVariant(request(detail::fromQVariant<QString>(url), &type,
+        return detail::toQVariant(request(detail::fromQVariant<QString>(url), &type,
             [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.post(r, body); }));
     });
 }
@@ -43,7 +43,7 @@ QVariant JsHttp::put(const QVariant& url, const QVariant& mimeType, const QVaria
     return invoke("put", [&] {
         const QByteArray body = detail::bytesFromQVariant(data);
         const QString type = detail::fromQVariant<QString>(mimeType);
-        return toQVariant(request(detail::fromQVariant<QString>(url), &type,
+        return detail::toQVariant(request(detail::fromQVariant<QString>(url), &type,
             [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.put(r, body); }));
     });
 }
@@ -51,12 +51,12 @@ QVariant JsHttp::put(const QVariant& url, const QVariant& mimeType, const QVaria
 QVariant JsHttp::del(const QVariant& url)
 {
     return invoke("del", [&] {
-        return toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
+        return detail::toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
             [](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.deleteResource(r); }));
     });
 }
 
-template <class Send> JsHttp::HttpReply JsHttp::request(const QString& url, const QString* mimeType, Send&& send)
+template <class Send> HttpReply JsHttp::request(const QString& url, const QString* mimeType, Send&& send)
 {
     HttpReply result;
     QEventLoop loop;
@@ -92,11 +92,6 @@ template <class Send> JsHttp::HttpReply JsHttp::request(const QString& url, cons
         loop.exec();
     }
     return result;
-}
-
-QVariant JsHttp::toQVariant(const HttpReply& reply)
-{
-    return QVariantMap { { QStringLiteral("errorCode"), reply.errorCode }, { QStringLiteral("data"), reply.data } };
 }
 
 } // namespace kelo::backend

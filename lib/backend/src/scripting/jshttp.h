@@ -2,9 +2,9 @@
 // io.net.http: HTTP requests.
 
 #include "scripting/jsbase.h"
+#include "scripting/serviceresults.h"
 
 #include <QByteArray>
-
 #include <chrono>
 #include <string_view>
 
@@ -40,13 +40,7 @@ public:
     Q_INVOKABLE QVariant del(const QVariant& url);
 
 private:
-    struct HttpReply {
-        int errorCode = 0;
-        QByteArray data;
-    };
-
     template <class Send> HttpReply request(const QString& url, const QString* mimeType, Send&& send);
-    static QVariant toQVariant(const HttpReply& reply);
 
     std::chrono::milliseconds m_timeout = defaultTimeout;
 };

@@ -17,7 +17,8 @@ JsInternal::~JsInternal() = default;
 QVariant JsInternal::emitGuiData(const QVariant& guiData)
 {
     return invoke("emitGuiData", [&] {
-        const kelo::api::internal::GuiData data = detail::guiDataFromQVariant(guiData, referencer());
+        const kelo::api::internal::GuiData data
+            = detail::fromQVariant<kelo::api::internal::GuiData>(referencer(), guiData);
         emit this->guiData(data);
         return QVariant();
     });

@@ -1,8 +1,7 @@
 #include "scripting/jskeloenvironment.h"
 
 #include "scripting/fromqvariant.h"
-
-#include <QVariantMap>
+#include "scripting/toqvariant.h"
 
 namespace kelo::backend {
 
@@ -37,11 +36,7 @@ QVariant JsKeloEnvironment::version()
             emit throwErrorSignal(QStringLiteral("kelo.version() is limited to main script engine"));
         }
         const kelo::ProgramVersion version = m_version.value_or(kelo::ProgramVersion {});
-        return QVariant(QVariantMap {
-            { QStringLiteral("major"), version.major },
-            { QStringLiteral("minor"), version.minor },
-            { QStringLiteral("patch"), version.patch },
-        });
+        return detail::toQVariant(version);
     });
 }
 

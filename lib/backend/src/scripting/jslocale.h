@@ -1,5 +1,5 @@
 #pragma once
-// locale: texts of numbers in a locale.
+// locale: the program's locale, and numbers written as a named locale writes them.
 
 #include "scripting/jsbase.h"
 
@@ -18,6 +18,11 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant system();
+    Q_INVOKABLE QVariant floatToString(const QVariant& value, const QVariant& locale, const QVariant& precision);
+    Q_INVOKABLE QVariant decimalPoint(const QVariant& locale);
 };
 
 } // namespace kelo::backend

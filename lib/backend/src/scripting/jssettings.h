@@ -1,5 +1,5 @@
 #pragma once
-// io.settings: the scripts' persistent settings.
+// io.settings: texts that scripts keep across runs in the program's settings.
 
 #include "scripting/jsbase.h"
 
@@ -18,6 +18,10 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant read(const QVariant& key);
+    Q_INVOKABLE QVariant write(const QVariant& key, const QVariant& value);
 };
 
 } // namespace kelo::backend

@@ -2,13 +2,15 @@
 
 #include "scripting/connectionproperties.h"
 #include "scripting/fromqvariant.h"
+#include "scripting/toqvariant.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
+#include <QStringList>
 #include <spdlog/spdlog.h>
+#include <utility>
 
 namespace kelo::backend {
 
@@ -34,7 +36,7 @@ JsSql::~JsSql() = default;
 QVariant JsSql::connect(const QVariant& properties)
 {
     return invoke("connect", [&] {
-        const ConnectionProperties p = detail::connectionPropertiesFromQVariant(properties);
+        const ConnectionProperties p = detail::fromQVariant<ConnectionProperties>(referencer(), properties);
         const QString name = registeredName(p.name);
         if (QSqlDatabase::contains(name)) {
             QSqlDatabase::removeDatabase(name);
@@ -44,7 +46,7 @@ QVariant JsSql::connect(const QVariant& properties)
         db.setDatabaseName(detail::odbcConnectionString(p, m_mssqlOdbcDriver));
         const bool opened = db.open();
         reportErrorOnDemand("connect", db.lastError());
-        return QVariant(opened);
+        return detail::toQVariant(opened);
     });
 }
 
@@ -52,17 +54,19 @@ QVariant JsSql::execQuery(const QVariant& connection, const QVariant& queryStrin
 {
     return invoke("execQuery", [&] {
         const QString query = detail::fromQVariant<QString>(queryString);
-        const std::optional<QVariantList> rows = execQueryImpl(detail::fromQVariant<QString>(connection), query);
-        return rows ? QVariant(*rows) : QVariant();
+        return detail::toQVariant(execQueryImpl(detail::fromQVariant<QString>(connection), query));
     });
 }
 
 QVariant JsSql::listDrivers()
 {
-    return invoke("listDrivers", [&] { return QVariant(QSqlDatabase::drivers()); });
+    return invoke("listDrivers", [&] {
+        const QStringList drivers = QSqlDatabase::drivers();
+        return detail::toQVariant(nkstd::vector<QString>(drivers.begin(), drivers.end()));
+    });
 }
 
-std::optional<QVariantList> JsSql::execQueryImpl(const QString& connection, const QString& queryString)
+std::optional<nkstd::vector<QVariantMap>> JsSql::execQueryImpl(const QString& connection, const QString& queryString)
 {
     const QString name = registeredName(connection);
     if (!QSqlDatabase::contains(name)) {
@@ -70,7 +74,7 @@ std::optional<QVariantList> JsSql::execQueryImpl(const QString& connection, cons
         return std::nullopt;
     }
     QSqlDatabase db = QSqlDatabase::database(name, true);
-    QVariantList rows;
+    nkstd::vector<QVariantMap> rows;
     if (queryString.isEmpty()) {
         return rows;
     }
@@ -84,7 +88,7 @@ std::optional<QVariantList> JsSql::execQueryImpl(const QString& connection, cons
             const QString key = record.fieldName(i).isEmpty() ? QString::number(i) : record.fieldName(i);
             row.insert(key, record.value(i));
         }
-        rows.append(row);
+        rows.push_back(std::move(row));
     }
     reportErrorOnDemand("execQuery", query.lastError());
     return rows;

@@ -1,10 +1,10 @@
 #pragma once
 // io.sql: SQL databases.
 
+#include "nkstd/vector.h"
 #include "scripting/jsbase.h"
 
-#include <QVariantList>
-
+#include <QVariantMap>
 #include <optional>
 #include <string_view>
 
@@ -37,7 +37,7 @@ public:
 
 private:
     // Rows, or nothing when the connection is not registered.
-    std::optional<QVariantList> execQueryImpl(const QString& connection, const QString& queryString);
+    std::optional<nkstd::vector<QVariantMap>> execQueryImpl(const QString& connection, const QString& queryString);
     static void reportErrorOnDemand(const char* method, const QSqlError& error);
 
     QString m_mssqlOdbcDriver;

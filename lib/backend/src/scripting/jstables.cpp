@@ -2,19 +2,28 @@
 
 #include "data/usertables/defaults/defaulttable.h"
 #include "data/usertables/rowserialization.h"
+#include "data/usertables/serializedtables.h"
 #include "data/usertables/sizelimit.h"
 #include "data/usertables/tableblob.h"
 #include "data/usertables/tablechecks.h"
 #include "data/usertables/tablejson.h"
 #include "data/usertables/tablekeys.h"
 #include "data/usertables/tablescriptvalue.h"
+#include "data/usertables/tablevocabulary.h"
 #include "nkenum/nkenum.h"
 #include "nkqtbase/qvariantinputarchive.h"
 #include "nkqtbase/qvariantoutputarchive.h"
 #include "scripting/archiveconfigurations.h"
 #include "scripting/conversionexception.h"
+#include "scripting/fromqvariant.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QJSValue>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+#include <spdlog/spdlog.h>
 #include <algorithm>
 #include <cereal/types/variant.hpp>
 #include <cereal/types/vector.hpp>
@@ -45,6 +54,17 @@ Type typeArgument(const QVariant& value)
         }
     }
     throw detail::ConversionException(typeid(Type));
+}
+
+// Only an ArrayBuffer (or bytes handed over as such) is serialisation content;
+// a text would be read as its UTF-8 bytes.
+QByteArray bytesArgument(const QVariant& value)
+{
+    const QVariant plain = plainValue(value);
+    if (plain.userType() != QMetaType::QByteArray) {
+        throw detail::ConversionException(typeid(QByteArray));
+    }
+    return plain.toByteArray();
 }
 
 QString textArgument(const QVariant& value)
@@ -158,6 +178,22 @@ QVariantMap errorContent(const UniqueMemberCollisionTableError& e)
         { "affectedColumnIndex", e.affectedColumnIndex }, { "relatedRowIndex", e.relatedRowIndex } };
 }
 
+// How long a commit waits for the store. The remote service gives up on a
+// request after 30 s; beyond that the answer is not coming.
+constexpr int storeAnswerTimeoutMs = 60000;
+
+const QString notSynchronized = QStringLiteral("  Tables are not synchronized with DB server.");
+
+// Rows have no equality of their own; their stored form compares every
+// member exactly.
+bool sameTables(const AnyTables& a, const AnyTables& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](const AnyTable& x, const AnyTable& y) {
+               return x.index() == y.index() && kelo::anyTableToBlob(x) == kelo::anyTableToBlob(y);
+           });
+}
+
 const char* const errorKinds[]
     = { "referringEntryMissing", "referredEntryMissing", "valueInvalid", "uniqueMemberCollision" };
 
@@ -259,6 +295,33 @@ QVariant JsTables::findErrors()
     });
 }
 
+QVariant JsTables::serialize(const QVariant& types)
+{
+    return invoke("serialize", [&] {
+        AnyTables tables;
+        for (const Type type : detail::fromQVariant<std::vector<Type>>(referencer(), types)) {
+            tables.push_back(effectiveTable(type));
+        }
+        return QVariant(kelo::serializeTables(tables));
+    });
+}
+
+QVariant JsTables::deserialize(const QVariant& bytes)
+{
+    return invoke("deserialize", [&] {
+        const auto tables = kelo::deserializeTables(bytesArgument(bytes));
+        if (!tables) {
+            return QVariant();
+        }
+        QVariantList result;
+        result.reserve(static_cast<int>(tables->size()));
+        for (const AnyTable& table : *tables) {
+            result.push_back(scriptValue(table));
+        }
+        return QVariant(result);
+    });
+}
+
 QVariant JsTables::commit()
 {
     return invoke("commit", [&] {
@@ -285,12 +348,107 @@ QVariant JsTables::commit()
         if (changed.empty()) {
             return QVariant();
         }
-        // The stored tables are not updated here: they change only when the
-        // store delivers its tables again, so a write that the store dropped
-        // or refused still counts as changed and goes out with the next commit.
+        if (!m_storeAttached) {
+            emit setDatabaseTables(changed);
+            return QVariant();
+        }
+        // The tables count as stored only on the store's word: a write that
+        // the store dropped or refused stays changed and goes out again with
+        // the next commit.
+        {
+            QMutexLocker lock(&m_receiptMutex);
+            m_awaitedTables = changed;
+            m_receipt.reset();
+        }
         emit setDatabaseTables(changed);
+        const auto receipt = awaitReceipt();
+        if (!receipt) {
+            emit throwErrorSignal(QStringLiteral("The table storage did not answer.") + notSynchronized);
+        } else if (!receipt->stored) {
+            emit throwErrorSignal(receipt->reason);
+        } else {
+            markStored(changed);
+        }
         return QVariant();
     });
+}
+
+std::optional<JsTables::Receipt> JsTables::awaitReceipt()
+{
+    std::optional<Receipt> receipt;
+    if (threaded()) {
+        // The store lives in another thread and answers through a direct
+        // call; blocking here keeps other queued work (run requests, table
+        // deliveries) from running inside this script call.
+        QMutexLocker lock(&m_receiptMutex);
+        QDeadlineTimer deadline(storeAnswerTimeoutMs);
+        while (!m_receipt && m_receiptArrived.wait(&m_receiptMutex, deadline)) {
+        }
+        receipt = std::move(m_receipt);
+    } else {
+        // One thread for everything: the store can only answer while the
+        // events run.
+        QEventLoop loop;
+        QTimer::singleShot(storeAnswerTimeoutMs, &loop, &QEventLoop::quit);
+        {
+            QMutexLocker lock(&m_receiptMutex);
+            if (!m_receipt) {
+                m_receiptLoop = &loop;
+            }
+        }
+        if (m_receiptLoop != nullptr) {
+            loop.exec();
+        }
+        QMutexLocker lock(&m_receiptMutex);
+        m_receiptLoop = nullptr;
+        receipt = std::move(m_receipt);
+    }
+    QMutexLocker lock(&m_receiptMutex);
+    m_awaitedTables.reset();
+    m_receipt.reset();
+    return receipt;
+}
+
+void JsTables::takeReceipt(const AnyTables& tables, Receipt receipt)
+{
+    QMutexLocker lock(&m_receiptMutex);
+    if (!m_awaitedTables || m_receipt || !sameTables(*m_awaitedTables, tables)) {
+        // A commit that gave up waiting: its tables still count as changed.
+        spdlog::warn("tables.commit(): late answer of the table storage ignored: {}",
+                     receipt.stored ? std::string("stored") : receipt.reason.toStdString());
+        return;
+    }
+    m_receipt = std::move(receipt);
+    if (m_receiptLoop != nullptr) {
+        m_receiptLoop->quit();
+    }
+    m_receiptArrived.wakeAll();
+}
+
+void JsTables::onTablesStored(const AnyTables& tables)
+{
+    takeReceipt(tables, Receipt { true, {} });
+}
+
+void JsTables::onTablesNotStored(const AnyTables& tables, const QString& reason)
+{
+    takeReceipt(tables, Receipt { false, reason });
+}
+
+void JsTables::markStored(const AnyTables& tables)
+{
+    // The store writes each table under the key of the type's current version.
+    for (const AnyTable& table : tables) {
+        const Type type = typeOf(table);
+        m_databaseTables = withTable(std::move(m_databaseTables), table);
+        m_databaseState.entries.at(static_cast<std::size_t>(type))
+            = { 0, static_cast<std::int32_t>(kelo::rowapi::tableVersion(type)), kelo::DbStateMap::Kind::current };
+    }
+}
+
+QVariant JsTables::name(const QVariant& type)
+{
+    return invoke("name", [&] { return QVariant(kelo::rowapi::tableDisplayName(typeArgument(type))); });
 }
 
 QVariant JsTables::toJson(const QVariant& type)

@@ -38,7 +38,7 @@ QVariant JsUi::openUrl(const QVariant& url)
 QVariant JsUi::show(const QVariant& config)
 {
     return invoke("show", [&] {
-        const kelo::api::ui::WidgetConfig widgetConfig = detail::widgetConfigFromQVariant(config);
+        const kelo::api::ui::WidgetConfig widgetConfig = detail::widgetConfigFromQVariant(referencer(), config);
         std::optional<kelo::api::ui::WidgetResult> result;
         QMutex mutex;
         QWaitCondition waitCondition;

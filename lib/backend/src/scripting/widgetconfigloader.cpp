@@ -1,18 +1,20 @@
 #include "scripting/widgetconfigloader.h"
 
-#include "scripting/archiveconfigurations.h"
-#include "scripting/conversionexception.h"
-
-#include "nkqtbase/archiveconfigurations.h"
 #include "nkqtbase/qvariantinputarchive.h"
 #include "nkqtbase/qvariantoutputarchive.h"
+#include "scripting/archiveconfigurations.h"
+#include "scripting/conversionexception.h"
+#include "scripting/fromqvariant.h"
+#include "scripting/widgetcontentforms.h"
+#include "scripting/widgetformbindings.h"
 
-#include "nkenum/nkenum.h"
-
-#include <QJSValue>
-
+#include <QVariantList>
+#include <QVariantMap>
 #include <array>
+#include <cstddef>
+#include <typeinfo>
 #include <utility>
+#include <variant>
 
 namespace kelo::backend::detail {
 
@@ -20,120 +22,58 @@ namespace {
 
 using namespace kelo::api::ui;
 
-using InputArchive = nkqtbase::Plain<nkqtbase::QVariantInputArchive>;
+using InputArchive = Api<nkqtbase::QVariantInputArchive>;
 
-// Every failure of the whole configuration is one and the same.
-struct Refused {};
-
-QVariantMap mapOf(const QVariant& value)
+// The content map as the script gave it, for the records that keep it. A
+// content given as a list was read from its first element.
+QVariantMap contentMap(InputArchive& ar)
 {
-    const QVariant plain = value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
-    if (plain.userType() != QMetaType::QVariantMap) {
-        throw Refused {};
+    QVariant content = std::get<QVariantMap>(std::as_const(ar).top()).value(QStringLiteral("content"));
+    if (content.userType() == QMetaType::QVariantList) {
+        content = content.toList().value(0);
     }
-    return plain.toMap();
+    return content.toMap();
 }
 
-QString plainText(const QVariantMap& map, const char* key)
+template <std::size_t N> WidgetConfig readContent(InputArchive& ar)
 {
-    const auto it = map.constFind(QLatin1String(key));
-    if (it == map.constEnd() || it->userType() != QMetaType::QString) {
-        throw Refused {};
-    }
-    return it->toString();
-}
-
-template <class Enum> Enum enumFrom(const QVariantMap& map, const char* key)
-{
-    const auto value = nkenum::tryFromString<Enum>(plainText(map, key).toStdString());
-    if (!value) {
-        throw Refused {};
-    }
-    return *value;
-}
-
-template <class Record> Record recordFrom(const QVariant& tree)
-{
-    Record record;
-    try {
-        InputArchive ar(tree);
-        ar(record);
-    } catch (...) {
-        throw Refused {};
-    }
-    return record;
-}
-
-template <std::size_t... N>
-FormWidgetConfig formWidgetFrom(FormWidgetType type, const QVariant& content, std::index_sequence<N...>)
-{
-    using Reader = FormWidgetConfig (*)(const QVariant&);
-    static constexpr std::array<Reader, sizeof...(N)> readers {
-        [](const QVariant& c) -> FormWidgetConfig {
-            return recordFrom<FormWidgetConfigContent<static_cast<FormWidgetType>(N)>>(c);
-        }...
-    };
-    return readers[static_cast<std::size_t>(type)](content);
-}
-
-FormRowConfig formRowFrom(const QVariant& value)
-{
-    const QVariantMap row = mapOf(value);
-    FormRowConfig result;
-    result.key = plainText(row, "key");
-    result.name = plainText(row, "name");
-    const QVariantMap config = mapOf(row.value(QStringLiteral("config")));
-    const auto type = enumFrom<FormWidgetType>(config, "type");
-    if (!config.contains(QStringLiteral("content"))) {
-        throw Refused {};
-    }
-    result.config = formWidgetFrom(type, config.value(QStringLiteral("content")),
-        std::make_index_sequence<nkenum::count<FormWidgetType>()>());
-    return result;
-}
-
-template <WidgetType T> WidgetConfigContent<T> contentFrom(const QVariantMap& content)
-{
-    if constexpr (requires(WidgetConfigContent<T> c) { c.content; }) {
-        return WidgetConfigContent<T> { content };
-    } else if constexpr (T == WidgetType::formEditor) {
-        const QVariant rows = content.value(QStringLiteral("rows"));
-        if (rows.userType() != QMetaType::QVariantList) {
-            throw Refused {};
-        }
-        WidgetConfigContent<T> result;
-        for (const QVariant& row : rows.toList()) {
-            result.rows.push_back(formRowFrom(row));
-        }
-        return result;
+    using Content = std::variant_alternative_t<N, WidgetConfigVariant>;
+    if constexpr (requires(Content c) { c.content; }) {
+        WidgetContentForm<static_cast<WidgetType>(N)> form;
+        ar(cereal::make_nvp("content", form));
+        return Content { contentMap(ar) };
     } else {
-        return recordFrom<WidgetConfigContent<T>>(content);
+        Content content;
+        ar(cereal::make_nvp("content", content));
+        return content;
     }
 }
 
-template <std::size_t... N>
-WidgetConfig widgetConfigFrom(WidgetType type, const QVariantMap& content, std::index_sequence<N...>)
+WidgetConfig readConfig(InputArchive& ar)
 {
-    using Reader = WidgetConfig (*)(const QVariantMap&);
-    static constexpr std::array<Reader, sizeof...(N)> readers {
-        [](const QVariantMap& c) -> WidgetConfig { return contentFrom<static_cast<WidgetType>(N)>(c); }...
-    };
-    return readers[static_cast<std::size_t>(type)](content);
+    // The type is read and matched before the content is looked at, so a
+    // wrong type fails whatever the content holds.
+    WidgetType type {};
+    ar(cereal::make_nvp("type", type));
+    using Reader = WidgetConfig (*)(InputArchive&);
+    static constexpr auto readers = []<std::size_t... N>(std::index_sequence<N...>)
+    {
+        return std::array<Reader, sizeof...(N)> { &readContent<N>... };
+    }
+    (std::make_index_sequence<std::variant_size_v<WidgetConfigVariant>>());
+    return readers.at(static_cast<std::size_t>(type))(ar);
 }
 
 } // namespace
 
-WidgetConfig widgetConfigFromQVariant(const QVariant& value)
+WidgetConfig widgetConfigFromQVariant(ApiReferencer* referencer, const QVariant& value)
 {
     try {
-        const QVariantMap map = mapOf(value);
-        const auto type = enumFrom<WidgetType>(map, "type");
-        const auto content = map.constFind(QStringLiteral("content"));
-        if (content == map.constEnd()) {
-            throw Refused {};
-        }
-        return widgetConfigFrom(type, mapOf(*content), std::make_index_sequence<nkenum::count<WidgetType>()>());
-    } catch (const Refused&) {
+        InputArchive ar(plainScriptValue(value), referencer);
+        return readConfig(ar);
+    } catch (...) {
+        // The reason is dropped: the script learns only that the whole
+        // configuration did not convert.
         throw ConversionException(typeid(WidgetConfigVariant));
     }
 }

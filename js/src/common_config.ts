@@ -1,0 +1,23 @@
+// The configuration steps that the command-line program and the interactive
+// edition share.
+
+import { TableType } from "qrc:/js/lib/generated/enum.js";
+import { getDefaultTable, setInternalTable } from "qrc:/js/lib/table_utils.js";
+import { run as runTableMigration } from "./table_migration.js";
+
+// Every type gets a table, an empty default included, so that users see and
+// edit every type.
+export function populateInternalTables(): void {
+    for (const type of TableType) {
+        if (!kelo.tables.isExternalTable(type) && !kelo.tables.isInternalTable(type)) {
+            setInternalTable(type, getDefaultTable(type));
+        }
+    }
+}
+
+export function populateSharedData(): void {
+}
+
+export function migrateInternalTables(): void {
+    runTableMigration();
+}
