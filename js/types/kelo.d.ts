@@ -48,6 +48,8 @@ declare namespace kelo {
         function parseJson(type: TableType, json: string): AnyTable | undefined;
         function permissions(): import("../lib/generated/typeguard.js").DatabasePermissions;
         function name(type: TableType): string;
+        function serialize(types: TableType[]): ArrayBuffer;
+        function deserialize(data: ArrayBuffer): AnyTable[] | undefined;
     }
 
     namespace sharedData {

@@ -1,10 +1,12 @@
 // io.net.http against a small HTTP server on 127.0.0.1 that lives as long as
 // each test.
+#include "backendtesting.h"
 #include "logcapture.h"
 #include "scriptengine.h"
 #include "scriptenginetesting.h"
 #include "scripting/jshttp.h"
 
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -182,6 +184,39 @@ TEST_F(JsHttpTest, ASilentPeerEndsAfterTheTimeout)
     // Cancelled (5).
     EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.get(%1)").arg(js("/silent"))), QStringLiteral("5 ") + "");
     ASSERT_EQ(server.requests.size(), 1u);
+}
+
+// The timeout is a program setting, read when the engine builds its objects;
+// values that are no positive number of seconds keep the default.
+TEST(JsHttpSettings, TheTimeoutComesFromTheProgramSettings)
+{
+    kelo::backend::testing::IsolatedEnvironment environment;
+    const struct {
+        QVariant stored;
+        std::chrono::milliseconds timeout;
+    } cases[] = {
+        { QVariant(), std::chrono::seconds(60) },
+        { QVariant(2.5), std::chrono::milliseconds(2500) },
+        { QVariant("15"), std::chrono::seconds(15) },
+        { QVariant(0), std::chrono::seconds(60) },
+        { QVariant(-3), std::chrono::seconds(60) },
+        { QVariant("soon"), std::chrono::seconds(60) },
+        { QVariant(1e12), std::chrono::seconds(60) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        {
+            QSettings settings;
+            settings.setValue(kelo::backend::JsHttp::timeoutSettingKey, c.stored);
+            if (!c.stored.isValid()) {
+                settings.remove(kelo::backend::JsHttp::timeoutSettingKey);
+            }
+        }
+        MainScriptEngine engine { false, false, {}, std::nullopt };
+        auto* http = engine.findChild<kelo::backend::JsHttp*>();
+        ASSERT_NE(http, nullptr);
+        EXPECT_EQ(http->timeout(), c.timeout);
+    }
 }
 
 TEST_F(JsHttpTest, ArgumentsConvertLastFirstAndNothingIsSentOnFailure)

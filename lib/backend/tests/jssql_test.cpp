@@ -1,5 +1,6 @@
 // io.sql through ODBC against SQLite files in a temporary folder, with the
 // SQLite ODBC driver standing in for the SQL Server driver.
+#include "backendtesting.h"
 #include "logcapture.h"
 #include "scriptengine.h"
 #include "scriptenginetesting.h"
@@ -7,6 +8,7 @@
 #include "scripting/jssql.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -130,6 +132,16 @@ TEST_F(JsSqlTest, IncompletePropertiesAreAConversionError)
                   " userName: '', password: ''}); 'no' } catch (e) { e.message }"),
         QVariant(R"(Error converting script argument of type kelo::backend::ConnectionProperties for function "connect")"));
     EXPECT_EQ(run("kelo.io.sql.execQuery('refused', 'SELECT 1') === undefined"), QVariant(true));
+}
+
+TEST(JsSqlSettings, TheSqlServerDriverComesFromTheProgramSettings)
+{
+    kelo::backend::testing::IsolatedEnvironment environment;
+    QSettings().setValue(kelo::backend::JsSql::mssqlOdbcDriverSettingKey, "ODBC Driver 18 for SQL Server");
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    auto* sql = engine.findChild<kelo::backend::JsSql*>();
+    ASSERT_NE(sql, nullptr);
+    EXPECT_EQ(sql->mssqlOdbcDriver(), "ODBC Driver 18 for SQL Server");
 }
 
 TEST_F(JsSqlTest, DriversIncludeOdbc)

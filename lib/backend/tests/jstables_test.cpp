@@ -81,7 +81,7 @@ TEST_F(JsTablesTest, BadArgumentsEndTheCallWithTheConversionError)
             R"(Error converting script argument of type kelo::rowapi::Type for function "get")" },
         { "kelo.tables.isExternalTable(3)",
             R"(Error converting script argument of type kelo::rowapi::Type for function "isExternalTable")" },
-        { "kelo.tables.parseJson('Sheet', 5)",
+        { "kelo.tables.parseJson('Sheet', {})",
             R"(Error converting script argument of type QString for function "parseJson")" },
     };
     for (const auto& c : cases) {
@@ -266,7 +266,7 @@ TEST_F(JsTablesTest, SerialisedTablesReadBackInTheirOrder)
         const char* message;
     } refusals[] = {
         { "kelo.tables.serialize(['sheet', 'Sheet'])",
-            R"(Error converting script argument of type std::vector<kelo::rowapi::Type, std::allocator<kelo::rowapi::Type> > for function "serialize")" },
+            R"(Error converting script argument of type kelo::backend::ApiReadonlyVector<kelo::rowapi::Type> for function "serialize")" },
         { "kelo.tables.deserialize('text')",
             R"(Error converting script argument of type QByteArray for function "deserialize")" },
         { "kelo.tables.name('Sheet')",

@@ -124,3 +124,18 @@ TEST(EnumNames, LookupIsExact)
     EXPECT_THROW(nkenum::fromString<kelo::DocumentAlignment>(" center"), nkenum::BadString);
     EXPECT_THROW(nkenum::fromString<kelo::ProcessType>(""), nkenum::BadString);
 }
+
+TEST(EnumNames, TableAndProcessTypeLookupsNameTheRefusedText)
+{
+    EXPECT_EQ(kelo::rowapi::typeFromString("tubeMaterialScrapValue"), kelo::rowapi::Type::tubeMaterialScrapValue);
+    EXPECT_EQ(kelo::processTypeFromString("sheetCutting"), kelo::ProcessType::sheetCutting);
+    for (const auto& lookup : { +[](std::string_view t) { (void)kelo::rowapi::typeFromString(t); },
+             +[](std::string_view t) { (void)kelo::processTypeFromString(t); } }) {
+        try {
+            lookup("SheetCutting");
+            ADD_FAILURE() << "no exception";
+        } catch (const nkenum::BadString& e) {
+            EXPECT_EQ(std::string(e.what()), "Bad string for enum conversion: SheetCutting");
+        }
+    }
+}

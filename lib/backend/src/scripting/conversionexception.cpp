@@ -7,11 +7,10 @@
 namespace kelo::backend::detail {
 
 ConversionException::ConversionException(const std::type_info& type)
-    : NKexception(type.name())
+    // Some platforms mark names of types with internal linkage with a leading '*'.
+    : m_typeName(type.name()[0] == '*' ? type.name() + 1 : type.name())
 {
 }
-
-ConversionException::~ConversionException() = default;
 
 std::string demangledTypeName(const std::string& mangledName)
 {

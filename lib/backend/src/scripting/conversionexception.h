@@ -1,22 +1,22 @@
 #pragma once
 // The failure of converting a script value into the native type a script
-// method takes.
-
-#include "nkexception.h"
+// method takes. It carries only the type's name: the wrapper of the method
+// turns it into the script error, so it needs no message and no hierarchy.
 
 #include <string>
 #include <typeinfo>
 
 namespace kelo::backend::detail {
 
-class ConversionException : public NKexception {
+class ConversionException {
 public:
-    // The message is the type's mangled name.
     explicit ConversionException(const std::type_info& type);
-    ~ConversionException() override;
 
     // The mangled name of the native type that the value did not convert to.
-    const std::string& typeName() const noexcept { return what(); }
+    const std::string& typeName() const noexcept { return m_typeName; }
+
+private:
+    std::string m_typeName;
 };
 
 // The readable form of a mangled type name; the name itself when it cannot be

@@ -6,6 +6,7 @@
 #include "scriptengineprofile.h"
 #include "scripting/apireferencer.h"
 #include "scripting/conversionexception.h"
+#include "nkexception.h"
 
 #include <QObject>
 #include <QString>

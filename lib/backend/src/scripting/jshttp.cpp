@@ -8,13 +8,32 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
 #include <QUrl>
+#include <cstdint>
 #include <memory>
 
 namespace kelo::backend {
 
+namespace {
+
+// The timeout the program settings name: a positive number of seconds, at
+// most a day; anything else leaves the default.
+std::chrono::milliseconds configuredTimeout()
+{
+    bool ok = false;
+    const double seconds = QSettings().value(QLatin1String(JsHttp::timeoutSettingKey)).toDouble(&ok);
+    if (!ok || !(seconds > 0.0) || seconds > 86'400.0) {
+        return JsHttp::defaultTimeout;
+    }
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0));
+}
+
+} // namespace
+
 JsHttp::JsHttp(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
+    , m_timeout(configuredTimeout())
 {
 }
 

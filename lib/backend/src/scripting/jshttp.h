@@ -19,8 +19,10 @@ class JsHttp : public JsBase<JsHttp> {
 
 public:
     static constexpr std::string_view scriptPath = "io.net.http";
-    // How long a request may go without any transfer before it is given up.
+    // How long a request may go without any transfer before it is given up,
+    // unless the program setting "io/http_timeout_seconds" says otherwise.
     static constexpr std::chrono::milliseconds defaultTimeout { 60'000 };
+    static constexpr const char* timeoutSettingKey = "io/http_timeout_seconds";
 
     JsHttp(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsHttp() override;

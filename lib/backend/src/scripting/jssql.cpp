@@ -4,6 +4,7 @@
 #include "scripting/fromqvariant.h"
 #include "scripting/toqvariant.h"
 
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,7 +28,10 @@ QString registeredName(const QString& scriptName)
 
 JsSql::JsSql(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
-    , m_mssqlOdbcDriver(QString::fromUtf8(defaultMssqlOdbcDriver.data(), int(defaultMssqlOdbcDriver.size())))
+    , m_mssqlOdbcDriver(QSettings()
+                            .value(QLatin1String(mssqlOdbcDriverSettingKey),
+                                QString::fromUtf8(defaultMssqlOdbcDriver.data(), int(defaultMssqlOdbcDriver.size())))
+                            .toString())
 {
 }
 

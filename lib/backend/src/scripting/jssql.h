@@ -17,8 +17,10 @@ class JsSql : public JsBase<JsSql> {
 
 public:
     static constexpr std::string_view scriptPath = "io.sql";
-    // The ODBC driver that reaches SQL Server here: FreeTDS's.
+    // The ODBC driver that reaches SQL Server here: FreeTDS's, unless the
+    // program setting "io/mssql_odbc_driver" names another.
     static constexpr std::string_view defaultMssqlOdbcDriver = "FreeTDS";
+    static constexpr const char* mssqlOdbcDriverSettingKey = "io/mssql_odbc_driver";
 
     JsSql(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsSql() override;

@@ -13,6 +13,7 @@
 #include "nkenum/nkenum.h"
 #include "nkqtbase/qvariantinputarchive.h"
 #include "nkqtbase/qvariantoutputarchive.h"
+#include "scripting/apireadonlyvector.h"
 #include "scripting/archiveconfigurations.h"
 #include "scripting/conversionexception.h"
 #include "scripting/fromqvariant.h"
@@ -47,13 +48,7 @@ QVariant plainValue(const QVariant& value)
 
 Type typeArgument(const QVariant& value)
 {
-    const QVariant plain = plainValue(value);
-    if (plain.userType() == QMetaType::QString) {
-        if (const auto type = nkenum::tryFromString<Type>(plain.toString().toStdString())) {
-            return *type;
-        }
-    }
-    throw detail::ConversionException(typeid(Type));
+    return detail::fromQVariant<Type>(value);
 }
 
 // Only an ArrayBuffer (or bytes handed over as such) is serialisation content;
@@ -69,11 +64,7 @@ QByteArray bytesArgument(const QVariant& value)
 
 QString textArgument(const QVariant& value)
 {
-    const QVariant plain = plainValue(value);
-    if (plain.userType() != QMetaType::QString) {
-        throw detail::ConversionException(typeid(QString));
-    }
-    return plain.toString();
+    return detail::fromQVariant<QString>(value);
 }
 
 AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer)
@@ -85,7 +76,7 @@ AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer)
     try {
         Api<nkqtbase::QVariantInputArchive> ar(plain, referencer);
         return kelo::tableFromScriptValue(ar);
-    } catch (const NKexception&) {
+    } catch (...) {
         throw detail::ConversionException(typeid(AnyTable));
     }
 }
@@ -299,7 +290,7 @@ QVariant JsTables::serialize(const QVariant& types)
 {
     return invoke("serialize", [&] {
         AnyTables tables;
-        for (const Type type : detail::fromQVariant<std::vector<Type>>(referencer(), types)) {
+        for (const Type type : detail::fromQVariant<ApiReadonlyVector<Type>>(referencer(), types)) {
             tables.push_back(effectiveTable(type));
         }
         return QVariant(kelo::serializeTables(tables));

@@ -131,5 +131,7 @@ inline constexpr nkenum::Entry<ProcessType> processTypeNames[] = {
 
 constexpr std::span<const nkenum::Entry<ProcessType>> enumEntries(ProcessType) { return processTypeNames; }
 constexpr std::string_view toString(ProcessType value) { return nkenum::nameIn(enumEntries(value), value); }
+// The process type of an identifier; throws nkenum::BadString for any other text.
+inline ProcessType processTypeFromString(std::string_view identifier) { return nkenum::fromString<ProcessType>(identifier); }
 
 } // namespace kelo

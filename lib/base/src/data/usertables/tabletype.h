@@ -131,6 +131,8 @@ inline constexpr nkenum::Entry<Type> typeNames[] = {
 
 constexpr std::span<const nkenum::Entry<Type>> enumEntries(Type) { return typeNames; }
 constexpr std::string_view toString(Type value) { return nkenum::nameIn(enumEntries(value), value); }
+// The type of a table-type name; throws nkenum::BadString for any other text.
+inline Type typeFromString(std::string_view name) { return nkenum::fromString<Type>(name); }
 
 // The table type's name; the empty view for a number outside the table.
 constexpr std::string_view typeName(Type value) { return nkenum::nameIn(enumEntries(value), value); }
