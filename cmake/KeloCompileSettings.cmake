@@ -6,4 +6,9 @@ add_compile_definitions(CEREAL_THREAD_SAFE=1)
 if(KELO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's flow analysis sees the sanitizer's instrumentation, not the code:
+  # under it std::optional members draw false "may be used uninitialized".
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()

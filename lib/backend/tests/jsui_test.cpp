@@ -49,16 +49,14 @@ signals:
 public:
     Q_INVOKABLE QVariant assembly()
     {
-        auto owner = std::make_shared<int>(0);
-        m_objects.push_back(owner);
-        const std::shared_ptr<const nkgeo::d3::Assembly> object(
-            owner, reinterpret_cast<const nkgeo::d3::Assembly*>(owner.get()));
+        const auto owner = std::make_shared<int>(0);
+        assemblies.emplace_back(owner, reinterpret_cast<const nkgeo::d3::Assembly*>(owner.get()));
         return QVariantMap { { "_type", "St10shared_ptrIKN5nkgeo2d38AssemblyEE" },
-            { "_referenceId", static_cast<double>(referencer()->reference(object)) } };
+            { "_referenceId", static_cast<double>(referencer()->reference(assemblies.back())) } };
     }
 
-private:
-    std::vector<std::shared_ptr<int>> m_objects;
+    // Every assembly handed out, in order.
+    std::vector<std::shared_ptr<const nkgeo::d3::Assembly>> assemblies;
 };
 
 } // namespace kelo::testing
@@ -73,6 +71,7 @@ public:
     std::optional<WidgetResult> answer;
     std::atomic<int> requests { 0 };
     std::atomic<int> lastType { -1 };
+    std::optional<WidgetConfig> lastConfig;
     Qt::HANDLE thread = nullptr;
 
 public slots:
@@ -81,6 +80,7 @@ public slots:
     {
         ++requests;
         lastType = static_cast<int>(config.index());
+        lastConfig = config;
         thread = QThread::currentThreadId();
         if (answer) {
             *resultOpt = answer;
@@ -160,6 +160,32 @@ TEST_F(JsUiTest, WellFormedConfigurationsReachTheReceiverAndGiveUndefined)
         EXPECT_EQ(receiver.lastType, type) << config;
     }
     EXPECT_EQ(receiver.requests, int(configs.size()));
+}
+
+// The receiver gets the process selection as native rows and enums, not as
+// the script's object.
+TEST_F(JsUiTest, TheProcessSelectorReachesTheReceiverTyped)
+{
+    EXPECT_EQ(run("kelo.ui.show({type: 'processSelector', content: {processTable: [{identifier: 'p',"
+                  " parentIdentifier: '', type: 'sheetCutting', name: 'Laser', costCenter: 'c1', active: true,"
+                  " childrenActive: false, description: 'x'}], supportedWorkStepTypes: ['sheetBending', 'joining'],"
+                  " initialValue: {processId: 'p', forced: true}}}) === undefined"),
+        QVariant(true));
+    ASSERT_TRUE(receiver.lastConfig.has_value());
+    const auto* selector = std::get_if<WidgetConfigContent<WidgetType::processSelector>>(&*receiver.lastConfig);
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->processTable.size(), 1u);
+    const auto& row = selector->processTable[0];
+    EXPECT_EQ(row.identifier, QString("p"));
+    EXPECT_EQ(row.type, kelo::ProcessType::sheetCutting);
+    EXPECT_EQ(row.costCenter, QString("c1"));
+    EXPECT_TRUE(row.active);
+    EXPECT_FALSE(row.childrenActive);
+    EXPECT_EQ(selector->supportedWorkStepTypes,
+        (std::vector<kelo::cam::WorkStepType> { kelo::cam::WorkStepType::sheetBending,
+            kelo::cam::WorkStepType::joining }));
+    EXPECT_EQ(selector->initialValue.processId, QString("p"));
+    EXPECT_TRUE(selector->initialValue.forced);
 }
 
 TEST_F(JsUiTest, AMalformedConfigurationIsOneConversionErrorAndNoRequest)
@@ -244,6 +270,19 @@ TEST(JsUiAssemblyTest, AssemblyReferencesResolveThroughTheEnginesReferencer)
             << config;
         EXPECT_EQ(receiver.lastType, type) << config;
     }
+    // The assembly view holds the object the script was handed, not a copy.
+    const auto* holder = engine.findChild<kelo::testing::JsUiAssemblyHolder*>();
+    ASSERT_NE(holder, nullptr);
+    const auto first = holder->assemblies.size();
+    EXPECT_EQ(runText(engine, "ui",
+                  "var first = kelo.holder.assembly(); kelo.holder.assembly();"
+                  " kelo.ui.show({type: 'assemblyView', content: {assembly: first}}) === undefined")
+                  .returnValue,
+        QVariant(true));
+    ASSERT_EQ(holder->assemblies.size(), first + 2);
+    ASSERT_TRUE(receiver.lastConfig.has_value());
+    const auto& view = std::get<WidgetConfigContent<WidgetType::assemblyView>>(*receiver.lastConfig);
+    EXPECT_EQ(view.assembly, holder->assemblies[first]);
     // A reference the engine never handed out names nothing.
     LogCapture log;
     EXPECT_EQ(runText(engine, "ui",
@@ -251,7 +290,7 @@ TEST(JsUiAssemblyTest, AssemblyReferencesResolveThroughTheEnginesReferencer)
         "try { kelo.ui.show({type: 'assemblyView', content: {assembly: a}}); 'no' } catch (e) { e.message }")
                   .returnValue,
         QVariant(QString::fromStdString(configConversionError())));
-    EXPECT_EQ(receiver.requests, int(configs.size()));
+    EXPECT_EQ(receiver.requests, int(configs.size()) + 1);
 }
 
 // The engine runs threaded; the receiver lives in another thread, so the

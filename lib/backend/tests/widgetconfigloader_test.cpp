@@ -36,12 +36,7 @@ QVariant json(const std::string& text)
 // int stands in for it.
 class WidgetConfigLoaderTest : public ::testing::Test {
 protected:
-    WidgetConfigLoaderTest()
-    {
-        const std::shared_ptr<const nkgeo::d3::Assembly> object(
-            owner, reinterpret_cast<const nkgeo::d3::Assembly*>(owner.get()));
-        assemblyId = referencer.reference(object);
-    }
+    WidgetConfigLoaderTest() { assemblyId = referencer.reference(assemblyObject); }
 
     std::string assembly() const
     {
@@ -59,6 +54,8 @@ protected:
     }
 
     std::shared_ptr<int> owner = std::make_shared<int>(0);
+    std::shared_ptr<const nkgeo::d3::Assembly> assemblyObject { owner,
+        reinterpret_cast<const nkgeo::d3::Assembly*>(owner.get()) };
     ApiReferencer referencer;
     ApiReferencer::Id assemblyId = 0;
 };
@@ -297,6 +294,33 @@ TEST_F(WidgetConfigLoaderTest, RecordsHoldWhatTheScriptGave)
     ASSERT_TRUE(dialog.has_value());
     EXPECT_EQ(std::get<4>(*dialog).type, FileDialogType::directory);
     EXPECT_EQ(std::get<4>(*dialog).defaultPath, QString("/p"));
+
+    // The assembly is the registered object itself, not a copy of it.
+    const auto view = load(R"({"type": "assemblyView", "content": {"assembly": )" + assembly() + "}}");
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(std::get<0>(*view).assembly, assemblyObject);
+
+    const auto process = load(R"({"type": "processSelector", "content": {"processTable": [)" + processRow
+        + R"(, {"identifier": "q", "parentIdentifier": "p", "type": "sheetBending", "name": "Press brake",
+        "costCenter": "cc", "active": false, "childrenActive": true, "description": "d"}],
+        "supportedWorkStepTypes": ["tube", "sheetCutting"], "initialValue": {"processId": "q", "forced": true}}})");
+    ASSERT_TRUE(process.has_value());
+    const auto& selector = std::get<11>(*process);
+    ASSERT_EQ(selector.processTable.size(), 2u);
+    EXPECT_EQ(selector.processTable[0].identifier, QString("p"));
+    EXPECT_EQ(selector.processTable[0].type, kelo::ProcessType::sheetCutting);
+    EXPECT_EQ(selector.processTable[0].name, QString("Laser"));
+    const auto& bending = selector.processTable[1];
+    EXPECT_EQ(bending.parentIdentifier, QString("p"));
+    EXPECT_EQ(bending.type, kelo::ProcessType::sheetBending);
+    EXPECT_EQ(bending.costCenter, QString("cc"));
+    EXPECT_FALSE(bending.active);
+    EXPECT_TRUE(bending.childrenActive);
+    EXPECT_EQ(bending.description, QString("d"));
+    EXPECT_EQ(selector.supportedWorkStepTypes,
+        (nkstd::vector<kelo::cam::WorkStepType> { kelo::cam::WorkStepType::tube, kelo::cam::WorkStepType::sheetCutting }));
+    EXPECT_EQ(selector.initialValue.processId, QString("q"));
+    EXPECT_TRUE(selector.initialValue.forced);
 
     // A content the program cannot hold natively yet is kept as the script gave it.
     const std::string layered

@@ -6,7 +6,6 @@
 #include "scripting/conversionexception.h"
 #include "scripting/fromqvariant.h"
 #include "scripting/widgetcontentforms.h"
-#include "scripting/widgetformbindings.h"
 
 #include <QVariantList>
 #include <QVariantMap>

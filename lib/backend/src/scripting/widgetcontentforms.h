@@ -5,14 +5,10 @@
 // native type this program does not have yet (layered drawings, bend die
 // choices, joinings, geometry entities) are checked for presence only.
 
+#include "api/ui/requiremapmember.h"
 #include "api/ui/widgetconfigcontent.h"
-#include "api/ui/widgetresultcontent.h"
 #include "api/ui/widgettype.h"
-#include "cam/worksteptype.h"
-#include "data/usertables/processrows.h"
-#include "data/usertables/rowserialization.h"
 #include "nkstd/vector.h"
-#include "scripting/widgetformbindings.h"
 
 #include <QString>
 #include <QVariant>
@@ -118,12 +114,6 @@ struct DieChoiceMapForm {
 // Only the contents listed below have a form here.
 template <kelo::api::ui::WidgetType T> struct WidgetContentForm;
 
-template <> struct WidgetContentForm<kelo::api::ui::WidgetType::assemblyView> {
-    AssemblyPointer assembly;
-
-    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("assembly", assembly)); }
-};
-
 template <> struct WidgetContentForm<kelo::api::ui::WidgetType::bendingToolEditor> {
     nkstd::vector<BendingToolEditorInputEntryForm> input;
     DieChoiceMapForm initialValue;
@@ -142,7 +132,7 @@ template <> struct WidgetContentForm<kelo::api::ui::WidgetType::geometrySelector
 
     template <class Archive> void load(Archive& ar)
     {
-        requireMapMember(ar, "flags", "flags", "edge");
+        kelo::api::ui::detail::requireMapMember(ar, "flags", "flags", "edge");
         ar(cereal::make_nvp("flags", flags), cereal::make_nvp("assembly", assembly),
             cereal::make_nvp("formEditorConfig", formEditorConfig), cereal::make_nvp("initialValue", initialValue));
     }
@@ -157,7 +147,7 @@ template <> struct WidgetContentForm<kelo::api::ui::WidgetType::geometryColorSel
 
     template <class Archive> void load(Archive& ar)
     {
-        requireMapMember(ar, "flags", "flags", "edge");
+        kelo::api::ui::detail::requireMapMember(ar, "flags", "flags", "edge");
         ar(cereal::make_nvp("flags", flags), cereal::make_nvp("assembly", assembly),
             cereal::make_nvp("formEditorConfig", formEditorConfig), cereal::make_nvp("colorDataKey", colorDataKey),
             cereal::make_nvp("initialValue", initialValue));
@@ -196,19 +186,6 @@ template <> struct WidgetContentForm<kelo::api::ui::WidgetType::layeredImportDia
         ar(cereal::make_nvp("title", title), cereal::make_nvp("layered", layered),
             cereal::make_nvp("thickness", thickness), cereal::make_nvp("name", name),
             cereal::make_nvp("material", material));
-    }
-};
-
-template <> struct WidgetContentForm<kelo::api::ui::WidgetType::processSelector> {
-    nkstd::vector<kelo::rowapi::Row<kelo::rowapi::Type::process>> processTable;
-    nkstd::vector<kelo::cam::WorkStepType> supportedWorkStepTypes;
-    kelo::api::ui::WidgetResultContent<kelo::api::ui::WidgetType::processSelector> initialValue;
-
-    template <class Archive> void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("processTable", processTable),
-            cereal::make_nvp("supportedWorkStepTypes", supportedWorkStepTypes),
-            cereal::make_nvp("initialValue", initialValue));
     }
 };
 

@@ -2,11 +2,17 @@
 // The configuration records of the user input dialogs, one per widget type.
 
 #include "api/ui/filedialogtype.h"
+#include "api/ui/formrowconfigload.h"
 #include "api/ui/formwidgetconfig.h"
 #include "api/ui/messageboxtype.h"
 #include "api/ui/widgetresultcontent.h"
 #include "api/ui/widgettype.h"
+#include "cam/worksteptype.h"
+#include "data/usertables/processrows.h"
+// Process rows are read here, so their registered class version must be seen.
+#include "data/usertables/rowserialization.h"
 
+#include "nkqtbase/qvariantinputarchive_stack.h"
 #include "nkstd/vector.h"
 
 #include <QString>
@@ -15,14 +21,34 @@
 #include <cereal/cereal.hpp>
 #include <cereal/types/vector.hpp>
 
+#include <memory>
+
+namespace nkgeo::d3 {
+class Assembly;
+} // namespace nkgeo::d3
+
 namespace kelo::api::ui {
 
-// The dialogs whose configuration refers to geometry, drawings or shared
-// table records keep the script's content object as it came; only its being
-// an object is checked.
+// The dialogs whose configuration holds members this program has no native
+// type for yet (bend die choices, geometry entities, joinings, layered
+// drawings) keep the script's content object as it came, once it has been
+// read in full against its script form.
 template <WidgetType T>
 struct WidgetConfigContent {
     QVariantMap content;
+};
+
+// The assembly is resolved through the referencer of the archive that reads
+// it, so the dialog shows the very object the script holds.
+template <>
+struct WidgetConfigContent<WidgetType::assemblyView> {
+    std::shared_ptr<const nkgeo::d3::Assembly> assembly;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("assembly", assembly));
+    }
 };
 
 template <>
@@ -65,6 +91,13 @@ struct WidgetConfigContent<WidgetType::fileDialog> {
 template <>
 struct WidgetConfigContent<WidgetType::formEditor> {
     nkstd::vector<FormRowConfig> rows;
+
+    // Only read: a form row is never written back to a script.
+    template <nkqtbase::ValueInputArchive Archive>
+    void load(Archive& ar)
+    {
+        ar(cereal::make_nvp("rows", rows));
+    }
 };
 
 template <>
@@ -77,6 +110,21 @@ struct WidgetConfigContent<WidgetType::messageBox> {
     void serialize(Archive& ar)
     {
         ar(cereal::make_nvp("type", type), cereal::make_nvp("title", title), cereal::make_nvp("text", text));
+    }
+};
+
+template <>
+struct WidgetConfigContent<WidgetType::processSelector> {
+    nkstd::vector<kelo::rowapi::Row<kelo::rowapi::Type::process>> processTable;
+    nkstd::vector<kelo::cam::WorkStepType> supportedWorkStepTypes;
+    WidgetResultContent<WidgetType::processSelector> initialValue;
+
+    template <class Archive>
+    void serialize(Archive& ar)
+    {
+        ar(cereal::make_nvp("processTable", processTable),
+           cereal::make_nvp("supportedWorkStepTypes", supportedWorkStepTypes),
+           cereal::make_nvp("initialValue", initialValue));
     }
 };
 
