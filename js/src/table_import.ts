@@ -1,13 +1,23 @@
 // Turning loosely typed rows (spreadsheet CSV, JSON arrays, older table
 // forms) into valid rows of a table type: columns are found by member name or
-// an older alias, and each cell is parsed by its member's type.
+// an older alias, and each cell is parsed by its member's type. With a user
+// at hand, rows that stay incomplete are completed in a form dialog, and the
+// interactive imports from files and from a table server end here.
 
-import type { TableType } from "qrc:/js/lib/generated/enum.js";
+import type { FormWidgetType, MessageBoxType, TableType } from "qrc:/js/lib/generated/enum.js";
 import { ProcessType, TableType as TableTypes } from "qrc:/js/lib/generated/enum.js";
-import type { AnyTable } from "qrc:/js/lib/generated/typeguard.js";
-import { isTableType } from "qrc:/js/lib/generated/typeguard.js";
+import type { AnyTable, FormRowConfig, FormWidgetConfig, StringIndexedInterface } from "qrc:/js/lib/generated/typeguard.js";
+import {
+    isProcessType,
+    isTableType,
+    isWidgetResultFileDialog,
+    isWidgetResultFormEditor,
+    isWidgetResultMessageBox,
+} from "qrc:/js/lib/generated/typeguard.js";
+import { getSettingOrDefault } from "qrc:/js/lib/settings_table.js";
 import type { TableRowTypeMap } from "qrc:/js/lib/table_utils.js";
-import { rowGuards } from "qrc:/js/lib/table_utils.js";
+import { getTable, rowGuards } from "qrc:/js/lib/table_utils.js";
+import { isString, parseCsv, parseJson, readSetting, writeSetting } from "qrc:/js/lib/utils.js";
 
 // How a cell of a member is read.
 export type MemberKind = "string" | "decimal" | "integer" | "boolean" | "processType";
@@ -240,8 +250,9 @@ function buildRow(type: TableType, input: object): { [member: string]: unknown }
 }
 
 // The table with every row made valid, or undefined as soon as one row
-// cannot be: a table is taken whole or not at all.
-export function convertToAnyTable(potentialTable: PotentialAnyTable): AnyTable | undefined {
+// cannot be: a table is taken whole or not at all. With interaction, a row
+// that parsing leaves incomplete is shown to the user for completion.
+export function convertToAnyTable(potentialTable: PotentialAnyTable, interactive = false): AnyTable | undefined {
     const type = potentialTable.type;
     const guard = rowGuards[type] as (value: unknown) => boolean;
     const rows: unknown[] = [];
@@ -251,10 +262,379 @@ export function convertToAnyTable(potentialTable: PotentialAnyTable): AnyTable |
             continue;
         }
         const row = buildRow(type, input);
-        if (!guard(row)) {
+        if (guard(row)) {
+            rows.push(row);
+            continue;
+        }
+        const completed = interactive ? completeRow(type, row) : undefined;
+        if (completed === undefined || !guard(completed)) {
             return undefined;
         }
-        rows.push(row);
+        rows.push(completed);
     }
     return { type, content: rows } as AnyTable;
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs
+
+function formRow(key: string, name: string, type: FormWidgetType, content: FormWidgetConfig["content"]): FormRowConfig {
+    return { key, name, config: { type, content } };
+}
+
+function labelRow(key: string, text: string): FormRowConfig {
+    return formRow(key, key, "label", { initialValue: text });
+}
+
+interface DropDownEntry {
+    id: string;
+    text: string;
+}
+
+function dropDownRow(key: string, name: string, entries: DropDownEntry[]): FormRowConfig {
+    return formRow(key, name, "dropDown", { initialValue: entries.length === 0 ? "" : entries[0].id, entries });
+}
+
+// A form answer carries the values by row key; undefined when nobody answers.
+function showFormWidget(rows: FormRowConfig[]): StringIndexedInterface | undefined {
+    const result = kelo.ui.show({ type: "formEditor", content: { rows } });
+    if (result === undefined || result === null) {
+        return undefined;
+    }
+    const answer = result as { type?: unknown; content?: unknown };
+    if (answer.type !== "formEditor" || !isWidgetResultFormEditor(answer.content)) {
+        return kelo.throwError("Return value invalid");
+    }
+    return answer.content.values;
+}
+
+function showMessage(type: MessageBoxType, title: string, text: string): void {
+    const result = kelo.ui.show({ type: "messageBox", content: { type, title, text } });
+    if (result === undefined || result === null) {
+        return;
+    }
+    const answer = result as { type?: unknown; content?: unknown };
+    if (answer.type !== "messageBox" || !isWidgetResultMessageBox(answer.content)) {
+        kelo.throwError("Value invalid");
+    }
+}
+
+// The chosen paths; none when the user cancels.
+function getOpenFilePaths(title: string, defaultPath: string, filter: string): string[] {
+    const result = kelo.ui.show({ type: "fileDialog", content: { type: "openFiles", title, defaultPath, filter } });
+    if (result === undefined || result === null) {
+        return [];
+    }
+    const answer = result as { type?: unknown; content?: unknown };
+    if (answer.type !== "fileDialog" || !isWidgetResultFileDialog(answer.content)) {
+        return kelo.throwError("Dialog result invalid");
+    }
+    return answer.content.paths;
+}
+
+// ---------------------------------------------------------------------------
+// Completing a row
+
+// The table whose rows a member names. The two mapping tables are where the
+// cutting and bending material ids are made up, so there they are typed in.
+const referencedTables: { readonly [member: string]: TableType } = {
+    sheetMaterialId: "sheetMaterial",
+    sheetCuttingMaterialId: "sheetCuttingMaterial",
+    sheetBendingMaterialId: "sheetBendingMaterial",
+    laserSheetCuttingGasId: "laserSheetCuttingGas",
+    packagingId: "packaging",
+    processId: "process",
+    sheetId: "sheet",
+    upperDieGroupId: "upperDieGroup",
+    lowerDieGroupId: "lowerDieGroup",
+    upperDieId: "upperDie",
+    lowerDieId: "lowerDie",
+    screwThreadId: "screwThread",
+    tubeMaterialId: "tubeMaterial",
+    tubeProfileId: "tubeProfile",
+    tubeSpecificationId: "tubeSpecification",
+    tubeCuttingProcessId: "tubeCuttingProcess",
+    tubeId: "tube",
+    automaticMechanicalDeburringMaterialId: "automaticMechanicalDeburringMaterial",
+};
+
+function referencedTable(type: TableType, member: string): TableType | undefined {
+    if ((type === "sheetCuttingMaterialMapping" && member === "sheetCuttingMaterialId")
+        || (type === "sheetBendingMaterialMapping" && member === "sheetBendingMaterialId")) {
+        return undefined;
+    }
+    return hasOwn(referencedTables, member) ? referencedTables[member] : undefined;
+}
+
+type DialogKind = MemberKind | "reference";
+
+function dialogKind(type: TableType, member: string): DialogKind {
+    if (referencedTable(type, member) !== undefined) {
+        return "reference";
+    }
+    return (rowDescriptions[type] as { readonly [member: string]: MemberKind })[member];
+}
+
+function expecting(what: string): never {
+    return kelo.throwError("Expecting " + what);
+}
+
+function stringDialogRow(member: string, value: unknown): FormRowConfig {
+    if (value === undefined) {
+        return formRow(member, member, "lineEdit", { initialValue: "" });
+    }
+    return isString(value) ? labelRow(member, value) : expecting("undefined or string");
+}
+
+function numberDialogRow(member: string, value: unknown, decimals: number, min: number, max: number): FormRowConfig {
+    if (value === undefined) {
+        return formRow(member, member, "spinBox", { initialValue: 0, min, max, decimals });
+    }
+    return typeof value === "number" ? labelRow(member, value.toFixed(decimals)) : expecting("undefined or number");
+}
+
+function booleanDialogRow(member: string, value: unknown): FormRowConfig {
+    if (value === undefined) {
+        return formRow(member, member, "checkBox", { initialValue: true });
+    }
+    return typeof value === "boolean" ? labelRow(member, value ? "true" : "false") : expecting("undefined or boolean");
+}
+
+function processTypeDialogRow(member: string, value: unknown): FormRowConfig {
+    if (value === undefined) {
+        return dropDownRow(member, member, Array.from(ProcessType).map((entry) => ({ id: entry, text: entry })));
+    }
+    return isString(value) ? labelRow(member, value) : expecting("undefined or string");
+}
+
+// Rows of materials are named by their id only.
+function referenceEntry(table: TableType, row: object): DropDownEntry {
+    const cells = row as { [member: string]: unknown };
+    const idMember = table === "automaticMechanicalDeburringMaterial" ? "automaticMechanicalDeburringMaterialId" : "identifier";
+    const textMember = table === "automaticMechanicalDeburringMaterial" ? idMember : "name";
+    return { id: String(cells[idMember]), text: String(cells[textMember]) };
+}
+
+function referenceDialogRow(member: string, value: unknown, table: TableType): FormRowConfig {
+    if (value === undefined) {
+        const rows = getTable(table) as readonly object[];
+        return dropDownRow(member, member, rows.map((row) => referenceEntry(table, row)));
+    }
+    return isString(value) ? labelRow(member, value) : expecting("undefiend or StringIndexedInterface");
+}
+
+// One dialog row per member of the type, in member order: what parsing found
+// is shown, what is missing is asked for.
+export function createCompletionRows(type: TableType, row: { readonly [member: string]: unknown }): FormRowConfig[] {
+    return memberNames(type).map((member) => {
+        const value = row[member];
+        switch (dialogKind(type, member)) {
+        case "string":
+            return stringDialogRow(member, value);
+        case "decimal":
+            return numberDialogRow(member, value, 3, -Number.MAX_VALUE, Number.MAX_VALUE);
+        case "integer":
+            return numberDialogRow(member, value, 0, Number.MIN_SAFE_INTEGER, Number.MAX_SAFE_INTEGER);
+        case "boolean":
+            return booleanDialogRow(member, value);
+        case "processType":
+            return processTypeDialogRow(member, value);
+        case "reference":
+            return referenceDialogRow(member, value, referencedTable(type, member) as TableType);
+        }
+    });
+}
+
+function typeInvalid(): never {
+    return kelo.throwError("Type invalid");
+}
+
+function extractString(value: unknown): string {
+    return isString(value) ? value : typeInvalid();
+}
+
+function extractBoolean(value: unknown): boolean {
+    return typeof value === "boolean" ? value : typeInvalid();
+}
+
+const extractors: { readonly [K in DialogKind]: (value: unknown) => unknown } = {
+    string: extractString,
+    decimal: (value) => (typeof value === "number" ? value : typeInvalid()),
+    integer: (value) => (typeof value === "number" && Number.isInteger(value) ? value : typeInvalid()),
+    boolean: extractBoolean,
+    processType: (value) => (isProcessType(value) ? value : typeInvalid()),
+    reference: extractString,
+};
+
+// The row with its missing members taken from the user's answer; undefined
+// when the user cancels.
+function completeRow(type: TableType, row: { [member: string]: unknown }): { [member: string]: unknown } | undefined {
+    const values = showFormWidget(createCompletionRows(type, row));
+    if (values === undefined) {
+        return undefined;
+    }
+    const answer = values as { [key: string]: unknown };
+    const completed: { [member: string]: unknown } = {};
+    for (const member of memberNames(type)) {
+        completed[member] = row[member] !== undefined ? row[member] : extractors[dialogKind(type, member)](answer[member]);
+    }
+    return completed;
+}
+
+// ---------------------------------------------------------------------------
+// Interactive imports
+
+const filesDirSettingKey = "table_io_files_dir_path";
+const serverUrlSettingKey = "table_io_server_url";
+
+function isArrayOfObjects(value: unknown): value is object[] {
+    return Array.isArray(value) && value.every((row) => typeof row === "object" && row !== null && !Array.isArray(row));
+}
+
+// The type a file holds: by its name, else as the user picks it; undefined
+// when the user cancels.
+function chooseTableType(path: string): TableType | undefined {
+    const known = tableTypeOfFileName(path);
+    if (known !== undefined) {
+        return known;
+    }
+    const types = Array.from(TableTypes).filter((type) => type !== "setting");
+    const name = kelo.util.translate("table_type_of_file:") + " \"" + path + "\"";
+    const values = showFormWidget([dropDownRow("type", name, types.map((type) => ({ id: type, text: kelo.tables.name(type) })))]);
+    if (values === undefined) {
+        return undefined;
+    }
+    const type = (values as { [key: string]: unknown }).type;
+    return isTableType(type) && type !== "setting" ? type : typeInvalid();
+}
+
+function importFiles(filter: string, parse: (type: TableType, text: string) => object[] | undefined): void {
+    const title = kelo.util.translate("table_import_file_selection");
+    const paths = getOpenFilePaths(title, readSetting(filesDirSettingKey, "", isString), filter);
+    if (paths.length === 0) {
+        return;
+    }
+    const slash = paths[0].lastIndexOf("/");
+    writeSetting(filesDirSettingKey, slash > 0 ? paths[0].slice(0, slash) : slash === 0 ? "/" : "");
+    const tables: PotentialAnyTable[] = [];
+    for (const path of paths) {
+        const data = kelo.io.fs.readFile(path);
+        if (data === undefined) {
+            kelo.util.warn("Cannot read file: " + path);
+            continue;
+        }
+        const type = chooseTableType(path);
+        if (type === undefined) {
+            continue;
+        }
+        const content = parse(type, kelo.util.arrayBufferToString(data));
+        if (content !== undefined && content.length > 0) {
+            tables.push({ type, content });
+        }
+    }
+    importTables(tables);
+}
+
+export function importJsonTables(): void {
+    importFiles("*.json *.JSON", (type, text) => {
+        const table = kelo.tables.parseJson(type, text);
+        return table !== undefined ? table.content : parseJson(text, isArrayOfObjects);
+    });
+}
+
+export function importCsvTables(): void {
+    const locale = getSettingOrDefault("csvLocale");
+    importFiles("*.csv *.CSV", (_type, text) => parseCsv(text, locale));
+}
+
+// Every name of every type is asked for; the first reply that arrives
+// without error stands for its type.
+export function importTablesFromHttpServer(): void {
+    const label = kelo.util.translate("table_import_from_server");
+    const values = showFormWidget([formRow("url", label, "lineEdit", { initialValue: readSetting(serverUrlSettingKey, "", isString) })]);
+    if (values === undefined) {
+        return;
+    }
+    const url = extractString((values as { [key: string]: unknown }).url);
+    writeSetting(serverUrlSettingKey, url);
+    const base = url.endsWith("/") ? url : url + "/";
+    const tables: PotentialAnyTable[] = [];
+    for (const type of TableTypes) {
+        let body: ArrayBuffer | undefined;
+        for (const name of tableTypeNames(type)) {
+            const reply = kelo.io.net.http.get(base + name);
+            if (body === undefined && reply.errorCode === 0) {
+                body = reply.data;
+            }
+        }
+        if (body === undefined) {
+            continue;
+        }
+        const content = parseJson(kelo.util.arrayBufferToString(body), isArrayOfObjects);
+        if (content === undefined) {
+            kelo.util.warn("Table server reply is no array of objects: " + base + type);
+            continue;
+        }
+        tables.push({ type, content });
+    }
+    importTables(tables);
+}
+
+// Converts, lets the user confirm, and sets the tables. Both questions come
+// before any change, so that cancelling either leaves the tables as they were.
+function importTables(potentialTables: readonly PotentialAnyTable[]): void {
+    const tables: AnyTable[] = [];
+    for (const potentialTable of potentialTables) {
+        const table = convertToAnyTable(potentialTable, true);
+        if (table === undefined) {
+            continue;
+        }
+        // A later table of a type replaces an earlier one, as setting both would.
+        const index = tables.findIndex((entry) => entry.type === table.type);
+        if (index >= 0) {
+            tables.splice(index, 1);
+        }
+        tables.push(table);
+    }
+    if (tables.length === 0) {
+        showMessage("error", kelo.util.translate("table_import_error"), kelo.util.translate("no_valid_table_found"));
+        return;
+    }
+
+    const question = formRow("question", kelo.util.translate("import_tables"), "label",
+        { initialValue: kelo.util.translate("import_following_tables?") });
+    const confirmation = showFormWidget([question]
+        .concat(tables.map((table) => formRow(table.type, kelo.tables.name(table.type), "checkBox", { initialValue: true }))));
+    if (confirmation === undefined) {
+        return;
+    }
+    const checked = confirmation as { [key: string]: unknown };
+    const chosen = tables.filter((table) => extractBoolean(checked[table.type]));
+    if (chosen.length === 0) {
+        return;
+    }
+    const externalAnswer = showFormWidget([
+        formRow("external", kelo.util.translate("set_as_external_table(s)?"), "checkBox", { initialValue: true }),
+    ]);
+    if (externalAnswer === undefined) {
+        return;
+    }
+    const external = extractBoolean((externalAnswer as { [key: string]: unknown }).external);
+
+    for (const table of chosen) {
+        kelo.tables.removeExternalTable(table.type);
+    }
+    if (external) {
+        for (const table of chosen) {
+            kelo.tables.setExternalTable(table);
+        }
+    } else {
+        for (const table of chosen) {
+            kelo.tables.setInternalTable(table);
+        }
+        kelo.tables.commit();
+    }
+    if (kelo.tables.findErrors().length !== 0) {
+        showMessage("warning", kelo.util.translate("tables_inconsistent_title"), kelo.util.translate("tables_inconsistent_text."));
+    }
 }

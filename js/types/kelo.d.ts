@@ -68,6 +68,18 @@ declare namespace kelo {
             function read(key: string): string | undefined;
             function write(key: string, value: string): void;
         }
+        namespace net {
+            namespace http {
+                // errorCode is the network error of the finished reply, 0 on success.
+                function get(url: string): { errorCode: number; data: ArrayBuffer };
+            }
+        }
+    }
+
+    namespace ui {
+        // The answer is a WidgetResult, or undefined when nobody answers or the
+        // user cancels; callers check its form before they rely on it.
+        function show(config: import("../lib/generated/typeguard.js").WidgetConfig): unknown;
     }
 
     namespace locale {

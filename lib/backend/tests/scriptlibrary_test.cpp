@@ -1,8 +1,13 @@
 // The pure functions of the script library, run in the JavaScript engine the
 // program uses. The native script objects they call (warnings, settings,
 // locale, CSV splitting) stand in as a small script object that records what
-// it is given, so each case sees exactly the library's own logic.
+// it is given, so each case sees exactly the library's own logic. The
+// interactive table import is checked in the same way, with the user's answers
+// canned, and against the program's own reading of its dialogs.
 #include "resourcetrees.h"
+#include "scriptengine.h"
+#include "scriptenginetesting.h"
+#include "scripting/widgetconfigloader.h"
 
 #include <QJSEngine>
 
@@ -123,5 +128,46 @@ INSTANTIATE_TEST_SUITE_P(TableSynchronisation, ScriptLibraryTest,
     ::testing::ValuesIn(groups("dbsync_cases", { "preconditions", "filesReplaceTablesAndAreCommitted",
         "aBadFileChangesNothing", "tablesThatDoNotFitTogetherAreRolledBack" })),
     caseName);
+
+INSTANTIATE_TEST_SUITE_P(InteractiveTableImport, ScriptLibraryTest,
+    ::testing::ValuesIn(groups("table_import_cases", { "completionDialogRows", "interactiveConversion", "fileImport",
+        "csvImport", "serverImport" })),
+    caseName);
+
+// The dialogs of the table import go to ui.show: each must be a configuration
+// that the program reads, or the import would end at its first question.
+TEST(InteractiveTableImportDialogs, AreConfigurationsTheProgramReads)
+{
+    kelo::initResourceTrees();
+    QJSEngine engine;
+    engine.globalObject().setProperty("kelo", engine.evaluate(rootStandIn));
+    const QJSValue cases = engine.importModule(QStringLiteral(":/js/kelo_script_tests/table_import_cases.js"));
+    ASSERT_FALSE(cases.isError()) << cases.toString().toStdString();
+    const QJSValue configs = cases.property("dialogConfigurations").call();
+    ASSERT_FALSE(configs.isError()) << configs.toString().toStdString();
+    const QVariantList list = configs.toVariant().toList();
+    // File dialog, type question, three completions, confirmation, external
+    // question, warning; the server address and the error box.
+    ASSERT_EQ(list.size(), 10);
+    for (const QVariant& config : list) {
+        const QString type = config.toMap().value("type").toString();
+        EXPECT_NO_THROW(kelo::backend::detail::widgetConfigFromQVariant(nullptr, config)) << type.toStdString();
+    }
+}
+
+// In this program nobody answers ui.show: every interactive import on the
+// real engine ends quietly at its first question and changes nothing.
+TEST(InteractiveTableImportDialogs, NobodyAnswersOnTheRealEngine)
+{
+    kelo::backend::MainScriptEngine engine { false, false, {}, std::nullopt };
+    int commits = 0;
+    QObject::connect(&engine, &kelo::backend::ScriptEngineBase::setDatabaseTables,
+        [&commits](const kelo::rowapi::AnyTables&) { ++commits; });
+    for (const char* function : { "importJsonTables", "importCsvTables", "importTablesFromHttpServer" }) {
+        const kelo::ScriptResult result = engine.runScriptModule("t", ":/js/src/table_import.js", function, {});
+        EXPECT_EQ(result.type, kelo::ScriptResult::Type::Success) << function << ": " << result.error.toStdString();
+    }
+    EXPECT_EQ(commits, 0);
+}
 
 } // namespace
