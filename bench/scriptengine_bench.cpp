@@ -2,6 +2,7 @@
 // runScriptModule, as the server makes them per request; script text runs as
 // the shell makes them; and the cost of a module's first import in a fresh
 // engine.
+#include "qtbenchmarkmain.h"
 #include "scriptengine.h"
 
 #include <QCoreApplication>
@@ -124,12 +125,5 @@ BENCHMARK(BM_FirstImportEmbeddedTree)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksInQtApplication(argc, argv);
 }

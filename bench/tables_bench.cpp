@@ -1,6 +1,7 @@
 // The tables script object: reading the largest default table as a script
 // value against the script's own JSON.parse of its JSON text, and the
 // consistency checks over all 57 default tables.
+#include "qtbenchmarkmain.h"
 #include "scriptengine.h"
 
 #include <QCoreApplication>
@@ -82,12 +83,5 @@ BENCHMARK(BM_FindErrorsOverDefaultTables)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksInQtApplication(argc, argv);
 }

@@ -17,10 +17,10 @@
 #include "scripting/archiveconfigurations.h"
 #include "scripting/conversionexception.h"
 #include "scripting/fromqvariant.h"
+#include "scripting/toqvariant.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QJSValue>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -41,11 +41,6 @@ using kelo::rowapi::AnyTable;
 using kelo::rowapi::AnyTables;
 using kelo::rowapi::Type;
 
-QVariant plainValue(const QVariant& value)
-{
-    return value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
-}
-
 Type typeArgument(const QVariant& value)
 {
     return detail::fromQVariant<Type>(value);
@@ -55,7 +50,7 @@ Type typeArgument(const QVariant& value)
 // a text would be read as its UTF-8 bytes.
 QByteArray bytesArgument(const QVariant& value)
 {
-    const QVariant plain = plainValue(value);
+    const QVariant plain = detail::plainScriptValue(value);
     if (plain.userType() != QMetaType::QByteArray) {
         throw detail::ConversionException(typeid(QByteArray));
     }
@@ -69,7 +64,7 @@ QString textArgument(const QVariant& value)
 
 AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer)
 {
-    const QVariant plain = plainValue(value);
+    const QVariant plain = detail::plainScriptValue(value);
     if (plain.userType() != QMetaType::QVariantMap) {
         throw detail::ConversionException(typeid(AnyTable));
     }
@@ -84,17 +79,6 @@ AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer)
 Type typeOf(const AnyTable& table)
 {
     return static_cast<Type>(table.index());
-}
-
-template <class T> QVariant scriptValue(const T& value)
-{
-    QVariant result;
-    detail::ConstReferencer referencer;
-    {
-        ConstRef<nkqtbase::QVariantOutputArchive> ar(result, &referencer);
-        ar(value);
-    }
-    return result;
 }
 
 AnyTable emptyTable(Type type)
@@ -210,12 +194,12 @@ AnyTable JsTables::effectiveTable(Type type) const
 
 QVariant JsTables::get(const QVariant& type)
 {
-    return invoke("get", [&] { return scriptValue(effectiveTable(typeArgument(type))); });
+    return invoke("get", [&] { return detail::toQVariant(effectiveTable(typeArgument(type))); });
 }
 
 QVariant JsTables::getDefault(const QVariant& type)
 {
-    return invoke("getDefault", [&] { return scriptValue(kelo::defaultTable(typeArgument(type))); });
+    return invoke("getDefault", [&] { return detail::toQVariant(kelo::defaultTable(typeArgument(type))); });
 }
 
 QVariant JsTables::setInternalTable(const QVariant& table)
@@ -307,7 +291,7 @@ QVariant JsTables::deserialize(const QVariant& bytes)
         QVariantList result;
         result.reserve(static_cast<int>(tables->size()));
         for (const AnyTable& table : *tables) {
-            result.push_back(scriptValue(table));
+            result.push_back(detail::toQVariant(table));
         }
         return QVariant(result);
     });
@@ -453,7 +437,7 @@ QVariant JsTables::parseJson(const QVariant& type, const QVariant& json)
         // The text converts first: with both arguments bad, its failure is the one reported.
         const QString text = textArgument(json);
         const auto table = kelo::tableFromJson(typeArgument(type), text);
-        return table ? scriptValue(*table) : QVariant();
+        return table ? detail::toQVariant(*table) : QVariant();
     });
 }
 

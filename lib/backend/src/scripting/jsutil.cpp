@@ -2,6 +2,7 @@
 
 #include "scripting/csvreader.h"
 #include "scripting/fromqvariant.h"
+#include "scripting/toqvariant.h"
 #include "scripting/handlekeys.h"
 #include "scripting/jsontoxml.h"
 #include "scripting/jsutiltranslation.h"
@@ -26,29 +27,6 @@ constexpr int maxFractionDigits = 1074;
 // that for the bytes that follow is damaged, and Qt would allocate the
 // promised size before finding out.
 constexpr std::uint64_t maxInflationRatio = 1033;
-
-QVariant bytes(const QByteArray& data)
-{
-    return QVariant(data);
-}
-
-QVariant rowsOrUndefined(const std::optional<std::vector<std::vector<QString>>>& rows)
-{
-    if (!rows) {
-        return QVariant();
-    }
-    QVariantList result;
-    result.reserve(static_cast<int>(rows->size()));
-    for (const std::vector<QString>& row : *rows) {
-        QVariantList fields;
-        fields.reserve(static_cast<int>(row.size()));
-        for (const QString& field : row) {
-            fields.append(field);
-        }
-        result.append(QVariant(fields));
-    }
-    return QVariant(result);
-}
 
 QString fromUtf8(const std::string& text)
 {
@@ -92,12 +70,12 @@ QVariant JsUtil::toXml(const QVariant& json)
 
 QVariant JsUtil::toBase64(const QVariant& data)
 {
-    return invoke("toBase64", [&] { return bytes(detail::fromQVariant<QByteArray>(data).toBase64()); });
+    return invoke("toBase64", [&] { return detail::toQVariant(detail::fromQVariant<QByteArray>(data).toBase64()); });
 }
 
 QVariant JsUtil::fromBase64(const QVariant& data)
 {
-    return invoke("fromBase64", [&] { return bytes(QByteArray::fromBase64(detail::fromQVariant<QByteArray>(data))); });
+    return invoke("fromBase64", [&] { return detail::toQVariant(QByteArray::fromBase64(detail::fromQVariant<QByteArray>(data))); });
 }
 
 QVariant JsUtil::arrayBufferToString(const QVariant& data)
@@ -108,22 +86,22 @@ QVariant JsUtil::arrayBufferToString(const QVariant& data)
 
 QVariant JsUtil::stringToArrayBuffer(const QVariant& data)
 {
-    return invoke("stringToArrayBuffer", [&] { return bytes(detail::fromQVariant<QString>(data).toUtf8()); });
+    return invoke("stringToArrayBuffer", [&] { return detail::toQVariant(detail::fromQVariant<QString>(data).toUtf8()); });
 }
 
 QVariant JsUtil::stringToLatin1(const QVariant& data)
 {
-    return invoke("stringToLatin1", [&] { return bytes(detail::fromQVariant<QString>(data).toLatin1()); });
+    return invoke("stringToLatin1", [&] { return detail::toQVariant(detail::fromQVariant<QString>(data).toLatin1()); });
 }
 
 QVariant JsUtil::compress(const QVariant& data)
 {
-    return invoke("compress", [&] { return bytes(qCompress(detail::fromQVariant<QByteArray>(data), -1)); });
+    return invoke("compress", [&] { return detail::toQVariant(qCompress(detail::fromQVariant<QByteArray>(data), -1)); });
 }
 
 QVariant JsUtil::uncompress(const QVariant& data)
 {
-    return invoke("uncompress", [&] { return bytes(uncompressImpl(detail::fromQVariant<QByteArray>(data))); });
+    return invoke("uncompress", [&] { return detail::toQVariant(uncompressImpl(detail::fromQVariant<QByteArray>(data))); });
 }
 
 QVariant JsUtil::toKey(const QVariant& object)
@@ -186,7 +164,7 @@ QVariant JsUtil::parseCsv(const QVariant& input, const QVariant& delimiter)
 {
     return invoke("parseCsv", [&] {
         const QString d = detail::fromQVariant<QString>(delimiter);
-        return rowsOrUndefined(parseCsvImpl(detail::fromQVariant<QString>(input), d));
+        return detail::toQVariant(parseCsvImpl(detail::fromQVariant<QString>(input), d));
     });
 }
 
