@@ -10,6 +10,7 @@
 #include "resourcetrees.h"
 #include "returncode.h"
 #include "startupoptions.h"
+#include "tablecache.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -77,6 +78,8 @@ int main(int argc, char* argv[])
 
     if (parser->isSet(kelo::cli::resetOption())) {
         nkqtbase::resetSettings();
+        // The cache data lives in a file of its own, beside the settings.
+        kelo::backend::removeTableCacheData();
     }
 
     const bool multiThreaded = !parser->isSet(kelo::cli::syncOption());
