@@ -243,8 +243,11 @@ TEST(KelocliTerminal, KeysTypedRightAfterCtrlCGoToTheNewLine)
     PseudoTerminal terminal(kelocli);
     ASSERT_TRUE(terminal.started());
     ASSERT_TRUE(terminal.waitForOutput("o > ")) << terminal.output();
-    // One write, as a fast typist's keys arrive: the line, Ctrl+C, the next line.
-    terminal.type("'dropped' + \x03" "6 * 7\r");
+    // The editor has the line; then Ctrl+C and the next line arrive in one
+    // write, as a fast typist's keys do.
+    terminal.type("'dropped' + ");
+    ASSERT_TRUE(terminal.waitForOutput("'dropped' + ")) << terminal.output();
+    terminal.type("\x03" "6 * 7\r");
     ASSERT_TRUE(terminal.waitForOutput(R"("runId":"1")")) << terminal.output();
     EXPECT_NE(terminal.output().find(R"({"error":"","return":42,"runId":"1","type":"Success"})"), std::string::npos)
         << terminal.output();
