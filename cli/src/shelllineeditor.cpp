@@ -242,7 +242,7 @@ void ShellLineEditor::ensureEditor()
     // edited. Only in the byte stream is Ctrl+C ordered with the keys typed
     // around it: a signal may be handled after the keys that followed it were
     // read, and they would be dropped with the line.
-    el_set(m_editor, EL_SETTY, "setty", "-d", "-isig", nullptr);
+    el_set(m_editor, EL_SETTY, "-d", "-isig", nullptr);
 }
 
 ShellLineEditor::ReadResult ShellLineEditor::readConsoleLine()

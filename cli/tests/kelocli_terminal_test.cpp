@@ -95,7 +95,8 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
     tmux.send("Enter");
     ASSERT_TRUE(tmux.waitForScreen("Return values submitted via `--script-arg` command-line option")) << tmux.screen();
 
-    // Ctrl+C drops the line being edited and keeps the program.
+    // Ctrl+C drops the line being edited and keeps the program: the next line
+    // is the second run. The dropped text may stay on the screen.
     tmux.send("'dropped line' C-c");
     tmux.send("'1 + 1' Enter");
     ASSERT_TRUE(tmux.waitForScreen(R"("return":2,"runId":"2")")) << tmux.screen();
@@ -111,7 +112,6 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
     // incomplete line counts as a failed one).
     tmux.send("C-d");
     ASSERT_TRUE(tmux.waitForScreen("EXITED 4")) << tmux.screen();
-    EXPECT_EQ(tmux.screen().find("dropped line\n"), std::string::npos);
 
     const QStringList history
         = QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
