@@ -3,9 +3,10 @@
 // thickness that the table covers. The measured table is not available here;
 // the rows follow the usual air-bending model instead (resulting inner radius
 // from the die opening, sharp deduction from the bend allowance of DIN 6935)
-// and keep the table's shape: 531 combinations, 11,029 rows, a row at 90
-// degrees in every combination, 288 combinations that end at 180 degrees, and
-// the rows that other parts of the program rely on.
+// and keep the table's shape: 531 combinations, 11,029 rows, 1 to 71 rows per
+// combination and most often 17 to 23, a row at 90 degrees in every
+// combination, 288 combinations that end at 180 degrees, and the rows that
+// other parts of the program rely on.
 //
 // Usage: bend_deductions_generator <output file>
 
