@@ -2,15 +2,15 @@
 // complete) with every default table in the embedded store, once fetching the
 // entries and once from the table cache; and the cache read with a 4 MiB table
 // on the pool while a timer of the backend thread keeps firing.
-#include "database.h"
-#include "localstorageclient.h"
-#include "metatypes.h"
-#include "resourcetrees.h"
-#include "tablecache.h"
+#include <kelo/storage/database.h>
+#include <kelo/storage/localstorageclient.h>
+#include <kelo/backend/metatypes.h>
+#include <kelo/js/resourcetrees.h>
+#include <kelo/storage/tablecache.h>
 
-#include "data/usertables/defaults/defaulttable.h"
-#include "data/usertables/tableblob.h"
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tablekeys.h>
 
 #include <QCoreApplication>
 #include <QDir>

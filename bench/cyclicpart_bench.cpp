@@ -4,8 +4,8 @@
 // random. One iteration is cyclicPart and the split of its result into
 // component views.
 
-#include "nkgraph/cyclicpart.h"
-#include "nkgraph/graph.h"
+#include <nkcore/nkgraph/cyclicpart.h>
+#include <nkcore/nkgraph/graph.h>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Costs of the nesting engine's worker pool: the fixed price of one batch, and
 // how a CPU-bound job scales with the number of workers.
 
-#include "nkstd/pooled/pool.h"
+#include <nkcore/nkstd/pooled/pool.h>
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // the way (a list copied per element, a map per member) makes the cost grow
 // faster than the row count, so the count is varied.
 
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "nkqtbase/qvariantoutputarchive.h"
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
-#include "nkenum/nkenum.h"
+#include <nkcore/nkenum/nkenum.h>
 
 #include <QString>
 #include <QVariant>

@@ -1,8 +1,8 @@
 // The consistency run over all default tables, and with a large table beside
 // them: once without collisions, once with one duplicated row.
-#include "data/usertables/defaults/defaulttable.h"
-#include "data/usertables/tablechecks.h"
-#include "resourcetrees.h"
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/base/data/usertables/tablechecks.h>
+#include <kelo/js/resourcetrees.h>
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>

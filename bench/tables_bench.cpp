@@ -2,7 +2,7 @@
 // value against the script's own JSON.parse of its JSON text, and the
 // consistency checks over all 57 default tables.
 #include "qtbenchmarkmain.h"
-#include "scriptengine.h"
+#include <kelo/scripting/scriptengine.h>
 
 #include <QCoreApplication>
 

@@ -2,9 +2,9 @@
 // and read back (the size a stored table may reach), and the JSON document of
 // tables of growing size, which must grow linearly.
 
-#include "data/usertables/anytable.h"
-#include "data/usertables/serializedtables.h"
-#include "data/usertables/tablejson.h"
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/serializedtables.h>
+#include <kelo/base/data/usertables/tablejson.h>
 
 #include <QString>
 

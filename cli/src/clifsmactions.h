@@ -4,7 +4,7 @@
 // outside the machine's data (signals, console output, the server). The
 // machine gets it injected, so its table runs without a backend.
 
-#include "scriptengineresult.h"
+#include <kelo/scripting/scriptengineresult.h>
 #include "serverscriptrequest.h"
 
 #include <QString>

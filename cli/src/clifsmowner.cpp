@@ -1,10 +1,10 @@
 #include "clifsmowner.h"
 
-#include "backendhandler.h"
+#include <kelo/backend/backendhandler.h>
 #include "clioptions.h"
 #include "fileserving.h"
 #include "inputlinehandler.h"
-#include "nkqtbase/objectthread.h"
+#include <nkqtbase/objectthread.h>
 #include "programversiontext.h"
 #include "scriptresultjson.h"
 #include "serverconnection.h"

@@ -1,7 +1,7 @@
 #include "inputlinehandler.h"
 
-#include "nkqtbase/settings.h"
-#include "scriptapihelp.h"
+#include <nkqtbase/settings.h>
+#include <kelo/scripting/scriptapihelp.h>
 #include "shelllineeditor.h"
 #include "shellprompt.h"
 

@@ -2,12 +2,12 @@
 // hands the run to CliFsmOwner.
 #include "clifsmowner.h"
 #include "clioptions.h"
-#include "metatypes.h"
-#include "nklog/nklog.h"
-#include "nkqtbase/settings.h"
+#include <kelo/backend/metatypes.h>
+#include <nkcore/nklog/nklog.h>
+#include <nkqtbase/settings.h>
 #include "processexit.h"
 #include "programversiontext.h"
-#include "resourcetrees.h"
+#include <kelo/js/resourcetrees.h>
 #include "returncode.h"
 #include "startupoptions.h"
 

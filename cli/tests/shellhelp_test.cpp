@@ -1,6 +1,6 @@
 // The help command, completion, hints and prompts of the shell, over a small
 // help list and over the real one.
-#include "scriptapihelp.h"
+#include <kelo/scripting/scriptapihelp.h>
 #include "shellcompletion.h"
 #include "shellhelp.h"
 #include "shelllineeditor.h"

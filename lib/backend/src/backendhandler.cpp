@@ -1,9 +1,9 @@
-#include "backendhandler.h"
+#include <kelo/backend/backendhandler.h>
 
-#include "database.h"
-#include "scripting/jstables.h"
+#include <kelo/storage/database.h>
+#include <kelo/scripting/jstables.h>
 
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
 
 #include <QMetaObject>
 

@@ -1,23 +1,23 @@
-#include "metatypes.h"
+#include <kelo/backend/metatypes.h>
 
-#include "accountdata.h"
-#include "clientversionerror.h"
-#include "databaseconfig.h"
-#include "databasepermissions.h"
-#include "dbstatemap.h"
-#include "logindatareply.h"
-#include "logindatarequest.h"
-#include "programversion.h"
-#include "scriptenginelocations.h"
-#include "scriptengineresult.h"
-#include "scriptenginesignaltypes.h"
-#include "storageclient.h"
+#include <kelo/storage/accountdata.h>
+#include <kelo/storage/clientversionerror.h>
+#include <kelo/storage/databaseconfig.h>
+#include <kelo/base/data/usertables/databasepermissions.h>
+#include <kelo/base/data/usertables/dbstatemap.h>
+#include <kelo/storage/logindatareply.h>
+#include <kelo/storage/logindatarequest.h>
+#include <kelo/base/programversion.h>
+#include <kelo/scripting/scriptenginelocations.h>
+#include <kelo/scripting/scriptengineresult.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
+#include <kelo/storage/storageclient.h>
 
-#include "cam/worksteptype.h"
-#include "data/usertables/anytable.h"
-#include "documentgraph/graphnodeprocessingstate.h"
-#include "documentgraph/processtype.h"
-#include "nklog/message.h"
+#include <kelo/base/cam/worksteptype.h>
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/documentgraph/graphnodeprocessingstate.h>
+#include <kelo/base/documentgraph/processtype.h>
+#include <nkcore/nklog/message.h>
 
 #include <QByteArray>
 #include <QMetaType>
@@ -28,7 +28,7 @@
 #include <optional>
 #include <utility>
 
-#include "nkstd/vector.h"
+#include <nkcore/nkstd/vector.h>
 
 namespace kelo::backend {
 

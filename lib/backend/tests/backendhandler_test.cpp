@@ -1,12 +1,12 @@
 // The backend handler: run requests and results across the threads, the
 // Database's signals always after the current step, and the offline start.
-#include "backendhandler.h"
+#include <kelo/backend/backendhandler.h>
 #include "backendtesting.h"
-#include "database.h"
+#include <kelo/storage/database.h>
 #include "httpsstandin.h"
-#include "localstorageclient.h"
+#include <kelo/storage/localstorageclient.h>
 
-#include "nkqtbase/objectthread.h"
+#include <nkqtbase/objectthread.h>
 
 #include <QDir>
 #include <QSettings>

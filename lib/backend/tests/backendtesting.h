@@ -3,10 +3,11 @@
 // data folders, a passive storage client, a network access manager that
 // answers with canned replies, and a log of the Database's signals.
 
-#include "accountdata.h"
-#include "database.h"
-#include "metatypes.h"
-#include "storageclient.h"
+#include <kelo/storage/accountdata.h>
+#include <kelo/storage/database.h>
+#include <kelo/backend/metatypes.h>
+#include <kelo/storage/storageclient.h>
+#include <kelo/testing/isolatedenvironment.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -80,22 +81,8 @@ std::shared_ptr<Spy<std::decay_t<A>...>> spyOn(Sender* sender, void (Object::*si
 // Delivers everything queued so far in this thread, and what that queues in turn.
 void drainEvents();
 
-// Settings, data and cache folders of this test only, for the lifetime of the object.
-class IsolatedEnvironment {
-public:
-    IsolatedEnvironment();
-    ~IsolatedEnvironment();
-    IsolatedEnvironment(const IsolatedEnvironment&) = delete;
-    IsolatedEnvironment& operator=(const IsolatedEnvironment&) = delete;
-
-    QString path() const { return m_dir.path(); }
-    // Adopts the folders of an earlier run (one program run per process).
-    static void useFolders(const QString& root);
-
-private:
-    QTemporaryDir m_dir;
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
-};
+// The folders of this test only.
+using kelo::testing::IsolatedEnvironment;
 
 // Both registration routines, once per process.
 void registerTypesOnce();

@@ -1,10 +1,10 @@
 // The connection machine, row by row, against a passive storage client.
 #include "backendtesting.h"
-#include "connectionfsm.h"
-#include "databasefsm.h"
-#include "logcapture.h"
+#include <kelo/storage/connectionfsm.h>
+#include <kelo/storage/databasefsm.h>
+#include <kelo/testing/logcapture.h>
 
-#include "auxdata.h"
+#include <kelo/storage/auxdata.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The Database around its machines: the migration list, the type registry, the
 // intake of replies, requests and the refusal of uploads it cannot store.
-#include "auxdata.h"
+#include <kelo/storage/auxdata.h>
 #include "backendtesting.h"
-#include "connectionfsm.h"
-#include "databasefsm.h"
-#include "logcapture.h"
+#include <kelo/storage/connectionfsm.h>
+#include <kelo/storage/databasefsm.h>
+#include <kelo/testing/logcapture.h>
 
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/tablekeys.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,13 +1,13 @@
 // The database machine, row by row, against a passive storage client and
 // canned replies of the service.
-#include "auxdata.h"
+#include <kelo/storage/auxdata.h>
 #include "backendtesting.h"
-#include "connectionfsm.h"
-#include "databasefsm.h"
-#include "logcapture.h"
+#include <kelo/storage/connectionfsm.h>
+#include <kelo/storage/databasefsm.h>
+#include <kelo/testing/logcapture.h>
 
-#include "data/usertables/tableblob.h"
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tablekeys.h>
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The embedded local table store.
 #include "backendtesting.h"
-#include "localstorageclient.h"
-#include "logcapture.h"
+#include <kelo/storage/localstorageclient.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QDir>
 #include <QSqlDatabase>

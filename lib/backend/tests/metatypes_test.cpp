@@ -1,7 +1,7 @@
 // The registration of the types that cross threads.
-#include "backendhandler.h"
+#include <kelo/backend/backendhandler.h>
 #include "backendtesting.h"
-#include "database.h"
+#include <kelo/storage/database.h>
 
 #include <QMetaMethod>
 #include <QMetaType>

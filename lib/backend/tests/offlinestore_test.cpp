@@ -1,10 +1,10 @@
 // The program offline: the embedded store behind the unchanged machines, over
 // three program runs. Each run is a child process of this test executable.
 #include "backendtesting.h"
-#include "database.h"
-#include "localstorageclient.h"
+#include <kelo/storage/database.h>
+#include <kelo/storage/localstorageclient.h>
 
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/tablekeys.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The local table cache: its bytes, its checks and where it is kept.
 #include "backendtesting.h"
-#include "tablecache.h"
+#include <kelo/storage/tablecache.h>
 
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tableblobarchive.h"
-#include "data/usertables/tablekeys.h"
-#include "nkqtbase/settings.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tableblobarchive.h>
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <nkqtbase/settings.h>
 
 #include <cereal/types/variant.hpp>
 

@@ -2,15 +2,15 @@
 // certificate made at test time: pinned TLS, Basic authentication, the
 // Database's own requests and their fallbacks, and the remote storage client.
 #include "backendtesting.h"
-#include "connectionfsm.h"
-#include "databasefsm.h"
+#include <kelo/storage/connectionfsm.h>
+#include <kelo/storage/databasefsm.h>
 #include "httpsstandin.h"
-#include "logcapture.h"
-#include "remotestorageclient.h"
-#include "sslconfiguration.h"
+#include <kelo/testing/logcapture.h>
+#include <kelo/storage/remotestorageclient.h>
+#include <kelo/storage/sslconfiguration.h>
 
-#include "data/usertables/tableblob.h"
-#include "nkexception.h"
+#include <kelo/base/data/usertables/tableblob.h>
+#include <nkcore/nkexception.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

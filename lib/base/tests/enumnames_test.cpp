@@ -1,21 +1,21 @@
 // Name tables of the enums that travel by name: every name round-trips, the
 // numbering is dense from 0, and values outside the table have no name.
-#include "api/ui/filedialogtype.h"
-#include "api/ui/messageboxtype.h"
-#include "api/ui/widgettype.h"
-#include "cam/benddiechoicetype.h"
-#include "cam/sheet/lstevaporatemode.h"
-#include "cam/sheet/sheetcorner.h"
-#include "cam/sheet/trumpfloadingsystem.h"
-#include "cam/worksteptype.h"
-#include "data/usertables/tabletype.h"
-#include "document/documentalignment.h"
-#include "document/documentimagetype.h"
-#include "document/documentorientation.h"
-#include "documentgraph/graphnodeprocessingstate.h"
-#include "documentgraph/inputtype.h"
-#include "documentgraph/processtype.h"
-#include "filetype.h"
+#include <kelo/base/api/ui/filedialogtype.h>
+#include <kelo/base/api/ui/messageboxtype.h>
+#include <kelo/base/api/ui/widgettype.h>
+#include <kelo/base/cam/benddiechoicetype.h>
+#include <kelo/base/cam/sheet/lstevaporatemode.h>
+#include <kelo/base/cam/sheet/sheetcorner.h>
+#include <kelo/base/cam/sheet/trumpfloadingsystem.h>
+#include <kelo/base/cam/worksteptype.h>
+#include <kelo/base/data/usertables/tabletype.h>
+#include <kelo/base/document/documentalignment.h>
+#include <kelo/base/document/documentimagetype.h>
+#include <kelo/base/document/documentorientation.h>
+#include <kelo/base/documentgraph/graphnodeprocessingstate.h>
+#include <kelo/base/documentgraph/inputtype.h>
+#include <kelo/base/documentgraph/processtype.h>
+#include <kelo/base/filetype.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tree of process types, the hierarchy check of process tables, the
 // process graph and the activity rule.
-#include "data/processtree/processgraph.h"
-#include "data/processtree/processhierarchy.h"
+#include <kelo/base/data/processtree/processgraph.h>
+#include <kelo/base/data/processtree/processhierarchy.h>
 #include "data/processtree/processrowcomparison.h"
 #include "data/processtree/processtypehierarchy.h"
 #include "documentgraph/translater.h"

@@ -2,17 +2,17 @@
 // the same text means different values in different enums, and only exact
 // names are accepted.
 
-#include "cam/sheet/lstevaporatemode.h"
-#include "cam/worksteptype.h"
-#include "data/usertables/tabletype.h"
-#include "document/documentalignment.h"
-#include "document/documentimagetype.h"
-#include "documentgraph/graphnodeprocessingstate.h"
-#include "documentgraph/processtype.h"
-#include "filetype.h"
+#include <kelo/base/cam/sheet/lstevaporatemode.h>
+#include <kelo/base/cam/worksteptype.h>
+#include <kelo/base/data/usertables/tabletype.h>
+#include <kelo/base/document/documentalignment.h>
+#include <kelo/base/document/documentimagetype.h>
+#include <kelo/base/documentgraph/graphnodeprocessingstate.h>
+#include <kelo/base/documentgraph/processtype.h>
+#include <kelo/base/filetype.h>
 
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
 
 #include <QVariant>
 #include <QVariantList>

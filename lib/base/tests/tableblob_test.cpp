@@ -1,7 +1,7 @@
 // Reading table blobs of one table and of a table set, from bytes and base64.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/tableblob.h"
+#include <kelo/base/data/usertables/tableblob.h>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>

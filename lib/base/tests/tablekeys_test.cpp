@@ -1,5 +1,5 @@
 // Table type names, current versions and storage keys.
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/tablekeys.h>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // back, the script value form and the display text.
 #include "api/tubeprofilegeometry.h"
 
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantoutputarchive.h"
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QVariant>
 

@@ -3,7 +3,7 @@
 // behaviour (this test also runs in the sanitizer build).
 #include "usertables_fixtures.h"
 
-#include "data/usertables/serializedtables.h"
+#include <kelo/base/data/usertables/serializedtables.h>
 
 #include <gtest/gtest.h>
 

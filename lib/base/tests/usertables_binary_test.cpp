@@ -3,8 +3,8 @@
 // orders, and the older layouts of every row type whose class version moved.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/serializedtables.h"
-#include "data/usertables/tableblob.h"
+#include <kelo/base/data/usertables/serializedtables.h>
+#include <kelo/base/data/usertables/tableblob.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // first row, process types as numbers, the same version branches.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/rowserialization.h"
+#include <kelo/base/data/usertables/rowserialization.h>
 
 #include <QString>
 

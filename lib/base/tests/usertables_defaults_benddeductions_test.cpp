@@ -1,7 +1,7 @@
 // The default bend deductions read from the embedded resource: the shape the
 // rest of the program relies on, the rows that are fixed, and what a broken
 // resource gives.
-#include "data/usertables/defaults/defaultbenddeductions.h"
+#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
 #include "usertables_defaults_helpers.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of a default table, taken out of the table variant.
 
-#include "data/usertables/defaults/defaulttable.h"
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
 
 #include <cstddef>
 #include <utility>

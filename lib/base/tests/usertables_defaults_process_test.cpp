@@ -1,7 +1,7 @@
 // The default process table and the tables that refer to the default rows by
 // identifier: every reference among the defaults finds its row.
-#include "data/processtree/processgraph.h"
-#include "data/processtree/processhierarchy.h"
+#include <kelo/base/data/processtree/processgraph.h>
+#include <kelo/base/data/processtree/processhierarchy.h>
 #include "usertables_defaults_helpers.h"
 
 #include <QSet>

@@ -3,9 +3,9 @@
 // every member, member-wise comparison, a loop over the 57 types, and a
 // builder for hand-made binary data.
 
-#include "data/usertables/anytable.h"
-#include "data/usertables/rowlayout.h"
-#include "documentgraph/processtype.h"
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/rowlayout.h>
+#include <kelo/base/documentgraph/processtype.h>
 
 #include <QByteArray>
 #include <QString>

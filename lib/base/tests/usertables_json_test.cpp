@@ -3,7 +3,7 @@
 // that the import scripts rely on.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/tablejson.h"
+#include <kelo/base/data/usertables/tablejson.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tables in the older stored form: cereal JSON archives inside one JSON
 // object, read into their current form and handed on as a table-set blob.
-#include "data/usertables/getreplydata.h"
+#include <kelo/base/data/usertables/getreplydata.h>
 #include "data/usertables/legacytables.h"
-#include "data/usertables/tableblob.h"
-#include "data/usertables/tabletypelist.h"
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 #include "usertables_fixtures.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "data/usertables/roworderings.h"
-#include "data/usertables/rowmembers.h"
-#include "data/usertables/tabletypelist.h"
+#include <kelo/base/data/usertables/rowmembers.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 // difference.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/serializedtables.h"
-#include "data/usertables/tableblob.h"
-#include "data/usertables/tablejson.h"
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/serializedtables.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tablejson.h>
+#include <kelo/base/data/usertables/tablekeys.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

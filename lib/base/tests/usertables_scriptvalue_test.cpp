@@ -3,12 +3,12 @@
 // reach the script as the argument conversion error.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tablescriptvalue.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tablescriptvalue.h>
 
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "nkqtbase/qvariantoutputarchive.h"
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QVariant>
 #include <QVariantList>

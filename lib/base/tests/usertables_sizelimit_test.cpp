@@ -1,5 +1,5 @@
 // The size limit of a stored table: its blob may hold 4 MiB, not a byte more.
-#include "data/usertables/sizelimit.h"
+#include <kelo/base/data/usertables/sizelimit.h>
 
 #include <gtest/gtest.h>
 

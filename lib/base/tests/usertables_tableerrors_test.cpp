@@ -1,5 +1,5 @@
 #include "data/usertables/findtable.h"
-#include "data/usertables/tableerror.h"
+#include <kelo/base/data/usertables/tableerror.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "data/usertables/tablevocabulary.h"
-#include "data/usertables/tabletypelist.h"
-#include "resourcetrees.h"
+#include <kelo/base/data/usertables/tablevocabulary.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
+#include <kelo/js/resourcetrees.h>
 
 #include <gtest/gtest.h>
 

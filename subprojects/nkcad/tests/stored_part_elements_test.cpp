@@ -1,5 +1,5 @@
 // Byte layout of the elements of a detected part in a portable binary archive.
-#include "sheet/part.h"
+#include <nkcad/sheet/part.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
 
 // Out-of-line destructors anchor the type information of each class here.
 NKexception::~NKexception() = default;

@@ -1,4 +1,4 @@
-#include "nkenum/nkenum.h"
+#include <nkcore/nkenum/nkenum.h>
 
 #include <gtest/gtest.h>
 

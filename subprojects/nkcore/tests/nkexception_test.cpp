@@ -1,4 +1,4 @@
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // then test every edge for being a bridge with a view that hides it and a
 // component walk. Both must give the same bridges, filters and shown graph.
 
-#include "nkgraph/cyclicpart.h"
-#include "nkgraph/graph.h"
-#include "nkgraph/pruneleaves.h"
+#include <nkcore/nkgraph/cyclicpart.h>
+#include <nkcore/nkgraph/graph.h>
+#include <nkcore/nkgraph/pruneleaves.h>
 
 #include <algorithm>
 #include <gtest/gtest.h>

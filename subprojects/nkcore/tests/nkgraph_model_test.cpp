@@ -1,5 +1,5 @@
-#include "nkgraph/digraph.h"
-#include "nkgraph/graph.h"
+#include <nkcore/nkgraph/digraph.h>
+#include <nkcore/nkgraph/graph.h>
 
 #include <gtest/gtest.h>
 #include <memory>

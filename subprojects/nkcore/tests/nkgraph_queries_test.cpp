@@ -1,6 +1,6 @@
-#include "nkexception.h"
-#include "nkgraph/digraph.h"
-#include "nkgraph/graph.h"
+#include <nkcore/nkexception.h>
+#include <nkcore/nkgraph/digraph.h>
+#include <nkcore/nkgraph/graph.h>
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
-#include "nkexception.h"
-#include "nkgraph/graph.h"
-#include "nkgraph/stored/arc.h"
-#include "nkgraph/stored/edge.h"
-#include "nkgraph/stored/graph.h"
+#include <nkcore/nkexception.h>
+#include <nkcore/nkgraph/graph.h>
+#include <nkcore/nkgraph/stored/arc.h>
+#include <nkcore/nkgraph/stored/edge.h>
+#include <nkcore/nkgraph/stored/graph.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/archives/xml.hpp>

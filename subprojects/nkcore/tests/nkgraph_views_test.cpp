@@ -1,6 +1,6 @@
-#include "nkgraph/digraph.h"
-#include "nkgraph/graph.h"
-#include "nkgraph/includeorexcludefilter.h"
+#include <nkcore/nkgraph/digraph.h>
+#include <nkcore/nkgraph/graph.h>
+#include <nkcore/nkgraph/includeorexcludefilter.h>
 
 #include <algorithm>
 #include <gtest/gtest.h>

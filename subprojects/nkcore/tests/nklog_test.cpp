@@ -1,4 +1,4 @@
-#include "nklog/nklog.h"
+#include <nkcore/nklog/nklog.h>
 
 #include <gtest/gtest.h>
 #include <spdlog/common.h>

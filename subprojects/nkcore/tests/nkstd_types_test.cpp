@@ -1,6 +1,6 @@
-#include "nkflagset.h"
-#include "nkstd/vector.h"
-#include "nkstrongtype.h"
+#include <nkcore/nkflagset.h>
+#include <nkcore/nkstd/vector.h>
+#include <nkcore/nkstrongtype.h>
 
 #include <gtest/gtest.h>
 

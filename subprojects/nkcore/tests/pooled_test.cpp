@@ -1,6 +1,6 @@
-#include "nkstd/pooled/pool.h"
+#include <nkcore/nkstd/pooled/pool.h>
 
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "nkqtbase/dispatchresult.h"
-#include "nkqtbase/futuredispatcher.h"
-#include "nkqtbase/objectthread.h"
-#include "nkqtbase/taskresult.h"
+#include <nkqtbase/dispatchresult.h>
+#include <nkqtbase/futuredispatcher.h>
+#include <nkqtbase/objectthread.h>
+#include <nkqtbase/taskresult.h>
 #include "waituntil.h"
 
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 // Configurations, records and helpers shared by the value input archive tests.
 
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "nkqtbase/sharedptrreferencer.h"
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/sharedptrreferencer.h>
 
-#include "nkenum/nkenum.h"
-#include "nkexception.h"
+#include <nkcore/nkenum/nkenum.h>
+#include <nkcore/nkexception.h>
 
 #include <QVariant>
 

@@ -1,4 +1,4 @@
-#include "nkqtbase/objectthread.h"
+#include <nkqtbase/objectthread.h>
 #include "waituntil.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "inputarchive_fixtures.h"
 
-#include "nkqtbase/qvariantoutputarchive.h"
+#include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QVariantList>
 #include <QVariantMap>

@@ -1,10 +1,10 @@
 // The value output archive: the shapes of the script value form, class
 // versions, the node operations, and references to shared objects.
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantoutputarchive.h"
-#include "nkqtbase/sharedptrreferencer.h"
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantoutputarchive.h>
+#include <nkqtbase/sharedptrreferencer.h>
 
-#include "nkenum/nkenum.h"
+#include <nkcore/nkenum/nkenum.h>
 
 #include <QByteArray>
 #include <QString>

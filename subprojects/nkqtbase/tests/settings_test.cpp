@@ -1,4 +1,4 @@
-#include "nkqtbase/settings.h"
+#include <nkqtbase/settings.h>
 
 #include <gtest/gtest.h>
 

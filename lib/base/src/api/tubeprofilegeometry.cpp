@@ -1,11 +1,11 @@
 #include "api/tubeprofilegeometry.h"
 
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "nkqtbase/qvariantoutputarchive.h"
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
-#include "nkenum/nkenum.h"
-#include "nkexception.h"
+#include <nkcore/nkenum/nkenum.h>
+#include <nkcore/nkexception.h>
 
 #include <QCoreApplication>
 #include <QJsonDocument>

@@ -4,9 +4,9 @@
 // rows keep in geometryJson: {"type": "rectangular" or "circular", "content":
 // {members}}.
 
-#include "api/tubeprofilegeometrytype.h"
+#include <kelo/base/api/tubeprofilegeometrytype.h>
 
-#include "nkqtbase/varianttag.h"
+#include <nkqtbase/varianttag.h>
 
 #include <QString>
 

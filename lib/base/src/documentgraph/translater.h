@@ -1,7 +1,7 @@
 #pragma once
 // Display names of process types, translated when they are asked for.
 
-#include "documentgraph/processtype.h"
+#include <kelo/base/documentgraph/processtype.h>
 
 #include <QString>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "nklog/customsinkwrapper.h"
+#include <nkcore/nklog/customsinkwrapper.h>
 
 #include <algorithm>
 #include <cstdint>

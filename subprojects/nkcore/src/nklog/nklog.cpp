@@ -1,6 +1,6 @@
-#include "nklog/nklog.h"
+#include <nkcore/nklog/nklog.h>
 
-#include "nklog/customsinkwrapper.h"
+#include <nkcore/nklog/customsinkwrapper.h>
 
 #include <spdlog/details/os.h>
 #include <spdlog/pattern_formatter.h>

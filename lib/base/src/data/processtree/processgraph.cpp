@@ -1,4 +1,4 @@
-#include "data/processtree/processgraph.h"
+#include <kelo/base/data/processtree/processgraph.h>
 
 #include "data/processtree/processrowcomparison.h"
 

@@ -1,4 +1,4 @@
-#include "data/processtree/processhierarchy.h"
+#include <kelo/base/data/processtree/processhierarchy.h>
 
 #include "data/processtree/processtypehierarchy.h"
 

@@ -2,7 +2,7 @@
 // Equality and order of process rows. Equality leaves the cost center out: two
 // rows that differ only there stand for the same process in the process graph.
 
-#include "data/usertables/processrows.h"
+#include <kelo/base/data/usertables/processrows.h>
 
 namespace kelo::rowapi
 {

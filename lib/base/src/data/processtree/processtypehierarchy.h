@@ -2,8 +2,8 @@
 // The fixed tree of process types: each type's parent type, the work-step type
 // a graph node of that process gets, and the queries over that tree.
 
-#include "cam/worksteptype.h"
-#include "documentgraph/processtype.h"
+#include <kelo/base/cam/worksteptype.h>
+#include <kelo/base/documentgraph/processtype.h>
 
 #include <vector>
 

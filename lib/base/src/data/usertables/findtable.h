@@ -2,7 +2,7 @@
 // The first table of a type in a set of tables. Later tables of the same type
 // are invisible to every check, and an empty table is found like any other.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
 #include <functional>
 #include <optional>

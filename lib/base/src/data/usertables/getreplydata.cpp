@@ -1,4 +1,4 @@
-#include "data/usertables/getreplydata.h"
+#include <kelo/base/data/usertables/getreplydata.h>
 
 #include "data/usertables/legacytables.h"
 

@@ -1,8 +1,8 @@
 #include "data/usertables/legacytables.h"
 
 #include "data/usertables/legacytext.h"
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tableblob.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tableblob.h>
 
 #include <QString>
 #include <cereal/archives/json.hpp>

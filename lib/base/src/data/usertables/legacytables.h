@@ -3,7 +3,7 @@
 // the table types, hold each table as the text of a cereal JSON archive
 // written with the member names of the table's class version then.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
 #include <QByteArray>
 #include <QJsonObject>

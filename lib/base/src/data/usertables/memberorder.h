@@ -5,7 +5,7 @@
 // it stays a strict weak ordering whatever the rows hold (a NaN can come from
 // a script, and std::sort may run off its range without one).
 
-#include "documentgraph/processtype.h"
+#include <kelo/base/documentgraph/processtype.h>
 
 #include <QString>
 

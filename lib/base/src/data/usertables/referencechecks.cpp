@@ -1,9 +1,9 @@
 #include "data/usertables/referencechecks.h"
 
 #include "data/usertables/findtable.h"
-#include "data/usertables/rowmembers.h"
+#include <kelo/base/data/usertables/rowmembers.h>
 #include "data/usertables/tablereferences.h"
-#include "data/usertables/tabletypelist.h"
+#include <kelo/base/data/usertables/tabletypelist.h>
 
 #include <spdlog/spdlog.h>
 

@@ -4,8 +4,8 @@
 // Table missing: {}" once, naming the first table it looked up and did not
 // find, and reports nothing; an empty table is not a missing one.
 
-#include "data/usertables/anytable.h"
-#include "data/usertables/tableerror.h"
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/tableerror.h>
 
 namespace kelo {
 

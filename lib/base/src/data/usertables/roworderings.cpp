@@ -1,8 +1,8 @@
 #include "data/usertables/roworderings.h"
 
 #include "data/usertables/memberorder.h"
-#include "data/usertables/rowmembers.h"
-#include "data/usertables/tabletypelist.h"
+#include <kelo/base/data/usertables/rowmembers.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 
 #include <tuple>
 #include <utility>

@@ -2,7 +2,7 @@
 // The order of the rows of every table type: lexicographic over all members
 // in column order (rowmembers.h).
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
 namespace kelo::rowapi {
 

@@ -1,7 +1,7 @@
-#include "data/usertables/serializedtables.h"
+#include <kelo/base/data/usertables/serializedtables.h>
 
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tableblobarchive.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tableblobarchive.h>
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "data/usertables/tableblob.h"
+#include <kelo/base/data/usertables/tableblob.h>
 
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tableblobarchive.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tableblobarchive.h>
 
 #include <cereal/types/variant.hpp>
 

@@ -1,7 +1,7 @@
-#include "data/usertables/tablechecks.h"
+#include <kelo/base/data/usertables/tablechecks.h>
 
 #include "data/usertables/referencechecks.h"
-#include "data/usertables/tabletypelist.h"
+#include <kelo/base/data/usertables/tabletypelist.h>
 #include "data/usertables/uniquemembers.h"
 #include "data/usertables/valuechecks.h"
 

@@ -1,11 +1,11 @@
-#include "data/usertables/tablejson.h"
+#include <kelo/base/data/usertables/tablejson.h>
 
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tabletypelist.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "nkqtbase/qvariantoutputarchive.h"
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QJsonDocument>
 #include <QVariant>

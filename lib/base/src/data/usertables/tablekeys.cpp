@@ -1,4 +1,4 @@
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/tablekeys.h>
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "data/usertables/tablevocabulary.h"
+#include <kelo/base/data/usertables/tablevocabulary.h>
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 
 #include "data/usertables/findtable.h"
 #include "data/usertables/roworderings.h"
-#include "data/usertables/rowmembers.h"
-#include "data/usertables/tabletypelist.h"
+#include <kelo/base/data/usertables/rowmembers.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 
 #include <algorithm>
 #include <cstdint>

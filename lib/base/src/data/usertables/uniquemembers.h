@@ -7,8 +7,8 @@
 // That is the equality of the total order the scan sorts with, so the sorted
 // scan finds exactly the pairs a comparison of every pair would find.
 
-#include "data/usertables/anytable.h"
-#include "data/usertables/tableerror.h"
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/tableerror.h>
 
 namespace kelo {
 

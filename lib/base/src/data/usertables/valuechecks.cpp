@@ -2,8 +2,8 @@
 
 #include "api/tubeprofilegeometry.h"
 #include "data/usertables/findtable.h"
-#include "data/usertables/rowmembers.h"
-#include "data/usertables/tabletypelist.h"
+#include <kelo/base/data/usertables/rowmembers.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 #include "data/usertables/valuerules.h"
 
 #include <algorithm>

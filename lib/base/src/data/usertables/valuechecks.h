@@ -2,8 +2,8 @@
 // Cells that break the rule of their column (valuerules.h). The errors of one
 // table come by column, then by row; of a whole set, by type first.
 
-#include "data/usertables/anytable.h"
-#include "data/usertables/tableerror.h"
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/tableerror.h>
 
 namespace kelo {
 

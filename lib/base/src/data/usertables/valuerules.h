@@ -2,7 +2,7 @@
 // The rule of every ruled column, per row type, in increasing column order.
 // A column without an entry accepts every value.
 
-#include "data/usertables/tabletype.h"
+#include <kelo/base/data/usertables/tabletype.h>
 
 #include <array>
 #include <cstdint>

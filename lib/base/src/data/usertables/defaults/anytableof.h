@@ -1,7 +1,7 @@
 #pragma once
 // Wraps the rows of one type into the table variant.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
 #include <cstddef>
 #include <utility>

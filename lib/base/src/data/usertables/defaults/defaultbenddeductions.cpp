@@ -1,10 +1,10 @@
-#include "data/usertables/defaults/defaultbenddeductions.h"
+#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
 
 #include "data/usertables/defaults/anytableof.h"
-#include "data/usertables/rowserialization.h"
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "resourcetrees.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <kelo/js/resourcetrees.h>
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 // The default press-brake tool groups: punches by radius, dies by opening width.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
 namespace kelo
 {

@@ -2,7 +2,7 @@
 // The default sheet cutting material mapping, laser cutting rates and sheet
 // prices.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
 namespace kelo
 {

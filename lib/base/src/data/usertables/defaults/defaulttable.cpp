@@ -1,7 +1,7 @@
-#include "data/usertables/defaults/defaulttable.h"
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
 
 #include "data/usertables/defaults/anytableof.h"
-#include "data/usertables/defaults/defaultbenddeductions.h"
+#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
 #include "data/usertables/defaults/defaultdiegroups.h"
 #include "data/usertables/defaults/defaultlasercutting.h"
 #include "data/usertables/defaults/defaultpackagings.h"

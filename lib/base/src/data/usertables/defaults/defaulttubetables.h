@@ -1,7 +1,7 @@
 #pragma once
 // The default tube profiles, tubes, tube cutting data and tube prices.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
 namespace kelo
 {
