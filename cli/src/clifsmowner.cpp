@@ -87,8 +87,8 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
     m_fsm = std::make_unique<CliFsmImplT>(static_cast<CliFsmActions&>(*this));
     // The start actions already emit: every connection exists before.
     connectSignals();
-    // Init -> Starting -> WaitForDatabase; the other three find no row there.
-    for (int i = 0; i < 5; ++i) {
+    // Each Start takes one step of the start-up: Init -> Starting -> WaitForDatabase.
+    while (m_fsm->state() == CliState::Init || m_fsm->state() == CliState::Starting) {
         m_fsm->process(event::Start {});
     }
 }

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <iterator>
 #include <variant>
 
 namespace kelo::backend {
@@ -169,8 +170,10 @@ bool sameTables(const AnyTables& a, const AnyTables& b)
            });
 }
 
+// Indexed by the alternative of the table error.
 const char* const errorKinds[]
     = { "referringEntryMissing", "referredEntryMissing", "valueInvalid", "uniqueMemberCollision" };
+static_assert(std::size(errorKinds) == std::variant_size_v<kelo::TableError>, "one name per kind of table error");
 
 } // namespace
 

@@ -347,7 +347,7 @@ void Database::emitInitialTables()
     rowapi::AnyTables tables;
     DbStateMap stateMap;
     for (std::size_t type = 0; type < tableTypeCount; ++type) {
-        const TableState& state = aux.tableStates[type];
+        const TableState& state = aux.tableState(type);
         DbStateMap::Entry& entry = stateMap.entries[type];
         if (const auto* current = std::get_if<TableState::Current>(&state.state)) {
             entry = {current->format, current->version, DbStateMap::Kind::current};
@@ -503,7 +503,7 @@ void Database::onKvStoreEntriesPutSuccessful(const nkqtbase::StorageClient::KvSt
     // version, which is what a later delivery reports.
     for (const rowapi::AnyTable& table : tables) {
         const auto type = static_cast<rowapi::Type>(table.index());
-        auxData().tableStates[table.index()].state =
+        auxData().tableState(table.index()).state =
             TableState::Current{table, 0, static_cast<std::int32_t>(rowapi::tableVersion(type))};
     }
     emit tablesStored(tables);

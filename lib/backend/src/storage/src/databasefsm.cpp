@@ -6,6 +6,7 @@
 #include "storageerror.h"
 #include "tablekeyselection.h"
 
+#include <kelo/base/data/usertables/databasepermissions.h>
 #include <kelo/base/data/usertables/tableblob.h>
 #include <kelo/base/data/usertables/tablekeys.h>
 
@@ -103,7 +104,7 @@ void requestEntries(Fsm& fsm)
     bool requested = false;
     for (const QString& key : selectTableKeys(heldState(fsm.auxData))) {
         const auto parsed = rowapi::parseTableKey(key);
-        if (fsm.auxData.tableStates[static_cast<std::size_t>(parsed->type)].isCurrent()) {
+        if (fsm.auxData.tableState(static_cast<std::size_t>(parsed->type)).isCurrent()) {
             continue;
         }
         fsm.auxData.pendingEntryRequests.push_back(entryArgs(fsm.auxData, key));
@@ -118,7 +119,7 @@ void requestEntries(Fsm& fsm)
 void takeInEntry(Fsm& fsm, const databasefsm::KvStoreEntry& entry)
 {
     if (const auto parsed = rowapi::parseTableKey(entry.args.key)) {
-        TableState& state = fsm.auxData.tableStates[static_cast<std::size_t>(parsed->type)];
+        TableState& state = fsm.auxData.tableState(static_cast<std::size_t>(parsed->type));
         if (auto table = anyTableFromBlob(parsed->type, entry.value)) {
             state.state = TableState::Current{std::move(*table), parsed->major, parsed->version};
         } else {
@@ -143,7 +144,7 @@ void takeInBulkEntries(Fsm& fsm, const nkstd::vector<KeyValueEntry>& entries)
             spdlog::error("Database (DatabaseFsm):  received get reply with invalid key: {}", entry.key.toStdString());
             continue;
         }
-        TableState& state = fsm.auxData.tableStates[static_cast<std::size_t>(*type)];
+        TableState& state = fsm.auxData.tableState(static_cast<std::size_t>(*type));
         if (auto table = anyTableFromBlob(*type, QByteArray::fromBase64(entry.value.toUtf8()))) {
             state.state = TableState::Fetched{std::move(*table)};
         } else {
@@ -164,7 +165,7 @@ void takeInTableBlob(Fsm& fsm, const std::optional<QByteArray>& blob)
         return;
     }
     for (rowapi::AnyTable& table : *tables) {
-        TableState& state = fsm.auxData.tableStates[table.index()];
+        TableState& state = fsm.auxData.tableState(table.index());
         if (state.isAbsent()) {
             state.state = TableState::Fetched{std::move(table)};
         }
@@ -181,7 +182,7 @@ void reportUploadRefused(Fsm& fsm, const char* reason)
 void upload(Fsm& fsm, const rowapi::AnyTables& tables)
 {
     // Writing needs the account's write right as well as a writable database.
-    if ((permissionValue(fsm.auxData) & 2U) == 0) {
+    if (!DatabasePermissions(permissionValue(fsm.auxData)).test(DatabasePermission::write)) {
         reportUploadRefused(fsm, "Database is read-only.");
         return;
     }
@@ -263,7 +264,7 @@ constexpr auto rows = std::to_array<Row>({
      [](Fsm& fsm, const Event& event) {
          for (const rowapi::AnyTable& table : std::get<databasefsm::CacheReadResult>(event).tables) {
              const auto type = static_cast<rowapi::Type>(table.index());
-             fsm.auxData.tableStates[table.index()].state =
+             fsm.auxData.tableState(table.index()).state =
                  TableState::Current{table, 0, static_cast<std::int32_t>(rowapi::tableVersion(type))};
          }
          fsm.auxData.cachedTablesTaken = true;
@@ -366,7 +367,7 @@ constexpr auto rows = std::to_array<Row>({
          for (const QString& key : selectTableKeys(held)) {
              if (!sameEntryValue(held, next, key)) {
                  const auto parsed = rowapi::parseTableKey(key);
-                 fsm.auxData.tableStates[static_cast<std::size_t>(parsed->type)].state = TableState::Absent{};
+                 fsm.auxData.tableState(static_cast<std::size_t>(parsed->type)).state = TableState::Absent{};
              }
          }
          fsm.auxData.keyValueState = next;

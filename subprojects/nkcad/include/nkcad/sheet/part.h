@@ -36,9 +36,9 @@ public:
 
     const std::shared_ptr<const nkgeo::d3::Brep>& brep() const noexcept { return m_brep; }
 
-    bool isSheet() const noexcept { return !m_features.empty() && m_features.front().index() == 0; }
+    bool isSheet() const noexcept { return !m_features.empty() && std::holds_alternative<Sheet>(m_features.front()); }
     const Sheet& sheet() const { return std::get<Sheet>(m_features.front()); }
-    bool isTube() const noexcept { return !m_features.empty() && m_features.front().index() == 5; }
+    bool isTube() const noexcept { return !m_features.empty() && std::holds_alternative<CircularTube>(m_features.front()); }
     const CircularTube& tube() const { return std::get<CircularTube>(m_features.front()); }
 
     std::uint32_t featureCount() const noexcept { return static_cast<std::uint32_t>(m_features.size()); }

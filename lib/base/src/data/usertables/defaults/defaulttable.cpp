@@ -124,7 +124,7 @@ template <std::size_t N> rowapi::AnyTable emptyTable()
 using Builder = rowapi::AnyTable (*)();
 
 // Indexed by the type's number.
-constexpr std::array<Builder, 57> builders = {
+constexpr auto builders = std::to_array<Builder>({
     sheetMaterials, // sheetMaterial
     sheetMaterialDensities, // sheetMaterialDensity
     defaultSheetCuttingMaterialMappingTable, // sheetCuttingMaterialMapping
@@ -182,7 +182,8 @@ constexpr std::array<Builder, 57> builders = {
     defaultTubePriceTable, // tubePrice
     emptyTable<55>, // tubeStock
     emptyTable<56>, // tubeMaterialScrapValue
-};
+});
+static_assert(builders.size() == rowapi::tableTypeCount, "one builder per table type");
 
 } // namespace
 
@@ -190,7 +191,7 @@ rowapi::AnyTable defaultTable(Type type)
 {
     const auto index = static_cast<std::size_t>(static_cast<std::int32_t>(type));
     if (index >= builders.size()) {
-        // Callers pass one of the 57 types; anything else gets no rows.
+        // Callers pass one of the table types; anything else gets no rows.
         return rowapi::AnyTable();
     }
     return builders[index]();

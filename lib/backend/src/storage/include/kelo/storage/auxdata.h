@@ -5,9 +5,12 @@
 #include <kelo/storage/storageclient.h>
 #include <kelo/storage/tablestate.h>
 
+#include <kelo/base/data/usertables/anytable.h>
+
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -15,7 +18,7 @@
 
 namespace kelo::backend {
 
-inline constexpr std::size_t tableTypeCount = 57;
+inline constexpr std::size_t tableTypeCount = rowapi::tableTypeCount;
 
 struct AuxData {
     bool loadSplashScreenLogo = false;
@@ -37,7 +40,11 @@ struct AuxData {
     bool accountDataReceived = false;
     std::optional<nkqtbase::StorageClient::KvStoreState> keyValueState;
     nkstd::vector<nkqtbase::StorageClient::KvStoreEntryArgs> pendingEntryRequests;
+    // Indexed by the table type number: use tableState(), which checks the index.
     std::array<TableState, tableTypeCount> tableStates;
+
+    TableState& tableState(std::size_t type) { return tableStates.at(type); }
+    const TableState& tableState(std::size_t type) const { return tableStates.at(type); }
 };
 
 } // namespace kelo::backend

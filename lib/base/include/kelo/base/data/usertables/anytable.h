@@ -42,6 +42,9 @@ using AnyTable = detail::AnyTableOf<std::make_index_sequence<nkenum::count<Type>
 
 using AnyTables = nkstd::vector<AnyTable>;
 
+// The number of table types; arrays indexed by a table's type take their size from here.
+inline constexpr std::size_t tableTypeCount = std::variant_size_v<AnyTable>;
+
 // The rows of a table of type N.
 template <Type N>
 using Rows = nkstd::vector<Row<N>>;

@@ -1,5 +1,7 @@
 #pragma once
-// Where each of the 57 tables handed to the scripts came from.
+// Where each of the tables handed to the scripts came from.
+
+#include <kelo/base/data/usertables/anytable.h>
 
 #include <QMetaType>
 
@@ -11,7 +13,7 @@ namespace kelo {
 
 class DbStateMap {
 public:
-    static constexpr std::size_t tableTypeCount = 57;
+    static constexpr std::size_t tableTypeCount = rowapi::tableTypeCount;
 
     enum class Kind : std::uint8_t {
         absent = 0,
