@@ -22,18 +22,8 @@ TEST(NKexception, EveryClassCarriesItsTextAndIsCaughtAsTheRoot)
 {
     EXPECT_EQ(caughtAsRoot(NKexception("Broken istream")), "Broken istream");
     EXPECT_EQ(caughtAsRoot(NKCerealException("Stack empty")), "Stack empty");
-    EXPECT_EQ(caughtAsRoot(kelo::cam::Exception("invalid")), "invalid");
-    EXPECT_EQ(caughtAsRoot(nkcad::Exception("Multi-dimensional part")), "Multi-dimensional part");
     EXPECT_EQ(caughtAsRoot(nkenum::BadString("x")), "x");
     EXPECT_EQ(caughtAsRoot(nkgraph::NotAcyclic()), "");
-    EXPECT_EQ(caughtAsRoot(kelo::OutdatedStructureException()), "");
-    EXPECT_EQ(caughtAsRoot(kelo::UnsupportedVersionException()), "");
-}
-
-TEST(NKexception, FileHeaderExceptionsAreSerialisationFailures)
-{
-    EXPECT_THROW(throw kelo::OutdatedStructureException(), NKCerealException);
-    EXPECT_THROW(throw kelo::UnsupportedVersionException(), NKCerealException);
 }
 
 TEST(NKexception, StandardHandlersDoNotCatchTheFamily)

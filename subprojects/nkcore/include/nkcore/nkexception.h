@@ -30,40 +30,6 @@ public:
     ~NKCerealException() override;
 };
 
-namespace kelo {
-
-// The stored class version of a project file header is 0.
-class OutdatedStructureException : public NKCerealException {
-public:
-    using NKCerealException::NKCerealException;
-    ~OutdatedStructureException() override;
-};
-
-// The stored class version of a project file header is neither 0 nor 1.
-class UnsupportedVersionException : public NKCerealException {
-public:
-    using NKCerealException::NKCerealException;
-    ~UnsupportedVersionException() override;
-};
-
-namespace cam {
-class Exception : public NKexception {
-public:
-    using NKexception::NKexception;
-    ~Exception() override;
-};
-} // namespace cam
-
-} // namespace kelo
-
-namespace nkcad {
-class Exception : public NKexception {
-public:
-    using NKexception::NKexception;
-    ~Exception() override;
-};
-} // namespace nkcad
-
 namespace nkenum {
 // A text that names no enumerator.
 class BadString : public NKexception {

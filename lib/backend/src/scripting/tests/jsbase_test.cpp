@@ -1,6 +1,7 @@
 // The method wrapper of every script object, run through a real engine with a
 // probe object whose work fails in each way a work can fail.
 #include <kelo/testing/logcapture.h>
+#include <kelo/base/cam/camexception.h>
 #include <nkcore/nkexception.h>
 #include "scriptengineconstruction.h"
 #include "scriptenginetesting.h"
