@@ -224,7 +224,7 @@ TEST_F(BendDeductionTable, HasTheRowsAndGroupsOfTheTable)
     EXPECT_EQ(thicknesses.size(), 18u);
 }
 
-TEST_F(BendDeductionTable, HoldsTheRowsThatOtherPartsRelyOn)
+TEST_F(BendDeductionTable, HoldsKnownDeductionsAndBeginsAndEndsWithKnownRows)
 {
     struct Case {
         const char* material;
