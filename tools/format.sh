@@ -9,8 +9,8 @@ mode=(-i)
 if [ "${1:-}" = "--check" ]; then
   mode=(--dry-run --Werror)
 fi
-# Third-party and generated files are not ours to format.
-mapfile -t files < <(git ls-files -- '*.h' '*.hpp' '*.cpp' '*.cc' '*.cpp.in' \
+# Third-party files are not ours to format; templates (.in) are not C++ yet.
+mapfile -t files < <(git ls-files -- '*.h' '*.hpp' '*.cpp' '*.cc' \
   ':(exclude)js/node_modules/**' ':(exclude)**/thirdparty/**')
 if [ ${#files[@]} -eq 0 ]; then
   echo "format: no files" >&2
