@@ -7,16 +7,16 @@
 #include <nkcore/nkgraph/cyclicpart.h>
 #include <nkcore/nkgraph/graph.h>
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <numeric>
 #include <random>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Vertex;
 

@@ -7,11 +7,12 @@
 #include <kelo/js/resourcetrees.h>
 
 #include <QFile>
+
 #include <benchmark/benchmark.h>
+
 #include <variant>
 
-namespace
-{
+namespace {
 
 using kelo::rowapi::Type;
 

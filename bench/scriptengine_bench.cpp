@@ -3,6 +3,7 @@
 // the shell makes them; and the cost of a module's first import in a fresh
 // engine.
 #include "qtbenchmarkmain.h"
+
 #include <kelo/scripting/scriptengine.h>
 
 #include <QCoreApplication>

@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QVariant>
+
 #include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 

@@ -1,14 +1,15 @@
 #include "clifsmowner.h"
 
-#include <kelo/backend/backendhandler.h>
 #include "clioptions.h"
 #include "fileserving.h"
 #include "inputlinehandler.h"
-#include <nkqtbase/objectthread.h>
 #include "programversiontext.h"
 #include "scriptresultjson.h"
 #include "serverconnection.h"
 #include "serverrequest.h"
+
+#include <kelo/backend/backendhandler.h>
+#include <nkqtbase/objectthread.h>
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -4,18 +4,19 @@
 // thread, turns every signal it receives into one event of the machine, and
 // carries out the machine's actions.
 
-#include <kelo/storage/clientversionerror.h>
 #include "clifsm.h"
 #include "clifsmactions.h"
 #include "cloptionvalue.h"
-#include <kelo/storage/databaseconfig.h>
-#include <kelo/storage/logindatareply.h>
-#include <kelo/storage/logindatarequest.h>
-#include <kelo/base/programversion.h>
 #include "returncode.h"
+
+#include <kelo/base/programversion.h>
 #include <kelo/scripting/scriptenginelocations.h>
 #include <kelo/scripting/scriptengineresult.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
+#include <kelo/storage/clientversionerror.h>
+#include <kelo/storage/databaseconfig.h>
+#include <kelo/storage/logindatareply.h>
+#include <kelo/storage/logindatarequest.h>
 
 #include <QCommandLineParser>
 #include <QObject>

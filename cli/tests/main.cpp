@@ -1,7 +1,8 @@
 // Test entry with a Qt application object: settings, the server's sockets
 // and the program runs need one.
-#include <kelo/js/resourcetrees.h>
 #include "returncode.h"
+
+#include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/scriptengineresult.h>
 
 #include <QCoreApplication>

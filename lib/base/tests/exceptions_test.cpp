@@ -7,8 +7,7 @@
 
 namespace {
 
-template <class Root, class E>
-std::string caughtAs(E thrown)
+template <class Root, class E> std::string caughtAs(E thrown)
 {
     try {
         throw thrown;

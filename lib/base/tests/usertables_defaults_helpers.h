@@ -7,8 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace kelo::test
-{
+namespace kelo::test {
 
 template <rowapi::Type N> rowapi::Rows<N> defaultRows()
 {

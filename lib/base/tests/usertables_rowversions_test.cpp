@@ -9,7 +9,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+
 #include <gtest/gtest.h>
+
 #include <string>
 #include <variant>
 #include <vector>

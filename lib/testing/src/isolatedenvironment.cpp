@@ -9,9 +9,9 @@ namespace kelo::testing {
 
 IsolatedEnvironment::IsolatedEnvironment()
 {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                                   : std::nullopt);
+    for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
+        m_saved.emplace_back(
+            name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
     }
     useFolders(m_dir.path());
 }
@@ -33,7 +33,7 @@ IsolatedEnvironment::~IsolatedEnvironment()
 void IsolatedEnvironment::useFolders(const QString& root)
 {
     const QDir dir(root);
-    for (const char* name : {"config", "data", "cache"}) {
+    for (const char* name : { "config", "data", "cache" }) {
         dir.mkpath(QString::fromLatin1(name));
     }
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());

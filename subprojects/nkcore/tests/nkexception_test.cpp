@@ -7,8 +7,7 @@
 
 namespace {
 
-template <class E>
-std::string caughtAsRoot(E thrown)
+template <class E> std::string caughtAsRoot(E thrown)
 {
     try {
         throw thrown;

@@ -10,13 +10,13 @@
 #include <nkcore/nkgraph/tograph.h>
 
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Edge;
 using nkgraph::Vertex;

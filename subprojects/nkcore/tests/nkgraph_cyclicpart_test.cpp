@@ -6,8 +6,9 @@
 #include <nkcore/nkgraph/graph.h>
 #include <nkcore/nkgraph/pruneleaves.h>
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -15,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Edge;
 using nkgraph::Vertex;

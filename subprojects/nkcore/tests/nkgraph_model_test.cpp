@@ -2,13 +2,13 @@
 #include <nkcore/nkgraph/graph.h>
 
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Arc;
 using nkgraph::Edge;

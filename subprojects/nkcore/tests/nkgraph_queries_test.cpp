@@ -3,12 +3,12 @@
 #include <nkcore/nkgraph/graph.h>
 
 #include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Vertex;
 using Ends = std::vector<std::pair<Vertex, Vertex>>;

@@ -8,15 +8,15 @@
 #include <cereal/archives/xml.hpp>
 #include <cereal/types/map.hpp>
 #include <cereal/types/string.hpp>
-#include <cstdint>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Vertex;
 using Bytes = std::vector<std::uint8_t>;

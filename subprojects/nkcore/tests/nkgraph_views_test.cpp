@@ -2,15 +2,15 @@
 #include <nkcore/nkgraph/graph.h>
 #include <nkcore/nkgraph/includeorexcludefilter.h>
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Arc;
 using nkgraph::Edge;

@@ -17,8 +17,8 @@ namespace {
 class Store : public QSettings {
 public:
     explicit Store(QSettings::Format format)
-        : QSettings(format, QSettings::UserScope, QCoreApplication::organizationName(),
-                    QCoreApplication::applicationName())
+        : QSettings(
+            format, QSettings::UserScope, QCoreApplication::organizationName(), QCoreApplication::applicationName())
     {
     }
 };
@@ -26,8 +26,8 @@ public:
 constexpr auto iniStore = QSettings::IniFormat;
 constexpr auto nativeStore = QSettings::NativeFormat;
 
-constexpr std::array<const char*, 1> byteArrayKeys = {"table_cache_data"};
-constexpr std::array<const char*, 1> stringListKeys = {"lines"};
+constexpr std::array<const char*, 1> byteArrayKeys = { "table_cache_data" };
+constexpr std::array<const char*, 1> stringListKeys = { "lines" };
 constexpr std::array<const char*, 8> stringKeys = {
     "tube_profile_geometry_dialog_rect_id",
     "tube_profile_geometry_dialog_rect_name",
@@ -38,7 +38,7 @@ constexpr std::array<const char*, 8> stringKeys = {
     "database_table_cache_checksum",
     "sheet_price_wizard_last_sheet_material_text",
 };
-constexpr std::array<const char*, 1> boolKeys = {"table_cache_available"};
+constexpr std::array<const char*, 1> boolKeys = { "table_cache_available" };
 
 template <class Setting, std::size_t N>
 QString fullKey(const char* group, const std::array<const char*, N>& names, Setting setting)
@@ -48,8 +48,7 @@ QString fullKey(const char* group, const std::array<const char*, N>& names, Sett
     return QString::fromLatin1(group) + QLatin1Char('/') + QString::fromLatin1(name);
 }
 
-template <class T>
-T readValue(QSettings::Format format, const QString& key, const T& defaultValue)
+template <class T> T readValue(QSettings::Format format, const QString& key, const T& defaultValue)
 {
     const Store store(format);
     QVariant value = store.value(key, QVariant::fromValue(defaultValue));
@@ -59,11 +58,10 @@ T readValue(QSettings::Format format, const QString& key, const T& defaultValue)
     if (value.convert(qMetaTypeId<T>())) {
         return value.value<T>();
     }
-    return T{};
+    return T {};
 }
 
-template <class T>
-void writeValue(QSettings::Format format, const QString& key, const T& value)
+template <class T> void writeValue(QSettings::Format format, const QString& key, const T& value)
 {
     Store store(format);
     store.setValue(key, QVariant::fromValue(value));

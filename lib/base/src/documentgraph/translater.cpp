@@ -1,14 +1,13 @@
 #include "documentgraph/translater.h"
 
 #include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 
-namespace kelo
-{
+namespace kelo {
 
-namespace
-{
+namespace {
 
 struct ProcessTypeKey {
     ProcessType type;
@@ -77,7 +76,6 @@ constexpr auto processTypeKeys = std::to_array<ProcessTypeKey>({
     { ProcessType::tubeCutting, "tube_cutting" },
 });
 static_assert(processTypeKeys.size() == nkenum::count<ProcessType>(), "one entry per process type");
-
 
 } // namespace
 

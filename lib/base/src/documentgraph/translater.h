@@ -4,14 +4,13 @@
 #include <kelo/base/documentgraph/processtype.h>
 
 #include <QString>
+
 #include <utility>
 #include <vector>
 
-namespace kelo
-{
+namespace kelo {
 
-class Translater
-{
+class Translater {
 public:
     using ProcessTypeName = std::pair<ProcessType, QString>;
 

@@ -8,8 +8,7 @@
 #include <initializer_list>
 #include <type_traits>
 
-template <class E, std::size_t Bits = 64>
-class NKflagSet {
+template <class E, std::size_t Bits = 64> class NKflagSet {
     static_assert(std::is_enum_v<E>);
 
 public:

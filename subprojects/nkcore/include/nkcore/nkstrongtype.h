@@ -8,8 +8,7 @@
 
 namespace detail {
 
-template <class T, class Tag>
-class NKStrongTypeBase {
+template <class T, class Tag> class NKStrongTypeBase {
 public:
     using value_type = T;
     using tag_type = Tag;
@@ -25,30 +24,24 @@ public:
 
     friend constexpr auto operator<=>(const NKStrongTypeBase&, const NKStrongTypeBase&) = default;
 
-    template <class Archive>
-    void serialize(Archive& archive)
-    {
-        archive(m_value);
-    }
+    template <class Archive> void serialize(Archive& archive) { archive(m_value); }
 
 private:
-    T m_value{};
+    T m_value {};
 };
 
 } // namespace detail
 
-template <class T, class Tag>
-class NKStrongTypeBaseMinimal : public detail::NKStrongTypeBase<T, Tag> {
+template <class T, class Tag> class NKStrongTypeBaseMinimal : public detail::NKStrongTypeBase<T, Tag> {
 public:
     using detail::NKStrongTypeBase<T, Tag>::NKStrongTypeBase;
 
     friend constexpr auto operator<=>(const NKStrongTypeBaseMinimal&, const NKStrongTypeBaseMinimal&) = default;
 };
 
-template <class T, class Tag>
-struct std::hash<NKStrongTypeBaseMinimal<T, Tag>> {
+template <class T, class Tag> struct std::hash<NKStrongTypeBaseMinimal<T, Tag>> {
     std::size_t operator()(const NKStrongTypeBaseMinimal<T, Tag>& id) const noexcept
     {
-        return std::hash<T>{}(id.value());
+        return std::hash<T> {}(id.value());
     }
 };

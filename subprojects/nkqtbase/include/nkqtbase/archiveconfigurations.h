@@ -18,22 +18,22 @@ namespace nkqtbase {
 namespace detail {
 
 // The policy that holds for no type.
-template <class T>
-struct AlwayFalseImpl : std::false_type {};
+template <class T> struct AlwayFalseImpl : std::false_type {
+};
 
 } // namespace detail
 
 // Trees parsed from JSON text (input only).
 template <template <class, template <class> class, template <class> class, template <class> class, bool, bool>
-          class Archive>
+    class Archive>
 using Plain = Archive<SharedPtrReferencer<>, detail::AlwayFalseImpl, detail::AlwayFalseImpl, detail::AlwayFalseImpl,
-                      false, false>;
+    false, false>;
 
 // User-table rows and the tube profile geometry they hold, on their way to and
 // from JSON text: the only configuration that writes class versions.
 template <template <class, template <class> class, template <class> class, template <class> class, bool, bool>
-          class Archive>
-using PlainTrue = Archive<SharedPtrReferencer<>, detail::AlwayFalseImpl, detail::AlwayFalseImpl,
-                          detail::AlwayFalseImpl, true, false>;
+    class Archive>
+using PlainTrue = Archive<SharedPtrReferencer<>, detail::AlwayFalseImpl, detail::AlwayFalseImpl, detail::AlwayFalseImpl,
+    true, false>;
 
 } // namespace nkqtbase

@@ -24,8 +24,7 @@ namespace detail {
 // future and rethrow it where the result is read, inside a slot, which ends the
 // process, and the receiver would never hear back. NKexception has no standard
 // base, so it is caught by its own class.
-template <class Result, class Work>
-TaskResult<Result> runTask(Work& work)
+template <class Result, class Work> TaskResult<Result> runTask(Work& work)
 {
     try {
         return TaskResult<Result>::success(std::invoke(work));
@@ -51,12 +50,12 @@ template <class Result, class Work, class Receiver, class Slot>
 void dispatchResult(bool threaded, Work work, Receiver* receiver, Slot slot)
 {
     static_assert(std::is_base_of_v<QObject, Receiver>, "the receiver must be a QObject");
-    static_assert(std::is_invocable_v<Slot, Receiver*, TaskResult<Result>>,
-                  "the slot must take a TaskResult of the result type");
+    static_assert(
+        std::is_invocable_v<Slot, Receiver*, TaskResult<Result>>, "the slot must take a TaskResult of the result type");
 
     if (threaded) {
-        const QFuture<TaskResult<Result>> future = QtConcurrent::run(
-            QThreadPool::globalInstance(), [work = std::move(work)]() mutable { return detail::runTask<Result>(work); });
+        const QFuture<TaskResult<Result>> future = QtConcurrent::run(QThreadPool::globalInstance(),
+            [work = std::move(work)]() mutable { return detail::runTask<Result>(work); });
         auto* dispatcher = new detail::FutureDispatcher<Result>(receiver, slot);
         dispatcher->setFuture(future);
         return;

@@ -39,8 +39,7 @@ private:
 // Lives in the thread that creates it, which must run an event loop: the
 // watcher reports there. Deletes itself once it has delivered; a future that
 // never finishes keeps it alive.
-template <class Result>
-class FutureDispatcher final : public FutureDispatcherBase {
+template <class Result> class FutureDispatcher final : public FutureDispatcherBase {
 public:
     template <class Receiver, class Slot>
     FutureDispatcher(Receiver* receiver, Slot slot)
@@ -51,9 +50,8 @@ public:
         // no meta type; the dispatcher may be gone before a queued call runs,
         // the shared result is not. Qt picks a direct or a queued call by the
         // receiver's thread at emission and drops it if the receiver is gone.
-        connect(this, &FutureDispatcherBase::done, receiver, [receiver, slot, result = m_result] {
-            std::invoke(slot, receiver, std::move(*result));
-        });
+        connect(this, &FutureDispatcherBase::done, receiver,
+            [receiver, slot, result = m_result] { std::invoke(slot, receiver, std::move(*result)); });
         watch(m_watcher);
     }
 

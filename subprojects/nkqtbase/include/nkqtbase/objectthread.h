@@ -37,8 +37,7 @@ private:
 // everything reaches it through queued calls; in single-thread mode it stays
 // in the creating thread as a child of this. Callers do not change between the
 // modes. Destroy it from the creating thread: it waits for the object's thread.
-template <class ThreadObject>
-class ObjectThread final : public detail::ObjectThreadBase {
+template <class ThreadObject> class ObjectThread final : public detail::ObjectThreadBase {
 public:
     // The arguments after the parent go to the ThreadObject constructor.
     template <class... Args>

@@ -6,10 +6,9 @@
 //     QVariantInputArchive<...> archive(tree, referencer);
 //     archive(record);
 
-#include <nkqtbase/qvariantinputarchive_stack.h>
-
 #include <nkqtbase/qvariantinputarchive_enum.h>
 #include <nkqtbase/qvariantinputarchive_leaves.h>
 #include <nkqtbase/qvariantinputarchive_nvp.h>
 #include <nkqtbase/qvariantinputarchive_record.h>
 #include <nkqtbase/qvariantinputarchive_sharedptr.h>
+#include <nkqtbase/qvariantinputarchive_stack.h>

@@ -2,10 +2,9 @@
 // Value input archive load of enum values, which travel as the names of their
 // enumerators and never as numbers.
 
+#include <nkcore/nkenum/nkenum.h>
 #include <nkqtbase/qvariantinputarchive_kinds.h>
 #include <nkqtbase/qvariantinputarchive_stack.h>
-
-#include <nkcore/nkenum/nkenum.h>
 
 #include <QMetaType>
 #include <QString>
@@ -21,8 +20,7 @@
 namespace nkqtbase {
 
 // A failed load leaves both the variable and the node stack as they were.
-template <ValueInputArchive A, detail::input::EnumValue E>
-void load(A& ar, E& value)
+template <ValueInputArchive A, detail::input::EnumValue E> void load(A& ar, E& value)
 {
     static_assert(nkenum::Named<E>, "an enum read by name needs a name table (nkenum::Entry, enumEntries)");
     const auto* node = std::get_if<QVariant>(&std::as_const(ar).top());
@@ -48,7 +46,8 @@ namespace cereal {
 // cereal reads any enum as its underlying integer (load_minimal); these archives
 // read it by name instead.
 template <class Archive, class E>
-    requires nkqtbase::ValueInputArchive<Archive> && std::is_enum_v<E>
-struct specialize<Archive, E, specialization::non_member_load_save> : std::true_type {};
+requires nkqtbase::ValueInputArchive<Archive> && std::is_enum_v<E>
+struct specialize<Archive, E, specialization::non_member_load_save> : std::true_type {
+};
 
 } // namespace cereal

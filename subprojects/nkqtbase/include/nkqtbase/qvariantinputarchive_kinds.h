@@ -19,40 +19,40 @@
 
 namespace nkqtbase::detail::input {
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {
+};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {
+};
 
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T> struct IsSharedPtr : std::false_type {
+};
+template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+};
 
-template <class T>
-struct IsNameValuePair : std::is_base_of<cereal::detail::NameValuePairCore, T> {};
+template <class T> struct IsNameValuePair : std::is_base_of<cereal::detail::NameValuePairCore, T> {
+};
 
-template <class T>
-struct IsSizeTag : std::false_type {};
-template <class T>
-struct IsSizeTag<cereal::SizeTag<T>> : std::true_type {};
+template <class T> struct IsSizeTag : std::false_type {
+};
+template <class T> struct IsSizeTag<cereal::SizeTag<T>> : std::true_type {
+};
 
 // A base part reads its members from the record that holds it.
-template <class T>
-struct IsBasePart : std::false_type {};
-template <class T>
-struct IsBasePart<cereal::base_class<T>> : std::true_type {};
-template <class T>
-struct IsBasePart<cereal::virtual_base_class<T>> : std::true_type {};
+template <class T> struct IsBasePart : std::false_type {
+};
+template <class T> struct IsBasePart<cereal::base_class<T>> : std::true_type {
+};
+template <class T> struct IsBasePart<cereal::virtual_base_class<T>> : std::true_type {
+};
 
 template <class T>
-concept FundamentalLeaf = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, unsigned int>
-    || std::is_same_v<T, double>;
+concept FundamentalLeaf
+    = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, double>;
 
 // Values read straight from the node on top, followed by the list step.
 template <class T>
-concept LeafValue = FundamentalLeaf<T> || std::is_same_v<T, std::string> || std::is_same_v<T, QString>
-    || std::is_same_v<T, QByteArray> || std::is_same_v<T, QVariant> || std::is_same_v<T, QVariantMap>;
+concept LeafValue = FundamentalLeaf<T> || std::is_same_v<T, std::string> || std::is_same_v<T,
+    QString> || std::is_same_v<T, QByteArray> || std::is_same_v<T, QVariant> || std::is_same_v<T, QVariantMap>;
 
 template <class T>
 concept EnumValue = std::is_enum_v<T>;

@@ -22,8 +22,7 @@ namespace nkqtbase {
 
 namespace detail::input {
 
-template <class T>
-constexpr int leafMetaType()
+template <class T> constexpr int leafMetaType()
 {
     if constexpr (std::is_same_v<T, bool>) {
         return QMetaType::Bool;
@@ -37,8 +36,7 @@ constexpr int leafMetaType()
 }
 
 // The plain value on top, or the wrong-status failure `message`.
-template <class A>
-QVariant& plainTop(A& ar, const char* message)
+template <class A> QVariant& plainTop(A& ar, const char* message)
 {
     auto* value = std::get_if<QVariant>(&ar.top());
     if (value == nullptr) {
@@ -51,8 +49,7 @@ QVariant& plainTop(A& ar, const char* message)
 
 // Any convertible node is accepted; a conversion that fails for the particular
 // value (text that is no number) gives zero, as Qt's own conversion does.
-template <ValueInputArchive A, detail::input::FundamentalLeaf T>
-void load(A& ar, T& value)
+template <ValueInputArchive A, detail::input::FundamentalLeaf T> void load(A& ar, T& value)
 {
     const QVariant& node = detail::input::plainTop(ar, "Error loading fundamental type: wrong status.");
     if (!node.canConvert(detail::input::leafMetaType<T>())) {
@@ -61,8 +58,7 @@ void load(A& ar, T& value)
     value = qvariant_cast<T>(node);
 }
 
-template <ValueInputArchive A>
-void load(A& ar, std::string& value)
+template <ValueInputArchive A> void load(A& ar, std::string& value)
 {
     const QVariant& node = detail::input::plainTop(ar, "Error loading string type: wrong status");
     if (!node.canConvert(QMetaType::QString)) {
@@ -71,8 +67,7 @@ void load(A& ar, std::string& value)
     value = node.toString().toStdString();
 }
 
-template <ValueInputArchive A>
-void load(A& ar, QString& value)
+template <ValueInputArchive A> void load(A& ar, QString& value)
 {
     const QVariant& node = detail::input::plainTop(ar, "Error loading Qstring type: wrong status");
     if (!node.canConvert(QMetaType::QString)) {
@@ -81,20 +76,17 @@ void load(A& ar, QString& value)
     value = node.toString();
 }
 
-template <ValueInputArchive A>
-void load(A& ar, QByteArray& value)
+template <ValueInputArchive A> void load(A& ar, QByteArray& value)
 {
     value = detail::input::plainTop(ar, "Error loading QByteArray: wrong status").toByteArray();
 }
 
-template <ValueInputArchive A>
-void load(A& ar, QVariant& value)
+template <ValueInputArchive A> void load(A& ar, QVariant& value)
 {
     value = std::move(detail::input::plainTop(ar, "Error loading fundamental: wrong status"));
 }
 
-template <ValueInputArchive A>
-void load(A& ar, QVariantMap& value)
+template <ValueInputArchive A> void load(A& ar, QVariantMap& value)
 {
     if (!ar.enterMap()) {
         throw NKCerealException("Error loading QVariantMap: wrong status");
@@ -103,7 +95,7 @@ void load(A& ar, QVariantMap& value)
 }
 
 template <ValueInputArchive A, class T>
-    requires detail::input::LeafValue<std::remove_cv_t<T>>
+requires detail::input::LeafValue<std::remove_cv_t<T>>
 void epilogue(A& ar, const T&)
 {
     ar.nextListElement();

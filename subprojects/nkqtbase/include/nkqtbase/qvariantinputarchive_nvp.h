@@ -33,8 +33,7 @@ inline std::string nameValuePairError(const char* name, const char* suffix)
     return "Error loading NameValuePair with name \"" + std::string(name) + "\"" + suffix;
 }
 
-template <class A>
-void enterRecordMap(A& ar, const char* name)
+template <class A> void enterRecordMap(A& ar, const char* name)
 {
     if (!ar.enterMap()) {
         throw NKCerealException(nameValuePairError(name, ": no map"));
@@ -43,8 +42,7 @@ void enterRecordMap(A& ar, const char* name)
 
 } // namespace detail::input
 
-template <ValueInputArchive A, class T>
-void prologue(A& ar, const cereal::NameValuePair<T>& pair)
+template <ValueInputArchive A, class T> void prologue(A& ar, const cereal::NameValuePair<T>& pair)
 {
     using Value = std::remove_cvref_t<T>;
     detail::input::enterRecordMap(ar, pair.name);
@@ -68,8 +66,7 @@ void prologue(A& ar, const cereal::NameValuePair<T>& pair)
     }
 }
 
-template <ValueInputArchive A, class T>
-void load(A& ar, cereal::NameValuePair<T>& pair)
+template <ValueInputArchive A, class T> void load(A& ar, cereal::NameValuePair<T>& pair)
 {
     if (ar.stackSize() < 2 || !ar.parentIsMap()) {
         throw NKCerealException(detail::input::nameValuePairError(pair.name, ":(load) no map entry"));
@@ -77,8 +74,7 @@ void load(A& ar, cereal::NameValuePair<T>& pair)
     ar(pair.value);
 }
 
-template <ValueInputArchive A, class T>
-void epilogue(A& ar, const cereal::NameValuePair<T>& pair)
+template <ValueInputArchive A, class T> void epilogue(A& ar, const cereal::NameValuePair<T>& pair)
 {
     if (ar.stackSize() < 2 || !ar.parentIsMap()) {
         throw NKCerealException(detail::input::nameValuePairError(pair.name, ":(epilogue) no map entry"));

@@ -15,9 +15,13 @@ namespace nkqtbase {
 namespace detail::input {
 
 template <class Referencer, class T>
-concept ListsType = requires {
-    { Referencer::template lists<T> } -> std::convertible_to<bool>;
-} && Referencer::template lists<T>;
+concept ListsType = requires
+{
+    {
+        Referencer::template lists<T>
+        } -> std::convertible_to<bool>;
+}
+&&Referencer::template lists<T>;
 
 } // namespace detail::input
 
@@ -25,7 +29,7 @@ concept ListsType = requires {
 // be one of several types is told apart by it; then the id. A failure before
 // the lookup leaves the pointer untouched; a failed lookup leaves it empty.
 template <ValueInputArchive A, class T>
-    requires detail::input::ListsType<typename A::ReferencerType, T>
+requires detail::input::ListsType<typename A::ReferencerType, T>
 void load(A& ar, std::shared_ptr<const T>& pointer)
 {
     SharedObjectReference reference;

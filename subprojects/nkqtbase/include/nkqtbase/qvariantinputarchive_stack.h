@@ -28,22 +28,16 @@ namespace nkqtbase {
 // flag that no configuration sets. Only the reference loads look at the
 // referencer and the null policy; everything else behaves the same in every
 // configuration.
-template <class Referencer,
-          template <class> class UnusedPolicy,
-          template <class> class ForwardPolicy,
-          template <class> class InvalidPtrPolicy,
-          bool ClassVersions,
-          bool UnusedFlag>
+template <class Referencer, template <class> class UnusedPolicy, template <class> class ForwardPolicy,
+    template <class> class InvalidPtrPolicy, bool ClassVersions, bool UnusedFlag>
 class QVariantInputArchive
     : public cereal::InputArchive<
           QVariantInputArchive<Referencer, UnusedPolicy, ForwardPolicy, InvalidPtrPolicy, ClassVersions, UnusedFlag>,
           0> {
 public:
     using ReferencerType = Referencer;
-    template <class T>
-    using IsForwarded = ForwardPolicy<T>;
-    template <class T>
-    using DisallowsNull = InvalidPtrPolicy<T>;
+    template <class T> using IsForwarded = ForwardPolicy<T>;
+    template <class T> using DisallowsNull = InvalidPtrPolicy<T>;
 
     // A list being read: the elements not handed out yet, and the position of
     // the next one.
@@ -171,7 +165,7 @@ public:
         }
         if (value->userType() == QMetaType::QVariantList) {
             QVariantList list = value->toList();
-            node.template emplace<ListCursor>(ListCursor{std::move(list), 0});
+            node.template emplace<ListCursor>(ListCursor { std::move(list), 0 });
             return true;
         }
         if (!value->canConvert(QMetaType::QVariantList)) {
@@ -183,7 +177,7 @@ public:
         if (list.isEmpty()) {
             return false;
         }
-        node.template emplace<ListCursor>(ListCursor{std::move(list), 0});
+        node.template emplace<ListCursor>(ListCursor { std::move(list), 0 });
         return true;
     }
 
@@ -247,11 +241,12 @@ private:
     std::size_t m_sequenceCursor = noCursor;
 };
 
-template <class A>
-struct IsQVariantInputArchive : std::false_type {};
+template <class A> struct IsQVariantInputArchive : std::false_type {
+};
 
 template <class R, template <class> class P2, template <class> class P3, template <class> class P4, bool B1, bool B2>
-struct IsQVariantInputArchive<QVariantInputArchive<R, P2, P3, P4, B1, B2>> : std::true_type {};
+struct IsQVariantInputArchive<QVariantInputArchive<R, P2, P3, P4, B1, B2>> : std::true_type {
+};
 
 // Constrains the load hooks to the value input archives.
 template <class A>

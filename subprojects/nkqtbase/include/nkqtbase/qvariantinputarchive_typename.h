@@ -11,8 +11,7 @@ namespace nkqtbase::detail::input {
 // demangle.
 std::string demangledTypeName(const char* mangled);
 
-template <class T>
-std::string readableTypeName()
+template <class T> std::string readableTypeName()
 {
     return demangledTypeName(typeid(T).name());
 }

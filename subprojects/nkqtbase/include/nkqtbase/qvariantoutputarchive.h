@@ -12,9 +12,8 @@
 // Sequences need cereal's own container headers (cereal/types/vector.hpp,
 // array.hpp, utility.hpp for pairs); optionals and variants are written here.
 
-#include <nkqtbase/qvariantoutputarchive_stack.h>
-
 #include <nkqtbase/qvariantoutputarchive_hooks.h>
 #include <nkqtbase/qvariantoutputarchive_leaves.h>
 #include <nkqtbase/qvariantoutputarchive_sharedptr.h>
+#include <nkqtbase/qvariantoutputarchive_stack.h>
 #include <nkqtbase/qvariantoutputarchive_variants.h>

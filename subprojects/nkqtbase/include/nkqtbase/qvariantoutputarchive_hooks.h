@@ -24,22 +24,19 @@ namespace detail::output {
 inline constexpr const char* cerealClassVersionName = "cereal_class_version";
 inline constexpr const char* classVersionKey = "serialization_version";
 
-template <class T>
-constexpr bool isClassVersionPair() noexcept
+template <class T> constexpr bool isClassVersionPair() noexcept
 {
     return std::is_same_v<std::remove_cvref_t<T>, std::uint32_t>;
 }
 
 // cereal emits a type's class version as a pair of this name, right after the
 // type's own prologue.
-template <class T>
-bool isClassVersion(const cereal::NameValuePair<T>& pair) noexcept
+template <class T> bool isClassVersion(const cereal::NameValuePair<T>& pair) noexcept
 {
     return isClassVersionPair<T>() && std::strcmp(pair.name, cerealClassVersionName) == 0;
 }
 
-template <class T>
-bool isAbsentOptional(const cereal::NameValuePair<T>& pair) noexcept
+template <class T> bool isAbsentOptional(const cereal::NameValuePair<T>& pair) noexcept
 {
     if constexpr (IsOptionalValue<std::remove_cvref_t<T>>::value) {
         return !pair.value.has_value();
@@ -50,8 +47,7 @@ bool isAbsentOptional(const cereal::NameValuePair<T>& pair) noexcept
 
 } // namespace detail::output
 
-template <ValueOutputArchive A, class T>
-void prologue(A& ar, const T& value)
+template <ValueOutputArchive A, class T> void prologue(A& ar, const T& value)
 {
     if constexpr (detail::output::IsNameValuePairValue<T>::value) {
         if (detail::output::isClassVersion(value)) {
@@ -70,8 +66,7 @@ void prologue(A& ar, const T& value)
     }
 }
 
-template <ValueOutputArchive A, class T>
-void epilogue(A& ar, const T& value)
+template <ValueOutputArchive A, class T> void epilogue(A& ar, const T& value)
 {
     if constexpr (detail::output::IsNameValuePairValue<T>::value) {
         if (detail::output::isClassVersion(value)) {
@@ -89,8 +84,7 @@ void epilogue(A& ar, const T& value)
 }
 
 // A named member's value, into the node its prologue pushed.
-template <ValueOutputArchive A, class T>
-void save(A& ar, const cereal::NameValuePair<T>& pair)
+template <ValueOutputArchive A, class T> void save(A& ar, const cereal::NameValuePair<T>& pair)
 {
     if constexpr (detail::output::isClassVersionPair<T>()) {
         if (detail::output::isClassVersion(pair)) {
@@ -109,8 +103,7 @@ void save(A& ar, const cereal::NameValuePair<T>& pair)
     }
 }
 
-template <ValueOutputArchive A, class T>
-void save(A& ar, const cereal::SizeTag<T>& tag)
+template <ValueOutputArchive A, class T> void save(A& ar, const cereal::SizeTag<T>& tag)
 {
     const auto count = std::min<std::uint64_t>(tag.size, std::numeric_limits<int>::max());
     ar.reserveList(static_cast<int>(count));

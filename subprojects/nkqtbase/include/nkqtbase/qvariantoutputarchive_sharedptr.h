@@ -3,10 +3,9 @@
 // the object is listed in the archive's referencer, and the tree receives a
 // reference naming the pointer type and the object's id.
 
+#include <nkcore/nkexception.h>
 #include <nkqtbase/qvariantoutputarchive_stack.h>
 #include <nkqtbase/sharedobjectreference.h>
-
-#include <nkcore/nkexception.h>
 
 #include <concepts>
 #include <cstdint>
@@ -18,19 +17,23 @@ namespace nkqtbase {
 namespace detail::output {
 
 template <class Referencer, class T>
-concept ReferencerListing = requires {
-    { Referencer::template lists<T> } -> std::convertible_to<bool>;
-} && Referencer::template lists<T>;
+concept ReferencerListing = requires
+{
+    {
+        Referencer::template lists<T>
+        } -> std::convertible_to<bool>;
+}
+&&Referencer::template lists<T>;
 
 } // namespace detail::output
 
 // Only the types the archive's referencer lists can be written; a null pointer
 // is written with id -1 and lists nothing.
 template <ValueOutputArchive A, class T>
-    requires detail::output::ReferencerListing<typename A::ReferencerType, T>
+requires detail::output::ReferencerListing<typename A::ReferencerType, T>
 void save(A& ar, const std::shared_ptr<const T>& pointer)
 {
-    SharedObjectReference reference{referenceTypeName<T>(), -1};
+    SharedObjectReference reference { referenceTypeName<T>(), -1 };
     if (pointer) {
         auto* referencer = ar.referencer();
         if (referencer == nullptr) {

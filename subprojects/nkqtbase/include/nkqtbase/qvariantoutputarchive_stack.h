@@ -25,21 +25,15 @@ namespace nkqtbase {
 // whether every record type's class version is written; and a flag that no
 // configuration sets. The node operations behave the same in every
 // configuration; see archiveconfigurations.h for the configurations in use.
-template <class Referencer,
-          template <class> class UnusedPolicy,
-          template <class> class ForwardPolicy,
-          template <class> class InvalidPtrPolicy,
-          bool ClassVersions,
-          bool UnusedFlag>
+template <class Referencer, template <class> class UnusedPolicy, template <class> class ForwardPolicy,
+    template <class> class InvalidPtrPolicy, bool ClassVersions, bool UnusedFlag>
 class QVariantOutputArchive
     : public cereal::OutputArchive<
           QVariantOutputArchive<Referencer, UnusedPolicy, ForwardPolicy, InvalidPtrPolicy, ClassVersions, UnusedFlag>> {
 public:
     using ReferencerType = Referencer;
-    template <class T>
-    using IsForwarded = ForwardPolicy<T>;
-    template <class T>
-    using DisallowsNull = InvalidPtrPolicy<T>;
+    template <class T> using IsForwarded = ForwardPolicy<T>;
+    template <class T> using DisallowsNull = InvalidPtrPolicy<T>;
     static constexpr bool writesClassVersions = ClassVersions;
 
     // Nothing written yet, a value, a list, a map.
@@ -205,11 +199,12 @@ private:
     bool m_classVersionWanted = ClassVersions;
 };
 
-template <class A>
-struct IsQVariantOutputArchive : std::false_type {};
+template <class A> struct IsQVariantOutputArchive : std::false_type {
+};
 
 template <class R, template <class> class P2, template <class> class P3, template <class> class P4, bool B1, bool B2>
-struct IsQVariantOutputArchive<QVariantOutputArchive<R, P2, P3, P4, B1, B2>> : std::true_type {};
+struct IsQVariantOutputArchive<QVariantOutputArchive<R, P2, P3, P4, B1, B2>> : std::true_type {
+};
 
 // Constrains the save hooks to the value output archives.
 template <class A>

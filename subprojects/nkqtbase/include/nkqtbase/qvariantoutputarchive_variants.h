@@ -17,8 +17,7 @@
 
 namespace nkqtbase {
 
-template <ValueOutputArchive A, class T>
-void save(A& ar, const std::optional<T>& value)
+template <ValueOutputArchive A, class T> void save(A& ar, const std::optional<T>& value)
 {
     if (value.has_value()) {
         ar(*value);
@@ -29,8 +28,7 @@ void save(A& ar, const std::optional<T>& value)
 
 // Spelled like cereal's own save of variants (cereal/types/variant.hpp), so
 // that where both are seen this more constrained one is chosen.
-template <ValueOutputArchive A, class T, class... Ts>
-void save(A& ar, const std::variant<T, Ts...>& value)
+template <ValueOutputArchive A, class T, class... Ts> void save(A& ar, const std::variant<T, Ts...>& value)
 {
     using Variant = std::variant<T, Ts...>;
     if constexpr (TaggedVariant<Variant>) {

@@ -17,8 +17,7 @@ struct SharedObjectReference {
     // The object's id in the referencer; -1 for a null pointer.
     std::int32_t referenceId = -1;
 
-    template <class Archive>
-    void serialize(Archive& archive)
+    template <class Archive> void serialize(Archive& archive)
     {
         archive(cereal::make_nvp("_type", type), cereal::make_nvp("_referenceId", referenceId));
     }
@@ -26,8 +25,7 @@ struct SharedObjectReference {
 
 // The text that stands for T in the "_type" of a reference: one fixed text
 // per type, different for different types.
-template <class T>
-const char* referenceTypeName() noexcept
+template <class T> const char* referenceTypeName() noexcept
 {
     return typeid(std::shared_ptr<const T>).name();
 }

@@ -19,22 +19,19 @@ namespace nkqtbase {
 //
 // The referencer over no type lists nothing; it is the referencer type of the
 // archives that never meet a shared object.
-template <class... Ts>
-class SharedPtrReferencer {
+template <class... Ts> class SharedPtrReferencer {
 public:
     using Id = std::int64_t;
 
     // The id that stands for a null pointer in a script value; never listed.
     static constexpr Id nullId = -1;
 
-    template <class T>
-    static constexpr bool lists = (std::is_same_v<std::remove_cv_t<T>, Ts> || ...);
+    template <class T> static constexpr bool lists = (std::is_same_v<std::remove_cv_t<T>, Ts> || ...);
 
     // The id of the object, listing it under a new id when it is not listed
     // yet. A null pointer gives nullId and lists nothing.
     template <class T>
-        requires lists<T>
-    Id reference(const std::shared_ptr<T>& pointer)
+    requires lists<T> Id reference(const std::shared_ptr<T>& pointer)
     {
         if (!pointer) {
             return nullId;
@@ -48,14 +45,14 @@ public:
         // The id is spent before appending: should the append fail, the id is
         // still never handed out twice.
         const Id id = m_nextId++;
-        entries.push_back(Entry<Object<T>>{id, pointer});
+        entries.push_back(Entry<Object<T>> { id, pointer });
         return id;
     }
 
     // The id of the object's entry, or nothing when it is not listed.
     template <class T>
-        requires lists<T>
-    std::optional<Id> findId(const std::shared_ptr<T>& pointer) const
+    requires lists<T> std::optional<Id> findId(const std::shared_ptr<T>& pointer)
+    const
     {
         if (!pointer) {
             return std::nullopt;
@@ -71,8 +68,8 @@ public:
     // The object of type T listed under id, or an empty pointer. Objects of
     // other types are not searched.
     template <class T>
-        requires lists<T>
-    std::shared_ptr<const T> findPointer(Id id) const
+    requires lists<T> std::shared_ptr<const T> findPointer(Id id)
+    const
     {
         for (const auto& entry : sequence<T>()) {
             if (entry.id == id) {
@@ -96,28 +93,23 @@ public:
     // The number of listed objects of all types.
     std::size_t size() const noexcept
     {
-        return std::apply([](const auto&... entries) { return (std::size_t{0} + ... + entries.size()); },
-                          m_entries);
+        return std::apply([](const auto&... entries) { return (std::size_t { 0 } + ... + entries.size()); }, m_entries);
     }
 
 private:
-    template <class T>
-    using Object = std::remove_cv_t<T>;
+    template <class T> using Object = std::remove_cv_t<T>;
 
-    template <class T>
-    struct Entry {
+    template <class T> struct Entry {
         Id id;
         std::shared_ptr<const T> object;
     };
 
-    template <class T>
-    std::vector<Entry<Object<T>>>& sequence() noexcept
+    template <class T> std::vector<Entry<Object<T>>>& sequence() noexcept
     {
         return std::get<std::vector<Entry<Object<T>>>>(m_entries);
     }
 
-    template <class T>
-    const std::vector<Entry<Object<T>>>& sequence() const noexcept
+    template <class T> const std::vector<Entry<Object<T>>>& sequence() const noexcept
     {
         return std::get<std::vector<Entry<Object<T>>>>(m_entries);
     }

@@ -10,8 +10,7 @@
 
 namespace nkqtbase {
 
-template <class T>
-class TaskResult {
+template <class T> class TaskResult {
 public:
     // Neither a value nor a failure text. Only there because Qt's futures
     // default-construct their results; a delivered result is never in it.

@@ -14,11 +14,14 @@
 
 namespace nkqtbase {
 
-template <class Variant>
-struct VariantTag {};
+template <class Variant> struct VariantTag {
+};
 
 template <class Variant>
-concept TaggedVariant = requires { typename VariantTag<Variant>::type; } &&
-                        nkenum::Named<typename VariantTag<Variant>::type>;
+concept TaggedVariant = requires
+{
+    typename VariantTag<Variant>::type;
+}
+&&nkenum::Named<typename VariantTag<Variant>::type>;
 
 } // namespace nkqtbase

@@ -9,7 +9,7 @@ namespace nkqtbase {
 // the output archive, not only in the one that writes all class versions.
 // User-table rows opt in, so that tables written for scripts carry their
 // version in their first row.
-template <class T>
-struct WritesClassVersion : std::false_type {};
+template <class T> struct WritesClassVersion : std::false_type {
+};
 
 } // namespace nkqtbase

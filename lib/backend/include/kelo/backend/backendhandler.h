@@ -4,18 +4,18 @@
 // together, passes run requests on to the engine and the engine's and the
 // storage's notifications back as signals of its own. It does no work itself.
 
-#include <kelo/storage/clientversionerror.h>
-#include <kelo/storage/databaseconfig.h>
+#include <kelo/base/data/usertables/anytable.h>
 #include <kelo/base/data/usertables/databasepermissions.h>
 #include <kelo/base/data/usertables/dbstatemap.h>
-#include <kelo/storage/logindatareply.h>
-#include <kelo/storage/logindatarequest.h>
 #include <kelo/base/programversion.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/scriptenginelocations.h>
 #include <kelo/scripting/scriptengineresult.h>
-
-#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/storage/clientversionerror.h>
+#include <kelo/storage/databaseconfig.h>
+#include <kelo/storage/logindatareply.h>
+#include <kelo/storage/logindatarequest.h>
+#include <nkcore/nkstd/vector.h>
 #include <nkqtbase/objectthread.h>
 
 #include <QImage>
@@ -26,8 +26,6 @@
 
 #include <memory>
 #include <optional>
-
-#include <nkcore/nkstd/vector.h>
 
 class QMutex;
 class QWaitCondition;
@@ -44,7 +42,7 @@ public:
     // threaded: false in single-thread mode (the engine then gets no thread);
     // profile and profileFunctions: options profile and profile-func.
     BackendHandler(bool threaded, bool profile, QStringList profileFunctions, QString applicationName,
-                   kelo::ProgramVersion programVersion, QObject* parent = nullptr);
+        kelo::ProgramVersion programVersion, QObject* parent = nullptr);
     ~BackendHandler() override;
 
     Database* database() const noexcept { return m_database; }
@@ -71,8 +69,7 @@ signals:
     void databasePermissionsChanged(const kelo::DatabasePermissions& permissions);
     void databaseClientVersionError(const kelo::ClientVersionError& error);
     void userInputRequest(const kelo::api::ui::WidgetConfig& config,
-                          std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex,
-                          QWaitCondition* waitCondition);
+        std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition);
     void quit();
     void printFunctionCallProfile();
     void guiData(const kelo::api::internal::GuiData& data);
@@ -81,16 +78,16 @@ signals:
 
 private:
     Q_SIGNAL void runScript(const QString& runId, const QString& script, const QVariantList& args);
-    Q_SIGNAL void runScriptModule(const QString& runId, const QString& modulePath, const QString& functionName,
-                                  const QVariantList& args);
+    Q_SIGNAL void runScriptModule(
+        const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& args);
 
 public slots:
     // Connects the Database and starts it; call once. useDbdevServer is not
     // consulted. A TLS set-up that fails is reported as databaseFatalError.
     void onEstablishServerConnections(const kelo::DatabaseConfig& databaseConfig, bool useDbdevServer);
     void onRunScript(const QString& runId, const QString& script, const QVariantList& args);
-    void onRunScriptModule(const QString& runId, const QString& modulePath, const QString& functionName,
-                           const QVariantList& args);
+    void onRunScriptModule(
+        const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& args);
 
 private:
     Database* m_database;

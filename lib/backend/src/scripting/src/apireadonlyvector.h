@@ -4,6 +4,7 @@
 #include <nkcore/nkstd/vector.h>
 
 #include <cereal/types/vector.hpp>
+
 #include <cstddef>
 #include <utility>
 

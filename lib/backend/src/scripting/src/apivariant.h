@@ -2,10 +2,11 @@
 // A script argument that may take one of several shapes: the first shape that
 // loads wins.
 
-#include <nkcore/nkexception.h>
 #include <kelo/scripting/conversionexception.h>
+#include <nkcore/nkexception.h>
 
 #include <QVariant>
+
 #include <cstddef>
 #include <string>
 #include <typeinfo>

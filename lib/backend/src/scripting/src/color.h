@@ -37,33 +37,39 @@ enum class Color : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<Color> colorNames[] = {
-    {Color::black, "black"},
-    {Color::white, "white"},
-    {Color::green, "green"},
-    {Color::yellow, "yellow"},
-    {Color::cyan, "cyan"},
-    {Color::blue, "blue"},
-    {Color::magenta, "magenta"},
-    {Color::none, "none"},
-    {Color::red, "red"},
-    {Color::lightgrey, "lightgrey"},
-    {Color::lime, "lime"},
-    {Color::turquoise, "turquoise"},
-    {Color::violet, "violet"},
-    {Color::saddlebrown, "saddlebrown"},
-    {Color::darkorange, "darkorange"},
-    {Color::sienna, "sienna"},
-    {Color::closedContour, "closedContour"},
-    {Color::closedInnerContour, "closedInnerContour"},
-    {Color::closedOuterContour, "closedOuterContour"},
-    {Color::openContour, "openContour"},
-    {Color::engraving, "engraving"},
-    {Color::bendLine, "bendLine"},
-    {Color::bendLineUp, "bendLineUp"},
-    {Color::bendLineDown, "bendLineDown"},
+    { Color::black, "black" },
+    { Color::white, "white" },
+    { Color::green, "green" },
+    { Color::yellow, "yellow" },
+    { Color::cyan, "cyan" },
+    { Color::blue, "blue" },
+    { Color::magenta, "magenta" },
+    { Color::none, "none" },
+    { Color::red, "red" },
+    { Color::lightgrey, "lightgrey" },
+    { Color::lime, "lime" },
+    { Color::turquoise, "turquoise" },
+    { Color::violet, "violet" },
+    { Color::saddlebrown, "saddlebrown" },
+    { Color::darkorange, "darkorange" },
+    { Color::sienna, "sienna" },
+    { Color::closedContour, "closedContour" },
+    { Color::closedInnerContour, "closedInnerContour" },
+    { Color::closedOuterContour, "closedOuterContour" },
+    { Color::openContour, "openContour" },
+    { Color::engraving, "engraving" },
+    { Color::bendLine, "bendLine" },
+    { Color::bendLineUp, "bendLineUp" },
+    { Color::bendLineDown, "bendLineDown" },
 };
 
-constexpr std::span<const nkenum::Entry<Color>> enumEntries(Color) { return colorNames; }
-constexpr std::string_view toString(Color value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<Color>> enumEntries(Color)
+{
+    return colorNames;
+}
+constexpr std::string_view toString(Color value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::backend

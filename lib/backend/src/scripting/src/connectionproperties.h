@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QVariant>
+
 #include <cereal/cereal.hpp>
+
 #include <cstdint>
 
 namespace kelo::backend {

@@ -4,6 +4,6 @@
 namespace kelo::backend::detail {
 
 // Lists nothing and has no state; made on the spot for each conversion.
-struct ConstReferencer {};
+struct ConstReferencer { };
 
 } // namespace kelo::backend::detail

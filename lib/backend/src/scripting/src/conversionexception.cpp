@@ -1,7 +1,8 @@
 #include <kelo/scripting/conversionexception.h>
 
-#include <cstdlib>
 #include <cxxabi.h>
+
+#include <cstdlib>
 #include <memory>
 
 namespace kelo::backend::detail {

@@ -14,10 +14,16 @@ enum class DatabaseType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<DatabaseType> databaseTypeNames[] = {
-    {DatabaseType::mssql, "mssql"},
+    { DatabaseType::mssql, "mssql" },
 };
 
-constexpr std::span<const nkenum::Entry<DatabaseType>> enumEntries(DatabaseType) { return databaseTypeNames; }
-constexpr std::string_view toString(DatabaseType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<DatabaseType>> enumEntries(DatabaseType)
+{
+    return databaseTypeNames;
+}
+constexpr std::string_view toString(DatabaseType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::backend

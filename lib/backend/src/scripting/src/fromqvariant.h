@@ -4,11 +4,11 @@
 // itself from it by its own serialisation. Whatever goes wrong inside, the
 // caller sees one ConversionException naming the native type.
 
-#include <kelo/scripting/apireferencer.h>
 #include "archiveconfigurations.h"
-#include <kelo/scripting/conversionexception.h>
 #include "scriptobject.h"
 
+#include <kelo/scripting/apireferencer.h>
+#include <kelo/scripting/conversionexception.h>
 #include <nkqtbase/qvariantinputarchive.h>
 
 #include <QString>
@@ -39,15 +39,18 @@ template <class T> T fromQVariant(ApiReferencer* referencer, const QVariant& val
     }
 }
 
-template <class T> T fromQVariant(const QVariant& value) { return fromQVariant<T>(nullptr, value); }
+template <class T> T fromQVariant(const QVariant& value)
+{
+    return fromQVariant<T>(nullptr, value);
+}
 
 } // namespace kelo::backend::detail
 
 namespace kelo::backend::detail {
 
 // A free-form object is read whole, as a map: no list stands in for it.
-template <> inline kelo::ScriptObject<void> fromQVariant<kelo::ScriptObject<void>>(ApiReferencer* referencer,
-                                                                                   const QVariant& value)
+template <>
+inline kelo::ScriptObject<void> fromQVariant<kelo::ScriptObject<void>>(ApiReferencer* referencer, const QVariant& value)
 {
     try {
         return kelo::ScriptObject<void> { fromQVariant<QVariantMap>(referencer, value) };

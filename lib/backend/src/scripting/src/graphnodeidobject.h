@@ -2,6 +2,7 @@
 // The script form of a node id: {"graphNodeId": unsigned 32-bit}.
 
 #include <cereal/cereal.hpp>
+
 #include <cstdint>
 
 namespace kelo::api {

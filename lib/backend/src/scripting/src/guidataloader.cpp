@@ -1,12 +1,14 @@
 #include "guidataloader.h"
 
+#include "archiveconfigurations.h"
+
+#include <kelo/scripting/conversionexception.h>
 #include <nkcore/nkenum/nkenum.h>
 #include <nkcore/nkexception.h>
 #include <nkqtbase/qvariantinputarchive.h>
-#include "archiveconfigurations.h"
-#include <kelo/scripting/conversionexception.h>
 
 #include <cereal/cereal.hpp>
+
 #include <string>
 #include <utility>
 

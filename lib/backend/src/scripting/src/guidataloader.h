@@ -1,9 +1,10 @@
 #pragma once
 // GUI data read from a script value.
 
+#include "fromqvariant.h"
+
 #include <kelo/base/api/internal/guidata.h>
 #include <kelo/scripting/apireferencer.h>
-#include "fromqvariant.h"
 
 #include <QVariant>
 

@@ -1,6 +1,7 @@
 #include "handlekeys.h"
 
 #include <boost/lexical_cast.hpp>
+
 #include <memory>
 #include <string>
 #include <type_traits>

@@ -5,6 +5,7 @@
 #include "utilarguments.h"
 
 #include <QString>
+
 #include <cstdint>
 
 namespace kelo::backend {

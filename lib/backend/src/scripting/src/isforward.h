@@ -6,7 +6,7 @@
 namespace kelo::backend {
 
 // No value type is forwarded as it is yet.
-template <class T>
-struct IsForward : std::false_type {};
+template <class T> struct IsForward : std::false_type {
+};
 
 } // namespace kelo::backend

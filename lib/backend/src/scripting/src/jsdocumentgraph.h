@@ -1,8 +1,8 @@
 #pragma once
 // graph: queries of the current document graph.
 
-#include <kelo/scripting/scriptenginesignaltypes.h>
 #include <kelo/scripting/jsbase.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
 
 #include <memory>
 #include <string_view>

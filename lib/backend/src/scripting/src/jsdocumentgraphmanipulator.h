@@ -1,9 +1,9 @@
 #pragma once
 // graphManipulator: changes of the document graph, with undo and redo.
 
+#include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/scriptenginelocations.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
-#include <kelo/scripting/jsbase.h>
 
 #include <QStringList>
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
 #include <spdlog/spdlog.h>
 
 namespace kelo::backend {

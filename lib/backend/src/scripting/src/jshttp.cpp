@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QSettings>
 #include <QUrl>
+
 #include <cstdint>
 #include <memory>
 

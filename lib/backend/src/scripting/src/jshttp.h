@@ -1,10 +1,12 @@
 #pragma once
 // io.net.http: HTTP requests.
 
-#include <kelo/scripting/jsbase.h>
 #include "serviceresults.h"
 
+#include <kelo/scripting/jsbase.h>
+
 #include <QByteArray>
+
 #include <chrono>
 #include <string_view>
 

@@ -1,8 +1,9 @@
 #include "jsinternal.h"
 
-#include <kelo/base/api/internal/guidata.h>
 #include "guidataloader.h"
 #include "scriptobjectmetatypes.h"
+
+#include <kelo/base/api/internal/guidata.h>
 
 namespace kelo::backend {
 

@@ -1,8 +1,8 @@
 #pragma once
 // internal: graph data for a graphical front end.
 
-#include <kelo/scripting/scriptenginesignaltypes.h>
 #include <kelo/scripting/jsbase.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
 
 #include <string_view>
 

@@ -44,7 +44,7 @@ QVariant JsLocale::floatToString(const QVariant& value, const QVariant& locale, 
 QVariant JsLocale::decimalPoint(const QVariant& locale)
 {
     return invoke("decimalPoint",
-                  [&] { return QVariant(QString(QLocale(detail::fromQVariant<QString>(locale)).decimalPoint())); });
+        [&] { return QVariant(QString(QLocale(detail::fromQVariant<QString>(locale)).decimalPoint())); });
 }
 
 } // namespace kelo::backend

@@ -2,8 +2,8 @@
 // sharedData: the data object that main-engine scripts hand to the hooks of
 // later graph edits, and the command-line arguments.
 
-#include <kelo/scripting/scriptenginesignaltypes.h>
 #include <kelo/scripting/jsbase.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
 
 #include <QStringList>
 

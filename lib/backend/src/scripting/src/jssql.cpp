@@ -10,7 +10,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+
 #include <spdlog/spdlog.h>
+
 #include <utility>
 
 namespace kelo::backend {

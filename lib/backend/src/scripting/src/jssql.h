@@ -1,10 +1,11 @@
 #pragma once
 // io.sql: SQL databases.
 
-#include <nkcore/nkstd/vector.h>
 #include <kelo/scripting/jsbase.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <QVariantMap>
+
 #include <optional>
 #include <string_view>
 

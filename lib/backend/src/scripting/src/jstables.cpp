@@ -1,4 +1,7 @@
-#include <kelo/scripting/jstables.h>
+#include "apireadonlyvector.h"
+#include "archiveconfigurations.h"
+#include "fromqvariant.h"
+#include "toqvariant.h"
 
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
 #include <kelo/base/data/usertables/rowserialization.h>
@@ -10,28 +13,27 @@
 #include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/base/data/usertables/tablescriptvalue.h>
 #include <kelo/base/data/usertables/tablevocabulary.h>
+#include <kelo/scripting/conversionexception.h>
+#include <kelo/scripting/jstables.h>
 #include <nkcore/nkenum/nkenum.h>
 #include <nkqtbase/qvariantinputarchive.h>
 #include <nkqtbase/qvariantoutputarchive.h>
-#include "apireadonlyvector.h"
-#include "archiveconfigurations.h"
-#include <kelo/scripting/conversionexception.h>
-#include "fromqvariant.h"
-#include "toqvariant.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
-#include <spdlog/spdlog.h>
-#include <algorithm>
+
 #include <cereal/types/variant.hpp>
 #include <cereal/types/vector.hpp>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <iterator>
+#include <utility>
 #include <variant>
 
 namespace kelo::backend {
@@ -164,10 +166,9 @@ const QString notSynchronized = QStringLiteral("  Tables are not synchronized wi
 // member exactly.
 bool sameTables(const AnyTables& a, const AnyTables& b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](const AnyTable& x, const AnyTable& y) {
-               return x.index() == y.index() && kelo::anyTableToBlob(x) == kelo::anyTableToBlob(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const AnyTable& x, const AnyTable& y) {
+        return x.index() == y.index() && kelo::anyTableToBlob(x) == kelo::anyTableToBlob(y);
+    });
 }
 
 // Indexed by the alternative of the table error.
@@ -360,8 +361,7 @@ std::optional<JsTables::Receipt> JsTables::awaitReceipt()
         // deliveries) from running inside this script call.
         QMutexLocker lock(&m_receiptMutex);
         QDeadlineTimer deadline(storeAnswerTimeoutMs);
-        while (!m_receipt && m_receiptArrived.wait(&m_receiptMutex, deadline)) {
-        }
+        while (!m_receipt && m_receiptArrived.wait(&m_receiptMutex, deadline)) { }
         receipt = std::move(m_receipt);
     } else {
         // One thread for everything: the store can only answer while the
@@ -393,7 +393,7 @@ void JsTables::takeReceipt(const AnyTables& tables, Receipt receipt)
     if (!m_awaitedTables || m_receipt || !sameTables(*m_awaitedTables, tables)) {
         // A commit that gave up waiting: its tables still count as changed.
         spdlog::warn("tables.commit(): late answer of the table storage ignored: {}",
-                     receipt.stored ? std::string("stored") : receipt.reason.toStdString());
+            receipt.stored ? std::string("stored") : receipt.reason.toStdString());
         return;
     }
     m_receipt = std::move(receipt);

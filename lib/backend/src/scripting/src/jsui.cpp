@@ -1,9 +1,10 @@
 #include "jsui.h"
 
-#include <kelo/base/api/ui/widgetconfig.h>
 #include "fromqvariant.h"
 #include "scriptobjectmetatypes.h"
 #include "widgetconfigloader.h"
+
+#include <kelo/base/api/ui/widgetconfig.h>
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,8 +1,8 @@
 #pragma once
 // ui: requests for user input.
 
-#include <kelo/scripting/scriptenginesignaltypes.h>
 #include <kelo/scripting/jsbase.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
 
 #include <optional>
 #include <string_view>

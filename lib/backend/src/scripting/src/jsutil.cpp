@@ -1,19 +1,21 @@
-#include <kelo/scripting/jsutil.h>
-
-#include <kelo/scripting/csvreader.h>
 #include "fromqvariant.h"
-#include "toqvariant.h"
 #include "handlekeys.h"
 #include "jsontoxml.h"
 #include "jsutiltranslation.h"
+#include "toqvariant.h"
 #include "utilarguments.h"
+
+#include <kelo/scripting/csvreader.h>
+#include <kelo/scripting/jsutil.h>
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QVariantList>
+
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <spdlog/spdlog.h>
 
 namespace kelo::backend {
 
@@ -75,7 +77,8 @@ QVariant JsUtil::toBase64(const QVariant& data)
 
 QVariant JsUtil::fromBase64(const QVariant& data)
 {
-    return invoke("fromBase64", [&] { return detail::toQVariant(QByteArray::fromBase64(detail::fromQVariant<QByteArray>(data))); });
+    return invoke("fromBase64",
+        [&] { return detail::toQVariant(QByteArray::fromBase64(detail::fromQVariant<QByteArray>(data))); });
 }
 
 QVariant JsUtil::arrayBufferToString(const QVariant& data)
@@ -86,7 +89,8 @@ QVariant JsUtil::arrayBufferToString(const QVariant& data)
 
 QVariant JsUtil::stringToArrayBuffer(const QVariant& data)
 {
-    return invoke("stringToArrayBuffer", [&] { return detail::toQVariant(detail::fromQVariant<QString>(data).toUtf8()); });
+    return invoke(
+        "stringToArrayBuffer", [&] { return detail::toQVariant(detail::fromQVariant<QString>(data).toUtf8()); });
 }
 
 QVariant JsUtil::stringToLatin1(const QVariant& data)
@@ -96,12 +100,14 @@ QVariant JsUtil::stringToLatin1(const QVariant& data)
 
 QVariant JsUtil::compress(const QVariant& data)
 {
-    return invoke("compress", [&] { return detail::toQVariant(qCompress(detail::fromQVariant<QByteArray>(data), -1)); });
+    return invoke(
+        "compress", [&] { return detail::toQVariant(qCompress(detail::fromQVariant<QByteArray>(data), -1)); });
 }
 
 QVariant JsUtil::uncompress(const QVariant& data)
 {
-    return invoke("uncompress", [&] { return detail::toQVariant(uncompressImpl(detail::fromQVariant<QByteArray>(data))); });
+    return invoke(
+        "uncompress", [&] { return detail::toQVariant(uncompressImpl(detail::fromQVariant<QByteArray>(data))); });
 }
 
 QVariant JsUtil::toKey(const QVariant& object)

@@ -1,5 +1,4 @@
 #include <kelo/scripting/scriptapihelp.h>
-
 #include <kelo/scripting/scriptapimoduledocs.h>
 
 #include <algorithm>

@@ -6,8 +6,8 @@ namespace kelo::backend::detail {
 
 QByteArray bytesFromQVariant(const QVariant& value)
 {
-    if (!value.isValid() || value.userType() == qMetaTypeId<QJSValue>()
-        || value.userType() == QMetaType::QVariantMap || value.userType() == QMetaType::QVariantList) {
+    if (!value.isValid() || value.userType() == qMetaTypeId<QJSValue>() || value.userType() == QMetaType::QVariantMap
+        || value.userType() == QMetaType::QVariantList) {
         return {};
     }
     if (value.userType() == QMetaType::QString) {

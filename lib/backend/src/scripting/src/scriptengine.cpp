@@ -1,6 +1,3 @@
-#include <kelo/scripting/scriptengine.h>
-
-#include "scriptengineconstruction.h"
 #include "jsassembly.h"
 #include "jsbend.h"
 #include "jsbrep.h"
@@ -21,9 +18,12 @@
 #include "jssettings.h"
 #include "jsshareddata.h"
 #include "jssql.h"
-#include <kelo/scripting/jstables.h>
 #include "jsui.h"
+#include "scriptengineconstruction.h"
+
+#include <kelo/scripting/jstables.h>
 #include <kelo/scripting/jsutil.h>
+#include <kelo/scripting/scriptengine.h>
 
 namespace kelo::backend {
 

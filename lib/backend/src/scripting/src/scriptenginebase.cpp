@@ -1,9 +1,9 @@
-#include <kelo/scripting/scriptenginebase.h>
-
-#include <kelo/js/resourcetrees.h>
+#include "jskeloenvironment.h"
 #include "scriptengineconversion.h"
 #include "scriptenginegraphidentity.h"
-#include "jskeloenvironment.h"
+
+#include <kelo/js/resourcetrees.h>
+#include <kelo/scripting/scriptenginebase.h>
 
 #include <QJSEngine>
 #include <QStringList>

@@ -2,9 +2,10 @@
 // How a ScriptEngine is built from its list of script objects. Included where
 // an engine type is instantiated.
 
-#include <kelo/scripting/scriptengine.h>
 #include "scriptengineregistration.h"
 #include "scriptenginewiring.h"
+
+#include <kelo/scripting/scriptengine.h>
 
 #include <QString>
 

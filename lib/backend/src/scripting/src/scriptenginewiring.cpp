@@ -1,13 +1,14 @@
 #include "scriptenginewiring.h"
 
-#include <kelo/scripting/scriptenginebase.h>
 #include "jsdocumentgraph.h"
 #include "jsdocumentgraphmanipulator.h"
 #include "jsgraphnode.h"
 #include "jsinternal.h"
 #include "jsshareddata.h"
-#include <kelo/scripting/jstables.h>
 #include "jsui.h"
+
+#include <kelo/scripting/jstables.h>
+#include <kelo/scripting/scriptenginebase.h>
 
 namespace kelo::backend {
 

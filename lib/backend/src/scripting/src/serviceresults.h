@@ -5,6 +5,7 @@
 #include <kelo/base/programversion.h>
 
 #include <QByteArray>
+
 #include <cereal/cereal.hpp>
 
 namespace kelo::backend {

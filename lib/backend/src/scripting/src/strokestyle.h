@@ -15,11 +15,17 @@ enum class StrokeStyle : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<StrokeStyle> strokeStyleNames[] = {
-    {StrokeStyle::continuous, "continuous"},
-    {StrokeStyle::dashed, "dashed"},
+    { StrokeStyle::continuous, "continuous" },
+    { StrokeStyle::dashed, "dashed" },
 };
 
-constexpr std::span<const nkenum::Entry<StrokeStyle>> enumEntries(StrokeStyle) { return strokeStyleNames; }
-constexpr std::string_view toString(StrokeStyle value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<StrokeStyle>> enumEntries(StrokeStyle)
+{
+    return strokeStyleNames;
+}
+constexpr std::string_view toString(StrokeStyle value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::backend

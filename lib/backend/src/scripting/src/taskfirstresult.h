@@ -5,6 +5,7 @@
 
 #include <QException>
 #include <QFuture>
+
 #include <exception>
 #include <string>
 

@@ -9,18 +9,21 @@
 // written with the engine's referencer, which lists the objects and hands
 // the script their handles.
 
-#include <nkqtbase/qvariantoutputarchive.h>
-#include <nkcore/nkstd/vector.h>
-#include <kelo/scripting/apireferencer.h>
 #include "archiveconfigurations.h"
 #include "constreferencer.h"
 #include "serviceresults.h"
+
+#include <kelo/scripting/apireferencer.h>
+#include <nkcore/nkstd/vector.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+
 #include <cereal/types/vector.hpp>
+
 #include <optional>
 #include <string>
 

@@ -2,13 +2,15 @@
 // The alternative-typed arguments of util.toNumber, util.toKey and
 // util.getFutureResult.
 
-#include <kelo/scripting/apireferencer.h>
 #include "apivariant.h"
 #include "graphnodeidobject.h"
 #include "graphnoderootidobject.h"
 #include "vertexobject.h"
 
+#include <kelo/scripting/apireferencer.h>
+
 #include <QByteArray>
+
 #include <memory>
 #include <optional>
 

@@ -3,6 +3,7 @@
 // of one graph snapshot, and the identity text of that snapshot.
 
 #include <cereal/cereal.hpp>
+
 #include <cstdint>
 #include <limits>
 #include <string>

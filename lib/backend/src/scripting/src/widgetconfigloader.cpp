@@ -1,14 +1,16 @@
 #include "widgetconfigloader.h"
 
-#include <nkqtbase/qvariantinputarchive.h>
-#include <nkqtbase/qvariantoutputarchive.h>
 #include "archiveconfigurations.h"
-#include <kelo/scripting/conversionexception.h>
 #include "fromqvariant.h"
 #include "widgetcontentforms.h"
 
+#include <kelo/scripting/conversionexception.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
+
 #include <QVariantList>
 #include <QVariantMap>
+
 #include <array>
 #include <cstddef>
 #include <typeinfo>

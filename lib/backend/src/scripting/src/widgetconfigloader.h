@@ -7,6 +7,7 @@
 #include <kelo/scripting/apireferencer.h>
 
 #include <QVariant>
+
 #include <optional>
 
 namespace kelo::backend::detail {

@@ -13,8 +13,10 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+
 #include <cereal/cereal.hpp>
 #include <cereal/types/vector.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,15 +1,18 @@
 // Alternative-typed arguments: trial order, what a miss leaves behind, handles
 // among the alternatives, and the keys util makes of them.
-#include <nkqtbase/qvariantinputarchive.h>
-#include <nkqtbase/sharedobjectreference.h>
 #include "archiveconfigurations.h"
 #include "fromqvariant.h"
 #include "handlekeys.h"
 #include "utilarguments.h"
 
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/sharedobjectreference.h>
+
 #include <QRegularExpression>
+
 #include <cereal/types/vector.hpp>
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>

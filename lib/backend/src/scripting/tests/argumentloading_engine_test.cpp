@@ -1,11 +1,14 @@
 // Script arguments as scripts pass them: what a script method receives, and
 // the one error a script sees when an argument does not convert.
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
 
 #include <QString>
 #include <QVariant>
+
 #include <gtest/gtest.h>
+
 #include <vector>
 
 using kelo::backend::MainScriptEngine;

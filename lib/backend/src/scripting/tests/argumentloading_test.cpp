@@ -1,26 +1,29 @@
 // Script arguments read into native values: the one frame every loader runs
 // in, the plain types, lists, free-form objects and the connection record.
-#include <kelo/base/cam/worksteptype.h>
-#include <kelo/base/data/usertables/tabletype.h>
-#include <kelo/base/documentgraph/processtype.h>
-#include <kelo/base/filetype.h>
-#include <nkcore/nkexception.h>
-#include <nkqtbase/qvariantinputarchive.h>
 #include "apireadonlyvector.h"
 #include "archiveconfigurations.h"
 #include "connectionproperties.h"
-#include <kelo/scripting/conversionexception.h>
 #include "fromqvariant.h"
 #include "guidataloader.h"
 #include "scriptobject.h"
 #include "toqvariant.h"
+
+#include <kelo/base/cam/worksteptype.h>
+#include <kelo/base/data/usertables/tabletype.h>
+#include <kelo/base/documentgraph/processtype.h>
+#include <kelo/base/filetype.h>
+#include <kelo/scripting/conversionexception.h>
+#include <nkcore/nkexception.h>
+#include <nkqtbase/qvariantinputarchive.h>
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+
 #include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>

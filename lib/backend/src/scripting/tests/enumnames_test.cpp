@@ -10,8 +10,7 @@
 
 namespace {
 
-template <nkenum::Named E>
-void expectNames(const std::vector<std::string_view>& names)
+template <nkenum::Named E> void expectNames(const std::vector<std::string_view>& names)
 {
     SCOPED_TRACE(typeid(E).name());
     ASSERT_EQ(nkenum::count<E>(), names.size());
@@ -26,11 +25,10 @@ void expectNames(const std::vector<std::string_view>& names)
 
 TEST(ScriptEnumNames, EveryNameRoundTripsInValueOrder)
 {
-    expectNames<kelo::backend::Color>({"black", "white", "green", "yellow", "cyan", "blue", "magenta", "none",
-                                       "red", "lightgrey", "lime", "turquoise", "violet", "saddlebrown",
-                                       "darkorange", "sienna", "closedContour", "closedInnerContour",
-                                       "closedOuterContour", "openContour", "engraving", "bendLine", "bendLineUp",
-                                       "bendLineDown"});
-    expectNames<kelo::backend::StrokeStyle>({"continuous", "dashed"});
-    expectNames<kelo::backend::DatabaseType>({"mssql"});
+    expectNames<kelo::backend::Color>(
+        { "black", "white", "green", "yellow", "cyan", "blue", "magenta", "none", "red", "lightgrey", "lime",
+            "turquoise", "violet", "saddlebrown", "darkorange", "sienna", "closedContour", "closedInnerContour",
+            "closedOuterContour", "openContour", "engraving", "bendLine", "bendLineUp", "bendLineDown" });
+    expectNames<kelo::backend::StrokeStyle>({ "continuous", "dashed" });
+    expectNames<kelo::backend::DatabaseType>({ "mssql" });
 }

@@ -1,14 +1,16 @@
 // The method wrapper of every script object, run through a real engine with a
 // probe object whose work fails in each way a work can fail.
-#include <kelo/testing/logcapture.h>
-#include <kelo/base/cam/camexception.h>
-#include <nkcore/nkexception.h>
+#include "fromqvariant.h"
 #include "scriptengineconstruction.h"
 #include "scriptenginetesting.h"
-#include "fromqvariant.h"
+
+#include <kelo/base/cam/camexception.h>
 #include <kelo/scripting/jsbase.h>
+#include <kelo/testing/logcapture.h>
+#include <nkcore/nkexception.h>
 
 #include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -1,7 +1,8 @@
 // io.fs on the real file system, inside a temporary folder.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
-
 #include <string>
 #include <vector>
 
@@ -98,7 +97,8 @@ TEST_F(JsFileSystemTest, WriteThenReadGivesTheBytesBack)
                       .arg(js("bytes.bin"))),
         QVariant("0,1,255"));
     EXPECT_EQ(contentOf(path("bytes.bin")), QByteArray("\x00\x01\xff", 3));
-    EXPECT_EQ(log.messages(spdlog::level::info), std::vector<std::string> { "file_written," + path("bytes.bin").toStdString() });
+    EXPECT_EQ(log.messages(spdlog::level::info),
+        std::vector<std::string> { "file_written," + path("bytes.bin").toStdString() });
 
     // A text is written as its UTF-8 bytes.
     EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 'Grüße')").arg(js("text.txt"))), QVariant(true));
@@ -124,8 +124,11 @@ TEST_F(JsFileSystemTest, AFailedWriteReportsFalseWithTwoLinesAndKeepsTheOldFile)
     const auto errors = log.messages(spdlog::level::err);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0],
-        "writeFileToFileSystem(): Cannot open file... Aborting.  Path: \"" + path("missing/dir/f.txt").toStdString() + "\"");
-    EXPECT_EQ(errors[1].rfind("fs.writeFile(): Could not create file: \"" + path("missing/dir/f.txt").toStdString() + "\". ", 0), 0u);
+        "writeFileToFileSystem(): Cannot open file... Aborting.  Path: \"" + path("missing/dir/f.txt").toStdString()
+            + "\"");
+    EXPECT_EQ(errors[1].rfind(
+                  "fs.writeFile(): Could not create file: \"" + path("missing/dir/f.txt").toStdString() + "\". ", 0),
+        0u);
     EXPECT_FALSE(QFile::exists(path("missing")));
 
     // A write cut short (the process may not grow files past 4 bytes): the
@@ -175,7 +178,8 @@ TEST_F(JsFileSystemTest, SymlinkAppendsLnkAndRefusesToOverwrite)
     EXPECT_EQ(run(QStringLiteral("kelo.io.fs.symlink(%1, %2)").arg(js("a.txt"), js("c.lnk"))), QVariant(true));
     EXPECT_TRUE(QFileInfo(path("c.lnk.lnk")).isSymLink());
     EXPECT_EQ(log.messages(spdlog::level::err),
-        (std::vector<std::string> { "symlink(): cannot overwrite existing symlink: " + link.absoluteFilePath().toStdString(),
+        (std::vector<std::string> {
+            "symlink(): cannot overwrite existing symlink: " + link.absoluteFilePath().toStdString(),
             "fs.symlink(): File not found: \"" + path("none.txt").toStdString() + "\"" }));
 }
 

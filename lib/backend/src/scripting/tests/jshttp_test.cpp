@@ -1,10 +1,11 @@
 // io.net.http against a small HTTP server on 127.0.0.1 that lives as long as
 // each test.
+#include "jshttp.h"
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
-#include "scriptenginetesting.h"
-#include "jshttp.h"
 
 #include <QSettings>
 #include <QTcpServer>
@@ -111,9 +112,10 @@ protected:
     QString run(const QString& script)
     {
         return runText(engine, "http",
-            QStringLiteral("var r = %1; r.errorCode + ' ' + (r.data instanceof ArrayBuffer"
-                           " ? Array.prototype.map.call(new Uint8Array(r.data), function (c) { return String.fromCharCode(c); })"
-                           ".join('') : 'not bytes')")
+            QStringLiteral(
+                "var r = %1; r.errorCode + ' ' + (r.data instanceof ArrayBuffer"
+                " ? Array.prototype.map.call(new Uint8Array(r.data), function (c) { return String.fromCharCode(c); })"
+                ".join('') : 'not bytes')")
                 .arg(script))
             .returnValue.toString();
     }
@@ -168,8 +170,8 @@ TEST_F(JsHttpTest, TransferFailuresEndTheCallNormally)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 port = closed.serverPort();
     closed.close();
-    EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.get('http://127.0.0.1:%1/x')").arg(port)),
-        QStringLiteral("1 ") + "");
+    EXPECT_EQ(
+        run(QStringLiteral("kelo.io.net.http.get('http://127.0.0.1:%1/x')").arg(port)), QStringLiteral("1 ") + "");
     // An unknown scheme and an empty URL: protocol unknown (301).
     EXPECT_EQ(run("kelo.io.net.http.get('gopher://127.0.0.1/x')"), QStringLiteral("301 ") + "");
     EXPECT_EQ(run("kelo.io.net.http.get('')"), QStringLiteral("301 ") + "");
@@ -221,7 +223,8 @@ TEST(JsHttpSettings, TheTimeoutComesFromTheProgramSettings)
 
 TEST_F(JsHttpTest, ArgumentsConvertLastFirstAndNothingIsSentOnFailure)
 {
-    EXPECT_EQ(runText(engine, "h", "try { kelo.io.net.http.post(undefined, 'text/plain', 'x'); 'no' } catch (e) { e.message }")
+    EXPECT_EQ(runText(engine, "h",
+                  "try { kelo.io.net.http.post(undefined, 'text/plain', 'x'); 'no' } catch (e) { e.message }")
                   .returnValue,
         QVariant(R"(Error converting script argument of type QString for function "post")"));
     EXPECT_EQ(runText(engine, "h", "try { kelo.io.net.http.get({}); 'no' } catch (e) { e.message }").returnValue,

@@ -1,7 +1,8 @@
 // internal: the GUI data record is converted, which checks it, and handed on.
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
 #include <kelo/base/api/internal/guidata.h>
+#include <kelo/scripting/scriptengine.h>
 
 #include <QThread>
 
@@ -20,19 +21,19 @@ namespace {
 QString emitScript(const QString& change)
 {
     return QStringLiteral(
-               "var lists = ['pngs', 'inputAssemblies', 'outputAssemblies', 'defaultScenes', 'bendZoneScenes',"
-               " 'lowerDieAffectZoneScenes', 'technicalDrawingScenes', 'tubeOutlineScenes', 'manufacturingStates',"
-               " 'nodeTexts', 'articleTexts', 'articleCalcData', 'articleSignatureNodeData', 'nodeCalcData',"
-               " 'nodeProblematicGeometryData', 'nodeForceSheetMetalPartData'];"
-               "var resources = {}; lists.forEach(function (l) { resources[l] = []; });"
-               "var id = {graphNodeId: 7}; var root = {graphNodeRootId: 1};"
-               "var gd = {type: 'graphRep', content: {nodes: [{nodeId: id, rootId: root, sourceNodeIds: [],"
-               " targetNodeIds: [], workStepType: 'sheet', processType: 'laserSheetCutting', processId: 'p',"
-               " processName: 'P'}], articles: [{name: 'a', externalPartNumber: '', externalDrawingNumber: '',"
-               " externalRevisionNumber: '', comment: '', multiplicity: 2, nodeId: id, rootId: root, nodeIds: [id]}],"
-               " resources: resources, data: {projectName: 'proj'}, sourceMults: []}};"
-               "%1;"
-               "try { String(kelo.internal.emitGuiData(gd)) } catch (e) { e.message }")
+        "var lists = ['pngs', 'inputAssemblies', 'outputAssemblies', 'defaultScenes', 'bendZoneScenes',"
+        " 'lowerDieAffectZoneScenes', 'technicalDrawingScenes', 'tubeOutlineScenes', 'manufacturingStates',"
+        " 'nodeTexts', 'articleTexts', 'articleCalcData', 'articleSignatureNodeData', 'nodeCalcData',"
+        " 'nodeProblematicGeometryData', 'nodeForceSheetMetalPartData'];"
+        "var resources = {}; lists.forEach(function (l) { resources[l] = []; });"
+        "var id = {graphNodeId: 7}; var root = {graphNodeRootId: 1};"
+        "var gd = {type: 'graphRep', content: {nodes: [{nodeId: id, rootId: root, sourceNodeIds: [],"
+        " targetNodeIds: [], workStepType: 'sheet', processType: 'laserSheetCutting', processId: 'p',"
+        " processName: 'P'}], articles: [{name: 'a', externalPartNumber: '', externalDrawingNumber: '',"
+        " externalRevisionNumber: '', comment: '', multiplicity: 2, nodeId: id, rootId: root, nodeIds: [id]}],"
+        " resources: resources, data: {projectName: 'proj'}, sourceMults: []}};"
+        "%1;"
+        "try { String(kelo.internal.emitGuiData(gd)) } catch (e) { e.message }")
         .arg(change);
 }
 

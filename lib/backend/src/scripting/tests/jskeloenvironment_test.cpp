@@ -1,7 +1,8 @@
 // The root object kelo: throwError, quit and version.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 

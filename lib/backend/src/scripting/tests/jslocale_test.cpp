@@ -1,7 +1,8 @@
 // locale: the program's locale and numbers in a named locale, run through a real engine.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QLocale>
 
@@ -68,7 +69,8 @@ TEST_F(JsLocaleTest, TheLastBadArgumentNamesTheError)
         { "floatToString({}, {}, {})", R"(Error converting script argument of type int for function "floatToString")" },
         { "floatToString('x', {}, 2)",
             R"(Error converting script argument of type QString for function "floatToString")" },
-        { "floatToString({}, 'C', 2)", R"(Error converting script argument of type double for function "floatToString")" },
+        { "floatToString({}, 'C', 2)",
+            R"(Error converting script argument of type double for function "floatToString")" },
         { "decimalPoint({})", R"(Error converting script argument of type QString for function "decimalPoint")" },
     };
     for (const auto& c : cases) {

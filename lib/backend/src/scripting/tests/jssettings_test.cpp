@@ -1,8 +1,9 @@
 // io.settings: texts kept under "scriptenv/" in the program's settings, run
 // through real engines on a settings folder of the test's own.
-#include <kelo/testing/isolatedenvironment.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/isolatedenvironment.h>
 
 #include <QSettings>
 
@@ -32,8 +33,8 @@ TEST_F(JsSettingsTest, KeysAreCaseBlindAndValuesAreTexts)
     run("kelo.io.settings.write('table_io_export_dir_path', '\"/home/u/export\"')");
     EXPECT_EQ(run("kelo.io.settings.read('TABLE_IO_Export_Dir_Path')"), QVariant("\"/home/u/export\""));
     run("kelo.io.settings.write('Count', 5)");
-    EXPECT_EQ(run("typeof kelo.io.settings.read('count') + ' ' + kelo.io.settings.read('count')"),
-        QVariant("string 5"));
+    EXPECT_EQ(
+        run("typeof kelo.io.settings.read('count') + ' ' + kelo.io.settings.read('count')"), QVariant("string 5"));
     run("kelo.io.settings.write('dialogs/Last', 'x')");
 
     // The store itself: one lower-case key below scriptenv, a slash opens a group.
@@ -55,8 +56,8 @@ TEST_F(JsSettingsTest, ValuesWithoutATextFormAreRefusedAndStoreNothing)
         EXPECT_EQ(caught(QStringLiteral("kelo.io.settings.write('k', %1)").arg(value)),
             R"(Error converting script argument of type QString for function "write")");
     }
-    EXPECT_EQ(caught("kelo.io.settings.read({})"),
-        R"(Error converting script argument of type QString for function "read")");
+    EXPECT_EQ(
+        caught("kelo.io.settings.read({})"), R"(Error converting script argument of type QString for function "read")");
     EXPECT_EQ(run("kelo.io.settings.read('k')"), QVariant("kept"));
 }
 

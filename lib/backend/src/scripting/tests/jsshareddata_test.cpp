@@ -1,7 +1,8 @@
 // sharedData: the shared data object and the command-line arguments.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 

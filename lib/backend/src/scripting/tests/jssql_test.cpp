@@ -1,11 +1,12 @@
 // io.sql through ODBC against SQLite files in a temporary folder, with the
 // SQLite ODBC driver standing in for the SQL Server driver.
-#include <kelo/testing/isolatedenvironment.h>
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
-#include "scriptenginetesting.h"
 #include "connectionproperties.h"
 #include "jssql.h"
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/isolatedenvironment.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QFile>
 #include <QSettings>
@@ -125,12 +126,14 @@ TEST_F(JsSqlTest, IncompletePropertiesAreAConversionError)
     const std::vector<QString> extras { "databaseType: 'mysql'", "port: 'x'", "port: 1.5", "name: {}" };
     for (const QString& extra : extras) {
         EXPECT_EQ(run("try { " + connect("refused", dir.filePath("a.db"), extra) + "; 'no' } catch (e) { e.message }"),
-            QVariant(R"(Error converting script argument of type kelo::backend::ConnectionProperties for function "connect")"))
+            QVariant(
+                R"(Error converting script argument of type kelo::backend::ConnectionProperties for function "connect")"))
             << extra.toStdString();
     }
     EXPECT_EQ(run("try { kelo.io.sql.connect({databaseType: 'mssql', name: 'refused', hostName: '', databaseName: '',"
                   " userName: '', password: ''}); 'no' } catch (e) { e.message }"),
-        QVariant(R"(Error converting script argument of type kelo::backend::ConnectionProperties for function "connect")"));
+        QVariant(
+            R"(Error converting script argument of type kelo::backend::ConnectionProperties for function "connect")"));
     EXPECT_EQ(run("kelo.io.sql.execQuery('refused', 'SELECT 1') === undefined"), QVariant(true));
 }
 

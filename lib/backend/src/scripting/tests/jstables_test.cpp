@@ -1,13 +1,15 @@
 // tables: the three table sets, the table in force and the conversions, run
 // through a real engine.
+#include "scriptenginetesting.h"
+
 #include <kelo/base/data/usertables/sizelimit.h>
 #include <kelo/base/data/usertables/tablekeys.h>
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
-#include "scriptenginetesting.h"
 #include <kelo/scripting/jstables.h>
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -282,8 +284,9 @@ TEST_F(JsTablesTest, SerialisedTablesReadBackInTheirOrder)
 // in the bytes makes the reader allocate beyond what the bytes can hold.
 TEST_F(JsTablesTest, DamagedOrForgedBytesReadAsUndefined)
 {
-    run("kelo.tables.setInternalTable(" + steel + ");"
-        R"(kelo.tables.setInternalTable({type: "sheet", content: [{identifier: "s", name: "S",
+    run("kelo.tables.setInternalTable(" + steel
+        + ");"
+          R"(kelo.tables.setInternalTable({type: "sheet", content: [{identifier: "s", name: "S",
            sheetMaterialId: "st", dimX: 1000, dimY: 500, thickness: 2, description: ""}]});
            var whole = kelo.tables.serialize(['sheetMaterial', 'sheet']))");
     EXPECT_EQ(run("var read = 0; for (var n = 0; n < whole.byteLength; ++n) {"
@@ -319,8 +322,8 @@ TEST_F(JsTablesTest, DamagedOrForgedBytesReadAsUndefined)
     };
     for (const char* bytes : forged) {
         SCOPED_TRACE(bytes);
-        EXPECT_EQ(text(QStringLiteral("typeof kelo.tables.deserialize(new Uint8Array(%1).buffer)").arg(bytes)),
-            "undefined");
+        EXPECT_EQ(
+            text(QStringLiteral("typeof kelo.tables.deserialize(new Uint8Array(%1).buffer)").arg(bytes)), "undefined");
     }
 }
 
@@ -336,8 +339,8 @@ TEST_F(JsTablesTest, TheStoresAnswerDecidesWhatCountsAsStored)
     const QString readOnly = "Database is read-only.  Tables are not synchronized with DB server.";
     std::vector<QString> answers;
     Sent sent(engine);
-    QObject::connect(&engine, &kelo::backend::ScriptEngineBase::setDatabaseTables,
-        [&](const kelo::rowapi::AnyTables& sentTables) {
+    QObject::connect(
+        &engine, &kelo::backend::ScriptEngineBase::setDatabaseTables, [&](const kelo::rowapi::AnyTables& sentTables) {
             const QString answer = answers.at(sent.commits.size() - 1);
             if (answer == "stored") {
                 tables->onTablesStored(sentTables);

@@ -1,13 +1,14 @@
 // ui: the request reaches whoever listens, in the engine's thread or queued
 // into another one, and show goes on with what the receiver left.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
+#include "jsui.h"
 #include "scriptengineconstruction.h"
 #include "scriptenginetesting.h"
-#include <kelo/scripting/jsbase.h>
-#include "jsui.h"
+
 #include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/base/api/ui/widgetresult.h>
+#include <kelo/scripting/jsbase.h>
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QMutex>
 #include <QThread>
@@ -182,8 +183,8 @@ TEST_F(JsUiTest, TheProcessSelectorReachesTheReceiverTyped)
     EXPECT_TRUE(row.active);
     EXPECT_FALSE(row.childrenActive);
     EXPECT_EQ(selector->supportedWorkStepTypes,
-        (std::vector<kelo::cam::WorkStepType> { kelo::cam::WorkStepType::sheetBending,
-            kelo::cam::WorkStepType::joining }));
+        (std::vector<kelo::cam::WorkStepType> {
+            kelo::cam::WorkStepType::sheetBending, kelo::cam::WorkStepType::joining }));
     EXPECT_EQ(selector->initialValue.processId, QString("p"));
     EXPECT_TRUE(selector->initialValue.forced);
 }
@@ -203,7 +204,8 @@ TEST_F(JsUiTest, AMalformedConfigurationIsOneConversionErrorAndNoRequest)
         "{type: 'formEditor', content: {rows: [{key: 'k', name: 'n', config: {type: 'slider', content: {}}}]}}",
         "{type: 'processSelector', content: 3}",
         "{type: 'processSelector', content: {processTable: [], supportedWorkStepTypes: []}}",
-        "{type: 'assemblyView', content: {assembly: {_type: 'St10shared_ptrIKN5nkgeo2d38AssemblyEE', _referenceId: 0}}}",
+        "{type: 'assemblyView', content: {assembly: {_type: 'St10shared_ptrIKN5nkgeo2d38AssemblyEE', _referenceId: "
+        "0}}}",
         "{type: ['messageBox'], content: {type: 'info', title: 't', text: 'x'}}",
         "12",
         "'messageBox'",
@@ -246,9 +248,8 @@ TEST_F(JsUiTest, OpenUrlOpensNothing)
 // The dialogs that show an assembly take it by reference from the script.
 TEST(JsUiAssemblyTest, AssemblyReferencesResolveThroughTheEnginesReferencer)
 {
-    kelo::backend::ScriptEngine<kelo::backend::JsUi, kelo::testing::JsUiAssemblyHolder> engine {
-        false, false, {}, std::nullopt
-    };
+    kelo::backend::ScriptEngine<kelo::backend::JsUi, kelo::testing::JsUiAssemblyHolder> engine { false, false, {},
+        std::nullopt };
     Receiver receiver;
     listen(engine, receiver);
     const std::vector<std::pair<const char*, int>> configs {
@@ -286,8 +287,8 @@ TEST(JsUiAssemblyTest, AssemblyReferencesResolveThroughTheEnginesReferencer)
     // A reference the engine never handed out names nothing.
     LogCapture log;
     EXPECT_EQ(runText(engine, "ui",
-        "var a = kelo.holder.assembly(); a._referenceId += 100;"
-        "try { kelo.ui.show({type: 'assemblyView', content: {assembly: a}}); 'no' } catch (e) { e.message }")
+                  "var a = kelo.holder.assembly(); a._referenceId += 100;"
+                  "try { kelo.ui.show({type: 'assemblyView', content: {assembly: a}}); 'no' } catch (e) { e.message }")
                   .returnValue,
         QVariant(QString::fromStdString(configConversionError())));
     EXPECT_EQ(receiver.requests, int(configs.size()) + 1);
@@ -304,10 +305,12 @@ TEST(JsUiThreadedTest, TheQueuedRequestIsAnsweredWithoutDeadlock)
     other.start();
     listen(engine, receiver);
 
-    EXPECT_EQ(runText(engine, "ui", QStringLiteral("kelo.ui.show(%1) === undefined").arg(messageBox)).returnValue.toString(),
+    EXPECT_EQ(
+        runText(engine, "ui", QStringLiteral("kelo.ui.show(%1) === undefined").arg(messageBox)).returnValue.toString(),
         QVariant(true));
     receiver.answer = WidgetResult(WidgetResultContent<WidgetType::messageBox> { false });
-    EXPECT_EQ(runText(engine, "ui", QStringLiteral("JSON.stringify(kelo.ui.show(%1))").arg(messageBox)).returnValue.toString(),
+    EXPECT_EQ(runText(engine, "ui", QStringLiteral("JSON.stringify(kelo.ui.show(%1))").arg(messageBox))
+                  .returnValue.toString(),
         QString(R"({"content":{"accepted":false},"type":"messageBox"})"));
     EXPECT_EQ(receiver.requests, 2);
     EXPECT_NE(receiver.thread, QThread::currentThreadId());

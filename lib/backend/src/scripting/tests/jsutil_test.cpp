@@ -1,12 +1,15 @@
 // util through the engine: texts, numbers, bytes, compression, CSV, XML, keys,
 // the log calls, the debug flag, the program's name and translate.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QCoreApplication>
 #include <QLocale>
+
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 

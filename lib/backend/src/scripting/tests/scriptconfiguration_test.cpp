@@ -1,8 +1,9 @@
 // The command-line configuration on the real engine and tables object: it fills
 // the tables a storage lacks with their defaults and migrates older tables,
 // without committing anything.
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,7 @@ protected:
             [this](const kelo::rowapi::AnyTables&) { ++commits; });
     }
 
-    ScriptResult configure()
-    {
-        return engine.runScriptModule("c", ":/js/src/cli_configuration.js", "run", {});
-    }
+    ScriptResult configure() { return engine.runScriptModule("c", ":/js/src/cli_configuration.js", "run", {}); }
 
     QVariant probe(const QString& function, const QVariantList& arguments = {})
     {
@@ -137,8 +135,9 @@ TEST_F(ScriptConfigurationTest, PackagingTimesAreZeroedOnlyWhenEveryRowHoldsTheO
         for (std::size_t i = 0; i < c.tea.size(); ++i) {
             rows << packaging(QStringLiteral("p%1").arg(i), "P", c.tea[i]);
         }
-        ASSERT_EQ(fresh.runScriptModule("p", ":/js/kelo_script_tests/configuration_probe.js", "setInternal",
-                           { "packaging", rows })
+        ASSERT_EQ(fresh
+                      .runScriptModule(
+                          "p", ":/js/kelo_script_tests/configuration_probe.js", "setInternal", { "packaging", rows })
                       .type,
             Type::Success);
         ASSERT_EQ(fresh.runScriptModule("c", ":/js/src/cli_configuration.js", "run", {}).type, Type::Success);
@@ -164,8 +163,8 @@ TEST_F(ScriptConfigurationTest, AnOldStorageIsMigratedStepByStep)
     setInternal("automaticMechanicalDeburringMaterial",
         { row({ { "sheetMaterialId", "st" }, { "automaticMechanicalDeburringMaterialId", "hard" } }) });
     const auto parameters = [](const char* material) {
-        return row({ { "automaticMechanicalDeburringMaterialId", material }, { "maxDimY", 1 },
-            { "unitTimeBase", 1 }, { "speed", 1 } });
+        return row({ { "automaticMechanicalDeburringMaterialId", material }, { "maxDimY", 1 }, { "unitTimeBase", 1 },
+            { "speed", 1 } });
     };
     setInternal("automaticMechanicalDeburringParameters", { parameters("soft"), parameters("hard") });
     // Only one process: the steps add the process types of later versions.
@@ -174,9 +173,10 @@ TEST_F(ScriptConfigurationTest, AnOldStorageIsMigratedStepByStep)
             { "name", "old" }, { "costCenter", "" }, { "active", true }, { "childrenActive", true },
             { "description", "" } }) });
     // An external table belongs to the running program and is left alone.
-    ASSERT_EQ(kelo::testing::runText(engine, "x",
-                  R"(kelo.tables.setExternalTable({type: "sheetBendingMaterial", content: [{identifier: "ext", name: "E"}]}))")
-                  .type,
+    ASSERT_EQ(
+        kelo::testing::runText(engine, "x",
+            R"(kelo.tables.setExternalTable({type: "sheetBendingMaterial", content: [{identifier: "ext", name: "E"}]}))")
+            .type,
         Type::Success);
 
     const ScriptResult result = configure();
@@ -186,8 +186,8 @@ TEST_F(ScriptConfigurationTest, AnOldStorageIsMigratedStepByStep)
     EXPECT_EQ(values(transports, "identifier"), (QStringList { "transport-box", "transport-1" }));
     EXPECT_EQ(values(transports, "name"), (QStringList { "Box", "kept name" }));
     EXPECT_EQ(values(content("surcharge"), "name"), (QStringList { "a0", "other" }));
-    EXPECT_EQ(values(content("automaticMechanicalDeburringMaterial"), "sheetMaterialId"),
-        (QStringList { "st", "custom" }));
+    EXPECT_EQ(
+        values(content("automaticMechanicalDeburringMaterial"), "sheetMaterialId"), (QStringList { "st", "custom" }));
     EXPECT_EQ(values(content("automaticMechanicalDeburringMaterial"), "automaticMechanicalDeburringMaterialId"),
         (QStringList { "hard", "hard" }));
     EXPECT_EQ(values(content("automaticMechanicalDeburringParameters"), "automaticMechanicalDeburringMaterialId"),

@@ -1,8 +1,9 @@
 // The table synchronisation module on the real engine: tables read from the
 // files of a folder reach the storage in one commit, or not at all.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,9 @@
 // Script text runs and module runs of the script engine, with their results
 // and errors.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QDateTime>
 #include <QDir>

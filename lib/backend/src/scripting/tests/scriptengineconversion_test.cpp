@@ -1,7 +1,8 @@
 // Arguments of runs as script values, and return values as result values.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QByteArray>
 #include <QDateTime>

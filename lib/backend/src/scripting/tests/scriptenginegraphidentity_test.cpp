@@ -1,7 +1,8 @@
 // The identity text of document graph states.
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginegraphidentity.h"
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
 
 #include <gtest/gtest.h>
 

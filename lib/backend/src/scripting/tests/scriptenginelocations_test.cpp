@@ -1,6 +1,7 @@
 // Where module paths resolve: custom directory, customer folder, embedded tree.
-#include <kelo/scripting/scriptenginelocations.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptenginelocations.h>
 
 #include <QDir>
 #include <QFile>

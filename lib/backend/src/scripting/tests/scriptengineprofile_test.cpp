@@ -1,7 +1,8 @@
 // The function-call profile: recording, the table text and its print.
+#include "scriptenginetesting.h"
+
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/scriptengineprofile.h>
-#include "scriptenginetesting.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // counting, so a reference from an earlier module run is unknown.
 #include "scriptengineconstruction.h"
 #include "scriptenginetesting.h"
+
 #include <kelo/scripting/jsbase.h>
 
 #include <QFile>

@@ -1,8 +1,9 @@
 // The object tree below kelo in both engines, and registration along dotted
 // paths.
-#include <kelo/scripting/scriptengine.h>
 #include "scriptengineregistration.h"
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
 
 #include <QJSEngine>
 

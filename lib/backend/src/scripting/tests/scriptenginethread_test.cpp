@@ -1,7 +1,7 @@
 // The main engine in a thread of its own, driven only by queued signals, as
 // the backend handler drives it.
-#include <nkqtbase/objectthread.h>
 #include <kelo/scripting/scriptengine.h>
+#include <nkqtbase/objectthread.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,11 +1,12 @@
 // What the engine hands its script objects and the signals it relays for them.
-#include <kelo/scripting/scriptengine.h>
-#include "scriptenginegraphidentity.h"
 #include "jsassembly.h"
 #include "jsdocumentgraphmanipulator.h"
 #include "jsnest2.h"
 #include "jsui.h"
+#include "scriptenginegraphidentity.h"
+
 #include <kelo/scripting/jsutil.h>
+#include <kelo/scripting/scriptengine.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,10 @@
 // The generated script enumerations against the native name tables: values
 // cross between scripts and native code by member name, so both sides must
 // list the same members in the same order.
+#include "color.h"
+#include "databasetype.h"
+#include "strokestyle.h"
+
 #include <kelo/base/api/tubeprofilegeometrytype.h>
 #include <kelo/base/api/ui/filedialogtype.h>
 #include <kelo/base/api/ui/messageboxtype.h>
@@ -19,9 +23,6 @@
 #include <kelo/base/documentgraph/processtype.h>
 #include <kelo/base/filetype.h>
 #include <kelo/js/resourcetrees.h>
-#include "color.h"
-#include "databasetype.h"
-#include "strokestyle.h"
 
 #include <QJSEngine>
 #include <QJSValueIterator>
@@ -39,8 +40,7 @@ struct NativeTable {
     std::vector<std::string> names;
 };
 
-template <nkenum::Named E>
-NativeTable native(const char* scriptName)
+template <nkenum::Named E> NativeTable native(const char* scriptName)
 {
     NativeTable table { scriptName, {} };
     for (const auto& entry : nkenum::entries<E>()) {

@@ -4,10 +4,11 @@
 // it is given, so each case sees exactly the library's own logic. The
 // interactive table import is checked in the same way, with the user's answers
 // canned, and against the program's own reading of its dialogs.
-#include <kelo/js/resourcetrees.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
 #include "widgetconfigloader.h"
+
+#include <kelo/js/resourcetrees.h>
+#include <kelo/scripting/scriptengine.h>
 
 #include <QJSEngine>
 
@@ -83,8 +84,7 @@ TEST_P(ScriptLibraryTest, CasesPass)
     ASSERT_FALSE(runnerModule.isError()) << runnerModule.toString().toStdString();
     const QJSValue cases
         = engine.importModule(QStringLiteral(":/js/kelo_script_tests/%1.js").arg(QLatin1String(GetParam().module)));
-    ASSERT_FALSE(cases.isError()) << cases.toString().toStdString() << " line "
-                                  << cases.property("lineNumber").toInt();
+    ASSERT_FALSE(cases.isError()) << cases.toString().toStdString() << " line " << cases.property("lineNumber").toInt();
 
     QJSValue createRunner = runnerModule.property("createRunner");
     const QJSValue runner = createRunner.call();
@@ -115,23 +115,26 @@ std::string caseName(const ::testing::TestParamInfo<CaseGroup>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Utilities, ScriptLibraryTest,
-    ::testing::ValuesIn(groups("utils_cases", { "valueTests", "nonNegativeNumbers", "deepEquality", "ordering", "json",
-        "csv", "names", "assertionsAndArrays", "thresholds", "typeGuards" })),
+    ::testing::ValuesIn(groups("utils_cases",
+        { "valueTests", "nonNegativeNumbers", "deepEquality", "ordering", "json", "csv", "names", "assertionsAndArrays",
+            "thresholds", "typeGuards" })),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(Tables, ScriptLibraryTest,
-    ::testing::ValuesIn(groups("tables_cases", { "tableRows", "sheetLookUps", "cuttingLookUps",
-        "processAndBendLookUps", "tubeProfiles", "settings", "calcSettings", "tableImport" })),
+    ::testing::ValuesIn(groups("tables_cases",
+        { "tableRows", "sheetLookUps", "cuttingLookUps", "processAndBendLookUps", "tubeProfiles", "settings",
+            "calcSettings", "tableImport" })),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(TableSynchronisation, ScriptLibraryTest,
-    ::testing::ValuesIn(groups("dbsync_cases", { "preconditions", "filesReplaceTablesAndAreCommitted",
-        "aBadFileChangesNothing", "tablesThatDoNotFitTogetherAreRolledBack" })),
+    ::testing::ValuesIn(groups("dbsync_cases",
+        { "preconditions", "filesReplaceTablesAndAreCommitted", "aBadFileChangesNothing",
+            "tablesThatDoNotFitTogetherAreRolledBack" })),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(InteractiveTableImport, ScriptLibraryTest,
-    ::testing::ValuesIn(groups("table_import_cases", { "completionDialogRows", "interactiveConversion", "fileImport",
-        "csvImport", "serverImport" })),
+    ::testing::ValuesIn(groups("table_import_cases",
+        { "completionDialogRows", "interactiveConversion", "fileImport", "csvImport", "serverImport" })),
     caseName);
 
 // The dialogs of the table import go to ui.show: each must be a configuration

@@ -33,8 +33,8 @@ QStringList scriptModulePaths()
 TEST(ScriptModuleLoad, TheTreeHoldsTheCompiledAndTheGeneratedModules)
 {
     const QStringList paths = scriptModulePaths();
-    for (const char* path : { ":/js/lib/generated/enum.js", ":/js/lib/generated/typeguard.js",
-             ":/js/lib/constants.js", ":/js/lib/script_args.js" }) {
+    for (const char* path : { ":/js/lib/generated/enum.js", ":/js/lib/generated/typeguard.js", ":/js/lib/constants.js",
+             ":/js/lib/script_args.js" }) {
         EXPECT_TRUE(paths.contains(path)) << path;
     }
 }

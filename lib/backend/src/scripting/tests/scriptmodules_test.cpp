@@ -1,8 +1,9 @@
 // The library modules of script arguments and shared data, run as module
 // functions from the embedded tree.
-#include <kelo/testing/logcapture.h>
-#include <kelo/scripting/scriptengine.h>
 #include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 

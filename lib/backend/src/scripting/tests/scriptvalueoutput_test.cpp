@@ -1,5 +1,8 @@
 // Script values written in the configurations of the script API: tables,
 // dialog results, enum names and the type texts of references.
+#include "archiveconfigurations.h"
+#include "toqvariant.h"
+
 #include <kelo/base/api/ui/widgetresult.h>
 #include <kelo/base/cam/worksteptype.h>
 #include <kelo/base/data/usertables/anytable.h>
@@ -7,15 +10,11 @@
 #include <kelo/base/documentgraph/graphnodeprocessingstate.h>
 #include <kelo/base/documentgraph/inputtype.h>
 #include <kelo/base/documentgraph/processtype.h>
-#include "archiveconfigurations.h"
-#include "toqvariant.h"
-
 #include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QVariant>
 
 #include <cereal/types/vector.hpp>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,8 +63,7 @@ std::string describe(const QVariant& value)
     }
 }
 
-template <class Archive, class T>
-QVariant write(const T& value, typename Archive::ReferencerType* referencer = nullptr)
+template <class Archive, class T> QVariant write(const T& value, typename Archive::ReferencerType* referencer = nullptr)
 {
     QVariant result;
     {
@@ -75,8 +73,7 @@ QVariant write(const T& value, typename Archive::ReferencerType* referencer = nu
     return result;
 }
 
-template <class Archive, class T>
-QVariant writeConst(const T& value)
+template <class Archive, class T> QVariant writeConst(const T& value)
 {
     kelo::backend::detail::ConstReferencer referencer;
     return write<Archive>(value, &referencer);
@@ -88,21 +85,21 @@ using MaterialRow = Row<Type::sheetMaterial>;
 
 TEST(ScriptValueOutput, TablesCarryTheVersionInTheFirstRowOfEachType)
 {
-    const AnyTables tables{
-        AnyTable(std::in_place_index<2>, nkstd::vector<MappingRow>{{"st", "laser-st"}, {"al", "laser-al"}}),
-        AnyTable(std::in_place_index<0>, nkstd::vector<MaterialRow>{{"st", "Steel", ""}}),
-        AnyTable(std::in_place_index<2>, nkstd::vector<MappingRow>{{"cu", "laser-cu"}}),
+    const AnyTables tables {
+        AnyTable(std::in_place_index<2>, nkstd::vector<MappingRow> { { "st", "laser-st" }, { "al", "laser-al" } }),
+        AnyTable(std::in_place_index<0>, nkstd::vector<MaterialRow> { { "st", "Steel", "" } }),
+        AnyTable(std::in_place_index<2>, nkstd::vector<MappingRow> { { "cu", "laser-cu" } }),
         AnyTable(std::in_place_index<0>),
     };
     EXPECT_EQ(describe(writeConst<ConstRefOut>(tables)),
-              "[{content: [{serialization_version: 1u, sheetCuttingMaterialId: \"laser-st\", sheetMaterialId: \"st\"}, "
-              "{sheetCuttingMaterialId: \"laser-al\", sheetMaterialId: \"al\"}], "
-              "type: \"sheetCuttingMaterialMapping\"}, "
-              "{content: [{description: \"\", identifier: \"st\", name: \"Steel\", serialization_version: 0u}], "
-              "type: \"sheetMaterial\"}, "
-              "{content: [{sheetCuttingMaterialId: \"laser-cu\", sheetMaterialId: \"cu\"}], "
-              "type: \"sheetCuttingMaterialMapping\"}, "
-              "{content: [], type: \"sheetMaterial\"}]");
+        "[{content: [{serialization_version: 1u, sheetCuttingMaterialId: \"laser-st\", sheetMaterialId: \"st\"}, "
+        "{sheetCuttingMaterialId: \"laser-al\", sheetMaterialId: \"al\"}], "
+        "type: \"sheetCuttingMaterialMapping\"}, "
+        "{content: [{description: \"\", identifier: \"st\", name: \"Steel\", serialization_version: 0u}], "
+        "type: \"sheetMaterial\"}, "
+        "{content: [{sheetCuttingMaterialId: \"laser-cu\", sheetMaterialId: \"cu\"}], "
+        "type: \"sheetCuttingMaterialMapping\"}, "
+        "{content: [], type: \"sheetMaterial\"}]");
 }
 
 TEST(ScriptValueOutput, EveryTableTypeIsWrittenUnderItsName)
@@ -111,9 +108,11 @@ TEST(ScriptValueOutput, EveryTableTypeIsWrittenUnderItsName)
         const auto table = [index] {
             AnyTable result;
             // Default-construct the alternative at `index`.
-            [&]<std::size_t... N>(std::index_sequence<N...>) {
+            [&]<std::size_t... N>(std::index_sequence<N...>)
+            {
                 ((N == index ? (result.emplace<N>(), true) : false) || ...);
-            }(std::make_index_sequence<std::variant_size_v<AnyTable>>());
+            }
+            (std::make_index_sequence<std::variant_size_v<AnyTable>>());
             return result;
         }();
         const auto tree = writeConst<ConstRefOut>(table).toMap();
@@ -136,21 +135,21 @@ TEST(ScriptValueOutput, DialogResults)
 {
     WidgetResultContent<WidgetType::calcParamEditor> calc;
     calc.setupTime = 2.5;
-    calc.userDefinedScalePrices = {{10, 1.5}};
+    calc.userDefinedScalePrices = { { 10, 1.5 } };
     const DialogCase cases[] = {
-        {"assembly view", WidgetResult(std::in_place_index<0>), "{content: [], type: \"assemblyView\"}"},
-        {"message box", WidgetResult(WidgetResultContent<WidgetType::messageBox>{true}),
-         "{content: {accepted: true}, type: \"messageBox\"}"},
-        {"process selector", WidgetResult(WidgetResultContent<WidgetType::processSelector>{"p1", false}),
-         "{content: {forced: false, processId: \"p1\"}, type: \"processSelector\"}"},
-        {"calculation parameters", WidgetResult(calc),
-         "{content: {setupTime: 2.5d, userDefinedScalePrices: [{price: 1.5d, scaleValue: 10}]}, "
-         "type: \"calcParamEditor\"}"},
-        {"file dialog", WidgetResult(WidgetResultContent<WidgetType::fileDialog>{{"/a", "/b"}}),
-         "{content: {paths: [\"/a\", \"/b\"]}, type: \"fileDialog\"}"},
-        {"layered import", WidgetResult(WidgetResultContent<WidgetType::layeredImportDialog>{nullptr, 1.5}),
-         "{content: {thickness: 1.5d, twoDimRep: {_referenceId: -1, "
-         "_type: \"St10shared_ptrIKN4kelo3cam20TwoDimRepresentationEE\"}}, type: \"layeredImportDialog\"}"},
+        { "assembly view", WidgetResult(std::in_place_index<0>), "{content: [], type: \"assemblyView\"}" },
+        { "message box", WidgetResult(WidgetResultContent<WidgetType::messageBox> { true }),
+            "{content: {accepted: true}, type: \"messageBox\"}" },
+        { "process selector", WidgetResult(WidgetResultContent<WidgetType::processSelector> { "p1", false }),
+            "{content: {forced: false, processId: \"p1\"}, type: \"processSelector\"}" },
+        { "calculation parameters", WidgetResult(calc),
+            "{content: {setupTime: 2.5d, userDefinedScalePrices: [{price: 1.5d, scaleValue: 10}]}, "
+            "type: \"calcParamEditor\"}" },
+        { "file dialog", WidgetResult(WidgetResultContent<WidgetType::fileDialog> { { "/a", "/b" } }),
+            "{content: {paths: [\"/a\", \"/b\"]}, type: \"fileDialog\"}" },
+        { "layered import", WidgetResult(WidgetResultContent<WidgetType::layeredImportDialog> { nullptr, 1.5 }),
+            "{content: {thickness: 1.5d, twoDimRep: {_referenceId: -1, "
+            "_type: \"St10shared_ptrIKN4kelo3cam20TwoDimRepresentationEE\"}}, type: \"layeredImportDialog\"}" },
     };
     for (const auto& c : cases) {
         kelo::backend::ApiReferencer referencer;
@@ -162,11 +161,11 @@ TEST(ScriptValueOutput, DialogResults)
 TEST(ScriptValueOutput, EnumsByName)
 {
     const std::pair<std::function<QVariant()>, std::string> cases[] = {
-        {[] { return writeConst<ConstRefOut>(kelo::ProcessType::tubeCutting); }, "\"tubeCutting\""},
-        {[] { return writeConst<ConstRefOut>(static_cast<kelo::ProcessType>(57)); }, "\"\""},
-        {[] { return writeConst<ConstRefOut>(kelo::cam::WorkStepType::sheetCutting); }, "\"sheetCutting\""},
-        {[] { return writeConst<ConstRefOut>(kelo::InputType::twoDimRep); }, "\"twoDimRep\""},
-        {[] { return write<FwdOut>(kelo::GraphNodeProcessingState::Finished); }, "\"Finished\""},
+        { [] { return writeConst<ConstRefOut>(kelo::ProcessType::tubeCutting); }, "\"tubeCutting\"" },
+        { [] { return writeConst<ConstRefOut>(static_cast<kelo::ProcessType>(57)); }, "\"\"" },
+        { [] { return writeConst<ConstRefOut>(kelo::cam::WorkStepType::sheetCutting); }, "\"sheetCutting\"" },
+        { [] { return writeConst<ConstRefOut>(kelo::InputType::twoDimRep); }, "\"twoDimRep\"" },
+        { [] { return write<FwdOut>(kelo::GraphNodeProcessingState::Finished); }, "\"Finished\"" },
     };
     for (const auto& [writeValue, expected] : cases) {
         EXPECT_EQ(describe(writeValue()), expected);
@@ -185,36 +184,39 @@ TEST(ScriptValueOutput, PlainAndServiceResults)
 {
     using Rows = nkstd::vector<QVariantMap>;
     using CsvRows = nkstd::vector<nkstd::vector<QString>>;
-    const QVariantMap row{{"id", 7}, {"name", QVariant()}, {"nested", QVariantList{1, "x"}}};
+    const QVariantMap row { { "id", 7 }, { "name", QVariant() }, { "nested", QVariantList { 1, "x" } } };
     const std::pair<QVariant, std::string> cases[] = {
         // A single scalar is the whole result.
-        {toQVariant(true), "true"},
-        {toQVariant(-3), "-3"},
-        {toQVariant(2.5), "2.5d"},
+        { toQVariant(true), "true" },
+        { toQVariant(-3), "-3" },
+        { toQVariant(2.5), "2.5d" },
         // Empty values are values; only the absent alternative is undefined.
-        {toQVariant(QString()), "\"\""},
-        {toQVariant(std::optional<QString>(QString())), "\"\""},
-        {toQVariant(std::optional<QString>()), "invalid"},
-        {toQVariant(std::optional<QByteArray>(QByteArray())), "QByteArray"},
-        {toQVariant(std::optional<QByteArray>()), "invalid"},
-        {toQVariant(std::string("Gr\xc3\xbc\xc3\x9f" "e")), "\"Gr\xc3\xbc\xc3\x9f" "e\""},
-        {toQVariant(kelo::backend::HttpReply{404, QByteArray()}), "{data: QByteArray, errorCode: 404}"},
-        {toQVariant(kelo::ProgramVersion{3, 1, 0}), "{major: 3u, minor: 1u, patch: 0u}"},
+        { toQVariant(QString()), "\"\"" },
+        { toQVariant(std::optional<QString>(QString())), "\"\"" },
+        { toQVariant(std::optional<QString>()), "invalid" },
+        { toQVariant(std::optional<QByteArray>(QByteArray())), "QByteArray" },
+        { toQVariant(std::optional<QByteArray>()), "invalid" },
+        { toQVariant(std::string("Gr\xc3\xbc\xc3\x9f"
+                                 "e")),
+            "\"Gr\xc3\xbc\xc3\x9f"
+            "e\"" },
+        { toQVariant(kelo::backend::HttpReply { 404, QByteArray() }), "{data: QByteArray, errorCode: 404}" },
+        { toQVariant(kelo::ProgramVersion { 3, 1, 0 }), "{major: 3u, minor: 1u, patch: 0u}" },
         // SQL rows are handed over as the query produced them.
-        {toQVariant(std::optional<Rows>(Rows{})), "[]"},
-        {toQVariant(std::optional<Rows>(Rows{QVariantMap(), row})),
-         "[{}, {id: 7, name: invalid, nested: [1, \"x\"]}]"},
-        {toQVariant(std::optional<Rows>()), "invalid"},
-        {toQVariant(std::optional<CsvRows>(CsvRows{{"a", "b"}, {}})), "[[\"a\", \"b\"], []]"},
-        {toQVariant(std::optional<CsvRows>()), "invalid"},
-        {toQVariant(nkstd::vector<QString>{"QODBC", "QSQLITE"}), "[\"QODBC\", \"QSQLITE\"]"},
-        {toQVariant(nkstd::vector<unsigned int>{2, 0}), "[2u, 0u]"},
-        {toQVariant(nkstd::vector<kelo::cam::WorkStepType>{
-             kelo::cam::WorkStepType::sheetBending, static_cast<kelo::cam::WorkStepType>(11)}),
-         "[\"sheetBending\", \"\"]"},
-        {toQVariant(std::optional<AnyTables>(AnyTables{})), "[]"},
-        {toQVariant(std::optional<AnyTables>()), "invalid"},
-        {toQVariant(std::optional<AnyTable>(AnyTable(std::in_place_index<21>))), "{content: [], type: \"sheet\"}"},
+        { toQVariant(std::optional<Rows>(Rows {})), "[]" },
+        { toQVariant(std::optional<Rows>(Rows { QVariantMap(), row })),
+            "[{}, {id: 7, name: invalid, nested: [1, \"x\"]}]" },
+        { toQVariant(std::optional<Rows>()), "invalid" },
+        { toQVariant(std::optional<CsvRows>(CsvRows { { "a", "b" }, {} })), "[[\"a\", \"b\"], []]" },
+        { toQVariant(std::optional<CsvRows>()), "invalid" },
+        { toQVariant(nkstd::vector<QString> { "QODBC", "QSQLITE" }), "[\"QODBC\", \"QSQLITE\"]" },
+        { toQVariant(nkstd::vector<unsigned int> { 2, 0 }), "[2u, 0u]" },
+        { toQVariant(nkstd::vector<kelo::cam::WorkStepType> {
+              kelo::cam::WorkStepType::sheetBending, static_cast<kelo::cam::WorkStepType>(11) }),
+            "[\"sheetBending\", \"\"]" },
+        { toQVariant(std::optional<AnyTables>(AnyTables {})), "[]" },
+        { toQVariant(std::optional<AnyTables>()), "invalid" },
+        { toQVariant(std::optional<AnyTable>(AnyTable(std::in_place_index<21>))), "{content: [], type: \"sheet\"}" },
     };
     for (const auto& [result, expected] : cases) {
         EXPECT_EQ(describe(result), expected);
@@ -222,7 +224,7 @@ TEST(ScriptValueOutput, PlainAndServiceResults)
     // Bytes stay bytes, also when empty.
     EXPECT_EQ(toQVariant(std::optional<QByteArray>(QByteArray())).toByteArray().size(), 0);
     EXPECT_EQ(toQVariant(QByteArray("\0\x01", 2)).toByteArray(), QByteArray("\0\x01", 2));
-    EXPECT_EQ(toQVariant(kelo::backend::HttpReply{0, "body"}).toMap().value("data").toByteArray(), "body");
+    EXPECT_EQ(toQVariant(kelo::backend::HttpReply { 0, "body" }).toMap().value("data").toByteArray(), "body");
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
 #include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 

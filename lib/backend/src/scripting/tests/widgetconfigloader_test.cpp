@@ -1,16 +1,19 @@
 // Dialog configurations read from script values: every content is read in full
 // (nested records, lists, enums by name, references through the referencer),
 // and any fault anywhere refuses the whole configuration.
-#include <kelo/scripting/apireferencer.h>
-#include <kelo/scripting/conversionexception.h>
 #include "fromqvariant.h"
 #include "widgetconfigloader.h"
 #include "widgetcontentforms.h"
 
+#include <kelo/scripting/apireferencer.h>
+#include <kelo/scripting/conversionexception.h>
+
 #include <QJsonDocument>
 #include <QString>
 #include <QVariant>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -318,7 +321,8 @@ TEST_F(WidgetConfigLoaderTest, RecordsHoldWhatTheScriptGave)
     EXPECT_TRUE(bending.childrenActive);
     EXPECT_EQ(bending.description, QString("d"));
     EXPECT_EQ(selector.supportedWorkStepTypes,
-        (nkstd::vector<kelo::cam::WorkStepType> { kelo::cam::WorkStepType::tube, kelo::cam::WorkStepType::sheetCutting }));
+        (nkstd::vector<kelo::cam::WorkStepType> {
+            kelo::cam::WorkStepType::tube, kelo::cam::WorkStepType::sheetCutting }));
     EXPECT_EQ(selector.initialValue.processId, QString("q"));
     EXPECT_TRUE(selector.initialValue.forced);
 

@@ -1,19 +1,22 @@
 // The names and numbers of the dialog kinds, and dialog results in script
 // form: scripts and front ends key on these texts.
+#include "widgetconfigloader.h"
+
 #include <kelo/base/api/ui/filedialogtype.h>
 #include <kelo/base/api/ui/formwidgetconfig.h>
 #include <kelo/base/api/ui/messageboxtype.h>
 #include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/base/api/ui/widgetresult.h>
 #include <kelo/base/api/ui/widgettype.h>
-#include <nkcore/nkenum/nkenum.h>
 #include <kelo/scripting/apireferencer.h>
-#include "widgetconfigloader.h"
+#include <nkcore/nkenum/nkenum.h>
 
 #include <QJsonDocument>
 #include <QString>
 #include <QVariant>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <typeinfo>

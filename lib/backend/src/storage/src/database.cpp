@@ -1,19 +1,18 @@
-#include <kelo/storage/database.h>
+#include "storageerror.h"
+#include "storagereply.h"
+#include "storagesettings.h"
+#include "tablekeyselection.h"
 
+#include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/storage/auxdata.h>
 #include <kelo/storage/connectionfsm.h>
+#include <kelo/storage/database.h>
 #include <kelo/storage/databasefsm.h>
 #include <kelo/storage/localstorageclient.h>
 #include <kelo/storage/remotestorageclient.h>
 #include <kelo/storage/sslconfiguration.h>
-#include "storageerror.h"
-#include "storagereply.h"
-#include "storagesettings.h"
 #include <kelo/storage/tablecache.h>
-#include "tablekeyselection.h"
 #include <kelo/storage/tablestate.h>
-
-#include <kelo/base/data/usertables/tablekeys.h>
 #include <nkqtbase/dispatchresult.h>
 
 #include <QAuthenticator>
@@ -46,15 +45,14 @@ QString versionText(const kelo::ProgramVersion& version)
     return QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.patch);
 }
 
-nkqtbase::StorageClient* storageClientFromSettings(const QString& applicationName,
-                                                   const kelo::ProgramVersion& version)
+nkqtbase::StorageClient* storageClientFromSettings(const QString& applicationName, const kelo::ProgramVersion& version)
 {
     const TableStorageSettings settings = readTableStorageSettings();
     if (settings.host.isEmpty()) {
         return new LocalStorageClient(LocalStorageClient::defaultDirectory());
     }
-    const QString userAgent =
-        QStringLiteral("%1/%2.%3.%4").arg(applicationName).arg(version.major).arg(version.minor).arg(version.patch);
+    const QString userAgent
+        = QStringLiteral("%1/%2.%3.%4").arg(applicationName).arg(version.major).arg(version.minor).arg(version.patch);
     return new RemoteStorageClient(settings.host, userAgent, version);
 }
 
@@ -73,13 +71,13 @@ struct Database::StateMachines {
 };
 
 Database::Database(bool useThreads, QString applicationName, kelo::ProgramVersion programVersion, QObject* parent)
-    : Database(useThreads, applicationName, programVersion, storageClientFromSettings(applicationName, programVersion),
-               parent)
+    : Database(
+        useThreads, applicationName, programVersion, storageClientFromSettings(applicationName, programVersion), parent)
 {
 }
 
 Database::Database(bool useThreads, QString applicationName, kelo::ProgramVersion programVersion,
-                   nkqtbase::StorageClient* storageClient, QObject* parent)
+    nkqtbase::StorageClient* storageClient, QObject* parent)
     : QObject(parent)
     , m_useThreads(useThreads)
     , m_applicationName(std::move(applicationName))
@@ -93,32 +91,31 @@ Database::Database(bool useThreads, QString applicationName, kelo::ProgramVersio
 
     using nkqtbase::StorageClient;
     connectNetworkAccessManager();
-    connect(this, &Database::requestAccountData, m_storageClient, &StorageClient::requestAccountData,
-            Qt::QueuedConnection);
-    connect(this, &Database::getKvStoreState, m_storageClient, &StorageClient::onGetKvStoreState,
-            Qt::QueuedConnection);
-    connect(this, &Database::getKvStoreEntry, m_storageClient, &StorageClient::onGetKvStoreEntry,
-            Qt::QueuedConnection);
-    connect(this, &Database::putKvStoreEntry, m_storageClient, &StorageClient::onPutKvStoreEntry,
-            Qt::QueuedConnection);
-    connect(this, &Database::putKvStoreEntries, m_storageClient, &StorageClient::onPutKvStoreEntries,
-            Qt::QueuedConnection);
+    connect(
+        this, &Database::requestAccountData, m_storageClient, &StorageClient::requestAccountData, Qt::QueuedConnection);
+    connect(this, &Database::getKvStoreState, m_storageClient, &StorageClient::onGetKvStoreState, Qt::QueuedConnection);
+    connect(this, &Database::getKvStoreEntry, m_storageClient, &StorageClient::onGetKvStoreEntry, Qt::QueuedConnection);
+    connect(this, &Database::putKvStoreEntry, m_storageClient, &StorageClient::onPutKvStoreEntry, Qt::QueuedConnection);
+    connect(
+        this, &Database::putKvStoreEntries, m_storageClient, &StorageClient::onPutKvStoreEntries, Qt::QueuedConnection);
     connect(m_storageClient, &StorageClient::error, this, &Database::onStorageClientError, Qt::QueuedConnection);
     connect(m_storageClient, &StorageClient::accountData, this, &Database::onAccountData, Qt::QueuedConnection);
     connect(m_storageClient, &StorageClient::kvStoreState, this, &Database::onKvStoreState, Qt::QueuedConnection);
     connect(m_storageClient, &StorageClient::kvStoreEntry, this, &Database::onKvStoreEntry, Qt::QueuedConnection);
     connect(m_storageClient, &StorageClient::kvStoreEntryPutSuccessful, this, &Database::onKvStoreEntryPutSuccessful,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     connect(m_storageClient, &StorageClient::kvStoreEntriesPutSuccessful, this,
-            &Database::onKvStoreEntriesPutSuccessful, Qt::QueuedConnection);
+        &Database::onKvStoreEntriesPutSuccessful, Qt::QueuedConnection);
     // Direct, within this object: what onSetTables needs to know of the
     // upload step that it cannot see otherwise.
-    connect(this, &Database::putKvStoreEntries, this, [this] { ++m_uploadsSent; }, Qt::DirectConnection);
-    connect(this, &Database::recoverableError, this,
-            [this](const QString& message) { m_lastRecoverableError = message; }, Qt::DirectConnection);
+    connect(
+        this, &Database::putKvStoreEntries, this, [this] { ++m_uploadsSent; }, Qt::DirectConnection);
+    connect(
+        this, &Database::recoverableError, this, [this](const QString& message) { m_lastRecoverableError = message; },
+        Qt::DirectConnection);
     // Direct: the authenticator lives only as long as the emission.
-    connect(m_storageClient, &StorageClient::proxyAuthenticationRequired, this,
-            &Database::onProxyAuthenticationRequired);
+    connect(
+        m_storageClient, &StorageClient::proxyAuthenticationRequired, this, &Database::onProxyAuthenticationRequired);
     connect(this, &Database::asyncProceedDbFsm, this, &Database::onAsyncProceedDbFsm, Qt::QueuedConnection);
 }
 
@@ -126,13 +123,13 @@ Database::~Database() = default;
 
 void Database::connectNetworkAccessManager()
 {
-    connect(m_networkAccessManager, &QNetworkAccessManager::sslErrors, this, &Database::onSslErrors,
-            Qt::QueuedConnection);
+    connect(
+        m_networkAccessManager, &QNetworkAccessManager::sslErrors, this, &Database::onSslErrors, Qt::QueuedConnection);
     connect(m_networkAccessManager, &QNetworkAccessManager::finished, this, &Database::onNetworkFinished,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     // Direct: the authenticator lives only as long as the emission.
     connect(m_networkAccessManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            &Database::onProxyAuthenticationRequired);
+        &Database::onProxyAuthenticationRequired);
 }
 
 void Database::setNetworkAccessManager(QNetworkAccessManager* manager)
@@ -178,7 +175,7 @@ void Database::establishServerConnections(const kelo::DatabaseConfig& config)
     m_basePath = QStringLiteral("/db/release");
     m_sslConfiguration = sslConfiguration;
     m_storageClient->setSslConfiguration(sslConfiguration);
-    connectionFsm().process(connectionfsm::Start{});
+    connectionFsm().process(connectionfsm::Start {});
 }
 
 void Database::setLocalDatabaseName(const QString& name)
@@ -188,8 +185,8 @@ void Database::setLocalDatabaseName(const QString& name)
     }
 }
 
-QNetworkRequest Database::buildStorageRequest(const QString& pathSuffix, int kind,
-                                              const QList<QPair<QString, QString>>& extraQueryItems) const
+QNetworkRequest Database::buildStorageRequest(
+    const QString& pathSuffix, int kind, const QList<QPair<QString, QString>>& extraQueryItems) const
 {
     // The host setting may name a port; anything beyond the authority is dropped.
     const QUrl endpoint(QStringLiteral("https://") + m_host);
@@ -210,8 +207,8 @@ QNetworkRequest Database::buildStorageRequest(const QString& pathSuffix, int kin
     url.setPath(m_basePath + pathSuffix);
     QUrlQuery query;
     const auto add = [&query](const QString& name, const QString& value) {
-        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                           QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        query.addQueryItem(
+            QString::fromLatin1(QUrl::toPercentEncoding(name)), QString::fromLatin1(QUrl::toPercentEncoding(value)));
     };
     add(QStringLiteral("major"), QString::number(m_programVersion.major));
     add(QStringLiteral("minor"), QString::number(m_programVersion.minor));
@@ -242,13 +239,13 @@ void Database::requestRootInformation()
 void Database::requestKeyValueEntries()
 {
     sendRequest(QStringLiteral("/key_value_storage_v0"), tableDataRequest,
-                {{QStringLiteral("config"), QString::fromUtf8(tableTypeRegistry())}});
+        { { QStringLiteral("config"), QString::fromUtf8(tableTypeRegistry()) } });
 }
 
 void Database::requestVersionedUserTable()
 {
     sendRequest(QStringLiteral("/versioned_user_table"), tableDataRequest,
-                {{QStringLiteral("table_version"), QStringLiteral("3")}});
+        { { QStringLiteral("table_version"), QStringLiteral("3") } });
 }
 
 QByteArray Database::tableTypeRegistry()
@@ -277,13 +274,13 @@ void Database::forwardStorageEvents(const nkstd::vector<databasefsm::Event>& eve
         taken = databaseFsm().process(event) != 0 || taken;
     }
     if (!taken && databaseFsm().awaitsReply()) {
-        databaseFsm().process(databasefsm::Error{});
+        databaseFsm().process(databasefsm::Error {});
     }
 }
 
 void Database::forwardStorageEvent(const databasefsm::Event& event)
 {
-    forwardStorageEvents({event});
+    forwardStorageEvents({ event });
 }
 
 void Database::resolveDatabaseName(const QString& name)
@@ -297,8 +294,8 @@ void Database::resolveDatabaseName(const QString& name)
         if (selected == nullptr) {
             selected = &entry;
         } else {
-            spdlog::warn("Database name ambiguous: {}; using UUID {}", name.toStdString(),
-                         selected->uuid.toStdString());
+            spdlog::warn(
+                "Database name ambiguous: {}; using UUID {}", name.toStdString(), selected->uuid.toStdString());
             break;
         }
     }
@@ -312,13 +309,13 @@ void Database::reportSyncComplete()
     const AuxData& aux = auxData();
     const bool isReadOnly = aux.selectedDatabase && aux.selectedDatabase->readOnly;
     nkstd::vector<rowapi::Type> tablesToMigrate;
-    const bool allAbsent = std::all_of(aux.tableStates.begin(), aux.tableStates.end(),
-                                       [](const TableState& state) { return state.isAbsent(); });
+    const bool allAbsent = std::all_of(
+        aux.tableStates.begin(), aux.tableStates.end(), [](const TableState& state) { return state.isAbsent(); });
     if (allAbsent) {
         emit syncComplete(tablesToMigrate, isReadOnly);
         return;
     }
-    std::array<std::optional<rowapi::ParsedTableKey>, tableTypeCount> newest{};
+    std::array<std::optional<rowapi::ParsedTableKey>, tableTypeCount> newest {};
     if (aux.keyValueState) {
         for (const auto& entry : aux.keyValueState->entries) {
             const auto parsed = rowapi::parseTableKey(entry.key);
@@ -350,7 +347,7 @@ void Database::emitInitialTables()
         const TableState& state = aux.tableState(type);
         DbStateMap::Entry& entry = stateMap.entries[type];
         if (const auto* current = std::get_if<TableState::Current>(&state.state)) {
-            entry = {current->format, current->version, DbStateMap::Kind::current};
+            entry = { current->format, current->version, DbStateMap::Kind::current };
         } else if (std::holds_alternative<TableState::Fetched>(state.state)) {
             entry.kind = DbStateMap::Kind::fetched;
         }
@@ -364,8 +361,8 @@ void Database::emitInitialTables()
 void Database::asyncReadTableCache(const nkqtbase::StorageClient::KvStoreState& state)
 {
     const AuxData& aux = auxData();
-    TableCacheSnapshot snapshot{state, aux.login, aux.selectedDatabase ? aux.selectedDatabase->name : QString(),
-                                versionText(m_programVersion), {}};
+    TableCacheSnapshot snapshot { state, aux.login, aux.selectedDatabase ? aux.selectedDatabase->name : QString(),
+        versionText(m_programVersion), {} };
     nkqtbase::dispatchResult<rowapi::AnyTables>(
         m_useThreads, [snapshot = std::move(snapshot)] { return readTableCache(snapshot); }, this,
         &Database::onCacheReadTaskResult);
@@ -374,9 +371,8 @@ void Database::asyncReadTableCache(const nkqtbase::StorageClient::KvStoreState& 
 void Database::asyncWriteTableCache()
 {
     const AuxData& aux = auxData();
-    TableCacheSnapshot snapshot{aux.keyValueState.value_or(nkqtbase::StorageClient::KvStoreState{}), aux.login,
-                                aux.selectedDatabase ? aux.selectedDatabase->name : QString(),
-                                versionText(m_programVersion), {}};
+    TableCacheSnapshot snapshot { aux.keyValueState.value_or(nkqtbase::StorageClient::KvStoreState {}), aux.login,
+        aux.selectedDatabase ? aux.selectedDatabase->name : QString(), versionText(m_programVersion), {} };
     for (const TableState& state : aux.tableStates) {
         if (const rowapi::AnyTable* table = state.table()) {
             snapshot.tables.push_back(*table);
@@ -387,29 +383,29 @@ void Database::asyncWriteTableCache()
         return;
     }
     // Nobody waits for the write: the next read checks what it finds.
-    (void)QtConcurrent::run(QThreadPool::globalInstance(),
-                            [snapshot = std::move(snapshot)] { writeTableCache(snapshot); });
+    (void)QtConcurrent::run(
+        QThreadPool::globalInstance(), [snapshot = std::move(snapshot)] { writeTableCache(snapshot); });
 }
 
 void Database::onLoginChanged(const kelo::LoginDataReply& reply)
 {
     if (const auto* login = std::get_if<LoginDataReply::Login>(&reply.reply)) {
-        connectionFsm().process(connectionfsm::LoginEntered{login->login});
+        connectionFsm().process(connectionfsm::LoginEntered { login->login });
     } else if (const auto* name = std::get_if<LoginDataReply::DatabaseName>(&reply.reply)) {
-        connectionFsm().process(connectionfsm::DatabaseNameEntered{name->databaseName});
+        connectionFsm().process(connectionfsm::DatabaseNameEntered { name->databaseName });
     }
 }
 
 void Database::onEulaAccepted()
 {
-    databaseFsm().process(databasefsm::EulaAccepted{});
+    databaseFsm().process(databasefsm::EulaAccepted {});
 }
 
 void Database::onSetTables(const kelo::rowapi::AnyTables& anyTables)
 {
     const int sentBefore = m_uploadsSent;
     m_lastRecoverableError.clear();
-    if (databaseFsm().process(databasefsm::SetTables{anyTables}) == 0) {
+    if (databaseFsm().process(databasefsm::SetTables { anyTables }) == 0) {
         // Dropping the tables silently would let the script believe they are stored.
         const QString message = QStringLiteral("Database is not ready.  Tables are not synchronized with DB server.");
         spdlog::error("Database (DatabaseFsm):  {}", message.toStdString());
@@ -419,9 +415,9 @@ void Database::onSetTables(const kelo::rowapi::AnyTables& anyTables)
     }
     if (m_uploadsSent == sentBefore) {
         // The machine took the tables and refused them (a read-only database).
-        emit tablesNotStored(anyTables, m_lastRecoverableError.isEmpty()
-                                            ? QStringLiteral("Tables are not synchronized with DB server.")
-                                            : m_lastRecoverableError);
+        emit tablesNotStored(anyTables,
+            m_lastRecoverableError.isEmpty() ? QStringLiteral("Tables are not synchronized with DB server.")
+                                             : m_lastRecoverableError);
         return;
     }
     m_pendingUploads.push_back(anyTables);
@@ -429,7 +425,7 @@ void Database::onSetTables(const kelo::rowapi::AnyTables& anyTables)
 
 void Database::onEulaVersionRequested()
 {
-    databaseFsm().process(databasefsm::EulaVersionRequested{});
+    databaseFsm().process(databasefsm::EulaVersionRequested {});
 }
 
 void Database::onSslErrors(QNetworkReply* /*reply*/, const QList<QSslError>& errors)
@@ -451,45 +447,45 @@ void Database::onNetworkFinished(QNetworkReply* reply)
     if (reply->url().scheme().startsWith(QLatin1String("preconnect-"))) {
         return;
     }
-    connectionFsm().process(connectionfsm::NetworkReply{reply});
+    connectionFsm().process(connectionfsm::NetworkReply { reply });
 }
 
 void Database::onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* /*authenticator*/)
 {
     spdlog::error("Proxy authentication required for: {}", proxy.hostName().toStdString());
-    connectionFsm().process(connectionfsm::ProxyAuthenticationRequired{proxy.hostName()});
+    connectionFsm().process(connectionfsm::ProxyAuthenticationRequired { proxy.hostName() });
 }
 
 void Database::onCacheReadResult(const kelo::rowapi::AnyTables& anyTables)
 {
-    databaseFsm().process(databasefsm::CacheReadResult{anyTables});
+    databaseFsm().process(databasefsm::CacheReadResult { anyTables });
 }
 
 void Database::onCacheReadTaskResult(nkqtbase::TaskResult<kelo::rowapi::AnyTables> result)
 {
     // A failed read is an empty cache: every table is fetched.
-    onCacheReadResult(result.hasValue() ? std::move(result).value() : rowapi::AnyTables{});
+    onCacheReadResult(result.hasValue() ? std::move(result).value() : rowapi::AnyTables {});
 }
 
 void Database::onAsyncProceedDbFsm()
 {
-    databaseFsm().process(databasefsm::Proceed{});
+    databaseFsm().process(databasefsm::Proceed {});
 }
 
-void Database::onKvStoreState(const nkqtbase::StorageClient::KvStoreArgs& /*args*/,
-                              const nkqtbase::StorageClient::KvStoreState& state)
+void Database::onKvStoreState(
+    const nkqtbase::StorageClient::KvStoreArgs& /*args*/, const nkqtbase::StorageClient::KvStoreState& state)
 {
-    databaseFsm().process(databasefsm::KvStoreState{state});
+    databaseFsm().process(databasefsm::KvStoreState { state });
 }
 
 void Database::onKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args, const QByteArray& value)
 {
-    databaseFsm().process(databasefsm::KvStoreEntry{args, value});
+    databaseFsm().process(databasefsm::KvStoreEntry { args, value });
 }
 
 void Database::onKvStoreEntryPutSuccessful(const nkqtbase::StorageClient::KvStoreEntryArgs& args)
 {
-    databaseFsm().process(databasefsm::KvStoreEntryPutSuccessful{args});
+    databaseFsm().process(databasefsm::KvStoreEntryPutSuccessful { args });
 }
 
 void Database::onKvStoreEntriesPutSuccessful(const nkqtbase::StorageClient::KvStoreArgs& /*args*/)
@@ -503,14 +499,14 @@ void Database::onKvStoreEntriesPutSuccessful(const nkqtbase::StorageClient::KvSt
     // version, which is what a later delivery reports.
     for (const rowapi::AnyTable& table : tables) {
         const auto type = static_cast<rowapi::Type>(table.index());
-        auxData().tableState(table.index()).state =
-            TableState::Current{table, 0, static_cast<std::int32_t>(rowapi::tableVersion(type))};
+        auxData().tableState(table.index()).state
+            = TableState::Current { table, 0, static_cast<std::int32_t>(rowapi::tableVersion(type)) };
     }
     emit tablesStored(tables);
 }
 
-void Database::onStorageClientError(const nkqtbase::StorageClient::RequestArgs& args,
-                                    nkqtbase::StorageClient::Error error, const QString& msg)
+void Database::onStorageClientError(
+    const nkqtbase::StorageClient::RequestArgs& args, nkqtbase::StorageClient::Error error, const QString& msg)
 {
     // A store-wide request that fails while uploads wait is the oldest
     // upload: the tables are only ever sent once the store's state is known.
@@ -518,17 +514,17 @@ void Database::onStorageClientError(const nkqtbase::StorageClient::RequestArgs& 
         const rowapi::AnyTables tables = std::move(m_pendingUploads.front());
         m_pendingUploads.pop_front();
         const QString kindText = storageErrorMessage(error);
-        const QString reason = (kindText.isEmpty() ? msg : kindText + QStringLiteral(": ") + msg) +
-                               QStringLiteral("  Tables are not synchronized with DB server.");
+        const QString reason = (kindText.isEmpty() ? msg : kindText + QStringLiteral(": ") + msg)
+            + QStringLiteral("  Tables are not synchronized with DB server.");
         spdlog::error("Database (DatabaseFsm):  {}", reason.toStdString());
         emit tablesNotStored(tables, reason);
     }
-    connectionFsm().process(connectionfsm::StorageError{args, error, msg});
+    connectionFsm().process(connectionfsm::StorageError { args, error, msg });
 }
 
 void Database::onAccountData(const kelo::backend::AccountData& accountData)
 {
-    connectionFsm().process(connectionfsm::AccountDataReceived{accountData});
+    connectionFsm().process(connectionfsm::AccountDataReceived { accountData });
 }
 
 } // namespace kelo::backend

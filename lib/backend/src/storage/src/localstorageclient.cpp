@@ -39,7 +39,7 @@ LocalStorageClient::LocalStorageClient(QString directory, QObject* parent)
     : StorageClient(parent)
     , m_directory(std::move(directory))
 {
-    static std::atomic<int> instances{0};
+    static std::atomic<int> instances { 0 };
     m_connectionPrefix = QStringLiteral("kelo-table-store-%1-").arg(instances.fetch_add(1));
 }
 
@@ -115,14 +115,14 @@ void LocalStorageClient::requestAccountData(const QString& /*login*/)
 {
     const QString name = m_databaseName.isEmpty() ? defaultDatabaseName() : m_databaseName;
     kelo::backend::AccountData account;
-    account.databases.push_back(DatabaseEntry{databaseUuid(name), name, false});
+    account.databases.push_back(DatabaseEntry { databaseUuid(name), name, false });
     account.permissions = 1U | 2U; // read and write
     emit accountData(account);
 }
 
 void LocalStorageClient::onGetKvStoreState(const KvStoreArgs& args)
 {
-    const RequestArgs request{args};
+    const RequestArgs request { args };
     const QString connection = openStore(args.storeUserUuid, request);
     if (connection.isEmpty()) {
         return;
@@ -135,7 +135,7 @@ void LocalStorageClient::onGetKvStoreState(const KvStoreArgs& args)
             return;
         }
         while (query.next()) {
-            state.entries.push_back({query.value(0).toString(), query.value(1).toString()});
+            state.entries.push_back({ query.value(0).toString(), query.value(1).toString() });
         }
     }
     emit kvStoreState(args, state);
@@ -143,7 +143,7 @@ void LocalStorageClient::onGetKvStoreState(const KvStoreArgs& args)
 
 void LocalStorageClient::onGetKvStoreEntry(const KvStoreEntryArgs& args)
 {
-    const RequestArgs request{args};
+    const RequestArgs request { args };
     const QString connection = openStore(args.store.storeUserUuid, request);
     if (connection.isEmpty()) {
         return;
@@ -169,20 +169,20 @@ void LocalStorageClient::onGetKvStoreEntry(const KvStoreEntryArgs& args)
 
 void LocalStorageClient::onPutKvStoreEntry(const KvStoreEntryArgs& args, const QByteArray& value)
 {
-    if (writeEntries(args.store, {KvStoreBulkEntry{args.key, value}}, RequestArgs{args})) {
+    if (writeEntries(args.store, { KvStoreBulkEntry { args.key, value } }, RequestArgs { args })) {
         emit kvStoreEntryPutSuccessful(args);
     }
 }
 
 void LocalStorageClient::onPutKvStoreEntries(const KvStoreArgs& args, const nkstd::vector<KvStoreBulkEntry>& entries)
 {
-    if (writeEntries(args, entries, RequestArgs{args})) {
+    if (writeEntries(args, entries, RequestArgs { args })) {
         emit kvStoreEntriesPutSuccessful(args);
     }
 }
 
-bool LocalStorageClient::writeEntries(const KvStoreArgs& args, const nkstd::vector<KvStoreBulkEntry>& entries,
-                                      const RequestArgs& request)
+bool LocalStorageClient::writeEntries(
+    const KvStoreArgs& args, const nkstd::vector<KvStoreBulkEntry>& entries, const RequestArgs& request)
 {
     const QString connection = openStore(args.storeUserUuid, request);
     if (connection.isEmpty()) {

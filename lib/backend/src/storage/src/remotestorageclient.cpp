@@ -45,9 +45,8 @@ std::optional<kelo::ProgramVersion> readVersion(const QJsonValue& value)
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
-    return kelo::ProgramVersion{object.value(QLatin1String("major")).toInt(),
-                                object.value(QLatin1String("minor")).toInt(),
-                                object.value(QLatin1String("patch")).toInt()};
+    return kelo::ProgramVersion { object.value(QLatin1String("major")).toInt(),
+        object.value(QLatin1String("minor")).toInt(), object.value(QLatin1String("patch")).toInt() };
 }
 
 bool isCanonicalUuid(const QString& text)
@@ -58,8 +57,8 @@ bool isCanonicalUuid(const QString& text)
 
 } // namespace
 
-RemoteStorageClient::RemoteStorageClient(QString host, QString userAgent, kelo::ProgramVersion programVersion,
-                                         QObject* parent)
+RemoteStorageClient::RemoteStorageClient(
+    QString host, QString userAgent, kelo::ProgramVersion programVersion, QObject* parent)
     : StorageClient(parent)
     , m_networkAccessManager(new QNetworkAccessManager(this))
     , m_host(std::move(host))
@@ -67,7 +66,7 @@ RemoteStorageClient::RemoteStorageClient(QString host, QString userAgent, kelo::
     , m_programVersion(programVersion)
 {
     connect(m_networkAccessManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            &StorageClient::proxyAuthenticationRequired);
+        &StorageClient::proxyAuthenticationRequired);
 }
 
 RemoteStorageClient::~RemoteStorageClient() = default;
@@ -87,18 +86,16 @@ std::optional<AccountData> RemoteStorageClient::parseAccountData(const QByteArra
     AccountData account;
     for (const QJsonValue& value : object.value(QLatin1String("databases")).toArray()) {
         const QJsonObject entry = value.toObject();
-        account.databases.push_back({entry.value(QLatin1String("uuid")).toString(),
-                                     entry.value(QLatin1String("name")).toString(),
-                                     entry.value(QLatin1String("readOnly")).toBool(false)});
+        account.databases.push_back({ entry.value(QLatin1String("uuid")).toString(),
+            entry.value(QLatin1String("name")).toString(), entry.value(QLatin1String("readOnly")).toBool(false) });
     }
     if (object.value(QLatin1String("credentials")).isArray()) {
         account.credentials.emplace();
         for (const QJsonValue& value : object.value(QLatin1String("credentials")).toArray()) {
             const QJsonObject entry = value.toObject();
-            account.credentials->push_back({entry.value(QLatin1String("uuid")).toString(),
-                                            entry.value(QLatin1String("userName")).toString(),
-                                            entry.value(QLatin1String("password")).toString(),
-                                            entry.value(QLatin1String("id")).toInt()});
+            account.credentials->push_back(
+                { entry.value(QLatin1String("uuid")).toString(), entry.value(QLatin1String("userName")).toString(),
+                    entry.value(QLatin1String("password")).toString(), entry.value(QLatin1String("id")).toInt() });
         }
     }
     account.clientVersionLimits.minimum = readVersion(object.value(QLatin1String("minVersion")));
@@ -128,7 +125,7 @@ QUrl RemoteStorageClient::url(const QString& path, const QString& login) const
 }
 
 void RemoteStorageClient::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
-                               const RequestArgs& request, std::function<void(const QByteArray&)> handle)
+    const RequestArgs& request, std::function<void(const QByteArray&)> handle)
 {
     QNetworkRequest networkRequest(url);
     networkRequest.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
@@ -136,8 +133,7 @@ void RemoteStorageClient::send(const QByteArray& verb, const QUrl& url, const QB
     networkRequest.setTransferTimeout(transferTimeoutMs);
     if (!body.isNull()) {
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
-                                 verb == "POST" ? QStringLiteral("application/json")
-                                                : QStringLiteral("application/octet-stream"));
+            verb == "POST" ? QStringLiteral("application/json") : QStringLiteral("application/octet-stream"));
     }
     auto* buffer = new QBuffer;
     buffer->setData(body);
@@ -161,7 +157,7 @@ void RemoteStorageClient::send(const QByteArray& verb, const QUrl& url, const QB
 
 void RemoteStorageClient::requestAccountData(const QString& login)
 {
-    const RequestArgs request{LoginArgs{login}};
+    const RequestArgs request { LoginArgs { login } };
     send("GET", url(QStringLiteral("account"), login), {}, request, [this, request](const QByteArray& body) {
         if (auto account = parseAccountData(body)) {
             emit accountData(*account);
@@ -173,36 +169,36 @@ void RemoteStorageClient::requestAccountData(const QString& login)
 
 void RemoteStorageClient::onGetKvStoreState(const KvStoreArgs& args)
 {
-    const RequestArgs request{args};
+    const RequestArgs request { args };
     if (!isCanonicalUuid(args.storeUserUuid)) {
         emit error(request, Error::accessDenied, QStringLiteral("Access denied"));
         return;
     }
     send("GET", url(QStringLiteral("stores/") + args.storeUserUuid, args.login), {}, request,
-         [this, args, request](const QByteArray& body) {
-             const QJsonDocument document = QJsonDocument::fromJson(body);
-             if (!document.isObject()) {
-                 emit error(request, Error::bodyInvalid, QStringLiteral("Body invalid"));
-                 return;
-             }
-             const QJsonValue entries = document.object().value(QLatin1String("entries"));
-             if (!entries.isArray()) {
-                 emit error(request, Error::contentInvalid, QStringLiteral("Content invalid"));
-                 return;
-             }
-             KvStoreState state;
-             for (const QJsonValue& value : entries.toArray()) {
-                 const QJsonObject entry = value.toObject();
-                 state.entries.push_back(
-                     {entry.value(QLatin1String("key")).toString(), entry.value(QLatin1String("stamp")).toString()});
-             }
-             emit kvStoreState(args, state);
-         });
+        [this, args, request](const QByteArray& body) {
+            const QJsonDocument document = QJsonDocument::fromJson(body);
+            if (!document.isObject()) {
+                emit error(request, Error::bodyInvalid, QStringLiteral("Body invalid"));
+                return;
+            }
+            const QJsonValue entries = document.object().value(QLatin1String("entries"));
+            if (!entries.isArray()) {
+                emit error(request, Error::contentInvalid, QStringLiteral("Content invalid"));
+                return;
+            }
+            KvStoreState state;
+            for (const QJsonValue& value : entries.toArray()) {
+                const QJsonObject entry = value.toObject();
+                state.entries.push_back(
+                    { entry.value(QLatin1String("key")).toString(), entry.value(QLatin1String("stamp")).toString() });
+            }
+            emit kvStoreState(args, state);
+        });
 }
 
 void RemoteStorageClient::onGetKvStoreEntry(const KvStoreEntryArgs& args)
 {
-    const RequestArgs request{args};
+    const RequestArgs request { args };
     if (!isCanonicalUuid(args.store.storeUserUuid)) {
         emit error(request, Error::accessDenied, QStringLiteral("Access denied"));
         return;
@@ -210,12 +206,12 @@ void RemoteStorageClient::onGetKvStoreEntry(const KvStoreEntryArgs& args)
     const QString path = QStringLiteral("stores/%1/entries/%2")
                              .arg(args.store.storeUserUuid, QString::fromLatin1(QUrl::toPercentEncoding(args.key)));
     send("GET", url(path, args.store.login), {}, request,
-         [this, args](const QByteArray& body) { emit kvStoreEntry(args, body); });
+        [this, args](const QByteArray& body) { emit kvStoreEntry(args, body); });
 }
 
 void RemoteStorageClient::onPutKvStoreEntry(const KvStoreEntryArgs& args, const QByteArray& value)
 {
-    const RequestArgs request{args};
+    const RequestArgs request { args };
     if (!isCanonicalUuid(args.store.storeUserUuid)) {
         emit error(request, Error::accessDenied, QStringLiteral("Access denied"));
         return;
@@ -223,12 +219,12 @@ void RemoteStorageClient::onPutKvStoreEntry(const KvStoreEntryArgs& args, const 
     const QString path = QStringLiteral("stores/%1/entries/%2")
                              .arg(args.store.storeUserUuid, QString::fromLatin1(QUrl::toPercentEncoding(args.key)));
     send("PUT", url(path, args.store.login), value.isNull() ? QByteArray("") : value, request,
-         [this, args](const QByteArray&) { emit kvStoreEntryPutSuccessful(args); });
+        [this, args](const QByteArray&) { emit kvStoreEntryPutSuccessful(args); });
 }
 
 void RemoteStorageClient::onPutKvStoreEntries(const KvStoreArgs& args, const nkstd::vector<KvStoreBulkEntry>& entries)
 {
-    const RequestArgs request{args};
+    const RequestArgs request { args };
     if (!isCanonicalUuid(args.storeUserUuid)) {
         emit error(request, Error::accessDenied, QStringLiteral("Access denied"));
         return;
@@ -243,8 +239,8 @@ void RemoteStorageClient::onPutKvStoreEntries(const KvStoreArgs& args, const nks
     QJsonObject body;
     body.insert(QStringLiteral("entries"), array);
     send("POST", url(QStringLiteral("stores/%1/entries").arg(args.storeUserUuid), args.login),
-         QJsonDocument(body).toJson(QJsonDocument::Compact), request,
-         [this, args](const QByteArray&) { emit kvStoreEntriesPutSuccessful(args); });
+        QJsonDocument(body).toJson(QJsonDocument::Compact), request,
+        [this, args](const QByteArray&) { emit kvStoreEntriesPutSuccessful(args); });
 }
 
 } // namespace kelo::backend

@@ -1,5 +1,4 @@
 #include <kelo/storage/sslconfiguration.h>
-
 #include <nkcore/nkexception.h>
 
 #include <QList>
@@ -10,7 +9,7 @@ namespace kelo::backend {
 QSslConfiguration createSslConfiguration(const QByteArray& pinnedPem)
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setAllowedNextProtocols({QByteArrayLiteral("spdy/3"), QByteArrayLiteral("http/1.1")});
+    configuration.setAllowedNextProtocols({ QByteArrayLiteral("spdy/3"), QByteArrayLiteral("http/1.1") });
     const QList<QSslCertificate> certificates = QSslCertificate::fromData(pinnedPem, QSsl::Pem);
     if (certificates.isEmpty() || certificates.first().isNull()) {
         throw NKexception("Cannot create certificate.  Please check your SSL installation.");

@@ -9,6 +9,6 @@ StorageClient::StorageClient(QObject* parent)
 
 StorageClient::~StorageClient() = default;
 
-void StorageClient::setSslConfiguration(const QSslConfiguration& /*configuration*/) {}
+void StorageClient::setSslConfiguration(const QSslConfiguration& /*configuration*/) { }
 
 } // namespace nkqtbase

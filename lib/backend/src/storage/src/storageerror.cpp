@@ -17,15 +17,15 @@ struct ErrorTexts {
     const char* english;
 };
 
-constexpr std::array<ErrorTexts, 7> errorTexts = {{
-    {"Database access failed", "network_error", "Network error"},
-    {"Database not reachable due to network proxy error", "network_proxy_error", "Proxy network error"},
-    {"Content not found", "content_not_found", "Content not found"},
-    {"Access denied", "access_denied", "Access denied"},
-    {"Body invalid", "internal_error", "Internal error"},
-    {"Content invalid", "internal_server_error", "Internal server error"},
-    {"Hash mismatch", "hash_mismatch", "Hash mismatch"},
-}};
+constexpr std::array<ErrorTexts, 7> errorTexts = { {
+    { "Database access failed", "network_error", "Network error" },
+    { "Database not reachable due to network proxy error", "network_proxy_error", "Proxy network error" },
+    { "Content not found", "content_not_found", "Content not found" },
+    { "Access denied", "access_denied", "Access denied" },
+    { "Body invalid", "internal_error", "Internal error" },
+    { "Content invalid", "internal_server_error", "Internal server error" },
+    { "Hash mismatch", "hash_mismatch", "Hash mismatch" },
+} };
 
 const ErrorTexts* textsOf(nkqtbase::StorageClient::Error kind)
 {

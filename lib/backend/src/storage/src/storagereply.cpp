@@ -23,8 +23,8 @@ std::optional<std::int32_t> exactInt32(const QJsonValue& value)
         return std::nullopt;
     }
     const double number = value.toDouble();
-    if (std::trunc(number) != number || number < std::numeric_limits<std::int32_t>::min() ||
-        number > std::numeric_limits<std::int32_t>::max()) {
+    if (std::trunc(number) != number || number < std::numeric_limits<std::int32_t>::min()
+        || number > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(number);
@@ -38,8 +38,8 @@ std::int32_t int32OrZero(const QJsonValue& value)
 // false: a required member is missing.
 bool readRootInformation(const QJsonObject& object, RootInformation& info)
 {
-    for (const char* name : {"running", "minVersionMajor", "minVersionMinor", "minVersionPatch", "dbRevNumber",
-                             "latestVersionMajor", "latestVersionMinor", "latestVersionPatch"}) {
+    for (const char* name : { "running", "minVersionMajor", "minVersionMinor", "minVersionPatch", "dbRevNumber",
+             "latestVersionMajor", "latestVersionMinor", "latestVersionPatch" }) {
         if (!object.contains(QLatin1String(name))) {
             return false;
         }
@@ -61,8 +61,9 @@ enum class Next { goOn, stop };
 Next readKeyValueEntries(const QJsonObject& getReply, nkstd::vector<databasefsm::Event>& events)
 {
     if (!getReply.contains(QLatin1String("data"))) {
-        spdlog::error("Database (ConnectionFsm):  GET reply invalid.  Expecting object to contain the property 'data'.");
-        events.emplace_back(databasefsm::Error{});
+        spdlog::error(
+            "Database (ConnectionFsm):  GET reply invalid.  Expecting object to contain the property 'data'.");
+        events.emplace_back(databasefsm::Error {});
         return Next::stop;
     }
     const QJsonArray data = getReply.value(QLatin1String("data")).toArray();
@@ -74,10 +75,11 @@ Next readKeyValueEntries(const QJsonObject& getReply, nkstd::vector<databasefsm:
         if (!object.contains(QLatin1String("key"))) {
             problem = "Database (ConnectionFsm):  GET reply obj invalid.  Expecting object to contain property 'key'.";
         } else if (!object.contains(QLatin1String("value"))) {
-            problem = "Database (ConnectionFsm):  GET reply obj invalid.  Expecting object to contain property 'value'.";
+            problem
+                = "Database (ConnectionFsm):  GET reply obj invalid.  Expecting object to contain property 'value'.";
         } else if (!object.contains(QLatin1String("maxVersion"))) {
-            problem =
-                "Database (ConnectionFsm):  GET reply obj invalid.  Expecting object to contain property 'maxVersion'.";
+            problem = "Database (ConnectionFsm):  GET reply obj invalid.  Expecting object to contain property "
+                      "'maxVersion'.";
         }
         std::optional<std::int32_t> maxVersion;
         if (problem == nullptr) {
@@ -89,11 +91,11 @@ Next readKeyValueEntries(const QJsonObject& getReply, nkstd::vector<databasefsm:
         }
         if (problem != nullptr) {
             spdlog::error("{}", problem);
-            events.emplace_back(databasefsm::Error{});
+            events.emplace_back(databasefsm::Error {});
             return Next::stop;
         }
-        entries.entries.push_back(KeyValueEntry{object.value(QLatin1String("key")).toString(),
-                                                object.value(QLatin1String("value")).toString(), *maxVersion});
+        entries.entries.push_back(KeyValueEntry { object.value(QLatin1String("key")).toString(),
+            object.value(QLatin1String("value")).toString(), *maxVersion });
     }
     events.emplace_back(std::move(entries));
     return Next::goOn;
@@ -103,7 +105,7 @@ Next readGetReply(const QJsonValue& value, nkstd::vector<databasefsm::Event>& ev
 {
     if (!value.isObject()) {
         spdlog::error("Database (ConnectionFsm):  GET reply data invalid.  Expecting JSON object.");
-        events.emplace_back(databasefsm::Error{});
+        events.emplace_back(databasefsm::Error {});
         return Next::stop;
     }
     const QJsonObject getReply = value.toObject();
@@ -111,7 +113,7 @@ Next readGetReply(const QJsonValue& value, nkstd::vector<databasefsm::Event>& ev
     if (!type.isString() || !getReply.value(QLatin1String("dbRevNumber")).isDouble()) {
         spdlog::error("Database (ConnectionFsm):  GET reply data invalid.  Expecting property data object to contain "
                       "dbRevNumber.");
-        events.emplace_back(databasefsm::Error{});
+        events.emplace_back(databasefsm::Error {});
         return Next::goOn;
     }
     if (type.toString() == QLatin1String("keyValueStorageEntries")) {
@@ -136,7 +138,7 @@ nkstd::vector<databasefsm::Event> parseStorageReplyBody(const QByteArray& body)
     }
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject()) {
-        events.emplace_back(databasefsm::Error{});
+        events.emplace_back(databasefsm::Error {});
         return events;
     }
     const QJsonObject reply = document.object();
@@ -144,7 +146,7 @@ nkstd::vector<databasefsm::Event> parseStorageReplyBody(const QByteArray& body)
     for (auto it = reply.constBegin(); it != reply.constEnd(); ++it) {
         const QString name = it.key();
         if (name == QLatin1String("error")) {
-            events.emplace_back(databasefsm::Error{});
+            events.emplace_back(databasefsm::Error {});
             return events;
         }
         if (name == QLatin1String("getReply")) {
@@ -152,14 +154,14 @@ nkstd::vector<databasefsm::Event> parseStorageReplyBody(const QByteArray& body)
                 return events;
             }
         } else if (name == QLatin1String("logo") || name == QLatin1String("setReply")) {
-            events.emplace_back(databasefsm::Error{});
+            events.emplace_back(databasefsm::Error {});
         } else if (name == QLatin1String("rootInformation")) {
             RootInformation info;
             if (!readRootInformation(it.value().toObject(), info)) {
-                events.emplace_back(databasefsm::Error{});
+                events.emplace_back(databasefsm::Error {});
                 return events;
             }
-            events.emplace_back(databasefsm::RootInformationReceived{info});
+            events.emplace_back(databasefsm::RootInformationReceived { info });
         }
     }
     return events;

@@ -3,10 +3,9 @@
 // key-value entries and the table data, read into database machine events.
 
 #include <kelo/storage/databasefsmevents.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <QByteArray>
-
-#include <nkcore/nkstd/vector.h>
 
 namespace kelo::backend {
 

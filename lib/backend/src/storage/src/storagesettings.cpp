@@ -8,7 +8,7 @@ namespace kelo::backend {
 TableStorageSettings readTableStorageSettings()
 {
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                             QCoreApplication::applicationName());
+        QCoreApplication::applicationName());
     TableStorageSettings result;
     result.host = settings.value(QStringLiteral("TableStorage/host")).toString().trimmed();
     result.pinnedCertificates = settings.value(QStringLiteral("TableStorage/pinned_certificates")).toByteArray();

@@ -1,14 +1,11 @@
-#include <kelo/storage/tablecache.h>
-
-#include <kelo/storage/auxdata.h>
 #include "tablekeyselection.h"
 
 #include <kelo/base/data/usertables/rowserialization.h>
 #include <kelo/base/data/usertables/tableblobarchive.h>
 #include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/storage/auxdata.h>
+#include <kelo/storage/tablecache.h>
 #include <nkqtbase/settings.h>
-
-#include <cereal/types/variant.hpp>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +13,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cereal/types/variant.hpp>
 
 #include <array>
 
@@ -34,7 +33,7 @@ QString checksum(const QByteArray& data)
 
 QByteArray encodeTableCache(const TableCacheSnapshot& snapshot)
 {
-    std::array<const rowapi::AnyTable*, tableTypeCount> firstOfType{};
+    std::array<const rowapi::AnyTable*, tableTypeCount> firstOfType {};
     for (const rowapi::AnyTable& table : snapshot.tables) {
         if (firstOfType[table.index()] == nullptr) {
             firstOfType[table.index()] = &table;
@@ -46,8 +45,8 @@ QByteArray encodeTableCache(const TableCacheSnapshot& snapshot)
         const auto tableType = static_cast<rowapi::Type>(type);
         const std::optional<QString> stamp = stampOf(snapshot.keyValueState, rowapi::tableKey(tableType));
         if (firstOfType[type] != nullptr && stamp) {
-            entries.push_back(TableCacheEntry{*firstOfType[type], 0,
-                                              static_cast<std::int32_t>(rowapi::tableVersion(tableType)), *stamp});
+            entries.push_back(TableCacheEntry {
+                *firstOfType[type], 0, static_cast<std::int32_t>(rowapi::tableVersion(tableType)), *stamp });
         }
     }
     QByteArray data;
@@ -69,11 +68,11 @@ rowapi::AnyTables decodeTableCache(const QByteArray& data, const TableCacheSnaps
             kelo::detail::TableBlobInputArchive archive(data.constData(), static_cast<std::size_t>(data.size()));
             archive(entries, login, databaseName, programVersion);
         }
-        if (login != snapshot.login || databaseName != snapshot.databaseName ||
-            programVersion != snapshot.programVersion) {
+        if (login != snapshot.login || databaseName != snapshot.databaseName
+            || programVersion != snapshot.programVersion) {
             return {};
         }
-        std::array<TableCacheEntry*, tableTypeCount> firstOfType{};
+        std::array<TableCacheEntry*, tableTypeCount> firstOfType {};
         for (TableCacheEntry& entry : entries) {
             if (firstOfType[entry.table.index()] == nullptr) {
                 firstOfType[entry.table.index()] = &entry;
@@ -87,8 +86,8 @@ rowapi::AnyTables decodeTableCache(const QByteArray& data, const TableCacheSnaps
             }
             const auto tableType = static_cast<rowapi::Type>(type);
             const std::optional<QString> stamp = stampOf(snapshot.keyValueState, rowapi::tableKey(tableType));
-            if (entry->format == 0 && entry->version == static_cast<std::int32_t>(rowapi::tableVersion(tableType)) &&
-                stamp && *stamp == entry->stamp) {
+            if (entry->format == 0 && entry->version == static_cast<std::int32_t>(rowapi::tableVersion(tableType))
+                && stamp && *stamp == entry->stamp) {
                 tables.push_back(std::move(entry->table));
             }
         }
@@ -106,8 +105,8 @@ rowapi::AnyTables readTableCache(const TableCacheSnapshot& snapshot) noexcept
         }
         const QSettings store(tableCacheDataPath(), QSettings::IniFormat);
         const QByteArray data = store.value(dataKey).toByteArray();
-        const QString storedChecksum =
-            nkqtbase::getSetting(nkqtbase::StringSetting::database_table_cache_checksum, QString());
+        const QString storedChecksum
+            = nkqtbase::getSetting(nkqtbase::StringSetting::database_table_cache_checksum, QString());
         if (storedChecksum.isEmpty() || checksum(data) != storedChecksum) {
             return {};
         }

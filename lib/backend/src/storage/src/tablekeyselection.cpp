@@ -1,8 +1,7 @@
 #include "tablekeyselection.h"
 
-#include <kelo/storage/auxdata.h>
-
 #include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/storage/auxdata.h>
 
 #include <array>
 #include <tuple>
@@ -14,8 +13,8 @@ namespace {
 std::optional<rowapi::ParsedTableKey> readableKey(const QString& key)
 {
     const std::optional<rowapi::ParsedTableKey> parsed = rowapi::parseTableKey(key);
-    if (!parsed || parsed->major != 0 ||
-        static_cast<std::uint32_t>(parsed->version) > rowapi::tableVersion(parsed->type)) {
+    if (!parsed || parsed->major != 0
+        || static_cast<std::uint32_t>(parsed->version) > rowapi::tableVersion(parsed->type)) {
         return std::nullopt;
     }
     return parsed;
@@ -35,7 +34,7 @@ nkstd::vector<QString> selectTableKeys(const nkqtbase::StorageClient::KvStoreSta
         std::uint32_t major = 0;
         std::uint32_t version = 0;
     };
-    std::array<Candidate, tableTypeCount> best{};
+    std::array<Candidate, tableTypeCount> best {};
     for (const auto& entry : state.entries) {
         const std::optional<rowapi::ParsedTableKey> parsed = readableKey(entry.key);
         if (!parsed) {
@@ -46,7 +45,7 @@ nkstd::vector<QString> selectTableKeys(const nkqtbase::StorageClient::KvStoreSta
         const auto version = static_cast<std::uint32_t>(parsed->version);
         // Strictly greater: of equal keys the first listed stays.
         if (candidate.key == nullptr || std::tie(major, version) > std::tie(candidate.major, candidate.version)) {
-            candidate = Candidate{&entry.key, major, version};
+            candidate = Candidate { &entry.key, major, version };
         }
     }
     nkstd::vector<QString> keys;
@@ -59,8 +58,8 @@ nkstd::vector<QString> selectTableKeys(const nkqtbase::StorageClient::KvStoreSta
     return keys;
 }
 
-std::optional<nkqtbase::StorageClient::KvStoreStateEntry>
-findReadableTableKey(const nkqtbase::StorageClient::KvStoreState& state)
+std::optional<nkqtbase::StorageClient::KvStoreStateEntry> findReadableTableKey(
+    const nkqtbase::StorageClient::KvStoreState& state)
 {
     for (const auto& entry : state.entries) {
         if (isReadableTableKey(entry.key)) {
@@ -81,7 +80,7 @@ std::optional<QString> stampOf(const nkqtbase::StorageClient::KvStoreState& stat
 }
 
 bool sameEntryValue(const nkqtbase::StorageClient::KvStoreState& previous,
-                    const nkqtbase::StorageClient::KvStoreState& next, const QString& key)
+    const nkqtbase::StorageClient::KvStoreState& next, const QString& key)
 {
     const std::optional<QString> before = stampOf(previous, key);
     const std::optional<QString> after = stampOf(next, key);

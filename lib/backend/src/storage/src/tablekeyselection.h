@@ -3,12 +3,11 @@
 // whether a later state still holds them unchanged.
 
 #include <kelo/storage/storageclient.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <QString>
 
 #include <optional>
-
-#include <nkcore/nkstd/vector.h>
 
 namespace kelo::backend {
 
@@ -23,15 +22,15 @@ bool isReadableTableKey(const QString& key);
 nkstd::vector<QString> selectTableKeys(const nkqtbase::StorageClient::KvStoreState& state);
 
 // The first pair whose key is readable; nothing when there is none.
-std::optional<nkqtbase::StorageClient::KvStoreStateEntry>
-findReadableTableKey(const nkqtbase::StorageClient::KvStoreState& state);
+std::optional<nkqtbase::StorageClient::KvStoreStateEntry> findReadableTableKey(
+    const nkqtbase::StorageClient::KvStoreState& state);
 
 // The stamp of the first pair with the key, if any.
 std::optional<QString> stampOf(const nkqtbase::StorageClient::KvStoreState& state, const QString& key);
 
 // The key is in `next` with the stamp it has in `previous`; false when either lacks it.
 bool sameEntryValue(const nkqtbase::StorageClient::KvStoreState& previous,
-                    const nkqtbase::StorageClient::KvStoreState& next, const QString& key);
+    const nkqtbase::StorageClient::KvStoreState& next, const QString& key);
 
 // Every key selected from the held key-value state is unchanged in `next`;
 // true when nothing is selected.

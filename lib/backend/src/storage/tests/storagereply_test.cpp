@@ -1,7 +1,8 @@
 // Reading the service's reply bodies into database machine events.
-#include <kelo/testing/logcapture.h>
 #include "storagereply.h"
 #include "tablekeyselection.h"
+
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 
@@ -47,53 +48,44 @@ std::string kvReply(const std::string& data)
 TEST(StorageReply, MembersAreReadInNameOrderWithTheirOwnRules)
 {
     const std::vector<Case> cases = {
-        {"", {}},
-        {"not json", {"error"}},
-        {"[1, 2]", {"error"}},
-        {R"({"setReply": {}})", {"error"}},
-        {"{\"logo\": 1, " + root + "}}", {"error", "rootInformation"}},
-        {"{\"error\": 1, " + root + "}}", {"error"}},
-        {"{" + root + "}, \"setReply\": 1}", {"rootInformation", "error"}},
-        {R"({"rootInformation": {"running": true}})", {"error"}},
-        {R"({"rootInformation": 5})", {"error"}},
-        {R"({"unknown": 1})", {}},
-        {R"({"getReply": 5, "setReply": 1})", {"error"}, {prefix + "GET reply data invalid.  Expecting JSON object."}},
-        {R"({"getReply": {"type": "x", "dbRevNumber": "1"}, "setReply": 1})",
-         {"error", "error"},
-         {prefix + "GET reply data invalid.  Expecting property data object to contain dbRevNumber."}},
-        {R"({"getReply": {"type": 3, "dbRevNumber": 1}})",
-         {"error"},
-         {prefix + "GET reply data invalid.  Expecting property data object to contain dbRevNumber."}},
-        {R"({"getReply": {"type": "keyValueStorageEntries", "dbRevNumber": 1}, "setReply": 1})",
-         {"error"},
-         {prefix + "GET reply invalid.  Expecting object to contain the property 'data'."}},
-        {kvReply("[]"), {"keyValueEntries"}},
-        {kvReply("{}"), {"keyValueEntries"}},
-        {kvReply(R"([{"value": "", "maxVersion": 0}])"),
-         {"error"},
-         {prefix + "GET reply obj invalid.  Expecting object to contain property 'key'."}},
-        {kvReply(R"([{"key": "a", "maxVersion": 0}])"),
-         {"error"},
-         {prefix + "GET reply obj invalid.  Expecting object to contain property 'value'."}},
-        {kvReply(R"([{"key": "a", "value": ""}])"),
-         {"error"},
-         {prefix + "GET reply obj invalid.  Expecting object to contain property 'maxVersion'."}},
-        {kvReply(R"([{"key": "a", "value": "", "maxVersion": 2.5}])"),
-         {"error"},
-         {prefix + "GET reply obj invalid.  Expecting 'maxVersion' to be a valid integral value."}},
-        {kvReply(R"([{"key": "a", "value": "", "maxVersion": -1}])"),
-         {"error"},
-         {prefix + "GET reply obj invalid.  Expecting 'maxVersion' to be a valid integral value."}},
-        {kvReply(R"([{"key": "a", "value": "", "maxVersion": "3"}])"),
-         {"error"},
-         {prefix + "GET reply obj invalid.  Expecting 'maxVersion' to be a valid integral value."}},
-        {kvReply(R"([{"key": "a", "value": "", "maxVersion": 0}, {"key": "b"}])"),
-         {"error"},
-         {prefix + "GET reply obj invalid.  Expecting object to contain property 'value'."}},
-        {R"({"getReply": {"type": "versionedUserTable", "dbRevNumber": 1, "data": "AQAAAAAAAAAA"}})", {"tableBlob"}},
-        {R"({"getReply": {"type": "VersionedUserTable", "dbRevNumber": 1, "data": ""}})",
-         {"tableBlob"},
-         {"Unexpected GET reply type: VersionedUserTable"}},
+        { "", {} },
+        { "not json", { "error" } },
+        { "[1, 2]", { "error" } },
+        { R"({"setReply": {}})", { "error" } },
+        { "{\"logo\": 1, " + root + "}}", { "error", "rootInformation" } },
+        { "{\"error\": 1, " + root + "}}", { "error" } },
+        { "{" + root + "}, \"setReply\": 1}", { "rootInformation", "error" } },
+        { R"({"rootInformation": {"running": true}})", { "error" } },
+        { R"({"rootInformation": 5})", { "error" } },
+        { R"({"unknown": 1})", {} },
+        { R"({"getReply": 5, "setReply": 1})", { "error" },
+            { prefix + "GET reply data invalid.  Expecting JSON object." } },
+        { R"({"getReply": {"type": "x", "dbRevNumber": "1"}, "setReply": 1})", { "error", "error" },
+            { prefix + "GET reply data invalid.  Expecting property data object to contain dbRevNumber." } },
+        { R"({"getReply": {"type": 3, "dbRevNumber": 1}})", { "error" },
+            { prefix + "GET reply data invalid.  Expecting property data object to contain dbRevNumber." } },
+        { R"({"getReply": {"type": "keyValueStorageEntries", "dbRevNumber": 1}, "setReply": 1})", { "error" },
+            { prefix + "GET reply invalid.  Expecting object to contain the property 'data'." } },
+        { kvReply("[]"), { "keyValueEntries" } },
+        { kvReply("{}"), { "keyValueEntries" } },
+        { kvReply(R"([{"value": "", "maxVersion": 0}])"), { "error" },
+            { prefix + "GET reply obj invalid.  Expecting object to contain property 'key'." } },
+        { kvReply(R"([{"key": "a", "maxVersion": 0}])"), { "error" },
+            { prefix + "GET reply obj invalid.  Expecting object to contain property 'value'." } },
+        { kvReply(R"([{"key": "a", "value": ""}])"), { "error" },
+            { prefix + "GET reply obj invalid.  Expecting object to contain property 'maxVersion'." } },
+        { kvReply(R"([{"key": "a", "value": "", "maxVersion": 2.5}])"), { "error" },
+            { prefix + "GET reply obj invalid.  Expecting 'maxVersion' to be a valid integral value." } },
+        { kvReply(R"([{"key": "a", "value": "", "maxVersion": -1}])"), { "error" },
+            { prefix + "GET reply obj invalid.  Expecting 'maxVersion' to be a valid integral value." } },
+        { kvReply(R"([{"key": "a", "value": "", "maxVersion": "3"}])"), { "error" },
+            { prefix + "GET reply obj invalid.  Expecting 'maxVersion' to be a valid integral value." } },
+        { kvReply(R"([{"key": "a", "value": "", "maxVersion": 0}, {"key": "b"}])"), { "error" },
+            { prefix + "GET reply obj invalid.  Expecting object to contain property 'value'." } },
+        { R"({"getReply": {"type": "versionedUserTable", "dbRevNumber": 1, "data": "AQAAAAAAAAAA"}})",
+            { "tableBlob" } },
+        { R"({"getReply": {"type": "VersionedUserTable", "dbRevNumber": 1, "data": ""}})", { "tableBlob" },
+            { "Unexpected GET reply type: VersionedUserTable" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -133,15 +125,15 @@ TEST(StorageReply, KeyValueEntriesKeepTheirOrderAndTexts)
     ASSERT_EQ(events.size(), 1U);
     const auto& entries = std::get<databasefsm::KeyValueEntries>(events[0]).entries;
     ASSERT_EQ(entries.size(), 2U);
-    EXPECT_EQ(entries[0], (KeyValueEntry{QStringLiteral("sheet"), QStringLiteral("AQ=="), 0}));
-    EXPECT_EQ(entries[1], (KeyValueEntry{QString(), QString(), 3}));
+    EXPECT_EQ(entries[0], (KeyValueEntry { QStringLiteral("sheet"), QStringLiteral("AQ=="), 0 }));
+    EXPECT_EQ(entries[1], (KeyValueEntry { QString(), QString(), 3 }));
 }
 
 nkqtbase::StorageClient::KvStoreState state(const QStringList& keys)
 {
     nkqtbase::StorageClient::KvStoreState result;
     for (const QString& k : keys) {
-        result.entries.push_back({k, QStringLiteral("stamp-") + k});
+        result.entries.push_back({ k, QStringLiteral("stamp-") + k });
     }
     return result;
 }
@@ -153,15 +145,15 @@ TEST(TableKeySelection, TheNewestReadableKeyOfEachTypeInTypeOrder)
         QStringList selected;
     };
     const std::vector<SelectionCase> cases = {
-        {{}, {}},
-        {{"table_sheet_0_2", "table_sheet_0_3"}, {"table_sheet_0_3"}},
-        {{"table_sheet_0_3", "table_sheet_0_4"}, {"table_sheet_0_3"}},
-        {{"table_sheet_1_3"}, {}},
-        {{"table_Sheet_0_3", "tables_sheet_0_3", "table_sheet_0", "sheet", "table_sheet_0_3_1"}, {}},
-        {{"table_setting_0_0", "table_sheet_0_1", "table_sheetMaterial_0_0"},
-         {"table_sheetMaterial_0_0", "table_sheet_0_1", "table_setting_0_0"}},
+        { {}, {} },
+        { { "table_sheet_0_2", "table_sheet_0_3" }, { "table_sheet_0_3" } },
+        { { "table_sheet_0_3", "table_sheet_0_4" }, { "table_sheet_0_3" } },
+        { { "table_sheet_1_3" }, {} },
+        { { "table_Sheet_0_3", "tables_sheet_0_3", "table_sheet_0", "sheet", "table_sheet_0_3_1" }, {} },
+        { { "table_setting_0_0", "table_sheet_0_1", "table_sheetMaterial_0_0" },
+            { "table_sheetMaterial_0_0", "table_sheet_0_1", "table_setting_0_0" } },
         // Equal numbers: the first listed.
-        {{"table_sheet_0_03", "table_sheet_0_3"}, {"table_sheet_0_03"}},
+        { { "table_sheet_0_03", "table_sheet_0_3" }, { "table_sheet_0_03" } },
     };
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.keys.join(QLatin1Char(' ')).toStdString());
@@ -172,8 +164,8 @@ TEST(TableKeySelection, TheNewestReadableKeyOfEachTypeInTypeOrder)
 
 TEST(TableKeySelection, SameEntryValueNeedsTheKeyInBothWithEqualStamps)
 {
-    const auto before = state({"a", "b"});
-    auto after = state({"a"});
+    const auto before = state({ "a", "b" });
+    auto after = state({ "a" });
     EXPECT_TRUE(sameEntryValue(before, after, QStringLiteral("a")));
     EXPECT_FALSE(sameEntryValue(before, after, QStringLiteral("b")));
     after.entries[0].stamp = QStringLiteral("changed");

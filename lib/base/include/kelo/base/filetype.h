@@ -18,14 +18,20 @@ enum class FileType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<FileType> fileTypeNames[] = {
-    {FileType::svg, "svg"},
-    {FileType::dxf, "dxf"},
-    {FileType::step, "step"},
-    {FileType::png, "png"},
-    {FileType::geo, "geo"},
+    { FileType::svg, "svg" },
+    { FileType::dxf, "dxf" },
+    { FileType::step, "step" },
+    { FileType::png, "png" },
+    { FileType::geo, "geo" },
 };
 
-constexpr std::span<const nkenum::Entry<FileType>> enumEntries(FileType) { return fileTypeNames; }
-constexpr std::string_view toString(FileType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<FileType>> enumEntries(FileType)
+{
+    return fileTypeNames;
+}
+constexpr std::string_view toString(FileType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo

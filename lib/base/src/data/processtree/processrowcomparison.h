@@ -4,8 +4,7 @@
 
 #include <kelo/base/data/usertables/processrows.h>
 
-namespace kelo::rowapi
-{
+namespace kelo::rowapi {
 
 bool operator==(const Row<Type::process>& a, const Row<Type::process>& b);
 

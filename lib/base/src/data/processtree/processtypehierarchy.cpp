@@ -5,11 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kelo
-{
+namespace kelo {
 
-namespace
-{
+namespace {
 
 using P = ProcessType;
 using W = cam::WorkStepType;
@@ -80,7 +78,6 @@ constexpr auto hierarchy = std::to_array<TypeEntry>({
     { P::removalOperation, W::tubeCutting }, // tubeCutting
 });
 static_assert(hierarchy.size() == static_cast<std::size_t>(processTypeCount), "one entry per process type");
-
 
 constexpr std::size_t index(P type) noexcept
 {

@@ -7,8 +7,7 @@
 
 #include <vector>
 
-namespace kelo
-{
+namespace kelo {
 
 inline constexpr int processTypeCount = static_cast<int>(nkenum::count<ProcessType>());
 

@@ -10,8 +10,7 @@
 
 namespace kelo::rowapi {
 
-template <Type N>
-std::optional<std::reference_wrapper<const Rows<N>>> findTable(const AnyTables& tables)
+template <Type N> std::optional<std::reference_wrapper<const Rows<N>>> findTable(const AnyTables& tables)
 {
     constexpr auto index = static_cast<std::size_t>(N);
     for (const AnyTable& table : tables) {

@@ -9,8 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-namespace kelo
-{
+namespace kelo {
 
 // Appends the table of type T when the object holds a readable one. A table is
 // taken whole or not at all; one that cannot be read is logged and left out.

@@ -41,8 +41,7 @@ inline int compareMember(ProcessType a, ProcessType b)
     return compareMember(static_cast<std::int32_t>(a), static_cast<std::int32_t>(b));
 }
 
-template <class M>
-int compareMemberTotal(const M& a, const M& b)
+template <class M> int compareMemberTotal(const M& a, const M& b)
 {
     return compareMember(a, b);
 }

@@ -1,5 +1,4 @@
 #include <kelo/base/data/usertables/sizelimit.h>
-
 #include <kelo/base/data/usertables/tableblob.h>
 
 namespace kelo::backend {

@@ -15,8 +15,7 @@ namespace kelo {
 // One error per colliding pair and unique member, ordered by the earlier row,
 // then the later row, then the column. Only the first table of type T counts;
 // without one the result is empty. Logs nothing.
-template <rowapi::Type T>
-TableErrors findUniqueMemberCollisions(const rowapi::AnyTables& tables);
+template <rowapi::Type T> TableErrors findUniqueMemberCollisions(const rowapi::AnyTables& tables);
 
 // The same for a type known at run time; a type out of range gives nothing.
 TableErrors findUniqueMemberCollisions(rowapi::Type type, const rowapi::AnyTables& tables);

@@ -9,12 +9,10 @@ namespace kelo {
 
 // Only the first table of type T counts; without one the result is empty.
 // Logs nothing.
-template <rowapi::Type T>
-TableErrors findValueErrors(const rowapi::AnyTables& tables);
+template <rowapi::Type T> TableErrors findValueErrors(const rowapi::AnyTables& tables);
 
 // The rule pass over rows that the caller has looked up already.
-template <rowapi::Type T>
-void appendValueErrors(const rowapi::Rows<T>& rows, TableErrors& errors);
+template <rowapi::Type T> void appendValueErrors(const rowapi::Rows<T>& rows, TableErrors& errors);
 
 // The same for a type known at run time; a type out of range gives nothing.
 TableErrors findValueErrors(rowapi::Type type, const rowapi::AnyTables& tables);

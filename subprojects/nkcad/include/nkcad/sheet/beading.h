@@ -13,8 +13,7 @@ struct Beading {
     Protrusion upper;
     Protrusion lower;
 
-    template <class Archive>
-    void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(CEREAL_NVP(upper), CEREAL_NVP(lower));
     }

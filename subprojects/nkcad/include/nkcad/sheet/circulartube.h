@@ -2,8 +2,8 @@
 // A detected circular tube: its body and three index lists filled and read by
 // the tube work steps.
 
-#include <nkgeo/d3/brep.h>
 #include <nkcore/nkstd/vector.h>
+#include <nkgeo/d3/brep.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/memory.hpp>
@@ -20,8 +20,7 @@ struct CircularTube {
     nkstd::vector<std::int32_t> second;
     nkstd::vector<std::int32_t> third;
 
-    template <class Archive>
-    void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(CEREAL_NVP(brep), CEREAL_NVP(first), CEREAL_NVP(second), CEREAL_NVP(third));
     }

@@ -2,13 +2,13 @@
 // A detected part: its body and its elements, the first of which says what
 // kind of part it is (a sheet or a tube).
 
-#include <nkgeo/d3/brep.h>
-#include <nkcore/nkstd/vector.h>
 #include <nkcad/sheet/beading.h>
 #include <nkcad/sheet/circulartube.h>
 #include <nkcad/sheet/pocket.h>
 #include <nkcad/sheet/protrusion.h>
 #include <nkcad/sheet/sheet.h>
+#include <nkcore/nkstd/vector.h>
+#include <nkgeo/d3/brep.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/memory.hpp>
@@ -38,14 +38,16 @@ public:
 
     bool isSheet() const noexcept { return !m_features.empty() && std::holds_alternative<Sheet>(m_features.front()); }
     const Sheet& sheet() const { return std::get<Sheet>(m_features.front()); }
-    bool isTube() const noexcept { return !m_features.empty() && std::holds_alternative<CircularTube>(m_features.front()); }
+    bool isTube() const noexcept
+    {
+        return !m_features.empty() && std::holds_alternative<CircularTube>(m_features.front());
+    }
     const CircularTube& tube() const { return std::get<CircularTube>(m_features.front()); }
 
     std::uint32_t featureCount() const noexcept { return static_cast<std::uint32_t>(m_features.size()); }
     const Feature& feature(std::uint32_t index) const { return m_features[index]; }
 
-    template <class Archive>
-    void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(cereal::make_nvp("brep", m_brep), cereal::make_nvp("features", m_features));
     }

@@ -17,8 +17,7 @@ struct Protrusion {
     // Non-zero: the vertex lies in the upper surface graph, zero: in the lower one.
     std::int32_t upperSurfaceGraphFlag = 0;
 
-    template <class Archive>
-    void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(CEREAL_NVP(vertex), CEREAL_NVP(protrusionGraph_), CEREAL_NVP(upperSurfaceGraphFlag));
     }
@@ -30,8 +29,7 @@ struct Countersinking {
     nkgeo::d3::graph::FaceGraph protrusionGraph_;
     std::int32_t upperSurfaceGraphFlag = 0;
 
-    template <class Archive>
-    void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(CEREAL_NVP(vertex), CEREAL_NVP(protrusionGraph_), CEREAL_NVP(upperSurfaceGraphFlag));
     }

@@ -2,9 +2,9 @@
 // A detected sheet-metal part: its body, the surfaces of both sides of the
 // material, the thickness and one surface graph per side.
 
+#include <nkcad/sheet/sheetsurfaceproperty.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/graph/facegraph.h>
-#include <nkcad/sheet/sheetsurfaceproperty.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/memory.hpp>
@@ -22,11 +22,10 @@ struct Sheet {
     nkgeo::d3::graph::FaceGraph surfaceGraph;
     nkgeo::d3::graph::FaceGraph lowerSurfaceGraph;
 
-    template <class Archive>
-    void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(CEREAL_NVP(brep), CEREAL_NVP(surfaceRelations), CEREAL_NVP(thickness), CEREAL_NVP(surfaceGraph),
-                CEREAL_NVP(lowerSurfaceGraph));
+            CEREAL_NVP(lowerSurfaceGraph));
     }
 };
 

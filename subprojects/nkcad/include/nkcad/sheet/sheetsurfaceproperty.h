@@ -2,8 +2,8 @@
 // One surface of a sheet on one side of the material, and the map from face
 // uses to the surfaces they lie on.
 
-#include <nkgeo/d3/descriptors.h>
 #include <nkcore/nkstd/vector.h>
+#include <nkgeo/d3/descriptors.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/memory.hpp>
@@ -23,14 +23,12 @@ struct SheetSurfaceProperty {
 
     // Stored without a class version; the opposite surface is written as the
     // object it currently points to, an expired link as the empty pointer.
-    template <class Archive>
-    void save(Archive& archive) const
+    template <class Archive> void save(Archive& archive) const
     {
         archive(CEREAL_NVP(faceUses), cereal::make_nvp("opposite", opposite.lock()));
     }
 
-    template <class Archive>
-    void load(Archive& archive)
+    template <class Archive> void load(Archive& archive)
     {
         std::shared_ptr<const SheetSurfaceProperty> other;
         archive(CEREAL_NVP(faceUses), cereal::make_nvp("opposite", other));

@@ -24,15 +24,13 @@
 
 namespace nkenum {
 
-template <class E>
-struct Entry {
+template <class E> struct Entry {
     E value;
     std::string_view name;
 };
 
 // The name of `value` in `entries`, or the empty view when it names no enumerator.
-template <class E>
-constexpr std::string_view nameIn(std::span<const Entry<E>> entries, E value) noexcept
+template <class E> constexpr std::string_view nameIn(std::span<const Entry<E>> entries, E value) noexcept
 {
     using U = std::underlying_type_t<E>;
     const auto index = static_cast<U>(value);
@@ -49,25 +47,25 @@ constexpr std::string_view nameIn(std::span<const Entry<E>> entries, E value) no
 }
 
 template <class E>
-concept Named = std::is_enum_v<E> && requires(E e) {
-    { enumEntries(e) } -> std::convertible_to<std::span<const Entry<E>>>;
+concept Named = std::is_enum_v<E> && requires(E e)
+{
+    {
+        enumEntries(e)
+        } -> std::convertible_to<std::span<const Entry<E>>>;
 };
 
-template <Named E>
-constexpr std::span<const Entry<E>> entries() noexcept
+template <Named E> constexpr std::span<const Entry<E>> entries() noexcept
 {
-    return enumEntries(E{});
+    return enumEntries(E {});
 }
 
-template <Named E>
-constexpr std::size_t count() noexcept
+template <Named E> constexpr std::size_t count() noexcept
 {
     return entries<E>().size();
 }
 
 // The enumerator named `text`; throws BadString when there is none.
-template <Named E>
-E fromString(std::string_view text)
+template <Named E> E fromString(std::string_view text)
 {
     for (const auto& entry : entries<E>()) {
         if (entry.name == text) {
@@ -78,8 +76,7 @@ E fromString(std::string_view text)
 }
 
 // As fromString, but an unknown text gives an empty optional.
-template <Named E>
-std::optional<E> tryFromString(std::string_view text)
+template <Named E> std::optional<E> tryFromString(std::string_view text)
 {
     try {
         return fromString<E>(text);
@@ -91,10 +88,9 @@ std::optional<E> tryFromString(std::string_view text)
 // An array with one slot per enumerator (enums numbered 0 to N-1), filled from
 // (enumerator, value) pairs: slots named by no pair stay default-constructed,
 // a later pair for the same enumerator replaces an earlier one.
-template <Named E, class T, std::size_t N>
-std::array<T, count<E>()> makeArray(std::pair<E, T> (&&pairs)[N])
+template <Named E, class T, std::size_t N> std::array<T, count<E>()> makeArray(std::pair<E, T> (&&pairs)[N])
 {
-    std::array<T, count<E>()> result{};
+    std::array<T, count<E>()> result {};
     for (auto& pair : pairs) {
         result[static_cast<std::size_t>(pair.first)] = std::move(pair.second);
     }

@@ -5,14 +5,12 @@
 
 #include <utility>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // Source, target and the position of the arc's data. The data position stays
 // valid while the arc exists; the vertex indices go stale when a vertex at or
 // below one of them is removed.
-class Arc
-{
+class Arc {
 public:
     Arc() = default;
     Arc(Vertex source, Vertex target, void* dataPosition = nullptr) noexcept

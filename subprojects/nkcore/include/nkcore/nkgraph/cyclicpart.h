@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // A view of the graph (or view) that shows exactly the vertices and edges
 // lying on at least one cycle: leaves are pruned, the bridges of what is left

@@ -14,15 +14,13 @@
 #include <functional>
 #include <utility>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // Arcs added through addArc are unique per ordered pair of vertices; an arc
 // from a vertex to itself is accepted. Every arc list keeps the order in which
 // its arcs were added, and arc data never moves while its arc exists.
 template <class V = detail::Empty, class E = detail::Empty, class G = detail::Empty>
-class DiGraph : public detail::DiGraphWrapper<detail::BidirectionalAdjacency<V, E, G>, true>
-{
+class DiGraph : public detail::DiGraphWrapper<detail::BidirectionalAdjacency<V, E, G>, true> {
     using Base = detail::DiGraphWrapper<detail::BidirectionalAdjacency<V, E, G>, true>;
 
 public:

@@ -5,13 +5,11 @@
 
 #include <utility>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // The two end vertices as the edge was reached (source first) and the position
 // of the edge's data. The data position stays valid while the edge exists.
-class Edge
-{
+class Edge {
 public:
     Edge() = default;
     Edge(Vertex source, Vertex target, void* dataPosition = nullptr) noexcept

@@ -11,11 +11,9 @@
 
 #include <utility>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
-namespace detail
-{
+namespace detail {
 struct StoredGraphAccess;
 }
 
@@ -24,8 +22,7 @@ struct StoredGraphAccess;
 // which their edges were added, and edge data never moves while its edge
 // exists. Edges added through addEdge are unique per pair of vertices.
 template <class V = detail::Empty, class E = detail::Empty, class G = detail::Empty>
-class Graph : public detail::GraphWrapper<detail::UndirectedAdjacency<V, E, G>, true>
-{
+class Graph : public detail::GraphWrapper<detail::UndirectedAdjacency<V, E, G>, true> {
     using Base = detail::GraphWrapper<detail::UndirectedAdjacency<V, E, G>, true>;
     friend struct detail::StoredGraphAccess;
 

@@ -11,15 +11,13 @@
 #include <iterator>
 #include <utility>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // Items match by their order key: vertices by number, edges by their two ends
 // in either order, arcs by source and target. The filter test accepts items in
 // any order and with repeats; lists in ascending key order (which is how every
 // filter of the system is built) are searched by bisection, others linearly.
-template <class T> class IncludeOrExcludeFilter
-{
+template <class T> class IncludeOrExcludeFilter {
 public:
     using value_type = T;
 

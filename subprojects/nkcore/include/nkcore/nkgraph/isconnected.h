@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // True when every vertex is reached from vertex 0 (always for at most one
 // vertex). The walk keeps its own stack, so deep graphs cannot exhaust the

@@ -12,8 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // Per vertex (indexed by vertex) the length of the longest arc path that
 // reaches it from a vertex without in-arcs. The graph comes from user tables,

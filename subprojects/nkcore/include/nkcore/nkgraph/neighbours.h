@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
-namespace detail
-{
+namespace detail {
 
 template <class GraphT> std::vector<bool> membership(const GraphT& graph, const nkstd::vector<Vertex>& set)
 {

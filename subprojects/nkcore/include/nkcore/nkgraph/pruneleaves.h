@@ -5,14 +5,14 @@
 #include <nkcore/nkgraph/vertex.h>
 #include <nkcore/nkstd/vector.h>
 
-#include <algorithm>
 #include <boost/graph/filtered_graph.hpp>
+
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // Takes away, again and again, every vertex with fewer than two shown edges
 // (an edge from a vertex to itself counts twice, parallel edges each once)

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // Grows the start set by every vertex whose arcs all lead into the set (its
 // in-neighbours) or all come from the set (its out-neighbours), pass after

@@ -7,13 +7,12 @@
 #include <nkcore/nkgraph/vertex.h>
 
 #include <boost/graph/graph_traits.hpp>
+
 #include <vector>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
-namespace detail
-{
+namespace detail {
 
 template <class AdjacencyList> struct GraphFormOf;
 

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // The dense index of a vertex, 0 to n-1 in storage order. Removing a vertex
 // lowers every higher index by one; adding one leaves all indices unchanged.

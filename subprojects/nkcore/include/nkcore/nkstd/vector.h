@@ -6,13 +6,11 @@
 
 namespace nkstd {
 
-template <class T, class Allocator = std::allocator<T>>
-using vector = std::vector<T, Allocator>;
+template <class T, class Allocator = std::allocator<T>> using vector = std::vector<T, Allocator>;
 
 // A vector whose elements are addressed by a strong id (see nkstrongtype.h)
 // instead of a plain position.
-template <class Id, class T>
-class IndexedVector {
+template <class Id, class T> class IndexedVector {
 public:
     using value_type = T;
     using iterator = typename std::vector<T>::iterator;

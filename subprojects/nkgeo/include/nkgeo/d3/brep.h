@@ -12,10 +12,7 @@ class Brep {
 public:
     Brep() = default;
 
-    template <class Archive>
-    void serialize(Archive&, const std::uint32_t /*version*/)
-    {
-    }
+    template <class Archive> void serialize(Archive&, const std::uint32_t /*version*/) { }
 };
 
 } // namespace nkgeo::d3

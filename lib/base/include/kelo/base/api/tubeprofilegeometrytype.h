@@ -16,8 +16,8 @@ enum class TubeProfileGeometryType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<TubeProfileGeometryType> tubeProfileGeometryTypeNames[] = {
-    {TubeProfileGeometryType::rectangular, "rectangular"},
-    {TubeProfileGeometryType::circular, "circular"},
+    { TubeProfileGeometryType::rectangular, "rectangular" },
+    { TubeProfileGeometryType::circular, "circular" },
 };
 
 constexpr std::span<const nkenum::Entry<TubeProfileGeometryType>> enumEntries(TubeProfileGeometryType)

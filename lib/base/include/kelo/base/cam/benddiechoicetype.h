@@ -15,11 +15,17 @@ enum class BendDieChoiceType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<BendDieChoiceType> bendDieChoiceTypeNames[] = {
-    {BendDieChoiceType::database, "database"},
-    {BendDieChoiceType::neutralAxis, "neutralAxis"},
+    { BendDieChoiceType::database, "database" },
+    { BendDieChoiceType::neutralAxis, "neutralAxis" },
 };
 
-constexpr std::span<const nkenum::Entry<BendDieChoiceType>> enumEntries(BendDieChoiceType) { return bendDieChoiceTypeNames; }
-constexpr std::string_view toString(BendDieChoiceType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<BendDieChoiceType>> enumEntries(BendDieChoiceType)
+{
+    return bendDieChoiceTypeNames;
+}
+constexpr std::string_view toString(BendDieChoiceType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo

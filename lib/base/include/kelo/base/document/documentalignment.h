@@ -16,12 +16,18 @@ enum class DocumentAlignment : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<DocumentAlignment> documentAlignmentNames[] = {
-    {DocumentAlignment::left, "left"},
-    {DocumentAlignment::center, "center"},
-    {DocumentAlignment::right, "right"},
+    { DocumentAlignment::left, "left" },
+    { DocumentAlignment::center, "center" },
+    { DocumentAlignment::right, "right" },
 };
 
-constexpr std::span<const nkenum::Entry<DocumentAlignment>> enumEntries(DocumentAlignment) { return documentAlignmentNames; }
-constexpr std::string_view toString(DocumentAlignment value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<DocumentAlignment>> enumEntries(DocumentAlignment)
+{
+    return documentAlignmentNames;
+}
+constexpr std::string_view toString(DocumentAlignment value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo

@@ -15,11 +15,17 @@ enum class DocumentImageType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<DocumentImageType> documentImageTypeNames[] = {
-    {DocumentImageType::png, "png"},
-    {DocumentImageType::svg, "svg"},
+    { DocumentImageType::png, "png" },
+    { DocumentImageType::svg, "svg" },
 };
 
-constexpr std::span<const nkenum::Entry<DocumentImageType>> enumEntries(DocumentImageType) { return documentImageTypeNames; }
-constexpr std::string_view toString(DocumentImageType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<DocumentImageType>> enumEntries(DocumentImageType)
+{
+    return documentImageTypeNames;
+}
+constexpr std::string_view toString(DocumentImageType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo

@@ -15,11 +15,17 @@ enum class DocumentOrientation : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<DocumentOrientation> documentOrientationNames[] = {
-    {DocumentOrientation::portrait, "portrait"},
-    {DocumentOrientation::landscape, "landscape"},
+    { DocumentOrientation::portrait, "portrait" },
+    { DocumentOrientation::landscape, "landscape" },
 };
 
-constexpr std::span<const nkenum::Entry<DocumentOrientation>> enumEntries(DocumentOrientation) { return documentOrientationNames; }
-constexpr std::string_view toString(DocumentOrientation value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<DocumentOrientation>> enumEntries(DocumentOrientation)
+{
+    return documentOrientationNames;
+}
+constexpr std::string_view toString(DocumentOrientation value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo

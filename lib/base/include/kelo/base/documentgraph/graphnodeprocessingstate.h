@@ -19,15 +19,21 @@ enum class GraphNodeProcessingState : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<GraphNodeProcessingState> graphNodeProcessingStateNames[] = {
-    {GraphNodeProcessingState::CreateWorkStep, "CreateWorkStep"},
-    {GraphNodeProcessingState::UpdateWorkStep, "UpdateWorkStep"},
-    {GraphNodeProcessingState::CreateSources, "CreateSources"},
-    {GraphNodeProcessingState::FillFromSources, "FillFromSources"},
-    {GraphNodeProcessingState::AfterFillFromSources, "AfterFillFromSources"},
-    {GraphNodeProcessingState::Finished, "Finished"},
+    { GraphNodeProcessingState::CreateWorkStep, "CreateWorkStep" },
+    { GraphNodeProcessingState::UpdateWorkStep, "UpdateWorkStep" },
+    { GraphNodeProcessingState::CreateSources, "CreateSources" },
+    { GraphNodeProcessingState::FillFromSources, "FillFromSources" },
+    { GraphNodeProcessingState::AfterFillFromSources, "AfterFillFromSources" },
+    { GraphNodeProcessingState::Finished, "Finished" },
 };
 
-constexpr std::span<const nkenum::Entry<GraphNodeProcessingState>> enumEntries(GraphNodeProcessingState) { return graphNodeProcessingStateNames; }
-constexpr std::string_view toString(GraphNodeProcessingState value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<GraphNodeProcessingState>> enumEntries(GraphNodeProcessingState)
+{
+    return graphNodeProcessingStateNames;
+}
+constexpr std::string_view toString(GraphNodeProcessingState value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo

@@ -18,14 +18,20 @@ enum class InputType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<InputType> inputTypeNames[] = {
-    {InputType::undefined, "undefined"},
-    {InputType::documentGraph, "documentGraph"},
-    {InputType::assembly, "assembly"},
-    {InputType::layered, "layered"},
-    {InputType::twoDimRep, "twoDimRep"},
+    { InputType::undefined, "undefined" },
+    { InputType::documentGraph, "documentGraph" },
+    { InputType::assembly, "assembly" },
+    { InputType::layered, "layered" },
+    { InputType::twoDimRep, "twoDimRep" },
 };
 
-constexpr std::span<const nkenum::Entry<InputType>> enumEntries(InputType) { return inputTypeNames; }
-constexpr std::string_view toString(InputType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<InputType>> enumEntries(InputType)
+{
+    return inputTypeNames;
+}
+constexpr std::string_view toString(InputType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo

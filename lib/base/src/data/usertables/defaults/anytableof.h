@@ -7,8 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace kelo::detail
-{
+namespace kelo::detail {
 
 template <rowapi::Type N> rowapi::AnyTable anyTableOf(rowapi::Rows<N> rows)
 {

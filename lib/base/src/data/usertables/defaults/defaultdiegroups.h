@@ -3,8 +3,7 @@
 
 #include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultUpperDieGroupTable();
 rowapi::AnyTable defaultLowerDieGroupTable();

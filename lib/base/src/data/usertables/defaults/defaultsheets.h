@@ -4,8 +4,7 @@
 
 #include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultSheetTable();
 

@@ -1,7 +1,4 @@
-#include <kelo/base/data/usertables/defaults/defaulttable.h>
-
 #include "data/usertables/defaults/anytableof.h"
-#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
 #include "data/usertables/defaults/defaultdiegroups.h"
 #include "data/usertables/defaults/defaultlasercutting.h"
 #include "data/usertables/defaults/defaultpackagings.h"
@@ -13,19 +10,20 @@
 #include "data/usertables/defaults/defaulttubematerials.h"
 #include "data/usertables/defaults/defaulttubetables.h"
 
+#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
-namespace kelo
-{
+namespace kelo {
 
 using detail::anyTableOf;
 using rowapi::Type;
 
-namespace
-{
+namespace {
 
 // The small tables that have no builder of their own. Identifiers are never
 // translated: the other default tables refer to them by these texts.

@@ -5,11 +5,11 @@
 // adjacency list through a pointer.
 
 #include <boost/graph/adjacency_list.hpp>
+
 #include <cstddef>
 #include <utility>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 template <class V, class E, class G>
 using BidirectionalAdjacency

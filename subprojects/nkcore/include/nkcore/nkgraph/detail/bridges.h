@@ -5,14 +5,14 @@
 #include <nkcore/nkgraph/vertex.h>
 #include <nkcore/nkstd/vector.h>
 
-#include <algorithm>
 #include <boost/graph/filtered_graph.hpp>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 // Every shown edge whose removal, together with every other edge between the
 // same two vertices, leaves its ends apart: parallel edges do not protect one

@@ -9,11 +9,11 @@
 #include <boost/graph/strong_components.hpp>
 #include <boost/property_map/property_map.hpp>
 #include <boost/range/iterator_range.hpp>
+
 #include <cstddef>
 #include <vector>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 // One list per component number, each shown vertex appended in ascending
 // order to the list of its component.

@@ -9,15 +9,14 @@
 #include <nkcore/nkstd/vector.h>
 
 #include <boost/graph/topological_sort.hpp>
+
 #include <iterator>
 #include <optional>
 #include <vector>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
-template <class BG, bool OwnsGraph> class DiGraphWrapper : public GraphWrapper<BG, OwnsGraph>
-{
+template <class BG, bool OwnsGraph> class DiGraphWrapper : public GraphWrapper<BG, OwnsGraph> {
     using Base = GraphWrapper<BG, OwnsGraph>;
 
 public:

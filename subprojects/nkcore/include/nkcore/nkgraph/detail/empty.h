@@ -1,8 +1,7 @@
 #pragma once
 // The data type of graphs, vertices or arcs that carry no data.
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 struct Empty {
     friend bool operator==(const Empty&, const Empty&) = default;

@@ -7,13 +7,13 @@
 #include <nkcore/nkgraph/detail/graphwrapper.h>
 #include <nkcore/nkgraph/includeorexcludefilter.h>
 
-#include <algorithm>
 #include <boost/graph/filtered_graph.hpp>
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 template <class Below> struct ViewFilters {
     IncludeOrExcludeFilter<typename GraphContainer<Below>::EdgeHandle> m_edgeFilter;
@@ -33,8 +33,7 @@ template <class Below> using FilteredBoostGraph = boost::filtered_graph<Below, E
 // shown vertex. The graph below must outlive the view; a view never moves, since
 // the filtered graph refers to its filters.
 template <class Below>
-class FilteredView : private ViewFilters<Below>, public GraphWrapper<FilteredBoostGraph<Below>, true>
-{
+class FilteredView : private ViewFilters<Below>, public GraphWrapper<FilteredBoostGraph<Below>, true> {
     using Filters = ViewFilters<Below>;
     using Base = GraphWrapper<FilteredBoostGraph<Below>, true>;
 

@@ -8,10 +8,10 @@
 
 #include <boost/graph/filtered_graph.hpp>
 #include <boost/graph/graph_traits.hpp>
+
 #include <type_traits>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 template <class BG> struct IsFilteredGraph : std::false_type {
 };

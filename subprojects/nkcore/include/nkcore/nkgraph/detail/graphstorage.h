@@ -7,17 +7,16 @@
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/range/iterator_range.hpp>
+
 #include <type_traits>
 #include <utility>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 template <class BG, bool Owns, bool IsView = IsFilteredGraph<BG>::value> class GraphStorage;
 
 // A view's filtered graph: made once, never copied or moved.
-template <class BG> class GraphStorage<BG, true, true>
-{
+template <class BG> class GraphStorage<BG, true, true> {
 public:
     template <class... Args>
     explicit GraphStorage(std::in_place_t, Args&&... args)
@@ -41,8 +40,7 @@ private:
 // (which keeps every arc list in its order), and moves exchange the vertex
 // vector, the edge list and the graph data pointer, which leaves every stored
 // edge position valid.
-template <class BG> class GraphStorage<BG, true, false>
-{
+template <class BG> class GraphStorage<BG, true, false> {
 public:
     GraphStorage() = default;
     template <class... Args>
@@ -96,8 +94,7 @@ private:
 };
 
 // A graph that lives elsewhere.
-template <class BG, bool IsView> class GraphStorage<BG, false, IsView>
-{
+template <class BG, bool IsView> class GraphStorage<BG, false, IsView> {
 public:
     GraphStorage(std::in_place_t, BG& graph) noexcept
         : m_graph(&graph)

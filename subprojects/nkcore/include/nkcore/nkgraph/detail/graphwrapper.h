@@ -11,6 +11,7 @@
 #include <nkcore/nkstd/vector.h>
 
 #include <boost/graph/graph_traits.hpp>
+
 #include <cstddef>
 #include <memory>
 #include <numeric>
@@ -18,8 +19,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 template <class Below> class FilteredView;
 
@@ -27,8 +27,7 @@ template <class Below> class FilteredView;
 // filtered_graph for views. With OwnsGraph the wrapper holds BG by value (a
 // view owns its filtered_graph, which refers to the graph below); without it
 // the wrapper refers to a BG that lives elsewhere.
-template <class BG, bool OwnsGraph> class GraphWrapper
-{
+template <class BG, bool OwnsGraph> class GraphWrapper {
 public:
     using BoostGraph = BG;
     using Container = GraphContainer<BG>;

@@ -6,11 +6,9 @@
 #include <iterator>
 #include <utility>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
-template <class Base, class Container> class HandleIterator
-{
+template <class Base, class Container> class HandleIterator {
 public:
     using iterator_category = std::forward_iterator_tag;
     using value_type = decltype(Container::handle(*std::declval<Base>()));
@@ -46,8 +44,7 @@ private:
 
 // A begin and end pair over one list of the graph; valid while the graph is
 // not edited.
-template <class Base, class Container> class HandleRange
-{
+template <class Base, class Container> class HandleRange {
 public:
     using iterator = HandleIterator<Base, Container>;
     using value_type = typename iterator::value_type;

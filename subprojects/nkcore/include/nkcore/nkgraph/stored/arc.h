@@ -5,10 +5,10 @@
 #include <nkcore/nkgraph/arc.h>
 
 #include <cereal/cereal.hpp>
+
 #include <cstdint>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 // The ends as a record of their own (class version 0), source first.
 struct StoredArcEnds {
@@ -23,8 +23,7 @@ struct StoredArcEnds {
 
 } // namespace nkgraph::detail
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 template <class Archive> void save(Archive& archive, const Arc& arc, const std::uint32_t /*version*/)
 {

@@ -5,10 +5,10 @@
 #include <nkcore/nkgraph/edge.h>
 
 #include <cereal/cereal.hpp>
+
 #include <cstdint>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 // The ends as the adjacency list's edge descriptor is stored: a record of its
 // own (class version 0), source first.
@@ -24,8 +24,7 @@ struct StoredEdgeEnds {
 
 } // namespace nkgraph::detail
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 template <class Archive> void save(Archive& archive, const Edge& edge, const std::uint32_t /*version*/)
 {

@@ -9,13 +9,13 @@
 
 #include <boost/range/iterator_range.hpp>
 #include <cereal/cereal.hpp>
+
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 #include <utility>
 
-namespace nkgraph::detail
-{
+namespace nkgraph::detail {
 
 struct StoredGraphAccess {
     template <class GraphT> static auto& adjacencyList(GraphT& graph) { return graph.mutableBoostGraph(); }
@@ -81,8 +81,7 @@ template <class AdjacencyList> struct AdjacencyListRecord {
 
 } // namespace nkgraph::detail
 
-namespace nkgraph
-{
+namespace nkgraph {
 
 // Only for the graph template itself: a derived graph stores the graph as its
 // base record and must not pick these up for its own type.

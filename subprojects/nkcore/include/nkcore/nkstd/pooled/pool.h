@@ -23,8 +23,7 @@
 
 namespace nkstd::pooled {
 
-template <class In, class Out, class F>
-class Pool {
+template <class In, class Out, class F> class Pool {
 public:
     // A count of 0 gives one worker. Each worker gets its own copy of the callable.
     Pool(std::size_t threadCount, F callable)

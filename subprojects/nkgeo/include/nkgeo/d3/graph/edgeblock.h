@@ -2,8 +2,8 @@
 // Edge data of a face graph: the faces on the connection itself and the edge
 // uses along its two borders.
 
-#include <nkgeo/d3/descriptors.h>
 #include <nkcore/nkstd/vector.h>
+#include <nkgeo/d3/descriptors.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/vector.hpp>
@@ -19,8 +19,7 @@ struct EdgeBlock {
 
     friend bool operator==(const EdgeBlock&, const EdgeBlock&) = default;
 
-    template <class Archive>
-    void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(CEREAL_NVP(upwardFaces), CEREAL_NVP(boundaryEUsFrom), CEREAL_NVP(boundaryEUsTo));
     }

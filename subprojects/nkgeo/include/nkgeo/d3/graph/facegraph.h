@@ -2,12 +2,12 @@
 // The face adjacency graph of a body: a vertex per surface region, an edge per
 // connection between two regions.
 
+#include <nkcore/nkgraph/graph.h>
+#include <nkcore/nkgraph/stored/graph.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/descriptors.h>
 #include <nkgeo/d3/graph/edgeblock.h>
 #include <nkgeo/d3/graph/nodeblock.h>
-#include <nkcore/nkgraph/graph.h>
-#include <nkcore/nkgraph/stored/graph.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/base_class.hpp>
@@ -45,18 +45,16 @@ public:
 
     const std::map<FaceUseDescriptor, nkgraph::Vertex>& faceUseToVertex() const noexcept { return m_faceUseToVertex; }
 
-    template <class Archive>
-    void save(Archive& archive, const std::uint32_t /*version*/) const
+    template <class Archive> void save(Archive& archive, const std::uint32_t /*version*/) const
     {
         archive(cereal::make_nvp("basegraph", cereal::base_class<FaceGraphBase>(this)),
-                cereal::make_nvp("faceUseToVertex", m_faceUseToVertex));
+            cereal::make_nvp("faceUseToVertex", m_faceUseToVertex));
     }
 
-    template <class Archive>
-    void load(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void load(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(cereal::make_nvp("basegraph", cereal::base_class<FaceGraphBase>(this)),
-                cereal::make_nvp("faceUseToVertex", m_faceUseToVertex));
+            cereal::make_nvp("faceUseToVertex", m_faceUseToVertex));
     }
 
 private:

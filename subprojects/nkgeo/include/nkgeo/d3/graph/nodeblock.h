@@ -1,8 +1,8 @@
 #pragma once
 // Vertex data of a face graph: the face uses of one surface region.
 
-#include <nkgeo/d3/descriptors.h>
 #include <nkcore/nkstd/vector.h>
+#include <nkgeo/d3/descriptors.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/vector.hpp>
@@ -17,8 +17,7 @@ struct NodeBlock {
 
     friend bool operator==(const NodeBlock&, const NodeBlock&) = default;
 
-    template <class Archive>
-    void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(CEREAL_NVP(upwardFaces));
     }

@@ -2,8 +2,8 @@
 // The referencer of the script API: the ten kinds of native object that
 // scripts hold by reference.
 
-#include <nkqtbase/sharedptrreferencer.h>
 #include <nkcore/nkstd/vector.h>
+#include <nkqtbase/sharedptrreferencer.h>
 
 #include <QByteArray>
 
@@ -21,8 +21,7 @@ class Brep;
 } // namespace nkgeo::d3
 
 namespace nkqtbase {
-template <class T>
-class Future;
+template <class T> class Future;
 } // namespace nkqtbase
 
 namespace kelo::cam {
@@ -37,15 +36,9 @@ namespace kelo::backend {
 
 class MeasurementScene;
 
-using ApiReferencer = nkqtbase::SharedPtrReferencer<
-    nkgeo::d3::Assembly,
-    nkgeo::d3::Brep,
-    kelo::cam::TwoDimRepresentation,
-    nkgeo::d2::Scene,
-    nkqtbase::Future<QByteArray>,
-    nkqtbase::Future<nkstd::vector<MeasurementScene>>,
-    nkqtbase::Future<bool>,
-    nkqtbase::Future<nkgeo::d2::Polygon>,
+using ApiReferencer = nkqtbase::SharedPtrReferencer<nkgeo::d3::Assembly, nkgeo::d3::Brep,
+    kelo::cam::TwoDimRepresentation, nkgeo::d2::Scene, nkqtbase::Future<QByteArray>,
+    nkqtbase::Future<nkstd::vector<MeasurementScene>>, nkqtbase::Future<bool>, nkqtbase::Future<nkgeo::d2::Polygon>,
     nkqtbase::Future<nkstd::vector<kelo::cam::nest3::ResultBox>>,
     nkqtbase::Future<std::optional<std::shared_ptr<const kelo::cam::TwoDimRepresentation>>>>;
 

@@ -3,9 +3,9 @@
 // object itself: what the engine hands each object, and the wrapper that each
 // script method runs in.
 
-#include <kelo/scripting/scriptengineprofile.h>
 #include <kelo/scripting/apireferencer.h>
 #include <kelo/scripting/conversionexception.h>
+#include <kelo/scripting/scriptengineprofile.h>
 #include <nkcore/nkexception.h>
 
 #include <QObject>
@@ -13,7 +13,6 @@
 #include <QVariant>
 
 #include <exception>
-
 #include <string>
 #include <string_view>
 #include <utility>

@@ -4,8 +4,8 @@
 #include <kelo/base/data/usertables/anytable.h>
 #include <kelo/base/data/usertables/databasepermissions.h>
 #include <kelo/base/data/usertables/dbstatemap.h>
-#include <kelo/scripting/scriptenginesignaltypes.h>
 #include <kelo/scripting/jsbase.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
 
 #include <QMutex>
 #include <QWaitCondition>

@@ -7,11 +7,11 @@
 // objects is the template ScriptEngine (scriptengine.h) derived from it.
 
 #include <kelo/base/programversion.h>
+#include <kelo/scripting/apireferencer.h>
 #include <kelo/scripting/scriptenginelocations.h>
 #include <kelo/scripting/scriptengineprofile.h>
 #include <kelo/scripting/scriptengineresult.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
-#include <kelo/scripting/apireferencer.h>
 
 #include <QHash>
 #include <QJSValue>

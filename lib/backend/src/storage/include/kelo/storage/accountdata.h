@@ -3,14 +3,13 @@
 // credentials, the client version window and the account's permission flags.
 
 #include <kelo/base/programversion.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <QMetaType>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-
-#include <nkcore/nkstd/vector.h>
 
 namespace kelo::backend {
 

@@ -1,11 +1,11 @@
 #pragma once
 // The record that the connection machine and the database machine share.
 
+#include <kelo/base/data/usertables/anytable.h>
 #include <kelo/storage/accountdata.h>
 #include <kelo/storage/storageclient.h>
 #include <kelo/storage/tablestate.h>
-
-#include <kelo/base/data/usertables/anytable.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <QString>
 
@@ -13,8 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-
-#include <nkcore/nkstd/vector.h>
 
 namespace kelo::backend {
 

@@ -32,7 +32,7 @@ enum class State : std::uint8_t {
     Stopped,
 };
 
-struct Start {};
+struct Start { };
 struct LoginEntered {
     QString login;
 };
@@ -55,7 +55,7 @@ struct StorageError {
 };
 
 using Event = std::variant<Start, LoginEntered, DatabaseNameEntered, AccountDataReceived, ProxyAuthenticationRequired,
-                           NetworkReply, StorageError>;
+    NetworkReply, StorageError>;
 
 } // namespace connectionfsm
 

@@ -5,17 +5,17 @@
 // accepted EULA version. Every slot turns its arguments into one event of one
 // of the two state machines, whose transitions do the work.
 
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/databasepermissions.h>
+#include <kelo/base/data/usertables/dbstatemap.h>
+#include <kelo/base/programversion.h>
 #include <kelo/storage/clientversionerror.h>
 #include <kelo/storage/databaseconfig.h>
 #include <kelo/storage/databasefsmevents.h>
-#include <kelo/base/data/usertables/databasepermissions.h>
-#include <kelo/base/data/usertables/dbstatemap.h>
 #include <kelo/storage/logindatareply.h>
 #include <kelo/storage/logindatarequest.h>
-#include <kelo/base/programversion.h>
 #include <kelo/storage/storageclient.h>
-
-#include <kelo/base/data/usertables/anytable.h>
+#include <nkcore/nkstd/vector.h>
 #include <nkqtbase/taskresult.h>
 
 #include <QByteArray>
@@ -31,13 +31,10 @@
 #include <deque>
 #include <memory>
 
-#include <nkcore/nkstd/vector.h>
-
 class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkProxy;
 class QNetworkReply;
-
 
 namespace kelo::backend {
 
@@ -61,7 +58,7 @@ public:
     // Takes over `storageClient` (it becomes a child) in place of the one the
     // settings choose.
     Database(bool useThreads, QString applicationName, kelo::ProgramVersion programVersion,
-             nkqtbase::StorageClient* storageClient, QObject* parent = nullptr);
+        nkqtbase::StorageClient* storageClient, QObject* parent = nullptr);
     ~Database() override;
 
     // Sets the endpoint and the pinned TLS configuration and starts the
@@ -89,8 +86,8 @@ public:
     DatabaseFsmImpl& databaseFsm();
 
     // The service's requests (the replies come back through onNetworkFinished).
-    QNetworkRequest buildStorageRequest(const QString& pathSuffix, int kind,
-                                        const QList<QPair<QString, QString>>& extraQueryItems) const;
+    QNetworkRequest buildStorageRequest(
+        const QString& pathSuffix, int kind, const QList<QPair<QString, QString>>& extraQueryItems) const;
     void requestRootInformation();
     void requestKeyValueEntries();
     void requestVersionedUserTable();
@@ -129,7 +126,7 @@ signals:
     void getKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args);
     void putKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args, const QByteArray& value);
     void putKvStoreEntries(const nkqtbase::StorageClient::KvStoreArgs& args,
-                           const nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry>& entries);
+        const nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry>& entries);
     // Every onSetTables ends in exactly one of the two, in the order of the
     // calls: the store has written the tables, or it has not (not ready,
     // read-only, or the write failed) and nothing of them is stored.
@@ -146,8 +143,8 @@ public slots:
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
     void onCacheReadResult(const kelo::rowapi::AnyTables& anyTables);
     void onAsyncProceedDbFsm();
-    void onKvStoreState(const nkqtbase::StorageClient::KvStoreArgs& args,
-                        const nkqtbase::StorageClient::KvStoreState& state);
+    void onKvStoreState(
+        const nkqtbase::StorageClient::KvStoreArgs& args, const nkqtbase::StorageClient::KvStoreState& state);
     void onKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args, const QByteArray& value);
     void onKvStoreEntryPutSuccessful(const nkqtbase::StorageClient::KvStoreEntryArgs& args);
     void onKvStoreEntriesPutSuccessful(const nkqtbase::StorageClient::KvStoreArgs& args);
@@ -155,8 +152,8 @@ public slots:
 private:
     struct StateMachines;
 
-    void onStorageClientError(const nkqtbase::StorageClient::RequestArgs& args, nkqtbase::StorageClient::Error error,
-                              const QString& msg);
+    void onStorageClientError(
+        const nkqtbase::StorageClient::RequestArgs& args, nkqtbase::StorageClient::Error error, const QString& msg);
     void onAccountData(const kelo::backend::AccountData& accountData);
     void onCacheReadTaskResult(nkqtbase::TaskResult<kelo::rowapi::AnyTables> result);
     void connectNetworkAccessManager();

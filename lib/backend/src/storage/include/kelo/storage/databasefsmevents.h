@@ -3,6 +3,7 @@
 
 #include <kelo/base/data/usertables/anytable.h>
 #include <kelo/storage/storageclient.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <QByteArray>
 #include <QString>
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <optional>
 #include <variant>
-
-#include <nkcore/nkstd/vector.h>
 
 namespace kelo::backend {
 
@@ -43,8 +42,8 @@ struct KeyValueEntry {
 
 namespace databasefsm {
 
-struct Online {};
-struct Stop {};
+struct Online { };
+struct Stop { };
 struct KvStoreState {
     nkqtbase::StorageClient::KvStoreState state;
 };
@@ -58,9 +57,9 @@ struct KvStoreEntryPutSuccessful {
 struct CacheReadResult {
     rowapi::AnyTables tables;
 };
-struct Proceed {};
-struct EulaVersionRequested {};
-struct EulaAccepted {};
+struct Proceed { };
+struct EulaVersionRequested { };
+struct EulaAccepted { };
 struct SetTables {
     rowapi::AnyTables tables;
 };
@@ -74,16 +73,16 @@ struct TableBlob {
 struct KeyValueEntries {
     nkstd::vector<KeyValueEntry> entries;
 };
-struct Error {};
+struct Error { };
 struct StorageError {
     nkqtbase::StorageClient::RequestArgs args;
     nkqtbase::StorageClient::Error kind = nkqtbase::StorageClient::Error::networkError;
     QString message;
 };
 
-using Event = std::variant<Online, Stop, KvStoreState, KvStoreEntry, KvStoreEntryPutSuccessful, CacheReadResult, Proceed,
-                           EulaVersionRequested, EulaAccepted, SetTables, RootInformationReceived, TableBlob,
-                           KeyValueEntries, Error, StorageError>;
+using Event = std::variant<Online, Stop, KvStoreState, KvStoreEntry, KvStoreEntryPutSuccessful, CacheReadResult,
+    Proceed, EulaVersionRequested, EulaAccepted, SetTables, RootInformationReceived, TableBlob, KeyValueEntries, Error,
+    StorageError>;
 
 } // namespace databasefsm
 

@@ -39,7 +39,7 @@ public slots:
     void onGetKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args) override;
     void onPutKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args, const QByteArray& value) override;
     void onPutKvStoreEntries(const nkqtbase::StorageClient::KvStoreArgs& args,
-                             const nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry>& entries) override;
+        const nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry>& entries) override;
 
 private:
     // The open connection of the store, or an empty name after reporting the
@@ -47,8 +47,8 @@ private:
     QString openStore(const QString& uuid, const nkqtbase::StorageClient::RequestArgs& request);
     void fail(const nkqtbase::StorageClient::RequestArgs& request, Error kind, const QString& message);
     // One transaction; false after reporting a failure.
-    bool writeEntries(const KvStoreArgs& args, const nkstd::vector<KvStoreBulkEntry>& entries,
-                      const RequestArgs& request);
+    bool writeEntries(
+        const KvStoreArgs& args, const nkstd::vector<KvStoreBulkEntry>& entries, const RequestArgs& request);
 
     QString m_directory;
     QString m_databaseName;

@@ -19,8 +19,8 @@ struct LoginDataReply {
 
     std::variant<Login, DatabaseName> reply;
 
-    static LoginDataReply login(QString text) { return {Login{std::move(text)}}; }
-    static LoginDataReply databaseName(QString name) { return {DatabaseName{std::move(name)}}; }
+    static LoginDataReply login(QString text) { return { Login { std::move(text) } }; }
+    static LoginDataReply databaseName(QString name) { return { DatabaseName { std::move(name) } }; }
 };
 
 } // namespace kelo

@@ -32,8 +32,8 @@ class RemoteStorageClient final : public nkqtbase::StorageClient {
 
 public:
     // host: "name" or "name:port"; userAgent: sent with every request.
-    RemoteStorageClient(QString host, QString userAgent, kelo::ProgramVersion programVersion,
-                        QObject* parent = nullptr);
+    RemoteStorageClient(
+        QString host, QString userAgent, kelo::ProgramVersion programVersion, QObject* parent = nullptr);
     ~RemoteStorageClient() override;
 
     bool needsLogin() const override { return true; }
@@ -48,14 +48,14 @@ public slots:
     void onGetKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args) override;
     void onPutKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args, const QByteArray& value) override;
     void onPutKvStoreEntries(const nkqtbase::StorageClient::KvStoreArgs& args,
-                             const nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry>& entries) override;
+        const nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry>& entries) override;
 
 private:
     QUrl url(const QString& path, const QString& login) const;
     // Calls `handle` with the body of a successful reply; reports a failed one
     // as the error of `request`.
     void send(const QByteArray& verb, const QUrl& url, const QByteArray& body, const RequestArgs& request,
-              std::function<void(const QByteArray&)> handle);
+        std::function<void(const QByteArray&)> handle);
 
     QNetworkAccessManager* m_networkAccessManager;
     QString m_host;

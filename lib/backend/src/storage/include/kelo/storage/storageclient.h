@@ -4,6 +4,7 @@
 // queued signals only; implementations decide how the store is reached.
 
 #include <kelo/storage/accountdata.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <QByteArray>
 #include <QMetaType>
@@ -12,8 +13,6 @@
 
 #include <cstdint>
 #include <variant>
-
-#include <nkcore/nkstd/vector.h>
 
 class QAuthenticator;
 class QNetworkProxy;
@@ -97,10 +96,10 @@ public:
 
 signals:
     void accountData(const kelo::backend::AccountData& accountData);
-    void error(const nkqtbase::StorageClient::RequestArgs& args, nkqtbase::StorageClient::Error error,
-               const QString& msg);
-    void kvStoreState(const nkqtbase::StorageClient::KvStoreArgs& args,
-                      const nkqtbase::StorageClient::KvStoreState& state);
+    void error(
+        const nkqtbase::StorageClient::RequestArgs& args, nkqtbase::StorageClient::Error error, const QString& msg);
+    void kvStoreState(
+        const nkqtbase::StorageClient::KvStoreArgs& args, const nkqtbase::StorageClient::KvStoreState& state);
     void kvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args, const QByteArray& value);
     void kvStoreEntryPutSuccessful(const nkqtbase::StorageClient::KvStoreEntryArgs& args);
     void kvStoreEntriesPutSuccessful(const nkqtbase::StorageClient::KvStoreArgs& args);
@@ -113,7 +112,8 @@ public slots:
     virtual void onGetKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args) = 0;
     virtual void onPutKvStoreEntry(const nkqtbase::StorageClient::KvStoreEntryArgs& args, const QByteArray& value) = 0;
     virtual void onPutKvStoreEntries(const nkqtbase::StorageClient::KvStoreArgs& args,
-                                     const nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry>& entries) = 0;
+        const nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry>& entries)
+        = 0;
 
 protected:
     explicit StorageClient(QObject* parent = nullptr);

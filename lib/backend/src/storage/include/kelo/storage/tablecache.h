@@ -4,9 +4,8 @@
 // be fetched again. Read and written on copies, so both may run on a pool
 // thread.
 
-#include <kelo/storage/storageclient.h>
-
 #include <kelo/base/data/usertables/anytable.h>
+#include <kelo/storage/storageclient.h>
 
 #include <QByteArray>
 #include <QString>
@@ -22,11 +21,7 @@ struct TableCacheEntry {
     std::int32_t version = 0;
     QString stamp;
 
-    template <class Archive>
-    void serialize(Archive& archive)
-    {
-        archive(table, format, version, stamp);
-    }
+    template <class Archive> void serialize(Archive& archive) { archive(table, format, version, stamp); }
 };
 
 // What a cache read or write works on, copied when the task starts.

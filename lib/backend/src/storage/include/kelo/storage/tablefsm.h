@@ -5,14 +5,13 @@
 // takes is dropped without effect.
 
 #include <cstddef>
+#include <span>
 #include <type_traits>
 #include <variant>
-#include <span>
 
 namespace kelo::backend {
 
-template <class State, class Event, class Context>
-struct FsmRow {
+template <class State, class Event, class Context> struct FsmRow {
     // The row's number in the machine's table; reported by process().
     int number;
     State from;
@@ -25,8 +24,7 @@ struct FsmRow {
     void (*action)(Context&, const Event&);
 };
 
-template <class State, class Event, class Context>
-class TableFsm {
+template <class State, class Event, class Context> class TableFsm {
 public:
     using Row = FsmRow<State, Event, Context>;
 
@@ -63,8 +61,7 @@ private:
 };
 
 // The index of alternative E in the variant V.
-template <class V, class E, std::size_t I = 0>
-constexpr std::size_t eventIndex()
+template <class V, class E, std::size_t I = 0> constexpr std::size_t eventIndex()
 {
     if constexpr (std::is_same_v<std::variant_alternative_t<I, V>, E>) {
         return I;

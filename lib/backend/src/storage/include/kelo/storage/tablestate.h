@@ -9,7 +9,7 @@
 namespace kelo::backend {
 
 struct TableState {
-    struct Absent {};
+    struct Absent { };
     // The store's current content for the type; format and version are the
     // numbers of the storage key it was read from.
     struct Current {

@@ -4,7 +4,6 @@
 
 #include <kelo/base/cam/worksteptype.h>
 #include <kelo/base/documentgraph/processtype.h>
-
 #include <nkcore/nkstd/vector.h>
 
 #include <QByteArray>
@@ -26,8 +25,7 @@ class Assembly;
 } // namespace nkgeo::d3
 
 namespace nkqtbase {
-template <class T>
-class Future;
+template <class T> class Future;
 } // namespace nkqtbase
 
 namespace kelo::api::internal {
@@ -55,8 +53,8 @@ struct PrivateNodeRepresentation {
     QString processName;
     template <class Archive> void serialize(Archive& ar)
     {
-        ar(KELO_NVP(nodeId), KELO_NVP(rootId), KELO_NVP(sourceNodeIds), KELO_NVP(targetNodeIds),
-           KELO_NVP(workStepType), KELO_NVP(processType), KELO_NVP(processId), KELO_NVP(processName));
+        ar(KELO_NVP(nodeId), KELO_NVP(rootId), KELO_NVP(sourceNodeIds), KELO_NVP(targetNodeIds), KELO_NVP(workStepType),
+            KELO_NVP(processType), KELO_NVP(processId), KELO_NVP(processName));
     }
 };
 
@@ -73,8 +71,8 @@ struct PrivateArticleRepresentation {
     template <class Archive> void serialize(Archive& ar)
     {
         ar(KELO_NVP(name), KELO_NVP(externalPartNumber), KELO_NVP(externalDrawingNumber),
-           KELO_NVP(externalRevisionNumber), KELO_NVP(comment), KELO_NVP(multiplicity), KELO_NVP(nodeId),
-           KELO_NVP(rootId), KELO_NVP(nodeIds));
+            KELO_NVP(externalRevisionNumber), KELO_NVP(comment), KELO_NVP(multiplicity), KELO_NVP(nodeId),
+            KELO_NVP(rootId), KELO_NVP(nodeIds));
     }
 };
 
@@ -162,9 +160,9 @@ struct ArticleCalcDataEntry {
     template <class Archive> void serialize(Archive& ar)
     {
         ar(KELO_NVP(nodeId), KELO_NVP(approxSemimanufacturedShare), KELO_NVP(manufacturingPriceExclSurcharges),
-           KELO_NVP(manufacturingPriceInclSurcharges), KELO_NVP(recursiveManufacturingPriceExclSurcharges),
-           KELO_NVP(recursiveManufacturingPriceInclSurcharges), KELO_NVP(sellingPrice),
-           KELO_NVP(recursiveSellingPrice));
+            KELO_NVP(manufacturingPriceInclSurcharges), KELO_NVP(recursiveManufacturingPriceExclSurcharges),
+            KELO_NVP(recursiveManufacturingPriceInclSurcharges), KELO_NVP(sellingPrice),
+            KELO_NVP(recursiveSellingPrice));
     }
 };
 
@@ -190,8 +188,8 @@ struct NodeCalcDataEntry {
     template <class Archive> void serialize(Archive& ar)
     {
         ar(KELO_NVP(nodeId), KELO_NVP(materialCosts), KELO_NVP(setupTime), KELO_NVP(unitTime),
-           KELO_NVP(manufacturingPriceExclSurcharges), KELO_NVP(manufacturingPriceInclSurcharges),
-           KELO_NVP(sellingPrice));
+            KELO_NVP(manufacturingPriceExclSurcharges), KELO_NVP(manufacturingPriceInclSurcharges),
+            KELO_NVP(sellingPrice));
     }
 };
 
@@ -227,10 +225,10 @@ struct PrivateResources {
     template <class Archive> void serialize(Archive& ar)
     {
         ar(KELO_NVP(pngs), KELO_NVP(inputAssemblies), KELO_NVP(outputAssemblies), KELO_NVP(defaultScenes),
-           KELO_NVP(bendZoneScenes), KELO_NVP(lowerDieAffectZoneScenes), KELO_NVP(technicalDrawingScenes),
-           KELO_NVP(tubeOutlineScenes), KELO_NVP(manufacturingStates), KELO_NVP(nodeTexts), KELO_NVP(articleTexts),
-           KELO_NVP(articleCalcData), KELO_NVP(articleSignatureNodeData), KELO_NVP(nodeCalcData),
-           KELO_NVP(nodeProblematicGeometryData), KELO_NVP(nodeForceSheetMetalPartData));
+            KELO_NVP(bendZoneScenes), KELO_NVP(lowerDieAffectZoneScenes), KELO_NVP(technicalDrawingScenes),
+            KELO_NVP(tubeOutlineScenes), KELO_NVP(manufacturingStates), KELO_NVP(nodeTexts), KELO_NVP(articleTexts),
+            KELO_NVP(articleCalcData), KELO_NVP(articleSignatureNodeData), KELO_NVP(nodeCalcData),
+            KELO_NVP(nodeProblematicGeometryData), KELO_NVP(nodeForceSheetMetalPartData));
     }
 };
 

@@ -8,11 +8,10 @@
 
 namespace kelo::api::internal {
 
-template <GuiDataType T>
-struct GuiDataContent;
+template <GuiDataType T> struct GuiDataContent;
 
-template <>
-struct GuiDataContent<GuiDataType::graphRep> : PrivateGuiDataGraphRep {};
+template <> struct GuiDataContent<GuiDataType::graphRep> : PrivateGuiDataGraphRep {
+};
 
 using GuiDataVariant = std::variant<GuiDataContent<GuiDataType::graphRep>>;
 

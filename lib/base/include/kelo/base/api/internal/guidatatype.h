@@ -14,10 +14,16 @@ enum class GuiDataType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<GuiDataType> guiDataTypeNames[] = {
-    {GuiDataType::graphRep, "graphRep"},
+    { GuiDataType::graphRep, "graphRep" },
 };
 
-constexpr std::span<const nkenum::Entry<GuiDataType>> enumEntries(GuiDataType) { return guiDataTypeNames; }
-constexpr std::string_view toString(GuiDataType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<GuiDataType>> enumEntries(GuiDataType)
+{
+    return guiDataTypeNames;
+}
+constexpr std::string_view toString(GuiDataType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::api::internal

@@ -17,13 +17,19 @@ enum class FileDialogType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<FileDialogType> fileDialogTypeNames[] = {
-    {FileDialogType::openFile, "openFile"},
-    {FileDialogType::openFiles, "openFiles"},
-    {FileDialogType::saveFile, "saveFile"},
-    {FileDialogType::directory, "directory"},
+    { FileDialogType::openFile, "openFile" },
+    { FileDialogType::openFiles, "openFiles" },
+    { FileDialogType::saveFile, "saveFile" },
+    { FileDialogType::directory, "directory" },
 };
 
-constexpr std::span<const nkenum::Entry<FileDialogType>> enumEntries(FileDialogType) { return fileDialogTypeNames; }
-constexpr std::string_view toString(FileDialogType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<FileDialogType>> enumEntries(FileDialogType)
+{
+    return fileDialogTypeNames;
+}
+constexpr std::string_view toString(FileDialogType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::api::ui

@@ -4,7 +4,6 @@
 
 #include <kelo/base/api/ui/formwidgetconfig.h>
 #include <kelo/base/api/ui/requiremapmember.h>
-
 #include <nkqtbase/qvariantinputarchive_stack.h>
 
 #include <cereal/cereal.hpp>
@@ -22,20 +21,20 @@ namespace detail {
 struct FormWidgetConfigForm {
     FormWidgetConfig config;
 
-    template <class Archive>
-    void load(Archive& ar)
+    template <class Archive> void load(Archive& ar)
     {
         FormWidgetType type {};
         ar(cereal::make_nvp("type", type));
         const auto index = static_cast<std::size_t>(type);
-        [&]<std::size_t... N>(std::index_sequence<N...>) {
+        [&]<std::size_t... N>(std::index_sequence<N...>)
+        {
             ((index == N ? (readContent<N>(ar), true) : false) || ...);
-        }(std::make_index_sequence<std::variant_size_v<FormWidgetConfig>>());
+        }
+        (std::make_index_sequence<std::variant_size_v<FormWidgetConfig>>());
     }
 
 private:
-    template <std::size_t N, class Archive>
-    void readContent(Archive& ar)
+    template <std::size_t N, class Archive> void readContent(Archive& ar)
     {
         std::variant_alternative_t<N, FormWidgetConfig> content;
         ar(cereal::make_nvp("content", content));
@@ -45,8 +44,7 @@ private:
 
 } // namespace detail
 
-template <nkqtbase::ValueInputArchive Archive>
-void load(Archive& ar, FormRowConfig& row)
+template <nkqtbase::ValueInputArchive Archive> void load(Archive& ar, FormRowConfig& row)
 {
     ar(cereal::make_nvp("key", row.key), cereal::make_nvp("name", row.name));
     detail::requireMapMember(ar, "key", "config", "type");

@@ -26,52 +26,46 @@ enum class FormWidgetType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<FormWidgetType> formWidgetTypeNames[] = {
-    {FormWidgetType::checkBox, "checkBox"},
-    {FormWidgetType::spinBox, "spinBox"},
-    {FormWidgetType::dropDown, "dropDown"},
-    {FormWidgetType::lineEdit, "lineEdit"},
-    {FormWidgetType::textEdit, "textEdit"},
-    {FormWidgetType::label, "label"},
+    { FormWidgetType::checkBox, "checkBox" },
+    { FormWidgetType::spinBox, "spinBox" },
+    { FormWidgetType::dropDown, "dropDown" },
+    { FormWidgetType::lineEdit, "lineEdit" },
+    { FormWidgetType::textEdit, "textEdit" },
+    { FormWidgetType::label, "label" },
 };
 
-constexpr std::span<const nkenum::Entry<FormWidgetType>> enumEntries(FormWidgetType) { return formWidgetTypeNames; }
-constexpr std::string_view toString(FormWidgetType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<FormWidgetType>> enumEntries(FormWidgetType)
+{
+    return formWidgetTypeNames;
+}
+constexpr std::string_view toString(FormWidgetType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 // lineEdit, textEdit and label: a text.
-template <FormWidgetType T>
-struct FormWidgetConfigContent {
+template <FormWidgetType T> struct FormWidgetConfigContent {
     QString initialValue;
 
-    template <class Archive>
-    void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("initialValue", initialValue));
-    }
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("initialValue", initialValue)); }
 };
 
-template <>
-struct FormWidgetConfigContent<FormWidgetType::checkBox> {
+template <> struct FormWidgetConfigContent<FormWidgetType::checkBox> {
     bool initialValue = false;
 
-    template <class Archive>
-    void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("initialValue", initialValue));
-    }
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("initialValue", initialValue)); }
 };
 
-template <>
-struct FormWidgetConfigContent<FormWidgetType::spinBox> {
+template <> struct FormWidgetConfigContent<FormWidgetType::spinBox> {
     double initialValue = 0;
     double min = 0;
     double max = 0;
     std::int32_t decimals = 0;
 
-    template <class Archive>
-    void serialize(Archive& ar)
+    template <class Archive> void serialize(Archive& ar)
     {
         ar(cereal::make_nvp("initialValue", initialValue), cereal::make_nvp("min", min), cereal::make_nvp("max", max),
-           cereal::make_nvp("decimals", decimals));
+            cereal::make_nvp("decimals", decimals));
     }
 };
 
@@ -79,33 +73,28 @@ struct DropDownEntry {
     QString id;
     QString text;
 
-    template <class Archive>
-    void serialize(Archive& ar)
+    template <class Archive> void serialize(Archive& ar)
     {
         ar(cereal::make_nvp("id", id), cereal::make_nvp("text", text));
     }
 };
 
-template <>
-struct FormWidgetConfigContent<FormWidgetType::dropDown> {
+template <> struct FormWidgetConfigContent<FormWidgetType::dropDown> {
     // The id of the chosen entry.
     QString initialValue;
     nkstd::vector<DropDownEntry> entries;
 
-    template <class Archive>
-    void serialize(Archive& ar)
+    template <class Archive> void serialize(Archive& ar)
     {
         ar(cereal::make_nvp("initialValue", initialValue), cereal::make_nvp("entries", entries));
     }
 };
 
 // The alternative index is the form widget type.
-using FormWidgetConfig = std::variant<FormWidgetConfigContent<FormWidgetType::checkBox>,
-                                      FormWidgetConfigContent<FormWidgetType::spinBox>,
-                                      FormWidgetConfigContent<FormWidgetType::dropDown>,
-                                      FormWidgetConfigContent<FormWidgetType::lineEdit>,
-                                      FormWidgetConfigContent<FormWidgetType::textEdit>,
-                                      FormWidgetConfigContent<FormWidgetType::label>>;
+using FormWidgetConfig
+    = std::variant<FormWidgetConfigContent<FormWidgetType::checkBox>, FormWidgetConfigContent<FormWidgetType::spinBox>,
+        FormWidgetConfigContent<FormWidgetType::dropDown>, FormWidgetConfigContent<FormWidgetType::lineEdit>,
+        FormWidgetConfigContent<FormWidgetType::textEdit>, FormWidgetConfigContent<FormWidgetType::label>>;
 
 struct FormRowConfig {
     QString key;

@@ -17,13 +17,19 @@ enum class MessageBoxType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<MessageBoxType> messageBoxTypeNames[] = {
-    {MessageBoxType::info, "info"},
-    {MessageBoxType::warning, "warning"},
-    {MessageBoxType::error, "error"},
-    {MessageBoxType::question, "question"},
+    { MessageBoxType::info, "info" },
+    { MessageBoxType::warning, "warning" },
+    { MessageBoxType::error, "error" },
+    { MessageBoxType::question, "question" },
 };
 
-constexpr std::span<const nkenum::Entry<MessageBoxType>> enumEntries(MessageBoxType) { return messageBoxTypeNames; }
-constexpr std::string_view toString(MessageBoxType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<MessageBoxType>> enumEntries(MessageBoxType)
+{
+    return messageBoxTypeNames;
+}
+constexpr std::string_view toString(MessageBoxType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::api::ui

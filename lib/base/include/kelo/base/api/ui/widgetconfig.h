@@ -12,11 +12,9 @@ namespace kelo::api::ui {
 
 namespace detail {
 
-template <class Indices>
-struct WidgetConfigOf;
+template <class Indices> struct WidgetConfigOf;
 
-template <std::size_t... N>
-struct WidgetConfigOf<std::index_sequence<N...>> {
+template <std::size_t... N> struct WidgetConfigOf<std::index_sequence<N...>> {
     using type = std::variant<WidgetConfigContent<static_cast<WidgetType>(N)>...>;
 };
 

@@ -3,7 +3,6 @@
 
 #include <kelo/base/api/ui/widgetresultcontent.h>
 #include <kelo/base/api/ui/widgettype.h>
-
 #include <nkqtbase/varianttag.h>
 
 #include <cstddef>
@@ -14,11 +13,9 @@ namespace kelo::api::ui {
 
 namespace detail {
 
-template <class Indices>
-struct WidgetResultOf;
+template <class Indices> struct WidgetResultOf;
 
-template <std::size_t... N>
-struct WidgetResultOf<std::index_sequence<N...>> {
+template <std::size_t... N> struct WidgetResultOf<std::index_sequence<N...>> {
     using type = std::variant<WidgetResultContent<static_cast<WidgetType>(N)>...>;
 };
 
@@ -30,7 +27,6 @@ using WidgetResult = detail::WidgetResultOf<std::make_index_sequence<nkenum::cou
 } // namespace kelo::api::ui
 
 // Script values of dialog results: {"type": widget type name, "content": result}.
-template <>
-struct nkqtbase::VariantTag<kelo::api::ui::WidgetResult> {
+template <> struct nkqtbase::VariantTag<kelo::api::ui::WidgetResult> {
     using type = kelo::api::ui::WidgetType;
 };

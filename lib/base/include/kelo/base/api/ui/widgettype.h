@@ -27,23 +27,29 @@ enum class WidgetType : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<WidgetType> widgetTypeNames[] = {
-    {WidgetType::assemblyView, "assemblyView"},
-    {WidgetType::attachmentEditor, "attachmentEditor"},
-    {WidgetType::bendingToolEditor, "bendingToolEditor"},
-    {WidgetType::calcParamEditor, "calcParamEditor"},
-    {WidgetType::fileDialog, "fileDialog"},
-    {WidgetType::formEditor, "formEditor"},
-    {WidgetType::geometrySelector, "geometrySelector"},
-    {WidgetType::geometryColorSelector, "geometryColorSelector"},
-    {WidgetType::joiningSequenceEditor, "joiningSequenceEditor"},
-    {WidgetType::layeredImportDialog, "layeredImportDialog"},
-    {WidgetType::messageBox, "messageBox"},
-    {WidgetType::processSelector, "processSelector"},
-    {WidgetType::sheetFilterEditor, "sheetFilterEditor"},
-    {WidgetType::sheetTappingEditor, "sheetTappingEditor"},
+    { WidgetType::assemblyView, "assemblyView" },
+    { WidgetType::attachmentEditor, "attachmentEditor" },
+    { WidgetType::bendingToolEditor, "bendingToolEditor" },
+    { WidgetType::calcParamEditor, "calcParamEditor" },
+    { WidgetType::fileDialog, "fileDialog" },
+    { WidgetType::formEditor, "formEditor" },
+    { WidgetType::geometrySelector, "geometrySelector" },
+    { WidgetType::geometryColorSelector, "geometryColorSelector" },
+    { WidgetType::joiningSequenceEditor, "joiningSequenceEditor" },
+    { WidgetType::layeredImportDialog, "layeredImportDialog" },
+    { WidgetType::messageBox, "messageBox" },
+    { WidgetType::processSelector, "processSelector" },
+    { WidgetType::sheetFilterEditor, "sheetFilterEditor" },
+    { WidgetType::sheetTappingEditor, "sheetTappingEditor" },
 };
 
-constexpr std::span<const nkenum::Entry<WidgetType>> enumEntries(WidgetType) { return widgetTypeNames; }
-constexpr std::string_view toString(WidgetType value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<WidgetType>> enumEntries(WidgetType)
+{
+    return widgetTypeNames;
+}
+constexpr std::string_view toString(WidgetType value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::api::ui

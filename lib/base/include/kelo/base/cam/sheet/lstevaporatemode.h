@@ -16,12 +16,18 @@ enum class LstEvaporateMode : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<LstEvaporateMode> lstEvaporateModeNames[] = {
-    {LstEvaporateMode::none, "none"},
-    {LstEvaporateMode::early, "early"},
-    {LstEvaporateMode::beforeEachPart, "beforeEachPart"},
+    { LstEvaporateMode::none, "none" },
+    { LstEvaporateMode::early, "early" },
+    { LstEvaporateMode::beforeEachPart, "beforeEachPart" },
 };
 
-constexpr std::span<const nkenum::Entry<LstEvaporateMode>> enumEntries(LstEvaporateMode) { return lstEvaporateModeNames; }
-constexpr std::string_view toString(LstEvaporateMode value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<LstEvaporateMode>> enumEntries(LstEvaporateMode)
+{
+    return lstEvaporateModeNames;
+}
+constexpr std::string_view toString(LstEvaporateMode value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::cam::sheet

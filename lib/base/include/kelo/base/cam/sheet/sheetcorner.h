@@ -17,13 +17,19 @@ enum class SheetCorner : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<SheetCorner> sheetCornerNames[] = {
-    {SheetCorner::lowerLeft, "lowerLeft"},
-    {SheetCorner::upperLeft, "upperLeft"},
-    {SheetCorner::lowerRight, "lowerRight"},
-    {SheetCorner::upperRight, "upperRight"},
+    { SheetCorner::lowerLeft, "lowerLeft" },
+    { SheetCorner::upperLeft, "upperLeft" },
+    { SheetCorner::lowerRight, "lowerRight" },
+    { SheetCorner::upperRight, "upperRight" },
 };
 
-constexpr std::span<const nkenum::Entry<SheetCorner>> enumEntries(SheetCorner) { return sheetCornerNames; }
-constexpr std::string_view toString(SheetCorner value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<SheetCorner>> enumEntries(SheetCorner)
+{
+    return sheetCornerNames;
+}
+constexpr std::string_view toString(SheetCorner value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::cam::sheet

@@ -19,15 +19,21 @@ enum class TrumpfLoadingSystem : std::int32_t {
 };
 
 inline constexpr nkenum::Entry<TrumpfLoadingSystem> trumpfLoadingSystemNames[] = {
-    {TrumpfLoadingSystem::manual, "manual"},
-    {TrumpfLoadingSystem::paletteChange, "paletteChange"},
-    {TrumpfLoadingSystem::paletteChangeLiftMaster, "paletteChangeLiftMaster"},
-    {TrumpfLoadingSystem::onePalette, "onePalette"},
-    {TrumpfLoadingSystem::paletteChangeLiftMasterSort, "paletteChangeLiftMasterSort"},
-    {TrumpfLoadingSystem::paletteChangeLiftMasterSortPullingDevice, "paletteChangeLiftMasterSortPullingDevice"},
+    { TrumpfLoadingSystem::manual, "manual" },
+    { TrumpfLoadingSystem::paletteChange, "paletteChange" },
+    { TrumpfLoadingSystem::paletteChangeLiftMaster, "paletteChangeLiftMaster" },
+    { TrumpfLoadingSystem::onePalette, "onePalette" },
+    { TrumpfLoadingSystem::paletteChangeLiftMasterSort, "paletteChangeLiftMasterSort" },
+    { TrumpfLoadingSystem::paletteChangeLiftMasterSortPullingDevice, "paletteChangeLiftMasterSortPullingDevice" },
 };
 
-constexpr std::span<const nkenum::Entry<TrumpfLoadingSystem>> enumEntries(TrumpfLoadingSystem) { return trumpfLoadingSystemNames; }
-constexpr std::string_view toString(TrumpfLoadingSystem value) { return nkenum::nameIn(enumEntries(value), value); }
+constexpr std::span<const nkenum::Entry<TrumpfLoadingSystem>> enumEntries(TrumpfLoadingSystem)
+{
+    return trumpfLoadingSystemNames;
+}
+constexpr std::string_view toString(TrumpfLoadingSystem value)
+{
+    return nkenum::nameIn(enumEntries(value), value);
+}
 
 } // namespace kelo::cam::sheet

@@ -6,10 +6,10 @@
 #include <nkcore/nkgraph/digraph.h>
 
 #include <QString>
+
 #include <optional>
 
-namespace kelo
-{
+namespace kelo {
 
 // Vertices are numbered in order of first mention, a parent before the child
 // that first names it. Never changed once built.

@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace kelo
-{
+namespace kelo {
 
 using ProcessRow = rowapi::Row<rowapi::Type::process>;
 using ProcessRows = nkstd::vector<ProcessRow>;

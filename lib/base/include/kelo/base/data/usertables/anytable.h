@@ -14,9 +14,8 @@
 #include <kelo/base/data/usertables/tabletype.h>
 #include <kelo/base/data/usertables/threadrows.h>
 #include <kelo/base/data/usertables/tuberows.h>
-
-#include <nkqtbase/varianttag.h>
 #include <nkcore/nkstd/vector.h>
+#include <nkqtbase/varianttag.h>
 
 #include <cstddef>
 #include <utility>
@@ -26,11 +25,9 @@ namespace kelo::rowapi {
 
 namespace detail {
 
-template <class Indices>
-struct AnyTableOf;
+template <class Indices> struct AnyTableOf;
 
-template <std::size_t... N>
-struct AnyTableOf<std::index_sequence<N...>> {
+template <std::size_t... N> struct AnyTableOf<std::index_sequence<N...>> {
     using type = std::variant<nkstd::vector<Row<static_cast<Type>(N)>>...>;
 };
 
@@ -46,13 +43,11 @@ using AnyTables = nkstd::vector<AnyTable>;
 inline constexpr std::size_t tableTypeCount = std::variant_size_v<AnyTable>;
 
 // The rows of a table of type N.
-template <Type N>
-using Rows = nkstd::vector<Row<N>>;
+template <Type N> using Rows = nkstd::vector<Row<N>>;
 
 } // namespace kelo::rowapi
 
 // Script values of tables: {"type": table type name, "content": [rows]}.
-template <>
-struct nkqtbase::VariantTag<kelo::rowapi::AnyTable> {
+template <> struct nkqtbase::VariantTag<kelo::rowapi::AnyTable> {
     using type = kelo::rowapi::Type;
 };

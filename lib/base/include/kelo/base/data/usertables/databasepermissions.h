@@ -34,7 +34,7 @@ public:
 private:
     static constexpr std::uint32_t mask(DatabasePermission permission) noexcept
     {
-        return std::uint32_t{1} << static_cast<std::uint32_t>(permission);
+        return std::uint32_t { 1 } << static_cast<std::uint32_t>(permission);
     }
 
     std::uint32_t m_bits = 0;

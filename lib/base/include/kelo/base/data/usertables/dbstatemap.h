@@ -33,7 +33,7 @@ public:
     };
 
     // Indexed by the table type number.
-    std::array<Entry, tableTypeCount> entries{};
+    std::array<Entry, tableTypeCount> entries {};
 
     bool operator==(const DbStateMap&) const = default;
 };

@@ -14,8 +14,7 @@
 namespace kelo::rowapi {
 
 // One node of the process tree.
-template <>
-struct Row<Type::process> {
+template <> struct Row<Type::process> {
     QString identifier;
     QString parentIdentifier;
     ProcessType type = ProcessType::undefined;
@@ -25,145 +24,105 @@ struct Row<Type::process> {
     bool childrenActive = true;
     QString description;
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t version)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t version)
     {
         detail::serializeRow(ar, *this, version);
     }
 };
 
-template <>
-struct RowLayout<Type::process> {
+template <> struct RowLayout<Type::process> {
     using R = Row<Type::process>;
-    static constexpr auto fields = std::tuple{
-        field("identifier", &R::identifier),
-        field("parentIdentifier", &R::parentIdentifier),
-        field("type", &R::type),
-        field("name", &R::name),
-        field("costCenter", &R::costCenter).from(1),
-        field("active", &R::active),
-        field("childrenActive", &R::childrenActive),
-        field("description", &R::description)
-    };
+    static constexpr auto fields = std::tuple { field("identifier", &R::identifier),
+        field("parentIdentifier", &R::parentIdentifier), field("type", &R::type), field("name", &R::name),
+        field("costCenter", &R::costCenter).from(1), field("active", &R::active),
+        field("childrenActive", &R::childrenActive), field("description", &R::description) };
 };
 
 // The hourly rate of a process.
-template <>
-struct Row<Type::processRate> {
+template <> struct Row<Type::processRate> {
     QString processId;
     double rate = 0.0; // currency per hour
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t version)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t version)
     {
         detail::serializeRow(ar, *this, version);
     }
 };
 
-template <>
-struct RowLayout<Type::processRate> {
+template <> struct RowLayout<Type::processRate> {
     using R = Row<Type::processRate>;
-    static constexpr auto fields = std::tuple{
-        field("processId", &R::processId),
-        field("rate", &R::rate)
-    };
+    static constexpr auto fields = std::tuple { field("processId", &R::processId), field("rate", &R::rate) };
 };
 
 // The setup time of a process that has no specific time calculation.
-template <>
-struct Row<Type::processSetupTimeFallback> {
+template <> struct Row<Type::processSetupTimeFallback> {
     QString processId;
     double time = 0.0; // min
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t version)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t version)
     {
         detail::serializeRow(ar, *this, version);
     }
 };
 
-template <>
-struct RowLayout<Type::processSetupTimeFallback> {
+template <> struct RowLayout<Type::processSetupTimeFallback> {
     using R = Row<Type::processSetupTimeFallback>;
-    static constexpr auto fields = std::tuple{
-        field("processId", &R::processId),
-        field("time", &R::time)
-    };
+    static constexpr auto fields = std::tuple { field("processId", &R::processId), field("time", &R::time) };
 };
 
 // The unit time of a process that has no specific time calculation.
-template <>
-struct Row<Type::processUnitTimeFallback> {
+template <> struct Row<Type::processUnitTimeFallback> {
     QString processId;
     double time = 0.0; // min
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t version)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t version)
     {
         detail::serializeRow(ar, *this, version);
     }
 };
 
-template <>
-struct RowLayout<Type::processUnitTimeFallback> {
+template <> struct RowLayout<Type::processUnitTimeFallback> {
     using R = Row<Type::processUnitTimeFallback>;
-    static constexpr auto fields = std::tuple{
-        field("processId", &R::processId),
-        field("time", &R::time)
-    };
+    static constexpr auto fields = std::tuple { field("processId", &R::processId), field("time", &R::time) };
 };
 
 // Extra handling time of a process for parts above a mass.
-template <>
-struct Row<Type::processHandlingTime> {
+template <> struct Row<Type::processHandlingTime> {
     QString processId;
     double mass = 0.0; // kg
     double setupTimeDelta = 0.0; // min
     double unitTimeDelta = 0.0; // min
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t version)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t version)
     {
         detail::serializeRow(ar, *this, version);
     }
 };
 
-template <>
-struct RowLayout<Type::processHandlingTime> {
+template <> struct RowLayout<Type::processHandlingTime> {
     using R = Row<Type::processHandlingTime>;
-    static constexpr auto fields = std::tuple{
-        field("processId", &R::processId),
-        field("mass", &R::mass),
-        field("setupTimeDelta", &R::setupTimeDelta),
-        field("unitTimeDelta", &R::unitTimeDelta)
-    };
+    static constexpr auto fields = std::tuple { field("processId", &R::processId), field("mass", &R::mass),
+        field("setupTimeDelta", &R::setupTimeDelta), field("unitTimeDelta", &R::unitTimeDelta) };
 };
 
 // The waiting time after a work step of a process.
-template <>
-struct Row<Type::processIdlePeriod> {
+template <> struct Row<Type::processIdlePeriod> {
     QString processId;
     double time = 0.0; // h
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t version)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t version)
     {
         detail::serializeRow(ar, *this, version);
     }
 };
 
-template <>
-struct RowLayout<Type::processIdlePeriod> {
+template <> struct RowLayout<Type::processIdlePeriod> {
     using R = Row<Type::processIdlePeriod>;
-    static constexpr auto fields = std::tuple{
-        field("processId", &R::processId),
-        field("time", &R::time)
-    };
+    static constexpr auto fields = std::tuple { field("processId", &R::processId), field("time", &R::time) };
 };
 
 // The smallest and largest part extents a process accepts, compared sorted, not per axis.
-template <>
-struct Row<Type::dimensionConstraints> {
+template <> struct Row<Type::dimensionConstraints> {
     QString processId;
     double minX = 0.0; // mm
     double minY = 0.0; // mm
@@ -172,25 +131,17 @@ struct Row<Type::dimensionConstraints> {
     double maxY = 0.0; // mm
     double maxZ = 0.0; // mm
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t version)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t version)
     {
         detail::serializeRow(ar, *this, version);
     }
 };
 
-template <>
-struct RowLayout<Type::dimensionConstraints> {
+template <> struct RowLayout<Type::dimensionConstraints> {
     using R = Row<Type::dimensionConstraints>;
-    static constexpr auto fields = std::tuple{
-        field("processId", &R::processId),
-        field("minX", &R::minX).from(1),
-        field("minY", &R::minY).from(1),
-        field("minZ", &R::minZ).from(1),
-        field("maxX", &R::maxX),
-        field("maxY", &R::maxY),
-        field("maxZ", &R::maxZ)
-    };
+    static constexpr auto fields = std::tuple { field("processId", &R::processId), field("minX", &R::minX).from(1),
+        field("minY", &R::minY).from(1), field("minZ", &R::minZ).from(1), field("maxX", &R::maxX),
+        field("maxY", &R::maxY), field("maxZ", &R::maxZ) };
 };
 
 } // namespace kelo::rowapi

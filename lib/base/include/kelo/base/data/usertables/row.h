@@ -4,7 +4,6 @@
 
 #include <kelo/base/data/usertables/rowlayout.h>
 #include <kelo/base/data/usertables/tabletype.h>
-
 #include <nkqtbase/writesclassversion.h>
 
 #include <cstdint>
@@ -12,15 +11,13 @@
 
 namespace kelo::rowapi {
 
-template <Type N>
-struct Row;
+template <Type N> struct Row;
 
 namespace detail {
 
 // The serialisation of every row type, driven by its RowLayout. Defined in
 // rowserialization.h, which the code that serialises rows includes.
-template <class Archive, Type N>
-void serializeRow(Archive& ar, Row<N>& row, std::uint32_t version);
+template <class Archive, Type N> void serializeRow(Archive& ar, Row<N>& row, std::uint32_t version);
 
 } // namespace detail
 
@@ -28,5 +25,5 @@ void serializeRow(Archive& ar, Row<N>& row, std::uint32_t version);
 
 // Rows carry their class version in every script value: the first row of each
 // type that an archive writes holds it as "serialization_version".
-template <kelo::rowapi::Type N>
-struct nkqtbase::WritesClassVersion<kelo::rowapi::Row<N>> : std::true_type {};
+template <kelo::rowapi::Type N> struct nkqtbase::WritesClassVersion<kelo::rowapi::Row<N>> : std::true_type {
+};

@@ -23,8 +23,7 @@
 
 namespace kelo::rowapi {
 
-template <class R, class M>
-struct Field {
+template <class R, class M> struct Field {
     using value_type = M;
 
     const char* name = nullptr;
@@ -51,19 +50,14 @@ struct Field {
         return result;
     }
 
-    constexpr const char* nameIn(std::uint32_t version) const
-    {
-        return version < renamedIn ? oldName : name;
-    }
+    constexpr const char* nameIn(std::uint32_t version) const { return version < renamedIn ? oldName : name; }
 };
 
-template <class R, class M>
-constexpr Field<R, M> field(const char* name, M R::*member)
+template <class R, class M> constexpr Field<R, M> field(const char* name, M R::*member)
 {
-    return Field<R, M>{name, member};
+    return Field<R, M> { name, member };
 }
 
-template <Type N>
-struct RowLayout;
+template <Type N> struct RowLayout;
 
 } // namespace kelo::rowapi

@@ -18,7 +18,6 @@
 #include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/base/data/usertables/tabletypelist.h>
 #include <kelo/base/documentgraph/processtype.h>
-
 #include <nkcore/nkexception.h>
 #include <nkqtbase/qvariantinputarchive_stack.h>
 #include <nkqtbase/qvariantoutputarchive_stack.h>
@@ -41,11 +40,9 @@ inline constexpr bool valueArchive = nkqtbase::ValueOutputArchive<Archive> || nk
 template <class Archive>
 inline constexpr bool binaryArchive = !valueArchive<Archive> && !cereal::traits::is_text_archive<Archive>::value;
 
-template <class Archive>
-inline constexpr bool loading = Archive::is_loading::value;
+template <class Archive> inline constexpr bool loading = Archive::is_loading::value;
 
-template <class Archive>
-void processTypeMember(Archive& ar, const char* name, ProcessType& value)
+template <class Archive> void processTypeMember(Archive& ar, const char* name, ProcessType& value)
 {
     if constexpr (valueArchive<Archive>) {
         ar(cereal::make_nvp(name, value));
@@ -62,8 +59,7 @@ void processTypeMember(Archive& ar, const char* name, ProcessType& value)
     }
 }
 
-template <class Archive>
-void booleanMember(Archive& ar, const char* name, bool& value)
+template <class Archive> void booleanMember(Archive& ar, const char* name, bool& value)
 {
     if constexpr (binaryArchive<Archive>) {
         std::uint8_t byte = value ? 1 : 0;
@@ -79,8 +75,7 @@ void booleanMember(Archive& ar, const char* name, bool& value)
 // One member under `name`. Instantiated per archive and member kind only, not
 // per row type, and kept out of line: the 57 row types share a handful of
 // these instead of each inlining its own copy of the archive's work.
-template <class Archive, class M>
-[[gnu::noinline]] void member(Archive& ar, const char* name, M& value)
+template <class Archive, class M> [[gnu::noinline]] void member(Archive& ar, const char* name, M& value)
 {
     if constexpr (std::is_same_v<M, ProcessType>) {
         processTypeMember(ar, name, value);
@@ -91,8 +86,7 @@ template <class Archive, class M>
     }
 }
 
-template <class Archive, Type N>
-void serializeRow(Archive& ar, Row<N>& row, std::uint32_t version)
+template <class Archive, Type N> void serializeRow(Archive& ar, Row<N>& row, std::uint32_t version)
 {
     using Layout = RowLayout<N>;
     std::apply(
@@ -105,8 +99,7 @@ void serializeRow(Archive& ar, Row<N>& row, std::uint32_t version)
     }
 }
 
-template <class M>
-constexpr std::size_t encodedSize()
+template <class M> constexpr std::size_t encodedSize()
 {
     if constexpr (std::is_same_v<M, bool>) {
         return 1;
@@ -120,13 +113,12 @@ constexpr std::size_t encodedSize()
 
 // The fewest bytes a row of type N takes in a binary form, in any class
 // version: the members of version 0, every text empty.
-template <Type N>
-constexpr std::size_t minimumEncodedSize()
+template <Type N> constexpr std::size_t minimumEncodedSize()
 {
     return std::apply(
         [](const auto&... fields) {
             return ((fields.since == 0 ? encodedSize<typename std::remove_cvref_t<decltype(fields)>::value_type>() : 0)
-                    + ... + 0);
+                + ... + 0);
         },
         RowLayout<N>::fields);
 }
@@ -134,7 +126,7 @@ constexpr std::size_t minimumEncodedSize()
 } // namespace kelo::rowapi::detail
 
 #define KELO_ROWAPI_REGISTER_VERSION(name)                                                                             \
-    CEREAL_CLASS_VERSION(kelo::rowapi::Row<kelo::rowapi::Type::name>,                                                 \
-                         kelo::rowapi::tableVersion(kelo::rowapi::Type::name))
+    CEREAL_CLASS_VERSION(                                                                                              \
+        kelo::rowapi::Row<kelo::rowapi::Type::name>, kelo::rowapi::tableVersion(kelo::rowapi::Type::name))
 KELO_ROWAPI_TABLE_TYPES(KELO_ROWAPI_REGISTER_VERSION)
 #undef KELO_ROWAPI_REGISTER_VERSION

@@ -13,19 +13,16 @@
 namespace kelo {
 
 // Always little-endian with the current class version of the row record.
-template <rowapi::Type T>
-QByteArray tableToBlob(const nkstd::vector<rowapi::Row<T>>& rows);
+template <rowapi::Type T> QByteArray tableToBlob(const nkstd::vector<rowapi::Row<T>>& rows);
 
 // The rows, or nothing when the bytes are no table of the type. Rows of an
 // older class version are read in that version's layout. Never throws, never
 // logs; bytes after the last row are ignored.
-template <rowapi::Type T>
-std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBlob(const QByteArray& blob) noexcept;
+template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBlob(const QByteArray& blob) noexcept;
 
 // The blob given as standard base64 text; characters outside the alphabet are
 // skipped. Never throws, never logs.
-template <rowapi::Type T>
-std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBase64(const QString& text) noexcept;
+template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBase64(const QString& text) noexcept;
 
 // tableToBlob of the rows the table holds.
 QByteArray anyTableToBlob(const rowapi::AnyTable& table);

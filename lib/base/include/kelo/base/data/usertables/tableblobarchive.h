@@ -41,8 +41,7 @@ public:
         m_out.append(static_cast<const char*>(data), static_cast<int>(size));
     }
 
-    template <class T>
-    void writeNumber(T value)
+    template <class T> void writeNumber(T value)
     {
         char bytes[sizeof(T)];
         std::memcpy(bytes, &value, sizeof(T));
@@ -78,8 +77,8 @@ public:
         const std::size_t available = std::min(size, remaining());
         if (available < size) {
             m_pos = m_end;
-            throw cereal::Exception("Failed to read " + std::to_string(size) + " bytes from input stream! Read " +
-                                    std::to_string(available));
+            throw cereal::Exception("Failed to read " + std::to_string(size) + " bytes from input stream! Read "
+                + std::to_string(available));
         }
         std::memcpy(out, m_pos, size);
         m_pos += size;
@@ -92,15 +91,14 @@ public:
         if (size > remaining()) {
             const std::size_t available = remaining();
             m_pos = m_end;
-            throw cereal::Exception("Failed to read " + std::to_string(size) + " bytes from input stream! Read " +
-                                    std::to_string(available));
+            throw cereal::Exception("Failed to read " + std::to_string(size) + " bytes from input stream! Read "
+                + std::to_string(available));
         }
         m_pos += size;
         return start;
     }
 
-    template <class T>
-    T readNumber()
+    template <class T> T readNumber()
     {
         char bytes[sizeof(T)];
         readBytes(bytes, sizeof(T));
@@ -120,7 +118,7 @@ private:
 
 // Numbers. A boolean is one byte; any byte other than 0 reads as true.
 template <class T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 void CEREAL_SAVE_FUNCTION_NAME(TableBlobOutputArchive& ar, const T& value)
 {
     if constexpr (std::is_same_v<T, bool>) {
@@ -131,7 +129,7 @@ void CEREAL_SAVE_FUNCTION_NAME(TableBlobOutputArchive& ar, const T& value)
 }
 
 template <class T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 void CEREAL_LOAD_FUNCTION_NAME(TableBlobInputArchive& ar, T& value)
 {
     if constexpr (std::is_same_v<T, bool>) {
@@ -194,8 +192,7 @@ inline void CEREAL_LOAD_FUNCTION_NAME(TableBlobInputArchive& ar, QString& text)
 // can fill; data that really hold the count still get one allocation.
 inline constexpr std::size_t minimumElementBytes = 8;
 
-template <class T, class A>
-void CEREAL_SAVE_FUNCTION_NAME(TableBlobOutputArchive& ar, const std::vector<T, A>& values)
+template <class T, class A> void CEREAL_SAVE_FUNCTION_NAME(TableBlobOutputArchive& ar, const std::vector<T, A>& values)
 {
     ar(cereal::make_size_tag(static_cast<cereal::size_type>(values.size())));
     for (const T& value : values) {
@@ -203,14 +200,13 @@ void CEREAL_SAVE_FUNCTION_NAME(TableBlobOutputArchive& ar, const std::vector<T, 
     }
 }
 
-template <class T, class A>
-void CEREAL_LOAD_FUNCTION_NAME(TableBlobInputArchive& ar, std::vector<T, A>& values)
+template <class T, class A> void CEREAL_LOAD_FUNCTION_NAME(TableBlobInputArchive& ar, std::vector<T, A>& values)
 {
     cereal::size_type size = 0;
     ar(cereal::make_size_tag(size));
     if (size > ar.remaining()) {
-        throw cereal::Exception("Element count " + std::to_string(size) + " exceeds the " +
-                                std::to_string(ar.remaining()) + " bytes left");
+        throw cereal::Exception(
+            "Element count " + std::to_string(size) + " exceeds the " + std::to_string(ar.remaining()) + " bytes left");
     }
     values.clear();
     values.reserve(std::min(static_cast<std::size_t>(size), ar.remaining() / minimumElementBytes));

@@ -16,7 +16,6 @@ TableErrors findErrors(const rowapi::AnyTables& tables);
 // out of range gives nothing and logs nothing.
 TableErrors findErrors(rowapi::Type type, const rowapi::AnyTables& tables);
 
-template <rowapi::Type T>
-TableErrors findErrors(const rowapi::AnyTables& tables);
+template <rowapi::Type T> TableErrors findErrors(const rowapi::AnyTables& tables);
 
 } // namespace kelo

@@ -56,10 +56,8 @@ struct UniqueMemberCollisionTableError {
     bool operator==(const UniqueMemberCollisionTableError&) const = default;
 };
 
-using TableError = std::variant<ReferringEntryMissingTableError,
-                                ReferredEntryMissingTableError,
-                                InvalidValueTableError,
-                                UniqueMemberCollisionTableError>;
+using TableError = std::variant<ReferringEntryMissingTableError, ReferredEntryMissingTableError, InvalidValueTableError,
+    UniqueMemberCollisionTableError>;
 
 using TableErrors = std::vector<TableError>;
 
@@ -70,8 +68,8 @@ inline void appendTableError(TableErrors& errors, TableError&& error)
 
 // Builds the error in its place in the list, without a TableError temporary.
 template <class Kind>
-    requires(!std::is_same_v<std::remove_cvref_t<Kind>, TableError>)
-void appendTableError(TableErrors& errors, Kind&& error)
+requires(!std::is_same_v<std::remove_cvref_t<Kind>, TableError>) void appendTableError(
+    TableErrors& errors, Kind&& error)
 {
     errors.emplace_back(std::in_place_type<std::remove_cvref_t<Kind>>, std::forward<Kind>(error));
 }

@@ -12,8 +12,7 @@
 
 namespace kelo {
 
-template <rowapi::Type T>
-QString tableToJson(const rowapi::Rows<T>& rows);
+template <rowapi::Type T> QString tableToJson(const rowapi::Rows<T>& rows);
 
 QString tableToJson(const rowapi::AnyTable& table);
 
@@ -21,8 +20,7 @@ QString tableToJson(const rowapi::AnyTable& table);
 // the current one). Text that is no JSON array reads as a table without rows;
 // any row that cannot be read (not an object, a member missing or of the wrong
 // kind, an unknown process type name) gives no value. Nothing is logged.
-template <rowapi::Type T>
-std::optional<rowapi::Rows<T>> tableFromJson(const QString& text);
+template <rowapi::Type T> std::optional<rowapi::Rows<T>> tableFromJson(const QString& text);
 
 // The reader of `type` alone; no value for a number outside the 57 types.
 std::optional<rowapi::AnyTable> tableFromJson(rowapi::Type type, const QString& text);

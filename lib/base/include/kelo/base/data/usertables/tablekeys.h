@@ -26,8 +26,7 @@ std::optional<Type> typeFromName(std::string_view name) noexcept;
 // current version. Empty for a value outside the 57 types.
 QString tableKey(Type type);
 
-template <Type T>
-QString tableKey()
+template <Type T> QString tableKey()
 {
     return tableKey(T);
 }

@@ -13,7 +13,6 @@
 
 #include <kelo/base/data/usertables/anytable.h>
 #include <kelo/base/data/usertables/rowserialization.h>
-
 #include <nkcore/nkexception.h>
 
 #include <cereal/cereal.hpp>
@@ -28,8 +27,7 @@ namespace kelo {
 
 namespace detail {
 
-template <std::size_t N, class Archive>
-void loadTableContent(Archive& ar, rowapi::AnyTable& table)
+template <std::size_t N, class Archive> void loadTableContent(Archive& ar, rowapi::AnyTable& table)
 {
     rowapi::Rows<static_cast<rowapi::Type>(N)> rows;
     ar(cereal::make_nvp("content", rows));
@@ -40,23 +38,23 @@ void loadTableContent(Archive& ar, rowapi::AnyTable& table)
 
 // Reads the entry "content" of the map on top as the rows of `type`, and puts
 // them into `table` as its alternative of that type.
-template <class Archive>
-void tableContentFromScriptValue(Archive& ar, rowapi::AnyTable& table, rowapi::Type type)
+template <class Archive> void tableContentFromScriptValue(Archive& ar, rowapi::AnyTable& table, rowapi::Type type)
 {
     const auto index = static_cast<std::size_t>(static_cast<std::int32_t>(type));
-    const bool read = [&]<std::size_t... N>(std::index_sequence<N...>) {
+    const bool read = [&]<std::size_t... N>(std::index_sequence<N...>)
+    {
         return ((index == N ? (detail::loadTableContent<N>(ar, table), true) : false) || ...);
-    }(std::make_index_sequence<std::variant_size_v<rowapi::AnyTable>>());
+    }
+    (std::make_index_sequence<std::variant_size_v<rowapi::AnyTable>>());
     if (!read) {
         throw NKCerealException("Error loading NKenum: bad string");
     }
 }
 
 // Reads the table map on top: "type" first, then "content" as rows of it.
-template <class Archive>
-rowapi::AnyTable tableFromScriptValue(Archive& ar)
+template <class Archive> rowapi::AnyTable tableFromScriptValue(Archive& ar)
 {
-    rowapi::Type type{};
+    rowapi::Type type {};
     ar(cereal::make_nvp("type", type));
     rowapi::AnyTable table;
     tableContentFromScriptValue(ar, table, type);

@@ -16,8 +16,7 @@ namespace kelo::rowapi {
 // Empty for `setting` and for a type out of range.
 QString tableDisplayName(Type type);
 
-template <Type N>
-QString tableDisplayName()
+template <Type N> QString tableDisplayName()
 {
     return tableDisplayName(N);
 }
@@ -25,8 +24,7 @@ QString tableDisplayName()
 // One header per member, in column order; empty for a type out of range.
 std::vector<QString> columnHeaders(Type type);
 
-template <Type N>
-std::array<QString, memberCount<N>> columnHeaders()
+template <Type N> std::array<QString, memberCount<N>> columnHeaders()
 {
     const std::vector<QString> headers = columnHeaders(N);
     std::array<QString, memberCount<N>> result;

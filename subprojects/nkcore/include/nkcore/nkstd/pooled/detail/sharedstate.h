@@ -11,8 +11,7 @@
 
 namespace nkstd::pooled::detail {
 
-template <class In, class Out>
-struct SharedState {
+template <class In, class Out> struct SharedState {
     // The work mutex guards the start of a batch and the stop, the done mutex
     // its end. No thread ever holds both.
     std::mutex workMutex;

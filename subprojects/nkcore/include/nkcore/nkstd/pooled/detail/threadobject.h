@@ -11,8 +11,7 @@
 
 namespace nkstd::pooled::detail {
 
-template <class In, class Out, class F>
-class ThreadObject {
+template <class In, class Out, class F> class ThreadObject {
 public:
     ThreadObject(std::shared_ptr<SharedState<In, Out>> state, F callable)
         : m_state(std::move(state))

@@ -5,17 +5,16 @@
 #include <kelo/base/data/usertables/anytable.h>
 
 #include <QByteArray>
+
 #include <optional>
 
-namespace kelo
-{
+namespace kelo {
 
 // The resource is parsed once per process and each call gets its own copy. An
 // unreadable or malformed resource gives an empty table of type bendDeduction.
 rowapi::AnyTable defaultBendDeductionTable();
 
-namespace detail
-{
+namespace detail {
 
 // The rows of a JSON array of row objects under their current member names;
 // nothing when the text is no such array.

@@ -4,8 +4,7 @@
 
 #include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 // A new table of the given type on every call; nothing is cached.
 rowapi::AnyTable defaultTable(rowapi::Type type);
