@@ -1,17 +1,19 @@
-# kelo_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZED])
+# kelo_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZED] [TSAN])
 # Builds one GoogleTest executable and registers its tests with CTest. SANITIZED
-# tests also run in the AddressSanitizer/UBSan build of CI.
+# tests also run in the AddressSanitizer/UBSan build of CI, TSAN tests in its
+# ThreadSanitizer build.
 if(KELO_BUILD_TESTS)
   enable_testing()
   include(GoogleTest)
   add_custom_target(sanitized_tests)
+  add_custom_target(tsan_tests)
 endif()
 
 function(kelo_add_test name)
   if(NOT KELO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SANITIZED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZED;TSAN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   set(label unit)
@@ -19,9 +21,13 @@ function(kelo_add_test name)
     set(label sanitized)
     add_dependencies(sanitized_tests ${name})
   endif()
+  if(ARG_TSAN)
+    list(APPEND label tsan)
+    add_dependencies(tsan_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES LABELS "${label}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # kelo_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
