@@ -21,13 +21,19 @@ function(kelo_add_test name)
     set(label sanitized)
     add_dependencies(sanitized_tests ${name})
   endif()
+  # One label only (a list would break the discovered tests' property pairs);
+  # ctest -L matches by regular expression, so "sanitized-tsan" answers both.
   if(ARG_TSAN)
-    list(APPEND label tsan)
+    if(ARG_SANITIZED)
+      set(label sanitized-tsan)
+    else()
+      set(label tsan)
+    endif()
     add_dependencies(tsan_tests ${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${label}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # kelo_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
