@@ -97,6 +97,9 @@ public:
     // pair and kept, so the reference stays valid until assignFutures or destruction.
     const Path& subPath(d1::IntervalIndex from, d1::IntervalIndex to) const;
 
+    // A point inside the polygon, away from its boundary (see interiorPoint in polygonpredicates.h).
+    Point2d interiorPoint() const;
+
     // The boundary sample nearest to p (the first of equals); 0 without samples.
     d1::IntervalIndex closestPointIndex(const Point2d& p) const;
     // Sample steps between i and j in the shorter direction.
