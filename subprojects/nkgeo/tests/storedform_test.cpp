@@ -1,8 +1,9 @@
+#include "nkexception.h"
+
 #include <cereal/archives/portable_binary.hpp>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <nkexception.h>
 #include <nkgeo/d2/scene.h>
 #include <nkgeo/d2/stored/polygon.h>
 #include <numbers>

@@ -1,7 +1,8 @@
+#include "nkexception.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 #include <gtest/gtest.h>
-#include <nkexception.h>
 #include <nkserialization/d2/segment.h>
 #include <numbers>
 

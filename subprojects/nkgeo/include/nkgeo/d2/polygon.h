@@ -6,11 +6,11 @@
 
 #include "nkgeo/d1/interval.h"
 #include "nkgeo/d2/path.h"
+#include "nkstd/vector.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <nkstd/vector.h>
 #include <unordered_map>
 
 namespace nkgeo::d2 {

@@ -1,11 +1,11 @@
 #pragma once
 // The records of a scene: header, style, manufacturing data, texts and groups.
 
+#include "nkenum/nkenum.h"
 #include "nkgeo/d2/innerouterpolygon.h"
 #include "nkgeo/d2/path.h"
 
 #include <cstdint>
-#include <nkenum/nkenum.h>
 #include <span>
 #include <string>
 #include <string_view>
