@@ -3,7 +3,12 @@
 #include "shellcompletion.h"
 #include "shellwords.h"
 
+#include <fcntl.h>
 #include <histedit.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -12,12 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-
-#include <fcntl.h>
-#include <langinfo.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace kelo::cli {
 
@@ -96,7 +95,7 @@ void ensureUtf8CharacterType()
 ShellLineEditor::SignalKeys terminalSignalKeys()
 {
     ShellLineEditor::SignalKeys keys;
-    termios modes { };
+    termios modes {};
     if (::tcgetattr(STDIN_FILENO, &modes) != 0) {
         return keys;
     }

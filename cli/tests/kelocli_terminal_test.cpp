@@ -8,6 +8,10 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -15,11 +19,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kelo::cli {
 namespace {
@@ -160,7 +159,7 @@ public:
         sigset_t blocked;
         sigemptyset(&blocked);
         sigaddset(&blocked, SIGINT);
-        winsize size { };
+        winsize size {};
         size.ws_row = 40;
         size.ws_col = 120;
         m_pid = ::forkpty(&m_master, nullptr, nullptr, &size);
@@ -198,8 +197,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (m_output.find(part, from) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 return false;
             }
@@ -247,7 +246,8 @@ TEST(KelocliTerminal, KeysTypedRightAfterCtrlCGoToTheNewLine)
     // write, as a fast typist's keys do.
     terminal.type("'dropped' + ");
     ASSERT_TRUE(terminal.waitForOutput("'dropped' + ")) << terminal.output();
-    terminal.type("\x03" "6 * 7\r");
+    terminal.type("\x03"
+                  "6 * 7\r");
     ASSERT_TRUE(terminal.waitForOutput(R"("runId":"1")")) << terminal.output();
     EXPECT_NE(terminal.output().find(R"({"error":"","return":42,"runId":"1","type":"Success"})"), std::string::npos)
         << terminal.output();

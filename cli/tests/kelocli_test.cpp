@@ -253,7 +253,8 @@ TEST_F(KelocliTest, APipedLineWithANulByteEndsAtItsOwnLineFeed)
     const RunResult result = run({ QStringLiteral("-c") }, input);
     const QList<QByteArray> lines = result.out.split('\n');
     ASSERT_EQ(lines.size(), 4) << result.out.toStdString();
-    EXPECT_EQ(lines[0], R"({"error":"SyntaxError: Script incomplete at a NUL byte","return":null,"runId":"1","type":"Error"})");
+    EXPECT_EQ(lines[0],
+        R"({"error":"SyntaxError: Script incomplete at a NUL byte","return":null,"runId":"1","type":"Error"})");
     EXPECT_EQ(lines[1], R"({"error":"","return":7,"runId":"2","type":"Success"})");
     EXPECT_EQ(lines[2], R"({"error":"","return":5,"runId":"3","type":"Success"})");
     EXPECT_EQ(result.exitCode, 4);

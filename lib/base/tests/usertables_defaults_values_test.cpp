@@ -8,14 +8,14 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <gtest/gtest.h>
 #include <set>
 
-namespace
-{
+namespace {
 
 using kelo::rowapi::Type;
 using kelo::test::defaultRows;
@@ -355,8 +355,7 @@ TEST(DefaultTables, TubePricesAreRoundedToHalves)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 TEST(DefaultTables, SmallTablesAtTheirEdges)
 {
