@@ -2,22 +2,32 @@
 
 #include "backendhandler.h"
 #include "clioptions.h"
+#include "ctrlcwatch.h"
 #include "fileserving.h"
 #include "inputlinehandler.h"
 #include "nkqtbase/objectthread.h"
+#include "processmemory.h"
 #include "programversiontext.h"
+#include "requestorigin.h"
+#include "runtimelimits.h"
+#include "scriptengine.h"
+#include "scripting/scriptvaluelimits.h"
 #include "scriptresultjson.h"
 #include "serverconnection.h"
 #include "serverrequest.h"
+#include "servicemodules.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QStringList>
+#include <QTimer>
 #include <QWaitCondition>
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -40,7 +50,8 @@ ServerScriptRequest passThroughRequest(const ServerRequest& request)
         spdlog::error("processServerRequest(): Pass-through requests are accepted from the loopback address only");
         return {};
     }
-    return ServerScriptRequest::fromScript(request.body);
+    return ServerScriptRequest::fromScript(
+        QString::fromUtf8(request.body.data(), static_cast<int>(std::min<std::size_t>(request.body.size(), INT_MAX))));
 }
 
 void writeToStdout(const QByteArray& bytes)
@@ -84,6 +95,11 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
         m_multiThreaded, this, m_multiThreaded, profile, profileFunctions, m_applicationName, m_programVersion);
     m_lineHandler = new InputLineHandler(this);
     m_server = std::make_unique<ServerConnection>();
+    m_runTimer = new QTimer(this);
+    m_runTimer->setSingleShot(true);
+    m_ctrlC = new CtrlCWatch(this);
+    m_memoryWatch = new QTimer(this);
+    m_memoryWatch->setInterval(20);
     m_fsm = std::make_unique<CliFsmImplT>(static_cast<CliFsmActions&>(*this));
     // The start actions already emit: every connection exists before.
     connectSignals();
@@ -143,6 +159,45 @@ void CliFsmOwner::connectSignals()
     connect(m_lineHandler, &InputLineHandler::inputLine, this, &CliFsmOwner::onInputLine);
     connect(m_lineHandler, &InputLineHandler::inputInterrupted, this, &CliFsmOwner::onInputInterrupted);
     connect(this, &CliFsmOwner::getServerInput, this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection);
+    connect(m_runTimer, &QTimer::timeout, this, [this] {
+        interruptRun(QStringLiteral("Error: Interrupted: time limit of %1 s exceeded")
+                         .arg(m_runTimer->interval() / 1000.0));
+    });
+    connect(m_ctrlC, &CtrlCWatch::pressed, this, [this] { interruptRun(QStringLiteral("Error: Interrupted by Ctrl+C")); });
+    connect(m_memoryWatch, &QTimer::timeout, this, [this] {
+        if (residentBytes() - m_memoryAtRunStart > m_memoryLimit) {
+            m_memoryWatch->stop();
+            interruptRun(QStringLiteral("RangeError: The run used more than %1 bytes of memory (program setting %2)")
+                             .arg(m_memoryLimit)
+                             .arg(QLatin1String(kelo::backend::maxValueBytesSettingKey)));
+        }
+    });
+}
+
+void CliFsmOwner::watchRun(const char* timeLimitKey, int defaultSeconds)
+{
+    if (timeLimitKey != nullptr) {
+        if (const auto limit = configuredTimeLimit(timeLimitKey, defaultSeconds)) {
+            m_runTimer->start(static_cast<int>(std::min<std::int64_t>(limit->count(), INT_MAX)));
+        }
+    }
+    // A string that doubles step by step reaches any size within a second;
+    // the engine cannot refuse the allocation, so the run is stopped before.
+    m_memoryLimit = kelo::backend::configuredScriptValueLimits().maxValueBytes;
+    m_memoryAtRunStart = residentBytes();
+    m_memoryWatch->start();
+}
+
+void CliFsmOwner::endRunWatch()
+{
+    m_runTimer->stop();
+    m_memoryWatch->stop();
+    m_ctrlC->disarm();
+}
+
+void CliFsmOwner::interruptRun(const QString& reason)
+{
+    m_backendThread->object()->scriptEngine()->interruptRun(reason);
 }
 
 // Slots: one event each.
@@ -154,6 +209,7 @@ void CliFsmOwner::onInputLine(const std::string& line)
 
 void CliFsmOwner::onScriptResult(const kelo::ScriptResult& result)
 {
+    endRunWatch();
     m_fsm->process(event::ScriptFinished { result });
 }
 
@@ -204,7 +260,19 @@ void CliFsmOwner::onInputInterrupted()
 
 void CliFsmOwner::onGetServerInput()
 {
-    const ServerRequest request = m_server->readRequest();
+    // Each ready request asks once; the machine takes one when it waits for one.
+    if (!m_awaitingServerInput) {
+        return;
+    }
+    ServerRequest request;
+    if (m_server->ioStream()) {
+        request = m_server->readRequest();
+    } else if (std::optional<ServerRequest> ready = m_server->takeRequest()) {
+        request = std::move(*ready);
+    } else {
+        return;
+    }
+    m_awaitingServerInput = false;
     switch (request.kind) {
     case ServerRequestKind::get:
         m_fsm->process(event::ServerGetRequest { request.path });
@@ -213,7 +281,9 @@ void CliFsmOwner::onGetServerInput()
         if (m_parser->isSet(passThroughOption())) {
             m_fsm->process(event::ServerScriptRequest { passThroughRequest(request) });
         } else {
-            m_fsm->process(event::ServerScriptRequest { processServerRequest(request.body, m_scriptLocations) });
+            m_fsm->process(event::ServerScriptRequest { processServerRequest(
+                QByteArray::fromRawData(request.body.data(), static_cast<int>(std::min<std::size_t>(request.body.size(), INT_MAX))),
+                m_scriptLocations, configuredServiceModules()) });
         }
         return;
     case ServerRequestKind::none:
@@ -311,6 +381,8 @@ void CliFsmOwner::setPrompt(const QString& prompt)
 
 void CliFsmOwner::runShellScript(const QString& script)
 {
+    m_ctrlC->arm();
+    watchRun(nullptr, 0);
     emit runScript(nextRunId(), script, QVariantList());
 }
 
@@ -328,6 +400,7 @@ void CliFsmOwner::runModule()
     } else {
         spdlog::info("Using default function name \"{}\"", functionName.toStdString());
     }
+    watchRun(moduleTimeLimitSettingKey, defaultModuleTimeLimitSeconds);
     emit runScriptModule(QString(), *selectedModulePath(), functionName, QVariantList());
 }
 
@@ -359,11 +432,15 @@ void CliFsmOwner::startServer()
         spdlog::info("Server started.  Listening to std::cin");
         return;
     }
+    m_server->setAllowedOrigins(configuredAllowedOrigins());
+    m_server->setRequestReadyCallback(
+        [this] { QMetaObject::invokeMethod(this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection); });
     m_server->listen(getClOptionValue<QString>(listenAddressOption()).value_or(defaultListenAddress), port);
 }
 
 void CliFsmOwner::requestServerInput()
 {
+    m_awaitingServerInput = true;
     emit getServerInput();
 }
 
@@ -390,6 +467,7 @@ void CliFsmOwner::answerServerError(int status)
 
 void CliFsmOwner::startServerScript(const ServerScriptRequest& request)
 {
+    watchRun(serverTimeLimitSettingKey, defaultServerTimeLimitSeconds);
     if (request.kind == ServerScriptRequest::Kind::script) {
         emit runScript(serverRunId, request.script, QVariantList());
         return;

@@ -28,6 +28,7 @@
 #include <string>
 
 class QMutex;
+class QTimer;
 class QWaitCondition;
 
 namespace nkqtbase {
@@ -40,6 +41,7 @@ class BackendHandler;
 
 namespace kelo::cli {
 
+class CtrlCWatch;
 class InputLineHandler;
 class ServerConnection;
 
@@ -123,6 +125,12 @@ private:
     std::optional<QString> selectedModulePath() const;
     void handOverCommandLineArguments();
     QByteArray toJson(const kelo::ScriptResult& result) const;
+    // Watches the run that starts now: interrupted when it outlasts the time
+    // limit under `timeLimitKey` (none for nullptr) or its memory grows above
+    // the value limit.
+    void watchRun(const char* timeLimitKey, int defaultSeconds);
+    void endRunWatch();
+    void interruptRun(const QString& error);
 
     std::unique_ptr<CliFsmImplT> m_fsm;
     bool m_multiThreaded;
@@ -133,6 +141,13 @@ private:
     InputLineHandler* m_lineHandler = nullptr;
     std::int32_t m_runIdCounter = 0;
     std::unique_ptr<ServerConnection> m_server;
+    // The machine waits for the next server request.
+    bool m_awaitingServerInput = false;
+    QTimer* m_runTimer = nullptr;
+    CtrlCWatch* m_ctrlC = nullptr;
+    QTimer* m_memoryWatch = nullptr;
+    std::int64_t m_memoryAtRunStart = 0;
+    std::int64_t m_memoryLimit = 0;
     kelo::ScriptLocations m_scriptLocations;
 };
 

@@ -1,5 +1,7 @@
 #include "serverscriptrequest.h"
 
+#include "servicemodules.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +10,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -48,11 +51,16 @@ bool hasParentSegment(const QString& path)
 
 std::string logExcerpt(const QString& text)
 {
-    std::string bytes = text.toStdString();
+    return logExcerpt(text.toUtf8());
+}
+
+std::string logExcerpt(const QByteArray& text)
+{
+    std::string bytes(text.constData(), static_cast<std::size_t>(std::min<qsizetype>(text.size(), maxLoggedBytes + 1)));
     if (bytes.size() <= maxLoggedBytes) {
         return bytes;
     }
-    const std::size_t total = bytes.size();
+    const auto total = static_cast<std::size_t>(text.size());
     std::size_t cut = maxLoggedBytes;
     // Never cut inside a UTF-8 sequence.
     while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0U) == 0x80U) {
@@ -63,10 +71,11 @@ std::string logExcerpt(const QString& text)
     return bytes;
 }
 
-ServerScriptRequest processServerRequest(const QString& body, const kelo::ScriptLocations& locations)
+ServerScriptRequest processServerRequest(
+    const QByteArray& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules)
 {
     QJsonParseError parseError {};
-    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         spdlog::error("processServerRequest(): Body invalid; expecting JSON object;  body: {}", logExcerpt(body));
         return {};
@@ -82,6 +91,12 @@ ServerScriptRequest processServerRequest(const QString& body, const kelo::Script
         = hasParentSegment(*modulePath) ? std::nullopt : kelo::findScriptModule(*modulePath, locations);
     if (!resolved) {
         spdlog::error("processServerRequest(): No script found for modulePath {}", logExcerpt(*modulePath));
+        return {};
+    }
+    if (!isServiceModule(*modulePath, *resolved, locations, serviceModules)) {
+        spdlog::error("processServerRequest(): No script found for modulePath {}: not a service module (program "
+                      "setting {} lists further ones)",
+            logExcerpt(*modulePath), serviceModulesSettingKey);
         return {};
     }
 

@@ -4,7 +4,9 @@
 
 #include "scriptenginelocations.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <optional>
@@ -41,14 +43,18 @@ struct ServerScriptRequest {
     }
 };
 
-// Parses and checks a body {"modulePath", "functionName", "args"}. Every
-// failure is logged and gives the empty request; never throws.
-ServerScriptRequest processServerRequest(const QString& body, const kelo::ScriptLocations& locations);
+// Parses and checks a body {"modulePath", "functionName", "args"} (UTF-8).
+// Only service modules (servicemodules.h; `serviceModules` lists the further
+// ones) are found. Every failure is logged and gives the empty request; never
+// throws.
+ServerScriptRequest processServerRequest(
+    const QByteArray& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules = {});
 
 // True when a segment of the path ('/' separated) is "..".
 bool hasParentSegment(const QString& path);
 
 // At most the first kilobyte of a text that goes into a log line, marked when cut.
 std::string logExcerpt(const QString& text);
+std::string logExcerpt(const QByteArray& text);
 
 } // namespace kelo::cli

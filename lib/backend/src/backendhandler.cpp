@@ -11,11 +11,21 @@
 
 namespace kelo::backend {
 
+namespace {
+
+// Deeply nested values are walked recursively by the script engine itself
+// (JSON, conversions to native values): the script thread gets room for
+// tens of thousands of levels rather than the usual 8 MiB. Untouched pages
+// cost no memory.
+constexpr nkqtbase::ThreadStackSize scriptThreadStack { 512U << 20U };
+
+} // namespace
+
 BackendHandler::BackendHandler(bool threaded, bool profile, QStringList profileFunctions, QString applicationName,
                                kelo::ProgramVersion programVersion, QObject* parent)
     : QObject(parent)
     , m_database(new Database(threaded, applicationName, programVersion, this))
-    , m_scriptEngineThread(new nkqtbase::ObjectThread<MainScriptEngine>(
+    , m_scriptEngineThread(new nkqtbase::ObjectThread<MainScriptEngine>(scriptThreadStack,
           threaded, this, threaded, profile, std::move(profileFunctions),
           std::optional<kelo::ProgramVersion>(programVersion), nullptr))
     , m_tables(m_scriptEngineThread->object()->findChild<JsTables*>(QString(), Qt::FindDirectChildrenOnly))

@@ -2,16 +2,20 @@
 
 #include "resourcetrees.h"
 #include "scriptengineconversion.h"
+#include "scripting/scriptvaluelimits.h"
 #include "scriptenginegraphidentity.h"
 #include "scripting/jskeloenvironment.h"
 
 #include <QJSEngine>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 #include <QUrl>
 
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <new>
 #include <iostream>
 
 namespace kelo::backend {
@@ -44,6 +48,40 @@ const QString applyInvokerSource = QStringLiteral(
 // value is told from one whose value it is.
 const QString completedFlag = QStringLiteral("__keloScriptCompleted__");
 
+// The functions that make one long string in a single step would ask for
+// more memory than the engine can have and end the program (the engine does
+// not survive a failed allocation): they refuse a result above the value
+// limit first. Strings that grow step by step are watched by the caller
+// (ScriptEngineBase::interruptRun).
+const QString valueLimitGuardSource = QStringLiteral(R"js((function (limitBytes) {
+    function refuse(name, length) {
+        throw new RangeError(name + ": a result of " + length + " characters is above the limit of "
+            + limitBytes + " bytes (program setting script/max_value_bytes)");
+    }
+    function guard(ownerName, owner, name, resultLength) {
+        var original = owner[name];
+        Object.defineProperty(owner, name, { configurable: true, writable: true, enumerable: false,
+            value: function () {
+                var length = resultLength.apply(this, arguments);
+                if (length * 2 > limitBytes) {
+                    refuse(ownerName + "." + name, length);
+                }
+                return original.apply(this, arguments);
+            } });
+    }
+    guard("String.prototype", String.prototype, "repeat", function (count) {
+        var n = Math.floor(Number(count));
+        return isFinite(n) && n > 0 ? String(this).length * n : 0;
+    });
+    guard("String.prototype", String.prototype, "padStart", function (maxLength) { return Number(maxLength) || 0; });
+    guard("String.prototype", String.prototype, "padEnd", function (maxLength) { return Number(maxLength) || 0; });
+    guard("Array.prototype", Array.prototype, "join", function (separator) {
+        var n = Number(this.length) || 0;
+        var s = separator === undefined ? 1 : String(separator).length;
+        return n > 1 ? (n - 1) * s : 0;
+    });
+}))js");
+
 // The JavaScript engine opens the embedded tree only through ":/…" paths.
 QString importPath(const QString& modulePath)
 {
@@ -64,6 +102,7 @@ ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList pr
     , m_profileFunctions(std::move(profileFunctions))
     , m_version(version)
     , m_currentDocumentGraphId(documentGraphIdentity(nullptr))
+    , m_interruptMutex(new QMutex)
 {
     // The trees register themselves before main; naming them here keeps the
     // linker from dropping them.
@@ -78,12 +117,63 @@ ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList pr
     m_thrown = m_jsEngine->newObject();
 }
 
-ScriptEngineBase::~ScriptEngineBase() = default;
+ScriptEngineBase::~ScriptEngineBase()
+{
+    delete m_interruptMutex;
+}
+
+void ScriptEngineBase::interruptRun(const QString& error)
+{
+    const QMutexLocker lock(m_interruptMutex);
+    if (m_runDepth == 0 || !m_interruptError.isEmpty()) {
+        return;
+    }
+    m_interruptError = error;
+    m_jsEngine->setInterrupted(true);
+}
+
+template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QString& runId, Run run)
+{
+    {
+        const QMutexLocker lock(m_interruptMutex);
+        ++m_runDepth;
+    }
+    kelo::ScriptResult result;
+    if (m_outOfMemory) {
+        result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
+            QStringLiteral("RangeError: The script engine ran out of memory in an earlier run and runs no more "
+                           "scripts; restart the program"),
+            QVariant(), m_currentDocumentGraphId };
+    } else {
+        try {
+            result = run();
+        } catch (const std::bad_alloc&) {
+            // The JavaScript engine's own state is not unwound by the
+            // exception: running it again could crash or compute nonsense.
+            m_outOfMemory = true;
+            result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
+                QStringLiteral("RangeError: Out of memory"), QVariant(), m_currentDocumentGraphId };
+            SPDLOG_CRITICAL("[js]: Out of memory in run {}; the script engine runs no more scripts",
+                runId.toStdString());
+        }
+    }
+    const QMutexLocker lock(m_interruptMutex);
+    if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
+        SPDLOG_ERROR("[js]: Run {} interrupted: {}", runId.toStdString(), m_interruptError.toStdString());
+        result = kelo::ScriptResult {
+            kelo::ScriptResult::Type::Error, runId, m_interruptError, QVariant(), m_currentDocumentGraphId
+        };
+        m_interruptError.clear();
+        m_jsEngine->setInterrupted(false);
+    }
+    return result;
+}
 
 void ScriptEngineBase::finishConstruction()
 {
     // The console object only: no translation or garbage collection functions.
     m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
+    m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(configuredScriptValueLimits().maxValueBytes) });
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
     connect(this, &ScriptEngineBase::documentGraphChanged, this, &ScriptEngineBase::setCurrentDocumentGraph);
 }
@@ -146,6 +236,12 @@ QJSValue ScriptEngineBase::importModule(const QString& modulePath)
 
 void ScriptEngineBase::onRunScript(const QString& runId, const QString& script, const QVariantList& arguments)
 {
+    emit scriptResult(guardedRun(runId, [&] { return runScriptText(runId, script, arguments); }));
+}
+
+kelo::ScriptResult ScriptEngineBase::runScriptText(
+    const QString& runId, const QString& script, const QVariantList& arguments)
+{
     m_currentReferencer = &m_textReferencer;
 
     kelo::ScriptResult result;
@@ -176,16 +272,34 @@ void ScriptEngineBase::onRunScript(const QString& runId, const QString& script, 
                 QStringLiteral("Arguments provided but script is not callable"), QVariant(), m_currentDocumentGraphId };
         }
     }
-    emit scriptResult(result);
+    return result;
 }
 
 kelo::ScriptResult ScriptEngineBase::runScriptModule(
+    const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
+{
+    return guardedRun(runId, [&] { return runModuleFunction(runId, modulePath, functionName, arguments); });
+}
+
+kelo::ScriptResult ScriptEngineBase::runModuleFunction(
     const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
 {
     m_moduleReferencer.clear();
     m_currentReferencer = &m_moduleReferencer;
 
     const QJSValue module = importModule(modulePath);
+    if (module.isError()) {
+        // A module that does not load (a syntax error, a failed import) says
+        // why, rather than that the function is missing.
+        QString error = QStringLiteral("In script \"") + modulePath + QStringLiteral("\" at line ")
+            + QString::number(module.property(QStringLiteral("lineNumber")).toInt()) + QLatin1Char(':')
+            + QString::number(module.property(QStringLiteral("columnNumber")).toInt()) + QStringLiteral(": ")
+            + module.toString();
+        SPDLOG_ERROR("ScriptEngine: Cannot load module \"{}\": {}", modulePath.toStdString(), error.toStdString());
+        return kelo::ScriptResult {
+            kelo::ScriptResult::Type::ModuleInvalid, runId, std::move(error), QVariant(), m_currentDocumentGraphId
+        };
+    }
     const QJSValue function = module.property(functionName);
     if (!function.isCallable()) {
         SPDLOG_ERROR("ScriptEngine: Cannot call function \"{}\" in module \"{}\": {}", functionName.toStdString(),
