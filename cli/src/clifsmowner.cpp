@@ -11,7 +11,6 @@
 #include "requestorigin.h"
 #include "runtimelimits.h"
 #include "scriptengine.h"
-#include "scripting/scriptvaluelimits.h"
 #include "scriptresultjson.h"
 #include "serverconnection.h"
 #include "serverrequest.h"
@@ -41,18 +40,6 @@ const QString serverRunId = QStringLiteral("serverRequest");
 const QString defaultFunctionName = QStringLiteral("run");
 // Anything else is an explicit choice of the user (option listen-address).
 const QString defaultListenAddress = QStringLiteral("127.0.0.1");
-
-// Script text runs with every right of the program: only a client on this
-// machine may send it.
-ServerScriptRequest passThroughRequest(const ServerRequest& request)
-{
-    if (!request.fromLoopback) {
-        spdlog::error("processServerRequest(): Pass-through requests are accepted from the loopback address only");
-        return {};
-    }
-    return ServerScriptRequest::fromScript(
-        QString::fromUtf8(request.body.data(), static_cast<int>(std::min<std::size_t>(request.body.size(), INT_MAX))));
-}
 
 void writeToStdout(const QByteArray& bytes)
 {
@@ -169,7 +156,7 @@ void CliFsmOwner::connectSignals()
             m_memoryWatch->stop();
             interruptRun(QStringLiteral("RangeError: The run used more than %1 bytes of memory (program setting %2)")
                              .arg(m_memoryLimit)
-                             .arg(QLatin1String(kelo::backend::maxValueBytesSettingKey)));
+                             .arg(QLatin1String(runMemorySettingKey)));
         }
     });
 }
@@ -181,9 +168,7 @@ void CliFsmOwner::watchRun(const char* timeLimitKey, int defaultSeconds)
             m_runTimer->start(static_cast<int>(std::min<std::int64_t>(limit->count(), INT_MAX)));
         }
     }
-    // A string that doubles step by step reaches any size within a second;
-    // the engine cannot refuse the allocation, so the run is stopped before.
-    m_memoryLimit = kelo::backend::configuredScriptValueLimits().maxValueBytes;
+    m_memoryLimit = configuredRunMemoryLimit();
     m_memoryAtRunStart = residentBytes();
     m_memoryWatch->start();
 }

@@ -2,9 +2,15 @@
 
 #include <QSettings>
 
-#include <cstdint>
 
 namespace kelo::cli {
+
+std::int64_t configuredRunMemoryLimit()
+{
+    bool ok = false;
+    const qint64 value = QSettings().value(QLatin1String(runMemorySettingKey)).toLongLong(&ok);
+    return ok && value > 0 ? value : defaultRunMemoryBytes;
+}
 
 std::optional<std::chrono::milliseconds> configuredTimeLimit(const char* key, int defaultSeconds)
 {

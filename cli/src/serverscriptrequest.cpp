@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <string>
 
@@ -42,6 +43,16 @@ std::optional<QString> mandatoryString(const QJsonObject& object, const QString&
 }
 
 } // namespace
+
+ServerScriptRequest passThroughRequest(const ServerRequest& request)
+{
+    if (!request.fromLoopback) {
+        spdlog::error("processServerRequest(): Pass-through requests are accepted from the loopback address only");
+        return {};
+    }
+    return ServerScriptRequest::fromScript(
+        QString::fromUtf8(request.body.data(), static_cast<int>(std::min<std::size_t>(request.body.size(), INT_MAX))));
+}
 
 bool hasParentSegment(const QString& path)
 {

@@ -3,6 +3,7 @@
 // engine to run, and how a default-mode body becomes one.
 
 #include "scriptenginelocations.h"
+#include "serverrequest.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,6 +50,11 @@ struct ServerScriptRequest {
 // throws.
 ServerScriptRequest processServerRequest(
     const QByteArray& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules = {});
+
+// Pass-through mode: the body as script text. Script text runs with every
+// right of the program, so only a client on this machine may send it; from
+// elsewhere the request is logged and empty.
+ServerScriptRequest passThroughRequest(const ServerRequest& request);
 
 // True when a segment of the path ('/' separated) is "..".
 bool hasParentSegment(const QString& path);
