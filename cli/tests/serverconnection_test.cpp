@@ -175,11 +175,17 @@ TEST_F(ServerConnectionTest, OnlyTheFirstOfPipelinedRequestsIsAnswered)
     EXPECT_FALSE(result.reset);
 }
 
-TEST_F(ServerConnectionTest, ABodyOfExactlyTheLimitIsRead)
+TEST(ServerConnectionLimits, ABodyOfExactlyTheLimitIsRead)
 {
+    // A deadline that any machine meets for 256 MiB over loopback.
+    std::istringstream in;
+    std::ostringstream out;
+    ServerConnection server(ServerTimeouts { 60000ms, 60000ms }, in, out);
+    ASSERT_TRUE(server.listen(QStringLiteral("127.0.0.1"), 0));
+    const std::uint16_t port = server.localPort();
     constexpr std::uint64_t limit = 268435456;
     auto answer = std::async(std::launch::async,
-        [this] { return testing::exchangeLarge(port, "GET /x HTTP/1.1\r\nContent-Length: 268435456\r\n\r\n", limit); });
+        [port] { return testing::exchangeLarge(port, "GET /x HTTP/1.1\r\nContent-Length: 268435456\r\n\r\n", limit); });
     const ServerRequest request = server.readRequest();
     EXPECT_EQ(request.kind, ServerRequestKind::get);
     server.writeServerErrorResponse(404);

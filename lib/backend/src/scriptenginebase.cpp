@@ -291,10 +291,13 @@ kelo::ScriptResult ScriptEngineBase::runModuleFunction(
     if (module.isError()) {
         // A module that does not load (a syntax error, a failed import) says
         // why, rather than that the function is missing.
-        QString error = QStringLiteral("In script \"") + modulePath + QStringLiteral("\" at line ")
-            + QString::number(module.property(QStringLiteral("lineNumber")).toInt()) + QLatin1Char(':')
-            + QString::number(module.property(QStringLiteral("columnNumber")).toInt()) + QStringLiteral(": ")
-            + module.toString();
+        const int line = module.property(QStringLiteral("lineNumber")).toInt();
+        QString error = QStringLiteral("In script \"") + modulePath + QLatin1Char('"');
+        if (line > 0) {
+            error += QStringLiteral(" at line ") + QString::number(line) + QLatin1Char(':')
+                + QString::number(module.property(QStringLiteral("columnNumber")).toInt());
+        }
+        error += QStringLiteral(": ") + module.toString();
         SPDLOG_ERROR("ScriptEngine: Cannot load module \"{}\": {}", modulePath.toStdString(), error.toStdString());
         return kelo::ScriptResult {
             kelo::ScriptResult::Type::ModuleInvalid, runId, std::move(error), QVariant(), m_currentDocumentGraphId
