@@ -264,11 +264,12 @@ void CliFsmOwner::onGetServerInput()
         return;
     case ServerRequestKind::post:
         if (m_parser->isSet(passThroughOption())) {
-            m_fsm->process(event::ServerScriptRequest { passThroughRequest(request) });
+            ServerScriptRequest script = passThroughRequest(request);
+            std::string().swap(request.body);
+            m_fsm->process(event::ServerScriptRequest { std::move(script) });
         } else {
-            m_fsm->process(event::ServerScriptRequest { processServerRequest(
-                QByteArray::fromRawData(request.body.data(), static_cast<int>(std::min<std::size_t>(request.body.size(), INT_MAX))),
-                m_scriptLocations, configuredServiceModules()) });
+            m_fsm->process(event::ServerScriptRequest {
+                processServerRequest(std::move(request.body), m_scriptLocations, configuredServiceModules()) });
         }
         return;
     case ServerRequestKind::none:

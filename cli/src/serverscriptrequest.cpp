@@ -44,6 +44,12 @@ std::optional<QString> mandatoryString(const QJsonObject& object, const QString&
 
 } // namespace
 
+ServerScriptRequest processServerRequest(
+    const QByteArray& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules)
+{
+    return processServerRequest(body.toStdString(), locations, serviceModules);
+}
+
 ServerScriptRequest passThroughRequest(const ServerRequest& request)
 {
     if (!request.fromLoopback) {
@@ -83,14 +89,19 @@ std::string logExcerpt(const QByteArray& text)
 }
 
 ServerScriptRequest processServerRequest(
-    const QByteArray& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules)
+    std::string&& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules)
 {
     QJsonParseError parseError {};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    const QByteArray bytes
+        = QByteArray::fromRawData(body.data(), static_cast<int>(std::min<std::size_t>(body.size(), INT_MAX)));
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        spdlog::error("processServerRequest(): Body invalid; expecting JSON object;  body: {}", logExcerpt(body));
+        spdlog::error("processServerRequest(): Body invalid; expecting JSON object;  body: {}", logExcerpt(bytes));
         return {};
     }
+    // The document holds everything now: a body of hundreds of megabytes is
+    // not kept beside it and the arguments made from it.
+    std::string().swap(body);
     const QJsonObject object = document.object();
 
     const std::optional<QString> modulePath = mandatoryString(object, modulePathKey);

@@ -50,6 +50,9 @@ struct ServerScriptRequest {
 // throws.
 ServerScriptRequest processServerRequest(
     const QByteArray& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules = {});
+// The same; the body is released as soon as it is parsed.
+ServerScriptRequest processServerRequest(
+    std::string&& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules);
 
 // Pass-through mode: the body as script text. Script text runs with every
 // right of the program, so only a client on this machine may send it; from

@@ -82,6 +82,45 @@ const QString valueLimitGuardSource = QStringLiteral(R"js((function (limitBytes)
     });
 }))js");
 
+constexpr qint64 largeInputBytes = qint64(64) << 20;
+
+// Strings count two bytes a character; everything else a little.
+qint64 approximateBytes(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return 2 * static_cast<qint64>(value.toString().size());
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    case QMetaType::QVariantList: {
+        qint64 bytes = 16;
+        for (const QVariant& element : value.toList()) {
+            bytes += approximateBytes(element);
+        }
+        return bytes;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        qint64 bytes = 16;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            bytes += 2 * static_cast<qint64>(it.key().size()) + approximateBytes(it.value());
+        }
+        return bytes;
+    }
+    default:
+        return 16;
+    }
+}
+
+qint64 approximateBytes(const QVariantList& values)
+{
+    qint64 bytes = 0;
+    for (const QVariant& value : values) {
+        bytes += approximateBytes(value);
+    }
+    return bytes;
+}
+
 // The JavaScript engine opens the embedded tree only through ":/…" paths.
 QString importPath(const QString& modulePath)
 {
@@ -200,6 +239,11 @@ QJSValue& ScriptEngineBase::invoker(int arity)
 
 QJSValue ScriptEngineBase::call(const QJSValue& function, const QVariantList& arguments, bool& threw)
 {
+    if (nestedTooDeep(arguments)) {
+        threw = true;
+        return m_jsEngine->newErrorObject(QJSValue::RangeError,
+            QStringLiteral("An argument is nested deeper than %1 levels").arg(maxConversionDepth));
+    }
     QJSValueList values = processArgumentList(*m_jsEngine, arguments);
     QJSValueList callArguments { function };
     if (values.size() > maxInvokerArity) {
@@ -237,6 +281,16 @@ QJSValue ScriptEngineBase::importModule(const QString& modulePath)
 void ScriptEngineBase::onRunScript(const QString& runId, const QString& script, const QVariantList& arguments)
 {
     emit scriptResult(guardedRun(runId, [&] { return runScriptText(runId, script, arguments); }));
+    releaseLargeInput(2 * static_cast<qint64>(script.size()) + approximateBytes(arguments));
+}
+
+void ScriptEngineBase::releaseLargeInput(qint64 inputBytes)
+{
+    // The engine would keep the copies of a large input until its next
+    // collection, which may be many runs away.
+    if (inputBytes > largeInputBytes) {
+        m_jsEngine->collectGarbage();
+    }
 }
 
 kelo::ScriptResult ScriptEngineBase::runScriptText(
@@ -322,6 +376,7 @@ void ScriptEngineBase::onRunScriptModule(
     const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
 {
     emit scriptResult(runScriptModule(runId, modulePath, functionName, arguments));
+    releaseLargeInput(approximateBytes(arguments));
 }
 
 void ScriptEngineBase::onDatabaseTablesChanged(

@@ -106,6 +106,7 @@ private:
     // Every run goes through here: it can be interrupted, and running out of
     // memory ends it as an Error rather than the program.
     template <class Run> kelo::ScriptResult guardedRun(const QString& runId, Run run);
+    void releaseLargeInput(qint64 inputBytes);
 
     // Calls the function with the arguments and no this; `threw` tells
     // whether the value was thrown rather than returned.

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <utility>
 #include <vector>
 
 namespace kelo::backend {
@@ -28,9 +29,7 @@ ScriptResult errorResult(const QString& runId, QString error, const QString& doc
     return ScriptResult { ScriptResult::Type::Error, runId, std::move(error), QVariant(), documentGraphId };
 }
 
-// Returned values deeper than this are refused rather than walked: the walk
-// (and the engine's own conversion to QVariant) recurses once per level.
-constexpr int maxResultDepth = 1000;
+constexpr int maxResultDepth = maxConversionDepth;
 
 struct ResultTooDeep { };
 
@@ -215,6 +214,36 @@ private:
 };
 
 } // namespace
+
+bool nestedTooDeep(const QVariantList& arguments)
+{
+    // Walked without recursion: the check must not need the stack it protects.
+    std::vector<std::pair<QVariant, int>> pending;
+    for (const QVariant& argument : arguments) {
+        pending.emplace_back(argument, 1);
+    }
+    while (!pending.empty()) {
+        auto [value, depth] = std::move(pending.back());
+        pending.pop_back();
+        if (value.userType() == QMetaType::QVariantList) {
+            if (depth > maxConversionDepth) {
+                return true;
+            }
+            for (const QVariant& element : value.toList()) {
+                pending.emplace_back(element, depth + 1);
+            }
+        } else if (value.userType() == QMetaType::QVariantMap) {
+            if (depth > maxConversionDepth) {
+                return true;
+            }
+            const QVariantMap map = value.toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                pending.emplace_back(it.value(), depth + 1);
+            }
+        }
+    }
+    return false;
+}
 
 QJSValueList processArgumentList(QJSEngine& engine, const QVariantList& arguments)
 {

@@ -14,6 +14,13 @@ class QJSEngine;
 namespace kelo::backend {
 
 
+// Values nested deeper than this are refused rather than converted: every
+// conversion (ours and the engine's) recurses once per level.
+inline constexpr int maxConversionDepth = 1000;
+
+// True when an argument nests lists and maps deeper than maxConversionDepth.
+bool nestedTooDeep(const QVariantList& arguments);
+
 // One script value per argument, in order. An argument of a type that has no
 // script form is logged and becomes undefined; the run goes on.
 QJSValueList processArgumentList(QJSEngine& engine, const QVariantList& arguments);
