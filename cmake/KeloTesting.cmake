@@ -1,6 +1,7 @@
-# kelo_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZED])
+# kelo_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZED] [TSAN])
 # Builds one GoogleTest executable and registers its tests with CTest. SANITIZED
-# tests also run in the AddressSanitizer/UBSan build of CI.
+# tests also run in the AddressSanitizer/UBSan build of CI; TSAN (concurrency)
+# tests are sanitized and also labelled for a ThreadSanitizer run.
 if(KELO_BUILD_TESTS)
   enable_testing()
   include(GoogleTest)
@@ -11,13 +12,17 @@ function(kelo_add_test name)
   if(NOT KELO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SANITIZED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZED;TSAN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   set(label unit)
-  if(ARG_SANITIZED)
+  if(ARG_SANITIZED OR ARG_TSAN)
     set(label sanitized)
     add_dependencies(sanitized_tests ${name})
+  endif()
+  if(ARG_TSAN)
+    # One label that both `ctest -L sanitized` and `ctest -L tsan` select.
+    set(label sanitized-tsan)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

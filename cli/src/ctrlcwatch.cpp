@@ -1,7 +1,6 @@
 #include "ctrlcwatch.h"
 
 #include <QSocketNotifier>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,7 +46,7 @@ void CtrlCWatch::arm()
     if (m_armed || m_notifier == nullptr) {
         return;
     }
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

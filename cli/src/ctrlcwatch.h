@@ -5,7 +5,6 @@
 // meaning (the line editor catches it while a line is edited).
 
 #include <QObject>
-
 #include <csignal>
 
 class QSocketNotifier;
@@ -28,7 +27,7 @@ signals:
 private:
     QSocketNotifier* m_notifier = nullptr;
     bool m_armed = false;
-    struct sigaction m_previous {};
+    struct sigaction m_previous { };
 };
 
 } // namespace kelo::cli

@@ -1,7 +1,6 @@
 #include "processmemory.h"
 
 #include <cstdio>
-
 #include <unistd.h>
 
 namespace kelo::cli {

@@ -2,7 +2,6 @@
 
 #include <QSettings>
 #include <QString>
-
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -41,7 +40,7 @@ bool hostAllowed(std::string_view host, std::string_view localAddress, std::uint
         portText = name.substr(colon);
         name = name.substr(0, colon);
     }
-    if (!portText.empty() && portText != ":" + std::to_string(port)) {
+    if (!portText.empty() && (portText.substr(1) != std::to_string(port))) {
         return false;
     }
     return equalsIgnoringCase(name, "localhost") || equalsIgnoringCase(name, localAddress);

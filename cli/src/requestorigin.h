@@ -5,7 +5,6 @@
 // program settings allow.
 
 #include <QStringList>
-
 #include <cstdint>
 #include <string_view>
 

@@ -2,7 +2,6 @@
 
 #include <QSettings>
 
-
 namespace kelo::cli {
 
 std::int64_t configuredRunMemoryLimit()

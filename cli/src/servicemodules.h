@@ -17,8 +17,8 @@ inline constexpr const char* serviceModulesSettingKey = "server/service_modules"
 // True for a module of the custom script directory, the embedded
 // "src/external_api_shop.js" and "opt/http_service/…", and the module paths
 // listed in `extra`. `resolved` is what findScriptModule made of `modulePath`.
-bool isServiceModule(
-    const QString& modulePath, const QString& resolved, const kelo::ScriptLocations& locations, const QStringList& extra);
+bool isServiceModule(const QString& modulePath, const QString& resolved, const kelo::ScriptLocations& locations,
+    const QStringList& extra);
 
 // The further service modules from the program settings.
 QStringList configuredServiceModules();

@@ -9,12 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <gtest/gtest.h>
 
 namespace kelo::cli {
 namespace {
@@ -151,7 +149,8 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
         SCOPED_TRACE(c.body);
         const QJsonObject answer = result(rawExchange(port, post(c.body)));
         EXPECT_EQ(answer.value("type").toString(), c.type);
-        EXPECT_TRUE(answer.value("error").toString().contains(c.error)) << answer.value("error").toString().toStdString();
+        EXPECT_TRUE(answer.value("error").toString().contains(c.error))
+            << answer.value("error").toString().toStdString();
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
     }
 }
@@ -196,8 +195,8 @@ TEST_F(KelocliHostileTest, OnlyServiceModulesAreCallable)
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
     server->terminate();
     server->waitForFinished(10000);
-    EXPECT_NE(server->readAllStandardError().indexOf(
-                  "No script found for modulePath lib/utils.js: not a service module"),
+    EXPECT_NE(
+        server->readAllStandardError().indexOf("No script found for modulePath lib/utils.js: not a service module"),
         -1);
 }
 
@@ -205,9 +204,8 @@ TEST_F(KelocliHostileTest, SlowClientsHoldUpNobody)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
     // One body byte every 200 ms: the request takes 20 s to arrive.
-    auto slow = std::async(std::launch::async, [this] {
-        return testing::trickleExchange(port, post(call("add", "[1,1]") + std::string(100 - 2, ' ')), 200);
-    });
+    auto slow = std::async(std::launch::async,
+        [this] { return testing::trickleExchange(port, post(call("add", "[1,1]") + std::string(100 - 2, ' ')), 200); });
     auto idle = std::async(std::launch::async, [this] { return rawExchange(port, "", 0); });
     std::this_thread::sleep_for(300ms);
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
