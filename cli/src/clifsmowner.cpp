@@ -109,9 +109,22 @@ void CliFsmOwner::connectSignals()
         &kelo::backend::BackendHandler::onEstablishServerConnections, Qt::QueuedConnection);
     connect(
         this, &CliFsmOwner::loginChanged, backend, &kelo::backend::BackendHandler::loginChanged, Qt::QueuedConnection);
-    connect(this, &CliFsmOwner::runScript, backend, &kelo::backend::BackendHandler::onRunScript, Qt::QueuedConnection);
-    connect(this, &CliFsmOwner::runScriptModule, backend, &kelo::backend::BackendHandler::onRunScriptModule,
-        Qt::QueuedConnection);
+    if (m_multiThreaded) {
+        // Straight on to the script engine's queue: a request does not wait
+        // for the backend's thread as well.
+        kelo::backend::ScriptEngineBase* engine = backend->scriptEngine();
+        connect(this, &CliFsmOwner::runScript, engine, &kelo::backend::ScriptEngineBase::onRunScript,
+            Qt::QueuedConnection);
+        connect(this, &CliFsmOwner::runScriptModule, engine, &kelo::backend::ScriptEngineBase::onRunScriptModule,
+            Qt::QueuedConnection);
+    } else {
+        // One thread: the run must start from the event loop, not inside the
+        // state machine's action.
+        connect(
+            this, &CliFsmOwner::runScript, backend, &kelo::backend::BackendHandler::onRunScript, Qt::QueuedConnection);
+        connect(this, &CliFsmOwner::runScriptModule, backend, &kelo::backend::BackendHandler::onRunScriptModule,
+            Qt::QueuedConnection);
+    }
     connect(
         this, &CliFsmOwner::scriptLocationsChanged, backend, &kelo::backend::BackendHandler::scriptLocationsChanged);
     connect(this, &CliFsmOwner::printFunctionCallProfile, backend,
@@ -161,14 +174,12 @@ void CliFsmOwner::connectSignals()
     });
 }
 
-void CliFsmOwner::watchRun(const char* timeLimitKey, int defaultSeconds)
+void CliFsmOwner::watchRun(std::optional<std::chrono::milliseconds> timeLimit, std::int64_t memoryLimit)
 {
-    if (timeLimitKey != nullptr) {
-        if (const auto limit = configuredTimeLimit(timeLimitKey, defaultSeconds)) {
-            m_runTimer->start(static_cast<int>(std::min<std::int64_t>(limit->count(), INT_MAX)));
-        }
+    if (timeLimit) {
+        m_runTimer->start(static_cast<int>(std::min<std::int64_t>(timeLimit->count(), INT_MAX)));
     }
-    m_memoryLimit = configuredRunMemoryLimit();
+    m_memoryLimit = memoryLimit;
     m_memoryAtRunStart = residentBytes();
     m_memoryWatch->start();
 }
@@ -269,7 +280,7 @@ void CliFsmOwner::onGetServerInput()
             m_fsm->process(event::ServerScriptRequest { std::move(script) });
         } else {
             m_fsm->process(event::ServerScriptRequest {
-                processServerRequest(std::move(request.body), m_scriptLocations, configuredServiceModules()) });
+                processServerRequest(std::move(request.body), m_scriptLocations, m_serviceModules) });
         }
         return;
     case ServerRequestKind::none:
@@ -368,7 +379,7 @@ void CliFsmOwner::setPrompt(const QString& prompt)
 void CliFsmOwner::runShellScript(const QString& script)
 {
     m_ctrlC->arm();
-    watchRun(nullptr, 0);
+    watchRun(std::nullopt, configuredRunMemoryLimit());
     emit runScript(nextRunId(), script, QVariantList());
 }
 
@@ -386,7 +397,7 @@ void CliFsmOwner::runModule()
     } else {
         spdlog::info("Using default function name \"{}\"", functionName.toStdString());
     }
-    watchRun(moduleTimeLimitSettingKey, defaultModuleTimeLimitSeconds);
+    watchRun(configuredTimeLimit(moduleTimeLimitSettingKey, defaultModuleTimeLimitSeconds), configuredRunMemoryLimit());
     emit runScriptModule(QString(), *selectedModulePath(), functionName, QVariantList());
 }
 
@@ -418,6 +429,10 @@ void CliFsmOwner::startServer()
         spdlog::info("Server started.  Listening to std::cin");
         return;
     }
+    // Read once: a request must not cost a look into the settings.
+    m_serviceModules = configuredServiceModules();
+    m_serverTimeLimit = configuredTimeLimit(serverTimeLimitSettingKey, defaultServerTimeLimitSeconds);
+    m_runMemoryLimit = configuredRunMemoryLimit();
     m_server->setAllowedOrigins(configuredAllowedOrigins());
     m_server->setRequestReadyCallback(
         [this] { QMetaObject::invokeMethod(this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection); });
@@ -453,7 +468,7 @@ void CliFsmOwner::answerServerError(int status)
 
 void CliFsmOwner::startServerScript(const ServerScriptRequest& request)
 {
-    watchRun(serverTimeLimitSettingKey, defaultServerTimeLimitSeconds);
+    watchRun(m_serverTimeLimit, m_runMemoryLimit);
     if (request.kind == ServerScriptRequest::Kind::script) {
         emit runScript(serverRunId, request.script, QVariantList());
         return;

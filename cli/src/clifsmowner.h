@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -126,9 +127,8 @@ private:
     void handOverCommandLineArguments();
     QByteArray toJson(const kelo::ScriptResult& result) const;
     // Watches the run that starts now: interrupted when it outlasts the time
-    // limit under `timeLimitKey` (none for nullptr) or its memory grows above
-    // the value limit.
-    void watchRun(const char* timeLimitKey, int defaultSeconds);
+    // limit or adds more than `memoryLimit` bytes to the program.
+    void watchRun(std::optional<std::chrono::milliseconds> timeLimit, std::int64_t memoryLimit);
     void endRunWatch();
     void interruptRun(const QString& error);
 
@@ -148,6 +148,10 @@ private:
     QTimer* m_memoryWatch = nullptr;
     std::int64_t m_memoryAtRunStart = 0;
     std::int64_t m_memoryLimit = 0;
+    // The server's settings, read when it starts.
+    QStringList m_serviceModules;
+    std::optional<std::chrono::milliseconds> m_serverTimeLimit;
+    std::int64_t m_runMemoryLimit = 0;
     kelo::ScriptLocations m_scriptLocations;
 };
 

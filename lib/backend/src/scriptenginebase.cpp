@@ -212,7 +212,9 @@ void ScriptEngineBase::finishConstruction()
 {
     // The console object only: no translation or garbage collection functions.
     m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
-    m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(configuredScriptValueLimits().maxValueBytes) });
+    const ScriptValueLimits limits = configuredScriptValueLimits();
+    fixValueLimits(*m_jsEngine, limits);
+    m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
     connect(this, &ScriptEngineBase::documentGraphChanged, this, &ScriptEngineBase::setCurrentDocumentGraph);
 }

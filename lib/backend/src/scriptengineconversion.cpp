@@ -33,6 +33,9 @@ constexpr int maxResultDepth = maxConversionDepth;
 
 struct ResultTooDeep { };
 
+const char* valueLimitsProperty = "keloMaxValueBytes";
+const char* arrayLimitProperty = "keloMaxArrayElements";
+
 // A result that cannot become one: the text is the run's error.
 struct ResultRefused {
     QString error;
@@ -51,6 +54,18 @@ const QString readerSource = QStringLiteral(
 
 const char* readerProperty = "keloResultReader";
 
+// The limits the engine was made with (read once: a result must not cost a
+// look into the settings), else those of the settings now.
+ScriptValueLimits engineValueLimits(const QJSEngine& engine)
+{
+    const QVariant bytes = engine.property(valueLimitsProperty);
+    const QVariant elements = engine.property(arrayLimitProperty);
+    if (bytes.isValid() && elements.isValid()) {
+        return ScriptValueLimits { bytes.toLongLong(), elements.toLongLong() };
+    }
+    return configuredScriptValueLimits();
+}
+
 QJSValue resultReader(QJSEngine& engine)
 {
     const QVariant stored = engine.property(readerProperty);
@@ -67,7 +82,7 @@ class ResultCleaner {
 public:
     explicit ResultCleaner(QJSEngine& engine)
         : m_engine(engine)
-        , m_limits(configuredScriptValueLimits())
+        , m_limits(engineValueLimits(engine))
     {
     }
 
@@ -214,6 +229,12 @@ private:
 };
 
 } // namespace
+
+void fixValueLimits(QJSEngine& engine, const ScriptValueLimits& limits)
+{
+    engine.setProperty(valueLimitsProperty, limits.maxValueBytes);
+    engine.setProperty(arrayLimitProperty, limits.maxArrayElements);
+}
 
 bool nestedTooDeep(const QVariantList& arguments)
 {

@@ -18,6 +18,9 @@ namespace kelo::backend {
 // conversion (ours and the engine's) recurses once per level.
 inline constexpr int maxConversionDepth = 1000;
 
+// The limits that results of the engine's runs are held to from now on.
+void fixValueLimits(QJSEngine& engine, const ScriptValueLimits& limits);
+
 // True when an argument nests lists and maps deeper than maxConversionDepth.
 bool nestedTooDeep(const QVariantList& arguments);
 
