@@ -139,8 +139,6 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
         { call("pending"), "Error", "Error: Asynchronous results are not supported" },
         { call("getter"), "Error", "Reading the result failed: Error: getter" },
         { call("nested", "[1001]"), "Error", "Return value nested deeper than 1000 levels" },
-        { call("deepNative", "[100000]"), "Error", "Error converting script argument" },
-        { call("deepJson", "[20000]"), "Success", "" },
         { call("read", "[\"" + largeFile.toStdString() + "\"]"), "Error",
             "has 2147483648 bytes, more than the limit of 67108864 bytes (program setting script/max_value_bytes)" },
         { call("f", "[]", "broken.js"), "ModuleInvalid", "SyntaxError: Expected token" },
@@ -148,7 +146,36 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         const QJsonObject answer = result(rawExchange(port, post(c.body)));
-        EXPECT_EQ(answer.value("type").toString(), c.type);
+        EXPECT_EQ(answer.value("type").toString(), c.type) << answer.value("error").toString().toStdString();
+        EXPECT_TRUE(answer.value("error").toString().contains(c.error))
+            << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+}
+
+TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
+{
+    // Deep recursion touches much stack and takes long, both several times
+    // more under the sanitizers: the run limits are out of the way here.
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("script/max_run_memory_bytes", "8589934592");
+    settings.setValue("script/server_time_limit_seconds", 120);
+    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    struct Case {
+        std::string body;
+        QString type;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        // The native call refuses the value, after converting it.
+        { call("deepNative", "[100000]"), "Error", "Error converting script argument" },
+        { call("deepJson", "[20000]"), "Success", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const QJsonObject answer = result(rawExchange(port, post(c.body)));
+        EXPECT_EQ(answer.value("type").toString(), c.type) << answer.value("error").toString().toStdString();
         EXPECT_TRUE(answer.value("error").toString().contains(c.error))
             << answer.value("error").toString().toStdString();
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
