@@ -423,16 +423,17 @@ void CliFsmOwner::printModuleResult(const kelo::ScriptResult& result)
 
 void CliFsmOwner::startServer()
 {
+    // Read once, for both transports: a request must not cost a look into
+    // the settings.
+    m_serviceModules = configuredServiceModules();
+    m_serverTimeLimit = configuredTimeLimit(serverTimeLimitSettingKey, defaultServerTimeLimitSeconds);
+    m_runMemoryLimit = configuredRunMemoryLimit();
     const std::uint16_t port = serverPort(getClOptionValue<std::int32_t>(portOption()));
     m_server->setIoStream(m_parser->isSet(ioStreamOption()));
     if (m_server->ioStream()) {
         spdlog::info("Server started.  Listening to std::cin");
         return;
     }
-    // Read once: a request must not cost a look into the settings.
-    m_serviceModules = configuredServiceModules();
-    m_serverTimeLimit = configuredTimeLimit(serverTimeLimitSettingKey, defaultServerTimeLimitSeconds);
-    m_runMemoryLimit = configuredRunMemoryLimit();
     m_server->setAllowedOrigins(configuredAllowedOrigins());
     m_server->setRequestReadyCallback(
         [this] { QMetaObject::invokeMethod(this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection); });

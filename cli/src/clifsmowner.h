@@ -13,6 +13,7 @@
 #include "logindatarequest.h"
 #include "programversion.h"
 #include "returncode.h"
+#include "runtimelimits.h"
 #include "scriptenginelocations.h"
 #include "scriptengineresult.h"
 #include "scriptenginesignaltypes.h"
@@ -151,7 +152,7 @@ private:
     // The server's settings, read when it starts.
     QStringList m_serviceModules;
     std::optional<std::chrono::milliseconds> m_serverTimeLimit;
-    std::int64_t m_runMemoryLimit = 0;
+    std::int64_t m_runMemoryLimit = defaultRunMemoryBytes;
     kelo::ScriptLocations m_scriptLocations;
 };
 

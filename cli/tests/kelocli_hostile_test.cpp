@@ -240,6 +240,22 @@ TEST_F(KelocliHostileTest, SlowClientsHoldUpNobody)
     server->kill();
 }
 
+TEST_F(KelocliHostileTest, IoStreamRequestsHaveTheServerLimits)
+{
+    const RunResult result = kelocli.run(
+        { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"), QStringLiteral("--pass-through") },
+        "new Array(1000000).fill(0).length\nfor (;;) {}\nvar s = 'x'; for (;;) { s += s; }\n1 + 1\n");
+    EXPECT_EQ(result.out,
+        R"({"error":"","return":1000000,"runId":"serverRequest","type":"Success"})"
+        "\n"
+        R"({"error":"Error: Interrupted: time limit of 2 s exceeded","return":null,"runId":"serverRequest","type":"Error"})"
+        "\n"
+        R"x({"error":"RangeError: The run used more than 268435456 bytes of memory (program setting script/max_run_memory_bytes)","return":null,"runId":"serverRequest","type":"Error"})x"
+        "\n"
+        R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})"
+        "\n");
+}
+
 TEST_F(KelocliHostileTest, ModuleRunsHaveATimeLimitWhenOneIsSet)
 {
     QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/module_time_limit_seconds", 1);
