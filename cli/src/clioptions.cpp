@@ -158,7 +158,7 @@ QString applicationDescription()
         { "script/max_run_memory_bytes",
             "Memory one script run may add to the program before it is stopped (default 1073741824)" },
         { "server/allowed_origins",
-            "Origins (\"http://host:port\", comma-separated) whose web pages may send requests (default: none)" },
+            "Origins (\"http://host:port\", comma-separated) whose web pages may send requests besides the server's own (default: none)" },
         { "server/service_modules",
             "Further module paths clients may call, comma-separated (always: modules of --script-dir, "
             "src/external_api_shop.js, opt/http_service/*)" },

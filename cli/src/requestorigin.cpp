@@ -64,6 +64,21 @@ bool originAllowed(bool hasOrigin, std::string_view origin, const QStringList& a
     });
 }
 
+bool isOwnOrigin(std::string_view origin, std::string_view localAddress, std::uint16_t port)
+{
+    constexpr std::string_view scheme = "http://";
+    if (origin.size() <= scheme.size() || !equalsIgnoringCase(origin.substr(0, scheme.size()), scheme)) {
+        return false;
+    }
+    std::string_view host = origin.substr(scheme.size());
+    if (!host.empty() && host.back() == '/') {
+        host.remove_suffix(1);
+    }
+    // Without a port the origin means port 80.
+    const bool hasPort = host.rfind(':') != std::string_view::npos && host.back() != ']';
+    return (hasPort || port == 80) && hostAllowed(host, localAddress, port);
+}
+
 QStringList configuredAllowedOrigins()
 {
     const QVariant value = QSettings().value(QLatin1String(allowedOriginsSettingKey));

@@ -23,6 +23,11 @@ bool hostAllowed(std::string_view host, std::string_view localAddress, std::uint
 // (compared without case, a trailing "/" ignored).
 bool originAllowed(bool hasOrigin, std::string_view origin, const QStringList& allowed);
 
+// True when `origin` is this server's own ("http://" and a host that
+// hostAllowed() accepts, with the listening port): its own pages, served
+// below the server root, call its script services.
+bool isOwnOrigin(std::string_view origin, std::string_view localAddress, std::uint16_t port);
+
 // The allowed origins from the program settings.
 QStringList configuredAllowedOrigins();
 

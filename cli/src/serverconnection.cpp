@@ -272,7 +272,9 @@ private:
         const auto origin = message.find(http::field::origin);
         const bool hasOrigin = origin != message.end();
         const auto originText = hasOrigin ? origin->value() : beast::string_view();
-        if (!originAllowed(hasOrigin, std::string_view(originText.data(), originText.size()), m_server.allowedOrigins)) {
+        const std::string_view originView(originText.data(), originText.size());
+        if (!originAllowed(hasOrigin, originView, m_server.allowedOrigins)
+            && !isOwnOrigin(originView, localAddress, m_server.port)) {
             spdlog::warn("Request refused: origin \"{}\" is not allowed (program setting {})",
                 std::string(originText.substr(0, 256)), allowedOriginsSettingKey);
             answerError(403);

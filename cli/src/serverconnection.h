@@ -8,7 +8,8 @@
 // in arrival order until the caller takes them, one at a time; a request that
 // cannot be read or is refused (a foreign Host or Origin, a target that is no
 // path, too large, too slow) is answered there with its status and never
-// reaches the caller.
+// reaches the caller. Pages of the server's own origin may call it; pages of
+// other origins only when the program settings list them.
 
 #include "serverrequest.h"
 

@@ -49,5 +49,29 @@ TEST(RequestOrigin, OriginsMustBeListed)
     EXPECT_FALSE(originAllowed(true, "http://localhost:8080", {}));
 }
 
+TEST(RequestOrigin, TheServersOwnPagesAreItsOwnOrigin)
+{
+    struct Case {
+        std::string origin;
+        std::uint16_t port;
+        bool own;
+    };
+    const std::vector<Case> cases {
+        { "http://127.0.0.1:8193", 8193, true },
+        { "http://localhost:8193/", 8193, true },
+        { "http://localhost", 80, true },
+        { "http://localhost", 8193, false },
+        { "http://localhost:8194", 8193, false },
+        { "https://localhost:8193", 8193, false },
+        { "http://attacker.example:8193", 8193, false },
+        { "null", 8193, false },
+        { "http://", 8193, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin);
+        EXPECT_EQ(isOwnOrigin(c.origin, "127.0.0.1", c.port), c.own);
+    }
+}
+
 } // namespace
 } // namespace kelo::cli

@@ -139,8 +139,14 @@ TEST_F(ServerConnectionTest, RefusedRequestsAreAnsweredByTheTransport)
         EXPECT_EQ(result.received, c.answer);
         EXPECT_EQ(log.lines(), std::vector<std::string> { c.log });
     }
-    // None of them reached the caller; good requests still do, also from an
-    // allowed origin.
+    // None of them reached the caller; good requests still do, also from the
+    // server's own pages.
+    auto own = client("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + portText + "\r\nOrigin: http://127.0.0.1:" + portText
+        + "\r\nContent-Length: 1\r\n\r\ny");
+    EXPECT_EQ(server.readRequest().body, "y");
+    server.closeConnectionOnDemand();
+    own.get();
+    // And from an allowed origin.
     auto answer = client("POST / HTTP/1.1\r\nHost: localhost:" + portText
         + "\r\nOrigin: http://LOCALHOST:8080/\r\nContent-Length: 1\r\n\r\nz");
     const ServerRequest request = server.readRequest();
