@@ -222,6 +222,24 @@ TEST_F(ServerConnectionTest, SlowAndIdleClientsCostOthersNothing)
         std::vector<std::string>(2, "error: getServerRequestFromPort(): The request did not arrive within 300 ms"));
 }
 
+TEST_F(ServerConnectionTest, RequestsWaitInArrivalOrder)
+{
+    std::vector<std::future<RawExchange>> answers;
+    for (const char* body : { "1", "2", "3" }) {
+        answers.push_back(client(std::string("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\n") + body));
+        // Read completely before the next one arrives.
+        std::this_thread::sleep_for(100ms);
+    }
+    for (const char* body : { "1", "2", "3" }) {
+        EXPECT_EQ(server.readRequest().body, body);
+        server.writePostRequestResponse(body);
+        server.closeConnectionOnDemand();
+    }
+    for (auto& answer : answers) {
+        EXPECT_EQ(answer.get().received.substr(0, 15), "HTTP/1.1 200 OK");
+    }
+}
+
 TEST_F(ServerConnectionTest, AClientThatExpectsContinueIsAskedForItsBody)
 {
     auto answer = std::async(std::launch::async, [this] {
