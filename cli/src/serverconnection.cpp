@@ -29,8 +29,6 @@
 #include <boost/beast/http/string_body.hpp>
 #pragma GCC diagnostic pop
 
-#include <spdlog/spdlog.h>
-
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -39,10 +37,10 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <spdlog/spdlog.h>
 #include <string>
-#include <thread>
-
 #include <sys/sendfile.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kelo::cli {
@@ -236,12 +234,11 @@ private:
     {
         const unsigned generation = ++m_timerGeneration;
         m_timer.expires_after(after);
-        m_timer.async_wait(
-            [self = shared_from_this(), generation, onExpiry](boost::system::error_code ec) {
-                if (!ec && generation == self->m_timerGeneration) {
-                    onExpiry(*self);
-                }
-            });
+        m_timer.async_wait([self = shared_from_this(), generation, onExpiry](boost::system::error_code ec) {
+            if (!ec && generation == self->m_timerGeneration) {
+                onExpiry(*self);
+            }
+        });
     }
 
     void stopTimer()
@@ -306,8 +303,8 @@ private:
 
     void readBody()
     {
-        http::async_read(m_socket, m_buffer, *m_parser,
-            [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+        http::async_read(
+            m_socket, m_buffer, *m_parser, [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
                 if (ec) {
                     self->readFailed(ec);
                 } else {
@@ -407,7 +404,8 @@ private:
 
     void writeFailed(boost::system::error_code ec)
     {
-        spdlog::error("{}(): {}", m_routine, m_writeTimedOut ? std::string("Timed out writing to the client") : ec.message());
+        spdlog::error(
+            "{}(): {}", m_routine, m_writeTimedOut ? std::string("Timed out writing to the client") : ec.message());
         close();
     }
 
@@ -434,8 +432,8 @@ private:
 
     void discard()
     {
-        m_socket.async_read_some(asio::buffer(m_discard),
-            [self = shared_from_this()](boost::system::error_code ec, std::size_t count) {
+        m_socket.async_read_some(
+            asio::buffer(m_discard), [self = shared_from_this()](boost::system::error_code ec, std::size_t count) {
                 self->m_discarded += count;
                 if (ec || self->m_discarded > lingerBytes) {
                     self->close();
@@ -617,7 +615,7 @@ std::optional<ServerRequest> ServerConnection::takeRequest()
 {
     std::shared_ptr<Session> previous = std::move(m_impl->held);
     if (previous) {
-        asio::post(m_impl->ioContext, [session = std::move(previous)] { });
+        asio::post(m_impl->ioContext, [session = std::move(previous)] {});
     }
     const std::lock_guard lock(m_impl->mutex);
     if (m_impl->ready.empty()) {
@@ -701,7 +699,7 @@ void ServerConnection::closeConnectionOnDemand()
     // The session closes once its answer is out; without an answer, now. It
     // goes on the transport's thread, which owns the socket.
     if (std::shared_ptr<Session> session = std::move(m_impl->held)) {
-        asio::post(m_impl->ioContext, [session = std::move(session)] { });
+        asio::post(m_impl->ioContext, [session = std::move(session)] {});
     }
 }
 

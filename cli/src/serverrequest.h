@@ -2,7 +2,6 @@
 // What one read of the server yields.
 
 #include <QString>
-
 #include <string>
 
 namespace kelo::cli {
