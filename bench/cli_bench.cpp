@@ -3,11 +3,11 @@
 // 32 clients at once, beside a minimal Boost.Beast server of the same shape
 // (requests read concurrently, answered one at a time, one request per
 // connection) as the yardstick.
-#include <benchmark/benchmark.h>
-
 // clang-format off
 #include <utility> // before Asio: std::exchange with g++ 12 in C++20
 // clang-format on
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -15,24 +15,6 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
-
-#include <array>
-#include <atomic>
-#include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -40,6 +22,22 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -288,8 +286,8 @@ private:
                 = R"({"error":"","return":)" + std::to_string(sum) + R"(,"runId":"serverRequest","type":"Success"})";
             response.prepare_payload();
             asio::post(m_io, [connection] {
-                http::async_write(connection->socket, connection->response,
-                    [connection](boost::system::error_code, std::size_t) {
+                http::async_write(
+                    connection->socket, connection->response, [connection](boost::system::error_code, std::size_t) {
                         boost::system::error_code ignored;
                         connection->socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
                         connection->socket.close(ignored);
@@ -394,6 +392,12 @@ void BM_ConcurrentPostsToBeast(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * clients * requestsPerClient);
 }
-BENCHMARK(BM_ConcurrentPostsToBeast)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ConcurrentPostsToBeast)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 } // namespace

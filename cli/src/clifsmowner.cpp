@@ -1,20 +1,21 @@
 #include "clifsmowner.h"
 
-#include "backendhandler.h"
 #include "clioptions.h"
 #include "ctrlcwatch.h"
 #include "fileserving.h"
 #include "inputlinehandler.h"
-#include "nkqtbase/objectthread.h"
 #include "processmemory.h"
 #include "programversiontext.h"
 #include "requestorigin.h"
 #include "runtimelimits.h"
-#include "scriptengine.h"
 #include "scriptresultjson.h"
 #include "serverconnection.h"
 #include "serverrequest.h"
 #include "servicemodules.h"
+
+#include <kelo/backend/backendhandler.h>
+#include <kelo/scripting/scriptengine.h>
+#include <nkqtbase/objectthread.h>
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -90,8 +91,8 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
     m_fsm = std::make_unique<CliFsmImplT>(static_cast<CliFsmActions&>(*this));
     // The start actions already emit: every connection exists before.
     connectSignals();
-    // Init -> Starting -> WaitForDatabase; the other three find no row there.
-    for (int i = 0; i < 5; ++i) {
+    // Each Start takes one step of the start-up: Init -> Starting -> WaitForDatabase.
+    while (m_fsm->state() == CliState::Init || m_fsm->state() == CliState::Starting) {
         m_fsm->process(event::Start {});
     }
 }
@@ -113,8 +114,8 @@ void CliFsmOwner::connectSignals()
         // Straight on to the script engine's queue: a request does not wait
         // for the backend's thread as well.
         kelo::backend::ScriptEngineBase* engine = backend->scriptEngine();
-        connect(this, &CliFsmOwner::runScript, engine, &kelo::backend::ScriptEngineBase::onRunScript,
-            Qt::QueuedConnection);
+        connect(
+            this, &CliFsmOwner::runScript, engine, &kelo::backend::ScriptEngineBase::onRunScript, Qt::QueuedConnection);
         connect(this, &CliFsmOwner::runScriptModule, engine, &kelo::backend::ScriptEngineBase::onRunScriptModule,
             Qt::QueuedConnection);
     } else {
@@ -160,10 +161,11 @@ void CliFsmOwner::connectSignals()
     connect(m_lineHandler, &InputLineHandler::inputInterrupted, this, &CliFsmOwner::onInputInterrupted);
     connect(this, &CliFsmOwner::getServerInput, this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection);
     connect(m_runTimer, &QTimer::timeout, this, [this] {
-        interruptRun(QStringLiteral("Error: Interrupted: time limit of %1 s exceeded")
-                         .arg(m_runTimer->interval() / 1000.0));
+        interruptRun(
+            QStringLiteral("Error: Interrupted: time limit of %1 s exceeded").arg(m_runTimer->interval() / 1000.0));
     });
-    connect(m_ctrlC, &CtrlCWatch::pressed, this, [this] { interruptRun(QStringLiteral("Error: Interrupted by Ctrl+C")); });
+    connect(
+        m_ctrlC, &CtrlCWatch::pressed, this, [this] { interruptRun(QStringLiteral("Error: Interrupted by Ctrl+C")); });
     connect(m_memoryWatch, &QTimer::timeout, this, [this] {
         if (residentBytes() - m_memoryAtRunStart > m_memoryLimit) {
             m_memoryWatch->stop();

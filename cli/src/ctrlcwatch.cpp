@@ -1,6 +1,7 @@
 #include "ctrlcwatch.h"
 
 #include <QSocketNotifier>
+
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -5,6 +5,7 @@
 // meaning (the line editor catches it while a line is edited).
 
 #include <QObject>
+
 #include <csignal>
 
 class QSocketNotifier;

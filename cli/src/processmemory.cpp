@@ -1,8 +1,9 @@
 #include "processmemory.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace kelo::cli {
 

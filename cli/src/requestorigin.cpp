@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+
 #include <algorithm>
 #include <cctype>
 #include <string>

@@ -5,6 +5,7 @@
 // program settings allow.
 
 #include <QStringList>
+
 #include <cstdint>
 #include <string_view>
 

@@ -29,6 +29,10 @@
 #include <boost/beast/http/string_body.hpp>
 #pragma GCC diagnostic pop
 
+#include <spdlog/spdlog.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -37,11 +41,8 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
-#include <spdlog/spdlog.h>
 #include <string>
-#include <sys/sendfile.h>
 #include <thread>
-#include <unistd.h>
 
 namespace kelo::cli {
 

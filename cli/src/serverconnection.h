@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,7 @@
 // What one read of the server yields.
 
 #include <QString>
+
 #include <string>
 
 namespace kelo::cli {

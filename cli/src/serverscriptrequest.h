@@ -2,8 +2,9 @@
 // What a POST body (or, in io-stream mode, an input line) asks the script
 // engine to run, and how a default-mode body becomes one.
 
-#include "scriptenginelocations.h"
 #include "serverrequest.h"
+
+#include <kelo/scripting/scriptenginelocations.h>
 
 #include <QByteArray>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QSettings>
+
 #include <algorithm>
 
 namespace kelo::cli {

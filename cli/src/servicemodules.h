@@ -3,7 +3,7 @@
 // written for it, not every module of the program (the library modules can
 // change settings and tables for every later user).
 
-#include "scriptenginelocations.h"
+#include <kelo/scripting/scriptenginelocations.h>
 
 #include <QString>
 #include <QStringList>

@@ -4,9 +4,10 @@
 #include "logcapture.h"
 #include "requestorigin.h"
 #include "runtimelimits.h"
-#include "scripting/scriptvaluelimits.h"
 #include "servicemodules.h"
 #include "startupoptions.h"
+
+#include <kelo/scripting/scriptvaluelimits.h>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,8 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\tscript/max_run_memory_bytes\n"
         "\t\tMemory one script run may add to the program before it is stopped (default 1073741824)\n"
         "\tserver/allowed_origins\n"
-        "\t\tOrigins (\"http://host:port\", comma-separated) whose web pages may send requests besides the server's own (default: none)\n"
+        "\t\tOrigins (\"http://host:port\", comma-separated) whose web pages may send requests besides the server's "
+        "own (default: none)\n"
         "\tserver/service_modules\n"
         "\t\tFurther module paths clients may call, comma-separated (always: modules of --script-dir, "
         "src/external_api_shop.js, opt/http_service/*)\n"

@@ -9,10 +9,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <csignal>
 #include <future>
-#include <gtest/gtest.h>
 
 namespace kelo::cli {
 namespace {

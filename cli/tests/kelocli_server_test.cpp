@@ -26,8 +26,8 @@ const std::string okJson = "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nConten
 
 std::string post(const std::string& body, const std::string& version = "1.1")
 {
-    return "POST / HTTP/" + version + "\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
-        + body;
+    return "POST / HTTP/" + version + "\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size())
+        + "\r\n\r\n" + body;
 }
 
 std::string withLength(const std::string& body)

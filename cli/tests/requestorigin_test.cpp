@@ -2,6 +2,7 @@
 #include "requestorigin.h"
 
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 

@@ -133,9 +133,8 @@ TEST_F(ServerConnectionTest, RefusedRequestsAreAnsweredByTheTransport)
         SCOPED_TRACE(c.request.substr(0, 80));
         const testing::LogCapture log;
         const std::string request = c.request;
-        const RawExchange result = std::async(std::launch::async, [this, request] {
-            return testing::rawExchange(port, request);
-        }).get();
+        const RawExchange result
+            = std::async(std::launch::async, [this, request] { return testing::rawExchange(port, request); }).get();
         EXPECT_EQ(result.received, c.answer);
         EXPECT_EQ(log.lines(), std::vector<std::string> { c.log });
     }
@@ -206,7 +205,8 @@ TEST_F(ServerConnectionTest, SlowAndIdleClientsCostOthersNothing)
     // a byte now and then but never finishes within it.
     auto idle = client("GET / HTTP/1.1\r\n\r\n", 1500);
     auto slow = std::async(std::launch::async, [this] {
-        return testing::trickleExchange(port, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'x'), 50);
+        return testing::trickleExchange(
+            port, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'x'), 50);
     });
     std::this_thread::sleep_for(50ms);
     auto next = client("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nz");

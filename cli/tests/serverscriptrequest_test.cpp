@@ -80,8 +80,8 @@ TEST(ServerScriptRequest, OnlyServiceModulesAreCallable)
     file.write("export function f() { return 1; }\n");
     file.close();
     const kelo::ScriptLocations locations { QString(), dir.path() };
-    const QString refused = QStringLiteral(
-        ": not a service module (program setting server/service_modules lists further ones)");
+    const QString refused
+        = QStringLiteral(": not a service module (program setting server/service_modules lists further ones)");
     struct Case {
         const char* modulePath;
         QStringList serviceModules;
@@ -105,7 +105,7 @@ TEST(ServerScriptRequest, OnlyServiceModulesAreCallable)
         EXPECT_EQ(log.lines(),
             c.resolved.isEmpty() ? std::vector<std::string> { "error: processServerRequest(): No script found for "
                                                               "modulePath "
-                    + std::string(c.modulePath) + refused.toStdString() }
+                + std::string(c.modulePath) + refused.toStdString() }
                                  : std::vector<std::string> {});
     }
 }

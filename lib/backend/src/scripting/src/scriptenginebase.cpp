@@ -1,0 +1,403 @@
+#include "jskeloenvironment.h"
+#include "scriptengineconversion.h"
+#include "scriptenginegraphidentity.h"
+
+#include <kelo/js/resourcetrees.h>
+#include <kelo/scripting/scriptenginebase.h>
+#include <kelo/scripting/scriptvaluelimits.h>
+
+#include <QJSEngine>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QUrl>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <iostream>
+#include <new>
+
+namespace kelo::backend {
+
+namespace {
+
+// Calls f with a fixed number of arguments and no this, and tells a thrown
+// value from a returned one, which the JavaScript engine's own call does not:
+// a throw returns the object `thrown`, holding the thrown value.
+QString invokerSource(int arity)
+{
+    QStringList parameters;
+    for (int i = 0; i < arity; ++i) {
+        parameters.append(QStringLiteral("a") + QString::number(i));
+    }
+    const QString list = parameters.join(QStringLiteral(", "));
+    return QStringLiteral("(function (thrown) { return function (f%1) { try { return f(%2); } catch (e) { "
+                          "thrown.value = e; return thrown; } }; })")
+        .arg(arity == 0 ? QString() : QStringLiteral(", ") + list, list);
+}
+
+// Above this many arguments one invoker takes them as an array.
+constexpr int maxInvokerArity = 16;
+
+const QString applyInvokerSource = QStringLiteral(
+    "(function (thrown) { return function (f, args) { try { return f.apply(undefined, args); } catch (e) { "
+    "thrown.value = e; return thrown; } }; })");
+
+// Set by the last statement of a script text run, so that a run that threw a
+// value is told from one whose value it is.
+const QString completedFlag = QStringLiteral("__keloScriptCompleted__");
+
+// The functions that make one long string in a single step would ask for
+// more memory than the engine can have and end the program (the engine does
+// not survive a failed allocation): they refuse a result above the value
+// limit first. Strings that grow step by step are watched by the caller
+// (ScriptEngineBase::interruptRun).
+const QString valueLimitGuardSource = QStringLiteral(R"js((function (limitBytes) {
+    function refuse(name, length) {
+        throw new RangeError(name + ": a result of " + length + " characters is above the limit of "
+            + limitBytes + " bytes (program setting script/max_value_bytes)");
+    }
+    function guard(ownerName, owner, name, resultLength) {
+        var original = owner[name];
+        Object.defineProperty(owner, name, { configurable: true, writable: true, enumerable: false,
+            value: function () {
+                var length = resultLength.apply(this, arguments);
+                if (length * 2 > limitBytes) {
+                    refuse(ownerName + "." + name, length);
+                }
+                return original.apply(this, arguments);
+            } });
+    }
+    guard("String.prototype", String.prototype, "repeat", function (count) {
+        var n = Math.floor(Number(count));
+        return isFinite(n) && n > 0 ? String(this).length * n : 0;
+    });
+    guard("String.prototype", String.prototype, "padStart", function (maxLength) { return Number(maxLength) || 0; });
+    guard("String.prototype", String.prototype, "padEnd", function (maxLength) { return Number(maxLength) || 0; });
+    guard("Array.prototype", Array.prototype, "join", function (separator) {
+        var n = Number(this.length) || 0;
+        var s = separator === undefined ? 1 : String(separator).length;
+        return n > 1 ? (n - 1) * s : 0;
+    });
+}))js");
+
+constexpr qint64 largeInputBytes = qint64(64) << 20;
+
+// Strings count two bytes a character; everything else a little.
+qint64 approximateBytes(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return 2 * static_cast<qint64>(value.toString().size());
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    case QMetaType::QVariantList: {
+        qint64 bytes = 16;
+        for (const QVariant& element : value.toList()) {
+            bytes += approximateBytes(element);
+        }
+        return bytes;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        qint64 bytes = 16;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            bytes += 2 * static_cast<qint64>(it.key().size()) + approximateBytes(it.value());
+        }
+        return bytes;
+    }
+    default:
+        return 16;
+    }
+}
+
+qint64 approximateBytes(const QVariantList& values)
+{
+    qint64 bytes = 0;
+    for (const QVariant& value : values) {
+        bytes += approximateBytes(value);
+    }
+    return bytes;
+}
+
+// The JavaScript engine opens the embedded tree only through ":/…" paths.
+QString importPath(const QString& modulePath)
+{
+    if (modulePath.startsWith(QLatin1String("qrc:"))) {
+        return QLatin1Char(':') + QUrl(modulePath).path();
+    }
+    return modulePath;
+}
+
+} // namespace
+
+ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList profileFunctions,
+    std::optional<kelo::ProgramVersion> version, QObject* parent)
+    : QObject(parent)
+    , m_jsEngine(new QJSEngine(this))
+    , m_threaded(threaded)
+    , m_profiling(profiling)
+    , m_profileFunctions(std::move(profileFunctions))
+    , m_version(version)
+    , m_currentDocumentGraphId(documentGraphIdentity(nullptr))
+    , m_interruptMutex(new QMutex)
+{
+    // The trees register themselves before main; naming them here keeps the
+    // linker from dropping them.
+    kelo::initResourceTrees();
+
+    m_root = new JsKeloEnvironment(&m_currentReferencer, &m_profile, this);
+    connect(m_root, &JsKeloEnvironment::throwErrorSignal, this, &ScriptEngineBase::onThrowError);
+    connect(m_root, &JsKeloEnvironment::quitSignal, this, &ScriptEngineBase::quit);
+    m_root->setVersion(m_version);
+    m_root->setProfiling(m_profiling);
+    m_rootValue = m_jsEngine->newQObject(m_root);
+    m_thrown = m_jsEngine->newObject();
+}
+
+ScriptEngineBase::~ScriptEngineBase()
+{
+    delete m_interruptMutex;
+}
+
+void ScriptEngineBase::interruptRun(const QString& error)
+{
+    const QMutexLocker lock(m_interruptMutex);
+    if (m_runDepth == 0 || !m_interruptError.isEmpty()) {
+        return;
+    }
+    m_interruptError = error;
+    m_jsEngine->setInterrupted(true);
+}
+
+template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QString& runId, Run run)
+{
+    {
+        const QMutexLocker lock(m_interruptMutex);
+        ++m_runDepth;
+    }
+    kelo::ScriptResult result;
+    if (m_outOfMemory) {
+        result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
+            QStringLiteral("RangeError: The script engine ran out of memory in an earlier run and runs no more "
+                           "scripts; restart the program"),
+            QVariant(), m_currentDocumentGraphId };
+    } else {
+        try {
+            result = run();
+        } catch (const std::bad_alloc&) {
+            // The JavaScript engine's own state is not unwound by the
+            // exception: running it again could crash or compute nonsense.
+            m_outOfMemory = true;
+            result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
+                QStringLiteral("RangeError: Out of memory"), QVariant(), m_currentDocumentGraphId };
+            SPDLOG_CRITICAL(
+                "[js]: Out of memory in run {}; the script engine runs no more scripts", runId.toStdString());
+        }
+    }
+    const QMutexLocker lock(m_interruptMutex);
+    if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
+        SPDLOG_ERROR("[js]: Run {} interrupted: {}", runId.toStdString(), m_interruptError.toStdString());
+        result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, m_interruptError, QVariant(),
+            m_currentDocumentGraphId };
+        m_interruptError.clear();
+        m_jsEngine->setInterrupted(false);
+    }
+    return result;
+}
+
+void ScriptEngineBase::finishConstruction()
+{
+    // The console object only: no translation or garbage collection functions.
+    m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
+    const ScriptValueLimits limits = configuredScriptValueLimits();
+    fixValueLimits(*m_jsEngine, limits);
+    m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
+    m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
+    connect(this, &ScriptEngineBase::documentGraphChanged, this, &ScriptEngineBase::setCurrentDocumentGraph);
+}
+
+void ScriptEngineBase::setCurrentDocumentGraph(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph)
+{
+    m_currentDocumentGraph = documentGraph;
+    m_currentDocumentGraphId = documentGraphIdentity(m_currentDocumentGraph);
+}
+
+QJSValue& ScriptEngineBase::invoker(int arity)
+{
+    const std::size_t index = static_cast<std::size_t>(std::min(arity, maxInvokerArity + 1));
+    if (m_invokers.size() <= index) {
+        m_invokers.resize(index + 1);
+    }
+    QJSValue& invoker = m_invokers[index];
+    if (invoker.isUndefined()) {
+        const QString source = arity > maxInvokerArity ? applyInvokerSource : invokerSource(arity);
+        invoker = m_jsEngine->evaluate(source).call({ m_thrown });
+    }
+    return invoker;
+}
+
+QJSValue ScriptEngineBase::call(const QJSValue& function, const QVariantList& arguments, bool& threw)
+{
+    if (nestedTooDeep(arguments)) {
+        threw = true;
+        return m_jsEngine->newErrorObject(QJSValue::RangeError,
+            QStringLiteral("An argument is nested deeper than %1 levels").arg(maxConversionDepth));
+    }
+    QJSValueList values = processArgumentList(*m_jsEngine, arguments);
+    QJSValueList callArguments { function };
+    if (values.size() > maxInvokerArity) {
+        QJSValue array = m_jsEngine->newArray(static_cast<uint>(values.size()));
+        for (int i = 0; i < values.size(); ++i) {
+            array.setProperty(static_cast<quint32>(i), values.at(i));
+        }
+        callArguments.append(array);
+    } else {
+        callArguments.append(values);
+    }
+    QJSValue value = invoker(values.size()).call(callArguments);
+    threw = value.strictlyEquals(m_thrown);
+    if (threw) {
+        value = m_thrown.property(QStringLiteral("value"));
+        m_thrown.deleteProperty(QStringLiteral("value"));
+    }
+    return value;
+}
+
+QJSValue ScriptEngineBase::importModule(const QString& modulePath)
+{
+    const QString path = importPath(modulePath);
+    if (const auto found = m_modules.constFind(path); found != m_modules.constEnd()) {
+        return *found;
+    }
+    QJSValue module = m_jsEngine->importModule(path);
+    // A failed import is tried again next time: the file may have appeared.
+    if (!module.isError()) {
+        m_modules.insert(path, module);
+    }
+    return module;
+}
+
+void ScriptEngineBase::onRunScript(const QString& runId, const QString& script, const QVariantList& arguments)
+{
+    emit scriptResult(guardedRun(runId, [&] { return runScriptText(runId, script, arguments); }));
+    releaseLargeInput(2 * static_cast<qint64>(script.size()) + approximateBytes(arguments));
+}
+
+void ScriptEngineBase::releaseLargeInput(qint64 inputBytes)
+{
+    // The engine would keep the copies of a large input until its next
+    // collection, which may be many runs away.
+    if (inputBytes > largeInputBytes) {
+        m_jsEngine->collectGarbage();
+    }
+}
+
+kelo::ScriptResult ScriptEngineBase::runScriptText(
+    const QString& runId, const QString& script, const QVariantList& arguments)
+{
+    m_currentReferencer = &m_textReferencer;
+
+    kelo::ScriptResult result;
+    // Parse first, behind a statement that throws before anything of the text
+    // runs: a syntax error comes back exactly as from the run itself, and the
+    // run below may then add a last statement without changing the parser's
+    // messages. The text starts in line 1 either way.
+    const QJSValue syntaxCheck = m_jsEngine->evaluate(QStringLiteral("throw null;\n") + script, runId, 0);
+    if (!syntaxCheck.isNull()) {
+        result = processResult(*m_jsEngine, runId, syntaxCheck, m_currentDocumentGraphId);
+    } else {
+        QJSValue global = m_jsEngine->globalObject();
+        global.setProperty(completedFlag, false);
+        // A var statement leaves the text's completion value as it is.
+        const QJSValue value = m_jsEngine->evaluate(
+            script + QStringLiteral("\n;var ") + completedFlag + QStringLiteral(" = true;"), runId, 1);
+        if (!global.property(completedFlag).toBool()) {
+            result = processThrownValue(*m_jsEngine, runId, value, m_currentDocumentGraphId);
+        } else if (value.isCallable()) {
+            bool threw = false;
+            const QJSValue returned = call(value, arguments, threw);
+            result = threw ? processThrownValue(*m_jsEngine, runId, returned, m_currentDocumentGraphId)
+                           : processResult(*m_jsEngine, runId, returned, m_currentDocumentGraphId);
+        } else if (arguments.isEmpty()) {
+            result = processResult(*m_jsEngine, runId, value, m_currentDocumentGraphId);
+        } else {
+            result = kelo::ScriptResult { kelo::ScriptResult::Type::ScriptInvalid, runId,
+                QStringLiteral("Arguments provided but script is not callable"), QVariant(), m_currentDocumentGraphId };
+        }
+    }
+    return result;
+}
+
+kelo::ScriptResult ScriptEngineBase::runScriptModule(
+    const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
+{
+    return guardedRun(runId, [&] { return runModuleFunction(runId, modulePath, functionName, arguments); });
+}
+
+kelo::ScriptResult ScriptEngineBase::runModuleFunction(
+    const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
+{
+    m_moduleReferencer.clear();
+    m_currentReferencer = &m_moduleReferencer;
+
+    const QJSValue module = importModule(modulePath);
+    if (module.isError()) {
+        // A module that does not load (a syntax error, a failed import) says
+        // why, rather than that the function is missing.
+        const int line = module.property(QStringLiteral("lineNumber")).toInt();
+        QString error = QStringLiteral("In script \"") + modulePath + QLatin1Char('"');
+        if (line > 0) {
+            error += QStringLiteral(" at line ") + QString::number(line) + QLatin1Char(':')
+                + QString::number(module.property(QStringLiteral("columnNumber")).toInt());
+        }
+        error += QStringLiteral(": ") + module.toString();
+        SPDLOG_ERROR("ScriptEngine: Cannot load module \"{}\": {}", modulePath.toStdString(), error.toStdString());
+        return kelo::ScriptResult { kelo::ScriptResult::Type::ModuleInvalid, runId, std::move(error), QVariant(),
+            m_currentDocumentGraphId };
+    }
+    const QJSValue function = module.property(functionName);
+    if (!function.isCallable()) {
+        SPDLOG_ERROR("ScriptEngine: Cannot call function \"{}\" in module \"{}\": {}", functionName.toStdString(),
+            modulePath.toStdString(), module.toString().toStdString());
+        return kelo::ScriptResult { kelo::ScriptResult::Type::ModuleInvalid, runId,
+            QStringLiteral("Function <") + functionName + QStringLiteral("> not found in module <") + modulePath
+                + QStringLiteral(">."),
+            QVariant(), m_currentDocumentGraphId };
+    }
+    bool threw = false;
+    const QJSValue value = call(function, arguments, threw);
+    return threw ? processThrownValue(*m_jsEngine, runId, value, m_currentDocumentGraphId)
+                 : processResult(*m_jsEngine, runId, value, m_currentDocumentGraphId);
+}
+
+void ScriptEngineBase::onRunScriptModule(
+    const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
+{
+    emit scriptResult(runScriptModule(runId, modulePath, functionName, arguments));
+    releaseLargeInput(approximateBytes(arguments));
+}
+
+void ScriptEngineBase::onDatabaseTablesChanged(
+    const kelo::rowapi::AnyTables& anyTables, const kelo::DbStateMap& dbStateMap)
+{
+    emit databaseTablesChanged(anyTables, dbStateMap);
+}
+
+void ScriptEngineBase::onPrintFunctionCallProfile()
+{
+    if (m_profile.empty()) {
+        return;
+    }
+    // The program may end without running destructors: flush.
+    std::clog << "Function call profile of invokables:\n" << formatFunctionCallProfile(m_profile) << std::flush;
+}
+
+void ScriptEngineBase::onThrowError(const QString& message)
+{
+    SPDLOG_ERROR("[js]: {}", message.toStdString());
+    m_jsEngine->throwError(message);
+}
+
+} // namespace kelo::backend
