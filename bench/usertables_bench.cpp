@@ -1,9 +1,11 @@
 // Costs of the table forms: a bend-deduction table of 4 MiB written to bytes
-// and read back (the size a stored table may reach), and the JSON document of
-// tables of growing size, which must grow linearly.
+// and read back (the size a stored table may reach), next to a plain copy of
+// the same bytes, the yardstick of the codec; and the JSON document of tables
+// of growing size, which must grow linearly.
 
 #include "data/usertables/anytable.h"
 #include "data/usertables/serializedtables.h"
+#include "data/usertables/tableblob.h"
 #include "data/usertables/tablejson.h"
 
 #include <QString>
@@ -11,7 +13,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,50 @@ AnyTables fourMebibyteTable()
     const auto count = (4 * 1024 * 1024 - oneRow) / rowBytes + 1;
     return {AnyTable(std::in_place_index<26>, bendDeductions(count))};
 }
+
+const Rows<Type::bendDeduction>& fourMebibyteRows()
+{
+    static const auto rows = std::get<26>(fourMebibyteTable().front());
+    return rows;
+}
+
+// The yardstick: copying the bytes of the 4 MiB table blob.
+void BM_MemcpyFourMebibyteBlob(benchmark::State& state)
+{
+    const QByteArray blob = kelo::tableToBlob<Type::bendDeduction>(fourMebibyteRows());
+    std::vector<char> target(static_cast<std::size_t>(blob.size()));
+    for (auto _ : state) {
+        std::memcpy(target.data(), blob.constData(), target.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * blob.size());
+}
+BENCHMARK(BM_MemcpyFourMebibyteBlob)->Unit(benchmark::kMillisecond);
+
+void BM_TableBlobEncodeFourMebibytes(benchmark::State& state)
+{
+    const auto& rows = fourMebibyteRows();
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray blob = kelo::tableToBlob<Type::bendDeduction>(rows);
+        bytes = blob.size();
+        benchmark::DoNotOptimize(blob.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_TableBlobEncodeFourMebibytes)->Unit(benchmark::kMillisecond);
+
+void BM_TableBlobDecodeFourMebibytes(benchmark::State& state)
+{
+    const QByteArray blob = kelo::tableToBlob<Type::bendDeduction>(fourMebibyteRows());
+    for (auto _ : state) {
+        auto rows = kelo::tableFromBlob<Type::bendDeduction>(blob);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetBytesProcessed(state.iterations() * blob.size());
+}
+BENCHMARK(BM_TableBlobDecodeFourMebibytes)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeFourMebibyteBendDeductions(benchmark::State& state)
 {
