@@ -7,6 +7,7 @@
 #include "data/usertables/serializedtables.h"
 #include "data/usertables/tableblob.h"
 #include "data/usertables/tablejson.h"
+#include "nodetiming.h"
 
 #include <QString>
 
@@ -125,6 +126,47 @@ void BM_TableToJson(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_TableToJson)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// The yardstick: node writing the same rows as the same indented document
+// (JSON.stringify with four blanks), the median of 30 runs.
+void BM_NodeTableToJson(benchmark::State& state)
+{
+    const std::string script = R"(
+const rows = [];
+for (let i = 0; i < )" + std::to_string(state.range(0)) + R"(; ++i) {
+    const row = { bendAngle: (i % 180) + 0.33, innerRadius: 6.3 + (i % 7), lowerDieGroupId: "Trumpf_EVG04W30" };
+    if (i === 0) {
+        row.serialization_version = 1;
+    }
+    Object.assign(row, { sharpDeduction: -0.053 * (i % 11), sheetBendingMaterialId: "1.0038",
+                         thickness: 0.5 + (i % 18), upperDieGroupId: "Trumpf_OWR0.5" });
+    rows.push(row);
+}
+const times = [];
+for (let run = 0; run < 35; ++run) {
+    const start = process.hrtime.bigint();
+    const text = JSON.stringify(rows, null, 4);
+    const end = process.hrtime.bigint();
+    if (text.length === 0) {
+        throw new Error("empty");
+    }
+    if (run >= 5) {
+        times.push(Number(end - start) / 1e9);
+    }
+}
+times.sort((a, b) => a - b);
+console.log(times[times.length >> 1]);
+)";
+    const std::optional<double> seconds = kelo::bench::nodeSeconds(script);
+    for (auto _ : state) {
+        if (!seconds) {
+            state.SkipWithError("node did not run");
+            break;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+BENCHMARK(BM_NodeTableToJson)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TableFromJson(benchmark::State& state)
 {
