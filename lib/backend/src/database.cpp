@@ -84,7 +84,7 @@ Database::Database(bool useThreads, QString applicationName, kelo::ProgramVersio
     , m_useThreads(useThreads)
     , m_applicationName(std::move(applicationName))
     , m_programVersion(programVersion)
-    , m_networkAccessManager(new QNetworkAccessManager(this))
+    , m_networkAccessManager(nullptr)
     , m_storageClient(storageClient)
 {
     m_storageClient->setParent(this);
@@ -92,7 +92,6 @@ Database::Database(bool useThreads, QString applicationName, kelo::ProgramVersio
     m_stateMachines = std::make_unique<StateMachines>(*this);
 
     using nkqtbase::StorageClient;
-    connectNetworkAccessManager();
     connect(this, &Database::requestAccountData, m_storageClient, &StorageClient::requestAccountData,
             Qt::QueuedConnection);
     connect(this, &Database::getKvStoreState, m_storageClient, &StorageClient::onGetKvStoreState,
@@ -133,6 +132,17 @@ void Database::connectNetworkAccessManager()
     // Direct: the authenticator lives only as long as the emission.
     connect(m_networkAccessManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
             &Database::onProxyAuthenticationRequired);
+}
+
+QNetworkAccessManager* Database::networkAccessManager()
+{
+    // Made on first use: the local store sends no request of the service, so
+    // it never pays for the network and TLS set-up.
+    if (m_networkAccessManager == nullptr) {
+        m_networkAccessManager = new QNetworkAccessManager(this);
+        connectNetworkAccessManager();
+    }
+    return m_networkAccessManager;
 }
 
 void Database::setNetworkAccessManager(QNetworkAccessManager* manager)
@@ -231,7 +241,7 @@ QNetworkRequest Database::buildStorageRequest(const QString& pathSuffix, int kin
 
 void Database::sendRequest(const QString& pathSuffix, int kind, const QList<QPair<QString, QString>>& extraQueryItems)
 {
-    m_networkAccessManager->get(buildStorageRequest(pathSuffix, kind, extraQueryItems));
+    networkAccessManager()->get(buildStorageRequest(pathSuffix, kind, extraQueryItems));
 }
 
 void Database::requestRootInformation()

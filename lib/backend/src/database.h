@@ -77,7 +77,8 @@ public:
     const kelo::ProgramVersion& programVersion() const noexcept { return m_programVersion; }
     nkqtbase::StorageClient* storageClient() const noexcept { return m_storageClient; }
     const QSslConfiguration& sslConfiguration() const noexcept { return m_sslConfiguration; }
-    QNetworkAccessManager* networkAccessManager() const noexcept { return m_networkAccessManager; }
+    // Created on first use.
+    QNetworkAccessManager* networkAccessManager();
     // Sends the service's requests through `manager` (which becomes a child)
     // from now on; a test uses it to answer them itself.
     void setNetworkAccessManager(QNetworkAccessManager* manager);

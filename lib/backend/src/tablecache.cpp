@@ -10,14 +10,16 @@
 
 #include <cereal/types/variant.hpp>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <openssl/evp.h>
+
 #include <array>
+#include <optional>
 
 namespace kelo::backend {
 
@@ -25,9 +27,125 @@ namespace {
 
 const QString dataKey = QStringLiteral("ByteArrayIni/table_cache_data");
 
+// SHA-256 through the crypto library, several times faster than Qt's own on
+// the megabytes of a cache.
 QString checksum(const QByteArray& data)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.constData(), static_cast<std::size_t>(data.size()), digest, &length, EVP_sha256(), nullptr)
+        != 1) {
+        return {};
+    }
+    return QString::fromLatin1(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The cache data straight from the INI file, without QSettings parsing and
+// unescaping every entry of it: the one line of the data key, a quoted
+// "@ByteArray(...)" value with the escapes the INI writer uses. Nothing when
+// the file holds anything else; the caller then reads it through QSettings.
+// The checksum decides in either case whether the bytes are the cache.
+std::optional<QByteArray> readCacheDataFast(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray text = file.readAll();
+    const QByteArray section = "[ByteArrayIni]\n";
+    const QByteArray key = "\ntable_cache_data=\"@ByteArray(";
+    const int sectionAt = text.startsWith(section) ? 0 : text.indexOf("\n" + section);
+    if (sectionAt < 0) {
+        return std::nullopt;
+    }
+    const int keyAt = text.indexOf(key, sectionAt + section.size() - 1);
+    const int nextSectionAt = text.indexOf("\n[", sectionAt + 1);
+    if (keyAt < 0 || (nextSectionAt >= 0 && nextSectionAt < keyAt)) {
+        return std::nullopt;
+    }
+    QByteArray data;
+    data.reserve(text.size() - keyAt);
+    const char* cursor = text.constData() + keyAt + key.size();
+    const char* const end = text.constData() + text.size();
+    while (cursor < end) {
+        const char c = *cursor++;
+        if (c == '"') {
+            // The closing quote must follow the closing parenthesis.
+            if (data.isEmpty() || data.back() != ')') {
+                return std::nullopt;
+            }
+            data.chop(1);
+            return data;
+        }
+        if (c == '\n' || c == '\r') {
+            return std::nullopt;
+        }
+        if (c != '\\') {
+            data += c;
+            continue;
+        }
+        if (cursor == end) {
+            return std::nullopt;
+        }
+        const char escaped = *cursor++;
+        switch (escaped) {
+        case 'a': data += '\a'; break;
+        case 'b': data += '\b'; break;
+        case 'f': data += '\f'; break;
+        case 'n': data += '\n'; break;
+        case 'r': data += '\r'; break;
+        case 't': data += '\t'; break;
+        case 'v': data += '\v'; break;
+        case '"':
+        case '\'':
+        case '?':
+        case '\\': data += escaped; break;
+        case 'x': {
+            int value = 0;
+            int digits = 0;
+            for (; cursor < end && hexValue(*cursor) >= 0; ++cursor, ++digits) {
+                value = value * 16 + hexValue(*cursor);
+                if (value > 0xFF) {
+                    return std::nullopt;
+                }
+            }
+            if (digits == 0) {
+                return std::nullopt;
+            }
+            data += static_cast<char>(value);
+            break;
+        }
+        case '0': {
+            int value = 0;
+            for (; cursor < end && *cursor >= '0' && *cursor <= '7'; ++cursor) {
+                value = value * 8 + (*cursor - '0');
+                if (value > 0xFF) {
+                    return std::nullopt;
+                }
+            }
+            data += static_cast<char>(value);
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -104,11 +222,18 @@ rowapi::AnyTables readTableCache(const TableCacheSnapshot& snapshot) noexcept
         if (!nkqtbase::getSetting(nkqtbase::BoolSetting::table_cache_available, false)) {
             return {};
         }
-        const QSettings store(tableCacheDataPath(), QSettings::IniFormat);
-        const QByteArray data = store.value(dataKey).toByteArray();
         const QString storedChecksum =
             nkqtbase::getSetting(nkqtbase::StringSetting::database_table_cache_checksum, QString());
-        if (storedChecksum.isEmpty() || checksum(data) != storedChecksum) {
+        if (storedChecksum.isEmpty()) {
+            return {};
+        }
+        const std::optional<QByteArray> fast = readCacheDataFast(tableCacheDataPath());
+        if (fast && checksum(*fast) == storedChecksum) {
+            return decodeTableCache(*fast, snapshot);
+        }
+        const QSettings store(tableCacheDataPath(), QSettings::IniFormat);
+        const QByteArray data = store.value(dataKey).toByteArray();
+        if (checksum(data) != storedChecksum) {
             return {};
         }
         return decodeTableCache(data, snapshot);
