@@ -134,6 +134,15 @@ void Database::connectNetworkAccessManager()
             &Database::onProxyAuthenticationRequired);
 }
 
+const QSslConfiguration& Database::sslConfiguration() const
+{
+    if (m_sslConfiguration == nullptr) {
+        static const QSslConfiguration none;
+        return none;
+    }
+    return *m_sslConfiguration;
+}
+
 QNetworkAccessManager* Database::networkAccessManager()
 {
     // Made on first use: the local store sends no request of the service, so
@@ -176,18 +185,22 @@ DatabaseFsmImpl& Database::databaseFsm()
 void Database::establishServerConnections(const kelo::DatabaseConfig& config)
 {
     const TableStorageSettings settings = readTableStorageSettings();
-    QSslConfiguration sslConfiguration;
-    // The local store makes no request of the service, so it needs no pins.
+    // The local store makes no request of the service, so it needs no pins,
+    // and no TLS configuration is made for it: making one loads the TLS
+    // library.
+    std::unique_ptr<QSslConfiguration> sslConfiguration;
     if (!settings.host.isEmpty()) {
-        sslConfiguration = createSslConfiguration(settings.pinnedCertificates);
+        sslConfiguration = std::make_unique<QSslConfiguration>(createSslConfiguration(settings.pinnedCertificates));
     }
     AuxData& aux = auxData();
     aux.loadSplashScreenLogo = config.loadSplashScreenLogo;
     aux.loadEulaVersion = config.loadEulaVersion;
     m_host = settings.host;
     m_basePath = QStringLiteral("/db/release");
-    m_sslConfiguration = sslConfiguration;
-    m_storageClient->setSslConfiguration(sslConfiguration);
+    m_sslConfiguration = std::move(sslConfiguration);
+    if (m_sslConfiguration != nullptr) {
+        m_storageClient->setSslConfiguration(*m_sslConfiguration);
+    }
     connectionFsm().process(connectionfsm::Start{});
 }
 
@@ -234,7 +247,7 @@ QNetworkRequest Database::buildStorageRequest(const QString& pathSuffix, int kin
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setAttribute(QNetworkRequest::User, kind);
-    request.setSslConfiguration(m_sslConfiguration);
+    request.setSslConfiguration(sslConfiguration());
     request.setTransferTimeout(transferTimeoutMs);
     return request;
 }

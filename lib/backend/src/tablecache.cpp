@@ -96,7 +96,13 @@ std::optional<QByteArray> readCacheDataFast(const QString& path)
             return std::nullopt;
         }
         if (c != '\\') {
-            data += c;
+            // The run of plain characters up to the next escape or quote in one go.
+            const char* runEnd = cursor;
+            while (runEnd < end && *runEnd != '\\' && *runEnd != '"' && *runEnd != '\n' && *runEnd != '\r') {
+                ++runEnd;
+            }
+            data.append(cursor - 1, static_cast<int>(runEnd - cursor + 1));
+            cursor = runEnd;
             continue;
         }
         if (cursor == end) {
