@@ -19,6 +19,7 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace kelo::backend {
@@ -55,12 +56,11 @@ int hexValue(char c)
     return -1;
 }
 
-// The cache data straight from the INI file, without QSettings parsing and
-// unescaping every entry of it: the one line of the data key, a quoted
-// "@ByteArray(...)" value with the escapes the INI writer uses. Nothing when
-// the file holds anything else; the caller then reads it through QSettings.
-// The checksum decides in either case whether the bytes are the cache.
-std::optional<QByteArray> readCacheDataFast(const QString& path)
+// Only the one line of the data key is looked at: a quoted "@ByteArray(...)"
+// value with the escapes of the INI writer.
+} // namespace
+
+std::optional<QByteArray> readTableCacheFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -68,7 +68,8 @@ std::optional<QByteArray> readCacheDataFast(const QString& path)
     }
     const QByteArray text = file.readAll();
     const QByteArray section = "[ByteArrayIni]\n";
-    const QByteArray key = "\ntable_cache_data=\"@ByteArray(";
+    const QByteArray key = "\ntable_cache_data=";
+    const QByteArray prefix = "@ByteArray(";
     const int sectionAt = text.startsWith(section) ? 0 : text.indexOf("\n" + section);
     if (sectionAt < 0) {
         return std::nullopt;
@@ -78,22 +79,40 @@ std::optional<QByteArray> readCacheDataFast(const QString& path)
     if (keyAt < 0 || (nextSectionAt >= 0 && nextSectionAt < keyAt)) {
         return std::nullopt;
     }
-    QByteArray data;
-    data.reserve(text.size() - keyAt);
     const char* cursor = text.constData() + keyAt + key.size();
     const char* const end = text.constData() + text.size();
+    // Quoted when the value holds a character that ends a value or starts a
+    // comment; the value then ends at the closing quote, else at the line's end.
+    const bool quoted = cursor < end && *cursor == '"';
+    if (quoted) {
+        ++cursor;
+    }
+    if (end - cursor < prefix.size() || std::memcmp(cursor, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0) {
+        return std::nullopt;
+    }
+    cursor += prefix.size();
+    QByteArray data;
+    data.reserve(static_cast<int>(end - cursor));
+    const auto finish = [&data]() -> std::optional<QByteArray> {
+        if (data.isEmpty() || data.back() != ')') {
+            return std::nullopt;
+        }
+        data.chop(1);
+        return data;
+    };
     while (cursor < end) {
         const char c = *cursor++;
         if (c == '"') {
-            // The closing quote must follow the closing parenthesis.
-            if (data.isEmpty() || data.back() != ')') {
+            if (!quoted) {
                 return std::nullopt;
             }
-            data.chop(1);
-            return data;
+            return finish();
         }
         if (c == '\n' || c == '\r') {
-            return std::nullopt;
+            if (quoted) {
+                return std::nullopt;
+            }
+            return finish();
         }
         if (c != '\\') {
             // The run of plain characters up to the next escape or quote in one go.
@@ -151,10 +170,8 @@ std::optional<QByteArray> readCacheDataFast(const QString& path)
             return std::nullopt;
         }
     }
-    return std::nullopt;
+    return quoted ? std::nullopt : finish();
 }
-
-} // namespace
 
 QByteArray encodeTableCache(const TableCacheSnapshot& snapshot)
 {
@@ -233,7 +250,8 @@ rowapi::AnyTables readTableCache(const TableCacheSnapshot& snapshot) noexcept
         if (storedChecksum.isEmpty()) {
             return {};
         }
-        const std::optional<QByteArray> fast = readCacheDataFast(tableCacheDataPath());
+        // The checksum decides whether the bytes are the cache, however read.
+        const std::optional<QByteArray> fast = readTableCacheFile(tableCacheDataPath());
         if (fast && checksum(*fast) == storedChecksum) {
             return decodeTableCache(*fast, snapshot);
         }
