@@ -56,10 +56,10 @@ int hexValue(char c)
     return -1;
 }
 
-// Only the one line of the data key is looked at: a quoted "@ByteArray(...)"
-// value with the escapes of the INI writer.
 } // namespace
 
+// Only the one line of the data key is looked at: an "@ByteArray(...)" value,
+// quoted or not, with the escapes of the INI writer.
 std::optional<QByteArray> readTableCacheFile(const QString& path)
 {
     QFile file(path);
@@ -87,41 +87,32 @@ std::optional<QByteArray> readTableCacheFile(const QString& path)
     if (quoted) {
         ++cursor;
     }
-    if (end - cursor < prefix.size() || std::memcmp(cursor, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0) {
+    if (end - cursor < prefix.size()
+        || std::memcmp(cursor, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0) {
         return std::nullopt;
     }
     cursor += prefix.size();
-    QByteArray data;
-    data.reserve(static_cast<int>(end - cursor));
-    const auto finish = [&data]() -> std::optional<QByteArray> {
-        if (data.isEmpty() || data.back() != ')') {
+    // Unescaping only shortens the text.
+    QByteArray data(static_cast<int>(end - cursor), Qt::Uninitialized);
+    char* const first = data.data();
+    char* out = first;
+    const auto finish = [&]() -> std::optional<QByteArray> {
+        if (out == first || out[-1] != ')') {
             return std::nullopt;
         }
-        data.chop(1);
+        data.resize(static_cast<int>(out - first - 1));
         return data;
     };
     while (cursor < end) {
         const char c = *cursor++;
         if (c == '"') {
-            if (!quoted) {
-                return std::nullopt;
-            }
-            return finish();
+            return quoted ? finish() : std::nullopt;
         }
         if (c == '\n' || c == '\r') {
-            if (quoted) {
-                return std::nullopt;
-            }
-            return finish();
+            return quoted ? std::nullopt : finish();
         }
         if (c != '\\') {
-            // The run of plain characters up to the next escape or quote in one go.
-            const char* runEnd = cursor;
-            while (runEnd < end && *runEnd != '\\' && *runEnd != '"' && *runEnd != '\n' && *runEnd != '\r') {
-                ++runEnd;
-            }
-            data.append(cursor - 1, static_cast<int>(runEnd - cursor + 1));
-            cursor = runEnd;
+            *out++ = c;
             continue;
         }
         if (cursor == end) {
@@ -129,17 +120,17 @@ std::optional<QByteArray> readTableCacheFile(const QString& path)
         }
         const char escaped = *cursor++;
         switch (escaped) {
-        case 'a': data += '\a'; break;
-        case 'b': data += '\b'; break;
-        case 'f': data += '\f'; break;
-        case 'n': data += '\n'; break;
-        case 'r': data += '\r'; break;
-        case 't': data += '\t'; break;
-        case 'v': data += '\v'; break;
+        case 'a': *out++ = '\a'; break;
+        case 'b': *out++ = '\b'; break;
+        case 'f': *out++ = '\f'; break;
+        case 'n': *out++ = '\n'; break;
+        case 'r': *out++ = '\r'; break;
+        case 't': *out++ = '\t'; break;
+        case 'v': *out++ = '\v'; break;
         case '"':
         case '\'':
         case '?':
-        case '\\': data += escaped; break;
+        case '\\': *out++ = escaped; break;
         case 'x': {
             int value = 0;
             int digits = 0;
@@ -152,7 +143,7 @@ std::optional<QByteArray> readTableCacheFile(const QString& path)
             if (digits == 0) {
                 return std::nullopt;
             }
-            data += static_cast<char>(value);
+            *out++ = static_cast<char>(value);
             break;
         }
         case '0': {
@@ -163,7 +154,7 @@ std::optional<QByteArray> readTableCacheFile(const QString& path)
                     return std::nullopt;
                 }
             }
-            data += static_cast<char>(value);
+            *out++ = static_cast<char>(value);
             break;
         }
         default:
