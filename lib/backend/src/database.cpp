@@ -88,6 +88,9 @@ Database::Database(bool useThreads, QString applicationName, kelo::ProgramVersio
     , m_storageClient(storageClient)
 {
     m_storageClient->setParent(this);
+    // Registered now although the manager that sends it is made on first use:
+    // every queued argument of this object is known once it exists.
+    qRegisterMetaType<QList<QSslError>>();
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     m_stateMachines = std::make_unique<StateMachines>(*this);
 
