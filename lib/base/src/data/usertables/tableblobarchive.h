@@ -181,7 +181,7 @@ public:
     }
 
     // A view of the next `size` bytes, which are then skipped.
-    const char* takeBytes(std::size_t size)
+    [[gnu::always_inline]] const char* takeBytes(std::size_t size)
     {
         if (size > remaining()) [[unlikely]] {
             failRead(size);
@@ -192,7 +192,7 @@ public:
     }
 
     template <class T>
-    T readNumber()
+    [[gnu::always_inline]] T readNumber()
     {
         const char* bytes = takeBytes(sizeof(T));
         T value;
@@ -211,15 +211,14 @@ public:
     // Tables repeat the same identifiers in row after row: a member whose
     // bytes equal those of the same member in the row before gets the same
     // shared text instead of a new one.
-    QString readText(std::size_t column)
+    [[gnu::always_inline]] QString readText(std::size_t column)
     {
         const std::string_view bytes = takeText();
         if (column >= columnCount) {
             return makeText(bytes);
         }
         SharedText& previous = m_previousTexts[column];
-        if (previous.bytes.data() == nullptr || previous.bytes.size() != bytes.size() ||
-            std::memcmp(previous.bytes.data(), bytes.data(), bytes.size()) != 0) {
+        if (previous.bytes.data() == nullptr || !sameBytes(previous.bytes, bytes)) {
             previous.bytes = bytes;
             previous.text = makeText(bytes);
         }
@@ -244,6 +243,33 @@ private:
         std::string_view bytes;
         QString text;
     };
+
+    // Identifiers are short: compared in two overlapping words where they
+    // fit, without a call.
+    [[gnu::always_inline]] static bool sameBytes(std::string_view a, std::string_view b)
+    {
+        const std::size_t size = a.size();
+        if (size != b.size()) {
+            return false;
+        }
+        if (size >= 8 && size <= 16) {
+            return word<std::uint64_t>(a.data()) == word<std::uint64_t>(b.data())
+                && word<std::uint64_t>(a.data() + size - 8) == word<std::uint64_t>(b.data() + size - 8);
+        }
+        if (size >= 4 && size < 8) {
+            return word<std::uint32_t>(a.data()) == word<std::uint32_t>(b.data())
+                && word<std::uint32_t>(a.data() + size - 4) == word<std::uint32_t>(b.data() + size - 4);
+        }
+        return std::memcmp(a.data(), b.data(), size) == 0;
+    }
+
+    template <class Word>
+    static Word word(const char* bytes)
+    {
+        Word value;
+        std::memcpy(&value, bytes, sizeof(value));
+        return value;
+    }
 
     [[noreturn, gnu::cold, gnu::noinline]] void failRead(std::size_t size)
     {
@@ -410,7 +436,7 @@ constexpr std::size_t minimumEncodedRowSize()
 // looked up once per table, not per row.
 
 template <class M>
-void writeRowMember(TableBlobOutputArchive& ar, const M& value)
+[[gnu::always_inline]] inline void writeRowMember(TableBlobOutputArchive& ar, const M& value)
 {
     if constexpr (std::is_same_v<M, QString>) {
         ar.writeText(value);
@@ -425,7 +451,7 @@ void writeRowMember(TableBlobOutputArchive& ar, const M& value)
 }
 
 template <class M>
-void readRowMember(TableBlobInputArchive& ar, M& value, std::size_t column)
+[[gnu::always_inline]] inline void readRowMember(TableBlobInputArchive& ar, M& value, std::size_t column)
 {
     if constexpr (std::is_same_v<M, QString>) {
         value = ar.readText(column);
