@@ -2,13 +2,14 @@
 // Runs a script under node, the yardstick of some benchmarks, and takes the
 // figure it prints: a time in seconds, measured by the script itself.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace kelo::bench {
 

@@ -1,23 +1,39 @@
-# kelo_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZED])
+# kelo_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZED] [TSAN])
 # Builds one GoogleTest executable and registers its tests with CTest. SANITIZED
-# tests also run in the AddressSanitizer/UBSan build of CI.
+# tests also run in the AddressSanitizer/UBSan build of CI, TSAN tests in its
+# ThreadSanitizer build.
 if(KELO_BUILD_TESTS)
   enable_testing()
   include(GoogleTest)
   add_custom_target(sanitized_tests)
+  add_custom_target(tsan_tests)
 endif()
 
 function(kelo_add_test name)
   if(NOT KELO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SANITIZED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZED;TSAN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  # A library's tests also see its private headers.
+  if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/src")
+    target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  endif()
   set(label unit)
   if(ARG_SANITIZED)
     set(label sanitized)
     add_dependencies(sanitized_tests ${name})
+  endif()
+  # One label only (a list would break the discovered tests' property pairs);
+  # ctest -L matches by regular expression, so "sanitized-tsan" answers both.
+  if(ARG_TSAN)
+    if(ARG_SANITIZED)
+      set(label sanitized-tsan)
+    else()
+      set(label tsan)
+    endif()
+    add_dependencies(tsan_tests ${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -163,8 +163,8 @@ std::vector<Group> candidateGroups()
     // ("Trumpf_OWR10.0" before "Trumpf_OWR4.0"), then thickness.
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
         const auto key = [](const Group& g) {
-            return std::make_tuple(std::string(g.material->id), std::string(g.upper->id), std::string(g.lower->id),
-                                   g.thickness);
+            return std::make_tuple(
+                std::string(g.material->id), std::string(g.upper->id), std::string(g.lower->id), g.thickness);
         };
         return key(a) < key(b);
     });
@@ -356,8 +356,7 @@ double asWritten(double value)
 }
 
 // Little-endian, whatever the building machine's order.
-template <class T>
-void appendNumber(std::string& out, T value)
+template <class T> void appendNumber(std::string& out, T value)
 {
     unsigned char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));

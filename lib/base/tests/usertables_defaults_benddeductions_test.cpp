@@ -1,20 +1,22 @@
 // The default bend deductions read from the embedded resource: the shape the
 // rest of the program relies on, the rows that are fixed, and what a broken
 // resource gives.
-#include "data/usertables/defaults/defaultbenddeductions.h"
-#include "data/usertables/tableblob.h"
-#include "resourcetrees.h"
 #include "usertables_defaults_helpers.h"
+
+#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/js/resourcetrees.h>
 
 #include <QFile>
 #include <QSet>
-#include <algorithm>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <set>
 #include <tuple>
 
-namespace
-{
+namespace {
 
 using kelo::rowapi::Type;
 using BendRow = kelo::rowapi::Row<Type::bendDeduction>;
@@ -152,8 +154,7 @@ TEST(DefaultBendDeductions, MalformedJsonGivesNoRows)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 QByteArray resource(const QString& path)
 {
@@ -166,7 +167,8 @@ QByteArray resource(const QString& path)
 // bit for bit, in the order of the JSON text.
 TEST(DefaultBendDeductions, BinaryResourceHoldsTheJsonRows)
 {
-    const auto fromJson = kelo::detail::bendDeductionsFromJson(resource(QStringLiteral(":/tables/bend_deductions.json")));
+    const auto fromJson
+        = kelo::detail::bendDeductionsFromJson(resource(QStringLiteral(":/tables/bend_deductions.json")));
     ASSERT_TRUE(fromJson.has_value());
     ASSERT_FALSE(fromJson->empty());
     const QByteArray blob = resource(QStringLiteral(":/tables/bend_deductions.blob"));

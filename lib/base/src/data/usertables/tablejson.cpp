@@ -1,11 +1,9 @@
-#include "data/usertables/tablejson.h"
-
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tabletypelist.h"
-
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "nkqtbase/qvariantoutputarchive.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tablejson.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QJsonDocument>
 #include <QVariant>
@@ -16,15 +14,15 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <tuple>
 #include <type_traits>
-#include <vector>
-#include <cstddef>
-#include <cstdint>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace kelo {
 
@@ -110,8 +108,7 @@ private:
     std::size_t m_capacity = 0;
 };
 
-template <class Out>
-void appendJsonText(Out& out, const QString& text)
+template <class Out> void appendJsonText(Out& out, const QString& text)
 {
     out += '"';
     const auto* units = reinterpret_cast<const char16_t*>(text.constData());
@@ -133,13 +130,27 @@ void appendJsonText(Out& out, const QString& text)
             }
             out += '\\';
             switch (unit) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '\b': out += 'b'; break;
-            case '\f': out += 'f'; break;
-            case '\n': out += 'n'; break;
-            case '\r': out += 'r'; break;
-            case '\t': out += 't'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '\b':
+                out += 'b';
+                break;
+            case '\f':
+                out += 'f';
+                break;
+            case '\n':
+                out += 'n';
+                break;
+            case '\r':
+                out += 'r';
+                break;
+            case '\t':
+                out += 't';
+                break;
             default:
                 out += "u00";
                 out += hexDigits[unit >> 4];
@@ -158,8 +169,7 @@ void appendJsonText(Out& out, const QString& text)
     out += '"';
 }
 
-template <class Out>
-void appendJsonInteger(Out& out, std::int64_t value)
+template <class Out> void appendJsonInteger(Out& out, std::int64_t value)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
@@ -169,8 +179,7 @@ void appendJsonInteger(Out& out, std::int64_t value)
 // A number as QJsonDocument writes it: whole numbers that a double holds
 // exactly as integers, others in the shortest form that reads back as the
 // same double, in exponent form where that is shorter ("1e+16", "1e-05").
-template <class Out>
-void appendJsonNumber(Out& out, double value)
+template <class Out> void appendJsonNumber(Out& out, double value)
 {
     if (!std::isfinite(value)) {
         out += "null";
@@ -186,7 +195,8 @@ void appendJsonNumber(Out& out, double value)
     constexpr double positionalLimit = 18446744073709551616.0; // 2^64
     const bool positional = whole && std::abs(value) < positionalLimit;
     char scientific[32];
-    const auto end = std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific).ptr;
+    const auto end
+        = std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific).ptr;
     // d[.ddd]e±x: the significant digits and the decimal exponent.
     const char* cursor = scientific;
     const bool negative = *cursor == '-';
@@ -237,8 +247,7 @@ void appendJsonNumber(Out& out, double value)
     }
 }
 
-template <class M>
-void appendJsonValue(JsonOut& out, const M& value)
+template <class M> void appendJsonValue(JsonOut& out, const M& value)
 {
     if constexpr (std::is_same_v<M, QString>) {
         appendJsonText(out, value);
@@ -259,8 +268,7 @@ void appendJsonValue(JsonOut& out, const M& value)
 
 // The members of a row in the order of their names, the class version among
 // them under "serialization_version".
-template <Type T>
-struct JsonMembers {
+template <Type T> struct JsonMembers {
     using RowType = rowapi::Row<T>;
     using Writer = void (*)(JsonOut&, const RowType&);
     static constexpr std::size_t versionMember = std::numeric_limits<std::size_t>::max();
@@ -277,30 +285,31 @@ struct JsonMembers {
     JsonMembers()
     {
         const std::uint32_t version = rowapi::tableVersion(T);
-        [&]<std::size_t... F>(std::index_sequence<F...>) {
+        [&]<std::size_t... F>(std::index_sequence<F...>)
+        {
             (add(QString::fromLatin1(std::get<F>(rowapi::RowLayout<T>::fields).nameIn(version)), F,
                  [](JsonOut& out, const RowType& row) {
                      appendJsonValue(out, row.*(std::get<F>(rowapi::RowLayout<T>::fields).member));
                  }),
-             ...);
-        }(std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(rowapi::RowLayout<T>::fields)>>>());
+                ...);
+        }
+        (std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(rowapi::RowLayout<T>::fields)>>>());
         add(QStringLiteral("serialization_version"), versionMember, nullptr);
-        std::stable_sort(members.begin(), members.end(),
-                         [](const Member& a, const Member& b) { return a.name < b.name; });
+        std::stable_sort(
+            members.begin(), members.end(), [](const Member& a, const Member& b) { return a.name < b.name; });
     }
 
     void add(QString name, std::size_t field, Writer write)
     {
         // Member names are plain identifiers: nothing in them needs escaping.
         std::string key = "        \"" + name.toStdString() + "\": ";
-        members.push_back({std::move(name), std::move(key), field, write});
+        members.push_back({ std::move(name), std::move(key), field, write });
     }
 };
 
 } // namespace
 
-template <Type T>
-QString tableToJson(const rowapi::Rows<T>& rows)
+template <Type T> QString tableToJson(const rowapi::Rows<T>& rows)
 {
     if (rows.empty()) {
         return QStringLiteral("[\n]\n");
@@ -339,8 +348,7 @@ QString tableToJson(const rowapi::AnyTable& table)
     return std::visit([]<Type N>(const rowapi::Rows<N>& rows) { return tableToJson<N>(rows); }, table);
 }
 
-template <Type T>
-std::optional<rowapi::Rows<T>> tableFromJson(const QString& text)
+template <Type T> std::optional<rowapi::Rows<T>> tableFromJson(const QString& text)
 {
     try {
         nkqtbase::PlainTrue<nkqtbase::QVariantInputArchive> ar(QJsonDocument::fromJson(text.toUtf8()).toVariant());
@@ -357,15 +365,17 @@ std::optional<rowapi::AnyTable> tableFromJson(Type type, const QString& text)
     // Tables are built in place: a move of the 57-way variant costs more to
     // compile than all the rest of this file.
     using Reader = std::optional<rowapi::AnyTable> (*)(const QString&);
-    static constexpr auto readers = []<std::size_t... N>(std::index_sequence<N...>) {
-        return std::array<Reader, sizeof...(N)>{+[](const QString& json) -> std::optional<rowapi::AnyTable> {
+    static constexpr auto readers = []<std::size_t... N>(std::index_sequence<N...>)
+    {
+        return std::array<Reader, sizeof...(N)> { +[](const QString& json) -> std::optional<rowapi::AnyTable> {
             auto rows = tableFromJson<static_cast<Type>(N)>(json);
             if (!rows) {
                 return std::nullopt;
             }
             return std::optional<rowapi::AnyTable>(std::in_place, std::in_place_index<N>, std::move(*rows));
-        }...};
-    }(std::make_index_sequence<std::variant_size_v<rowapi::AnyTable>>());
+        }... };
+    }
+    (std::make_index_sequence<std::variant_size_v<rowapi::AnyTable>>());
     const auto index = static_cast<std::size_t>(static_cast<std::int32_t>(type));
     if (index >= readers.size()) {
         return std::nullopt;
@@ -374,7 +384,7 @@ std::optional<rowapi::AnyTable> tableFromJson(Type type, const QString& text)
 }
 
 #define KELO_INSTANTIATE_JSON(name)                                                                                    \
-    template QString tableToJson<Type::name>(const rowapi::Rows<Type::name>&);                                       \
+    template QString tableToJson<Type::name>(const rowapi::Rows<Type::name>&);                                         \
     template std::optional<rowapi::Rows<Type::name>> tableFromJson<Type::name>(const QString&);
 KELO_ROWAPI_TABLE_TYPES(KELO_INSTANTIATE_JSON)
 #undef KELO_INSTANTIATE_JSON

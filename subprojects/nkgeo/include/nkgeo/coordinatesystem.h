@@ -1,0 +1,37 @@
+#pragma once
+// Placements of a local frame: matrix first, then translation.
+
+#include <nkgeo/matrix.h>
+
+namespace nkgeo {
+
+template <class T, std::size_t N> struct CoordinateSystem {
+    Vector<T, N> origin {};
+    Matrix<T, N, N> rotationMatrix = Matrix<T, N, N>::identity();
+
+    friend constexpr bool operator==(const CoordinateSystem&, const CoordinateSystem&) = default;
+};
+
+using CoordinateSystem2d = CoordinateSystem<double, 2>;
+using CoordinateSystem3d = CoordinateSystem<double, 3>;
+
+// rotationMatrix * p + origin
+template <class T, std::size_t N> constexpr Point<T, N> apply(const CoordinateSystem<T, N>& cs, const Point<T, N>& p)
+{
+    return Point<T, N>::fromVector(cs.rotationMatrix * p.toVector() + cs.origin);
+}
+
+// Vectors are not translated.
+template <class T, std::size_t N> constexpr Vector<T, N> apply(const CoordinateSystem<T, N>& cs, const Vector<T, N>& v)
+{
+    return cs.rotationMatrix * v;
+}
+
+// Applies b first, then a.
+template <class T, std::size_t N>
+constexpr CoordinateSystem<T, N> compose(const CoordinateSystem<T, N>& a, const CoordinateSystem<T, N>& b)
+{
+    return { a.rotationMatrix * b.origin + a.origin, a.rotationMatrix * b.rotationMatrix };
+}
+
+} // namespace nkgeo

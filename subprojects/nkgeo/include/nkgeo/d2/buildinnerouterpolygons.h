@@ -1,0 +1,17 @@
+#pragma once
+// A region with holes from loose line and arc segments.
+
+#include <nkgeo/d2/innerouterpolygon.h>
+
+#include <optional>
+#include <vector>
+
+namespace nkgeo::d2 {
+
+// No value when the segments form no valid region; then `errorLocation`, when
+// given, receives the location of the first problem found where there is one
+// (and is left untouched otherwise). Never throws for bad geometry.
+std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
+    std::vector<Segment> segments, double tol, Point2d* errorLocation);
+
+} // namespace nkgeo::d2

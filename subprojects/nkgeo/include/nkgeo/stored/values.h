@@ -1,0 +1,46 @@
+#pragma once
+// The stored forms of the geometry values, for every cereal archive (portable
+// binary and the value archives). Each value is a record whose components are
+// one sequence named "entries"; the coordinate system keeps the origin and the
+// matrix as records. Every type is versioned: 0, but 1 for the 2D coordinate system.
+
+#include <nkgeo/box.h>
+#include <nkgeo/coordinatesystem.h>
+
+#include <cereal/cereal.hpp>
+#include <cereal/types/array.hpp>
+
+#include <cstdint>
+
+namespace nkgeo {
+
+template <class Archive, class T, std::size_t N> void serialize(Archive& ar, Point<T, N>& p, std::uint32_t /*version*/)
+{
+    ar(cereal::make_nvp("entries", p.entries));
+}
+
+template <class Archive, class T, std::size_t N> void serialize(Archive& ar, Vector<T, N>& v, std::uint32_t /*version*/)
+{
+    ar(cereal::make_nvp("entries", v.entries));
+}
+
+template <class Archive, class T, std::size_t R, std::size_t C>
+void serialize(Archive& ar, Matrix<T, R, C>& m, std::uint32_t /*version*/)
+{
+    ar(cereal::make_nvp("entries", m.entries));
+}
+
+template <class Archive, class T, std::size_t N>
+void serialize(Archive& ar, CoordinateSystem<T, N>& cs, std::uint32_t /*version*/)
+{
+    ar(cereal::make_nvp("origin", cs.origin), cereal::make_nvp("rotationMatrix", cs.rotationMatrix));
+}
+
+template <class Archive, class T, std::size_t N> void serialize(Archive& ar, Box<T, N>& b, std::uint32_t /*version*/)
+{
+    ar(cereal::make_nvp("lower", b.lower), cereal::make_nvp("upper", b.upper));
+}
+
+} // namespace nkgeo
+
+CEREAL_CLASS_VERSION(nkgeo::CoordinateSystem2d, 1)
