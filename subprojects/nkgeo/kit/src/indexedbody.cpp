@@ -1,0 +1,463 @@
+#include "nkgeo/kit/indexedbody.h"
+
+#include "impl.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <GeomConvert.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <ShapeAnalysis.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+#include <cmath>
+#include <gce_MakeCirc.hxx>
+#include <limits>
+
+namespace nkgeo::kit {
+namespace {
+
+std::uint32_t indexOf(const TopTools_IndexedMapOfShape& map, const TopoDS_Shape& shape)
+{
+    const int i = shape.IsNull() ? 0 : map.FindIndex(shape);
+    return i == 0 ? noIndex : static_cast<std::uint32_t>(i - 1);
+}
+
+Loop loopOf(const TopoDS_Wire& wire, const TopoDS_Face& face, const TopTools_IndexedMapOfShape& edges)
+{
+    Loop loop;
+    int total = 0;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+        ++total;
+    }
+    for (BRepTools_WireExplorer it(wire, face); it.More(); it.Next()) {
+        loop.coedges.push_back({ indexOf(edges, it.Current()), it.Current().Orientation() == TopAbs_FORWARD });
+    }
+    if (static_cast<int>(loop.coedges.size()) != total) {
+        // The walk could not order the wire (a broken or non-manifold loop): keep its stored order.
+        loop.coedges.clear();
+        for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+            loop.coedges.push_back({ indexOf(edges, it.Value()), it.Value().Orientation() == TopAbs_FORWARD });
+        }
+    }
+    return loop;
+}
+
+Topology buildTopology(const IndexedBody::Impl& body)
+{
+    Topology topo;
+    topo.vertexCount = static_cast<std::uint32_t>(body.vertices.Extent());
+    topo.faces.resize(body.faces.Extent());
+    for (int f = 1; f <= body.faces.Extent(); ++f) {
+        const TopoDS_Face face = TopoDS::Face(body.faces(f).Oriented(TopAbs_FORWARD));
+        Face& out = topo.faces[f - 1];
+        out.hasSurface = !BRep_Tool::Surface(face).IsNull();
+        std::vector<TopoDS_Wire> wires;
+        for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+            if (it.Value().ShapeType() == TopAbs_WIRE) {
+                wires.push_back(TopoDS::Wire(it.Value()));
+            }
+        }
+        if (wires.size() > 1 && out.hasSurface) {
+            const TopoDS_Wire outer = ShapeAnalysis::OuterWire(face);
+            for (std::size_t i = 0; i < wires.size(); ++i) {
+                if (wires[i].IsSame(outer)) {
+                    std::rotate(wires.begin(), wires.begin() + static_cast<std::ptrdiff_t>(i),
+                        wires.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                    break;
+                }
+            }
+        }
+        for (const auto& w : wires) {
+            out.loops.push_back(loopOf(w, face, body.edges));
+        }
+    }
+    topo.edges.resize(body.edges.Extent());
+    for (int e = 1; e <= body.edges.Extent(); ++e) {
+        const TopoDS_Edge edge = TopoDS::Edge(body.edges(e).Oriented(TopAbs_FORWARD));
+        TopoDS_Vertex v1, v2;
+        TopExp::Vertices(edge, v1, v2);
+        Edge& out = topo.edges[e - 1];
+        out.startVertex = indexOf(body.vertices, v1);
+        out.endVertex = (!v1.IsNull() && v1.IsSame(v2)) ? noIndex : indexOf(body.vertices, v2);
+        out.degenerated = BRep_Tool::Degenerated(edge);
+    }
+    TopTools_IndexedMapOfShape shells, solids;
+    TopExp::MapShapes(body.shape, TopAbs_SHELL, shells);
+    TopExp::MapShapes(body.shape, TopAbs_SOLID, solids);
+    topo.shells.resize(shells.Extent());
+    for (int s = 1; s <= shells.Extent(); ++s) {
+        for (TopoDS_Iterator it(shells(s)); it.More(); it.Next()) {
+            if (it.Value().ShapeType() == TopAbs_FACE) {
+                topo.shells[s - 1].faces.push_back(
+                    { indexOf(body.faces, it.Value()), it.Value().Orientation() == TopAbs_REVERSED });
+            }
+        }
+    }
+    topo.solids.resize(solids.Extent());
+    for (int s = 1; s <= solids.Extent(); ++s) {
+        for (TopoDS_Iterator it(solids(s)); it.More(); it.Next()) {
+            if (it.Value().ShapeType() == TopAbs_SHELL) {
+                const std::uint32_t shell = indexOf(shells, it.Value());
+                if (shell != noIndex) {
+                    topo.solids[s - 1].shells.push_back(shell);
+                    topo.shells[shell].bounding = true;
+                    if (it.Value().Orientation() == TopAbs_REVERSED) {
+                        for (auto& sf : topo.shells[shell].faces) {
+                            sf.reversed = !sf.reversed;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return topo;
+}
+
+TopoDS_Edge edgeAt(const IndexedBody& body, std::uint32_t edge)
+{
+    return TopoDS::Edge(body.impl().edges(static_cast<int>(edge) + 1).Oriented(TopAbs_FORWARD));
+}
+
+TopoDS_Face faceAt(const IndexedBody& body, std::uint32_t face)
+{
+    return TopoDS::Face(body.impl().faces(static_cast<int>(face) + 1).Oriented(TopAbs_FORWARD));
+}
+
+Point3d toPoint(const gp_Pnt& p)
+{
+    return Point3d(p.X(), p.Y(), p.Z());
+}
+Vector3d toVector(const gp_Vec& v)
+{
+    return Vector3d { v.X(), v.Y(), v.Z() };
+}
+
+gp_Pnt vertexPoint(const TopoDS_Edge& edge)
+{
+    TopoDS_Vertex v1, v2;
+    TopExp::Vertices(edge, v1, v2);
+    return v1.IsNull() ? gp_Pnt() : BRep_Tool::Pnt(v1);
+}
+
+} // namespace
+
+IndexedBody::IndexedBody(const Body& body)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->shape = body.impl().shape;
+    detail::guarded("topology index", false, [&] {
+        TopExp::MapShapes(m_impl->shape, TopAbs_FACE, m_impl->faces);
+        TopExp::MapShapes(m_impl->shape, TopAbs_EDGE, m_impl->edges);
+        TopExp::MapShapes(m_impl->shape, TopAbs_VERTEX, m_impl->vertices);
+        m_impl->topology = buildTopology(*m_impl);
+        return true;
+    });
+}
+
+IndexedBody::IndexedBody(IndexedBody&&) noexcept = default;
+IndexedBody& IndexedBody::operator=(IndexedBody&&) noexcept = default;
+IndexedBody::~IndexedBody() = default;
+
+const Topology& IndexedBody::topology() const
+{
+    return m_impl->topology;
+}
+
+Point3d edgePoint(const IndexedBody& body, std::uint32_t edge, double t)
+{
+    return detail::guarded("edge point", Point3d {}, [&] {
+        const TopoDS_Edge e = edgeAt(body, edge);
+        if (BRep_Tool::Degenerated(e)) {
+            return toPoint(vertexPoint(e));
+        }
+        BRepAdaptor_Curve c(e);
+        return toPoint(c.Value(c.FirstParameter() + t * (c.LastParameter() - c.FirstParameter())));
+    });
+}
+
+Vector3d edgeDerivative(const IndexedBody& body, std::uint32_t edge, double t)
+{
+    return detail::guarded("edge derivative", Vector3d {}, [&] {
+        const TopoDS_Edge e = edgeAt(body, edge);
+        if (BRep_Tool::Degenerated(e)) {
+            return Vector3d {};
+        }
+        BRepAdaptor_Curve c(e);
+        const double span = c.LastParameter() - c.FirstParameter();
+        gp_Pnt p;
+        gp_Vec d;
+        c.D1(c.FirstParameter() + t * span, p, d);
+        return toVector(d * span);
+    });
+}
+
+double edgeLength(const IndexedBody& body, std::uint32_t edge)
+{
+    return detail::guarded("edge length", 0.0, [&] {
+        const TopoDS_Edge e = edgeAt(body, edge);
+        if (BRep_Tool::Degenerated(e)) {
+            return 0.0;
+        }
+        BRepAdaptor_Curve c(e);
+        return GCPnts_AbscissaPoint::Length(c, c.FirstParameter(), c.LastParameter(), 1e-7);
+    });
+}
+
+std::optional<EdgeCircle> edgeCircle(const IndexedBody& body, std::uint32_t edge)
+{
+    return detail::guarded("edge circle", std::optional<EdgeCircle> {}, [&]() -> std::optional<EdgeCircle> {
+        const TopoDS_Edge e = edgeAt(body, edge);
+        if (BRep_Tool::Degenerated(e)) {
+            return std::nullopt;
+        }
+        BRepAdaptor_Curve c(e);
+        gp_Circ circ;
+        if (c.GetType() == GeomAbs_Circle) {
+            circ = c.Circle();
+        } else if (c.GetType() == GeomAbs_BSplineCurve || c.GetType() == GeomAbs_BezierCurve) {
+            const double t0 = c.FirstParameter(), t1 = c.LastParameter();
+            gce_MakeCirc make(c.Value(t0), c.Value(0.5 * (t0 + t1)), c.Value(t1));
+            if (!make.IsDone()) {
+                return std::nullopt;
+            }
+            circ = make.Value();
+            for (int i = 0; i <= 16; ++i) {
+                if (std::abs(circ.Distance(c.Value(t0 + (t1 - t0) * i / 16.0))) > 1e-4) {
+                    return std::nullopt;
+                }
+            }
+        } else {
+            return std::nullopt;
+        }
+        const gp_Dir axis = circ.Axis().Direction();
+        return EdgeCircle { toPoint(circ.Location()), Vector3d { axis.X(), axis.Y(), axis.Z() }, circ.Radius() };
+    });
+}
+
+bool isLinearEdge(const IndexedBody& body, std::uint32_t edge, double tol)
+{
+    return detail::guarded("edge linearity", false, [&] {
+        const TopoDS_Edge e = edgeAt(body, edge);
+        if (BRep_Tool::Degenerated(e)) {
+            return false;
+        }
+        BRepAdaptor_Curve c(e);
+        if (c.GetType() == GeomAbs_Line) {
+            return true;
+        }
+        const double t0 = c.FirstParameter(), t1 = c.LastParameter();
+        const gp_Pnt a = c.Value(t0), b = c.Value(t1);
+        if (a.SquareDistance(b) < 1e-16) {
+            return false;
+        }
+        const gp_Lin line(a, gp_Dir(gp_Vec(a, b)));
+        for (int i = 1; i < 32; ++i) {
+            if (line.Distance(c.Value(t0 + (t1 - t0) * i / 32.0)) > tol) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+std::vector<Point3d> discretizeEdge(
+    const IndexedBody& body, std::uint32_t edge, double f0, double f1, double chordTolerance, double maxLength)
+{
+    return detail::guarded("edge discretisation", std::vector<Point3d> {}, [&] {
+        std::vector<Point3d> points;
+        const TopoDS_Edge e = edgeAt(body, edge);
+        if (BRep_Tool::Degenerated(e)) {
+            const Point3d p = toPoint(vertexPoint(e));
+            return std::vector<Point3d> { p, p };
+        }
+        BRepAdaptor_Curve c(e);
+        const double t0 = c.FirstParameter(), t1 = c.LastParameter();
+        const double lo = std::min(f0, f1), hi = std::max(f0, f1);
+        const double u0 = t0 + lo * (t1 - t0), u1 = t0 + hi * (t1 - t0);
+        GCPnts_QuasiUniformDeflection sampler(c, std::max(chordTolerance, 1e-9), u0, u1);
+        if (sampler.IsDone() && sampler.NbPoints() >= 2) {
+            for (int i = 1; i <= sampler.NbPoints(); ++i) {
+                points.push_back(toPoint(sampler.Value(i)));
+            }
+        } else {
+            points = { toPoint(c.Value(u0)), toPoint(c.Value(u1)) };
+        }
+        if (std::isfinite(maxLength) && maxLength > 0.0) {
+            std::vector<Point3d> refined { points.front() };
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                const Vector3d d = points[i] - points[i - 1];
+                const double len = std::sqrt(d.x() * d.x() + d.y() * d.y() + d.z() * d.z());
+                const int n = std::clamp(static_cast<int>(std::ceil(len / maxLength)), 1, 1 << 20);
+                for (int k = 1; k < n; ++k) {
+                    refined.push_back(points[i - 1] + d * (static_cast<double>(k) / n));
+                }
+                refined.push_back(points[i]);
+            }
+            points = std::move(refined);
+        }
+        if (f0 > f1) {
+            std::reverse(points.begin(), points.end());
+        }
+        return points;
+    });
+}
+
+Curve edgeBSplineCurve(const IndexedBody& body, std::uint32_t edge)
+{
+    return detail::guarded("edge curve copy", Curve {}, [&] {
+        const TopoDS_Edge e = edgeAt(body, edge);
+        TopLoc_Location loc;
+        double f = 0.0, l = 0.0;
+        Handle(Geom_Curve) curve = BRep_Tool::Curve(e, loc, f, l);
+        if (curve.IsNull()) {
+            return Curve {};
+        }
+        Handle(Geom_BSplineCurve) spline = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, f, l));
+        if (spline.IsNull()) {
+            return Curve {};
+        }
+        if (!loc.IsIdentity()) {
+            spline->Transform(loc.Transformation());
+        }
+        return detail::wrap(spline);
+    });
+}
+
+bool edgeCurvesEqual(const IndexedBody& a, std::uint32_t edgeA, const IndexedBody& b, std::uint32_t edgeB)
+{
+    return detail::guarded("edge curve comparison", false, [&] {
+        const TopoDS_Edge ea = edgeAt(a, edgeA), eb = edgeAt(b, edgeB);
+        if (BRep_Tool::Degenerated(ea) || BRep_Tool::Degenerated(eb)) {
+            return BRep_Tool::Degenerated(ea) && BRep_Tool::Degenerated(eb)
+                && vertexPoint(ea).IsEqual(vertexPoint(eb), 0.0);
+        }
+        BRepAdaptor_Curve ca(ea), cb(eb);
+        if (ca.GetType() != cb.GetType() || ca.FirstParameter() != cb.FirstParameter()
+            || ca.LastParameter() != cb.LastParameter()) {
+            return false;
+        }
+        const auto samePnt
+            = [](const gp_Pnt& p, const gp_Pnt& q) { return p.X() == q.X() && p.Y() == q.Y() && p.Z() == q.Z(); };
+        const auto sameDir
+            = [](const gp_Dir& p, const gp_Dir& q) { return p.X() == q.X() && p.Y() == q.Y() && p.Z() == q.Z(); };
+        switch (ca.GetType()) {
+        case GeomAbs_Line:
+            return samePnt(ca.Line().Location(), cb.Line().Location())
+                && sameDir(ca.Line().Direction(), cb.Line().Direction());
+        case GeomAbs_Circle:
+            return samePnt(ca.Circle().Location(), cb.Circle().Location())
+                && sameDir(ca.Circle().Axis().Direction(), cb.Circle().Axis().Direction())
+                && sameDir(ca.Circle().XAxis().Direction(), cb.Circle().XAxis().Direction())
+                && ca.Circle().Radius() == cb.Circle().Radius();
+        case GeomAbs_BSplineCurve: {
+            const Handle(Geom_BSplineCurve) sa = ca.BSpline(), sb = cb.BSpline();
+            if (sa->Degree() != sb->Degree() || sa->NbPoles() != sb->NbPoles() || sa->NbKnots() != sb->NbKnots()
+                || sa->IsRational() != sb->IsRational()) {
+                return false;
+            }
+            for (int i = 1; i <= sa->NbPoles(); ++i) {
+                if (!samePnt(sa->Pole(i), sb->Pole(i)) || sa->Weight(i) != sb->Weight(i)) {
+                    return false;
+                }
+            }
+            for (int i = 1; i <= sa->NbKnots(); ++i) {
+                if (sa->Knot(i) != sb->Knot(i) || sa->Multiplicity(i) != sb->Multiplicity(i)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    });
+}
+
+bool isPlanarFace(const IndexedBody& body, std::uint32_t face, double tol)
+{
+    return detail::guarded("face planarity", false, [&] {
+        Handle(Geom_Surface) surface = BRep_Tool::Surface(faceAt(body, face));
+        if (surface.IsNull()) {
+            return false;
+        }
+        BRepAdaptor_Surface adaptor(faceAt(body, face), false);
+        if (adaptor.GetType() == GeomAbs_Plane) {
+            return true;
+        }
+        return GeomLib_IsPlanarSurface(surface, tol).IsPlanar() == Standard_True;
+    });
+}
+
+Box2d faceParameterBox(const IndexedBody& body, std::uint32_t face)
+{
+    return detail::guarded("face parameter box", Box2d::empty(), [&] {
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(faceAt(body, face), u0, u1, v0, v1);
+        return Box2d { Point2d(u0, v0), Point2d(u1, v1) };
+    });
+}
+
+Point3d facePoint(const IndexedBody& body, std::uint32_t face, double u, double v)
+{
+    return detail::guarded("face point", Point3d {}, [&] {
+        BRepAdaptor_Surface s(faceAt(body, face), false);
+        return toPoint(s.Value(u, v));
+    });
+}
+
+Vector3d faceNormal(const IndexedBody& body, std::uint32_t face, double u, double v)
+{
+    return detail::guarded("face normal", Vector3d {}, [&] {
+        BRepAdaptor_Surface s(faceAt(body, face), false);
+        gp_Pnt p;
+        gp_Vec du, dv;
+        s.D1(u, v, p, du, dv);
+        const gp_Vec n = du.Crossed(dv);
+        const double len = n.Magnitude();
+        return len > 1e-300 ? toVector(n / len) : Vector3d {};
+    });
+}
+
+bool faceSurfacesEqual(const IndexedBody& a, std::uint32_t faceA, const IndexedBody& b, std::uint32_t faceB)
+{
+    return detail::guarded("face surface comparison", false, [&] {
+        BRepAdaptor_Surface sa(faceAt(a, faceA), false), sb(faceAt(b, faceB), false);
+        if (sa.GetType() != sb.GetType()) {
+            return false;
+        }
+        const auto sameAx3 = [](const gp_Ax3& p, const gp_Ax3& q) {
+            return p.Location().IsEqual(q.Location(), 0.0) && p.Direction().IsEqual(q.Direction(), 0.0)
+                && p.XDirection().IsEqual(q.XDirection(), 0.0);
+        };
+        switch (sa.GetType()) {
+        case GeomAbs_Plane:
+            return sameAx3(sa.Plane().Position(), sb.Plane().Position());
+        case GeomAbs_Cylinder:
+            return sameAx3(sa.Cylinder().Position(), sb.Cylinder().Position())
+                && sa.Cylinder().Radius() == sb.Cylinder().Radius();
+        case GeomAbs_Cone:
+            return sameAx3(sa.Cone().Position(), sb.Cone().Position()) && sa.Cone().RefRadius() == sb.Cone().RefRadius()
+                && sa.Cone().SemiAngle() == sb.Cone().SemiAngle();
+        case GeomAbs_Sphere:
+            return sameAx3(sa.Sphere().Position(), sb.Sphere().Position())
+                && sa.Sphere().Radius() == sb.Sphere().Radius();
+        default:
+            return false;
+        }
+    });
+}
+
+} // namespace nkgeo::kit
