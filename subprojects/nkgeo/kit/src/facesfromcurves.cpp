@@ -3,13 +3,17 @@
 #include "impl.h"
 
 #include <BOPAlgo_Tools.hxx>
+#include <BOPTools_AlgoTools3D.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Plane.hxx>
+#include <IntTools_Context.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -20,6 +24,7 @@
 #include <TopoDS_Wire.hxx>
 #include <cmath>
 #include <gp_Pln.hxx>
+#include <gp_Pnt2d.hxx>
 
 namespace nkgeo::kit {
 namespace {
@@ -67,6 +72,30 @@ TopoDS_Vertex weld(std::vector<Welded>& vertices, const gp_Pnt& p, double tol)
     BRep_Builder().MakeVertex(v, p, tol);
     vertices.push_back({ p, v });
     return v;
+}
+
+// Even-odd rule on the wire's sampled edges: the order of the edges does not
+// matter, only the crossings of every chord with the ray to +x.
+bool encloses(const TopoDS_Shape& wire, const gp_Pnt& p)
+{
+    bool inside = false;
+    for (TopExp_Explorer it(wire, TopAbs_EDGE); it.More(); it.Next()) {
+        BRepAdaptor_Curve c(TopoDS::Edge(it.Current()));
+        GCPnts_QuasiUniformDeflection sampler(c, 1e-6, c.FirstParameter(), c.LastParameter());
+        if (!sampler.IsDone()) {
+            continue;
+        }
+        for (int i = 1; i < sampler.NbPoints(); ++i) {
+            const gp_Pnt a = sampler.Value(i), b = sampler.Value(i + 1);
+            if ((a.Y() > p.Y()) != (b.Y() > p.Y())) {
+                const double x = a.X() + (p.Y() - a.Y()) * (b.X() - a.X()) / (b.Y() - a.Y());
+                if (x > p.X()) {
+                    inside = !inside;
+                }
+            }
+        }
+    }
+    return inside;
 }
 
 } // namespace
@@ -149,8 +178,23 @@ FacesFromCurves addFacesFromCurves(Body& body, const std::vector<Curve>& curves,
         if (!BOPAlgo_Tools::WiresToFaces(closed, faces)) {
             return false;
         }
+        // The faces cover every bounded piece of the plane; a piece is material when
+        // an odd number of loops encloses it (outer, hole, island, ...).
+        Handle(IntTools_Context) context = new IntTools_Context;
         for (TopExp_Explorer it(faces, TopAbs_FACE); it.More(); it.Next()) {
             TopoDS_Face face = TopoDS::Face(it.Current());
+            gp_Pnt inner;
+            gp_Pnt2d inner2d;
+            if (BOPTools_AlgoTools3D::PointInFace(face, inner, inner2d, context) != 0) {
+                continue;
+            }
+            int enclosing = 0;
+            for (TopExp_Explorer w(closed, TopAbs_WIRE); w.More(); w.Next()) {
+                enclosing += encloses(w.Current(), inner) ? 1 : 0;
+            }
+            if (enclosing % 2 == 0) {
+                continue;
+            }
             Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
             if (!plane.IsNull()) {
                 double nz = plane->Pln().Axis().Direction().Z();
