@@ -2,7 +2,7 @@
 // A detected circular tube: its body and three index lists filled and read by
 // the tube work steps.
 
-#include "d3/brep.h"
+#include <nkgeo/d3/brep.h>
 #include "nkstd/vector.h"
 
 #include <cereal/cereal.hpp>

@@ -2,7 +2,7 @@
 // A detected part: its body and its elements, the first of which says what
 // kind of part it is (a sheet or a tube).
 
-#include "d3/brep.h"
+#include <nkgeo/d3/brep.h>
 #include "nkstd/vector.h"
 #include "sheet/beading.h"
 #include "sheet/circulartube.h"

@@ -2,7 +2,7 @@
 // A detected sheet-metal part: its body, the surfaces of both sides of the
 // material, the thickness and one surface graph per side.
 
-#include "d3/brep.h"
+#include <nkgeo/d3/brep.h>
 #include "d3/graph/facegraph.h"
 #include "sheet/sheetsurfaceproperty.h"
 

@@ -3,6 +3,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -131,6 +132,15 @@ std::size_t faceCount(const Body& body)
         ++n;
     }
     return n;
+}
+
+std::size_t subShapeCount(const Body& body)
+{
+    TopTools_IndexedMapOfShape faces, edges, vertices;
+    TopExp::MapShapes(body.impl().shape, TopAbs_FACE, faces);
+    TopExp::MapShapes(body.impl().shape, TopAbs_EDGE, edges);
+    TopExp::MapShapes(body.impl().shape, TopAbs_VERTEX, vertices);
+    return static_cast<std::size_t>(faces.Extent() + edges.Extent() + vertices.Extent());
 }
 
 } // namespace nkgeo::kit

@@ -9,6 +9,7 @@
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
+#include <Geom2d_Curve.hxx>
 #include <GeomConvert.hxx>
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -16,14 +17,17 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeAnalysis.hxx>
 #include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <algorithm>
 #include <cmath>
 #include <gce_MakeCirc.hxx>
+#include <gp_Pnt2d.hxx>
 #include <limits>
 
 namespace nkgeo::kit {
@@ -93,6 +97,22 @@ Topology buildTopology(const IndexedBody::Impl& body)
         out.startVertex = indexOf(body.vertices, v1);
         out.endVertex = (!v1.IsNull() && v1.IsSame(v2)) ? noIndex : indexOf(body.vertices, v2);
         out.degenerated = BRep_Tool::Degenerated(edge);
+    }
+    TopTools_IndexedDataMapOfShapeListOfShape vertexFaces;
+    TopExp::MapShapesAndAncestors(body.shape, TopAbs_VERTEX, TopAbs_FACE, vertexFaces);
+    topo.vertexFaces.resize(body.vertices.Extent());
+    for (int v = 1; v <= vertexFaces.Extent(); ++v) {
+        const std::uint32_t vi = indexOf(body.vertices, vertexFaces.FindKey(v));
+        if (vi == noIndex) {
+            continue;
+        }
+        auto& list = topo.vertexFaces[vi];
+        for (const auto& f : vertexFaces(v)) {
+            const std::uint32_t fi = indexOf(body.faces, f);
+            if (fi != noIndex && std::find(list.begin(), list.end(), fi) == list.end()) {
+                list.push_back(fi);
+            }
+        }
     }
     TopTools_IndexedMapOfShape shells, solids;
     TopExp::MapShapes(body.shape, TopAbs_SHELL, shells);
@@ -383,6 +403,44 @@ bool edgeCurvesEqual(const IndexedBody& a, std::uint32_t edgeA, const IndexedBod
         default:
             return false;
         }
+    });
+}
+
+Vector3d directionIntoFace(const IndexedBody& body, std::uint32_t face, std::uint32_t edge, bool forward)
+{
+    return detail::guarded("direction into face", Vector3d {}, [&] {
+        const TopoDS_Face f = faceAt(body, face);
+        const TopoDS_Edge e = edgeAt(body, edge);
+        if (BRep_Tool::Degenerated(e)) {
+            return Vector3d {};
+        }
+        double first = 0.0, last = 0.0;
+        Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(e, f, first, last);
+        BRepAdaptor_Curve c(e);
+        const double t = 0.5 * (c.FirstParameter() + c.LastParameter());
+        gp_Pnt p;
+        gp_Vec tangent;
+        c.D1(t, p, tangent);
+        BRepAdaptor_Surface s(f, false);
+        gp_Vec du, dv;
+        gp_Pnt q;
+        if (!pcurve.IsNull()) {
+            const gp_Pnt2d uv = pcurve->Value(0.5 * (first + last));
+            s.D1(uv.X(), uv.Y(), q, du, dv);
+        } else {
+            return Vector3d {};
+        }
+        gp_Vec n = du.Crossed(dv);
+        if (f.Orientation() == TopAbs_REVERSED) {
+            n.Reverse();
+        }
+        // Material lies on the left of a use that runs along the loop.
+        gp_Vec d = n.Crossed(tangent);
+        if (!forward) {
+            d.Reverse();
+        }
+        const double len = d.Magnitude();
+        return len > 1e-300 ? toVector(d / len) : Vector3d {};
     });
 }
 

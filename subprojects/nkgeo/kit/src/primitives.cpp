@@ -129,6 +129,22 @@ Body makeBentSheet(double width, double length, double radius)
     }));
 }
 
+Body makeCompound(const std::vector<Body>& bodies)
+{
+    Body result;
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    double tolerance = 0.0;
+    for (const auto& b : bodies) {
+        builder.Add(compound, b.impl().shape);
+        tolerance = std::max(tolerance, b.tolerance());
+    }
+    result.impl().shape = compound;
+    result.setTolerance(tolerance);
+    return result;
+}
+
 Body makeNonManifoldFan()
 {
     return solid(detail::guarded("fan", TopoDS_Shape {}, [&] {

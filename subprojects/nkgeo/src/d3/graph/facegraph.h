@@ -2,7 +2,6 @@
 // The face adjacency graph of a body: a vertex per surface region, an edge per
 // connection between two regions.
 
-#include "d3/brep.h"
 #include "d3/descriptors.h"
 #include "d3/graph/edgeblock.h"
 #include "d3/graph/nodeblock.h"
@@ -16,6 +15,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+
+namespace nkgeo::d3 {
+// Defined with the kit-backed bodies; the graph only refers to its body.
+class Brep;
+} // namespace nkgeo::d3
 
 namespace nkgeo::d3::graph {
 

@@ -37,5 +37,8 @@ private:
 // True when no face of the body has a surface.
 bool hasNoFaceSurface(const Body& body);
 std::size_t faceCount(const Body& body);
+// The numbers of distinct faces, edges and vertices (the kit's own index maps
+// alone; a reference for the cost of the topology index).
+std::size_t subShapeCount(const Body& body);
 
 } // namespace nkgeo::kit

@@ -66,6 +66,8 @@ struct Topology {
     std::uint32_t vertexCount = 0;
     std::vector<Shell> shells;
     std::vector<Solid> solids;
+    // Per vertex: the distinct faces meeting there, in the kit's order.
+    std::vector<std::vector<std::uint32_t>> vertexFaces;
 };
 
 // Circle of a circular edge.
@@ -108,6 +110,11 @@ std::vector<Point3d> discretizeEdge(
 Curve edgeBSplineCurve(const IndexedBody& body, std::uint32_t edge);
 // The exact kind and defining data of two edges' curves and ranges are equal.
 bool edgeCurvesEqual(const IndexedBody& a, std::uint32_t edgeA, const IndexedBody& b, std::uint32_t edgeB);
+
+// The unit direction that points from the middle of the edge into the face,
+// perpendicular to the edge, for the use of the edge that runs along its curve
+// when `forward` (else against it); the zero vector where it is undefined.
+Vector3d directionIntoFace(const IndexedBody& body, std::uint32_t face, std::uint32_t edge, bool forward);
 
 // Face queries (the surface's own normal, not the face orientation's).
 bool isPlanarFace(const IndexedBody& body, std::uint32_t face, double tol);

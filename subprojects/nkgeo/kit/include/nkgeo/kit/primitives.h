@@ -5,6 +5,8 @@
 #include "nkgeo/kit/body.h"
 #include "nkgeo/point.h"
 
+#include <vector>
+
 namespace nkgeo::kit {
 
 // Adds a rectangular face with lower-left corner `origin` in the plane z = 0.
@@ -24,6 +26,8 @@ Body makePrism(const Body& faces, double height);
 // An open sheet bent once: a flat strip of width w, a quarter cylinder of inner
 // radius r and a second strip, all of thickness 0 (one shell, free edges).
 Body makeBentSheet(double width, double length, double radius);
+// One body holding the shapes of all given bodies (tolerance: the largest).
+Body makeCompound(const std::vector<Body>& bodies);
 // Three faces meeting at one edge: an edge with six uses.
 Body makeNonManifoldFan();
 
