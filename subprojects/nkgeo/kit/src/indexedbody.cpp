@@ -14,6 +14,8 @@
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeAnalysis.hxx>
 #include <TopExp.hxx>
@@ -39,23 +41,49 @@ std::uint32_t indexOf(const TopTools_IndexedMapOfShape& map, const TopoDS_Shape&
     return i == 0 ? noIndex : static_cast<std::uint32_t>(i - 1);
 }
 
-Loop loopOf(const TopoDS_Wire& wire, const TopoDS_Face& face, const TopTools_IndexedMapOfShape& edges)
+// True when the wire's stored order already walks the loop: each oriented edge
+// starts where the one before it ends, and the last ends where the first starts.
+bool isChained(const std::vector<TopoDS_Edge>& edges)
 {
-    Loop loop;
-    int total = 0;
-    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
-        ++total;
+    if (edges.empty()) {
+        return false;
     }
-    for (BRepTools_WireExplorer it(wire, face); it.More(); it.Next()) {
-        loop.coedges.push_back({ indexOf(edges, it.Current()), it.Current().Orientation() == TopAbs_FORWARD });
-    }
-    if (static_cast<int>(loop.coedges.size()) != total) {
-        // The walk could not order the wire (a broken or non-manifold loop): keep its stored order.
-        loop.coedges.clear();
-        for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
-            loop.coedges.push_back({ indexOf(edges, it.Value()), it.Value().Orientation() == TopAbs_FORWARD });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const TopoDS_Vertex end = TopExp::LastVertex(edges[i], /*cumulOri*/ true);
+        const TopoDS_Vertex start = TopExp::FirstVertex(edges[(i + 1) % edges.size()], /*cumulOri*/ true);
+        if (end.IsNull() || start.IsNull() || !end.IsSame(start)) {
+            return false;
         }
     }
+    return true;
+}
+
+Loop loopOf(const TopoDS_Wire& wire, const TopoDS_Face& face, const TopTools_IndexedMapOfShape& edges)
+{
+    std::vector<TopoDS_Edge> stored;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+        if (it.Value().ShapeType() == TopAbs_EDGE) {
+            stored.push_back(TopoDS::Edge(it.Value()));
+        }
+    }
+    Loop loop;
+    const auto take = [&](const std::vector<TopoDS_Edge>& order) {
+        loop.coedges.clear();
+        for (const auto& e : order) {
+            loop.coedges.push_back({ indexOf(edges, e), e.Orientation() == TopAbs_FORWARD });
+        }
+    };
+    // A seam edge appears twice in its wire; the stored order is then ambiguous.
+    if (stored.size() > 2 && isChained(stored)) {
+        take(stored);
+        return loop;
+    }
+    std::vector<TopoDS_Edge> walked;
+    for (BRepTools_WireExplorer it(wire, face); it.More(); it.Next()) {
+        walked.push_back(it.Current());
+    }
+    // The walk cannot order a broken or non-manifold loop: keep its stored order then.
+    take(walked.size() == stored.size() ? walked : stored);
     return loop;
 }
 
@@ -98,19 +126,23 @@ Topology buildTopology(const IndexedBody::Impl& body)
         out.endVertex = (!v1.IsNull() && v1.IsSame(v2)) ? noIndex : indexOf(body.vertices, v2);
         out.degenerated = BRep_Tool::Degenerated(edge);
     }
-    TopTools_IndexedDataMapOfShapeListOfShape vertexFaces;
-    TopExp::MapShapesAndAncestors(body.shape, TopAbs_VERTEX, TopAbs_FACE, vertexFaces);
+    // Faces at each vertex, from the loops: faces are walked in order, so a
+    // face can only repeat at the end of a vertex's list.
     topo.vertexFaces.resize(body.vertices.Extent());
-    for (int v = 1; v <= vertexFaces.Extent(); ++v) {
-        const std::uint32_t vi = indexOf(body.vertices, vertexFaces.FindKey(v));
-        if (vi == noIndex) {
-            continue;
-        }
-        auto& list = topo.vertexFaces[vi];
-        for (const auto& f : vertexFaces(v)) {
-            const std::uint32_t fi = indexOf(body.faces, f);
-            if (fi != noIndex && std::find(list.begin(), list.end(), fi) == list.end()) {
-                list.push_back(fi);
+    for (std::uint32_t f = 0; f < topo.faces.size(); ++f) {
+        for (const auto& loop : topo.faces[f].loops) {
+            for (const auto& c : loop.coedges) {
+                if (c.edge >= topo.edges.size()) {
+                    continue;
+                }
+                for (const auto v : { topo.edges[c.edge].startVertex, topo.edges[c.edge].endVertex }) {
+                    if (v != noIndex && (topo.vertexFaces[v].empty() || topo.vertexFaces[v].back() != f)) {
+                        auto& list = topo.vertexFaces[v];
+                        if (std::find(list.begin(), list.end(), f) == list.end()) {
+                            list.push_back(f);
+                        }
+                    }
+                }
             }
         }
     }
@@ -451,8 +483,11 @@ bool isPlanarFace(const IndexedBody& body, std::uint32_t face, double tol)
         if (surface.IsNull()) {
             return false;
         }
-        BRepAdaptor_Surface adaptor(faceAt(body, face), false);
-        if (adaptor.GetType() == GeomAbs_Plane) {
+        Handle(Geom_Surface) basis = surface;
+        if (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis); !trimmed.IsNull()) {
+            basis = trimmed->BasisSurface();
+        }
+        if (!Handle(Geom_Plane)::DownCast(basis).IsNull()) {
             return true;
         }
         return GeomLib_IsPlanarSurface(surface, tol).IsPlanar() == Standard_True;
