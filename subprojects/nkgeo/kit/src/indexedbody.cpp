@@ -10,6 +10,8 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <Geom2d_Curve.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomConvert.hxx>
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -18,6 +20,10 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeAnalysis.hxx>
+#include <ShapeAnalysis_Curve.hxx>
+#include <TColStd_HArray1OfBoolean.hxx>
+#include <TColgp_Array1OfVec.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -28,7 +34,6 @@
 #include <TopoDS_Wire.hxx>
 #include <algorithm>
 #include <cmath>
-#include <gce_MakeCirc.hxx>
 #include <gp_Pnt2d.hxx>
 #include <limits>
 
@@ -197,6 +202,43 @@ Vector3d toVector(const gp_Vec& v)
     return Vector3d { v.X(), v.Y(), v.Z() };
 }
 
+// One-sided derivatives: at a knot of a B-spline the two sides may differ.
+gp_Vec sidedDerivative(const BRepAdaptor_Curve& c, double u, bool fromAbove)
+{
+    if (c.GetType() == GeomAbs_BSplineCurve) {
+        const Handle(Geom_BSplineCurve) spline = c.BSpline();
+        int i1 = 0, i2 = 0;
+        spline->LocateU(u, 1e-12, i1, i2);
+        if (i1 == i2) {
+            // On a knot: the span below or above it.
+            if (fromAbove) {
+                i2 = std::min(i1 + 1, spline->LastUKnotIndex());
+            } else {
+                i1 = std::max(i2 - 1, spline->FirstUKnotIndex());
+            }
+        }
+        gp_Pnt p;
+        gp_Vec d;
+        if (i1 < i2) {
+            spline->LocalD1(u, i1, i2, p, d);
+            return d;
+        }
+    }
+    gp_Pnt p;
+    gp_Vec d;
+    c.D1(u, p, d);
+    return d;
+}
+
+gp_Vec leftDerivative(const BRepAdaptor_Curve& c, double u)
+{
+    return sidedDerivative(c, u, false);
+}
+gp_Vec rightDerivative(const BRepAdaptor_Curve& c, double u)
+{
+    return sidedDerivative(c, u, true);
+}
+
 gp_Pnt vertexPoint(const TopoDS_Edge& edge)
 {
     TopoDS_Vertex v1, v2;
@@ -228,6 +270,34 @@ const Topology& IndexedBody::topology() const
     return m_impl->topology;
 }
 
+Point3d vertexPoint(const IndexedBody& body, std::uint32_t vertex)
+{
+    return detail::guarded("vertex point", Point3d {},
+        [&] { return toPoint(BRep_Tool::Pnt(TopoDS::Vertex(body.impl().vertices(static_cast<int>(vertex) + 1)))); });
+}
+
+bool sameStructure(const IndexedBody& a, const IndexedBody& b)
+{
+    const Topology& ta = a.topology();
+    const Topology& tb = b.topology();
+    if (ta.faces.size() != tb.faces.size() || ta.edges.size() != tb.edges.size() || ta.vertexCount != tb.vertexCount) {
+        return false;
+    }
+    for (std::size_t f = 0; f < ta.faces.size(); ++f) {
+        const auto& la = ta.faces[f].loops;
+        const auto& lb = tb.faces[f].loops;
+        if (la.size() != lb.size()) {
+            return false;
+        }
+        for (std::size_t l = 0; l < la.size(); ++l) {
+            if (la[l].coedges.size() != lb[l].coedges.size()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 Point3d edgePoint(const IndexedBody& body, std::uint32_t edge, double t)
 {
     return detail::guarded("edge point", Point3d {}, [&] {
@@ -248,11 +318,7 @@ Vector3d edgeDerivative(const IndexedBody& body, std::uint32_t edge, double t)
             return Vector3d {};
         }
         BRepAdaptor_Curve c(e);
-        const double span = c.LastParameter() - c.FirstParameter();
-        gp_Pnt p;
-        gp_Vec d;
-        c.D1(c.FirstParameter() + t * span, p, d);
-        return toVector(d * span);
+        return toVector(leftDerivative(c, c.FirstParameter() + t * (c.LastParameter() - c.FirstParameter())));
     });
 }
 
@@ -264,38 +330,147 @@ double edgeLength(const IndexedBody& body, std::uint32_t edge)
             return 0.0;
         }
         BRepAdaptor_Curve c(e);
-        return GCPnts_AbscissaPoint::Length(c, c.FirstParameter(), c.LastParameter(), 1e-7);
+        return GCPnts_AbscissaPoint::Length(c, c.FirstParameter(), c.LastParameter(), BRep_Tool::Tolerance(e));
     });
 }
 
-std::optional<EdgeCircle> edgeCircle(const IndexedBody& body, std::uint32_t edge)
+EdgeCircle classifyEdgeCurve(const IndexedBody& body, std::uint32_t edge)
 {
-    return detail::guarded("edge circle", std::optional<EdgeCircle> {}, [&]() -> std::optional<EdgeCircle> {
+    return detail::guarded("edge circle test", EdgeCircle {}, [&]() -> EdgeCircle {
         const TopoDS_Edge e = edgeAt(body, edge);
         if (BRep_Tool::Degenerated(e)) {
-            return std::nullopt;
+            return {};
         }
+        TopLoc_Location loc;
+        double f = 0.0, l = 0.0;
+        Handle(Geom_Curve) raw = BRep_Tool::Curve(e, loc, f, l);
+        if (raw.IsNull()) {
+            return {};
+        }
+        Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(raw->Transformed(loc.Transformation()));
+        gp_XYZ normalXYZ;
+        if (!ShapeAnalysis_Curve::IsPlanar(curve, normalXYZ, 1e-4) || isLinearEdge(body, edge, 1e-4)) {
+            return {};
+        }
+        if (normalXYZ.Modulus() < 1e-300) {
+            return {};
+        }
+        const gp_Vec n(normalXYZ);
         BRepAdaptor_Curve c(e);
-        gp_Circ circ;
+        const double t0 = c.FirstParameter(), t1 = c.LastParameter(), tm = t0 + 0.5 * (t1 - t0);
+        const gp_Pnt s = c.Value(t0), en = c.Value(t1), m = c.Value(tm);
+        const gp_Vec ts = rightDerivative(c, t0), te = leftDerivative(c, t1), tmv = leftDerivative(c, tm);
+        const double dsm = s.SquareDistance(m), dse = s.SquareDistance(en), dme = m.SquareDistance(en);
+        gp_Pnt p1, p2;
+        gp_Vec v1, v2;
+        if (dsm >= dse && dsm >= dme) {
+            p1 = s, v1 = ts, p2 = m, v2 = tmv;
+        } else if (dse >= dme) {
+            p1 = s, v1 = ts, p2 = en, v2 = te;
+        } else {
+            p1 = m, v1 = tmv, p2 = en, v2 = te;
+        }
+        const gp_Vec k(p1, p2);
+        gp_Vec u1 = v1.Crossed(n), u2 = v2.Crossed(n);
+        if ((u1 * k) * (u2 * k) >= 0.0) {
+            return {};
+        }
+        if (u2 * k > 0.0) {
+            u1.Reverse();
+            u2.Reverse();
+        }
+        const double angle = u1.Angle(u2);
+        const double r = (k.Magnitude() / 2.0) / std::sin(angle / 2.0);
+        if (!std::isfinite(r) || u1.Magnitude() < 1e-300) {
+            return {};
+        }
+        const gp_Pnt center = p1.Translated(u1 * (r / u1.Magnitude()));
+        // A degenerate fit: the centre collapses onto the first point.
+        if (r * r * 1e-12 > p1.SquareDistance(center)) {
+            return {};
+        }
+        const EdgeCircle found { toPoint(center), r, true };
         if (c.GetType() == GeomAbs_Circle) {
-            circ = c.Circle();
-        } else if (c.GetType() == GeomAbs_BSplineCurve || c.GetType() == GeomAbs_BezierCurve) {
-            const double t0 = c.FirstParameter(), t1 = c.LastParameter();
-            gce_MakeCirc make(c.Value(t0), c.Value(0.5 * (t0 + t1)), c.Value(t1));
-            if (!make.IsDone()) {
-                return std::nullopt;
-            }
-            circ = make.Value();
-            for (int i = 0; i <= 16; ++i) {
-                if (std::abs(circ.Distance(c.Value(t0 + (t1 - t0) * i / 16.0))) > 1e-4) {
-                    return std::nullopt;
+            return found;
+        }
+        if (std::abs(p2.Distance(center) - r) > 1e-4) {
+            return {};
+        }
+        std::vector<double> samples;
+        if (c.GetType() == GeomAbs_BSplineCurve) {
+            const Handle(Geom_BSplineCurve) spline = c.BSpline();
+            for (int i = 1; i <= spline->NbKnots(); ++i) {
+                if (spline->Knot(i) >= t0 && spline->Knot(i) <= t1) {
+                    samples.push_back(spline->Knot(i));
                 }
             }
-        } else {
-            return std::nullopt;
         }
-        const gp_Dir axis = circ.Axis().Direction();
-        return EdgeCircle { toPoint(circ.Location()), Vector3d { axis.X(), axis.Y(), axis.Z() }, circ.Radius() };
+        if (samples.size() <= 4) {
+            for (int i = 0; i <= 4; ++i) {
+                samples.push_back(t0 + (t1 - t0) * i / 4.0);
+            }
+        }
+        const double tangentScale = v1.Magnitude();
+        for (const double x : samples) {
+            const gp_Pnt p = c.Value(x);
+            const gp_Vec t = rightDerivative(c, x);
+            if (gp_Vec(center, p) * t >= 0.01 * r * tangentScale || std::abs(p.Distance(center) - r) >= 0.0016) {
+                return {};
+            }
+        }
+        return found;
+    });
+}
+
+Curve interpolatedCurve(std::vector<Point3d>& points, const std::vector<Vector3d>& tangents, double tolerance)
+{
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 2) {
+        return {};
+    }
+    // Interior points on the chord of their neighbours go, from the end towards the front.
+    for (std::size_t i = points.size(); i-- > 2;) {
+        if (i >= points.size()) {
+            continue;
+        }
+        const gp_Pnt a(points[i - 2].x(), points[i - 2].y(), points[i - 2].z());
+        const gp_Pnt b(points[i - 1].x(), points[i - 1].y(), points[i - 1].z());
+        const gp_Pnt cpt(points[i].x(), points[i].y(), points[i].z());
+        const gp_Vec ac(a, cpt), ab(a, b);
+        const double len2 = ac.SquareMagnitude();
+        if (len2 > 0.0) {
+            const double along = (ab * ac) / len2;
+            const double dist = ab.Crossed(ac).Magnitude() / std::sqrt(len2);
+            if (along >= 0.0 && along <= 1.0 && dist < tolerance) {
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            }
+        }
+    }
+    const Curve line = lineCurve(points.front(), points.back());
+    return detail::guarded("interpolated curve", line, [&] {
+        Handle(TColgp_HArray1OfPnt) array = new TColgp_HArray1OfPnt(1, static_cast<int>(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            array->SetValue(static_cast<int>(i) + 1, gp_Pnt(points[i].x(), points[i].y(), points[i].z()));
+        }
+        if (points.size() > 9) {
+            GeomAPI_PointsToBSpline approx(array->Array1(), 3, 8, GeomAbs_C2, tolerance);
+            return approx.IsDone() ? detail::wrap(approx.Curve()) : line;
+        }
+        if (points.size() == 2) {
+            return line;
+        }
+        GeomAPI_Interpolate interpolate(array, false, 1e-9);
+        if (tangents.size() == points.size()) {
+            TColgp_Array1OfVec t(1, static_cast<int>(tangents.size()));
+            Handle(TColStd_HArray1OfBoolean) flags = new TColStd_HArray1OfBoolean(1, static_cast<int>(tangents.size()));
+            for (std::size_t i = 0; i < tangents.size(); ++i) {
+                t.SetValue(static_cast<int>(i) + 1, gp_Vec(tangents[i].x(), tangents[i].y(), tangents[i].z()));
+                flags->SetValue(static_cast<int>(i) + 1, Standard_True);
+            }
+            interpolate.Load(t, flags);
+        }
+        interpolate.Perform();
+        return interpolate.IsDone() ? detail::wrap(interpolate.Curve()) : line;
     });
 }
 

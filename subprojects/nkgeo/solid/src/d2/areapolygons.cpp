@@ -67,10 +67,10 @@ std::optional<Polygon> loopPolygon(const kit::IndexedBody& body, const kit::Loop
         const double ts = use.forward ? 0.0 : 1.0, te = use.forward ? 1.0 : 0.0;
         const Point2d p = flat(kit::edgePoint(body, use.edge, ts));
         const Point2d q = flat(kit::edgePoint(body, use.edge, te));
-        if (const auto circle = kit::edgeCircle(body, use.edge)) {
+        if (const auto circle = kit::classifyEdgeCurve(body, use.edge); circle.isCircle) {
             if (kit::edgeLength(body, use.edge) >= 0.0006283185307179586) {
                 const Vector3d d = kit::edgeDerivative(body, use.edge, ts);
-                const Point2d c = flat(circle->center);
+                const Point2d c = flat(circle.center);
                 const double turn = ((p.x() - c.x()) * d.y() - (p.y() - c.y()) * d.x()) * (use.forward ? 1.0 : -1.0);
                 s.push_back(Segment(p, q, c, turn > 0.0 ? Segment::Type::arcCcw : Segment::Type::arcCw));
             }

@@ -70,11 +70,11 @@ struct Topology {
     std::vector<std::vector<std::uint32_t>> vertexFaces;
 };
 
-// Circle of a circular edge.
+// The circle test of an edge curve: all zero when the curve is no circle.
 struct EdgeCircle {
     Point3d center;
-    Vector3d axis;
     double radius = 0.0;
+    bool isCircle = false;
 };
 
 class IndexedBody {
@@ -93,12 +93,19 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+Point3d vertexPoint(const IndexedBody& body, std::uint32_t vertex);
+// Same numbers of faces, edges and vertices, of loops per face and of coedges per loop.
+bool sameStructure(const IndexedBody& a, const IndexedBody& b);
+
 // Edge queries. t is the normalised parameter over the edge's range.
 Point3d edgePoint(const IndexedBody& body, std::uint32_t edge, double t);
-// First derivative with respect to the normalised parameter.
+// First derivative with respect to the curve's own parameter at the normalised
+// parameter t, taken from below at a knot.
 Vector3d edgeDerivative(const IndexedBody& body, std::uint32_t edge, double t);
+// Length of the curve over the edge's range; 0 when the kit cannot tell.
 double edgeLength(const IndexedBody& body, std::uint32_t edge);
-std::optional<EdgeCircle> edgeCircle(const IndexedBody& body, std::uint32_t edge);
+// Whether the edge's curve is a circle or circular arc, and its centre and radius.
+EdgeCircle classifyEdgeCurve(const IndexedBody& body, std::uint32_t edge);
 bool isLinearEdge(const IndexedBody& body, std::uint32_t edge, double tol);
 // Points of the edge between the fractions f0 and f1 of its range within the
 // chord tolerance, from the f0 end to the f1 end; segments not longer than
@@ -121,6 +128,9 @@ bool isPlanarFace(const IndexedBody& body, std::uint32_t face, double tol);
 // The face's parameter box ((u0, v0), (u1, v1)).
 Box2d faceParameterBox(const IndexedBody& body, std::uint32_t face);
 Point3d facePoint(const IndexedBody& body, std::uint32_t face, double u, double v);
+// A curve through the points (thinned within the tolerance), or null when all are equal.
+Curve interpolatedCurve(std::vector<Point3d>& points, const std::vector<Vector3d>& tangents, double tolerance);
+
 // Unit surface normal; the zero vector where it is undefined.
 Vector3d faceNormal(const IndexedBody& body, std::uint32_t face, double u, double v);
 // Same surface kind and defining data.
