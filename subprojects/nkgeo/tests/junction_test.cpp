@@ -18,6 +18,12 @@ TEST(Junction, WeldedPoints)
     EXPECT_EQ(
         d2::weldedPoints({ { 0, 0 }, { 1.5e-4, 0 } }, 1e-4), (std::vector<Point2d> { { 7.5e-5, 0 }, { 7.5e-5, 0 } }));
     EXPECT_TRUE(d2::weldedPoints({}, 1e-4).empty());
+    // Kept as it always was: clusters chain through their grown boxes, so a run of
+    // points each less than 2t from the next collapses into one mean point.
+    const auto chain = d2::weldedPoints({ { 0, 0 }, { 1.5e-4, 0 }, { 3e-4, 0 }, { 4.5e-4, 0 } }, 1e-4);
+    for (const auto& p : chain) {
+        EXPECT_NEAR(p.x(), 2.25e-4, 1e-18);
+    }
 }
 
 TEST(Junction, Order)

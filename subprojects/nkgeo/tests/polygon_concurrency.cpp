@@ -1,7 +1,8 @@
 // Run under ThreadSanitizer in CI: derived values and sub-paths asked for by many threads at once.
+#include "nkexception.h"
+
 #include <atomic>
 #include <gtest/gtest.h>
-#include <nkexception.h>
 #include <nkgeo/d2/polygon.h>
 #include <set>
 #include <thread>

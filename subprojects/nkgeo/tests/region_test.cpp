@@ -76,7 +76,7 @@ TEST(PolygonPredicates, PolygonsRaysAndInteriorPoints)
     EXPECT_FALSE(d2::isInside(square(8, 8, 3), sq, false, 1e-4));
     EXPECT_FALSE(d2::isRayFree(sq, { 1, 0 }, { 5, 5 }));
     EXPECT_TRUE(d2::isRayFree(sq, { 1, 0 }, { 20, 5 }));
-    const Point2d ip = d2::interiorPoint(sq);
+    const Point2d ip = sq.interiorPoint();
     EXPECT_NEAR(ip.x(), 5, 1e-12);
     EXPECT_NEAR(ip.y(), 5, 1e-12);
     const Point2d cw = d2::interiorPoint(d2::createRectangle({ 0, 0 }, { 4, 2 }));

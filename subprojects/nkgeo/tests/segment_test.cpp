@@ -1,7 +1,8 @@
+#include "nkexception.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-#include <nkexception.h>
 #include <nkgeo/d2/segment.h>
 #include <numbers>
 

@@ -1,13 +1,13 @@
 #include "nkgeo/d2/polygon.h"
 
 #include "d2/detail/polygonderived.h"
+#include "nkexception.h"
 #include "nkgeo/d2/segmentedit.h"
 #include "nkgeo/d2/segmentnear.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <nkexception.h>
 #include <set>
 #include <string>
 

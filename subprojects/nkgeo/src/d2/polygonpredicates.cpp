@@ -236,4 +236,9 @@ Point2d interiorPoint(const Polygon& polygon)
     return midPoint(m, *kept);
 }
 
+Point2d Polygon::interiorPoint() const
+{
+    return d2::interiorPoint(*this);
+}
+
 } // namespace nkgeo::d2

@@ -1,8 +1,8 @@
 // The boundary between two samples, cached per polygon.
+#include "nkexception.h"
 #include "nkgeo/d2/polygon.h"
 #include "nkgeo/d2/segmentedit.h"
 
-#include <nkexception.h>
 #include <string>
 
 namespace nkgeo::d2 {

@@ -1,7 +1,8 @@
 #include "nkgeo/d2/segment.h"
 
+#include "nkexception.h"
+
 #include <cmath>
-#include <nkexception.h>
 #include <numbers>
 #include <string>
 

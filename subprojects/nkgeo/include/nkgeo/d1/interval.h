@@ -2,10 +2,11 @@
 // Cyclic intervals of boundary sample numbers: [s, e] runs forward from s,
 // past the last sample back to 0 if need be, to e; [s, s] is the whole contour.
 
+#include "nkstd/vector.h"
+#include "nkstrongtype.h"
+
 #include <cstdint>
 #include <iosfwd>
-#include <nkstd/vector.h>
-#include <nkstrongtype.h>
 #include <utility>
 
 namespace nkgeo::d1 {

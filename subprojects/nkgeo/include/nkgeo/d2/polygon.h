@@ -6,11 +6,11 @@
 
 #include "nkgeo/d1/interval.h"
 #include "nkgeo/d2/path.h"
+#include "nkstd/vector.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <nkstd/vector.h>
 #include <unordered_map>
 
 namespace nkgeo::d2 {
@@ -97,6 +97,26 @@ public:
     // pair and kept, so the reference stays valid until assignFutures or destruction.
     const Path& subPath(d1::IntervalIndex from, d1::IntervalIndex to) const;
 
+    // A point inside the polygon, away from its boundary (see interiorPoint in polygonpredicates.h).
+    Point2d interiorPoint() const;
+
+    // The boundary sample nearest to p (the first of equals); 0 without samples.
+    d1::IntervalIndex closestPointIndex(const Point2d& p) const;
+    // Sample steps between i and j in the shorter direction.
+    std::uint32_t indexDistance(d1::IntervalIndex i, d1::IntervalIndex j) const;
+    // The runs of boundary samples nearest to p.
+    d1::IntervalVector closestPointIntervals(const Point2d& p) const;
+    const Segment& incomingSegment(d1::IntervalIndex i) const;
+    const Segment& outgoingSegment(d1::IntervalIndex i) const;
+    Vector2d incomingDirection(d1::IntervalIndex i) const;
+    Vector2d outgoingDirection(d1::IntervalIndex i) const;
+    // The directions differ by less than 3 degrees.
+    bool isSmooth(d1::IntervalIndex i) const;
+    // The largest finite double where not smooth.
+    double curvature(d1::IntervalIndex i) const;
+    bool isConcave(d1::IntervalIndex i) const;
+    bool isConvex(d1::IntervalIndex i) const;
+
     // How often each derived value (in the order of the accessors) was computed for the current geometry.
     std::array<unsigned, 7> computationCounts() const;
 
@@ -117,6 +137,9 @@ bool isAlmostEqual(const Polygon& a, const Polygon& b, double tol);
 Polygon createRectangle(const Point2d& p1, const Point2d& p2);
 Polygon translate(const Vector2d& v, const Polygon& polygon);
 Polygon rotate(double theta, const Polygon& polygon);
+// The stretches of boundary between narrow places: where the boundary comes
+// closer than `gap` to a part of itself at least `minLength` away along it.
+d1::IntervalVector intervalsBetweenNarrowPlaces(const Polygon& polygon, double minLength, double gap);
 // The boundary samples of a path's segments, plus the path's end when it is open.
 std::vector<Point2d> samplePoints(const Path& path);
 

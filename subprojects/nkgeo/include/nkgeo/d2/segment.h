@@ -52,7 +52,7 @@ public:
 };
 
 // The most points one segment or one contour is sampled into; a request above it is an error.
-inline constexpr std::size_t maxSampleCount = std::size_t { 1 } << 24;
+inline constexpr std::size_t maxSampleCount = std::size_t { 1 } << 22;
 
 // The two meeting points of the circles (c1, r1) and (c2, r2), the first on the
 // left of the direction from c1 to c2. Circles that do not meet give the point

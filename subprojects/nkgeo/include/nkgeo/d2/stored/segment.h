@@ -2,13 +2,13 @@
 // The stored form of segments for every cereal archive. Version 1 keeps the
 // six fields as they are; version 0 (read only) kept a type code one below the
 // enum's numbers and the defining points, and is rebuilt by the constructors.
+// Any other version reads as the current one (value trees without versions
+// report the newest).
 
 #include "nkgeo/d2/segment.h"
 #include "nkgeo/stored/values.h"
 
 #include <cereal/cereal.hpp>
-#include <nkexception.h>
-#include <string>
 
 CEREAL_CLASS_VERSION(nkgeo::d2::Segment, 1)
 
@@ -30,9 +30,6 @@ template <class Archive> void Segment::serialize(Archive& ar, std::uint32_t vers
                 *this = Segment(f, t);
             }
             return;
-        }
-        if (version != 1) {
-            throw NKCerealException("Unsupported nkgeo::d2::Segment version " + std::to_string(version));
         }
     }
     auto code = static_cast<std::int32_t>(type);

@@ -1,0 +1,107 @@
+// Coordinates and counts from files and scripts: odd values end in a clean
+// answer or a clear error, never in undefined behaviour (the sanitized build runs these).
+#include "nkexception.h"
+
+#include <cereal/archives/portable_binary.hpp>
+#include <gtest/gtest.h>
+#include <limits>
+#include <nkgeo/d2/buildinnerouterpolygons.h>
+#include <nkgeo/d2/polygonrelation.h>
+#include <nkgeo/d2/scene.h>
+#include <nkgeo/d2/stored/polygon.h>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using nkgeo::Point2d;
+using nkgeo::d2::Path;
+using nkgeo::d2::Polygon;
+using nkgeo::d2::Scene;
+using nkgeo::d2::Segment;
+using Type = Segment::Type;
+
+const double oddValues[] = { 0.0, -0.0, 1e-9, 1.0, -3.5, 1e9, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+    std::numeric_limits<double>::denorm_min() };
+
+Point2d oddPoint(std::mt19937& random)
+{
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(oddValues) - 1);
+    return { oddValues[pick(random)], oddValues[pick(random)] };
+}
+
+Segment oddSegment(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> kind(0, 2);
+    const int k = kind(random);
+    if (k == 0) {
+        return Segment(oddPoint(random), oddPoint(random));
+    }
+    return Segment(oddPoint(random), oddPoint(random), oddPoint(random), k == 1 ? Type::arcCcw : Type::arcCw);
+}
+
+TEST(BadInput, RegionsFromOddSegmentsNeverThrow)
+{
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Segment> segments;
+        for (int i = 0; i < 6; ++i) {
+            segments.push_back(oddSegment(random));
+        }
+        Point2d location;
+        EXPECT_NO_THROW((void)nkgeo::d2::buildInnerOuterPolygons(segments, 1e-4, &location));
+    }
+}
+
+TEST(BadInput, PolygonsOfOddSegmentsAnswerOrFailClearly)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        const Polygon a(Path { oddSegment(random), oddSegment(random), oddSegment(random) });
+        const Polygon b(Path { oddSegment(random), oddSegment(random) });
+        try {
+            (void)a.boundarySamples();
+            (void)a.sparseSamples();
+            (void)a.centroid();
+            (void)nkgeo::d2::relation(a, b, 1e-4);
+        } catch (const NKexception&) {
+            // Too many samples: the clear error.
+        }
+    }
+}
+
+TEST(BadInput, TruncatedAndFlippedScenesFailCleanly)
+{
+    Scene scene;
+    scene.add(nkgeo::d2::Text { "label", { 1, 2 } }, {}, {});
+    scene.add(Polygon(Path { Segment({ 0, 0 }, { 1, 0 }), Segment({ 1, 0 }, { 0, 1 }), Segment({ 0, 1 }, { 0, 0 }) }),
+        {}, {});
+    nkgeo::d2::Group group;
+    group.elements = { Point2d(1, 1), Segment({ 0, 0 }, { 1, 1 }) };
+    scene.add(group, {}, {});
+    std::ostringstream os;
+    {
+        cereal::PortableBinaryOutputArchive ar(os);
+        ar(scene);
+    }
+    const std::string bytes = os.str();
+    std::mt19937 random(9);
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        std::string damaged = bytes.substr(0, cut);
+        if (cut % 3 == 0 && !damaged.empty()) {
+            damaged[random() % damaged.size()] = static_cast<char>(random());
+            damaged += bytes.substr(cut);
+        }
+        std::istringstream is(damaged);
+        try {
+            cereal::PortableBinaryInputArchive ar(is);
+            Scene loaded;
+            ar(loaded);
+        } catch (const cereal::Exception&) {
+        } catch (const NKexception&) {
+        }
+    }
+}
+
+} // namespace
