@@ -8,6 +8,8 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <cmath>
 #include <gp_Ax2.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Trsf.hxx>
 #include <numbers>
 
 namespace nkgeo::kit {
@@ -75,6 +77,28 @@ Curve segmentCurve(const d2::Segment& segment)
     const double at = std::atan2(segment.to.y() - segment.center.y(), segment.to.x() - segment.center.x()) * degrees;
     return segment.type == d2::Segment::Type::arcCcw ? arcCurve(center, segment.radius, af, at)
                                                      : arcCurve(center, segment.radius, at, af);
+}
+
+bool transformCurve(Curve& curve, const Point3d& origin, const Vector3d& xAxis, const Vector3d& yAxis)
+{
+    if (curve.isNull()) {
+        return false;
+    }
+    return detail::guarded("curve transform", false, [&] {
+        const gp_Dir x(xAxis.x(), xAxis.y(), xAxis.z());
+        const gp_Vec yv(yAxis.x(), yAxis.y(), yAxis.z());
+        const gp_Dir z = x.Crossed(gp_Dir(yv));
+        gp_Trsf trsf;
+        // The map from the placement's local frame to the global one.
+        trsf.SetTransformation(gp_Ax3(gp_Pnt(origin.x(), origin.y(), origin.z()), z, x));
+        trsf.Invert();
+        Handle(Geom_Curve) copy = Handle(Geom_Curve)::DownCast(curve.impl().curve->Transformed(trsf));
+        if (copy.IsNull()) {
+            return false;
+        }
+        curve = detail::wrap(copy);
+        return true;
+    });
 }
 
 Point3d curvePoint(const Curve& curve, double t)

@@ -1,5 +1,6 @@
 #include "nkgeo/d3/bodycomparison.h"
 #include "nkgeo/d3/edgecurve.h"
+#include "nkgeo/d3/kitvalueops.h"
 #include "nkgeo/kit/bodyops.h"
 #include "nkgeo/kit/bodytext.h"
 #include "nkgeo/kit/facesfromcurves.h"
@@ -115,4 +116,31 @@ TEST(EdgeCurve, SegmentCurves)
     std::vector<Point3d> collinear { Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(2, 0, 0) };
     EXPECT_FALSE(interpolatedCurve(collinear, {}, 1e-4).isNull());
     EXPECT_EQ(collinear.size(), 2u);
+}
+
+TEST(KitValueOps, PolylinesAndPlacements)
+{
+    const kit::IndexedBody cylinder { kit::makeCylinder(Point3d(0, 0, 0), 2, 3) };
+    std::uint32_t circle = 0;
+    while (!d3::classifyEdgeCurve(cylinder, circle).isCircle) {
+        ++circle;
+    }
+    const auto forward = d3::edgeCurvePolyline(cylinder, circle, 0.0, 1.0, 1e-3, 1.7976931348623157e308);
+    auto backward = d3::edgeCurvePolyline(cylinder, circle, 1.0, 0.0, 1e-3, 1.7976931348623157e308);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, backward);
+    const auto capped = d2::edgeCurvePolyline(cylinder, circle, 0.0, 0.5, 1e-3, 0.1);
+    for (std::size_t i = 1; i < capped.size(); ++i) {
+        EXPECT_LE(std::hypot(capped[i].x() - capped[i - 1].x(), capped[i].y() - capped[i - 1].y()), 0.1 + 1e-12);
+    }
+    // The frame with origin (10, 0, 0), x axis (0, 1, 0) and y axis (-1, 0, 0) maps (1, 0, 0) to (10, 1, 0).
+    kit::Curve line = kit::lineCurve(Point3d(0, 0, 0), Point3d(1, 0, 0));
+    CoordinateSystem3d frame;
+    frame.origin = Vector3d { 10, 0, 0 };
+    frame.rotationMatrix.entries = { 0, 1, 0, -1, 0, 0, 0, 0, 1 };
+    ASSERT_TRUE(d3::transformKitCurve(line, frame));
+    const Point3d end = kit::curvePoint(line, 1.0);
+    EXPECT_NEAR(end.x(), 10, 1e-12);
+    EXPECT_NEAR(end.y(), 1, 1e-12);
+    EXPECT_NEAR(end.z(), 0, 1e-12);
 }

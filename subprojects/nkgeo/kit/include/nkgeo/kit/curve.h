@@ -3,6 +3,7 @@
 // share the curve, so ownership never has to be handed over.
 
 #include "nkgeo/point.h"
+#include "nkgeo/vector.h"
 
 #include <memory>
 
@@ -39,6 +40,10 @@ Curve arcCurve(const Point3d& center, double radius, double a0, double a1);
 // its start to the angle of its end (a clockwise arc runs from its end to its
 // start); an arc whose ends are closer than 1e-4 is the full circle.
 Curve segmentCurve(const d2::Segment& segment);
+// Rebinds the handle to a copy of its curve mapped by p -> origin + p.x X + p.y Y
+// + p.z (X x Y), X made unit and Y unit and perpendicular to it. Other handles
+// to the old curve keep it unchanged. False (handle unchanged) on failure.
+bool transformCurve(Curve& curve, const Point3d& origin, const Vector3d& xAxis, const Vector3d& yAxis);
 // Point at the normalised parameter t in [0, 1] of the curve's range.
 Point3d curvePoint(const Curve& curve, double t);
 
