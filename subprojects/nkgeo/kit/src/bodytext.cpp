@@ -1,11 +1,12 @@
-#include "nkgeo/kit/bodytext.h"
-
 #include "bodytextcheck.h"
 #include "impl.h"
+
+#include <nkgeo/kit/bodytext.h>
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
+
 #include <charconv>
 #include <cmath>
 #include <istream>

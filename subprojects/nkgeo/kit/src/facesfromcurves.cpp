@@ -1,6 +1,6 @@
-#include "nkgeo/kit/facesfromcurves.h"
-
 #include "impl.h"
+
+#include <nkgeo/kit/facesfromcurves.h>
 
 #include <BOPAlgo_Tools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
@@ -22,9 +22,10 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
-#include <cmath>
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
+
+#include <cmath>
 
 namespace nkgeo::kit {
 namespace {

@@ -1,16 +1,17 @@
 #pragma once
 // The kit types behind the facade's values; private to the facade.
 
-#include "nkgeo/kit/body.h"
-#include "nkgeo/kit/curve.h"
-#include "nkgeo/kit/indexedbody.h"
-#include "nkgeo/kit/message.h"
+#include <nkgeo/kit/body.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/indexedbody.h>
+#include <nkgeo/kit/message.h>
 
 #include <Geom_Curve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 #include <spdlog/spdlog.h>
+
 #include <string_view>
 
 namespace nkgeo::kit {

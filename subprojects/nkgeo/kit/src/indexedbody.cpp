@@ -1,6 +1,6 @@
-#include "nkgeo/kit/indexedbody.h"
-
 #include "impl.h"
+
+#include <nkgeo/kit/indexedbody.h>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -32,9 +32,10 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Pnt2d.hxx>
+
 #include <algorithm>
 #include <cmath>
-#include <gp_Pnt2d.hxx>
 #include <limits>
 
 namespace nkgeo::kit {

@@ -1,12 +1,13 @@
-#include "nkgeo/kit/message.h"
+#include <nkgeo/kit/message.h>
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_Printer.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <TCollection_AsciiString.hxx>
-#include <mutex>
 #include <spdlog/spdlog.h>
+
+#include <mutex>
 
 namespace nkgeo::kit {
 namespace {

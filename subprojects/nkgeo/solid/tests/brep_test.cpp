@@ -1,10 +1,11 @@
-#include "nkgeo/d2/createarea.h"
-#include "nkgeo/d3/brep.h"
-#include "nkgeo/kit/bodytext.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/kit/bodytext.h>
+#include <nkgeo/kit/primitives.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace nkgeo;

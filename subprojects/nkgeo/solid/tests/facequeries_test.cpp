@@ -1,9 +1,10 @@
-#include "nkgeo/d3/brepgeometry.h"
-#include "nkgeo/d3/facequeries.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/facequeries.h>
+#include <nkgeo/kit/primitives.h>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
-#include <gtest/gtest.h>
 
 using namespace nkgeo;
 using namespace nkgeo::d3;

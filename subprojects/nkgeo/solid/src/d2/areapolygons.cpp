@@ -1,12 +1,13 @@
-#include "nkgeo/d2/areapolygons.h"
-
 #include "d2/arealoops.h"
-#include "nkgeo/d2/pathtransform.h"
-#include "nkgeo/kit/indexedbody.h"
+
+#include <nkgeo/d2/areapolygons.h>
+#include <nkgeo/d2/pathtransform.h>
+#include <nkgeo/kit/indexedbody.h>
+
+#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <limits>
-#include <spdlog/spdlog.h>
 
 namespace nkgeo::d2 {
 namespace {
