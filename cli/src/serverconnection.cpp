@@ -527,8 +527,12 @@ void ServerConnection::Impl::respond(
         }
         return;
     }
+    // The I/O thread gets bytes of its own: the caller's QByteArray may share its data with copies that
+    // stay in this thread, and implicit sharing is not meant to be handed across threads.
+    QByteArray own(body.constData(), body.size());
+    body = QByteArray();
     asio::post(ioContext,
-        [session = held, header = std::move(header), body = std::move(body), file, fileSize, routine]() mutable {
+        [session = held, header = std::move(header), body = std::move(own), file, fileSize, routine]() mutable {
             session->respond(std::move(header), std::move(body), file, fileSize, routine);
         });
 }
