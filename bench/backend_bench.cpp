@@ -2,21 +2,20 @@
 // complete) with every default table in the embedded store, once fetching the
 // entries and once from the table cache; and the cache read with a 4 MiB table
 // on the pool while a timer of the backend thread keeps firing.
-#include "database.h"
-#include "localstorageclient.h"
-#include "metatypes.h"
-#include "resourcetrees.h"
-#include "tablecache.h"
-
-#include "data/usertables/defaults/defaulttable.h"
-#include "data/usertables/tableblob.h"
-#include "data/usertables/tablekeys.h"
+#include <kelo/backend/metatypes.h>
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/js/resourcetrees.h>
+#include <kelo/storage/database.h>
+#include <kelo/storage/localstorageclient.h>
+#include <kelo/storage/tablecache.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -39,7 +38,7 @@ public:
     Folders()
     {
         const QDir root(m_dir.path());
-        for (const char* name : {"config", "data", "cache"}) {
+        for (const char* name : { "config", "data", "cache" }) {
             root.mkpath(QString::fromLatin1(name));
         }
         qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
@@ -66,19 +65,20 @@ kelo::rowapi::AnyTables defaultTables()
 // sync is complete; false when it ended otherwise.
 bool startUp()
 {
-    Database database(true, QStringLiteral("kelocli"), kelo::ProgramVersion{1, 16, 3});
+    Database database(true, QStringLiteral("kelocli"), kelo::ProgramVersion { 1, 16, 3 });
     QEventLoop loop;
     bool synced = false;
-    QObject::connect(&database, &Database::loginRequired, &database, [&database](const kelo::LoginDataRequest& request) {
-        if (const auto* choice = std::get_if<kelo::LoginDataRequest::DatabaseChoice>(&request.request)) {
-            QMetaObject::invokeMethod(
-                &database,
-                [&database, name = choice->databaseNames.value(0)] {
-                    database.onLoginChanged(kelo::LoginDataReply::databaseName(name));
-                },
-                Qt::QueuedConnection);
-        }
-    });
+    QObject::connect(
+        &database, &Database::loginRequired, &database, [&database](const kelo::LoginDataRequest& request) {
+            if (const auto* choice = std::get_if<kelo::LoginDataRequest::DatabaseChoice>(&request.request)) {
+                QMetaObject::invokeMethod(
+                    &database,
+                    [&database, name = choice->databaseNames.value(0)] {
+                        database.onLoginChanged(kelo::LoginDataReply::databaseName(name));
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
     QObject::connect(&database, &Database::syncComplete, &loop, [&] {
         synced = true;
         loop.quit();
@@ -97,11 +97,12 @@ void fillStore()
     kelo::backend::LocalStorageClient client(kelo::backend::LocalStorageClient::defaultDirectory());
     nkstd::vector<nkqtbase::StorageClient::KvStoreBulkEntry> entries;
     for (const auto& table : defaultTables()) {
-        entries.push_back({kelo::rowapi::tableKey(static_cast<Type>(table.index())), kelo::anyTableToBlob(table)});
+        entries.push_back({ kelo::rowapi::tableKey(static_cast<Type>(table.index())), kelo::anyTableToBlob(table) });
     }
-    client.onPutKvStoreEntries({QString(), kelo::backend::LocalStorageClient::databaseUuid(
-                                               kelo::backend::LocalStorageClient::defaultDatabaseName())},
-                               entries);
+    client.onPutKvStoreEntries(
+        { QString(),
+            kelo::backend::LocalStorageClient::databaseUuid(kelo::backend::LocalStorageClient::defaultDatabaseName()) },
+        entries);
 }
 
 void BM_StartUpFetchingEveryTable(benchmark::State& state)
@@ -142,8 +143,8 @@ kelo::rowapi::AnyTable largeTable()
     row.sheetBendingMaterialId = QStringLiteral("steel-1.0038");
     row.upperDieGroupId = QStringLiteral("upper-R1");
     row.lowerDieGroupId = QStringLiteral("lower-V16");
-    const int rowBytes = kelo::tableToBlob<Type::bendDeduction>({row, row}).size() -
-                         kelo::tableToBlob<Type::bendDeduction>({row}).size();
+    const int rowBytes = kelo::tableToBlob<Type::bendDeduction>({ row, row }).size()
+        - kelo::tableToBlob<Type::bendDeduction>({ row }).size();
     rows.resize(static_cast<std::size_t>(4 * 1024 * 1024 / rowBytes), row);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i].bendAngle = static_cast<double>(i % 180);
@@ -158,7 +159,8 @@ void BM_CacheReadWithALargeTableOffTheBackendThread(benchmark::State& state)
     snapshot.tables = defaultTables();
     snapshot.tables[static_cast<std::size_t>(Type::bendDeduction)] = largeTable();
     for (int type = 0; type < 57; ++type) {
-        snapshot.keyValueState.entries.push_back({kelo::rowapi::tableKey(static_cast<Type>(type)), QStringLiteral("s")});
+        snapshot.keyValueState.entries.push_back(
+            { kelo::rowapi::tableKey(static_cast<Type>(type)), QStringLiteral("s") });
     }
     snapshot.programVersion = QStringLiteral("1.16.3");
     kelo::backend::writeTableCache(snapshot);
@@ -183,8 +185,8 @@ void BM_CacheReadWithALargeTableOffTheBackendThread(benchmark::State& state)
             tables = watcher.result().size();
             loop.quit();
         });
-        watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                            [snapshot] { return kelo::backend::readTableCache(snapshot); }));
+        watcher.setFuture(QtConcurrent::run(
+            QThreadPool::globalInstance(), [snapshot] { return kelo::backend::readTableCache(snapshot); }));
         loop.exec();
         if (tables != 57) {
             state.SkipWithError("the cache was not read");

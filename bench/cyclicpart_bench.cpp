@@ -4,19 +4,19 @@
 // random. One iteration is cyclicPart and the split of its result into
 // component views.
 
-#include "nkgraph/cyclicpart.h"
-#include "nkgraph/graph.h"
+#include <nkcore/nkgraph/cyclicpart.h>
+#include <nkcore/nkgraph/graph.h>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstddef>
 #include <numeric>
 #include <random>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Vertex;
 

@@ -1,17 +1,18 @@
 // Building the default tables, reading the bend-deduction resource, and the
 // process graph of a large process table.
-#include "data/processtree/processgraph.h"
-#include "data/processtree/processhierarchy.h"
-#include "data/usertables/defaults/defaultbenddeductions.h"
-#include "data/usertables/defaults/defaulttable.h"
-#include "resourcetrees.h"
+#include <kelo/base/data/processtree/processgraph.h>
+#include <kelo/base/data/processtree/processhierarchy.h>
+#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/js/resourcetrees.h>
 
 #include <QFile>
+
 #include <benchmark/benchmark.h>
+
 #include <variant>
 
-namespace
-{
+namespace {
 
 using kelo::rowapi::Type;
 

@@ -7,6 +7,7 @@
 #include "nkgeo/kit/primitives.h"
 
 #include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <numbers>
 

@@ -1,12 +1,14 @@
 // Plane geometry: polygon derived values and relations, regions from loose
 // segments, and the object order of large scenes.
-#include <algorithm>
-#include <benchmark/benchmark.h>
-#include <cmath>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/polygonpredicates.h>
 #include <nkgeo/d2/polygonrelation.h>
 #include <nkgeo/d2/scene.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>

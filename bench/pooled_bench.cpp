@@ -1,7 +1,7 @@
 // Costs of the nesting engine's worker pool: the fixed price of one batch, and
 // how a CPU-bound job scales with the number of workers.
 
-#include "nkstd/pooled/pool.h"
+#include <nkcore/nkstd/pooled/pool.h>
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ struct Trivial {
 // Per-batch overhead: 64 trivial items on 8 threads; one iteration is one batch.
 void BM_BatchOverhead(benchmark::State& state)
 {
-    nkstd::pooled::Pool<int, int, Trivial> pool(8, Trivial{});
+    nkstd::pooled::Pool<int, int, Trivial> pool(8, Trivial {});
     std::vector<int> inputs(64);
     std::iota(inputs.begin(), inputs.end(), 0);
     for (auto _ : state) {
@@ -46,8 +46,8 @@ struct CpuBound {
 // Speed-up against the single-worker row: 256 items per batch.
 void BM_CpuBound(benchmark::State& state)
 {
-    nkstd::pooled::Pool<std::uint64_t, std::uint64_t, CpuBound> pool(static_cast<std::size_t>(state.range(0)),
-                                                                       CpuBound{});
+    nkstd::pooled::Pool<std::uint64_t, std::uint64_t, CpuBound> pool(
+        static_cast<std::size_t>(state.range(0)), CpuBound {});
     std::vector<std::uint64_t> inputs(256);
     std::iota(inputs.begin(), inputs.end(), 1);
     for (auto _ : state) {

@@ -3,17 +3,15 @@
 // the way (a list copied per element, a map per member) makes the cost grow
 // faster than the row count, so the count is varied.
 
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "nkqtbase/qvariantoutputarchive.h"
-
-#include "nkenum/nkenum.h"
+#include <nkcore/nkenum/nkenum.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QString>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
-
 #include <cereal/types/vector.hpp>
 
 #include <cstdint>
@@ -25,8 +23,12 @@
 namespace {
 
 enum class Kind : std::int32_t { sheet, tube, profile };
-inline constexpr nkenum::Entry<Kind> kindNames[] = {{Kind::sheet, "sheet"}, {Kind::tube, "tube"}, {Kind::profile, "profile"}};
-constexpr std::span<const nkenum::Entry<Kind>> enumEntries(Kind) { return kindNames; }
+inline constexpr nkenum::Entry<Kind> kindNames[]
+    = { { Kind::sheet, "sheet" }, { Kind::tube, "tube" }, { Kind::profile, "profile" } };
+constexpr std::span<const nkenum::Entry<Kind>> enumEntries(Kind)
+{
+    return kindNames;
+}
 
 // Shaped like a user-table row: identifiers, texts, numbers, an optional, an enum.
 struct Row {
@@ -41,13 +43,12 @@ struct Row {
     bool active = false;
     std::optional<double> price;
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t)
     {
         ar(cereal::make_nvp("identifier", identifier), cereal::make_nvp("material", material),
-           cereal::make_nvp("kind", kind), cereal::make_nvp("thickness", thickness), cereal::make_nvp("dimX", dimX),
-           cereal::make_nvp("dimY", dimY), cereal::make_nvp("priority", priority), cereal::make_nvp("stock", stock),
-           cereal::make_nvp("active", active), cereal::make_nvp("price", price));
+            cereal::make_nvp("kind", kind), cereal::make_nvp("thickness", thickness), cereal::make_nvp("dimX", dimX),
+            cereal::make_nvp("dimY", dimY), cereal::make_nvp("priority", priority), cereal::make_nvp("stock", stock),
+            cereal::make_nvp("active", active), cereal::make_nvp("price", price));
     }
 };
 
@@ -88,8 +89,7 @@ QVariant write(const std::vector<Row>& rows)
     return tree;
 }
 
-template <class In>
-std::vector<Row> read(const QVariant& tree)
+template <class In> std::vector<Row> read(const QVariant& tree)
 {
     std::vector<Row> rows;
     In archive(tree);
@@ -107,8 +107,7 @@ void BM_Write(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-template <class In>
-void BM_Read(benchmark::State& state)
+template <class In> void BM_Read(benchmark::State& state)
 {
     const auto tree = write(makeRows(state.range(0)));
     for (auto _ : state) {
@@ -135,7 +134,12 @@ constexpr std::int64_t usual = 50'000;
 constexpr std::int64_t many = 100'000;
 
 BENCHMARK(BM_Write)->Arg(few)->Arg(usual)->Arg(many)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_Read<InPlainTrue>)->Arg(few)->Arg(usual)->Arg(many)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Read<InPlainTrue>)
+    ->Arg(few)
+    ->Arg(usual)
+    ->Arg(many)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_Read<InPlain>)->Arg(few)->Arg(usual)->Arg(many)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RoundTrip)->Arg(few)->Arg(usual)->Arg(many)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -3,7 +3,8 @@
 // the shell makes them; and the cost of a module's first import in a fresh
 // engine.
 #include "qtbenchmarkmain.h"
-#include "scriptengine.h"
+
+#include <kelo/scripting/scriptengine.h>
 
 #include <QCoreApplication>
 #include <QFile>

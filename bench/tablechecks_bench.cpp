@@ -1,8 +1,8 @@
 // The consistency run over all default tables, and with a large table beside
 // them: once without collisions, once with one duplicated row.
-#include "data/usertables/defaults/defaulttable.h"
-#include "data/usertables/tablechecks.h"
-#include "resourcetrees.h"
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/base/data/usertables/tablechecks.h>
+#include <kelo/js/resourcetrees.h>
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
@@ -10,8 +10,7 @@
 #include <cstddef>
 #include <variant>
 
-namespace
-{
+namespace {
 
 using kelo::rowapi::Type;
 
@@ -26,8 +25,7 @@ kelo::rowapi::AnyTables defaultTables()
     return tables;
 }
 
-template <Type N>
-kelo::rowapi::Rows<N>& table(kelo::rowapi::AnyTables& tables)
+template <Type N> kelo::rowapi::Rows<N>& table(kelo::rowapi::AnyTables& tables)
 {
     return std::get<static_cast<std::size_t>(N)>(tables[static_cast<std::size_t>(N)]);
 }
@@ -41,8 +39,8 @@ kelo::rowapi::AnyTables withLargeTable()
     auto& speeds = table<Type::laserSheetCuttingSpeed>(tables);
     speeds.clear();
     for (int i = 0; i < 50000; ++i) {
-        speeds.push_back({materials[static_cast<std::size_t>(i) % materials.size()].identifier,
-                          gases[static_cast<std::size_t>(i / 7) % gases.size()].identifier, 0.5 + i * 0.001, 1.0});
+        speeds.push_back({ materials[static_cast<std::size_t>(i) % materials.size()].identifier,
+            gases[static_cast<std::size_t>(i / 7) % gases.size()].identifier, 0.5 + i * 0.001, 1.0 });
     }
     return tables;
 }

@@ -2,7 +2,8 @@
 // value against the script's own JSON.parse of its JSON text, and the
 // consistency checks over all 57 default tables.
 #include "qtbenchmarkmain.h"
-#include "scriptengine.h"
+
+#include <kelo/scripting/scriptengine.h>
 
 #include <QCoreApplication>
 
@@ -37,8 +38,8 @@ public:
     kelo::ScriptResult run(const QString& script)
     {
         kelo::ScriptResult result;
-        const auto connection = QObject::connect(&engine, &kelo::backend::ScriptEngineBase::scriptResult,
-            [&](const kelo::ScriptResult& r) { result = r; });
+        const auto connection = QObject::connect(
+            &engine, &kelo::backend::ScriptEngineBase::scriptResult, [&](const kelo::ScriptResult& r) { result = r; });
         engine.onRunScript(QStringLiteral("b"), script, {});
         QObject::disconnect(connection);
         return result;

@@ -2,9 +2,9 @@
 // and read back (the size a stored table may reach), and the JSON document of
 // tables of growing size, which must grow linearly.
 
-#include "data/usertables/anytable.h"
-#include "data/usertables/serializedtables.h"
-#include "data/usertables/tablejson.h"
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/serializedtables.h>
+#include <kelo/base/data/usertables/tablejson.h>
 
 #include <QString>
 
@@ -24,8 +24,9 @@ Rows<Type::bendDeduction> bendDeductions(std::int64_t count)
     Rows<Type::bendDeduction> rows;
     rows.reserve(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) {
-        rows.push_back({"1.0038", "Trumpf_OWR0.5", "Trumpf_EVG04W30", 0.5 + static_cast<double>(i % 18),
-                        static_cast<double>(i % 180) + 0.33, 6.3 + static_cast<double>(i % 7), -0.053 * static_cast<double>(i % 11)});
+        rows.push_back({ "1.0038", "Trumpf_OWR0.5", "Trumpf_EVG04W30", 0.5 + static_cast<double>(i % 18),
+            static_cast<double>(i % 180) + 0.33, 6.3 + static_cast<double>(i % 7),
+            -0.053 * static_cast<double>(i % 11) });
     }
     return rows;
 }
@@ -33,11 +34,11 @@ Rows<Type::bendDeduction> bendDeductions(std::int64_t count)
 // The row count whose table fills 4 MiB.
 AnyTables fourMebibyteTable()
 {
-    const auto oneRow = kelo::serializeTables({AnyTable(std::in_place_index<26>, bendDeductions(1))}).size();
-    const auto twoRows = kelo::serializeTables({AnyTable(std::in_place_index<26>, bendDeductions(2))}).size();
+    const auto oneRow = kelo::serializeTables({ AnyTable(std::in_place_index<26>, bendDeductions(1)) }).size();
+    const auto twoRows = kelo::serializeTables({ AnyTable(std::in_place_index<26>, bendDeductions(2)) }).size();
     const auto rowBytes = twoRows - oneRow;
     const auto count = (4 * 1024 * 1024 - oneRow) / rowBytes + 1;
-    return {AnyTable(std::in_place_index<26>, bendDeductions(count))};
+    return { AnyTable(std::in_place_index<26>, bendDeductions(count)) };
 }
 
 void BM_EncodeFourMebibyteBendDeductions(benchmark::State& state)

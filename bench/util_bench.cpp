@@ -1,11 +1,13 @@
 // util.parseCsv on 10 MB of CSV: the reader on its own, and the script method
 // with the conversions of the text and of every field.
-#include "scripting/csvreader.h"
-#include "scripting/jsutil.h"
+#include <kelo/scripting/csvreader.h>
+#include <kelo/scripting/jsutil.h>
 
 #include <QString>
 #include <QVariant>
+
 #include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 

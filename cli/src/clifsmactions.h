@@ -4,8 +4,9 @@
 // outside the machine's data (signals, console output, the server). The
 // machine gets it injected, so its table runs without a backend.
 
-#include "scriptengineresult.h"
 #include "serverscriptrequest.h"
+
+#include <kelo/scripting/scriptengineresult.h>
 
 #include <QString>
 

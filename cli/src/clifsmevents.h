@@ -1,11 +1,12 @@
 #pragma once
 // The states and events of the command-line state machine.
 
-#include "clientversionerror.h"
-#include "logindatarequest.h"
 #include "returncode.h"
-#include "scriptengineresult.h"
 #include "serverscriptrequest.h"
+
+#include <kelo/scripting/scriptengineresult.h>
+#include <kelo/storage/clientversionerror.h>
+#include <kelo/storage/logindatarequest.h>
 
 #include <QString>
 

@@ -1,14 +1,15 @@
 #include "clifsmowner.h"
 
-#include "backendhandler.h"
 #include "clioptions.h"
 #include "fileserving.h"
 #include "inputlinehandler.h"
-#include "nkqtbase/objectthread.h"
 #include "programversiontext.h"
 #include "scriptresultjson.h"
 #include "serverconnection.h"
 #include "serverrequest.h"
+
+#include <kelo/backend/backendhandler.h>
+#include <nkqtbase/objectthread.h>
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -87,8 +88,8 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
     m_fsm = std::make_unique<CliFsmImplT>(static_cast<CliFsmActions&>(*this));
     // The start actions already emit: every connection exists before.
     connectSignals();
-    // Init -> Starting -> WaitForDatabase; the other three find no row there.
-    for (int i = 0; i < 5; ++i) {
+    // Each Start takes one step of the start-up: Init -> Starting -> WaitForDatabase.
+    while (m_fsm->state() == CliState::Init || m_fsm->state() == CliState::Starting) {
         m_fsm->process(event::Start {});
     }
 }

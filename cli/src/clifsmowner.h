@@ -4,18 +4,19 @@
 // thread, turns every signal it receives into one event of the machine, and
 // carries out the machine's actions.
 
-#include "clientversionerror.h"
 #include "clifsm.h"
 #include "clifsmactions.h"
 #include "cloptionvalue.h"
-#include "databaseconfig.h"
-#include "logindatareply.h"
-#include "logindatarequest.h"
-#include "programversion.h"
 #include "returncode.h"
-#include "scriptenginelocations.h"
-#include "scriptengineresult.h"
-#include "scriptenginesignaltypes.h"
+
+#include <kelo/base/programversion.h>
+#include <kelo/scripting/scriptenginelocations.h>
+#include <kelo/scripting/scriptengineresult.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
+#include <kelo/storage/clientversionerror.h>
+#include <kelo/storage/databaseconfig.h>
+#include <kelo/storage/logindatareply.h>
+#include <kelo/storage/logindatarequest.h>
 
 #include <QCommandLineParser>
 #include <QObject>

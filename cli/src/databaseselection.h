@@ -2,8 +2,8 @@
 // The answer to the table storage's database choice, and the messages that
 // end a run when the storage cannot be used.
 
-#include "clientversionerror.h"
-#include "logindatarequest.h"
+#include <kelo/storage/clientversionerror.h>
+#include <kelo/storage/logindatarequest.h>
 
 #include <QString>
 #include <QStringList>

@@ -12,13 +12,12 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/system/system_error.hpp>
+#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
-
-#include <poll.h>
 
 namespace kelo::cli {
 

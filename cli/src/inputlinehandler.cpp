@@ -1,16 +1,17 @@
 #include "inputlinehandler.h"
 
-#include "nkqtbase/settings.h"
-#include "scriptapihelp.h"
 #include "shelllineeditor.h"
 #include "shellprompt.h"
 
+#include <kelo/scripting/scriptapihelp.h>
+#include <nkqtbase/settings.h>
+
 #include <QStringList>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
-
-#include <unistd.h>
 
 namespace kelo::cli {
 

@@ -2,14 +2,15 @@
 // hands the run to CliFsmOwner.
 #include "clifsmowner.h"
 #include "clioptions.h"
-#include "metatypes.h"
-#include "nklog/nklog.h"
-#include "nkqtbase/settings.h"
 #include "processexit.h"
 #include "programversiontext.h"
-#include "resourcetrees.h"
 #include "returncode.h"
 #include "startupoptions.h"
+
+#include <kelo/backend/metatypes.h>
+#include <kelo/js/resourcetrees.h>
+#include <nkcore/nklog/nklog.h>
+#include <nkqtbase/settings.h>
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,11 +1,10 @@
 #include "processexit.h"
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
-
-#include <unistd.h>
 
 namespace kelo::cli {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's version and its text form "major.minor.patch".
 
-#include "programversion.h"
+#include <kelo/base/programversion.h>
 
 #include <QByteArray>
 #include <QString>

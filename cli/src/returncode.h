@@ -1,7 +1,7 @@
 #pragma once
 // The program's return codes and the set of them that one run gathers.
 
-#include "nkflagset.h"
+#include <nkcore/nkflagset.h>
 
 #include <QMetaType>
 

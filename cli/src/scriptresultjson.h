@@ -1,7 +1,7 @@
 #pragma once
 // The JSON form of a script result: {"error", "return", "runId", "type"}.
 
-#include "scriptengineresult.h"
+#include <kelo/scripting/scriptengineresult.h>
 
 #include <QByteArray>
 

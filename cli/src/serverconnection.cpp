@@ -24,6 +24,7 @@
 #pragma GCC diagnostic pop
 
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -32,8 +33,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 namespace kelo::cli {
 

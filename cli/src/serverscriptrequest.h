@@ -2,7 +2,7 @@
 // What a POST body (or, in io-stream mode, an input line) asks the script
 // engine to run, and how a default-mode body becomes one.
 
-#include "scriptenginelocations.h"
+#include <kelo/scripting/scriptenginelocations.h>
 
 #include <QString>
 #include <QVariantList>

@@ -2,7 +2,7 @@
 // The shell's help command: ":help" prints the overview of the script API
 // modules, ":help <topic>" one topic.
 
-#include "scriptapihelp.h"
+#include <kelo/scripting/scriptapihelp.h>
 
 #include <optional>
 #include <string>

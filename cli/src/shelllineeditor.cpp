@@ -3,7 +3,11 @@
 #include "shellcompletion.h"
 #include "shellwords.h"
 
+#include <fcntl.h>
 #include <histedit.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -12,11 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-
-#include <fcntl.h>
-#include <langinfo.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace kelo::cli {
 

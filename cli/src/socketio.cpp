@@ -1,13 +1,13 @@
 #include "socketio.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
-
 #include <poll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/types.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 
 namespace kelo::cli {
 

@@ -247,7 +247,7 @@ const std::vector<RowCase>& rowCases()
     return cases;
 }
 
-TEST(CliFsm, EveryRowFiresAsSpecified)
+TEST(CliFsm, EveryRowTakesItsTransitionRunsItsActionsAndSetsItsCodes)
 {
     for (const RowCase& row : rowCases()) {
         SCOPED_TRACE(row.name);

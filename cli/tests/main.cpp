@@ -1,8 +1,9 @@
 // Test entry with a Qt application object: settings, the server's sockets
 // and the program runs need one.
-#include "resourcetrees.h"
 #include "returncode.h"
-#include "scriptengineresult.h"
+
+#include <kelo/js/resourcetrees.h>
+#include <kelo/scripting/scriptengineresult.h>
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // The help list of the script API: its shape, the overview layout and the
 // entries whose text is fixed.
-#include "scriptapihelp.h"
-#include "scriptapimoduledocs.h"
+#include <kelo/scripting/scriptapihelp.h>
+#include <kelo/scripting/scriptapimoduledocs.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // The help command, completion, hints and prompts of the shell, over a small
 // help list and over the real one.
-#include "scriptapihelp.h"
 #include "shellcompletion.h"
 #include "shellhelp.h"
 #include "shelllineeditor.h"
 #include "shellprompt.h"
 #include "shellwords.h"
+
+#include <kelo/scripting/scriptapihelp.h>
 
 #include <QStringList>
 

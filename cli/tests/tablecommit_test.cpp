@@ -27,9 +27,9 @@ TEST(TableCommitTest, ASecondRunSeesWhatTheFirstCommitted)
         "            table.content[0].description];\n"
         "}\n");
     const auto run = [&](const char* function) {
-        return kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
-            QStringLiteral("-m"), QStringLiteral("tables.js"), QStringLiteral("--function"),
-            QString::fromLatin1(function) });
+        return kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("tables.js"), QStringLiteral("--function"), QString::fromLatin1(function) });
     };
 
     const RunResult before = run("read");

@@ -156,8 +156,8 @@ std::vector<Group> candidateGroups()
     // ("Trumpf_OWR10.0" before "Trumpf_OWR4.0"), then thickness.
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
         const auto key = [](const Group& g) {
-            return std::make_tuple(std::string(g.material->id), std::string(g.upper->id), std::string(g.lower->id),
-                                   g.thickness);
+            return std::make_tuple(
+                std::string(g.material->id), std::string(g.upper->id), std::string(g.lower->id), g.thickness);
         };
         return key(a) < key(b);
     });

@@ -1,9 +1,7 @@
-#include "backendhandler.h"
-
-#include "database.h"
-#include "scripting/jstables.h"
-
-#include "nkexception.h"
+#include <kelo/backend/backendhandler.h>
+#include <kelo/scripting/jstables.h>
+#include <kelo/storage/database.h>
+#include <nkcore/nkexception.h>
 
 #include <QMetaObject>
 
@@ -12,12 +10,11 @@
 namespace kelo::backend {
 
 BackendHandler::BackendHandler(bool threaded, bool profile, QStringList profileFunctions, QString applicationName,
-                               kelo::ProgramVersion programVersion, QObject* parent)
+    kelo::ProgramVersion programVersion, QObject* parent)
     : QObject(parent)
     , m_database(new Database(threaded, applicationName, programVersion, this))
-    , m_scriptEngineThread(new nkqtbase::ObjectThread<MainScriptEngine>(
-          threaded, this, threaded, profile, std::move(profileFunctions),
-          std::optional<kelo::ProgramVersion>(programVersion), nullptr))
+    , m_scriptEngineThread(new nkqtbase::ObjectThread<MainScriptEngine>(threaded, this, threaded, profile,
+          std::move(profileFunctions), std::optional<kelo::ProgramVersion>(programVersion), nullptr))
     , m_tables(m_scriptEngineThread->object()->findChild<JsTables*>(QString(), Qt::FindDirectChildrenOnly))
 {
     MainScriptEngine* engine = m_scriptEngineThread->object();
@@ -29,11 +26,11 @@ BackendHandler::BackendHandler(bool threaded, bool profile, QStringList profileF
     // By signature: the typed connect needs the argument types complete, and
     // the widget configuration and the GUI data are only declared here.
     connect(engine,
-            SIGNAL(userInputRequest(kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*,
-                                    QWaitCondition*)),
-            this,
-            SIGNAL(userInputRequest(kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*,
-                                    QWaitCondition*)));
+        SIGNAL(userInputRequest(
+            kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)),
+        this,
+        SIGNAL(userInputRequest(
+            kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)));
     connect(engine, SIGNAL(guiData(kelo::api::internal::GuiData)), this, SIGNAL(guiData(kelo::api::internal::GuiData)));
     connect(engine, &ScriptEngineBase::quit, this, &BackendHandler::quit);
     connect(this, &BackendHandler::printFunctionCallProfile, engine, &ScriptEngineBase::onPrintFunctionCallProfile);
@@ -45,9 +42,8 @@ BackendHandler::BackendHandler(bool threaded, bool profile, QStringList profileF
     // db-name); the front end announces it with the script locations, before
     // it starts the storage.
     connect(this, &BackendHandler::scriptLocationsChanged, m_database,
-            [database = m_database](const kelo::ScriptLocations& locations) {
-                database->setLocalDatabaseName(locations.databaseName);
-            });
+        [database = m_database](
+            const kelo::ScriptLocations& locations) { database->setLocalDatabaseName(locations.databaseName); });
 }
 
 BackendHandler::~BackendHandler() = default;
@@ -58,32 +54,31 @@ void BackendHandler::onEstablishServerConnections(const kelo::DatabaseConfig& da
     // Queued although the Database shares this thread: its signals reach the
     // front end only after the Database's current step has returned.
     connect(m_database, &Database::fatalError, this, &BackendHandler::databaseFatalError, Qt::QueuedConnection);
-    connect(m_database, &Database::recoverableError, this, &BackendHandler::databaseRecoverableError,
-            Qt::QueuedConnection);
+    connect(
+        m_database, &Database::recoverableError, this, &BackendHandler::databaseRecoverableError, Qt::QueuedConnection);
     connect(m_database, &Database::accessDenied, this, &BackendHandler::databaseAccessDenied, Qt::QueuedConnection);
     connect(m_database, &Database::proxyAuthRequired, this, &BackendHandler::databaseProxyAuthRequired,
-            Qt::QueuedConnection);
-    connect(m_database, &Database::eulaVersionInfo, this, &BackendHandler::databaseEulaVersionInfo,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
+    connect(
+        m_database, &Database::eulaVersionInfo, this, &BackendHandler::databaseEulaVersionInfo, Qt::QueuedConnection);
     connect(m_database, &Database::loginRequired, this, &BackendHandler::databaseLoginRequired, Qt::QueuedConnection);
     connect(m_database, &Database::working, this, &BackendHandler::databaseWorking, Qt::QueuedConnection);
     connect(m_database, &Database::syncComplete, this, &BackendHandler::databaseSyncComplete, Qt::QueuedConnection);
     connect(m_database, &Database::logo, this, &BackendHandler::databaseSplashScreenLogo, Qt::QueuedConnection);
     connect(m_database, &Database::permissionsChanged, this, &BackendHandler::databasePermissionsChanged,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     connect(m_database, &Database::clientVersionError, this, &BackendHandler::databaseClientVersionError,
-            Qt::QueuedConnection);
-    connect(m_database, &Database::initialTables, engine, &ScriptEngineBase::databaseTablesChanged,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
+    connect(
+        m_database, &Database::initialTables, engine, &ScriptEngineBase::databaseTablesChanged, Qt::QueuedConnection);
     connect(m_database, &Database::permissionsChanged, engine, &ScriptEngineBase::databasePermissionsChanged,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     connect(engine, &ScriptEngineBase::setDatabaseTables, m_database, &Database::onSetTables);
     if (m_tables != nullptr) {
         // Direct: a committing script waits for this answer in its own thread,
         // so the answer cannot be queued behind it.
         connect(m_database, &Database::tablesStored, m_tables, &JsTables::onTablesStored, Qt::DirectConnection);
-        connect(m_database, &Database::tablesNotStored, m_tables, &JsTables::onTablesNotStored,
-                Qt::DirectConnection);
+        connect(m_database, &Database::tablesNotStored, m_tables, &JsTables::onTablesNotStored, Qt::DirectConnection);
         m_tables->setStoreAttached(true);
     }
     connect(this, &BackendHandler::loginChanged, m_database, &Database::onLoginChanged);
@@ -107,8 +102,8 @@ void BackendHandler::onRunScript(const QString& runId, const QString& script, co
     emit runScript(runId, script, args);
 }
 
-void BackendHandler::onRunScriptModule(const QString& runId, const QString& modulePath, const QString& functionName,
-                                       const QVariantList& args)
+void BackendHandler::onRunScriptModule(
+    const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& args)
 {
     emit runScriptModule(runId, modulePath, functionName, args);
 }

@@ -1,23 +1,22 @@
-#include "metatypes.h"
-
-#include "accountdata.h"
-#include "clientversionerror.h"
-#include "databaseconfig.h"
-#include "databasepermissions.h"
-#include "dbstatemap.h"
-#include "logindatareply.h"
-#include "logindatarequest.h"
-#include "programversion.h"
-#include "scriptenginelocations.h"
-#include "scriptengineresult.h"
-#include "scriptenginesignaltypes.h"
-#include "storageclient.h"
-
-#include "cam/worksteptype.h"
-#include "data/usertables/anytable.h"
-#include "documentgraph/graphnodeprocessingstate.h"
-#include "documentgraph/processtype.h"
-#include "nklog/message.h"
+#include <kelo/backend/metatypes.h>
+#include <kelo/base/cam/worksteptype.h>
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/databasepermissions.h>
+#include <kelo/base/data/usertables/dbstatemap.h>
+#include <kelo/base/documentgraph/graphnodeprocessingstate.h>
+#include <kelo/base/documentgraph/processtype.h>
+#include <kelo/base/programversion.h>
+#include <kelo/scripting/scriptenginelocations.h>
+#include <kelo/scripting/scriptengineresult.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
+#include <kelo/storage/accountdata.h>
+#include <kelo/storage/clientversionerror.h>
+#include <kelo/storage/databaseconfig.h>
+#include <kelo/storage/logindatareply.h>
+#include <kelo/storage/logindatarequest.h>
+#include <kelo/storage/storageclient.h>
+#include <nkcore/nklog/message.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <QByteArray>
 #include <QMetaType>
@@ -28,8 +27,6 @@
 #include <optional>
 #include <utility>
 
-#include "nkstd/vector.h"
-
 namespace kelo::backend {
 
 namespace {
@@ -37,8 +34,7 @@ namespace {
 // Qt normalises the name first ("T const" becomes "const T", and so on), as it
 // does with the names in the meta-objects at delivery time. A type declared as
 // a meta type under another name gets the name as an alias of its id.
-template <class T>
-void registerAs(const char* name)
+template <class T> void registerAs(const char* name)
 {
     qRegisterMetaType<T>(name);
 }
@@ -65,7 +61,8 @@ void registerSharedMetaTypes()
     // "kelo::ArticleAttributes", "std::shared_ptr<kelo::ArticleAttributes>",
     // "std::shared_ptr<const kelo::ArticleAttributes>", "kelo::InitialGraphNodeAttributes",
     // "std::shared_ptr<kelo::FileHeader>", "std::shared_ptr<const kelo::FileHeader>"
-    const int sharedByteArray = qRegisterMetaType<std::shared_ptr<const QByteArray>>("std::shared_ptr<const QByteArray>");
+    const int sharedByteArray
+        = qRegisterMetaType<std::shared_ptr<const QByteArray>>("std::shared_ptr<const QByteArray>");
     QMetaType::registerTypedef("SharedPtrToQByteArray", sharedByteArray);
     // "nkstd::vector<std::pair<kelo::GraphNodeId,kelo::GraphNodeId>>",
     // "std::optional<kelo::GraphNodeAttributes>", "std::optional<kelo::cam::WorkStep>"

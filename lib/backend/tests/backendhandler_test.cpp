@@ -1,12 +1,12 @@
 // The backend handler: run requests and results across the threads, the
 // Database's signals always after the current step, and the offline start.
-#include "backendhandler.h"
 #include "backendtesting.h"
-#include "database.h"
 #include "httpsstandin.h"
-#include "localstorageclient.h"
 
-#include "nkqtbase/objectthread.h"
+#include <kelo/backend/backendhandler.h>
+#include <kelo/storage/database.h>
+#include <kelo/storage/localstorageclient.h>
+#include <nkqtbase/objectthread.h>
 
 #include <QDir>
 #include <QSettings>
@@ -19,7 +19,7 @@
 namespace kelo::backend {
 namespace {
 
-const kelo::ProgramVersion version{1, 16, 3};
+const kelo::ProgramVersion version { 1, 16, 3 };
 
 // Stands for the front end: emits requests, records what comes back.
 class FrontEnd : public QObject {
@@ -30,7 +30,7 @@ public:
     {
         connect(this, &FrontEnd::runScript, handler, &BackendHandler::onRunScript, Qt::QueuedConnection);
         connect(this, &FrontEnd::establishServerConnections, handler, &BackendHandler::onEstablishServerConnections,
-                Qt::QueuedConnection);
+            Qt::QueuedConnection);
         connect(this, &FrontEnd::loginChanged, handler, &BackendHandler::loginChanged, Qt::QueuedConnection);
         connect(this, &FrontEnd::scriptLocationsChanged, handler, &BackendHandler::scriptLocationsChanged);
         connect(handler, &BackendHandler::scriptResult, this, [this](const kelo::ScriptResult& result) {
@@ -40,15 +40,16 @@ public:
         connect(handler, &BackendHandler::databaseLoginRequired, this, [this](const kelo::LoginDataRequest& request) {
             const auto* choice = std::get_if<kelo::LoginDataRequest::DatabaseChoice>(&request.request);
             events << QStringLiteral("databaseLoginRequired(%1)")
-                          .arg(choice != nullptr ? choice->databaseNames.join(QLatin1Char(',')) : QStringLiteral("login"));
+                          .arg(choice != nullptr ? choice->databaseNames.join(QLatin1Char(','))
+                                                 : QStringLiteral("login"));
             if (choice != nullptr && choice->databaseNames.size() == 1) {
                 emit loginChanged(kelo::LoginDataReply::databaseName(choice->databaseNames.front()));
             }
         });
         connect(handler, &BackendHandler::databaseSyncComplete, this,
-                [this] { events << QStringLiteral("databaseSyncComplete"); });
+            [this] { events << QStringLiteral("databaseSyncComplete"); });
         connect(handler, &BackendHandler::databaseFatalError, this,
-                [this](const QString& msg) { events << QStringLiteral("databaseFatalError(%1)").arg(msg); });
+            [this](const QString& msg) { events << QStringLiteral("databaseFatalError(%1)").arg(msg); });
         connect(handler, &BackendHandler::databasePermissionsChanged, this, [this](const kelo::DatabasePermissions& p) {
             events << QStringLiteral("databasePermissionsChanged(%1)").arg(p.bits());
         });
@@ -71,11 +72,11 @@ struct BackendHandlerTest : ::testing::Test {
 
 TEST_F(BackendHandlerTest, ARunRequestCrossesBothThreadsAndItsResultComesBackWithItsRunId)
 {
-    nkqtbase::ObjectThread<BackendHandler> backend(true, nullptr, true, false, QStringList{}, QStringLiteral("kelocli"),
-                                                   version);
+    nkqtbase::ObjectThread<BackendHandler> backend(
+        true, nullptr, true, false, QStringList {}, QStringLiteral("kelocli"), version);
     FrontEnd front(backend.object());
-    emit front.runScript(QStringLiteral("run-7"), QStringLiteral("(function (a, b) { return a + b; })"),
-                         {QVariant(2), QVariant(40)});
+    emit front.runScript(
+        QStringLiteral("run-7"), QStringLiteral("(function (a, b) { return a + b; })"), { QVariant(2), QVariant(40) });
     ASSERT_TRUE(testing::waitUntil([&] { return !front.results.empty(); }));
     EXPECT_EQ(front.results[0].runId, QStringLiteral("run-7"));
     EXPECT_EQ(front.results[0].type, kelo::ScriptResult::Type::Success);
@@ -87,23 +88,24 @@ TEST_F(BackendHandlerTest, InSingleThreadModeResultsArriveAtOnceButDatabaseSigna
     BackendHandler handler(false, false, {}, QStringLiteral("kelocli"), version);
     FrontEnd front(&handler);
     handler.onRunScript(QStringLiteral("r"), QStringLiteral("1 + 1"), {});
-    EXPECT_EQ(front.events, QStringList{"scriptResult(r)"});
+    EXPECT_EQ(front.events, QStringList { "scriptResult(r)" });
 
     handler.onEstablishServerConnections({}, false);
-    EXPECT_EQ(front.events, QStringList{"scriptResult(r)"});
+    EXPECT_EQ(front.events, QStringList { "scriptResult(r)" });
     ASSERT_TRUE(testing::waitUntil([&] { return front.events.contains(QStringLiteral("databaseSyncComplete")); }));
-    EXPECT_EQ(front.events, (QStringList{"scriptResult(r)", "databaseLoginRequired(default)",
-                                         "databasePermissionsChanged(3)", "databaseSyncComplete"}));
+    EXPECT_EQ(front.events,
+        (QStringList { "scriptResult(r)", "databaseLoginRequired(default)", "databasePermissionsChanged(3)",
+            "databaseSyncComplete" }));
 }
 
 TEST_F(BackendHandlerTest, TheDatabaseNameOfTheScriptLocationsIsTheOneOfferedOffline)
 {
-    for (bool useDbdevServer : {false, true}) {
+    for (bool useDbdevServer : { false, true }) {
         testing::IsolatedEnvironment fresh;
-        nkqtbase::ObjectThread<BackendHandler> backend(true, nullptr, true, false, QStringList{},
-                                                       QStringLiteral("kelocli"), version);
+        nkqtbase::ObjectThread<BackendHandler> backend(
+            true, nullptr, true, false, QStringList {}, QStringLiteral("kelocli"), version);
         FrontEnd front(backend.object());
-        emit front.scriptLocationsChanged(kelo::ScriptLocations{QStringLiteral("werk"), QString()});
+        emit front.scriptLocationsChanged(kelo::ScriptLocations { QStringLiteral("werk"), QString() });
         emit front.establishServerConnections({}, useDbdevServer);
         ASSERT_TRUE(testing::waitUntil([&] { return front.events.contains(QStringLiteral("databaseSyncComplete")); }));
         EXPECT_EQ(front.events.first(), QStringLiteral("databaseLoginRequired(werk)"));
@@ -114,7 +116,7 @@ TEST_F(BackendHandlerTest, AFailedTlsSetUpBecomesAFatalErrorAfterTheSlotReturns)
 {
     {
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                           QCoreApplication::applicationName());
+            QCoreApplication::applicationName());
         settings.setValue(QStringLiteral("TableStorage/host"), QStringLiteral("127.0.0.1:9"));
     }
     BackendHandler handler(false, false, {}, QStringLiteral("kelocli"), version);
@@ -123,7 +125,7 @@ TEST_F(BackendHandlerTest, AFailedTlsSetUpBecomesAFatalErrorAfterTheSlotReturns)
     EXPECT_TRUE(front.events.isEmpty());
     testing::drainEvents();
     EXPECT_EQ(front.events,
-              QStringList{"databaseFatalError(Cannot create certificate.  Please check your SSL installation.)"});
+        QStringList { "databaseFatalError(Cannot create certificate.  Please check your SSL installation.)" });
 }
 
 TEST_F(BackendHandlerTest, ALoginRequestOfTheStartIsDeliveredOnlyAfterTheSlotReturns)
@@ -133,7 +135,7 @@ TEST_F(BackendHandlerTest, ALoginRequestOfTheStartIsDeliveredOnlyAfterTheSlotRet
     ASSERT_TRUE(certificate.has_value());
     {
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                           QCoreApplication::applicationName());
+            QCoreApplication::applicationName());
         settings.setValue(QStringLiteral("TableStorage/host"), QStringLiteral("127.0.0.1:9"));
         settings.setValue(QStringLiteral("TableStorage/pinned_certificates"), certificate->pem);
     }
@@ -142,7 +144,7 @@ TEST_F(BackendHandlerTest, ALoginRequestOfTheStartIsDeliveredOnlyAfterTheSlotRet
     handler.onEstablishServerConnections({}, false);
     EXPECT_TRUE(front.events.isEmpty());
     testing::drainEvents();
-    EXPECT_EQ(front.events, QStringList{"databaseLoginRequired(login)"});
+    EXPECT_EQ(front.events, QStringList { "databaseLoginRequired(login)" });
 }
 
 TEST_F(BackendHandlerTest, TablesFlowFromTheStoreToTheEngineAndBack)
@@ -151,16 +153,16 @@ TEST_F(BackendHandlerTest, TablesFlowFromTheStoreToTheEngineAndBack)
     FrontEnd front(&handler);
     int tableDeliveries = 0;
     QObject::connect(handler.scriptEngine(), &ScriptEngineBase::databaseTablesChanged, &front,
-                     [&](const kelo::rowapi::AnyTables&, const kelo::DbStateMap&) { ++tableDeliveries; });
-    const auto stored = testing::spyOn(handler.database()->storageClient(),
-                                       &nkqtbase::StorageClient::kvStoreEntriesPutSuccessful);
+        [&](const kelo::rowapi::AnyTables&, const kelo::DbStateMap&) { ++tableDeliveries; });
+    const auto stored
+        = testing::spyOn(handler.database()->storageClient(), &nkqtbase::StorageClient::kvStoreEntriesPutSuccessful);
     emit front.establishServerConnections({}, false);
     ASSERT_TRUE(testing::waitUntil([&] { return front.events.contains(QStringLiteral("databaseSyncComplete")); }));
     EXPECT_EQ(tableDeliveries, 1);
 
-    rowapi::Rows<rowapi::Type::setting> rows{{QStringLiteral("k"), QStringLiteral("v")}};
+    rowapi::Rows<rowapi::Type::setting> rows { { QStringLiteral("k"), QStringLiteral("v") } };
     emit handler.scriptEngine()->setDatabaseTables(
-        {rowapi::AnyTable(std::in_place_index<static_cast<std::size_t>(rowapi::Type::setting)>, rows)});
+        { rowapi::AnyTable(std::in_place_index<static_cast<std::size_t>(rowapi::Type::setting)>, rows) });
     ASSERT_TRUE(testing::waitUntil([&] { return stored->size() == 1; }));
 }
 
@@ -182,8 +184,8 @@ QString runAndWait(FrontEnd& front, const QString& script)
 void refuseWrites(bool refuse)
 {
     const QString file = QDir(LocalStorageClient::defaultDirectory())
-                             .filePath(LocalStorageClient::databaseUuid(LocalStorageClient::defaultDatabaseName()) +
-                                       QStringLiteral(".sqlite"));
+                             .filePath(LocalStorageClient::databaseUuid(LocalStorageClient::defaultDatabaseName())
+                                 + QStringLiteral(".sqlite"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refusal"));
         db.setDatabaseName(file);
@@ -204,7 +206,7 @@ const QString setSetting = QStringLiteral(
 // the next commit, and a later start reads what was stored.
 TEST_F(BackendHandlerTest, ACommitEndsWithTheAnswerOfTheEmbeddedStore)
 {
-    for (const bool threaded : {false, true}) {
+    for (const bool threaded : { false, true }) {
         SCOPED_TRACE(threaded ? "threaded" : "single thread");
         testing::IsolatedEnvironment store;
         {

@@ -53,43 +53,6 @@ void drainEvents()
     }
 }
 
-IsolatedEnvironment::IsolatedEnvironment()
-{
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                                   : std::nullopt);
-    }
-    useFolders(m_dir.path());
-}
-
-IsolatedEnvironment::~IsolatedEnvironment()
-{
-    for (const auto& [name, value] : m_saved) {
-        if (value) {
-            qputenv(name, *value);
-        } else {
-            qunsetenv(name);
-        }
-    }
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
-}
-
-void IsolatedEnvironment::useFolders(const QString& root)
-{
-    const QDir dir(root);
-    for (const char* name : {"config", "data", "cache"}) {
-        dir.mkpath(QString::fromLatin1(name));
-    }
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
-    // QSettings keeps the folder it found first; point both formats here.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
-}
-
 void registerTypesOnce()
 {
     static std::once_flag once;
@@ -140,8 +103,8 @@ qint64 CannedReply::readData(char* data, qint64 maxSize)
     return count;
 }
 
-QNetworkReply* CannedNetworkAccessManager::createRequest(Operation /*op*/, const QNetworkRequest& request,
-                                                         QIODevice* /*data*/)
+QNetworkReply* CannedNetworkAccessManager::createRequest(
+    Operation /*op*/, const QNetworkRequest& request, QIODevice* /*data*/)
 {
     auto* reply = new CannedReply(request, this);
     replies.push_back(reply);
@@ -154,20 +117,20 @@ SignalLog::SignalLog(Database& database)
     using nkqtbase::StorageClient;
     QObject* db = &database;
     QObject::connect(&database, &Database::initialTables, db,
-                     [this](const kelo::rowapi::AnyTables& tables, const kelo::DbStateMap& map) {
-                         lines << QStringLiteral("initialTables(%1)").arg(tablesText(tables, map));
-                         initialTables.push_back(tables);
-                         stateMaps.push_back(map);
-                     });
+        [this](const kelo::rowapi::AnyTables& tables, const kelo::DbStateMap& map) {
+            lines << QStringLiteral("initialTables(%1)").arg(tablesText(tables, map));
+            initialTables.push_back(tables);
+            stateMaps.push_back(map);
+        });
     QObject::connect(&database, &Database::logo, db, [this](const QImage& image) {
         lines << (image.isNull() ? QStringLiteral("logo(null)")
                                  : QStringLiteral("logo(%1x%2)").arg(image.width()).arg(image.height()));
     });
     QObject::connect(&database, &Database::accessDenied, db, [this] { lines << QStringLiteral("accessDenied()"); });
     QObject::connect(&database, &Database::fatalError, db,
-                     [this](const QString& msg) { lines << QStringLiteral("fatalError(%1)").arg(msg); });
+        [this](const QString& msg) { lines << QStringLiteral("fatalError(%1)").arg(msg); });
     QObject::connect(&database, &Database::recoverableError, db,
-                     [this](const QString& msg) { lines << QStringLiteral("recoverableError(%1)").arg(msg); });
+        [this](const QString& msg) { lines << QStringLiteral("recoverableError(%1)").arg(msg); });
     QObject::connect(&database, &Database::clientVersionError, db, [this](const kelo::ClientVersionError& error) {
         lines << QStringLiteral("clientVersionError(%1.%2.%3,%4)")
                      .arg(error.limit.major)
@@ -175,8 +138,8 @@ SignalLog::SignalLog(Database& database)
                      .arg(error.limit.patch)
                      .arg(static_cast<int>(error.kind));
     });
-    QObject::connect(&database, &Database::proxyAuthRequired, db,
-                     [this] { lines << QStringLiteral("proxyAuthRequired()"); });
+    QObject::connect(
+        &database, &Database::proxyAuthRequired, db, [this] { lines << QStringLiteral("proxyAuthRequired()"); });
     QObject::connect(&database, &Database::loginRequired, db, [this](const kelo::LoginDataRequest& request) {
         if (const auto* login = std::get_if<kelo::LoginDataRequest::Login>(&request.request)) {
             lines << QStringLiteral("loginRequired(login:%1)").arg(login->login);
@@ -187,21 +150,20 @@ SignalLog::SignalLog(Database& database)
         }
     });
     QObject::connect(&database, &Database::eulaVersionInfo, db,
-                     [this](uint version) { lines << QStringLiteral("eulaVersionInfo(%1)").arg(version); });
+        [this](uint version) { lines << QStringLiteral("eulaVersionInfo(%1)").arg(version); });
     QObject::connect(&database, &Database::working, db,
-                     [this](bool w) { lines << QStringLiteral("working(%1)").arg(w ? "true" : "false"); });
-    QObject::connect(&database, &Database::syncComplete, db,
-                     [this](const nkstd::vector<kelo::rowapi::Type>& types, bool readOnly) {
-                         lines << QStringLiteral("syncComplete(%1,%2)")
-                                      .arg(typeList(types), readOnly ? "true" : "false");
-                     });
+        [this](bool w) { lines << QStringLiteral("working(%1)").arg(w ? "true" : "false"); });
+    QObject::connect(
+        &database, &Database::syncComplete, db, [this](const nkstd::vector<kelo::rowapi::Type>& types, bool readOnly) {
+            lines << QStringLiteral("syncComplete(%1,%2)").arg(typeList(types), readOnly ? "true" : "false");
+        });
     QObject::connect(&database, &Database::permissionsChanged, db, [this](const kelo::DatabasePermissions& p) {
         lines << QStringLiteral("permissionsChanged(%1)").arg(p.bits());
     });
-    QObject::connect(&database, &Database::asyncProceedDbFsm, db,
-                     [this] { lines << QStringLiteral("asyncProceedDbFsm()"); });
+    QObject::connect(
+        &database, &Database::asyncProceedDbFsm, db, [this] { lines << QStringLiteral("asyncProceedDbFsm()"); });
     QObject::connect(&database, &Database::requestAccountData, db,
-                     [this](const QString& login) { lines << QStringLiteral("requestAccountData(%1)").arg(login); });
+        [this](const QString& login) { lines << QStringLiteral("requestAccountData(%1)").arg(login); });
     QObject::connect(&database, &Database::getKvStoreState, db, [this](const StorageClient::KvStoreArgs& args) {
         lines << QStringLiteral("getKvStoreState(%1,%2)").arg(args.login, args.storeUserUuid);
     });
@@ -209,33 +171,32 @@ SignalLog::SignalLog(Database& database)
         lines << QStringLiteral("getKvStoreEntry(%1)").arg(args.key);
     });
     QObject::connect(&database, &Database::putKvStoreEntry, db,
-                     [this](const StorageClient::KvStoreEntryArgs& args, const QByteArray& value) {
-                         lines << QStringLiteral("putKvStoreEntry(%1,%2)").arg(args.key, QString::fromUtf8(value));
-                     });
+        [this](const StorageClient::KvStoreEntryArgs& args, const QByteArray& value) {
+            lines << QStringLiteral("putKvStoreEntry(%1,%2)").arg(args.key, QString::fromUtf8(value));
+        });
     QObject::connect(&database, &Database::putKvStoreEntries, db,
-                     [this](const StorageClient::KvStoreArgs&,
-                            const nkstd::vector<StorageClient::KvStoreBulkEntry>& entries) {
-                         QStringList keys;
-                         for (const auto& entry : entries) {
-                             keys << entry.key;
-                         }
-                         lines << QStringLiteral("putKvStoreEntries(%1)").arg(keys.join(QLatin1Char(',')));
-                         bulkWrites.push_back(entries);
-                     });
+        [this](const StorageClient::KvStoreArgs&, const nkstd::vector<StorageClient::KvStoreBulkEntry>& entries) {
+            QStringList keys;
+            for (const auto& entry : entries) {
+                keys << entry.key;
+            }
+            lines << QStringLiteral("putKvStoreEntries(%1)").arg(keys.join(QLatin1Char(',')));
+            bulkWrites.push_back(entries);
+        });
 }
 
-kelo::backend::AccountData account(const QStringList& names, const QStringList& readOnly,
-                                   const QStringList& withCredentials)
+kelo::backend::AccountData account(
+    const QStringList& names, const QStringList& readOnly, const QStringList& withCredentials)
 {
     kelo::backend::AccountData result;
     for (const QString& name : names) {
-        result.databases.push_back({QStringLiteral("uuid-") + name, name, readOnly.contains(name)});
+        result.databases.push_back({ QStringLiteral("uuid-") + name, name, readOnly.contains(name) });
     }
     if (!withCredentials.isEmpty()) {
         result.credentials.emplace();
         for (const QString& name : withCredentials) {
-            result.credentials->push_back({QStringLiteral("uuid-") + name, QStringLiteral("user-") + name,
-                                           QStringLiteral("secret-") + name, 0});
+            result.credentials->push_back({ QStringLiteral("uuid-") + name, QStringLiteral("user-") + name,
+                QStringLiteral("secret-") + name, 0 });
         }
     }
     return result;

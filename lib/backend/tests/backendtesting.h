@@ -3,10 +3,11 @@
 // data folders, a passive storage client, a network access manager that
 // answers with canned replies, and a log of the Database's signals.
 
-#include "accountdata.h"
-#include "database.h"
-#include "metatypes.h"
-#include "storageclient.h"
+#include <kelo/backend/metatypes.h>
+#include <kelo/storage/accountdata.h>
+#include <kelo/storage/database.h>
+#include <kelo/storage/storageclient.h>
+#include <kelo/testing/isolatedenvironment.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -25,19 +26,18 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <tuple>
 #include <type_traits>
-#include <ostream>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace kelo::backend::testing {
 
 // Runs the event loop until `done` holds; the deadline only keeps a broken
 // test from hanging.
-template <class Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono::seconds(30))
+template <class Predicate> bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono::seconds(30))
 {
     if (done()) {
         return true;
@@ -56,46 +56,27 @@ bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono:
 }
 
 // The arguments of every emission of one signal, received directly.
-template <class... Args>
-struct Spy {
+template <class... Args> struct Spy {
     std::vector<std::tuple<Args...>> calls;
 
     std::size_t size() const { return calls.size(); }
-    template <std::size_t I>
-    const auto& at(std::size_t call) const
-    {
-        return std::get<I>(calls.at(call));
-    }
+    template <std::size_t I> const auto& at(std::size_t call) const { return std::get<I>(calls.at(call)); }
 };
 
 template <class Sender, class Object, class... A>
 std::shared_ptr<Spy<std::decay_t<A>...>> spyOn(Sender* sender, void (Object::*signal)(A...))
 {
     auto spy = std::make_shared<Spy<std::decay_t<A>...>>();
-    QObject::connect(sender, signal, sender, [spy](A... args) { spy->calls.emplace_back(args...); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        sender, signal, sender, [spy](A... args) { spy->calls.emplace_back(args...); }, Qt::DirectConnection);
     return spy;
 }
 
 // Delivers everything queued so far in this thread, and what that queues in turn.
 void drainEvents();
 
-// Settings, data and cache folders of this test only, for the lifetime of the object.
-class IsolatedEnvironment {
-public:
-    IsolatedEnvironment();
-    ~IsolatedEnvironment();
-    IsolatedEnvironment(const IsolatedEnvironment&) = delete;
-    IsolatedEnvironment& operator=(const IsolatedEnvironment&) = delete;
-
-    QString path() const { return m_dir.path(); }
-    // Adopts the folders of an earlier run (one program run per process).
-    static void useFolders(const QString& root);
-
-private:
-    QTemporaryDir m_dir;
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
-};
+// The folders of this test only.
+using kelo::testing::IsolatedEnvironment;
 
 // Both registration routines, once per process.
 void registerTypesOnce();
@@ -115,7 +96,10 @@ public:
     QStringList calls;
 
 public slots:
-    void requestAccountData(const QString& login) override { calls << QStringLiteral("requestAccountData(%1)").arg(login); }
+    void requestAccountData(const QString& login) override
+    {
+        calls << QStringLiteral("requestAccountData(%1)").arg(login);
+    }
     void onGetKvStoreState(const KvStoreArgs&) override { calls << QStringLiteral("getKvStoreState"); }
     void onGetKvStoreEntry(const KvStoreEntryArgs& args) override
     {
@@ -146,7 +130,7 @@ public:
     // Sets body and error only; a test hands the reply to the Database itself.
     void setOutcome(const QByteArray& body, NetworkError error, bool finished);
 
-    void abort() override {}
+    void abort() override { }
     qint64 bytesAvailable() const override { return m_body.size() - m_offset + QNetworkReply::bytesAvailable(); }
     bool isSequential() const override { return true; }
 
@@ -194,8 +178,8 @@ public:
 
 // An account with the databases named, UUIDs "uuid-<name>", credentials for
 // those listed in `withCredentials`.
-kelo::backend::AccountData account(const QStringList& names, const QStringList& readOnly = {},
-                                   const QStringList& withCredentials = {});
+kelo::backend::AccountData account(
+    const QStringList& names, const QStringList& readOnly = {}, const QStringList& withCredentials = {});
 
 } // namespace kelo::backend::testing
 

@@ -1,12 +1,12 @@
 // The Database around its machines: the migration list, the type registry, the
 // intake of replies, requests and the refusal of uploads it cannot store.
-#include "auxdata.h"
 #include "backendtesting.h"
-#include "connectionfsm.h"
-#include "databasefsm.h"
-#include "logcapture.h"
 
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/storage/auxdata.h>
+#include <kelo/storage/connectionfsm.h>
+#include <kelo/storage/databasefsm.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +27,7 @@ using testing::SignalLog;
 struct DatabaseTest : ::testing::Test {
     DatabaseTest()
         : client(new FakeStorageClient(false))
-        , database(false, QStringLiteral("kelocli"), kelo::ProgramVersion{1, 16, 3}, client)
+        , database(false, QStringLiteral("kelocli"), kelo::ProgramVersion { 1, 16, 3 }, client)
         , log(database)
         , network(new testing::CannedNetworkAccessManager)
     {
@@ -39,8 +39,8 @@ struct DatabaseTest : ::testing::Test {
     {
         database.establishServerConnections({});
         database.connectionFsm().process(
-            connectionfsm::AccountDataReceived{testing::account({"main"}, readOnly, credentials)});
-        database.connectionFsm().process(connectionfsm::DatabaseNameEntered{QStringLiteral("main")});
+            connectionfsm::AccountDataReceived { testing::account({ "main" }, readOnly, credentials) });
+        database.connectionFsm().process(connectionfsm::DatabaseNameEntered { QStringLiteral("main") });
         log.take();
     }
 
@@ -49,12 +49,12 @@ struct DatabaseTest : ::testing::Test {
         AuxData& aux = database.auxData();
         aux.keyValueState.emplace();
         for (const char* k : keys) {
-            aux.keyValueState->entries.push_back({QString::fromLatin1(k), QStringLiteral("s")});
+            aux.keyValueState->entries.push_back({ QString::fromLatin1(k), QStringLiteral("s") });
         }
         if (anyTableHeld) {
-            aux.tableStates[0].state = TableState::Fetched{};
+            aux.tableStates[0].state = TableState::Fetched {};
         } else {
-            aux.tableStates[0].state = TableState::Absent{};
+            aux.tableStates[0].state = TableState::Absent {};
         }
         log.take();
         database.reportSyncComplete();
@@ -82,14 +82,14 @@ QString allBut(std::initializer_list<int> kept)
 TEST_F(DatabaseTest, TablesToMigrateAreThoseWithoutAReadableKeyOfTheCurrentVersion)
 {
     // Sheet is type 21, version 3.
-    EXPECT_EQ(syncCompleteFor({"table_sheet_0_3", "table_sheet_0_2"}), allBut({21}));
-    EXPECT_EQ(syncCompleteFor({"table_sheet_0_2"}), allBut({}));
-    EXPECT_EQ(syncCompleteFor({"table_sheet_0_4"}), allBut({}));
-    EXPECT_EQ(syncCompleteFor({"table_sheet_1_3"}), allBut({}));
-    EXPECT_EQ(syncCompleteFor({"table_Sheet_0_3", "table_sheet_0", "table_sheet_0_x", "sheet"}), allBut({}));
+    EXPECT_EQ(syncCompleteFor({ "table_sheet_0_3", "table_sheet_0_2" }), allBut({ 21 }));
+    EXPECT_EQ(syncCompleteFor({ "table_sheet_0_2" }), allBut({}));
+    EXPECT_EQ(syncCompleteFor({ "table_sheet_0_4" }), allBut({}));
+    EXPECT_EQ(syncCompleteFor({ "table_sheet_1_3" }), allBut({}));
+    EXPECT_EQ(syncCompleteFor({ "table_Sheet_0_3", "table_sheet_0", "table_sheet_0_x", "sheet" }), allBut({}));
     EXPECT_EQ(syncCompleteFor({}), allBut({}));
     // Nothing held at all: nothing to migrate, whatever the store lists.
-    EXPECT_EQ(syncCompleteFor({"table_sheet_0_2"}, false), QStringLiteral("syncComplete([],false)"));
+    EXPECT_EQ(syncCompleteFor({ "table_sheet_0_2" }, false), QStringLiteral("syncComplete([],false)"));
 }
 
 TEST_F(DatabaseTest, TheRegistryNamesEveryTypeWithItsVersionPlusOne)
@@ -107,8 +107,8 @@ TEST_F(DatabaseTest, TheRegistryNamesEveryTypeWithItsVersionPlusOne)
         return -1;
     };
     EXPECT_EQ(versionOf("sheet"), 4);
-    for (const char* name : {"laserSheetCuttingMaxThickness", "packaging", "transportationCosts", "sheetModulus",
-                             "upperDieGroup", "lowerDieGroup"}) {
+    for (const char* name : { "laserSheetCuttingMaxThickness", "packaging", "transportationCosts", "sheetModulus",
+             "upperDieGroup", "lowerDieGroup" }) {
         EXPECT_EQ(versionOf(name), 3) << name;
     }
     EXPECT_EQ(versionOf("process"), 2);
@@ -120,9 +120,9 @@ TEST_F(DatabaseTest, RequestsCarryTheVersionTheKindAndCredentialsOnlyOnceADataba
     QNetworkRequest before = database.buildStorageRequest(QStringLiteral("/"), 0, {});
     EXPECT_TRUE(before.url().userName().isEmpty());
 
-    online({"main"});
+    online({ "main" });
     const QNetworkRequest request = database.buildStorageRequest(
-        QStringLiteral("/key_value_storage_v0"), 1, {{QStringLiteral("config"), QStringLiteral(R"([{"a":1}])")}});
+        QStringLiteral("/key_value_storage_v0"), 1, { { QStringLiteral("config"), QStringLiteral(R"([{"a":1}])") } });
     EXPECT_EQ(request.url().scheme(), QStringLiteral("https"));
     EXPECT_EQ(request.url().path(), QStringLiteral("/db/release/key_value_storage_v0"));
     EXPECT_EQ(request.url().userName(), QStringLiteral("user-main"));
@@ -134,24 +134,24 @@ TEST_F(DatabaseTest, RequestsCarryTheVersionTheKindAndCredentialsOnlyOnceADataba
     EXPECT_EQ(items[2], qMakePair(QStringLiteral("patch"), QStringLiteral("3")));
     EXPECT_EQ(items[3], qMakePair(QStringLiteral("config"), QStringLiteral(R"([{"a":1}])")));
     EXPECT_EQ(request.header(QNetworkRequest::ContentTypeHeader).toString(),
-              QStringLiteral("application/x-www-form-urlencoded"));
+        QStringLiteral("application/x-www-form-urlencoded"));
     EXPECT_EQ(request.attribute(QNetworkRequest::User).toInt(), 1);
 }
 
 TEST_F(DatabaseTest, NoCredentialsForAnotherDatabase)
 {
-    online({"other"});
+    online({ "other" });
     EXPECT_TRUE(database.buildStorageRequest(QStringLiteral("/"), 0, {}).url().userName().isEmpty());
 }
 
 TEST_F(DatabaseTest, OnlyFinishedRepliesOfRealRequestsReachTheMachines)
 {
-    online({"main"});
-    database.auxData().tableStates.fill(TableState{});
-    database.databaseFsm().process(databasefsm::KvStoreState{});
-    database.databaseFsm().process(databasefsm::CacheReadResult{});
-    database.databaseFsm().process(databasefsm::Proceed{});
-    database.databaseFsm().process(databasefsm::Proceed{}); // to FetchingConfiguredEntries
+    online({ "main" });
+    database.auxData().tableStates.fill(TableState {});
+    database.databaseFsm().process(databasefsm::KvStoreState {});
+    database.databaseFsm().process(databasefsm::CacheReadResult {});
+    database.databaseFsm().process(databasefsm::Proceed {});
+    database.databaseFsm().process(databasefsm::Proceed {}); // to FetchingConfiguredEntries
     ASSERT_EQ(database.databaseFsm().state(), databasefsm::State::FetchingConfiguredEntries);
 
     auto* warmUp = new testing::CannedReply(QNetworkRequest(QUrl(QStringLiteral("preconnect-https://host/"))));
@@ -163,7 +163,7 @@ TEST_F(DatabaseTest, OnlyFinishedRepliesOfRealRequestsReachTheMachines)
     // TLS errors are only logged: the reply's finished decides, once.
     auto* tls = new testing::CannedReply(QNetworkRequest(QUrl(QStringLiteral("https://host/"))));
     tls->setOutcome({}, QNetworkReply::SslHandshakeFailedError, true);
-    database.onSslErrors(tls, {QSslError(QSslError::CertificateUntrusted)});
+    database.onSslErrors(tls, { QSslError(QSslError::CertificateUntrusted) });
     EXPECT_EQ(database.databaseFsm().state(), databasefsm::State::FetchingConfiguredEntries);
 
     database.onNetworkFinished(tls);
@@ -179,26 +179,26 @@ TEST_F(DatabaseTest, AReplyThatLeadsNowhereCountsAsFailedWhileAReplyIsAwaited)
     };
     // Awaiting the bulk entries: every one of these must move the machine on.
     const std::vector<ReplyCase> cases = {
-        {"", databasefsm::State::FetchingTableBlob},
-        {R"({"unknown": 1})", databasefsm::State::FetchingTableBlob},
-        {R"({"rootInformation": {"running": true, "minVersionMajor": 1, "minVersionMinor": 0, "minVersionPatch": 0,
+        { "", databasefsm::State::FetchingTableBlob },
+        { R"({"unknown": 1})", databasefsm::State::FetchingTableBlob },
+        { R"({"rootInformation": {"running": true, "minVersionMajor": 1, "minVersionMinor": 0, "minVersionPatch": 0,
              "latestVersionMajor": 1, "latestVersionMinor": 0, "latestVersionPatch": 0, "dbRevNumber": 1}})",
-         databasefsm::State::FetchingTableBlob},
-        {R"({"getReply": {"type": "keyValueStorageEntries", "dbRevNumber": 1, "data": []}})",
-         databasefsm::State::FetchingTableBlob},
+            databasefsm::State::FetchingTableBlob },
+        { R"({"getReply": {"type": "keyValueStorageEntries", "dbRevNumber": 1, "data": []}})",
+            databasefsm::State::FetchingTableBlob },
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
         testing::IsolatedEnvironment environment;
-        Database db(false, QStringLiteral("kelocli"), kelo::ProgramVersion{1, 16, 3}, new FakeStorageClient);
+        Database db(false, QStringLiteral("kelocli"), kelo::ProgramVersion { 1, 16, 3 }, new FakeStorageClient);
         db.setNetworkAccessManager(new testing::CannedNetworkAccessManager);
         db.establishServerConnections({});
-        db.connectionFsm().process(connectionfsm::AccountDataReceived{testing::account({"main"}, {}, {"main"})});
-        db.connectionFsm().process(connectionfsm::DatabaseNameEntered{QStringLiteral("main")});
-        db.databaseFsm().process(databasefsm::KvStoreState{});
-        db.databaseFsm().process(databasefsm::CacheReadResult{});
-        db.databaseFsm().process(databasefsm::Proceed{});
-        db.databaseFsm().process(databasefsm::Proceed{});
+        db.connectionFsm().process(connectionfsm::AccountDataReceived { testing::account({ "main" }, {}, { "main" }) });
+        db.connectionFsm().process(connectionfsm::DatabaseNameEntered { QStringLiteral("main") });
+        db.databaseFsm().process(databasefsm::KvStoreState {});
+        db.databaseFsm().process(databasefsm::CacheReadResult {});
+        db.databaseFsm().process(databasefsm::Proceed {});
+        db.databaseFsm().process(databasefsm::Proceed {});
         ASSERT_EQ(db.databaseFsm().state(), databasefsm::State::FetchingConfiguredEntries);
         auto* reply = new testing::CannedReply(QNetworkRequest(QUrl(QStringLiteral("https://host/"))));
         reply->setOutcome(c.body, QNetworkReply::NoError, true);
@@ -227,16 +227,16 @@ TEST_F(DatabaseTest, AnUploadOutsideReadyIsReportedNotDropped)
     online();
     database.onSetTables({});
     EXPECT_EQ(log.take(),
-              QStringList{"recoverableError(Database is not ready.  Tables are not synchronized with DB server.)"});
+        QStringList { "recoverableError(Database is not ready.  Tables are not synchronized with DB server.)" });
     EXPECT_EQ(capture.messages(spdlog::level::err),
-              std::vector<std::string>{
-                  "Database (DatabaseFsm):  Database is not ready.  Tables are not synchronized with DB server."});
+        std::vector<std::string> {
+            "Database (DatabaseFsm):  Database is not ready.  Tables are not synchronized with DB server." });
 }
 
 rowapi::AnyTables settingTable(const char* value)
 {
-    rowapi::Rows<Type::setting> rows{{QStringLiteral("key"), QString::fromLatin1(value)}};
-    return {rowapi::AnyTable(std::in_place_index<static_cast<std::size_t>(Type::setting)>, rows)};
+    rowapi::Rows<Type::setting> rows { { QStringLiteral("key"), QString::fromLatin1(value) } };
+    return { rowapi::AnyTable(std::in_place_index<static_cast<std::size_t>(Type::setting)>, rows) };
 }
 
 // Every upload ends in exactly one answer, matched to it in order.
@@ -247,10 +247,10 @@ struct Answers {
             lines << QStringLiteral("stored(%1)").arg(std::get<rowapi::Rows<Type::setting>>(tables.at(0)).at(0).value);
         });
         QObject::connect(&database, &Database::tablesNotStored, &database,
-                         [this](const rowapi::AnyTables& tables, const QString& reason) {
-                             lines << QStringLiteral("notStored(%1: %2)")
-                                          .arg(std::get<rowapi::Rows<Type::setting>>(tables.at(0)).at(0).value, reason);
-                         });
+            [this](const rowapi::AnyTables& tables, const QString& reason) {
+                lines << QStringLiteral("notStored(%1: %2)")
+                             .arg(std::get<rowapi::Rows<Type::setting>>(tables.at(0)).at(0).value, reason);
+            });
     }
     QStringList lines;
 };
@@ -268,17 +268,19 @@ TEST_F(DatabaseTest, UploadsAreAnsweredInOrderAndOnlyTheStoreConfirmsThem)
     database.onSetTables(settingTable("b"));
     testing::drainEvents();
     EXPECT_EQ(client->calls.filter(QStringLiteral("putKvStoreEntries")).size(), 2);
-    EXPECT_EQ(answers.lines, QStringList{"notStored(early: Database is not ready.  Tables are not synchronized with DB "
-                                         "server.)"})
+    EXPECT_EQ(answers.lines,
+        QStringList { "notStored(early: Database is not ready.  Tables are not synchronized with DB "
+                      "server.)" })
         << "sent is not stored";
     answers.lines.clear();
 
     emit client->kvStoreEntriesPutSuccessful({});
-    emit client->error({StorageClient::KvStoreArgs{}}, StorageClient::Error::networkError, QStringLiteral("disk full"));
+    emit client->error(
+        { StorageClient::KvStoreArgs {} }, StorageClient::Error::networkError, QStringLiteral("disk full"));
     testing::drainEvents();
     EXPECT_EQ(answers.lines,
-              (QStringList{"stored(a)",
-                           "notStored(b: Network error: disk full  Tables are not synchronized with DB server.)"}));
+        (QStringList {
+            "stored(a)", "notStored(b: Network error: disk full  Tables are not synchronized with DB server.)" }));
     // The stored table is what the Database now holds under its current key.
     const TableState& state = database.auxData().tableStates[static_cast<std::size_t>(Type::setting)];
     ASSERT_TRUE(state.isCurrent());
@@ -294,13 +296,13 @@ TEST_F(DatabaseTest, UploadsAreAnsweredInOrderAndOnlyTheStoreConfirmsThem)
 TEST_F(DatabaseTest, AReadOnlyDatabaseRefusesTheUploadWithItsReason)
 {
     Answers answers(database);
-    online({}, {QStringLiteral("main")});
+    online({}, { QStringLiteral("main") });
     database.onKvStoreState({}, {});
     testing::drainEvents();
     ASSERT_EQ(database.databaseFsm().state(), databasefsm::State::Ready);
     database.onSetTables(settingTable("a"));
     EXPECT_EQ(answers.lines,
-              QStringList{"notStored(a: Database is read-only.  Tables are not synchronized with DB server.)"});
+        QStringList { "notStored(a: Database is read-only.  Tables are not synchronized with DB server.)" });
     EXPECT_TRUE(client->calls.filter(QStringLiteral("putKvStoreEntries")).isEmpty());
 }
 
@@ -311,9 +313,9 @@ TEST_F(DatabaseTest, ProxyAuthenticationIsLoggedAndStopsWhileTheAccountIsAwaited
     log.take();
     QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy.example"), 3128);
     database.onProxyAuthenticationRequired(proxy, nullptr);
-    EXPECT_EQ(log.take(), QStringList{"proxyAuthRequired()"});
+    EXPECT_EQ(log.take(), QStringList { "proxyAuthRequired()" });
     EXPECT_EQ(capture.messages(spdlog::level::err),
-              std::vector<std::string>{"Proxy authentication required for: proxy.example"});
+        std::vector<std::string> { "Proxy authentication required for: proxy.example" });
 }
 
 } // namespace

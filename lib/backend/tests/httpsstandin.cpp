@@ -72,12 +72,12 @@ std::optional<TestCertificate> makeCertificate(const QString& directory, const Q
     const QString certificatePath = dir.filePath(name + QStringLiteral(".pem"));
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath, QStringLiteral("-days"),
-                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost/O=") + name,
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE")});
+        { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+            QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+            QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath, QStringLiteral("-days"),
+            QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost/O=") + name,
+            QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"),
+            QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE") });
     if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
         return std::nullopt;
     }
@@ -131,10 +131,10 @@ void HttpsStandIn::incomingConnection(qintptr socketDescriptor)
     socket->setProtocol(QSsl::TlsV1_2OrLater);
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
-            [this](const QList<QSslError>&) { ++handshakeFailures; });
+        [this](const QList<QSslError>&) { ++handshakeFailures; });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::SslHandshakeFailedError ||
-            (!socket->isEncrypted() && error != QAbstractSocket::RemoteHostClosedError)) {
+        if (error == QAbstractSocket::SslHandshakeFailedError
+            || (!socket->isEncrypted() && error != QAbstractSocket::RemoteHostClosedError)) {
             ++handshakeFailures;
         }
     });
@@ -147,8 +147,7 @@ void HttpsStandIn::incomingConnection(qintptr socketDescriptor)
         }
         HttpResponse response;
         QByteArray extraHeaders;
-        if (!m_expectedAuthorization.isEmpty() &&
-            request->headers.value("authorization") != m_expectedAuthorization) {
+        if (!m_expectedAuthorization.isEmpty() && request->headers.value("authorization") != m_expectedAuthorization) {
             ++unauthorised;
             response.status = 401;
             extraHeaders = "WWW-Authenticate: Basic realm=\"kelo\"\r\n";
@@ -156,9 +155,9 @@ void HttpsStandIn::incomingConnection(qintptr socketDescriptor)
             requests.append(*request);
             response = m_handler(*request);
         }
-        socket->write("HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n" +
-                      extraHeaders + "Content-Type: application/json\r\nContent-Length: " +
-                      QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n" + response.body);
+        socket->write("HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n"
+            + extraHeaders + "Content-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n" + response.body);
         socket->disconnectFromHost();
     });
     socket->startServerEncryption();

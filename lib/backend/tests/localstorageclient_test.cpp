@@ -1,7 +1,8 @@
 // The embedded local table store.
 #include "backendtesting.h"
-#include "localstorageclient.h"
-#include "logcapture.h"
+
+#include <kelo/storage/localstorageclient.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -21,7 +22,7 @@ struct LocalStore : ::testing::Test {
 
     StorageClient::KvStoreArgs store(const QString& name = QStringLiteral("default")) const
     {
-        return {QString(), LocalStorageClient::databaseUuid(name)};
+        return { QString(), LocalStorageClient::databaseUuid(name) };
     }
 
     testing::IsolatedEnvironment environment;
@@ -60,10 +61,10 @@ TEST_F(LocalStore, StoresEntriesWithStampsThatFollowTheValue)
     ASSERT_EQ(states->size(), 1U);
     EXPECT_TRUE(states->at<1>(0).entries.empty());
 
-    client.onPutKvStoreEntries(store(), {{QStringLiteral("b"), "two"}, {QStringLiteral("a"), "one"}});
+    client.onPutKvStoreEntries(store(), { { QStringLiteral("b"), "two" }, { QStringLiteral("a"), "one" } });
     EXPECT_EQ(bulk->size(), 1U);
     EXPECT_EQ(single->size(), 0U);
-    client.onPutKvStoreEntry({store(), QStringLiteral("c")}, QByteArray());
+    client.onPutKvStoreEntry({ store(), QStringLiteral("c") }, QByteArray());
     EXPECT_EQ(single->size(), 1U);
 
     client.onGetKvStoreState(store());
@@ -71,16 +72,16 @@ TEST_F(LocalStore, StoresEntriesWithStampsThatFollowTheValue)
     ASSERT_EQ(first.size(), 3U);
     EXPECT_EQ(first[0].key, QStringLiteral("a"));
 
-    client.onPutKvStoreEntries(store(), {{QStringLiteral("a"), "changed"}, {QStringLiteral("b"), "two"}});
+    client.onPutKvStoreEntries(store(), { { QStringLiteral("a"), "changed" }, { QStringLiteral("b"), "two" } });
     client.onGetKvStoreState(store());
     const auto second = states->at<1>(2).entries;
     EXPECT_NE(second[0].stamp, first[0].stamp);
     EXPECT_EQ(second[1].stamp, first[1].stamp);
 
-    client.onGetKvStoreEntry({store(), QStringLiteral("a")});
+    client.onGetKvStoreEntry({ store(), QStringLiteral("a") });
     ASSERT_EQ(entries->size(), 1U);
     EXPECT_EQ(entries->at<1>(0), QByteArray("changed"));
-    client.onGetKvStoreEntry({store(), QStringLiteral("c")});
+    client.onGetKvStoreEntry({ store(), QStringLiteral("c") });
     EXPECT_EQ(entries->at<1>(1), QByteArray());
 }
 
@@ -89,10 +90,10 @@ TEST_F(LocalStore, AMissingEntryIsContentNotFoundWithoutALogLine)
     kelo::testing::LogCapture capture;
     LocalStorageClient client(directory());
     auto errors = testing::spyOn(&client, &StorageClient::error);
-    const StorageClient::KvStoreEntryArgs args{store(), QStringLiteral("accepted_eula_version")};
+    const StorageClient::KvStoreEntryArgs args { store(), QStringLiteral("accepted_eula_version") };
     client.onGetKvStoreEntry(args);
     ASSERT_EQ(errors->size(), 1U);
-    EXPECT_EQ(errors->at<0>(0), StorageClient::RequestArgs{args});
+    EXPECT_EQ(errors->at<0>(0), StorageClient::RequestArgs { args });
     EXPECT_EQ(errors->at<1>(0), StorageClient::Error::contentNotFound);
     EXPECT_TRUE(capture.messages(spdlog::level::err).empty());
 }
@@ -101,9 +102,9 @@ TEST_F(LocalStore, StoresOfOtherIdsAreRefused)
 {
     LocalStorageClient client(directory());
     auto errors = testing::spyOn(&client, &StorageClient::error);
-    for (const QString& id : {QStringLiteral("../../etc"), QStringLiteral("{") + LocalStorageClient::databaseUuid("x") + "}",
-                              QString()}) {
-        client.onGetKvStoreState({QString(), id});
+    for (const QString& id :
+        { QStringLiteral("../../etc"), QStringLiteral("{") + LocalStorageClient::databaseUuid("x") + "}", QString() }) {
+        client.onGetKvStoreState({ QString(), id });
     }
     ASSERT_EQ(errors->size(), 3U);
     for (const auto& error : errors->calls) {
@@ -116,13 +117,13 @@ TEST_F(LocalStore, DatabasesAreSeparateAndOutliveTheClient)
 {
     {
         LocalStorageClient client(directory());
-        client.onPutKvStoreEntries(store(QStringLiteral("one")), {{QStringLiteral("k"), "1"}});
-        client.onPutKvStoreEntries(store(QStringLiteral("two")), {{QStringLiteral("k"), "2"}});
+        client.onPutKvStoreEntries(store(QStringLiteral("one")), { { QStringLiteral("k"), "1" } });
+        client.onPutKvStoreEntries(store(QStringLiteral("two")), { { QStringLiteral("k"), "2" } });
     }
     LocalStorageClient client(directory());
     auto entries = testing::spyOn(&client, &StorageClient::kvStoreEntry);
-    client.onGetKvStoreEntry({store(QStringLiteral("one")), QStringLiteral("k")});
-    client.onGetKvStoreEntry({store(QStringLiteral("two")), QStringLiteral("k")});
+    client.onGetKvStoreEntry({ store(QStringLiteral("one")), QStringLiteral("k") });
+    client.onGetKvStoreEntry({ store(QStringLiteral("two")), QStringLiteral("k") });
     ASSERT_EQ(entries->size(), 2U);
     EXPECT_EQ(entries->at<1>(0), QByteArray("1"));
     EXPECT_EQ(entries->at<1>(1), QByteArray("2"));
@@ -131,7 +132,7 @@ TEST_F(LocalStore, DatabasesAreSeparateAndOutliveTheClient)
 TEST_F(LocalStore, AFailedWriteStoresNothing)
 {
     LocalStorageClient client(directory());
-    client.onPutKvStoreEntries(store(), {{QStringLiteral("kept"), "old"}});
+    client.onPutKvStoreEntries(store(), { { QStringLiteral("kept"), "old" } });
     // A directory in place of the database file cannot be opened; a client
     // opened before keeps writing, so break the table instead.
     auto errors = testing::spyOn(&client, &StorageClient::error);
@@ -142,19 +143,20 @@ TEST_F(LocalStore, AFailedWriteStoresNothing)
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         // Values of this size are refused by the trigger, after the first row is in.
-        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON entries WHEN length(NEW.value) > 3 "
-                                              "BEGIN SELECT RAISE(ABORT, 'too long'); END")));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON entries WHEN length(NEW.value) > 3 "
+                                      "BEGIN SELECT RAISE(ABORT, 'too long'); END")));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("breaker"));
-    client.onPutKvStoreEntries(store(), {{QStringLiteral("kept"), "new"}, {QStringLiteral("long"), "too long"}});
+    client.onPutKvStoreEntries(store(), { { QStringLiteral("kept"), "new" }, { QStringLiteral("long"), "too long" } });
     EXPECT_EQ(errors->size(), 1U);
     client.onGetKvStoreState(store());
     ASSERT_EQ(states->size(), 1U);
     const auto entries = states->at<1>(0).entries;
     ASSERT_EQ(entries.size(), 1U);
     auto values = testing::spyOn(&client, &StorageClient::kvStoreEntry);
-    client.onGetKvStoreEntry({store(), QStringLiteral("kept")});
+    client.onGetKvStoreEntry({ store(), QStringLiteral("kept") });
     EXPECT_EQ(values->at<1>(0), QByteArray("old"));
 }
 

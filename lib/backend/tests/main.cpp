@@ -1,7 +1,7 @@
-// Test entry with a Qt application object: the script engine, its threads and
-// the translation catalogues need one.
-#include "scriptenginelocations.h"
-#include "scriptengineresult.h"
+// Test entry with a Qt application object: the Database, its state machines,
+// the script engine and the backend handler run on its event loop.
+#include <kelo/scripting/scriptenginelocations.h>
+#include <kelo/scripting/scriptengineresult.h>
 
 #include <QCoreApplication>
 

@@ -1,7 +1,8 @@
 // The registration of the types that cross threads.
-#include "backendhandler.h"
 #include "backendtesting.h"
-#include "database.h"
+
+#include <kelo/backend/backendhandler.h>
+#include <kelo/storage/database.h>
 
 #include <QMetaMethod>
 #include <QMetaType>
@@ -42,12 +43,13 @@ TEST(MetaTypes, EveryQueuedArgumentOfTheHandlerAndTheDatabaseIsRegistered)
     testing::registerTypesOnce();
     // The typed queued connections register what Qt declares (QList<QSslError>).
     testing::IsolatedEnvironment environment;
-    Database database(false, QStringLiteral("kelocli"), kelo::ProgramVersion{1, 16, 3}, new testing::FakeStorageClient);
-    const std::set<std::string> notYetBuilt = {"kelo::api::ui::WidgetConfig", "kelo::api::internal::GuiData",
-                                               "std::shared_ptr<const kelo::DocumentGraph>"};
+    Database database(
+        false, QStringLiteral("kelocli"), kelo::ProgramVersion { 1, 16, 3 }, new testing::FakeStorageClient);
+    const std::set<std::string> notYetBuilt = { "kelo::api::ui::WidgetConfig", "kelo::api::internal::GuiData",
+        "std::shared_ptr<const kelo::DocumentGraph>" };
     std::set<std::string> missing;
-    for (const QMetaObject* meta : {&BackendHandler::staticMetaObject, &Database::staticMetaObject,
-                                    &nkqtbase::StorageClient::staticMetaObject}) {
+    for (const QMetaObject* meta : { &BackendHandler::staticMetaObject, &Database::staticMetaObject,
+             &nkqtbase::StorageClient::staticMetaObject }) {
         for (int m = meta->methodOffset(); m < meta->methodCount(); ++m) {
             const QMetaMethod method = meta->method(m);
             for (int p = 0; p < method.parameterCount(); ++p) {
@@ -65,7 +67,7 @@ TEST(MetaTypes, EveryQueuedArgumentOfTheHandlerAndTheDatabaseIsRegistered)
     // later types, so only the known exceptions may be missing.
     std::set<std::string> unexpected;
     std::set_difference(missing.begin(), missing.end(), notYetBuilt.begin(), notYetBuilt.end(),
-                        std::inserter(unexpected, unexpected.end()));
+        std::inserter(unexpected, unexpected.end()));
     EXPECT_TRUE(unexpected.empty()) << "unregistered: " << *unexpected.begin();
 }
 

@@ -1,10 +1,10 @@
 // The program offline: the embedded store behind the unchanged machines, over
 // three program runs. Each run is a child process of this test executable.
 #include "backendtesting.h"
-#include "database.h"
-#include "localstorageclient.h"
 
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/storage/database.h>
+#include <kelo/storage/localstorageclient.h>
 
 #include <QDir>
 #include <QFile>
@@ -30,11 +30,13 @@ constexpr std::size_t typeCount = 57;
 rowapi::AnyTables everyTable(const QString& settingValue)
 {
     rowapi::AnyTables tables;
-    [&]<std::size_t... N>(std::index_sequence<N...>) {
+    [&]<std::size_t... N>(std::index_sequence<N...>)
+    {
         (tables.emplace_back(std::in_place_index<N>, rowapi::Rows<static_cast<Type>(N)>(2)), ...);
-    }(std::make_index_sequence<typeCount>());
+    }
+    (std::make_index_sequence<typeCount>());
     auto& settings = std::get<settingType>(tables[settingType]);
-    settings = {{QStringLiteral("run"), settingValue}, {QStringLiteral("ü"), QStringLiteral("€")}};
+    settings = { { QStringLiteral("run"), settingValue }, { QStringLiteral("ü"), QStringLiteral("€") } };
     return tables;
 }
 
@@ -43,7 +45,7 @@ rowapi::AnyTables everyTable(const QString& settingValue)
 void programRun(const QString& phase, const QString& databaseName, QJsonObject& report)
 {
     testing::registerTypesOnce();
-    Database database(true, QStringLiteral("kelocli"), kelo::ProgramVersion{1, 16, 3});
+    Database database(true, QStringLiteral("kelocli"), kelo::ProgramVersion { 1, 16, 3 });
     testing::SignalLog log(database);
     database.setLocalDatabaseName(databaseName);
     bool synced = false;
@@ -66,8 +68,8 @@ void programRun(const QString& phase, const QString& databaseName, QJsonObject& 
 
     if (phase == QLatin1String("commit")) {
         bool stored = false;
-        QObject::connect(database.storageClient(), &nkqtbase::StorageClient::kvStoreEntriesPutSuccessful,
-                         &database, [&] { stored = true; });
+        QObject::connect(database.storageClient(), &nkqtbase::StorageClient::kvStoreEntriesPutSuccessful, &database,
+            [&] { stored = true; });
         database.onSetTables(everyTable(QStringLiteral("first run")));
         report.insert(QStringLiteral("stored"), testing::waitUntil([&] { return stored; }));
     }
@@ -87,8 +89,8 @@ void programRun(const QString& phase, const QString& databaseName, QJsonObject& 
         int rows = 0;
         for (std::size_t type = 0; type < typeCount; ++type) {
             const auto& entry = map.entries[type];
-            if (entry.kind == kelo::DbStateMap::Kind::current && entry.format == 0 &&
-                entry.version == static_cast<std::int32_t>(rowapi::tableVersion(static_cast<Type>(type)))) {
+            if (entry.kind == kelo::DbStateMap::Kind::current && entry.format == 0
+                && entry.version == static_cast<std::int32_t>(rowapi::tableVersion(static_cast<Type>(type)))) {
                 ++current;
             }
         }
@@ -96,8 +98,8 @@ void programRun(const QString& phase, const QString& databaseName, QJsonObject& 
             rows += static_cast<int>(std::visit([](const auto& r) { return r.size(); }, table));
             if (table.index() == settingType) {
                 const auto& settings = std::get<settingType>(table);
-                report.insert(QStringLiteral("setting"), settings.at(0).value + QLatin1Char('|') + settings.at(1).key +
-                                                             settings.at(1).value);
+                report.insert(QStringLiteral("setting"),
+                    settings.at(0).value + QLatin1Char('|') + settings.at(1).key + settings.at(1).value);
             }
         }
         report.insert(QStringLiteral("current"), current);
@@ -115,11 +117,11 @@ QJsonObject runChild(const QString& root, const QString& phase, const QString& d
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=OfflineStoreRun.DISABLED_OneProgramRun"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
+        { QStringLiteral("--gtest_filter=OfflineStoreRun.DISABLED_OneProgramRun"),
+            QStringLiteral("--gtest_also_run_disabled_tests") });
     if (!child.waitForFinished(120000) || child.exitCode() != 0) {
-        ADD_FAILURE() << "program run " << phase.toStdString() << " failed: "
-                      << child.readAllStandardOutput().toStdString();
+        ADD_FAILURE() << "program run " << phase.toStdString()
+                      << " failed: " << child.readAllStandardOutput().toStdString();
         return {};
     }
     QFile reportFile(QDir(root).filePath(phase + QStringLiteral(".json")));
@@ -161,19 +163,17 @@ TEST(OfflineStore, CommittedTablesSurviveARestartAndThenComeFromTheCache)
     const QJsonObject first = runChild(root.path(), QStringLiteral("commit"), QStringLiteral("werk"));
     EXPECT_TRUE(first.value(QLatin1String("synced")).toBool());
     EXPECT_TRUE(first.value(QLatin1String("stored")).toBool());
-    EXPECT_EQ(linesOf(first), (QStringList{"requestAccountData()", "loginRequired(choice:[werk],)",
-                                           "permissionsChanged(3)",
-                                           QStringLiteral("getKvStoreState(,%1)")
-                                               .arg(LocalStorageClient::databaseUuid(QStringLiteral("werk"))),
-                                           "asyncProceedDbFsm()", "asyncProceedDbFsm()", "initialTables",
-                                           "syncComplete([],false)", "working(true)",
-                                           "putKvStoreEntries(" + [] {
-                                               QStringList keys;
-                                               for (std::size_t t = 0; t < typeCount; ++t) {
-                                                   keys << rowapi::tableKey(static_cast<Type>(t));
-                                               }
-                                               return keys.join(QLatin1Char(','));
-                                           }() + ")"}));
+    EXPECT_EQ(linesOf(first),
+        (QStringList { "requestAccountData()", "loginRequired(choice:[werk],)", "permissionsChanged(3)",
+            QStringLiteral("getKvStoreState(,%1)").arg(LocalStorageClient::databaseUuid(QStringLiteral("werk"))),
+            "asyncProceedDbFsm()", "asyncProceedDbFsm()", "initialTables", "syncComplete([],false)", "working(true)",
+            "putKvStoreEntries(" + [] {
+                QStringList keys;
+                for (std::size_t t = 0; t < typeCount; ++t) {
+                    keys << rowapi::tableKey(static_cast<Type>(t));
+                }
+                return keys.join(QLatin1Char(','));
+            }() + ")" }));
     EXPECT_EQ(first.value(QLatin1String("tableCount")).toInt(), 0);
 
     // The next start reads every table back, entry by entry, and caches them.

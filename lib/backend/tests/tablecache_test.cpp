@@ -1,17 +1,16 @@
 // The local table cache: its bytes, its checks and where it is kept.
 #include "backendtesting.h"
-#include "tablecache.h"
 
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tableblobarchive.h"
-#include "data/usertables/tablekeys.h"
-#include "nkqtbase/settings.h"
-
-#include <cereal/types/variant.hpp>
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tableblobarchive.h>
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/storage/tablecache.h>
+#include <nkqtbase/settings.h>
 
 #include <QFile>
 #include <QSettings>
 
+#include <cereal/types/variant.hpp>
 #include <gtest/gtest.h>
 
 namespace kelo::backend {
@@ -25,7 +24,7 @@ rowapi::AnyTable settingTable(int rows)
 {
     rowapi::Rows<Type::setting> table;
     for (int i = 0; i < rows; ++i) {
-        table.push_back({QStringLiteral("k%1").arg(i), QStringLiteral("v")});
+        table.push_back({ QStringLiteral("k%1").arg(i), QStringLiteral("v") });
     }
     return rowapi::AnyTable(std::in_place_index<settingType>, std::move(table));
 }
@@ -33,12 +32,12 @@ rowapi::AnyTable settingTable(int rows)
 TableCacheSnapshot snapshot()
 {
     TableCacheSnapshot s;
-    s.keyValueState.entries = {{QStringLiteral("table_sheet_0_3"), QStringLiteral("s1")},
-                               {QStringLiteral("table_setting_0_0"), QStringLiteral("s2")}};
+    s.keyValueState.entries = { { QStringLiteral("table_sheet_0_3"), QStringLiteral("s1") },
+        { QStringLiteral("table_setting_0_0"), QStringLiteral("s2") } };
     s.login = QStringLiteral("login");
     s.databaseName = QStringLiteral("main");
     s.programVersion = QStringLiteral("1.16.3");
-    s.tables = {settingTable(2), rowapi::AnyTable(std::in_place_index<sheetType>)};
+    s.tables = { settingTable(2), rowapi::AnyTable(std::in_place_index<sheetType>) };
     return s;
 }
 
@@ -59,20 +58,25 @@ struct TableCache : ::testing::Test {
 TEST_F(TableCache, TheBytesFollowTheCacheLayout)
 {
     TableCacheSnapshot s;
-    s.keyValueState.entries = {{QStringLiteral("table_setting_0_0"), QStringLiteral("st")}};
+    s.keyValueState.entries = { { QStringLiteral("table_setting_0_0"), QStringLiteral("st") } };
     s.login = QStringLiteral("l");
     s.databaseName = QStringLiteral("d");
     s.programVersion = QStringLiteral("1.16.3");
-    s.tables = {rowapi::AnyTable(std::in_place_index<settingType>)};
-    const QByteArray expected = QByteArray::fromHex("01"                       // little-endian
-                                                    "0100000000000000"         // one entry
-                                                    "1b000000"                 // type 27
-                                                    "0000000000000000"         // no rows, so no class version
-                                                    "00000000" "00000000"      // format, version
-                                                    "0200000000000000" "7374"  // stamp
-                                                    "0100000000000000" "6c"    // login
-                                                    "0100000000000000" "64"    // database
-                                                    "0600000000000000" "312e31362e33");
+    s.tables = { rowapi::AnyTable(std::in_place_index<settingType>) };
+    const QByteArray expected = QByteArray::fromHex("01" // little-endian
+                                                    "0100000000000000" // one entry
+                                                    "1b000000" // type 27
+                                                    "0000000000000000" // no rows, so no class version
+                                                    "00000000"
+                                                    "00000000" // format, version
+                                                    "0200000000000000"
+                                                    "7374" // stamp
+                                                    "0100000000000000"
+                                                    "6c" // login
+                                                    "0100000000000000"
+                                                    "64" // database
+                                                    "0600000000000000"
+                                                    "312e31362e33");
     EXPECT_EQ(encodeTableCache(s).toHex(), expected.toHex());
 }
 
@@ -81,27 +85,27 @@ TEST_F(TableCache, OnlyTablesWithTheirCurrentKeyAndStampAreCached)
     TableCacheSnapshot s = snapshot();
     s.keyValueState.entries.erase(s.keyValueState.entries.begin()); // no sheet key
     const rowapi::AnyTables read = decodeTableCache(encodeTableCache(s), snapshot());
-    EXPECT_EQ(typesOf(read), std::vector<std::size_t>{settingType});
+    EXPECT_EQ(typesOf(read), std::vector<std::size_t> { settingType });
 }
 
 TEST_F(TableCache, ATableIsTakenOnlyWhileItsStampIsUnchanged)
 {
     const QByteArray data = encodeTableCache(snapshot());
-    EXPECT_EQ(typesOf(decodeTableCache(data, snapshot())), (std::vector<std::size_t>{sheetType, settingType}));
+    EXPECT_EQ(typesOf(decodeTableCache(data, snapshot())), (std::vector<std::size_t> { sheetType, settingType }));
 
     TableCacheSnapshot changed = snapshot();
     changed.keyValueState.entries[1].stamp = QStringLiteral("rewritten");
-    EXPECT_EQ(typesOf(decodeTableCache(data, changed)), std::vector<std::size_t>{sheetType});
+    EXPECT_EQ(typesOf(decodeTableCache(data, changed)), std::vector<std::size_t> { sheetType });
 
     TableCacheSnapshot gone = snapshot();
     gone.keyValueState.entries.pop_back();
-    EXPECT_EQ(typesOf(decodeTableCache(data, gone)), std::vector<std::size_t>{sheetType});
+    EXPECT_EQ(typesOf(decodeTableCache(data, gone)), std::vector<std::size_t> { sheetType });
 }
 
 TEST_F(TableCache, AnotherLoginDatabaseOrProgramVersionDiscardsEverything)
 {
     const QByteArray data = encodeTableCache(snapshot());
-    for (auto change : std::vector<void (*)(TableCacheSnapshot&)>{
+    for (auto change : std::vector<void (*)(TableCacheSnapshot&)> {
              [](TableCacheSnapshot& s) { s.login = QStringLiteral("other"); },
              [](TableCacheSnapshot& s) { s.databaseName = QStringLiteral("other"); },
              [](TableCacheSnapshot& s) { s.programVersion = QStringLiteral("1.16.4"); },
@@ -117,13 +121,13 @@ QByteArray craft(std::int32_t type, std::int32_t format, std::int32_t version)
     QByteArray data;
     {
         kelo::detail::TableBlobOutputArchive archive(data);
-        archive(cereal::make_size_tag(cereal::size_type{1}));
+        archive(cereal::make_size_tag(cereal::size_type { 1 }));
         archive(type);
         if (type >= 0 && type < 57) {
-            archive(cereal::make_size_tag(cereal::size_type{0}));
+            archive(cereal::make_size_tag(cereal::size_type { 0 }));
         }
         archive(format, version, QStringLiteral("s2"), QStringLiteral("login"), QStringLiteral("main"),
-                QStringLiteral("1.16.3"));
+            QStringLiteral("1.16.3"));
     }
     return data;
 }
@@ -131,7 +135,7 @@ QByteArray craft(std::int32_t type, std::int32_t format, std::int32_t version)
 TEST_F(TableCache, AnEntryOfAnotherFormatVersionOrTypeIsNotUsed)
 {
     const auto setting = static_cast<std::int32_t>(settingType);
-    EXPECT_EQ(typesOf(decodeTableCache(craft(setting, 0, 0), snapshot())), std::vector<std::size_t>{settingType});
+    EXPECT_EQ(typesOf(decodeTableCache(craft(setting, 0, 0), snapshot())), std::vector<std::size_t> { settingType });
     EXPECT_TRUE(decodeTableCache(craft(setting, 1, 0), snapshot()).empty());
     EXPECT_TRUE(decodeTableCache(craft(setting, 0, 1), snapshot()).empty());
     EXPECT_TRUE(decodeTableCache(craft(57, 0, 0), snapshot()).empty());
@@ -172,10 +176,11 @@ TEST_F(TableCache, TheDataIsKeptApartFromTheSettingsAndCanBeRemoved)
     EXPECT_EQ(checksum, checksum.toLower());
     EXPECT_TRUE(nkqtbase::getSetting(nkqtbase::BoolSetting::table_cache_available, false));
     // Neither settings file holds the data.
-    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        const QSettings settings(format, QSettings::UserScope, QCoreApplication::organizationName(),
-                                 QCoreApplication::applicationName());
-        EXPECT_FALSE(settings.contains(QStringLiteral("ByteArrayIni/table_cache_data"))) << settings.fileName().toStdString();
+    for (auto format : { QSettings::NativeFormat, QSettings::IniFormat }) {
+        const QSettings settings(
+            format, QSettings::UserScope, QCoreApplication::organizationName(), QCoreApplication::applicationName());
+        EXPECT_FALSE(settings.contains(QStringLiteral("ByteArrayIni/table_cache_data")))
+            << settings.fileName().toStdString();
     }
     EXPECT_TRUE(QFile::exists(tableCacheDataPath()));
     EXPECT_TRUE(tableCacheDataPath().startsWith(environment.path()));

@@ -2,23 +2,21 @@
 // the same text means different values in different enums, and only exact
 // names are accepted.
 
-#include "cam/sheet/lstevaporatemode.h"
-#include "cam/worksteptype.h"
-#include "data/usertables/tabletype.h"
-#include "document/documentalignment.h"
-#include "document/documentimagetype.h"
-#include "documentgraph/graphnodeprocessingstate.h"
-#include "documentgraph/processtype.h"
-#include "filetype.h"
-
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
+#include <kelo/base/cam/sheet/lstevaporatemode.h>
+#include <kelo/base/cam/worksteptype.h>
+#include <kelo/base/data/usertables/tabletype.h>
+#include <kelo/base/document/documentalignment.h>
+#include <kelo/base/document/documentimagetype.h>
+#include <kelo/base/documentgraph/graphnodeprocessingstate.h>
+#include <kelo/base/documentgraph/processtype.h>
+#include <kelo/base/filetype.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
 
 #include <QVariant>
 #include <QVariantList>
 
 #include <cereal/types/vector.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,20 +27,18 @@ namespace {
 
 using RowsIn = nkqtbase::PlainTrue<nkqtbase::QVariantInputArchive>;
 
-template <class E>
-std::int32_t valueOf(const QString& name)
+template <class E> std::int32_t valueOf(const QString& name)
 {
-    E value{};
-    RowsIn archive{QVariant(name)};
+    E value {};
+    RowsIn archive { QVariant(name) };
     archive(value);
     return static_cast<std::int32_t>(value);
 }
 
-template <class E>
-std::string failureOf(const QVariant& node)
+template <class E> std::string failureOf(const QVariant& node)
 {
     try {
-        E value{};
+        E value {};
         RowsIn archive(node);
         archive(value);
     } catch (const NKCerealException& e) {
@@ -75,9 +71,9 @@ TEST(QVariantInputArchiveEnums, NamesAreLookedUpInTheirOwnEnum)
 TEST(QVariantInputArchiveEnums, TableTypesInAList)
 {
     std::vector<kelo::rowapi::Type> types;
-    RowsIn archive(QVariantList{"sheet", "tube"});
+    RowsIn archive(QVariantList { "sheet", "tube" });
     archive(types);
-    EXPECT_EQ(types, (std::vector{kelo::rowapi::Type::sheet, kelo::rowapi::Type::tube}));
+    EXPECT_EQ(types, (std::vector { kelo::rowapi::Type::sheet, kelo::rowapi::Type::tube }));
     EXPECT_EQ(static_cast<int>(types[0]), 21);
     EXPECT_EQ(static_cast<int>(types[1]), 37);
 }

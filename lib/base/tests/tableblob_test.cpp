@@ -1,7 +1,7 @@
 // Reading table blobs of one table and of a table set, from bytes and base64.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/tableblob.h"
+#include <kelo/base/data/usertables/tableblob.h>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -58,10 +58,11 @@ TEST(TableBlob, OneTableReadsWholeOrNotAtAll)
     EXPECT_EQ(kelo::tableFromBlob<Type::setting>(two + QByteArray("garbage"))->size(), 2U);
     EXPECT_FALSE(kelo::tableFromBlob<Type::setting>(two.left(two.size() - 1)).has_value());
     EXPECT_FALSE(kelo::tableFromBlob<Type::setting>(
-                     Bytes().u64(std::numeric_limits<std::uint64_t>::max()).u32(0).text("a").text("b"))
+        Bytes().u64(std::numeric_limits<std::uint64_t>::max()).u32(0).text("a").text("b"))
                      .has_value());
     // Big-endian data read like the little-endian original.
-    const auto swapped = kelo::tableFromBlob<Type::setting>(Bytes(true).u64(2).u32(0).text("a").text("b").text("c").text("d"));
+    const auto swapped
+        = kelo::tableFromBlob<Type::setting>(Bytes(true).u64(2).u32(0).text("a").text("b").text("c").text("d"));
     ASSERT_TRUE(swapped.has_value());
     EXPECT_EQ((*swapped)[1].key, QStringLiteral("c"));
 }
@@ -76,7 +77,8 @@ TEST(TableBlob, AVersionAboveTheCurrentOneReadsAsCurrent)
 
 TEST(TableBlob, Base64IgnoresWhatIsNotInTheAlphabet)
 {
-    const QByteArray blob = kelo::tableToBlob<Type::setting>({{"key", "a value long enough to need several lines"}});
+    const QByteArray blob
+        = kelo::tableToBlob<Type::setting>({ { "key", "a value long enough to need several lines" } });
     const QString plain = QString::fromLatin1(blob.toBase64());
     QString broken;
     for (int i = 0; i < plain.size(); ++i) {
@@ -90,15 +92,17 @@ TEST(TableBlob, Base64IgnoresWhatIsNotInTheAlphabet)
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ((*read)[0].key, QStringLiteral("key"));
     EXPECT_FALSE(kelo::tableFromBase64<Type::setting>(QString()).has_value());
-    const auto empty = kelo::tableFromBase64<Type::sheet>(QString::fromLatin1(kelo::tableToBlob<Type::sheet>({}).toBase64()));
+    const auto empty
+        = kelo::tableFromBase64<Type::sheet>(QString::fromLatin1(kelo::tableToBlob<Type::sheet>({}).toBase64()));
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->empty());
 }
 
 TEST(TableBlob, TheRunTimeTypeChoosesTheReader)
 {
-    const QByteArray blob = kelo::anyTableToBlob(AnyTable(std::in_place_index<27>, Rows<Type::setting>{{"k", "v"}}));
-    EXPECT_EQ(blob, kelo::tableToBlob<Type::setting>({{"k", "v"}}));
+    const QByteArray blob
+        = kelo::anyTableToBlob(AnyTable(std::in_place_index<27>, Rows<Type::setting> { { "k", "v" } }));
+    EXPECT_EQ(blob, kelo::tableToBlob<Type::setting>({ { "k", "v" } }));
     const auto read = kelo::anyTableFromBlob(Type::setting, blob);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->index(), 27U);
@@ -109,13 +113,25 @@ TEST(TableBlob, TheRunTimeTypeChoosesTheReader)
 
 TEST(TableBlob, TableSetsRoundTripAndReportWhatTheyCannotRead)
 {
-    const AnyTables tables = {AnyTable(std::in_place_index<27>, Rows<Type::setting>{{"a", "b"}}),
-                              AnyTable(std::in_place_index<21>),
-                              AnyTable(std::in_place_index<27>, Rows<Type::setting>{{"c", "d"}})};
+    const AnyTables tables = { AnyTable(std::in_place_index<27>, Rows<Type::setting> { { "a", "b" } }),
+        AnyTable(std::in_place_index<21>), AnyTable(std::in_place_index<27>, Rows<Type::setting> { { "c", "d" } }) };
     const QByteArray blob = kelo::userTablesToBlob(tables);
     // The version of a type stands once, before its first row.
-    EXPECT_EQ(blob, Bytes().u64(3).i32(27).u64(1).u32(0).text("a").text("b").i32(21).u64(0).i32(27).u64(1).text("c")
-                        .text("d").bytes());
+    EXPECT_EQ(blob,
+        Bytes()
+            .u64(3)
+            .i32(27)
+            .u64(1)
+            .u32(0)
+            .text("a")
+            .text("b")
+            .i32(21)
+            .u64(0)
+            .i32(27)
+            .u64(1)
+            .text("c")
+            .text("d")
+            .bytes());
     const auto read = kelo::blobToUserTables(blob);
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->size(), 3U);
@@ -126,8 +142,9 @@ TEST(TableBlob, TableSetsRoundTripAndReportWhatTheyCannotRead)
     LogLines log;
     EXPECT_FALSE(kelo::blobToUserTables(QByteArray()).has_value());
     EXPECT_FALSE(kelo::blobToUserTables(Bytes().u64(1).i32(57).u64(0)).has_value());
-    EXPECT_EQ(log.text(), "Table blob invalid:  Failed to read 1 bytes from input stream! Read 0\n"
-                          "Table blob invalid:  Invalid 'index' selector when deserializing std::variant\n");
+    EXPECT_EQ(log.text(),
+        "Table blob invalid:  Failed to read 1 bytes from input stream! Read 0\n"
+        "Table blob invalid:  Invalid 'index' selector when deserializing std::variant\n");
 }
 
 } // namespace

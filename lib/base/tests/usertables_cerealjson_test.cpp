@@ -3,13 +3,12 @@
 // first row, process types as numbers, the same version branches.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/rowserialization.h"
+#include <kelo/base/data/usertables/rowserialization.h>
 
 #include <QString>
 
 #include <cereal/archives/json.hpp>
 #include <cereal/types/vector.hpp>
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -21,15 +20,13 @@
 namespace cereal {
 
 template <class Archive>
-    requires traits::is_text_archive<Archive>::value
-void CEREAL_SAVE_FUNCTION_NAME(Archive& ar, const QString& text)
+requires traits::is_text_archive<Archive>::value void CEREAL_SAVE_FUNCTION_NAME(Archive& ar, const QString& text)
 {
     ar(text.toStdString());
 }
 
 template <class Archive>
-    requires traits::is_text_archive<Archive>::value
-void CEREAL_LOAD_FUNCTION_NAME(Archive& ar, QString& text)
+requires traits::is_text_archive<Archive>::value void CEREAL_LOAD_FUNCTION_NAME(Archive& ar, QString& text)
 {
     std::string utf8;
     ar(utf8);
@@ -43,8 +40,7 @@ namespace {
 using namespace kelo::rowapi;
 using namespace kelo::rowapi::test;
 
-template <Type N>
-Rows<N> readJson(const std::string& json)
+template <Type N> Rows<N> readJson(const std::string& json)
 {
     std::istringstream stream(json);
     cereal::JSONInputArchive archive(stream);
@@ -53,8 +49,7 @@ Rows<N> readJson(const std::string& json)
     return rows;
 }
 
-template <Type N>
-void expectRoundTrip()
+template <Type N> void expectRoundTrip()
 {
     const auto rows = sampleRows<N>(2);
     std::ostringstream stream;
@@ -85,9 +80,9 @@ TEST(UserTableCerealJson, LegacyProcessRows)
         {"identifier": {"value0": "q"}, "parentIdentifier": {"value0": ""}, "type": 0,
          "name": {"value0": ""}, "active": false, "childrenActive": true, "description": {"value0": "d"}}]})");
     expectSameRows<Type::process>(rows,
-                                  {{"p", "root", kelo::ProcessType::laserSheetCutting, "Laser", "", true, false, ""},
-                                   {"q", "", kelo::ProcessType::undefined, "", "", false, true, "d"}},
-                                  "legacy process rows");
+        { { "p", "root", kelo::ProcessType::laserSheetCutting, "Laser", "", true, false, "" },
+            { "q", "", kelo::ProcessType::undefined, "", "", false, true, "d" } },
+        "legacy process rows");
 
     const auto outOfRange = R"({"value0": [{"cereal_class_version": 1, "identifier": {"value0": "p"},
         "parentIdentifier": {"value0": ""}, "type": 57, "name": {"value0": ""}, "costCenter": {"value0": ""},

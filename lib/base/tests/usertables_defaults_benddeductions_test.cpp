@@ -1,17 +1,19 @@
 // The default bend deductions read from the embedded resource: the shape the
 // rest of the program relies on, the rows that are fixed, and what a broken
 // resource gives.
-#include "data/usertables/defaults/defaultbenddeductions.h"
 #include "usertables_defaults_helpers.h"
 
+#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
+
 #include <QSet>
-#include <algorithm>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <set>
 #include <tuple>
 
-namespace
-{
+namespace {
 
 using kelo::rowapi::Type;
 using BendRow = kelo::rowapi::Row<Type::bendDeduction>;

@@ -1,17 +1,18 @@
 // The default of every table type: its type, its size, that it is built afresh
 // on each call, and that it survives its blob and its storage key.
-#include "data/usertables/defaults/defaulttable.h"
-#include "data/usertables/tableblob.h"
-#include "data/usertables/tablekeys.h"
 #include "usertables_fixtures.h"
 
-#include <cstddef>
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tablekeys.h>
+
 #include <gtest/gtest.h>
+
+#include <cstddef>
 #include <map>
 #include <string>
 
-namespace
-{
+namespace {
 
 using kelo::defaultTable;
 using kelo::rowapi::AnyTable;

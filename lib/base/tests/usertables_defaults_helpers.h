@@ -1,14 +1,13 @@
 #pragma once
 // The rows of a default table, taken out of the table variant.
 
-#include "data/usertables/defaults/defaulttable.h"
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
 
 #include <cstddef>
 #include <utility>
 #include <variant>
 
-namespace kelo::test
-{
+namespace kelo::test {
 
 template <rowapi::Type N> rowapi::Rows<N> defaultRows()
 {

@@ -1,14 +1,15 @@
 // The default process table and the tables that refer to the default rows by
 // identifier: every reference among the defaults finds its row.
-#include "data/processtree/processgraph.h"
-#include "data/processtree/processhierarchy.h"
 #include "usertables_defaults_helpers.h"
 
+#include <kelo/base/data/processtree/processgraph.h>
+#include <kelo/base/data/processtree/processhierarchy.h>
+
 #include <QSet>
+
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 using kelo::rowapi::Type;
 using kelo::test::defaultRows;

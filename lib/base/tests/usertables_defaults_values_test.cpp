@@ -5,13 +5,13 @@
 #include "data/usertables/defaults/defaulttubetables.h"
 #include "usertables_defaults_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <set>
 
-namespace
-{
+namespace {
 
 using kelo::rowapi::Type;
 using kelo::test::defaultRows;
@@ -289,8 +289,7 @@ TEST(DefaultTables, TubePricesAreRoundedToHalves)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 TEST(DefaultTables, SmallTablesAtTheirEdges)
 {

@@ -12,8 +12,8 @@ std::string tableDifferences(const AnyTable& actual, const AnyTable& expected)
     if (actual.index() != expected.index()) {
         return "type " + std::to_string(actual.index()) + " instead of " + std::to_string(expected.index());
     }
-    return std::visit([&]<Type N>(const Rows<N>& rows) { return rowsDifferences<N>(rows, std::get<Rows<N>>(expected)); },
-                      actual);
+    return std::visit(
+        [&]<Type N>(const Rows<N>& rows) { return rowsDifferences<N>(rows, std::get<Rows<N>>(expected)); }, actual);
 }
 
 } // namespace kelo::rowapi::test

@@ -3,9 +3,9 @@
 // every member, member-wise comparison, a loop over the 57 types, and a
 // builder for hand-made binary data.
 
-#include "data/usertables/anytable.h"
-#include "data/usertables/rowlayout.h"
-#include "documentgraph/processtype.h"
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/rowlayout.h>
+#include <kelo/base/documentgraph/processtype.h>
 
 #include <QByteArray>
 #include <QString>
@@ -29,12 +29,13 @@ namespace kelo::rowapi::test {
 inline constexpr std::size_t typeCount = std::variant_size_v<AnyTable>;
 
 // Calls f.template operator()<Type N>() for each of the 57 types.
-template <class F>
-void forEachType(F&& f)
+template <class F> void forEachType(F&& f)
 {
-    [&]<std::size_t... N>(std::index_sequence<N...>) {
+    [&]<std::size_t... N>(std::index_sequence<N...>)
+    {
         (f.template operator()<static_cast<Type>(N)>(), ...);
-    }(std::make_index_sequence<typeCount>());
+    }
+    (std::make_index_sequence<typeCount>());
 }
 
 namespace detail {
@@ -45,9 +46,18 @@ inline void sample(QString& value, const char* name, int i, int)
 {
     value = QString::fromUtf8("%1-ä%2").arg(QString::fromUtf8(name)).arg(i);
 }
-inline void sample(double& value, const char*, int i, int position) { value = i * 10.0 + position + 0.125; }
-inline void sample(std::int32_t& value, const char*, int i, int position) { value = i * 10 - position; }
-inline void sample(bool& value, const char*, int, int) { value = !value; }
+inline void sample(double& value, const char*, int i, int position)
+{
+    value = i * 10.0 + position + 0.125;
+}
+inline void sample(std::int32_t& value, const char*, int i, int position)
+{
+    value = i * 10 - position;
+}
+inline void sample(bool& value, const char*, int, int)
+{
+    value = !value;
+}
 inline void sample(ProcessType& value, const char*, int i, int position)
 {
     value = static_cast<ProcessType>((i * 5 + position) % 56 + 1);
@@ -66,18 +76,16 @@ inline void noteDifference(std::string& result, const char* name, bool same)
 // number and process type also from the other members and from the same
 // member of the other rows. Texts hold a non-ASCII letter, so that their byte
 // length differs from their letter count.
-template <Type N>
-Row<N> sampleRow(int i)
+template <Type N> Row<N> sampleRow(int i)
 {
     Row<N> row;
     int position = 0;
     std::apply([&](const auto&... fields) { (detail::sample(row.*(fields.member), fields.name, i, ++position), ...); },
-               RowLayout<N>::fields);
+        RowLayout<N>::fields);
     return row;
 }
 
-template <Type N>
-AnyTable tableOf(Rows<N> rows)
+template <Type N> AnyTable tableOf(Rows<N> rows)
 {
     return AnyTable(std::in_place_index<static_cast<std::size_t>(N)>, std::move(rows));
 }
@@ -86,8 +94,7 @@ AnyTable tableOf(Rows<N> rows)
 // the tests leave it to this one function and make no copies of their own.
 AnyTables tablesOf(std::initializer_list<AnyTable> tables);
 
-template <Type N>
-Rows<N> sampleRows(int count)
+template <Type N> Rows<N> sampleRows(int count)
 {
     Rows<N> rows;
     for (int i = 0; i < count; ++i) {
@@ -97,8 +104,7 @@ Rows<N> sampleRows(int count)
 }
 
 // The members in which two rows differ, by name; empty when they are equal.
-template <Type N>
-std::string differences(const Row<N>& a, const Row<N>& b)
+template <Type N> std::string differences(const Row<N>& a, const Row<N>& b)
 {
     std::string result;
     std::apply(
@@ -110,8 +116,7 @@ std::string differences(const Row<N>& a, const Row<N>& b)
 }
 
 // What differs between two tables of rows; empty when they are equal.
-template <Type N>
-std::string rowsDifferences(const Rows<N>& actual, const Rows<N>& expected)
+template <Type N> std::string rowsDifferences(const Rows<N>& actual, const Rows<N>& expected)
 {
     if (actual.size() != expected.size()) {
         return std::to_string(actual.size()) + " rows instead of " + std::to_string(expected.size());
@@ -128,8 +133,7 @@ std::string rowsDifferences(const Rows<N>& actual, const Rows<N>& expected)
 
 std::string tableDifferences(const AnyTable& actual, const AnyTable& expected);
 
-template <Type N>
-void expectSameRows(const Rows<N>& actual, const Rows<N>& expected, const std::string& what)
+template <Type N> void expectSameRows(const Rows<N>& actual, const Rows<N>& expected, const std::string& what)
 {
     EXPECT_EQ(rowsDifferences<N>(actual, expected), "") << what;
 }
@@ -164,8 +168,7 @@ public:
     operator const QByteArray&() const { return m_bytes; }
 
 private:
-    template <class T>
-    Bytes& number(T value)
+    template <class T> Bytes& number(T value)
     {
         char data[sizeof(T)];
         std::memcpy(data, &value, sizeof(T));

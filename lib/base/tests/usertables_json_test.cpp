@@ -3,7 +3,7 @@
 // that the import scripts rely on.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/tablejson.h"
+#include <kelo/base/data/usertables/tablejson.h>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,9 @@ using kelo::tableToJson;
 
 TEST(UserTableJson, SurchargeDocument)
 {
-    const auto text = tableToJson(tableOf<Type::surcharge>({{"production_overhead_factor", "productionOverheadFactor", 0.1, ""},
-                                                            {"material_costs_factor", "materialCostsFactor", 0.25, ""}}));
+    const auto text
+        = tableToJson(tableOf<Type::surcharge>({ { "production_overhead_factor", "productionOverheadFactor", 0.1, "" },
+            { "material_costs_factor", "materialCostsFactor", 0.25, "" } }));
     EXPECT_EQ(text.toStdString(), R"([
     {
         "description": "",
@@ -45,7 +46,7 @@ TEST(UserTableJson, SurchargeDocument)
 
 TEST(UserTableJson, WrittenMembersAndValues)
 {
-    const auto sheet = tableToJson(tableOf<Type::sheet>({{"s", "n", "m", 3000, 1500, 0.8, ""}})).toStdString();
+    const auto sheet = tableToJson(tableOf<Type::sheet>({ { "s", "n", "m", 3000, 1500, 0.8, "" } })).toStdString();
     EXPECT_EQ(sheet, R"([
     {
         "description": "",
@@ -60,27 +61,27 @@ TEST(UserTableJson, WrittenMembersAndValues)
 ]
 )");
 
-    const auto process = tableToJson(tableOf<Type::process>(
-                                         {{"p", "", kelo::ProcessType::laserSheetCutting, "Laser", "", true, false, ""}}))
-                             .toStdString();
+    const auto process = tableToJson(
+        tableOf<Type::process>({ { "p", "", kelo::ProcessType::laserSheetCutting, "Laser", "", true, false,
+            "" } })).toStdString();
     EXPECT_NE(process.find(R"("type": "laserSheetCutting")"), std::string::npos) << process;
     EXPECT_NE(process.find(R"("active": true)"), std::string::npos) << process;
     EXPECT_NE(process.find(R"("childrenActive": false)"), std::string::npos) << process;
 
-    const auto profile = tableToJson(tableOf<Type::tubeProfile>({{"t", "", "", R"({"type":"circular"})"}})).toStdString();
+    const auto profile
+        = tableToJson(tableOf<Type::tubeProfile>({ { "t", "", "", R"({"type":"circular"})" } })).toStdString();
     EXPECT_NE(profile.find(R"("geometryJson": "{\"type\":\"circular\"}")"), std::string::npos) << profile;
 
-    const auto nan = tableToJson(tableOf<Type::tubePrice>({{"t", std::numeric_limits<double>::quiet_NaN()}}))
-                         .toStdString();
+    const auto nan
+        = tableToJson(tableOf<Type::tubePrice>({ { "t", std::numeric_limits<double>::quiet_NaN() } })).toStdString();
     EXPECT_NE(nan.find(R"("pricePerTube": null)"), std::string::npos) << nan;
 
-    const auto stock = tableToJson(tableOf<Type::sheetStock>({{"s", 3}})).toStdString();
+    const auto stock = tableToJson(tableOf<Type::sheetStock>({ { "s", 3 } })).toStdString();
     EXPECT_NE(stock.find(R"("count": 3,)"), std::string::npos) << stock;
 }
 
 // The table a case expects, built where it stands.
-template <Type N>
-std::optional<AnyTable> expected(Rows<N> rows)
+template <Type N> std::optional<AnyTable> expected(Rows<N> rows)
 {
     return std::optional<AnyTable>(std::in_place, std::in_place_index<static_cast<std::size_t>(N)>, std::move(rows));
 }
@@ -95,141 +96,146 @@ struct Read {
 TEST(UserTableJson, Reading)
 {
     using P = kelo::ProcessType;
-    const auto density = [](const char* id, double value) { return expected<Type::sheetMaterialDensity>({{id, value}}); };
+    const auto density = [](const char* id, double value) {
+        return expected<Type::sheetMaterialDensity>({ { id, value } });
+    };
     const auto none = std::nullopt;
     const Read cases[] = {
         // Text that is no array is an empty table, not a failure.
-        {"empty text", Type::surcharge, "", expected<Type::surcharge>({})},
-        {"no JSON", Type::surcharge, "surcharge", expected<Type::surcharge>({})},
-        {"an object", Type::surcharge, R"({"name": "x"})", expected<Type::surcharge>({})},
-        {"an empty array", Type::surcharge, "[]", expected<Type::surcharge>({})},
-        {"a number as row", Type::surcharge, "[1]", none},
-        {"null as row", Type::surcharge, "[null]", none},
-        {"an empty object as row", Type::surcharge, "[{}]", none},
+        { "empty text", Type::surcharge, "", expected<Type::surcharge>({}) },
+        { "no JSON", Type::surcharge, "surcharge", expected<Type::surcharge>({}) },
+        { "an object", Type::surcharge, R"({"name": "x"})", expected<Type::surcharge>({}) },
+        { "an empty array", Type::surcharge, "[]", expected<Type::surcharge>({}) },
+        { "a number as row", Type::surcharge, "[1]", none },
+        { "null as row", Type::surcharge, "[null]", none },
+        { "an empty object as row", Type::surcharge, "[{}]", none },
 
-        {"current names without a version", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": 7850}])",
-         density("st", 7850)},
-        {"old names of version 0", Type::sheetMaterialDensity,
-         R"([{"serialization_version": 0, "globalMaterialId": "st", "density": 7850}])", density("st", 7850)},
-        {"old names without the version", Type::sheetMaterialDensity, R"([{"globalMaterialId": "st", "density": 7850}])",
-         none},
-        {"a version on the second row only", Type::sheetMaterialDensity,
-         R"([{"sheetMaterialId": "a", "density": 1}, {"serialization_version": 0, "sheetMaterialId": "b", "density": 2}])",
-         expected<Type::sheetMaterialDensity>({{"a", 1}, {"b", 2}})},
-        {"a version above the current one", Type::sheetMaterialDensity,
-         R"([{"serialization_version": 7, "sheetMaterialId": "st", "density": 1}])", density("st", 1)},
-        {"a version that holds no number reads as 0", Type::sheetMaterialDensity,
-         R"([{"serialization_version": "x", "globalMaterialId": "st", "density": 1}])", density("st", 1)},
-        {"a version that is an object", Type::sheetMaterialDensity,
-         R"([{"serialization_version": {}, "sheetMaterialId": "st", "density": 1}])", none},
-        {"a number as text", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": "7.85"}])",
-         density("st", 7.85)},
-        {"text without a number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": "7,85"}])",
-         density("st", 0)},
-        {"an object as number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": {}}])", none},
-        {"a number as text member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": 12, "density": 1}])",
-         density("12", 1)},
-        {"an unknown member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": 1, "x": []}])",
-         density("st", 1)},
+        { "current names without a version", Type::sheetMaterialDensity,
+            R"([{"sheetMaterialId": "st", "density": 7850}])", density("st", 7850) },
+        { "old names of version 0", Type::sheetMaterialDensity,
+            R"([{"serialization_version": 0, "globalMaterialId": "st", "density": 7850}])", density("st", 7850) },
+        { "old names without the version", Type::sheetMaterialDensity,
+            R"([{"globalMaterialId": "st", "density": 7850}])", none },
+        { "a version on the second row only", Type::sheetMaterialDensity,
+            R"([{"sheetMaterialId": "a", "density": 1}, {"serialization_version": 0, "sheetMaterialId": "b", "density": 2}])",
+            expected<Type::sheetMaterialDensity>({ { "a", 1 }, { "b", 2 } }) },
+        { "a version above the current one", Type::sheetMaterialDensity,
+            R"([{"serialization_version": 7, "sheetMaterialId": "st", "density": 1}])", density("st", 1) },
+        { "a version that holds no number reads as 0", Type::sheetMaterialDensity,
+            R"([{"serialization_version": "x", "globalMaterialId": "st", "density": 1}])", density("st", 1) },
+        { "a version that is an object", Type::sheetMaterialDensity,
+            R"([{"serialization_version": {}, "sheetMaterialId": "st", "density": 1}])", none },
+        { "a number as text", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": "7.85"}])",
+            density("st", 7.85) },
+        { "text without a number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": "7,85"}])",
+            density("st", 0) },
+        { "an object as number", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": {}}])", none },
+        { "a number as text member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": 12, "density": 1}])",
+            density("12", 1) },
+        { "an unknown member", Type::sheetMaterialDensity, R"([{"sheetMaterialId": "st", "density": 1, "x": []}])",
+            density("st", 1) },
 
-        {"mapping of version 0 with current names", Type::sheetCuttingMaterialMapping,
-         R"([{"serialization_version": 0, "sheetMaterialId": "a", "sheetCuttingMaterialId": "b"}])", none},
-        {"mapping of version 0", Type::sheetCuttingMaterialMapping,
-         R"([{"serialization_version": 0, "globalMaterialId": "a", "laserSheetCuttingMaterialId": "b"}])",
-         expected<Type::sheetCuttingMaterialMapping>({{"a", "b"}})},
-        {"thickness range of version 1", Type::laserSheetCuttingMaxThickness,
-         R"([{"serialization_version": 1, "laserSheetCuttingMaterialId": "m", "laserSheetCuttingGasId": "g",
+        { "mapping of version 0 with current names", Type::sheetCuttingMaterialMapping,
+            R"([{"serialization_version": 0, "sheetMaterialId": "a", "sheetCuttingMaterialId": "b"}])", none },
+        { "mapping of version 0", Type::sheetCuttingMaterialMapping,
+            R"([{"serialization_version": 0, "globalMaterialId": "a", "laserSheetCuttingMaterialId": "b"}])",
+            expected<Type::sheetCuttingMaterialMapping>({ { "a", "b" } }) },
+        { "thickness range of version 1", Type::laserSheetCuttingMaxThickness,
+            R"([{"serialization_version": 1, "laserSheetCuttingMaterialId": "m", "laserSheetCuttingGasId": "g",
               "maxThickness": 20, "minThickness": 1}])",
-         expected<Type::laserSheetCuttingMaxThickness>({{"m", "g", 20, 1}})},
-        {"thickness range of version 0", Type::laserSheetCuttingMaxThickness,
-         R"([{"serialization_version": 0, "laserSheetCuttingMaterialId": "m", "laserSheetCuttingGasId": "g",
+            expected<Type::laserSheetCuttingMaxThickness>({ { "m", "g", 20, 1 } }) },
+        { "thickness range of version 0", Type::laserSheetCuttingMaxThickness,
+            R"([{"serialization_version": 0, "laserSheetCuttingMaterialId": "m", "laserSheetCuttingGasId": "g",
               "maxThickness": 20, "minThickness": 1}])",
-         expected<Type::laserSheetCuttingMaxThickness>({{"m", "g", 20, 0}})},
-        {"dimension constraints of version 0", Type::dimensionConstraints,
-         R"([{"serialization_version": 0, "processId": "p", "maxX": 1, "maxY": 2, "maxZ": 3}])",
-         expected<Type::dimensionConstraints>({{"p", 0, 0, 0, 1, 2, 3}})},
-        {"screw thread of version 0", Type::screwThread,
-         R"([{"serialization_version": 0, "identifier": "M4", "name": "M4", "coreHoleDiameter": 3.3, "minDepth": 2}])",
-         expected<Type::screwThread>({{"M4", "M4", 3.3, 2, 0.01}})},
+            expected<Type::laserSheetCuttingMaxThickness>({ { "m", "g", 20, 0 } }) },
+        { "dimension constraints of version 0", Type::dimensionConstraints,
+            R"([{"serialization_version": 0, "processId": "p", "maxX": 1, "maxY": 2, "maxZ": 3}])",
+            expected<Type::dimensionConstraints>({ { "p", 0, 0, 0, 1, 2, 3 } }) },
+        { "screw thread of version 0", Type::screwThread,
+            R"([{"serialization_version": 0, "identifier": "M4", "name": "M4", "coreHoleDiameter": 3.3, "minDepth": 2}])",
+            expected<Type::screwThread>({ { "M4", "M4", 3.3, 2, 0.01 } }) },
 
-        {"bend times of version 0, unit time ignored", Type::bendTime,
-         R"([{"serialization_version": 0, "mass": 1, "setupTime": 2, "setupTimePerBend": 3, "unitTime": 9,
+        { "bend times of version 0, unit time ignored", Type::bendTime,
+            R"([{"serialization_version": 0, "mass": 1, "setupTime": 2, "setupTimePerBend": 3, "unitTime": 9,
               "unitTimePerBend": 4}])",
-         expected<Type::bendTime>({{1, 2, 3, 0, 4}})},
-        {"bend deductions of version 0", Type::bendDeduction,
-         R"([{"serialization_version": 0, "bendMaterialId": "b", "upperDieGroupId": "u", "lowerDieGroupId": "l",
+            expected<Type::bendTime>({ { 1, 2, 3, 0, 4 } }) },
+        { "bend deductions of version 0", Type::bendDeduction,
+            R"([{"serialization_version": 0, "bendMaterialId": "b", "upperDieGroupId": "u", "lowerDieGroupId": "l",
               "thickness": 1, "bendAngle": 90, "innerRadius": 2, "sharpDeduction": -1.5}])",
-         expected<Type::bendDeduction>({{"b", "u", "l", 1, 90, 2, -1.5}})},
-        {"bend line limits of version 0 with the current name", Type::bendLineConstraint,
-         R"([{"serialization_version": 0, "sheetBendingMaterialId": "b", "thickness": 1, "maxNetLength": 2}])", none},
-        {"die group priority without priority", Type::dieGroupPriority,
-         R"([{"upperDieGroupId": "u", "lowerDieGroupId": "l", "sheetBendingMaterialId": "b", "sheetThickness": 1}])",
-         none},
+            expected<Type::bendDeduction>({ { "b", "u", "l", 1, 90, 2, -1.5 } }) },
+        { "bend line limits of version 0 with the current name", Type::bendLineConstraint,
+            R"([{"serialization_version": 0, "sheetBendingMaterialId": "b", "thickness": 1, "maxNetLength": 2}])",
+            none },
+        { "die group priority without priority", Type::dieGroupPriority,
+            R"([{"upperDieGroupId": "u", "lowerDieGroupId": "l", "sheetBendingMaterialId": "b", "sheetThickness": 1}])",
+            none },
 
-        {"sheets of version 0", Type::sheet,
-         R"([{"serialization_version": 0, "identifier": "s", "name": "ignored", "globalMaterialId": "m", "length": 3,
+        { "sheets of version 0", Type::sheet,
+            R"([{"serialization_version": 0, "identifier": "s", "name": "ignored", "globalMaterialId": "m", "length": 3,
               "width": 2, "thickness": 1},
              {"serialization_version": 3, "identifier": "t", "globalMaterialId": "m", "length": 3, "width": 2,
               "thickness": 1}])",
-         expected<Type::sheet>({{"s", "s", "m", 3, 2, 1, ""}, {"t", "t", "m", 3, 2, 1, ""}})},
-        {"sheets of version 1", Type::sheet,
-         R"([{"serialization_version": 1, "identifier": "s", "name": "n", "description": "d", "globalMaterialId": "m",
+            expected<Type::sheet>({ { "s", "s", "m", 3, 2, 1, "" }, { "t", "t", "m", 3, 2, 1, "" } }) },
+        { "sheets of version 1", Type::sheet,
+            R"([{"serialization_version": 1, "identifier": "s", "name": "n", "description": "d", "globalMaterialId": "m",
               "length": 3, "width": 2, "thickness": 1}])",
-         expected<Type::sheet>({{"s", "n", "m", 3, 2, 1, "d"}})},
-        {"sheets of version 2", Type::sheet,
-         R"([{"serialization_version": 2, "identifier": "s", "name": "n", "description": "d", "globalMaterialId": "m",
+            expected<Type::sheet>({ { "s", "n", "m", 3, 2, 1, "d" } }) },
+        { "sheets of version 2", Type::sheet,
+            R"([{"serialization_version": 2, "identifier": "s", "name": "n", "description": "d", "globalMaterialId": "m",
               "dimX": 3, "dimY": 2, "thickness": 1}])",
-         expected<Type::sheet>({{"s", "n", "m", 3, 2, 1, "d"}})},
-        {"sheet moduli of version 0", Type::sheetModulus,
-         R"([{"serialization_version": 0, "sheetId": "s", "xModulus": 0.5, "yModulus": 0.5, "applyToAll": true}])",
-         expected<Type::sheetModulus>({{"s", 0.5, 0, false}})},
-        {"sheet moduli of version 1", Type::sheetModulus,
-         R"([{"serialization_version": 1, "sheetId": "s", "xModulus": 0.5, "yModulus": 0.25, "applyToAll": true}])",
-         expected<Type::sheetModulus>({{"s", 0.5, 0.25, false}})},
-        {"upper die groups of version 0", Type::upperDieGroup,
-         R"([{"serialization_version": 0, "identifier": "u", "radius": 1}])", expected<Type::upperDieGroup>({{"u", "u", "", 1}})},
-        {"lower die groups of version 1", Type::lowerDieGroup,
-         R"([{"serialization_version": 1, "identifier": "l", "openingWidth": 8, "name": "n", "exportIdentifier": "x"}])",
-         expected<Type::lowerDieGroup>({{"l", "n", "", 8}})},
+            expected<Type::sheet>({ { "s", "n", "m", 3, 2, 1, "d" } }) },
+        { "sheet moduli of version 0", Type::sheetModulus,
+            R"([{"serialization_version": 0, "sheetId": "s", "xModulus": 0.5, "yModulus": 0.5, "applyToAll": true}])",
+            expected<Type::sheetModulus>({ { "s", 0.5, 0, false } }) },
+        { "sheet moduli of version 1", Type::sheetModulus,
+            R"([{"serialization_version": 1, "sheetId": "s", "xModulus": 0.5, "yModulus": 0.25, "applyToAll": true}])",
+            expected<Type::sheetModulus>({ { "s", 0.5, 0.25, false } }) },
+        { "upper die groups of version 0", Type::upperDieGroup,
+            R"([{"serialization_version": 0, "identifier": "u", "radius": 1}])",
+            expected<Type::upperDieGroup>({ { "u", "u", "", 1 } }) },
+        { "lower die groups of version 1", Type::lowerDieGroup,
+            R"([{"serialization_version": 1, "identifier": "l", "openingWidth": 8, "name": "n", "exportIdentifier": "x"}])",
+            expected<Type::lowerDieGroup>({ { "l", "n", "", 8 } }) },
 
-        {"packagings of version 0", Type::packaging,
-         R"([{"serialization_version": 0, "identifier": "b", "name": "Box", "length": 1, "width": 2, "height": 3,
+        { "packagings of version 0", Type::packaging,
+            R"([{"serialization_version": 0, "identifier": "b", "name": "Box", "length": 1, "width": 2, "height": 3,
               "dimX": 9, "maxWeight": 4, "price": 5, "tr": 6, "tep": 7, "tea": 8, "packagingWeight": 9}])",
-         expected<Type::packaging>({{"b", "Box", 1, 2, 3, 4, 5, 6, 7, 8, 0}})},
-        {"packagings of version 1", Type::packaging,
-         R"([{"serialization_version": 1, "identifier": "b", "name": "Box", "dimX": 1, "dimY": 2, "dimZ": 3,
+            expected<Type::packaging>({ { "b", "Box", 1, 2, 3, 4, 5, 6, 7, 8, 0 } }) },
+        { "packagings of version 1", Type::packaging,
+            R"([{"serialization_version": 1, "identifier": "b", "name": "Box", "dimX": 1, "dimY": 2, "dimZ": 3,
               "maxWeight": 4, "price": 5, "tr": 6, "tep": 7, "tea": 8, "packagingWeight": 9}])",
-         expected<Type::packaging>({{"b", "Box", 1, 2, 3, 4, 5, 6, 7, 8, 0}})},
-        {"packagings of version 2 without weight", Type::packaging,
-         R"([{"serialization_version": 2, "identifier": "b", "name": "Box", "dimX": 1, "dimY": 2, "dimZ": 3,
+            expected<Type::packaging>({ { "b", "Box", 1, 2, 3, 4, 5, 6, 7, 8, 0 } }) },
+        { "packagings of version 2 without weight", Type::packaging,
+            R"([{"serialization_version": 2, "identifier": "b", "name": "Box", "dimX": 1, "dimY": 2, "dimZ": 3,
               "maxWeight": 4, "price": 5, "tr": 6, "tep": 7, "tea": 8}])",
-         none},
-        {"transportation costs of version 0", Type::transportationCosts,
-         R"([{"serialization_version": 0, "packagingId": "p", "fixedCosts": 1, "minCosts": 2, "kmKgFactor": 3}])",
-         expected<Type::transportationCosts>({{"", "", "p", 1, 2, 3, 0, 0, 10000}})},
-        {"transportation costs of version 1", Type::transportationCosts,
-         R"([{"serialization_version": 1, "packagingId": "p", "fixedCosts": 1, "minCosts": 2, "kmKgFactor": 3,
+            none },
+        { "transportation costs of version 0", Type::transportationCosts,
+            R"([{"serialization_version": 0, "packagingId": "p", "fixedCosts": 1, "minCosts": 2, "kmKgFactor": 3}])",
+            expected<Type::transportationCosts>({ { "", "", "p", 1, 2, 3, 0, 0, 10000 } }) },
+        { "transportation costs of version 1", Type::transportationCosts,
+            R"([{"serialization_version": 1, "packagingId": "p", "fixedCosts": 1, "minCosts": 2, "kmKgFactor": 3,
               "identifier": "i", "name": "n", "kmFactor": 4, "minDistance": 5, "maxDistance": 6}])",
-         expected<Type::transportationCosts>({{"i", "n", "p", 1, 2, 3, 4, 0, 10000}})},
-        {"processes of version 0", Type::process,
-         R"([{"serialization_version": 0, "identifier": "p", "parentIdentifier": "", "type": "tubeCutting", "name": "n",
+            expected<Type::transportationCosts>({ { "i", "n", "p", 1, 2, 3, 4, 0, 10000 } }) },
+        { "processes of version 0", Type::process,
+            R"([{"serialization_version": 0, "identifier": "p", "parentIdentifier": "", "type": "tubeCutting", "name": "n",
               "active": false, "childrenActive": true, "description": ""}])",
-         expected<Type::process>({{"p", "", P::tubeCutting, "n", "", false, true, ""}})},
-        {"processes of version 1 without cost centre", Type::process,
-         R"([{"serialization_version": 1, "identifier": "p", "parentIdentifier": "", "type": "tubeCutting", "name": "n",
+            expected<Type::process>({ { "p", "", P::tubeCutting, "n", "", false, true, "" } }) },
+        { "processes of version 1 without cost centre", Type::process,
+            R"([{"serialization_version": 1, "identifier": "p", "parentIdentifier": "", "type": "tubeCutting", "name": "n",
               "active": false, "childrenActive": true, "description": ""}])",
-         none},
-        {"process type in other letter case", Type::process,
-         R"([{"identifier": "p", "parentIdentifier": "", "type": "TubeCutting", "name": "n", "costCenter": "",
+            none },
+        { "process type in other letter case", Type::process,
+            R"([{"identifier": "p", "parentIdentifier": "", "type": "TubeCutting", "name": "n", "costCenter": "",
               "active": false, "childrenActive": true, "description": ""}])",
-         none},
-        {"process type as number", Type::process,
-         R"([{"identifier": "p", "parentIdentifier": "", "type": 56, "name": "n", "costCenter": "",
+            none },
+        { "process type as number", Type::process,
+            R"([{"identifier": "p", "parentIdentifier": "", "type": 56, "name": "n", "costCenter": "",
               "active": false, "childrenActive": true, "description": ""}])",
-         none},
-        {"tube stock", Type::tubeStock, R"([{"tubeId": "t", "count": 3}])", expected<Type::tubeStock>({{"t", 3}})},
-        {"setting values stay text", Type::setting, R"([{"key": "k", "value": "true"}])",
-         expected<Type::setting>({{"k", "true"}})},
+            none },
+        { "tube stock", Type::tubeStock, R"([{"tubeId": "t", "count": 3}])",
+            expected<Type::tubeStock>({ { "t", 3 } }) },
+        { "setting values stay text", Type::setting, R"([{"key": "k", "value": "true"}])",
+            expected<Type::setting>({ { "k", "true" } }) },
     };
     for (const auto& c : cases) {
         const auto read = tableFromJson(c.type, QString::fromUtf8(c.json));

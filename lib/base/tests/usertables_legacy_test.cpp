@@ -1,31 +1,32 @@
 // Tables in the older stored form: cereal JSON archives inside one JSON
 // object, read into their current form and handed on as a table-set blob.
-#include "data/usertables/getreplydata.h"
 #include "data/usertables/legacytables.h"
-#include "data/usertables/tableblob.h"
-#include "data/usertables/tabletypelist.h"
 #include "usertables_fixtures.h"
+
+#include <kelo/base/data/usertables/getreplydata.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
+
 #include <gtest/gtest.h>
-#include <memory>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using kelo::rowapi::AnyTables;
 using kelo::rowapi::Type;
 
-class LogLines
-{
+class LogLines {
 public:
     LogLines()
         : m_sink(std::make_shared<spdlog::sinks::ostream_sink_mt>(m_stream))

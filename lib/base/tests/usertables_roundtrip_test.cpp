@@ -5,10 +5,10 @@
 // difference.
 #include "usertables_fixtures.h"
 
-#include "data/usertables/serializedtables.h"
-#include "data/usertables/tableblob.h"
-#include "data/usertables/tablejson.h"
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/serializedtables.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tablejson.h>
+#include <kelo/base/data/usertables/tablekeys.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,8 +26,7 @@ using namespace kelo::rowapi::test;
 
 // The blob length that the member kinds give: 8-byte length plus UTF-8 bytes
 // per text, 8 per double, 4 per integer or process type, 1 per boolean.
-template <Type N>
-qsizetype expectedBlobSize(const Rows<N>& rows)
+template <Type N> qsizetype expectedBlobSize(const Rows<N>& rows)
 {
     qsizetype size = 1 + 8 + (rows.empty() ? 0 : 4);
     for (const auto& row : rows) {
@@ -53,8 +52,7 @@ qsizetype expectedBlobSize(const Rows<N>& rows)
 
 // What goes wrong with the tables of type N on their way through the forms;
 // empty when nothing does.
-template <Type N>
-std::string roundTripProblems()
+template <Type N> std::string roundTripProblems()
 {
     std::string problems;
     const auto note = [&](const std::string& form, const std::string& problem) {
@@ -65,7 +63,7 @@ std::string roundTripProblems()
     const auto rows = sampleRows<N>(3);
 
     // A set with a second table of the type and an empty one in between.
-    const auto tables = tablesOf({tableOf<N>(rows), tableOf<N>({}), tableOf<N>(sampleRows<N>(1))});
+    const auto tables = tablesOf({ tableOf<N>(rows), tableOf<N>({}), tableOf<N>(sampleRows<N>(1)) });
     const auto set = kelo::deserializeTables(kelo::serializeTables(tables));
     if (!set || set->size() != tables.size()) {
         note("table set", "not read back");
@@ -103,19 +101,19 @@ TEST(UserTableForms, EveryTypeRoundTripsThroughEveryForm)
 
 TEST(UserTableForms, NewRowsHoldTheStatedDefaults)
 {
-    EXPECT_EQ(Row<Type::transportationCosts>{}.maxDistance, 10000.0);
-    EXPECT_EQ(Row<Type::screwThread>{}.symmetricTolerance, 0.01);
-    EXPECT_EQ(Row<Type::process>{}.type, kelo::ProcessType::undefined);
-    EXPECT_TRUE(Row<Type::process>{}.active);
-    EXPECT_TRUE(Row<Type::process>{}.childrenActive);
+    EXPECT_EQ(Row<Type::transportationCosts> {}.maxDistance, 10000.0);
+    EXPECT_EQ(Row<Type::screwThread> {}.symmetricTolerance, 0.01);
+    EXPECT_EQ(Row<Type::process> {}.type, kelo::ProcessType::undefined);
+    EXPECT_TRUE(Row<Type::process> {}.active);
+    EXPECT_TRUE(Row<Type::process> {}.childrenActive);
     const Row<Type::bendTimeParameters> times;
     EXPECT_EQ(times.setupTimeFactor, 1.0);
     EXPECT_EQ(times.setupTimePerBendFactor, 1.0);
     EXPECT_EQ(times.unitTimeFactor, 1.0);
     EXPECT_EQ(times.unitTimePerBendFactor, 1.0);
     EXPECT_EQ(times.setupTimeDelta, 0.0);
-    EXPECT_EQ(Row<Type::bendRateParameters>{}.hourlyRateFactor, 1.0);
-    EXPECT_FALSE(Row<Type::sheetModulus>{}.applyToAll);
+    EXPECT_EQ(Row<Type::bendRateParameters> {}.hourlyRateFactor, 1.0);
+    EXPECT_FALSE(Row<Type::sheetModulus> {}.applyToAll);
 }
 
 } // namespace

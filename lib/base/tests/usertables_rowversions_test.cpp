@@ -1,15 +1,17 @@
 // Rows read from script values under the class version of the first row: the
 // older layouts, what they leave to the default row, and how the version
 // itself is read.
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tablescriptvalue.h"
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tablescriptvalue.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
 
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+
 #include <gtest/gtest.h>
+
 #include <string>
 #include <variant>
 #include <vector>

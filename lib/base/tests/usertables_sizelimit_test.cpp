@@ -1,5 +1,5 @@
 // The size limit of a stored table: its blob may hold 4 MiB, not a byte more.
-#include "data/usertables/sizelimit.h"
+#include <kelo/base/data/usertables/sizelimit.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using namespace kelo::rowapi;
 AnyTable settingOfBlobSize(int size)
 {
     const int valueLength = size - (1 + 8 + 4 + 8 + 8);
-    return AnyTable(std::in_place_index<27>, Rows<Type::setting>{{"", QString(valueLength, 'x')}});
+    return AnyTable(std::in_place_index<27>, Rows<Type::setting> { { "", QString(valueLength, 'x') } });
 }
 
 TEST(UserTableSizeLimit, ExactlyFourMebibytesPass)
@@ -27,7 +27,7 @@ TEST(UserTableSizeLimit, ExactlyFourMebibytesPass)
 TEST(UserTableSizeLimit, ErrorText)
 {
     EXPECT_EQ(kelo::backend::sizeLimitErrorText(Type::bendDeduction).toStdString(),
-              "Table bendDeduction exceeds size limit.  Tables are not synchronized with DB server.");
+        "Table bendDeduction exceeds size limit.  Tables are not synchronized with DB server.");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/usertables/findtable.h"
-#include "data/usertables/tableerror.h"
+
+#include <kelo/base/data/usertables/tableerror.h>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@ TEST(FindTable, FindsTheFirstTableOfItsTypeOnly)
     rowapi::AnyTables tables;
     EXPECT_FALSE(rowapi::findTable<Type::sheet>(tables));
 
-    tables.emplace_back(rowapi::Rows<Type::sheetMaterial>{{"a", "A", ""}});
-    tables.emplace_back(rowapi::Rows<Type::sheet>{});
-    tables.emplace_back(rowapi::Rows<Type::sheetMaterial>{{"b", "B", ""}, {"c", "C", ""}});
+    tables.emplace_back(rowapi::Rows<Type::sheetMaterial> { { "a", "A", "" } });
+    tables.emplace_back(rowapi::Rows<Type::sheet> {});
+    tables.emplace_back(rowapi::Rows<Type::sheetMaterial> { { "b", "B", "" }, { "c", "C", "" } });
 
     const auto sheets = rowapi::findTable<Type::sheet>(tables);
     ASSERT_TRUE(sheets); // present, though empty
@@ -32,20 +33,20 @@ TEST(FindTable, FindsTheFirstTableOfItsTypeOnly)
 
 TEST(TableErrors, AppendKeepsBothOrders)
 {
-    const TableError a = InvalidValueTableError{Type::sheet, 2, 0};
-    const TableError b = ReferredEntryMissingTableError{Type::sheet, 1, 2, Type::sheetMaterial, 0, "steel"};
-    const TableError c = UniqueMemberCollisionTableError{Type::sheet, 3, 0, 1};
-    const TableError d = ReferringEntryMissingTableError{Type::sheetMaterialDensity, 0, Type::sheetMaterial, 4, 0};
+    const TableError a = InvalidValueTableError { Type::sheet, 2, 0 };
+    const TableError b = ReferredEntryMissingTableError { Type::sheet, 1, 2, Type::sheetMaterial, 0, "steel" };
+    const TableError c = UniqueMemberCollisionTableError { Type::sheet, 3, 0, 1 };
+    const TableError d = ReferringEntryMissingTableError { Type::sheetMaterialDensity, 0, Type::sheetMaterial, 4, 0 };
 
-    EXPECT_EQ(appendTableErrors({a, b}, {c, d}), (TableErrors{a, b, c, d}));
-    EXPECT_EQ(appendTableErrors({a, b}, {}), (TableErrors{a, b}));
-    EXPECT_EQ(appendTableErrors({}, {c}), (TableErrors{c}));
+    EXPECT_EQ(appendTableErrors({ a, b }, { c, d }), (TableErrors { a, b, c, d }));
+    EXPECT_EQ(appendTableErrors({ a, b }, {}), (TableErrors { a, b }));
+    EXPECT_EQ(appendTableErrors({}, { c }), (TableErrors { c }));
     EXPECT_TRUE(appendTableErrors({}, {}).empty());
 
     TableErrors list;
     TableError moved = b;
     appendTableError(list, std::move(moved));
-    EXPECT_EQ(list, (TableErrors{b}));
+    EXPECT_EQ(list, (TableErrors { b }));
     EXPECT_EQ(list.front().index(), 1U);
 }
 

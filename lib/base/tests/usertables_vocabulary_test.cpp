@@ -1,11 +1,11 @@
-#include "data/usertables/tablevocabulary.h"
-#include "data/usertables/tabletypelist.h"
-#include "resourcetrees.h"
-
-#include <gtest/gtest.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
+#include <kelo/base/data/usertables/tablevocabulary.h>
+#include <kelo/js/resourcetrees.h>
 
 #include <QCoreApplication>
 #include <QTranslator>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -30,7 +30,7 @@ protected:
     {
         static int argc = 1;
         static char name[] = "vocabulary";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         application = std::make_unique<QCoreApplication>(argc, argv);
         initResourceTrees();
     }
@@ -39,8 +39,7 @@ protected:
     static inline std::unique_ptr<QCoreApplication> application;
 };
 
-template <Type N>
-void expectHeaderPerMember()
+template <Type N> void expectHeaderPerMember()
 {
     EXPECT_EQ(rowapi::columnHeaders<N>().size(), rowapi::memberCount<N>);
     EXPECT_EQ(rowapi::columnHeaders(N).size(), rowapi::memberCount<N>) << rowapi::typeName(N);
@@ -59,11 +58,13 @@ TEST_F(TableVocabulary, EnglishWithoutACatalogue)
 {
     EXPECT_EQ(rowapi::tableDisplayName(Type::sheet), "Sheets");
     EXPECT_EQ(rowapi::tableDisplayName<Type::sheetMaterial>(), "Sheets - Material");
-    EXPECT_EQ(rowapi::columnHeaders(Type::sheetMaterialDensity), (std::vector<QString>{"Sheet - Material", "Density [kg / m³]"}));
+    EXPECT_EQ(rowapi::columnHeaders(Type::sheetMaterialDensity),
+        (std::vector<QString> { "Sheet - Material", "Density [kg / m³]" }));
     EXPECT_EQ(rowapi::columnHeaders<Type::bendTimeParameters>()[9], "Unit time delta per bend");
     EXPECT_EQ(rowapi::columnHeaders(Type::transportationCosts)[3], "Fixed costs [Currency]");
-    EXPECT_EQ(tableErrorDisplayNames(), (std::array<QString, 4>{"Referring entry missing", "Referred entry missing",
-                                                                "Value invalid", "Unique member collision"}));
+    EXPECT_EQ(tableErrorDisplayNames(),
+        (std::array<QString, 4> {
+            "Referring entry missing", "Referred entry missing", "Value invalid", "Unique member collision" }));
     EXPECT_TRUE(rowapi::tableDisplayName(Type::setting).isEmpty());
     EXPECT_EQ(rowapi::columnHeaders(Type::setting), std::vector<QString>(2));
 }
@@ -92,11 +93,11 @@ TEST_F(TableVocabulary, EnglishCatalogueHoldsTheTexts)
         const char* text;
     };
     const Case cases[] = {
-        {"kelo::TableNames", "sheets_material", "Sheets - Material"},
-        {"kelo::Tables", "unit_time_per_bend_factor", "Unit time delta per bend"},
-        {"kelo::Tables", "pricePerSheet", "Price per sheet [Currency]"},
-        {"kelo::Tables", "value_invalid", "Value invalid"},
-        {"kelo::Tables", "min_contour_area_in_mm_pow_2", "Area [mm²]"},
+        { "kelo::TableNames", "sheets_material", "Sheets - Material" },
+        { "kelo::Tables", "unit_time_per_bend_factor", "Unit time delta per bend" },
+        { "kelo::Tables", "pricePerSheet", "Price per sheet [Currency]" },
+        { "kelo::Tables", "value_invalid", "Value invalid" },
+        { "kelo::Tables", "min_contour_area_in_mm_pow_2", "Area [mm²]" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(english.translate(c.context, c.key), QString::fromUtf8(c.text)) << c.key;

@@ -1,5 +1,5 @@
 // Byte layout of the elements of a detected part in a portable binary archive.
-#include "sheet/part.h"
+#include <nkcad/sheet/part.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
@@ -41,8 +41,7 @@ private:
     std::string m_bytes;
 };
 
-template <class... T>
-std::string write(const T&... values)
+template <class... T> std::string write(const T&... values)
 {
     std::ostringstream out;
     {
@@ -69,9 +68,9 @@ std::string hex(const std::string& bytes)
 FaceGraph twoRegionGraph()
 {
     FaceGraph graph;
-    const auto a = graph.addVertex(NodeBlock{{FaceUseDescriptor(7)}});
-    const auto b = graph.addVertex(NodeBlock{{FaceUseDescriptor(9), FaceUseDescriptor(8)}});
-    graph.addEdge(a, b, EdgeBlock{{FaceUseDescriptor(3)}, {EdgeUseDescriptor(11)}, {}});
+    const auto a = graph.addVertex(NodeBlock { { FaceUseDescriptor(7) } });
+    const auto b = graph.addVertex(NodeBlock { { FaceUseDescriptor(9), FaceUseDescriptor(8) } });
+    graph.addEdge(a, b, EdgeBlock { { FaceUseDescriptor(3) }, { EdgeUseDescriptor(11) }, {} });
     return graph;
 }
 
@@ -107,11 +106,11 @@ TEST(StoredPartElements, FaceGraphStoresItsBaseGraphAndFaceUseMap)
 TEST(StoredPartElements, SharedBodyIsWrittenOnce)
 {
     auto body = std::make_shared<const Brep>();
-    nkstd::vector<nkcad::Feature> features{nkcad::CircularTube{body, {1, 2}, {}, {-3}},
-                                           nkcad::CircularTube{body, {}, {4}, {}}};
+    nkstd::vector<nkcad::Feature> features { nkcad::CircularTube { body, { 1, 2 }, {}, { -3 } },
+        nkcad::CircularTube { body, {}, { 4 }, {} } };
     Bytes expected;
     expected.u64(2);
-    expected.i32(5).u32(0);                  // alternative index, tube class version
+    expected.i32(5).u32(0); // alternative index, tube class version
     expected.u32(firstOccurrence | 1).u32(0); // the body on its first occurrence, with its class version
     expected.u64(2).i32(1).i32(2).u64(0).u64(1).i32(-3);
     expected.i32(5);
@@ -126,11 +125,11 @@ TEST(StoredPartElements, BeadingWritesTheProtrusionVersionOnce)
     beading.upper.vertex = 4;
     beading.upper.upperSurfaceGraphFlag = 1;
     beading.lower.vertex = 5;
-    nkstd::vector<nkcad::Feature> features{beading};
+    nkstd::vector<nkcad::Feature> features { beading };
 
     Bytes expected;
     expected.u64(1).i32(2).u32(0); // index, beading class version
-    expected.u32(0).u64(4);        // protrusion class version, vertex
+    expected.u32(0).u64(4); // protrusion class version, vertex
     expected.u32(0).u32(0).u32(0).u32(0).u64(0); // empty face graph: versions, counts, empty map
     expected.i32(1);
     expected.u64(5); // the lower protrusion: no class version any more
@@ -143,16 +142,16 @@ TEST(StoredPartElements, PocketAndCountersinkingLayouts)
 {
     nkcad::Pocket pocket;
     pocket.protrusion.vertex = 1;
-    pocket.rim = {nkgeo::d3::LoopUseDescriptor(6), nkgeo::d3::LoopUseDescriptor(2)};
+    pocket.rim = { nkgeo::d3::LoopUseDescriptor(6), nkgeo::d3::LoopUseDescriptor(2) };
     pocket.depth = 1.5;
     nkcad::Countersinking countersinking;
     countersinking.vertex = 2;
     countersinking.protrusionGraph_ = twoRegionGraph();
     countersinking.upperSurfaceGraphFlag = -1;
-    nkstd::vector<nkcad::Feature> features{pocket, countersinking};
+    nkstd::vector<nkcad::Feature> features { pocket, countersinking };
 
     Bytes expected;
-    expected.u64(2).i32(3).u32(0);                          // pocket
+    expected.u64(2).i32(3).u32(0); // pocket
     expected.u32(0).u64(1).u32(0).u32(0).u32(0).u32(0).u64(0).i32(0); // its protrusion with an empty graph
     expected.u64(2).u32(6).u32(2).f64(1.5);
     expected.i32(4).u32(0).u64(2); // countersinking: its own class version
@@ -165,7 +164,7 @@ TEST(StoredPartElements, SheetSharesSurfaceMapAndWritesExpiredOppositeAsEmpty)
 {
     auto body = std::make_shared<const Brep>();
     auto upper = std::make_shared<nkcad::SheetSurfaceProperty>();
-    upper->faceUses = {FaceUseDescriptor(1)};
+    upper->faceUses = { FaceUseDescriptor(1) };
     {
         auto gone = std::make_shared<const nkcad::SheetSurfaceProperty>();
         upper->opposite = gone;
@@ -173,21 +172,21 @@ TEST(StoredPartElements, SheetSharesSurfaceMapAndWritesExpiredOppositeAsEmpty)
     auto relations = std::make_shared<nkcad::SurfaceRelations>();
     (*relations)[FaceUseDescriptor(1)] = upper;
 
-    nkcad::Sheet first{body, relations, 2.0, {}, {}};
-    nkcad::Sheet second{body, relations, 3.0, {}, {}};
-    nkstd::vector<nkcad::Feature> features{first, second};
+    nkcad::Sheet first { body, relations, 2.0, {}, {} };
+    nkcad::Sheet second { body, relations, 3.0, {}, {} };
+    nkstd::vector<nkcad::Feature> features { first, second };
 
     Bytes expected;
-    expected.u64(2).i32(0).u32(0);              // index, sheet class version
-    expected.u32(firstOccurrence | 1).u32(0);   // body
-    expected.u32(firstOccurrence | 2).u64(1);   // surface map, one entry
-    expected.u32(1);                            // face use
-    expected.u32(firstOccurrence | 3);          // its property (no class version)
-    expected.u64(1).u32(1).u32(0);              // face uses, expired opposite: empty pointer
+    expected.u64(2).i32(0).u32(0); // index, sheet class version
+    expected.u32(firstOccurrence | 1).u32(0); // body
+    expected.u32(firstOccurrence | 2).u64(1); // surface map, one entry
+    expected.u32(1); // face use
+    expected.u32(firstOccurrence | 3); // its property (no class version)
+    expected.u64(1).u32(1).u32(0); // face uses, expired opposite: empty pointer
     expected.f64(2.0);
     expected.u32(0).u32(0).u32(0).u32(0).u64(0); // upper surface graph, empty
-    expected.u32(0).u32(0).u64(0);               // lower surface graph
-    expected.i32(0).u32(1).u32(2).f64(3.0);      // second sheet: body and map by id only
+    expected.u32(0).u32(0).u64(0); // lower surface graph
+    expected.i32(0).u32(1).u32(2).f64(3.0); // second sheet: body and map by id only
     expected.u32(0).u32(0).u64(0).u32(0).u32(0).u64(0);
     EXPECT_BYTES(write(features), expected);
 }
@@ -201,16 +200,17 @@ TEST(StoredPartElements, OppositeSurfacesReferEachOtherOnce)
     const std::shared_ptr<const nkcad::SheetSurfaceProperty> root = a;
 
     Bytes expected;
-    expected.u32(firstOccurrence | 1).u64(0);  // a, no face uses
-    expected.u32(firstOccurrence | 2).u64(0);  // b in a's link
-    expected.u32(1);                           // a again in b's link
+    expected.u32(firstOccurrence | 1).u64(0); // a, no face uses
+    expected.u32(firstOccurrence | 2).u64(0); // b in a's link
+    expected.u32(1); // a again in b's link
     EXPECT_BYTES(write(root), expected);
 }
 
 TEST(StoredPartElements, PartHoldsBodyAndElementsBehindASharedPointer)
 {
     auto body = std::make_shared<const Brep>();
-    auto part = std::make_shared<const nkcad::Part>(body, nkstd::vector<nkcad::Feature>{nkcad::CircularTube{body}});
+    auto part
+        = std::make_shared<const nkcad::Part>(body, nkstd::vector<nkcad::Feature> { nkcad::CircularTube { body } });
     EXPECT_TRUE(part->isTube());
     EXPECT_FALSE(part->isSheet());
     EXPECT_EQ(part->featureCount(), 1u);
@@ -218,7 +218,7 @@ TEST(StoredPartElements, PartHoldsBodyAndElementsBehindASharedPointer)
     Bytes expected;
     expected.u32(firstOccurrence | 1).u32(0); // part: id, class version
     expected.u32(firstOccurrence | 2).u32(0); // body
-    expected.u64(1).i32(5).u32(0).u32(2);    // one tube, sharing the body
+    expected.u64(1).i32(5).u32(0).u32(2); // one tube, sharing the body
     expected.u64(0).u64(0).u64(0);
     EXPECT_BYTES(write(part), expected);
 

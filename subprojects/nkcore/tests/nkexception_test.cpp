@@ -1,4 +1,4 @@
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,7 @@
 
 namespace {
 
-template <class E>
-std::string caughtAsRoot(E thrown)
+template <class E> std::string caughtAsRoot(E thrown)
 {
     try {
         throw thrown;
@@ -22,18 +21,8 @@ TEST(NKexception, EveryClassCarriesItsTextAndIsCaughtAsTheRoot)
 {
     EXPECT_EQ(caughtAsRoot(NKexception("Broken istream")), "Broken istream");
     EXPECT_EQ(caughtAsRoot(NKCerealException("Stack empty")), "Stack empty");
-    EXPECT_EQ(caughtAsRoot(kelo::cam::Exception("invalid")), "invalid");
-    EXPECT_EQ(caughtAsRoot(nkcad::Exception("Multi-dimensional part")), "Multi-dimensional part");
     EXPECT_EQ(caughtAsRoot(nkenum::BadString("x")), "x");
     EXPECT_EQ(caughtAsRoot(nkgraph::NotAcyclic()), "");
-    EXPECT_EQ(caughtAsRoot(kelo::OutdatedStructureException()), "");
-    EXPECT_EQ(caughtAsRoot(kelo::UnsupportedVersionException()), "");
-}
-
-TEST(NKexception, FileHeaderExceptionsAreSerialisationFailures)
-{
-    EXPECT_THROW(throw kelo::OutdatedStructureException(), NKCerealException);
-    EXPECT_THROW(throw kelo::UnsupportedVersionException(), NKCerealException);
 }
 
 TEST(NKexception, StandardHandlersDoNotCatchTheFamily)

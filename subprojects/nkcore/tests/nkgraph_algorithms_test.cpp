@@ -1,22 +1,22 @@
-#include "nkexception.h"
-#include "nkgraph/cyclicpart.h"
-#include "nkgraph/digraph.h"
-#include "nkgraph/graph.h"
-#include "nkgraph/isconnected.h"
-#include "nkgraph/levels.h"
-#include "nkgraph/neighbours.h"
-#include "nkgraph/pruneleaves.h"
-#include "nkgraph/reduciblecomponent.h"
-#include "nkgraph/tograph.h"
+#include <nkcore/nkexception.h>
+#include <nkcore/nkgraph/cyclicpart.h>
+#include <nkcore/nkgraph/digraph.h>
+#include <nkcore/nkgraph/graph.h>
+#include <nkcore/nkgraph/isconnected.h>
+#include <nkcore/nkgraph/levels.h>
+#include <nkcore/nkgraph/neighbours.h>
+#include <nkcore/nkgraph/pruneleaves.h>
+#include <nkcore/nkgraph/reduciblecomponent.h>
+#include <nkcore/nkgraph/tograph.h>
 
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Edge;
 using nkgraph::Vertex;

@@ -2,12 +2,13 @@
 // then test every edge for being a bridge with a view that hides it and a
 // component walk. Both must give the same bridges, filters and shown graph.
 
-#include "nkgraph/cyclicpart.h"
-#include "nkgraph/graph.h"
-#include "nkgraph/pruneleaves.h"
+#include <nkcore/nkgraph/cyclicpart.h>
+#include <nkcore/nkgraph/graph.h>
+#include <nkcore/nkgraph/pruneleaves.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -15,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Edge;
 using nkgraph::Vertex;

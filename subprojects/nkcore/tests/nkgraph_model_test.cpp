@@ -1,14 +1,14 @@
-#include "nkgraph/digraph.h"
-#include "nkgraph/graph.h"
+#include <nkcore/nkgraph/digraph.h>
+#include <nkcore/nkgraph/graph.h>
 
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Arc;
 using nkgraph::Edge;

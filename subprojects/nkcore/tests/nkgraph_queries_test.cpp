@@ -1,14 +1,14 @@
-#include "nkexception.h"
-#include "nkgraph/digraph.h"
-#include "nkgraph/graph.h"
+#include <nkcore/nkexception.h>
+#include <nkcore/nkgraph/digraph.h>
+#include <nkcore/nkgraph/graph.h>
 
 #include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Vertex;
 using Ends = std::vector<std::pair<Vertex, Vertex>>;

@@ -1,22 +1,22 @@
-#include "nkexception.h"
-#include "nkgraph/graph.h"
-#include "nkgraph/stored/arc.h"
-#include "nkgraph/stored/edge.h"
-#include "nkgraph/stored/graph.h"
+#include <nkcore/nkexception.h>
+#include <nkcore/nkgraph/graph.h>
+#include <nkcore/nkgraph/stored/arc.h>
+#include <nkcore/nkgraph/stored/edge.h>
+#include <nkcore/nkgraph/stored/graph.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/archives/xml.hpp>
 #include <cereal/types/map.hpp>
 #include <cereal/types/string.hpp>
-#include <cstdint>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Vertex;
 using Bytes = std::vector<std::uint8_t>;

@@ -1,16 +1,16 @@
-#include "nkgraph/digraph.h"
-#include "nkgraph/graph.h"
-#include "nkgraph/includeorexcludefilter.h"
+#include <nkcore/nkgraph/digraph.h>
+#include <nkcore/nkgraph/graph.h>
+#include <nkcore/nkgraph/includeorexcludefilter.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using nkgraph::Arc;
 using nkgraph::Edge;

@@ -1,9 +1,10 @@
-#include "nklog/nklog.h"
+#include <nkcore/nklog/nklog.h>
 
 #include <gtest/gtest.h>
 #include <spdlog/common.h>
 #include <spdlog/sinks/sink.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -73,13 +73,12 @@ struct Output {
     std::string err;
 };
 
-template <class F>
-Output captured(F&& logSomething)
+template <class F> Output captured(F&& logSomething)
 {
     FdCapture out(STDOUT_FILENO);
     FdCapture err(STDERR_FILENO);
     logSomething();
-    return {out.text(), err.text()};
+    return { out.text(), err.text() };
 }
 
 // The line without its leading "[2024-01-31 12:34:56.789] ", or a text that
@@ -138,7 +137,10 @@ std::shared_ptr<Received> addRecordingSink(int level)
     return received;
 }
 
-std::size_t sinkCount() { return spdlog::default_logger_raw()->sinks().size(); }
+std::size_t sinkCount()
+{
+    return spdlog::default_logger_raw()->sinks().size();
+}
 
 class NklogTest : public ::testing::Test {
 protected:
@@ -191,7 +193,7 @@ TEST_F(NklogTest, ConsoleStreamChoosesTheDescriptor)
         bool toStdout;
         bool toStderr;
     };
-    const Case cases[] = {{0, true, false}, {1, false, true}, {2, false, false}, {-1, false, false}};
+    const Case cases[] = { { 0, true, false }, { 1, false, true }, { 2, false, false }, { -1, false, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stream);
         nklog::addConsoleSink(static_cast<nklog::ConsoleStream>(c.stream), spdlog::level::trace);
@@ -205,7 +207,7 @@ TEST_F(NklogTest, ConsoleStreamChoosesTheDescriptor)
 
 TEST_F(NklogTest, LevelsAboveOffTurnTheSinkOff)
 {
-    for (const int level : {6, 7, 100, -1}) {
+    for (const int level : { 6, 7, 100, -1 }) {
         SCOPED_TRACE(level);
         const auto received = addRecordingSink(level);
         EXPECT_EQ(spdlog::default_logger_raw()->sinks().back()->level(), spdlog::level::off);
@@ -229,16 +231,15 @@ TEST_F(NklogTest, CustomSinkReceivesOneFormattedMessagePerAcceptedRecord)
     spdlog::critical("n={}", 4);
     // A record at level off passes a sink that is not off; the receiver sees critical.
     spdlog::log(spdlog::level::off, "n={}", 5);
-    spdlog::default_logger_raw()->log(spdlog::source_loc{"/some/dir/origin.cpp", 17, "f"}, spdlog::level::info,
-                                      "located");
+    spdlog::default_logger_raw()->log(
+        spdlog::source_loc { "/some/dir/origin.cpp", 17, "f" }, spdlog::level::info, "located");
 
     struct Expected {
         std::int32_t level;
         std::string text;
     };
-    const Expected expected[] = {{2, "[info] n=1\n"},     {3, "[warning] n=2\n"},
-                                 {4, "[error] n=3\n"},    {5, "[critical] n=4\n"},
-                                 {5, "[off] n=5\n"},      {2, "[info] [origin.cpp:17] located\n"}};
+    const Expected expected[] = { { 2, "[info] n=1\n" }, { 3, "[warning] n=2\n" }, { 4, "[error] n=3\n" },
+        { 5, "[critical] n=4\n" }, { 5, "[off] n=5\n" }, { 2, "[info] [origin.cpp:17] located\n" } };
     ASSERT_EQ(received->messages.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
@@ -271,7 +272,7 @@ TEST_F(NklogTest, CustomSinkSerialisesLogCallsFromManyThreads)
     for (auto& thread : threads) {
         thread.join();
     }
-    ASSERT_EQ(received->messages.size(), std::size_t{threadCount * perThread});
+    ASSERT_EQ(received->messages.size(), std::size_t { threadCount * perThread });
     // Whole lines, and each thread's lines in the order it logged them.
     int nextLine[threadCount] = {};
     for (const nklog::Message& m : received->messages) {
@@ -298,8 +299,7 @@ TEST_F(NklogTest, OstreamSinkWritesAcceptedLevelsToTheStream)
 class TempFile {
 public:
     explicit TempFile(const std::string& name)
-        : m_path(std::filesystem::temp_directory_path() /
-                 (name + "-" + std::to_string(::getpid()) + ".log"))
+        : m_path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".log"))
     {
         std::filesystem::remove(m_path);
     }

@@ -1,6 +1,6 @@
-#include "nkflagset.h"
-#include "nkstd/vector.h"
-#include "nkstrongtype.h"
+#include <nkcore/nkflagset.h>
+#include <nkcore/nkstd/vector.h>
+#include <nkcore/nkstrongtype.h>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ static_assert(sizeof(FaceId) == sizeof(unsigned int));
 
 TEST(StrongType, OrdersHashesAndIndexesLikeItsValue)
 {
-    std::map<FaceId, int> byFace{{FaceId(3), 3}, {FaceId(1), 1}};
+    std::map<FaceId, int> byFace { { FaceId(3), 3 }, { FaceId(1), 1 } };
     EXPECT_EQ(byFace.begin()->first, FaceId(1));
-    std::unordered_set<FaceId> set{FaceId(2), FaceId(2)};
+    std::unordered_set<FaceId> set { FaceId(2), FaceId(2) };
     EXPECT_EQ(set.size(), 1u);
 
     nkstd::IndexedVector<FaceId, char> faces;
@@ -43,7 +43,7 @@ TEST(FlagSet, BitPerMember)
     EXPECT_EQ(flags.toUInt64(), 0b101u);
     EXPECT_TRUE(flags.test(Code::network));
     EXPECT_FALSE(flags.test(Code::script));
-    EXPECT_EQ((NKflagSet<Code>{Code::script} | flags).count(), 3u);
+    EXPECT_EQ((NKflagSet<Code> { Code::script } | flags).count(), 3u);
     EXPECT_EQ(NKflagSet<Code>::fromUInt64(0b101), flags);
 }
 

@@ -1,6 +1,5 @@
-#include "nkstd/pooled/pool.h"
-
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
+#include <nkcore/nkstd/pooled/pool.h>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +47,7 @@ TEST(PooledPool, EveryInputIsProcessedOnceIntoItsOwnSlot)
     };
     // 0 threads gives one worker; the empty batch and more workers than items
     // still end, with every worker reporting.
-    const Case cases[] = {{0, 0}, {0, 50}, {1, 1}, {3, 0}, {8, 3}, {4, 1000}, {16, 16}};
+    const Case cases[] = { { 0, 0 }, { 0, 50 }, { 1, 1 }, { 3, 0 }, { 8, 3 }, { 4, 1000 }, { 16, 16 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.items << " items");
         auto calls = std::make_shared<std::vector<std::atomic<int>>>(c.items);
@@ -91,13 +90,13 @@ struct ThreadCounter {
 
 TEST(PooledPool, WorkersStartOnceAndAZeroCountGivesOne)
 {
-    for (const std::size_t count : {0, 1, 3}) {
+    for (const std::size_t count : { 0, 1, 3 }) {
         SCOPED_TRACE(count);
         std::atomic<int> threads = 0;
         std::atomic<int> onCaller = 0;
         {
             nkstd::pooled::Pool<int, int, ThreadCounter> pool(
-                count, ThreadCounter{&threads, &onCaller, std::this_thread::get_id()});
+                count, ThreadCounter { &threads, &onCaller, std::this_thread::get_id() });
             for (int batch = 0; batch < 20; ++batch) {
                 pool.run(iota(16));
             }
@@ -110,9 +109,9 @@ TEST(PooledPool, WorkersStartOnceAndAZeroCountGivesOne)
 
 TEST(PooledPool, ConsecutiveBatchesReturnResultsForTheirOwnInputs)
 {
-    SquarePool pool(4, Square{});
+    SquarePool pool(4, Square {});
     // Lengths go up and down so that a stale slot or index would show.
-    const std::size_t lengths[] = {10, 100, 0, 7, 64, 1, 300, 5};
+    const std::size_t lengths[] = { 10, 100, 0, 7, 64, 1, 300, 5 };
     int first = 0;
     for (int round = 0; round < 20; ++round) {
         for (const std::size_t n : lengths) {
@@ -125,7 +124,7 @@ TEST(PooledPool, ConsecutiveBatchesReturnResultsForTheirOwnInputs)
 
 TEST(PooledPool, ResultsDoNotDependOnTheWorkerCount)
 {
-    auto mix = [](const std::string& s) { return std::hash<std::string>{}(s) ^ s.size(); };
+    auto mix = [](const std::string& s) { return std::hash<std::string> {}(s) ^ s.size(); };
     std::vector<std::string> inputs;
     for (int i = 0; i < 500; ++i) {
         inputs.push_back(std::string(static_cast<std::size_t>(i % 37), 'a') + std::to_string(i));
@@ -142,7 +141,7 @@ TEST(PooledPool, DestroyingAnUnusedPoolStopsItsWorkersWithoutCallingTheCallable)
         ++calls;
         return x;
     };
-    for (const std::size_t threads : {0, 1, 8, 32}) {
+    for (const std::size_t threads : { 0, 1, 8, 32 }) {
         nkstd::pooled::Pool<int, int, decltype(count)> pool(threads, count);
     }
     EXPECT_EQ(calls.load(), 0);
@@ -213,7 +212,7 @@ struct Failing {
 TEST(PooledPool, AFailingElementIsRethrownFromRunAfterTheBatch)
 {
     auto calls = std::make_shared<std::atomic<int>>(0);
-    nkstd::pooled::Pool<int, int, Failing> pool(4, Failing{calls});
+    nkstd::pooled::Pool<int, int, Failing> pool(4, Failing { calls });
 
     std::vector<int> inputs = iota(100);
     inputs[37] = -1;
@@ -245,9 +244,9 @@ TEST(PooledPool, TheFirstFailureWins)
     // One worker takes the elements in order, so the first failure is the
     // first element that throws.
     auto calls = std::make_shared<std::atomic<int>>(0);
-    nkstd::pooled::Pool<int, int, Failing> pool(1, Failing{calls});
-    EXPECT_THROW(pool.run({1, -1, 2, -2, 3}), std::runtime_error);
-    EXPECT_THROW(pool.run({1, -2, 2, -1, 3}), NKexception);
+    nkstd::pooled::Pool<int, int, Failing> pool(1, Failing { calls });
+    EXPECT_THROW(pool.run({ 1, -1, 2, -2, 3 }), std::runtime_error);
+    EXPECT_THROW(pool.run({ 1, -2, 2, -1, 3 }), NKexception);
 }
 
 } // namespace

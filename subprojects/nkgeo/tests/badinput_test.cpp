@@ -1,14 +1,15 @@
 // Coordinates and counts from files and scripts: odd values end in a clean
 // answer or a clear error, never in undefined behaviour (the sanitized build runs these).
-#include "nkexception.h"
-
-#include <cereal/archives/portable_binary.hpp>
-#include <gtest/gtest.h>
-#include <limits>
+#include <nkcore/nkexception.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/polygonrelation.h>
 #include <nkgeo/d2/scene.h>
 #include <nkgeo/d2/stored/polygon.h>
+
+#include <cereal/archives/portable_binary.hpp>
+#include <gtest/gtest.h>
+
+#include <limits>
 #include <random>
 #include <sstream>
 

@@ -1,5 +1,7 @@
-#include <gtest/gtest.h>
 #include <nkgeo/d1/interval.h>
+
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 namespace {

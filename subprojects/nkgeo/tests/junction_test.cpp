@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
 #include <nkgeo/d2/junction.h>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include <cmath>
-#include <gtest/gtest.h>
-#include <limits>
 #include <nkgeo/d2/path.h>
 #include <nkgeo/d2/pathtransform.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {

@@ -1,7 +1,9 @@
-#include <cmath>
-#include <gtest/gtest.h>
 #include <nkgeo/d2/connectingpath.h>
 #include <nkgeo/d2/pathedit.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <numbers>
 
 namespace {

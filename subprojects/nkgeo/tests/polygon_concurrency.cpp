@@ -1,9 +1,10 @@
 // Run under ThreadSanitizer in CI: derived values and sub-paths asked for by many threads at once.
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/polygon.h>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
-#include <gtest/gtest.h>
-#include <nkgeo/d2/polygon.h>
 #include <set>
 #include <thread>
 #include <vector>

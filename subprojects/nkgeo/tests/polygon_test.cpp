@@ -1,7 +1,9 @@
-#include <cmath>
-#include <gtest/gtest.h>
-#include <limits>
 #include <nkgeo/d2/polygon.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {

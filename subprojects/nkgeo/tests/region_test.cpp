@@ -1,11 +1,13 @@
-#include <algorithm>
-#include <cmath>
-#include <gtest/gtest.h>
-#include <limits>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/layered.h>
 #include <nkgeo/d2/polygonpredicates.h>
 #include <nkgeo/d2/polygonrelation.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {

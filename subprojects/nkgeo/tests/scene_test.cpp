@@ -1,10 +1,11 @@
-#include "nkexception.h"
-
-#include <cmath>
-#include <gtest/gtest.h>
-#include <limits>
+#include <nkcore/nkexception.h>
 #include <nkgeo/d2/scene.h>
 #include <nkgeo/d2/scenetransform.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 

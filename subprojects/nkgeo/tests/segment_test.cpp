@@ -1,9 +1,10 @@
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/segment.h>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
-#include <gtest/gtest.h>
 #include <limits>
-#include <nkgeo/d2/segment.h>
 #include <numbers>
 
 namespace {

@@ -1,8 +1,10 @@
-#include <cmath>
-#include <gtest/gtest.h>
 #include <nkgeo/d2/segmentedit.h>
 #include <nkgeo/d2/segmentintersection.h>
 #include <nkgeo/d2/segmentnear.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <numbers>
 
 namespace {

@@ -1,11 +1,12 @@
-#include "nkexception.h"
-
-#include <cereal/archives/portable_binary.hpp>
-#include <cstdint>
-#include <cstring>
-#include <gtest/gtest.h>
+#include <nkcore/nkexception.h>
 #include <nkgeo/d2/scene.h>
 #include <nkgeo/d2/stored/polygon.h>
+
+#include <cereal/archives/portable_binary.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <sstream>
 #include <string>

@@ -1,7 +1,9 @@
-#include <clocale>
-#include <gtest/gtest.h>
-#include <locale>
 #include <nkgeo/d2/text.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
 #include <sstream>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "nkgeo/valueops.h"
 
 #include <gtest/gtest.h>
+
 #include <sstream>
 
 using namespace nkgeo;

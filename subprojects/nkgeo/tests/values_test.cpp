@@ -1,6 +1,8 @@
-#include <gtest/gtest.h>
 #include <nkgeo/box.h>
 #include <nkgeo/coordinatesystem.h>
+
+#include <gtest/gtest.h>
+
 #include <numbers>
 #include <type_traits>
 #include <vector>

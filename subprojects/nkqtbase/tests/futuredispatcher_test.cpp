@@ -1,16 +1,16 @@
-#include "nkqtbase/dispatchresult.h"
-#include "nkqtbase/futuredispatcher.h"
-#include "nkqtbase/objectthread.h"
-#include "nkqtbase/taskresult.h"
 #include "waituntil.h"
 
-#include "nkexception.h"
-
-#include <gtest/gtest.h>
+#include <nkcore/nkexception.h>
+#include <nkqtbase/dispatchresult.h>
+#include <nkqtbase/futuredispatcher.h>
+#include <nkqtbase/objectthread.h>
+#include <nkqtbase/taskresult.h>
 
 #include <QException>
 #include <QFutureInterface>
 #include <QThreadPool>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
@@ -68,7 +68,7 @@ public:
     }
     void onDone(TaskResult<int> result)
     {
-        m_log->add({std::move(result), std::this_thread::get_id(), insideDispatch});
+        m_log->add({ std::move(result), std::this_thread::get_id(), insideDispatch });
     }
 
 private:
@@ -80,14 +80,14 @@ std::thread::id threadOf(QObject* object)
     if (object->thread() == QThread::currentThread()) {
         return std::this_thread::get_id();
     }
-    std::atomic<std::thread::id> id{};
-    QMetaObject::invokeMethod(object, [&id] { id = std::this_thread::get_id(); }, Qt::BlockingQueuedConnection);
+    std::atomic<std::thread::id> id {};
+    QMetaObject::invokeMethod(
+        object, [&id] { id = std::this_thread::get_id(); }, Qt::BlockingQueuedConnection);
     return id;
 }
 
 // Calls dispatchResult in the thread of `caller` and returns when the call has returned.
-template <class Work>
-void dispatchFrom(QObject* caller, bool threaded, Work work, Receiver* receiver)
+template <class Work> void dispatchFrom(QObject* caller, bool threaded, Work work, Receiver* receiver)
 {
     auto dispatch = [threaded, work, receiver] {
         insideDispatch = true;
@@ -115,9 +115,9 @@ void expectFailure(const TaskResult<int>& result, const std::string& text)
 
 TEST(DispatchResult, DeliversOnceInTheReceiverThreadAndNeverInsideTheCall)
 {
-    for (const bool threaded : {true, false}) {
-        for (const bool callerInWorker : {false, true}) {
-            for (const bool receiverInWorker : {false, true}) {
+    for (const bool threaded : { true, false }) {
+        for (const bool callerInWorker : { false, true }) {
+            for (const bool receiverInWorker : { false, true }) {
                 SCOPED_TRACE(::testing::Message() << "threaded " << threaded << ", caller in worker " << callerInWorker
                                                   << ", receiver in worker " << receiverInWorker);
                 DeliveryLog log;
@@ -127,7 +127,7 @@ TEST(DispatchResult, DeliversOnceInTheReceiverThreadAndNeverInsideTheCall)
                 const std::thread::id callerThread = threadOf(callerHost.object());
                 const std::thread::id receiverThread = threadOf(receiverHost.object());
 
-                std::atomic<std::thread::id> workThread{};
+                std::atomic<std::thread::id> workThread {};
                 dispatchFrom(
                     callerHost.object(), threaded,
                     [&workThread] {
@@ -163,12 +163,12 @@ TEST(DispatchResult, AFailingTaskReachesTheReceiverAsAnError)
         const char* error; // null: the work gives 5
     };
     const std::vector<Case> cases = {
-        {"value", [] { return 5; }, nullptr},
-        {"system exception", []() -> int { throw NKCerealException("Stack empty"); }, "Stack empty"},
-        {"standard exception", []() -> int { throw std::runtime_error("disk full"); }, "disk full"},
-        {"anything else", []() -> int { throw 42; }, "Unknown exception"},
+        { "value", [] { return 5; }, nullptr },
+        { "system exception", []() -> int { throw NKCerealException("Stack empty"); }, "Stack empty" },
+        { "standard exception", []() -> int { throw std::runtime_error("disk full"); }, "disk full" },
+        { "anything else", []() -> int { throw 42; }, "Unknown exception" },
     };
-    for (const bool threaded : {true, false}) {
+    for (const bool threaded : { true, false }) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.name << (threaded ? ", threaded" : ", single thread"));
             DeliveryLog log;
@@ -191,7 +191,7 @@ TEST(DispatchResult, AFailingTaskReachesTheReceiverAsAnError)
 
 TEST(DispatchResult, NothingReachesAReceiverDestroyedBeforeDelivery)
 {
-    for (const bool threaded : {true, false}) {
+    for (const bool threaded : { true, false }) {
         SCOPED_TRACE(threaded ? "threaded" : "single thread");
         DeliveryLog log;
         auto receiver = std::make_unique<Receiver>(&log);
@@ -228,55 +228,55 @@ TEST(FutureDispatcher, SettlesEveryFinishedFutureOnceAndDeletesItself)
         const char* error; // null: the future holds 9
     };
     const std::vector<Case> cases = {
-        {"finished before the hand-over",
-         [](Interface& future, const auto& handOver) {
-             future.reportStarted();
-             future.reportResult(TaskResult<int>::success(9));
-             future.reportFinished();
-             handOver();
-         },
-         nullptr},
-        {"finished after the hand-over",
-         [](Interface& future, const auto& handOver) {
-             future.reportStarted();
-             handOver();
-             future.reportResult(TaskResult<int>::success(9));
-             future.reportFinished();
-         },
-         nullptr},
-        {"cancelled before the hand-over",
-         [](Interface& future, const auto& handOver) {
-             future.reportStarted();
-             future.cancel();
-             future.reportFinished();
-             handOver();
-         },
-         "The task was cancelled"},
-        {"cancelled while watched",
-         [](Interface& future, const auto& handOver) {
-             future.reportStarted();
-             handOver();
-             future.cancel();
-             future.reportFinished();
-         },
-         "The task was cancelled"},
-        {"cancelled after its result",
-         [](Interface& future, const auto& handOver) {
-             future.reportStarted();
-             future.reportResult(TaskResult<int>::success(9));
-             handOver();
-             future.cancel();
-             future.reportFinished();
-         },
-         "The task was cancelled"},
-        {"holding an exception",
-         [](Interface& future, const auto& handOver) {
-             future.reportStarted();
-             handOver();
-             future.reportException(QUnhandledException());
-             future.reportFinished();
-         },
-         "The task was cancelled"},
+        { "finished before the hand-over",
+            [](Interface& future, const auto& handOver) {
+                future.reportStarted();
+                future.reportResult(TaskResult<int>::success(9));
+                future.reportFinished();
+                handOver();
+            },
+            nullptr },
+        { "finished after the hand-over",
+            [](Interface& future, const auto& handOver) {
+                future.reportStarted();
+                handOver();
+                future.reportResult(TaskResult<int>::success(9));
+                future.reportFinished();
+            },
+            nullptr },
+        { "cancelled before the hand-over",
+            [](Interface& future, const auto& handOver) {
+                future.reportStarted();
+                future.cancel();
+                future.reportFinished();
+                handOver();
+            },
+            "The task was cancelled" },
+        { "cancelled while watched",
+            [](Interface& future, const auto& handOver) {
+                future.reportStarted();
+                handOver();
+                future.cancel();
+                future.reportFinished();
+            },
+            "The task was cancelled" },
+        { "cancelled after its result",
+            [](Interface& future, const auto& handOver) {
+                future.reportStarted();
+                future.reportResult(TaskResult<int>::success(9));
+                handOver();
+                future.cancel();
+                future.reportFinished();
+            },
+            "The task was cancelled" },
+        { "holding an exception",
+            [](Interface& future, const auto& handOver) {
+                future.reportStarted();
+                handOver();
+                future.reportException(QUnhandledException());
+                future.reportFinished();
+            },
+            "The task was cancelled" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

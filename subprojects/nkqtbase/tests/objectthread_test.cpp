@@ -1,9 +1,10 @@
-#include "nkqtbase/objectthread.h"
 #include "waituntil.h"
 
-#include <gtest/gtest.h>
+#include <nkqtbase/objectthread.h>
 
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
@@ -17,7 +18,7 @@ using nkqtbase::test::waitUntil;
 // Where the worker was built and destroyed, and what reached its constructor.
 struct Trace {
     std::thread::id constructedIn;
-    std::atomic<std::thread::id> destroyedIn{};
+    std::atomic<std::thread::id> destroyedIn {};
     bool threaded = false;
     int token = 0;
 };
@@ -40,8 +41,9 @@ private:
 // Posts a call to the object and waits until it has run; gives the thread it ran in.
 std::thread::id runQueued(QObject* object)
 {
-    std::atomic<std::thread::id> ranIn{};
-    QMetaObject::invokeMethod(object, [&ranIn] { ranIn = std::this_thread::get_id(); }, Qt::QueuedConnection);
+    std::atomic<std::thread::id> ranIn {};
+    QMetaObject::invokeMethod(
+        object, [&ranIn] { ranIn = std::this_thread::get_id(); }, Qt::QueuedConnection);
     EXPECT_TRUE(waitUntil([&ranIn] { return ranIn.load() != std::thread::id(); }));
     return ranIn;
 }
@@ -94,7 +96,7 @@ TEST(ObjectThread, SingleThreadModeKeepsTheObjectAsAChildInTheCreatingThread)
 
 TEST(ObjectThread, DeletingTheParentTearsDownThreadAndObject)
 {
-    for (const bool threaded : {true, false}) {
+    for (const bool threaded : { true, false }) {
         SCOPED_TRACE(threaded ? "threaded" : "single thread");
         Trace trace;
         auto parent = std::make_unique<QObject>();

@@ -3,7 +3,7 @@
 
 #include "inputarchive_fixtures.h"
 
-#include "nkqtbase/qvariantoutputarchive.h"
+#include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -23,8 +23,7 @@ struct VersionedRow {
     std::optional<std::vector<Row>> children;
     std::uint32_t readVersion = 0;
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t version)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t version)
     {
         readVersion = version;
         ar(cereal::make_nvp("row", row), cereal::make_nvp("pairs", pairs), cereal::make_nvp("children", children));
@@ -36,11 +35,10 @@ struct VersionedRow {
     }
 };
 
-using RefOut = QVariantOutputArchive<TestReferencer, detail::AlwayFalseImpl, detail::AlwayFalseImpl, RefuseNull, false,
-                                     false>;
+using RefOut
+    = QVariantOutputArchive<TestReferencer, detail::AlwayFalseImpl, detail::AlwayFalseImpl, RefuseNull, false, false>;
 
-template <class Out, class T>
-QVariant written(const T& value, typename Out::ReferencerType* referencer = nullptr)
+template <class Out, class T> QVariant written(const T& value, typename Out::ReferencerType* referencer = nullptr)
 {
     QVariant tree;
     {
@@ -53,11 +51,11 @@ QVariant written(const T& value, typename Out::ReferencerType* referencer = null
 std::vector<VersionedRow> sampleRows()
 {
     std::vector<VersionedRow> rows(3);
-    rows[0].row = Row{1, "first", 0.5, true, 2.5, {1, 2}, Align::center};
-    rows[0].pairs = {{1, 2}, {3, 4}};
-    rows[1].row = Row{2, "", 0.0, false, std::nullopt, {}, Align::right};
-    rows[1].children = std::vector<Row>{Row{3, "child", 1.0, true, std::nullopt, {9}, Align::left}};
-    rows[2].children = std::vector<Row>{};
+    rows[0].row = Row { 1, "first", 0.5, true, 2.5, { 1, 2 }, Align::center };
+    rows[0].pairs = { { 1, 2 }, { 3, 4 } };
+    rows[1].row = Row { 2, "", 0.0, false, std::nullopt, {}, Align::right };
+    rows[1].children = std::vector<Row> { Row { 3, "child", 1.0, true, std::nullopt, { 9 }, Align::left } };
+    rows[2].children = std::vector<Row> {};
     return rows;
 }
 
@@ -88,7 +86,7 @@ TEST(QVariantInputArchiveRoundTrip, AnEnumValueOutsideItsTableDoesNotComeBack)
 {
     Row row;
     row.align = static_cast<Align>(7);
-    std::vector<Row> rows{row};
+    std::vector<Row> rows { row };
     const QVariant tree = written<PlainTrue<QVariantOutputArchive>>(rows);
     EXPECT_EQ(tree.toList()[0].toMap().value("align"), QVariant(QString("")));
     EXPECT_EQ(failureOf([&] { loadAs<std::vector<Row>, PlainTrueIn>(tree); }), "Error loading NKenum: bad string");
@@ -97,9 +95,9 @@ TEST(QVariantInputArchiveRoundTrip, AnEnumValueOutsideItsTableDoesNotComeBack)
 TEST(QVariantInputArchiveRoundTrip, ReferencesResolveToTheWrittenObjects)
 {
     TestReferencer referencer;
-    const auto first = std::make_shared<const Body>(Body{1});
-    const auto second = std::make_shared<const Body>(Body{2});
-    const std::vector<std::shared_ptr<const Body>> bodies{first, nullptr, second, first};
+    const auto first = std::make_shared<const Body>(Body { 1 });
+    const auto second = std::make_shared<const Body>(Body { 2 });
+    const std::vector<std::shared_ptr<const Body>> bodies { first, nullptr, second, first };
 
     const QVariant tree = written<RefOut>(bodies, &referencer);
     EXPECT_EQ(referencer.size(), 2u);
@@ -107,7 +105,7 @@ TEST(QVariantInputArchiveRoundTrip, ReferencesResolveToTheWrittenObjects)
 
     EXPECT_EQ((loadAs<std::vector<std::shared_ptr<const Body>>, RefNullIn>(tree, &referencer)), bodies);
     EXPECT_EQ(failureOf([&] { loadAs<std::vector<std::shared_ptr<const Body>>, RefIn>(tree, &referencer); }),
-              "Error loading invalid shared_ptr");
+        "Error loading invalid shared_ptr");
     EXPECT_EQ(referencer.size(), 2u);
 }
 

@@ -1,10 +1,9 @@
 // The value output archive: the shapes of the script value form, class
 // versions, the node operations, and references to shared objects.
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantoutputarchive.h"
-#include "nkqtbase/sharedptrreferencer.h"
-
-#include "nkenum/nkenum.h"
+#include <nkcore/nkenum/nkenum.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantoutputarchive.h>
+#include <nkqtbase/sharedptrreferencer.h>
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +14,6 @@
 #include <cereal/types/array.hpp>
 #include <cereal/types/utility.hpp>
 #include <cereal/types/vector.hpp>
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -32,61 +30,41 @@
 namespace nkqtbase_test {
 
 enum class Align : std::int32_t { left, center, right };
-inline constexpr nkenum::Entry<Align> alignNames[] = {
-    {Align::left, "left"}, {Align::center, "center"}, {Align::right, "right"}};
-constexpr std::span<const nkenum::Entry<Align>> enumEntries(Align) { return alignNames; }
+inline constexpr nkenum::Entry<Align> alignNames[]
+    = { { Align::left, "left" }, { Align::center, "center" }, { Align::right, "right" } };
+constexpr std::span<const nkenum::Entry<Align>> enumEntries(Align)
+{
+    return alignNames;
+}
 
 struct Point {
     int a = 0;
-    template <class Archive>
-    void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("a", a));
-    }
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("a", a)); }
 };
 
 struct Empty {
-    template <class Archive>
-    void serialize(Archive&)
-    {
-    }
+    template <class Archive> void serialize(Archive&) { }
 };
 
 struct Optionals {
     std::optional<int> x;
     std::optional<QString> y;
-    template <class Archive>
-    void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("x", x), cereal::make_nvp("y", y));
-    }
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("x", x), cereal::make_nvp("y", y)); }
 };
 
 struct Unnamed {
     int a = 0;
     double b = 0;
-    template <class Archive>
-    void serialize(Archive& ar)
-    {
-        ar(a, b);
-    }
+    template <class Archive> void serialize(Archive& ar) { ar(a, b); }
 };
 
 struct Twice {
-    template <class Archive>
-    void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("a", 1), cereal::make_nvp("a", 2));
-    }
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("a", 1), cereal::make_nvp("a", 2)); }
 };
 
 struct Vector3 {
-    std::array<double, 3> entries{};
-    template <class Archive>
-    void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("entries", entries));
-    }
+    std::array<double, 3> entries {};
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("entries", entries)); }
 };
 
 struct Nested {
@@ -94,18 +72,16 @@ struct Nested {
     std::vector<int> numbers;
     Align align = Align::left;
     std::variant<std::monostate, double> maybe;
-    template <class Archive>
-    void serialize(Archive& ar)
+    template <class Archive> void serialize(Archive& ar)
     {
         ar(cereal::make_nvp("inner", inner), cereal::make_nvp("numbers", numbers), cereal::make_nvp("align", align),
-           cereal::make_nvp("maybe", maybe));
+            cereal::make_nvp("maybe", maybe));
     }
 };
 
 struct Derived : Point {
     QString c;
-    template <class Archive>
-    void serialize(Archive& ar)
+    template <class Archive> void serialize(Archive& ar)
     {
         ar(cereal::make_nvp("baseClass", cereal::base_class<Point>(this)), cereal::make_nvp("c", c));
     }
@@ -113,58 +89,42 @@ struct Derived : Point {
 
 struct Held {
     QVariantMap values;
-    template <class Archive>
-    void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("values", values));
-    }
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("values", values)); }
 };
 
 // Alternatives of a tagged variant, named by Shape.
 enum class Shape : std::int32_t { line, arc };
-inline constexpr nkenum::Entry<Shape> shapeNames[] = {{Shape::line, "line"}, {Shape::arc, "arc"}};
-constexpr std::span<const nkenum::Entry<Shape>> enumEntries(Shape) { return shapeNames; }
+inline constexpr nkenum::Entry<Shape> shapeNames[] = { { Shape::line, "line" }, { Shape::arc, "arc" } };
+constexpr std::span<const nkenum::Entry<Shape>> enumEntries(Shape)
+{
+    return shapeNames;
+}
 
 struct Line {
     double length = 0;
-    template <class Archive>
-    void serialize(Archive& ar)
-    {
-        ar(cereal::make_nvp("length", length));
-    }
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("length", length)); }
 };
 using Segment = std::variant<Line, Empty>;
 
 struct Versioned {
     int v = 0;
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t)
-    {
-        ar(cereal::make_nvp("v", v));
-    }
+    template <class Archive> void serialize(Archive& ar, std::uint32_t) { ar(cereal::make_nvp("v", v)); }
 };
 
 struct OtherVersioned {
-    template <class Archive>
-    void serialize(Archive&, std::uint32_t)
-    {
-    }
+    template <class Archive> void serialize(Archive&, std::uint32_t) { }
 };
 
 // Written like a user-table row: its version goes into every script value.
 struct Row {
     QString id;
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t)
-    {
-        ar(cereal::make_nvp("id", id));
-    }
+    template <class Archive> void serialize(Archive& ar, std::uint32_t) { ar(cereal::make_nvp("id", id)); }
 };
 
 struct Foo {
     int n = 0;
 };
-struct Bar {};
+struct Bar { };
 
 } // namespace nkqtbase_test
 
@@ -172,24 +132,23 @@ CEREAL_CLASS_VERSION(nkqtbase_test::Versioned, 3)
 CEREAL_CLASS_VERSION(nkqtbase_test::OtherVersioned, 7)
 CEREAL_CLASS_VERSION(nkqtbase_test::Row, 0)
 
-template <>
-struct nkqtbase::VariantTag<nkqtbase_test::Segment> {
+template <> struct nkqtbase::VariantTag<nkqtbase_test::Segment> {
     using type = nkqtbase_test::Shape;
 };
 
-template <>
-struct nkqtbase::WritesClassVersion<nkqtbase_test::Row> : std::true_type {};
+template <> struct nkqtbase::WritesClassVersion<nkqtbase_test::Row> : std::true_type {
+};
 
 namespace {
 
 using namespace nkqtbase_test;
 using nkqtbase::detail::AlwayFalseImpl;
 
-template <class T>
-struct AlwaysTrue : std::true_type {};
+template <class T> struct AlwaysTrue : std::true_type {
+};
 
 using PlainOut = nkqtbase::QVariantOutputArchive<nkqtbase::SharedPtrReferencer<>, AlwayFalseImpl, AlwayFalseImpl,
-                                                 AlwayFalseImpl, false, false>;
+    AlwayFalseImpl, false, false>;
 using VersionsOut = nkqtbase::PlainTrue<nkqtbase::QVariantOutputArchive>;
 using Referencer = nkqtbase::SharedPtrReferencer<Foo, Bar>;
 using RefOut = nkqtbase::QVariantOutputArchive<Referencer, AlwayFalseImpl, AlwayFalseImpl, AlwaysTrue, false, false>;
@@ -232,8 +191,7 @@ std::string describe(const QVariant& value)
     }
 }
 
-template <class Archive = PlainOut, class... Ts>
-QVariant write(const Ts&... values)
+template <class Archive = PlainOut, class... Ts> QVariant write(const Ts&... values)
 {
     QVariant result;
     {
@@ -251,7 +209,7 @@ struct FormCase {
     std::string expected;
 };
 
-class ScriptValueForm : public ::testing::TestWithParam<FormCase> {};
+class ScriptValueForm : public ::testing::TestWithParam<FormCase> { };
 
 TEST_P(ScriptValueForm, WritesTheExpectedTree)
 {
@@ -259,65 +217,112 @@ TEST_P(ScriptValueForm, WritesTheExpectedTree)
 }
 
 const FormCase formCases[] = {
-    {"nothing written", [] { return write(); }, "invalid"},
-    {"int", [] { return write(5); }, "5"},
-    {"unsigned", [] { return write(5u); }, "5u"},
-    {"double", [] { return write(2.5); }, "2.5d"},
-    {"bool", [] { return write(true); }, "true"},
-    {"utf-8 string", [] { return write(std::string("gr\xc3\xbc\xc3\x9f" "e")); }, "\"grüße\""},
-    {"QString", [] { return write(QString("text")); }, "\"text\""},
-    {"byte array", [] { return write(QByteArray("ab")); }, "bytes(ab)"},
-    {"held QVariant", [] { return write(QVariant(qlonglong(7))); }, "qlonglong(7)"},
-    {"held map", [] { return write(QVariantMap{{"k", 1}}); }, "{k: 1}"},
-    {"monostate", [] { return write(std::monostate{}); }, "invalid"},
-    {"record", [] { return write(Point{1}); }, "{a: 1}"},
-    {"record without members", [] { return write(Empty{}); }, "[]"},
-    {"record of empty optionals", [] { return write(Optionals{}); }, "{}"},
-    {"record with one optional", [] { return write(Optionals{3, std::nullopt}); }, "{x: 3}"},
-    {"record without names", [] { return write(Unnamed{1, 2.5}); }, "[1, 2.5d]"},
-    {"member named twice", [] { return write(Twice{}); }, "{a: 2}"},
-    {"empty sequence", [] { return write(std::vector<int>{}); }, "[]"},
-    {"sequence of records", [] { return write(std::vector<Point>{{1}, {2}}); }, "[{a: 1}, {a: 2}]"},
-    {"sequence of sequences", [] { return write(std::vector<std::vector<int>>{{1}, {}, {2, 3}}); },
-     "[[1], [], [2, 3]]"},
-    {"sequence of empty records", [] { return write(std::vector<Empty>(2)); }, "[[], []]"},
-    {"sequence with empty elements", [] { return write(std::vector<std::optional<int>>{1, std::nullopt, 3}); },
-     "[1, invalid, 3]"},
-    {"pair", [] { return write(std::pair<int, QString>{1, "x"}); }, "{first: 1, second: \"x\"}"},
-    {"fixed array", [] { return write(Vector3{{1, 2, 3}}); }, "{entries: [1d, 2d, 3d]}"},
-    {"enum", [] { return write(Align::center); }, "\"center\""},
-    {"enum outside its table", [] { return write(static_cast<Align>(3)); }, "\"\""},
-    {"sequence of enums", [] { return write(std::vector<Align>{Align::left, Align::right}); },
-     "[\"left\", \"right\"]"},
-    {"empty optional", [] { return write(std::optional<int>{}); }, "invalid"},
-    {"optional with value", [] { return write(std::optional<Point>{Point{4}}); }, "{a: 4}"},
-    {"value-or-nothing, nothing", [] { return write(std::variant<std::monostate, double>{}); }, "invalid"},
-    {"value-or-nothing, value", [] { return write(std::variant<std::monostate, double>{1.5}); }, "1.5d"},
-    {"tagged variant", [] { return write(Segment{Line{2}}); }, "{content: {length: 2d}, type: \"line\"}"},
-    {"tagged variant without content members", [] { return write(Segment{Empty{}}); },
-     "{content: [], type: \"arc\"}"},
-    {"sequence of tagged variants", [] { return write(std::vector<Segment>{Line{1}, Empty{}}); },
-     "[{content: {length: 1d}, type: \"line\"}, {content: [], type: \"arc\"}]"},
-    {"nested members", [] { return write(Nested{{1}, {2, 3}, Align::right, {}}); },
-     "{align: \"right\", inner: {a: 1}, maybe: invalid, numbers: [2, 3]}"},
-    {"base part under a name", [] { return write(Derived{{{1}}, "c"}); }, "{baseClass: {a: 1}, c: \"c\"}"},
+    { "nothing written", [] { return write(); }, "invalid" },
+    { "int", [] { return write(5); }, "5" },
+    { "unsigned", [] { return write(5u); }, "5u" },
+    { "double", [] { return write(2.5); }, "2.5d" },
+    { "bool", [] { return write(true); }, "true" },
+    { "utf-8 string",
+        [] {
+            return write(std::string("gr\xc3\xbc\xc3\x9f"
+                                     "e"));
+        },
+        "\"grüße\"" },
+    { "QString", [] { return write(QString("text")); }, "\"text\"" },
+    { "byte array", [] { return write(QByteArray("ab")); }, "bytes(ab)" },
+    { "held QVariant", [] { return write(QVariant(qlonglong(7))); }, "qlonglong(7)" },
+    { "held map",
+        [] {
+            return write(QVariantMap { { "k", 1 } });
+        },
+        "{k: 1}" },
+    { "monostate", [] { return write(std::monostate {}); }, "invalid" },
+    { "record", [] { return write(Point { 1 }); }, "{a: 1}" },
+    { "record without members", [] { return write(Empty {}); }, "[]" },
+    { "record of empty optionals", [] { return write(Optionals {}); }, "{}" },
+    { "record with one optional",
+        [] {
+            return write(Optionals { 3, std::nullopt });
+        },
+        "{x: 3}" },
+    { "record without names",
+        [] {
+            return write(Unnamed { 1, 2.5 });
+        },
+        "[1, 2.5d]" },
+    { "member named twice", [] { return write(Twice {}); }, "{a: 2}" },
+    { "empty sequence", [] { return write(std::vector<int> {}); }, "[]" },
+    { "sequence of records",
+        [] {
+            return write(std::vector<Point> { { 1 }, { 2 } });
+        },
+        "[{a: 1}, {a: 2}]" },
+    { "sequence of sequences",
+        [] {
+            return write(std::vector<std::vector<int>> { { 1 }, {}, { 2, 3 } });
+        },
+        "[[1], [], [2, 3]]" },
+    { "sequence of empty records", [] { return write(std::vector<Empty>(2)); }, "[[], []]" },
+    { "sequence with empty elements",
+        [] {
+            return write(std::vector<std::optional<int>> { 1, std::nullopt, 3 });
+        },
+        "[1, invalid, 3]" },
+    { "pair",
+        [] {
+            return write(std::pair<int, QString> { 1, "x" });
+        },
+        "{first: 1, second: \"x\"}" },
+    { "fixed array",
+        [] {
+            return write(Vector3 { { 1, 2, 3 } });
+        },
+        "{entries: [1d, 2d, 3d]}" },
+    { "enum", [] { return write(Align::center); }, "\"center\"" },
+    { "enum outside its table", [] { return write(static_cast<Align>(3)); }, "\"\"" },
+    { "sequence of enums",
+        [] {
+            return write(std::vector<Align> { Align::left, Align::right });
+        },
+        "[\"left\", \"right\"]" },
+    { "empty optional", [] { return write(std::optional<int> {}); }, "invalid" },
+    { "optional with value", [] { return write(std::optional<Point> { Point { 4 } }); }, "{a: 4}" },
+    { "value-or-nothing, nothing", [] { return write(std::variant<std::monostate, double> {}); }, "invalid" },
+    { "value-or-nothing, value", [] { return write(std::variant<std::monostate, double> { 1.5 }); }, "1.5d" },
+    { "tagged variant", [] { return write(Segment { Line { 2 } }); }, "{content: {length: 2d}, type: \"line\"}" },
+    { "tagged variant without content members", [] { return write(Segment { Empty {} }); },
+        "{content: [], type: \"arc\"}" },
+    { "sequence of tagged variants",
+        [] {
+            return write(std::vector<Segment> { Line { 1 }, Empty {} });
+        },
+        "[{content: {length: 1d}, type: \"line\"}, {content: [], type: \"arc\"}]" },
+    { "nested members",
+        [] {
+            return write(Nested { { 1 }, { 2, 3 }, Align::right, {} });
+        },
+        "{align: \"right\", inner: {a: 1}, maybe: invalid, numbers: [2, 3]}" },
+    { "base part under a name",
+        [] {
+            return write(Derived { { { 1 } }, "c" });
+        },
+        "{baseClass: {a: 1}, c: \"c\"}" },
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScriptValueForm, ::testing::ValuesIn(formCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c != '\0'; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptValueForm, ::testing::ValuesIn(formCases), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c != '\0'; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+});
 
 TEST(QVariantOutputArchive, ResultIsWrittenOnlyByTheDestructor)
 {
     QVariant result(42);
     {
         PlainOut archive(result);
-        archive(Point{1});
+        archive(Point { 1 });
         EXPECT_EQ(describe(result), "42");
     }
     EXPECT_EQ(describe(result), "{a: 1}");
@@ -331,8 +336,8 @@ TEST(QVariantOutputArchive, ResultIsWrittenOnlyByTheDestructor)
 
 TEST(QVariantOutputArchive, HeldContainersAreSharedNotCopied)
 {
-    const QVariantMap values{{"k", QVariantList{1, 2}}};
-    const auto tree = write(Held{values});
+    const QVariantMap values { { "k", QVariantList { 1, 2 } } };
+    const auto tree = write(Held { values });
     EXPECT_TRUE(tree.toMap().value("values").toMap().isSharedWith(values));
     EXPECT_EQ(describe(QVariant(values)), "{k: [1, 2]}");
 }
@@ -343,7 +348,7 @@ struct VersionCase {
     std::string expected;
 };
 
-class ClassVersions : public ::testing::TestWithParam<VersionCase> {};
+class ClassVersions : public ::testing::TestWithParam<VersionCase> { };
 
 TEST_P(ClassVersions, FirstRecordOfEachTypeOnly)
 {
@@ -353,19 +358,28 @@ TEST_P(ClassVersions, FirstRecordOfEachTypeOnly)
 }
 
 const VersionCase versionCases[] = {
-    {"with the flag, three records of one type",
-     [] { return write<VersionsOut>(std::vector<Versioned>{{1}, {2}, {3}}); },
-     "[{serialization_version: 3u, v: 1}, {v: 2}, {v: 3}]"},
-    {"without the flag", [] { return write(std::vector<Versioned>{{1}, {2}}); }, "[{v: 1}, {v: 2}]"},
-    {"with the flag, each type once",
-     [] { return write<VersionsOut>(std::vector<std::variant<Versioned, OtherVersioned>>{
-              Versioned{1}, OtherVersioned{}, Versioned{2}, OtherVersioned{}}); },
-     "[{serialization_version: 3u, v: 1}, {serialization_version: 7u}, {v: 2}, []]"},
-    {"rows without the flag, version 0, across two tables",
-     [] { return write(std::vector<std::vector<Row>>{{{"a"}, {"b"}}, {{"c"}}}); },
-     "[[{id: \"a\", serialization_version: 0u}, {id: \"b\"}], [{id: \"c\"}]]"},
-    {"rows: an empty table writes no version",
-     [] { return write(std::vector<Row>{}); }, "[]"},
+    { "with the flag, three records of one type",
+        [] {
+            return write<VersionsOut>(std::vector<Versioned> { { 1 }, { 2 }, { 3 } });
+        },
+        "[{serialization_version: 3u, v: 1}, {v: 2}, {v: 3}]" },
+    { "without the flag",
+        [] {
+            return write(std::vector<Versioned> { { 1 }, { 2 } });
+        },
+        "[{v: 1}, {v: 2}]" },
+    { "with the flag, each type once",
+        [] {
+            return write<VersionsOut>(std::vector<std::variant<Versioned, OtherVersioned>> {
+                Versioned { 1 }, OtherVersioned {}, Versioned { 2 }, OtherVersioned {} });
+        },
+        "[{serialization_version: 3u, v: 1}, {serialization_version: 7u}, {v: 2}, []]" },
+    { "rows without the flag, version 0, across two tables",
+        [] {
+            return write(std::vector<std::vector<Row>> { { { "a" }, { "b" } }, { { "c" } } });
+        },
+        "[[{id: \"a\", serialization_version: 0u}, {id: \"b\"}], [{id: \"c\"}]]" },
+    { "rows: an empty table writes no version", [] { return write(std::vector<Row> {}); }, "[]" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClassVersions, ::testing::ValuesIn(versionCases));
@@ -423,19 +437,42 @@ TEST(QVariantOutputArchive, NodeOperations)
         archive.stackPopIntoMap("inlinedMap");
         EXPECT_EQ(archive.stackSize(), 1u);
     }
-    EXPECT_EQ(describe(result), "{empty: invalid, fresh: {}, inlinedMap: {m: invalid}, inlinedValue: [7, invalid], "
-                                "list: [invalid, {x: 1}]}");
+    EXPECT_EQ(describe(result),
+        "{empty: invalid, fresh: {}, inlinedMap: {m: invalid}, inlinedValue: [7, invalid], "
+        "list: [invalid, {x: 1}]}");
 }
 
 TEST(QVariantOutputArchive, NodeOperationsOnTheWrongNodeFail)
 {
     const std::vector<std::pair<const char*, std::function<void(PlainOut&)>>> cases = {
-        {"pop into map from the root", [](PlainOut& a) { a.stackPopIntoMap("k"); }},
-        {"pop into map above a list", [](PlainOut& a) { a.startList(); a.push(); a.stackPopIntoMap("k"); }},
-        {"pop a value into a map", [](PlainOut& a) { a.startMap(); a.push(); a.writeNull(); a.stackPopIntoList(); }},
-        {"inline a value above a map", [](PlainOut& a) { a.startMap(); a.push(); a.writeNull(); a.stackPopInline(); }},
-        {"reserve above a map", [](PlainOut& a) { a.startMap(); a.push(); a.reserveList(3); }},
-        {"reserve at the root", [](PlainOut& a) { a.reserveList(3); }},
+        { "pop into map from the root", [](PlainOut& a) { a.stackPopIntoMap("k"); } },
+        { "pop into map above a list",
+            [](PlainOut& a) {
+                a.startList();
+                a.push();
+                a.stackPopIntoMap("k");
+            } },
+        { "pop a value into a map",
+            [](PlainOut& a) {
+                a.startMap();
+                a.push();
+                a.writeNull();
+                a.stackPopIntoList();
+            } },
+        { "inline a value above a map",
+            [](PlainOut& a) {
+                a.startMap();
+                a.push();
+                a.writeNull();
+                a.stackPopInline();
+            } },
+        { "reserve above a map",
+            [](PlainOut& a) {
+                a.startMap();
+                a.push();
+                a.reserveList(3);
+            } },
+        { "reserve at the root", [](PlainOut& a) { a.reserveList(3); } },
     };
     for (const auto& [what, operation] : cases) {
         QVariant result;
@@ -499,7 +536,7 @@ TEST(QVariantOutputArchive, WritesReferences)
     Referencer referencer;
     const auto first = std::make_shared<const Foo>();
     const auto second = std::make_shared<const Foo>();
-    const std::vector<std::shared_ptr<const Foo>> foos{first, nullptr, second, first};
+    const std::vector<std::shared_ptr<const Foo>> foos { first, nullptr, second, first };
 
     QVariant result;
     {
@@ -509,8 +546,8 @@ TEST(QVariantOutputArchive, WritesReferences)
     const std::string fooType = "St10shared_ptrIKN13nkqtbase_test3FooEE";
     const std::string ref = "{_referenceId: ";
     const std::string type = ", _type: \"" + fooType + "\"}";
-    EXPECT_EQ(describe(result), "[" + ref + "1" + type + ", " + ref + "-1" + type + ", " + ref + "2" + type + ", "
-                                    + ref + "1" + type + "]");
+    EXPECT_EQ(describe(result),
+        "[" + ref + "1" + type + ", " + ref + "-1" + type + ", " + ref + "2" + type + ", " + ref + "1" + type + "]");
     EXPECT_EQ(referencer.size(), 2u);
     EXPECT_EQ(referencer.findPointer<Foo>(2), second);
 
@@ -528,20 +565,15 @@ TEST(QVariantOutputArchive, WritesReferences)
 
 // Lists every type and hands out one fixed id.
 struct FixedIdReferencer {
-    template <class T>
-    static constexpr bool lists = true;
+    template <class T> static constexpr bool lists = true;
     std::int64_t id = 0;
-    template <class T>
-    std::int64_t reference(const std::shared_ptr<T>&) const
-    {
-        return id;
-    }
+    template <class T> std::int64_t reference(const std::shared_ptr<T>&) const { return id; }
 };
 
 TEST(QVariantOutputArchive, ReferenceFailures)
 {
-    using FixedOut =
-        nkqtbase::QVariantOutputArchive<FixedIdReferencer, AlwayFalseImpl, AlwayFalseImpl, AlwaysTrue, false, false>;
+    using FixedOut
+        = nkqtbase::QVariantOutputArchive<FixedIdReferencer, AlwayFalseImpl, AlwayFalseImpl, AlwaysTrue, false, false>;
     const auto foo = std::make_shared<const Foo>();
     const auto message = [&](FixedIdReferencer* referencer) -> std::string {
         QVariant result;
@@ -553,8 +585,8 @@ TEST(QVariantOutputArchive, ReferenceFailures)
         }
         return "no failure";
     };
-    FixedIdReferencer largest{std::numeric_limits<std::int32_t>::max()};
-    FixedIdReferencer beyond{std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2};
+    FixedIdReferencer largest { std::numeric_limits<std::int32_t>::max() };
+    FixedIdReferencer beyond { std::int64_t { std::numeric_limits<std::int32_t>::max() } + 2 };
     EXPECT_EQ(message(&largest), "no failure");
     EXPECT_EQ(message(&beyond), "Error saving shared_ptr: id out of range");
     EXPECT_EQ(message(nullptr), "Error saving shared_ptr: no referencer");

@@ -1,12 +1,12 @@
-#include "nkqtbase/settings.h"
-
-#include <gtest/gtest.h>
+#include <nkqtbase/settings.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVariant>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -40,14 +40,14 @@ protected:
     // A store as the functions under test open it, to plant or inspect raw values.
     static std::unique_ptr<QSettings> rawStore(QSettings::Format format)
     {
-        return std::make_unique<QSettings>(format, QSettings::UserScope, QCoreApplication::organizationName(),
-                                           QCoreApplication::applicationName());
+        return std::make_unique<QSettings>(
+            format, QSettings::UserScope, QCoreApplication::organizationName(), QCoreApplication::applicationName());
     }
 
     QString storeFile(const char* suffix) const
     {
-        return m_home.path() + '/' + QCoreApplication::organizationName() + '/' +
-               QCoreApplication::applicationName() + QLatin1String(suffix);
+        return m_home.path() + '/' + QCoreApplication::organizationName() + '/' + QCoreApplication::applicationName()
+            + QLatin1String(suffix);
     }
 
 private:
@@ -83,7 +83,7 @@ TEST_F(Settings, KeysAreGroupSlashName)
 TEST_F(Settings, UnwrittenSettingsGiveTheDefault)
 {
     EXPECT_EQ(getSetting(ByteArraySetting::table_cache_data, "fallback"), QByteArray("fallback"));
-    EXPECT_EQ(getSetting(StringListSetting::lines, {"a", "b"}), QStringList({"a", "b"}));
+    EXPECT_EQ(getSetting(StringListSetting::lines, { "a", "b" }), QStringList({ "a", "b" }));
     for (const StringSetting setting : allStringSettings) {
         EXPECT_EQ(getSetting(setting, "fallback"), "fallback") << settingsKey(setting).toStdString();
     }
@@ -97,29 +97,29 @@ TEST_F(Settings, WrittenValuesReadBackUnchanged)
     for (int byte = 0; byte < 256; ++byte) {
         allBytes.append(static_cast<char>(byte));
     }
-    for (const QByteArray& blob : {allBytes, QByteArray("@Invalid()"), QByteArray()}) {
+    for (const QByteArray& blob : { allBytes, QByteArray("@Invalid()"), QByteArray() }) {
         setSetting(ByteArraySetting::table_cache_data, blob);
         EXPECT_EQ(getSetting(ByteArraySetting::table_cache_data, "fallback"), blob);
     }
 
     const std::vector<QStringList> histories = {
-        {"print(1)"},
-        {"let a = [1, 2]", "a = b; c", "  spaced  ", "\"quoted\"", "line\nbreak", QString::fromUtf8("Blech ä ø")},
+        { "print(1)" },
+        { "let a = [1, 2]", "a = b; c", "  spaced  ", "\"quoted\"", "line\nbreak", QString::fromUtf8("Blech ä ø") },
         {},
     };
     for (const QStringList& history : histories) {
         setSetting(StringListSetting::lines, history);
-        EXPECT_EQ(getSetting(StringListSetting::lines, {"fallback"}), history) << history.join('|').toStdString();
+        EXPECT_EQ(getSetting(StringListSetting::lines, { "fallback" }), history) << history.join('|').toStdString();
     }
 
-    for (const QString& text : {QString("d41d8cd98f00b204"), QString("a=b, c; #not a comment"), QString()}) {
+    for (const QString& text : { QString("d41d8cd98f00b204"), QString("a=b, c; #not a comment"), QString() }) {
         for (const StringSetting setting : allStringSettings) {
             setSetting(setting, text);
             EXPECT_EQ(getSetting(setting, "fallback"), text) << settingsKey(setting).toStdString();
         }
     }
 
-    for (const bool value : {true, false}) {
+    for (const bool value : { true, false }) {
         setSetting(BoolSetting::table_cache_available, value);
         EXPECT_EQ(getSetting(BoolSetting::table_cache_available, !value), value);
     }
@@ -128,7 +128,7 @@ TEST_F(Settings, WrittenValuesReadBackUnchanged)
 TEST_F(Settings, EachSettingGoesToItsOwnStoreFile)
 {
     setSetting(ByteArraySetting::table_cache_data, "blob");
-    setSetting(StringListSetting::lines, {"x", "y"});
+    setSetting(StringListSetting::lines, { "x", "y" });
     setSetting(StringSetting::database_table_cache_checksum, "sum");
     setSetting(BoolSetting::table_cache_available, true);
 
@@ -141,8 +141,8 @@ TEST_F(Settings, EachSettingGoesToItsOwnStoreFile)
 
     const QStringList iniKeys = QSettings(iniFile, QSettings::IniFormat).allKeys();
     const QStringList nativeKeys = QSettings(nativeFile, QSettings::IniFormat).allKeys();
-    EXPECT_EQ(iniKeys, QStringList({"ByteArrayIni/table_cache_data", "StringListCommandLineHistory/lines"}));
-    EXPECT_EQ(nativeKeys, QStringList({"BoolCache/table_cache_available", "String/database_table_cache_checksum"}));
+    EXPECT_EQ(iniKeys, QStringList({ "ByteArrayIni/table_cache_data", "StringListCommandLineHistory/lines" }));
+    EXPECT_EQ(nativeKeys, QStringList({ "BoolCache/table_cache_available", "String/database_table_cache_checksum" }));
 }
 
 // A stored value of another type is converted; one that does not convert gives
@@ -156,13 +156,17 @@ TEST_F(Settings, StoredValuesOfAnotherTypeAreConvertedOrEmptied)
     // Qt turns every text other than "", "0" and "false" into true; a list does
     // not convert at all.
     const std::vector<BoolCase> boolCases = {
-        {QString("true"), true}, {QString("1"), true},   {QString("false"), false},
-        {QString("0"), false},   {QVariant(0), false},  {QStringList({"a", "b"}), false},
+        { QString("true"), true },
+        { QString("1"), true },
+        { QString("false"), false },
+        { QString("0"), false },
+        { QVariant(0), false },
+        { QStringList({ "a", "b" }), false },
     };
     const QString boolKey = settingsKey(BoolSetting::table_cache_available);
     for (const BoolCase& c : boolCases) {
         rawStore(QSettings::NativeFormat)->setValue(boolKey, c.stored);
-        for (const bool fallback : {true, false}) {
+        for (const bool fallback : { true, false }) {
             EXPECT_EQ(getSetting(BoolSetting::table_cache_available, fallback), c.expected)
                 << c.stored.toString().toStdString() << ", default " << fallback;
         }
@@ -171,24 +175,24 @@ TEST_F(Settings, StoredValuesOfAnotherTypeAreConvertedOrEmptied)
     const QString stringKey = settingsKey(StringSetting::database_table_cache_checksum);
     rawStore(QSettings::NativeFormat)->setValue(stringKey, 42);
     EXPECT_EQ(getSetting(StringSetting::database_table_cache_checksum, "fallback"), "42");
-    rawStore(QSettings::NativeFormat)->setValue(stringKey, QStringList({"a", "b"}));
+    rawStore(QSettings::NativeFormat)->setValue(stringKey, QStringList({ "a", "b" }));
     EXPECT_EQ(getSetting(StringSetting::database_table_cache_checksum, "fallback"), "");
 
     const QString blobKey = settingsKey(ByteArraySetting::table_cache_data);
     rawStore(QSettings::IniFormat)->setValue(blobKey, QString("text"));
     EXPECT_EQ(getSetting(ByteArraySetting::table_cache_data, "fallback"), QByteArray("text"));
-    rawStore(QSettings::IniFormat)->setValue(blobKey, QStringList({"a", "b"}));
+    rawStore(QSettings::IniFormat)->setValue(blobKey, QStringList({ "a", "b" }));
     EXPECT_EQ(getSetting(ByteArraySetting::table_cache_data, "fallback"), QByteArray());
 
     const QString linesKey = settingsKey(StringListSetting::lines);
     rawStore(QSettings::IniFormat)->setValue(linesKey, QString("one line"));
-    EXPECT_EQ(getSetting(StringListSetting::lines, {"fallback"}), QStringList({"one line"}));
+    EXPECT_EQ(getSetting(StringListSetting::lines, { "fallback" }), QStringList({ "one line" }));
 }
 
 TEST_F(Settings, ResetWipesBothStores)
 {
     setSetting(ByteArraySetting::table_cache_data, "blob");
-    setSetting(StringListSetting::lines, {"x"});
+    setSetting(StringListSetting::lines, { "x" });
     for (const StringSetting setting : allStringSettings) {
         setSetting(setting, "text");
     }
@@ -200,7 +204,7 @@ TEST_F(Settings, ResetWipesBothStores)
     EXPECT_TRUE(rawStore(QSettings::IniFormat)->allKeys().isEmpty());
     EXPECT_TRUE(rawStore(QSettings::NativeFormat)->allKeys().isEmpty());
     EXPECT_EQ(getSetting(ByteArraySetting::table_cache_data, "fallback"), QByteArray("fallback"));
-    EXPECT_EQ(getSetting(StringListSetting::lines, {"fallback"}), QStringList({"fallback"}));
+    EXPECT_EQ(getSetting(StringListSetting::lines, { "fallback" }), QStringList({ "fallback" }));
     for (const StringSetting setting : allStringSettings) {
         EXPECT_EQ(getSetting(setting, "fallback"), "fallback") << settingsKey(setting).toStdString();
     }

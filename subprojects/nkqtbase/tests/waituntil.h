@@ -15,8 +15,7 @@ namespace nkqtbase::test {
 
 // Runs the calling thread's event loop until `done` holds or the deadline has
 // passed; returns `done()`. Deferred deletions run too, as in a real loop.
-template <class Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono::seconds(30))
+template <class Predicate> bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono::seconds(30))
 {
     if (done()) {
         return true;
@@ -40,7 +39,8 @@ inline bool drainQueue(QObject* context)
 {
     // Shared, so that a marker still queued after a missed deadline stays valid.
     const auto marker = std::make_shared<std::atomic<bool>>(false);
-    QMetaObject::invokeMethod(context, [marker] { *marker = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [marker] { *marker = true; }, Qt::QueuedConnection);
     return waitUntil([&marker] { return marker->load(); });
 }
 

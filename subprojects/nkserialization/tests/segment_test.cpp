@@ -1,9 +1,11 @@
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
+#include <nkserialization/d2/segment.h>
 
 #include <QVariantList>
 #include <QVariantMap>
+
 #include <gtest/gtest.h>
-#include <nkserialization/d2/segment.h>
+
 #include <numbers>
 
 namespace {

@@ -1,11 +1,10 @@
 #include "api/tubeprofilegeometry.h"
 
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "nkqtbase/qvariantoutputarchive.h"
-
-#include "nkenum/nkenum.h"
-#include "nkexception.h"
+#include <nkcore/nkenum/nkenum.h>
+#include <nkcore/nkexception.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -18,15 +17,17 @@ namespace {
 using Rectangular = TubeProfileGeometryContent<TubeProfileGeometryType::rectangular>;
 using Circular = TubeProfileGeometryContent<TubeProfileGeometryType::circular>;
 
-template <class Content, class Archive>
-TubeProfileGeometry readContent(Archive& ar)
+template <class Content, class Archive> TubeProfileGeometry readContent(Archive& ar)
 {
     Content content;
     ar(cereal::make_nvp("content", content));
     return content;
 }
 
-QString length(double value) { return QString::number(value, 'f', 1); }
+QString length(double value)
+{
+    return QString::number(value, 'f', 1);
+}
 
 } // namespace
 
@@ -46,26 +47,25 @@ std::optional<TubeProfileGeometry> tubeProfileGeometryFromJson(const QString& js
         nkqtbase::Plain<nkqtbase::QVariantInputArchive> ar(QJsonDocument::fromJson(json.toUtf8()).toVariant());
         QVariant type;
         ar(cereal::make_nvp("type", type));
-        TubeProfileGeometryType kind{};
+        TubeProfileGeometryType kind {};
         try {
             kind = nkenum::fromString<TubeProfileGeometryType>(type.toString().toStdString());
         } catch (const nkenum::BadString&) {
             throw NKCerealException("Error loading NKenum: bad string");
         }
-        return kind == TubeProfileGeometryType::rectangular ? readContent<Rectangular>(ar)
-                                                             : readContent<Circular>(ar);
+        return kind == TubeProfileGeometryType::rectangular ? readContent<Rectangular>(ar) : readContent<Circular>(ar);
     } catch (...) {
         return std::nullopt;
     }
 }
 
-TubeProfileGeometry tubeProfileGeometryFromOutline(double firstLength, double secondLength, bool circular,
-                                                   double thickness)
+TubeProfileGeometry tubeProfileGeometryFromOutline(
+    double firstLength, double secondLength, bool circular, double thickness)
 {
     if (circular) {
-        return Circular{firstLength, thickness};
+        return Circular { firstLength, thickness };
     }
-    return Rectangular{firstLength, secondLength, thickness};
+    return Rectangular { firstLength, secondLength, thickness };
 }
 
 QString tubeProfileGeometryDisplayText(const TubeProfileGeometry& geometry)

@@ -4,9 +4,8 @@
 // rows keep in geometryJson: {"type": "rectangular" or "circular", "content":
 // {members}}.
 
-#include "api/tubeprofilegeometrytype.h"
-
-#include "nkqtbase/varianttag.h"
+#include <kelo/base/api/tubeprofilegeometrytype.h>
+#include <nkqtbase/varianttag.h>
 
 #include <QString>
 
@@ -18,17 +17,14 @@
 
 namespace kelo::api {
 
-template <TubeProfileGeometryType T>
-struct TubeProfileGeometryContent;
+template <TubeProfileGeometryType T> struct TubeProfileGeometryContent;
 
-template <>
-struct TubeProfileGeometryContent<TubeProfileGeometryType::rectangular> {
+template <> struct TubeProfileGeometryContent<TubeProfileGeometryType::rectangular> {
     double dimY = 0.0; // outer extent along Y
     double dimZ = 0.0; // outer extent along Z
     double thickness = 0.0;
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t)
     {
         ar(cereal::make_nvp("dimY", dimY), cereal::make_nvp("dimZ", dimZ), cereal::make_nvp("thickness", thickness));
     }
@@ -36,13 +32,11 @@ struct TubeProfileGeometryContent<TubeProfileGeometryType::rectangular> {
     bool operator==(const TubeProfileGeometryContent&) const = default;
 };
 
-template <>
-struct TubeProfileGeometryContent<TubeProfileGeometryType::circular> {
+template <> struct TubeProfileGeometryContent<TubeProfileGeometryType::circular> {
     double outerRadius = 0.0;
     double thickness = 0.0;
 
-    template <class Archive>
-    void serialize(Archive& ar, std::uint32_t)
+    template <class Archive> void serialize(Archive& ar, std::uint32_t)
     {
         ar(cereal::make_nvp("outerRadius", outerRadius), cereal::make_nvp("thickness", thickness));
     }
@@ -51,7 +45,7 @@ struct TubeProfileGeometryContent<TubeProfileGeometryType::circular> {
 };
 
 using TubeProfileGeometry = std::variant<TubeProfileGeometryContent<TubeProfileGeometryType::rectangular>,
-                                         TubeProfileGeometryContent<TubeProfileGeometryType::circular>>;
+    TubeProfileGeometryContent<TubeProfileGeometryType::circular>>;
 
 // Compact, keys in name order, the content with "serialization_version" 0:
 // {"content":{"dimY":40,"dimZ":20,"serialization_version":0,"thickness":2},"type":"rectangular"}.
@@ -63,8 +57,8 @@ std::optional<TubeProfileGeometry> tubeProfileGeometryFromJson(const QString& js
 
 // From the cross-section as a tube part keeps it: two lengths and whether it
 // is circular. A circle takes the first length as its outer radius.
-TubeProfileGeometry tubeProfileGeometryFromOutline(double firstLength, double secondLength, bool circular,
-                                                   double thickness);
+TubeProfileGeometry tubeProfileGeometryFromOutline(
+    double firstLength, double secondLength, bool circular, double thickness);
 
 // The translated kind ("rectangle", "circle") and the lengths with one
 // decimal: "rectangle-40.0x20.0x2.0", "circle-15.0x1.5".
@@ -73,8 +67,7 @@ QString tubeProfileGeometryDisplayText(const TubeProfileGeometry& geometry);
 } // namespace kelo::api
 
 // Script values and JSON text: {"type": kind name, "content": its members}.
-template <>
-struct nkqtbase::VariantTag<kelo::api::TubeProfileGeometry> {
+template <> struct nkqtbase::VariantTag<kelo::api::TubeProfileGeometry> {
     using type = kelo::api::TubeProfileGeometryType;
 };
 

@@ -1,14 +1,13 @@
 #include "documentgraph/translater.h"
 
 #include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 
-namespace kelo
-{
+namespace kelo {
 
-namespace
-{
+namespace {
 
 struct ProcessTypeKey {
     ProcessType type;
@@ -17,7 +16,7 @@ struct ProcessTypeKey {
 
 // The user-defined machining types stand between threading and mechanical
 // deburring, as in the lists the user picks processes from.
-constexpr std::array<ProcessTypeKey, 57> processTypeKeys { {
+constexpr auto processTypeKeys = std::to_array<ProcessTypeKey>({
     { ProcessType::undefined, "process_undefined" },
     { ProcessType::manufacturing, "process_manufacturing" },
     { ProcessType::semiManufactured, "process_semimanufactured" },
@@ -75,7 +74,8 @@ constexpr std::array<ProcessTypeKey, 57> processTypeKeys { {
     { ProcessType::userDefinedTube, "process_user_defined_tube" },
     { ProcessType::tube, "tube" },
     { ProcessType::tubeCutting, "tube_cutting" },
-} };
+});
+static_assert(processTypeKeys.size() == nkenum::count<ProcessType>(), "one entry per process type");
 
 } // namespace
 

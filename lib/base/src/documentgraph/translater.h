@@ -1,17 +1,16 @@
 #pragma once
 // Display names of process types, translated when they are asked for.
 
-#include "documentgraph/processtype.h"
+#include <kelo/base/documentgraph/processtype.h>
 
 #include <QString>
+
 #include <utility>
 #include <vector>
 
-namespace kelo
-{
+namespace kelo {
 
-class Translater
-{
+class Translater {
 public:
     using ProcessTypeName = std::pair<ProcessType, QString>;
 

@@ -1,4 +1,4 @@
-#include "nklog/customsink.h"
+#include <nkcore/nklog/customsink.h>
 
 // Anchors the type information of the receiver interface here.
 nklog::CustomSink::~CustomSink() = default;

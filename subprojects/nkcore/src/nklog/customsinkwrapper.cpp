@@ -1,4 +1,4 @@
-#include "nklog/customsinkwrapper.h"
+#include <nkcore/nklog/customsinkwrapper.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,11 +19,14 @@ void CustomSinkWrapper::sink_it_(const spdlog::details::log_msg& record)
     formatter_->format(record, buffer);
     // A record logged at level "off" still passes a sink that is not off;
     // receivers only know the levels up to critical.
-    const Message message{std::min<std::int32_t>(record.level, spdlog::level::critical),
-                          std::string(buffer.data(), buffer.size())};
+    const Message message { std::min<std::int32_t>(record.level, spdlog::level::critical),
+        std::string(buffer.data(), buffer.size()) };
     m_receiver->log(message);
 }
 
-void CustomSinkWrapper::flush_() { m_receiver->flush(); }
+void CustomSinkWrapper::flush_()
+{
+    m_receiver->flush();
+}
 
 } // namespace nklog

@@ -1,6 +1,5 @@
-#include "nklog/nklog.h"
-
-#include "nklog/customsinkwrapper.h"
+#include <nkcore/nklog/customsinkwrapper.h>
+#include <nkcore/nklog/nklog.h>
 
 #include <spdlog/details/os.h>
 #include <spdlog/pattern_formatter.h>
@@ -19,8 +18,8 @@ namespace {
 // sink gets a formatter of its own.
 std::unique_ptr<spdlog::formatter> makeFormatter()
 {
-    return std::make_unique<spdlog::pattern_formatter>("%+", spdlog::pattern_time_type::local,
-                                                       std::string(spdlog::details::os::default_eol));
+    return std::make_unique<spdlog::pattern_formatter>(
+        "%+", spdlog::pattern_time_type::local, std::string(spdlog::details::os::default_eol));
 }
 
 spdlog::level::level_enum clampedLevel(int level)
@@ -84,6 +83,9 @@ void addCustomSink(std::unique_ptr<CustomSink> sink, int level)
     addSink(std::make_shared<CustomSinkWrapper>(std::move(sink)), level);
 }
 
-void clearSinks() { spdlog::default_logger_raw()->sinks().clear(); }
+void clearSinks()
+{
+    spdlog::default_logger_raw()->sinks().clear();
+}
 
 } // namespace nklog

@@ -2,7 +2,7 @@
 // Axis-parallel boxes. The empty box is the inverted box (lower = largest
 // finite value, upper = its negative), the neutral start of every union.
 
-#include "nkgeo/point.h"
+#include <nkgeo/point.h>
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 // Placements of a local frame: matrix first, then translation.
 
-#include "nkgeo/matrix.h"
+#include <nkgeo/matrix.h>
 
 namespace nkgeo {
 

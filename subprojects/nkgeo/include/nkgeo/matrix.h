@@ -2,7 +2,7 @@
 // Square matrices held as the images of the unit axes, one after the other
 // (column-major): the stored forms write the entries in this order.
 
-#include "nkgeo/point.h"
+#include <nkgeo/point.h>
 
 namespace nkgeo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Fixed-size points: positions, distinct from the vectors between them.
 
-#include "nkgeo/vector.h"
+#include <nkgeo/vector.h>
 
 namespace nkgeo {
 

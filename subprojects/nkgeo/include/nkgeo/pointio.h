@@ -1,7 +1,7 @@
 #pragma once
 // Points on text streams: "(" x ", " y ")" in the stream's number format.
 
-#include "nkgeo/point.h"
+#include <nkgeo/point.h>
 
 #include <ostream>
 

@@ -12,6 +12,7 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+
 #include <cmath>
 
 namespace nkgeo::kit {

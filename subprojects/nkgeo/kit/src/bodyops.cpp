@@ -10,10 +10,11 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
-#include <cmath>
 #include <gp_Ax2.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
+
+#include <cmath>
 
 namespace nkgeo::kit {
 namespace {

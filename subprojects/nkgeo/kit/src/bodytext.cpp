@@ -6,6 +6,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
+
 #include <charconv>
 #include <cmath>
 #include <istream>

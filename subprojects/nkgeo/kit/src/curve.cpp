@@ -6,10 +6,11 @@
 #include <GC_MakeSegment.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <cmath>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Trsf.hxx>
+
+#include <cmath>
 #include <numbers>
 
 namespace nkgeo::kit {

@@ -22,9 +22,10 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
-#include <cmath>
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
+
+#include <cmath>
 
 namespace nkgeo::kit {
 namespace {

@@ -11,6 +11,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 #include <spdlog/spdlog.h>
+
 #include <string_view>
 
 namespace nkgeo::kit {

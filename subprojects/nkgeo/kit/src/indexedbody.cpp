@@ -32,9 +32,10 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Pnt2d.hxx>
+
 #include <algorithm>
 #include <cmath>
-#include <gp_Pnt2d.hxx>
 #include <limits>
 
 namespace nkgeo::kit {

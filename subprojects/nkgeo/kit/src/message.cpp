@@ -5,8 +5,9 @@
 #include <Message_Printer.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <TCollection_AsciiString.hxx>
-#include <mutex>
 #include <spdlog/spdlog.h>
+
+#include <mutex>
 
 namespace nkgeo::kit {
 namespace {

@@ -19,9 +19,10 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
-#include <cmath>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
+
+#include <cmath>
 #include <numbers>
 
 namespace nkgeo::kit {

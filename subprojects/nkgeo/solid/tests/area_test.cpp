@@ -1,4 +1,3 @@
-#include "nkexception.h"
 #include "nkgeo/d2/area.h"
 #include "nkgeo/d2/areaequality.h"
 #include "nkgeo/d2/areafromcurves.h"
@@ -7,13 +6,16 @@
 #include "nkgeo/d2/createarea.h"
 #include "nkgeo/kit/curve.h"
 
-#include <cmath>
+#include <nkcore/nkexception.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <limits>
-#include <numbers>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
 #include <sstream>
 
 using namespace nkgeo;

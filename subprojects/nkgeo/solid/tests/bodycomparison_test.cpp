@@ -6,9 +6,10 @@
 #include "nkgeo/kit/facesfromcurves.h"
 #include "nkgeo/kit/primitives.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace nkgeo;

@@ -6,6 +6,7 @@
 #include "nkgeo/kit/primitives.h"
 
 #include <gtest/gtest.h>
+
 #include <thread>
 #include <vector>
 

@@ -3,8 +3,9 @@
 #include "nkgeo/kit/bodytext.h"
 #include "nkgeo/kit/primitives.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sstream>
 
 using namespace nkgeo;

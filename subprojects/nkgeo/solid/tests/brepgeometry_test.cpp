@@ -1,8 +1,9 @@
 #include "nkgeo/d3/brepgeometry.h"
 #include "nkgeo/kit/primitives.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace nkgeo;
 using namespace nkgeo::d3;

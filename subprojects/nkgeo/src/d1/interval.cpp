@@ -1,4 +1,4 @@
-#include "nkgeo/d1/interval.h"
+#include <nkgeo/d1/interval.h>
 
 #include <algorithm>
 #include <ostream>

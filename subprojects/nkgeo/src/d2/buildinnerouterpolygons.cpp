@@ -1,10 +1,9 @@
-#include "nkgeo/d2/buildinnerouterpolygons.h"
-
-#include "nkgeo/d2/pathtransform.h"
-#include "nkgeo/d2/polygonpredicates.h"
-#include "nkgeo/d2/polygonrelation.h"
-#include "nkgeo/d2/segmentintersection.h"
-#include "nkgeo/d2/segmentnear.h"
+#include <nkgeo/d2/buildinnerouterpolygons.h>
+#include <nkgeo/d2/pathtransform.h>
+#include <nkgeo/d2/polygonpredicates.h>
+#include <nkgeo/d2/polygonrelation.h>
+#include <nkgeo/d2/segmentintersection.h>
+#include <nkgeo/d2/segmentnear.h>
 
 #include <algorithm>
 #include <cmath>

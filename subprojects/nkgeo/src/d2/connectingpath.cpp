@@ -1,4 +1,4 @@
-#include "nkgeo/d2/connectingpath.h"
+#include <nkgeo/d2/connectingpath.h>
 
 #include <cmath>
 #include <optional>

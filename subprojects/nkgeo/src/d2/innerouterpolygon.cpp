@@ -1,7 +1,6 @@
-#include "nkgeo/d2/innerouterpolygon.h"
-
-#include "nkgeo/d2/pathtransform.h"
-#include "nkgeo/d2/polygonrelation.h"
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/pathtransform.h>
+#include <nkgeo/d2/polygonrelation.h>
 
 #include <cmath>
 

@@ -1,6 +1,5 @@
-#include "nkgeo/d2/junction.h"
-
-#include "nkgeo/d2/segmentedit.h"
+#include <nkgeo/d2/junction.h>
+#include <nkgeo/d2/segmentedit.h>
 
 #include <cmath>
 #include <limits>

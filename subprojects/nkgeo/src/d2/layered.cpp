@@ -1,4 +1,4 @@
-#include "nkgeo/d2/layered.h"
+#include <nkgeo/d2/layered.h>
 
 namespace nkgeo::d2 {
 

@@ -1,7 +1,6 @@
-#include "nkgeo/d2/path.h"
-
-#include "nkgeo/d2/segmentintersection.h"
-#include "nkgeo/d2/segmentnear.h"
+#include <nkgeo/d2/path.h>
+#include <nkgeo/d2/segmentintersection.h>
+#include <nkgeo/d2/segmentnear.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,7 @@
-#include "nkgeo/d2/pathedit.h"
-
-#include "nkgeo/d2/segmentedit.h"
-#include "nkgeo/d2/segmentintersection.h"
-#include "nkgeo/d2/segmentnear.h"
+#include <nkgeo/d2/pathedit.h>
+#include <nkgeo/d2/segmentedit.h>
+#include <nkgeo/d2/segmentintersection.h>
+#include <nkgeo/d2/segmentnear.h>
 
 namespace nkgeo::d2 {
 

@@ -1,9 +1,9 @@
-#include "nkgeo/d2/polygon.h"
-
 #include "d2/detail/polygonderived.h"
-#include "nkexception.h"
-#include "nkgeo/d2/segmentedit.h"
-#include "nkgeo/d2/segmentnear.h"
+
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/polygon.h>
+#include <nkgeo/d2/segmentedit.h>
+#include <nkgeo/d2/segmentnear.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Addressing positions on a polygon's boundary by sample index.
-#include "nkgeo/d2/junction.h"
-#include "nkgeo/d2/polygon.h"
-#include "nkgeo/d2/segmentintersection.h"
+#include <nkgeo/d2/junction.h>
+#include <nkgeo/d2/polygon.h>
+#include <nkgeo/d2/segmentintersection.h>
 
 #include <algorithm>
 #include <cmath>

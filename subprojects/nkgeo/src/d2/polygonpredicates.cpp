@@ -1,9 +1,8 @@
-#include "nkgeo/d2/polygonpredicates.h"
-
-#include "nkgeo/d2/junction.h"
-#include "nkgeo/d2/segmentedit.h"
-#include "nkgeo/d2/segmentintersection.h"
-#include "nkgeo/d2/segmentnear.h"
+#include <nkgeo/d2/junction.h>
+#include <nkgeo/d2/polygonpredicates.h>
+#include <nkgeo/d2/segmentedit.h>
+#include <nkgeo/d2/segmentintersection.h>
+#include <nkgeo/d2/segmentnear.h>
 
 #include <algorithm>
 #include <cmath>

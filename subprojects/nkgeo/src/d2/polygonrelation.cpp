@@ -1,8 +1,7 @@
-#include "nkgeo/d2/polygonrelation.h"
-
-#include "nkgeo/d2/polygonpredicates.h"
-#include "nkgeo/d2/segmentintersection.h"
-#include "nkgeo/d2/segmentnear.h"
+#include <nkgeo/d2/polygonpredicates.h>
+#include <nkgeo/d2/polygonrelation.h>
+#include <nkgeo/d2/segmentintersection.h>
+#include <nkgeo/d2/segmentnear.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The boundary between two samples, cached per polygon.
-#include "nkexception.h"
-#include "nkgeo/d2/polygon.h"
-#include "nkgeo/d2/segmentedit.h"
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/polygon.h>
+#include <nkgeo/d2/segmentedit.h>
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "nkgeo/d2/scene.h"
+#include <nkgeo/d2/scene.h>
 
 #include <algorithm>
 #include <cmath>

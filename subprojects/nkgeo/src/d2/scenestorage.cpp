@@ -1,9 +1,10 @@
 // The portable binary stored form of scenes.
-#include "nkgeo/d2/scene.h"
-#include "nkgeo/d2/stored/polygon.h"
+#include <nkgeo/d2/scene.h>
+#include <nkgeo/d2/stored/polygon.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/variant.hpp>
+
 #include <string>
 
 namespace nkgeo::d2 {

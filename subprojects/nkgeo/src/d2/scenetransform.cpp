@@ -1,7 +1,6 @@
-#include "nkgeo/d2/scenetransform.h"
-
-#include "nkgeo/d2/pathtransform.h"
-#include "nkgeo/d2/segmentedit.h"
+#include <nkgeo/d2/pathtransform.h>
+#include <nkgeo/d2/scenetransform.h>
+#include <nkgeo/d2/segmentedit.h>
 
 namespace nkgeo::d2 {
 

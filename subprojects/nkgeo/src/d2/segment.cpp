@@ -1,6 +1,5 @@
-#include "nkgeo/d2/segment.h"
-
-#include "nkexception.h"
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/segment.h>
 
 #include <cmath>
 #include <numbers>

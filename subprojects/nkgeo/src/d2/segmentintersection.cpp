@@ -1,6 +1,5 @@
-#include "nkgeo/d2/segmentintersection.h"
-
-#include "nkgeo/d2/segmentnear.h"
+#include <nkgeo/d2/segmentintersection.h>
+#include <nkgeo/d2/segmentnear.h>
 
 #include <algorithm>
 #include <array>

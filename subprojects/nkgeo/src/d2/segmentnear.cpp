@@ -1,4 +1,4 @@
-#include "nkgeo/d2/segmentnear.h"
+#include <nkgeo/d2/segmentnear.h>
 
 #include <numbers>
 

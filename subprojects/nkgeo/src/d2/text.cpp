@@ -1,6 +1,5 @@
-#include "nkgeo/d2/text.h"
-
-#include "nkgeo/pointio.h"
+#include <nkgeo/d2/text.h>
+#include <nkgeo/pointio.h>
 
 #include <locale>
 #include <sstream>

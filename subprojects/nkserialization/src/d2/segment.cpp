@@ -1,4 +1,4 @@
-#include "nkserialization/d2/segment.h"
+#include <nkserialization/d2/segment.h>
 
 template void nkgeo::d2::Segment::serialize(nkserialization::PlainOut&, std::uint32_t);
 template void nkgeo::d2::Segment::serialize(nkserialization::PlainTrueOut&, std::uint32_t);

@@ -1,18 +1,17 @@
-#include "data/processtree/processgraph.h"
-
 #include "data/processtree/processrowcomparison.h"
 
+#include <kelo/base/data/processtree/processgraph.h>
+
 #include <QHash>
+
 #include <cstddef>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
-namespace kelo
-{
+namespace kelo {
 
-namespace
-{
+namespace {
 
 // Hash consistent with row equality, so costCenter stays out of it.
 struct ProcessRowHash {

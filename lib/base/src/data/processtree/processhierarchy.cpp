@@ -1,15 +1,14 @@
-#include "data/processtree/processhierarchy.h"
-
 #include "data/processtree/processtypehierarchy.h"
 
+#include <kelo/base/data/processtree/processhierarchy.h>
+
 #include <QHash>
+
 #include <array>
 
-namespace kelo
-{
+namespace kelo {
 
-namespace
-{
+namespace {
 
 // The resolution of one row given the position of its parent candidate
 // (rowCount when no row carries the parentIdentifier).

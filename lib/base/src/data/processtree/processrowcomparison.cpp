@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <tuple>
 
-namespace kelo::rowapi
-{
+namespace kelo::rowapi {
 
 bool operator==(const Row<Type::process>& a, const Row<Type::process>& b)
 {

@@ -2,10 +2,9 @@
 // Equality and order of process rows. Equality leaves the cost center out: two
 // rows that differ only there stand for the same process in the process graph.
 
-#include "data/usertables/processrows.h"
+#include <kelo/base/data/usertables/processrows.h>
 
-namespace kelo::rowapi
-{
+namespace kelo::rowapi {
 
 bool operator==(const Row<Type::process>& a, const Row<Type::process>& b);
 

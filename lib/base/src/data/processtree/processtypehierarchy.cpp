@@ -5,11 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kelo
-{
+namespace kelo {
 
-namespace
-{
+namespace {
 
 using P = ProcessType;
 using W = cam::WorkStepType;
@@ -20,7 +18,7 @@ struct TypeEntry {
 };
 
 // Indexed by the process type's number.
-constexpr std::array<TypeEntry, processTypeCount> hierarchy { {
+constexpr auto hierarchy = std::to_array<TypeEntry>({
     { P::undefined, W::undefined }, // undefined
     { P::undefined, W::userDefined }, // manufacturing
     { P::undefined, W::undefined }, // semiManufactured
@@ -78,7 +76,8 @@ constexpr std::array<TypeEntry, processTypeCount> hierarchy { {
     { P::semiManufactured, W::userDefinedBase }, // userDefinedTube
     { P::semiManufactured, W::tube }, // tube
     { P::removalOperation, W::tubeCutting }, // tubeCutting
-} };
+});
+static_assert(hierarchy.size() == static_cast<std::size_t>(processTypeCount), "one entry per process type");
 
 constexpr std::size_t index(P type) noexcept
 {

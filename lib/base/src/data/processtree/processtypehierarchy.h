@@ -2,24 +2,23 @@
 // The fixed tree of process types: each type's parent type, the work-step type
 // a graph node of that process gets, and the queries over that tree.
 
-#include "cam/worksteptype.h"
-#include "documentgraph/processtype.h"
+#include <kelo/base/cam/worksteptype.h>
+#include <kelo/base/documentgraph/processtype.h>
 
 #include <vector>
 
-namespace kelo
-{
+namespace kelo {
 
-inline constexpr int processTypeCount = 57;
+inline constexpr int processTypeCount = static_cast<int>(nkenum::count<ProcessType>());
 
-// Whether the value is one of the 57 process types; stored data can carry any
+// Whether the value is one of the process types; stored data can carry any
 // 32-bit number.
 constexpr bool isProcessTypeInRange(ProcessType type) noexcept
 {
     return static_cast<int>(type) >= 0 && static_cast<int>(type) < processTypeCount;
 }
 
-// The three lookups below are defined for the 57 types only.
+// The three lookups below are defined for the process types only.
 ProcessType parentProcessType(ProcessType type) noexcept;
 cam::WorkStepType processTypeWorkStepType(ProcessType type) noexcept;
 // False for undefined only.

@@ -1,6 +1,6 @@
-#include "data/usertables/getreplydata.h"
-
 #include "data/usertables/legacytables.h"
+
+#include <kelo/base/data/usertables/getreplydata.h>
 
 #include <QString>
 

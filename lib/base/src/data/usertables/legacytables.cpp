@@ -1,27 +1,28 @@
 #include "data/usertables/legacytables.h"
 
 #include "data/usertables/legacytext.h"
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tableblob.h"
+
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tableblob.h>
 
 #include <QString>
+
 #include <cereal/archives/json.hpp>
 #include <cereal/types/vector.hpp>
+#include <spdlog/spdlog.h>
+
 #include <cstddef>
 #include <exception>
-#include <spdlog/spdlog.h>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <variant>
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 
-namespace
-{
+namespace {
 
 template <Type T> rowapi::Rows<T> readLegacyRows(const std::string& json)
 {

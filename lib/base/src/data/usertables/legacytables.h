@@ -3,14 +3,13 @@
 // the table types, hold each table as the text of a cereal JSON archive
 // written with the member names of the table's class version then.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
-namespace kelo
-{
+namespace kelo {
 
 // Appends the table of type T when the object holds a readable one. A table is
 // taken whole or not at all; one that cannot be read is logged and left out.

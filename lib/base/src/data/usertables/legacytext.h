@@ -5,11 +5,12 @@
 // that is no node.
 
 #include <QString>
+
 #include <cereal/archives/json.hpp>
+
 #include <string>
 
-namespace cereal
-{
+namespace cereal {
 
 inline void CEREAL_LOAD_FUNCTION_NAME(JSONInputArchive& ar, QString& text)
 {

@@ -5,7 +5,7 @@
 // it stays a strict weak ordering whatever the rows hold (a NaN can come from
 // a script, and std::sort may run off its range without one).
 
-#include "documentgraph/processtype.h"
+#include <kelo/base/documentgraph/processtype.h>
 
 #include <QString>
 
@@ -41,8 +41,7 @@ inline int compareMember(ProcessType a, ProcessType b)
     return compareMember(static_cast<std::int32_t>(a), static_cast<std::int32_t>(b));
 }
 
-template <class M>
-int compareMemberTotal(const M& a, const M& b)
+template <class M> int compareMemberTotal(const M& a, const M& b)
 {
     return compareMember(a, b);
 }

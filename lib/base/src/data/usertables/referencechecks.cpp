@@ -1,14 +1,15 @@
 #include "data/usertables/referencechecks.h"
 
 #include "data/usertables/findtable.h"
-#include "data/usertables/rowmembers.h"
 #include "data/usertables/tablereferences.h"
-#include "data/usertables/tabletypelist.h"
 
-#include <spdlog/spdlog.h>
+#include <kelo/base/data/usertables/rowmembers.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 
 #include <QSet>
 #include <QString>
+
+#include <spdlog/spdlog.h>
 
 #include <cstdint>
 #include <tuple>
@@ -26,20 +27,18 @@ void logMissing(Type type)
     spdlog::error("findReferenceErrors(): Table missing: {}", rowapi::typeName(type));
 }
 
-template <Type N, std::size_t Column>
-const QString& text(const rowapi::Row<N>& row)
+template <Type N, std::size_t Column> const QString& text(const rowapi::Row<N>& row)
 {
     constexpr auto member = std::get<Column>(rowapi::RowMembers<N>::members);
-    static_assert(std::is_same_v<std::remove_cvref_t<decltype(row.*member)>, QString>,
-                  "references are made by text members");
+    static_assert(
+        std::is_same_v<std::remove_cvref_t<decltype(row.*member)>, QString>, "references are made by text members");
     return row.*member;
 }
 
 // The values of one column. Which row holds a value does not matter to the
 // checks, only whether one does, so a hash set replaces a scan per value.
 // QString equality and hash treat a null text like an empty one.
-template <Type N, std::size_t Column>
-QSet<QString> columnValues(const rowapi::Rows<N>& rows)
+template <Type N, std::size_t Column> QSet<QString> columnValues(const rowapi::Rows<N>& rows)
 {
     QSet<QString> values;
     values.reserve(static_cast<int>(rows.size()));
@@ -72,7 +71,7 @@ TableErrors referredEntryErrors(const rowapi::AnyTables& tables)
     for (std::uint32_t row = 0; row < rows.size(); ++row) {
         const QString& value = text<A, ColumnA>(rows[row]);
         if (!names.contains(value)) {
-            appendTableError(errors, ReferredEntryMissingTableError{A, row, ColumnA, B, ColumnB, value});
+            appendTableError(errors, ReferredEntryMissingTableError { A, row, ColumnA, B, ColumnB, value });
         }
     }
     return errors;
@@ -100,23 +99,21 @@ TableErrors referringEntryErrors(const rowapi::AnyTables& tables)
     const QSet<QString> names = columnValues<Referring, ReferringColumn>(referring->get());
     for (std::uint32_t row = 0; row < rows.size(); ++row) {
         if (!names.contains(text<Referred, ReferredColumn>(rows[row]))) {
-            appendTableError(errors, ReferringEntryMissingTableError{Referring, ReferringColumn, Referred, row,
-                                                                     ReferredColumn});
+            appendTableError(
+                errors, ReferringEntryMissingTableError { Referring, ReferringColumn, Referred, row, ReferredColumn });
         }
     }
     return errors;
 }
 
-template <Type T>
-TableErrors referringEntryErrorsOf(const rowapi::AnyTables& tables)
+template <Type T> TableErrors referringEntryErrorsOf(const rowapi::AnyTables& tables)
 {
     [[maybe_unused]] const auto& unused = tables;
     TableErrors errors;
-#define KELO_RUN_RULE(REFERRING, REFERRING_COLUMN, REFERRED, REFERRED_COLUMN) \
-    if constexpr (T == Type::REFERRING) { \
-        errors = appendTableErrors( \
-            std::move(errors), \
-            referringEntryErrors<Type::REFERRING, REFERRING_COLUMN, Type::REFERRED, REFERRED_COLUMN>(tables)); \
+#define KELO_RUN_RULE(REFERRING, REFERRING_COLUMN, REFERRED, REFERRED_COLUMN)                                          \
+    if constexpr (T == Type::REFERRING) {                                                                              \
+        errors = appendTableErrors(std::move(errors),                                                                  \
+            referringEntryErrors<Type::REFERRING, REFERRING_COLUMN, Type::REFERRED, REFERRED_COLUMN>(tables));         \
     }
     KELO_REFERRING_RULES(KELO_RUN_RULE)
 #undef KELO_RUN_RULE
@@ -125,30 +122,28 @@ TableErrors referringEntryErrorsOf(const rowapi::AnyTables& tables)
 
 } // namespace
 
-#define KELO_DEFINE_RELATION(A, COLUMN_A, B, COLUMN_B) \
-    template <> \
-    TableErrors findReferenceErrors<Type::A, Type::B>(const rowapi::AnyTables& tables) \
-    { \
-        return referredEntryErrors<Type::A, COLUMN_A, Type::B, COLUMN_B>(tables); \
+#define KELO_DEFINE_RELATION(A, COLUMN_A, B, COLUMN_B)                                                                 \
+    template <> TableErrors findReferenceErrors<Type::A, Type::B>(const rowapi::AnyTables& tables)                     \
+    {                                                                                                                  \
+        return referredEntryErrors<Type::A, COLUMN_A, Type::B, COLUMN_B>(tables);                                      \
     }
 KELO_REFERRED_RELATIONS(KELO_DEFINE_RELATION)
 #undef KELO_DEFINE_RELATION
 
-template <Type T>
-TableErrors findReferredEntryErrors(const rowapi::AnyTables& tables)
+template <Type T> TableErrors findReferredEntryErrors(const rowapi::AnyTables& tables)
 {
     [[maybe_unused]] const auto& unused = tables;
     TableErrors errors;
-#define KELO_RUN_RELATION(A, COLUMN_A, B, COLUMN_B) \
-    if constexpr (T == Type::A) { \
-        errors = appendTableErrors(std::move(errors), findReferenceErrors<Type::A, Type::B>(tables)); \
+#define KELO_RUN_RELATION(A, COLUMN_A, B, COLUMN_B)                                                                    \
+    if constexpr (T == Type::A) {                                                                                      \
+        errors = appendTableErrors(std::move(errors), findReferenceErrors<Type::A, Type::B>(tables));                  \
     }
     KELO_REFERRED_RELATIONS(KELO_RUN_RELATION)
 #undef KELO_RUN_RELATION
     return errors;
 }
 
-#define KELO_INSTANTIATE_REFERRED(TYPE) \
+#define KELO_INSTANTIATE_REFERRED(TYPE)                                                                                \
     template TableErrors findReferredEntryErrors<Type::TYPE>(const rowapi::AnyTables&);
 KELO_ROWAPI_TABLE_TYPES(KELO_INSTANTIATE_REFERRED)
 #undef KELO_INSTANTIATE_REFERRED
@@ -156,8 +151,8 @@ KELO_ROWAPI_TABLE_TYPES(KELO_INSTANTIATE_REFERRED)
 TableErrors findReferringEntryErrors(Type type, const rowapi::AnyTables& tables)
 {
     switch (type) {
-#define KELO_DISPATCH_REFERRING(TYPE) \
-    case Type::TYPE: \
+#define KELO_DISPATCH_REFERRING(TYPE)                                                                                  \
+    case Type::TYPE:                                                                                                   \
         return referringEntryErrorsOf<Type::TYPE>(tables);
         KELO_ROWAPI_TABLE_TYPES(KELO_DISPATCH_REFERRING)
 #undef KELO_DISPATCH_REFERRING
@@ -167,7 +162,7 @@ TableErrors findReferringEntryErrors(Type type, const rowapi::AnyTables& tables)
 
 void collectReferringEntryErrors(const rowapi::AnyTables& tables, TableErrors& errors)
 {
-#define KELO_COLLECT_REFERRING(TYPE) \
+#define KELO_COLLECT_REFERRING(TYPE)                                                                                   \
     errors = appendTableErrors(std::move(errors), referringEntryErrorsOf<Type::TYPE>(tables));
     KELO_ROWAPI_TABLE_TYPES(KELO_COLLECT_REFERRING)
 #undef KELO_COLLECT_REFERRING

@@ -1,7 +1,6 @@
-#include "data/usertables/serializedtables.h"
-
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tableblobarchive.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/serializedtables.h>
+#include <kelo/base/data/usertables/tableblobarchive.h>
 
 #include <array>
 #include <cstddef>
@@ -25,8 +24,7 @@ constexpr std::size_t typeCount = std::variant_size_v<AnyTable>;
 // A table entry holds at least its type number and its row count.
 constexpr std::size_t minimumTableBytes = sizeof(std::int32_t) + sizeof(std::uint64_t);
 
-template <Type N>
-void writeRows(OutputArchive& ar, const rowapi::Rows<N>& rows)
+template <Type N> void writeRows(OutputArchive& ar, const rowapi::Rows<N>& rows)
 {
     ar(cereal::make_size_tag(static_cast<cereal::size_type>(rows.size())));
     for (const auto& row : rows) {
@@ -36,8 +34,7 @@ void writeRows(OutputArchive& ar, const rowapi::Rows<N>& rows)
 
 // Fills `table` in place: moving the 57-way variant around costs more to
 // compile than all the rest of this file.
-template <std::size_t N>
-void readTable(InputArchive& ar, AnyTable& table)
+template <std::size_t N> void readTable(InputArchive& ar, AnyTable& table)
 {
     constexpr auto type = static_cast<Type>(N);
     cereal::size_type count = 0;
@@ -45,8 +42,8 @@ void readTable(InputArchive& ar, AnyTable& table)
     // The rows are allocated in one block, so the count must first prove
     // that the bytes left can hold that many rows.
     if (count > ar.remaining() / rowapi::detail::minimumEncodedSize<type>()) {
-        throw cereal::Exception("Row count " + std::to_string(count) + " exceeds the " + std::to_string(ar.remaining())
-                                + " bytes left");
+        throw cereal::Exception(
+            "Row count " + std::to_string(count) + " exceeds the " + std::to_string(ar.remaining()) + " bytes left");
     }
     rowapi::Rows<type> rows(static_cast<std::size_t>(count));
     for (auto& row : rows) {
@@ -57,9 +54,11 @@ void readTable(InputArchive& ar, AnyTable& table)
 
 using TableReader = void (*)(InputArchive&, AnyTable&);
 
-constexpr auto tableReaders = []<std::size_t... N>(std::index_sequence<N...>) {
-    return std::array<TableReader, sizeof...(N)>{&readTable<N>...};
-}(std::make_index_sequence<typeCount>());
+constexpr auto tableReaders = []<std::size_t... N>(std::index_sequence<N...>)
+{
+    return std::array<TableReader, sizeof...(N)> { &readTable<N>... };
+}
+(std::make_index_sequence<typeCount>());
 
 // The root record of the byte form. Writing takes the caller's tables where
 // they are; reading fills its own.
@@ -67,8 +66,7 @@ struct SerializationContent {
     const AnyTables* written = nullptr;
     AnyTables read;
 
-    template <class Archive>
-    void save(Archive& ar, std::uint32_t) const
+    template <class Archive> void save(Archive& ar, std::uint32_t) const
     {
         ar(cereal::make_size_tag(static_cast<cereal::size_type>(written->size())));
         for (const auto& table : *written) {
@@ -77,14 +75,13 @@ struct SerializationContent {
         }
     }
 
-    template <class Archive>
-    void load(Archive& ar, std::uint32_t)
+    template <class Archive> void load(Archive& ar, std::uint32_t)
     {
         cereal::size_type count = 0;
         ar(cereal::make_size_tag(count));
         if (count > ar.remaining() / minimumTableBytes) {
             throw cereal::Exception("Table count " + std::to_string(count) + " exceeds the "
-                                    + std::to_string(ar.remaining()) + " bytes left");
+                + std::to_string(ar.remaining()) + " bytes left");
         }
         read = AnyTables(static_cast<std::size_t>(count));
         for (auto& table : read) {

@@ -1,6 +1,5 @@
-#include "data/usertables/sizelimit.h"
-
-#include "data/usertables/tableblob.h"
+#include <kelo/base/data/usertables/sizelimit.h>
+#include <kelo/base/data/usertables/tableblob.h>
 
 namespace kelo::backend {
 

@@ -1,10 +1,8 @@
-#include "data/usertables/tableblob.h"
-
-#include "data/usertables/rowserialization.h"
-#include "data/usertables/tableblobarchive.h"
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tableblobarchive.h>
 
 #include <cereal/types/variant.hpp>
-
 #include <spdlog/spdlog.h>
 
 #include <array>
@@ -19,8 +17,7 @@ namespace {
 using Input = detail::TableBlobInputArchive;
 using Output = detail::TableBlobOutputArchive;
 
-template <class Value>
-QByteArray writeBlob(const Value& value)
+template <class Value> QByteArray writeBlob(const Value& value)
 {
     QByteArray blob;
     {
@@ -30,16 +27,15 @@ QByteArray writeBlob(const Value& value)
     return blob;
 }
 
-template <rowapi::Type T>
-rowapi::Rows<T> readRows(Input& archive)
+template <rowapi::Type T> rowapi::Rows<T> readRows(Input& archive)
 {
     cereal::size_type count = 0;
     archive(cereal::make_size_tag(count));
     // All rows are allocated in one block, so the count must first prove that
     // the bytes left can hold that many rows.
     if (count > archive.remaining() / rowapi::detail::minimumEncodedSize<T>()) {
-        throw cereal::Exception("Row count " + std::to_string(count) + " exceeds the " +
-                                std::to_string(archive.remaining()) + " bytes left");
+        throw cereal::Exception("Row count " + std::to_string(count) + " exceeds the "
+            + std::to_string(archive.remaining()) + " bytes left");
     }
     rowapi::Rows<T> rows(static_cast<std::size_t>(count));
     for (auto& row : rows) {
@@ -48,8 +44,7 @@ rowapi::Rows<T> readRows(Input& archive)
     return rows;
 }
 
-template <std::size_t N>
-std::optional<rowapi::AnyTable> anyTableOf(const QByteArray& blob) noexcept
+template <std::size_t N> std::optional<rowapi::AnyTable> anyTableOf(const QByteArray& blob) noexcept
 {
     auto rows = tableFromBlob<static_cast<rowapi::Type>(N)>(blob);
     if (!rows) {
@@ -60,20 +55,20 @@ std::optional<rowapi::AnyTable> anyTableOf(const QByteArray& blob) noexcept
 
 using AnyTableReader = std::optional<rowapi::AnyTable> (*)(const QByteArray&) noexcept;
 
-constexpr auto anyTableReaders = []<std::size_t... N>(std::index_sequence<N...>) {
-    return std::array<AnyTableReader, sizeof...(N)>{&anyTableOf<N>...};
-}(std::make_index_sequence<std::variant_size_v<rowapi::AnyTable>>());
+constexpr auto anyTableReaders = []<std::size_t... N>(std::index_sequence<N...>)
+{
+    return std::array<AnyTableReader, sizeof...(N)> { &anyTableOf<N>... };
+}
+(std::make_index_sequence<std::variant_size_v<rowapi::AnyTable>>());
 
 } // namespace
 
-template <rowapi::Type T>
-QByteArray tableToBlob(const nkstd::vector<rowapi::Row<T>>& rows)
+template <rowapi::Type T> QByteArray tableToBlob(const nkstd::vector<rowapi::Row<T>>& rows)
 {
     return writeBlob(rows);
 }
 
-template <rowapi::Type T>
-std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBlob(const QByteArray& blob) noexcept
+template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBlob(const QByteArray& blob) noexcept
 {
     try {
         Input archive(blob.constData(), static_cast<std::size_t>(blob.size()));
@@ -84,8 +79,7 @@ std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBlob(const QByteArray& blo
     }
 }
 
-template <rowapi::Type T>
-std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBase64(const QString& text) noexcept
+template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBase64(const QString& text) noexcept
 {
     try {
         return tableFromBlob<T>(QByteArray::fromBase64(text.toUtf8()));
@@ -132,9 +126,9 @@ std::optional<rowapi::AnyTables> blobToUserTables(const QByteArray& blob)
 #define KELO_TABLE_BLOB_INSTANCES(N)                                                                                   \
     template QByteArray tableToBlob<static_cast<rowapi::Type>(N)>(                                                     \
         const nkstd::vector<rowapi::Row<static_cast<rowapi::Type>(N)>>&);                                              \
-    template std::optional<nkstd::vector<rowapi::Row<static_cast<rowapi::Type>(N)>>>                                 \
+    template std::optional<nkstd::vector<rowapi::Row<static_cast<rowapi::Type>(N)>>>                                   \
     tableFromBlob<static_cast<rowapi::Type>(N)>(const QByteArray&) noexcept;                                           \
-    template std::optional<nkstd::vector<rowapi::Row<static_cast<rowapi::Type>(N)>>>                                 \
+    template std::optional<nkstd::vector<rowapi::Row<static_cast<rowapi::Type>(N)>>>                                   \
     tableFromBase64<static_cast<rowapi::Type>(N)>(const QString&) noexcept;
 
 KELO_TABLE_BLOB_INSTANCES(0)

@@ -1,4 +1,4 @@
-#include "data/usertables/tableerror.h"
+#include <kelo/base/data/usertables/tableerror.h>
 
 #include <iterator>
 

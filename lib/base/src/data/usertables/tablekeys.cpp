@@ -1,4 +1,4 @@
-#include "data/usertables/tablekeys.h"
+#include <kelo/base/data/usertables/tablekeys.h>
 
 #include <QStringList>
 
@@ -12,11 +12,11 @@ namespace {
 constexpr std::size_t typeCount = nkenum::count<Type>();
 
 constexpr std::array<std::uint8_t, typeCount> versions = [] {
-    std::array<std::uint8_t, typeCount> v{};
-    for (int t : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 17, 26, 28, 30, 31}) {
+    std::array<std::uint8_t, typeCount> v {};
+    for (int t : { 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 17, 26, 28, 30, 31 }) {
         v[static_cast<std::size_t>(t)] = 1;
     }
-    for (int t : {13, 14, 15, 22, 24, 25}) {
+    for (int t : { 13, 14, 15, 22, 24, 25 }) {
         v[static_cast<std::size_t>(t)] = 2;
     }
     v[static_cast<std::size_t>(Type::sheet)] = 3;
@@ -80,7 +80,8 @@ std::optional<ParsedTableKey> parseTableKey(const QString& key)
         return std::nullopt;
     }
     const QByteArray name = parts[1].toUtf8();
-    const std::optional<Type> type = typeFromName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+    const std::optional<Type> type
+        = typeFromName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
     if (!type) {
         return std::nullopt;
     }
@@ -89,7 +90,7 @@ std::optional<ParsedTableKey> parseTableKey(const QString& key)
     if (!major || !version) {
         return std::nullopt;
     }
-    return ParsedTableKey{*type, *major, *version};
+    return ParsedTableKey { *type, *major, *version };
 }
 
 } // namespace kelo::rowapi

@@ -2,8 +2,9 @@
 
 #include "data/usertables/findtable.h"
 #include "data/usertables/roworderings.h"
-#include "data/usertables/rowmembers.h"
-#include "data/usertables/tabletypelist.h"
+
+#include <kelo/base/data/usertables/rowmembers.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,8 +19,7 @@ using RowIndex = std::uint32_t;
 
 } // namespace
 
-template <rowapi::Type T>
-TableErrors findUniqueMemberCollisions(const rowapi::AnyTables& tables)
+template <rowapi::Type T> TableErrors findUniqueMemberCollisions(const rowapi::AnyTables& tables)
 {
     TableErrors errors;
     const auto table = rowapi::findTable<T>(tables);
@@ -31,9 +31,8 @@ TableErrors findUniqueMemberCollisions(const rowapi::AnyTables& tables)
         return errors;
     }
     constexpr std::size_t unique = rowapi::RowMembers<T>::uniqueCount;
-    const auto compare = [&rows](RowIndex a, RowIndex b) {
-        return rowapi::compareLeadingMembersTotal<T>(rows[a], rows[b], unique);
-    };
+    const auto compare
+        = [&rows](RowIndex a, RowIndex b) { return rowapi::compareLeadingMembersTotal<T>(rows[a], rows[b], unique); };
 
     // Row positions sorted by their unique members; the stable sort keeps
     // every group of equal keys in stored order, so the pairs of a group come
@@ -42,9 +41,7 @@ TableErrors findUniqueMemberCollisions(const rowapi::AnyTables& tables)
     for (RowIndex i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&compare](RowIndex a, RowIndex b) {
-        return compare(a, b) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(), [&compare](RowIndex a, RowIndex b) { return compare(a, b) < 0; });
 
     std::vector<std::pair<RowIndex, RowIndex>> pairs;
     for (std::size_t begin = 0; begin < order.size();) {
@@ -69,13 +66,13 @@ TableErrors findUniqueMemberCollisions(const rowapi::AnyTables& tables)
     errors.reserve(pairs.size() * unique);
     for (const auto& [earlier, later] : pairs) {
         for (std::uint32_t column = 0; column < unique; ++column) {
-            appendTableError(errors, UniqueMemberCollisionTableError{T, later, column, earlier});
+            appendTableError(errors, UniqueMemberCollisionTableError { T, later, column, earlier });
         }
     }
     return errors;
 }
 
-#define KELO_INSTANTIATE_COLLISIONS(TYPE) \
+#define KELO_INSTANTIATE_COLLISIONS(TYPE)                                                                              \
     template TableErrors findUniqueMemberCollisions<rowapi::Type::TYPE>(const rowapi::AnyTables&);
 KELO_ROWAPI_TABLE_TYPES(KELO_INSTANTIATE_COLLISIONS)
 #undef KELO_INSTANTIATE_COLLISIONS
@@ -83,8 +80,8 @@ KELO_ROWAPI_TABLE_TYPES(KELO_INSTANTIATE_COLLISIONS)
 TableErrors findUniqueMemberCollisions(rowapi::Type type, const rowapi::AnyTables& tables)
 {
     switch (type) {
-#define KELO_DISPATCH_COLLISIONS(TYPE) \
-    case rowapi::Type::TYPE: \
+#define KELO_DISPATCH_COLLISIONS(TYPE)                                                                                 \
+    case rowapi::Type::TYPE:                                                                                           \
         return findUniqueMemberCollisions<rowapi::Type::TYPE>(tables);
         KELO_ROWAPI_TABLE_TYPES(KELO_DISPATCH_COLLISIONS)
 #undef KELO_DISPATCH_COLLISIONS

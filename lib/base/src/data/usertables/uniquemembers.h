@@ -7,16 +7,15 @@
 // That is the equality of the total order the scan sorts with, so the sorted
 // scan finds exactly the pairs a comparison of every pair would find.
 
-#include "data/usertables/anytable.h"
-#include "data/usertables/tableerror.h"
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/tableerror.h>
 
 namespace kelo {
 
 // One error per colliding pair and unique member, ordered by the earlier row,
 // then the later row, then the column. Only the first table of type T counts;
 // without one the result is empty. Logs nothing.
-template <rowapi::Type T>
-TableErrors findUniqueMemberCollisions(const rowapi::AnyTables& tables);
+template <rowapi::Type T> TableErrors findUniqueMemberCollisions(const rowapi::AnyTables& tables);
 
 // The same for a type known at run time; a type out of range gives nothing.
 TableErrors findUniqueMemberCollisions(rowapi::Type type, const rowapi::AnyTables& tables);

@@ -2,9 +2,10 @@
 
 #include "api/tubeprofilegeometry.h"
 #include "data/usertables/findtable.h"
-#include "data/usertables/rowmembers.h"
-#include "data/usertables/tabletypelist.h"
 #include "data/usertables/valuerules.h"
+
+#include <kelo/base/data/usertables/rowmembers.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -51,10 +52,10 @@ bool isPossibleTubeProfile(const QString& json)
     if (!geometry) {
         return false;
     }
-    if (const auto* rect = std::get_if<api::TubeProfileGeometryContent<TubeProfileGeometryType::rectangular>>(
-            &*geometry)) {
-        return rect->dimY > 0.0 && rect->dimZ > 0.0 && rect->thickness > 0.0 &&
-               rect->thickness < 0.5 * std::min(rect->dimY, rect->dimZ);
+    if (const auto* rect
+        = std::get_if<api::TubeProfileGeometryContent<TubeProfileGeometryType::rectangular>>(&*geometry)) {
+        return rect->dimY > 0.0 && rect->dimZ > 0.0 && rect->thickness > 0.0
+            && rect->thickness < 0.5 * std::min(rect->dimY, rect->dimZ);
     }
     const auto& circle = std::get<api::TubeProfileGeometryContent<TubeProfileGeometryType::circular>>(*geometry);
     return circle.outerRadius > 0.0 && circle.thickness > 0.0 && circle.thickness < 0.5 * circle.outerRadius;
@@ -73,8 +74,8 @@ bool isValid(ValueRule rule, const QString& value)
 }
 
 template <rowapi::Type T, std::size_t... R>
-void appendRuledColumns([[maybe_unused]] const rowapi::Rows<T>& rows, [[maybe_unused]] TableErrors& errors,
-                        std::index_sequence<R...>)
+void appendRuledColumns(
+    [[maybe_unused]] const rowapi::Rows<T>& rows, [[maybe_unused]] TableErrors& errors, std::index_sequence<R...>)
 {
     constexpr auto& ruled = ValueRules<T>::columns;
     [[maybe_unused]] const auto column = [&](auto ruleIndex) {
@@ -82,23 +83,21 @@ void appendRuledColumns([[maybe_unused]] const rowapi::Rows<T>& rows, [[maybe_un
         constexpr auto member = std::get<entry.column>(rowapi::RowMembers<T>::members);
         for (std::uint32_t row = 0; row < rows.size(); ++row) {
             if (!isValid(entry.rule, rows[row].*member)) {
-                appendTableError(errors, InvalidValueTableError{T, row, entry.column});
+                appendTableError(errors, InvalidValueTableError { T, row, entry.column });
             }
         }
     };
-    (column(std::integral_constant<std::size_t, R>{}), ...);
+    (column(std::integral_constant<std::size_t, R> {}), ...);
 }
 
 } // namespace
 
-template <rowapi::Type T>
-void appendValueErrors(const rowapi::Rows<T>& rows, TableErrors& errors)
+template <rowapi::Type T> void appendValueErrors(const rowapi::Rows<T>& rows, TableErrors& errors)
 {
-    appendRuledColumns<T>(rows, errors, std::make_index_sequence<ValueRules<T>::columns.size()>{});
+    appendRuledColumns<T>(rows, errors, std::make_index_sequence<ValueRules<T>::columns.size()> {});
 }
 
-template <rowapi::Type T>
-TableErrors findValueErrors(const rowapi::AnyTables& tables)
+template <rowapi::Type T> TableErrors findValueErrors(const rowapi::AnyTables& tables)
 {
     TableErrors errors;
     if (const auto table = rowapi::findTable<T>(tables)) {
@@ -107,8 +106,8 @@ TableErrors findValueErrors(const rowapi::AnyTables& tables)
     return errors;
 }
 
-#define KELO_INSTANTIATE_VALUE_CHECKS(TYPE) \
-    template void appendValueErrors<rowapi::Type::TYPE>(const rowapi::Rows<rowapi::Type::TYPE>&, TableErrors&); \
+#define KELO_INSTANTIATE_VALUE_CHECKS(TYPE)                                                                            \
+    template void appendValueErrors<rowapi::Type::TYPE>(const rowapi::Rows<rowapi::Type::TYPE>&, TableErrors&);        \
     template TableErrors findValueErrors<rowapi::Type::TYPE>(const rowapi::AnyTables&);
 KELO_ROWAPI_TABLE_TYPES(KELO_INSTANTIATE_VALUE_CHECKS)
 #undef KELO_INSTANTIATE_VALUE_CHECKS
@@ -116,8 +115,8 @@ KELO_ROWAPI_TABLE_TYPES(KELO_INSTANTIATE_VALUE_CHECKS)
 TableErrors findValueErrors(rowapi::Type type, const rowapi::AnyTables& tables)
 {
     switch (type) {
-#define KELO_DISPATCH_VALUE_CHECKS(TYPE) \
-    case rowapi::Type::TYPE: \
+#define KELO_DISPATCH_VALUE_CHECKS(TYPE)                                                                               \
+    case rowapi::Type::TYPE:                                                                                           \
         return findValueErrors<rowapi::Type::TYPE>(tables);
         KELO_ROWAPI_TABLE_TYPES(KELO_DISPATCH_VALUE_CHECKS)
 #undef KELO_DISPATCH_VALUE_CHECKS
@@ -127,7 +126,7 @@ TableErrors findValueErrors(rowapi::Type type, const rowapi::AnyTables& tables)
 
 void findAllValueErrors(const rowapi::AnyTables& tables, TableErrors& errors)
 {
-#define KELO_APPEND_VALUE_CHECKS(TYPE) \
+#define KELO_APPEND_VALUE_CHECKS(TYPE)                                                                                 \
     errors = appendTableErrors(std::move(errors), findValueErrors<rowapi::Type::TYPE>(tables));
     KELO_ROWAPI_TABLE_TYPES(KELO_APPEND_VALUE_CHECKS)
 #undef KELO_APPEND_VALUE_CHECKS

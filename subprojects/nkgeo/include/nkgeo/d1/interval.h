@@ -2,8 +2,8 @@
 // Cyclic intervals of boundary sample numbers: [s, e] runs forward from s,
 // past the last sample back to 0 if need be, to e; [s, s] is the whole contour.
 
-#include "nkstd/vector.h"
-#include "nkstrongtype.h"
+#include <nkcore/nkstd/vector.h>
+#include <nkcore/nkstrongtype.h>
 
 #include <cstdint>
 #include <iosfwd>

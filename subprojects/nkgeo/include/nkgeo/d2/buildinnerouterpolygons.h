@@ -1,7 +1,7 @@
 #pragma once
 // A region with holes from loose line and arc segments.
 
-#include "nkgeo/d2/innerouterpolygon.h"
+#include <nkgeo/d2/innerouterpolygon.h>
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Shortest chains of arcs of one turning radius and at most one line between two poses.
 
-#include "nkgeo/d2/path.h"
+#include <nkgeo/d2/path.h>
 
 #include <array>
 

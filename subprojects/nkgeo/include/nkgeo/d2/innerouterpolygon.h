@@ -2,8 +2,8 @@
 // A region with holes: one outer contour and any number of inner contours.
 // Normalised orientation: outer counter-clockwise, holes clockwise.
 
-#include "nkgeo/coordinatesystem.h"
-#include "nkgeo/d2/polygon.h"
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/polygon.h>
 
 #include <optional>
 #include <vector>

@@ -2,8 +2,8 @@
 // Building blocks for loose geometry: welding near end points, ordering the
 // candidates that leave a junction, ray crossings and nearest runs of samples.
 
-#include "nkgeo/d1/interval.h"
-#include "nkgeo/d2/path.h"
+#include <nkgeo/d1/interval.h>
+#include <nkgeo/d2/path.h>
 
 #include <vector>
 

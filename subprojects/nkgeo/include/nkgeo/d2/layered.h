@@ -1,7 +1,7 @@
 #pragma once
 // A drawing organised in layers, as the drawing readers produce it.
 
-#include "nkgeo/d2/path.h"
+#include <nkgeo/d2/path.h>
 
 #include <cstdint>
 #include <optional>

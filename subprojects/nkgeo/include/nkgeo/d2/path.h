@@ -2,7 +2,7 @@
 // An ordered chain of segments, open or closed, and the functions that treat a
 // chain as a whole. Closedness is never stored: it is tested.
 
-#include "nkgeo/d2/segment.h"
+#include <nkgeo/d2/segment.h>
 
 #include <utility>
 #include <vector>

@@ -2,7 +2,7 @@
 // Cutting chains at points, taking the part between two points, merging
 // continuing neighbours and trimming an end that runs back along the chain.
 
-#include "nkgeo/d2/path.h"
+#include <nkgeo/d2/path.h>
 
 #include <utility>
 #include <vector>

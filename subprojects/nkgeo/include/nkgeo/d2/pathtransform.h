@@ -2,8 +2,8 @@
 // New chains from a given one: moved, turned, mapped, scaled, re-joined into
 // loops whose segments meet exactly, turned into vertex points or into teeth.
 
-#include "nkgeo/coordinatesystem.h"
-#include "nkgeo/d2/path.h"
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/path.h>
 
 #include <optional>
 #include <vector>

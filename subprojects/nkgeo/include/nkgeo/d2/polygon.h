@@ -4,9 +4,9 @@
 // are bound to an immutable snapshot of the segments, so a handle stays valid
 // after its polygon is moved, changed or destroyed.
 
-#include "nkgeo/d1/interval.h"
-#include "nkgeo/d2/path.h"
-#include "nkstd/vector.h"
+#include <nkcore/nkstd/vector.h>
+#include <nkgeo/d1/interval.h>
+#include <nkgeo/d2/path.h>
 
 #include <cstdint>
 #include <memory>

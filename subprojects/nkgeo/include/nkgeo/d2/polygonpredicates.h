@@ -2,7 +2,7 @@
 // Tests between a polygon and points, segments, chains and other polygons.
 // Every test first rejects by bounding boxes.
 
-#include "nkgeo/d2/polygon.h"
+#include <nkgeo/d2/polygon.h>
 
 namespace nkgeo::d2 {
 

@@ -1,7 +1,7 @@
 #pragma once
 // How two closed polygons lie to each other, and where their boundaries meet.
 
-#include "nkgeo/d2/polygon.h"
+#include <nkgeo/d2/polygon.h>
 
 #include <cstdint>
 #include <vector>

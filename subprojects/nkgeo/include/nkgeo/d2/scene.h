@@ -3,7 +3,7 @@
 // style, manufacturing data and an id. Traversals visit the objects in object
 // order: ascending zValue (not-a-number after +infinity), then id, then kind.
 
-#include "nkgeo/d2/scenerecords.h"
+#include <nkgeo/d2/scenerecords.h>
 
 #include <cstdint>
 #include <tuple>

@@ -1,9 +1,9 @@
 #pragma once
 // The records of a scene: header, style, manufacturing data, texts and groups.
 
-#include "nkenum/nkenum.h"
-#include "nkgeo/d2/innerouterpolygon.h"
-#include "nkgeo/d2/path.h"
+#include <nkcore/nkenum/nkenum.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/path.h>
 
 #include <cstdint>
 #include <span>

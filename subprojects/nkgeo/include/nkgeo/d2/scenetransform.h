@@ -1,7 +1,7 @@
 #pragma once
 // Whole-scene translation and scaling: only geometry changes, styles and object data are copied.
 
-#include "nkgeo/d2/scene.h"
+#include <nkgeo/d2/scene.h>
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 // The edge of every 2D contour: a straight line or a circular arc. Radius and
 // length are computed once by the constructors, which also settle an arc's centre.
 
-#include "nkgeo/box.h"
-#include "nkgeo/point.h"
+#include <nkgeo/box.h>
+#include <nkgeo/point.h>
 
 #include <cstdint>
 #include <utility>

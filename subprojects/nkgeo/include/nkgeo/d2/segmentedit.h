@@ -2,8 +2,8 @@
 // Cutting, merging and moving single segments. Every new arc goes through the
 // arc constructor, so its centre repair and full-circle rule apply.
 
-#include "nkgeo/coordinatesystem.h"
-#include "nkgeo/d2/segment.h"
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/segment.h>
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // Where segments meet, how far apart they are, and where a segment reaches
 // farthest in a direction. Exact lines and circular arcs, one distance tolerance.
 
-#include "nkgeo/d2/segment.h"
+#include <nkgeo/d2/segment.h>
 
 #include <optional>
 #include <utility>

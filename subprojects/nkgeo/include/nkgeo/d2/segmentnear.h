@@ -2,7 +2,7 @@
 // Closeness tests of points and segments. Every tolerance is a distance,
 // compared strictly through its square.
 
-#include "nkgeo/d2/segment.h"
+#include <nkgeo/d2/segment.h>
 
 namespace nkgeo::d2 {
 

@@ -2,7 +2,7 @@
 // Readable texts of segments and contours: declaration forms that rebuild the
 // value as source code, and short word forms for diagnostics.
 
-#include "nkgeo/d2/innerouterpolygon.h"
+#include <nkgeo/d2/innerouterpolygon.h>
 
 #include <iosfwd>
 #include <string>

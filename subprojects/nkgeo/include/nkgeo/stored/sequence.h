@@ -2,8 +2,9 @@
 // Reading counted sequences from untrusted archives: the count comes from the
 // stream, so storage grows with what is actually read, never to the stated count.
 
-#include <algorithm>
 #include <cereal/cereal.hpp>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 

@@ -4,11 +4,12 @@
 // one sequence named "entries"; the coordinate system keeps the origin and the
 // matrix as records. Every type is versioned: 0, but 1 for the 2D coordinate system.
 
-#include "nkgeo/box.h"
-#include "nkgeo/coordinatesystem.h"
+#include <nkgeo/box.h>
+#include <nkgeo/coordinatesystem.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/array.hpp>
+
 #include <cstdint>
 
 namespace nkgeo {

@@ -1,10 +1,11 @@
 #include "nkgeo/d2/area.h"
 
 #include "d2/arealoops.h"
-#include "nkexception.h"
 #include "nkgeo/kit/bodyops.h"
 #include "nkgeo/kit/bodytext.h"
 #include "nkgeo/kit/indexedbody.h"
+
+#include <nkcore/nkexception.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,14 @@
 #include "nkgeo/d2/areafromcurves.h"
 
-#include "nkexception.h"
 #include "nkgeo/kit/facesfromcurves.h"
 #include "nkgeo/kit/indexedbody.h"
 
+#include <nkcore/nkexception.h>
+
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cmath>
-#include <spdlog/spdlog.h>
 
 namespace nkgeo::d2 {
 namespace {

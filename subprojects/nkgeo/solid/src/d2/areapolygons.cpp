@@ -4,9 +4,10 @@
 #include "nkgeo/d2/pathtransform.h"
 #include "nkgeo/kit/indexedbody.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
 #include <limits>
-#include <spdlog/spdlog.h>
 
 namespace nkgeo::d2 {
 namespace {

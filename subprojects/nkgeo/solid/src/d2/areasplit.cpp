@@ -1,7 +1,8 @@
 #include "nkgeo/d2/areasplit.h"
 
-#include "nkexception.h"
 #include "nkgeo/d2/createarea.h"
+
+#include <nkcore/nkexception.h>
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // The derived values of one polygon geometry, computed from an immutable
 // snapshot of its segments taken when the first value is asked for.
 
-#include "nkgeo/d2/detail/oncecell.h"
-#include "nkgeo/d2/polygon.h"
+#include <nkgeo/d2/detail/oncecell.h>
+#include <nkgeo/d2/polygon.h>
 
 #include <atomic>
 

@@ -5,11 +5,12 @@
 // The one serialisation routine of the geometry library serves these archives;
 // this binding compiles it once for the archive configurations the system uses.
 
-#include <cereal/types/array.hpp>
 #include <nkgeo/d2/stored/segment.h>
 #include <nkqtbase/archiveconfigurations.h>
 #include <nkqtbase/qvariantinputarchive.h>
 #include <nkqtbase/qvariantoutputarchive.h>
+
+#include <cereal/types/array.hpp>
 
 namespace nkserialization {
 

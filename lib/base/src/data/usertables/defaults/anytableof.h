@@ -1,14 +1,13 @@
 #pragma once
 // Wraps the rows of one type into the table variant.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
 #include <cstddef>
 #include <utility>
 #include <variant>
 
-namespace kelo::detail
-{
+namespace kelo::detail {
 
 template <rowapi::Type N> rowapi::AnyTable anyTableOf(rowapi::Rows<N> rows)
 {

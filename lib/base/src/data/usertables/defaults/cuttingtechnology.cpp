@@ -1,10 +1,8 @@
 #include "data/usertables/defaults/cuttingtechnology.h"
 
-namespace kelo::detail
-{
+namespace kelo::detail {
 
-namespace
-{
+namespace {
 
 // Three pierce times are the doubles one unit in the last place below 0.34,
 // 0.45 and 0.9; they are written out to the last digit on purpose.

@@ -4,8 +4,7 @@
 
 #include <span>
 
-namespace kelo::detail
-{
+namespace kelo::detail {
 
 struct CuttingValues {
     double thickness; // mm

@@ -1,23 +1,22 @@
-#include "data/usertables/defaults/defaultbenddeductions.h"
-
 #include "data/usertables/defaults/anytableof.h"
-#include "data/usertables/rowserialization.h"
-#include "nkqtbase/archiveconfigurations.h"
-#include "nkqtbase/qvariantinputarchive.h"
-#include "resourcetrees.h"
+
+#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/js/resourcetrees.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QVariant>
+
 #include <cereal/types/vector.hpp>
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 
-namespace detail
-{
+namespace detail {
 
 std::optional<rowapi::Rows<Type::bendDeduction>> bendDeductionsFromJson(const QByteArray& json)
 {
@@ -35,8 +34,7 @@ std::optional<rowapi::Rows<Type::bendDeduction>> bendDeductionsFromJson(const QB
 
 } // namespace detail
 
-namespace
-{
+namespace {
 
 rowapi::Rows<Type::bendDeduction> readResource()
 {

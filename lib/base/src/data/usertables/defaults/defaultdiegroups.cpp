@@ -2,13 +2,11 @@
 
 #include "data/usertables/defaults/anytableof.h"
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 
-namespace
-{
+namespace {
 
 struct Group {
     const char* identifier;

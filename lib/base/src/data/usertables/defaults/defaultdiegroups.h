@@ -1,10 +1,9 @@
 #pragma once
 // The default press-brake tool groups: punches by radius, dies by opening width.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultUpperDieGroupTable();
 rowapi::AnyTable defaultLowerDieGroupTable();

@@ -5,13 +5,11 @@
 
 #include <span>
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 
-namespace
-{
+namespace {
 
 template <Type N> rowapi::AnyTable cuttingTable(double detail::CuttingValues::*member)
 {

@@ -2,10 +2,9 @@
 // The default laser sheet cutting speeds, pierce times and minimum contour
 // areas by cutting material, gas and thickness.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultLaserSheetCuttingSpeedTable();
 rowapi::AnyTable defaultLaserSheetCuttingPierceTimeTable();

@@ -5,8 +5,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-namespace kelo::detail
-{
+namespace kelo::detail {
 
 inline QString defaultPackagingName(const char* key, const char* suffix)
 {

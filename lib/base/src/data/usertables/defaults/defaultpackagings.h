@@ -2,10 +2,9 @@
 // The default packagings (boxes and pallets) and cost surcharges. Their names
 // are translated when the table is built.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultPackagingTable();
 rowapi::AnyTable defaultSurchargeTable();

@@ -5,13 +5,11 @@
 
 #include <QCoreApplication>
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 
-namespace
-{
+namespace {
 
 enum class Naming { typeName, withN2, withO2, ownProcess, commission };
 

@@ -2,10 +2,9 @@
 // The default process catalogue: 57 processes in two trees, manufacturing and
 // semi-finished products. Names are translated when the table is built.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultProcessTable();
 

@@ -4,13 +4,11 @@
 
 #include <optional>
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 
-namespace
-{
+namespace {
 
 struct ProcessValues {
     const char* processId;

@@ -2,10 +2,9 @@
 // The default hourly rates of the processes and their setup and unit time
 // fallbacks.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultProcessRateTable();
 rowapi::AnyTable defaultProcessSetupTimeFallbackTable();

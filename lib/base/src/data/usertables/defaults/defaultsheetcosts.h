@@ -2,10 +2,9 @@
 // The default sheet cutting material mapping, laser cutting rates and sheet
 // prices.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultSheetCuttingMaterialMappingTable();
 rowapi::AnyTable defaultLaserSheetCuttingRateTable();

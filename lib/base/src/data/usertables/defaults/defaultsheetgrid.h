@@ -2,11 +2,11 @@
 // The materials and thicknesses the default sheets and sheet prices are made of.
 
 #include <QString>
+
 #include <array>
 #include <cstddef>
 
-namespace kelo::detail
-{
+namespace kelo::detail {
 
 inline constexpr std::array<double, 14> defaultSheetThicknesses { 0.8, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0,
     12.0, 15.0, 20.0, 25.0 };

@@ -3,8 +3,7 @@
 #include "data/usertables/defaults/anytableof.h"
 #include "data/usertables/defaults/defaultsheetgrid.h"
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 

@@ -2,10 +2,9 @@
 // The default sheet formats (one 3000 x 1500 format per material and thickness)
 // and their prices.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultSheetTable();
 

@@ -1,7 +1,4 @@
-#include "data/usertables/defaults/defaulttable.h"
-
 #include "data/usertables/defaults/anytableof.h"
-#include "data/usertables/defaults/defaultbenddeductions.h"
 #include "data/usertables/defaults/defaultdiegroups.h"
 #include "data/usertables/defaults/defaultlasercutting.h"
 #include "data/usertables/defaults/defaultpackagings.h"
@@ -13,19 +10,20 @@
 #include "data/usertables/defaults/defaulttubematerials.h"
 #include "data/usertables/defaults/defaulttubetables.h"
 
+#include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
-namespace kelo
-{
+namespace kelo {
 
 using detail::anyTableOf;
 using rowapi::Type;
 
-namespace
-{
+namespace {
 
 // The small tables that have no builder of their own. Identifiers are never
 // translated: the other default tables refer to them by these texts.
@@ -124,7 +122,7 @@ template <std::size_t N> rowapi::AnyTable emptyTable()
 using Builder = rowapi::AnyTable (*)();
 
 // Indexed by the type's number.
-constexpr std::array<Builder, 57> builders = {
+constexpr auto builders = std::to_array<Builder>({
     sheetMaterials, // sheetMaterial
     sheetMaterialDensities, // sheetMaterialDensity
     defaultSheetCuttingMaterialMappingTable, // sheetCuttingMaterialMapping
@@ -182,7 +180,8 @@ constexpr std::array<Builder, 57> builders = {
     defaultTubePriceTable, // tubePrice
     emptyTable<55>, // tubeStock
     emptyTable<56>, // tubeMaterialScrapValue
-};
+});
+static_assert(builders.size() == rowapi::tableTypeCount, "one builder per table type");
 
 } // namespace
 
@@ -190,7 +189,7 @@ rowapi::AnyTable defaultTable(Type type)
 {
     const auto index = static_cast<std::size_t>(static_cast<std::int32_t>(type));
     if (index >= builders.size()) {
-        // Callers pass one of the 57 types; anything else gets no rows.
+        // Callers pass one of the table types; anything else gets no rows.
         return rowapi::AnyTable();
     }
     return builders[index]();

@@ -3,13 +3,11 @@
 #include "data/usertables/defaults/anytableof.h"
 #include "data/usertables/defaults/defaultpackagingnames.h"
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 
-namespace
-{
+namespace {
 
 struct Thread {
     const char* identifier;

@@ -2,10 +2,9 @@
 // The default transportation costs (one per default packaging), metric screw
 // threads and their tapping times.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultTransportationCostsTable();
 rowapi::AnyTable defaultScrewThreadTable();

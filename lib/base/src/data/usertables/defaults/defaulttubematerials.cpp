@@ -2,8 +2,7 @@
 
 #include "data/usertables/defaults/anytableof.h"
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 

@@ -2,10 +2,9 @@
 // The default tube materials, their densities, the tube specifications and the
 // tube cutting processes (one per material and cutting gas).
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultTubeMaterialTable();
 rowapi::AnyTable defaultTubeMaterialDensityTable();

@@ -10,13 +10,11 @@
 #include <initializer_list>
 #include <variant>
 
-namespace kelo
-{
+namespace kelo {
 
 using rowapi::Type;
 
-namespace
-{
+namespace {
 
 template <Type N> rowapi::Rows<N>& rowsOf(rowapi::AnyTable& table)
 {
@@ -156,8 +154,7 @@ template <Type N> rowapi::AnyTable tubeCuttingTable(double detail::CuttingValues
 
 } // namespace
 
-namespace detail
-{
+namespace detail {
 
 double roundToHalf(double price)
 {

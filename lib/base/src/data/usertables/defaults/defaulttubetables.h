@@ -1,10 +1,9 @@
 #pragma once
 // The default tube profiles, tubes, tube cutting data and tube prices.
 
-#include "data/usertables/anytable.h"
+#include <kelo/base/data/usertables/anytable.h>
 
-namespace kelo
-{
+namespace kelo {
 
 rowapi::AnyTable defaultTubeProfileTable();
 // Every default material with every default profile.
@@ -15,8 +14,7 @@ rowapi::AnyTable defaultTubeCuttingPierceTimeTable();
 // Computed from the profile geometry, the material density and a price per kg.
 rowapi::AnyTable defaultTubePriceTable();
 
-namespace detail
-{
+namespace detail {
 
 // Rounds to a multiple of 0.5, a remainder of exactly 0.25 upwards; the sign
 // stays.

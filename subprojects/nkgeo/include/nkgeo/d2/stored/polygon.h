@@ -11,10 +11,10 @@
 // Do not include cereal/types/vector.hpp next to this header for Path: the
 // chain has its own save and load.
 
-#include "nkexception.h"
-#include "nkgeo/d2/innerouterpolygon.h"
-#include "nkgeo/d2/stored/segment.h"
-#include "nkgeo/stored/sequence.h"
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/stored/segment.h>
+#include <nkgeo/stored/sequence.h>
 
 namespace nkgeo::d2 {
 

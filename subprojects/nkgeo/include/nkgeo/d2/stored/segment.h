@@ -5,8 +5,8 @@
 // Any other version reads as the current one (value trees without versions
 // report the newest).
 
-#include "nkgeo/d2/segment.h"
-#include "nkgeo/stored/values.h"
+#include <nkgeo/d2/segment.h>
+#include <nkgeo/stored/values.h>
 
 #include <cereal/cereal.hpp>
 

@@ -1,0 +1,97 @@
+#pragma once
+// The frame of every script object below the root object kelo, and of the root
+// object itself: what the engine hands each object, and the wrapper that each
+// script method runs in.
+
+#include <kelo/scripting/apireferencer.h>
+#include <kelo/scripting/conversionexception.h>
+#include <kelo/scripting/scriptengineprofile.h>
+#include <nkcore/nkexception.h>
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kelo::backend {
+
+// Derived is the script object's own class. It declares the signal
+// throwErrorSignal(QString) and its path below kelo as
+// `static constexpr std::string_view scriptPath`.
+template <class Derived> class JsBase : public QObject {
+public:
+    // The engine's profiling flag, copied once before the object is published.
+    void setProfiling(bool profiling) noexcept { m_profiling = profiling; }
+    bool profiling() const noexcept { return m_profiling; }
+
+    // Whether the engine runs in a thread of its own; only some objects get it.
+    void setThreaded(bool threaded) noexcept { m_threaded = threaded; }
+    bool threaded() const noexcept { return m_threaded; }
+
+protected:
+    // referencer: the engine's slot that holds the referencer of the run in
+    // progress; read at every conversion, since runs switch it.
+    JsBase(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
+        : QObject(parent)
+        , m_referencer(referencer)
+        , m_profile(profile)
+    {
+    }
+
+    ApiReferencer* referencer() const noexcept { return *m_referencer; }
+
+    // Runs one script method: converts, works and converts back inside
+    // `work`, timed while profiling. A script value that does not convert
+    // becomes a script error naming the native type and the method; the
+    // method's result is then undefined.
+    //
+    // Any other exception of the work ends the script call as a script error
+    // "<path>.<method>(): <reason>" as well: an exception that unwound through
+    // the JavaScript engine's meta-call would abort the whole program, and
+    // neither the system's own exception family nor the geometry kit's derive
+    // from std::exception, so each family is caught on its own.
+    template <class Work> QVariant invoke(std::string_view method, Work&& work)
+    {
+        FunctionCallTimer timer(m_profile, m_profiling, Derived::scriptPath, method);
+        try {
+            return std::forward<Work>(work)();
+        } catch (const detail::ConversionException& e) {
+            emitError(QStringLiteral("Error converting script argument of type ")
+                + QString::fromStdString(detail::demangledTypeName(e.typeName())) + QStringLiteral(" for function \"")
+                + latin1(method) + QLatin1Char('"'));
+        } catch (const NKexception& e) {
+            emitError(workFailure(method, QString::fromStdString(e.what())));
+        } catch (const std::exception& e) {
+            emitError(workFailure(method, QString::fromUtf8(e.what())));
+        } catch (...) {
+            emitError(workFailure(method, QStringLiteral("Unknown exception")));
+        }
+        return QVariant();
+    }
+
+private:
+    static QString latin1(std::string_view text)
+    {
+        return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+    }
+
+    static QString workFailure(std::string_view method, const QString& reason)
+    {
+        // The root object's path is empty; scripts know it as kelo.
+        const std::string_view path = Derived::scriptPath.empty() ? std::string_view("kelo") : Derived::scriptPath;
+        return latin1(path) + QLatin1Char('.') + latin1(method) + QStringLiteral("(): ") + reason;
+    }
+
+    void emitError(const QString& message) { emit static_cast<Derived*>(this)->throwErrorSignal(message); }
+
+    ApiReferencer* const* m_referencer;
+    FunctionCallProfile* m_profile;
+    bool m_profiling = false;
+    bool m_threaded = false;
+};
+
+} // namespace kelo::backend

@@ -1,0 +1,108 @@
+#pragma once
+// tables: the user tables.
+
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/databasepermissions.h>
+#include <kelo/base/data/usertables/dbstatemap.h>
+#include <kelo/scripting/jsbase.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
+
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <optional>
+#include <string_view>
+
+class QEventLoop;
+
+namespace kelo::backend {
+
+class ScriptEngineBase;
+
+class JsTables : public JsBase<JsTables> {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view scriptPath = "tables";
+    // A commit waits for the store differently with and without a script thread.
+    static constexpr bool takesThreadedFlag = true;
+
+    JsTables(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
+    ~JsTables() override;
+
+signals:
+    void throwErrorSignal(const QString& message);
+    void setDatabaseTables(const kelo::rowapi::AnyTables& anyTables);
+    void internalTablesChanged(const kelo::rowapi::AnyTables& internalTables);
+    void externalTablesChanged(const kelo::rowapi::AnyTables& externalTables);
+
+private slots:
+    void onDatabaseTablesChanged(const kelo::rowapi::AnyTables& anyTables, const kelo::DbStateMap& dbStateMap);
+    void onInternalTablesChanged(const kelo::rowapi::AnyTables& internalTables);
+    void onExternalTablesChanged(const kelo::rowapi::AnyTables& externalTables);
+    void onDatabasePermissionsChanged(const kelo::DatabasePermissions& permissions);
+
+public:
+    Q_INVOKABLE QVariant get(const QVariant& type);
+    Q_INVOKABLE QVariant getDefault(const QVariant& type);
+    Q_INVOKABLE QVariant setInternalTable(const QVariant& table);
+    Q_INVOKABLE QVariant setExternalTable(const QVariant& table);
+    Q_INVOKABLE QVariant removeInternalTable(const QVariant& type);
+    Q_INVOKABLE QVariant removeExternalTable(const QVariant& type);
+    Q_INVOKABLE QVariant isInternalTable(const QVariant& type);
+    Q_INVOKABLE QVariant isExternalTable(const QVariant& type);
+    Q_INVOKABLE QVariant serialize(const QVariant& types);
+    Q_INVOKABLE QVariant deserialize(const QVariant& bytes);
+    Q_INVOKABLE QVariant findErrors();
+    Q_INVOKABLE QVariant commit();
+    Q_INVOKABLE QVariant name(const QVariant& type);
+    Q_INVOKABLE QVariant toJson(const QVariant& type);
+    Q_INVOKABLE QVariant parseJson(const QVariant& type, const QVariant& json);
+    Q_INVOKABLE QVariant permissions();
+
+    // The table store answers every set of tables it is sent, in the order
+    // sent: stored, or not stored with the reason. Once the store is attached,
+    // a commit waits for that answer, takes the tables as stored only when the
+    // store says so, and ends as a script error when it does not. Without a
+    // store (a hook engine) a commit sends to nobody and waits for nothing.
+    // The three may be called from any thread.
+    void setStoreAttached(bool attached) noexcept { m_storeAttached = attached; }
+    void onTablesStored(const kelo::rowapi::AnyTables& tables);
+    void onTablesNotStored(const kelo::rowapi::AnyTables& tables, const QString& reason);
+
+private:
+    // The table in force: the external one, else the internal one, else an
+    // empty table of the type.
+    kelo::rowapi::AnyTable effectiveTable(kelo::rowapi::Type type) const;
+
+    // The store's failure text, nothing once the store has taken the tables.
+    struct Receipt {
+        bool stored = false;
+        QString reason;
+    };
+    void takeReceipt(const kelo::rowapi::AnyTables& tables, Receipt receipt);
+    // The receipt of the waiting commit; nothing when the store did not
+    // answer in time.
+    std::optional<Receipt> awaitReceipt();
+    void markStored(const kelo::rowapi::AnyTables& tables);
+
+    kelo::rowapi::AnyTables m_databaseTables;
+    kelo::DbStateMap m_databaseState;
+    kelo::rowapi::AnyTables m_internalTables;
+    kelo::rowapi::AnyTables m_externalTables;
+    kelo::DatabasePermissions m_permissions;
+
+    std::atomic<bool> m_storeAttached { false };
+    QMutex m_receiptMutex;
+    QWaitCondition m_receiptArrived;
+    // What the waiting commit sent; an answer is its answer when it names
+    // the same tables.
+    std::optional<kelo::rowapi::AnyTables> m_awaitedTables;
+    std::optional<Receipt> m_receipt;
+    QEventLoop* m_receiptLoop = nullptr;
+
+    friend void wireScriptObject(ScriptEngineBase& engine, JsTables& object);
+};
+
+} // namespace kelo::backend

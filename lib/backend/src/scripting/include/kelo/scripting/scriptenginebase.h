@@ -1,0 +1,132 @@
+#pragma once
+// The script engine: one JavaScript engine joined to the root object kelo and
+// a fixed list of script objects. It runs script text or one exported function
+// of a script module per request, and every run ends in one ScriptResult.
+//
+// The signals and slots live here, in a plain QObject; the list of script
+// objects is the template ScriptEngine (scriptengine.h) derived from it.
+
+#include <kelo/base/programversion.h>
+#include <kelo/scripting/apireferencer.h>
+#include <kelo/scripting/scriptenginelocations.h>
+#include <kelo/scripting/scriptengineprofile.h>
+#include <kelo/scripting/scriptengineresult.h>
+#include <kelo/scripting/scriptenginesignaltypes.h>
+
+#include <QHash>
+#include <QJSValue>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QJSEngine;
+class QMutex;
+class QWaitCondition;
+
+namespace kelo::backend {
+
+class JsKeloEnvironment;
+
+class ScriptEngineBase : public QObject {
+    Q_OBJECT
+
+public:
+    ~ScriptEngineBase() override;
+
+    // Runs one exported function of a module and returns its result. The path
+    // is used as given: ":/…" and "qrc:/…" name the embedded tree, anything
+    // else a file. The document graph handler calls this for its hooks.
+    kelo::ScriptResult runScriptModule(
+        const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments);
+
+    // The identity text of the current document graph ("0x0" for none).
+    const QString& currentDocumentGraphId() const noexcept { return m_currentDocumentGraphId; }
+
+    const FunctionCallProfile& functionCallProfile() const noexcept { return m_profile; }
+
+    // Option profile-func: the graph manipulator's operations to profile.
+    const QStringList& profileFunctions() const noexcept { return m_profileFunctions; }
+
+signals:
+    void backgroundThreadChange(int diff);
+    void documentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
+    void scriptResult(const kelo::ScriptResult& result);
+    void setCommandLineArguments(const QStringList& positionalArguments, const QStringList& scriptArgs);
+    void scriptLocationsChanged(const kelo::ScriptLocations& scriptLocations);
+    void undoPossible(bool possible);
+    void redoPossible(bool possible);
+    void userInputRequest(const kelo::api::ui::WidgetConfig& config,
+        std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition);
+    void databaseTablesChanged(const kelo::rowapi::AnyTables& anyTables, const kelo::DbStateMap& dbStateMap);
+    void databasePermissionsChanged(const kelo::DatabasePermissions& permissions);
+    void sharedDataChanged(const kelo::UserData& data);
+    void internalTablesChanged(const kelo::rowapi::AnyTables& internalTables);
+    void externalTablesChanged(const kelo::rowapi::AnyTables& externalTables);
+    void setDatabaseTables(const kelo::rowapi::AnyTables& anyTables);
+    void quit();
+    void guiData(const kelo::api::internal::GuiData& gd);
+
+public slots:
+    // Runs script text and emits scriptResult. A text that evaluates to a
+    // function is called with the arguments.
+    void onRunScript(const QString& runId, const QString& script, const QVariantList& arguments);
+    void onRunScriptModule(
+        const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments);
+    void onDatabaseTablesChanged(const kelo::rowapi::AnyTables& anyTables, const kelo::DbStateMap& dbStateMap);
+    // Writes the function-call profile to the log stream when it has entries.
+    void onPrintFunctionCallProfile();
+
+private slots:
+    // Logs the message and raises it as an error in the running script; the
+    // script objects reach it directly, inside the failing call.
+    void onThrowError(const QString& message);
+
+protected:
+    ScriptEngineBase(bool threaded, bool profiling, QStringList profileFunctions,
+        std::optional<kelo::ProgramVersion> version, QObject* parent);
+
+    // Creates one script object, wires it and publishes it below kelo.
+    template <class ScriptObject> void addScriptObject();
+
+    // The last steps of construction, after every script object exists.
+    void finishConstruction();
+
+private:
+    // Calls the function with the arguments and no this; `threw` tells
+    // whether the value was thrown rather than returned.
+    QJSValue call(const QJSValue& function, const QVariantList& arguments, bool& threw);
+    QJSValue& invoker(int arity);
+
+    // The JavaScript engine evaluates a module once and returns the same
+    // module object on every import, but looking it up costs more than a
+    // call; the module objects are kept here by import path.
+    QJSValue importModule(const QString& modulePath);
+
+    void setCurrentDocumentGraph(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
+
+    QJSEngine* m_jsEngine;
+    bool m_threaded;
+    bool m_profiling;
+    QStringList m_profileFunctions;
+    std::optional<kelo::ProgramVersion> m_version;
+    // Script-text runs share one referencer for the engine's life; each module
+    // run empties the other one first (ids keep counting, so a reference from
+    // an earlier module run is unknown rather than another object).
+    ApiReferencer m_textReferencer;
+    ApiReferencer m_moduleReferencer;
+    ApiReferencer* m_currentReferencer = nullptr;
+    FunctionCallProfile m_profile;
+    std::shared_ptr<const kelo::DocumentGraph> m_currentDocumentGraph;
+    QString m_currentDocumentGraphId;
+    JsKeloEnvironment* m_root = nullptr;
+    QJSValue m_rootValue;
+    QJSValue m_thrown;
+    std::vector<QJSValue> m_invokers;
+    QHash<QString, QJSValue> m_modules;
+};
+
+} // namespace kelo::backend

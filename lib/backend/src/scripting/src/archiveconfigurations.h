@@ -1,0 +1,32 @@
+#pragma once
+// The configurations of the QVariant value archives that the script API and
+// the document-graph hooks use; each applies to either archive:
+// ConstRef<nkqtbase::QVariantOutputArchive>, Api<nkqtbase::QVariantInputArchive>.
+
+#include "constreferencer.h"
+#include "disallowinvalidptr.h"
+#include "isforward.h"
+
+#include <kelo/scripting/apireferencer.h>
+#include <nkqtbase/archiveconfigurations.h>
+
+namespace kelo::backend {
+
+// Script-API results that hold no object reference (output only).
+template <template <class, template <class> class, template <class> class, template <class> class, bool, bool>
+    class Archive>
+using ConstRef
+    = Archive<detail::ConstReferencer, nkqtbase::detail::AlwayFalseImpl, IsForward, DisallowInvalidPtr, false, false>;
+
+// Script-API arguments and results that may hold object references.
+template <template <class, template <class> class, template <class> class, template <class> class, bool, bool>
+    class Archive>
+using Api = Archive<ApiReferencer, nkqtbase::detail::AlwayFalseImpl, IsForward, DisallowInvalidPtr, false, false>;
+
+// Values exchanged with the document-graph hook scripts.
+template <template <class, template <class> class, template <class> class, template <class> class, bool, bool>
+    class Archive>
+using Fwd = Archive<nkqtbase::SharedPtrReferencer<>, nkqtbase::detail::AlwayFalseImpl, IsForward,
+    nkqtbase::detail::AlwayFalseImpl, false, false>;
+
+} // namespace kelo::backend

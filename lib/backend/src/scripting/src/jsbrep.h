@@ -1,0 +1,23 @@
+#pragma once
+// geo.brep: boundary-representation bodies.
+
+#include <kelo/scripting/jsbase.h>
+
+#include <string_view>
+
+namespace kelo::backend {
+
+class JsBrep : public JsBase<JsBrep> {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view scriptPath = "geo.brep";
+
+    JsBrep(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
+    ~JsBrep() override;
+
+signals:
+    void throwErrorSignal(const QString& message);
+};
+
+} // namespace kelo::backend

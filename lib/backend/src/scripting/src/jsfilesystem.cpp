@@ -1,0 +1,231 @@
+#include "jsfilesystem.h"
+
+#include "fromqvariant.h"
+#include "fspathcleaning.h"
+#include "scriptbytes.h"
+#include "toqvariant.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <spdlog/spdlog.h>
+
+namespace kelo::backend {
+
+namespace {
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+JsFileSystem::JsFileSystem(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
+    : JsBase(referencer, profile, parent)
+{
+}
+
+JsFileSystem::~JsFileSystem() = default;
+
+QVariant JsFileSystem::exists(const QVariant& path)
+{
+    return invoke("exists", [&] { return detail::toQVariant(QFile::exists(detail::fromQVariant<QString>(path))); });
+}
+
+QVariant JsFileSystem::mkpath(const QVariant& path)
+{
+    return invoke("mkpath", [&] { return detail::toQVariant(QDir().mkpath(detail::fromQVariant<QString>(path))); });
+}
+
+QVariant JsFileSystem::cleanFileName(const QVariant& name, const QVariant& replacement)
+{
+    return invoke("cleanFileName", [&] {
+        const QString r = detail::fromQVariant<QString>(replacement);
+        return detail::toQVariant(detail::cleanFileName(detail::fromQVariant<QString>(name), r));
+    });
+}
+
+QVariant JsFileSystem::cleanRelativeDirPath(const QVariant& path, const QVariant& replacement)
+{
+    return invoke("cleanRelativeDirPath", [&] {
+        const QString r = detail::fromQVariant<QString>(replacement);
+        return detail::toQVariant(detail::cleanRelativeDirPath(detail::fromQVariant<QString>(path), r));
+    });
+}
+
+QVariant JsFileSystem::cleanAbsoluteDirPath(const QVariant& path, const QVariant& replacement)
+{
+    return invoke("cleanAbsoluteDirPath", [&] {
+        const QString r = detail::fromQVariant<QString>(replacement);
+        return detail::toQVariant(detail::cleanAbsoluteDirPath(detail::fromQVariant<QString>(path), r));
+    });
+}
+
+QVariant JsFileSystem::readFile(const QVariant& path)
+{
+    return invoke("readFile", [&] { return detail::toQVariant(readFileImpl(detail::fromQVariant<QString>(path))); });
+}
+
+QVariant JsFileSystem::writeFile(const QVariant& path, const QVariant& content)
+{
+    return invoke("writeFile", [&] {
+        const QByteArray bytes = detail::bytesFromQVariant(content);
+        return detail::toQVariant(writeFileImpl(detail::fromQVariant<QString>(path), bytes));
+    });
+}
+
+QVariant JsFileSystem::symlink(const QVariant& targetPath, const QVariant& linkPath)
+{
+    return invoke("symlink", [&] {
+        const QString link = detail::fromQVariant<QString>(linkPath);
+        return detail::toQVariant(symlinkImpl(detail::fromQVariant<QString>(targetPath), link));
+    });
+}
+
+QVariant JsFileSystem::rm(const QVariant& path)
+{
+    return invoke("rm", [&] {
+        const QString p = detail::fromQVariant<QString>(path);
+        const QFileInfo info(p);
+        // A link to a directory is removed as the link: following it would
+        // empty a tree that the caller never named.
+        if (info.isDir() && !info.isSymLink()) {
+            return detail::toQVariant(QDir(p).removeRecursively());
+        }
+        return detail::toQVariant(QFile::remove(p));
+    });
+}
+
+QVariant JsFileSystem::canonicalFilePath(const QVariant& path)
+{
+    return invoke("canonicalFilePath",
+        [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).canonicalFilePath()); });
+}
+
+QVariant JsFileSystem::canonicalPath(const QVariant& path)
+{
+    return invoke("canonicalPath",
+        [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).canonicalPath()); });
+}
+
+QVariant JsFileSystem::baseName(const QVariant& path)
+{
+    return invoke(
+        "baseName", [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).baseName()); });
+}
+
+QVariant JsFileSystem::completeBaseName(const QVariant& path)
+{
+    return invoke("completeBaseName",
+        [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).completeBaseName()); });
+}
+
+QVariant JsFileSystem::createTmpDir()
+{
+    return invoke("createTmpDir", [&] {
+        QTemporaryDir dir;
+        if (!dir.isValid()) {
+            return detail::toQVariant(QString());
+        }
+        dir.setAutoRemove(false);
+        return detail::toQVariant(dir.path());
+    });
+}
+
+std::optional<QByteArray> JsFileSystem::readFileImpl(const QString& path)
+{
+    if (!QFile::exists(path)) {
+        SPDLOG_ERROR("fs.readFile(): File not found: \"{}\"", utf8(path));
+        return std::nullopt;
+    }
+    // Only regular files: a directory has no content, and a device or a pipe
+    // may never end and would hold the script thread for ever.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        SPDLOG_ERROR("fs.readFile(): Cannot read file: \"{}\"", utf8(path));
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+namespace {
+
+struct WriteOutcome {
+    bool written = false;
+    QString errorText;
+};
+
+// Writes beside the file and renames over it, so a failed or short write
+// leaves the old content in place.
+WriteOutcome writeFileToFileSystem(const QString& path, const QByteArray& content)
+{
+    QSaveFile file(path);
+    // Unbuffered: a buffered device may lose the tail of a short write in its
+    // flush and still commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        SPDLOG_ERROR("writeFileToFileSystem(): Cannot open file... Aborting.  Path: \"{}\"", utf8(path));
+        return { false, file.errorString() };
+    }
+    if (file.write(content) != content.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        SPDLOG_ERROR("writeFileToFileSystem(): Cannot write file... Aborting.  Path: \"{}\"", utf8(path));
+        return { false, error };
+    }
+    if (!file.commit()) {
+        SPDLOG_ERROR("writeFileToFileSystem(): Cannot write file... Aborting.  Path: \"{}\"", utf8(path));
+        return { false, file.errorString() };
+    }
+    return { true, {} };
+}
+
+} // namespace
+
+bool JsFileSystem::writeFileImpl(const QString& path, const QByteArray& content)
+{
+    // Empty content is written too: it is the new, empty content of the file.
+    const WriteOutcome outcome = writeFileToFileSystem(path, content);
+    if (!outcome.written) {
+        SPDLOG_ERROR("fs.writeFile(): Could not create file: \"{}\". {}", utf8(path),
+            utf8(outcome.errorText.isEmpty() ? QStringLiteral("Unknown error") : outcome.errorText));
+        return false;
+    }
+    SPDLOG_INFO("{}", utf8(QCoreApplication::translate("kelo::backend::JsFileSystem", "file_written,%1").arg(path)));
+    return true;
+}
+
+bool JsFileSystem::symlinkImpl(const QString& targetPath, const QString& linkPath)
+{
+    QString link = linkPath;
+    if (QFileInfo(linkPath).isDir()) {
+        link += QLatin1Char('/') + QFileInfo(targetPath).fileName();
+    }
+    link += QStringLiteral(".lnk");
+    const QString absoluteLink = QFileInfo(link).absoluteFilePath();
+    // A dangling link is something at the path too.
+    if (QFileInfo::exists(absoluteLink) || QFileInfo(absoluteLink).isSymLink()) {
+        SPDLOG_ERROR("symlink(): cannot overwrite existing symlink: {}", utf8(absoluteLink));
+        return false;
+    }
+    const QString absoluteTarget = QFileInfo(targetPath).absoluteFilePath();
+    if (linkPath.isEmpty()) {
+        SPDLOG_ERROR("fs.symlink(): linkPath must not be empty.");
+        return false;
+    }
+    if (!QFileInfo::exists(absoluteTarget)) {
+        SPDLOG_ERROR("fs.symlink(): File not found: \"{}\"", utf8(absoluteTarget));
+        return false;
+    }
+    if (!QFile::link(absoluteTarget, absoluteLink)) {
+        SPDLOG_ERROR("fs.symlink(): Could not create symlink \"{}\"", utf8(absoluteTarget));
+        return false;
+    }
+    return true;
+}
+
+} // namespace kelo::backend

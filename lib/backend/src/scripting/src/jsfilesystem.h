@@ -1,0 +1,48 @@
+#pragma once
+// io.fs: files and directories.
+
+#include <kelo/scripting/jsbase.h>
+
+#include <QByteArray>
+
+#include <optional>
+#include <string_view>
+
+namespace kelo::backend {
+
+class JsFileSystem : public JsBase<JsFileSystem> {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view scriptPath = "io.fs";
+
+    JsFileSystem(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
+    ~JsFileSystem() override;
+
+signals:
+    void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant exists(const QVariant& path);
+    Q_INVOKABLE QVariant mkpath(const QVariant& path);
+    Q_INVOKABLE QVariant cleanFileName(const QVariant& name, const QVariant& replacement);
+    Q_INVOKABLE QVariant cleanRelativeDirPath(const QVariant& path, const QVariant& replacement);
+    Q_INVOKABLE QVariant cleanAbsoluteDirPath(const QVariant& path, const QVariant& replacement);
+    Q_INVOKABLE QVariant readFile(const QVariant& path);
+    Q_INVOKABLE QVariant writeFile(const QVariant& path, const QVariant& content);
+    Q_INVOKABLE QVariant symlink(const QVariant& targetPath, const QVariant& linkPath);
+    Q_INVOKABLE QVariant rm(const QVariant& path);
+    Q_INVOKABLE QVariant canonicalFilePath(const QVariant& path);
+    Q_INVOKABLE QVariant canonicalPath(const QVariant& path);
+    Q_INVOKABLE QVariant baseName(const QVariant& path);
+    Q_INVOKABLE QVariant completeBaseName(const QVariant& path);
+    Q_INVOKABLE QVariant createTmpDir();
+
+private:
+    // The log lines of these carry their names as source location.
+    std::optional<QByteArray> readFileImpl(const QString& path);
+    bool writeFileImpl(const QString& path, const QByteArray& content);
+    bool symlinkImpl(const QString& targetPath, const QString& linkPath);
+};
+
+} // namespace kelo::backend

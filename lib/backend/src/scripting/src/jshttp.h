@@ -1,0 +1,52 @@
+#pragma once
+// io.net.http: HTTP requests.
+
+#include "serviceresults.h"
+
+#include <kelo/scripting/jsbase.h>
+
+#include <QByteArray>
+
+#include <chrono>
+#include <string_view>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace kelo::backend {
+
+class JsHttp : public JsBase<JsHttp> {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view scriptPath = "io.net.http";
+    // How long a request may go without any transfer before it is given up,
+    // unless the program setting "io/http_timeout_seconds" says otherwise.
+    static constexpr std::chrono::milliseconds defaultTimeout { 60'000 };
+    static constexpr const char* timeoutSettingKey = "io/http_timeout_seconds";
+
+    JsHttp(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
+    ~JsHttp() override;
+
+    void setTimeout(std::chrono::milliseconds timeout) noexcept { m_timeout = timeout; }
+    std::chrono::milliseconds timeout() const noexcept { return m_timeout; }
+
+signals:
+    void throwErrorSignal(const QString& message);
+
+public:
+    // Each gives {errorCode, data}: the network error code of the finished
+    // reply (0 on success) and the whole body it delivered.
+    Q_INVOKABLE QVariant get(const QVariant& url);
+    Q_INVOKABLE QVariant post(const QVariant& url, const QVariant& mimeType, const QVariant& data);
+    Q_INVOKABLE QVariant put(const QVariant& url, const QVariant& mimeType, const QVariant& data);
+    Q_INVOKABLE QVariant del(const QVariant& url);
+
+private:
+    template <class Send> HttpReply request(const QString& url, const QString* mimeType, Send&& send);
+
+    std::chrono::milliseconds m_timeout = defaultTimeout;
+};
+
+} // namespace kelo::backend

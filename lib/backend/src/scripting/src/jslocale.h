@@ -1,0 +1,28 @@
+#pragma once
+// locale: the program's locale, and numbers written as a named locale writes them.
+
+#include <kelo/scripting/jsbase.h>
+
+#include <string_view>
+
+namespace kelo::backend {
+
+class JsLocale : public JsBase<JsLocale> {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view scriptPath = "locale";
+
+    JsLocale(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
+    ~JsLocale() override;
+
+signals:
+    void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant system();
+    Q_INVOKABLE QVariant floatToString(const QVariant& value, const QVariant& locale, const QVariant& precision);
+    Q_INVOKABLE QVariant decimalPoint(const QVariant& locale);
+};
+
+} // namespace kelo::backend

@@ -1,0 +1,477 @@
+#include "apireadonlyvector.h"
+#include "archiveconfigurations.h"
+#include "fromqvariant.h"
+#include "toqvariant.h"
+
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/serializedtables.h>
+#include <kelo/base/data/usertables/sizelimit.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tablechecks.h>
+#include <kelo/base/data/usertables/tablejson.h>
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/base/data/usertables/tablescriptvalue.h>
+#include <kelo/base/data/usertables/tablevocabulary.h>
+#include <kelo/scripting/conversionexception.h>
+#include <kelo/scripting/jstables.h>
+#include <nkcore/nkenum/nkenum.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+#include <cereal/types/variant.hpp>
+#include <cereal/types/vector.hpp>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+#include <variant>
+
+namespace kelo::backend {
+
+namespace {
+
+using kelo::rowapi::AnyTable;
+using kelo::rowapi::AnyTables;
+using kelo::rowapi::Type;
+
+Type typeArgument(const QVariant& value)
+{
+    return detail::fromQVariant<Type>(value);
+}
+
+// Only an ArrayBuffer (or bytes handed over as such) is serialisation content;
+// a text would be read as its UTF-8 bytes.
+QByteArray bytesArgument(const QVariant& value)
+{
+    const QVariant plain = detail::plainScriptValue(value);
+    if (plain.userType() != QMetaType::QByteArray) {
+        throw detail::ConversionException(typeid(QByteArray));
+    }
+    return plain.toByteArray();
+}
+
+QString textArgument(const QVariant& value)
+{
+    return detail::fromQVariant<QString>(value);
+}
+
+AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer)
+{
+    const QVariant plain = detail::plainScriptValue(value);
+    if (plain.userType() != QMetaType::QVariantMap) {
+        throw detail::ConversionException(typeid(AnyTable));
+    }
+    try {
+        Api<nkqtbase::QVariantInputArchive> ar(plain, referencer);
+        return kelo::tableFromScriptValue(ar);
+    } catch (...) {
+        throw detail::ConversionException(typeid(AnyTable));
+    }
+}
+
+Type typeOf(const AnyTable& table)
+{
+    return static_cast<Type>(table.index());
+}
+
+AnyTable emptyTable(Type type)
+{
+    AnyTable table;
+    const auto index = static_cast<std::size_t>(type);
+    [&]<std::size_t... N>(std::index_sequence<N...>)
+    {
+        ((N == index ? (table.emplace<N>(), true) : false) || ...);
+    }
+    (std::make_index_sequence<std::variant_size_v<AnyTable>>());
+    return table;
+}
+
+const AnyTable* findFirst(const AnyTables& tables, Type type)
+{
+    const auto it = std::find_if(tables.begin(), tables.end(), [type](const AnyTable& t) { return typeOf(t) == type; });
+    return it == tables.end() ? nullptr : &*it;
+}
+
+// A copy of the set with `table` in place of the first of its type, or appended.
+AnyTables withTable(AnyTables tables, AnyTable table)
+{
+    const auto type = typeOf(table);
+    const auto it = std::find_if(tables.begin(), tables.end(), [type](const AnyTable& t) { return typeOf(t) == type; });
+    if (it != tables.end()) {
+        *it = std::move(table);
+    } else {
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+AnyTables withoutTable(AnyTables tables, Type type)
+{
+    const auto it = std::find_if(tables.begin(), tables.end(), [type](const AnyTable& t) { return typeOf(t) == type; });
+    if (it != tables.end()) {
+        tables.erase(it);
+    }
+    return tables;
+}
+
+QString typeText(Type type)
+{
+    const auto name = kelo::rowapi::typeName(type);
+    return QString::fromLatin1(name.data(), static_cast<int>(name.size()));
+}
+
+QVariantMap errorContent(const ReferringEntryMissingTableError& e)
+{
+    return { { "affectedRowType", typeText(e.affectedRowType) }, { "affectedColumnIndex", e.affectedColumnIndex },
+        { "relatedRowType", typeText(e.relatedRowType) }, { "relatedRowIndex", e.relatedRowIndex },
+        { "relatedColumnIndex", e.relatedColumnIndex } };
+}
+
+QVariantMap errorContent(const ReferredEntryMissingTableError& e)
+{
+    return { { "affectedRowType", typeText(e.affectedRowType) }, { "affectedRowIndex", e.affectedRowIndex },
+        { "affectedColumnIndex", e.affectedColumnIndex }, { "relatedRowType", typeText(e.relatedRowType) },
+        { "relatedColumnIndex", e.relatedColumnIndex }, { "referredId", e.referredId } };
+}
+
+QVariantMap errorContent(const InvalidValueTableError& e)
+{
+    return { { "affectedRowType", typeText(e.affectedRowType) }, { "affectedRowIndex", e.affectedRowIndex },
+        { "affectedColumnIndex", e.affectedColumnIndex } };
+}
+
+QVariantMap errorContent(const UniqueMemberCollisionTableError& e)
+{
+    return { { "affectedRowType", typeText(e.affectedRowType) }, { "affectedRowIndex", e.affectedRowIndex },
+        { "affectedColumnIndex", e.affectedColumnIndex }, { "relatedRowIndex", e.relatedRowIndex } };
+}
+
+// How long a commit waits for the store. The remote service gives up on a
+// request after 30 s; beyond that the answer is not coming.
+constexpr int storeAnswerTimeoutMs = 60000;
+
+const QString notSynchronized = QStringLiteral("  Tables are not synchronized with DB server.");
+
+// Rows have no equality of their own; their stored form compares every
+// member exactly.
+bool sameTables(const AnyTables& a, const AnyTables& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const AnyTable& x, const AnyTable& y) {
+        return x.index() == y.index() && kelo::anyTableToBlob(x) == kelo::anyTableToBlob(y);
+    });
+}
+
+// Indexed by the alternative of the table error.
+const char* const errorKinds[]
+    = { "referringEntryMissing", "referredEntryMissing", "valueInvalid", "uniqueMemberCollision" };
+static_assert(std::size(errorKinds) == std::variant_size_v<kelo::TableError>, "one name per kind of table error");
+
+} // namespace
+
+JsTables::JsTables(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
+    : JsBase(referencer, profile, parent)
+{
+}
+
+JsTables::~JsTables() = default;
+
+AnyTable JsTables::effectiveTable(Type type) const
+{
+    if (const auto* external = findFirst(m_externalTables, type)) {
+        return *external;
+    }
+    if (const auto* internal = findFirst(m_internalTables, type)) {
+        return *internal;
+    }
+    return emptyTable(type);
+}
+
+QVariant JsTables::get(const QVariant& type)
+{
+    return invoke("get", [&] { return detail::toQVariant(effectiveTable(typeArgument(type))); });
+}
+
+QVariant JsTables::getDefault(const QVariant& type)
+{
+    return invoke("getDefault", [&] { return detail::toQVariant(kelo::defaultTable(typeArgument(type))); });
+}
+
+QVariant JsTables::setInternalTable(const QVariant& table)
+{
+    return invoke("setInternalTable", [&] {
+        AnyTable value = tableArgument(table, referencer());
+        const Type type = typeOf(value);
+        if (findFirst(m_externalTables, type) != nullptr) {
+            emit throwErrorSignal(QStringLiteral("Cannot set internal table \"") + typeText(type)
+                + QStringLiteral("\" as it is already set as external table."));
+            return QVariant();
+        }
+        emit internalTablesChanged(withTable(m_internalTables, std::move(value)));
+        return QVariant();
+    });
+}
+
+QVariant JsTables::setExternalTable(const QVariant& table)
+{
+    return invoke("setExternalTable", [&] {
+        emit externalTablesChanged(withTable(m_externalTables, tableArgument(table, referencer())));
+        return QVariant();
+    });
+}
+
+QVariant JsTables::removeInternalTable(const QVariant& type)
+{
+    return invoke("removeInternalTable", [&] {
+        emit internalTablesChanged(withoutTable(m_internalTables, typeArgument(type)));
+        return QVariant();
+    });
+}
+
+QVariant JsTables::removeExternalTable(const QVariant& type)
+{
+    return invoke("removeExternalTable", [&] {
+        emit externalTablesChanged(withoutTable(m_externalTables, typeArgument(type)));
+        return QVariant();
+    });
+}
+
+QVariant JsTables::isInternalTable(const QVariant& type)
+{
+    return invoke(
+        "isInternalTable", [&] { return QVariant(findFirst(m_internalTables, typeArgument(type)) != nullptr); });
+}
+
+QVariant JsTables::isExternalTable(const QVariant& type)
+{
+    return invoke(
+        "isExternalTable", [&] { return QVariant(findFirst(m_externalTables, typeArgument(type)) != nullptr); });
+}
+
+QVariant JsTables::findErrors()
+{
+    return invoke("findErrors", [&] {
+        AnyTables tables;
+        tables.reserve(std::variant_size_v<AnyTable>);
+        for (std::size_t index = 0; index < std::variant_size_v<AnyTable>; ++index) {
+            tables.push_back(effectiveTable(static_cast<Type>(index)));
+        }
+        QVariantList errors;
+        for (const auto& error : kelo::findErrors(tables)) {
+            errors.push_back(QVariantMap { { "type", QString::fromLatin1(errorKinds[error.index()]) },
+                { "content", std::visit([](const auto& e) { return errorContent(e); }, error) } });
+        }
+        return QVariant(errors);
+    });
+}
+
+QVariant JsTables::serialize(const QVariant& types)
+{
+    return invoke("serialize", [&] {
+        AnyTables tables;
+        for (const Type type : detail::fromQVariant<ApiReadonlyVector<Type>>(referencer(), types)) {
+            tables.push_back(effectiveTable(type));
+        }
+        return QVariant(kelo::serializeTables(tables));
+    });
+}
+
+QVariant JsTables::deserialize(const QVariant& bytes)
+{
+    return invoke("deserialize", [&] {
+        const auto tables = kelo::deserializeTables(bytesArgument(bytes));
+        if (!tables) {
+            return QVariant();
+        }
+        QVariantList result;
+        result.reserve(static_cast<int>(tables->size()));
+        for (const AnyTable& table : *tables) {
+            result.push_back(detail::toQVariant(table));
+        }
+        return QVariant(result);
+    });
+}
+
+QVariant JsTables::commit()
+{
+    return invoke("commit", [&] {
+        // Rows have no equality of their own; their stored form compares
+        // every member exactly.
+        AnyTables changed;
+        for (const AnyTable& table : m_internalTables) {
+            const Type type = typeOf(table);
+            const auto& state = m_databaseState.entries.at(static_cast<std::size_t>(type));
+            const auto* stored = findFirst(m_databaseTables, type);
+            const bool unchanged = state.kind == kelo::DbStateMap::Kind::current
+                && static_cast<std::uint32_t>(state.version) >= kelo::rowapi::tableVersion(type) && stored != nullptr
+                && stored->index() == table.index() && kelo::anyTableToBlob(*stored) == kelo::anyTableToBlob(table);
+            if (!unchanged) {
+                changed.push_back(table);
+            }
+        }
+        for (const AnyTable& table : changed) {
+            if (kelo::backend::exceedsSizeLimit(table)) {
+                emit throwErrorSignal(kelo::backend::sizeLimitErrorText(typeOf(table)));
+                return QVariant();
+            }
+        }
+        if (changed.empty()) {
+            return QVariant();
+        }
+        if (!m_storeAttached) {
+            emit setDatabaseTables(changed);
+            return QVariant();
+        }
+        // The tables count as stored only on the store's word: a write that
+        // the store dropped or refused stays changed and goes out again with
+        // the next commit.
+        {
+            QMutexLocker lock(&m_receiptMutex);
+            m_awaitedTables = changed;
+            m_receipt.reset();
+        }
+        emit setDatabaseTables(changed);
+        const auto receipt = awaitReceipt();
+        if (!receipt) {
+            emit throwErrorSignal(QStringLiteral("The table storage did not answer.") + notSynchronized);
+        } else if (!receipt->stored) {
+            emit throwErrorSignal(receipt->reason);
+        } else {
+            markStored(changed);
+        }
+        return QVariant();
+    });
+}
+
+std::optional<JsTables::Receipt> JsTables::awaitReceipt()
+{
+    std::optional<Receipt> receipt;
+    if (threaded()) {
+        // The store lives in another thread and answers through a direct
+        // call; blocking here keeps other queued work (run requests, table
+        // deliveries) from running inside this script call.
+        QMutexLocker lock(&m_receiptMutex);
+        QDeadlineTimer deadline(storeAnswerTimeoutMs);
+        while (!m_receipt && m_receiptArrived.wait(&m_receiptMutex, deadline)) { }
+        receipt = std::move(m_receipt);
+    } else {
+        // One thread for everything: the store can only answer while the
+        // events run.
+        QEventLoop loop;
+        QTimer::singleShot(storeAnswerTimeoutMs, &loop, &QEventLoop::quit);
+        {
+            QMutexLocker lock(&m_receiptMutex);
+            if (!m_receipt) {
+                m_receiptLoop = &loop;
+            }
+        }
+        if (m_receiptLoop != nullptr) {
+            loop.exec();
+        }
+        QMutexLocker lock(&m_receiptMutex);
+        m_receiptLoop = nullptr;
+        receipt = std::move(m_receipt);
+    }
+    QMutexLocker lock(&m_receiptMutex);
+    m_awaitedTables.reset();
+    m_receipt.reset();
+    return receipt;
+}
+
+void JsTables::takeReceipt(const AnyTables& tables, Receipt receipt)
+{
+    QMutexLocker lock(&m_receiptMutex);
+    if (!m_awaitedTables || m_receipt || !sameTables(*m_awaitedTables, tables)) {
+        // A commit that gave up waiting: its tables still count as changed.
+        spdlog::warn("tables.commit(): late answer of the table storage ignored: {}",
+            receipt.stored ? std::string("stored") : receipt.reason.toStdString());
+        return;
+    }
+    m_receipt = std::move(receipt);
+    if (m_receiptLoop != nullptr) {
+        m_receiptLoop->quit();
+    }
+    m_receiptArrived.wakeAll();
+}
+
+void JsTables::onTablesStored(const AnyTables& tables)
+{
+    takeReceipt(tables, Receipt { true, {} });
+}
+
+void JsTables::onTablesNotStored(const AnyTables& tables, const QString& reason)
+{
+    takeReceipt(tables, Receipt { false, reason });
+}
+
+void JsTables::markStored(const AnyTables& tables)
+{
+    // The store writes each table under the key of the type's current version.
+    for (const AnyTable& table : tables) {
+        const Type type = typeOf(table);
+        m_databaseTables = withTable(std::move(m_databaseTables), table);
+        m_databaseState.entries.at(static_cast<std::size_t>(type))
+            = { 0, static_cast<std::int32_t>(kelo::rowapi::tableVersion(type)), kelo::DbStateMap::Kind::current };
+    }
+}
+
+QVariant JsTables::name(const QVariant& type)
+{
+    return invoke("name", [&] { return QVariant(kelo::rowapi::tableDisplayName(typeArgument(type))); });
+}
+
+QVariant JsTables::toJson(const QVariant& type)
+{
+    return invoke("toJson", [&] { return QVariant(kelo::tableToJson(effectiveTable(typeArgument(type)))); });
+}
+
+QVariant JsTables::parseJson(const QVariant& type, const QVariant& json)
+{
+    return invoke("parseJson", [&] {
+        // The text converts first: with both arguments bad, its failure is the one reported.
+        const QString text = textArgument(json);
+        const auto table = kelo::tableFromJson(typeArgument(type), text);
+        return table ? detail::toQVariant(*table) : QVariant();
+    });
+}
+
+QVariant JsTables::permissions()
+{
+    return invoke("permissions", [&] {
+        return QVariant(QVariantMap { { "read", m_permissions.test(kelo::DatabasePermission::read) },
+            { "write", m_permissions.test(kelo::DatabasePermission::write) } });
+    });
+}
+
+void JsTables::onDatabaseTablesChanged(const AnyTables& anyTables, const kelo::DbStateMap& dbStateMap)
+{
+    m_databaseTables = anyTables;
+    m_databaseState = dbStateMap;
+    emit internalTablesChanged(anyTables);
+}
+
+void JsTables::onInternalTablesChanged(const AnyTables& internalTables)
+{
+    m_internalTables = internalTables;
+}
+
+void JsTables::onExternalTablesChanged(const AnyTables& externalTables)
+{
+    m_externalTables = externalTables;
+}
+
+void JsTables::onDatabasePermissionsChanged(const kelo::DatabasePermissions& permissions)
+{
+    m_permissions = permissions;
+}
+
+} // namespace kelo::backend

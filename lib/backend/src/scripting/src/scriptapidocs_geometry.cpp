@@ -1,0 +1,200 @@
+// Documentation of the geometry modules: geo.assembly, geo.brep and geo.util.
+#include <kelo/scripting/scriptapimoduledocs.h>
+
+#include <string>
+
+namespace kelo::backend {
+
+namespace {
+
+const std::string segments = "readonly Readonly<Segment>[]";
+
+} // namespace
+
+ScriptApiModuleDoc assemblyModuleDoc()
+{
+    return {
+        "geo.assembly",
+        "Query information related to assemblies",
+        {
+            { "coordinateSystem", { { "Assembly", "assembly", "" } }, {},
+                { "CoordinateSystem3 relative to the parent" }, "Get an Assembly's coordinate system", "" },
+            { "worldCoordinateSystem", { { "Assembly", "assembly", "" } }, {}, { "World-CoordinateSystem3" },
+                "Get an Assembly's world coordinate system", "" },
+            { "brep", { { "Assembly", "assembly", "" } }, "If there is no underlying `Brep`",
+                { "The Brep of assembly" }, "Get the Brep of an Assembly", "" },
+            { "subAssemblies", { { "Assembly", "assembly", "" } }, {}, { "The direct sub-assemblies" },
+                "Get the direct sub-assemblies of an Assembly", "" },
+            { "recursiveSubAssemblies", { { "Assembly", "assembly", "" } }, {}, { "The sub-assemblies at every depth" },
+                "Get the sub-assemblies of an Assembly at every depth", "" },
+            { "name", { { "Assembly", "assembly", "" } }, {}, { "Name of assembly" }, "Get the name of an Assembly",
+                "" },
+            { "createFileContent", { { "Assembly", "assembly", "" }, { "FileType", "fileType", "Format of the file" } },
+                {}, { "File content representing assembly" }, "Create file content of an Assembly", "" },
+            { "createStep", { { "Assembly", "assembly", "" } }, {}, { "STEP file content" },
+                "Create STEP representation of an Assembly", "" },
+            { "computeDefaultCamera", { { "Assembly", "assembly", "" } }, {}, { "Camera3 showing assembly" },
+                "Compute the default camera for an Assembly", "" },
+            { "renderIntoPng", { { "Assembly", "assembly", "" }, { "Camera3", "camera", "" } }, {},
+                { "PNG output representing assembly" }, "Create PNG representation of an Assembly", "" },
+            { "asyncRenderIntoPng", { { "Assembly", "assembly", "" }, { "Camera3", "camera", "" } }, {},
+                { "Future for PNG output representing assembly" },
+                "Asynchronously create PNG representation of an Assembly", "" },
+            { "gltf", { { "Assembly", "assembly", "" } }, {}, { "Binary glTF (.glb)" },
+                "Create binary glTF representation of an Assembly",
+                "The output uses the glTF extensions KHR_draco_mesh_compression and KHR_mesh_quantization.\n" },
+            { "asyncGltf", { { "Assembly", "assembly", "" } }, {}, { "Future for binary glTF (.glb)" },
+                "Asynchronously create binary glTF representation of an Assembly", "" },
+            { "resolvePath", { { "Assembly", "root", "" }, { "AssemblyPath", "path", "" } }, "If path is invalid",
+                { "The Assembly that path leads to" }, "Resolve a path below an Assembly", "" },
+            { "computePath", { { "Assembly", "root", "" }, { "Assembly", "assembly", "" } },
+                "If assembly is no sub-assembly of root", { "Path from root to assembly" },
+                "Compute the path of a sub-assembly", "" },
+            { "setEntityColors",
+                { { "Assembly", "assembly", "" }, { "(GeometryEntity)[]", "entities", "" },
+                    { "Vector3", "color", "" } },
+                {}, { "The cloned Assembly with the changed colors" }, "Set color of geometry entities.",
+                "The input `Assembly` is cloned.  The changes are applied to the cloned `Assembly`.  The input "
+                "`Assembly` remains unchanged.\n"
+                "Note:  For now only face colors can be changed.\n"
+                "Note:  This function is experimental.\n" },
+            { "fromIop", { { "InnerOuterPolygon", "iop", "" }, { "number", "depth", "" }, { "string", "name", "" } },
+                {}, { "Assembly of the extruded polygon" }, "Create an Assembly by extruding an InnerOuterPolygon",
+                "" },
+            { "setCoordinateSystem",
+                { { "Assembly", "assembly", "" }, { "CoordinateSystem3", "coordinateSystem", "" } }, {},
+                { "The new Assembly" }, "Set the coordinate system of an Assembly", "" },
+        },
+    };
+}
+
+ScriptApiModuleDoc brepModuleDoc()
+{
+    return {
+        "geo.brep",
+        "Query information related to breps",
+        {
+            { "toPolyJson", { { "Brep", "brep", "" } }, {}, { "Polygonal representation of brep" },
+                "Create polygonal representation of a Brep in JSON format", "" },
+            { "area", { { "Brep", "brep", "" } }, {}, { "Area of brep" }, "Compute surface area of a Brep", "" },
+            { "faceArea", { { "Brep", "brep", "" }, { "number", "fd", "FaceDescriptor" } }, {},
+                { "Area of associated face" }, "Compute area for a given Brep and FaceDescriptor", "" },
+        },
+    };
+}
+
+ScriptApiModuleDoc geometryUtilModuleDoc()
+{
+    const std::string boxable = "Polygon|InnerOuterPolygon|(InnerOuterPolygon)[]|Layered";
+    return {
+        "geo.util",
+        "Geometry related utility functions",
+        {
+            { "createScene", { { "SceneData", "sceneData", "" } }, {}, { "The new Scene" }, "Create a Scene", "" },
+            { "serializeScene", { { "Scene", "scene", "" } }, {}, { "Serialization of scene" }, "Serialize Scene", "" },
+            { "addInnerOuterPolygonsToScene",
+                { { "Scene", "scene", "" }, { "(InnerOuterPolygon)[]", "innerOuterPolygons", "" },
+                    { "SceneStyle", "style", "" } },
+                {}, { "The new Scene containing scene as well as innerOuterPolygons" },
+                "Add innerOuterPolygons to scene with style style and return the newly created Scene", "" },
+            { "addPolygonsToScene",
+                { { "Scene", "scene", "" }, { "(Polygon)[]", "polygons", "" }, { "SceneStyle", "style", "" } }, {},
+                { "The new Scene containing scene as well as innerOuterPolygons" },
+                "Add polygons to scene with style style and return the newly created Scene", "" },
+            { "addSegmentsToScene",
+                { { "Scene", "scene", "" }, { segments, "segments", "" }, { "SceneStyle", "style", "" } }, {},
+                { "The new Scene" }, "Add segments to scene with style style and return the newly created Scene", "" },
+            { "addBendLinesToScene",
+                { { "Scene", "scene", "" }, { "(string)[]", "labels", "" }, { "(BendLineData)[]", "bendLineData", "" },
+                    { "(SceneObjectData)[]", "objectDatas", "" } },
+                {}, { "The new Scene" }, "Add bend lines to scene and return the newly created Scene", "" },
+            { "addLabelsToScene", { { "Scene", "scene", "" }, { "(SceneLabel)[]", "labels", "" } }, {},
+                { "The new Scene" }, "Add labels to scene and return the newly created Scene", "" },
+            { "combineScenes", { { "(Scene)[]", "scenes", "" } }, {}, { "The combined Scene" },
+                "Combine Scenes into one", "" },
+            { "outerPolygon", { { "InnerOuterPolygon", "iop", "" } }, {}, { "Outer Polygon" },
+                "Get the outer Polygon of an InnerOuterPolygon", "" },
+            { "innerPolygons", { { "InnerOuterPolygon", "iop", "" } }, {}, { "Inner Polygons" },
+                "Get the inner Polygons of an InnerOuterPolygon", "" },
+            { "circumference", { { "Polygon", "polygon", "" } }, {}, { "Circumference of polygon" },
+                "Compute the circumference of a Polygon", "" },
+            { "pathLength", { { segments, "path", "" } }, {}, { "Length of the path" }, "Compute length of a path",
+                "" },
+            { "volume", { { "Polygon|InnerOuterPolygon|Assembly", "object", "" } }, {}, { "Area (2D) or volume (3D)" },
+                "Compute the enclosed area or volume", "" },
+            { "boundingBox2d", { { boxable, "object", "" } }, {}, { "Axis-aligned Box2" },
+                "Compute the two-dimensional bounding box", "" },
+            { "boundingBox3d", { { "Assembly", "assembly", "" } }, {}, { "Axis-aligned Box3" },
+                "Compute the three-dimensional bounding box of an Assembly", "" },
+            { "isIsomorphic", { { "Assembly", "first", "" }, { "Assembly", "second", "" } }, {},
+                { "True if first and second are isomorphic" }, "Check if two Assemblies are isomorphic", "" },
+            { "createCoordinateSystem",
+                { { "Point3", "origin", "" }, { "Vector3", "xAxis", "" }, { "Vector3", "yAxis", "" } }, {},
+                { "Right-handed orthonormal CoordinateSystem3" }, "Create a CoordinateSystem3 from origin and two axes",
+                "" },
+            { "applyCoordinateSystem",
+                { { "CoordinateSystem3", "parentCs", "" }, { "CoordinateSystem3", "childCs", "" } }, {},
+                { "Resulting CoordinateSystem" }, "Interpret childCs in parentCs", "" },
+            { "invertCoordinateSystem", { { "CoordinateSystem3", "coordinateSystem", "" } }, {},
+                { "Inverse CoordinateSystem3" }, "Invert a CoordinateSystem3", "" },
+            { "toProjectiveTransformationMatrix", { { "CoordinateSystem3", "coordinateSystem", "" } }, {},
+                { "The projective transformation matrix for coordinateSystem" },
+                "Create projective transformation matrix from coordinate system", "" },
+            { "createLayered", { { "ArrayBuffer", "inputData", "" } }, "In case of an error",
+                { "Layered created from inputData" }, "Create Layered from binary representation", "" },
+            { "layers", { { "Layered", "layered", "" } }, {}, { "Descriptors and numbers of all layers" },
+                "Get the layers of a Layered", "" },
+            { "layersToScene",
+                { { "Layered", "layered", "" }, { "(number)[]", "layerDescriptors", "" },
+                    { "SceneStyle", "sceneStyle", "" } },
+                {}, { "Scene created from submitted layers" }, "Create a Scene from selected layers", "" },
+            { "addLayersToScene",
+                { { "Scene", "scene", "" }, { "Layered", "layered", "" }, { "(number)[]", "layerDescriptors", "" },
+                    { "SceneStyle", "sceneStyle", "" } },
+                {}, { "Scene created from submitted layers" }, "Render content of selected layers into Scene", "" },
+            { "layerDescriptorWithNumber", { { "Layered", "layered", "" }, { "number", "number", "" } },
+                "If there is no layer with number", { "Descriptor of the layer" }, "Find a layer by its number", "" },
+            { "isLayerEmpty", { { "Layered", "layered", "" }, { "number", "layerDescriptor", "" } }, {},
+                { "True if the layer is empty" }, "Check if a layer is empty", "" },
+            { "extractInnerOuterPolygon", { { "Layered", "layered", "" } }, "If the layered holds no valid contour",
+                { "The InnerOuterPolygon" }, "Extract an InnerOuterPolygon from a Layered", "" },
+            { "createLayeredExtraData", { { "ArrayBuffer", "inputData", "" } }, {},
+                { "The generated LayeredExtraData" }, "Create LayeredExtraData from binary input data", "" },
+            { "layerPaths", { { "Layered", "layered", "" }, { "number", "layerDescriptor", "" } }, {},
+                { "Paths of the layer" }, "Get the paths of a layer", "" },
+            { "renderScene",
+                { { "Scene", "scene", "" }, { "FileType", "fileType", "" },
+                    { "RenderSceneSettings", "renderSettings", "" } },
+                {}, { "The rendered file" }, "Render a Scene into a file format", "" },
+            { "rotationMatrix", { { "Vector3", "u", "" }, { "Vector3", "v", "" } }, {},
+                { "Rotation matrix A with v = A u" }, "Compute the rotation matrix that turns u into v", "" },
+            { "dump", { { "InnerOuterPolygon", "innerOuterPolygon", "" } }, {}, {}, "Dump innerOuterPolygon", "" },
+            { "createIop", { { segments, "segments", "" } }, "If the segments form no valid InnerOuterPolygon",
+                { "The InnerOuterPolygon" }, "Create an InnerOuterPolygon from segments", "" },
+            { "isCircle", { { "Polygon", "polygon", "" } }, {}, { "True if polygon is a circle" },
+                "Check if a Polygon is a circle", "" },
+            { "circleRadius", { { "Polygon", "polygon", "" } }, {}, { "Radius of the circle" },
+                "Get the radius of a circular Polygon", "" },
+            { "circleCenter", { { "Polygon", "polygon", "" } }, {}, { "Center of the circle" },
+                "Get the center of a circular Polygon", "" },
+            { "centroid", { { "Polygon", "polygon", "" } }, {}, { "Centroid of polygon" },
+                "Compute the centroid of a Polygon", "" },
+            { "sceneSegments", { { "Scene", "scene", "" } }, {}, { "Segments of scene" }, "Get the segments of a Scene",
+                "" },
+            { "sceneSegmentsWithStyle", { { "Scene", "scene", "" } }, {}, { "Segments of scene with their styles" },
+                "Get the segments of a Scene with their styles", "" },
+            { "tsp", { { "(Point2)[]", "points", "" } }, {}, { "Indices of points in visiting order" },
+                "Compute a short round trip through points", "" },
+            { "asyncShadow", { { "Assembly", "assembly", "" }, { "Camera3", "camera", "" } }, {},
+                { "Future for the shadow Polygon" }, "Asynchronously compute the shadow of an Assembly", "" },
+            { "polygonSegments", { { "Polygon", "polygon", "" } }, {}, { "Segments of polygon" },
+                "Get the segments of a Polygon", "" },
+            { "transformIop", { { "InnerOuterPolygon", "iop", "" }, { "CoordinateSystem2", "coordinateSystem", "" } },
+                {}, { "The transformed InnerOuterPolygon" }, "Transform an InnerOuterPolygon", "" },
+            { "pathsIsomorphic", { { segments, "first", "" }, { segments, "second", "" } }, {},
+                { "True if first and second are isomorphic" }, "Check if two paths are isomorphic", "" },
+        },
+    };
+}
+
+} // namespace kelo::backend

@@ -1,0 +1,40 @@
+#pragma once
+// The border of the script engine: arguments of a run become script values,
+// the value or error a run produces becomes a ScriptResult.
+
+#include <kelo/scripting/scriptengineresult.h>
+
+#include <QJSValue>
+#include <QVariant>
+#include <QVariantList>
+
+class QJSEngine;
+
+namespace kelo::backend {
+
+// One script value per argument, in order. An argument of a type that has no
+// script form is logged and becomes undefined; the run goes on.
+QJSValueList processArgumentList(QJSEngine& engine, const QVariantList& arguments);
+
+QJSValue toQJSValue(QJSEngine& engine, const QVariant& value);
+
+// True for an error object whose message names an expected token: the syntax
+// error of input that stopped too early (and of some that did not).
+bool isIncomplete(const QJSValue& value);
+
+// A copy without null array elements and without null or undefined object
+// members, at every depth. Dates, regular expressions, array buffers and
+// wrapped native values are kept as they are.
+QJSValue cleanResultValue(QJSEngine& engine, const QJSValue& value);
+
+// Success, Error or Incomplete for the value a run produced; an error object
+// counts as an error whether it was thrown or returned.
+ScriptResult processResult(
+    QJSEngine& engine, const QString& runId, const QJSValue& value, const QString& documentGraphId);
+
+// The result of a run that threw the value: an Error also when the value is
+// no error object.
+ScriptResult processThrownValue(
+    QJSEngine& engine, const QString& runId, const QJSValue& value, const QString& documentGraphId);
+
+} // namespace kelo::backend

@@ -1,0 +1,305 @@
+// Script arguments read into native values: the one frame every loader runs
+// in, the plain types, lists, free-form objects and the connection record.
+#include "apireadonlyvector.h"
+#include "archiveconfigurations.h"
+#include "connectionproperties.h"
+#include "fromqvariant.h"
+#include "guidataloader.h"
+#include "scriptobject.h"
+#include "toqvariant.h"
+
+#include <kelo/base/cam/worksteptype.h>
+#include <kelo/base/data/usertables/tabletype.h>
+#include <kelo/base/documentgraph/processtype.h>
+#include <kelo/base/filetype.h>
+#include <kelo/scripting/conversionexception.h>
+#include <nkcore/nkexception.h>
+#include <nkqtbase/qvariantinputarchive.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kelo::backend::ApiReadonlyVector;
+using kelo::backend::ConnectionProperties;
+using kelo::backend::detail::ConversionException;
+using kelo::backend::detail::demangledTypeName;
+using kelo::backend::detail::fromQVariant;
+
+QVariant list(QVariantList values)
+{
+    return QVariant(std::move(values));
+}
+QVariant text(const char* value)
+{
+    return QVariant(QString::fromUtf8(value));
+}
+
+// The readable type name a failed load reports, or nothing when it loads.
+template <class T> std::optional<std::string> conversionFailure(const QVariant& value)
+{
+    try {
+        fromQVariant<T>(nullptr, value);
+    } catch (const ConversionException& e) {
+        return demangledTypeName(e.typeName());
+    }
+    return std::nullopt;
+}
+
+// The message of the archive's own failure, which the frame hides from
+// scripts; empty when the load succeeds.
+template <class T> std::string internalFailure(const QVariant& value)
+{
+    kelo::backend::Api<nkqtbase::QVariantInputArchive> ar(value, nullptr);
+    T result {};
+    try {
+        ar(result);
+    } catch (const NKexception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(ArgumentLoading, PlainValuesConvertAsQVariantDoes)
+{
+    EXPECT_EQ(fromQVariant<double>(text("12.5")), 12.5);
+    // A string passes the conversion check; a failing conversion is zero.
+    EXPECT_EQ(fromQVariant<double>(text("abc")), 0.0);
+    EXPECT_EQ(fromQVariant<int>(QVariant(7.0)), 7);
+    EXPECT_EQ(fromQVariant<int>(text("42")), 42);
+    EXPECT_TRUE(fromQVariant<bool>(QVariant(1)));
+    EXPECT_FALSE(fromQVariant<bool>(QVariant(0)));
+    EXPECT_EQ(fromQVariant<QString>(QVariant(5)), "5");
+    EXPECT_EQ(fromQVariant<QString>(QVariant(true)), "true");
+    EXPECT_EQ(fromQVariant<QString>(QVariant(2.5)), "2.5");
+}
+
+TEST(ArgumentLoading, FailuresNameTheNativeType)
+{
+    struct Case {
+        std::optional<std::string> failure;
+        std::optional<std::string> expected;
+        const char* what;
+    };
+    const QVariantMap map { { "a", 1 } };
+    const std::vector<Case> cases {
+        { conversionFailure<bool>(QVariant()), "bool", "undefined for a boolean" },
+        { conversionFailure<bool>(QVariant(map)), "bool", "a map for a boolean" },
+        { conversionFailure<double>(list({})), "double", "a list for a number" },
+        { conversionFailure<int>(QVariant(map)), "int", "a map for an integer" },
+        { conversionFailure<QString>(QVariant(map)), "QString", "a map for a string" },
+        { conversionFailure<QString>(QVariant()), "QString", "undefined for a string" },
+        { conversionFailure<kelo::ProcessType>(text("SheetCutting")), "kelo::ProcessType", "wrong case" },
+        { conversionFailure<kelo::ProcessType>(QVariant(3)), "kelo::ProcessType", "a number for a name" },
+        { conversionFailure<kelo::ProcessType>(text(" sheetCutting")), "kelo::ProcessType", "no trimming" },
+        { conversionFailure<kelo::FileType>(text("SVG")), "kelo::FileType", "file type by name only" },
+        { conversionFailure<kelo::rowapi::Type>(text("sheets")), "kelo::rowapi::Type", "no table type" },
+        { conversionFailure<kelo::ScriptObject<void>>(list({ QVariant(map) })), "kelo::ScriptObject<void>",
+            "a list is no object" },
+        { conversionFailure<kelo::ScriptObject<void>>(text("x")), "kelo::ScriptObject<void>", "a string" },
+        { conversionFailure<kelo::ScriptObject<void>>(QVariant()), "kelo::ScriptObject<void>", "undefined" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.failure, c.expected) << c.what;
+    }
+}
+
+TEST(ArgumentLoading, EnumerationsReadByExactName)
+{
+    EXPECT_EQ(fromQVariant<kelo::ProcessType>(text("sheetCutting")), static_cast<kelo::ProcessType>(3));
+    EXPECT_EQ(fromQVariant<kelo::ProcessType>(text("tubeCutting")), static_cast<kelo::ProcessType>(56));
+    EXPECT_EQ(fromQVariant<kelo::FileType>(text("geo")), static_cast<kelo::FileType>(4));
+    EXPECT_EQ(fromQVariant<kelo::rowapi::Type>(text("tubeMaterialScrapValue")), static_cast<kelo::rowapi::Type>(56));
+    // Unlike a record, a name is not taken from a one-element list.
+    EXPECT_EQ(conversionFailure<kelo::FileType>(list({ text("dxf") })), "kelo::FileType");
+}
+
+TEST(ArgumentLoading, InternalFailureMessages)
+{
+    struct Case {
+        std::string message;
+        std::string expected;
+    };
+    const QVariantMap map { { "a", 1 } };
+    const std::vector<Case> cases {
+        { internalFailure<bool>(QVariant()), "No conversion to bool" },
+        { internalFailure<int>(QVariant(map)), "No conversion to int" },
+        { internalFailure<unsigned int>(list({ QVariant(map) })), "No conversion to unsigned int" },
+        { internalFailure<double>(QVariant()), "No conversion to double" },
+        { internalFailure<QString>(QVariant(map)), "No conversion to string" },
+        { internalFailure<kelo::ProcessType>(text("Sheet")), "Error loading NKenum: bad string" },
+        { internalFailure<kelo::ProcessType>(QVariant(map)), "Error loading NKenum: wrong type" },
+        { internalFailure<QVariantMap>(list({})), "Error loading QVariantMap: wrong status" },
+        { internalFailure<ConnectionProperties>(QVariant(5)),
+            "Error loading NameValuePair with name \"cereal_class_version\": no map" },
+        { internalFailure<ConnectionProperties>(QVariant(QVariantMap {})),
+            "stackPush: No name \"databaseType\" in map" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.message, c.expected);
+    }
+}
+
+TEST(ArgumentLoading, TheCallersValueIsLeftAsItWas)
+{
+    const QVariantList elements { 1, 2, 3 };
+    const QVariant argument(elements);
+    EXPECT_EQ(fromQVariant<ApiReadonlyVector<int>>(argument).values(), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(argument.toList(), elements);
+}
+
+TEST(ArgumentLoading, ListArguments)
+{
+    using Ints = std::vector<int>;
+    struct Case {
+        QVariant argument;
+        Ints expected;
+        const char* what;
+    };
+    const std::vector<Case> cases {
+        { list({ 1, 2, 3 }), Ints { 1, 2, 3 }, "a plain list" },
+        { list({}), Ints {}, "an empty list" },
+        { QVariant(4), Ints {}, "a number is no list" },
+        { text("1,2"), Ints {}, "a string is no list" },
+        { QVariant(QVariantMap { { "0", 1 } }), Ints {}, "a map is no list" },
+        { QVariant(), Ints {}, "undefined is no list" },
+        { list({ list({ 1, 2 }), list({ 3 }) }), Ints { 1, 2 }, "the first inner list stands for the whole" },
+        { list({ text("5"), 6.0 }), Ints { 5, 6 }, "elements convert" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fromQVariant<ApiReadonlyVector<int>>(c.argument).values(), c.expected) << c.what;
+    }
+
+    using kelo::rowapi::Type;
+    EXPECT_EQ(fromQVariant<ApiReadonlyVector<Type>>(list({ text("sheet"), text("process") })).values(),
+        (std::vector<Type> { Type::sheet, Type::process }));
+    EXPECT_EQ(conversionFailure<ApiReadonlyVector<int>>(list({ 1, QVariant(QVariantMap {}) })),
+        "kelo::backend::ApiReadonlyVector<int>");
+
+    using kelo::cam::WorkStepType;
+    EXPECT_EQ(fromQVariant<nkstd::vector<WorkStepType>>(list({ text("sheetBending"), text("tube") })),
+        (nkstd::vector<WorkStepType> { static_cast<WorkStepType>(5), static_cast<WorkStepType>(10) }));
+    // One bad name fails the whole list.
+    EXPECT_TRUE(conversionFailure<nkstd::vector<WorkStepType>>(list({ text("sheetBending"), text("sheetcutting") })));
+    EXPECT_TRUE(fromQVariant<nkstd::vector<WorkStepType>>(QVariant(4)).empty());
+}
+
+TEST(ArgumentLoading, FreeFormObjectsAreTakenWhole)
+{
+    const QVariantMap nested { { "list", QVariantList { 1, QVariantMap { { "x", "y" } } } }, { "n", QVariant() } };
+    EXPECT_EQ(fromQVariant<kelo::ScriptObject<void>>(QVariant(nested)).value, nested);
+    EXPECT_TRUE(fromQVariant<kelo::ScriptObject<void>>(QVariant(QVariantMap {})).value.isEmpty());
+}
+
+QVariantMap connection()
+{
+    return {
+        { "databaseType", "mssql" },
+        { "name", "n" },
+        { "hostName", "h" },
+        { "port", 1433 },
+        { "databaseName", "d" },
+        { "userName", "u" },
+        { "password", "p" },
+    };
+}
+
+TEST(ArgumentLoading, ConnectionPropertiesReadEveryKey)
+{
+    const ConnectionProperties p = fromQVariant<ConnectionProperties>(QVariant(connection()));
+    EXPECT_EQ(p.databaseType, kelo::backend::DatabaseType::mssql);
+    EXPECT_EQ(p.name, "n");
+    EXPECT_EQ(p.hostName, "h");
+    EXPECT_EQ(p.port, 1433);
+    EXPECT_EQ(p.databaseName, "d");
+    EXPECT_EQ(p.userName, "u");
+    EXPECT_EQ(p.password, "p");
+    EXPECT_EQ(ConnectionProperties {}.port, 5432);
+
+    struct Case {
+        const char* key;
+        QVariant value;
+        std::optional<int> port; // the port read, or nothing when the record fails
+    };
+    const std::vector<Case> cases {
+        { "port", text("1433"), 1433 },
+        { "port", 1433.0, 1433 },
+        { "serialization_version", 7u, 1433 },
+        { "serialization_version", 0u, 1433 },
+        { "password", text(""), 1433 },
+        { "extra", text("ignored"), 1433 },
+        { "port", text("x"), std::nullopt },
+        { "port", 1.5, std::nullopt },
+        { "port", 4294967296.0, std::nullopt },
+        { "port", QVariant(QVariantMap {}), std::nullopt },
+        { "databaseType", text("MSSQL"), std::nullopt },
+        { "databaseType", 0, std::nullopt },
+        { "password", QVariant(), std::nullopt },
+        { "name", QVariant(QVariantList {}), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        QVariantMap map = connection();
+        map.insert(c.key, c.value);
+        std::optional<int> port;
+        try {
+            port = fromQVariant<ConnectionProperties>(QVariant(map)).port;
+        } catch (const ConversionException& e) {
+            EXPECT_EQ(demangledTypeName(e.typeName()), "kelo::backend::ConnectionProperties");
+        }
+        EXPECT_EQ(port, c.port) << c.key << " = " << c.value.toString().toStdString();
+    }
+    // Every key is required, the password too.
+    for (const QString& key : connection().keys()) {
+        QVariantMap map = connection();
+        map.remove(key);
+        EXPECT_EQ(internalFailure<ConnectionProperties>(QVariant(map)),
+            "stackPush: No name \"" + key.toStdString() + "\" in map");
+    }
+    // A record given as a list is read from its first element.
+    EXPECT_EQ(fromQVariant<ConnectionProperties>(list({ QVariant(connection()) })).name, "n");
+}
+
+TEST(ArgumentLoading, GuiDataIsATaggedRecord)
+{
+    using namespace kelo::api::internal;
+    kelo::backend::ApiReferencer referencer;
+    const QVariant content = kelo::backend::detail::toQVariantWithReferencer(
+        referencer, static_cast<const PrivateGuiDataGraphRep&>(GuiDataContent<GuiDataType::graphRep> {}));
+    ASSERT_EQ(content.userType(), QMetaType::QVariantMap);
+    const auto gui = [&](const QVariant& type, const QVariant& data) {
+        return QVariant(QVariantMap { { "type", type }, { "content", data } });
+    };
+    EXPECT_EQ(fromQVariant<GuiData>(&referencer, gui(text("graphRep"), content)).index(), 0u);
+    // The content is a record: given as a list, its first element is read.
+    EXPECT_EQ(fromQVariant<GuiData>(&referencer, gui(text("graphRep"), list({ content }))).index(), 0u);
+
+    const std::string variantName
+        = "std::variant<kelo::api::internal::GuiDataContent<(kelo::api::internal::GuiDataType)0> >";
+    const std::vector<std::pair<QVariant, const char*>> failures {
+        { gui(text("GraphRep"), content), "names are case-sensitive" },
+        { gui(QVariant(0), content), "a number is its text, no name" },
+        { gui(text("graphRep"), QVariant(QVariantMap {})), "an empty content" },
+        { list({ gui(text("graphRep"), content) }), "the data itself is never taken from a list" },
+        { QVariant(QVariantMap { { "type", text("graphRep") } }), "no content" },
+    };
+    for (const auto& [value, what] : failures) {
+        try {
+            fromQVariant<GuiData>(&referencer, value);
+            ADD_FAILURE() << what;
+        } catch (const ConversionException& e) {
+            EXPECT_EQ(demangledTypeName(e.typeName()), variantName) << what;
+        }
+    }
+}
+
+} // namespace

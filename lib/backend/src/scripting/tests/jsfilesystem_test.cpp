@@ -1,0 +1,230 @@
+// io.fs on the real file system, inside a temporary folder.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+using kelo::backend::MainScriptEngine;
+using kelo::testing::LogCapture;
+using kelo::testing::runText;
+
+namespace {
+
+// A text as a script string literal.
+QString quoted(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+class JsFileSystemTest : public ::testing::Test {
+protected:
+    QVariant run(const QString& script) { return runText(engine, "fs", script).returnValue; }
+    // The path in the script's quoted form.
+    QString js(const QString& relative) const { return quoted(dir.filePath(relative)); }
+    QString path(const QString& relative) const { return dir.filePath(relative); }
+
+    static QByteArray contentOf(const QString& file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    }
+    static void put(const QString& file, const QByteArray& content)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(content), content.size());
+    }
+
+    QTemporaryDir dir;
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+TEST_F(JsFileSystemTest, CleaningReplacesEachForbiddenCharacterLiterally)
+{
+    struct Case {
+        const char* method;
+        QString input;
+        QString replacement;
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        { "cleanFileName", "Part: 12/3?", "_", "Part_ 12_3_" },
+        { "cleanFileName", " a*b ", "", " ab " },
+        { "cleanFileName", "a*b|c", "--", "a--b--c" },
+        { "cleanFileName", "a\\b\"c<d>e\nf\rg", "_", "a_b_c_d_e_f_g" },
+        // Pattern syntax in the replacement has no meaning.
+        { "cleanFileName", "a:b", "\\0$1", "a\\0$1b" },
+        { "cleanRelativeDirPath", "/exports/Job:1/", "_", "/exports/Job_1" },
+        { "cleanRelativeDirPath", "a//", "_", "a/" },
+        { "cleanRelativeDirPath", "a\\b", "_", "a_b" },
+        { "cleanAbsoluteDirPath", "C:/Exports/Job:1/", "_", "C:/Exports/Job_1" },
+        { "cleanAbsoluteDirPath", "C:\\Temp", "_", "C:_Temp" },
+        { "cleanAbsoluteDirPath", ":/x", "_", "_/x" },
+        { "cleanAbsoluteDirPath", "C:/", "_", "C:" },
+        { "cleanAbsoluteDirPath", "/", "_", "/" },
+        { "cleanAbsoluteDirPath", ":", "_", "_" },
+        { "cleanAbsoluteDirPath", "a:b:", "_", "a:b_" },
+        { "cleanAbsoluteDirPath", "", "_", "" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(QStringLiteral("kelo.io.fs.%1(%2, %3)").arg(c.method, quoted(c.input), quoted(c.replacement))),
+            QVariant(c.expected))
+            << c.method << " " << c.input.toStdString();
+    }
+}
+
+TEST_F(JsFileSystemTest, WriteThenReadGivesTheBytesBack)
+{
+    LogCapture log;
+    EXPECT_EQ(run(QStringLiteral("var b = new Uint8Array([0, 1, 255]).buffer;"
+                                 "kelo.io.fs.writeFile(%1, b) && new Uint8Array(kelo.io.fs.readFile(%1)).join(',')")
+                      .arg(js("bytes.bin"))),
+        QVariant("0,1,255"));
+    EXPECT_EQ(contentOf(path("bytes.bin")), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(log.messages(spdlog::level::info),
+        std::vector<std::string> { "file_written," + path("bytes.bin").toStdString() });
+
+    // A text is written as its UTF-8 bytes.
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 'Grüße')").arg(js("text.txt"))), QVariant(true));
+    EXPECT_EQ(contentOf(path("text.txt")), QString("Grüße").toUtf8());
+}
+
+TEST_F(JsFileSystemTest, EmptyContentTruncatesTheFile)
+{
+    for (const char* content : { "new ArrayBuffer(0)", "''", "undefined" }) {
+        put(path("old.txt"), "old content");
+        EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, %2)").arg(js("old.txt"), content)), QVariant(true))
+            << content;
+        EXPECT_EQ(contentOf(path("old.txt")), QByteArray()) << content;
+    }
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, '')").arg(js("created.txt"))), QVariant(true));
+    EXPECT_TRUE(QFileInfo(path("created.txt")).isFile());
+}
+
+TEST_F(JsFileSystemTest, AFailedWriteReportsFalseWithTwoLinesAndKeepsTheOldFile)
+{
+    LogCapture log;
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.writeFile(%1, 'x')").arg(js("missing/dir/f.txt"))), QVariant(false));
+    const auto errors = log.messages(spdlog::level::err);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0],
+        "writeFileToFileSystem(): Cannot open file... Aborting.  Path: \"" + path("missing/dir/f.txt").toStdString()
+            + "\"");
+    EXPECT_EQ(errors[1].rfind(
+                  "fs.writeFile(): Could not create file: \"" + path("missing/dir/f.txt").toStdString() + "\". ", 0),
+        0u);
+    EXPECT_FALSE(QFile::exists(path("missing")));
+
+    // A write cut short (the process may not grow files past 4 bytes): the
+    // existing file stays as it was.
+    put(path("keep.txt"), "keep");
+    log.clear();
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QVariant result = run(QStringLiteral("kelo.io.fs.writeFile(%1, 'replaced')").arg(js("keep.txt")));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, QVariant(false));
+    EXPECT_EQ(contentOf(path("keep.txt")), QByteArray("keep"));
+    EXPECT_EQ(log.messages(spdlog::level::err).size(), 2u);
+    EXPECT_EQ(log.messages(spdlog::level::info), std::vector<std::string> {});
+}
+
+TEST_F(JsFileSystemTest, ReadFailuresGiveUndefinedWithTheirMessage)
+{
+    LogCapture log;
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.readFile(%1) === undefined").arg(js("nothing"))), QVariant(true));
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.readFile(%1) === undefined").arg(js(""))), QVariant(true));
+    EXPECT_EQ(run("kelo.io.fs.readFile('/dev/zero') === undefined"), QVariant(true));
+    put(path("empty"), "");
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.readFile(%1).byteLength").arg(js("empty"))), QVariant(0));
+    EXPECT_EQ(log.messages(spdlog::level::err),
+        (std::vector<std::string> { "fs.readFile(): File not found: \"" + path("nothing").toStdString() + "\"",
+            "fs.readFile(): Cannot read file: \"" + path("").toStdString() + "\"",
+            "fs.readFile(): Cannot read file: \"/dev/zero\"" }));
+}
+
+TEST_F(JsFileSystemTest, SymlinkAppendsLnkAndRefusesToOverwrite)
+{
+    put(path("a.txt"), "A");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("links"));
+    LogCapture log;
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.symlink(%1, %2)").arg(js("a.txt"), js("links"))), QVariant(true));
+    const QFileInfo link(path("links/a.txt.lnk"));
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), path("a.txt"));
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.symlink(%1, %2)").arg(js("a.txt"), js("links"))), QVariant(false));
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.symlink(%1, %2)").arg(js("none.txt"), js("b"))), QVariant(false));
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.symlink(%1, %2)").arg(js("a.txt"), js("c.lnk"))), QVariant(true));
+    EXPECT_TRUE(QFileInfo(path("c.lnk.lnk")).isSymLink());
+    EXPECT_EQ(log.messages(spdlog::level::err),
+        (std::vector<std::string> {
+            "symlink(): cannot overwrite existing symlink: " + link.absoluteFilePath().toStdString(),
+            "fs.symlink(): File not found: \"" + path("none.txt").toStdString() + "\"" }));
+}
+
+TEST_F(JsFileSystemTest, RmRemovesTreesAndNeverFollowsALink)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("keep/inner"));
+    put(path("keep/inner/f.txt"), "f");
+    ASSERT_TRUE(QFile::link(path("keep"), path("link")));
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.rm(%1)").arg(js("link"))), QVariant(true));
+    EXPECT_FALSE(QFileInfo(path("link")).isSymLink());
+    EXPECT_TRUE(QFile::exists(path("keep/inner/f.txt")));
+
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.rm(%1)").arg(js("keep"))), QVariant(true));
+    EXPECT_FALSE(QFile::exists(path("keep")));
+    EXPECT_EQ(run(QStringLiteral("kelo.io.fs.rm(%1)").arg(js("keep"))), QVariant(false));
+}
+
+TEST_F(JsFileSystemTest, PathQueriesAndDirectories)
+{
+    put(path("file.step.xz"), "x");
+    EXPECT_EQ(run(QStringLiteral("[kelo.io.fs.exists(%1), kelo.io.fs.exists(%2), kelo.io.fs.mkpath(%3),"
+                                 " kelo.io.fs.mkpath(%3), kelo.io.fs.exists(%3)]")
+                      .arg(js("file.step.xz"), js("nope"), js("x/y/z"))),
+        QVariant(QVariantList { true, false, true, true, true }));
+    EXPECT_EQ(run(QStringLiteral("[kelo.io.fs.baseName(%1), kelo.io.fs.completeBaseName(%1),"
+                                 " kelo.io.fs.canonicalFilePath(%2), kelo.io.fs.canonicalPath(%2),"
+                                 " kelo.io.fs.canonicalFilePath(%3)]")
+                      .arg(js("file.step.xz"), js("x/../file.step.xz"), js("nope"))),
+        QVariant(QVariantList { "file", "file.step", QFileInfo(path("file.step.xz")).canonicalFilePath(),
+            QFileInfo(dir.path()).canonicalFilePath(), "" }));
+
+    const QVariantList tmp = run("[kelo.io.fs.createTmpDir(), kelo.io.fs.createTmpDir()]").toList();
+    ASSERT_EQ(tmp.size(), 2);
+    EXPECT_NE(tmp[0], tmp[1]);
+    for (const QVariant& t : tmp) {
+        EXPECT_TRUE(QFileInfo(t.toString()).isDir());
+        EXPECT_TRUE(QFileInfo(t.toString()).fileName().startsWith("kelo_scripting_tests-"));
+        QDir(t.toString()).removeRecursively();
+    }
+}
+
+TEST_F(JsFileSystemTest, APathWithoutTextFormIsAConversionError)
+{
+    EXPECT_EQ(run("try { kelo.io.fs.exists({}); 'no' } catch (e) { e.message }"),
+        QVariant(R"(Error converting script argument of type QString for function "exists")"));
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// io.net.http against a small HTTP server on 127.0.0.1 that lives as long as
+// each test.
+#include "jshttp.h"
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/isolatedenvironment.h>
+#include <kelo/testing/logcapture.h>
+
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using kelo::backend::MainScriptEngine;
+using kelo::testing::runText;
+
+namespace {
+
+struct SeenRequest {
+    QByteArray method;
+    QByteArray path;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+// Serves a few fixed paths; "/silent" reads the request and never answers.
+class TestServer : public QObject {
+public:
+    TestServer()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
+            }
+        });
+    }
+
+    QString url(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
+    }
+
+    std::vector<SeenRequest> requests;
+
+private:
+    void onData(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) {
+            return;
+        }
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        SeenRequest seen { first.value(0), first.value(1), {}, {} };
+        int length = 0;
+        for (const QByteArray& line : lines) {
+            const int colon = line.indexOf(':');
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length") {
+                length = value.toInt();
+            } else if (name == "content-type") {
+                seen.contentType = value;
+            }
+        }
+        if (buffer.size() < end + 4 + length) {
+            return;
+        }
+        seen.body = buffer.mid(end + 4, length);
+        buffer.clear();
+        requests.push_back(seen);
+        answer(socket, seen);
+    }
+
+    static void answer(QTcpSocket* socket, const SeenRequest& seen)
+    {
+        const auto send = [socket](const QByteArray& status, const QByteArray& body, const QByteArray& extra = {}) {
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
+                + "\r\nConnection: close\r\n" + extra + "\r\n" + body);
+            socket->disconnectFromHost();
+        };
+        if (seen.path == "/ok") {
+            send("200 OK", "hello");
+        } else if (seen.path == "/missing") {
+            send("404 Not Found", "not here");
+        } else if (seen.path == "/fail") {
+            send("500 Internal Server Error", "boom");
+        } else if (seen.path == "/redirect") {
+            send("302 Found", "moved", "Location: /ok\r\n");
+        } else if (seen.path == "/echo") {
+            send("200 OK", seen.method + "|" + seen.contentType + "|" + seen.body);
+        }
+    }
+
+    QTcpServer m_server;
+    std::map<QTcpSocket*, QByteArray> m_buffers;
+};
+
+class JsHttpTest : public ::testing::Test {
+protected:
+    // "<errorCode> <data as text>"
+    QString run(const QString& script)
+    {
+        return runText(engine, "http",
+            QStringLiteral(
+                "var r = %1; r.errorCode + ' ' + (r.data instanceof ArrayBuffer"
+                " ? Array.prototype.map.call(new Uint8Array(r.data), function (c) { return String.fromCharCode(c); })"
+                ".join('') : 'not bytes')")
+                .arg(script))
+            .returnValue.toString();
+    }
+    QString js(const char* path) const { return QLatin1Char('\'') + server.url(path) + QLatin1Char('\''); }
+
+    TestServer server;
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+TEST_F(JsHttpTest, AnswersGiveTheErrorCodeAndTheBody)
+{
+    struct Case {
+        const char* path;
+        int errorCode;
+        const char* body;
+    };
+    // 203: content not found; 401: internal server error.
+    const std::vector<Case> cases {
+        { "/ok", 0, "hello" },
+        { "/missing", 203, "not here" },
+        { "/fail", 401, "boom" },
+        { "/redirect", 0, "moved" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.get(%1)").arg(js(c.path))),
+            QString::number(c.errorCode) + " " + c.body)
+            << c.path;
+    }
+    // The redirect is not followed.
+    ASSERT_EQ(server.requests.size(), 4u);
+    EXPECT_EQ(server.requests[3].path, "/redirect");
+}
+
+TEST_F(JsHttpTest, EachMethodSendsItsVerbAndBody)
+{
+    EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.post(%1, 'application/json', '{\"a\":1}')").arg(js("/echo"))),
+        QStringLiteral("0 ") + R"(POST|application/json|{"a":1})");
+    EXPECT_EQ(
+        run(QStringLiteral("kelo.io.net.http.put(%1, 'application/octet-stream', new Uint8Array([65, 66]).buffer)")
+                .arg(js("/echo"))),
+        QStringLiteral("0 ") + "PUT|application/octet-stream|AB");
+    EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.post(%1, 12, new ArrayBuffer(0))").arg(js("/echo"))),
+        QStringLiteral("0 ") + "POST|12|");
+    EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.del(%1)").arg(js("/echo"))), QStringLiteral("0 ") + "DELETE||");
+    EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.get(%1)").arg(js("/echo"))), QStringLiteral("0 ") + "GET||");
+}
+
+TEST_F(JsHttpTest, TransferFailuresEndTheCallNormally)
+{
+    // A port nobody listens on: connection refused (1).
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    EXPECT_EQ(
+        run(QStringLiteral("kelo.io.net.http.get('http://127.0.0.1:%1/x')").arg(port)), QStringLiteral("1 ") + "");
+    // An unknown scheme and an empty URL: protocol unknown (301).
+    EXPECT_EQ(run("kelo.io.net.http.get('gopher://127.0.0.1/x')"), QStringLiteral("301 ") + "");
+    EXPECT_EQ(run("kelo.io.net.http.get('')"), QStringLiteral("301 ") + "");
+}
+
+TEST_F(JsHttpTest, ASilentPeerEndsAfterTheTimeout)
+{
+    auto* http = engine.findChild<kelo::backend::JsHttp*>();
+    ASSERT_NE(http, nullptr);
+    EXPECT_EQ(http->timeout(), std::chrono::seconds(60));
+    http->setTimeout(std::chrono::milliseconds(300));
+    // Cancelled (5).
+    EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.get(%1)").arg(js("/silent"))), QStringLiteral("5 ") + "");
+    ASSERT_EQ(server.requests.size(), 1u);
+}
+
+// The timeout is a program setting, read when the engine builds its objects;
+// values that are no positive number of seconds keep the default.
+TEST(JsHttpSettings, TheTimeoutComesFromTheProgramSettings)
+{
+    kelo::testing::IsolatedEnvironment environment;
+    const struct {
+        QVariant stored;
+        std::chrono::milliseconds timeout;
+    } cases[] = {
+        { QVariant(), std::chrono::seconds(60) },
+        { QVariant(2.5), std::chrono::milliseconds(2500) },
+        { QVariant("15"), std::chrono::seconds(15) },
+        { QVariant(0), std::chrono::seconds(60) },
+        { QVariant(-3), std::chrono::seconds(60) },
+        { QVariant("soon"), std::chrono::seconds(60) },
+        { QVariant(1e12), std::chrono::seconds(60) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        {
+            QSettings settings;
+            settings.setValue(kelo::backend::JsHttp::timeoutSettingKey, c.stored);
+            if (!c.stored.isValid()) {
+                settings.remove(kelo::backend::JsHttp::timeoutSettingKey);
+            }
+        }
+        MainScriptEngine engine { false, false, {}, std::nullopt };
+        auto* http = engine.findChild<kelo::backend::JsHttp*>();
+        ASSERT_NE(http, nullptr);
+        EXPECT_EQ(http->timeout(), c.timeout);
+    }
+}
+
+TEST_F(JsHttpTest, ArgumentsConvertLastFirstAndNothingIsSentOnFailure)
+{
+    EXPECT_EQ(runText(engine, "h",
+                  "try { kelo.io.net.http.post(undefined, 'text/plain', 'x'); 'no' } catch (e) { e.message }")
+                  .returnValue,
+        QVariant(R"(Error converting script argument of type QString for function "post")"));
+    EXPECT_EQ(runText(engine, "h", "try { kelo.io.net.http.get({}); 'no' } catch (e) { e.message }").returnValue,
+        QVariant(R"(Error converting script argument of type QString for function "get")"));
+    EXPECT_TRUE(server.requests.empty());
+}
+
+} // namespace

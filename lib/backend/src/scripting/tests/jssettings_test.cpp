@@ -1,0 +1,71 @@
+// io.settings: texts kept under "scriptenv/" in the program's settings, run
+// through real engines on a settings folder of the test's own.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/isolatedenvironment.h>
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelo::backend::HookScriptEngine;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::runText;
+
+class JsSettingsTest : public ::testing::Test {
+protected:
+    QVariant run(const QString& script) { return runText(engine, "t", script).returnValue; }
+    QString caught(const QString& call)
+    {
+        return run(QStringLiteral("try { %1; 'no error' } catch (e) { e.message }").arg(call)).toString();
+    }
+
+    kelo::testing::IsolatedEnvironment environment;
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+TEST_F(JsSettingsTest, KeysAreCaseBlindAndValuesAreTexts)
+{
+    EXPECT_EQ(run("typeof kelo.io.settings.read('table_io_export_dir_path')"), QVariant("undefined"));
+    run("kelo.io.settings.write('table_io_export_dir_path', '\"/home/u/export\"')");
+    EXPECT_EQ(run("kelo.io.settings.read('TABLE_IO_Export_Dir_Path')"), QVariant("\"/home/u/export\""));
+    run("kelo.io.settings.write('Count', 5)");
+    EXPECT_EQ(
+        run("typeof kelo.io.settings.read('count') + ' ' + kelo.io.settings.read('count')"), QVariant("string 5"));
+    run("kelo.io.settings.write('dialogs/Last', 'x')");
+
+    // The store itself: one lower-case key below scriptenv, a slash opens a group.
+    QSettings settings;
+    EXPECT_EQ(settings.value("scriptenv/table_io_export_dir_path"), QVariant("\"/home/u/export\""));
+    EXPECT_EQ(settings.value("scriptenv/dialogs/last"), QVariant("x"));
+    EXPECT_FALSE(settings.contains("scriptenv/Count"));
+    // Another writer's number reads back as its text.
+    settings.setValue("scriptenv/width", 12.5);
+    settings.sync();
+    EXPECT_EQ(run("kelo.io.settings.read('width')"), QVariant("12.5"));
+}
+
+TEST_F(JsSettingsTest, ValuesWithoutATextFormAreRefusedAndStoreNothing)
+{
+    run("kelo.io.settings.write('k', 'kept')");
+    for (const char* value : { "{}", "undefined", "[1, 2]" }) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(caught(QStringLiteral("kelo.io.settings.write('k', %1)").arg(value)),
+            R"(Error converting script argument of type QString for function "write")");
+    }
+    EXPECT_EQ(
+        caught("kelo.io.settings.read({})"), R"(Error converting script argument of type QString for function "read")");
+    EXPECT_EQ(run("kelo.io.settings.read('k')"), QVariant("kept"));
+}
+
+TEST_F(JsSettingsTest, EnginesShareTheStore)
+{
+    HookScriptEngine hook { false, false, {}, std::nullopt };
+    run("kelo.io.settings.write('shared', 'from main')");
+    EXPECT_EQ(runText(hook, "h", "kelo.io.settings.read('SHARED')").returnValue, QVariant("from main"));
+}
+
+} // namespace

@@ -1,0 +1,377 @@
+// tables: the three table sets, the table in force and the conversions, run
+// through a real engine.
+#include "scriptenginetesting.h"
+
+#include <kelo/base/data/usertables/sizelimit.h>
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/scripting/jstables.h>
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using kelo::backend::MainScriptEngine;
+using kelo::testing::LogCapture;
+using kelo::testing::runText;
+
+namespace {
+
+class JsTablesTest : public ::testing::Test {
+protected:
+    QVariant run(const QString& script) { return runText(engine, "t", script).returnValue; }
+    QString text(const QString& script) { return run(script).toString(); }
+
+    // The message the script caught, or "no error".
+    QString caught(const QString& call)
+    {
+        return run(QStringLiteral("try { %1; 'no error' } catch (e) { e.message }").arg(call)).toString();
+    }
+
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+const QString steel = R"({type: "sheetMaterial", content: [{identifier: "st", name: "Steel", description: ""}]})";
+const QString alu = R"({type: "sheetMaterial", content: [{identifier: "al", name: "Alu", description: ""}]})";
+
+TEST_F(JsTablesTest, TheExternalTableIsInForceOverTheInternalOne)
+{
+    EXPECT_EQ(run("var t = kelo.tables.get('sheetMaterial'); [t.type, t.content]"),
+        QVariant(QVariantList { "sheetMaterial", QVariantList {} }));
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    EXPECT_EQ(run("kelo.tables.get('sheetMaterial').content[0].identifier"), QVariant("st"));
+    run("kelo.tables.setExternalTable(" + alu + ")");
+    EXPECT_EQ(run("kelo.tables.get('sheetMaterial').content[0].identifier"), QVariant("al"));
+    EXPECT_EQ(run("[kelo.tables.isInternalTable('sheetMaterial'), kelo.tables.isExternalTable('sheetMaterial'), "
+                  "kelo.tables.isInternalTable('sheet')]"),
+        QVariant(QVariantList { true, true, false }));
+    // With the external table in place, setting an internal one is refused and changes nothing.
+    LogCapture log;
+    const QString refusal = R"(Cannot set internal table "sheetMaterial" as it is already set as external table.)";
+    EXPECT_EQ(caught("kelo.tables.setInternalTable(" + alu + ")"), refusal);
+    EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "[js]: " + refusal.toStdString() });
+    run("kelo.tables.removeExternalTable('sheetMaterial')");
+    EXPECT_EQ(run("kelo.tables.get('sheetMaterial').content[0].identifier"), QVariant("st"));
+    // Removing a type that is not held is no error.
+    EXPECT_EQ(caught("kelo.tables.removeExternalTable('sheet')"), "no error");
+    run("kelo.tables.removeInternalTable('sheetMaterial')");
+    EXPECT_EQ(run("kelo.tables.get('sheetMaterial').content.length"), QVariant(0));
+}
+
+TEST_F(JsTablesTest, SettingATypeAgainKeepsItsPlace)
+{
+    QVariantList announced;
+    QObject::connect(&engine, &kelo::backend::ScriptEngineBase::internalTablesChanged,
+        [&](const kelo::rowapi::AnyTables& tables) { announced.push_back(static_cast<int>(tables.size())); });
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    run(R"(kelo.tables.setInternalTable({type: "sheetStock", content: []}))");
+    run("kelo.tables.setInternalTable(" + alu + ")");
+    EXPECT_EQ(announced, (QVariantList { 1, 2, 2 }));
+    EXPECT_EQ(run("kelo.tables.get('sheetMaterial').content[0].identifier"), QVariant("al"));
+}
+
+TEST_F(JsTablesTest, BadArgumentsEndTheCallWithTheConversionError)
+{
+    struct Case {
+        const char* call;
+        const char* message;
+    };
+    const std::vector<Case> cases {
+        { "kelo.tables.get('Sheet')",
+            R"(Error converting script argument of type kelo::rowapi::Type for function "get")" },
+        { "kelo.tables.isExternalTable(3)",
+            R"(Error converting script argument of type kelo::rowapi::Type for function "isExternalTable")" },
+        { "kelo.tables.parseJson('Sheet', {})",
+            R"(Error converting script argument of type QString for function "parseJson")" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(caught(c.call), QString::fromUtf8(c.message));
+    }
+    // A table that does not read leaves the sets untouched.
+    const QString refused = caught(R"(kelo.tables.setInternalTable({type: "Sheet", content: []}))");
+    EXPECT_TRUE(refused.startsWith("Error converting script argument of type ")
+        && refused.endsWith(R"( for function "setInternalTable")"))
+        << refused.toStdString();
+    EXPECT_EQ(run("kelo.tables.isInternalTable('sheet')"), QVariant(false));
+}
+
+TEST_F(JsTablesTest, JsonTextsAndDefaultsRoundTrip)
+{
+    EXPECT_GT(run("kelo.tables.getDefault('bendDeduction').content.length").toInt(), 0);
+    EXPECT_EQ(run("kelo.tables.get('bendDeduction').content.length"), QVariant(0)) << "defaults touch no set";
+    run("kelo.tables.setInternalTable(kelo.tables.getDefault('sheetMaterial'))");
+    EXPECT_EQ(run("JSON.stringify(kelo.tables.parseJson('sheetMaterial', kelo.tables.toJson('sheetMaterial'))) "
+                  "== JSON.stringify(kelo.tables.get('sheetMaterial'))"),
+        QVariant(true));
+    // A row that is no object does not read; text that is no array reads as no rows.
+    EXPECT_EQ(text("typeof kelo.tables.parseJson('sheetMaterial', '[5]')"), "undefined");
+    EXPECT_EQ(run("kelo.tables.parseJson('sheetMaterial', '{not json').content.length"), QVariant(0));
+}
+
+TEST_F(JsTablesTest, FindErrorsChecksTheTablesInForce)
+{
+    EXPECT_EQ(run("kelo.tables.findErrors()"), QVariant(QVariantList {}));
+    // A sheet that names a material no table holds.
+    run(R"(kelo.tables.setExternalTable({type: "sheet", content: [{identifier: "s", name: "S",
+           sheetMaterialId: "missing", dimX: 1000, dimY: 500, thickness: 2, description: ""}]}))");
+    const auto errors = run("kelo.tables.findErrors()").toList();
+    ASSERT_FALSE(errors.isEmpty());
+    bool referred = false;
+    for (const auto& error : errors) {
+        const auto map = error.toMap();
+        const auto content = map.value("content").toMap();
+        if (map.value("type") == "referredEntryMissing" && content.value("affectedRowType") == "sheet") {
+            EXPECT_EQ(content.value("referredId"), QVariant("missing"));
+            referred = true;
+        }
+    }
+    EXPECT_TRUE(referred);
+}
+
+TEST_F(JsTablesTest, DeliveriesReplaceTheInternalSetAndPermissionsFollowTheStore)
+{
+    EXPECT_EQ(run("JSON.stringify(kelo.tables.permissions())"), QVariant(R"({"read":false,"write":false})"));
+    emit engine.databasePermissionsChanged(kelo::DatabasePermissions(1));
+    EXPECT_EQ(run("JSON.stringify(kelo.tables.permissions())"), QVariant(R"({"read":true,"write":false})"));
+
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    kelo::rowapi::AnyTables delivered;
+    delivered.emplace_back(std::in_place_index<static_cast<std::size_t>(kelo::rowapi::Type::sheetStock)>);
+    emit engine.databaseTablesChanged(delivered, kelo::DbStateMap {});
+    EXPECT_EQ(run("[kelo.tables.isInternalTable('sheetMaterial'), kelo.tables.isInternalTable('sheetStock')]"),
+        QVariant(QVariantList { false, true }));
+}
+
+// The tables each commit sent, by type name.
+struct Sent {
+    explicit Sent(MainScriptEngine& engine)
+    {
+        QObject::connect(&engine, &kelo::backend::ScriptEngineBase::setDatabaseTables,
+            [this](const kelo::rowapi::AnyTables& tables) {
+                QStringList names;
+                for (const auto& table : tables) {
+                    names << QString::fromLatin1(
+                        kelo::rowapi::typeName(static_cast<kelo::rowapi::Type>(table.index())).data());
+                }
+                commits.push_back(names.join(','));
+            });
+    }
+    std::vector<QString> commits;
+};
+
+TEST_F(JsTablesTest, CommitSendsWhatTheStoreDoesNotHoldUntilTheStoreDeliversIt)
+{
+    Sent sent(engine);
+    // Nothing delivered yet: every internal table counts as changed.
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    run(R"(kelo.tables.setInternalTable({type: "sheetStock", content: []}))");
+    EXPECT_EQ(text("typeof kelo.tables.commit()"), "undefined");
+    ASSERT_EQ(sent.commits, std::vector<QString> { "sheetMaterial,sheetStock" });
+    // The store never confirmed (a dropped write): the next commit sends the tables again
+    // instead of taking them as stored.
+    run("kelo.tables.commit()");
+    EXPECT_EQ(sent.commits.size(), 2u);
+
+    // The store delivers: sheetMaterial from a key of the current version,
+    // sheetStock without one.
+    kelo::rowapi::AnyTables delivered;
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    kelo::DbStateMap state;
+    const auto material = kelo::rowapi::Type::sheetMaterial;
+    state.entries[0]
+        = { 0, static_cast<std::int32_t>(kelo::rowapi::tableVersion(material)), kelo::DbStateMap::Kind::current };
+    state.entries[static_cast<std::size_t>(kelo::rowapi::Type::sheetStock)].kind = kelo::DbStateMap::Kind::fetched;
+    {
+        // Take the engine's own copy of the tables as the delivery.
+        kelo::rowapi::AnyTables internal;
+        const auto connection = QObject::connect(&engine, &kelo::backend::ScriptEngineBase::internalTablesChanged,
+            [&](const kelo::rowapi::AnyTables& tables) { internal = tables; });
+        run(R"(kelo.tables.setInternalTable({type: "sheetStock", content: []}))");
+        QObject::disconnect(connection);
+        delivered = internal;
+    }
+    emit engine.databaseTablesChanged(delivered, state);
+    sent.commits.clear();
+    run("kelo.tables.commit()");
+    EXPECT_EQ(sent.commits, std::vector<QString> { "sheetStock" }) << "a table tied to no key is always sent";
+    // A changed material goes out; so does an unchanged one that the store
+    // holds under no key of its own.
+    run("kelo.tables.setInternalTable(" + alu + ")");
+    run("kelo.tables.removeInternalTable('sheetStock')");
+    run("kelo.tables.commit()");
+    state.entries[0].kind = kelo::DbStateMap::Kind::fetched;
+    emit engine.databaseTablesChanged(delivered, state);
+    run("kelo.tables.removeInternalTable('sheetStock')");
+    run("kelo.tables.commit()");
+    EXPECT_EQ(sent.commits, (std::vector<QString> { "sheetStock", "sheetMaterial", "sheetMaterial" }));
+}
+
+TEST_F(JsTablesTest, ATableOverTheSizeLimitStopsTheWholeCommit)
+{
+    Sent sent(engine);
+    run(R"(kelo.tables.setInternalTable({type: "sheetStock", content: []}))");
+    run(QStringLiteral(R"(kelo.tables.setInternalTable({type: "sheetMaterial", content: [{identifier: "big",
+        name: "", description: "x".repeat(%1)}]}))")
+            .arg(kelo::backend::tableSizeLimit));
+    LogCapture log;
+    EXPECT_EQ(caught("kelo.tables.commit()"),
+        "Table sheetMaterial exceeds size limit.  Tables are not synchronized with DB server.");
+    EXPECT_TRUE(sent.commits.empty());
+}
+
+TEST_F(JsTablesTest, ATableStoredUnderAnOlderTableVersionIsSentAgain)
+{
+    Sent sent(engine);
+    const auto type = kelo::rowapi::Type::sheetCuttingMaterialMapping;
+    const auto current = static_cast<std::int32_t>(kelo::rowapi::tableVersion(type));
+    ASSERT_GT(current, 0);
+    kelo::rowapi::AnyTables delivered;
+    delivered.emplace_back(std::in_place_index<static_cast<std::size_t>(type)>);
+    struct Case {
+        std::int32_t storedVersion;
+        std::size_t commits;
+    };
+    for (const auto& c : { Case { current, 0 }, Case { current - 1, 1 }, Case { current + 1, 0 } }) {
+        SCOPED_TRACE(c.storedVersion);
+        kelo::DbStateMap state;
+        state.entries[static_cast<std::size_t>(type)] = { 0, c.storedVersion, kelo::DbStateMap::Kind::current };
+        emit engine.databaseTablesChanged(delivered, state);
+        sent.commits.clear();
+        run("kelo.tables.commit()");
+        EXPECT_EQ(sent.commits.size(), c.commits);
+    }
+}
+
+TEST_F(JsTablesTest, SerialisedTablesReadBackInTheirOrder)
+{
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    run("kelo.tables.setExternalTable(" + alu + ")");
+    // The table in force is written, a type listed twice twice, a type held by
+    // no set as an empty table.
+    EXPECT_EQ(run("var back = kelo.tables.deserialize(kelo.tables.serialize(['sheetMaterial', 'sheet', "
+                  "'sheetMaterial'])); JSON.stringify(back.map(function(t) { return [t.type, t.content.map("
+                  "function(r) { return r.identifier; })]; }))"),
+        QVariant(R"([["sheetMaterial",["al"]],["sheet",[]],["sheetMaterial",["al"]]])"));
+    EXPECT_EQ(run("kelo.tables.serialize([]) instanceof ArrayBuffer"), QVariant(true));
+    EXPECT_EQ(run("kelo.tables.deserialize(kelo.tables.serialize([])).length"), QVariant(0));
+    // Defaults survive the byte form whole.
+    run("kelo.tables.setInternalTable(kelo.tables.getDefault('bendDeduction'))");
+    EXPECT_EQ(run("JSON.stringify(kelo.tables.deserialize(kelo.tables.serialize(['bendDeduction']))[0]) == "
+                  "JSON.stringify(kelo.tables.get('bendDeduction'))"),
+        QVariant(true));
+
+    const struct {
+        const char* call;
+        const char* message;
+    } refusals[] = {
+        { "kelo.tables.serialize(['sheet', 'Sheet'])",
+            R"(Error converting script argument of type kelo::backend::ApiReadonlyVector<kelo::rowapi::Type> for function "serialize")" },
+        { "kelo.tables.deserialize('text')",
+            R"(Error converting script argument of type QByteArray for function "deserialize")" },
+        { "kelo.tables.name('Sheet')",
+            R"(Error converting script argument of type kelo::rowapi::Type for function "name")" },
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.call);
+        EXPECT_EQ(caught(refusal.call), QString::fromUtf8(refusal.message));
+    }
+}
+
+// Bytes from files and requests: any damage reads as undefined, and no count
+// in the bytes makes the reader allocate beyond what the bytes can hold.
+TEST_F(JsTablesTest, DamagedOrForgedBytesReadAsUndefined)
+{
+    run("kelo.tables.setInternalTable(" + steel
+        + ");"
+          R"(kelo.tables.setInternalTable({type: "sheet", content: [{identifier: "s", name: "S",
+           sheetMaterialId: "st", dimX: 1000, dimY: 500, thickness: 2, description: ""}]});
+           var whole = kelo.tables.serialize(['sheetMaterial', 'sheet']))");
+    EXPECT_EQ(run("var read = 0; for (var n = 0; n < whole.byteLength; ++n) {"
+                  "  if (kelo.tables.deserialize(whole.slice(0, n)) !== undefined) ++read; } read"),
+        QVariant(0))
+        << "every truncation fails";
+    EXPECT_EQ(run("kelo.tables.deserialize(whole).length"), QVariant(2));
+
+    // Random bytes, and random bytes behind a valid head, with a fixed seed.
+    EXPECT_EQ(run(R"(var seed = 12345;
+        function next() { seed = (seed * 1103515245 + 12345) % 2147483648; return seed >> 16; }
+        var odd = [];
+        for (var round = 0; round < 300; ++round) {
+            var bytes = new Uint8Array(1 + next() % 200);
+            for (var i = 0; i < bytes.length; ++i) bytes[i] = next() & 255;
+            if (round % 2 == 0) { bytes[0] = 1; bytes[1] = bytes[2] = bytes[3] = bytes[4] = 0; }
+            var back = kelo.tables.deserialize(bytes.buffer);
+            if (back !== undefined && !Array.isArray(back)) odd.push(round);
+        }
+        odd.length)"),
+        QVariant(0));
+
+    // Counts that promise more than the bytes hold: tables, rows, a text.
+    const char* forged[] = {
+        // flag, version, table count 2^60
+        "[1, 0,0,0,0, 0,0,0,0,0,0,0,16]",
+        // one table of type sheet (21) with 2^40 rows
+        "[1, 0,0,0,0, 1,0,0,0,0,0,0,0, 21,0,0,0, 0,0,0,0,0,1,0,0]",
+        // one sheetMaterial row whose identifier claims 2^62 bytes
+        "[1, 0,0,0,0, 1,0,0,0,0,0,0,0, 0,0,0,0, 1,0,0,0,0,0,0,0, 0,0,0,0, 0,0,0,0,0,0,0,64]",
+        // a type number outside the 57 types
+        "[1, 0,0,0,0, 1,0,0,0,0,0,0,0, 57,0,0,0, 0,0,0,0,0,0,0,0]",
+    };
+    for (const char* bytes : forged) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(
+            text(QStringLiteral("typeof kelo.tables.deserialize(new Uint8Array(%1).buffer)").arg(bytes)), "undefined");
+    }
+}
+
+// With a store attached, the store's answer decides: a refusal ends the call
+// with the store's reason and leaves the tables changed, a confirmation makes
+// them the stored ones. An answer for a commit that is no longer waiting is
+// not taken for the next one.
+TEST_F(JsTablesTest, TheStoresAnswerDecidesWhatCountsAsStored)
+{
+    auto* tables = engine.findChild<kelo::backend::JsTables*>();
+    ASSERT_NE(tables, nullptr);
+    tables->setStoreAttached(true);
+    const QString readOnly = "Database is read-only.  Tables are not synchronized with DB server.";
+    std::vector<QString> answers;
+    Sent sent(engine);
+    QObject::connect(
+        &engine, &kelo::backend::ScriptEngineBase::setDatabaseTables, [&](const kelo::rowapi::AnyTables& sentTables) {
+            const QString answer = answers.at(sent.commits.size() - 1);
+            if (answer == "stored") {
+                tables->onTablesStored(sentTables);
+            } else if (answer != "none") {
+                tables->onTablesNotStored(sentTables, answer);
+            }
+        });
+
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    answers = { readOnly, "stored" };
+    LogCapture log;
+    EXPECT_EQ(caught("kelo.tables.commit()"), readOnly);
+    EXPECT_EQ(caught("kelo.tables.commit()"), "no error") << "the refused table goes out again";
+    EXPECT_EQ(sent.commits.size(), 2u);
+    EXPECT_EQ(caught("kelo.tables.commit()"), "no error");
+    EXPECT_EQ(sent.commits.size(), 2u) << "a stored table is not sent again";
+
+    // A late answer of an abandoned commit is logged, not taken.
+    tables->onTablesNotStored({}, "late");
+    EXPECT_EQ(log.messages(spdlog::level::warn),
+        std::vector<std::string> { "tables.commit(): late answer of the table storage ignored: late" });
+    run("kelo.tables.setInternalTable(" + alu + ")");
+    answers.push_back("stored");
+    EXPECT_EQ(caught("kelo.tables.commit()"), "no error");
+    EXPECT_EQ(sent.commits, (std::vector<QString> { "sheetMaterial", "sheetMaterial", "sheetMaterial" }));
+}
+
+TEST_F(JsTablesTest, DisplayNames)
+{
+    EXPECT_EQ(text("kelo.tables.name('setting')"), "");
+    EXPECT_FALSE(text("kelo.tables.name('sheetMaterial')").isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+// The table synchronisation module on the real engine: tables read from the
+// files of a folder reach the storage in one commit, or not at all.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::runText;
+
+namespace {
+
+using Type = ScriptResult::Type;
+
+class ScriptDbSyncTest : public ::testing::Test {
+protected:
+    ScriptDbSyncTest()
+    {
+        QObject::connect(&engine, &kelo::backend::ScriptEngineBase::setDatabaseTables,
+            [this](const kelo::rowapi::AnyTables& tables) { committed.push_back(static_cast<int>(tables.size())); });
+        emit engine.databasePermissionsChanged(kelo::DatabasePermissions(3));
+        emit engine.setCommandLineArguments({ folder.path() }, {});
+    }
+
+    void write(const QString& name, const QByteArray& content)
+    {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QVariant run(const QString& script) { return runText(engine, "t", script).returnValue; }
+
+    ScriptResult sync() { return engine.runScriptModule("s", ":/js/opt/cli/dbsync.js", "run", {}); }
+
+    // The program's own JSON form of a table, as the table editor exports it.
+    QByteArray tableJson(const QString& table)
+    {
+        run("kelo.tables.setInternalTable(" + table + ")");
+        const QByteArray json = run("kelo.tables.toJson(" + table + ".type)").toString().toUtf8();
+        run("kelo.tables.removeInternalTable(" + table + ".type)");
+        return json;
+    }
+
+    QTemporaryDir folder;
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    std::vector<int> committed;
+};
+
+// Settings refer to no other table and none to them, so they are consistent on their own.
+QString setting(const QString& key)
+{
+    return QStringLiteral(R"({type: "setting", content: [{key: "%1", value: "1"}]})").arg(key);
+}
+
+TEST_F(ScriptDbSyncTest, JsonAndCsvFilesAreSetAndCommittedTogether)
+{
+    write("setting.json", tableJson(setting("box")));
+    write("surcharge.csv", "name;type;value;description\r\nfee;piece;2,5;\r\n");
+
+    const ScriptResult result = sync();
+    ASSERT_EQ(result.type, Type::Success) << result.error.toStdString();
+    EXPECT_EQ(run("kelo.tables.get('setting').content[0].key"), QVariant("box"));
+    EXPECT_EQ(run("kelo.tables.get('surcharge').content[0].value"), QVariant(2.5));
+    EXPECT_EQ(committed, std::vector<int> { 2 });
+}
+
+TEST_F(ScriptDbSyncTest, ABadRowOrTablesThatDoNotFitTogetherChangeNothing)
+{
+    struct Case {
+        const char* file;
+        QByteArray content;
+        const char* error;
+    };
+    const std::vector<Case> cases {
+        { "sheetStock.csv", "sheetId,count\r\nx,many\r\n", "Failed to parse at least one table.  Abort." },
+        // Stock of a sheet that no table holds.
+        { "sheetStock.csv", "sheetId,count\r\nx,3\r\n", "Database errors found.  Abort.\nFound errors:\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        committed.clear();
+        write("setting.json", tableJson(setting("new")));
+        write(c.file, c.content);
+        run("kelo.tables.setInternalTable(" + setting("old") + ")");
+        kelo::testing::LogCapture log;
+        const ScriptResult result = sync();
+        EXPECT_EQ(result.type, Type::Error);
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.error))) << result.error.toStdString();
+        EXPECT_EQ(run("kelo.tables.get('setting').content[0].key"), QVariant("old"));
+        EXPECT_EQ(run("kelo.tables.isInternalTable('sheetStock')"), QVariant(false));
+        EXPECT_TRUE(committed.empty());
+    }
+}
+
+TEST_F(ScriptDbSyncTest, WithoutWritePermissionNothingIsRead)
+{
+    emit engine.databasePermissionsChanged(kelo::DatabasePermissions(1));
+    write("setting.json", tableJson(setting("box")));
+    kelo::testing::LogCapture log;
+    const ScriptResult result = sync();
+    EXPECT_EQ(result.type, Type::Error);
+    EXPECT_TRUE(result.error.endsWith("Database access has no write permission.  Abort."))
+        << result.error.toStdString();
+    EXPECT_EQ(run("kelo.tables.isInternalTable('setting')"), QVariant(false));
+    EXPECT_TRUE(committed.empty());
+}
+
+} // namespace

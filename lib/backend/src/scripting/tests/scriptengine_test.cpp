@@ -1,0 +1,319 @@
+// Script text runs and module runs of the script engine, with their results
+// and errors.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::LogCapture;
+using kelo::testing::runTestModule;
+using kelo::testing::runText;
+
+namespace {
+
+using Type = ScriptResult::Type;
+
+class ScriptEngineTest : public ::testing::Test {
+protected:
+    MainScriptEngine engine { false, false, {}, kelo::ProgramVersion { 1, 16, 3 } };
+};
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+TEST_F(ScriptEngineTest, ScriptTextYieldsItsValueUnderTheRunId)
+{
+    const ScriptResult result = runText(engine, "r1", "1 + 1");
+    EXPECT_EQ(result.type, Type::Success);
+    EXPECT_EQ(result.runId, "r1");
+    EXPECT_EQ(result.returnValue, QVariant(2));
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.documentGraphId, "0x0");
+}
+
+TEST_F(ScriptEngineTest, ScriptTextThatIsAFunctionIsCalledWithTheArguments)
+{
+    EXPECT_EQ(runText(engine, "1", "(function (x) { return 2 * x; })", { 21 }).returnValue, QVariant(42));
+
+    // A declaration evaluates to undefined; naming the function later calls it.
+    const ScriptResult declared = runText(engine, "2", "function three() { return 3; }");
+    EXPECT_EQ(declared.type, Type::Success);
+    EXPECT_FALSE(declared.returnValue.isValid());
+    EXPECT_EQ(runText(engine, "3", "three").returnValue, QVariant(3));
+}
+
+TEST_F(ScriptEngineTest, ArgumentsForTextThatIsNoFunctionMakeItInvalidButItStillRuns)
+{
+    LogCapture log;
+    const ScriptResult result = runText(engine, "4", "var evaluatedAnyway = 7; 5", { 1 });
+    EXPECT_EQ(result.type, Type::ScriptInvalid);
+    EXPECT_EQ(result.error, "Arguments provided but script is not callable");
+    EXPECT_FALSE(result.returnValue.isValid());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(runText(engine, "5", "evaluatedAnyway").returnValue, QVariant(7));
+}
+
+TEST_F(ScriptEngineTest, ErrorsInScriptTextNameTheRunIdAndTheLine)
+{
+    LogCapture log;
+    struct Case {
+        QString runId;
+        QString script;
+        QString error;
+    };
+    // The JavaScript engine turns the run id into a file URL and reports no
+    // columns.
+    const std::vector<Case> cases {
+        { "7", "undefinedName", R"(In script "file:7" at line 1:0: ReferenceError: undefinedName is not defined)" },
+        { "7", "\n\n  undefinedName",
+            R"(In script "file:7" at line 3:0: ReferenceError: undefinedName is not defined)" },
+        { "", "undefinedName", "Line 1:0: ReferenceError: undefinedName is not defined" },
+        { "8", "throw new RangeError('boom')", R"(In script "file:8" at line 1:0: RangeError: boom)" },
+        { "9", "JSON.parse('{')", R"(In script "file:9" at line 1:0: SyntaxError: JSON.parse: Parse error)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        const ScriptResult result = runText(engine, c.runId, c.script);
+        EXPECT_EQ(result.type, Type::Error);
+        EXPECT_EQ(result.runId, c.runId);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_FALSE(result.returnValue.isValid());
+    }
+    // Error results log the error's stack, not its text.
+    const auto errors = log.messages(spdlog::level::err);
+    ASSERT_EQ(errors.size(), cases.size());
+    for (const std::string& line : errors) {
+        EXPECT_EQ(line.rfind("[js]: ", 0), 0u) << line;
+    }
+}
+
+TEST_F(ScriptEngineTest, ExpectedTokenSyntaxErrorsAreIncompleteWhetherMoreInputHelpsOrNot)
+{
+    struct Case {
+        const char* script;
+        Type type;
+        const char* error;
+    };
+    // What the JavaScript engine of Qt 5.15.8 reports: every parser message
+    // "Expected token ..." makes the run Incomplete, also for text that no
+    // further line can complete.
+    const std::vector<Case> cases {
+        { "{", Type::Incomplete, "" },
+        { "function f() {", Type::Incomplete, "" },
+        { "foo(", Type::Incomplete, "" },
+        { "[1, 2", Type::Incomplete, "" },
+        { "x = {a: 1", Type::Incomplete, "" },
+        { "1 +", Type::Incomplete, "" },
+        { "x.", Type::Incomplete, "" },
+        { "for (;;", Type::Incomplete, "" },
+        { "`abc", Type::Incomplete, "" },
+        { "a b", Type::Incomplete, "" },
+        { "1 2", Type::Incomplete, "" },
+        { "}", Type::Incomplete, "" },
+        { ")", Type::Incomplete, "" },
+        { "\"abc", Type::Incomplete, "" },
+        { "let let = 1", Type::Incomplete, "" },
+        { "@", Type::Incomplete, "" },
+        { "1 +* 2", Type::Error, R"(In script "file:s" at line 1:0: SyntaxError: Unexpected token `*')" },
+        { "import x from 'y'", Type::Error,
+            R"(In script "file:s" at line 1:0: SyntaxError: Unexpected token `import')" },
+        { "return 5", Type::Error,
+            R"(In script "file:s" at line 1:0: SyntaxError: Return statement not allowed outside of Function declaration.)" },
+        { "/* x", Type::Error,
+            R"(In script "file:s" at line 1:0: SyntaxError: Unterminated regular expression literal)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        LogCapture log;
+        const ScriptResult result = runText(engine, "s", c.script);
+        EXPECT_EQ(result.type, c.type);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_FALSE(result.returnValue.isValid());
+        // Incomplete input is no failure: nothing is logged.
+        EXPECT_EQ(log.lines().empty(), c.type == Type::Incomplete);
+    }
+}
+
+TEST_F(ScriptEngineTest, SyntaxErrorsDoNotRunAnythingOfTheText)
+{
+    runText(engine, "1", "var sideEffect = 0");
+    EXPECT_EQ(runText(engine, "2", "sideEffect = 1; 1 +* 2").type, Type::Error);
+    EXPECT_EQ(runText(engine, "3", "sideEffect").returnValue, QVariant(0));
+}
+
+TEST_F(ScriptEngineTest, ThrownValuesThatAreNoErrorObjectsAreErrors)
+{
+    struct Case {
+        QString script;
+        QVariantList arguments;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        { "throw 'x'", {}, "Uncaught exception: x" },
+        { "throw 42", {}, "Uncaught exception: 42" },
+        { "(function () { throw 'y'; })", {}, "Uncaught exception: y" },
+        { "(function (v) { throw v; })", { QVariantMap { { "a", 1 } } }, "Uncaught exception: [object Object]" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        LogCapture log;
+        const ScriptResult result = runText(engine, "t", c.script, c.arguments);
+        EXPECT_EQ(result.type, Type::Error);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_FALSE(result.returnValue.isValid());
+        EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "[js]: " + c.error.toStdString() });
+    }
+    // A value that is merely returned stays a value.
+    EXPECT_EQ(runText(engine, "t", "'x'").returnValue, QVariant("x"));
+}
+
+TEST_F(ScriptEngineTest, ModuleFunctionsRunFromTheEmbeddedTreeWithRelativeAndAbsoluteImports)
+{
+    for (const QString& path :
+        { QStringLiteral(":/js/kelo_tests/module.js"), QStringLiteral("qrc:/js/kelo_tests/module.js") }) {
+        SCOPED_TRACE(path.toStdString());
+        const ScriptResult result = engine.runScriptModule("m1", path, "run", { 3 });
+        EXPECT_EQ(result.type, Type::Success);
+        EXPECT_EQ(result.runId, "m1");
+        EXPECT_EQ(result.returnValue, QVariant(106));
+        EXPECT_EQ(result.documentGraphId, "0x0");
+    }
+}
+
+TEST_F(ScriptEngineTest, ModuleStatePersistsAcrossRunsOfOneEngine)
+{
+    EXPECT_EQ(runTestModule(engine, "increment").returnValue, QVariant(1));
+    EXPECT_EQ(runTestModule(engine, "increment").returnValue, QVariant(2));
+    // Both spellings of the embedded tree name the same module instance.
+    EXPECT_EQ(engine.runScriptModule("", "qrc:/js/kelo_tests/module.js", "increment", {}).returnValue, QVariant(3));
+
+    MainScriptEngine other { false, false, {}, std::nullopt };
+    EXPECT_EQ(runTestModule(other, "increment").returnValue, QVariant(1));
+}
+
+TEST_F(ScriptEngineTest, ModuleFunctionsRunFromACustomDirectory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("opt/custom.js"),
+        "import { twice } from \"./lib/twice.js\";\n"
+        "import { hundred } from \"qrc:/js/kelo_tests/absolute.js\";\n"
+        "let calls = 0;\n"
+        "export function run(x) { calls += 1; return twice(x) + hundred() + calls; }\n");
+    writeFile(dir.filePath("opt/lib/twice.js"), "export function twice(x) { return 2 * x; }\n");
+
+    const QString path = dir.filePath("opt/custom.js");
+    EXPECT_EQ(engine.runScriptModule("c", path, "run", { 5 }).returnValue, QVariant(111));
+    EXPECT_EQ(engine.runScriptModule("c", path, "run", { 5 }).returnValue, QVariant(112));
+}
+
+TEST_F(ScriptEngineTest, AMissingFunctionOrModuleIsModuleInvalidAndLogged)
+{
+    struct Case {
+        QString path;
+        QString function;
+        std::string logEnd;
+    };
+    const std::vector<Case> cases {
+        { ":/js/kelo_tests/module.js", "f", "" },
+        { ":/js/kelo_tests/module.js", "notAFunction", "" },
+        { ":/js/kelo_tests/syntax_error.js", "run", "SyntaxError: Unexpected token `*'" },
+        { ":/js/kelo_tests/no_such_module.js", "run", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + c.function.toStdString());
+        LogCapture log;
+        const ScriptResult result = engine.runScriptModule("id", c.path, c.function, {});
+        EXPECT_EQ(result.type, Type::ModuleInvalid);
+        EXPECT_EQ(result.runId, "id");
+        EXPECT_EQ(result.error, "Function <" + c.function + "> not found in module <" + c.path + ">.");
+        EXPECT_FALSE(result.returnValue.isValid());
+        const auto errors = log.messages(spdlog::level::err);
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string prefix = "ScriptEngine: Cannot call function \"" + c.function.toStdString()
+            + "\" in module \"" + c.path.toStdString() + "\": ";
+        EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
+        if (!c.logEnd.empty()) {
+            EXPECT_TRUE(errors[0].size() >= c.logEnd.size()
+                && errors[0].compare(errors[0].size() - c.logEnd.size(), c.logEnd.size(), c.logEnd) == 0)
+                << errors[0];
+        }
+    }
+}
+
+TEST_F(ScriptEngineTest, OnRunScriptModuleEmitsTheResult)
+{
+    std::vector<ScriptResult> results;
+    QObject::connect(
+        &engine, &kelo::backend::ScriptEngineBase::scriptResult, [&](const ScriptResult& r) { results.push_back(r); });
+    engine.onRunScriptModule("e", ":/js/kelo_tests/module.js", "run", { 1 });
+    engine.onRunScriptModule("f", ":/js/kelo_tests/module.js", "nope", {});
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].returnValue, QVariant(102));
+    EXPECT_EQ(results[1].type, Type::ModuleInvalid);
+}
+
+TEST_F(ScriptEngineTest, ErrorsInModulesNameTheModuleUrl)
+{
+    LogCapture log;
+    struct Case {
+        QString function;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        { "throwsError", R"(In script "qrc:/js/kelo_tests/module.js" at line 37:0: TypeError: thrown)" },
+        { "returnsError", R"(In script "qrc:/js/kelo_tests/module.js" at line 33:0: Error: returned, not thrown)" },
+        { "referenceError",
+            R"(In script "qrc:/js/kelo_tests/module.js" at line 54:0: ReferenceError: notDefinedAnywhere is not defined)" },
+        { "throwsString", "Uncaught exception: x" },
+        { "throwsNumber", "Uncaught exception: 42" },
+        { "throwsObject", "Uncaught exception: [object Object]" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function.toStdString());
+        const ScriptResult result = runTestModule(engine, c.function);
+        EXPECT_EQ(result.type, Type::Error);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_FALSE(result.returnValue.isValid());
+    }
+}
+
+TEST_F(ScriptEngineTest, ThrowErrorOfTheRootObjectEndsTheRunAndIsLogged)
+{
+    LogCapture log;
+    const ScriptResult result = runTestModule(engine, "keloThrowError");
+    EXPECT_EQ(result.type, Type::Error);
+    EXPECT_EQ(result.error, R"(In script "qrc:/js/kelo_tests/module.js" at line 58:0: Error: x)");
+    const auto errors = log.messages(spdlog::level::err);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), "[js]: x");
+}
+
+TEST_F(ScriptEngineTest, DeepRecursionIsARangeError)
+{
+    const ScriptResult result = runTestModule(engine, "recurse", { 1000000 });
+    EXPECT_EQ(result.type, Type::Error);
+    EXPECT_EQ(result.error,
+        R"(In script "qrc:/js/kelo_tests/module.js" at line 0:0: RangeError: Maximum call stack size exceeded.)");
+    // The engine is usable afterwards.
+    EXPECT_EQ(runTestModule(engine, "recurse", { 10 }).returnValue, QVariant(10));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// Arguments of runs as script values, and return values as result values.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::LogCapture;
+using kelo::testing::runTestModule;
+
+namespace {
+
+using Type = ScriptResult::Type;
+
+class ScriptEngineConversionTest : public ::testing::Test {
+protected:
+    // The script's view of one argument, passed through unchanged.
+    QVariant echoed(const QVariant& argument)
+    {
+        const ScriptResult result = runTestModule(engine, "echo", { argument });
+        EXPECT_EQ(result.type, Type::Success);
+        const QVariantList list = result.returnValue.toList();
+        return list.isEmpty() ? QVariant() : list.front();
+    }
+
+    QString typeOf(const QVariant& argument)
+    {
+        return runTestModule(engine, "describe", { argument }).returnValue.toList().value(0).toString();
+    }
+
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+TEST_F(ScriptEngineConversionTest, ArgumentsBecomeScriptValuesByType)
+{
+    struct Case {
+        QVariant argument;
+        QString scriptType;
+        QVariant value;
+    };
+    const std::vector<Case> cases {
+        { QVariant(true), "boolean", QVariant(true) },
+        { QVariant(-7), "number", QVariant(-7) },
+        { QVariant(7u), "number", QVariant(7) },
+        { QVariant(0.5), "number", QVariant(0.5) },
+        { QVariant(0.5f), "number", QVariant(0.5) },
+        { QVariant(qulonglong(7)), "number", QVariant(7) },
+        { QVariant(QStringLiteral("text")), "string", QVariant(QStringLiteral("text")) },
+        { QVariant(), "undefined", QVariant() },
+        // 64-bit integers are not cut to their low 32 bits.
+        { QVariant(qlonglong((std::int64_t { 1 } << 32) + 5)), "number", QVariant(4294967301.0) },
+        { QVariant(qlonglong(-(std::int64_t { 1 } << 40))), "number", QVariant(-1099511627776.0) },
+        { QVariant(qulonglong(std::uint64_t { 1 } << 52)), "number", QVariant(4503599627370496.0) },
+        { QVariant::fromValue<long>(LONG_MIN / 2 + 1), "number", QVariant(double(LONG_MIN / 2 + 1)) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument.typeName() != nullptr ? c.argument.typeName() : "invalid");
+        EXPECT_EQ(typeOf(c.argument), c.scriptType);
+        const QVariant value = echoed(c.argument);
+        if (c.value.isValid()) {
+            EXPECT_DOUBLE_EQ(value.toDouble(), c.value.toDouble());
+            EXPECT_EQ(value.toString(), c.value.toString());
+        } else {
+            EXPECT_FALSE(value.isValid());
+        }
+    }
+}
+
+TEST_F(ScriptEngineConversionTest, MapsAndListsConvertAtEveryDepth)
+{
+    const QVariantMap argument { { "a", QVariantList { 1 } }, { "b", QVariantMap { { "c", true } } } };
+    EXPECT_EQ(typeOf(argument), "object");
+    EXPECT_EQ(typeOf(QVariantList { 1, 2 }), "array");
+    EXPECT_EQ(echoed(argument), QVariant(argument));
+}
+
+TEST_F(ScriptEngineConversionTest, ArgumentsWithoutScriptFormAreLoggedAndUndefined)
+{
+    LogCapture log;
+    const ScriptResult result
+        = runTestModule(engine, "describe", { QStringList { "a" }, 1, QVariantMap { { "inner", QByteArray("x") } } });
+    EXPECT_EQ(result.returnValue, QVariant(QVariantList { "undefined", "number", "object" }));
+    EXPECT_EQ(log.messages(spdlog::level::err),
+        (std::vector<std::string> {
+            "ScriptEngine::processArgumentList(): Argument of invalid type QStringList (11) submitted.",
+            "ScriptEngine::processArgumentList(): Argument of invalid type QByteArray (12) submitted." }));
+}
+
+TEST_F(ScriptEngineConversionTest, ResultsLoseNullsAndUndefinedMembersAtEveryDepth)
+{
+    const ScriptResult result = runTestModule(engine, "withNulls");
+    ASSERT_EQ(result.type, Type::Success);
+    const QVariantMap map = result.returnValue.toMap();
+    EXPECT_EQ(map.keys(), (QStringList { "a", "d", "e", "f" }));
+    EXPECT_EQ(map.value("a"), QVariant(1));
+    EXPECT_EQ(map.value("d"), QVariant(QVariantList { 1, 2 }));
+    // Undefined array elements stay.
+    ASSERT_EQ(map.value("e").toList().size(), 1);
+    EXPECT_FALSE(map.value("e").toList().front().isValid());
+    EXPECT_EQ(map.value("f"), QVariant(QVariantMap {}));
+
+    const ScriptResult nothing = runTestModule(engine, "nothing");
+    EXPECT_EQ(nothing.type, Type::Success);
+    EXPECT_FALSE(nothing.returnValue.isValid());
+}
+
+TEST_F(ScriptEngineConversionTest, DatesAndArrayBuffersAreKept)
+{
+    const QVariantMap map = runTestModule(engine, "dateAndBuffer").returnValue.toMap();
+    EXPECT_EQ(map.value("date").toDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    EXPECT_EQ(map.value("buffer").toByteArray(), QByteArray("\x01\x02\x03"));
+}
+
+TEST_F(ScriptEngineConversionTest, CyclesAreCutInsteadOfFollowed)
+{
+    const ScriptResult result = runTestModule(engine, "cyclic");
+    ASSERT_EQ(result.type, Type::Success);
+    const QVariantMap map = result.returnValue.toMap();
+    EXPECT_EQ(map.keys(), (QStringList { "list", "name" }));
+    const QVariantList list = map.value("list").toList();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_FALSE(list.at(0).isValid());
+    EXPECT_EQ(list.at(1), QVariant(1));
+}
+
+TEST_F(ScriptEngineConversionTest, ResultsNestedTooDeeplyAreErrors)
+{
+    EXPECT_EQ(runTestModule(engine, "deep", { 900 }).type, Type::Success);
+    LogCapture log;
+    const ScriptResult result = runTestModule(engine, "deep", { 5000 });
+    EXPECT_EQ(result.type, Type::Error);
+    EXPECT_EQ(result.error, "Return value nested deeper than 1000 levels");
+    EXPECT_EQ(log.messages(spdlog::level::err),
+        std::vector<std::string> { "[js]: Return value nested deeper than 1000 levels" });
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+// The library modules of script arguments and shared data, run as module
+// functions from the embedded tree.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::runText;
+
+namespace {
+
+using Type = ScriptResult::Type;
+
+class ScriptModulesTest : public ::testing::Test {
+protected:
+    ScriptResult scriptArg(const QStringList& scriptArgs, const QString& key)
+    {
+        emit engine.setCommandLineArguments({}, scriptArgs);
+        return engine.runScriptModule("a", ":/js/lib/script_args.js", "getScriptArg", { key });
+    }
+
+    QVariant sharedDataEntry(const QString& key, const QVariantList& more = {})
+    {
+        const ScriptResult result
+            = engine.runScriptModule("d", ":/js/lib/shared_data.js", "getSharedDataEntry", QVariantList { key } + more);
+        EXPECT_EQ(result.type, Type::Success) << result.error.toStdString();
+        return result.returnValue;
+    }
+
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+TEST_F(ScriptModulesTest, TheFirstScriptArgumentOfTheKeyWithPassingContentIsReturned)
+{
+    struct Case {
+        QStringList scriptArgs;
+        QString key;
+        QVariant content;
+    };
+    const std::vector<Case> cases {
+        { { R"({"type": "erpExportConfig", "content": {"serverUrl": 5}})",
+              R"({"type": "erpExportConfig", "content": {"serverUrl": "http://erp", "articleNameMaxLength": 20}})" },
+            "erpExportConfig", QVariantMap { { "serverUrl", "http://erp" }, { "articleNameMaxLength", 20 } } },
+        { { R"({"type": "erpExportConfig", "content": {"filePath": "/x", "extra": [1]}})" }, "erpExportConfig",
+            QVariantMap { { "filePath", "/x" }, { "extra", QVariantList { 1 } } } },
+        { { R"({"type": "projectConfig", "content": {"id": 7}})", R"({"type": "projectConfig", "content": {}})" },
+            "projectConfig", QVariantMap {} },
+        { { R"({"type": "projectConfig", "content": "p"})", R"([1])", R"("text")" }, "projectConfig", QVariant() },
+        { { R"({"type": "projectConfig", "content": {"id": "p"}})" }, "erpExportConfig", QVariant() },
+        { { R"({"type": "other", "content": {}})" }, "other", QVariant() },
+        { {}, "projectConfig", QVariant() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scriptArgs.join(' ').toStdString());
+        const ScriptResult result = scriptArg(c.scriptArgs, c.key);
+        EXPECT_EQ(result.type, Type::Success) << result.error.toStdString();
+        EXPECT_EQ(result.returnValue, c.content);
+    }
+}
+
+TEST_F(ScriptModulesTest, AScriptArgumentThatIsNoJsonEndsTheRunWithAnError)
+{
+    kelo::testing::LogCapture log;
+    const ScriptResult result = scriptArg({ "{not json" }, "projectConfig");
+    EXPECT_EQ(result.type, Type::Error);
+    EXPECT_TRUE(result.error.endsWith("SyntaxError: JSON.parse: Parse error")) << result.error.toStdString();
+}
+
+TEST_F(ScriptModulesTest, SharedDataEntriesFallBackToTheirDefaults)
+{
+    struct Case {
+        const char* key;
+        QVariant stored;
+        QVariant read;
+    };
+    const QVariantMap processConfig { { "deburringMode", "manualDoubleSided" } };
+    const std::vector<Case> cases {
+        { "nestorTimeLimit", QVariant(), 100 },
+        { "nestorTimeLimit", "50", 100 },
+        { "nestorTimeLimit", 50, 50 },
+        { "sheetMergingEnabled", QVariant(), true },
+        { "sheetMergingEnabled", false, false },
+        { "sheetMergingEnabled", 0, true },
+        { "automaticProcessConfig", QVariant(), QVariantMap {} },
+        { "automaticProcessConfig", processConfig, processConfig },
+        { "automaticProcessConfig", QVariantMap { { "deburringMode", "sometimes" } }, QVariantMap {} },
+        { "prismNestingTimeLimit", QVariant(), 100 },
+        { "prismNestingTimeLimit", 2.5, 2.5 },
+        { "defaultSheetMaterialId", QVariant(), QVariant() },
+        { "defaultSheetMaterialId", "1.0038", "1.0038" },
+        { "defaultSheetMaterialId", 5, QVariant() },
+        { "defaultBendLineEngravingMode", QVariant(), "none" },
+        { "defaultBendLineEngravingMode", "upwardOnly", "upwardOnly" },
+        { "defaultBendLineEngravingMode", "sideways", "none" },
+        { "bendLineEngravingLength", QVariant(), 0 },
+        { "bendLineEngravingLength", 12, 12 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.stored.toString().toStdString());
+        const QVariantMap data = c.stored.isValid() ? QVariantMap { { c.key, c.stored } } : QVariantMap {};
+        emit engine.sharedDataChanged(data);
+        EXPECT_EQ(sharedDataEntry(c.key), c.read);
+        // The same with the data passed in.
+        emit engine.sharedDataChanged({});
+        EXPECT_EQ(sharedDataEntry(c.key, { data }), c.read);
+    }
+}
+
+TEST_F(ScriptModulesTest, UpdatedSharedDataIsReturnedNotWritten)
+{
+    emit engine.sharedDataChanged({ { "defaultSheetMaterialId", "x" }, { "nestorTimeLimit", 7 } });
+    const ScriptResult removed = engine.runScriptModule(
+        "u", ":/js/lib/shared_data.js", "createUpdatedSharedData", { "defaultSheetMaterialId", QVariant() });
+    EXPECT_EQ(removed.returnValue, QVariant(QVariantMap { { "nestorTimeLimit", 7 } }));
+    EXPECT_EQ(runText(engine, "r", "kelo.sharedData.read().defaultSheetMaterialId").returnValue, QVariant("x"));
+
+    runText(engine, "w", "kelo.sharedData.write({defaultSheetMaterialId: 'x', nestorTimeLimit: 7})");
+    const ScriptResult written = engine.runScriptModule("u", ":/js/lib/shared_data.js", "createUpdatedSharedData",
+        { "nestorTimeLimit", 9, QVariantMap { { "a", 1 } } });
+    EXPECT_EQ(written.returnValue, QVariant(QVariantMap { { "a", 1 }, { "nestorTimeLimit", 9 } }));
+}
+
+TEST_F(ScriptModulesTest, AnUnknownSharedDataKeyIsAnError)
+{
+    kelo::testing::LogCapture log;
+    const ScriptResult result
+        = engine.runScriptModule("d", ":/js/lib/shared_data.js", "getSharedDataEntry", { "noSuchKey" });
+    EXPECT_EQ(result.type, Type::Error);
+    EXPECT_TRUE(result.error.endsWith("Error: getSharedDataEntry(): Unknown shared data key \"noSuchKey\""))
+        << result.error.toStdString();
+}
+
+} // namespace

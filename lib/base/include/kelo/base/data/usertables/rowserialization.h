@@ -1,0 +1,132 @@
+#pragma once
+// The serialisation of every row type, and the class versions registered for
+// them. Include this where rows pass through an archive; code that only holds
+// tables needs anytable.h alone.
+//
+// One routine serves every archive. Members go by name in script values and
+// JSON text and by position in binary forms; the kind of archive decides only
+// how two member kinds travel:
+// - a process type: its name in the value archives (script values, JSON text
+//   of tables), its number elsewhere (binary blobs, legacy JSON records);
+//   a number outside the enumeration fails the read;
+// - a boolean: one byte in binary forms, read as byte != 0; a JSON or script
+//   boolean elsewhere.
+
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/row.h>
+#include <kelo/base/data/usertables/rowlayout.h>
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
+#include <kelo/base/documentgraph/processtype.h>
+#include <nkcore/nkexception.h>
+#include <nkqtbase/qvariantinputarchive_stack.h>
+#include <nkqtbase/qvariantoutputarchive_stack.h>
+
+#include <QString>
+
+#include <cereal/cereal.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+namespace kelo::rowapi::detail {
+
+template <class Archive>
+inline constexpr bool valueArchive = nkqtbase::ValueOutputArchive<Archive> || nkqtbase::ValueInputArchive<Archive>;
+
+template <class Archive>
+inline constexpr bool binaryArchive = !valueArchive<Archive> && !cereal::traits::is_text_archive<Archive>::value;
+
+template <class Archive> inline constexpr bool loading = Archive::is_loading::value;
+
+template <class Archive> void processTypeMember(Archive& ar, const char* name, ProcessType& value)
+{
+    if constexpr (valueArchive<Archive>) {
+        ar(cereal::make_nvp(name, value));
+    } else if constexpr (loading<Archive>) {
+        std::int32_t number = 0;
+        ar(cereal::make_nvp(name, number));
+        if (number < 0 || static_cast<std::size_t>(number) >= nkenum::count<ProcessType>()) {
+            throw NKCerealException("Process type out of range: " + std::to_string(number));
+        }
+        value = static_cast<ProcessType>(number);
+    } else {
+        auto number = static_cast<std::int32_t>(value);
+        ar(cereal::make_nvp(name, number));
+    }
+}
+
+template <class Archive> void booleanMember(Archive& ar, const char* name, bool& value)
+{
+    if constexpr (binaryArchive<Archive>) {
+        std::uint8_t byte = value ? 1 : 0;
+        ar(cereal::make_nvp(name, byte));
+        if constexpr (loading<Archive>) {
+            value = byte != 0;
+        }
+    } else {
+        ar(cereal::make_nvp(name, value));
+    }
+}
+
+// One member under `name`. Instantiated per archive and member kind only, not
+// per row type, and kept out of line: the 57 row types share a handful of
+// these instead of each inlining its own copy of the archive's work.
+template <class Archive, class M> [[gnu::noinline]] void member(Archive& ar, const char* name, M& value)
+{
+    if constexpr (std::is_same_v<M, ProcessType>) {
+        processTypeMember(ar, name, value);
+    } else if constexpr (std::is_same_v<M, bool>) {
+        booleanMember(ar, name, value);
+    } else {
+        ar(cereal::make_nvp(name, value));
+    }
+}
+
+template <class Archive, Type N> void serializeRow(Archive& ar, Row<N>& row, std::uint32_t version)
+{
+    using Layout = RowLayout<N>;
+    std::apply(
+        [&](const auto&... fields) {
+            ((version >= fields.since ? member(ar, fields.nameIn(version), row.*(fields.member)) : void()), ...);
+        },
+        Layout::fields);
+    if constexpr (loading<Archive> && requires { Layout::afterLoad(row, version); }) {
+        Layout::afterLoad(row, version);
+    }
+}
+
+template <class M> constexpr std::size_t encodedSize()
+{
+    if constexpr (std::is_same_v<M, bool>) {
+        return 1;
+    } else if constexpr (std::is_same_v<M, std::int32_t> || std::is_same_v<M, ProcessType>) {
+        return 4;
+    } else {
+        static_assert(std::is_same_v<M, double> || std::is_same_v<M, QString>);
+        return 8; // a double, or the length of a text
+    }
+}
+
+// The fewest bytes a row of type N takes in a binary form, in any class
+// version: the members of version 0, every text empty.
+template <Type N> constexpr std::size_t minimumEncodedSize()
+{
+    return std::apply(
+        [](const auto&... fields) {
+            return ((fields.since == 0 ? encodedSize<typename std::remove_cvref_t<decltype(fields)>::value_type>() : 0)
+                + ... + 0);
+        },
+        RowLayout<N>::fields);
+}
+
+} // namespace kelo::rowapi::detail
+
+#define KELO_ROWAPI_REGISTER_VERSION(name)                                                                             \
+    CEREAL_CLASS_VERSION(                                                                                              \
+        kelo::rowapi::Row<kelo::rowapi::Type::name>, kelo::rowapi::tableVersion(kelo::rowapi::Type::name))
+KELO_ROWAPI_TABLE_TYPES(KELO_ROWAPI_REGISTER_VERSION)
+#undef KELO_ROWAPI_REGISTER_VERSION

@@ -1,0 +1,24 @@
+#pragma once
+// A bead: a protrusion on each side of the material.
+
+#include <nkcad/sheet/protrusion.h>
+
+#include <cereal/cereal.hpp>
+
+#include <cstdint>
+
+namespace nkcad {
+
+struct Beading {
+    Protrusion upper;
+    Protrusion lower;
+
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
+    {
+        archive(CEREAL_NVP(upper), CEREAL_NVP(lower));
+    }
+};
+
+} // namespace nkcad
+
+CEREAL_CLASS_VERSION(nkcad::Beading, 0)

@@ -1,0 +1,4 @@
+#include <nkcad/nkcadexception.h>
+
+// The out-of-line destructor anchors the type information here.
+nkcad::Exception::~Exception() = default;

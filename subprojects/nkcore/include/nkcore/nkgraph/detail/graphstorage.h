@@ -1,0 +1,111 @@
+#pragma once
+// How a wrapper holds its Boost graph: an adjacency list or a view's filtered
+// graph by value, or a reference to a graph that lives elsewhere.
+
+#include <nkcore/nkgraph/detail/adjacency.h>
+#include <nkcore/nkgraph/detail/graphcontainer.h>
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/range/iterator_range.hpp>
+
+#include <type_traits>
+#include <utility>
+
+namespace nkgraph::detail {
+
+template <class BG, bool Owns, bool IsView = IsFilteredGraph<BG>::value> class GraphStorage;
+
+// A view's filtered graph: made once, never copied or moved.
+template <class BG> class GraphStorage<BG, true, true> {
+public:
+    template <class... Args>
+    explicit GraphStorage(std::in_place_t, Args&&... args)
+        : m_graph(std::forward<Args>(args)...)
+    {
+    }
+    GraphStorage(const GraphStorage&) = delete;
+    GraphStorage& operator=(const GraphStorage&) = delete;
+
+    BG& get() noexcept { return m_graph; }
+    const BG& get() const noexcept { return m_graph; }
+
+private:
+    BG m_graph;
+};
+
+// An adjacency list held by value. Its own copy adds the edges without data
+// first and assigns the data afterwards, which copies default-initialised
+// (indeterminate) scalar edge data; and it has no move. So copies are made
+// here from the data of every vertex and edge, in vertex and edge-list order
+// (which keeps every arc list in its order), and moves exchange the vertex
+// vector, the edge list and the graph data pointer, which leaves every stored
+// edge position valid.
+template <class BG> class GraphStorage<BG, true, false> {
+public:
+    GraphStorage() = default;
+    template <class... Args>
+    explicit GraphStorage(std::in_place_t, Args&&... args)
+        : m_graph(std::forward<Args>(args)...)
+    {
+    }
+    GraphStorage(const GraphStorage& other) { copyFrom(other.m_graph); }
+    GraphStorage(GraphStorage&& other) { exchange(other.m_graph); }
+    GraphStorage& operator=(const GraphStorage& other)
+    {
+        if (this != &other) {
+            GraphStorage copy(other);
+            exchange(copy.m_graph);
+        }
+        return *this;
+    }
+    GraphStorage& operator=(GraphStorage&& other)
+    {
+        if (this != &other) {
+            GraphStorage taken(std::move(other));
+            exchange(taken.m_graph);
+        }
+        return *this;
+    }
+    ~GraphStorage() = default;
+
+    BG& get() noexcept { return m_graph; }
+    const BG& get() const noexcept { return m_graph; }
+
+private:
+    void copyFrom(const BG& from)
+    {
+        m_graph[boost::graph_bundle] = from[boost::graph_bundle];
+        for (const auto v : boost::make_iterator_range(boost::vertices(from))) {
+            appendVertex(m_graph, from[v]);
+        }
+        for (const auto e : boost::make_iterator_range(boost::edges(from))) {
+            appendEdge(m_graph, boost::source(e, from), boost::target(e, from), from[e]);
+        }
+    }
+
+    void exchange(BG& other) noexcept
+    {
+        m_graph.m_vertices.swap(other.m_vertices);
+        m_graph.m_edges.swap(other.m_edges);
+        m_graph.m_property.swap(other.m_property);
+    }
+
+    BG m_graph;
+};
+
+// A graph that lives elsewhere.
+template <class BG, bool IsView> class GraphStorage<BG, false, IsView> {
+public:
+    GraphStorage(std::in_place_t, BG& graph) noexcept
+        : m_graph(&graph)
+    {
+    }
+
+    BG& get() noexcept { return *m_graph; }
+    const BG& get() const noexcept { return *m_graph; }
+
+private:
+    BG* m_graph;
+};
+
+} // namespace nkgraph::detail

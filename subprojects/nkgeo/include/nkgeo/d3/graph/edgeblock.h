@@ -1,0 +1,30 @@
+#pragma once
+// Edge data of a face graph: the faces on the connection itself and the edge
+// uses along its two borders.
+
+#include <nkcore/nkstd/vector.h>
+#include <nkgeo/d3/descriptors.h>
+
+#include <cereal/cereal.hpp>
+#include <cereal/types/vector.hpp>
+
+#include <cstdint>
+
+namespace nkgeo::d3::graph {
+
+struct EdgeBlock {
+    nkstd::vector<FaceUseDescriptor> upwardFaces;
+    nkstd::vector<EdgeUseDescriptor> boundaryEUsFrom;
+    nkstd::vector<EdgeUseDescriptor> boundaryEUsTo;
+
+    friend bool operator==(const EdgeBlock&, const EdgeBlock&) = default;
+
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
+    {
+        archive(CEREAL_NVP(upwardFaces), CEREAL_NVP(boundaryEUsFrom), CEREAL_NVP(boundaryEUsTo));
+    }
+};
+
+} // namespace nkgeo::d3::graph
+
+CEREAL_CLASS_VERSION(nkgeo::d3::graph::EdgeBlock, 0)

@@ -1,0 +1,79 @@
+#pragma once
+// A one-shot QObject that watches the future of one pool task and hands the
+// task's result to a receiver's slot, in the receiver's thread.
+
+#include <nkqtbase/taskresult.h>
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace nkqtbase::detail {
+
+// The part that moc can process (it cannot process class templates).
+class FutureDispatcherBase : public QObject {
+    Q_OBJECT
+
+public:
+    ~FutureDispatcherBase() override;
+
+signals:
+    // The result has been taken from the future; the typed delivery that the
+    // derived class connected passes it on.
+    void done();
+
+protected:
+    explicit FutureDispatcherBase(QObject* parent = nullptr);
+
+    // Ends the dispatcher when the watcher reports its future finished.
+    void watch(QFutureWatcherBase* watcher);
+
+private:
+    void onFinished();
+    virtual void takeResult() = 0;
+};
+
+// Lives in the thread that creates it, which must run an event loop: the
+// watcher reports there. Deletes itself once it has delivered; a future that
+// never finishes keeps it alive.
+template <class Result> class FutureDispatcher final : public FutureDispatcherBase {
+public:
+    template <class Receiver, class Slot>
+    FutureDispatcher(Receiver* receiver, Slot slot)
+        : m_watcher(new QFutureWatcher<TaskResult<Result>>(this))
+        , m_result(std::make_shared<TaskResult<Result>>())
+    {
+        // The result travels beside the signal rather than in it, so it needs
+        // no meta type; the dispatcher may be gone before a queued call runs,
+        // the shared result is not. Qt picks a direct or a queued call by the
+        // receiver's thread at emission and drops it if the receiver is gone.
+        connect(this, &FutureDispatcherBase::done, receiver,
+            [receiver, slot, result = m_result] { std::invoke(slot, receiver, std::move(*result)); });
+        watch(m_watcher);
+    }
+
+    // The receiver is connected by now, so a future that finished before this
+    // call is still reported, once.
+    void setFuture(const QFuture<TaskResult<Result>>& future) { m_watcher->setFuture(future); }
+
+private:
+    void takeResult() override
+    {
+        const QFuture<TaskResult<Result>> future = m_watcher->future();
+        // A cancelled future may hold no result (reading it would read past the
+        // end) or a stored exception (reading it would rethrow it here).
+        if (future.isCanceled() || future.resultCount() == 0) {
+            *m_result = TaskResult<Result>::failure("The task was cancelled");
+        } else {
+            *m_result = future.result();
+        }
+    }
+
+    QFutureWatcher<TaskResult<Result>>* m_watcher;
+    std::shared_ptr<TaskResult<Result>> m_result;
+};
+
+} // namespace nkqtbase::detail

@@ -1,0 +1,57 @@
+#pragma once
+// A QObject with a thread and an event loop of its own, or, in single-thread
+// mode, the same object kept in the creating thread.
+
+#include <QObject>
+
+#include <utility>
+
+class QThread;
+
+namespace nkqtbase {
+
+namespace detail {
+
+// The part of ObjectThread that does not depend on the object's type: moc
+// cannot process class templates, so the QObject lives here.
+class ObjectThreadBase : public QObject {
+    Q_OBJECT
+
+public:
+    ~ObjectThreadBase() override;
+
+protected:
+    ObjectThreadBase(bool threaded, QObject* parent);
+
+    // Takes over a freshly created, parentless object: moves it into the
+    // thread and starts the thread, or in single-thread mode makes it a child.
+    void adopt(QObject* object);
+
+private:
+    QThread* m_thread = nullptr;
+};
+
+} // namespace detail
+
+// Owns one ThreadObject. Threaded, the object lives in a thread of its own and
+// everything reaches it through queued calls; in single-thread mode it stays
+// in the creating thread as a child of this. Callers do not change between the
+// modes. Destroy it from the creating thread: it waits for the object's thread.
+template <class ThreadObject> class ObjectThread final : public detail::ObjectThreadBase {
+public:
+    // The arguments after the parent go to the ThreadObject constructor.
+    template <class... Args>
+    explicit ObjectThread(bool threaded, QObject* parent, Args&&... args)
+        : ObjectThreadBase(threaded, parent)
+        , m_object(new ThreadObject(std::forward<Args>(args)...))
+    {
+        adopt(m_object);
+    }
+
+    ThreadObject* object() const noexcept { return m_object; }
+
+private:
+    ThreadObject* m_object;
+};
+
+} // namespace nkqtbase
