@@ -1,10 +1,10 @@
 // Areas and bodies on the geometry kit: the topology index against the kit's
 // own index maps, and the area operations that bend deductions call in loops.
-#include "nkgeo/d2/area.h"
-#include "nkgeo/d2/areasplit.h"
-#include "nkgeo/d2/createarea.h"
-#include "nkgeo/d3/breptopology.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/d2/area.h>
+#include <nkgeo/d2/areasplit.h>
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/breptopology.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <benchmark/benchmark.h>
 

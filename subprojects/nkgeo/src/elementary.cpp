@@ -1,4 +1,4 @@
-#include "nkgeo/elementary.h"
+#include <nkgeo/elementary.h>
 
 #include <cmath>
 

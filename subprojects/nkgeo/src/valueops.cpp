@@ -1,6 +1,5 @@
-#include "nkgeo/valueops.h"
-
-#include "nkgeo/pointio.h"
+#include <nkgeo/pointio.h>
+#include <nkgeo/valueops.h>
 
 #include <algorithm>
 #include <array>

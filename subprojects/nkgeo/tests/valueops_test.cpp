@@ -1,4 +1,4 @@
-#include "nkgeo/valueops.h"
+#include <nkgeo/valueops.h>
 
 #include <gtest/gtest.h>
 

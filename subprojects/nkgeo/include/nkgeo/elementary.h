@@ -2,8 +2,8 @@
 // Small operations on 3D segments, triangles and lines, a tolerant 2D segment
 // crossing test, and coordinate-system construction and inversion.
 
-#include "nkgeo/coordinatesystem.h"
-#include "nkgeo/point.h"
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/point.h>
 
 namespace nkgeo {
 

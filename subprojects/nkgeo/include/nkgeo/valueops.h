@@ -4,9 +4,9 @@
 // the axis-ordered frame of a box, the smallest enclosing circle and the
 // chains of a convex hull.
 
-#include "nkgeo/box.h"
-#include "nkgeo/coordinatesystem.h"
-#include "nkgeo/matrix.h"
+#include <nkgeo/box.h>
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/matrix.h>
 
 #include <cstdint>
 #include <iosfwd>

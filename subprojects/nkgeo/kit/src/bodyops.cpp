@@ -1,6 +1,6 @@
-#include "nkgeo/kit/bodyops.h"
-
 #include "impl.h"
+
+#include <nkgeo/kit/bodyops.h>
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>

@@ -1,7 +1,7 @@
-#include "nkgeo/kit/bodytext.h"
-
 #include "bodytextcheck.h"
 #include "impl.h"
+
+#include <nkgeo/kit/bodytext.h>
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>

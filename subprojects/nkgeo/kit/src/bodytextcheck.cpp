@@ -1,6 +1,6 @@
 #include "bodytextcheck.h"
 
-#include "nkgeo/kit/bodytext.h"
+#include <nkgeo/kit/bodytext.h>
 
 #include <charconv>
 #include <cmath>

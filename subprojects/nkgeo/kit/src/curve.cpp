@@ -1,7 +1,7 @@
-#include "nkgeo/kit/curve.h"
-
 #include "impl.h"
-#include "nkgeo/d2/segment.h"
+
+#include <nkgeo/d2/segment.h>
+#include <nkgeo/kit/curve.h>
 
 #include <GC_MakeSegment.hxx>
 #include <Geom_Circle.hxx>

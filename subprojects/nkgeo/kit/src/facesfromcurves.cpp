@@ -1,6 +1,6 @@
-#include "nkgeo/kit/facesfromcurves.h"
-
 #include "impl.h"
+
+#include <nkgeo/kit/facesfromcurves.h>
 
 #include <BOPAlgo_Tools.hxx>
 #include <BOPTools_AlgoTools3D.hxx>

@@ -1,10 +1,10 @@
 #pragma once
 // The kit types behind the facade's values; private to the facade.
 
-#include "nkgeo/kit/body.h"
-#include "nkgeo/kit/curve.h"
-#include "nkgeo/kit/indexedbody.h"
-#include "nkgeo/kit/message.h"
+#include <nkgeo/kit/body.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/indexedbody.h>
+#include <nkgeo/kit/message.h>
 
 #include <Geom_Curve.hxx>
 #include <Standard_Failure.hxx>

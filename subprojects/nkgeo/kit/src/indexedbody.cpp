@@ -1,6 +1,6 @@
-#include "nkgeo/kit/indexedbody.h"
-
 #include "impl.h"
+
+#include <nkgeo/kit/indexedbody.h>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>

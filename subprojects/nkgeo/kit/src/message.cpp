@@ -1,4 +1,4 @@
-#include "nkgeo/kit/message.h"
+#include <nkgeo/kit/message.h>
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>

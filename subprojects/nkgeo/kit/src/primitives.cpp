@@ -1,6 +1,6 @@
-#include "nkgeo/kit/primitives.h"
-
 #include "impl.h"
+
+#include <nkgeo/kit/primitives.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>

@@ -1,9 +1,9 @@
-#include "nkgeo/kit/bodyops.h"
-#include "nkgeo/kit/bodytext.h"
-#include "nkgeo/kit/curve.h"
-#include "nkgeo/kit/facesfromcurves.h"
-#include "nkgeo/kit/indexedbody.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/kit/bodyops.h>
+#include <nkgeo/kit/bodytext.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/facesfromcurves.h>
+#include <nkgeo/kit/indexedbody.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,11 @@
-#include "nkgeo/d2/area.h"
-#include "nkgeo/d2/areaequality.h"
-#include "nkgeo/d2/areafromcurves.h"
-#include "nkgeo/d2/areapolygons.h"
-#include "nkgeo/d2/areasplit.h"
-#include "nkgeo/d2/createarea.h"
-#include "nkgeo/kit/curve.h"
-
 #include <nkcore/nkexception.h>
+#include <nkgeo/d2/area.h>
+#include <nkgeo/d2/areaequality.h>
+#include <nkgeo/d2/areafromcurves.h>
+#include <nkgeo/d2/areapolygons.h>
+#include <nkgeo/d2/areasplit.h>
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/kit/curve.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

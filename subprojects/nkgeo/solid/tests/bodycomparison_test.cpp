@@ -1,10 +1,10 @@
-#include "nkgeo/d3/bodycomparison.h"
-#include "nkgeo/d3/edgecurve.h"
-#include "nkgeo/d3/kitvalueops.h"
-#include "nkgeo/kit/bodyops.h"
-#include "nkgeo/kit/bodytext.h"
-#include "nkgeo/kit/facesfromcurves.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/d3/bodycomparison.h>
+#include <nkgeo/d3/edgecurve.h>
+#include <nkgeo/d3/kitvalueops.h>
+#include <nkgeo/kit/bodyops.h>
+#include <nkgeo/kit/bodytext.h>
+#include <nkgeo/kit/facesfromcurves.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
 

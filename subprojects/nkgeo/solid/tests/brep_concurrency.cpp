@@ -1,9 +1,9 @@
 // One body read from several threads at once: the topology tables, and kit
 // evaluations that make their own evaluators per call.
-#include "nkgeo/d2/area.h"
-#include "nkgeo/d2/createarea.h"
-#include "nkgeo/d3/brep.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/d2/area.h>
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
 

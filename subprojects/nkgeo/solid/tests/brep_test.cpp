@@ -1,7 +1,7 @@
-#include "nkgeo/d2/createarea.h"
-#include "nkgeo/d3/brep.h"
-#include "nkgeo/kit/bodytext.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/kit/bodytext.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
 

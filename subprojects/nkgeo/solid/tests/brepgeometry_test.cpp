@@ -1,5 +1,5 @@
-#include "nkgeo/d3/brepgeometry.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "nkgeo/d3/brepgeometry.h"
-#include "nkgeo/d3/facequeries.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/facequeries.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-#include "nkgeo/d2/polygontransform.h"
-
-#include "nkgeo/d2/pathtransform.h"
+#include <nkgeo/d2/pathtransform.h>
+#include <nkgeo/d2/polygontransform.h>
 
 namespace nkgeo::d2 {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A polygon mapped through a coordinate system.
 
-#include "nkgeo/coordinatesystem.h"
-#include "nkgeo/d2/polygon.h"
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/polygon.h>
 
 namespace nkgeo::d2 {
 

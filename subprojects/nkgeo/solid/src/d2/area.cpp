@@ -1,11 +1,10 @@
-#include "nkgeo/d2/area.h"
-
 #include "d2/arealoops.h"
-#include "nkgeo/kit/bodyops.h"
-#include "nkgeo/kit/bodytext.h"
-#include "nkgeo/kit/indexedbody.h"
 
 #include <nkcore/nkexception.h>
+#include <nkgeo/d2/area.h>
+#include <nkgeo/kit/bodyops.h>
+#include <nkgeo/kit/bodytext.h>
+#include <nkgeo/kit/indexedbody.h>
 
 #include <algorithm>
 #include <cmath>

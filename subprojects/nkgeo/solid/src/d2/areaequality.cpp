@@ -1,6 +1,5 @@
-#include "nkgeo/d2/areaequality.h"
-
-#include "nkgeo/kit/indexedbody.h"
+#include <nkgeo/d2/areaequality.h>
+#include <nkgeo/kit/indexedbody.h>
 
 #include <algorithm>
 #include <optional>

@@ -1,9 +1,7 @@
-#include "nkgeo/d2/areafromcurves.h"
-
-#include "nkgeo/kit/facesfromcurves.h"
-#include "nkgeo/kit/indexedbody.h"
-
 #include <nkcore/nkexception.h>
+#include <nkgeo/d2/areafromcurves.h>
+#include <nkgeo/kit/facesfromcurves.h>
+#include <nkgeo/kit/indexedbody.h>
 
 #include <spdlog/spdlog.h>
 

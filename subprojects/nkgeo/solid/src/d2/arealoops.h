@@ -1,7 +1,7 @@
 #pragma once
 // The loops of an area's faces as seen from +z.
 
-#include "nkgeo/kit/indexedbody.h"
+#include <nkgeo/kit/indexedbody.h>
 
 #include <vector>
 

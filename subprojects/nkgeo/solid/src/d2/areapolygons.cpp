@@ -1,8 +1,8 @@
-#include "nkgeo/d2/areapolygons.h"
-
 #include "d2/arealoops.h"
-#include "nkgeo/d2/pathtransform.h"
-#include "nkgeo/kit/indexedbody.h"
+
+#include <nkgeo/d2/areapolygons.h>
+#include <nkgeo/d2/pathtransform.h>
+#include <nkgeo/kit/indexedbody.h>
 
 #include <spdlog/spdlog.h>
 

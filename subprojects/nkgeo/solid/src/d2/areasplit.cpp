@@ -1,8 +1,6 @@
-#include "nkgeo/d2/areasplit.h"
-
-#include "nkgeo/d2/createarea.h"
-
 #include <nkcore/nkexception.h>
+#include <nkgeo/d2/areasplit.h>
+#include <nkgeo/d2/createarea.h>
 
 #include <cmath>
 

@@ -1,8 +1,7 @@
-#include "nkgeo/d2/createarea.h"
-
-#include "nkgeo/d2/areafromcurves.h"
-#include "nkgeo/kit/curve.h"
-#include "nkgeo/kit/primitives.h"
+#include <nkgeo/d2/areafromcurves.h>
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "nkgeo/d3/bodycomparison.h"
+#include <nkgeo/d3/bodycomparison.h>
 
 #include <algorithm>
 #include <cmath>

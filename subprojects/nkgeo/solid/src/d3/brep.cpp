@@ -1,4 +1,4 @@
-#include "nkgeo/d3/brep.h"
+#include <nkgeo/d3/brep.h>
 
 #include <algorithm>
 

@@ -1,7 +1,6 @@
-#include "nkgeo/d3/brepgeometry.h"
-
-#include "nkgeo/d3/bodycomparison.h"
-#include "nkgeo/d3/edgecurve.h"
+#include <nkgeo/d3/bodycomparison.h>
+#include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/edgecurve.h>
 
 #include <limits>
 

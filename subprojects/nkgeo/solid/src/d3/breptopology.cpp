@@ -1,4 +1,4 @@
-#include "nkgeo/d3/breptopology.h"
+#include <nkgeo/d3/breptopology.h>
 
 #include <algorithm>
 #include <cmath>

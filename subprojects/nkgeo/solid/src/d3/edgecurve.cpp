@@ -1,4 +1,4 @@
-#include "nkgeo/d3/edgecurve.h"
+#include <nkgeo/d3/edgecurve.h>
 
 namespace nkgeo::d3 {
 

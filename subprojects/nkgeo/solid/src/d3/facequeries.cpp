@@ -1,6 +1,5 @@
-#include "nkgeo/d3/facequeries.h"
-
-#include "nkgeo/d3/brepgeometry.h"
+#include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/facequeries.h>
 
 #include <algorithm>
 #include <cmath>

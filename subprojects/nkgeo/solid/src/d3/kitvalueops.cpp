@@ -1,6 +1,5 @@
-#include "nkgeo/d3/kitvalueops.h"
-
-#include "nkgeo/kit/bodyops.h"
+#include <nkgeo/d3/kitvalueops.h>
+#include <nkgeo/kit/bodyops.h>
 
 namespace nkgeo::d3 {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Placement, boxes and Boolean operations of kit bodies.
 
-#include "nkgeo/box.h"
-#include "nkgeo/kit/body.h"
-#include "nkgeo/vector.h"
+#include <nkgeo/box.h>
+#include <nkgeo/kit/body.h>
+#include <nkgeo/vector.h>
 
 namespace nkgeo::kit {
 

@@ -2,8 +2,8 @@
 // The stored text form of a body: a format tag line, a tolerance line, an
 // optional line of face colours, then the kit's own text without triangles.
 
-#include "nkgeo/kit/body.h"
-#include "nkgeo/vector.h"
+#include <nkgeo/kit/body.h>
+#include <nkgeo/vector.h>
 
 #include <iosfwd>
 #include <optional>

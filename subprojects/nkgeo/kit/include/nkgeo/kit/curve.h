@@ -2,8 +2,8 @@
 // A curve of the geometry kit, shared by reference count: copies of a handle
 // share the curve, so ownership never has to be handed over.
 
-#include "nkgeo/point.h"
-#include "nkgeo/vector.h"
+#include <nkgeo/point.h>
+#include <nkgeo/vector.h>
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // Trimmed planar faces from loose curves: the loops are sorted within a
 // tolerance, nested loops become holes, and the faces are built in z = 0.
 
-#include "nkgeo/kit/body.h"
-#include "nkgeo/kit/curve.h"
-#include "nkgeo/vector.h"
+#include <nkgeo/kit/body.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/vector.h>
 
 #include <vector>
 

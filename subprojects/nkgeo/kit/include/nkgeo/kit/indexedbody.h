@@ -3,11 +3,11 @@
 // them. Built once; afterwards it may be read from any number of threads: every
 // query makes its own evaluators and nothing in it changes.
 
-#include "nkgeo/box.h"
-#include "nkgeo/kit/body.h"
-#include "nkgeo/kit/curve.h"
-#include "nkgeo/point.h"
-#include "nkgeo/vector.h"
+#include <nkgeo/box.h>
+#include <nkgeo/kit/body.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/point.h>
+#include <nkgeo/vector.h>
 
 #include <cstdint>
 #include <memory>

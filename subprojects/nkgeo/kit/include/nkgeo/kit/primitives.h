@@ -2,8 +2,8 @@
 // Bodies made directly by the kit: planar faces and the solids that tests and
 // the body builder start from.
 
-#include "nkgeo/kit/body.h"
-#include "nkgeo/point.h"
+#include <nkgeo/kit/body.h>
+#include <nkgeo/point.h>
 
 #include <vector>
 

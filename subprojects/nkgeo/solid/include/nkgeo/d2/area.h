@@ -3,9 +3,9 @@
 // disjoint pieces allowed. Used where regions are combined, split, measured or
 // swept into solids.
 
-#include "nkgeo/box.h"
-#include "nkgeo/coordinatesystem.h"
-#include "nkgeo/kit/body.h"
+#include <nkgeo/box.h>
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/kit/body.h>
 
 #include <iosfwd>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // Face-by-face comparison of areas, in any face order.
 
-#include "nkgeo/d2/area.h"
+#include <nkgeo/d2/area.h>
 
 namespace nkgeo::d2 {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Areas from closed planar curve loops, and areas rebuilt from their edges.
 
-#include "nkgeo/d2/area.h"
-#include "nkgeo/kit/curve.h"
+#include <nkgeo/d2/area.h>
+#include <nkgeo/kit/curve.h>
 
 #include <vector>
 

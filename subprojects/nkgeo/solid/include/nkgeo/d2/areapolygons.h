@@ -2,8 +2,8 @@
 // The contours of an area's faces: circular edges become arcs, every other
 // edge a thinned polyline.
 
-#include "nkgeo/d2/area.h"
-#include "nkgeo/d2/innerouterpolygon.h"
+#include <nkgeo/d2/area.h>
+#include <nkgeo/d2/innerouterpolygon.h>
 
 #include <optional>
 #include <vector>

@@ -2,8 +2,8 @@
 // Areas split at a line and brought together across a line. A line runs from
 // p0 to p1 (which must differ); its left side is the side of u turned +90 degrees.
 
-#include "nkgeo/d2/area.h"
-#include "nkgeo/point.h"
+#include <nkgeo/d2/area.h>
+#include <nkgeo/point.h>
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 // Areas from the system's 2D shapes.
 
-#include "nkgeo/box.h"
-#include "nkgeo/d2/area.h"
-#include "nkgeo/d2/innerouterpolygon.h"
+#include <nkgeo/box.h>
+#include <nkgeo/d2/area.h>
+#include <nkgeo/d2/innerouterpolygon.h>
 
 #include <array>
 #include <vector>

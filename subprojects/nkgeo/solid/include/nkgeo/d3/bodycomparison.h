@@ -2,7 +2,7 @@
 // Geometric sameness of two bodies: exactly, element by element in the kit's
 // order, and within a distance tolerance, in any order.
 
-#include "nkgeo/kit/indexedbody.h"
+#include <nkgeo/kit/indexedbody.h>
 
 namespace nkgeo::d3 {
 

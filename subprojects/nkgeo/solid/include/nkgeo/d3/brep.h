@@ -3,10 +3,9 @@
 // topology index, and per-copy face colours. Held by shared pointer to const
 // wherever it is used, so copies of parts, sheets and graphs share one body.
 
-#include "nkgeo/d3/brepshareddata.h"
-#include "nkgeo/vector.h"
-
+#include <nkgeo/d3/brepshareddata.h>
 #include <nkgeo/d3/descriptors.h>
+#include <nkgeo/vector.h>
 
 #include <cereal/cereal.hpp>
 

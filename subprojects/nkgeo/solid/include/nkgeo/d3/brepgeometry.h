@@ -2,7 +2,7 @@
 // Geometric queries of a Brep: surface and curve evaluation at normalised
 // parameters, the classification of faces and edges, and body comparison.
 
-#include "nkgeo/d3/brep.h"
+#include <nkgeo/d3/brep.h>
 
 #include <vector>
 

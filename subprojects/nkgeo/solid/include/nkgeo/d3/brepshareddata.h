@@ -3,8 +3,8 @@
 // are computed on first request (the mesh, mass values and boxes are filled by
 // the tessellation and mass-property code).
 
-#include "nkgeo/box.h"
-#include "nkgeo/d3/breptopology.h"
+#include <nkgeo/box.h>
+#include <nkgeo/d3/breptopology.h>
 
 #include <future>
 #include <memory>

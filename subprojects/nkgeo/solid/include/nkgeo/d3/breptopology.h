@@ -3,8 +3,8 @@
 // face uses, loops, coedges and their two-sided uses, edges, vertices, shells
 // and regions, addressed by dense 32-bit indices.
 
-#include "nkgeo/kit/body.h"
-#include "nkgeo/kit/indexedbody.h"
+#include <nkgeo/kit/body.h>
+#include <nkgeo/kit/indexedbody.h>
 
 #include <cstdint>
 #include <utility>

@@ -2,9 +2,9 @@
 // Evaluation of edge curves at normalised parameters, the circle test, and
 // kit curves from 2D geometry.
 
-#include "nkgeo/d2/segment.h"
-#include "nkgeo/kit/curve.h"
-#include "nkgeo/kit/indexedbody.h"
+#include <nkgeo/d2/segment.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/indexedbody.h>
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 // frame leaves coordinates unchanged, and two equal frame pointers mean the
 // bodies share one node, so nothing is mapped.
 
-#include "nkgeo/coordinatesystem.h"
-#include "nkgeo/d3/brep.h"
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d3/brep.h>
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 // Polylines of edge curves and placements of kit objects.
 
-#include "nkgeo/coordinatesystem.h"
-#include "nkgeo/kit/body.h"
-#include "nkgeo/kit/curve.h"
-#include "nkgeo/kit/indexedbody.h"
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/kit/body.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/indexedbody.h>
 
 #include <vector>
 
