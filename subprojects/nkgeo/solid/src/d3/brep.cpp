@@ -10,16 +10,6 @@ const Vector3d defaultGrey { 0.6, 0.6, 0.6 };
 
 } // namespace
 
-BrepSharedData::BrepSharedData()
-    : m_topology(std::make_unique<BrepTopology>(kit::Body(1e-4)))
-{
-}
-
-BrepSharedData::BrepSharedData(std::unique_ptr<BrepTopology> topology)
-    : m_topology(std::move(topology))
-{
-}
-
 Brep::Brep()
     : m_sharedData(std::make_shared<const BrepSharedData>())
 {
