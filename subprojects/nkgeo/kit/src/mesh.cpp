@@ -32,6 +32,7 @@ struct Tessellation::Impl {
     std::vector<TopoDS_Face> faces;
     std::vector<TopoDS_Edge> edges;
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    // One slot per face, so that faces may be collected on different threads.
     std::vector<FaceTriangles> collected;
 };
 
@@ -128,11 +129,15 @@ bool Tessellation::collectFace(std::uint32_t face)
         return false;
     }
     return detail::guarded("collectFace", false, [&] {
+        FaceTriangles& slot = m_impl->collected[face];
+        if (slot.face != noIndex) {
+            return true;
+        }
         FaceTriangles out;
         if (!collectTriangles(m_impl->faces[face], face, out)) {
             return false;
         }
-        m_impl->collected.push_back(std::move(out));
+        slot = std::move(out);
         return true;
     });
 }
@@ -218,6 +223,7 @@ std::unique_ptr<Tessellation> tessellate(const IndexedBody& body, const MeshSett
         if (!mesher.IsDone()) {
             return nullptr;
         }
+        impl->collected.resize(impl->faces.size());
         return std::make_unique<Tessellation>(std::move(impl));
     });
 }

@@ -69,12 +69,16 @@ std::shared_ptr<Brep> makeSharedBrep(const Brep& brep)
 
 std::vector<Vector3d> Brep::faceColorsFromKit() const
 {
+    if (topology().kitFaceColors.size() == faceCount()) {
+        return topology().kitFaceColors;
+    }
     return std::vector<Vector3d>(faceCount(), defaultGrey);
 }
 
-Vector3d Brep::kitFaceColor(FaceDescriptor) const
+Vector3d Brep::kitFaceColor(FaceDescriptor f) const
 {
-    return defaultGrey;
+    const auto& colors = topology().kitFaceColors;
+    return f.value() < colors.size() ? colors[f.value()] : defaultGrey;
 }
 
 Brep::List Brep::innerLoops(FaceDescriptor f) const

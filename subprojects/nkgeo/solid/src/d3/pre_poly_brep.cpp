@@ -303,7 +303,7 @@ PolyBrep makePolyBrep(const kit::Tessellation& tessellation, std::uint32_t edgeC
 {
     PolygonOutputCallback callback;
     for (const kit::FaceTriangles& face : tessellation.faces()) {
-        if (face.face < faceCount) {
+        if (face.face != kit::noIndex && face.face < faceCount) {
             callback.addFacePolygons(face);
         }
     }

@@ -50,9 +50,10 @@ public:
 
     // The faces of the meshed copy, in the body's face order.
     std::uint32_t faceCount() const;
-    // Collects the triangles of one face; false when the mesher made none.
+    // Collects the triangles of one face once; false when the mesher made none.
+    // Different faces may be collected on different threads at once.
     bool collectFace(std::uint32_t face);
-    // The faces collected so far, in the order they were collected.
+    // One entry per face in face order; `face` is noIndex where none was collected.
     const std::vector<FaceTriangles>& faces() const;
     // Every piece of every edge, once per adjacent face, edges in the body's order.
     std::vector<EdgePiece> edgePieces() const;

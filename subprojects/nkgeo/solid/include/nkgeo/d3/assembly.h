@@ -1,0 +1,49 @@
+#pragma once
+// The 3D model of a part or product: a tree of named nodes, each placed in its
+// parent's frame, whose leaves carry the bodies (finished, or still being
+// prepared after an import).
+
+#include <nkgeo/coordinatesystem.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nkgeo::d3 {
+
+class Brep;
+class PreBrep;
+
+class Assembly : public std::enable_shared_from_this<Assembly> {
+public:
+    static std::shared_ptr<Assembly> create();
+    // The parent's child list is not touched.
+    static std::shared_ptr<Assembly> create(std::weak_ptr<Assembly> parent);
+
+    // Sets the child's parent to this node and appends it.
+    void addSubAssembly(std::shared_ptr<Assembly> child);
+
+    // No node with both a body and a prepared body or with a body and children,
+    // every child's parent is its holder, no empty node below a living parent.
+    bool isValid() const;
+    // No Brep, no PreBrep, no children.
+    bool isEmpty() const { return !brep && !preBrep && subAssemblies.empty(); }
+
+    // This node and every node below it, children before their parents, the
+    // root last. Iterative, so deep trees cannot exhaust the stack.
+    std::vector<std::shared_ptr<const Assembly>> recursiveSubAssemblies() const;
+    // The distinct PreBreps of the subtree, in first-seen order.
+    std::vector<std::shared_ptr<PreBrep>> collectPreBreps() const;
+
+    std::vector<std::shared_ptr<Assembly>> subAssemblies;
+    std::shared_ptr<PreBrep> preBrep;
+    std::shared_ptr<const Brep> brep;
+    CoordinateSystem3d coordinateSystem;
+    std::weak_ptr<Assembly> parent;
+    std::string name;
+
+protected:
+    Assembly() = default;
+};
+
+} // namespace nkgeo::d3

@@ -1,0 +1,102 @@
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/prebrep.h>
+
+#include <algorithm>
+#include <set>
+
+namespace nkgeo::d3 {
+namespace {
+
+struct AssemblyEnabler : Assembly {
+    AssemblyEnabler()
+        : Assembly()
+    {
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Assembly> Assembly::create()
+{
+    return std::make_shared<AssemblyEnabler>();
+}
+
+std::shared_ptr<Assembly> Assembly::create(std::weak_ptr<Assembly> parent)
+{
+    auto node = create();
+    node->parent = std::move(parent);
+    return node;
+}
+
+void Assembly::addSubAssembly(std::shared_ptr<Assembly> child)
+{
+    child->parent = weak_from_this();
+    subAssemblies.push_back(std::move(child));
+}
+
+bool Assembly::isValid() const
+{
+    std::vector<const Assembly*> stack { this };
+    while (!stack.empty()) {
+        const Assembly* node = stack.back();
+        stack.pop_back();
+        const bool hasBody = node->brep || node->preBrep;
+        if (node->brep && node->preBrep) {
+            return false;
+        }
+        if (hasBody && !node->subAssemblies.empty()) {
+            return false;
+        }
+        for (const auto& child : node->subAssemblies) {
+            if (!child || child->parent.lock().get() != node) {
+                return false;
+            }
+        }
+        if (!node->parent.expired() && node->isEmpty()) {
+            return false;
+        }
+        for (const auto& child : node->subAssemblies) {
+            stack.push_back(child.get());
+        }
+    }
+    return true;
+}
+
+std::vector<std::shared_ptr<const Assembly>> Assembly::recursiveSubAssemblies() const
+{
+    // Post-order: children (in order) before their parent.
+    std::vector<std::shared_ptr<const Assembly>> result;
+    struct Frame {
+        std::shared_ptr<const Assembly> node;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({ std::shared_ptr<const Assembly>(shared_from_this()), 0 });
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.node->subAssemblies.size()) {
+            const auto& child = top.node->subAssemblies[top.next++];
+            if (child) {
+                stack.push_back({ child, 0 });
+            }
+            continue;
+        }
+        result.push_back(std::move(top.node));
+        stack.pop_back();
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<PreBrep>> Assembly::collectPreBreps() const
+{
+    std::vector<std::shared_ptr<PreBrep>> result;
+    std::set<const PreBrep*> seen;
+    for (const auto& node : recursiveSubAssemblies()) {
+        if (node->preBrep && seen.insert(node->preBrep.get()).second) {
+            result.push_back(node->preBrep);
+        }
+    }
+    return result;
+}
+
+} // namespace nkgeo::d3
