@@ -1,7 +1,13 @@
+#include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepshareddata.h>
 #include <nkgeo/d3/prepolybrep.h>
 #include <nkgeo/kit/bodyops.h>
+#include <nkgeo/kit/bodytext.h>
 #include <nkgeo/kit/mesh.h>
+
+#include <istream>
+#include <iterator>
+#include <typeinfo>
 
 namespace nkgeo::d3 {
 namespace {
@@ -65,6 +71,48 @@ void BrepSharedData::setBoundingBox(const Box3d& box)
 void BrepSharedData::setTightBoundingBox(const Box3d& box)
 {
     tightBoundingBox = stored(box);
+}
+
+bool BrepSharedData::save(std::ostream& os) const
+{
+    return kit::writeBodyText(os, m_topology->iwBrep(), m_topology->kitFaceColors);
+}
+
+bool BrepSharedData::load(std::istream& is)
+{
+    const std::string text { std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>() };
+    auto read = kit::readBodyText(text);
+    if (!read || read->trailingText) {
+        return false;
+    }
+    try {
+        auto topology = std::make_unique<BrepTopology>(std::move(read->body));
+        if (read->faceColors.size() == topology->faceCount) {
+            topology->kitFaceColors = std::move(read->faceColors);
+        }
+        m_topology = std::move(topology);
+        return true;
+    } catch (const std::bad_typeid&) {
+        return false;
+    }
+}
+
+std::shared_ptr<BrepSharedData> detail::sharedDataFromText(const std::string& text)
+{
+    auto data = std::make_shared<BrepSharedData>();
+    std::istringstream is(text);
+    if (!data->load(is)) {
+        throw NKCerealException("");
+    }
+    return data;
+}
+
+void BrepSharedData::checkStoredMesh(const PolyBrep& mesh) const
+{
+    if (mesh.polyEdges.size() != m_topology->edgeCount
+        || mesh.faceDescriptorToPolyTriangleDescriptors.size() > m_topology->faceCount) {
+        throw NKCerealException("the stored mesh does not fit its body");
+    }
 }
 
 } // namespace nkgeo::d3

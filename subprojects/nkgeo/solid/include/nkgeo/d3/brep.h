@@ -8,6 +8,8 @@
 #include <nkgeo/vector.h>
 
 #include <cereal/cereal.hpp>
+#include <cereal/types/memory.hpp>
+#include <cereal/types/string.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -102,8 +104,11 @@ public:
     std::vector<FaceUseDescriptor> adjacentFaceUses(FaceUseDescriptor u) const;
     std::vector<EdgeDescriptor> commonOuterEdges(FaceUseDescriptor a, FaceUseDescriptor b) const;
 
-    // The stored form is the persistence code's (the body text travels in its shared data).
-    template <class Archive> void serialize(Archive&, const std::uint32_t /*version*/) { }
+    // Writes the shared data (once per archive, shared again on load) and the face colours.
+    template <class Archive> void save(Archive& ar, const std::uint32_t version) const;
+    // Reads every stored form up to the newest; newer ones, a body text that is
+    // not one valid body, and colours that do not fit the faces throw NKCerealException.
+    template <class Archive> void load(Archive& ar, const std::uint32_t version);
 
 private:
     std::shared_ptr<const BrepSharedData> m_sharedData;
@@ -113,6 +118,93 @@ private:
 // A new shared copy: shares everything but the face colours.
 std::shared_ptr<Brep> makeSharedBrep(const Brep& brep);
 
+namespace detail {
+
+// The mass values of the oldest stored bodies, read and dropped.
+struct LegacyAvc {
+    double area = 0.0;
+    double volume = 0.0;
+    Point3d centroid;
+    template <class Archive> void serialize(Archive& ar, const std::uint32_t /*version*/)
+    {
+        ar(area, volume, centroid);
+    }
+};
+
+// The shared data of stored bodies of the fourth form (no class version).
+struct LegacyBsd {
+    std::string str;
+    PolyBrep polyBrep;
+    LegacyAvc areaVolumeCentroid;
+    template <class Archive> void save(Archive& ar) const
+    {
+        ar(cereal::make_nvp("str", str), cereal::make_nvp("polyBrep", polyBrep),
+            cereal::make_nvp("areaVolumeCentroid", areaVolumeCentroid));
+    }
+    template <class Archive> void load(Archive& ar)
+    {
+        loadText(ar, "str", str);
+        ar(cereal::make_nvp("polyBrep", polyBrep), cereal::make_nvp("areaVolumeCentroid", areaVolumeCentroid));
+    }
+};
+
+inline constexpr std::uint32_t brepVersion = 4;
+
+std::shared_ptr<BrepSharedData> sharedDataFromText(const std::string& text);
+
+} // namespace detail
+
+template <class Archive> void Brep::save(Archive& ar, const std::uint32_t /*version*/) const
+{
+    ar(cereal::make_nvp("brepSharedData", std::const_pointer_cast<BrepSharedData>(m_sharedData)),
+        cereal::make_nvp("colors", detail::storedList(m_faceColors)));
+}
+
+template <class Archive> void Brep::load(Archive& ar, const std::uint32_t version)
+{
+    if (version > detail::brepVersion) {
+        throw NKCerealException("unsupported body version " + std::to_string(version));
+    }
+    std::shared_ptr<BrepSharedData> data;
+    bool colorsStored = true;
+    if (version == 4) {
+        ar(cereal::make_nvp("brepSharedData", data));
+        if (!data) {
+            throw NKCerealException("");
+        }
+    } else if (version == 3) {
+        std::shared_ptr<detail::LegacyBsd> legacy;
+        ar(cereal::make_nvp("BrepSharedData", legacy));
+        if (!legacy) {
+            throw NKCerealException("");
+        }
+        data = detail::sharedDataFromText(legacy->str);
+    } else {
+        std::string text;
+        std::unique_ptr<PolyBrep> mesh;
+        detail::loadText(ar, "str", text);
+        ar(cereal::make_nvp("polyBrep", mesh));
+        if (version >= 1) {
+            detail::LegacyAvc dropped;
+            ar(dropped);
+        }
+        data = detail::sharedDataFromText(text);
+        colorsStored = false;
+    }
+    m_sharedData = data;
+    if (colorsStored) {
+        std::vector<Vector3d> colors;
+        ar(cereal::make_nvp("colors", detail::storedList(colors)));
+        if (colors.size() != faceCount()) {
+            throw NKCerealException("stored face colours do not fit the body");
+        }
+        m_faceColors = std::move(colors);
+    } else {
+        m_faceColors = faceColorsFromKit();
+    }
+}
+
 } // namespace nkgeo::d3
 
-CEREAL_CLASS_VERSION(nkgeo::d3::Brep, 0)
+CEREAL_CLASS_VERSION(nkgeo::d3::Brep, 4)
+CEREAL_CLASS_VERSION(nkgeo::d3::detail::LegacyAvc, 0)

@@ -209,7 +209,7 @@ template <class Archive> void load(Archive& ar, PolyBrep& mesh, const std::uint3
     }
     if (version <= 2) {
         // The owning body was once stored with its mesh; the mesh keeps no reference to it.
-        std::shared_ptr<const Brep> parentBrep;
+        std::shared_ptr<Brep> parentBrep;
         ar(cereal::make_nvp("parentBrep", parentBrep));
     }
     ar(cereal::make_nvp("polyVertices", detail::storedList(mesh.polyVertices)),
