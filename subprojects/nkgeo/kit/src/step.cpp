@@ -240,4 +240,27 @@ std::optional<StepModel> readStepText(const std::string& text)
     });
 }
 
+std::size_t transferStepOnly(const std::string& text)
+{
+    return detail::guarded("transferStepOnly", std::size_t { 0 }, [&]() -> std::size_t {
+        const std::lock_guard<std::mutex> lock(readerMutex);
+        Handle(XCAFApp_Application) application = XCAFApp_Application::GetApplication();
+        Handle(TDocStd_Document) document;
+        application->NewDocument("MDTV-XCAF", document);
+        STEPCAFControl_Reader reader;
+        reader.SetColorMode(true);
+        reader.SetNameMode(true);
+        reader.SetLayerMode(false);
+        std::istringstream stream(text);
+        std::size_t count = 0;
+        if (reader.ChangeReader().ReadStream("step", stream) == IFSelect_RetDone && reader.Transfer(document)) {
+            TDF_LabelSequence free;
+            XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
+            count = static_cast<std::size_t>(free.Length());
+        }
+        application->Close(document);
+        return count;
+    });
+}
+
 } // namespace nkgeo::kit

@@ -46,6 +46,10 @@ inline constexpr int maxStepDepth = 64;
 // Lengths in millimetres. The kit's messages go to the log.
 std::optional<StepModel> readStepText(const std::string& text);
 
+// The kit's read and transfer alone, without tree, bodies or colours: the
+// number of free shapes (0 on failure). A reference for the cost of an import.
+std::size_t transferStepOnly(const std::string& text);
+
 // The default face colour.
 inline const Vector3d stepDefaultGrey { 0.6, 0.6, 0.6 };
 
