@@ -9,6 +9,7 @@
 
 #include <kelo/backend/metatypes.h>
 #include <kelo/js/resourcetrees.h>
+#include <kelo/storage/tablecache.h>
 #include <nkcore/nklog/nklog.h>
 #include <nkqtbase/settings.h>
 
@@ -78,6 +79,8 @@ int main(int argc, char* argv[])
 
     if (parser->isSet(kelo::cli::resetOption())) {
         nkqtbase::resetSettings();
+        // The cache data lives in a file of its own, beside the settings.
+        kelo::backend::removeTableCacheData();
     }
 
     const bool multiThreaded = !parser->isSet(kelo::cli::syncOption());
