@@ -1,6 +1,4 @@
 #include "impl.h"
-#include <gp.hxx>
-#include <gp_Ax3.hxx>
 
 #include <nkgeo/kit/bodyops.h>
 
@@ -12,7 +10,9 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <gp.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 
