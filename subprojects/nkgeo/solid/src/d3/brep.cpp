@@ -10,16 +10,6 @@ const Vector3d defaultGrey { 0.6, 0.6, 0.6 };
 
 } // namespace
 
-BrepSharedData::BrepSharedData()
-    : m_topology(std::make_unique<BrepTopology>(kit::Body(1e-4)))
-{
-}
-
-BrepSharedData::BrepSharedData(std::unique_ptr<BrepTopology> topology)
-    : m_topology(std::move(topology))
-{
-}
-
 Brep::Brep()
     : m_sharedData(std::make_shared<const BrepSharedData>())
 {
@@ -79,12 +69,16 @@ std::shared_ptr<Brep> makeSharedBrep(const Brep& brep)
 
 std::vector<Vector3d> Brep::faceColorsFromKit() const
 {
+    if (topology().kitFaceColors.size() == faceCount()) {
+        return topology().kitFaceColors;
+    }
     return std::vector<Vector3d>(faceCount(), defaultGrey);
 }
 
-Vector3d Brep::kitFaceColor(FaceDescriptor) const
+Vector3d Brep::kitFaceColor(FaceDescriptor f) const
 {
-    return defaultGrey;
+    const auto& colors = topology().kitFaceColors;
+    return f.value() < colors.size() ? colors[f.value()] : defaultGrey;
 }
 
 Brep::List Brep::innerLoops(FaceDescriptor f) const

@@ -8,11 +8,17 @@
 #include <nkgeo/vector.h>
 
 #include <cereal/cereal.hpp>
+#include <cereal/types/memory.hpp>
+#include <cereal/types/string.hpp>
 
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace nkgeo::d2 {
+class Area;
+} // namespace nkgeo::d2
 
 namespace nkgeo::d3 {
 
@@ -32,6 +38,11 @@ public:
 
     static std::shared_ptr<Brep> create();
     static std::shared_ptr<Brep> create(std::shared_ptr<const BrepSharedData> sharedData);
+    // The area swept along the vector by the vector's length (along +z when the
+    // vector has no direction); a body without faces for an empty area.
+    static std::shared_ptr<Brep> fromArea(const d2::Area& area, const Vector3d& vector);
+    // The common path of every freshly built kit body.
+    static std::shared_ptr<Brep> fromKitBody(kit::Body body);
 
     const std::shared_ptr<const BrepSharedData>& sharedData() const { return m_sharedData; }
     const BrepTopology& topology() const { return m_sharedData->topology(); }
@@ -102,8 +113,11 @@ public:
     std::vector<FaceUseDescriptor> adjacentFaceUses(FaceUseDescriptor u) const;
     std::vector<EdgeDescriptor> commonOuterEdges(FaceUseDescriptor a, FaceUseDescriptor b) const;
 
-    // The stored form is the persistence code's (the body text travels in its shared data).
-    template <class Archive> void serialize(Archive&, const std::uint32_t /*version*/) { }
+    // Writes the shared data (once per archive, shared again on load) and the face colours.
+    template <class Archive> void save(Archive& ar, const std::uint32_t version) const;
+    // Reads every stored form up to the newest; newer ones, a body text that is
+    // not one valid body, and colours that do not fit the faces throw NKCerealException.
+    template <class Archive> void load(Archive& ar, const std::uint32_t version);
 
 private:
     std::shared_ptr<const BrepSharedData> m_sharedData;
@@ -113,6 +127,93 @@ private:
 // A new shared copy: shares everything but the face colours.
 std::shared_ptr<Brep> makeSharedBrep(const Brep& brep);
 
+namespace detail {
+
+// The mass values of the oldest stored bodies, read and dropped.
+struct LegacyAvc {
+    double area = 0.0;
+    double volume = 0.0;
+    Point3d centroid;
+    template <class Archive> void serialize(Archive& ar, const std::uint32_t /*version*/)
+    {
+        ar(area, volume, centroid);
+    }
+};
+
+// The shared data of stored bodies of the fourth form (no class version).
+struct LegacyBsd {
+    std::string str;
+    PolyBrep polyBrep;
+    LegacyAvc areaVolumeCentroid;
+    template <class Archive> void save(Archive& ar) const
+    {
+        ar(cereal::make_nvp("str", str), cereal::make_nvp("polyBrep", polyBrep),
+            cereal::make_nvp("areaVolumeCentroid", areaVolumeCentroid));
+    }
+    template <class Archive> void load(Archive& ar)
+    {
+        loadText(ar, "str", str);
+        ar(cereal::make_nvp("polyBrep", polyBrep), cereal::make_nvp("areaVolumeCentroid", areaVolumeCentroid));
+    }
+};
+
+inline constexpr std::uint32_t brepVersion = 4;
+
+std::shared_ptr<BrepSharedData> sharedDataFromText(const std::string& text);
+
+} // namespace detail
+
+template <class Archive> void Brep::save(Archive& ar, const std::uint32_t /*version*/) const
+{
+    ar(cereal::make_nvp("brepSharedData", std::const_pointer_cast<BrepSharedData>(m_sharedData)),
+        cereal::make_nvp("colors", detail::storedList(m_faceColors)));
+}
+
+template <class Archive> void Brep::load(Archive& ar, const std::uint32_t version)
+{
+    if (version > detail::brepVersion) {
+        throw NKCerealException("unsupported body version " + std::to_string(version));
+    }
+    std::shared_ptr<BrepSharedData> data;
+    bool colorsStored = true;
+    if (version == 4) {
+        ar(cereal::make_nvp("brepSharedData", data));
+        if (!data) {
+            throw NKCerealException("");
+        }
+    } else if (version == 3) {
+        std::shared_ptr<detail::LegacyBsd> legacy;
+        ar(cereal::make_nvp("BrepSharedData", legacy));
+        if (!legacy) {
+            throw NKCerealException("");
+        }
+        data = detail::sharedDataFromText(legacy->str);
+    } else {
+        std::string text;
+        std::unique_ptr<PolyBrep> mesh;
+        detail::loadText(ar, "str", text);
+        ar(cereal::make_nvp("polyBrep", mesh));
+        if (version >= 1) {
+            detail::LegacyAvc dropped;
+            ar(dropped);
+        }
+        data = detail::sharedDataFromText(text);
+        colorsStored = false;
+    }
+    m_sharedData = data;
+    if (colorsStored) {
+        std::vector<Vector3d> colors;
+        ar(cereal::make_nvp("colors", detail::storedList(colors)));
+        if (colors.size() != faceCount()) {
+            throw NKCerealException("stored face colours do not fit the body");
+        }
+        m_faceColors = std::move(colors);
+    } else {
+        m_faceColors = faceColorsFromKit();
+    }
+}
+
 } // namespace nkgeo::d3
 
-CEREAL_CLASS_VERSION(nkgeo::d3::Brep, 0)
+CEREAL_CLASS_VERSION(nkgeo::d3::Brep, 4)
+CEREAL_CLASS_VERSION(nkgeo::d3::detail::LegacyAvc, 0)

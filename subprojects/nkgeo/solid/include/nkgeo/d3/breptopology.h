@@ -5,6 +5,7 @@
 
 #include <nkgeo/kit/body.h>
 #include <nkgeo/kit/indexedbody.h>
+#include <nkgeo/vector.h>
 
 #include <cstdint>
 #include <utility>
@@ -44,6 +45,8 @@ public:
     std::vector<List> vertexFaces;
     std::vector<bool> coedgeReversed;
     std::vector<bool> facePlanar;
+    // The face colours the body came with (an import's); empty when it had none.
+    std::vector<Vector3d> kitFaceColors;
 
     // Fills the tables from the numbered body (called by the constructor).
     void build();

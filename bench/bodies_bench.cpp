@@ -1,0 +1,138 @@
+// Bodies end to end: a STEP import against the kit's own read and transfer,
+// stored bodies shared by many nodes, and face distances of a large body.
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/facedistancematrix.h>
+#include <nkgeo/d3/prebrep.h>
+#include <nkgeo/d3/stepimport.h>
+#include <nkgeo/kit/primitives.h>
+#include <nkgeo/kit/step.h>
+
+#include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace nkgeo;
+using namespace nkgeo::d3;
+
+namespace {
+
+std::string fixture(const std::string& relative)
+{
+    std::filesystem::path base;
+    if (const char* env = std::getenv("KELO_FIXTURES")) {
+        base = env;
+    } else {
+        for (auto dir = std::filesystem::path(__FILE__).parent_path(); dir != dir.parent_path();
+             dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
+                base = dir / "shared" / "fixtures";
+                break;
+            }
+        }
+    }
+    std::ifstream in(base / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The whole import (read, bodies, topology index, tessellation) and the kit's
+// read and transfer alone, in the same iteration; "ratio" is whole / kit.
+void BM_ImportLargestFixture(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::off);
+    const std::string text = fixture("step/tube_square_perforated_1to48.step");
+    if (text.empty()) {
+        state.SkipWithError("fixture absent");
+        return;
+    }
+    double whole = 0.0;
+    double kitOnly = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(kit::transferStepOnly(text));
+        kitOnly += seconds(start);
+        start = std::chrono::steady_clock::now();
+        const auto root = readStep(text);
+        for (const auto& pre : root->collectPreBreps()) {
+            benchmark::DoNotOptimize(pre->brep());
+        }
+        whole += seconds(start);
+    }
+    state.counters["kit_s"] = kitOnly / state.iterations();
+    state.counters["whole_s"] = whole / state.iterations();
+    state.counters["ratio"] = whole / kitOnly;
+}
+BENCHMARK(BM_ImportLargestFixture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An assembly of 200 instances of one imported part, with its mesh and mass values computed.
+void BM_AssemblySaveLoad200Instances(benchmark::State& state)
+{
+    const std::string text = fixture("step/sm_hat_bracket_t2.step");
+    if (text.empty()) {
+        state.SkipWithError("fixture absent");
+        return;
+    }
+    const auto brep = readStep(text)->collectPreBreps().at(0)->brep();
+    brep->sharedData()->areaVolumeCentroid.get();
+    auto root = Assembly::create();
+    for (int i = 0; i < 200; ++i) {
+        auto leaf = Assembly::create();
+        leaf->brep = brep;
+        leaf->name = "instance " + std::to_string(i);
+        leaf->coordinateSystem.origin = Vector3d(100.0 * i, 0, 0);
+        root->addSubAssembly(leaf);
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::stringstream ss;
+        if (!saveAssembly(root, ss)) {
+            state.SkipWithError("save failed");
+            return;
+        }
+        bytes = ss.str().size();
+        benchmark::DoNotOptimize(loadAssembly(ss));
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_AssemblySaveLoad200Instances)->Unit(benchmark::kMillisecond);
+
+// 1667 separate boxes: 10,002 faces; every box's top against its bottom.
+void BM_FaceDistanceMatrix10000Faces(benchmark::State& state)
+{
+    std::vector<kit::Body> boxes;
+    for (int i = 0; i < 1667; ++i) {
+        boxes.push_back(kit::makeBox(Point3d(2.0 * (i % 41), 2.0 * (i / 41), 0), 1, 1, 1));
+    }
+    const auto brep
+        = Brep::create(std::make_shared<BrepSharedData>(std::make_unique<BrepTopology>(kit::makeCompound(boxes))));
+    const PolyBrep& mesh = brep->sharedData()->polyBrep.get();
+    std::vector<std::pair<FaceDescriptor, FaceDescriptor>> pairs;
+    for (std::uint32_t f = 0; f + 1 < brep->faceCount(); f += 6) {
+        pairs.emplace_back(FaceDescriptor(f), FaceDescriptor(f + 1));
+    }
+    benchmark::DoNotOptimize(mesh);
+    for (auto _ : state) {
+        FaceDistanceMatrix matrix(brep, 1e-3);
+        for (const auto& [a, b] : pairs) {
+            benchmark::DoNotOptimize(matrix.distance(a, b));
+            benchmark::DoNotOptimize(matrix.distance(a, b));
+        }
+    }
+    state.counters["faces"] = brep->faceCount();
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+}
+BENCHMARK(BM_FaceDistanceMatrix10000Faces)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,266 @@
+#include "impl.h"
+
+#include <nkgeo/kit/step.h>
+
+#include <Quantity_Color.hxx>
+
+#include <BRepBuilderAPI_Transform.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TDF_Label.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TDF_Tool.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace nkgeo::kit {
+namespace {
+
+// The reader's settings are process-wide in the kit.
+std::mutex readerMutex;
+
+std::string labelName(const TDF_Label& label)
+{
+    Handle(TDataStd_Name) name;
+    if (!label.FindAttribute(TDataStd_Name::GetID(), name)) {
+        return {};
+    }
+    const TCollection_ExtendedString& text = name->Get();
+    std::string utf8(static_cast<std::size_t>(text.LengthOfCString()) + 1, '\0');
+    Standard_PCharacter buffer = utf8.data();
+    const int length = text.ToUTF8CString(buffer);
+    utf8.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return utf8;
+}
+
+bool acceptedShape(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull()) {
+        return false;
+    }
+    switch (shape.ShapeType()) {
+    case TopAbs_SOLID:
+    case TopAbs_SHELL:
+    case TopAbs_FACE:
+    case TopAbs_COMPSOLID:
+        return true;
+    case TopAbs_COMPOUND:
+        return TopExp_Explorer(shape, TopAbs_FACE).More();
+    default:
+        return false;
+    }
+}
+
+class TreeReader {
+public:
+    TreeReader(Handle(XCAFDoc_ShapeTool) shapes, Handle(XCAFDoc_ColorTool) colors)
+        : m_shapes(std::move(shapes))
+        , m_colors(std::move(colors))
+    {
+    }
+
+    bool node(const TDF_Label& label, const TopLoc_Location& location, StepNode& out, int depth)
+    {
+        if (depth > maxStepDepth) {
+            return false;
+        }
+        TDF_Label referred = label;
+        if (XCAFDoc_ShapeTool::IsReference(label)) {
+            XCAFDoc_ShapeTool::GetReferredShape(label, referred);
+        }
+        out.name = labelName(referred);
+        gp_Trsf trsf = location.Transformation();
+        const bool rigid = std::abs(trsf.ScaleFactor() - 1.0) < 1e-12 && !trsf.IsNegative();
+        if (rigid) {
+            place(trsf, out);
+        }
+        if (XCAFDoc_ShapeTool::IsAssembly(referred)) {
+            TDF_LabelSequence components;
+            XCAFDoc_ShapeTool::GetComponents(referred, components);
+            for (const TDF_Label& component : components) {
+                StepNode child;
+                const TopLoc_Location childLocation = rigid ? XCAFDoc_ShapeTool::GetLocation(component)
+                                                            : location * XCAFDoc_ShapeTool::GetLocation(component);
+                if (!node(component, childLocation, child, depth + 1)) {
+                    return false;
+                }
+                out.children.push_back(std::move(child));
+            }
+            if (!rigid) {
+                out.origin = { 0, 0, 0 };
+            }
+            return true;
+        }
+        if (rigid) {
+            out.prototype = prototype(referred);
+        } else {
+            // Scaled or mirrored instances get a body of their own with the placement carried into it.
+            out.prototype = transformedPrototype(referred, trsf);
+        }
+        return true;
+    }
+
+    std::vector<StepPrototype> prototypes;
+
+private:
+    static void place(const gp_Trsf& trsf, StepNode& out)
+    {
+        const gp_XYZ t = trsf.TranslationPart();
+        out.origin = { t.X(), t.Y(), t.Z() };
+        const gp_Mat m = trsf.VectorialPart();
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int row = 0; row < 3; ++row) {
+                out.axes[axis][row] = m.Value(row + 1, axis + 1);
+            }
+        }
+    }
+
+    std::size_t prototype(const TDF_Label& label)
+    {
+        TCollection_AsciiString entry;
+        TDF_Tool::Entry(label, entry);
+        const std::string key = entry.ToCString();
+        const auto known = m_byLabel.find(key);
+        if (known != m_byLabel.end()) {
+            return known->second;
+        }
+        const std::size_t index = add(label, XCAFDoc_ShapeTool::GetShape(label));
+        m_byLabel.emplace(key, index);
+        return index;
+    }
+
+    std::size_t transformedPrototype(const TDF_Label& label, const gp_Trsf& trsf)
+    {
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
+        BRepBuilderAPI_Transform transform(shape, trsf, /*copy*/ true);
+        return add(label, transform.IsDone() ? transform.Shape() : TopoDS_Shape());
+    }
+
+    bool colorOf(const TopoDS_Shape& shape, Quantity_Color& color) const
+    {
+        return m_colors->GetColor(shape, XCAFDoc_ColorSurf, color)
+            || m_colors->GetColor(shape, XCAFDoc_ColorGen, color);
+    }
+
+    std::size_t add(const TDF_Label& label, const TopoDS_Shape& shape)
+    {
+        StepPrototype p;
+        if (acceptedShape(shape)) {
+            Body body(1e-6);
+            body.impl().shape = shape;
+            TopTools_IndexedMapOfShape faces;
+            TopExp::MapShapes(shape, TopAbs_FACE, faces);
+            Quantity_Color partColor;
+            const bool hasPartColor = m_colors->GetColor(label, XCAFDoc_ColorSurf, partColor)
+                || m_colors->GetColor(label, XCAFDoc_ColorGen, partColor) || colorOf(shape, partColor);
+            std::map<const TopoDS_TShape*, Quantity_Color> solidColors;
+            for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next()) {
+                Quantity_Color c;
+                if (colorOf(solids.Current(), c)) {
+                    for (TopExp_Explorer f(solids.Current(), TopAbs_FACE); f.More(); f.Next()) {
+                        solidColors.emplace(f.Current().TShape().get(), c);
+                    }
+                }
+            }
+            for (int f = 1; f <= faces.Extent(); ++f) {
+                Quantity_Color c;
+                Vector3d value = stepDefaultGrey;
+                const auto solid = solidColors.find(faces(f).TShape().get());
+                if (colorOf(faces(f), c) || (solid != solidColors.end() && (c = solid->second, true))
+                    || (hasPartColor && (c = partColor, true))) {
+                    double r = 0;
+                    double g = 0;
+                    double b = 0;
+                    c.Values(r, g, b, Quantity_TOC_sRGB);
+                    value = Vector3d(r, g, b);
+                }
+                p.faceColors.push_back(value);
+            }
+            p.body = std::move(body);
+        }
+        prototypes.push_back(std::move(p));
+        return prototypes.size() - 1;
+    }
+
+    Handle(XCAFDoc_ShapeTool) m_shapes;
+    Handle(XCAFDoc_ColorTool) m_colors;
+    std::map<std::string, std::size_t> m_byLabel;
+};
+
+} // namespace
+
+std::optional<StepModel> readStepText(const std::string& text)
+{
+    return detail::guarded("readStepText", std::optional<StepModel> {}, [&]() -> std::optional<StepModel> {
+        const std::lock_guard<std::mutex> lock(readerMutex);
+        Handle(XCAFApp_Application) application = XCAFApp_Application::GetApplication();
+        Handle(TDocStd_Document) document;
+        application->NewDocument("MDTV-XCAF", document);
+        STEPCAFControl_Reader reader;
+        reader.SetColorMode(true);
+        reader.SetNameMode(true);
+        reader.SetLayerMode(false);
+        std::istringstream stream(text);
+        if (reader.ChangeReader().ReadStream("step", stream) != IFSelect_RetDone) {
+            application->Close(document);
+            return std::nullopt;
+        }
+        if (!reader.Transfer(document)) {
+            application->Close(document);
+            return std::nullopt;
+        }
+        const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+        const Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
+        TreeReader tree(shapes, colors);
+        TDF_LabelSequence free;
+        shapes->GetFreeShapes(free);
+        StepModel model;
+        for (const TDF_Label& label : free) {
+            StepNode root;
+            if (!tree.node(label, XCAFDoc_ShapeTool::GetLocation(label), root, 0)) {
+                application->Close(document);
+                return std::nullopt;
+            }
+            model.roots.push_back(std::move(root));
+        }
+        model.prototypes = std::move(tree.prototypes);
+        application->Close(document);
+        return model;
+    });
+}
+
+std::size_t transferStepOnly(const std::string& text)
+{
+    return detail::guarded("transferStepOnly", std::size_t { 0 }, [&]() -> std::size_t {
+        const std::lock_guard<std::mutex> lock(readerMutex);
+        Handle(XCAFApp_Application) application = XCAFApp_Application::GetApplication();
+        Handle(TDocStd_Document) document;
+        application->NewDocument("MDTV-XCAF", document);
+        STEPCAFControl_Reader reader;
+        reader.SetColorMode(true);
+        reader.SetNameMode(true);
+        reader.SetLayerMode(false);
+        std::istringstream stream(text);
+        std::size_t count = 0;
+        if (reader.ChangeReader().ReadStream("step", stream) == IFSelect_RetDone && reader.Transfer(document)) {
+            TDF_LabelSequence free;
+            XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
+            count = static_cast<std::size_t>(free.Length());
+        }
+        application->Close(document);
+        return count;
+    });
+}
+
+} // namespace nkgeo::kit

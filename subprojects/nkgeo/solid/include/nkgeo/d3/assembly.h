@@ -1,0 +1,68 @@
+#pragma once
+// The 3D model of a part or product: a tree of named nodes, each placed in its
+// parent's frame, whose leaves carry the bodies (finished, or still being
+// prepared after an import).
+
+#include <nkgeo/coordinatesystem.h>
+
+#include <cereal/access.hpp>
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nkgeo::d3 {
+
+class Brep;
+class PreBrep;
+
+class Assembly : public std::enable_shared_from_this<Assembly> {
+public:
+    static std::shared_ptr<Assembly> create();
+    // The parent's child list is not touched.
+    static std::shared_ptr<Assembly> create(std::weak_ptr<Assembly> parent);
+
+    // Sets the child's parent to this node and appends it.
+    void addSubAssembly(std::shared_ptr<Assembly> child);
+
+    // No node with both a body and a prepared body or with a body and children,
+    // every child's parent is its holder, no empty node below a living parent.
+    bool isValid() const;
+    // No Brep, no PreBrep, no children.
+    bool isEmpty() const { return !brep && !preBrep && subAssemblies.empty(); }
+
+    // Every node below this one, each after all its descendants, siblings
+    // together, this node last. Iterative, so deep trees cannot exhaust the stack.
+    std::vector<std::shared_ptr<const Assembly>> recursiveSubAssemblies() const;
+    // The distinct PreBreps of the subtree, once each, ordered by address.
+    std::vector<std::shared_ptr<PreBrep>> collectPreBreps() const;
+
+    std::vector<std::shared_ptr<Assembly>> subAssemblies;
+    std::shared_ptr<PreBrep> preBrep;
+    std::shared_ptr<const Brep> brep;
+    CoordinateSystem3d coordinateSystem;
+    std::weak_ptr<Assembly> parent;
+    std::string name;
+
+    // The stored form (defined in <nkgeo/d3/assemblystored.h>). A node whose
+    // parent is not written with it is stored as a root, so that it loads; a
+    // node that fails isValid is neither written nor read, nor is one nested
+    // deeper than maxStoredDepth.
+    template <class Archive> void save(Archive& ar, const std::uint32_t version) const;
+    template <class Archive> void load(Archive& ar, const std::uint32_t version);
+
+    static constexpr int maxStoredDepth = 256;
+
+protected:
+    Assembly() = default;
+    friend class cereal::access;
+};
+
+// False when the tree cannot be written (a stream failure, an invalid node).
+bool saveAssembly(const std::shared_ptr<const Assembly>& root, std::ostream& os);
+// Empty for damaged or invalid data and for a stored empty pointer.
+std::shared_ptr<Assembly> loadAssembly(std::istream& is);
+
+} // namespace nkgeo::d3

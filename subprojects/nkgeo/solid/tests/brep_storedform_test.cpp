@@ -1,0 +1,238 @@
+#include "fixtures.h"
+
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/prebrep.h>
+#include <nkgeo/d3/stepimport.h>
+#include <nkgeo/kit/primitives.h>
+
+#include <cereal/archives/portable_binary.hpp>
+#include <cereal/archives/xml.hpp>
+#include <cereal/types/vector.hpp>
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace nkgeo;
+using namespace nkgeo::d3;
+
+namespace {
+
+using Bodies = std::vector<std::shared_ptr<const Brep>>;
+
+template <class Out> std::string saved(const Bodies& bodies)
+{
+    std::ostringstream os;
+    {
+        Out out(os);
+        out(cereal::make_nvp("bodies", bodies));
+    }
+    return os.str();
+}
+
+template <class In> Bodies loaded(const std::string& text)
+{
+    std::istringstream is(text);
+    In in(is);
+    std::vector<std::shared_ptr<Brep>> bodies;
+    in(cereal::make_nvp("bodies", bodies));
+    return Bodies(bodies.begin(), bodies.end());
+}
+
+std::shared_ptr<const Brep> importedBody(const std::string& file)
+{
+    const std::string text = fixtures::read(file);
+    if (text.empty()) {
+        return nullptr;
+    }
+    const auto root = readStep(text);
+    return root ? root->collectPreBreps().at(0)->brep() : nullptr;
+}
+
+std::shared_ptr<Brep> boxBody()
+{
+    return Brep::create(
+        std::make_shared<BrepSharedData>(std::make_unique<BrepTopology>(kit::makeBox(Point3d(0, 0, 0), 1, 2, 3))));
+}
+
+std::string bodyText(const Brep& brep)
+{
+    std::ostringstream os;
+    brep.sharedData()->save(os);
+    return os.str();
+}
+
+// Archive builders of the older stored forms.
+template <std::uint32_t V> struct OldBrep {
+    std::string str;
+    std::vector<Vector3d> colors;
+    template <class Archive> void save(Archive& ar, std::uint32_t) const
+    {
+        if constexpr (V <= 2) {
+            ar(cereal::make_nvp("str", str), cereal::make_nvp("polyBrep", std::unique_ptr<PolyBrep>()));
+            if constexpr (V >= 1) {
+                ar(d3::detail::LegacyAvc { 1, 2, Point3d(3, 4, 5) });
+            }
+        } else {
+            auto bsd = std::make_shared<d3::detail::LegacyBsd>();
+            bsd->str = str;
+            ar(cereal::make_nvp("BrepSharedData", bsd), cereal::make_nvp("colors", colors));
+        }
+    }
+};
+
+template <class T> std::shared_ptr<Brep> loadBuilt(const T& old)
+{
+    std::stringstream ss;
+    {
+        cereal::PortableBinaryOutputArchive out(ss);
+        out(std::make_shared<T>(old));
+    }
+    cereal::PortableBinaryInputArchive in(ss);
+    std::shared_ptr<Brep> brep;
+    in(brep);
+    return brep;
+}
+
+} // namespace
+
+CEREAL_CLASS_VERSION(OldBrep<0>, 0)
+CEREAL_CLASS_VERSION(OldBrep<1>, 1)
+CEREAL_CLASS_VERSION(OldBrep<3>, 3)
+CEREAL_CLASS_VERSION(OldBrep<5>, 5)
+
+TEST(BrepStoredForm, ImportedModelSurvivesWithTopologyMeshAndResults)
+{
+    const auto brep = importedBody("step/sm_hat_bracket_t2.step");
+    if (!brep) {
+        GTEST_SKIP() << "fixture absent";
+    }
+    const PolyBrep& mesh = brep->sharedData()->polyBrep.get();
+    const auto values = brep->sharedData()->areaVolumeCentroid.get();
+    const auto box = brep->sharedData()->boundingBox.get();
+    const auto copy = makeSharedBrep(*brep);
+
+    const std::string binary = saved<cereal::PortableBinaryOutputArchive>({ brep, copy });
+    for (const Bodies& back : { loaded<cereal::PortableBinaryInputArchive>(binary),
+             loaded<cereal::XMLInputArchive>(saved<cereal::XMLOutputArchive>({ brep, copy })) }) {
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[0]->sharedData(), back[1]->sharedData()) << "shared data stored once, shared again";
+        const auto& data = *back[0]->sharedData();
+        EXPECT_TRUE(data.topology() == brep->topology());
+        ASSERT_NE(readyValue(data.polyBrep), nullptr) << "loaded results count as computed";
+        EXPECT_EQ(*readyValue(data.polyBrep), mesh);
+        ASSERT_NE(readyValue(data.areaVolumeCentroid), nullptr);
+        EXPECT_EQ(*readyValue(data.areaVolumeCentroid), values);
+        EXPECT_EQ(data.boundingBox.get(), box);
+        EXPECT_EQ(readyValue(data.tightBoundingBox), nullptr) << "never computed, stored as absent";
+        EXPECT_EQ(back[0]->faceColorsFromKit(), brep->faceColorsFromKit());
+    }
+    // A load followed by a save keeps everything that was stored.
+    const auto again = loaded<cereal::PortableBinaryInputArchive>(
+        saved<cereal::PortableBinaryOutputArchive>(loaded<cereal::PortableBinaryInputArchive>(binary)));
+    ASSERT_NE(readyValue(again[0]->sharedData()->polyBrep), nullptr);
+    EXPECT_EQ(*readyValue(again[0]->sharedData()->polyBrep), mesh);
+    EXPECT_EQ(*readyValue(again[0]->sharedData()->areaVolumeCentroid), values);
+    EXPECT_EQ(*readyValue(again[0]->sharedData()->boundingBox), box);
+}
+
+TEST(BrepStoredForm, PendingAndFailedResultsAreStoredAsAbsent)
+{
+    auto brep = boxBody();
+    auto data = std::const_pointer_cast<BrepSharedData>(brep->sharedData());
+    std::promise<Box3d> failing;
+    failing.set_exception(std::make_exception_ptr(std::runtime_error("no box")));
+    data->tightBoundingBox = failing.get_future().share();
+    const auto back = loaded<cereal::PortableBinaryInputArchive>(saved<cereal::PortableBinaryOutputArchive>({ brep }));
+    EXPECT_EQ(readyValue(back[0]->sharedData()->polyBrep), nullptr);
+    EXPECT_NEAR(back[0]->sharedData()->tightBoundingBox.get().upper.z(), 3.0, 1e-9) << "computed anew after loading";
+    EXPECT_EQ(back[0]->sharedData()->polyBrep.get().polyTriangles.size(), 12u);
+}
+
+TEST(BrepStoredForm, OlderFormsLoadAndNewerOnesAreRejected)
+{
+    const auto box = boxBody();
+    const std::string text = bodyText(*box);
+    for (const auto& brep : { loadBuilt(OldBrep<0> { text, {} }), loadBuilt(OldBrep<1> { text, {} }),
+             loadBuilt(OldBrep<3> { text, std::vector<Vector3d>(6, Vector3d(1, 0, 0)) }) }) {
+        ASSERT_TRUE(brep);
+        EXPECT_TRUE(brep->topology() == box->topology());
+        EXPECT_EQ(readyValue(brep->sharedData()->areaVolumeCentroid), nullptr) << "old stored results are not used";
+    }
+    EXPECT_EQ(loadBuilt(OldBrep<3> { text, std::vector<Vector3d>(6, Vector3d(1, 0, 0)) })->faceColor(FaceDescriptor(5)),
+        Vector3d(1, 0, 0));
+    EXPECT_EQ(loadBuilt(OldBrep<0> { text, {} })->faceColor(FaceDescriptor(0)), Vector3d(0.6, 0.6, 0.6));
+
+    EXPECT_THROW(loadBuilt(OldBrep<5> { text, std::vector<Vector3d>(6) }), NKCerealException);
+    EXPECT_THROW(loadBuilt(OldBrep<3> { text, std::vector<Vector3d>(5) }), NKCerealException)
+        << "colours that do not fit the faces";
+    EXPECT_THROW(loadBuilt(OldBrep<0> { "no body", {} }), NKCerealException);
+    EXPECT_THROW(loadBuilt(OldBrep<3> { text + text, std::vector<Vector3d>(6) }), NKCerealException)
+        << "exactly one body";
+}
+
+TEST(BrepStoredForm, AMeshThatDoesNotFitItsBodyIsRejected)
+{
+    const auto small = boxBody();
+    const auto cylinder = Brep::create(
+        std::make_shared<BrepSharedData>(std::make_unique<BrepTopology>(kit::makeCylinder(Point3d(0, 0, 0), 1, 1))));
+    cylinder->sharedData()->polyBrep.get();
+    std::string archive = saved<cereal::PortableBinaryOutputArchive>({ cylinder });
+    // Put the box's body text in place of the cylinder's: its mesh no longer fits.
+    const std::string cylinderText = bodyText(*cylinder);
+    std::string boxText = bodyText(*small);
+    const auto at = archive.find(cylinderText);
+    ASSERT_NE(at, std::string::npos);
+    std::string patched = archive.substr(0, at - 8);
+    const std::uint64_t size = boxText.size();
+    patched.append(reinterpret_cast<const char*>(&size), 8);
+    patched += boxText;
+    patched += archive.substr(at + cylinderText.size());
+    EXPECT_THROW(loaded<cereal::PortableBinaryInputArchive>(patched), NKCerealException);
+}
+
+TEST(BrepStoredForm, TruncatedAndFlippedArchivesOfARealModelEndCleanly)
+{
+    const auto brep = importedBody("generated/L90.step");
+    if (!brep) {
+        GTEST_SKIP() << "fixture absent";
+    }
+    brep->sharedData()->polyBrep.get();
+    brep->sharedData()->areaVolumeCentroid.get();
+    const std::string archive = saved<cereal::PortableBinaryOutputArchive>({ brep });
+    const auto attempt = [](const std::string& bytes) {
+        try {
+            const auto back = loaded<cereal::PortableBinaryInputArchive>(bytes);
+            for (const auto& b : back) {
+                if (b) {
+                    (void)b->faceColorsFromKit();
+                    if (const PolyBrep* mesh = readyValue(b->sharedData()->polyBrep)) {
+                        mesh->checkIds();
+                        (void)mesh->volume();
+                    }
+                }
+            }
+        } catch (const std::exception&) {
+        } catch (const NKexception&) {
+        } catch (...) {
+            ADD_FAILURE() << "not a standard exception: " << abi::__cxa_current_exception_type()->name();
+        }
+    };
+    const std::size_t step = std::max<std::size_t>(1, archive.size() / 150);
+    for (std::size_t n = 0; n < archive.size(); n += step) {
+        attempt(archive.substr(0, n));
+    }
+    for (std::size_t i = 0; i < archive.size(); i += step) {
+        for (int bit : { 0, 3, 7 }) {
+            std::string flipped = archive;
+            flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
+            attempt(flipped);
+        }
+    }
+    // The length fields: a flipped high bit must not make the load claim the stated size.
+    for (std::size_t i = 0; i + 8 <= archive.size() && i < 64; ++i) {
+        std::string flipped = archive;
+        flipped[i + 7] = static_cast<char>(flipped[i + 7] ^ 0x40);
+        attempt(flipped);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The shared public models: KELO_FIXTURES, else the first folder named
+// shared/fixtures beside an ancestor of this source folder.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fixtures {
+
+inline std::filesystem::path root()
+{
+    if (const char* env = std::getenv("KELO_FIXTURES")) {
+        return env;
+    }
+    for (auto dir = std::filesystem::path(__FILE__).parent_path(); dir != dir.parent_path(); dir = dir.parent_path()) {
+        const auto candidate = dir / "shared" / "fixtures";
+        if (std::filesystem::is_directory(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+// Empty when the file is absent.
+inline std::string read(const std::string& relative)
+{
+    const auto base = root();
+    if (base.empty()) {
+        return {};
+    }
+    std::ifstream in(base / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace fixtures

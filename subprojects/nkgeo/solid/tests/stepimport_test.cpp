@@ -1,0 +1,171 @@
+#include "fixtures.h"
+
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/prebrep.h>
+#include <nkgeo/d3/stepimport.h>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <set>
+
+using namespace nkgeo;
+using namespace nkgeo::d3;
+
+namespace {
+
+std::vector<std::shared_ptr<const Assembly>> leaves(const Assembly& root)
+{
+    std::vector<std::shared_ptr<const Assembly>> result;
+    for (const auto& node : root.recursiveSubAssemblies()) {
+        if (node->preBrep || node->brep) {
+            result.push_back(node);
+        }
+    }
+    return result;
+}
+
+// The log goes to a text while standard output is watched.
+struct QuietLog {
+    std::ostringstream text;
+    std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
+    QuietLog()
+    {
+        spdlog::set_default_logger(
+            std::make_shared<spdlog::logger>("quiet", std::make_shared<spdlog::sinks::ostream_sink_mt>(text)));
+    }
+    ~QuietLog() { spdlog::set_default_logger(previous); }
+};
+
+#define REQUIRE_FIXTURE(text, name)                                                                                    \
+    const std::string text = fixtures::read(name);                                                                     \
+    if (text.empty()) {                                                                                                \
+        GTEST_SKIP() << "fixture " << name << " is absent";                                                            \
+    }
+
+} // namespace
+
+TEST(StepImport, GeneratedPartsHaveTheirExactVolumeAndAreaAndAClosedMesh)
+{
+    struct Case {
+        const char* name;
+        double volume;
+        double area;
+    };
+    const Case cases[] = {
+        { "L120_thin", 1149.786114, 3006.794907 },
+        { "L45", 3525.272401, 5056.483129 },
+        { "L90", 5966.176968, 6520.304393 },
+        { "U90", 19181.28303, 13981.44236 },
+        { "mixed4", 5505.451201, 11384.78912 },
+        { "box_120x80", 28642.44012, 39381.67677 },
+        { "plate_200x100", 29130.56423, 40127.16821 },
+        { "tube_rect_60x40", 135530.3086, 91951.07885 },
+        { "tube_round_40", 70952.00623, 71726.25994 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        REQUIRE_FIXTURE(text, std::string("generated/") + c.name + ".step");
+        QuietLog log;
+        testing::internal::CaptureStdout();
+        const auto root = readStep(text);
+        const auto& brep = leaves(*root).at(0)->preBrep->brep();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the kit's messages go to the log";
+        ASSERT_TRUE(root->isValid());
+        ASSERT_EQ(leaves(*root).size(), 1u);
+        ASSERT_TRUE(brep);
+        const auto& values = brep->sharedData()->areaVolumeCentroid.get();
+        EXPECT_NEAR(values.volume, c.volume, 1e-6 * c.volume);
+        EXPECT_NEAR(values.area, c.area, 1e-5 * c.area);
+        const PolyBrep& mesh = brep->sharedData()->polyBrep.get();
+        EXPECT_NO_THROW(mesh.checkIds());
+        EXPECT_EQ(mesh.faceDescriptorToPolyTriangleDescriptors.size(), brep->faceCount());
+        EXPECT_NEAR(mesh.volume(), c.volume, 0.05 * c.volume) << "closed and outward-facing";
+        for (std::uint32_t f = 0; f < brep->faceCount(); ++f) {
+            EXPECT_FALSE(mesh.faceTriangles(FaceDescriptor(f)).empty()) << "face " << f;
+        }
+        const Box3d tight = brep->sharedData()->tightBoundingBox.get();
+        EXPECT_LE(tight.lower.x(), mesh.boundingBox.lower.x() + 1e-6);
+        EXPECT_GE(tight.upper.x(), mesh.boundingBox.upper.x() - 1e-6);
+    }
+}
+
+TEST(StepImport, InstancesOfOnePartShareOneBody)
+{
+    struct Case {
+        const char* file;
+        std::size_t leaves;
+        std::size_t unique;
+    };
+    for (const Case& c : { Case { "step/asm_as1_nested.step", 18, 5 }, Case { "step/asm_support_rivnuts.step", 6, 2 },
+             Case { "step/ns_cube_cylinder.step", 2, 2 } }) {
+        SCOPED_TRACE(c.file);
+        REQUIRE_FIXTURE(text, c.file);
+        const auto root = readStep(text);
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(root->isValid());
+        const auto parts = leaves(*root);
+        EXPECT_EQ(parts.size(), c.leaves);
+        const auto preBreps = root->collectPreBreps();
+        EXPECT_EQ(preBreps.size(), c.unique);
+        std::set<const Brep*> bodies;
+        for (const auto& leaf : parts) {
+            const auto& brep = leaf->preBrep->brep();
+            ASSERT_TRUE(brep);
+            bodies.insert(brep.get());
+            EXPECT_EQ(brep->faceColorsFromKit().size(), brep->faceCount());
+            EXPECT_GT(brep->sharedData()->areaVolumeCentroid.get().volume, 0.0);
+        }
+        EXPECT_EQ(bodies.size(), c.unique);
+        const auto& rotation = parts.front()->coordinateSystem.rotationMatrix.entries;
+        double det = rotation[0] * (rotation[4] * rotation[8] - rotation[5] * rotation[7])
+            - rotation[3] * (rotation[1] * rotation[8] - rotation[2] * rotation[7])
+            + rotation[6] * (rotation[1] * rotation[5] - rotation[2] * rotation[4]);
+        EXPECT_NEAR(det, 1.0, 1e-9) << "placements are rigid";
+    }
+}
+
+TEST(StepImport, TextThatIsNoStepGivesNoTree)
+{
+    for (const std::string text : { std::string(), std::string("hello"),
+             std::string("ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=CARTESIAN_POINT('',(0.,0.,0.));\nENDSEC;\nEND-ISO-"
+                         "10303-21;\n"),
+             std::string(
+                 "ISO-10303-21;\nDATA;\n#1=VERTEX_POINT('',#2);\n#2=CARTESIAN_POINT('',(1.,2.));\nENDSEC;\n") }) {
+        QuietLog log;
+        testing::internal::CaptureStdout();
+        const auto root = readStep(text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        if (root) {
+            EXPECT_TRUE(leaves(*root).empty() || !leaves(*root).front()->preBrep->brep());
+        }
+    }
+}
+
+TEST(StepImport, StagesRunOnceAndMissingOnesRunOnRequest)
+{
+    REQUIRE_FIXTURE(text, "step/ns_cube_cylinder.step");
+    const auto root = readStep(text);
+    ASSERT_TRUE(root);
+    const auto preBreps = root->collectPreBreps();
+    ASSERT_EQ(preBreps.size(), 2u);
+    PreBrep& staged = *preBreps[0];
+    EXPECT_EQ(staged.state(), PreBrep::created);
+    staged.convertAndPrepare();
+    EXPECT_EQ(staged.state(), PreBrep::prepared);
+    ASSERT_GT(staged.tessellationFaceCount(), 0);
+    staged.tessellateFace(0);
+    const auto& brep = staged.brep();
+    EXPECT_EQ(staged.state(), PreBrep::finished);
+    ASSERT_TRUE(brep);
+    EXPECT_NE(readyValue(brep->sharedData()->polyBrep), nullptr) << "the mesh was made ahead";
+    const PolyBrep& mesh = brep->sharedData()->polyBrep.get();
+    EXPECT_NO_THROW(mesh.checkIds());
+    EXPECT_EQ(&staged.brep(), &brep);
+    EXPECT_EQ(staged.brep().get(), brep.get());
+
+    const auto empty = PreBrep::create(std::make_shared<const kit::StepPrototype>(), 0);
+    EXPECT_FALSE(empty->brep());
+    EXPECT_EQ(empty->state(), PreBrep::finished);
+}
