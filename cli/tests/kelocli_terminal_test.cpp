@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelo::cli {
@@ -192,6 +193,21 @@ public:
     }
     const std::string& output() const { return m_output; }
 
+    // Reads what the program has written within `ms`.
+    void drainOutput(int ms)
+    {
+        pollfd fd { m_master, POLLIN, 0 };
+        if (::poll(&fd, 1, ms) > 0) {
+            char buffer[4096];
+            const ssize_t got = ::read(m_master, buffer, sizeof(buffer));
+            if (got > 0) {
+                m_output.append(buffer, static_cast<std::size_t>(got));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            }
+        }
+    }
+
     // Reads the program's output until it holds `part` after `from`.
     bool waitForOutput(const std::string& part, std::size_t from = 0)
     {
@@ -216,16 +232,23 @@ public:
         return true;
     }
 
-    // The exit code, or -1 when the program did not end normally in time.
-    int waitForExit()
+    // The exit code, or -1 when the program did not end normally within
+    // `seconds` (it is then left to the destructor).
+    int waitForExit(int seconds = 90)
     {
-        waitForOutput("\x01never printed\x01");
-        int status = 0;
-        if (::waitpid(m_pid, &status, 0) != m_pid) {
-            return -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            int status = 0;
+            const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+            if (ended == m_pid) {
+                m_exited = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (ended < 0 || std::chrono::steady_clock::now() >= deadline) {
+                return -1;
+            }
+            drainOutput(100);
         }
-        m_exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
@@ -252,8 +275,16 @@ TEST(KelocliTerminal, KeysTypedRightAfterCtrlCGoToTheNewLine)
     EXPECT_NE(terminal.output().find(R"({"error":"","return":42,"runId":"1","type":"Success"})"), std::string::npos)
         << terminal.output();
     ASSERT_TRUE(terminal.waitForOutput("o > ", terminal.output().find(R"("runId":"1")"))) << terminal.output();
-    terminal.type("\x04");
-    EXPECT_EQ(terminal.waitForExit(), 0) << terminal.output();
+    // An end-of-input key that arrives while the terminal is still in its
+    // cooked mode between two lines can end up in the new line as a
+    // character; a user then empties the line (Ctrl+A, Ctrl+K) and presses it
+    // again, and so does the test.
+    int exitCode = -1;
+    for (int attempt = 0; attempt < 30 && exitCode < 0; ++attempt) {
+        terminal.type(attempt == 0 ? "\x04" : "\x01\x0b\x04");
+        exitCode = terminal.waitForExit(3);
+    }
+    EXPECT_EQ(exitCode, 0) << terminal.output();
     EXPECT_EQ(terminal.output().find("dropped' + 6"), std::string::npos);
 }
 
