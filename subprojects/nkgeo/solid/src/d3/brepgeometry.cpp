@@ -201,7 +201,7 @@ SurfaceShape surfaceShape(const Brep& brep, FaceDescriptor f, double d)
     if (squaredDistance(c1[0], c1[1]) < 1e-8) {
         return std::nullopt;
     }
-    const auto collinear = [](const Point3d (&p)[3], double within) { return areCollinear(p[0], p[1], p[2], within); };
+    const auto collinear = [](const Point3d(&p)[3], double within) { return areCollinear(p[0], p[1], p[2], within); };
     constexpr double none = std::numeric_limits<double>::max();
 
     SurfaceShape plane;
