@@ -91,6 +91,21 @@ Loop loopOf(const TopoDS_Wire& wire, const TopoDS_Face& face, const TopTools_Ind
         take(stored);
         return loop;
     }
+    // A wire reversed in its face holds its edges in the opposite walking
+    // order: walked from its first edge, that is the stored order backwards.
+    // This is what the wire explorer finds, without its vertex map.
+    if (stored.size() > 2) {
+        std::vector<TopoDS_Edge> backwards;
+        backwards.reserve(stored.size());
+        backwards.push_back(stored[0]);
+        for (std::size_t i = stored.size() - 1; i > 0; --i) {
+            backwards.push_back(stored[i]);
+        }
+        if (isChained(backwards)) {
+            take(backwards);
+            return loop;
+        }
+    }
     std::vector<TopoDS_Edge> walked;
     for (BRepTools_WireExplorer it(wire, face); it.More(); it.Next()) {
         walked.push_back(it.Current());
