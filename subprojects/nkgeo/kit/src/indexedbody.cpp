@@ -4,14 +4,20 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
+#include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomConvert.hxx>
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -19,6 +25,7 @@
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <ShapeAnalysis.hxx>
 #include <ShapeAnalysis_Curve.hxx>
 #include <TColStd_HArray1OfBoolean.hxx>
@@ -83,6 +90,21 @@ Loop loopOf(const TopoDS_Wire& wire, const TopoDS_Face& face, const TopTools_Ind
     if (stored.size() > 2 && isChained(stored)) {
         take(stored);
         return loop;
+    }
+    // A wire reversed in its face holds its edges in the opposite walking
+    // order: walked from its first edge, that is the stored order backwards.
+    // This is what the wire explorer finds, without its vertex map.
+    if (stored.size() > 2) {
+        std::vector<TopoDS_Edge> backwards;
+        backwards.reserve(stored.size());
+        backwards.push_back(stored[0]);
+        for (std::size_t i = stored.size() - 1; i > 0; --i) {
+            backwards.push_back(stored[i]);
+        }
+        if (isChained(backwards)) {
+            take(backwards);
+            return loop;
+        }
     }
     std::vector<TopoDS_Edge> walked;
     for (BRepTools_WireExplorer it(wire, face); it.More(); it.Next()) {
@@ -747,6 +769,120 @@ bool faceSurfacesEqual(const IndexedBody& a, std::uint32_t faceA, const IndexedB
         default:
             return false;
         }
+    });
+}
+
+double faceArea(const IndexedBody& body, std::uint32_t face, double tol)
+{
+    return detail::guarded("face area", 0.0, [&] {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(faceAt(body, face), props, tol);
+        return props.Mass();
+    });
+}
+
+std::pair<Vector3d, Vector3d> faceDerivatives(const IndexedBody& body, std::uint32_t face, double u, double v)
+{
+    return detail::guarded("face derivatives", std::pair<Vector3d, Vector3d> {}, [&] {
+        BRepAdaptor_Surface s(faceAt(body, face), false);
+        gp_Pnt p;
+        gp_Vec du, dv;
+        s.D1(u, v, p, du, dv);
+        return std::pair { toVector(du), toVector(dv) };
+    });
+}
+
+namespace {
+
+// The two shapes' first pair of nearest points when they are found at all.
+std::optional<std::pair<gp_Pnt, gp_Pnt>> nearestPoints(BRepExtrema_DistShapeShape& dist)
+{
+    if (!dist.IsDone() || dist.NbSolution() < 1) {
+        return std::nullopt;
+    }
+    return std::pair { dist.PointOnShape1(1), dist.PointOnShape2(1) };
+}
+
+} // namespace
+
+std::optional<Point2d> closestFaceParameter(const IndexedBody& body, std::uint32_t face, const Point3d& p)
+{
+    return detail::guarded("closest face point", std::optional<Point2d> {}, [&]() -> std::optional<Point2d> {
+        const TopoDS_Face f = faceAt(body, face);
+        Handle(Geom_Surface) surface = BRep_Tool::Surface(f);
+        if (surface.IsNull()) {
+            return std::nullopt;
+        }
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(f, u0, u1, v0, v1);
+        // The whole parameter box, not the trimmed face: the search may end outside its loops.
+        BRepBuilderAPI_MakeFace domain(surface, u0, u1, v0, v1, Precision::Confusion());
+        if (!domain.IsDone()) {
+            return std::nullopt;
+        }
+        const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(p.x(), p.y(), p.z()));
+        BRepExtrema_DistShapeShape dist(vertex, domain.Face());
+        if (!nearestPoints(dist)) {
+            return std::nullopt;
+        }
+        double u = 0.0, v = 0.0;
+        if (dist.SupportTypeShape2(1) == BRepExtrema_IsInFace) {
+            dist.ParOnFaceS2(1, u, v);
+            return Point2d(u, v);
+        }
+        // On the boundary of the box: find the parameter of the nearest point.
+        const gp_Pnt q = dist.PointOnShape2(1);
+        GeomAPI_ProjectPointOnSurf projection(q, surface, u0, u1, v0, v1);
+        if (projection.NbPoints() < 1) {
+            return std::nullopt;
+        }
+        projection.LowerDistanceParameters(u, v);
+        return Point2d(u, v);
+    });
+}
+
+std::optional<Point3d> closestEdgePoint(const IndexedBody& body, std::uint32_t edge, const Point3d& p, double tol)
+{
+    return detail::guarded("closest edge point", std::optional<Point3d> {}, [&]() -> std::optional<Point3d> {
+        const TopoDS_Edge e = edgeAt(body, edge);
+        if (BRep_Tool::Degenerated(e) || !BRep_Tool::IsGeometric(e)) {
+            return std::nullopt;
+        }
+        const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(p.x(), p.y(), p.z()));
+        BRepExtrema_DistShapeShape dist(vertex, e, tol);
+        const auto points = nearestPoints(dist);
+        if (!points) {
+            return std::nullopt;
+        }
+        return toPoint(points->second);
+    });
+}
+
+std::optional<std::pair<Point3d, Point3d>> intersectFaces(
+    const IndexedBody& a, std::uint32_t faceA, const IndexedBody& b, std::uint32_t faceB, double tol)
+{
+    using Result = std::optional<std::pair<Point3d, Point3d>>;
+    return detail::guarded("face intersection", Result {}, [&]() -> Result {
+        BRepExtrema_DistShapeShape dist(faceAt(a, faceA), faceAt(b, faceB));
+        const auto points = nearestPoints(dist);
+        if (!points || dist.Value() > tol) {
+            return std::nullopt;
+        }
+        return std::pair { toPoint(points->first), toPoint(points->second) };
+    });
+}
+
+std::optional<std::pair<Point3d, Point3d>> intersectEdges(
+    const IndexedBody& a, std::uint32_t edgeA, const IndexedBody& b, std::uint32_t edgeB, double tol)
+{
+    using Result = std::optional<std::pair<Point3d, Point3d>>;
+    return detail::guarded("edge intersection", Result {}, [&]() -> Result {
+        BRepExtrema_DistShapeShape dist(edgeAt(a, edgeA), edgeAt(b, edgeB));
+        const auto points = nearestPoints(dist);
+        if (!points || dist.Value() > tol) {
+            return std::nullopt;
+        }
+        return std::pair { toPoint(points->first), toPoint(points->second) };
     });
 }
 

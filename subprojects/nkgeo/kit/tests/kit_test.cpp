@@ -44,6 +44,30 @@ TEST(KitFacade, KitFailuresBecomeFallbacks)
     EXPECT_EQ(faceCount(open), 0u);
 }
 
+// Numbers the body does not have make the kit throw inside every measuring entry.
+TEST(KitFacade, MeasuresOfMissingElementsFallBack)
+{
+    const IndexedBody box(makeBox(Point3d(0, 0, 0), 1, 2, 3));
+    const std::uint32_t face = 999, edge = 999;
+    EXPECT_EQ(faceArea(box, face, 1e-4), 0.0);
+    const auto [du, dv] = faceDerivatives(box, face, 0.5, 0.5);
+    EXPECT_EQ(du.x() + du.y() + du.z() + dv.x() + dv.y() + dv.z(), 0.0);
+    EXPECT_FALSE(closestFaceParameter(box, face, Point3d(0, 0, 0)).has_value());
+    EXPECT_FALSE(closestEdgePoint(box, edge, Point3d(0, 0, 0), 1e-6).has_value());
+    EXPECT_FALSE(intersectFaces(box, 0, box, face, 1e-6).has_value());
+    EXPECT_FALSE(intersectEdges(box, edge, box, 0, 1e-4).has_value());
+    // A degenerated edge has no curve to search.
+    const IndexedBody sphere(makeSphere(Point3d(0, 0, 0), 1));
+    int degenerated = 0;
+    for (std::uint32_t e = 0; e < sphere.topology().edges.size(); ++e) {
+        if (sphere.topology().edges[e].degenerated) {
+            ++degenerated;
+            EXPECT_FALSE(closestEdgePoint(sphere, e, Point3d(0, 0, 5), 1e-6).has_value());
+        }
+    }
+    EXPECT_GT(degenerated, 0);
+}
+
 TEST(KitFacade, FailingReadPrintsNothing)
 {
     const std::string good = textOf(makeBox(Point3d(0, 0, 0), 1, 2, 3));

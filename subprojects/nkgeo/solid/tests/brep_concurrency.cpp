@@ -3,6 +3,7 @@
 #include <nkgeo/d2/area.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
@@ -85,5 +86,51 @@ TEST(BrepConcurrency, AreasOnSeveralThreads)
     }
     for (const double m : measures) {
         EXPECT_NEAR(m, 3.0, 1e-9);
+    }
+}
+
+// Closest points, areas, shapes and intersections build kit searches over the
+// shared faces and edges; none of them may change what another thread reads.
+TEST(BrepConcurrency, EightThreadsMeasureOneBody)
+{
+    const auto brep = Brep::create(std::make_shared<const BrepSharedData>(
+        std::make_unique<BrepTopology>(kit::makeCone(Point3d(0, 0, 0), 3, 1, 4))));
+    const auto measure = [&brep] {
+        std::vector<double> r;
+        const auto put = [&r](const Point3d& p) { r.insert(r.end(), { p.x(), p.y(), p.z() }); };
+        for (std::uint32_t f = 0; f < brep->faceCount(); ++f) {
+            const FaceDescriptor face(f);
+            r.push_back(faceArea(*brep, face));
+            put(closestFacePoint(*brep, face, Point3d(5, 1, 2)));
+            r.push_back(surfaceShape(*brep, face, 1e-4).has_value() ? 1.0 : 0.0);
+            for (std::uint32_t g = f + 1; g < brep->faceCount(); ++g) {
+                const IntersectionPoints p = intersectFaces(*brep, face, FaceDescriptor(g));
+                r.push_back(p.found);
+                put(p.first);
+            }
+        }
+        for (EdgeDescriptor e = 0; e < brep->edgeCount(); ++e) {
+            put(closestEdgePoint(*brep, e, Point3d(5, 1, 2)));
+            for (EdgeDescriptor g = e + 1; g < brep->edgeCount(); ++g) {
+                r.push_back(intersectEdges(*brep, e, g).found);
+            }
+        }
+        return r;
+    };
+    const std::vector<double> expected = measure();
+    std::vector<std::vector<double>> readings(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round) {
+                readings[i] = measure();
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (const auto& r : readings) {
+        EXPECT_EQ(r, expected);
     }
 }

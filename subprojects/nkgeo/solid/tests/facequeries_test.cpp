@@ -46,6 +46,14 @@ TEST(FaceQueries, ParallelFacesAndTheirDistance)
     const FaceDescriptor side = faceAlong(*plate, Vector3d { 1, 0, 0 });
     EXPECT_FALSE(areFacesParallel(nullptr, *plate, top, nullptr, *plate, side));
     EXPECT_EQ(distanceBetweenParallelFaces(nullptr, *plate, top, nullptr, *plate, side), 0.0);
+    // A copy of the plate stacked 5 higher by its node's parent: top to top is 5 along the top's normal.
+    const auto stack = Assembly::create();
+    stack->coordinateSystem.origin = Vector3d { 0, 0, 5 };
+    const auto upper = Assembly::create(), lower = Assembly::create();
+    stack->addSubAssembly(upper);
+    EXPECT_NEAR(distanceBetweenParallelFaces(lower.get(), *plate, top, upper.get(), *plate, top), 5.0, 1e-12);
+    EXPECT_NEAR(distanceBetweenParallelFaces(upper.get(), *plate, top, lower.get(), *plate, top), -5.0, 1e-12);
+    EXPECT_EQ(distanceBetweenParallelFaces(upper.get(), *plate, top, upper.get(), *plate, top), 0.0);
     // A cylinder face is never parallel to a plane.
     const auto cylinder = brepOf(kit::makeCylinder(Point3d(0, 0, 0), 1, 1));
     for (std::uint32_t f = 0; f < cylinder->faceCount(); ++f) {
@@ -66,9 +74,14 @@ TEST(FaceQueries, ParallelWithinTheBodyTolerance)
     for (const Case c : { Case { 1.0 - 0.5e-4, true }, Case { 1.0 - 2e-4, false } }) {
         // A frame that tilts the second body so that the normals enclose the given cosine.
         const double s = std::sqrt(1.0 - c.cosine * c.cosine);
-        CoordinateSystem3d tilt;
-        tilt.rotationMatrix.entries = { 1, 0, 0, 0, c.cosine, s, 0, -s, c.cosine };
-        EXPECT_EQ(areFacesParallel(nullptr, *plate, top, &tilt, *plate, top), c.parallel) << c.cosine;
+        // The tilt sits on the parent of the second body's node.
+        const auto root = Assembly::create();
+        root->coordinateSystem.rotationMatrix.entries = { 1, 0, 0, 0, c.cosine, s, 0, -s, c.cosine };
+        const auto leaf = Assembly::create();
+        root->addSubAssembly(leaf);
+        EXPECT_EQ(areFacesParallel(nullptr, *plate, top, leaf.get(), *plate, top), c.parallel) << c.cosine;
+        // One node for both bodies maps neither.
+        EXPECT_TRUE(areFacesParallel(leaf.get(), *plate, top, leaf.get(), *plate, top));
     }
 }
 

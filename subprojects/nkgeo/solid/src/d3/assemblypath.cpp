@@ -1,5 +1,6 @@
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/brepgeometry.h>
 
 namespace nkgeo::d3 {
 namespace {
@@ -145,7 +146,7 @@ Box3d worldBoundingBox(const Assembly& node)
     std::vector<std::shared_ptr<const Assembly>> stack;
     const auto visit = [&](const Assembly& n) {
         if (n.brep) {
-            const PolyBrep& mesh = n.brep->sharedData()->polyBrep.get();
+            const PolyBrep& mesh = polyBrep(*n.brep);
             if (!mesh.polyVertices.empty()) {
                 const CoordinateSystem3d frame = globalFrame(n);
                 for (const PolyVertex& v : mesh.polyVertices) {

@@ -67,12 +67,12 @@ template <class Match> bool childrenPairUp(const Assembly& a, const Assembly& b,
 
 Box3d boundingBox(const Assembly& node)
 {
-    return treeBox(node, [](const Brep& brep) { return brep.sharedData()->boundingBox.get(); });
+    return treeBox(node, [](const Brep& brep) { return d3::boundingBox(brep); });
 }
 
 Box3d meshBoundingBox(const Assembly& node)
 {
-    return treeBox(node, [](const Brep& brep) { return brep.sharedData()->polyBrep.get().boundingBox; });
+    return treeBox(node, [](const Brep& brep) { return polyBrep(brep).boundingBox; });
 }
 
 double volume(const Assembly& node)
@@ -80,7 +80,7 @@ double volume(const Assembly& node)
     double sum = 0.0;
     forEachNode(node, [&](const Assembly& n) {
         if (n.brep) {
-            sum += n.brep->sharedData()->areaVolumeCentroid.get().volume;
+            sum += d3::volume(*n.brep);
         }
     });
     return sum;

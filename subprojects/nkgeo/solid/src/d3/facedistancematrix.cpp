@@ -93,7 +93,7 @@ double FaceDistanceMatrix::distance(FaceUseDescriptor a, FaceUseDescriptor b)
 
 double FaceDistanceMatrix::computeDistance(FaceDescriptor row, FaceDescriptor col) const
 {
-    const PolyBrep& mesh = m_body->sharedData()->polyBrep.get();
+    const PolyBrep& mesh = polyBrep(*m_body);
     const auto& rowTriangles = mesh.faceTriangles(row);
     const auto& colTriangles = mesh.faceTriangles(col);
     if (rowTriangles.empty() || colTriangles.empty()) {

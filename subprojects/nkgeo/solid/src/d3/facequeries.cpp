@@ -1,3 +1,4 @@
+#include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/facequeries.h>
 
@@ -17,20 +18,20 @@ Vector3d crossed(const Vector3d& a, const Vector3d& b)
     return Vector3d { a.y() * b.z() - a.z() * b.y(), a.z() * b.x() - a.x() * b.z(), a.x() * b.y() - a.y() * b.x() };
 }
 
-Vector3d mapped(const CoordinateSystem3d* frame, const Vector3d& v)
+Vector3d mapped(const Assembly* node, const Vector3d& v)
 {
-    return frame ? apply(*frame, v) : v;
+    return toGlobalVector(v, node);
 }
-Point3d mapped(const CoordinateSystem3d* frame, const Point3d& p)
+Point3d mapped(const Assembly* node, const Point3d& p)
 {
-    return frame ? apply(*frame, p) : p;
+    return toGlobalPoint(p, node);
 }
 
-bool parallel(Vector3d a, Vector3d b, const CoordinateSystem3d* frameA, const CoordinateSystem3d* frameB, double tol)
+bool parallel(Vector3d a, Vector3d b, const Assembly* nodeA, const Assembly* nodeB, double tol)
 {
-    if (frameA != frameB) {
-        a = mapped(frameA, a);
-        b = mapped(frameB, b);
+    if (nodeA != nodeB) {
+        a = mapped(nodeA, a);
+        b = mapped(nodeB, b);
     }
     const double d = dot(a, b);
     return d * d >= dot(a, a) * dot(b, b) * (1.0 - tol) * (1.0 - tol);
@@ -48,39 +49,39 @@ Point3d useEnd(const Brep& brep, EdgeUseDescriptor eu)
 
 } // namespace
 
-bool areFacesParallel(const CoordinateSystem3d* frameA, const Brep& a, FaceDescriptor fa,
-    const CoordinateSystem3d* frameB, const Brep& b, FaceDescriptor fb)
+bool areFacesParallel(
+    const Assembly* nodeA, const Brep& a, FaceDescriptor fa, const Assembly* nodeB, const Brep& b, FaceDescriptor fb)
 {
     if (!kit::isPlanarFace(a.topology().indexed(), fa.value(), 1e-12)
         || !kit::isPlanarFace(b.topology().indexed(), fb.value(), 1e-12)) {
         return false;
     }
     return parallel(
-        faceNormal(a, fa, 0.5, 0.5), faceNormal(b, fb, 0.5, 0.5), frameA, frameB, std::max(tolerance(a), tolerance(b)));
+        faceNormal(a, fa, 0.5, 0.5), faceNormal(b, fb, 0.5, 0.5), nodeA, nodeB, std::max(tolerance(a), tolerance(b)));
 }
 
-bool areEdgesParallel(const CoordinateSystem3d* frameA, const Brep& a, EdgeDescriptor ea,
-    const CoordinateSystem3d* frameB, const Brep& b, EdgeDescriptor eb)
+bool areEdgesParallel(
+    const Assembly* nodeA, const Brep& a, EdgeDescriptor ea, const Assembly* nodeB, const Brep& b, EdgeDescriptor eb)
 {
     if (!isLinear(a, ea) || !isLinear(b, eb)) {
         return false;
     }
     return parallel(
-        edgeTangent(a, ea, 0.5), edgeTangent(b, eb, 0.5), frameA, frameB, std::max(tolerance(a), tolerance(b)));
+        edgeTangent(a, ea, 0.5), edgeTangent(b, eb, 0.5), nodeA, nodeB, std::max(tolerance(a), tolerance(b)));
 }
 
-double distanceBetweenParallelFaces(const CoordinateSystem3d* frameA, const Brep& a, FaceDescriptor fa,
-    const CoordinateSystem3d* frameB, const Brep& b, FaceDescriptor fb)
+double distanceBetweenParallelFaces(
+    const Assembly* nodeA, const Brep& a, FaceDescriptor fa, const Assembly* nodeB, const Brep& b, FaceDescriptor fb)
 {
-    if (!areFacesParallel(frameA, a, fa, frameB, b, fb)) {
+    if (!areFacesParallel(nodeA, a, fa, nodeB, b, fb)) {
         return 0.0;
     }
     Vector3d n = faceNormal(a, fa, 0.5, 0.5);
     Point3d pa = facePoint(a, fa, 0.5, 0.5), pb = facePoint(b, fb, 0.5, 0.5);
-    if (frameA != frameB) {
-        n = mapped(frameA, n);
-        pa = mapped(frameA, pa);
-        pb = mapped(frameB, pb);
+    if (nodeA != nodeB) {
+        n = mapped(nodeA, n);
+        pa = mapped(nodeA, pa);
+        pb = mapped(nodeB, pb);
     }
     return dot(pb - pa, n);
 }
@@ -164,11 +165,10 @@ std::int32_t firstBoundaryEdgeUseIn(const Brep& brep, const std::vector<FaceUseD
     return -1;
 }
 
-CoordinateSystem3d rotateFaceNormalOnto(
-    const CoordinateSystem3d* frame, const Brep& brep, FaceDescriptor f, const Vector3d& d)
+CoordinateSystem3d rotateFaceNormalOnto(const Assembly* node, const Brep& brep, FaceDescriptor f, const Vector3d& d)
 {
-    const Vector3d n = mapped(frame, faceNormal(brep, f, 0.5, 0.5));
-    const Point3d p = mapped(frame, facePoint(brep, f, 0.5, 0.5));
+    const Vector3d n = mapped(node, faceNormal(brep, f, 0.5, 0.5));
+    const Point3d p = mapped(node, facePoint(brep, f, 0.5, 0.5));
     const double c = dot(n, d);
     const Vector3d w = crossed(n, d);
     Vector3d k;
@@ -198,23 +198,23 @@ CoordinateSystem3d rotateFaceNormalOnto(
     return result;
 }
 
-CoordinateSystem3d placeFaceAgainstFace(const CoordinateSystem3d* frameA, const Brep& a, FaceDescriptor fa,
-    const CoordinateSystem3d* frameB, const Brep& b, FaceDescriptor fb)
+CoordinateSystem3d placeFaceAgainstFace(
+    const Assembly* nodeA, const Brep& a, FaceDescriptor fa, const Assembly* nodeB, const Brep& b, FaceDescriptor fb)
 {
-    const Vector3d d = mapped(frameB, faceNormal(b, fb, 0.5, 0.5)) * -1.0;
-    CoordinateSystem3d t = rotateFaceNormalOnto(frameA, a, fa, d);
-    const Point3d pa = mapped(frameA, facePoint(a, fa, 0.5, 0.5));
-    const Point3d pb = mapped(frameB, facePoint(b, fb, 0.5, 0.5));
+    const Vector3d d = mapped(nodeB, faceNormal(b, fb, 0.5, 0.5)) * -1.0;
+    CoordinateSystem3d t = rotateFaceNormalOnto(nodeA, a, fa, d);
+    const Point3d pa = mapped(nodeA, facePoint(a, fa, 0.5, 0.5));
+    const Point3d pb = mapped(nodeB, facePoint(b, fb, 0.5, 0.5));
     t.origin = t.origin + d * dot(pb - pa, d);
     return t;
 }
 
-Point3d closestPointOnLinearEdge(const CoordinateSystem3d* frame, const Brep& brep, EdgeDescriptor e, const Point3d& q)
+Point3d closestPointOnLinearEdge(const Assembly* node, const Brep& brep, EdgeDescriptor e, const Point3d& q)
 {
     if (!isLinear(brep, e)) {
         return Point3d(0, 0, 0);
     }
-    const Point3d a = mapped(frame, edgePoint(brep, e, 0.0)), b = mapped(frame, edgePoint(brep, e, 1.0));
+    const Point3d a = mapped(node, edgePoint(brep, e, 0.0)), b = mapped(node, edgePoint(brep, e, 1.0));
     const Vector3d h = b - a;
     if (dot(a.toVector(), h) > dot(q.toVector(), h)) {
         return a;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nkgeo::kit {
@@ -133,6 +134,23 @@ Curve interpolatedCurve(std::vector<Point3d>& points, const std::vector<Vector3d
 
 // Unit surface normal; the zero vector where it is undefined.
 Vector3d faceNormal(const IndexedBody& body, std::uint32_t face, double u, double v);
+// Area of the trimmed face, integrated to the relative tolerance; 0 when the kit cannot tell.
+double faceArea(const IndexedBody& body, std::uint32_t face, double tol);
+// First derivatives of the surface with respect to its own u and v at the
+// surface parameter (u, v); zero vectors when the kit cannot evaluate them.
+std::pair<Vector3d, Vector3d> faceDerivatives(const IndexedBody& body, std::uint32_t face, double u, double v);
+// The surface parameter of the point nearest to p on the surface restricted to
+// the face's parameter box (its boundary included); none when the search fails.
+std::optional<Point2d> closestFaceParameter(const IndexedBody& body, std::uint32_t face, const Point3d& p);
+// The point nearest to p on the edge's curve within the edge's range (the ends
+// included); none when the search fails.
+std::optional<Point3d> closestEdgePoint(const IndexedBody& body, std::uint32_t edge, const Point3d& p, double tol);
+// A point where the two trimmed faces (or edges) meet within the tolerance, as
+// the point on the first and the point on the second; none when they do not.
+std::optional<std::pair<Point3d, Point3d>> intersectFaces(
+    const IndexedBody& a, std::uint32_t faceA, const IndexedBody& b, std::uint32_t faceB, double tol);
+std::optional<std::pair<Point3d, Point3d>> intersectEdges(
+    const IndexedBody& a, std::uint32_t edgeA, const IndexedBody& b, std::uint32_t edgeB, double tol);
 // Same surface kind and defining data.
 bool faceSurfacesEqual(const IndexedBody& a, std::uint32_t faceA, const IndexedBody& b, std::uint32_t faceB);
 

@@ -3,11 +3,12 @@
 // of parallel faces, runs and directions of edge uses, rigid placements of a
 // face, and the nearest point of a straight edge.
 //
-// Each body may be placed by the global frame of its assembly node: a null
-// frame leaves coordinates unchanged, and two equal frame pointers mean the
+// Each body may be placed by its assembly node and the node's ancestors: a null
+// node leaves coordinates unchanged, and two equal node pointers mean the
 // bodies share one node, so nothing is mapped.
 
 #include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 
 #include <cstdint>
@@ -16,14 +17,14 @@
 namespace nkgeo::d3 {
 
 // Planar faces whose normals are parallel or opposed within the larger body tolerance.
-bool areFacesParallel(const CoordinateSystem3d* frameA, const Brep& a, FaceDescriptor fa,
-    const CoordinateSystem3d* frameB, const Brep& b, FaceDescriptor fb);
+bool areFacesParallel(
+    const Assembly* nodeA, const Brep& a, FaceDescriptor fa, const Assembly* nodeB, const Brep& b, FaceDescriptor fb);
 // Straight edges whose tangents are parallel or opposed within the larger body tolerance.
-bool areEdgesParallel(const CoordinateSystem3d* frameA, const Brep& a, EdgeDescriptor ea,
-    const CoordinateSystem3d* frameB, const Brep& b, EdgeDescriptor eb);
+bool areEdgesParallel(
+    const Assembly* nodeA, const Brep& a, EdgeDescriptor ea, const Assembly* nodeB, const Brep& b, EdgeDescriptor eb);
 // (pB - pA) . nA for parallel faces, else 0.
-double distanceBetweenParallelFaces(const CoordinateSystem3d* frameA, const Brep& a, FaceDescriptor fa,
-    const CoordinateSystem3d* frameB, const Brep& b, FaceDescriptor fb);
+double distanceBetweenParallelFaces(
+    const Assembly* nodeA, const Brep& a, FaceDescriptor fa, const Assembly* nodeB, const Brep& b, FaceDescriptor fb);
 
 // Straight, parallel edges on one line.
 bool edgesCollinear(const Brep& brep, EdgeDescriptor a, EdgeDescriptor b);
@@ -38,12 +39,11 @@ Vector3d edgeUseOutwardDirection(const Brep& brep, EdgeUseDescriptor eu, FaceUse
 std::int32_t firstBoundaryEdgeUseIn(const Brep& brep, const std::vector<FaceUseDescriptor>& faceUses,
     const std::vector<EdgeUseDescriptor>& first, const std::vector<EdgeUseDescriptor>& second);
 // The rotation about the face centre that turns the face normal onto the unit direction d.
-CoordinateSystem3d rotateFaceNormalOnto(
-    const CoordinateSystem3d* frame, const Brep& brep, FaceDescriptor f, const Vector3d& d);
+CoordinateSystem3d rotateFaceNormalOnto(const Assembly* node, const Brep& brep, FaceDescriptor f, const Vector3d& d);
 // Puts face A into the plane of face B with the normals opposed.
-CoordinateSystem3d placeFaceAgainstFace(const CoordinateSystem3d* frameA, const Brep& a, FaceDescriptor fa,
-    const CoordinateSystem3d* frameB, const Brep& b, FaceDescriptor fb);
+CoordinateSystem3d placeFaceAgainstFace(
+    const Assembly* nodeA, const Brep& a, FaceDescriptor fa, const Assembly* nodeB, const Brep& b, FaceDescriptor fb);
 // (0, 0, 0) for an edge that is not straight.
-Point3d closestPointOnLinearEdge(const CoordinateSystem3d* frame, const Brep& brep, EdgeDescriptor e, const Point3d& q);
+Point3d closestPointOnLinearEdge(const Assembly* node, const Brep& brep, EdgeDescriptor e, const Point3d& q);
 
 } // namespace nkgeo::d3
