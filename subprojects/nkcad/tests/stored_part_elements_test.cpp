@@ -72,7 +72,8 @@ FaceGraph twoRegionGraph()
     const auto a = graph.addVertex({ FaceUseDescriptor(7) });
     const auto b = graph.addVertex({ FaceUseDescriptor(9), FaceUseDescriptor(8) });
     // A block without edge uses on one side is stored as it is.
-    graph.nkgeo::d3::graph::FaceGraphBase::addEdge(a, b, EdgeBlock { { FaceUseDescriptor(3) }, { EdgeUseDescriptor(11) }, {} });
+    graph.nkgeo::d3::graph::FaceGraphBase::addEdge(
+        a, b, EdgeBlock { { FaceUseDescriptor(3) }, { EdgeUseDescriptor(11) }, {} });
     return graph;
 }
 

@@ -19,8 +19,8 @@ inline std::filesystem::path root()
     // The source path may be relative to the build folder, so the working
     // folder (a build folder inside the checkout) is walked up as well.
     std::error_code error;
-    for (const auto& start : { std::filesystem::absolute(__FILE__, error).parent_path(),
-             std::filesystem::current_path(error) }) {
+    for (const auto& start :
+        { std::filesystem::absolute(__FILE__, error).parent_path(), std::filesystem::current_path(error) }) {
         for (auto dir = start; !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
             const auto candidate = dir / "shared" / "fixtures";
             if (std::filesystem::is_directory(candidate)) {

@@ -8,7 +8,6 @@
 #include <nkcore/nkgraph/detail/graphwrapper.h>
 #include <nkcore/nkgraph/edge.h>
 #include <nkcore/nkgraph/vertex.h>
-
 #include <nkcore/nkstd/vector.h>
 
 #include <algorithm>
