@@ -161,8 +161,10 @@ nkgraph::Edge FaceGraph::addEdge(nkgraph::Vertex a, nkgraph::Vertex b, const Edg
     return edge;
 }
 
-void FaceGraph::removeEdge(const nkgraph::Edge& edge)
+void FaceGraph::removeEdge(const nkgraph::Edge& given)
 {
+    // The handle may be an entry of the edge map that is erased below.
+    const nkgraph::Edge edge = given;
     for (const auto face : (*this)[edge].upwardFaces) {
         m_faceUseToEdge.erase(face);
     }
