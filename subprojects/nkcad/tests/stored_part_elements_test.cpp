@@ -69,9 +69,11 @@ std::string hex(const std::string& bytes)
 FaceGraph twoRegionGraph()
 {
     FaceGraph graph;
-    const auto a = graph.addVertex(NodeBlock { { FaceUseDescriptor(7) } });
-    const auto b = graph.addVertex(NodeBlock { { FaceUseDescriptor(9), FaceUseDescriptor(8) } });
-    graph.addEdge(a, b, EdgeBlock { { FaceUseDescriptor(3) }, { EdgeUseDescriptor(11) }, {} });
+    const auto a = graph.addVertex({ FaceUseDescriptor(7) });
+    const auto b = graph.addVertex({ FaceUseDescriptor(9), FaceUseDescriptor(8) });
+    // A block without edge uses on one side is stored as it is.
+    graph.nkgeo::d3::graph::FaceGraphBase::addEdge(
+        a, b, EdgeBlock { { FaceUseDescriptor(3) }, { EdgeUseDescriptor(11) }, {} });
     return graph;
 }
 

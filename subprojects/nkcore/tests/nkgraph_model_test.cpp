@@ -200,6 +200,60 @@ TEST(GraphEditing, AddEdgeKeepsOneEdgePerPairInEitherOrder)
     EXPECT_EQ(g.numEdges(), 2u);
 }
 
+TEST(GraphEditing, RemoveEdgeTakesOnlyThatEdgeAndKeepsTheNumbering)
+{
+    nkgraph::Graph<int, std::string> g;
+    for (int i = 0; i < 4; ++i) {
+        g.addVertex(i);
+    }
+    const Edge ab = g.addEdge(0, 1, "0-1").first;
+    g.addEdge(1, 2, "1-2");
+    const Edge ca = g.addEdge(2, 0, "2-0").first;
+    const std::string* kept = &g[ca];
+
+    g.removeEdge(ab);
+    EXPECT_EQ(g.numVertices(), 4u);
+    EXPECT_EQ(g.numEdges(), 2u);
+    EXPECT_FALSE(g.edge(0, 1));
+    EXPECT_FALSE(g.edge(1, 0)) << "gone from both incidence lists";
+    EXPECT_EQ(endsOf(g.outEdges(0)), (Ends { { 0, 2 } }));
+    EXPECT_EQ(endsOf(g.outEdges(1)), (Ends { { 1, 2 } }));
+    EXPECT_EQ(&g[*g.edge(0, 2)], kept) << "other edges' data stays in place";
+
+    // A handle naming the ends the other way round is the same edge.
+    g.removeEdge(Edge(0, 2, ca.dataPosition()));
+    EXPECT_EQ(endsOf(g.edges()), (Ends { { 1, 2 } }));
+}
+
+TEST(GraphEditing, RemoveVertexDropsItsEdgesAndRenumbersTheRest)
+{
+    nkgraph::Graph<int, std::string> g;
+    for (int i = 0; i < 5; ++i) {
+        g.addVertex(i * 10);
+    }
+    g.addEdge(0, 2, "0-2");
+    g.addEdge(1, 3, "1-3");
+    g.addEdge(2, 4, "2-4");
+    g.addEdge(4, 1, "4-1");
+    g.addEdge(1, 1, "1-1");
+
+    g.removeVertex(1);
+    ASSERT_EQ(g.numVertices(), 4u);
+    EXPECT_EQ(g[Vertex { 0 }], 0);
+    EXPECT_EQ(g[Vertex { 1 }], 20);
+    EXPECT_EQ(g[Vertex { 3 }], 40);
+    EXPECT_EQ(g.numEdges(), 2u) << "the edge to itself goes once, with the others at the vertex";
+    EXPECT_EQ(endsOf(g.edges()), (Ends { { 0, 1 }, { 1, 3 } }));
+    EXPECT_EQ(g[*g.edge(3, 1)], "2-4");
+    EXPECT_EQ(endsOf(g.outEdges(1)), (Ends { { 1, 0 }, { 1, 3 } })) << "incidence order kept";
+
+    // The newest vertex, without edges: nothing else changes.
+    const Vertex added = g.addVertex(99);
+    g.removeVertex(added);
+    EXPECT_EQ(g.numVertices(), 4u);
+    EXPECT_EQ(endsOf(g.edges()), (Ends { { 0, 1 }, { 1, 3 } }));
+}
+
 TEST(GraphWrapper, CanReferToAnAdjacencyListThatLivesElsewhere)
 {
     nkgraph::detail::UndirectedAdjacency<int, int, nkgraph::detail::Empty> adjacency(3);

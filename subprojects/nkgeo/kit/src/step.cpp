@@ -5,8 +5,14 @@
 #include <Quantity_Color.hxx>
 
 #include <BRepBuilderAPI_Transform.hxx>
+#include <HeaderSection_FileName.hxx>
+#include <Interface_HArray1OfHAsciiString.hxx>
 #include <STEPCAFControl_Reader.hxx>
+#include <STEPConstruct_UnitContext.hxx>
 #include <STEPControl_Reader.hxx>
+#include <StepBasic_NamedUnit.hxx>
+#include <StepBasic_UncertaintyMeasureWithUnit.hxx>
+#include <StepData_StepModel.hxx>
 #include <TDF_Label.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDF_Tool.hxx>
@@ -20,6 +26,8 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -44,6 +52,74 @@ std::string labelName(const TDF_Label& label)
     return utf8;
 }
 
+std::optional<std::string> headerText(const Handle(TCollection_HAsciiString) & text)
+{
+    if (text.IsNull()) {
+        return std::nullopt;
+    }
+    return std::string(text->ToCString());
+}
+
+std::optional<std::string> firstHeaderText(const Handle(Interface_HArray1OfHAsciiString) & list)
+{
+    if (list.IsNull() || list->Length() < 1) {
+        return std::nullopt;
+    }
+    return headerText(list->Value(list->Lower()));
+}
+
+StepHeaderTexts headerTexts(const Handle(StepData_StepModel) & model)
+{
+    StepHeaderTexts texts;
+    if (model.IsNull()) {
+        return texts;
+    }
+    const auto fileName
+        = Handle(HeaderSection_FileName)::DownCast(model->HeaderEntity(STANDARD_TYPE(HeaderSection_FileName)));
+    if (fileName.IsNull()) {
+        return texts;
+    }
+    texts[0] = headerText(fileName->Name());
+    texts[1] = headerText(fileName->OriginatingSystem());
+    texts[2] = headerText(fileName->PreprocessorVersion());
+    texts[3] = firstHeaderText(fileName->Author());
+    texts[4] = firstHeaderText(fileName->Organization());
+    texts[5] = headerText(fileName->Authorisation());
+    return texts;
+}
+
+// The first positive distance uncertainty the file states, converted from
+// its own unit into millimetres; 1e-6 when there is none. Limited so that
+// neither a careless nor a hostile file can make every comparison exact or
+// every pair of points coincide.
+double fileTolerance(const Handle(StepData_StepModel) & model)
+{
+    double tolerance = 0;
+    if (!model.IsNull()) {
+        for (int i = 1; i <= model->NbEntities(); ++i) {
+            const auto measure = Handle(StepBasic_UncertaintyMeasureWithUnit)::DownCast(model->Value(i));
+            if (measure.IsNull()) {
+                continue;
+            }
+            double factor = 1;
+            const Handle(StepBasic_NamedUnit) unit = measure->UnitComponent().NamedUnit();
+            STEPConstruct_UnitContext units;
+            if (!unit.IsNull() && units.ComputeFactors(unit) == 0 && units.LengthDone()) {
+                factor = units.LengthFactor();
+            }
+            const double value = measure->ValueComponent() * factor;
+            if (std::isfinite(value) && value > 0) {
+                tolerance = value;
+                break;
+            }
+        }
+    }
+    if (!(tolerance > 0)) {
+        tolerance = 1e-6;
+    }
+    return std::clamp(tolerance, 1e-8, 1e-4);
+}
+
 bool acceptedShape(const TopoDS_Shape& shape)
 {
     if (shape.IsNull()) {
@@ -64,9 +140,10 @@ bool acceptedShape(const TopoDS_Shape& shape)
 
 class TreeReader {
 public:
-    TreeReader(Handle(XCAFDoc_ShapeTool) shapes, Handle(XCAFDoc_ColorTool) colors)
+    TreeReader(Handle(XCAFDoc_ShapeTool) shapes, Handle(XCAFDoc_ColorTool) colors, double tolerance)
         : m_shapes(std::move(shapes))
         , m_colors(std::move(colors))
+        , m_tolerance(tolerance)
     {
     }
 
@@ -157,7 +234,7 @@ private:
     {
         StepPrototype p;
         if (acceptedShape(shape)) {
-            Body body(1e-6);
+            Body body(m_tolerance);
             body.impl().shape = shape;
             TopTools_IndexedMapOfShape faces;
             TopExp::MapShapes(shape, TopAbs_FACE, faces);
@@ -195,6 +272,7 @@ private:
 
     Handle(XCAFDoc_ShapeTool) m_shapes;
     Handle(XCAFDoc_ColorTool) m_colors;
+    double m_tolerance;
     std::map<std::string, std::size_t> m_byLabel;
 };
 
@@ -222,10 +300,12 @@ std::optional<StepModel> readStepText(const std::string& text)
         }
         const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
         const Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
-        TreeReader tree(shapes, colors);
+        StepModel model;
+        model.header = headerTexts(reader.ChangeReader().StepModel());
+        model.tolerance = fileTolerance(reader.ChangeReader().StepModel());
+        TreeReader tree(shapes, colors, model.tolerance);
         TDF_LabelSequence free;
         shapes->GetFreeShapes(free);
-        StepModel model;
         for (const TDF_Label& label : free) {
             StepNode root;
             if (!tree.node(label, XCAFDoc_ShapeTool::GetLocation(label), root, 0)) {

@@ -4,6 +4,7 @@
 #include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepimport.h>
 #include <nkgeo/kit/primitives.h>
+#include <nkgeo/stored/sequence.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/archives/xml.hpp>
@@ -30,13 +31,26 @@ template <class Out> std::string saved(const Bodies& bodies)
     return os.str();
 }
 
+// Read as the program's own lists are read: a damaged count must not reserve
+// storage for the count it states.
+struct LoadedBodies {
+    std::vector<std::shared_ptr<Brep>> bodies;
+    template <class Archive> void load(Archive& ar)
+    {
+        nkgeo::stored::loadEach(bodies, nkgeo::stored::loadCount(ar), [&] {
+            bodies.emplace_back();
+            ar(bodies.back());
+        });
+    }
+};
+
 template <class In> Bodies loaded(const std::string& text)
 {
     std::istringstream is(text);
     In in(is);
-    std::vector<std::shared_ptr<Brep>> bodies;
-    in(cereal::make_nvp("bodies", bodies));
-    return Bodies(bodies.begin(), bodies.end());
+    LoadedBodies list;
+    in(cereal::make_nvp("bodies", list));
+    return Bodies(list.bodies.begin(), list.bodies.end());
 }
 
 std::shared_ptr<const Brep> importedBody(const std::string& file)

@@ -1,6 +1,7 @@
 #pragma once
 // The shared public models: KELO_FIXTURES, else the first folder named
-// shared/fixtures beside an ancestor of this source folder.
+// shared/fixtures beside an ancestor of this source folder or of the working
+// folder.
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,10 +16,16 @@ inline std::filesystem::path root()
     if (const char* env = std::getenv("KELO_FIXTURES")) {
         return env;
     }
-    for (auto dir = std::filesystem::path(__FILE__).parent_path(); dir != dir.parent_path(); dir = dir.parent_path()) {
-        const auto candidate = dir / "shared" / "fixtures";
-        if (std::filesystem::is_directory(candidate)) {
-            return candidate;
+    // The source path may be relative to the build folder, so the working
+    // folder (a build folder inside the checkout) is walked up as well.
+    std::error_code error;
+    for (const auto& start :
+        { std::filesystem::absolute(__FILE__, error).parent_path(), std::filesystem::current_path(error) }) {
+        for (auto dir = start; !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
+            const auto candidate = dir / "shared" / "fixtures";
+            if (std::filesystem::is_directory(candidate)) {
+                return candidate;
+            }
         }
     }
     return {};

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepimport.h>
 
@@ -124,6 +125,59 @@ TEST(StepImport, InstancesOfOnePartShareOneBody)
             + rotation[6] * (rotation[1] * rotation[5] - rotation[2] * rotation[4]);
         EXPECT_NEAR(det, 1.0, 1e-9) << "placements are rigid";
     }
+}
+
+TEST(StepImport, HeaderTextsAndTheFileTolerance)
+{
+    struct Case {
+        const char* file;
+        double tolerance;
+        StepHeaderTexts header;
+    };
+    const Case cases[] = {
+        // Stated as 1e-7 mm.
+        { "generated/L90.step", 1e-7,
+            { "Open CASCADE Shape Model", "Open CASCADE 7.6", "Open CASCADE STEP processor 7.6", "Author",
+                "Open CASCADE", "Unknown" } },
+        // Stated as 1e-6 mm.
+        { "step/asm_as1_nested.step", 1e-6, { "as1-ac-214.stp", "AutoCAD 2000", "AutoCAD STEP 2000", "", "", ", , " } },
+        // Stated as 0.01 mm: limited.
+        { "step/plate_kb_back_t2p5_tilted.step", 1e-4, {} },
+        // Stated as 1e-5 inch: converted, then limited.
+        { "step/tube_square_perforated_1to48.step", 1e-4, {} },
+        // Stated as 1e-5 mm.
+        { "step/sm_hat_bracket_t2.step", 1e-5, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        REQUIRE_FIXTURE(text, c.file);
+        StepHeaderTexts header { "kept", "kept", "kept", "kept", "kept", "kept" };
+        const auto root = readStep(text, header);
+        ASSERT_TRUE(root);
+        const auto preBreps = root->collectPreBreps();
+        ASSERT_FALSE(preBreps.empty());
+        for (const auto& preBrep : preBreps) {
+            EXPECT_DOUBLE_EQ(tolerance(*preBrep->brep()), c.tolerance);
+        }
+        if (!c.header[0].empty()) {
+            EXPECT_EQ(header, c.header);
+        }
+    }
+
+    // A stated uncertainty of 0 counts as none.
+    REQUIRE_FIXTURE(plain, "generated/L90.step");
+    std::string unstated = plain;
+    const std::string stated = "UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07)";
+    const auto at = unstated.find(stated);
+    ASSERT_NE(at, std::string::npos);
+    unstated.replace(at, stated.size(), "UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.)");
+    const auto unstatedRoot = readStep(unstated);
+    ASSERT_TRUE(unstatedRoot);
+    EXPECT_DOUBLE_EQ(tolerance(*unstatedRoot->collectPreBreps().at(0)->brep()), 1e-6);
+
+    StepHeaderTexts untouched { "a", "b", "c", "d", "e", "f" };
+    EXPECT_FALSE(readStep("no step", untouched));
+    EXPECT_EQ(untouched, (StepHeaderTexts { "a", "b", "c", "d", "e", "f" }));
 }
 
 TEST(StepImport, TextThatIsNoStepGivesNoTree)

@@ -8,7 +8,9 @@
 #include <nkcore/nkgraph/detail/graphwrapper.h>
 #include <nkcore/nkgraph/edge.h>
 #include <nkcore/nkgraph/vertex.h>
+#include <nkcore/nkstd/vector.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace nkgraph {
@@ -60,6 +62,29 @@ public:
             return { *existing, false };
         }
         return { newEdge(u, v, std::move(data)), true };
+    }
+
+    // Removes this one edge, found by its data position, so that a parallel
+    // edge between the same ends stays. Vertex numbers do not change.
+    void removeEdge(const Edge& e) { boost::remove_edge(Base::Container::descriptor(e), this->mutableBoostGraph()); }
+
+    // Removes the vertex with all its edges (an edge to itself once); every
+    // vertex numbered above it, and every end number stored in the remaining
+    // edges, moves down by one.
+    void removeVertex(Vertex v)
+    {
+        nkstd::vector<Edge> incident;
+        for (const Edge e : this->outEdges(v)) {
+            const bool listed = std::any_of(incident.begin(), incident.end(),
+                [&](const Edge& other) { return other.dataPosition() == e.dataPosition(); });
+            if (!listed) {
+                incident.push_back(e);
+            }
+        }
+        for (const Edge& e : incident) {
+            removeEdge(e);
+        }
+        boost::remove_vertex(v, this->mutableBoostGraph());
     }
 
 private:

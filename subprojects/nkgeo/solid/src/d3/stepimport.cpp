@@ -68,9 +68,20 @@ void dissolveGroupingNodes(Assembly& node)
 
 std::shared_ptr<Assembly> readStep(const std::string& text)
 {
+    StepHeaderTexts ignored;
+    return readStep(text, ignored);
+}
+
+std::shared_ptr<Assembly> readStep(const std::string& text, StepHeaderTexts& header)
+{
     auto model = kit::readStepText(text);
     if (!model) {
         return nullptr;
+    }
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (model->header[i]) {
+            header[i] = *model->header[i];
+        }
     }
     Prototypes prototypes;
     for (auto& prototype : model->prototypes) {

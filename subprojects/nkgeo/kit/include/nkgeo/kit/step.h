@@ -34,9 +34,18 @@ struct StepNode {
     std::vector<StepNode> children;
 };
 
+// The six texts of a STEP file header, in this order: the file name, the
+// originating system, the preprocessor version, the first author, the first
+// organisation and the authorisation. Each is set only when the file has it.
+using StepHeaderTexts = std::array<std::optional<std::string>, 6>;
+
 struct StepModel {
     std::vector<StepNode> roots;
     std::vector<StepPrototype> prototypes;
+    StepHeaderTexts header;
+    // The file's distance uncertainty in millimetres, or 1e-6 when it states
+    // none, limited to [1e-8, 1e-4]; every body of the model carries it.
+    double tolerance = 1e-6;
 };
 
 // Deeper assemblies are refused: the tree is read recursively.
@@ -44,6 +53,7 @@ inline constexpr int maxStepDepth = 64;
 
 // nullopt when the kit cannot read the text or its tree is deeper than maxStepDepth.
 // Lengths in millimetres. The kit's messages go to the log.
+// The header texts are not cleaned beyond the file's own quoting.
 std::optional<StepModel> readStepText(const std::string& text);
 
 // The kit's read and transfer alone, without tree, bodies or colours: the
