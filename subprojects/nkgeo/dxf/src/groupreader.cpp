@@ -19,8 +19,8 @@ Kind kindOfCode(std::int32_t code)
     if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059)) {
         return Kind::real;
     }
-    if (in(60, 79) || in(90, 99) || in(160, 179) || in(270, 299) || in(370, 389) || in(400, 409) ||
-        in(420, 429) || in(440, 459) || in(1060, 1071)) {
+    if (in(60, 79) || in(90, 99) || in(160, 179) || in(270, 299) || in(370, 389) || in(400, 409) || in(420, 429)
+        || in(440, 459) || in(1060, 1071)) {
         return Kind::integer;
     }
     return Kind::text;
@@ -44,7 +44,10 @@ char lower(char c)
 // A cursor over the text; every reader leaves `pos` unchanged when it fails.
 class Cursor {
 public:
-    explicit Cursor(std::string_view text) : text_(text) {}
+    explicit Cursor(std::string_view text)
+        : text_(text)
+    {
+    }
 
     bool atEnd() const { return pos_ >= text_.size(); }
     std::size_t pos() const { return pos_; }
@@ -89,7 +92,7 @@ public:
         }
         const std::size_t digits = p;
         std::int64_t magnitude = 0;
-        const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+        const std::int64_t limit = negative ? std::int64_t { 1 } << 31 : (std::int64_t { 1 } << 31) - 1;
         while (p < text_.size() && isDigit(text_[p])) {
             magnitude = magnitude * 10 + (text_[p] - '0');
             if (magnitude > limit) {
@@ -246,7 +249,7 @@ std::optional<Group> readGroup(Cursor& in)
         return std::nullopt;
     }
     const std::size_t valueLine = in.pos();
-    Group group{*code, {}};
+    Group group { *code, {} };
     bool numeric = false;
     switch (kindOfCode(*code)) {
     case Kind::integer:

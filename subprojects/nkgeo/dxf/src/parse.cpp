@@ -1,5 +1,6 @@
 #include "groupreader.h"
 
+#include <nkgeo/d2/dxf/convertcodepage.h>
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
 
@@ -33,7 +34,7 @@ void splitHeader(It first, It last, std::vector<HeaderVariable>& out)
     It it = std::find_if(first, last, isName);
     while (it != last) {
         const It next = std::find_if(std::next(it), last, isName);
-        out.push_back({std::get<std::string>(it->value), GroupVector(std::next(it), next)});
+        out.push_back({ std::get<std::string>(it->value), GroupVector(std::next(it), next) });
         it = next;
     }
 }
@@ -118,12 +119,10 @@ bool splitBlocks(It first, It last, std::map<std::string, Block>& blocks)
 
 } // namespace
 
-bool splitEntities(GroupVector::const_iterator first, GroupVector::const_iterator last,
-                   std::vector<GroupVector>& entities)
+bool splitEntities(
+    GroupVector::const_iterator first, GroupVector::const_iterator last, std::vector<GroupVector>& entities)
 {
-    auto isStart = [](const Group& g) {
-        return g.code == 0 && !isMarker(g, "VERTEX") && !isMarker(g, "SEQEND");
-    };
+    auto isStart = [](const Group& g) { return g.code == 0 && !isMarker(g, "VERTEX") && !isMarker(g, "SEQEND"); };
     It it = std::find_if(first, last, isStart);
     while (it != last) {
         const It next = std::find_if(std::next(it), last, isStart);
@@ -164,7 +163,7 @@ std::optional<ParsedDxf> splitSections(const std::vector<Group>& groups)
         }
         section = findMarker(end, last, "SECTION");
     }
-    return dxf;
+    return convertCodePage(std::move(dxf));
 }
 
 std::optional<ParsedDxf> parse(std::string_view content)

@@ -47,7 +47,7 @@ inline std::vector<std::filesystem::path> dxfFixtures()
 inline std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 } // namespace nkgeo::d2::dxf::fixtures

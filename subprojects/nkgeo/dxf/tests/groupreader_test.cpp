@@ -19,24 +19,24 @@ struct Case {
 TEST(DxfGroupReader, ValueKindsFollowTheCodeAndFallBackToText)
 {
     const Case cases[] = {
-        {"70\n1.0\n", {{70, 1}}},
-        {"70\n1.5\n", {{70, 1}}},
-        {"70\n 7 . 3 \n", {{70, 7}}},
-        {"70\nabc\n", {{70, std::string("abc")}}},
-        {"70\n\n", {{70, std::string()}}},
-        {"70\n99999999999\n", {{70, std::string("99999999999")}}},
-        {"70\n-2147483648\n", {{70, std::numeric_limits<std::int32_t>::min()}}},
-        {"10\n1e-3\n", {{10, 0.001}}},
-        {"10\n.5\n", {{10, 0.5}}},
-        {"10\n5.\n", {{10, 5.0}}},
-        {"10\n+2.5E2\n", {{10, 250.0}}},
-        {"10\n\n", {{10, std::string()}}},
-        {"10\nx\n", {{10, std::string("x")}}},
-        {"1\n  a b  \n", {{1, std::string("  a b  ")}}},
-        {"  +0010  \n3\n", {{10, 3.0}}},
-        {"-5\nneg\n", {{-5, std::string("neg")}}},
-        {"0\nLINE\r\n8\r0\n", {{0, std::string("LINE")}, {8, std::string("0")}}},
-        {"0\nEOF\n0\nSECTION\n", {{0, std::string("EOF")}, {0, std::string("SECTION")}}},
+        { "70\n1.0\n", { { 70, 1 } } },
+        { "70\n1.5\n", { { 70, 1 } } },
+        { "70\n 7 . 3 \n", { { 70, 7 } } },
+        { "70\nabc\n", { { 70, std::string("abc") } } },
+        { "70\n\n", { { 70, std::string() } } },
+        { "70\n99999999999\n", { { 70, std::string("99999999999") } } },
+        { "70\n-2147483648\n", { { 70, std::numeric_limits<std::int32_t>::min() } } },
+        { "10\n1e-3\n", { { 10, 0.001 } } },
+        { "10\n.5\n", { { 10, 0.5 } } },
+        { "10\n5.\n", { { 10, 5.0 } } },
+        { "10\n+2.5E2\n", { { 10, 250.0 } } },
+        { "10\n\n", { { 10, std::string() } } },
+        { "10\nx\n", { { 10, std::string("x") } } },
+        { "1\n  a b  \n", { { 1, std::string("  a b  ") } } },
+        { "  +0010  \n3\n", { { 10, 3.0 } } },
+        { "-5\nneg\n", { { -5, std::string("neg") } } },
+        { "0\nLINE\r\n8\r0\n", { { 0, std::string("LINE") }, { 8, std::string("0") } } },
+        { "0\nEOF\n0\nSECTION\n", { { 0, std::string("EOF") }, { 0, std::string("SECTION") } } },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(readGroups(c.text), c.expected) << c.text;
@@ -46,15 +46,17 @@ TEST(DxfGroupReader, ValueKindsFollowTheCodeAndFallBackToText)
 TEST(DxfGroupReader, ReadingStopsAtTheFirstGroupThatDoesNotMatch)
 {
     const Case cases[] = {
-        {"8\nA\n70\n1e3\n8\nB\n", {{8, std::string("A")}}},
-        {"8\nA\n70\n2.\n8\nB\n", {{8, std::string("A")}}},
-        {"8\nA\n10\n1,5\n8\nB\n", {{8, std::string("A")}}},
-        {"8\nA\n10\n1.5x\n", {{8, std::string("A")}}},
-        {"8\nA\n\n8\nB\n", {{8, std::string("A")}}},
-        {"8\nA\n99999999999\nB\n", {{8, std::string("A")}}},
-        {"8\nA\n8\nB", {{8, std::string("A")}}},
-        {"\xEF\xBB\xBF" "0\nSECTION\n", {}},
-        {"", {}},
+        { "8\nA\n70\n1e3\n8\nB\n", { { 8, std::string("A") } } },
+        { "8\nA\n70\n2.\n8\nB\n", { { 8, std::string("A") } } },
+        { "8\nA\n10\n1,5\n8\nB\n", { { 8, std::string("A") } } },
+        { "8\nA\n10\n1.5x\n", { { 8, std::string("A") } } },
+        { "8\nA\n\n8\nB\n", { { 8, std::string("A") } } },
+        { "8\nA\n99999999999\nB\n", { { 8, std::string("A") } } },
+        { "8\nA\n8\nB", { { 8, std::string("A") } } },
+        { "\xEF\xBB\xBF"
+          "0\nSECTION\n",
+            {} },
+        { "", {} },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(readGroups(c.text), c.expected) << c.text;

@@ -9,12 +9,9 @@
 namespace nkgeo::d2::dxf {
 
 // Caught inside the DXF reader, hence no message and no place in the NKexception family.
-class GetterExeception {
-};
-class IdNotFoundException : public GetterExeception {
-};
-class WrongTypeException : public GetterExeception {
-};
+class GetterExeception { };
+class IdNotFoundException : public GetterExeception { };
+class WrongTypeException : public GetterExeception { };
 
 using GroupIterator = GroupVector::const_iterator;
 

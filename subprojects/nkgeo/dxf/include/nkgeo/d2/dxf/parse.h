@@ -17,7 +17,7 @@ std::optional<ParsedDxf> parse(std::string_view content);
 std::optional<ParsedDxf> splitSections(const std::vector<Group>& groups);
 
 // Cuts [first, last) into entities (VERTEX and SEQEND records stay with the entity before them).
-bool splitEntities(GroupVector::const_iterator first, GroupVector::const_iterator last,
-                   std::vector<GroupVector>& entities);
+bool splitEntities(
+    GroupVector::const_iterator first, GroupVector::const_iterator last, std::vector<GroupVector>& entities);
 
 } // namespace nkgeo::d2::dxf

@@ -1,9 +1,8 @@
 #pragma once
 // A DXF drawing cut into its sections, still as raw groups.
 
-#include <nkgeo/d2/dxf/group.h>
-
 #include <nkcore/nkenum/nkenum.h>
+#include <nkgeo/d2/dxf/group.h>
 
 #include <array>
 #include <map>
@@ -24,10 +23,10 @@ struct HeaderVariable {
 // The symbol tables the reader keeps; the names are those of the file, compared exactly.
 enum class TableName { LTYPE, LAYER, APPID, STYLE, VIEW, UCS, VPORT, DWGMGR, BLOCK_RECORD };
 
-inline constexpr nkenum::Entry<TableName> tableNameNames[] = {
-    {TableName::LTYPE, "LTYPE"}, {TableName::LAYER, "LAYER"}, {TableName::APPID, "APPID"},
-    {TableName::STYLE, "STYLE"}, {TableName::VIEW, "VIEW"},   {TableName::UCS, "UCS"},
-    {TableName::VPORT, "VPORT"}, {TableName::DWGMGR, "DWGMGR"}, {TableName::BLOCK_RECORD, "BLOCK_RECORD"}};
+inline constexpr nkenum::Entry<TableName> tableNameNames[]
+    = { { TableName::LTYPE, "LTYPE" }, { TableName::LAYER, "LAYER" }, { TableName::APPID, "APPID" },
+          { TableName::STYLE, "STYLE" }, { TableName::VIEW, "VIEW" }, { TableName::UCS, "UCS" },
+          { TableName::VPORT, "VPORT" }, { TableName::DWGMGR, "DWGMGR" }, { TableName::BLOCK_RECORD, "BLOCK_RECORD" } };
 constexpr std::span<const nkenum::Entry<TableName>> enumEntries(TableName)
 {
     return tableNameNames;
@@ -39,7 +38,7 @@ constexpr std::string_view toString(TableName v)
 
 struct Block {
     std::string layer;
-    std::array<double, 2> basePoint{0.0, 0.0};
+    std::array<double, 2> basePoint { 0.0, 0.0 };
     std::vector<GroupVector> entities;
 
     friend bool operator==(const Block&, const Block&) = default;
