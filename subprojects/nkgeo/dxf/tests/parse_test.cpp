@@ -2,6 +2,7 @@
 
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
+#include <nkgeo/d2/dxf/tolayered.h>
 
 #include <gtest/gtest.h>
 
@@ -168,8 +169,10 @@ TEST(DxfParse, DamagedInputNeverCrashes)
     std::size_t parsedCount = 0;
     for (const auto& input : inputs) {
         for (int round = 0; round < 40; ++round) {
-            if (parse(mutate(input))) {
+            if (const auto parsed = parse(mutate(input))) {
                 ++parsedCount;
+                nkgeo::d2::Layered layered;
+                toLayered(*parsed, layered);
             }
         }
     }
@@ -178,7 +181,10 @@ TEST(DxfParse, DamagedInputNeverCrashes)
         for (auto& c : bytes) {
             c = static_cast<char>(random() % 4 == 0 ? "0\n\r "[random() % 4] : random());
         }
-        parse(bytes);
+        if (const auto parsed = parse(bytes)) {
+            nkgeo::d2::Layered layered;
+            toLayered(*parsed, layered);
+        }
     }
     EXPECT_GT(parsedCount, 0u);
 }
