@@ -13,3 +13,5 @@ if(KELO_BUILD_BENCHMARKS)
 endif()
 
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Qml Svg Sql Network Concurrent)
+# Open CASCADE: no version (the check is exact) and no COMPONENTS (a subset fails).
+find_package(OpenCASCADE CONFIG REQUIRED)

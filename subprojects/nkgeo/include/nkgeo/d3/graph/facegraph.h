@@ -4,7 +4,6 @@
 
 #include <nkcore/nkgraph/graph.h>
 #include <nkcore/nkgraph/stored/graph.h>
-#include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/descriptors.h>
 #include <nkgeo/d3/graph/edgeblock.h>
 #include <nkgeo/d3/graph/nodeblock.h>
@@ -16,6 +15,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+
+namespace nkgeo::d3 {
+// Defined with the kit-backed bodies; the graph only refers to its body.
+class Brep;
+} // namespace nkgeo::d3
 
 namespace nkgeo::d3::graph {
 

@@ -1,0 +1,28 @@
+#pragma once
+// Placement, boxes and Boolean operations of kit bodies.
+
+#include <nkgeo/box.h>
+#include <nkgeo/kit/body.h>
+#include <nkgeo/vector.h>
+
+namespace nkgeo::kit {
+
+// Maps every local point p to origin + p.x * X + p.y * Y + p.z * Z, after making
+// X unit and Y unit and perpendicular to it (Z = (0, 0, 1)); Y may mirror the body.
+// False when the axes are degenerate; the body is then unchanged.
+bool transformInPlane(Body& body, const Point2d& origin, const Vector2d& xAxis, const Vector2d& yAxis);
+// Scales x by sx and y by sy about the origin. False on failure, body unchanged.
+bool scaleInPlane(Body& body, double sx, double sy);
+
+// The box including the kit's tolerance margins (2e-4 on every side); the
+// inverted box for a body without extent.
+Box3d looseBox(const Body& body);
+// The box of the trimmed faces, edges and vertices, without margins.
+Box3d tightBox(const Body& body);
+
+enum class BooleanType { unite, intersect, subtract };
+// a becomes a op b; b is consumed. False (a unchanged) when the kit fails. Faces
+// of one connected planar region are merged into one face again.
+bool booleanOperation(Body& a, Body&& b, BooleanType type);
+
+} // namespace nkgeo::kit

@@ -1,0 +1,159 @@
+#include "impl.h"
+
+#include <nkgeo/kit/bodyops.h>
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <Bnd_Box.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_GTrsf.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+
+namespace nkgeo::kit {
+namespace {
+
+Box3d toBox(const Bnd_Box& box, double margin)
+{
+    if (box.IsVoid()) {
+        return Box3d::empty();
+    }
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    return Box3d { Point3d(x0 - margin, y0 - margin, z0 - margin), Point3d(x1 + margin, y1 + margin, z1 + margin) };
+}
+
+bool apply(Body& body, const gp_Trsf& trsf)
+{
+    TopoDS_Shape result = detail::guarded("transform", TopoDS_Shape {}, [&] {
+        BRepBuilderAPI_Transform transform(body.impl().shape, trsf, /*copy*/ true);
+        return transform.IsDone() ? transform.Shape() : TopoDS_Shape {};
+    });
+    if (result.IsNull()) {
+        return false;
+    }
+    body.impl().shape = result;
+    return true;
+}
+
+} // namespace
+
+bool transformInPlane(Body& body, const Point2d& origin, const Vector2d& xAxis, const Vector2d& yAxis)
+{
+    const double lx = std::hypot(xAxis.x(), xAxis.y());
+    if (!(lx > 0.0) || !std::isfinite(lx)) {
+        return false;
+    }
+    const double ux = xAxis.x() / lx, uy = xAxis.y() / lx;
+    // Gram-Schmidt: only the side of the second axis counts.
+    const double dot = yAxis.x() * ux + yAxis.y() * uy;
+    const double px = yAxis.x() - dot * ux, py = yAxis.y() - dot * uy;
+    if (!(std::hypot(px, py) > 0.0)) {
+        return false;
+    }
+    const bool mirror = ux * py - uy * px < 0.0;
+    return detail::guarded("placement", false, [&] {
+        gp_Trsf rotation;
+        rotation.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), std::atan2(uy, ux));
+        gp_Trsf translation;
+        translation.SetTranslation(gp_Vec(origin.x(), origin.y(), 0.0));
+        gp_Trsf trsf = translation.Multiplied(rotation);
+        if (mirror) {
+            gp_Trsf flip;
+            flip.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)));
+            trsf.Multiply(flip);
+        }
+        return apply(body, trsf);
+    });
+}
+
+bool scaleInPlane(Body& body, double sx, double sy)
+{
+    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0) {
+        return false;
+    }
+    return detail::guarded("scale", false, [&] {
+        if (sx == sy) {
+            gp_Trsf trsf;
+            trsf.SetScale(gp_Pnt(0, 0, 0), sx);
+            return apply(body, trsf);
+        }
+        gp_GTrsf gtrsf;
+        gtrsf.SetValue(1, 1, sx);
+        gtrsf.SetValue(2, 2, sy);
+        // A z factor of 0 would make the map singular; the bodies lie in z = 0 anyway.
+        gtrsf.SetValue(3, 3, 1.0);
+        BRepBuilderAPI_GTransform transform(body.impl().shape, gtrsf, /*copy*/ true);
+        if (!transform.IsDone()) {
+            return false;
+        }
+        body.impl().shape = transform.Shape();
+        return true;
+    });
+}
+
+Box3d looseBox(const Body& body)
+{
+    return detail::guarded("loose box", Box3d::empty(), [&] {
+        Bnd_Box box;
+        BRepBndLib::Add(body.impl().shape, box, /*useTriangulation*/ false);
+        // The kit's own margins are about 1e-7; the system expects a margin of the
+        // order of its 1e-4 tolerance, which the area code takes off again.
+        return toBox(box, 2e-4);
+    });
+}
+
+Box3d tightBox(const Body& body)
+{
+    return detail::guarded("tight box", Box3d::empty(), [&] {
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(body.impl().shape, box, /*useTriangulation*/ false, /*useShapeTolerance*/ false);
+        return toBox(box, 0.0);
+    });
+}
+
+bool booleanOperation(Body& a, Body&& b, BooleanType type)
+{
+    const Body other = std::move(b);
+    return detail::guarded("Boolean operation", false, [&] {
+        const TopoDS_Shape& s1 = a.impl().shape;
+        const TopoDS_Shape& s2 = other.impl().shape;
+        std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+        switch (type) {
+        case BooleanType::unite:
+            op = std::make_unique<BRepAlgoAPI_Fuse>();
+            break;
+        case BooleanType::intersect:
+            op = std::make_unique<BRepAlgoAPI_Common>();
+            break;
+        case BooleanType::subtract:
+            op = std::make_unique<BRepAlgoAPI_Cut>();
+            break;
+        }
+        TopTools_ListOfShape arguments, tools;
+        arguments.Append(s1);
+        tools.Append(s2);
+        op->SetArguments(arguments);
+        op->SetTools(tools);
+        op->SetNonDestructive(true);
+        // Callers already run on pool threads.
+        op->SetRunParallel(false);
+        op->Build();
+        if (!op->IsDone() || op->HasErrors()) {
+            return false;
+        }
+        ShapeUpgrade_UnifySameDomain unify(
+            op->Shape(), /*unifyEdges*/ true, /*unifyFaces*/ true, /*concatBSplines*/ false);
+        unify.Build();
+        a.impl().shape = detail::facesCompound(unify.Shape());
+        return true;
+    });
+}
+
+} // namespace nkgeo::kit

@@ -1,0 +1,139 @@
+#include <nkgeo/kit/bodyops.h>
+#include <nkgeo/kit/bodytext.h>
+#include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/facesfromcurves.h>
+#include <nkgeo/kit/indexedbody.h>
+#include <nkgeo/kit/primitives.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+using namespace nkgeo;
+using namespace nkgeo::kit;
+
+namespace {
+
+std::string textOf(const Body& body)
+{
+    std::ostringstream os;
+    EXPECT_TRUE(writeBodyText(os, body));
+    return os.str();
+}
+
+} // namespace
+
+// Every entry that the kit could make throw answers with its stated fallback.
+TEST(KitFacade, KitFailuresBecomeFallbacks)
+{
+    EXPECT_EQ(faceCount(makeCone(Point3d(0, 0, 0), 1.0, 2.0, 0.0)), 0u);
+    EXPECT_EQ(faceCount(makeBox(Point3d(0, 0, 0), 0.0, 1.0, 1.0)), 0u);
+    EXPECT_TRUE(lineCurve(Point3d(1, 1, 0), Point3d(1, 1, 0)).isNull());
+    EXPECT_TRUE(arcCurve(Point3d(0, 0, 0), 0.0, 0.0, 90.0).isNull());
+    Body body(1e-4);
+    EXPECT_FALSE(addRectangleFace(body, Point2d(0, 0), 0.0, 1.0));
+    EXPECT_FALSE(transformInPlane(body, Point2d(0, 0), Vector2d { 0.0, 0.0 }, Vector2d { 0.0, 1.0 }));
+    EXPECT_FALSE(scaleInPlane(body, 0.0, 1.0));
+    EXPECT_TRUE(isEmpty(looseBox(body)));
+    EXPECT_TRUE(isEmpty(tightBox(body)));
+    // Curves that close no loop give no face and no exception.
+    Body open(1e-4);
+    const auto r = addFacesFromCurves(open, { lineCurve(Point3d(0, 0, 0), Point3d(1, 0, 0)) }, 1e-4);
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(faceCount(open), 0u);
+}
+
+TEST(KitFacade, FailingReadPrintsNothing)
+{
+    const std::string good = textOf(makeBox(Point3d(0, 0, 0), 1, 2, 3));
+    std::vector<std::string> bad {
+        "OCCT-BREP 1\ntolerance 1e-4\nCASCADE Topology V9\n",
+        good.substr(0, good.size() / 2),
+    };
+    std::string noTable = good;
+    noTable.replace(noTable.find("Curves"), 6, "Cxrves");
+    bad.push_back(noTable);
+    std::string wrongCount = good;
+    const auto at = wrongCount.find("TShapes ") + 8;
+    wrongCount[at] = '9';
+    bad.push_back(wrongCount);
+    for (const auto& text : bad) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(readBodyText(text).has_value());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+}
+
+TEST(KitFacade, BodyTextRoundTrip)
+{
+    Body box = makeBox(Point3d(1, 2, 3), 4, 5, 6);
+    std::ostringstream os;
+    ASSERT_TRUE(writeBodyText(os, box, { Color { 0.5, 0.25, 1.0 } }));
+    EXPECT_EQ(os.str().rfind("OCCT-BREP 1\ntolerance 0.0001", 0), 0u);
+    const auto read = readBodyText(os.str());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->body.tolerance(), 1e-4);
+    ASSERT_EQ(read->faceColors.size(), 1u);
+    EXPECT_EQ(read->faceColors[0].y(), 0.25);
+    EXPECT_FALSE(read->trailingText);
+    EXPECT_EQ(faceCount(read->body), 6u);
+    EXPECT_TRUE(readBodyText(os.str() + os.str())->trailingText);
+}
+
+TEST(KitFacade, BodyTextRejectsLongTokensAndForeignShapes)
+{
+    std::string text = textOf(makeBox(Point3d(0, 0, 0), 1, 1, 1));
+    std::string longToken = text;
+    longToken.insert(longToken.find("TShapes"), std::string(maxBodyTextToken + 1, '7') + " ");
+    EXPECT_FALSE(readBodyText(longToken).has_value());
+    EXPECT_FALSE(readBodyText("").has_value());
+    EXPECT_FALSE(readBodyText("OCCT-BREP 2\ntolerance 0\n").has_value());
+}
+
+// Truncated and bit-flipped texts never crash; under the sanitizers this also
+// shows that nothing reads out of bounds.
+TEST(KitFacade, CorruptTextNeverCrashes)
+{
+    std::mt19937 random(12345);
+    testing::internal::CaptureStdout();
+    for (const Body& body : { makeCylinder(Point3d(0, 0, 0), 2, 3), makeSphere(Point3d(1, 0, 0), 2),
+             makeCone(Point3d(0, 0, 0), 2, 1, 3), makeBentSheet(5, 10, 2) }) {
+        const std::string text = textOf(body);
+        ASSERT_TRUE(readBodyText(text).has_value());
+        for (std::size_t cut = 0; cut < text.size(); cut += 3) {
+            EXPECT_FALSE(readBodyText(text.substr(0, cut)).has_value());
+        }
+        for (int i = 0; i < 3000; ++i) {
+            std::string flipped = text;
+            const int flips = 1 + static_cast<int>(random() % 3);
+            for (int k = 0; k < flips; ++k) {
+                flipped[random() % flipped.size()] ^= static_cast<char>(1 << (random() % 7));
+            }
+            (void)readBodyText(flipped);
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(KitFacade, TopologyOfPrimitives)
+{
+    const IndexedBody box(makeBox(Point3d(0, 0, 0), 1, 1, 1));
+    EXPECT_EQ(box.topology().faces.size(), 6u);
+    EXPECT_EQ(box.topology().edges.size(), 12u);
+    EXPECT_EQ(box.topology().vertexCount, 8u);
+    EXPECT_EQ(box.topology().shells.size(), 1u);
+    EXPECT_EQ(box.topology().solids.size(), 1u);
+    const IndexedBody cylinder(makeCylinder(Point3d(0, 0, 0), 1, 2));
+    bool closedEdge = false;
+    for (const auto& e : cylinder.topology().edges) {
+        closedEdge = closedEdge || (e.startVertex != noIndex && e.endVertex == noIndex);
+    }
+    EXPECT_TRUE(closedEdge);
+    const IndexedBody cone(makeCone(Point3d(0, 0, 0), 1, 0, 2));
+    bool degenerated = false;
+    for (const auto& e : cone.topology().edges) {
+        degenerated = degenerated || e.degenerated;
+    }
+    EXPECT_TRUE(degenerated);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Areas split at a line and brought together across a line. A line runs from
+// p0 to p1 (which must differ); its left side is the side of u turned +90 degrees.
+
+#include <nkgeo/d2/area.h>
+#include <nkgeo/point.h>
+
+#include <utility>
+
+namespace nkgeo::d2 {
+
+// (the part on the left of the line, the part on the right).
+std::pair<Area, Area> splitAtLine(const Area& area, const Point2d& p0, const Point2d& p1);
+// The intersection of a moved by -s n and b moved by +s n, s = (d1 + d2) / 2.
+Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2);
+
+} // namespace nkgeo::d2

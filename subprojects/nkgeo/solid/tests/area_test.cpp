@@ -1,0 +1,412 @@
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/area.h>
+#include <nkgeo/d2/areaequality.h>
+#include <nkgeo/d2/areafromcurves.h>
+#include <nkgeo/d2/areapolygons.h>
+#include <nkgeo/d2/areasplit.h>
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/kit/curve.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <sstream>
+
+using namespace nkgeo;
+using namespace nkgeo::d2;
+
+namespace {
+
+Area square(double x0, double y0, double x1, double y1)
+{
+    return createArea(Box2d { Point2d(x0, y0), Point2d(x1, y1) });
+}
+
+Polygon rectangle(double x0, double y0, double x1, double y1, bool clockwise = false)
+{
+    Path p;
+    const Point2d a(x0, y0), b(x1, y0), c(x1, y1), d(x0, y1);
+    if (clockwise) {
+        p = { Segment(a, d), Segment(d, c), Segment(c, b), Segment(b, a) };
+    } else {
+        p = { Segment(a, b), Segment(b, c), Segment(c, d), Segment(d, a) };
+    }
+    return Polygon(p);
+}
+
+void expectBox(const Box2d& box, double x0, double y0, double x1, double y1, double tol = 1e-6)
+{
+    EXPECT_NEAR(box.lower.x(), x0, tol);
+    EXPECT_NEAR(box.lower.y(), y0, tol);
+    EXPECT_NEAR(box.upper.x(), x1, tol);
+    EXPECT_NEAR(box.upper.y(), y1, tol);
+}
+
+kit::Curve line(double x0, double y0, double x1, double y1, double z = 0.0)
+{
+    return kit::lineCurve(Point3d(x0, y0, z), Point3d(x1, y1, z));
+}
+
+// Counts the warnings logged while it lives.
+class WarningCounter {
+public:
+    WarningCounter()
+        : m_previous(spdlog::default_logger())
+    {
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(m_text);
+        auto logger = std::make_shared<spdlog::logger>("test", sink);
+        logger->set_pattern("%v");
+        logger->set_level(spdlog::level::warn);
+        spdlog::set_default_logger(logger);
+    }
+    ~WarningCounter() { spdlog::set_default_logger(m_previous); }
+    int count(const std::string& text) const
+    {
+        int n = 0;
+        const std::string all = m_text.str();
+        for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
+private:
+    std::ostringstream m_text;
+    std::shared_ptr<spdlog::logger> m_previous;
+};
+
+} // namespace
+
+TEST(Area, EmptyAreaAnswersNeutrally)
+{
+    Area empty;
+    EXPECT_TRUE(isEmpty(empty.boundingBox()));
+    EXPECT_TRUE(isEmpty(empty.tightBoundingBox()));
+    EXPECT_EQ(empty.tolerance(), 0.0);
+    EXPECT_EQ(empty.area(), 0.0);
+    std::ostringstream os;
+    empty.save(os);
+    EXPECT_EQ(os.str(), "");
+    empty.transform(CoordinateSystem2d { Vector2d { 1.0, 2.0 }, Matrix<double, 2, 2>::identity() });
+    const Area copy(empty);
+    EXPECT_FALSE(copy.hasRegion());
+    EXPECT_EQ(Area(-0.5).tolerance(), 0.5);
+}
+
+TEST(Area, BoxesCopiesMovesAndScale)
+{
+    Area unit = square(0, 0, 1, 1);
+    expectBox(unit.tightBoundingBox(), 0, 0, 1, 1);
+    expectBox(unit.boundingBox(), 0, 0, 1, 1, 1e-6);
+    Area copy(unit);
+    copy.transform(CoordinateSystem2d { Vector2d { 5.0, 0.0 }, Matrix<double, 2, 2>::identity() });
+    expectBox(unit.tightBoundingBox(), 0, 0, 1, 1);
+    expectBox(copy.tightBoundingBox(), 5, 0, 6, 1);
+    Area moved = std::move(copy);
+    EXPECT_FALSE(copy.hasRegion());
+    expectBox(moved.tightBoundingBox(), 5, 0, 6, 1);
+    const Area scaled = scale(2.0, 0.5, Area(unit));
+    expectBox(scaled.tightBoundingBox(), 0, 0, 2, 0.5);
+    EXPECT_NEAR(scaled.area(), 1.0, 1e-9);
+}
+
+TEST(Area, MirrorTransformMirrors)
+{
+    // An L shape, so that a rotation cannot pass for the mirror.
+    Path l { Segment(Point2d(0, 0), Point2d(2, 0)), Segment(Point2d(2, 0), Point2d(2, 1)),
+        Segment(Point2d(2, 1), Point2d(1, 1)), Segment(Point2d(1, 1), Point2d(1, 3)),
+        Segment(Point2d(1, 3), Point2d(0, 3)), Segment(Point2d(0, 3), Point2d(0, 0)) };
+    Area area = createArea(InnerOuterPolygon { Polygon(l), {} });
+    CoordinateSystem2d mirror;
+    mirror.rotationMatrix.entries = { -1.0, 0.0, 0.0, 1.0 }; // x -> -x
+    area.transform(mirror);
+    expectBox(area.tightBoundingBox(), -2, 0, 0, 3);
+    EXPECT_NEAR(area.area(), 4.0, 1e-9);
+    // The notch sits at x in (-2, -1), y in (1, 3): a probe there misses the region.
+    const Area probe = square(-1.9, 1.5, -1.1, 2.5);
+    EXPECT_LT(intersection(Area(area), Area(probe)).area(), 1e-9);
+    EXPECT_NEAR(intersection(Area(area), square(-0.9, 1.5, -0.1, 2.5)).area(), 0.8, 1e-9);
+    const auto polygons = innerOuterPolygons(area, 1e-4, 1e-4, 1e-4);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_GT(polygons[0].outerPolygon.signedArea(), 0.0);
+}
+
+TEST(Area, Measures)
+{
+    EXPECT_NEAR(square(0, 0, 1, 1).area(), 1.0, 1e-12);
+    for (const bool clockwise : { false, true }) {
+        const InnerOuterPolygon holed { rectangle(0, 0, 4, 4, clockwise), { rectangle(1, 1, 3, 3, !clockwise) } };
+        EXPECT_NEAR(createArea(holed).area(), 12.0, 1e-9);
+    }
+    const Area disc = createArea(2.0, Point2d(1, 1));
+    EXPECT_NEAR(disc.area(), 4.0 * std::numbers::pi, 4.0 * std::numbers::pi * 1e-3);
+}
+
+TEST(Area, BooleansWithEmptyOperands)
+{
+    {
+        Area a;
+        Area b = square(0, 0, 1, 1);
+        a.booleanOperation(std::move(b), 0, 1);
+        EXPECT_NEAR(a.area(), 1.0, 1e-12);
+        EXPECT_FALSE(b.hasRegion());
+    }
+    {
+        Area a = square(0, 0, 1, 1);
+        a.booleanOperation(Area(), 1, 1);
+        EXPECT_FALSE(a.hasRegion());
+    }
+    {
+        Area a = square(0, 0, 1, 1);
+        a.booleanOperation(Area(), 2, 1);
+        EXPECT_NEAR(a.area(), 1.0, 1e-12);
+    }
+    {
+        Area a;
+        a.booleanOperation(square(0, 0, 1, 1), 2, 1);
+        EXPECT_FALSE(a.hasRegion());
+    }
+}
+
+TEST(Area, BooleansOfSquares)
+{
+    struct Case {
+        unsigned type;
+        double expected;
+    };
+    for (const Case c : { Case { 0, 1.5 }, Case { 1, 0.5 }, Case { 2, 0.5 } }) {
+        Area a = square(0, 0, 1, 1);
+        Area b = square(0.5, 0, 1.5, 1);
+        a.booleanOperation(std::move(b), c.type, 1);
+        EXPECT_NEAR(a.area(), c.expected, 1e-9) << c.type;
+        EXPECT_FALSE(b.body()) << "the other operand gives up its body";
+    }
+    // The union of two touching squares is one face again.
+    Area a = square(0, 0, 1, 1);
+    a.booleanOperation(square(1, 0, 2, 1), 0, 1);
+    EXPECT_EQ(splitIntoFaceAreas(a).size(), 1u);
+    // Modes outside 0..2 do nothing and keep the other operand.
+    Area other = square(5, 5, 6, 6);
+    a.booleanOperation(std::move(other), 0, 7);
+    EXPECT_TRUE(other.body());
+    EXPECT_NEAR(a.area(), 2.0, 1e-9);
+}
+
+TEST(Area, UnsupportedBooleanTypeFailsLoudly)
+{
+    Area a = square(0, 0, 1, 1);
+    try {
+        a.booleanOperation(square(0.5, 0, 1.5, 1), 3, 1);
+        FAIL();
+    } catch (const NKexception& e) {
+        EXPECT_EQ(e.what(), "Boolean operation result != IW_SUCCESS");
+    }
+    EXPECT_FALSE(a.hasRegion());
+}
+
+TEST(Area, SplitAtLine)
+{
+    const Area sq = square(0, 0, 2, 2);
+    auto [left, right] = splitAtLine(sq, Point2d(1, 0), Point2d(1, 1));
+    expectBox(left.tightBoundingBox(), 0, 0, 1, 2);
+    expectBox(right.tightBoundingBox(), 1, 0, 2, 2);
+    auto [whole, none] = splitAtLine(sq, Point2d(3, 0), Point2d(3, 1));
+    EXPECT_NEAR(whole.area(), 4.0, 1e-9);
+    EXPECT_FALSE(none.hasRegion());
+    auto [a, b] = splitAtLine(square(0, 0, 0.001, 0.001), Point2d(0, 0), Point2d(0, 1));
+    EXPECT_FALSE(a.hasRegion());
+    EXPECT_FALSE(b.hasRegion());
+    EXPECT_THROW(splitAtLine(sq, Point2d(1, 1), Point2d(1, 1)), NKexception);
+}
+
+TEST(Area, OverlapAcrossLine)
+{
+    const Area a = square(-2, 0, -0.2, 1);
+    const Area b = square(0.2, 0, 2, 1);
+    const Area overlap = overlapAcrossLine(a, b, Point2d(0, 0), Point2d(0, 1), 0.3, 0.3);
+    EXPECT_NEAR(overlap.area(), 0.2, 1e-9);
+}
+
+TEST(Area, Equality)
+{
+    EXPECT_TRUE(isEqual(Area(), Area()));
+    EXPECT_TRUE(isEqual(Area(), Area(1e-4)));
+    const Area sq = square(0, 0, 1, 1);
+    EXPECT_TRUE(isEqual(sq, Area(sq)));
+    EXPECT_FALSE(isEqual(sq, square(0, 0, 1, 2)));
+    const Area ab
+        = createArea(std::vector<InnerOuterPolygon> { { rectangle(0, 0, 1, 1), {} }, { rectangle(3, 0, 4, 1), {} } });
+    const Area ba
+        = createArea(std::vector<InnerOuterPolygon> { { rectangle(3, 0, 4, 1), {} }, { rectangle(0, 0, 1, 1), {} } });
+    EXPECT_TRUE(isEqual(ab, ba, 1e-6));
+    EXPECT_FALSE(isEqual(ab, sq, 1e-6));
+}
+
+TEST(Area, CurvesInAnyOrderAndDirection)
+{
+    const Area a = createAreaFromCurves(
+        { line(1, 0, 1, 1), line(0, 0, 1, 0), kit::Curve(), line(0, 1, 0, 0), line(0, 1, 1, 1) }, 1e-4);
+    EXPECT_NEAR(a.area(), 1.0, 1e-12);
+    expectBox(a.tightBoundingBox(), 0, 0, 1, 1);
+    // An island inside a hole is a face of its own.
+    const Area island = createArea(std::vector<InnerOuterPolygon> {
+        { rectangle(0, 0, 10, 10), { rectangle(2, 2, 8, 8, true) } }, { rectangle(4, 4, 6, 6), {} } });
+    EXPECT_EQ(splitIntoFaceAreas(island).size(), 2u);
+    EXPECT_NEAR(island.area(), 100.0 - 36.0 + 4.0, 1e-9);
+}
+
+TEST(Area, CurvesThatCloseNoLoopGiveAFacelessArea)
+{
+    WarningCounter warnings;
+    const Area a = createAreaFromCurves({ line(0, 0, 1, 0), line(1, 0, 1, 1) }, 1e-4);
+    ASSERT_TRUE(a.body());
+    EXPECT_TRUE(a.isEmptyOperand());
+    EXPECT_EQ(a.area(), 0.0);
+    EXPECT_THAT(warnings.count("close no loop"), 1);
+}
+
+TEST(Area, ToleranceClamp)
+{
+    struct Case {
+        double given, expected;
+    };
+    for (const Case c : { Case { 1e-6, 1e-4 }, Case { 0.5, 1e-3 }, Case { std::nan(""), 1e-4 }, Case { 5e-4, 5e-4 } }) {
+        EXPECT_EQ(createAreaFromCurves({}, c.given).tolerance(), c.expected);
+    }
+}
+
+TEST(Area, LoopsOutsideThePlaneAreFlattenedWithAWarning)
+{
+    const std::string warning = "Large inaccuracy in smlib functionality during area creation.";
+    {
+        WarningCounter warnings;
+        const Area a = createAreaFromCurves(
+            { line(0, 0, 1, 0, 0.5), line(1, 0, 1, 1, 0.5), line(1, 1, 0, 1, 0.5), line(0, 1, 0, 0, 0.5) }, 1e-4);
+        EXPECT_EQ(warnings.count(warning), 1);
+        expectBox(a.tightBoundingBox(), 0, 0, 1, 1);
+        EXPECT_NEAR(a.area(), 1.0, 1e-9);
+    }
+    {
+        WarningCounter warnings;
+        const double s = std::sin(std::numbers::pi / 180.0);
+        const auto p = [&](double x, double y) { return Point3d(x, y, x * s); };
+        (void)createAreaFromCurves({ kit::lineCurve(p(0, 0), p(1, 0)), kit::lineCurve(p(1, 0), p(1, 1)),
+                                       kit::lineCurve(p(1, 1), p(0, 1)), kit::lineCurve(p(0, 1), p(0, 0)) },
+            1e-4);
+        EXPECT_GE(warnings.count(warning), 1);
+    }
+}
+
+TEST(Area, RebuildAndSplitIntoFaces)
+{
+    const Area sq = square(0, 0, 1, 1);
+    EXPECT_TRUE(isEqual(rebuildFromEdgeCurves(sq), sq, 1e-4));
+    const Area holed = createArea(InnerOuterPolygon { rectangle(0, 0, 4, 4), { rectangle(1, 1, 3, 3, true) } });
+    EXPECT_NEAR(rebuildFromEdgeCurves(holed).area(), 12.0, 1e-9);
+    const Area disc = createArea(1.0, Point2d(0, 0));
+    EXPECT_NEAR(rebuildFromEdgeCurves(disc).area(), disc.area(), 1e-3);
+    const Area two
+        = createArea(std::vector<InnerOuterPolygon> { { rectangle(0, 0, 1, 1), {} }, { rectangle(3, 0, 4, 1), {} } });
+    const auto parts = splitIntoFaceAreas(two);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_NEAR(parts[0].area() + parts[1].area(), 2.0, 1e-9);
+    EXPECT_TRUE(splitIntoFaceAreas(Area()).empty());
+    EXPECT_TRUE(splitIntoFaceAreas(Area(1e-4)).empty());
+}
+
+TEST(Area, SaveAndLoad)
+{
+    const Area holed = createArea(InnerOuterPolygon { rectangle(0, 0, 4, 4), { rectangle(1, 1, 3, 3, true) } });
+    std::stringstream text;
+    holed.save(text);
+    Area loaded;
+    loaded.load(text);
+    EXPECT_TRUE(isEqual(loaded, holed, 1e-9));
+    EXPECT_NEAR(loaded.area(), 12.0, 1e-9);
+    EXPECT_EQ(loaded.tolerance(), 1e-4);
+
+    std::istringstream blank("  \n");
+    loaded.load(blank);
+    EXPECT_FALSE(loaded.hasRegion());
+
+    Area kept = square(0, 0, 1, 1);
+    std::istringstream broken("");
+    broken.setstate(std::ios::failbit);
+    EXPECT_THROW(kept.load(broken), NKexception);
+    EXPECT_NEAR(kept.area(), 1.0, 1e-12);
+    std::istringstream garbage("OCCT-BREP 1\ntolerance 1\nno body here");
+    try {
+        kept.load(garbage);
+        FAIL();
+    } catch (const NKexception& e) {
+        EXPECT_EQ(e.what(), "Broken istream");
+    }
+    EXPECT_NEAR(kept.area(), 1.0, 1e-12);
+
+    std::stringstream twice;
+    square(0, 0, 1, 1).save(twice);
+    square(5, 5, 7, 7).save(twice);
+    Area first;
+    try {
+        first.load(twice);
+        FAIL();
+    } catch (const NKexception& e) {
+        EXPECT_EQ(e.what(), "Stream contains invalid number of breps");
+    }
+    EXPECT_NEAR(first.area(), 1.0, 1e-12);
+}
+
+TEST(Area, InnerOuterPolygons)
+{
+    EXPECT_TRUE(innerOuterPolygons(Area(), 1e-4, 1e-4, 1e-4).empty());
+    const Area holed = createArea(InnerOuterPolygon { rectangle(0, 0, 4, 4), { rectangle(1, 1, 3, 3, true) } });
+    const auto polygons = innerOuterPolygons(holed, 1e-4, 1e-4, 1e-4);
+    ASSERT_EQ(polygons.size(), 1u);
+    ASSERT_EQ(polygons[0].innerPolygons.size(), 1u);
+    EXPECT_NEAR(polygons[0].outerPolygon.signedArea(), 16.0, 1e-9);
+    EXPECT_NEAR(polygons[0].innerPolygons[0].signedArea(), -4.0, 1e-9);
+    EXPECT_EQ(polygons[0].outerPolygon.segments.size(), 4u);
+
+    const auto disc = innerOuterPolygons(createArea(2.0, Point2d(1, 1)), 1e-4, 1e-4, 1e-4);
+    ASSERT_EQ(disc.size(), 1u);
+    ASSERT_EQ(disc[0].outerPolygon.segments.size(), 1u);
+    EXPECT_EQ(disc[0].outerPolygon.segments[0].type, Segment::Type::arcCcw);
+    EXPECT_NEAR(disc[0].outerPolygon.segments[0].radius, 2.0, 1e-12);
+
+    // Arcs survive the round trip through an area.
+    const Polygon slot(Path { Segment(Point2d(0, 0), Point2d(4, 0)),
+        Segment(Point2d(4, 0), Point2d(4, 2), Point2d(4, 1), Segment::Type::arcCcw),
+        Segment(Point2d(4, 2), Point2d(0, 2)),
+        Segment(Point2d(0, 2), Point2d(0, 0), Point2d(0, 1), Segment::Type::arcCcw) });
+    const auto back = innerOuterPolygons(createArea(InnerOuterPolygon { slot, {} }), 1e-4, 1e-4, 1e-4);
+    ASSERT_EQ(back.size(), 1u);
+    const auto& segments = back[0].outerPolygon.segments;
+    ASSERT_EQ(segments.size(), 4u);
+    EXPECT_EQ(std::count_if(
+                  segments.begin(), segments.end(), [](const Segment& s) { return s.type == Segment::Type::arcCcw; }),
+        2);
+    EXPECT_NEAR(back[0].outerPolygon.signedArea(), slot.signedArea(), 1e-6);
+}
+
+TEST(Area, CreateAreaFromShapes)
+{
+    EXPECT_FALSE(createArea(Box2d { Point2d(1, 0), Point2d(0, 1) }).hasRegion());
+    EXPECT_FALSE(createArea(Box2d { Point2d(0, 1), Point2d(1, 0) }).hasRegion());
+    EXPECT_FALSE(createArea(Box2d { Point2d(0, 0), Point2d(0, 1) }).hasRegion());
+    EXPECT_FALSE(createArea(Box2d { Point2d(0, 0), Point2d(std::nan(""), 1) }).hasRegion());
+    EXPECT_FALSE(createArea(std::array<Point2d, 3> { Point2d(0, 0), Point2d(1, 1), Point2d(2, 2) }).hasRegion());
+    EXPECT_NEAR(createArea(std::array<Point2d, 3> { Point2d(0, 0), Point2d(2, 0), Point2d(0, 2) }).area(), 2.0, 1e-12);
+    // A clockwise arc and the counter-clockwise arc with swapped ends are one curve.
+    const Segment ccw(Point2d(1, 0), Point2d(0, 1), Point2d(0, 0), Segment::Type::arcCcw);
+    const Segment cw(Point2d(0, 1), Point2d(1, 0), Point2d(0, 0), Segment::Type::arcCw);
+    for (double t : { 0.0, 0.3, 1.0 }) {
+        const Point3d a = kit::curvePoint(kit::segmentCurve(ccw), t), b = kit::curvePoint(kit::segmentCurve(cw), t);
+        EXPECT_NEAR(a.x(), b.x(), 1e-12);
+        EXPECT_NEAR(a.y(), b.y(), 1e-12);
+    }
+}

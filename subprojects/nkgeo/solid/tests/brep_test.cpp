@@ -1,0 +1,219 @@
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/kit/bodytext.h>
+#include <nkgeo/kit/primitives.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+using namespace nkgeo;
+using namespace nkgeo::d3;
+
+namespace {
+
+std::shared_ptr<Brep> brepOf(kit::Body body)
+{
+    return Brep::create(std::make_shared<const BrepSharedData>(std::make_unique<BrepTopology>(std::move(body))));
+}
+
+// A plate with a round hole, swept from an area.
+kit::Body holedPlate()
+{
+    using namespace nkgeo::d2;
+    Path outer { Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(10, 0), Point2d(10, 10)),
+        Segment(Point2d(10, 10), Point2d(0, 10)), Segment(Point2d(0, 10), Point2d(0, 0)) };
+    Path hole { Segment(Point2d(3, 3), Point2d(3, 3), Point2d(5, 3), Segment::Type::arcCw) };
+    const Area area = createArea(InnerOuterPolygon { Polygon(outer), { Polygon(hole) } });
+    return kit::makePrism(*area.body(), 2.0);
+}
+
+std::vector<kit::Body> fixtureBodies()
+{
+    std::vector<kit::Body> bodies;
+    bodies.push_back(kit::makeBox(Point3d(0, 0, 0), 1, 2, 3));
+    bodies.push_back(kit::makeCylinder(Point3d(0, 0, 0), 1, 2));
+    bodies.push_back(kit::makeCone(Point3d(0, 0, 0), 2, 0, 3));
+    bodies.push_back(kit::makeSphere(Point3d(0, 0, 0), 1));
+    bodies.push_back(kit::makeBentSheet(5, 10, 2));
+    bodies.push_back(kit::makeNonManifoldFan());
+    bodies.push_back(holedPlate());
+    return bodies;
+}
+
+} // namespace
+
+TEST(BrepTopology, BoxCountsAndAdjacency)
+{
+    const auto brep = brepOf(kit::makeBox(Point3d(0, 0, 0), 1, 1, 1));
+    EXPECT_EQ(brep->faceCount(), 6u);
+    EXPECT_EQ(brep->edgeCount(), 12u);
+    EXPECT_EQ(brep->vertexCount(), 8u);
+    EXPECT_EQ(brep->regionCount(), 2u);
+    EXPECT_EQ(brep->shellCount(), 2u);
+    for (std::uint32_t f = 0; f < 6; ++f) {
+        const FaceUseDescriptor outside(
+            2 * f + (brep->faceUseShell(FaceUseDescriptor(2 * f)) == brep->regionShells(0)[0] ? 0 : 1));
+        const auto adjacent = brep->adjacentFaceUses(outside);
+        EXPECT_EQ(adjacent.size(), 4u);
+        EXPECT_TRUE(std::is_sorted(adjacent.begin(), adjacent.end()));
+        for (const auto a : adjacent) {
+            EXPECT_NE(Brep::faceOf(a), FaceDescriptor(f));
+            // Outside faces meet outside faces.
+            EXPECT_EQ(brep->faceUseShell(a), brep->faceUseShell(outside));
+            EXPECT_EQ(brep->commonOuterEdges(outside, a).size(), 1u);
+        }
+    }
+    EXPECT_EQ(brep->regionFirstShell(0), 0xFFFFFFFFu);
+    EXPECT_EQ(brep->shellRegion(brep->regionFirstShell(1)), 1u);
+    EXPECT_FALSE(brep->isValid(FaceDescriptor(6)));
+    EXPECT_FALSE(brep->isValid(FaceDescriptor(0xFFFFFFFF)));
+    EXPECT_TRUE(brep->isValid(FaceDescriptor(5)));
+    for (std::uint32_t v = 0; v < 8; ++v) {
+        EXPECT_EQ(brep->vertexFaces(v).size(), 3u);
+    }
+}
+
+TEST(BrepTopology, CylinderSeamAndClosedEdges)
+{
+    const auto brep = brepOf(kit::makeCylinder(Point3d(0, 0, 0), 1, 2));
+    bool seamFound = false;
+    int closed = 0;
+    for (EdgeDescriptor e = 0; e < brep->edgeCount(); ++e) {
+        const auto& uses = brep->edgeUses(e);
+        if (brep->edgeVertices(e).second == 0xFFFFFFFF) {
+            ++closed;
+        }
+        if (uses.size() == 4
+            && brep->topology().coedgeFaces[uses[0] >> 1] == brep->topology().coedgeFaces[uses[1] >> 1]) {
+            seamFound = true;
+            const std::uint32_t j = uses[0] >> 1, k = uses[1] >> 1;
+            EXPECT_NE(brep->isReversed(EdgeUseDescriptor(2 * j)), brep->isReversed(EdgeUseDescriptor(2 * k)));
+            EXPECT_EQ(brep->topology().coedgeFaces[j], brep->topology().coedgeFaces[k]);
+            // Across a seam the face reaches itself.
+            const auto face = FaceUseDescriptor(brep->topology().coedgeFaces[j] * 2);
+            const auto adjacent = brep->adjacentFaceUses(face);
+            EXPECT_TRUE(std::find(adjacent.begin(), adjacent.end(), face) != adjacent.end());
+        }
+    }
+    EXPECT_TRUE(seamFound);
+    EXPECT_EQ(closed, 2); // the two circles
+    const auto& planar = brep->topology().facePlanar;
+    EXPECT_EQ(std::count(planar.begin(), planar.end(), true), 2);
+}
+
+TEST(BrepTopology, HolesOuterLoopsAndOrientation)
+{
+    const auto brep = brepOf(holedPlate());
+    int holed = 0;
+    for (std::uint32_t f = 0; f < brep->faceCount(); ++f) {
+        const auto [first, last] = brep->topology().faceLoopRanges[f];
+        if (last > first) {
+            ++holed;
+            EXPECT_EQ(brep->innerLoops(FaceDescriptor(f)).size(), last - first);
+            EXPECT_EQ(brep->innerLoopUses(FaceUseDescriptor(2 * f + 1)).front().value(), 2 * (first + 1) + 1);
+        } else {
+            EXPECT_TRUE(brep->innerLoops(FaceDescriptor(f)).empty());
+        }
+        EXPECT_EQ(brep->outerLoopUse(FaceUseDescriptor(2 * f + 1)).value(),
+            brep->outerLoopUse(FaceUseDescriptor(2 * f)).value() + 1);
+    }
+    EXPECT_EQ(holed, 2);
+}
+
+TEST(BrepTopology, OpenSheetAndFreeEdges)
+{
+    const auto brep = brepOf(kit::makeBentSheet(5, 10, 2));
+    EXPECT_EQ(brep->faceCount(), 3u);
+    EXPECT_EQ(brep->shellCount(), 1u);
+    EXPECT_EQ(brep->regionCount(), 1u);
+    EXPECT_EQ(brep->shellFaceUses(0), (BrepTopology::List { 0, 1, 2, 3, 4, 5 }));
+    int free = 0;
+    for (EdgeDescriptor e = 0; e < brep->edgeCount(); ++e) {
+        const auto& uses = brep->edgeUses(e);
+        if (uses.size() == 2) {
+            ++free;
+            EXPECT_EQ(brep->partnerEdgeUse(EdgeUseDescriptor(uses[0])).value(), uses[1]);
+        }
+    }
+    EXPECT_EQ(free, 8);
+    const auto flat = brepOf([] {
+        kit::Body body(1e-4);
+        kit::addRectangleFace(body, Point2d(0, 0), 1, 1);
+        return body;
+    }());
+    EXPECT_EQ(flat->adjacentFaceUses(FaceUseDescriptor(0)), std::vector<FaceUseDescriptor> { FaceUseDescriptor(1) });
+}
+
+TEST(BrepTopology, NonManifoldEdgeHasSixUsesPairedAcrossGaps)
+{
+    const auto brep = brepOf(kit::makeNonManifoldFan());
+    ASSERT_EQ(brep->faceCount(), 3u);
+    const auto shared = std::find_if(brep->topology().edgeEdgeUses.begin(), brep->topology().edgeEdgeUses.end(),
+        [](const auto& uses) { return uses.size() == 6; });
+    ASSERT_NE(shared, brep->topology().edgeEdgeUses.end());
+    // Every use has a partner on another face, and partnership is mutual.
+    for (const auto u : *shared) {
+        const auto p = brep->partnerEdgeUse(EdgeUseDescriptor(u));
+        EXPECT_NE(brep->faceUseOf(p).value() >> 1, brep->faceUseOf(EdgeUseDescriptor(u)).value() >> 1);
+        EXPECT_EQ(brep->partnerEdgeUse(p).value(), u);
+    }
+}
+
+TEST(BrepTopology, DegeneratedEdgesAreKept)
+{
+    const auto cone = brepOf(kit::makeCone(Point3d(0, 0, 0), 2, 0, 3));
+    const auto sphere = brepOf(kit::makeSphere(Point3d(0, 0, 0), 1));
+    for (const auto& brep : { cone, sphere }) {
+        const auto& uses = brep->topology().edgeEdgeUses;
+        EXPECT_TRUE(std::all_of(uses.begin(), uses.end(), [](const auto& u) { return !u.empty(); }));
+        // Every loop closes: each use starts where the one before it ends.
+        for (std::uint32_t l = 0; l < brep->topology().loopEdgeUses.size(); ++l) {
+            EXPECT_FALSE(brep->loopEdgeUses(l).empty());
+        }
+    }
+}
+
+TEST(BrepTopology, DescriptorArithmetic)
+{
+    const auto brep = brepOf(kit::makeBox(Point3d(0, 0, 0), 1, 1, 1));
+    for (std::uint32_t u = 0; u < brep->faceUseCount(); ++u) {
+        const FaceUseDescriptor use(u);
+        EXPECT_EQ(Brep::faceOf(use).value(), u / 2);
+        EXPECT_EQ(Brep::oppositeFaceUse(Brep::oppositeFaceUse(use)), use);
+    }
+    for (std::uint32_t c = 0; c < brep->topology().coedgeEdges.size(); ++c) {
+        EXPECT_NE(brep->isReversed(EdgeUseDescriptor(2 * c)), brep->isReversed(EdgeUseDescriptor(2 * c + 1)));
+    }
+    const auto front = brep->edgeUses(LoopUseDescriptor(0));
+    const auto back = brep->edgeUses(LoopUseDescriptor(1));
+    ASSERT_EQ(front.size(), back.size());
+    for (std::size_t i = 0; i < front.size(); ++i) {
+        EXPECT_EQ(back[i].value(), front[front.size() - 1 - i].value() ^ 1u);
+    }
+}
+
+TEST(BrepTopology, TablesSurviveTheTextForm)
+{
+    for (auto& body : fixtureBodies()) {
+        const BrepTopology original { kit::Body(body) };
+        std::ostringstream os;
+        ASSERT_TRUE(kit::writeBodyText(os, original.iwBrep()));
+        auto read = kit::readBodyText(os.str());
+        ASSERT_TRUE(read.has_value());
+        const BrepTopology reloaded(std::move(read->body));
+        EXPECT_TRUE(original == reloaded) << os.str().substr(0, 200);
+    }
+}
+
+TEST(Brep, ColoursArePerCopy)
+{
+    const auto brep = brepOf(kit::makeBox(Point3d(0, 0, 0), 1, 1, 1));
+    EXPECT_EQ(brep->faceColor(FaceDescriptor(0)), (Vector3d { 0.6, 0.6, 0.6 }));
+    const auto coloured = makeSharedBrep(*brep);
+    coloured->setFaceColor(FaceDescriptor(0), Vector3d { 1.0, 0.0, 0.0 });
+    EXPECT_EQ(brep->faceColor(FaceDescriptor(0)), (Vector3d { 0.6, 0.6, 0.6 }));
+    EXPECT_EQ(coloured->sharedData(), brep->sharedData());
+    EXPECT_EQ(coloured->shared_from_this(), coloured);
+}

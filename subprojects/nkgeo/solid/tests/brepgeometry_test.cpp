@@ -1,0 +1,82 @@
+#include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/kit/primitives.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace nkgeo;
+using namespace nkgeo::d3;
+
+namespace {
+
+std::shared_ptr<Brep> brepOf(kit::Body body)
+{
+    return Brep::create(std::make_shared<const BrepSharedData>(std::make_unique<BrepTopology>(std::move(body))));
+}
+
+double dot(const Vector3d& a, const Vector3d& b)
+{
+    return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
+}
+
+} // namespace
+
+TEST(BrepGeometry, FacesOfABox)
+{
+    const auto box = brepOf(kit::makeBox(Point3d(0, 0, 0), 2, 3, 4));
+    EXPECT_EQ(tolerance(*box), 1e-4);
+    for (std::uint32_t f = 0; f < box->faceCount(); ++f) {
+        const FaceDescriptor face(f);
+        EXPECT_TRUE(isPlanar(*box, face));
+        EXPECT_EQ(faceParameterBox(*box, face), (Box2d { Point2d(0, 0), Point2d(1, 1) }));
+        const Vector3d n = faceNormal(*box, face, 0.5, 0.5);
+        EXPECT_NEAR(dot(n, n), 1.0, 1e-12);
+        const Vector3d back = faceNormal(*box, FaceUseDescriptor(2 * f + 1), 0.5, 0.5);
+        EXPECT_NEAR(dot(n, back), -1.0, 1e-12);
+        // The box centre lies on the outward side of exactly the outward face uses.
+        const Point3d centre(1, 1.5, 2);
+        const std::uint32_t outside
+            = box->faceUseShell(FaceUseDescriptor(2 * f)) == box->regionShells(0)[0] ? 2 * f : 2 * f + 1;
+        EXPECT_FALSE(isPointInFront(*box, FaceUseDescriptor(outside), centre));
+        EXPECT_TRUE(isPointInFront(*box, FaceUseDescriptor(outside ^ 1u), centre));
+        // Points on the plane are in front of both sides.
+        const Point3d onPlane = facePoint(*box, face, 0.25, 0.75);
+        EXPECT_TRUE(isPointInFront(*box, FaceUseDescriptor(2 * f), onPlane));
+        EXPECT_TRUE(isPointInFront(*box, FaceUseDescriptor(2 * f + 1), onPlane));
+    }
+}
+
+TEST(BrepGeometry, EdgesOfACylinder)
+{
+    const auto cylinder = brepOf(kit::makeCylinder(Point3d(0, 0, 0), 2, 5));
+    int circular = 0, linear = 0;
+    for (EdgeDescriptor e = 0; e < cylinder->edgeCount(); ++e) {
+        if (isCircular(*cylinder, e)) {
+            ++circular;
+            EXPECT_NEAR(circleRadius(*cylinder, e), 2.0, 1e-9);
+            EXPECT_NEAR(edgeLength(*cylinder, e), 4.0 * M_PI, 1e-6);
+            const auto points = tessellateEdge(*cylinder, e, 0.0, 1.0, 1e-3);
+            for (const auto& p : points) {
+                EXPECT_NEAR(std::hypot(p.x(), p.y()), 2.0, 1e-9);
+            }
+        }
+        if (isLinear(*cylinder, e)) {
+            ++linear;
+            EXPECT_NEAR(edgeLength(*cylinder, e), 5.0, 1e-9);
+        }
+    }
+    EXPECT_EQ(circular, 2);
+    EXPECT_EQ(linear, 1);
+    EXPECT_TRUE(isEqual(*cylinder, *cylinder));
+    EXPECT_TRUE(isEqual(*cylinder, *cylinder, 1e-6));
+}
+
+TEST(BrepGeometry, Collinearity)
+{
+    EXPECT_TRUE(areCollinear(Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(5, 0, 0), 1e-4));
+    EXPECT_FALSE(areCollinear(Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(5, 1, 0), 1e-4));
+    EXPECT_TRUE(areCollinear(Point3d(0, 0, 0), Point3d(0, 0, 0), Point3d(5, 1, 0), 1e-4));
+    const Point3d p = projectPointOntoLine(Point3d(2, 3, 0), Point3d(0, 0, 0), Point3d(4, 0, 0));
+    EXPECT_EQ(p, Point3d(2, 0, 0));
+}
