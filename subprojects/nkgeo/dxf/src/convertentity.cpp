@@ -154,6 +154,11 @@ std::vector<Segment> spline(const GroupVector& e, const Limits& limits)
     const std::int32_t degree = getInt(71, e.begin(), e.end());
     const std::int32_t knotCount = getInt(72, e.begin(), e.end());
     const std::int32_t pointCount = getInt(73, e.begin(), e.end());
+    std::int32_t flags = 0;
+    try {
+        flags = getInt(70, e.begin(), e.end());
+    } catch (const GetterExeception&) {
+    }
     std::vector<Point3d> points;
     std::vector<double> knots;
     points.reserve(std::clamp<std::int32_t>(pointCount, 0, maxReserved));
@@ -182,7 +187,20 @@ std::vector<Segment> spline(const GroupVector& e, const Limits& limits)
     if (points.empty() || knots.empty()) {
         return {};
     }
-    const auto samples = detail::sampleBspline(degree, points, knots, limits.maxCurvePoints);
+    // Weights and the periodic flag shape the curve: a rational spline drawn without its weights,
+    // or a periodic one refused, would be a wrong or missing contour.
+    std::vector<double> weights;
+    for (const auto& g : e) {
+        if (g.code == 41 && std::holds_alternative<double>(g.value)) {
+            weights.push_back(std::get<double>(g.value));
+        }
+    }
+    const bool rational = (flags & 4) != 0 && weights.size() == points.size()
+        && std::any_of(weights.begin(), weights.end(), [](double w) { return w != 1.0; });
+    if (!rational) {
+        weights.clear();
+    }
+    const auto samples = detail::sampleBspline(degree, points, knots, weights, (flags & 2) != 0, limits.maxCurvePoints);
     return lineChain(samples);
 }
 

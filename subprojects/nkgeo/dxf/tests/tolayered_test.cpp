@@ -4,6 +4,7 @@
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/tolayered.h>
+#include <nkgeo/kit/bspline.h>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,96 @@ TEST(DxfToLayered, InchDrawingIsScaled)
     EXPECT_NEAR(a.maxX - a.minX, 25.4 * (b.maxX - b.minX), 1e-6);
     EXPECT_NEAR(a.maxY - a.minY, 25.4 * (b.maxY - b.minY), 1e-6);
     EXPECT_GT(b.maxX - b.minX, 0.5);
+}
+
+} // namespace
+
+namespace {
+
+// Largest turn, in degrees, between neighbouring segments of a line chain.
+double largestTurn(const nkgeo::d2::Path& path)
+{
+    double largest = 0.0;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const auto& a = path[i];
+        const auto& b = path[i + 1];
+        const double a1 = std::atan2(a.to.y() - a.from.y(), a.to.x() - a.from.x());
+        const double a2 = std::atan2(b.to.y() - b.from.y(), b.to.x() - b.from.x());
+        double turn = std::fabs(a2 - a1) * 180.0 / M_PI;
+        largest = std::max(largest, std::min(turn, 360.0 - turn));
+    }
+    return largest;
+}
+
+// Splines and ellipses come back as chains of short lines within the chord tolerance of 0.1
+// drawing units; the thinning to a spacing of 0.1 may leave a gap of up to that at a spline's end.
+TEST(DxfToLayered, CurvedFixturesGiveClosedSmoothContours)
+{
+    const auto dir = fixtures::fixturesDir();
+    if (dir.empty()) {
+        GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures/dxf)";
+    }
+    {
+        const auto parsed = parse(fixtures::readFile(dir / "dxf" / "spline_ellipse.dxf"));
+        ASSERT_TRUE(parsed);
+        Layered layered;
+        ASSERT_TRUE(toLayered(*parsed, layered));
+        ASSERT_EQ(layered.layeredPaths.size(), 3u);
+        std::vector<nkgeo::d2::Segment> contour;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& path = layered.layeredPaths[i].second;
+            if (getString(0, parsed->entities[i], "") != "LINE") {
+                EXPECT_GT(path.size(), 40u);
+            }
+            contour.insert(contour.end(), path.begin(), path.end());
+        }
+        // The spline closed by the line around the ellipse.
+        nkgeo::Point2d where;
+        const auto region = nkgeo::d2::buildInnerOuterPolygons(contour, 0.1, &where);
+        ASSERT_TRUE(region) << where.x() << " " << where.y();
+        EXPECT_EQ(region->innerPolygons.size(), 1u);
+        EXPECT_LT(largestTurn(layered.layeredPaths[0].second), 9.0);
+    }
+    {
+        // Metres: the tolerances of 0.1 drawing units are 100 mm here.
+        const auto parsed = parse(fixtures::readFile(dir / "dxf" / "rational_periodic_spline.dxf"));
+        ASSERT_TRUE(parsed);
+        Layered layered;
+        ASSERT_TRUE(toLayered(*parsed, layered));
+        ASSERT_EQ(layered.layeredPaths.size(), 1u);
+        const auto& path = layered.layeredPaths[0].second;
+        ASSERT_GT(path.size(), 50u);
+        const double gap
+            = std::hypot(path.front().from.x() - path.back().to.x(), path.front().from.y() - path.back().to.y());
+        EXPECT_LE(gap, 100.0);
+        // Every point of the true curve (the fixture's poles, weights and one period of knots)
+        // lies within the chord tolerance of the chain.
+        const auto curve = nkgeo::kit::bsplineCurve(3,
+            { { 0.0, 0.0, 0.0 }, { 1250.0, 1560.0, 0.0 }, { 3130.0, 610.0, 0.0 }, { 2250.0, 1250.0, 0.0 } },
+            { 0, 1, 2, 3, 4 }, { 3, 1, 1, 1 }, true);
+        ASSERT_FALSE(curve.isNull());
+        const auto [t0, t1] = nkgeo::kit::curveParameterRange(curve);
+        double worst = 0.0;
+        for (int i = 0; i <= 4000; ++i) {
+            const auto p = nkgeo::kit::curveValue(curve, t0 + (t1 - t0) * i / 4000.0);
+            ASSERT_TRUE(p);
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const auto& s : path) {
+                const double ax = s.from.x() / 1000, ay = s.from.y() / 1000;
+                const double dx = s.to.x() / 1000 - ax, dy = s.to.y() / 1000 - ay;
+                const double len2 = dx * dx + dy * dy;
+                const double u
+                    = len2 > 0 ? std::clamp(((p->x() - ax) * dx + (p->y() - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+                nearest = std::min(nearest, std::hypot(ax + u * dx - p->x(), ay + u * dy - p->y()));
+            }
+            worst = std::max(worst, nearest);
+        }
+        EXPECT_LE(worst, 0.1 + 1e-6);
+        const auto b = endpointBounds(layered);
+        // The rational curve is pulled towards its heavy first pole at the origin.
+        EXPECT_LT(b.minX, 600000.0);
+        EXPECT_GT(b.maxX, 2000000.0);
+    }
 }
 
 } // namespace
