@@ -1,4 +1,5 @@
 #include "bspline.h"
+#include "lookup.h"
 
 #include <nkgeo/d2/dxf/convertentity.h>
 #include <nkgeo/d2/dxf/getters.h>
@@ -154,11 +155,8 @@ std::vector<Segment> spline(const GroupVector& e, const Limits& limits)
     const std::int32_t degree = getInt(71, e.begin(), e.end());
     const std::int32_t knotCount = getInt(72, e.begin(), e.end());
     const std::int32_t pointCount = getInt(73, e.begin(), e.end());
-    std::int32_t flags = 0;
-    try {
-        flags = getInt(70, e.begin(), e.end());
-    } catch (const GetterExeception&) {
-    }
+    const std::int32_t* flagGroup = detail::firstValue<std::int32_t>(70, e);
+    const std::int32_t flags = flagGroup ? *flagGroup : 0;
     std::vector<Point3d> points;
     std::vector<double> knots;
     points.reserve(std::clamp<std::int32_t>(pointCount, 0, maxReserved));
@@ -248,11 +246,8 @@ double xFactor(const GroupVector& groups)
 std::optional<std::vector<Segment>> convertPolyline(const GroupVector& e, bool lightweight)
 {
     try {
-        std::int32_t flags = 0;
-        try {
-            flags = getInt(70, e.begin(), e.end());
-        } catch (const GetterExeception&) {
-        }
+        const std::int32_t* flagGroup = detail::firstValue<std::int32_t>(70, e);
+        const std::int32_t flags = flagGroup ? *flagGroup : 0;
         const bool closed = (flags & 1) != 0;
         std::vector<Vertex> vertices;
         if (lightweight) {

@@ -1,3 +1,5 @@
+#include "lookup.h"
+
 #include <nkgeo/d2/dxf/getters.h>
 
 #include <algorithm>
@@ -38,20 +40,14 @@ const std::string& getString(std::int32_t code, GroupIterator first, GroupIterat
 
 double getDouble(std::int32_t code, const GroupVector& groups, double fallback)
 {
-    try {
-        return getDouble(code, groups.begin(), groups.end());
-    } catch (const GetterExeception&) {
-        return fallback;
-    }
+    const double* value = detail::firstValue<double>(code, groups);
+    return value ? *value : fallback;
 }
 
 std::string getString(std::int32_t code, const GroupVector& groups, const std::string& fallback)
 {
-    try {
-        return getString(code, groups.begin(), groups.end());
-    } catch (const GetterExeception&) {
-        return fallback;
-    }
+    const std::string* value = detail::firstValue<std::string>(code, groups);
+    return value ? *value : fallback;
 }
 
 } // namespace nkgeo::d2::dxf

@@ -1,3 +1,5 @@
+#include "lookup.h"
+
 #include <nkgeo/d2/dxf/convertentity.h>
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/tolayered.h>
@@ -243,12 +245,8 @@ std::uint32_t layerIndex(const GroupVector& entity, const BlockRecordLayouts& bl
         layout = record->second;
     }
     const std::uint32_t index = resolveLayer(name, layout, usedLayers, availableLayers);
-    std::int32_t colour = 0;
-    try {
-        colour = getInt(62, entity.begin(), entity.end());
-    } catch (const GetterExeception&) {
-        colour = usedLayers[index].number;
-    }
+    const std::int32_t* colourGroup = detail::firstValue<std::int32_t>(62, entity);
+    const std::int32_t colour = colourGroup ? *colourGroup : usedLayers[index].number;
     if (colour == usedLayers[index].number) {
         return index;
     }
