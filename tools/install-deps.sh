@@ -14,7 +14,7 @@ packages=(
   libocct-data-exchange-dev libocct-ocaf-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-roboto-unhinted fonts-glyphicons-halflings
-  tmux curl openssl python3 clang-format-14
+  tmux curl openssl python3 python3-ezdxf clang-format-14
   nodejs
 )
 # The script modules' toolchain runs on Node. NodeSource's nodejs package

@@ -1,0 +1,426 @@
+#include "lookup.h"
+
+#include <nkgeo/d2/dxf/convertentity.h>
+#include <nkgeo/d2/dxf/getters.h>
+#include <nkgeo/d2/dxf/tolayered.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/pathedit.h>
+#include <nkgeo/d2/pathtransform.h>
+#include <nkgeo/d2/polygon.h>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace nkgeo::d2::dxf {
+
+namespace {
+
+constexpr double degree = 0.017453292519943295;
+constexpr int maxInsertDepth = 64;
+
+const std::string* typeOf(const GroupVector& e)
+{
+    if (e.empty()) {
+        return nullptr;
+    }
+    return std::get_if<std::string>(&e.front().value);
+}
+
+const HeaderVariable* findVariable(const ParsedDxf& dxf, std::string_view name)
+{
+    const auto it = std::find_if(dxf.headerVariables.begin(), dxf.headerVariables.end(),
+        [name](const HeaderVariable& v) { return v.name == name; });
+    return it == dxf.headerVariables.end() ? nullptr : &*it;
+}
+
+std::optional<double> unitFactor(std::int32_t code)
+{
+    switch (code) {
+    case 1:
+        return 25.4;
+    case 2:
+        return 12 * 25.4;
+    case 3:
+        return 1609344.0;
+    case 5:
+        return 10.0;
+    case 6:
+        return 1000.0;
+    case 7:
+        return 1000000.0;
+    case 8:
+        return 2.5399999999999997e-05;
+    case 9:
+        return 0.0254;
+    case 10:
+        return 914.4;
+    case 11:
+        return 1e-07;
+    case 12:
+        return 1e-06;
+    case 13:
+        return 0.001;
+    case 14:
+        return 100.0;
+    case 15:
+        return 10000.0;
+    case 16:
+        return 100000.0;
+    case 17:
+        return 1e12;
+    case 18:
+        return 1.495978707e14;
+    case 19:
+        return 9.4607304725808e18;
+    case 20:
+        return 3.085677581491367e19;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool hasLayer(const std::vector<Layer>& layers, const std::string& name)
+{
+    return std::any_of(layers.begin(), layers.end(), [&name](const Layer& l) { return l.name == name; });
+}
+
+// The working state of one call.
+struct Assembly {
+    const ParsedDxf& dxf;
+    const Limits& limits;
+    double angleBase = 0.0;
+    bool counterClockwise = true;
+    BlockRecordLayouts blockRecordLayouts;
+    std::vector<Layer> usedLayers;
+    std::vector<Layer> availableLayers;
+    ColourLayers colourLayers;
+    BlockCache blockCache;
+    std::size_t insertedPaths = 0;
+    bool overLimit = false;
+
+    std::optional<LayerPaths> expandInsert(const GroupVector& insert, const std::string& blockName, int depth);
+    const LayerPaths* blockContent(const std::string& blockName, int depth);
+};
+
+const LayerPaths* Assembly::blockContent(const std::string& blockName, int depth)
+{
+    if (const auto cached = blockCache.find(blockName); cached != blockCache.end()) {
+        return &cached->second;
+    }
+    const Block& block = dxf.blocks.at(blockName);
+    LayerPaths content;
+    for (const auto& entity : block.entities) {
+        const std::string* type = typeOf(entity);
+        if (!type) {
+            return nullptr;
+        }
+        if (*type != "INSERT") {
+            const std::uint32_t layer
+                = layerIndex(entity, blockRecordLayouts, usedLayers, availableLayers, colourLayers);
+            const auto segments = convertEntity(entity, angleBase, counterClockwise, limits);
+            if (!segments) {
+                return nullptr;
+            }
+            if (!segments->empty()) {
+                content.emplace_back(layer, mergeSegments(Path(*segments), 1e-4));
+            }
+            continue;
+        }
+        if (depth == 0) {
+            return nullptr;
+        }
+        std::string name;
+        try {
+            name = getString(2, entity.begin(), entity.end());
+        } catch (const GetterExeception&) {
+            return nullptr;
+        }
+        const auto found = findBlock(name, dxf.blocks);
+        if (!found) {
+            return nullptr;
+        }
+        auto nested = expandInsert(entity, *found, depth - 1);
+        if (!nested) {
+            return nullptr;
+        }
+        if (content.size() + nested->size() > limits.maxInsertPaths) {
+            overLimit = true;
+            return nullptr;
+        }
+        std::move(nested->begin(), nested->end(), std::back_inserter(content));
+    }
+    return &blockCache.emplace(blockName, std::move(content)).first->second;
+}
+
+std::optional<LayerPaths> Assembly::expandInsert(const GroupVector& insert, const std::string& blockName, int depth)
+{
+    double sx = getDouble(41, insert, 1.0);
+    double sy = getDouble(42, insert, 1.0);
+    sx = (sx == 0.0 || std::isnan(sx)) ? 1.0 : sx;
+    sy = (sy == 0.0 || std::isnan(sy)) ? 1.0 : sy;
+    const double rotation = getDouble(50, insert, 0.0);
+    double ix = 0.0;
+    double iy = 0.0;
+    try {
+        ix = getDouble(10, insert.begin(), insert.end());
+        iy = getDouble(20, insert.begin(), insert.end());
+    } catch (const GetterExeception&) {
+        return std::nullopt;
+    }
+    const LayerPaths* content = blockContent(blockName, depth);
+    if (!content) {
+        return std::nullopt;
+    }
+    const auto& base = dxf.blocks.at(blockName).basePoint;
+    LayerPaths result;
+    result.reserve(content->size());
+    for (const auto& [layer, original] : *content) {
+        Path path = translate(Vector2d { -base[0], -base[1] }, original);
+        if ((sx != 1.0 || sy != 1.0) && !path.empty()) {
+            const Point2d first = path.front().from;
+            const Point2d last = path.back().to;
+            const double dx = first.x() - last.x();
+            const double dy = first.y() - last.y();
+            const bool closing = dx * dx + dy * dy >= 1e-8;
+            if (closing) {
+                path.emplace_back(last, first);
+            }
+            auto polygon = scaled(sx, sy, Polygon(path));
+            if (!polygon) {
+                return std::nullopt;
+            }
+            path = polygon->segments;
+            if (closing && !path.empty()) {
+                path.pop_back();
+            }
+        }
+        if (rotation != 0.0) {
+            path = rotate(rotation * degree, path);
+        }
+        result.emplace_back(layer, translate(Vector2d { ix, iy }, path));
+    }
+    return result;
+}
+
+} // namespace
+
+std::uint32_t resolveLayer(std::string& layerName, const std::string& layoutName, std::vector<Layer>& usedLayers,
+    std::vector<Layer>& availableLayers)
+{
+    if (!layoutName.empty() && layoutName != "Model") {
+        layerName = layoutName + "_" + layerName;
+    }
+    const auto used = std::find_if(
+        usedLayers.begin(), usedLayers.end(), [&layerName](const Layer& l) { return l.name == layerName; });
+    if (used != usedLayers.end()) {
+        return static_cast<std::uint32_t>(used - usedLayers.begin());
+    }
+    const auto available = std::find_if(
+        availableLayers.begin(), availableLayers.end(), [&layerName](const Layer& l) { return l.name == layerName; });
+    if (available != availableLayers.end()) {
+        usedLayers.push_back(*available);
+        availableLayers.erase(available);
+        return static_cast<std::uint32_t>(usedLayers.size() - 1);
+    }
+    if (layerName == "Default") {
+        // Only reached when a caller's lists lack the final "Default" layer.
+        usedLayers.push_back({ "Default", 0 });
+        return static_cast<std::uint32_t>(usedLayers.size() - 1);
+    }
+    std::string fallback = "Default";
+    return resolveLayer(fallback, "Model", usedLayers, availableLayers);
+}
+
+std::uint32_t layerIndex(const GroupVector& entity, const BlockRecordLayouts& blockRecordLayouts,
+    std::vector<Layer>& usedLayers, std::vector<Layer>& availableLayers, ColourLayers& colourLayers)
+{
+    std::string name = getString(8, entity, "Unnamed");
+    const std::string owner = getString(330, entity, "");
+    std::string layout;
+    const auto record = std::find_if(
+        blockRecordLayouts.begin(), blockRecordLayouts.end(), [&owner](const auto& r) { return r.first == owner; });
+    if (record != blockRecordLayouts.end()) {
+        layout = record->second;
+    }
+    const std::uint32_t index = resolveLayer(name, layout, usedLayers, availableLayers);
+    const std::int32_t* colourGroup = detail::firstValue<std::int32_t>(62, entity);
+    const std::int32_t colour = colourGroup ? *colourGroup : usedLayers[index].number;
+    if (colour == usedLayers[index].number) {
+        return index;
+    }
+    if (const auto it = colourLayers.find({ index, colour }); it != colourLayers.end()) {
+        return it->second;
+    }
+    std::string colourName = usedLayers[index].name + "_" + std::to_string(colour);
+    while (hasLayer(usedLayers, colourName) || hasLayer(availableLayers, colourName)) {
+        colourName += "_" + std::to_string(colour);
+    }
+    usedLayers.push_back({ colourName, colour });
+    const auto created = static_cast<std::uint32_t>(usedLayers.size() - 1);
+    colourLayers.emplace(std::make_pair(index, colour), created);
+    return created;
+}
+
+std::optional<std::string> findBlock(const std::string& name, const std::map<std::string, Block>& blocks)
+{
+    if (blocks.count(name)) {
+        return name;
+    }
+    // Only ASCII letters fold: bytes that merely differ by 32 (digits against control codes,
+    // '@' against '`') name different blocks.
+    auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; };
+    for (const auto& [stored, block] : blocks) {
+        if (stored.size() != name.size()) {
+            continue;
+        }
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i) {
+            same = fold(static_cast<unsigned char>(stored[i])) == fold(static_cast<unsigned char>(name[i]));
+        }
+        if (same) {
+            return stored;
+        }
+    }
+    return std::nullopt;
+}
+
+bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits)
+{
+    Assembly a { dxf, limits };
+
+    std::vector<std::pair<std::string, std::string>> layouts;
+    for (const auto& object : dxf.objects) {
+        if (getString(0, object, "") != "LAYOUT") {
+            continue;
+        }
+        const std::string handle = getString(5, object, "");
+        std::string name;
+        const auto marker = std::find_if(object.begin(), object.end(), [](const Group& g) {
+            const auto* s = std::get_if<std::string>(&g.value);
+            return g.code == 100 && s && *s == "AcDbLayout";
+        });
+        if (marker != object.end()) {
+            try {
+                name = getString(1, marker, object.end());
+            } catch (const GetterExeception&) {
+            }
+        }
+        if (!handle.empty() && !name.empty()) {
+            layouts.emplace_back(handle, name);
+        }
+    }
+
+    if (const auto records = dxf.tables.find(TableName::BLOCK_RECORD); records != dxf.tables.end()) {
+        for (const auto& entry : records->second) {
+            const std::string handle = getString(5, entry, "");
+            const std::string layoutHandle = getString(340, entry, "");
+            const auto layout = std::find_if(
+                layouts.begin(), layouts.end(), [&layoutHandle](const auto& l) { return l.first == layoutHandle; });
+            if (!handle.empty() && !layoutHandle.empty() && layout != layouts.end()) {
+                a.blockRecordLayouts.emplace_back(handle, layout->second);
+            }
+        }
+    }
+
+    if (const auto layers = dxf.tables.find(TableName::LAYER); layers != dxf.tables.end()) {
+        for (const auto& entry : layers->second) {
+            std::string name;
+            std::int32_t number = 0;
+            for (const auto& g : entry) {
+                if (g.code == 2 && std::holds_alternative<std::string>(g.value)) {
+                    name = std::get<std::string>(g.value);
+                } else if (g.code == 62 && std::holds_alternative<std::int32_t>(g.value)) {
+                    number = std::get<std::int32_t>(g.value);
+                }
+            }
+            if (name.empty() || hasLayer(a.availableLayers, name)) {
+                continue;
+            }
+            for (const auto& [handle, layout] : layouts) {
+                if (layout != "Model") {
+                    a.availableLayers.push_back({ layout + "_" + name, number });
+                }
+            }
+            a.availableLayers.push_back({ name, number });
+        }
+    }
+    a.availableLayers.push_back({ "Default", 0 });
+
+    if (const auto* v = findVariable(dxf, "$ANGBASE")) {
+        a.angleBase = getDouble(50, v->groups, 0.0);
+    }
+    if (const auto* v = findVariable(dxf, "$ANGDIR")) {
+        try {
+            a.counterClockwise = getInt(70, v->groups.begin(), v->groups.end()) != 1;
+        } catch (const GetterExeception&) {
+        }
+    }
+
+    LayerPaths paths;
+    for (const auto& entity : dxf.entities) {
+        const std::string* type = typeOf(entity);
+        if (!type) {
+            continue;
+        }
+        if (*type != "INSERT") {
+            const std::uint32_t layer
+                = layerIndex(entity, a.blockRecordLayouts, a.usedLayers, a.availableLayers, a.colourLayers);
+            const auto segments = convertEntity(entity, a.angleBase, a.counterClockwise, limits);
+            if (segments && !segments->empty()) {
+                paths.emplace_back(layer, Path(*segments));
+            }
+            continue;
+        }
+        std::string name;
+        try {
+            name = getString(2, entity.begin(), entity.end());
+        } catch (const GetterExeception&) {
+            continue;
+        }
+        const auto found = findBlock(name, dxf.blocks);
+        if (!found) {
+            continue;
+        }
+        auto expanded = a.expandInsert(entity, *found, maxInsertDepth);
+        // Each block's content is bounded when it is built; what its INSERTs copy counts here.
+        if (expanded) {
+            a.insertedPaths += expanded->size();
+            if (a.insertedPaths > limits.maxInsertPaths) {
+                a.overLimit = true;
+                expanded.reset();
+            }
+        }
+        if (!expanded) {
+            if (a.overLimit) {
+                spdlog::error("DXF import stopped: the drawing's block references expand to more than {} paths",
+                    limits.maxInsertPaths);
+            }
+            return false;
+        }
+        std::move(expanded->begin(), expanded->end(), std::back_inserter(paths));
+    }
+
+    if (const auto* v = findVariable(dxf, "$INSUNITS")) {
+        std::optional<double> factor = 25.4;
+        try {
+            factor = unitFactor(getInt(70, v->groups.begin(), v->groups.end()));
+        } catch (const GetterExeception&) {
+        }
+        if (factor) {
+            for (auto& [layer, path] : paths) {
+                if (auto scaledPath = scaled(*factor, *factor, path)) {
+                    path = std::move(*scaledPath);
+                }
+            }
+        }
+    }
+
+    out.layers = std::move(a.usedLayers);
+    out.layeredPaths = std::move(paths);
+    out.rebuildDescriptors();
+    return true;
+}
+
+} // namespace nkgeo::d2::dxf
