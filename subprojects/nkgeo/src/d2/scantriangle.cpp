@@ -31,20 +31,23 @@ void d2::fillLineTriangle(const std::array<IntPoint2, 3>& corners, const LineFil
     if (line.colorBuffer == nullptr || line.depthBuffer == nullptr) {
         return;
     }
-    detail::scanTriangleRows(corners, [&](std::int64_t y, std::int64_t start, std::int64_t end) {
-        if (y < 0 || y >= line.height) {
-            return;
-        }
-        for (std::int64_t x = std::max<std::int64_t>(start, 0); x < std::min<std::int64_t>(end, line.width); ++x) {
-            const double depth
-                = lineDepth(lineParameter(x, y, line.start, line.direction), line.depthStart, line.depthEnd);
-            double& stored = line.depthBuffer[x + y * line.depthBufferWidth];
-            if (depth < stored) {
-                stored = depth;
-                line.colorBuffer[x + y * line.colorBufferWidth] = line.color;
+    detail::scanTriangleRows(
+        corners,
+        [&](std::int64_t y, std::int64_t start, std::int64_t end) {
+            if (y < 0 || y >= line.height) {
+                return;
             }
-        }
-    });
+            for (std::int64_t x = std::max<std::int64_t>(start, 0); x < std::min<std::int64_t>(end, line.width); ++x) {
+                const double depth
+                    = lineDepth(lineParameter(x, y, line.start, line.direction), line.depthStart, line.depthEnd);
+                double& stored = line.depthBuffer[x + y * line.depthBufferWidth];
+                if (depth < stored) {
+                    stored = depth;
+                    line.colorBuffer[x + y * line.colorBufferWidth] = line.color;
+                }
+            }
+        },
+        0, line.height);
 }
 
 RenderRaster RenderRaster::create(std::int32_t width, std::int32_t height, double far, std::int32_t background)
@@ -66,24 +69,28 @@ RenderRaster RenderRaster::create(std::int32_t width, std::int32_t height, doubl
 void rasterizeLineTriangle(RenderRaster& raster, const std::array<IntPoint2, 3>& corners, const Point2d& origin,
     const Vector2d& direction, double a, double b, std::int32_t id)
 {
-    detail::scanTriangleRows(corners, [&](std::int64_t y, std::int64_t start, std::int64_t end) {
-        if (y < 0 || y >= raster.height) {
-            return;
-        }
-        for (std::int64_t x = std::max<std::int64_t>(start, 0); x < std::min<std::int64_t>(end, raster.width); ++x) {
-            const std::size_t depthIndex = static_cast<std::size_t>(x + y * raster.depthStride);
-            const std::size_t idIndex = static_cast<std::size_t>(x + y * raster.idStride);
-            if (depthIndex >= raster.depth.size() || idIndex >= raster.ids.size()) {
-                continue;
+    detail::scanTriangleRows(
+        corners,
+        [&](std::int64_t y, std::int64_t start, std::int64_t end) {
+            if (y < 0 || y >= raster.height) {
+                return;
             }
-            const double depth = lineDepth(lineParameter(x, y, origin, direction), a, b);
-            double& stored = raster.depth[depthIndex];
-            if (!(stored <= depth)) {
-                stored = depth;
-                raster.ids[idIndex] = id;
+            for (std::int64_t x = std::max<std::int64_t>(start, 0); x < std::min<std::int64_t>(end, raster.width);
+                 ++x) {
+                const std::size_t depthIndex = static_cast<std::size_t>(x + y * raster.depthStride);
+                const std::size_t idIndex = static_cast<std::size_t>(x + y * raster.idStride);
+                if (depthIndex >= raster.depth.size() || idIndex >= raster.ids.size()) {
+                    continue;
+                }
+                const double depth = lineDepth(lineParameter(x, y, origin, direction), a, b);
+                double& stored = raster.depth[depthIndex];
+                if (!(stored <= depth)) {
+                    stored = depth;
+                    raster.ids[idIndex] = id;
+                }
             }
-        }
-    });
+        },
+        0, raster.height);
 }
 
 } // namespace nkgeo

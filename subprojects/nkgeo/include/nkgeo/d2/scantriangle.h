@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,10 @@ namespace detail {
 // Calls row(y, start, end) for every row from the top corner's down to but
 // excluding the bottom corner's, top to bottom; the row covers [start, end).
 // Collinear corners give no call. Wide arithmetic: no corner can overflow it.
-template <class Row> void scanTriangleRows(std::array<IntPoint2, 3> c, Row&& row)
+// Rows outside [clipTop, clipBottom) are passed over without being visited.
+template <class Row>
+void scanTriangleRows(
+    std::array<IntPoint2, 3> c, Row&& row, std::int64_t clipTop = INT64_MIN, std::int64_t clipBottom = INT64_MAX)
 {
     std::sort(c.begin(), c.end(),
         [](const IntPoint2& a, const IntPoint2& b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
@@ -32,7 +36,9 @@ template <class Row> void scanTriangleRows(std::array<IntPoint2, 3> c, Row&& row
     }
     const std::int64_t rows = y2 - y0;
     const std::int64_t upper = y1 - y0;
-    for (std::int64_t j = 0; j < rows; ++j) {
+    const std::int64_t firstRow = clipTop > y0 ? clipTop - y0 : 0;
+    const std::int64_t lastRow = clipBottom - y0 < rows ? clipBottom - y0 : rows;
+    for (std::int64_t j = firstRow; j < lastRow; ++j) {
         const std::int64_t longX = x0 + (j * (x2 - x0)) / rows;
         const std::int64_t shortX
             = j < upper ? x0 + (j * (x1 - x0)) / upper : x1 + ((j - upper) * (x2 - x1)) / (y2 - y1);
