@@ -13,7 +13,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -203,4 +205,63 @@ TEST(RasterRenderer, FaceSeenEdgeOnShowsOnlyItsEdgesAndWideContentIsCentred)
     EXPECT_FALSE(rowHasInk(32));
     EXPECT_NE(r.colorBuffer.values[0 + 40 * 15], 0u) << "touches the left border";
     EXPECT_NE(r.colorBuffer.values[38 + 40 * 19], 0u) << "reaches the right border (the last half pixel stays empty)";
+}
+
+namespace {
+
+std::shared_ptr<const Assembly> fixtureTree(const std::string& name)
+{
+    const std::string text = fixtures::read(name);
+    if (text.empty()) {
+        return nullptr;
+    }
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(
+        std::make_shared<spdlog::logger>("quiet", std::make_shared<spdlog::sinks::null_sink_mt>()));
+    auto root = readStep(text);
+    if (root) {
+        finalize(*root, nullptr);
+    }
+    spdlog::set_default_logger(previous);
+    return root;
+}
+
+RasterRenderer renderTree(const std::shared_ptr<const Assembly>& root, int width, int height)
+{
+    RasterRenderer r = setUp(computeDefaultCamera(root), width, height);
+    r.collect(root, CoordinateSystem3d());
+    r.render();
+    return r;
+}
+
+} // namespace
+
+TEST(RasterRenderer, FixtureAssemblyMatchesItsExpectedPictureOnEveryRun)
+{
+    const auto root = fixtureTree("step/asm_as1_nested.step");
+    if (!root) {
+        GTEST_SKIP() << "fixture step/asm_as1_nested.step is absent";
+    }
+    const RasterRenderer r = renderTree(root, 64, 48);
+    dump(r, "as1");
+    const std::string actual = classes(r);
+    if (std::getenv("KELO_RENDER_OUT") != nullptr) {
+        std::ofstream(std::string(std::getenv("KELO_RENDER_OUT")) + "/as1.txt") << actual;
+    }
+    EXPECT_EQ(renderTree(root, 64, 48).colorBuffer.values, r.colorBuffer.values) << "deterministic";
+    // ' ' transparent, '#' edge, 'o' face; a few pixels along the silhouette may differ.
+    std::ifstream in(std::filesystem::path(NKGEO_SOLID_TEST_DATA) / "as1_default_camera_64x48.txt");
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(expected.size(), actual.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        differing += expected[i] != actual[i];
+    }
+    EXPECT_LE(differing, 12) << actual;
+    // Shaded faces carry the body colours: the red base plate and the yellow brackets.
+    bool reddish = false;
+    for (const std::uint32_t p : r.colorBuffer.values) {
+        reddish = reddish || (channel(p, 3) == 255 && channel(p, 0) > channel(p, 1) + 60);
+    }
+    EXPECT_TRUE(reddish);
 }
