@@ -15,7 +15,13 @@ inline std::filesystem::path root()
     if (const char* env = std::getenv("KELO_FIXTURES")) {
         return env;
     }
-    for (auto dir = std::filesystem::path(__FILE__).parent_path(); dir != dir.parent_path(); dir = dir.parent_path()) {
+    // __FILE__ is relative to the build folder with some generators; the build names the source folder.
+#ifdef NKGEO_SOLID_TEST_DATA
+    const auto start = std::filesystem::path(NKGEO_SOLID_TEST_DATA);
+#else
+    const auto start = std::filesystem::path(__FILE__).parent_path();
+#endif
+    for (auto dir = start; dir != dir.parent_path(); dir = dir.parent_path()) {
         const auto candidate = dir / "shared" / "fixtures";
         if (std::filesystem::is_directory(candidate)) {
             return candidate;
