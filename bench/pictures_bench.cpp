@@ -1,0 +1,81 @@
+// Pictures of bodies: a software render of a whole assembly, meshes ready.
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/assemblyqueries.h>
+#include <nkgeo/d3/camera.h>
+#include <nkgeo/d3/rasterrenderer.h>
+#include <nkgeo/d3/stepimport.h>
+
+#include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace nkgeo;
+using namespace nkgeo::d3;
+
+namespace {
+
+std::shared_ptr<const Assembly> fixtureTree(const std::string& relative)
+{
+    std::filesystem::path base;
+    if (const char* env = std::getenv("KELO_FIXTURES")) {
+        base = env;
+    } else {
+        for (auto dir = std::filesystem::path(__FILE__).parent_path(); dir != dir.parent_path();
+             dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
+                base = dir / "shared" / "fixtures";
+                break;
+            }
+        }
+    }
+    std::ifstream in(base / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().empty()) {
+        return nullptr;
+    }
+    spdlog::set_level(spdlog::level::off);
+    auto root = readStep(text.str());
+    if (root) {
+        finalize(*root, nullptr);
+    }
+    return root;
+}
+
+void renderAssembly(benchmark::State& state, const char* file)
+{
+    const auto root = fixtureTree(file);
+    if (!root) {
+        state.SkipWithError("fixture absent");
+        return;
+    }
+    const Camera3 camera = computeDefaultCamera(root);
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        RasterRenderer r;
+        r.eye = camera.eye;
+        r.center = camera.center;
+        r.view = orthonormalFrame(camera);
+        r.width = 1024;
+        r.height = 768;
+        r.lineWidth = 1.0;
+        r.ambient = Vector3d(0.4, 0.4, 0.4);
+        r.collect(root, CoordinateSystem3d());
+        r.render();
+        triangles = r.triangles.size();
+        benchmark::DoNotOptimize(r.colorBuffer.values.data());
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(renderAssembly, as1_1024x768, "step/asm_as1_nested.step")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(renderAssembly, perforated_tube_1024x768, "step/tube_square_perforated_1to48.step")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(renderAssembly, center_bracket_1024x768, "step/sm_center_bracket_t2.step")
+    ->Unit(benchmark::kMillisecond);
