@@ -54,9 +54,11 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<QCommandLineParser> parser = kelo::cli::createCommandLineParser();
     parser->process(*application);
-    if (const auto conflict = kelo::cli::modeConflict(*parser)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), conflict->c_str());
-        kelo::cli::endProcess(1);
+    for (const auto& problem : { kelo::cli::modeConflict(*parser), kelo::cli::invalidPort(*parser) }) {
+        if (problem) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), problem->c_str());
+            kelo::cli::endProcess(1);
+        }
     }
 
     nklog::addConsoleSink(nklog::ConsoleStream::stdErr, spdlog::level::debug);

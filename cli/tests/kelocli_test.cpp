@@ -71,6 +71,11 @@ TEST_F(KelocliTest, CommandLineErrorsEndWithCodeOne)
         { { "--bogus" }, "Kelocli: Unknown option 'bogus'.\n" },
         { { "--server=x" }, "Kelocli: Unexpected value after '--server'.\n" },
         { { "-s", "-m", "m.js" }, "Kelocli: Options \"s / server\" and \"m / module\" are mutually exclusive.\n" },
+        // A server must not listen anywhere but where it was asked to.
+        { { "-s", "--port", "99999" },
+            "Kelocli: Invalid usage of option \"port\". Expecting a port number from 1 to 65535. Got 99999.\n" },
+        { { "-s", "--port", "http" },
+            "Kelocli: Invalid usage of option \"port\". Expecting a port number from 1 to 65535. Got http.\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
