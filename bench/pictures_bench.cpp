@@ -1,9 +1,10 @@
-// Pictures of bodies: a software render of a whole assembly, meshes ready.
+// Pictures of bodies: a software render of a whole assembly and outlines, meshes ready.
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/camera.h>
 #include <nkgeo/d3/rasterrenderer.h>
 #include <nkgeo/d3/stepimport.h>
+#include <nkgeo/d3tod2/outline.h>
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
@@ -72,10 +73,31 @@ void renderAssembly(benchmark::State& state, const char* file)
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 
+void outlineAlongAxis(benchmark::State& state, const char* file)
+{
+    const auto root = fixtureTree(file);
+    if (!root) {
+        state.SkipWithError("fixture absent");
+        return;
+    }
+    const Camera3 oblique = computeDefaultCamera(root);
+    std::size_t segments = 0;
+    for (auto _ : state) {
+        const d2::Polygon outline = d3tod2::projectOutline(root, oblique);
+        segments = outline.segments.size();
+        benchmark::DoNotOptimize(segments);
+    }
+    state.counters["outline segments"] = static_cast<double>(segments);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(renderAssembly, as1_1024x768, "step/asm_as1_nested.step")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(renderAssembly, perforated_tube_1024x768, "step/tube_square_perforated_1to48.step")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(outlineAlongAxis, round_tube, "generated/tube_round_40.step")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(outlineAlongAxis, perforated_tube, "step/tube_square_perforated_1to48.step")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(outlineAlongAxis, as1, "step/asm_as1_nested.step")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(renderAssembly, center_bracket_1024x768, "step/sm_center_bracket_t2.step")
     ->Unit(benchmark::kMillisecond);
