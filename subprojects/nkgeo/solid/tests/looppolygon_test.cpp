@@ -65,7 +65,7 @@ d2::Polygon rectangle(double w, double h)
 
 TEST(LoopPolygon, PlateFacesGiveCounterClockwiseOutlinesAndClockwiseHolesOnBothSides)
 {
-    const std::string text = fixtures::read("generated/plate_200x100.step");
+    const std::string text = fixtures::read("generated/plate_200x100.step", fixtures::sourceRoot());
     if (text.empty()) {
         GTEST_SKIP() << "fixture generated/plate_200x100.step is absent";
     }

@@ -131,7 +131,7 @@ TEST(Outline, LoopsOfCrossingAndNearlyMeetingLines)
 
 TEST(Outline, FixtureTubeOutlineAlongItsAxis)
 {
-    const std::string text = fixtures::read("generated/tube_rect_60x40.step");
+    const std::string text = fixtures::read("generated/tube_rect_60x40.step", fixtures::sourceRoot());
     if (text.empty()) {
         GTEST_SKIP() << "fixture generated/tube_rect_60x40.step is absent";
     }

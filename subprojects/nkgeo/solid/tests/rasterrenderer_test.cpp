@@ -211,7 +211,7 @@ namespace {
 
 std::shared_ptr<const Assembly> fixtureTree(const std::string& name)
 {
-    const std::string text = fixtures::read(name);
+    const std::string text = fixtures::read(name, fixtures::sourceRoot());
     if (text.empty()) {
         return nullptr;
     }

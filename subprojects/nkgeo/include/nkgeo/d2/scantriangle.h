@@ -37,7 +37,7 @@ void scanTriangleRows(
     const std::int64_t rows = y2 - y0;
     const std::int64_t upper = y1 - y0;
     const std::int64_t firstRow = clipTop > y0 ? clipTop - y0 : 0;
-    const std::int64_t lastRow = clipBottom - y0 < rows ? clipBottom - y0 : rows;
+    const std::int64_t lastRow = clipBottom < y2 ? clipBottom - y0 : rows;
     for (std::int64_t j = firstRow; j < lastRow; ++j) {
         const std::int64_t longX = x0 + (j * (x2 - x0)) / rows;
         const std::int64_t shortX
