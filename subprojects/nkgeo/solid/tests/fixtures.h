@@ -31,10 +31,27 @@ inline std::filesystem::path root()
     return {};
 }
 
-// Empty when the file is absent.
-inline std::string read(const std::string& relative)
+// The same, found from the source folder that the build names: __FILE__ is
+// relative to the build folder with some generators.
+inline std::filesystem::path sourceRoot()
 {
-    const auto base = root();
+    if (const char* env = std::getenv("KELO_FIXTURES")) {
+        return env;
+    }
+#ifdef NKGEO_SOLID_TEST_DATA
+    for (auto dir = std::filesystem::path(NKGEO_SOLID_TEST_DATA); dir != dir.parent_path(); dir = dir.parent_path()) {
+        const auto candidate = dir / "shared" / "fixtures";
+        if (std::filesystem::is_directory(candidate)) {
+            return candidate;
+        }
+    }
+#endif
+    return root();
+}
+
+// Empty when the file is absent.
+inline std::string read(const std::string& relative, std::filesystem::path base = root())
+{
     if (base.empty()) {
         return {};
     }
