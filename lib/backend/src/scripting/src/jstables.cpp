@@ -211,6 +211,16 @@ AnyTable JsTables::effectiveTable(Type type) const
     return emptyTable(type);
 }
 
+std::optional<QByteArray> JsTables::configurationState() const
+{
+    if (!m_externalTables.empty()) {
+        return std::nullopt;
+    }
+    QByteArray state = kelo::userTablesToBlob(m_internalTables);
+    state += kelo::userTablesToBlob(m_databaseTables);
+    return state;
+}
+
 QVariant JsTables::get(const QVariant& type)
 {
     return invoke("get", [&] { return detail::toQVariant(effectiveTable(typeArgument(type))); });
