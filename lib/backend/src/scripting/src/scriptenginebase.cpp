@@ -383,8 +383,8 @@ void ScriptEngineBase::onRunScriptModule(
         : std::nullopt;
     if (stamp && stamp->recorded()) {
         // What the configuration returns, without compiling its modules.
-        emit scriptResult(kelo::ScriptResult { kelo::ScriptResult::Type::Success, runId, QString(),
-            QVariant(QVariantMap()), m_currentDocumentGraphId });
+        emit scriptResult(kelo::ScriptResult {
+            kelo::ScriptResult::Type::Success, runId, QString(), QVariant(QVariantMap()), m_currentDocumentGraphId });
         return;
     }
     kelo::ScriptResult result = runScriptModule(runId, modulePath, functionName, arguments);
