@@ -117,8 +117,8 @@ const AnyTable* findFirst(const AnyTables& tables, Type type)
     return it == tables.end() ? nullptr : &*it;
 }
 
-// A copy of the set with `table` in place of the first of its type, or appended.
-AnyTables withTable(AnyTables tables, AnyTable table)
+// Puts `table` in place of the first of its type in the set, or appends it.
+void replaceTable(AnyTables& tables, AnyTable table)
 {
     const auto type = typeOf(table);
     const auto it = std::find_if(tables.begin(), tables.end(), [type](const AnyTable& t) { return typeOf(t) == type; });
@@ -127,6 +127,12 @@ AnyTables withTable(AnyTables tables, AnyTable table)
     } else {
         tables.push_back(std::move(table));
     }
+}
+
+// A copy of the set with `table` in place of the first of its type, or appended.
+AnyTables withTable(AnyTables tables, AnyTable table)
+{
+    replaceTable(tables, std::move(table));
     return tables;
 }
 
@@ -211,6 +217,17 @@ AnyTable JsTables::effectiveTable(Type type) const
     return emptyTable(type);
 }
 
+std::optional<QByteArray> JsTables::configurationState() const
+{
+    if (!m_externalTables.empty()) {
+        return std::nullopt;
+    }
+    QByteArray state = QByteArray::number(m_permissions.bits()) + ' ';
+    state += kelo::userTablesToBlob(m_internalTables);
+    state += kelo::userTablesToBlob(m_databaseTables);
+    return state;
+}
+
 QVariant JsTables::get(const QVariant& type)
 {
     return invoke("get", [&] { return detail::toQVariant(effectiveTable(typeArgument(type))); });
@@ -239,7 +256,11 @@ QVariant JsTables::setInternalTable(const QVariant& table)
                 + QStringLiteral("\" as it is already set as external table."));
             return QVariant();
         }
-        emit internalTablesChanged(withTable(m_internalTables, std::move(value)));
+        // In place: the set holds megabytes, and the configuration sets a
+        // table of every type one after the other. The receivers, this
+        // object among them, share this thread and take the set as it now is.
+        replaceTable(m_internalTables, std::move(value));
+        emit internalTablesChanged(m_internalTables);
         return QVariant();
     });
 }
@@ -484,7 +505,9 @@ void JsTables::onDatabaseTablesChanged(const AnyTables& anyTables, const kelo::D
 
 void JsTables::onInternalTablesChanged(const AnyTables& internalTables)
 {
-    m_internalTables = internalTables;
+    if (&internalTables != &m_internalTables) {
+        m_internalTables = internalTables;
+    }
 }
 
 void JsTables::onExternalTablesChanged(const AnyTables& externalTables)

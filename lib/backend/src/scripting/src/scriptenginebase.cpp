@@ -1,8 +1,10 @@
+#include "configurationstamp.h"
 #include "jskeloenvironment.h"
 #include "scriptengineconversion.h"
 #include "scriptenginegraphidentity.h"
 
 #include <kelo/js/resourcetrees.h>
+#include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptenginebase.h>
 #include <kelo/scripting/scriptvaluelimits.h>
 
@@ -375,7 +377,21 @@ kelo::ScriptResult ScriptEngineBase::runModuleFunction(
 void ScriptEngineBase::onRunScriptModule(
     const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
 {
-    emit scriptResult(runScriptModule(runId, modulePath, functionName, arguments));
+    const JsTables* tables = findChild<JsTables*>(QString(), Qt::FindDirectChildrenOnly);
+    const std::optional<ConfigurationStamp> stamp = arguments.isEmpty() && functionName == QStringLiteral("run")
+        ? ConfigurationStamp::of(modulePath, tables, m_version)
+        : std::nullopt;
+    if (stamp && stamp->recorded()) {
+        // What the configuration returns, without compiling its modules.
+        emit scriptResult(kelo::ScriptResult {
+            kelo::ScriptResult::Type::Success, runId, QString(), QVariant(QVariantMap()), m_currentDocumentGraphId });
+        return;
+    }
+    kelo::ScriptResult result = runScriptModule(runId, modulePath, functionName, arguments);
+    if (stamp && result.type == kelo::ScriptResult::Type::Success) {
+        stamp->recordIfUnchanged(*tables);
+    }
+    emit scriptResult(std::move(result));
     releaseLargeInput(approximateBytes(arguments));
 }
 

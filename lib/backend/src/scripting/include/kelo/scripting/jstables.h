@@ -71,6 +71,11 @@ public:
     void onTablesStored(const kelo::rowapi::AnyTables& tables);
     void onTablesNotStored(const kelo::rowapi::AnyTables& tables, const QString& reason);
 
+    // The tables a script sees and the rights it has on them, as bytes;
+    // nothing while an external table is set (it belongs to the run, not to
+    // the store).
+    std::optional<QByteArray> configurationState() const;
+
 private:
     // The table in force: the external one, else the internal one, else an
     // empty table of the type.
