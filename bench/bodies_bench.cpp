@@ -1,5 +1,6 @@
 // Bodies end to end: a STEP import against the kit's own read and transfer,
 // stored bodies shared by many nodes, and face distances of a large body.
+#include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/facedistancematrix.h>
 #include <nkgeo/d3/prebrep.h>
@@ -8,8 +9,6 @@
 #include <nkgeo/kit/step.h>
 
 #include <benchmark/benchmark.h>
-#include <cereal/archives/portable_binary.hpp>
-#include <cereal/types/vector.hpp>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -77,8 +76,8 @@ void BM_ImportLargestFixture(benchmark::State& state)
 }
 BENCHMARK(BM_ImportLargestFixture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 200 nodes holding one body, with its mesh and mass values computed.
-void BM_SaveLoad200SharedBodies(benchmark::State& state)
+// An assembly of 200 instances of one imported part, with its mesh and mass values computed.
+void BM_AssemblySaveLoad200Instances(benchmark::State& state)
 {
     const std::string text = fixture("step/sm_hat_bracket_t2.step");
     if (text.empty()) {
@@ -87,26 +86,27 @@ void BM_SaveLoad200SharedBodies(benchmark::State& state)
     }
     const auto brep = readStep(text)->collectPreBreps().at(0)->brep();
     brep->sharedData()->areaVolumeCentroid.get();
-    std::vector<std::shared_ptr<const Brep>> bodies;
+    auto root = Assembly::create();
     for (int i = 0; i < 200; ++i) {
-        bodies.push_back(makeSharedBrep(*brep));
+        auto leaf = Assembly::create();
+        leaf->brep = brep;
+        leaf->name = "instance " + std::to_string(i);
+        leaf->coordinateSystem.origin = Vector3d(100.0 * i, 0, 0);
+        root->addSubAssembly(leaf);
     }
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::stringstream ss;
-        {
-            cereal::PortableBinaryOutputArchive out(ss);
-            out(bodies);
+        if (!saveAssembly(root, ss)) {
+            state.SkipWithError("save failed");
+            return;
         }
         bytes = ss.str().size();
-        std::vector<std::shared_ptr<Brep>> back;
-        cereal::PortableBinaryInputArchive in(ss);
-        in(back);
-        benchmark::DoNotOptimize(back);
+        benchmark::DoNotOptimize(loadAssembly(ss));
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_SaveLoad200SharedBodies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssemblySaveLoad200Instances)->Unit(benchmark::kMillisecond);
 
 // 1667 separate boxes: 10,002 faces; every box's top against its bottom.
 void BM_FaceDistanceMatrix10000Faces(benchmark::State& state)

@@ -1,7 +1,20 @@
 // The program from the outside: from process start to the printed result of
-// a trivial module function, and sequential script requests over loopback.
+// a trivial module function, and script requests over loopback from 1, 8 and
+// 32 clients at once, beside a minimal Boost.Beast server of the same shape
+// (requests read concurrently, answered one at a time, one request per
+// connection) as the yardstick.
+// clang-format off
+#include <utility> // before Asio: std::exchange with g++ 12 in C++20
+// clang-format on
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -11,11 +24,17 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,7 +174,7 @@ void BM_SequentialPostsOnLoopback(benchmark::State& state)
 
     const std::string body = R"({"modulePath":"trivial.js","functionName":"run","args":[2,3]})";
     const std::string request
-        = "POST / HTTP/1.1\r\nHost: bench\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     for (auto _ : state) {
         const int fd = connectLoopback(port);
         if (fd < 0
@@ -175,5 +194,210 @@ void BM_SequentialPostsOnLoopback(benchmark::State& state)
     ::waitpid(server, nullptr, 0);
 }
 BENCHMARK(BM_SequentialPostsOnLoopback)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+
+// The yardstick: an I/O thread accepts and reads every connection at once, a
+// worker answers the requests one after another in arrival order, and the
+// answer goes back to the I/O thread, which writes it and closes.
+class BeastServer {
+public:
+    BeastServer()
+        : m_acceptor(m_io, { asio::ip::make_address("127.0.0.1"), 0 })
+    {
+        accept();
+        m_ioThread = std::thread([this] { m_io.run(); });
+        m_worker = std::thread([this] { work(); });
+    }
+    BeastServer(const BeastServer&) = delete;
+    BeastServer& operator=(const BeastServer&) = delete;
+    ~BeastServer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_ready.notify_all();
+        m_worker.join();
+        m_io.stop();
+        m_ioThread.join();
+    }
+
+    std::uint16_t port() const { return m_acceptor.local_endpoint().port(); }
+
+private:
+    struct Connection {
+        explicit Connection(asio::ip::tcp::socket socket)
+            : socket(std::move(socket))
+        {
+        }
+        asio::ip::tcp::socket socket;
+        boost::beast::flat_buffer buffer;
+        http::request<http::string_body> request;
+        http::response<http::string_body> response;
+    };
+
+    void accept()
+    {
+        m_acceptor.async_accept([this](boost::system::error_code ec, asio::ip::tcp::socket socket) {
+            if (ec) {
+                return;
+            }
+            auto connection = std::make_shared<Connection>(std::move(socket));
+            http::async_read(connection->socket, connection->buffer, connection->request,
+                [this, connection](boost::system::error_code readError, std::size_t) {
+                    if (!readError) {
+                        {
+                            const std::lock_guard lock(m_mutex);
+                            m_queue.push_back(connection);
+                        }
+                        m_ready.notify_one();
+                    }
+                });
+            accept();
+        });
+    }
+
+    void work()
+    {
+        for (;;) {
+            std::shared_ptr<Connection> connection;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                if (m_stopping) {
+                    return;
+                }
+                connection = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            // What the script would do: read the two numbers and add them.
+            const std::string& body = connection->request.body();
+            const auto args = body.find("\"args\":[");
+            const int sum = args == std::string::npos ? 0 : std::atoi(body.c_str() + args + 8) + 3;
+            auto& response = connection->response;
+            response.version(11);
+            response.result(http::status::ok);
+            response.set(http::field::server, "Boost.Beast/330");
+            response.set(http::field::content_type, "application/json");
+            response.set(http::field::connection, "close");
+            response.body()
+                = R"({"error":"","return":)" + std::to_string(sum) + R"(,"runId":"serverRequest","type":"Success"})";
+            response.prepare_payload();
+            asio::post(m_io, [connection] {
+                http::async_write(
+                    connection->socket, connection->response, [connection](boost::system::error_code, std::size_t) {
+                        boost::system::error_code ignored;
+                        connection->socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+                        connection->socket.close(ignored);
+                    });
+            });
+        }
+    }
+
+    asio::io_context m_io;
+    asio::ip::tcp::acceptor m_acceptor;
+    std::thread m_ioThread;
+    std::thread m_worker;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::shared_ptr<Connection>> m_queue;
+    bool m_stopping = false;
+};
+
+// Every client sends `perClient` requests, each on a new connection, one
+// after another; the clients run at once. False when an answer was wrong.
+bool runClients(std::uint16_t port, int clients, int perClient)
+{
+    const std::string body = R"({"modulePath":"trivial.js","functionName":"run","args":[2,3]})";
+    const std::string request
+        = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::atomic<bool> ok { true };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(clients));
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < perClient && ok; ++i) {
+                const int fd = connectLoopback(port);
+                if (fd < 0
+                    || ::send(fd, request.data(), request.size(), MSG_NOSIGNAL)
+                        != static_cast<ssize_t>(request.size())) {
+                    ok = false;
+                    if (fd >= 0) {
+                        ::close(fd);
+                    }
+                    return;
+                }
+                const std::string answer = readAll(fd);
+                ::close(fd);
+                if (answer.find("\"return\":5") == std::string::npos) {
+                    ok = false;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return ok;
+}
+
+constexpr int requestsPerClient = 25;
+
+void BM_ConcurrentPostsToTheProgram(benchmark::State& state)
+{
+    const Home home;
+    const std::uint16_t port = freePort();
+    const pid_t server = spawn({ "--script-dir", home.scripts(), "-s", "-c", "--port", std::to_string(port) }, nullptr);
+    int probe = -1;
+    for (int i = 0; i < 400 && (probe = connectLoopback(port)) < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (probe < 0) {
+        state.SkipWithError("the server did not start");
+        ::kill(server, SIGKILL);
+        ::waitpid(server, nullptr, 0);
+        return;
+    }
+    ::close(probe);
+    const int clients = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (!runClients(port, clients, requestsPerClient)) {
+            state.SkipWithError("wrong answer");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * clients * requestsPerClient);
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+}
+BENCHMARK(BM_ConcurrentPostsToTheProgram)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+void BM_ConcurrentPostsToBeast(benchmark::State& state)
+{
+    const BeastServer server;
+    const int clients = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (!runClients(server.port(), clients, requestsPerClient)) {
+            state.SkipWithError("wrong answer");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * clients * requestsPerClient);
+}
+BENCHMARK(BM_ConcurrentPostsToBeast)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 } // namespace

@@ -71,11 +71,21 @@ void showResult(Context& c, CliEvent& event)
     if (result.type != ScriptType::Success) {
         add(c, ReturnCode::ScriptError);
     }
-    if (result.type == ScriptType::Incomplete) {
+    // The engine reads a text no further than a NUL byte, so no later line
+    // can complete one that holds it: the line ends with its own line feed.
+    const bool completable = !c.data.pendingScript.contains(QChar(0));
+    if (result.type == ScriptType::Incomplete && completable) {
         c.actions.setPrompt(incompleteScriptPrompt(c.data.pendingScript));
     } else {
         c.data.pendingScript.clear();
-        c.actions.printShellResult(result);
+        if (result.type == ScriptType::Incomplete) {
+            kelo::ScriptResult ended = result;
+            ended.type = ScriptType::Error;
+            ended.error = QStringLiteral("SyntaxError: Script incomplete at a NUL byte");
+            c.actions.printShellResult(ended);
+        } else {
+            c.actions.printShellResult(result);
+        }
         c.actions.setPrompt(standardPrompt());
     }
     c.actions.requestInputLine();

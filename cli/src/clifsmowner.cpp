@@ -1,24 +1,33 @@
 #include "clifsmowner.h"
 
 #include "clioptions.h"
+#include "ctrlcwatch.h"
 #include "fileserving.h"
 #include "inputlinehandler.h"
+#include "processmemory.h"
 #include "programversiontext.h"
+#include "requestorigin.h"
+#include "runtimelimits.h"
 #include "scriptresultjson.h"
 #include "serverconnection.h"
 #include "serverrequest.h"
+#include "servicemodules.h"
 
 #include <kelo/backend/backendhandler.h>
+#include <kelo/scripting/scriptengine.h>
 #include <nkqtbase/objectthread.h>
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QStringList>
+#include <QTimer>
 #include <QWaitCondition>
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -32,17 +41,6 @@ const QString serverRunId = QStringLiteral("serverRequest");
 const QString defaultFunctionName = QStringLiteral("run");
 // Anything else is an explicit choice of the user (option listen-address).
 const QString defaultListenAddress = QStringLiteral("127.0.0.1");
-
-// Script text runs with every right of the program: only a client on this
-// machine may send it.
-ServerScriptRequest passThroughRequest(const ServerRequest& request)
-{
-    if (!request.fromLoopback) {
-        spdlog::error("processServerRequest(): Pass-through requests are accepted from the loopback address only");
-        return {};
-    }
-    return ServerScriptRequest::fromScript(request.body);
-}
 
 void writeToStdout(const QByteArray& bytes)
 {
@@ -85,6 +83,11 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
         m_multiThreaded, this, m_multiThreaded, profile, profileFunctions, m_applicationName, m_programVersion);
     m_lineHandler = new InputLineHandler(this);
     m_server = std::make_unique<ServerConnection>();
+    m_runTimer = new QTimer(this);
+    m_runTimer->setSingleShot(true);
+    m_ctrlC = new CtrlCWatch(this);
+    m_memoryWatch = new QTimer(this);
+    m_memoryWatch->setInterval(20);
     m_fsm = std::make_unique<CliFsmImplT>(static_cast<CliFsmActions&>(*this));
     // The start actions already emit: every connection exists before.
     connectSignals();
@@ -107,9 +110,22 @@ void CliFsmOwner::connectSignals()
         &kelo::backend::BackendHandler::onEstablishServerConnections, Qt::QueuedConnection);
     connect(
         this, &CliFsmOwner::loginChanged, backend, &kelo::backend::BackendHandler::loginChanged, Qt::QueuedConnection);
-    connect(this, &CliFsmOwner::runScript, backend, &kelo::backend::BackendHandler::onRunScript, Qt::QueuedConnection);
-    connect(this, &CliFsmOwner::runScriptModule, backend, &kelo::backend::BackendHandler::onRunScriptModule,
-        Qt::QueuedConnection);
+    if (m_multiThreaded) {
+        // Straight on to the script engine's queue: a request does not wait
+        // for the backend's thread as well.
+        kelo::backend::ScriptEngineBase* engine = backend->scriptEngine();
+        connect(
+            this, &CliFsmOwner::runScript, engine, &kelo::backend::ScriptEngineBase::onRunScript, Qt::QueuedConnection);
+        connect(this, &CliFsmOwner::runScriptModule, engine, &kelo::backend::ScriptEngineBase::onRunScriptModule,
+            Qt::QueuedConnection);
+    } else {
+        // One thread: the run must start from the event loop, not inside the
+        // state machine's action.
+        connect(
+            this, &CliFsmOwner::runScript, backend, &kelo::backend::BackendHandler::onRunScript, Qt::QueuedConnection);
+        connect(this, &CliFsmOwner::runScriptModule, backend, &kelo::backend::BackendHandler::onRunScriptModule,
+            Qt::QueuedConnection);
+    }
     connect(
         this, &CliFsmOwner::scriptLocationsChanged, backend, &kelo::backend::BackendHandler::scriptLocationsChanged);
     connect(this, &CliFsmOwner::printFunctionCallProfile, backend,
@@ -144,6 +160,42 @@ void CliFsmOwner::connectSignals()
     connect(m_lineHandler, &InputLineHandler::inputLine, this, &CliFsmOwner::onInputLine);
     connect(m_lineHandler, &InputLineHandler::inputInterrupted, this, &CliFsmOwner::onInputInterrupted);
     connect(this, &CliFsmOwner::getServerInput, this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection);
+    connect(m_runTimer, &QTimer::timeout, this, [this] {
+        interruptRun(
+            QStringLiteral("Error: Interrupted: time limit of %1 s exceeded").arg(m_runTimer->interval() / 1000.0));
+    });
+    connect(
+        m_ctrlC, &CtrlCWatch::pressed, this, [this] { interruptRun(QStringLiteral("Error: Interrupted by Ctrl+C")); });
+    connect(m_memoryWatch, &QTimer::timeout, this, [this] {
+        if (residentBytes() - m_memoryAtRunStart > m_memoryLimit) {
+            m_memoryWatch->stop();
+            interruptRun(QStringLiteral("RangeError: The run used more than %1 bytes of memory (program setting %2)")
+                             .arg(m_memoryLimit)
+                             .arg(QLatin1String(runMemorySettingKey)));
+        }
+    });
+}
+
+void CliFsmOwner::watchRun(std::optional<std::chrono::milliseconds> timeLimit, std::int64_t memoryLimit)
+{
+    if (timeLimit) {
+        m_runTimer->start(static_cast<int>(std::min<std::int64_t>(timeLimit->count(), INT_MAX)));
+    }
+    m_memoryLimit = memoryLimit;
+    m_memoryAtRunStart = residentBytes();
+    m_memoryWatch->start();
+}
+
+void CliFsmOwner::endRunWatch()
+{
+    m_runTimer->stop();
+    m_memoryWatch->stop();
+    m_ctrlC->disarm();
+}
+
+void CliFsmOwner::interruptRun(const QString& reason)
+{
+    m_backendThread->object()->scriptEngine()->interruptRun(reason);
 }
 
 // Slots: one event each.
@@ -155,6 +207,7 @@ void CliFsmOwner::onInputLine(const std::string& line)
 
 void CliFsmOwner::onScriptResult(const kelo::ScriptResult& result)
 {
+    endRunWatch();
     m_fsm->process(event::ScriptFinished { result });
 }
 
@@ -205,16 +258,31 @@ void CliFsmOwner::onInputInterrupted()
 
 void CliFsmOwner::onGetServerInput()
 {
-    const ServerRequest request = m_server->readRequest();
+    // Each ready request asks once; the machine takes one when it waits for one.
+    if (!m_awaitingServerInput) {
+        return;
+    }
+    ServerRequest request;
+    if (m_server->ioStream()) {
+        request = m_server->readRequest();
+    } else if (std::optional<ServerRequest> ready = m_server->takeRequest()) {
+        request = std::move(*ready);
+    } else {
+        return;
+    }
+    m_awaitingServerInput = false;
     switch (request.kind) {
     case ServerRequestKind::get:
         m_fsm->process(event::ServerGetRequest { request.path });
         return;
     case ServerRequestKind::post:
         if (m_parser->isSet(passThroughOption())) {
-            m_fsm->process(event::ServerScriptRequest { passThroughRequest(request) });
+            ServerScriptRequest script = passThroughRequest(request);
+            std::string().swap(request.body);
+            m_fsm->process(event::ServerScriptRequest { std::move(script) });
         } else {
-            m_fsm->process(event::ServerScriptRequest { processServerRequest(request.body, m_scriptLocations) });
+            m_fsm->process(event::ServerScriptRequest {
+                processServerRequest(std::move(request.body), m_scriptLocations, m_serviceModules) });
         }
         return;
     case ServerRequestKind::none:
@@ -312,6 +380,8 @@ void CliFsmOwner::setPrompt(const QString& prompt)
 
 void CliFsmOwner::runShellScript(const QString& script)
 {
+    m_ctrlC->arm();
+    watchRun(std::nullopt, configuredRunMemoryLimit());
     emit runScript(nextRunId(), script, QVariantList());
 }
 
@@ -329,6 +399,7 @@ void CliFsmOwner::runModule()
     } else {
         spdlog::info("Using default function name \"{}\"", functionName.toStdString());
     }
+    watchRun(configuredTimeLimit(moduleTimeLimitSettingKey, defaultModuleTimeLimitSeconds), configuredRunMemoryLimit());
     emit runScriptModule(QString(), *selectedModulePath(), functionName, QVariantList());
 }
 
@@ -354,17 +425,26 @@ void CliFsmOwner::printModuleResult(const kelo::ScriptResult& result)
 
 void CliFsmOwner::startServer()
 {
+    // Read once, for both transports: a request must not cost a look into
+    // the settings.
+    m_serviceModules = configuredServiceModules();
+    m_serverTimeLimit = configuredTimeLimit(serverTimeLimitSettingKey, defaultServerTimeLimitSeconds);
+    m_runMemoryLimit = configuredRunMemoryLimit();
     const std::uint16_t port = serverPort(getClOptionValue<std::int32_t>(portOption()));
     m_server->setIoStream(m_parser->isSet(ioStreamOption()));
     if (m_server->ioStream()) {
         spdlog::info("Server started.  Listening to std::cin");
         return;
     }
+    m_server->setAllowedOrigins(configuredAllowedOrigins());
+    m_server->setRequestReadyCallback(
+        [this] { QMetaObject::invokeMethod(this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection); });
     m_server->listen(getClOptionValue<QString>(listenAddressOption()).value_or(defaultListenAddress), port);
 }
 
 void CliFsmOwner::requestServerInput()
 {
+    m_awaitingServerInput = true;
     emit getServerInput();
 }
 
@@ -391,6 +471,7 @@ void CliFsmOwner::answerServerError(int status)
 
 void CliFsmOwner::startServerScript(const ServerScriptRequest& request)
 {
+    watchRun(m_serverTimeLimit, m_runMemoryLimit);
     if (request.kind == ServerScriptRequest::Kind::script) {
         emit runScript(serverRunId, request.script, QVariantList());
         return;

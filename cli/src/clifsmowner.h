@@ -8,6 +8,7 @@
 #include "clifsmactions.h"
 #include "cloptionvalue.h"
 #include "returncode.h"
+#include "runtimelimits.h"
 
 #include <kelo/base/programversion.h>
 #include <kelo/scripting/scriptenginelocations.h>
@@ -23,12 +24,14 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 class QMutex;
+class QTimer;
 class QWaitCondition;
 
 namespace nkqtbase {
@@ -41,6 +44,7 @@ class BackendHandler;
 
 namespace kelo::cli {
 
+class CtrlCWatch;
 class InputLineHandler;
 class ServerConnection;
 
@@ -124,6 +128,11 @@ private:
     std::optional<QString> selectedModulePath() const;
     void handOverCommandLineArguments();
     QByteArray toJson(const kelo::ScriptResult& result) const;
+    // Watches the run that starts now: interrupted when it outlasts the time
+    // limit or adds more than `memoryLimit` bytes to the program.
+    void watchRun(std::optional<std::chrono::milliseconds> timeLimit, std::int64_t memoryLimit);
+    void endRunWatch();
+    void interruptRun(const QString& error);
 
     std::unique_ptr<CliFsmImplT> m_fsm;
     bool m_multiThreaded;
@@ -134,6 +143,17 @@ private:
     InputLineHandler* m_lineHandler = nullptr;
     std::int32_t m_runIdCounter = 0;
     std::unique_ptr<ServerConnection> m_server;
+    // The machine waits for the next server request.
+    bool m_awaitingServerInput = false;
+    QTimer* m_runTimer = nullptr;
+    CtrlCWatch* m_ctrlC = nullptr;
+    QTimer* m_memoryWatch = nullptr;
+    std::int64_t m_memoryAtRunStart = 0;
+    std::int64_t m_memoryLimit = 0;
+    // The server's settings, read when it starts.
+    QStringList m_serviceModules;
+    std::optional<std::chrono::milliseconds> m_serverTimeLimit;
+    std::int64_t m_runMemoryLimit = defaultRunMemoryBytes;
     kelo::ScriptLocations m_scriptLocations;
 };
 

@@ -144,6 +144,26 @@ QCommandLineOption functionOption()
 
 QString applicationDescription()
 {
+    struct SettingText {
+        const char* key;
+        const char* text;
+    };
+    static constexpr std::array<SettingText, 8> programSettings { {
+        { "script/server_time_limit_seconds", "Time limit of one server request's script run (default 300; 0: none)" },
+        { "script/module_time_limit_seconds", "Time limit of a module run (-m) (default 0: none)" },
+        { "script/max_value_bytes", "Largest string, buffer or result of a script run, in bytes (default 1073741824)" },
+        { "script/max_array_elements", "Most elements of an array result (default 16777216)" },
+        { "script/max_run_memory_bytes",
+            "Memory one script run may add to the program before it is stopped (default 1073741824)" },
+        { "server/allowed_origins",
+            "Origins (\"http://host:port\", comma-separated) whose web pages may send requests besides the server's "
+            "own (default: none)" },
+        { "server/service_modules",
+            "Further module paths clients may call, comma-separated (always: modules of --script-dir, "
+            "src/external_api_shop.js, opt/http_service/*)" },
+        { "io/http_timeout_seconds", "Timeout of io.net.http requests" },
+    } };
+
     struct CodeText {
         int value;
         const char* text;
@@ -172,6 +192,12 @@ QString applicationDescription()
     for (const CodeText& code : returnCodes) {
         text += QStringLiteral("\t0x%1  ").arg(code.value, 2, 16, QLatin1Char('0')) + QLatin1String(code.text)
             + QStringLiteral("\n");
+    }
+    text += QStringLiteral("\n");
+    text += QStringLiteral("Program settings (io.settings, or the settings file of the program):\n");
+    for (const SettingText& setting : programSettings) {
+        text += QStringLiteral("\t") + QLatin1String(setting.key) + QStringLiteral("\n\t\t")
+            + QLatin1String(setting.text) + QStringLiteral("\n");
     }
     return text;
 }

@@ -9,6 +9,7 @@
 
 #include <kelo/backend/metatypes.h>
 #include <kelo/js/resourcetrees.h>
+#include <kelo/storage/tablecache.h>
 #include <nkcore/nklog/nklog.h>
 #include <nkqtbase/settings.h>
 
@@ -53,9 +54,11 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<QCommandLineParser> parser = kelo::cli::createCommandLineParser();
     parser->process(*application);
-    if (const auto conflict = kelo::cli::modeConflict(*parser)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), conflict->c_str());
-        kelo::cli::endProcess(1);
+    for (const auto& problem : { kelo::cli::modeConflict(*parser), kelo::cli::invalidPort(*parser) }) {
+        if (problem) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(applicationName), problem->c_str());
+            kelo::cli::endProcess(1);
+        }
     }
 
     nklog::addConsoleSink(nklog::ConsoleStream::stdErr, spdlog::level::debug);
@@ -78,6 +81,8 @@ int main(int argc, char* argv[])
 
     if (parser->isSet(kelo::cli::resetOption())) {
         nkqtbase::resetSettings();
+        // The cache data lives in a file of its own, beside the settings.
+        kelo::backend::removeTableCacheData();
     }
 
     const bool multiThreaded = !parser->isSet(kelo::cli::syncOption());

@@ -1,21 +1,27 @@
 #include "serverconnection.h"
 
-#include "deadlinereadstream.h"
 #include "fileserving.h"
-#include "socketio.h"
+#include "requestorigin.h"
 
 // clang-format off
 #include <utility> // before Asio: std::exchange with g++ 12 in C++20
 // clang-format on
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 // GCC 12 takes the parser's optional content length for uninitialized when
 // it inlines deeply (sanitizer builds); the warning points into Beast.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/error.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -24,12 +30,16 @@
 #pragma GCC diagnostic pop
 
 #include <spdlog/spdlog.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -47,13 +57,18 @@ constexpr std::uint32_t headerLimit = 8192;
 constexpr std::uint64_t bodyLimit = 268435456;
 // After a failed accept (out of file descriptors, say) the next try waits a little.
 constexpr std::chrono::milliseconds acceptBackoff { 100 };
+// Bytes a client sent after its request are read away before the close (a
+// close with unread bytes resets the connection, which can destroy the answer
+// on the client's side), but not for long and not without end.
+constexpr std::chrono::milliseconds lingerLimit { 2000 };
+constexpr std::size_t lingerBytes = 1U << 20U;
 
-bool isLoopback(const asio::ip::address& address)
+asio::ip::address unmapped(const asio::ip::address& address)
 {
     if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).is_loopback();
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
     }
-    return address.is_loopback();
+    return address;
 }
 
 // Status line and fields as the server writes them, in insertion order.
@@ -85,7 +100,39 @@ std::string responseHeader(int status, const char* contentType, unsigned long lo
     return text;
 }
 
+const char* errorText(int status)
+{
+    switch (status) {
+    case 400:
+        return "Bad request";
+    case 403:
+        return "Origin not allowed";
+    case 404:
+        return "Not found";
+    case 408:
+        return "Request timeout";
+    case 413:
+        return "Request too large";
+    case 421:
+        return "Unknown host";
+    case 500:
+        return "Internal server error";
+    default:
+        return "Request failed";
+    }
+}
+
+const std::string continueResponse = "HTTP/1.1 100 Continue\r\n\r\n";
+
 } // namespace
+
+std::string errorResponse(int status)
+{
+    const std::string body = std::string("{\"error\" : \"") + errorText(status) + "\"}";
+    return responseHeader(status, "application/json", body.size()) + body;
+}
+
+class Session;
 
 struct ServerConnection::Impl {
     Impl(ServerTimeouts timeouts, std::istream& in, std::ostream& out)
@@ -94,21 +141,397 @@ struct ServerConnection::Impl {
         , out(out)
     {
     }
+    ~Impl();
 
-    ServerRequest readSocketRequest();
     ServerRequest readLineRequest();
-    // Writes to the held connection; logs under `routine` when that fails.
-    void writeToConnection(const std::string& header, const QByteArray& body, const char* routine);
+    void accept();
+    void enqueue(ServerRequest request, std::shared_ptr<Session> session);
+    // Hands an answer to the held connection's session.
+    void respond(std::string header, QByteArray body, int file = -1, long long fileSize = 0,
+        const char* routine = "writePostRequestResponse");
 
+    // First: everything below uses it and must go before it.
+    asio::io_context ioContext;
     ServerTimeouts timeouts;
     std::istream& in;
     std::ostream& out;
-    asio::io_context ioContext;
     bool ioStream = false;
+    QStringList allowedOrigins;
+    std::function<void()> requestReady;
     std::optional<tcp::acceptor> acceptor;
-    std::optional<tcp::socket> connection;
-    beast::flat_buffer readBuffer;
+    std::optional<asio::steady_timer> backoff;
+    std::uint16_t port = 0;
+    std::thread thread;
+
+    std::mutex mutex;
+    std::condition_variable readyCondition;
+    std::deque<std::pair<ServerRequest, std::shared_ptr<Session>>> ready;
+    // The session of the request being answered (caller's thread only).
+    std::shared_ptr<Session> held;
 };
+
+// One connection, from the accept to the close, on the transport's thread.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(ServerConnection::Impl& server, tcp::socket socket)
+        : m_server(server)
+        , m_socket(std::move(socket))
+        , m_timer(m_server.ioContext)
+    {
+    }
+
+    ~Session()
+    {
+        if (m_file >= 0) {
+            ::close(m_file);
+        }
+    }
+
+    void start()
+    {
+        boost::system::error_code ec;
+        m_peer = m_socket.remote_endpoint(ec);
+        m_local = m_socket.local_endpoint(ec);
+        m_parser.emplace();
+        m_parser->header_limit(headerLimit);
+        m_parser->body_limit(bodyLimit);
+        // One deadline for the whole request, however slowly it trickles in.
+        armTimer(m_server.timeouts.transfer, [](Session& self) {
+            self.m_timedOut = true;
+            boost::system::error_code ignored;
+            self.m_socket.cancel(ignored);
+        });
+        http::async_read_header(m_socket, m_buffer, *m_parser,
+            [self = shared_from_this()](boost::system::error_code ec, std::size_t) { self->onHeader(ec); });
+    }
+
+    void respond(std::string header, QByteArray body, int file, long long fileSize, const char* routine)
+    {
+        m_header = std::move(header);
+        m_body = std::move(body);
+        m_file = file;
+        m_fileSize = fileSize;
+        m_routine = routine;
+        armTimer(m_server.timeouts.transfer, [](Session& self) {
+            self.m_writeTimedOut = true;
+            boost::system::error_code ignored;
+            self.m_socket.close(ignored);
+        });
+        const std::array<asio::const_buffer, 2> buffers { asio::buffer(m_header),
+            asio::buffer(m_body.constData(), static_cast<std::size_t>(m_body.size())) };
+        asio::async_write(m_socket, buffers, [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+            if (ec) {
+                self->writeFailed(ec);
+            } else if (self->m_file >= 0) {
+                self->sendFile();
+            } else {
+                self->linger();
+            }
+        });
+    }
+
+private:
+    template <class OnExpiry> void armTimer(std::chrono::milliseconds after, OnExpiry onExpiry)
+    {
+        const unsigned generation = ++m_timerGeneration;
+        m_timer.expires_after(after);
+        m_timer.async_wait([self = shared_from_this(), generation, onExpiry](boost::system::error_code ec) {
+            if (!ec && generation == self->m_timerGeneration) {
+                onExpiry(*self);
+            }
+        });
+    }
+
+    void stopTimer()
+    {
+        ++m_timerGeneration;
+        m_timer.cancel();
+    }
+
+    void onHeader(boost::system::error_code ec)
+    {
+        if (ec) {
+            readFailed(ec);
+            return;
+        }
+        const auto& message = m_parser->get();
+        if (message.method() != http::verb::get && message.method() != http::verb::post) {
+            spdlog::error("Invalid request.  Accepting GET and POST requests only.");
+            answerError(400);
+            return;
+        }
+        const std::string localAddress = unmapped(m_local.address()).to_string();
+        const auto host = message[http::field::host];
+        if (!hostAllowed(std::string_view(host.data(), host.size()), localAddress, m_server.port)) {
+            spdlog::warn("Request refused: host \"{}\" is not this server", std::string(host.substr(0, 256)));
+            answerError(421);
+            return;
+        }
+        const auto origin = message.find(http::field::origin);
+        const bool hasOrigin = origin != message.end();
+        const auto originText = hasOrigin ? origin->value() : beast::string_view();
+        const std::string_view originView(originText.data(), originText.size());
+        if (!originAllowed(hasOrigin, originView, m_server.allowedOrigins)
+            && !isOwnOrigin(originView, localAddress, m_server.port)) {
+            spdlog::warn("Request refused: origin \"{}\" is not allowed (program setting {})",
+                std::string(originText.substr(0, 256)), allowedOriginsSettingKey);
+            answerError(403);
+            return;
+        }
+        if (message.method() == http::verb::get && (message.target().empty() || message.target().front() != '/')) {
+            spdlog::error("getServerRequestFromPort(): Request target is no path: {}",
+                std::string(message.target().substr(0, 256)));
+            answerError(400);
+            return;
+        }
+        if (m_parser->is_done()) {
+            complete();
+            return;
+        }
+        if (beast::iequals(message[http::field::expect], "100-continue")) {
+            asio::async_write(m_socket, asio::buffer(continueResponse),
+                [self = shared_from_this()](boost::system::error_code writeError, std::size_t) {
+                    if (writeError) {
+                        self->readFailed(writeError);
+                    } else {
+                        self->readBody();
+                    }
+                });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody()
+    {
+        http::async_read(
+            m_socket, m_buffer, *m_parser, [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+                if (ec) {
+                    self->readFailed(ec);
+                } else {
+                    self->complete();
+                }
+            });
+    }
+
+    void readFailed(boost::system::error_code ec)
+    {
+        if (m_timedOut) {
+            spdlog::error("getServerRequestFromPort(): The request did not arrive within {} ms",
+                m_server.timeouts.transfer.count());
+            answerError(408);
+            return;
+        }
+        const bool gotNothing = !m_parser->got_some() && m_buffer.size() == 0;
+        if (gotNothing && (ec == http::error::end_of_stream || ec == asio::error::eof)) {
+            // Connected and left without a word: nobody to answer.
+            close();
+            return;
+        }
+        spdlog::error("getServerRequestFromPort(): {}", ec.message());
+        if (ec == asio::error::connection_reset || ec == asio::error::broken_pipe) {
+            close();
+        } else if (ec == http::error::header_limit || ec == http::error::body_limit
+            || ec == http::error::buffer_overflow) {
+            answerError(413);
+        } else {
+            answerError(400);
+        }
+    }
+
+    void complete()
+    {
+        stopTimer();
+        ServerRequest request;
+        auto& message = m_parser->get();
+        request.closeRequested = !message.keep_alive();
+        request.fromLoopback = unmapped(m_peer.address()).is_loopback();
+        if (message.method() == http::verb::get) {
+            const auto target = message.target();
+            request.kind = ServerRequestKind::get;
+            request.path = QString::fromUtf8(target.data() + 1, static_cast<int>(target.size() - 1));
+        } else {
+            request.kind = ServerRequestKind::post;
+            request.body = std::move(message.body());
+        }
+        // Nothing of the request stays held while it waits and runs.
+        m_parser.reset();
+        m_buffer = beast::flat_buffer();
+        m_server.enqueue(std::move(request), shared_from_this());
+    }
+
+    void answerError(int status) { respond(errorResponse(status), QByteArray(), -1, 0, "writeServerErrorResponse"); }
+
+    void sendFile()
+    {
+        for (;;) {
+            off_t offset = m_fileOffset;
+            const ssize_t sent = ::sendfile(
+                m_socket.native_handle(), m_file, &offset, static_cast<std::size_t>(m_fileSize - m_fileOffset));
+            if (sent > 0) {
+                m_fileOffset = offset;
+                if (m_fileOffset >= m_fileSize) {
+                    linger();
+                    return;
+                }
+                continue;
+            }
+            if (sent == 0 && m_fileOffset >= m_fileSize) {
+                linger();
+                return;
+            }
+            if (sent == 0) {
+                spdlog::error("{}(): The file became shorter while it was sent", m_routine);
+                close();
+                return;
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                m_socket.async_wait(tcp::socket::wait_write, [self = shared_from_this()](boost::system::error_code ec) {
+                    if (ec) {
+                        self->writeFailed(ec);
+                    } else {
+                        self->sendFile();
+                    }
+                });
+                return;
+            }
+            writeFailed(boost::system::error_code(errno, boost::system::system_category()));
+            return;
+        }
+    }
+
+    void writeFailed(boost::system::error_code ec)
+    {
+        spdlog::error(
+            "{}(): {}", m_routine, m_writeTimedOut ? std::string("Timed out writing to the client") : ec.message());
+        close();
+    }
+
+    // The answer is out: the end of the stream follows, and what the client
+    // still sends is read away for a while.
+    void linger()
+    {
+        if (m_file >= 0) {
+            ::close(m_file);
+            m_file = -1;
+        }
+        m_header.clear();
+        m_body.clear();
+        boost::system::error_code ec;
+        m_socket.shutdown(tcp::socket::shutdown_send, ec);
+        if (ec) {
+            spdlog::error("closeConnectionOnDemand(): {}", ec.message());
+            close();
+            return;
+        }
+        armTimer(lingerLimit, [](Session& self) { self.close(); });
+        discard();
+    }
+
+    void discard()
+    {
+        m_socket.async_read_some(
+            asio::buffer(m_discard), [self = shared_from_this()](boost::system::error_code ec, std::size_t count) {
+                self->m_discarded += count;
+                if (ec || self->m_discarded > lingerBytes) {
+                    self->close();
+                } else {
+                    self->discard();
+                }
+            });
+    }
+
+    void close()
+    {
+        stopTimer();
+        boost::system::error_code ignored;
+        m_socket.close(ignored);
+    }
+
+    ServerConnection::Impl& m_server;
+    tcp::socket m_socket;
+    asio::steady_timer m_timer;
+    unsigned m_timerGeneration = 0;
+    tcp::endpoint m_peer;
+    tcp::endpoint m_local;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    bool m_timedOut = false;
+    bool m_writeTimedOut = false;
+    std::string m_header;
+    QByteArray m_body;
+    int m_file = -1;
+    long long m_fileSize = 0;
+    long long m_fileOffset = 0;
+    const char* m_routine = "writePostRequestResponse";
+    std::array<char, 4096> m_discard {};
+    std::size_t m_discarded = 0;
+};
+
+ServerConnection::Impl::~Impl()
+{
+    ioContext.stop();
+    if (thread.joinable()) {
+        thread.join();
+    }
+    held.reset();
+    ready.clear();
+}
+
+void ServerConnection::Impl::accept()
+{
+    acceptor->async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+        if (!ec) {
+            std::make_shared<Session>(*this, std::move(socket))->start();
+            accept();
+            return;
+        }
+        if (ec == asio::error::operation_aborted) {
+            return;
+        }
+        if (ec == asio::error::connection_aborted || ec == asio::error::try_again) {
+            accept();
+            return;
+        }
+        spdlog::error("getServerRequestFromPort(): {}", ec.message());
+        backoff->expires_after(acceptBackoff);
+        backoff->async_wait([this](boost::system::error_code waitError) {
+            if (!waitError) {
+                accept();
+            }
+        });
+    });
+}
+
+void ServerConnection::Impl::enqueue(ServerRequest request, std::shared_ptr<Session> session)
+{
+    {
+        const std::lock_guard lock(mutex);
+        ready.emplace_back(std::move(request), std::move(session));
+    }
+    readyCondition.notify_all();
+    if (requestReady) {
+        requestReady();
+    }
+}
+
+void ServerConnection::Impl::respond(
+    std::string header, QByteArray body, int file, long long fileSize, const char* routine)
+{
+    if (!held) {
+        if (file >= 0) {
+            ::close(file);
+        }
+        return;
+    }
+    asio::post(ioContext,
+        [session = held, header = std::move(header), body = std::move(body), file, fileSize, routine]() mutable {
+            session->respond(std::move(header), std::move(body), file, fileSize, routine);
+        });
+}
 
 ServerConnection::ServerConnection(ServerTimeouts timeouts, std::istream& in, std::ostream& out)
     : m_impl(std::make_unique<Impl>(timeouts, in, out))
@@ -132,6 +555,16 @@ bool ServerConnection::ioStream() const noexcept
     return m_impl->ioStream;
 }
 
+void ServerConnection::setAllowedOrigins(QStringList origins)
+{
+    m_impl->allowedOrigins = std::move(origins);
+}
+
+void ServerConnection::setRequestReadyCallback(std::function<void()> callback)
+{
+    m_impl->requestReady = std::move(callback);
+}
+
 bool ServerConnection::listening() const noexcept
 {
     return m_impl->acceptor.has_value();
@@ -139,12 +572,14 @@ bool ServerConnection::listening() const noexcept
 
 std::uint16_t ServerConnection::localPort() const
 {
-    boost::system::error_code ec;
-    return m_impl->acceptor ? m_impl->acceptor->local_endpoint(ec).port() : 0;
+    return m_impl->port;
 }
 
 bool ServerConnection::listen(const QString& address, std::uint16_t port)
 {
+    if (m_impl->acceptor) {
+        return false;
+    }
     try {
         const tcp::endpoint endpoint(asio::ip::make_address(address.toStdString()), port);
         tcp::acceptor acceptor(m_impl->ioContext);
@@ -152,29 +587,61 @@ bool ServerConnection::listen(const QString& address, std::uint16_t port)
         acceptor.set_option(asio::socket_base::reuse_address(true));
         acceptor.bind(endpoint);
         acceptor.listen(asio::socket_base::max_listen_connections);
-        // Accept waits in poll() with a timeout; a client that gave up in
-        // between must not block the accept.
-        acceptor.non_blocking(true);
+        m_impl->port = acceptor.local_endpoint().port();
         m_impl->acceptor.emplace(std::move(acceptor));
+        m_impl->backoff.emplace(m_impl->ioContext);
         spdlog::info("Server started.  Listening on port {}", port);
-        return true;
     } catch (const std::exception& e) {
         spdlog::error("Cannot start server using port {}", port);
         spdlog::debug("Cannot listen on {}: {}", address.toStdString(), e.what());
         return false;
     }
+    m_impl->accept();
+    m_impl->thread = std::thread([impl = m_impl.get()] {
+        const auto work = asio::make_work_guard(impl->ioContext);
+        for (;;) {
+            try {
+                impl->ioContext.run();
+                return;
+            } catch (const std::exception& e) {
+                // A failed allocation for one client must not end the service.
+                spdlog::error("getServerRequestFromPort(): {}", e.what());
+            }
+        }
+    });
+    return true;
+}
+
+std::optional<ServerRequest> ServerConnection::takeRequest()
+{
+    std::shared_ptr<Session> previous = std::move(m_impl->held);
+    if (previous) {
+        asio::post(m_impl->ioContext, [session = std::move(previous)] {});
+    }
+    const std::lock_guard lock(m_impl->mutex);
+    if (m_impl->ready.empty()) {
+        return std::nullopt;
+    }
+    auto [request, session] = std::move(m_impl->ready.front());
+    m_impl->ready.pop_front();
+    m_impl->held = std::move(session);
+    return std::move(request);
 }
 
 ServerRequest ServerConnection::readRequest()
 {
-    return m_impl->ioStream ? m_impl->readLineRequest() : m_impl->readSocketRequest();
+    if (m_impl->ioStream) {
+        return m_impl->readLineRequest();
+    }
+    {
+        std::unique_lock lock(m_impl->mutex);
+        m_impl->readyCondition.wait_for(lock, m_impl->timeouts.accept, [this] { return !m_impl->ready.empty(); });
+    }
+    return takeRequest().value_or(ServerRequest {});
 }
 
 ServerRequest ServerConnection::Impl::readLineRequest()
 {
-    if (connection) {
-        connection.reset();
-    }
     ServerRequest request;
     std::string line;
     // A stream in an error state would fail every later read at once: it
@@ -184,101 +651,8 @@ ServerRequest ServerConnection::Impl::readLineRequest()
         return request;
     }
     request.kind = ServerRequestKind::post;
-    request.body = QString::fromStdString(line);
+    request.body = std::move(line);
     return request;
-}
-
-ServerRequest ServerConnection::Impl::readSocketRequest()
-{
-    // A connection still held from the last request closes now.
-    connection.reset();
-    readBuffer.clear();
-    ServerRequest request;
-    if (!acceptor) {
-        return request;
-    }
-    tcp::socket socket(ioContext);
-    tcp::endpoint peer;
-    for (;;) {
-        switch (waitForSocket(acceptor->native_handle(), POLLIN, timeouts.accept)) {
-        case WaitResult::ready:
-            break;
-        case WaitResult::timedOut:
-            return request;
-        case WaitResult::failed:
-            spdlog::error("getServerRequestFromPort(): {}", std::strerror(errno));
-            std::this_thread::sleep_for(acceptBackoff);
-            return request;
-        }
-        boost::system::error_code ec;
-        acceptor->accept(socket, peer, ec);
-        if (!ec) {
-            break;
-        }
-        if (ec == asio::error::would_block || ec == asio::error::try_again || ec == asio::error::connection_aborted) {
-            continue;
-        }
-        spdlog::error("getServerRequestFromPort(): {}", ec.message());
-        std::this_thread::sleep_for(acceptBackoff);
-        return request;
-    }
-
-    try {
-        socket.non_blocking(true);
-        http::request_parser<http::string_body> parser;
-        parser.header_limit(headerLimit);
-        parser.body_limit(bodyLimit);
-        DeadlineReadStream stream(socket, timeouts.transfer);
-        stream.setDeadline(DeadlineReadStream::Clock::now() + timeouts.transfer);
-        boost::system::error_code ec;
-        http::read_header(stream, readBuffer, parser, ec);
-        if (!ec && !parser.is_done()) {
-            stream.setDeadline(std::nullopt);
-            http::read(stream, readBuffer, parser, ec);
-        }
-        if (ec) {
-            spdlog::error("getServerRequestFromPort(): {}", ec.message());
-            return request;
-        }
-        const http::request<http::string_body>& message = parser.get();
-        request.closeRequested = !message.keep_alive();
-        request.fromLoopback = isLoopback(peer.address());
-        switch (message.method()) {
-        case http::verb::get: {
-            const auto target = message.target();
-            request.kind = ServerRequestKind::get;
-            request.path = QString::fromUtf8(
-                target.data() + (target.empty() ? 0 : 1), static_cast<int>(target.empty() ? 0 : target.size() - 1));
-            break;
-        }
-        case http::verb::post:
-            request.kind = ServerRequestKind::post;
-            request.body = QString::fromStdString(message.body());
-            break;
-        default:
-            spdlog::error("Invalid request.  Accepting GET and POST requests only.");
-            break;
-        }
-        connection.emplace(std::move(socket));
-    } catch (const std::exception& e) {
-        spdlog::error("getServerRequestFromPort(): {}", e.what());
-    } catch (...) {
-        spdlog::error("getServerRequestFromPort(): Unknown exception");
-    }
-    return request;
-}
-
-void ServerConnection::Impl::writeToConnection(const std::string& header, const QByteArray& body, const char* routine)
-{
-    if (!connection) {
-        return;
-    }
-    std::string error;
-    const int fd = connection->native_handle();
-    if (!sendAll(fd, header.data(), header.size(), timeouts.transfer, error)
-        || !sendAll(fd, body.constData(), static_cast<std::size_t>(body.size()), timeouts.transfer, error)) {
-        spdlog::error("{}(): {}", routine, error);
-    }
 }
 
 void ServerConnection::writePostRequestResponse(const QByteArray& json)
@@ -289,8 +663,7 @@ void ServerConnection::writePostRequestResponse(const QByteArray& json)
         m_impl->out.flush();
         return;
     }
-    m_impl->writeToConnection(responseHeader(200, "application/json", static_cast<unsigned long long>(json.size())),
-        json, "writePostRequestResponse");
+    m_impl->respond(responseHeader(200, "application/json", static_cast<unsigned long long>(json.size())), json);
 }
 
 void ServerConnection::writeServerErrorResponse(int status)
@@ -300,12 +673,12 @@ void ServerConnection::writeServerErrorResponse(int status)
         m_impl->out.flush();
         return;
     }
-    m_impl->writeToConnection(responseHeader(status, nullptr, 0), QByteArray(), "writeServerErrorResponse");
+    m_impl->respond(errorResponse(status), QByteArray(), -1, 0, "writeServerErrorResponse");
 }
 
 void ServerConnection::writeGetRequestResponse(const QString& root, const QString& path)
 {
-    if (m_impl->ioStream || !m_impl->connection) {
+    if (m_impl->ioStream || !m_impl->held) {
         return;
     }
     const QString fileName = root + path;
@@ -317,41 +690,18 @@ void ServerConnection::writeGetRequestResponse(const QString& root, const QStrin
         writeServerErrorResponse(file.status);
         return;
     }
-    const std::string header = responseHeader(
-        200, mimeTypeForFileName(fileName).toLatin1().constData(), static_cast<unsigned long long>(file.size));
-    const int socket = m_impl->connection->native_handle();
-    std::string error;
-    if (!sendAll(socket, header.data(), header.size(), m_impl->timeouts.transfer, error)
-        || !sendFile(socket, file.fd, file.size, m_impl->timeouts.transfer, error)) {
-        spdlog::error("writeGetRequestResponse(): {}", error);
-    }
-    ::close(file.fd);
+    m_impl->respond(responseHeader(200, mimeTypeForFileName(fileName).toLatin1().constData(),
+                        static_cast<unsigned long long>(file.size)),
+        QByteArray(), file.fd, file.size, "writeGetRequestResponse");
 }
 
 void ServerConnection::closeConnectionOnDemand()
 {
-    if (m_impl->ioStream || !m_impl->connection) {
-        return;
+    // The session closes once its answer is out; without an answer, now. It
+    // goes on the transport's thread, which owns the socket.
+    if (std::shared_ptr<Session> session = std::move(m_impl->held)) {
+        asio::post(m_impl->ioContext, [session = std::move(session)] {});
     }
-    tcp::socket& socket = *m_impl->connection;
-    boost::system::error_code ec;
-    // The answer goes out before the end of the stream. Bytes the client sent
-    // after its request are read away first: closing with unread bytes resets
-    // the connection, which can destroy the answer on the client's side.
-    socket.shutdown(tcp::socket::shutdown_send, ec);
-    if (ec) {
-        spdlog::error("closeConnectionOnDemand(): {}", ec.message());
-    }
-    std::array<char, 4096> discard {};
-    for (int i = 0; i < 64; ++i) {
-        boost::system::error_code readError;
-        socket.read_some(asio::buffer(discard), readError);
-        if (readError) {
-            break;
-        }
-    }
-    socket.close(ec);
-    m_impl->connection.reset();
 }
 
 } // namespace kelo::cli

@@ -1,5 +1,7 @@
 #include "serverscriptrequest.h"
 
+#include "servicemodules.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +10,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <string>
 
@@ -40,6 +44,22 @@ std::optional<QString> mandatoryString(const QJsonObject& object, const QString&
 
 } // namespace
 
+ServerScriptRequest processServerRequest(
+    const QByteArray& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules)
+{
+    return processServerRequest(body.toStdString(), locations, serviceModules);
+}
+
+ServerScriptRequest passThroughRequest(const ServerRequest& request)
+{
+    if (!request.fromLoopback) {
+        spdlog::error("processServerRequest(): Pass-through requests are accepted from the loopback address only");
+        return {};
+    }
+    return ServerScriptRequest::fromScript(
+        QString::fromUtf8(request.body.data(), static_cast<int>(std::min<std::size_t>(request.body.size(), INT_MAX))));
+}
+
 bool hasParentSegment(const QString& path)
 {
     const QStringList segments = path.split(QLatin1Char('/'));
@@ -48,11 +68,16 @@ bool hasParentSegment(const QString& path)
 
 std::string logExcerpt(const QString& text)
 {
-    std::string bytes = text.toStdString();
+    return logExcerpt(text.toUtf8());
+}
+
+std::string logExcerpt(const QByteArray& text)
+{
+    std::string bytes(text.constData(), static_cast<std::size_t>(std::min<qsizetype>(text.size(), maxLoggedBytes + 1)));
     if (bytes.size() <= maxLoggedBytes) {
         return bytes;
     }
-    const std::size_t total = bytes.size();
+    const auto total = static_cast<std::size_t>(text.size());
     std::size_t cut = maxLoggedBytes;
     // Never cut inside a UTF-8 sequence.
     while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0U) == 0x80U) {
@@ -63,14 +88,20 @@ std::string logExcerpt(const QString& text)
     return bytes;
 }
 
-ServerScriptRequest processServerRequest(const QString& body, const kelo::ScriptLocations& locations)
+ServerScriptRequest processServerRequest(
+    std::string&& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules)
 {
     QJsonParseError parseError {};
-    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
+    const QByteArray bytes
+        = QByteArray::fromRawData(body.data(), static_cast<int>(std::min<std::size_t>(body.size(), INT_MAX)));
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        spdlog::error("processServerRequest(): Body invalid; expecting JSON object;  body: {}", logExcerpt(body));
+        spdlog::error("processServerRequest(): Body invalid; expecting JSON object;  body: {}", logExcerpt(bytes));
         return {};
     }
+    // The document holds everything now: a body of hundreds of megabytes is
+    // not kept beside it and the arguments made from it.
+    std::string().swap(body);
     const QJsonObject object = document.object();
 
     const std::optional<QString> modulePath = mandatoryString(object, modulePathKey);
@@ -82,6 +113,12 @@ ServerScriptRequest processServerRequest(const QString& body, const kelo::Script
         = hasParentSegment(*modulePath) ? std::nullopt : kelo::findScriptModule(*modulePath, locations);
     if (!resolved) {
         spdlog::error("processServerRequest(): No script found for modulePath {}", logExcerpt(*modulePath));
+        return {};
+    }
+    if (!isServiceModule(*modulePath, *resolved, locations, serviceModules)) {
+        spdlog::error("processServerRequest(): No script found for modulePath {}: not a service module (program "
+                      "setting {} lists further ones)",
+            logExcerpt(*modulePath), serviceModulesSettingKey);
         return {};
     }
 

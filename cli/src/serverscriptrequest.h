@@ -2,9 +2,13 @@
 // What a POST body (or, in io-stream mode, an input line) asks the script
 // engine to run, and how a default-mode body becomes one.
 
+#include "serverrequest.h"
+
 #include <kelo/scripting/scriptenginelocations.h>
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <optional>
@@ -41,14 +45,26 @@ struct ServerScriptRequest {
     }
 };
 
-// Parses and checks a body {"modulePath", "functionName", "args"}. Every
-// failure is logged and gives the empty request; never throws.
-ServerScriptRequest processServerRequest(const QString& body, const kelo::ScriptLocations& locations);
+// Parses and checks a body {"modulePath", "functionName", "args"} (UTF-8).
+// Only service modules (servicemodules.h; `serviceModules` lists the further
+// ones) are found. Every failure is logged and gives the empty request; never
+// throws.
+ServerScriptRequest processServerRequest(
+    const QByteArray& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules = {});
+// The same; the body is released as soon as it is parsed.
+ServerScriptRequest processServerRequest(
+    std::string&& body, const kelo::ScriptLocations& locations, const QStringList& serviceModules);
+
+// Pass-through mode: the body as script text. Script text runs with every
+// right of the program, so only a client on this machine may send it; from
+// elsewhere the request is logged and empty.
+ServerScriptRequest passThroughRequest(const ServerRequest& request);
 
 // True when a segment of the path ('/' separated) is "..".
 bool hasParentSegment(const QString& path);
 
 // At most the first kilobyte of a text that goes into a log line, marked when cut.
 std::string logExcerpt(const QString& text);
+std::string logExcerpt(const QByteArray& text);
 
 } // namespace kelo::cli

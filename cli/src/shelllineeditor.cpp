@@ -7,6 +7,7 @@
 #include <histedit.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,6 +88,22 @@ void ensureUtf8CharacterType()
     if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
         std::setlocale(LC_CTYPE, "C.UTF-8");
     }
+}
+
+// The terminal's keys for the signal characters, read while it is in its own
+// mode; a disabled key matches no byte.
+ShellLineEditor::SignalKeys terminalSignalKeys()
+{
+    ShellLineEditor::SignalKeys keys;
+    termios modes {};
+    if (::tcgetattr(STDIN_FILENO, &modes) != 0) {
+        return keys;
+    }
+    const auto key = [](cc_t value) { return value == _POSIX_VDISABLE ? -1 : static_cast<int>(value); };
+    keys.interrupt = key(modes.c_cc[VINTR]);
+    keys.quit = key(modes.c_cc[VQUIT]);
+    keys.suspend = key(modes.c_cc[VSUSP]);
+    return keys;
 }
 
 } // namespace
@@ -220,6 +237,11 @@ void ShellLineEditor::ensureEditor()
     el_set(m_editor, EL_GETCFN, &ShellLineEditor::readChar);
     el_set(m_editor, EL_ADDFN, "kelo-complete", "Complete a help topic", &ShellLineEditor::onComplete);
     el_set(m_editor, EL_BIND, "^I", "kelo-complete", nullptr);
+    // The terminal's signal keys arrive as bytes in the input while a line is
+    // edited. Only in the byte stream is Ctrl+C ordered with the keys typed
+    // around it: a signal may be handled after the keys that followed it were
+    // read, and they would be dropped with the line.
+    el_set(m_editor, EL_SETTY, "-d", "-isig", nullptr);
 }
 
 ShellLineEditor::ReadResult ShellLineEditor::readConsoleLine()
@@ -227,6 +249,7 @@ ShellLineEditor::ReadResult ShellLineEditor::readConsoleLine()
     ensureEditor();
     const InterruptCatcher catcher;
     m_interrupted = false;
+    m_signalKeys = terminalSignalKeys();
     std::fwrite(m_promptHead.data(), 1, m_promptHead.size(), stdout);
     std::fflush(stdout);
     int count = 0;
@@ -284,6 +307,23 @@ int ShellLineEditor::readChar(EditLine* editor, wchar_t* character)
                 continue;
             }
             return -1;
+        }
+        const int key = static_cast<unsigned char>(byte);
+        if (count == 0) {
+            if (key == self->m_signalKeys.interrupt) {
+                self->m_interrupted = true;
+                errno = EINTR;
+                return -1;
+            }
+            // Quit and suspend keep their usual meaning.
+            if (key == self->m_signalKeys.quit) {
+                ::raise(SIGQUIT);
+                continue;
+            }
+            if (key == self->m_signalKeys.suspend) {
+                ::raise(SIGTSTP);
+                continue;
+            }
         }
         bytes[count++] = byte;
         std::mbstate_t state {};

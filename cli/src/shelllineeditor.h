@@ -68,6 +68,13 @@ public:
     };
     CompletionResult complete(std::string_view textBeforeCursor) const;
 
+    // The bytes of the terminal's interrupt, quit and suspend keys; -1: none.
+    struct SignalKeys {
+        int interrupt = 3;
+        int quit = 28;
+        int suspend = 26;
+    };
+
 private:
     void ensureEditor();
     static unsigned char onComplete(editline* editor, int key);
@@ -87,6 +94,7 @@ private:
     editline* m_editor = nullptr;
     struct history* m_editorHistory = nullptr;
     bool m_interrupted = false;
+    SignalKeys m_signalKeys;
 };
 
 // Wraps every ANSI escape sequence (ESC '[' ... final byte) in `marker` bytes.

@@ -66,4 +66,19 @@ std::optional<std::string> modeConflict(const QCommandLineParser& parser)
     return std::nullopt;
 }
 
+std::optional<std::string> invalidPort(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(portOption())) {
+        return std::nullopt;
+    }
+    const QStringList values = parser.values(portOption());
+    bool ok = false;
+    const int port = values.size() == 1 ? values.front().trimmed().toInt(&ok) : 0;
+    if (ok && port >= 1 && port <= 65535) {
+        return std::nullopt;
+    }
+    return clOptionUsagePrefix(portOption()) + "Expecting a port number from 1 to 65535. Got "
+        + values.join(QStringLiteral(", ")).toStdString() + ".";
+}
+
 } // namespace kelo::cli

@@ -2,7 +2,12 @@
 #include "clioptions.h"
 #include "cloptionvalue.h"
 #include "logcapture.h"
+#include "requestorigin.h"
+#include "runtimelimits.h"
+#include "servicemodules.h"
 #include "startupoptions.h"
+
+#include <kelo/scripting/scriptvaluelimits.h>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +87,37 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\t0x04  Error occured in script evaluation\n"
         "\t0x08  File not found / readable\n"
         "\t0x10  Internal error\n"
-        "\t0x20  Unspecified error\n");
+        "\t0x20  Unspecified error\n"
+        "\n"
+        "Program settings (io.settings, or the settings file of the program):\n"
+        "\tscript/server_time_limit_seconds\n"
+        "\t\tTime limit of one server request's script run (default 300; 0: none)\n"
+        "\tscript/module_time_limit_seconds\n"
+        "\t\tTime limit of a module run (-m) (default 0: none)\n"
+        "\tscript/max_value_bytes\n"
+        "\t\tLargest string, buffer or result of a script run, in bytes (default 1073741824)\n"
+        "\tscript/max_array_elements\n"
+        "\t\tMost elements of an array result (default 16777216)\n"
+        "\tscript/max_run_memory_bytes\n"
+        "\t\tMemory one script run may add to the program before it is stopped (default 1073741824)\n"
+        "\tserver/allowed_origins\n"
+        "\t\tOrigins (\"http://host:port\", comma-separated) whose web pages may send requests besides the server's "
+        "own (default: none)\n"
+        "\tserver/service_modules\n"
+        "\t\tFurther module paths clients may call, comma-separated (always: modules of --script-dir, "
+        "src/external_api_shop.js, opt/http_service/*)\n"
+        "\tio/http_timeout_seconds\n"
+        "\t\tTimeout of io.net.http requests\n");
+}
+
+TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
+{
+    const QString text = applicationDescription();
+    for (const char* key : { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey,
+             allowedOriginsSettingKey, serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey,
+             kelo::backend::maxArrayElementsSettingKey }) {
+        EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
+    }
 }
 
 TEST(CliOptions, ParserModes)

@@ -26,8 +26,8 @@ const std::string okJson = "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nConten
 
 std::string post(const std::string& body, const std::string& version = "1.1")
 {
-    return "POST / HTTP/" + version + "\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
-        + body;
+    return "POST / HTTP/" + version + "\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size())
+        + "\r\n\r\n" + body;
 }
 
 std::string withLength(const std::string& body)
@@ -96,8 +96,9 @@ TEST_F(KelocliServerTest, ScriptRequestsOverRawBytes)
         std::string request;
         std::string answer;
     };
-    const std::string badRequest = "HTTP/1.1 400 Bad Request\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
-                                   "Content-Length: 0\r\n\r\n";
+    const std::string badRequest = "HTTP/1.1 400 Bad Request\r\nServer: Boost.Beast/330\r\nContent-Type: "
+                                   "application/json\r\nConnection: close\r\nContent-Length: 25\r\n\r\n"
+                                   "{\"error\" : \"Bad request\"}";
     const std::vector<Case> cases {
         { post(R"({"modulePath":"m.js","functionName":"add","args":[2,3]})"),
             okJson + withLength(R"({"error":"","return":5,"runId":"serverRequest","type":"Success"})") },
@@ -110,7 +111,8 @@ TEST_F(KelocliServerTest, ScriptRequestsOverRawBytes)
         { post(R"({"modulePath":"m.js","functionName":1})"), badRequest },
         { "PUT / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", badRequest },
         { "GET / HTTP/1.1\r\n\r\n",
-            "HTTP/1.1 404 Not Found\r\nServer: Boost.Beast/330\r\nConnection: close\r\nContent-Length: 0\r\n\r\n" },
+            "HTTP/1.1 404 Not Found\r\nServer: Boost.Beast/330\r\nContent-Type: application/json\r\nConnection: "
+            "close\r\nContent-Length: 23\r\n\r\n{\"error\" : \"Not found\"}" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -243,16 +245,11 @@ TEST_F(KelocliServerTest, IoStreamAnswersLineByLine)
     EXPECT_NE(compact.err.indexOf("[info] Server started.  Listening to std::cin"), -1);
     EXPECT_NE(compact.err.indexOf("[info] Connection to client closed.  Shutting down."), -1);
 
-    const RunResult indented
-        = kelocli.run({ QStringLiteral("-s"), QStringLiteral("--io-stream"), QStringLiteral("--pass-through"),
-                          QStringLiteral("--port"), QStringLiteral("70000") },
-            "1 + 1\n");
+    const RunResult indented = kelocli.run(
+        { QStringLiteral("-s"), QStringLiteral("--io-stream"), QStringLiteral("--pass-through") }, "1 + 1\n");
     EXPECT_EQ(indented.out,
         "{\n    \"error\": \"\",\n    \"return\": 2,\n    \"runId\": \"serverRequest\",\n"
         "    \"type\": \"Success\"\n}\n\n");
-    EXPECT_NE(indented.err.indexOf("[warning] Invalid usage of option \"port\". Expecting a port number from 1 to "
-                                   "65535. Got 70000. Using port 8193."),
-        -1);
 }
 
 } // namespace

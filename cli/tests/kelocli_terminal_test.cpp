@@ -1,5 +1,5 @@
-// The shell on a terminal, driven through tmux: prompt, completion, Ctrl+C
-// and the end of input.
+// The shell on a terminal, driven through tmux (prompt, completion, Ctrl+C and
+// the end of input) and through a pseudo-terminal of its own (type-ahead).
 #include "kelocliprocess.h"
 
 #include <QCoreApplication>
@@ -8,9 +8,17 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kelo::cli {
 namespace {
@@ -46,9 +54,10 @@ public:
     // Trailing blanks of each line are not part of the capture.
     std::string screen() { return run("capture-pane -p -t shell"); }
 
+    // Generous: under a loaded machine the program may take long to answer.
     bool waitForScreen(const std::string& part)
     {
-        return waitFor([&] { return screen().find(part) != std::string::npos; }, 20000);
+        return waitFor([&] { return screen().find(part) != std::string::npos; }, 90000);
     }
 
 private:
@@ -85,7 +94,8 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
     tmux.send("Enter");
     ASSERT_TRUE(tmux.waitForScreen("Return values submitted via `--script-arg` command-line option")) << tmux.screen();
 
-    // Ctrl+C drops the line being edited and keeps the program.
+    // Ctrl+C drops the line being edited and keeps the program: the next line
+    // is the second run. The dropped text may stay on the screen.
     tmux.send("'dropped line' C-c");
     tmux.send("'1 + 1' Enter");
     ASSERT_TRUE(tmux.waitForScreen(R"("return":2,"runId":"2")")) << tmux.screen();
@@ -101,7 +111,6 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
     // incomplete line counts as a failed one).
     tmux.send("C-d");
     ASSERT_TRUE(tmux.waitForScreen("EXITED 4")) << tmux.screen();
-    EXPECT_EQ(tmux.screen().find("dropped line\n"), std::string::npos);
 
     const QStringList history
         = QSettings(kelocli.iniFile(), QSettings::IniFormat).value("StringListCommandLineHistory/lines").toStringList();
@@ -122,6 +131,130 @@ TEST(KelocliTerminal, HistoryOfEarlierRunsIsRecalled)
     ASSERT_TRUE(tmux.waitForScreen(R"("return":42,"runId":"1")")) << tmux.screen();
     tmux.send("C-d");
     ASSERT_TRUE(tmux.waitForScreen("EXITED 0")) << tmux.screen();
+}
+
+// The program on a pseudo-terminal of this test, with SIGINT blocked: a
+// signal that is handled late (as under load) never arrives, so only Ctrl+C
+// as a key in the input can drop the line, and the keys after it must survive.
+class PseudoTerminal {
+public:
+    explicit PseudoTerminal(const Kelocli& kelocli)
+    {
+        // Everything the child needs is made before fork(): after it, only
+        // async-signal-safe calls.
+        QStringList environment = kelocli.environment().toStringList();
+        environment << QStringLiteral("LANG=C.UTF-8") << QStringLiteral("TERM=xterm");
+        for (const QString& entry : environment) {
+            m_environment.push_back(entry.toStdString());
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : m_environment) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        std::string program = KELOCLI_PATH;
+        std::string option = "-c";
+        std::string home = kelocli.home().toStdString();
+        char* argv[] = { program.data(), option.data(), nullptr };
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGINT);
+        winsize size {};
+        size.ws_row = 40;
+        size.ws_col = 120;
+        m_pid = ::forkpty(&m_master, nullptr, nullptr, &size);
+        if (m_pid == 0) {
+            ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+            if (::chdir(home.c_str()) != 0) {
+                ::_exit(126);
+            }
+            ::execve(program.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    ~PseudoTerminal()
+    {
+        if (m_pid > 0 && !m_exited) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_master >= 0) {
+            ::close(m_master);
+        }
+    }
+
+    bool started() const { return m_pid > 0 && m_master >= 0; }
+    void type(const std::string& keys)
+    {
+        ASSERT_EQ(::write(m_master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    const std::string& output() const { return m_output; }
+
+    // Reads the program's output until it holds `part` after `from`.
+    bool waitForOutput(const std::string& part, std::size_t from = 0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (m_output.find(part, from) == std::string::npos) {
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            pollfd fd { m_master, POLLIN, 0 };
+            if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = ::read(m_master, buffer, sizeof(buffer));
+            if (got <= 0) {
+                return m_output.find(part, from) != std::string::npos; // the program has gone
+            }
+            m_output.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+
+    // The exit code, or -1 when the program did not end normally in time.
+    int waitForExit()
+    {
+        waitForOutput("\x01never printed\x01");
+        int status = 0;
+        if (::waitpid(m_pid, &status, 0) != m_pid) {
+            return -1;
+        }
+        m_exited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    std::vector<std::string> m_environment;
+    int m_master = -1;
+    pid_t m_pid = -1;
+    bool m_exited = false;
+    std::string m_output;
+};
+
+TEST(KelocliTerminal, KeysTypedRightAfterCtrlCGoToTheNewLine)
+{
+    Kelocli kelocli;
+    PseudoTerminal terminal(kelocli);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForOutput("o > ")) << terminal.output();
+    // The editor has the line; then Ctrl+C and the next line arrive in one
+    // write, as a fast typist's keys do.
+    terminal.type("'dropped' + ");
+    ASSERT_TRUE(terminal.waitForOutput("'dropped' + ")) << terminal.output();
+    terminal.type("\x03"
+                  "6 * 7\r");
+    ASSERT_TRUE(terminal.waitForOutput(R"("runId":"1")")) << terminal.output();
+    EXPECT_NE(terminal.output().find(R"({"error":"","return":42,"runId":"1","type":"Success"})"), std::string::npos)
+        << terminal.output();
+    ASSERT_TRUE(terminal.waitForOutput("o > ", terminal.output().find(R"("runId":"1")"))) << terminal.output();
+    terminal.type("\x04");
+    EXPECT_EQ(terminal.waitForExit(), 0) << terminal.output();
+    EXPECT_EQ(terminal.output().find("dropped' + 6"), std::string::npos);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // piped input, each run as its own process in a temporary home.
 #include "kelocliprocess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,11 @@ TEST_F(KelocliTest, CommandLineErrorsEndWithCodeOne)
         { { "--bogus" }, "Kelocli: Unknown option 'bogus'.\n" },
         { { "--server=x" }, "Kelocli: Unexpected value after '--server'.\n" },
         { { "-s", "-m", "m.js" }, "Kelocli: Options \"s / server\" and \"m / module\" are mutually exclusive.\n" },
+        // A server must not listen anywhere but where it was asked to.
+        { { "-s", "--port", "99999" },
+            "Kelocli: Invalid usage of option \"port\". Expecting a port number from 1 to 65535. Got 99999.\n" },
+        { { "-s", "--port", "http" },
+            "Kelocli: Invalid usage of option \"port\". Expecting a port number from 1 to 65535. Got http.\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -168,6 +175,13 @@ TEST_F(KelocliTest, StartUpOptionsOfMain)
 
 TEST_F(KelocliTest, ResetWipesBothSettingsStoresAndGoesOn)
 {
+    const QString cacheFile = QDir(kelocli.home()).filePath(QStringLiteral("cache/Korvalia/Kelocli/table_cache.ini"));
+    {
+        QDir().mkpath(QFileInfo(cacheFile).path());
+        QFile cache(cacheFile);
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write("[General]\nstale=cached before the reset\n");
+    }
     {
         QSettings ini(kelocli.iniFile(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("StringListCommandLineHistory/lines"), QStringList { "old" });
@@ -181,6 +195,8 @@ TEST_F(KelocliTest, ResetWipesBothSettingsStoresAndGoesOn)
     EXPECT_FALSE(QSettings(kelocli.iniFile(), QSettings::IniFormat).contains("StringListCommandLineHistory/lines"));
     EXPECT_FALSE(QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
                      .contains("String/database_table_cache_checksum"));
+    // The table cache goes with the settings; a run may write a new one.
+    EXPECT_FALSE(QSettings(cacheFile, QSettings::IniFormat).contains("stale"));
 }
 
 TEST_F(KelocliTest, ShellOnPipedInput)
@@ -232,6 +248,22 @@ TEST_F(KelocliTest, ShellEmptyLines)
         R"({"error":"","return":null,"runId":"1","type":"Success"})"
         "\n");
     EXPECT_EQ(empty.exitCode, 0);
+}
+
+TEST_F(KelocliTest, APipedLineWithANulByteEndsAtItsOwnLineFeed)
+{
+    // The engine reads no further than the NUL byte; the lines after it are
+    // scripts of their own.
+    const QByteArray input("1+1\0\n3+4\n5\n", 11);
+    const RunResult result = run({ QStringLiteral("-c") }, input);
+    const QList<QByteArray> lines = result.out.split('\n');
+    ASSERT_EQ(lines.size(), 4) << result.out.toStdString();
+    EXPECT_EQ(lines[0],
+        R"({"error":"SyntaxError: Script incomplete at a NUL byte","return":null,"runId":"1","type":"Error"})");
+    EXPECT_EQ(lines[1], R"({"error":"","return":7,"runId":"2","type":"Success"})");
+    EXPECT_EQ(lines[2], R"({"error":"","return":5,"runId":"3","type":"Success"})");
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.err.indexOf("Incomplete script discarded."), -1);
 }
 
 TEST_F(KelocliTest, ShellHistoryIsLoadedAndKeptToTheLast256Lines)

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -97,6 +98,52 @@ RawExchange exchangeLarge(std::uint16_t port, const std::string& prefix, std::ui
         }
         size -= part;
     }
+    readAll(fd, result);
+    ::close(fd);
+    return result;
+}
+
+RawExchange trickleExchange(std::uint16_t port, const std::string& request, int pauseMs)
+{
+    RawExchange result;
+    const int fd = connectTo(port);
+    if (fd < 0) {
+        result.connectError = -1;
+        return result;
+    }
+    for (const char byte : request) {
+        if (!sendAll(fd, &byte, 1)) {
+            break;
+        }
+        pollfd entry { fd, POLLIN, 0 };
+        // An answer (or the close) ends the trickle.
+        if (::poll(&entry, 1, pauseMs) > 0) {
+            break;
+        }
+    }
+    readAll(fd, result);
+    ::close(fd);
+    return result;
+}
+
+RawExchange exchangeAfterInterim(std::uint16_t port, const std::string& header, const std::string& body, int waitMs)
+{
+    RawExchange result;
+    const int fd = connectTo(port);
+    if (fd < 0) {
+        result.connectError = -1;
+        return result;
+    }
+    sendAll(fd, header.data(), header.size());
+    pollfd entry { fd, POLLIN, 0 };
+    if (::poll(&entry, 1, waitMs) > 0) {
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (got > 0) {
+            result.received.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    sendAll(fd, body.data(), body.size());
     readAll(fd, result);
     ::close(fd);
     return result;

@@ -22,6 +22,14 @@ RawExchange rawExchange(std::uint16_t port, const std::string& request, int idle
 // Sends `prefix`, then `size` bytes of 'x' in chunks, then reads the answer.
 RawExchange exchangeLarge(std::uint16_t port, const std::string& prefix, std::uint64_t size);
 
+// Sends `request` one byte at a time, `pauseMs` apart (stopping when the
+// server closes), then reads the answer.
+RawExchange trickleExchange(std::uint16_t port, const std::string& request, int pauseMs);
+
+// Sends `header`, waits up to `waitMs` for an interim answer, then sends
+// `body` and reads the rest; `received` holds everything in order.
+RawExchange exchangeAfterInterim(std::uint16_t port, const std::string& header, const std::string& body, int waitMs);
+
 // True when something accepts connections on 127.0.0.1:port.
 bool accepts(std::uint16_t port);
 

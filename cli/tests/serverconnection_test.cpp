@@ -1,5 +1,5 @@
 // The server's transport in this process: raw requests over loopback,
-// the exact answers, the limits and the timeouts.
+// the exact answers, the refusals, the limits and the deadlines.
 #include "logcapture.h"
 #include "rawhttpclient.h"
 #include "serverconnection.h"
@@ -24,6 +24,16 @@ using testing::RawExchange;
 const std::string okJsonHeader = "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: application/json\r\n"
                                  "Connection: close\r\nContent-Length: ";
 
+std::string errorAnswer(int status, const std::string& reason, const std::string& text)
+{
+    const std::string body = "{\"error\" : \"" + text + "\"}";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason
+        + "\r\nServer: Boost.Beast/330\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+const std::string badRequest = errorAnswer(400, "Bad Request", "Bad request");
+
 class ServerConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,10 +57,10 @@ protected:
 
 TEST_F(ServerConnectionTest, PostIsAnsweredWithJsonAndClosed)
 {
-    auto answer = client("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\n{\"a\":1}");
+    auto answer = client("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 7\r\n\r\n{\"a\":1}");
     const ServerRequest request = server.readRequest();
     EXPECT_EQ(request.kind, ServerRequestKind::post);
-    EXPECT_EQ(request.body, QStringLiteral("{\"a\":1}"));
+    EXPECT_EQ(request.body, "{\"a\":1}");
     EXPECT_FALSE(request.closeRequested);
     EXPECT_TRUE(request.fromLoopback);
     server.writePostRequestResponse("{}");
@@ -79,20 +89,71 @@ TEST_F(ServerConnectionTest, EveryAnswerSaysItClosesTheConnection)
     }
 }
 
-TEST_F(ServerConnectionTest, OtherMethodsGetABadRequest)
+TEST_F(ServerConnectionTest, RefusedRequestsAreAnsweredByTheTransport)
 {
-    for (const char* method : { "PUT", "HEAD", "OPTIONS" }) {
-        SCOPED_TRACE(method);
+    server.setAllowedOrigins({ QStringLiteral("http://localhost:8080") });
+    const std::string portText = std::to_string(port);
+    struct Case {
+        std::string request;
+        std::string answer;
+        std::string log;
+    };
+    const std::vector<Case> cases {
+        { "PUT / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", badRequest,
+            "error: Invalid request.  Accepting GET and POST requests only." },
+        { "OPTIONS / HTTP/1.1\r\n\r\n", badRequest, "error: Invalid request.  Accepting GET and POST requests only." },
+        // The first character of a target is its "/", nothing else.
+        { "GET xindex.html HTTP/1.1\r\n\r\n", badRequest,
+            "error: getServerRequestFromPort(): Request target is no path: xindex.html" },
+        { "GET http://127.0.0.1/ HTTP/1.1\r\n\r\n", badRequest,
+            "error: getServerRequestFromPort(): Request target is no path: http://127.0.0.1/" },
+        // A page of another site whose name leads to this machine.
+        { "POST / HTTP/1.1\r\nHost: attacker.example:" + portText + "\r\nContent-Length: 1\r\n\r\n1",
+            errorAnswer(421, "Misdirected Request", "Unknown host"),
+            "warning: Request refused: host \"attacker.example:" + portText + "\" is not this server" },
+        { "POST / HTTP/1.1\r\nHost: 127.0.0.1:1\r\nContent-Length: 1\r\n\r\n1",
+            errorAnswer(421, "Misdirected Request", "Unknown host"),
+            "warning: Request refused: host \"127.0.0.1:1\" is not this server" },
+        { "POST / HTTP/1.1\r\nHost: localhost:" + portText
+                + "\r\nOrigin: http://attacker.example\r\nContent-Type: text/plain\r\nContent-Length: 1\r\n\r\n1",
+            errorAnswer(403, "Forbidden", "Origin not allowed"),
+            "warning: Request refused: origin \"http://attacker.example\" is not allowed (program setting "
+            "server/allowed_origins)" },
+        { "GET / HTTP/1.1\r\nOrigin: null\r\n\r\n", errorAnswer(403, "Forbidden", "Origin not allowed"),
+            "warning: Request refused: origin \"null\" is not allowed (program setting server/allowed_origins)" },
+        { "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n",
+            errorAnswer(413, "Payload Too Large", "Request too large"),
+            "error: getServerRequestFromPort(): header limit exceeded" },
+        { "POST / HTTP/1.1\r\nContent-Length: 268435457\r\n\r\n",
+            errorAnswer(413, "Payload Too Large", "Request too large"),
+            "error: getServerRequestFromPort(): body limit exceeded" },
+        { "NOT HTTP\r\n\r\n", badRequest, "error: getServerRequestFromPort(): bad target" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.substr(0, 80));
         const testing::LogCapture log;
-        auto answer = client(std::string(method) + " / HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
-        EXPECT_EQ(server.readRequest().kind, ServerRequestKind::none);
-        server.writeServerErrorResponse(400);
-        server.closeConnectionOnDemand();
-        EXPECT_EQ(answer.get().received,
-            "HTTP/1.1 400 Bad Request\r\nServer: Boost.Beast/330\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-        EXPECT_EQ(
-            log.lines(), std::vector<std::string> { "error: Invalid request.  Accepting GET and POST requests only." });
+        const std::string request = c.request;
+        const RawExchange result
+            = std::async(std::launch::async, [this, request] { return testing::rawExchange(port, request); }).get();
+        EXPECT_EQ(result.received, c.answer);
+        EXPECT_EQ(log.lines(), std::vector<std::string> { c.log });
     }
+    // None of them reached the caller; good requests still do, also from the
+    // server's own pages.
+    auto own = client("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + portText + "\r\nOrigin: http://127.0.0.1:" + portText
+        + "\r\nContent-Length: 1\r\n\r\ny");
+    EXPECT_EQ(server.readRequest().body, "y");
+    server.closeConnectionOnDemand();
+    own.get();
+    // And from an allowed origin.
+    auto answer = client("POST / HTTP/1.1\r\nHost: localhost:" + portText
+        + "\r\nOrigin: http://LOCALHOST:8080/\r\nContent-Length: 1\r\n\r\nz");
+    const ServerRequest request = server.readRequest();
+    EXPECT_EQ(request.kind, ServerRequestKind::post);
+    EXPECT_EQ(request.body, "z");
+    server.writePostRequestResponse("1");
+    server.closeConnectionOnDemand();
+    EXPECT_EQ(answer.get().received, okJsonHeader + "1\r\n\r\n1");
 }
 
 TEST_F(ServerConnectionTest, GetTargetsKeepTheirQueryAndAreNotDecoded)
@@ -111,7 +172,7 @@ TEST_F(ServerConnectionTest, GetTargetsKeepTheirQueryAndAreNotDecoded)
 TEST_F(ServerConnectionTest, OnlyTheFirstOfPipelinedRequestsIsAnswered)
 {
     auto answer = client("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\naPOST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nb");
-    EXPECT_EQ(server.readRequest().body, QStringLiteral("a"));
+    EXPECT_EQ(server.readRequest().body, "a");
     server.writePostRequestResponse("[]");
     server.closeConnectionOnDemand();
     const RawExchange result = answer.get();
@@ -119,41 +180,17 @@ TEST_F(ServerConnectionTest, OnlyTheFirstOfPipelinedRequestsIsAnswered)
     EXPECT_FALSE(result.reset);
 }
 
-TEST_F(ServerConnectionTest, OversizedHeadersAndBodiesGetNoAnswer)
+TEST(ServerConnectionLimits, ABodyOfExactlyTheLimitIsRead)
 {
-    struct Case {
-        std::string request;
-        std::string log;
-    };
-    const std::vector<Case> cases {
-        { "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n",
-            "error: getServerRequestFromPort(): header limit exceeded" },
-        { "POST / HTTP/1.1\r\nContent-Length: 268435457\r\n\r\n",
-            "error: getServerRequestFromPort(): body limit exceeded" },
-        { "NOT HTTP\r\n\r\n", "error: getServerRequestFromPort(): bad target" },
-    };
-    for (const Case& c : cases) {
-        const testing::LogCapture log;
-        auto answer = client(c.request);
-        const ServerRequest request = server.readRequest();
-        EXPECT_EQ(request.kind, ServerRequestKind::none);
-        server.writeServerErrorResponse(400);
-        server.closeConnectionOnDemand();
-        EXPECT_EQ(answer.get().received, "");
-        EXPECT_EQ(log.lines(), std::vector<std::string> { c.log });
-    }
-    // The next client is served as usual.
-    auto answer = client("POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
-    EXPECT_EQ(server.readRequest().kind, ServerRequestKind::post);
-    server.closeConnectionOnDemand();
-    answer.get();
-}
-
-TEST_F(ServerConnectionTest, ABodyOfExactlyTheLimitIsRead)
-{
+    // A deadline that any machine meets for 256 MiB over loopback.
+    std::istringstream in;
+    std::ostringstream out;
+    ServerConnection server(ServerTimeouts { 60000ms, 60000ms }, in, out);
+    ASSERT_TRUE(server.listen(QStringLiteral("127.0.0.1"), 0));
+    const std::uint16_t port = server.localPort();
     constexpr std::uint64_t limit = 268435456;
     auto answer = std::async(std::launch::async,
-        [this] { return testing::exchangeLarge(port, "GET /x HTTP/1.1\r\nContent-Length: 268435456\r\n\r\n", limit); });
+        [port] { return testing::exchangeLarge(port, "GET /x HTTP/1.1\r\nContent-Length: 268435456\r\n\r\n", limit); });
     const ServerRequest request = server.readRequest();
     EXPECT_EQ(request.kind, ServerRequestKind::get);
     server.writeServerErrorResponse(404);
@@ -161,19 +198,59 @@ TEST_F(ServerConnectionTest, ABodyOfExactlyTheLimitIsRead)
     EXPECT_EQ(answer.get().received.substr(0, 22), "HTTP/1.1 404 Not Found");
 }
 
-TEST_F(ServerConnectionTest, AnIdleClientIsDroppedAndTheNextOneServed)
+TEST_F(ServerConnectionTest, SlowAndIdleClientsCostOthersNothing)
 {
     const testing::LogCapture log;
-    // Connects and stays silent for longer than the transfer timeout.
+    // Silent for longer than the whole-request deadline, and one that sends
+    // a byte now and then but never finishes within it.
     auto idle = client("GET / HTTP/1.1\r\n\r\n", 1500);
-    EXPECT_EQ(server.readRequest().kind, ServerRequestKind::none);
-    EXPECT_EQ(log.lines(),
-        std::vector<std::string> { "error: getServerRequestFromPort(): The socket was closed due to a timeout" });
+    auto slow = std::async(std::launch::async, [this] {
+        return testing::trickleExchange(
+            port, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'x'), 50);
+    });
+    std::this_thread::sleep_for(50ms);
     auto next = client("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nz");
-    EXPECT_EQ(server.readRequest().body, QStringLiteral("z"));
+    const ServerRequest request = server.readRequest();
+    EXPECT_EQ(request.body, "z");
+    server.writePostRequestResponse("1");
     server.closeConnectionOnDemand();
-    next.get();
-    idle.get();
+    EXPECT_EQ(next.get().received, okJsonHeader + "1\r\n\r\n1");
+    const std::string timedOut = errorAnswer(408, "Request Timeout", "Request timeout");
+    EXPECT_EQ(slow.get().received, timedOut);
+    EXPECT_EQ(idle.get().received, timedOut);
+    EXPECT_EQ(log.lines(),
+        std::vector<std::string>(2, "error: getServerRequestFromPort(): The request did not arrive within 300 ms"));
+}
+
+TEST_F(ServerConnectionTest, RequestsWaitInArrivalOrder)
+{
+    std::vector<std::future<RawExchange>> answers;
+    for (const char* body : { "1", "2", "3" }) {
+        answers.push_back(client(std::string("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\n") + body));
+        // Read completely before the next one arrives.
+        std::this_thread::sleep_for(100ms);
+    }
+    for (const char* body : { "1", "2", "3" }) {
+        EXPECT_EQ(server.readRequest().body, body);
+        server.writePostRequestResponse(body);
+        server.closeConnectionOnDemand();
+    }
+    for (auto& answer : answers) {
+        EXPECT_EQ(answer.get().received.substr(0, 15), "HTTP/1.1 200 OK");
+    }
+}
+
+TEST_F(ServerConnectionTest, AClientThatExpectsContinueIsAskedForItsBody)
+{
+    auto answer = std::async(std::launch::async, [this] {
+        return testing::exchangeAfterInterim(port,
+            "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n", "{}", 5000);
+    });
+    const ServerRequest request = server.readRequest();
+    EXPECT_EQ(request.body, "{}");
+    server.writePostRequestResponse("2");
+    server.closeConnectionOnDemand();
+    EXPECT_EQ(answer.get().received, "HTTP/1.1 100 Continue\r\n\r\n" + okJsonHeader + "1\r\n\r\n2");
 }
 
 TEST_F(ServerConnectionTest, NoClientWithinTheAcceptTimeoutReadsAsNoRequest)
@@ -210,12 +287,8 @@ TEST_F(ServerConnectionTest, FilesAreSentWithTheirTypeAndLength)
         { "/empty.txt",
             "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: text/plain\r\n"
             "Connection: close\r\nContent-Length: 0\r\n\r\n" },
-        { "/missing.html",
-            "HTTP/1.1 404 Not Found\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
-            "Content-Length: 0\r\n\r\n" },
-        { "/sub",
-            "HTTP/1.1 500 Internal Server Error\r\nServer: Boost.Beast/330\r\nConnection: close\r\n"
-            "Content-Length: 0\r\n\r\n" },
+        { "/missing.html", errorAnswer(404, "Not Found", "Not found") },
+        { "/sub", errorAnswer(500, "Internal Server Error", "Internal server error") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -245,11 +318,11 @@ TEST(ServerConnectionIoStream, LinesInAnswersOut)
 
     ServerRequest request = server.readRequest();
     EXPECT_EQ(request.kind, ServerRequestKind::post);
-    EXPECT_EQ(request.body, QStringLiteral("{\"a\":1}\r"));
+    EXPECT_EQ(request.body, "{\"a\":1}\r");
     server.writePostRequestResponse("{\n}\n");
-    EXPECT_EQ(server.readRequest().body, QString());
+    EXPECT_EQ(server.readRequest().body, "");
     server.writeServerErrorResponse(400);
-    EXPECT_EQ(server.readRequest().body, QStringLiteral("last"));
+    EXPECT_EQ(server.readRequest().body, "last");
     request = server.readRequest();
     EXPECT_EQ(request.kind, ServerRequestKind::none);
     EXPECT_TRUE(request.inputEnded);

@@ -59,7 +59,7 @@ TEST(ServerScriptRequest, BodiesAndTheirRequests)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         const testing::LogCapture log;
-        const ServerScriptRequest request = processServerRequest(QString::fromUtf8(c.body), locations);
+        const ServerScriptRequest request = processServerRequest(QByteArray(c.body), locations);
         EXPECT_EQ(request.isRunnable(), c.runnable);
         if (c.runnable) {
             EXPECT_EQ(request.kind, ServerScriptRequest::Kind::module);
@@ -71,16 +71,62 @@ TEST(ServerScriptRequest, BodiesAndTheirRequests)
     }
 }
 
-TEST(ServerScriptRequest, EmbeddedModulesResolveBelowTheResourceTree)
+TEST(ServerScriptRequest, OnlyServiceModulesAreCallable)
 {
-    const ServerScriptRequest request
-        = processServerRequest(QStringLiteral(R"({"modulePath":"src/cli_configuration.js","functionName":"run"})"), {});
-    EXPECT_EQ(request.modulePath, QStringLiteral(":/js/src/cli_configuration.js"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("mine.js")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("export function f() { return 1; }\n");
+    file.close();
+    const kelo::ScriptLocations locations { QString(), dir.path() };
+    const QString refused
+        = QStringLiteral(": not a service module (program setting server/service_modules lists further ones)");
+    struct Case {
+        const char* modulePath;
+        QStringList serviceModules;
+        QString resolved;
+    };
+    const std::vector<Case> cases {
+        { "mine.js", {}, dir.path() + QStringLiteral("/mine.js") },
+        // Embedded library modules change settings and tables for every later client.
+        { "lib/utils.js", {}, QString() },
+        { "src/cli_configuration.js", {}, QString() },
+        { "lib/utils.js", { QStringLiteral("lib/other.js"), QStringLiteral(" lib/utils.js ") },
+            QStringLiteral(":/js/lib/utils.js") },
+        { "lib//utils.js", { QStringLiteral("lib/utils.js") }, QStringLiteral(":/js/lib//utils.js") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modulePath);
+        const testing::LogCapture log;
+        const ServerScriptRequest request = processServerRequest(
+            QByteArray(R"({"modulePath":")") + c.modulePath + R"(","functionName":"f"})", locations, c.serviceModules);
+        EXPECT_EQ(request.modulePath, c.resolved);
+        EXPECT_EQ(log.lines(),
+            c.resolved.isEmpty() ? std::vector<std::string> { "error: processServerRequest(): No script found for "
+                                                              "modulePath "
+                + std::string(c.modulePath) + refused.toStdString() }
+                                 : std::vector<std::string> {});
+    }
+}
+
+TEST(ServerScriptRequest, PassThroughTextComesFromTheLoopbackAddressOnly)
+{
+    ServerRequest request;
+    request.kind = ServerRequestKind::post;
+    request.body = "kelo.io.fs.writeFile(\"x\", \"y\")";
+    EXPECT_EQ(passThroughRequest(request).script, QStringLiteral("kelo.io.fs.writeFile(\"x\", \"y\")"));
+    request.fromLoopback = false;
+    const testing::LogCapture log;
+    EXPECT_FALSE(passThroughRequest(request).isRunnable());
+    EXPECT_EQ(log.lines(),
+        std::vector<std::string> {
+            "error: processServerRequest(): Pass-through requests are accepted from the loopback address only" });
 }
 
 TEST(ServerScriptRequest, LargeBodiesAreLoggedShortened)
 {
-    const QString body = QString(4096, QLatin1Char('x'));
+    const QByteArray body(4096, 'x');
     const testing::LogCapture log;
     processServerRequest(body, {});
     ASSERT_EQ(log.lines().size(), 1U);

@@ -3,9 +3,10 @@
 // thickness that the table covers. The measured table is not available here;
 // the rows follow the usual air-bending model instead (resulting inner radius
 // from the die opening, sharp deduction from the bend allowance of DIN 6935)
-// and keep the table's shape: 531 combinations, 11,029 rows, a row at 90
-// degrees in every combination, 288 combinations that end at 180 degrees, and
-// the rows that other parts of the program rely on.
+// and keep the table's shape: 531 combinations, 11,029 rows, 1 to 71 rows per
+// combination and most often 17 to 23, a row at 90 degrees in every
+// combination, 288 combinations that end at 180 degrees, and the rows that
+// other parts of the program rely on.
 //
 // Usage: bend_deductions_generator <output file>
 
@@ -190,27 +191,72 @@ std::vector<Group> selectGroups(std::vector<Group> groups)
     return kept;
 }
 
+// Rows per group: most groups hold 17 to 23 rows; a tenth are short (down to a
+// single row at 90 degrees) and a tenth long (up to 71 rows, most of them
+// little above 23).
+constexpr int minGroupRows = 1;
+constexpr int maxGroupRows = 71;
+constexpr int commonMinRows = 17;
+constexpr int commonMaxRows = 23;
+
+bool isCommon(int rows)
+{
+    return rows >= commonMinRows && rows <= commonMaxRows;
+}
+
 void planRows(std::vector<Group>& groups)
 {
-    int total = 0;
+    Group& smallestAngleGroup = groups[groups.size() / 3];
     for (Group& g : groups) {
-        g.rows = 14 + static_cast<int>(g.hash % 14);
+        const std::uint64_t kind = splitMix(g.hash ^ 0x1234) % 1000;
+        const std::uint64_t draw = splitMix(g.hash ^ 0x4321);
+        if (isProtected(g)) {
+            g.rows = 20;
+        } else if (kind < 100) {
+            g.rows = static_cast<int>(1 + draw % (commonMinRows - 1));
+        } else if (kind >= 900) {
+            const int spread = static_cast<int>(draw % (maxGroupRows - commonMaxRows));
+            g.rows = commonMaxRows + 1 + spread * spread / (maxGroupRows - commonMaxRows - 1);
+        } else {
+            g.rows = static_cast<int>(commonMinRows + draw % (commonMaxRows - commonMinRows + 1));
+        }
+    }
+    // The group of the smallest angle needs that row and the one at 90 degrees.
+    smallestAngleGroup.rows = std::max(smallestAngleGroup.rows, 2);
+    // Both bounds occur, each in a group of its own.
+    std::vector<Group*> free;
+    for (Group& g : groups) {
+        if (!isProtected(g) && &g != &smallestAngleGroup && isCommon(g.rows)) {
+            free.push_back(&g);
+        }
+    }
+    std::sort(free.begin(), free.end(), [](const Group* a, const Group* b) { return a->hash < b->hash; });
+    free[0]->rows = minGroupRows;
+    free[1]->rows = maxGroupRows;
+
+    // The total is met by the groups of the common range, which stay in it.
+    int total = 0;
+    for (const Group& g : groups) {
         total += g.rows;
     }
     for (std::size_t i = 0; total != rowCount; i = (i + 1) % groups.size()) {
         Group& g = groups[i];
-        if (total < rowCount && g.rows < 40) {
+        if (!isCommon(g.rows)) {
+            continue;
+        }
+        if (total < rowCount && g.rows < commonMaxRows) {
             ++g.rows;
             ++total;
-        } else if (total > rowCount && g.rows > 8) {
+        } else if (total > rowCount && g.rows > commonMinRows) {
             --g.rows;
             --total;
         }
     }
 
+    // A group that ends at 180 degrees needs a row below 90 and one above.
     std::vector<Group*> order;
     for (Group& g : groups) {
-        if (!isLast(g)) {
+        if (!isLast(g) && g.rows >= 3) {
             order.push_back(&g);
         }
     }
@@ -266,23 +312,25 @@ std::vector<Row> makeRows(const std::vector<Group>& groups)
     rows.reserve(rowCount);
     for (const Group& g : groups) {
         const double last = g.endsAt180 ? 180.0
-            : isLast(g)                 ? 90.0
+            : isLast(g) || g.rows == 1  ? 90.0
                                         : 95.0 + static_cast<double>(splitMix(g.hash ^ 0xaaaa) % 8000) / 100.0;
         const int n = g.rows;
         int above = last == 90.0
             ? 0
             : std::max(1, static_cast<int>(std::lround((n - 1) * (last - 90.0) / (last - g.firstAngle))));
-        above = std::min(above, n - (isFirst(g) ? 4 : 2));
+        above = std::max(0, std::min(above, n - (isFirst(g) ? 4 : 2)));
         const int below = n - 1 - above;
         std::vector<double> angles;
         // The first group starts with three given angles; the others are
-        // spread evenly up to 90 degrees.
-        if (isFirst(g)) {
+        // spread evenly up to 90 degrees. A single row is the one at 90.
+        if (n == 1) {
+            // nothing below 90 degrees
+        } else if (isFirst(g)) {
             angles = { 10.59, 22.33, 34.19 };
         } else {
             angles = { g.firstAngle };
         }
-        const double from = angles.back();
+        const double from = angles.empty() ? 90.0 : angles.back();
         const int spread = below - static_cast<int>(angles.size()) + 1;
         for (int i = 1; i < spread; ++i) {
             angles.push_back(round2(from + i * (90.0 - from) / spread));

@@ -2101,6 +2101,265 @@
         <source>unique_member_collision</source>
         <translation>Unique member collision</translation>
     </message>
+    <message>
+        <source>box</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>quarter_europalett</source>
+        <translation>Quarter europalett</translation>
+    </message>
+    <message>
+        <source>half_europalett</source>
+        <translation>Half europalett</translation>
+    </message>
+    <message>
+        <source>europalett</source>
+        <translation>Europalett</translation>
+    </message>
+    <message>
+        <source>small_format</source>
+        <translation>Small-format</translation>
+    </message>
+    <message>
+        <source>own_process</source>
+        <translation>Own Process</translation>
+    </message>
+    <message>
+        <source>commission</source>
+        <translation>Commissioning</translation>
+    </message>
+</context>
+<context>
+    <name>kelo::Translater</name>
+    <message>
+        <source>process_undefined</source>
+        <translation>Undefined</translation>
+    </message>
+    <message>
+        <source>process_manufacturing</source>
+        <translation>Manufacturing Process</translation>
+    </message>
+    <message>
+        <source>process_semimanufactured</source>
+        <translation>Semimanufactured Product</translation>
+    </message>
+    <message>
+        <source>process_sheetcutting</source>
+        <translation>Sheet Cutting</translation>
+    </message>
+    <message>
+        <source>process_lasersheetcutting</source>
+        <translation>Laser Cutting</translation>
+    </message>
+    <message>
+        <source>process_joining</source>
+        <translation>Joining</translation>
+    </message>
+    <message>
+        <source>process_externalpart</source>
+        <translation>Purchased Part</translation>
+    </message>
+    <message>
+        <source>process_sheet</source>
+        <translation>Sheet</translation>
+    </message>
+    <message>
+        <source>process_userdefinedbase</source>
+        <translation>User defined Process</translation>
+    </message>
+    <message>
+        <source>process_assembling</source>
+        <translation>Assembling</translation>
+    </message>
+    <message>
+        <source>process_forcefitting</source>
+        <translation>Force Fitting</translation>
+    </message>
+    <message>
+        <source>process_joining_welding</source>
+        <translation>Joining by Welding</translation>
+    </message>
+    <message>
+        <source>process_joining_brazing</source>
+        <translation>Joining by Brazing</translation>
+    </message>
+    <message>
+        <source>process_bonding</source>
+        <translation>Bonding</translation>
+    </message>
+    <message>
+        <source>process_autogenouswelding</source>
+        <translation>Autogenous Welding</translation>
+    </message>
+    <message>
+        <source>process_arcwelding</source>
+        <translation>Arc Welding</translation>
+    </message>
+    <message>
+        <source>process_gasshieldedwelding</source>
+        <translation>Gas Shield Welding</translation>
+    </message>
+    <message>
+        <source>process_migwelding</source>
+        <translation>MIG Welding</translation>
+    </message>
+    <message>
+        <source>process_magwelding</source>
+        <translation>MAG Welding</translation>
+    </message>
+    <message>
+        <source>process_tigwelding</source>
+        <translation>TIG Welding</translation>
+    </message>
+    <message>
+        <source>process_plasmawelding</source>
+        <translation>Plasma Welding</translation>
+    </message>
+    <message>
+        <source>process_laserwelding</source>
+        <translation>Laser Welding</translation>
+    </message>
+    <message>
+        <source>process_pressurewelding</source>
+        <translation>Welding With Pressure</translation>
+    </message>
+    <message>
+        <source>process_resistancewelding</source>
+        <translation>Resistance Welding</translation>
+    </message>
+    <message>
+        <source>process_studwelding</source>
+        <translation>Arc Stud Welding</translation>
+    </message>
+    <message>
+        <source>process_forming</source>
+        <translation>Forming</translation>
+    </message>
+    <message>
+        <source>process_bendforming</source>
+        <translation>Bend Forming</translation>
+    </message>
+    <message>
+        <source>process_bendwithouttool</source>
+        <translation>Free Bending</translation>
+    </message>
+    <message>
+        <source>process_diebending</source>
+        <translation>Die Bending</translation>
+    </message>
+    <message>
+        <source>process_sheetmetalfolding</source>
+        <translation>Sheet Metal Folding</translation>
+    </message>
+    <message>
+        <source>process_cutting</source>
+        <translation>Cutting</translation>
+    </message>
+    <message>
+        <source>process_removaloperation</source>
+        <translation>Removal</translation>
+    </message>
+    <message>
+        <source>process_plasmasheetcutting</source>
+        <translation>Plasma Cutting</translation>
+    </message>
+    <message>
+        <source>process_waterjetsheetcutting</source>
+        <translation>Waterjet Cutting</translation>
+    </message>
+    <message>
+        <source>process_machining</source>
+        <translation>Machining</translation>
+    </message>
+    <message>
+        <source>process_milling</source>
+        <translation>Milling</translation>
+    </message>
+    <message>
+        <source>process_turning</source>
+        <translation>Turning</translation>
+    </message>
+    <message>
+        <source>process_drilling</source>
+        <translation>Drilling</translation>
+    </message>
+    <message>
+        <source>process_threading</source>
+        <translation>Threading</translation>
+    </message>
+    <message>
+        <source>process_mechanicaldeburring</source>
+        <translation>Mechanical Deburring</translation>
+    </message>
+    <message>
+        <source>process_cleaning</source>
+        <translation>Cleaning</translation>
+    </message>
+    <message>
+        <source>process_coating</source>
+        <translation>Coating</translation>
+    </message>
+    <message>
+        <source>process_spraypainting</source>
+        <translation>Spray Painting</translation>
+    </message>
+    <message>
+        <source>process_powdercoating</source>
+        <translation>Powder Coating</translation>
+    </message>
+    <message>
+        <source>process_sheetbending</source>
+        <translation>Sheet Bending</translation>
+    </message>
+    <message>
+        <source>process_transport</source>
+        <translation>Transport</translation>
+    </message>
+    <message>
+        <source>process_packaging</source>
+        <translation>Packaging</translation>
+    </message>
+    <message>
+        <source>process_automatic_mechanical_deburring</source>
+        <translation>Automatic deburring</translation>
+    </message>
+    <message>
+        <source>process_manual_mechanical_deburring</source>
+        <translation>Manual deburring</translation>
+    </message>
+    <message>
+        <source>process_userdefined_machining</source>
+        <translation>User-defined machining</translation>
+    </message>
+    <message>
+        <source>process_userdefined_threading</source>
+        <translation>User-defined threading</translation>
+    </message>
+    <message>
+        <source>process_userdefined_countersinking</source>
+        <translation>User-defined countersinking</translation>
+    </message>
+    <message>
+        <source>process_slide_grinding</source>
+        <translation>Slide grinding</translation>
+    </message>
+    <message>
+        <source>process_sheet_tapping</source>
+        <translation>Tapping (sheet)</translation>
+    </message>
+    <message>
+        <source>process_user_defined_tube</source>
+        <translation>User-defined tube</translation>
+    </message>
+    <message>
+        <source>tube</source>
+        <translation>Tube</translation>
+    </message>
+    <message>
+        <source>tube_cutting</source>
+        <translation>Tube cutting</translation>
+    </message>
 </context>
 <context>
     <name>kelo::backend::JsFileSystem</name>

@@ -88,8 +88,19 @@ declare namespace kelo {
         function floatToString(value: number, locale: string, precision: number): string;
     }
 
+    namespace graph {
+        function vertices(): Vertex[];
+        function sources(vertex: Vertex): Vertex[];
+        function targets(vertex: Vertex): Vertex[];
+        function sourceMultiplicity(source: Vertex, target: Vertex): number;
+        function article(vertex: Vertex): Vertex[];
+    }
+
     namespace node {
         function vertexFromRootId(rootId: GraphNodeRootId): Vertex | undefined;
+        function workStepType(vertex: Vertex): import("../lib/generated/enum.js").WorkStepType;
+        function processType(vertex: Vertex): import("../lib/generated/enum.js").ProcessType;
+        function twoDimRep(vertex: Vertex): TwoDimRepresentation | undefined;
     }
 
     namespace cam {

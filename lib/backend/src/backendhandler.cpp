@@ -9,20 +9,34 @@
 
 namespace kelo::backend {
 
+namespace {
+
+// Deeply nested values are walked recursively by the script engine itself
+// (JSON, conversions to native values): the script thread gets room for
+// tens of thousands of levels rather than the usual 8 MiB. Untouched pages
+// cost no memory.
+constexpr nkqtbase::ThreadStackSize scriptThreadStack { 512U << 20U };
+
+} // namespace
+
 BackendHandler::BackendHandler(bool threaded, bool profile, QStringList profileFunctions, QString applicationName,
     kelo::ProgramVersion programVersion, QObject* parent)
     : QObject(parent)
     , m_database(new Database(threaded, applicationName, programVersion, this))
-    , m_scriptEngineThread(new nkqtbase::ObjectThread<MainScriptEngine>(threaded, this, threaded, profile,
-          std::move(profileFunctions), std::optional<kelo::ProgramVersion>(programVersion), nullptr))
+    , m_scriptEngineThread(new nkqtbase::ObjectThread<MainScriptEngine>(scriptThreadStack, threaded, this, threaded,
+          profile, std::move(profileFunctions), std::optional<kelo::ProgramVersion>(programVersion), nullptr))
     , m_tables(m_scriptEngineThread->object()->findChild<JsTables*>(QString(), Qt::FindDirectChildrenOnly))
 {
     MainScriptEngine* engine = m_scriptEngineThread->object();
-    connect(engine, &ScriptEngineBase::undoPossible, this, &BackendHandler::undoPossible);
-    connect(engine, &ScriptEngineBase::redoPossible, this, &BackendHandler::redoPossible);
-    connect(engine, &ScriptEngineBase::backgroundThreadChange, this, &BackendHandler::backgroundThreadChange);
-    connect(engine, &ScriptEngineBase::documentGraphChanged, this, &BackendHandler::documentGraphChanged);
-    connect(engine, &ScriptEngineBase::scriptResult, this, &BackendHandler::scriptResult);
+    // The engine's signals pass on in the engine's thread: a result does not
+    // wait for this thread on its way to the front end, and all of them keep
+    // their order (a run that quits is answered after the quit, as before).
+    constexpr auto relay = Qt::DirectConnection;
+    connect(engine, &ScriptEngineBase::undoPossible, this, &BackendHandler::undoPossible, relay);
+    connect(engine, &ScriptEngineBase::redoPossible, this, &BackendHandler::redoPossible, relay);
+    connect(engine, &ScriptEngineBase::backgroundThreadChange, this, &BackendHandler::backgroundThreadChange, relay);
+    connect(engine, &ScriptEngineBase::documentGraphChanged, this, &BackendHandler::documentGraphChanged, relay);
+    connect(engine, &ScriptEngineBase::scriptResult, this, &BackendHandler::scriptResult, relay);
     // By signature: the typed connect needs the argument types complete, and
     // the widget configuration and the GUI data are only declared here.
     connect(engine,
@@ -31,8 +45,9 @@ BackendHandler::BackendHandler(bool threaded, bool profile, QStringList profileF
         this,
         SIGNAL(userInputRequest(
             kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)));
-    connect(engine, SIGNAL(guiData(kelo::api::internal::GuiData)), this, SIGNAL(guiData(kelo::api::internal::GuiData)));
-    connect(engine, &ScriptEngineBase::quit, this, &BackendHandler::quit);
+    connect(engine, SIGNAL(guiData(kelo::api::internal::GuiData)), this, SIGNAL(guiData(kelo::api::internal::GuiData)),
+        relay);
+    connect(engine, &ScriptEngineBase::quit, this, &BackendHandler::quit, relay);
     connect(this, &BackendHandler::printFunctionCallProfile, engine, &ScriptEngineBase::onPrintFunctionCallProfile);
     connect(this, &BackendHandler::runScript, engine, &ScriptEngineBase::onRunScript);
     connect(this, &BackendHandler::runScriptModule, engine, &ScriptEngineBase::onRunScriptModule);

@@ -92,6 +92,17 @@ TEST_F(DatabaseTest, TablesToMigrateAreThoseWithoutAReadableKeyOfTheCurrentVersi
     EXPECT_EQ(syncCompleteFor({ "table_sheet_0_2" }, false), QStringLiteral("syncComplete([],false)"));
 }
 
+TEST_F(DatabaseTest, AStoredTableThatCannotBeReadIsNamedAtErrorLevel)
+{
+    // sheetMaterial (type 0) is held; sheet has a key of a newer version only,
+    // tube (type 37) a key whose blob did not read.
+    kelo::testing::LogCapture capture;
+    syncCompleteFor({ "table_sheetMaterial_0_0", "table_sheet_0_4", "table_sheet_0_5", "table_tube_0_0", "other" });
+    EXPECT_EQ(capture.messages(spdlog::level::err),
+        (std::vector<std::string> { "Database (DatabaseFsm):  stored table sheet cannot be read and is not used",
+            "Database (DatabaseFsm):  stored table tube cannot be read and is not used" }));
+}
+
 TEST_F(DatabaseTest, TheRegistryNamesEveryTypeWithItsVersionPlusOne)
 {
     const QJsonArray registry = QJsonDocument::fromJson(Database::tableTypeRegistry()).array();

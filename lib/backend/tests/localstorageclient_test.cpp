@@ -5,6 +5,7 @@
 #include <kelo/testing/logcapture.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -158,6 +159,55 @@ TEST_F(LocalStore, AFailedWriteStoresNothing)
     auto values = testing::spyOn(&client, &StorageClient::kvStoreEntry);
     client.onGetKvStoreEntry({ store(), QStringLiteral("kept") });
     EXPECT_EQ(values->at<1>(0), QByteArray("old"));
+}
+
+// A damaged page of the store file must end the read with an error: a state
+// that silently lacks entries would make stored tables vanish.
+TEST_F(LocalStore, ADamagedPageIsAnErrorNeverAShorterState)
+{
+    constexpr int entryCount = 400;
+    const QString file = QDir(directory()).filePath(store().storeUserUuid + QStringLiteral(".sqlite"));
+    {
+        LocalStorageClient client(directory());
+        nkstd::vector<StorageClient::KvStoreBulkEntry> entries;
+        for (int i = 0; i < entryCount; ++i) {
+            entries.push_back({ QStringLiteral("key-%1").arg(i, 4, 10, QLatin1Char('0')), QByteArray(200, 'v') });
+        }
+        client.onPutKvStoreEntries(store(), entries);
+    }
+    QFile pristine(file);
+    ASSERT_TRUE(pristine.open(QIODevice::ReadOnly));
+    const QByteArray original = pristine.readAll();
+    pristine.close();
+    constexpr int pageSize = 4096;
+    ASSERT_GT(original.size(), 8 * pageSize);
+
+    int failedReads = 0;
+    // Page 1 holds the schema; every page after it is one of the table's or the key index's.
+    for (int page = 1; page < original.size() / pageSize; ++page) {
+        SCOPED_TRACE(page);
+        QByteArray damaged = original;
+        damaged.replace(page * pageSize, pageSize, QByteArray(pageSize, '\0'));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(damaged), damaged.size());
+        }
+        kelo::testing::LogCapture capture;
+        LocalStorageClient client(directory());
+        auto states = testing::spyOn(&client, &StorageClient::kvStoreState);
+        auto errors = testing::spyOn(&client, &StorageClient::error);
+        client.onGetKvStoreState(store());
+        ASSERT_EQ(states->size() + errors->size(), 1U);
+        if (errors->size() == 1U) {
+            ++failedReads;
+            EXPECT_EQ(errors->at<1>(0), StorageClient::Error::networkError);
+            EXPECT_FALSE(capture.messages(spdlog::level::err).empty());
+        } else {
+            EXPECT_EQ(states->at<1>(0).entries.size(), static_cast<std::size_t>(entryCount));
+        }
+    }
+    EXPECT_GT(failedReads, 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -53,6 +54,28 @@ TEST(DefaultBendDeductions, ResourceHasTheTablesShape)
         ++groups.back().second;
     }
     ASSERT_EQ(groups.size(), 531u);
+
+    // Group sizes: from 1 to 71 rows, most often 17 to 23.
+    std::map<std::size_t, int> groupsBySize;
+    for (const auto& group : groups) {
+        ++groupsBySize[group.second];
+    }
+    EXPECT_EQ(groupsBySize.begin()->first, 1u);
+    EXPECT_EQ(groupsBySize.rbegin()->first, 71u);
+    std::vector<std::pair<int, std::size_t>> bySizeFrequency; // (groups, size)
+    for (const auto& [size, count] : groupsBySize) {
+        bySizeFrequency.emplace_back(count, size);
+    }
+    std::sort(bySizeFrequency.rbegin(), bySizeFrequency.rend());
+    ASSERT_GE(bySizeFrequency.size(), 7u);
+    std::set<std::size_t> mostFrequent;
+    int inCommonRange = 0;
+    for (std::size_t i = 0; i < 7; ++i) {
+        mostFrequent.insert(bySizeFrequency[i].second);
+        inCommonRange += bySizeFrequency[i].first;
+    }
+    EXPECT_EQ(mostFrequent, (std::set<std::size_t> { 17, 18, 19, 20, 21, 22, 23 }));
+    EXPECT_GT(inCommonRange, static_cast<int>(groups.size()) / 2);
 
     int endingAt180 = 0;
     for (std::size_t g = 0; g < groups.size(); ++g) {

@@ -5,10 +5,14 @@
 #include "data/usertables/defaults/defaulttubetables.h"
 #include "usertables_defaults_helpers.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace {
@@ -130,6 +134,68 @@ TEST(DefaultTables, NamesAreTranslationKeysWithoutACatalogue)
             EXPECT_EQ(transport[i].minCosts, 35.0);
             EXPECT_EQ(transport[i].kmKgFactor, 0.0006);
         }
+    }
+}
+
+// Under the English catalogue, as the program installs it for en_US, no
+// default name is left as its translation key.
+TEST(DefaultTables, NamesComeFromTheInstalledEnglishCatalogue)
+{
+    // Translators are installed into an application only.
+    std::unique_ptr<QCoreApplication> application;
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "defaults";
+        static char* argv[] = { name, nullptr };
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translations/kelo_en.qm"));
+    struct Installed {
+        explicit Installed(QTranslator* t)
+            : translator(t)
+        {
+            QCoreApplication::installTranslator(translator);
+        }
+        ~Installed() { QCoreApplication::removeTranslator(translator); }
+        QTranslator* translator;
+    } installed(&english);
+
+    const auto packagings = defaultRows<Type::packaging>();
+    const auto transport = defaultRows<Type::transportationCosts>();
+    const char* const packagingNames[] = { "Box 1", "Box 2", "Box 3", "Box 4", "Quarter europalett", "Half europalett",
+        "Europalett 1", "Europalett 2", "Small-format" };
+    ASSERT_EQ(packagings.size(), std::size(packagingNames));
+    ASSERT_EQ(transport.size(), std::size(packagingNames));
+    for (std::size_t i = 0; i < std::size(packagingNames); ++i) {
+        EXPECT_EQ(packagings[i].name, packagingNames[i]);
+        EXPECT_EQ(transport[i].name, packagingNames[i]);
+    }
+
+    const auto processes = defaultRows<Type::process>();
+    const std::pair<const char*, const char*> processNames[] = {
+        { "manufacturingId", "Manufacturing Process" },
+        { "semiManufacturedId", "Semimanufactured Product" },
+        { "dieBendingId", "Die Bending" },
+        { "laserSheetCuttingId", "Laser Cutting" },
+        { "tubeCuttingId", "Tube cutting" },
+        { "tubeCuttingN2Id", "Tube cutting N2" },
+        { "tubeCuttingO2Id", "Tube cutting O2" },
+        { "sheetTappingId", "Tapping (sheet)" },
+        { "externalPartId", "Purchased Part" },
+        { "studWeldingId", "Arc Stud Welding" },
+        { "tubeId", "Tube" },
+        { "ownProcessId", "Own Process" },
+        { "comissioningId", "Commissioning" },
+    };
+    for (const auto& [identifier, name] : processNames) {
+        const auto row = std::find_if(
+            processes.begin(), processes.end(), [&](const auto& r) { return r.identifier == identifier; });
+        ASSERT_NE(row, processes.end()) << identifier;
+        EXPECT_EQ(row->name, name) << identifier;
+    }
+    for (const auto& row : processes) {
+        EXPECT_FALSE(row.name.contains('_')) << row.identifier.toStdString() << ": " << row.name.toStdString();
     }
 }
 

@@ -30,6 +30,7 @@ public:
     Bytes& i32(std::int32_t v) { return raw(&v, 4); }
     Bytes& u64(std::uint64_t v) { return raw(&v, 8); }
     Bytes& f64(double v) { return raw(&v, 8); }
+    Bytes& bytes(const std::string& b) { return raw(b.data(), b.size()); }
     const std::string& str() const { return m_bytes; }
 
 private:
@@ -111,7 +112,9 @@ TEST(StoredPartElements, SharedBodyIsWrittenOnce)
     Bytes expected;
     expected.u64(2);
     expected.i32(5).u32(0); // alternative index, tube class version
-    expected.u32(firstOccurrence | 1).u32(0); // the body on its first occurrence, with its class version
+    // The body on its first occurrence: its id, class version and stored form, as
+    // an archive of the body alone has them after its endianness flag.
+    expected.bytes(write(body).substr(1));
     expected.u64(2).i32(1).i32(2).u64(0).u64(1).i32(-3);
     expected.i32(5);
     expected.u32(1); // the same body again: its id only
@@ -178,15 +181,15 @@ TEST(StoredPartElements, SheetSharesSurfaceMapAndWritesExpiredOppositeAsEmpty)
 
     Bytes expected;
     expected.u64(2).i32(0).u32(0); // index, sheet class version
-    expected.u32(firstOccurrence | 1).u32(0); // body
-    expected.u32(firstOccurrence | 2).u64(1); // surface map, one entry
+    expected.bytes(write(body).substr(1)); // body (ids 1 and 2: the body and its shared data)
+    expected.u32(firstOccurrence | 3).u64(1); // surface map, one entry
     expected.u32(1); // face use
-    expected.u32(firstOccurrence | 3); // its property (no class version)
+    expected.u32(firstOccurrence | 4); // its property (no class version)
     expected.u64(1).u32(1).u32(0); // face uses, expired opposite: empty pointer
     expected.f64(2.0);
     expected.u32(0).u32(0).u32(0).u32(0).u64(0); // upper surface graph, empty
     expected.u32(0).u32(0).u64(0); // lower surface graph
-    expected.i32(0).u32(1).u32(2).f64(3.0); // second sheet: body and map by id only
+    expected.i32(0).u32(1).u32(3).f64(3.0); // second sheet: body and map by id only
     expected.u32(0).u32(0).u64(0).u32(0).u32(0).u64(0);
     EXPECT_BYTES(write(features), expected);
 }
@@ -217,7 +220,8 @@ TEST(StoredPartElements, PartHoldsBodyAndElementsBehindASharedPointer)
 
     Bytes expected;
     expected.u32(firstOccurrence | 1).u32(0); // part: id, class version
-    expected.u32(firstOccurrence | 2).u32(0); // body
+    // body: its bytes as the second object of an archive (after a shared number of 4 + 4 bytes)
+    expected.bytes(write(std::make_shared<const std::int32_t>(0), body).substr(1 + 8));
     expected.u64(1).i32(5).u32(0).u32(2); // one tube, sharing the body
     expected.u64(0).u64(0).u64(0);
     EXPECT_BYTES(write(part), expected);

@@ -120,9 +120,10 @@ namespace {
 
 template <class T> CoordinateSystem<T, 3> orderedFrame(const Box<T, 3>& box, T emptyOrigin)
 {
-    std::array<T, 3> e;
+    // Extents in double: an empty integer box spans more than int can hold.
+    std::array<double, 3> e;
     for (std::size_t i = 0; i < 3; ++i) {
-        e[i] = box.upper[i] - box.lower[i];
+        e[i] = static_cast<double>(box.upper[i]) - static_cast<double>(box.lower[i]);
     }
     std::array<std::size_t, 3> order { 0, 1, 2 };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return e[a] > e[b]; });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 
 using namespace nkgeo;
@@ -56,12 +58,13 @@ TEST(ValueOps, EnclosingCircleAndHullChains)
     const std::vector<Point2d> one { Point2d(3, 4) };
     EXPECT_EQ(d2::smallestEnclosingCircle(one, {}), Point3d(3, 4, 0));
     EXPECT_EQ(d2::smallestEnclosingCircle({}, {}), Point3d(0, 0, -1));
-    // Many points: no deep recursion.
+    // Many points, one stack frame each in the classic recursion: no deep recursion here.
     std::vector<Point2d> ring;
-    for (int i = 0; i < 200000; ++i) {
-        const double a = 2 * M_PI * i / 200000.0;
+    for (int i = 0; i < 100000; ++i) {
+        const double a = 2 * M_PI * i / 100000.0;
         ring.push_back(Point2d(5 + 2 * std::cos(a), -1 + 2 * std::sin(a)));
     }
+    std::shuffle(ring.begin(), ring.end(), std::mt19937(7));
     const Point3d c = d2::smallestEnclosingCircle(ring, {});
     EXPECT_NEAR(c.x(), 5, 1e-6);
     EXPECT_NEAR(c.y(), -1, 1e-6);

@@ -4,10 +4,13 @@
 
 namespace nkqtbase::detail {
 
-ObjectThreadBase::ObjectThreadBase(bool threaded, QObject* parent)
+ObjectThreadBase::ObjectThreadBase(bool threaded, QObject* parent, ThreadStackSize stackSize)
     : QObject(parent)
     , m_thread(threaded ? new QThread : nullptr)
 {
+    if (m_thread != nullptr && stackSize.bytes != 0) {
+        m_thread->setStackSize(stackSize.bytes);
+    }
 }
 
 ObjectThreadBase::~ObjectThreadBase()

@@ -10,7 +10,9 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <gp.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 
@@ -152,6 +154,27 @@ bool booleanOperation(Body& a, Body&& b, BooleanType type)
             op->Shape(), /*unifyEdges*/ true, /*unifyFaces*/ true, /*concatBSplines*/ false);
         unify.Build();
         a.impl().shape = detail::facesCompound(unify.Shape());
+        return true;
+    });
+}
+
+bool placeBody(Body& body, const Point3d& origin, const Vector3d& xAxis, const Vector3d& yAxis)
+{
+    return detail::guarded("placeBody", false, [&] {
+        const gp_Vec x(xAxis.x(), xAxis.y(), xAxis.z());
+        const gp_Vec y(yAxis.x(), yAxis.y(), yAxis.z());
+        const gp_Vec z = x.Crossed(y);
+        if (x.Magnitude() <= gp::Resolution() || z.Magnitude() <= gp::Resolution()) {
+            return false;
+        }
+        const gp_Ax3 frame(gp_Pnt(origin.x(), origin.y(), origin.z()), gp_Dir(z), gp_Dir(x));
+        gp_Trsf trsf;
+        trsf.SetDisplacement(gp_Ax3(), frame);
+        BRepBuilderAPI_Transform transform(body.impl().shape, trsf, /*copy*/ true);
+        if (!transform.IsDone()) {
+            return false;
+        }
+        body.impl().shape = transform.Shape();
         return true;
     });
 }

@@ -114,6 +114,18 @@ Body makePrism(const Body& faces, double height)
     }));
 }
 
+Body makePrism(const Body& faces, const Vector3d& direction, double length)
+{
+    const gp_Vec sweep(direction.x() * length, direction.y() * length, direction.z() * length);
+    if (!(sweep.Magnitude() > 0.0) || !std::isfinite(sweep.Magnitude())) {
+        return solid(TopoDS_Shape {});
+    }
+    return solid(detail::guarded("prism", TopoDS_Shape {}, [&] {
+        BRepPrimAPI_MakePrism make(faces.impl().shape, sweep, /*copy*/ true);
+        return make.IsDone() ? make.Shape() : TopoDS_Shape {};
+    }));
+}
+
 Body makeBentSheet(double width, double length, double radius)
 {
     return solid(detail::guarded("bent sheet", TopoDS_Shape {}, [&] {

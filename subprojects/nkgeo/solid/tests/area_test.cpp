@@ -348,6 +348,11 @@ TEST(Area, SaveAndLoad)
     }
     EXPECT_NEAR(kept.area(), 1.0, 1e-12);
 
+    // A write that fails is reported, not lost.
+    std::ostringstream failing;
+    failing.setstate(std::ios::badbit);
+    EXPECT_THROW(holed.save(failing), NKexception);
+
     std::stringstream twice;
     square(0, 0, 1, 1).save(twice);
     square(5, 5, 7, 7).save(twice);

@@ -10,6 +10,11 @@ class QThread;
 
 namespace nkqtbase {
 
+// The stack size of an object's thread, in bytes (0: the platform's default).
+struct ThreadStackSize {
+    unsigned bytes = 0;
+};
+
 namespace detail {
 
 // The part of ObjectThread that does not depend on the object's type: moc
@@ -21,7 +26,7 @@ public:
     ~ObjectThreadBase() override;
 
 protected:
-    ObjectThreadBase(bool threaded, QObject* parent);
+    ObjectThreadBase(bool threaded, QObject* parent, ThreadStackSize stackSize = {});
 
     // Takes over a freshly created, parentless object: moves it into the
     // thread and starts the thread, or in single-thread mode makes it a child.
@@ -43,6 +48,15 @@ public:
     template <class... Args>
     explicit ObjectThread(bool threaded, QObject* parent, Args&&... args)
         : ObjectThreadBase(threaded, parent)
+        , m_object(new ThreadObject(std::forward<Args>(args)...))
+    {
+        adopt(m_object);
+    }
+
+    // As above, on a thread with a stack of the given size.
+    template <class... Args>
+    ObjectThread(ThreadStackSize stackSize, bool threaded, QObject* parent, Args&&... args)
+        : ObjectThreadBase(threaded, parent, stackSize)
         , m_object(new ThreadObject(std::forward<Args>(args)...))
     {
         adopt(m_object);

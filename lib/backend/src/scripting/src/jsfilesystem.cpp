@@ -5,6 +5,8 @@
 #include "scriptbytes.h"
 #include "toqvariant.h"
 
+#include <kelo/scripting/scriptvaluelimits.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <spdlog/spdlog.h>
+
+#include <stdexcept>
+#include <string>
 
 namespace kelo::backend {
 
@@ -150,7 +155,19 @@ std::optional<QByteArray> JsFileSystem::readFileImpl(const QString& path)
         SPDLOG_ERROR("fs.readFile(): Cannot read file: \"{}\"", utf8(path));
         return std::nullopt;
     }
-    return file.readAll();
+    // A file above the value limit would end the run (or the program) for
+    // want of memory; the script is told why instead.
+    const qint64 limit = configuredScriptValueLimits().maxValueBytes;
+    if (file.size() > limit) {
+        throw std::length_error("File \"" + utf8(path) + "\" has " + std::to_string(file.size())
+            + " bytes, more than the limit of " + std::to_string(limit) + " bytes (program setting "
+            + maxValueBytesSettingKey + ")");
+    }
+    QByteArray content = file.readAll();
+    if (content.size() != file.size()) {
+        throw std::runtime_error("Cannot read file \"" + utf8(path) + "\": " + file.errorString().toStdString());
+    }
+    return content;
 }
 
 namespace {

@@ -71,6 +71,13 @@ AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer)
     if (plain.userType() != QMetaType::QVariantMap) {
         throw detail::ConversionException(typeid(AnyTable));
     }
+    // The archive reads content that is no list as no rows; here that would
+    // replace a table by an empty one.
+    const QVariantMap map = plain.toMap();
+    const auto content = map.constFind(QStringLiteral("content"));
+    if (content != map.constEnd() && content->userType() != QMetaType::QVariantList) {
+        throw detail::ConversionException(typeid(AnyTable));
+    }
     try {
         Api<nkqtbase::QVariantInputArchive> ar(plain, referencer);
         return kelo::tableFromScriptValue(ar);

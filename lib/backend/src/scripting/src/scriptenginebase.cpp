@@ -4,8 +4,11 @@
 
 #include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/scriptenginebase.h>
+#include <kelo/scripting/scriptvaluelimits.h>
 
 #include <QJSEngine>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 #include <QUrl>
 
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 namespace kelo::backend {
 
@@ -44,6 +48,79 @@ const QString applyInvokerSource = QStringLiteral(
 // value is told from one whose value it is.
 const QString completedFlag = QStringLiteral("__keloScriptCompleted__");
 
+// The functions that make one long string in a single step would ask for
+// more memory than the engine can have and end the program (the engine does
+// not survive a failed allocation): they refuse a result above the value
+// limit first. Strings that grow step by step are watched by the caller
+// (ScriptEngineBase::interruptRun).
+const QString valueLimitGuardSource = QStringLiteral(R"js((function (limitBytes) {
+    function refuse(name, length) {
+        throw new RangeError(name + ": a result of " + length + " characters is above the limit of "
+            + limitBytes + " bytes (program setting script/max_value_bytes)");
+    }
+    function guard(ownerName, owner, name, resultLength) {
+        var original = owner[name];
+        Object.defineProperty(owner, name, { configurable: true, writable: true, enumerable: false,
+            value: function () {
+                var length = resultLength.apply(this, arguments);
+                if (length * 2 > limitBytes) {
+                    refuse(ownerName + "." + name, length);
+                }
+                return original.apply(this, arguments);
+            } });
+    }
+    guard("String.prototype", String.prototype, "repeat", function (count) {
+        var n = Math.floor(Number(count));
+        return isFinite(n) && n > 0 ? String(this).length * n : 0;
+    });
+    guard("String.prototype", String.prototype, "padStart", function (maxLength) { return Number(maxLength) || 0; });
+    guard("String.prototype", String.prototype, "padEnd", function (maxLength) { return Number(maxLength) || 0; });
+    guard("Array.prototype", Array.prototype, "join", function (separator) {
+        var n = Number(this.length) || 0;
+        var s = separator === undefined ? 1 : String(separator).length;
+        return n > 1 ? (n - 1) * s : 0;
+    });
+}))js");
+
+constexpr qint64 largeInputBytes = qint64(64) << 20;
+
+// Strings count two bytes a character; everything else a little.
+qint64 approximateBytes(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return 2 * static_cast<qint64>(value.toString().size());
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    case QMetaType::QVariantList: {
+        qint64 bytes = 16;
+        for (const QVariant& element : value.toList()) {
+            bytes += approximateBytes(element);
+        }
+        return bytes;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        qint64 bytes = 16;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            bytes += 2 * static_cast<qint64>(it.key().size()) + approximateBytes(it.value());
+        }
+        return bytes;
+    }
+    default:
+        return 16;
+    }
+}
+
+qint64 approximateBytes(const QVariantList& values)
+{
+    qint64 bytes = 0;
+    for (const QVariant& value : values) {
+        bytes += approximateBytes(value);
+    }
+    return bytes;
+}
+
 // The JavaScript engine opens the embedded tree only through ":/…" paths.
 QString importPath(const QString& modulePath)
 {
@@ -64,6 +141,7 @@ ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList pr
     , m_profileFunctions(std::move(profileFunctions))
     , m_version(version)
     , m_currentDocumentGraphId(documentGraphIdentity(nullptr))
+    , m_interruptMutex(new QMutex)
 {
     // The trees register themselves before main; naming them here keeps the
     // linker from dropping them.
@@ -78,12 +156,64 @@ ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList pr
     m_thrown = m_jsEngine->newObject();
 }
 
-ScriptEngineBase::~ScriptEngineBase() = default;
+ScriptEngineBase::~ScriptEngineBase()
+{
+    delete m_interruptMutex;
+}
+
+void ScriptEngineBase::interruptRun(const QString& error)
+{
+    const QMutexLocker lock(m_interruptMutex);
+    if (m_runDepth == 0 || !m_interruptError.isEmpty()) {
+        return;
+    }
+    m_interruptError = error;
+    m_jsEngine->setInterrupted(true);
+}
+
+template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QString& runId, Run run)
+{
+    {
+        const QMutexLocker lock(m_interruptMutex);
+        ++m_runDepth;
+    }
+    kelo::ScriptResult result;
+    if (m_outOfMemory) {
+        result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
+            QStringLiteral("RangeError: The script engine ran out of memory in an earlier run and runs no more "
+                           "scripts; restart the program"),
+            QVariant(), m_currentDocumentGraphId };
+    } else {
+        try {
+            result = run();
+        } catch (const std::bad_alloc&) {
+            // The JavaScript engine's own state is not unwound by the
+            // exception: running it again could crash or compute nonsense.
+            m_outOfMemory = true;
+            result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
+                QStringLiteral("RangeError: Out of memory"), QVariant(), m_currentDocumentGraphId };
+            SPDLOG_CRITICAL(
+                "[js]: Out of memory in run {}; the script engine runs no more scripts", runId.toStdString());
+        }
+    }
+    const QMutexLocker lock(m_interruptMutex);
+    if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
+        SPDLOG_ERROR("[js]: Run {} interrupted: {}", runId.toStdString(), m_interruptError.toStdString());
+        result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, m_interruptError, QVariant(),
+            m_currentDocumentGraphId };
+        m_interruptError.clear();
+        m_jsEngine->setInterrupted(false);
+    }
+    return result;
+}
 
 void ScriptEngineBase::finishConstruction()
 {
     // The console object only: no translation or garbage collection functions.
     m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
+    const ScriptValueLimits limits = configuredScriptValueLimits();
+    fixValueLimits(*m_jsEngine, limits);
+    m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
     connect(this, &ScriptEngineBase::documentGraphChanged, this, &ScriptEngineBase::setCurrentDocumentGraph);
 }
@@ -110,6 +240,11 @@ QJSValue& ScriptEngineBase::invoker(int arity)
 
 QJSValue ScriptEngineBase::call(const QJSValue& function, const QVariantList& arguments, bool& threw)
 {
+    if (nestedTooDeep(arguments)) {
+        threw = true;
+        return m_jsEngine->newErrorObject(QJSValue::RangeError,
+            QStringLiteral("An argument is nested deeper than %1 levels").arg(maxConversionDepth));
+    }
     QJSValueList values = processArgumentList(*m_jsEngine, arguments);
     QJSValueList callArguments { function };
     if (values.size() > maxInvokerArity) {
@@ -146,6 +281,22 @@ QJSValue ScriptEngineBase::importModule(const QString& modulePath)
 
 void ScriptEngineBase::onRunScript(const QString& runId, const QString& script, const QVariantList& arguments)
 {
+    emit scriptResult(guardedRun(runId, [&] { return runScriptText(runId, script, arguments); }));
+    releaseLargeInput(2 * static_cast<qint64>(script.size()) + approximateBytes(arguments));
+}
+
+void ScriptEngineBase::releaseLargeInput(qint64 inputBytes)
+{
+    // The engine would keep the copies of a large input until its next
+    // collection, which may be many runs away.
+    if (inputBytes > largeInputBytes) {
+        m_jsEngine->collectGarbage();
+    }
+}
+
+kelo::ScriptResult ScriptEngineBase::runScriptText(
+    const QString& runId, const QString& script, const QVariantList& arguments)
+{
     m_currentReferencer = &m_textReferencer;
 
     kelo::ScriptResult result;
@@ -176,16 +327,36 @@ void ScriptEngineBase::onRunScript(const QString& runId, const QString& script, 
                 QStringLiteral("Arguments provided but script is not callable"), QVariant(), m_currentDocumentGraphId };
         }
     }
-    emit scriptResult(result);
+    return result;
 }
 
 kelo::ScriptResult ScriptEngineBase::runScriptModule(
+    const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
+{
+    return guardedRun(runId, [&] { return runModuleFunction(runId, modulePath, functionName, arguments); });
+}
+
+kelo::ScriptResult ScriptEngineBase::runModuleFunction(
     const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
 {
     m_moduleReferencer.clear();
     m_currentReferencer = &m_moduleReferencer;
 
     const QJSValue module = importModule(modulePath);
+    if (module.isError()) {
+        // A module that does not load (a syntax error, a failed import) says
+        // why, rather than that the function is missing.
+        const int line = module.property(QStringLiteral("lineNumber")).toInt();
+        QString error = QStringLiteral("In script \"") + modulePath + QLatin1Char('"');
+        if (line > 0) {
+            error += QStringLiteral(" at line ") + QString::number(line) + QLatin1Char(':')
+                + QString::number(module.property(QStringLiteral("columnNumber")).toInt());
+        }
+        error += QStringLiteral(": ") + module.toString();
+        SPDLOG_ERROR("ScriptEngine: Cannot load module \"{}\": {}", modulePath.toStdString(), error.toStdString());
+        return kelo::ScriptResult { kelo::ScriptResult::Type::ModuleInvalid, runId, std::move(error), QVariant(),
+            m_currentDocumentGraphId };
+    }
     const QJSValue function = module.property(functionName);
     if (!function.isCallable()) {
         SPDLOG_ERROR("ScriptEngine: Cannot call function \"{}\" in module \"{}\": {}", functionName.toStdString(),
@@ -205,6 +376,7 @@ void ScriptEngineBase::onRunScriptModule(
     const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments)
 {
     emit scriptResult(runScriptModule(runId, modulePath, functionName, arguments));
+    releaseLargeInput(approximateBytes(arguments));
 }
 
 void ScriptEngineBase::onDatabaseTablesChanged(

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <utility>
 #include <vector>
 
 namespace kelo::backend {
@@ -28,23 +29,81 @@ ScriptResult errorResult(const QString& runId, QString error, const QString& doc
     return ScriptResult { ScriptResult::Type::Error, runId, std::move(error), QVariant(), documentGraphId };
 }
 
-// Returned values deeper than this are refused rather than walked: the walk
-// (and the engine's own conversion to QVariant) recurses once per level.
-constexpr int maxResultDepth = 1000;
+constexpr int maxResultDepth = maxConversionDepth;
 
 struct ResultTooDeep { };
+
+const char* valueLimitsProperty = "keloMaxValueBytes";
+const char* arrayLimitProperty = "keloMaxArrayElements";
+
+// A result that cannot become one: the text is the run's error.
+struct ResultRefused {
+    QString error;
+};
+
+// Reads members and elements inside the script engine, where a throwing
+// getter or proxy is caught; read from here, the thrown value would look like
+// the member's value.
+const QString readerSource = QStringLiteral(
+    "(function () { var thrown = {}; return { thrown: thrown,"
+    " entries: function (o) { try { var k = Object.keys(o), out = new Array(k.length * 2);"
+    " for (var i = 0; i < k.length; ++i) { out[2 * i] = k[i]; out[2 * i + 1] = o[k[i]]; } return out; }"
+    " catch (e) { thrown.value = e; return thrown; } },"
+    " elements: function (a) { try { return Array.prototype.slice.call(a); }"
+    " catch (e) { thrown.value = e; return thrown; } } }; })()");
+
+const char* readerProperty = "keloResultReader";
+
+// The limits the engine was made with (read once: a result must not cost a
+// look into the settings), else those of the settings now.
+ScriptValueLimits engineValueLimits(const QJSEngine& engine)
+{
+    const QVariant bytes = engine.property(valueLimitsProperty);
+    const QVariant elements = engine.property(arrayLimitProperty);
+    if (bytes.isValid() && elements.isValid()) {
+        return ScriptValueLimits { bytes.toLongLong(), elements.toLongLong() };
+    }
+    return configuredScriptValueLimits();
+}
+
+QJSValue resultReader(QJSEngine& engine)
+{
+    const QVariant stored = engine.property(readerProperty);
+    if (stored.isValid()) {
+        return stored.value<QJSValue>();
+    }
+    QJSValue reader = engine.evaluate(readerSource);
+    engine.setProperty(readerProperty, QVariant::fromValue(reader));
+    return reader;
+}
 
 class ResultCleaner {
 public:
     explicit ResultCleaner(QJSEngine& engine)
         : m_engine(engine)
+        , m_limits(engineValueLimits(engine))
     {
     }
 
     QJSValue clean(const QJSValue& value)
     {
-        if (!value.isObject() || keptAsItIs(value)) {
+        if (value.isString()) {
+            count(2 * static_cast<qint64>(value.toString().size()));
             return value;
+        }
+        if (!value.isObject()) {
+            count(16);
+            return value;
+        }
+        if (isArrayBuffer(value)) {
+            count(static_cast<qint64>(value.property(QStringLiteral("byteLength")).toNumber()));
+            return value;
+        }
+        if (keptAsItIs(value)) {
+            return value;
+        }
+        if (value.property(QStringLiteral("then")).isCallable()) {
+            throw ResultRefused { QStringLiteral("Error: Asynchronous results are not supported") };
         }
         if (onPath(value)) {
             // A cycle: the value has no tree form; drop it like undefined.
@@ -85,8 +144,48 @@ private:
         return false;
     }
 
-    QJSValue cleanArray(const QJSValue& array)
+    // Counts bytes of the result against the limit for one value.
+    void count(qint64 bytes)
     {
+        m_bytes += bytes;
+        if (m_bytes > m_limits.maxValueBytes) {
+            throw ResultRefused { QStringLiteral("RangeError: Result larger than %1 bytes (program setting %2)")
+                                      .arg(m_limits.maxValueBytes)
+                                      .arg(QLatin1String(maxValueBytesSettingKey)) };
+        }
+    }
+
+    // The members or elements as the reader function gives them.
+    QJSValue read(const char* function, const QJSValue& value)
+    {
+        if (m_reader.isUndefined()) {
+            m_reader = resultReader(m_engine);
+        }
+        QJSValue read = m_reader.property(QLatin1String(function)).call({ value });
+        QJSValue thrown = m_reader.property(QStringLiteral("thrown"));
+        if (read.strictlyEquals(thrown)) {
+            const QJSValue error = thrown.property(QStringLiteral("value"));
+            thrown.deleteProperty(QStringLiteral("value"));
+            throw ResultRefused { QStringLiteral("Reading the result failed: ") + error.toString() };
+        }
+        if (read.isError()) {
+            // The engine itself refused (an interrupted run, say).
+            throw ResultRefused { read.toString() };
+        }
+        return read;
+    }
+
+    QJSValue cleanArray(const QJSValue& original)
+    {
+        const double declared = original.property(QStringLiteral("length")).toNumber();
+        if (declared > static_cast<double>(m_limits.maxArrayElements)) {
+            throw ResultRefused { QStringLiteral("RangeError: Result array of %1 elements, more than %2 (program "
+                                                 "setting %3)")
+                                      .arg(declared, 0, 'f', 0)
+                                      .arg(m_limits.maxArrayElements)
+                                      .arg(QLatin1String(maxArrayElementsSettingKey)) };
+        }
+        const QJSValue array = read("elements", original);
         QJSValue copy = m_engine.newArray();
         const quint32 length = array.property(QStringLiteral("length")).toUInt();
         quint32 next = 0;
@@ -103,27 +202,68 @@ private:
     QJSValue cleanObject(const QJSValue& object)
     {
         QJSValue copy = m_engine.newObject();
-        QJSValueIterator it(object);
-        while (it.hasNext()) {
-            it.next();
-            const QJSValue member = it.value();
+        const QJSValue entries = read("entries", object);
+        const quint32 length = entries.property(QStringLiteral("length")).toUInt();
+        for (quint32 i = 0; i + 1 < length; i += 2) {
+            const QJSValue member = entries.property(i + 1);
             if (member.isNull() || member.isUndefined()) {
                 continue;
             }
+            const QString name = entries.property(i).toString();
+            count(2 * static_cast<qint64>(name.size()));
             QJSValue cleaned = clean(member);
             if (!cleaned.isUndefined()) {
-                copy.setProperty(it.name(), cleaned);
+                copy.setProperty(name, cleaned);
             }
         }
         return copy;
     }
 
     QJSEngine& m_engine;
+    ScriptValueLimits m_limits;
+    qint64 m_bytes = 0;
+    QJSValue m_reader;
     QJSValue m_arrayBufferPrototype;
     std::vector<QJSValue> m_path;
 };
 
 } // namespace
+
+void fixValueLimits(QJSEngine& engine, const ScriptValueLimits& limits)
+{
+    engine.setProperty(valueLimitsProperty, limits.maxValueBytes);
+    engine.setProperty(arrayLimitProperty, limits.maxArrayElements);
+}
+
+bool nestedTooDeep(const QVariantList& arguments)
+{
+    // Walked without recursion: the check must not need the stack it protects.
+    std::vector<std::pair<QVariant, int>> pending;
+    for (const QVariant& argument : arguments) {
+        pending.emplace_back(argument, 1);
+    }
+    while (!pending.empty()) {
+        auto [value, depth] = std::move(pending.back());
+        pending.pop_back();
+        if (value.userType() == QMetaType::QVariantList) {
+            if (depth > maxConversionDepth) {
+                return true;
+            }
+            for (const QVariant& element : value.toList()) {
+                pending.emplace_back(element, depth + 1);
+            }
+        } else if (value.userType() == QMetaType::QVariantMap) {
+            if (depth > maxConversionDepth) {
+                return true;
+            }
+            const QVariantMap map = value.toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                pending.emplace_back(it.value(), depth + 1);
+            }
+        }
+    }
+    return false;
+}
 
 QJSValueList processArgumentList(QJSEngine& engine, const QVariantList& arguments)
 {
@@ -217,6 +357,9 @@ ScriptResult processResult(
         QString error = QStringLiteral("Return value nested deeper than %1 levels").arg(maxResultDepth);
         SPDLOG_ERROR("[js]: {}", toStd(error));
         return errorResult(runId, std::move(error), documentGraphId);
+    } catch (ResultRefused& refused) {
+        SPDLOG_ERROR("[js]: {}", toStd(refused.error));
+        return errorResult(runId, std::move(refused.error), documentGraphId);
     }
     return ScriptResult { ScriptResult::Type::Success, runId, QString(), cleaned.toVariant(), documentGraphId };
 }

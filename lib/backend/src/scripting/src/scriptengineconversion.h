@@ -3,6 +3,7 @@
 // the value or error a run produces becomes a ScriptResult.
 
 #include <kelo/scripting/scriptengineresult.h>
+#include <kelo/scripting/scriptvaluelimits.h>
 
 #include <QJSValue>
 #include <QVariant>
@@ -11,6 +12,16 @@
 class QJSEngine;
 
 namespace kelo::backend {
+
+// Values nested deeper than this are refused rather than converted: every
+// conversion (ours and the engine's) recurses once per level.
+inline constexpr int maxConversionDepth = 1000;
+
+// The limits that results of the engine's runs are held to from now on.
+void fixValueLimits(QJSEngine& engine, const ScriptValueLimits& limits);
+
+// True when an argument nests lists and maps deeper than maxConversionDepth.
+bool nestedTooDeep(const QVariantList& arguments);
 
 // One script value per argument, in order. An argument of a type that has no
 // script form is logged and becomes undefined; the run goes on.
@@ -28,7 +39,8 @@ bool isIncomplete(const QJSValue& value);
 QJSValue cleanResultValue(QJSEngine& engine, const QJSValue& value);
 
 // Success, Error or Incomplete for the value a run produced; an error object
-// counts as an error whether it was thrown or returned.
+// counts as an error whether it was thrown or returned. A result above the
+// limits, a promise, or one whose getter throws is an Error.
 ScriptResult processResult(
     QJSEngine& engine, const QString& runId, const QJSValue& value, const QString& documentGraphId);
 

@@ -96,6 +96,21 @@ TEST_F(JsTablesTest, BadArgumentsEndTheCallWithTheConversionError)
         && refused.endsWith(R"( for function "setInternalTable")"))
         << refused.toStdString();
     EXPECT_EQ(run("kelo.tables.isInternalTable('sheet')"), QVariant(false));
+
+    // Content that is no list of rows is refused; the table held stays as it was.
+    run("kelo.tables.setInternalTable(" + steel + ")");
+    for (const char* content : { R"("abc")", "5", "{}", "null", "undefined" }) {
+        SCOPED_TRACE(content);
+        for (const char* function : { "setInternalTable", "setExternalTable" }) {
+            const QString message = caught(QStringLiteral(R"(kelo.tables.%1({type: "sheetMaterial", content: %2}))")
+                                               .arg(QLatin1String(function), QLatin1String(content)));
+            EXPECT_TRUE(message.startsWith("Error converting script argument of type ")
+                && message.endsWith(QStringLiteral(R"( for function "%1")").arg(QLatin1String(function))))
+                << message.toStdString();
+        }
+        EXPECT_EQ(run("kelo.tables.get('sheetMaterial').content.length"), QVariant(1));
+        EXPECT_EQ(run("kelo.tables.isExternalTable('sheetMaterial')"), QVariant(false));
+    }
 }
 
 TEST_F(JsTablesTest, JsonTextsAndDefaultsRoundTrip)

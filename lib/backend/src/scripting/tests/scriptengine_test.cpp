@@ -229,13 +229,23 @@ TEST_F(ScriptEngineTest, AMissingFunctionOrModuleIsModuleInvalidAndLogged)
     struct Case {
         QString path;
         QString function;
-        std::string logEnd;
+        QString error;
+        std::string logPrefix;
     };
     const std::vector<Case> cases {
-        { ":/js/kelo_tests/module.js", "f", "" },
-        { ":/js/kelo_tests/module.js", "notAFunction", "" },
-        { ":/js/kelo_tests/syntax_error.js", "run", "SyntaxError: Unexpected token `*'" },
-        { ":/js/kelo_tests/no_such_module.js", "run", "" },
+        { ":/js/kelo_tests/module.js", "f", "Function <f> not found in module <:/js/kelo_tests/module.js>.",
+            "ScriptEngine: Cannot call function \"f\" in module \":/js/kelo_tests/module.js\": " },
+        { ":/js/kelo_tests/module.js", "notAFunction",
+            "Function <notAFunction> not found in module <:/js/kelo_tests/module.js>.",
+            "ScriptEngine: Cannot call function \"notAFunction\" in module \":/js/kelo_tests/module.js\": " },
+        // A module that does not load says why, not that the function is missing.
+        { ":/js/kelo_tests/syntax_error.js", "run",
+            "In script \":/js/kelo_tests/syntax_error.js\" at line 2:0: SyntaxError: Unexpected token `*'",
+            "ScriptEngine: Cannot load module \":/js/kelo_tests/syntax_error.js\": " },
+        { ":/js/kelo_tests/no_such_module.js", "run",
+            "In script \":/js/kelo_tests/no_such_module.js\": Error: Could not open module "
+            "qrc:/js/kelo_tests/no_such_module.js for reading",
+            "ScriptEngine: Cannot load module \":/js/kelo_tests/no_such_module.js\": " },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + " " + c.function.toStdString());
@@ -243,18 +253,11 @@ TEST_F(ScriptEngineTest, AMissingFunctionOrModuleIsModuleInvalidAndLogged)
         const ScriptResult result = engine.runScriptModule("id", c.path, c.function, {});
         EXPECT_EQ(result.type, Type::ModuleInvalid);
         EXPECT_EQ(result.runId, "id");
-        EXPECT_EQ(result.error, "Function <" + c.function + "> not found in module <" + c.path + ">.");
+        EXPECT_EQ(result.error, c.error);
         EXPECT_FALSE(result.returnValue.isValid());
         const auto errors = log.messages(spdlog::level::err);
         ASSERT_EQ(errors.size(), 1u);
-        const std::string prefix = "ScriptEngine: Cannot call function \"" + c.function.toStdString()
-            + "\" in module \"" + c.path.toStdString() + "\": ";
-        EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
-        if (!c.logEnd.empty()) {
-            EXPECT_TRUE(errors[0].size() >= c.logEnd.size()
-                && errors[0].compare(errors[0].size() - c.logEnd.size(), c.logEnd.size(), c.logEnd) == 0)
-                << errors[0];
-        }
+        EXPECT_EQ(errors[0].rfind(c.logPrefix, 0), 0u) << errors[0];
     }
 }
 

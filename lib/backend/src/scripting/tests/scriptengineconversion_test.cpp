@@ -1,4 +1,5 @@
 // Arguments of runs as script values, and return values as result values.
+#include "scriptengineconversion.h"
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -10,14 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 using kelo::ScriptResult;
 using kelo::backend::MainScriptEngine;
 using kelo::testing::LogCapture;
 using kelo::testing::runTestModule;
+using kelo::testing::runText;
 
 namespace {
 
@@ -143,6 +148,91 @@ TEST_F(ScriptEngineConversionTest, ResultsNestedTooDeeplyAreErrors)
     EXPECT_EQ(result.error, "Return value nested deeper than 1000 levels");
     EXPECT_EQ(log.messages(spdlog::level::err),
         std::vector<std::string> { "[js]: Return value nested deeper than 1000 levels" });
+}
+
+TEST_F(ScriptEngineConversionTest, ResultsThatCannotBeReadOrAreTooLargeAreErrors)
+{
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const std::vector<Case> cases {
+        // The thrown value would otherwise read as the member's value.
+        { "({ a: 1, get b() { throw new Error('getter'); } })", "Reading the result failed: Error: getter" },
+        { "[1, { get c() { throw 'plain'; } }]", "Reading the result failed: plain" },
+        { "new Proxy({}, { ownKeys: function () { throw new TypeError('keys'); } })",
+            "Reading the result failed: TypeError: keys" },
+        // Promise callbacks never run in a run: nothing tells its outcome.
+        { "Promise.resolve(1)", "Error: Asynchronous results are not supported" },
+        { "Promise.reject(new Error('no'))", "Error: Asynchronous results are not supported" },
+        { "({ inner: new Promise(function () {}) })", "Error: Asynchronous results are not supported" },
+        { "var a = []; a[16777216] = 1; a",
+            "RangeError: Result array of 16777217 elements, more than 16777216 (program setting "
+            "script/max_array_elements)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        LogCapture log;
+        const ScriptResult result = runText(engine, "limits", QString::fromUtf8(c.script));
+        EXPECT_EQ(result.type, Type::Error);
+        EXPECT_EQ(result.error, QString::fromUtf8(c.error));
+    }
+    // An array of exactly the limit is no error for its length.
+    EXPECT_EQ(runText(engine, "limits", "var a = []; a[16777215] = null; a.length").returnValue, QVariant(16777216));
+}
+
+TEST_F(ScriptEngineConversionTest, StringsThatWouldExceedTheValueLimitAreRefusedBeforeTheyAreMade)
+{
+    for (const char* script : { "'ab'.repeat(536870912)", "''.padStart(536870913)", "'x'.padEnd(1e9, 'y')",
+             "new Array(600000000).join('x')" }) {
+        SCOPED_TRACE(script);
+        const ScriptResult result = runText(engine, "limits", QString::fromUtf8(script));
+        EXPECT_EQ(result.type, Type::Error);
+        EXPECT_TRUE(result.error.contains("is above the limit of 1073741824 bytes (program setting "
+                                          "script/max_value_bytes)"))
+            << result.error.toStdString();
+    }
+    // Below the limit they work as always.
+    EXPECT_EQ(runText(engine, "limits", "'ab'.repeat(3) + 'x'.padStart(2, '-') + [1, 2].join('+')").returnValue,
+        QVariant("ababab-x1+2"));
+}
+
+TEST_F(ScriptEngineConversionTest, ArgumentsNestedTooDeeplyAreErrors)
+{
+    QVariant nested = QVariantList {};
+    for (int i = 1; i < 1000; ++i) {
+        nested = QVariantList { nested };
+    }
+    EXPECT_FALSE(kelo::backend::nestedTooDeep({ nested }));
+    EXPECT_EQ(runTestModule(engine, "echo", { QVariantList { QVariantList { 1 } } }).type, Type::Success);
+    nested = QVariantMap { { "a", nested } };
+    EXPECT_TRUE(kelo::backend::nestedTooDeep({ 1, nested }));
+    const ScriptResult result = runTestModule(engine, "echo", { nested });
+    EXPECT_EQ(result.type, Type::Error);
+    EXPECT_EQ(result.error, "Line 0:0: RangeError: An argument is nested deeper than 1000 levels");
+}
+
+TEST_F(ScriptEngineConversionTest, AnInterruptedRunEndsWithTheReasonAndTheEngineGoesOn)
+{
+    // No run in progress: nothing to interrupt, and the next run is not affected.
+    engine.interruptRun("Error: too early");
+    EXPECT_EQ(runText(engine, "before", "1 + 1").returnValue, QVariant(2));
+
+    // From another thread, as a time limit or Ctrl+C does, until it takes.
+    std::atomic<bool> done { false };
+    std::thread watchdog([this, &done] {
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            engine.interruptRun("Error: Interrupted: enough");
+        }
+    });
+    // The script's own catch does not keep it going.
+    const ScriptResult interrupted = runText(engine, "loop", "for (;;) { try { for (;;) {} } catch (e) {} }");
+    done = true;
+    watchdog.join();
+    EXPECT_EQ(interrupted.type, Type::Error);
+    EXPECT_EQ(interrupted.error, "Error: Interrupted: enough");
+    EXPECT_EQ(runText(engine, "after", "2 + 2").returnValue, QVariant(4));
 }
 
 } // namespace

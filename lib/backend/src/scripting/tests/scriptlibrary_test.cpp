@@ -117,7 +117,7 @@ std::string caseName(const ::testing::TestParamInfo<CaseGroup>& info)
 INSTANTIATE_TEST_SUITE_P(Utilities, ScriptLibraryTest,
     ::testing::ValuesIn(groups("utils_cases",
         { "valueTests", "nonNegativeNumbers", "deepEquality", "ordering", "json", "csv", "names", "assertionsAndArrays",
-            "thresholds", "typeGuards" })),
+            "thresholds", "typeGuards", "graphAxioms" })),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(Tables, ScriptLibraryTest,

@@ -34,7 +34,7 @@ TEST(ScriptModuleLoad, TheTreeHoldsTheCompiledAndTheGeneratedModules)
 {
     const QStringList paths = scriptModulePaths();
     for (const char* path : { ":/js/lib/generated/enum.js", ":/js/lib/generated/typeguard.js", ":/js/lib/constants.js",
-             ":/js/lib/script_args.js" }) {
+             ":/js/lib/script_args.js", ":/js/lib/axioms.js" }) {
         EXPECT_TRUE(paths.contains(path)) << path;
     }
 }

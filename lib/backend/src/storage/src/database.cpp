@@ -309,6 +309,24 @@ void Database::reportSyncComplete()
     const AuxData& aux = auxData();
     const bool isReadOnly = aux.selectedDatabase && aux.selectedDatabase->readOnly;
     nkstd::vector<rowapi::Type> tablesToMigrate;
+    // A stored table that could not be read (a damaged blob, or a version newer
+    // than this program) leaves its type without a table; what takes its place
+    // is no longer the user's data, so say which table it was.
+    if (aux.keyValueState) {
+        std::array<bool, tableTypeCount> reported {};
+        for (const auto& entry : aux.keyValueState->entries) {
+            const auto parsed = rowapi::parseTableKey(entry.key);
+            if (!parsed) {
+                continue;
+            }
+            const auto type = static_cast<std::size_t>(parsed->type);
+            if (aux.tableStates[type].isAbsent() && !reported[type]) {
+                reported[type] = true;
+                spdlog::error("Database (DatabaseFsm):  stored table {} cannot be read and is not used",
+                    rowapi::typeName(parsed->type));
+            }
+        }
+    }
     const bool allAbsent = std::all_of(
         aux.tableStates.begin(), aux.tableStates.end(), [](const TableState& state) { return state.isAbsent(); });
     if (allAbsent) {

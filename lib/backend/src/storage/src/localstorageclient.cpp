@@ -137,6 +137,12 @@ void LocalStorageClient::onGetKvStoreState(const KvStoreArgs& args)
         while (query.next()) {
             state.entries.push_back({ query.value(0).toString(), query.value(1).toString() });
         }
+        // next() ends on a damaged page as it ends on the last row; only the
+        // error tells them apart, and a partial list would drop stored tables.
+        if (query.lastError().isValid()) {
+            fail(request, Error::networkError, query.lastError().text());
+            return;
+        }
     }
     emit kvStoreState(args, state);
 }
@@ -158,6 +164,10 @@ void LocalStorageClient::onGetKvStoreEntry(const KvStoreEntryArgs& args)
             return;
         }
         if (!query.next()) {
+            if (query.lastError().isValid()) {
+                fail(request, Error::networkError, query.lastError().text());
+                return;
+            }
             // Not logged: a missing entry is an ordinary answer.
             emit error(request, Error::contentNotFound, QStringLiteral("Content not found"));
             return;

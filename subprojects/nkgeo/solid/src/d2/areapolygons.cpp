@@ -1,6 +1,7 @@
 #include "d2/arealoops.h"
 
 #include <nkgeo/d2/areapolygons.h>
+#include <nkgeo/d2/pathedit.h>
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/kit/indexedbody.h>
 
@@ -25,36 +26,6 @@ double squared(const Vector2d& v)
 Segment withEnd(const Segment& s, const Point2d& end)
 {
     return s.isArc() ? Segment(s.from, end, s.center, s.type) : Segment(s.from, end);
-}
-
-// Neighbouring lines on one straight line, and neighbouring arcs on one circle
-// turning the same way, become one segment.
-Path mergedNeighbours(const Path& path, double tol)
-{
-    Path out;
-    for (const auto& s : path) {
-        if (!out.empty()) {
-            const Segment& last = out.back();
-            if (last.isLine() && s.isLine()) {
-                const Vector2d d = s.to - last.from;
-                const double len2 = squared(d);
-                const Vector2d w = last.to - last.from;
-                const double cross = d.x() * w.y() - d.y() * w.x();
-                const double along = d.x() * w.x() + d.y() * w.y();
-                if (len2 > 0.0 && along > 0.0 && cross * cross < tol * tol * len2) {
-                    out.back() = Segment(last.from, s.to);
-                    continue;
-                }
-            } else if (last.isArc() && s.isArc() && last.type == s.type && squared(last.center - s.center) < tol * tol
-                && std::abs(last.radius - s.radius) < tol
-                && std::abs(last.sweepAngle() + s.sweepAngle()) < 2.0 * 3.141592653589793) {
-                out.back() = Segment(last.from, s.to, last.center, last.type);
-                continue;
-            }
-        }
-        out.push_back(s);
-    }
-    return out;
 }
 
 } // namespace
@@ -114,7 +85,7 @@ std::optional<Polygon> loopPolygon(const kit::IndexedBody& body, const kit::Loop
     if (s.empty() || (s.size() <= 2 && std::all_of(s.begin(), s.end(), [](const Segment& x) { return x.isLine(); }))) {
         return std::nullopt;
     }
-    return Polygon(mergedNeighbours(connected(s, true), mergeTolerance));
+    return Polygon(mergeSegments(connected(s, true), mergeTolerance));
 }
 
 std::vector<InnerOuterPolygon> innerOuterPolygons(

@@ -1,7 +1,11 @@
 #include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/d3/prebrep.h>
 
+#include <cereal/archives/portable_binary.hpp>
+
 #include <algorithm>
+#include <ostream>
 #include <set>
 
 namespace nkgeo::d3 {
@@ -97,6 +101,42 @@ std::vector<std::shared_ptr<PreBrep>> Assembly::collectPreBreps() const
         }
     }
     return result;
+}
+
+std::vector<const Assembly*>& detail::assemblyNesting()
+{
+    thread_local std::vector<const Assembly*> nesting;
+    return nesting;
+}
+
+bool saveAssembly(const std::shared_ptr<const Assembly>& root, std::ostream& os)
+{
+    try {
+        cereal::PortableBinaryOutputArchive ar(os);
+        ar(std::const_pointer_cast<Assembly>(root));
+        return static_cast<bool>(os);
+    } catch (const std::exception&) {
+        return false;
+    } catch (const NKexception&) {
+        return false;
+    }
+}
+
+std::shared_ptr<Assembly> loadAssembly(std::istream& is)
+{
+    try {
+        cereal::PortableBinaryInputArchive ar(is);
+        std::shared_ptr<Assembly> root = Assembly::create();
+        ar(root);
+        if (!root || !root->isValid()) {
+            return nullptr;
+        }
+        return root;
+    } catch (const std::exception&) {
+        return nullptr;
+    } catch (const NKexception&) {
+        return nullptr;
+    }
 }
 
 } // namespace nkgeo::d3

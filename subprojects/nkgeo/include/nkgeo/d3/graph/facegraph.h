@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace nkgeo::d3 {
 // Defined with the kit-backed bodies; the graph only refers to its body.
@@ -48,6 +49,12 @@ public:
     }
 
     const std::map<FaceUseDescriptor, nkgraph::Vertex>& faceUseToVertex() const noexcept { return m_faceUseToVertex; }
+    // The vertex of a face use, if the graph holds one.
+    std::optional<nkgraph::Vertex> vertex(FaceUseDescriptor face) const
+    {
+        const auto it = m_faceUseToVertex.find(face);
+        return it == m_faceUseToVertex.end() ? std::nullopt : std::optional<nkgraph::Vertex>(it->second);
+    }
 
     template <class Archive> void save(Archive& archive, const std::uint32_t /*version*/) const
     {

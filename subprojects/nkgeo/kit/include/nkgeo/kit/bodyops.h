@@ -14,6 +14,11 @@ bool transformInPlane(Body& body, const Point2d& origin, const Vector2d& xAxis, 
 // Scales x by sx and y by sy about the origin. False on failure, body unchanged.
 bool scaleInPlane(Body& body, double sx, double sy);
 
+// Moves the body from the global frame into the frame at origin with the axes
+// xAxis, yAxis (made perpendicular) and their cross product. False when the
+// axes are degenerate or the kit fails; the body is then unchanged.
+bool placeBody(Body& body, const Point3d& origin, const Vector3d& xAxis, const Vector3d& yAxis);
+
 // The box including the kit's tolerance margins (2e-4 on every side); the
 // inverted box for a body without extent.
 Box3d looseBox(const Body& body);

@@ -4,6 +4,7 @@
 
 #include <nkgeo/kit/body.h>
 #include <nkgeo/point.h>
+#include <nkgeo/vector.h>
 
 #include <vector>
 
@@ -23,6 +24,8 @@ Body makeCone(const Point3d& baseCenter, double r0, double r1, double height);
 Body makeSphere(const Point3d& center, double radius);
 // Sweeps the faces of a body along (0, 0, height).
 Body makePrism(const Body& faces, double height);
+// Sweeps a copy of the faces of a body along the direction by the length.
+Body makePrism(const Body& faces, const Vector3d& direction, double length);
 // An open sheet bent once: a flat strip of width w, a quarter cylinder of inner
 // radius r and a second strip, all of thickness 0 (one shell, free edges).
 Body makeBentSheet(double width, double length, double radius);

@@ -5,6 +5,10 @@
 
 #include <nkgeo/coordinatesystem.h>
 
+#include <cereal/access.hpp>
+
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +46,23 @@ public:
     std::weak_ptr<Assembly> parent;
     std::string name;
 
+    // The stored form (defined in <nkgeo/d3/assemblystored.h>). A node whose
+    // parent is not written with it is stored as a root, so that it loads; a
+    // node that fails isValid is neither written nor read, nor is one nested
+    // deeper than maxStoredDepth.
+    template <class Archive> void save(Archive& ar, const std::uint32_t version) const;
+    template <class Archive> void load(Archive& ar, const std::uint32_t version);
+
+    static constexpr int maxStoredDepth = 256;
+
 protected:
     Assembly() = default;
+    friend class cereal::access;
 };
+
+// False when the tree cannot be written (a stream failure, an invalid node).
+bool saveAssembly(const std::shared_ptr<const Assembly>& root, std::ostream& os);
+// Empty for damaged or invalid data and for a stored empty pointer.
+std::shared_ptr<Assembly> loadAssembly(std::istream& is);
 
 } // namespace nkgeo::d3

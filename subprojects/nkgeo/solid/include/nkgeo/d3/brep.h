@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+namespace nkgeo::d2 {
+class Area;
+} // namespace nkgeo::d2
+
 namespace nkgeo::d3 {
 
 using EdgeDescriptor = std::uint32_t;
@@ -34,6 +38,11 @@ public:
 
     static std::shared_ptr<Brep> create();
     static std::shared_ptr<Brep> create(std::shared_ptr<const BrepSharedData> sharedData);
+    // The area swept along the vector by the vector's length (along +z when the
+    // vector has no direction); a body without faces for an empty area.
+    static std::shared_ptr<Brep> fromArea(const d2::Area& area, const Vector3d& vector);
+    // The common path of every freshly built kit body.
+    static std::shared_ptr<Brep> fromKitBody(kit::Body body);
 
     const std::shared_ptr<const BrepSharedData>& sharedData() const { return m_sharedData; }
     const BrepTopology& topology() const { return m_sharedData->topology(); }

@@ -51,6 +51,10 @@ public:
     // Option profile-func: the graph manipulator's operations to profile.
     const QStringList& profileFunctions() const noexcept { return m_profileFunctions; }
 
+    // Stops the run in progress, if any, which then ends as an Error with the
+    // text `error`. Safe from any thread (a time limit, Ctrl+C, a memory watch).
+    void interruptRun(const QString& error);
+
 signals:
     void backgroundThreadChange(int diff);
     void documentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
@@ -96,6 +100,14 @@ protected:
     void finishConstruction();
 
 private:
+    kelo::ScriptResult runScriptText(const QString& runId, const QString& script, const QVariantList& arguments);
+    kelo::ScriptResult runModuleFunction(
+        const QString& runId, const QString& modulePath, const QString& functionName, const QVariantList& arguments);
+    // Every run goes through here: it can be interrupted, and running out of
+    // memory ends it as an Error rather than the program.
+    template <class Run> kelo::ScriptResult guardedRun(const QString& runId, Run run);
+    void releaseLargeInput(qint64 inputBytes);
+
     // Calls the function with the arguments and no this; `threw` tells
     // whether the value was thrown rather than returned.
     QJSValue call(const QJSValue& function, const QVariantList& arguments, bool& threw);
@@ -127,6 +139,11 @@ private:
     QJSValue m_thrown;
     std::vector<QJSValue> m_invokers;
     QHash<QString, QJSValue> m_modules;
+    QMutex* m_interruptMutex;
+    int m_runDepth = 0;
+    QString m_interruptError;
+    // A failed allocation left the JavaScript engine in an unknown state.
+    bool m_outOfMemory = false;
 };
 
 } // namespace kelo::backend

@@ -8,6 +8,7 @@ import { tolerances, thicknessEquivalence } from "qrc:/js/lib/constants.js";
 import { currentErpInterfaceVersion, isErpInterfaceVersion } from "qrc:/js/lib/erp_interface.js";
 import * as guards from "qrc:/js/lib/generated/typeguard.js";
 import { TableType } from "qrc:/js/lib/generated/enum.js";
+import * as axioms from "qrc:/js/lib/axioms.js";
 
 export function valueTests(t) {
     const cases = [
@@ -290,4 +291,76 @@ export function typeGuards(t) {
         ["sheetBendingMaterialId", "upperDieGroupId", "lowerDieGroupId", "thickness", "bendAngle"]);
     map.sheetMaterial.push("changed");
     t.equal("the map holds copies", guards.SheetMaterialUniqueMembersKey, ["identifier"]);
+}
+
+// The graph axioms over a stand-in graph: vertices are plain records, and the
+// graph and node objects of the root answer from them.
+export function graphAxioms(t) {
+    const { checkGraphAxioms, assumeGraphAxioms, graphAxioms: names } = axioms;
+    const withGraph = (vertices, run) => {
+        const saved = [kelo.graph, kelo.node];
+        kelo.graph = {
+            vertices: () => vertices,
+            sources: (v) => v.sources.map((s) => s.vertex),
+            targets: (v) => vertices.filter((w) => w.sources.some((s) => s.vertex === v)),
+            sourceMultiplicity: (source, target) => target.sources.find((s) => s.vertex === source).multiplicity,
+            article: (v) => v.article || [v],
+        };
+        kelo.node = {
+            workStepType: (v) => v.type,
+            processType: (v) => v.process || "undefined",
+            twoDimRep: (v) => v.twoDimRep,
+        };
+        try {
+            return run();
+        } finally {
+            [kelo.graph, kelo.node] = saved;
+        }
+    };
+    const vertex = (type, sources = [], extra = {}) =>
+        Object.assign({ type, sources: sources.map((s) => (s.vertex ? s : { vertex: s, multiplicity: 1 })) }, extra);
+    const check = (vertices) => withGraph(vertices, () => checkGraphAxioms());
+
+    t.equal("names", names, ["mergeNodesAreJoining", "userDefinedNotTargetOfNodeWithMoreThanOneTarget",
+        "deburringSubProcessNodeHasTwoDimRep", "sheetArticlesConsistOfSheetNodesOnly",
+        "tubeArticlesConsistOfTubeNodeOnly", "deducedDataConsistent"]);
+    t.equal("assumeGraphAxioms checks nothing", assumeGraphAxioms(["mergeNodesAreJoining"]), undefined);
+
+    const a = vertex("userDefinedBase");
+    const b = vertex("userDefinedBase");
+    t.equal("an empty graph", check([]), undefined);
+    t.equal("parts joined", check([a, b, vertex("joining", [a, b])]), undefined);
+    t.equal("parts packed", check([a, b, vertex("packaging", [a, b])]), undefined);
+    t.throws("a sheet-cutting vertex fed by two sources", () => check([a, b, vertex("sheetCutting", [a, b])]),
+        "Violated axioms: mergeNodesAreJoining");
+    t.throws("two pieces of one part into a bending vertex",
+        () => check([a, vertex("sheetBending", [{ vertex: a, multiplicity: 2 }])]),
+        "Violated axioms: mergeNodesAreJoining");
+
+    const split = vertex("userDefinedBase");
+    const user = vertex("userDefined", [split]);
+    t.equal("a user-defined vertex after a vertex of one target", check([split, user]), undefined);
+    t.throws("a user-defined vertex after a vertex of two targets",
+        () => check([split, user, vertex("joining", [split])]),
+        "Violated axioms: userDefinedNotTargetOfNodeWithMoreThanOneTarget");
+    t.throws("a user-defined vertex of two sources", () => check([a, b, vertex("userDefined", [a, b])]),
+        "More than one source");
+
+    const deburring = (process, twoDimRep) => vertex("userDefined", [], { process, twoDimRep });
+    t.equal("deburring with its flat part", check([deburring("manualMechanicalDeburring", {})]), undefined);
+    t.equal("other user-defined processes need none", check([deburring("cleaning", undefined)]), undefined);
+    t.throws("automatic deburring without a flat part",
+        () => check([deburring("automaticMechanicalDeburring", undefined), a, b, vertex("sheetCutting", [a, b])]),
+        "Violated axioms: mergeNodesAreJoining, deburringSubProcessNodeHasTwoDimRep");
+
+    const tube = vertex("tube");
+    const cut = vertex("tubeCutting", [tube]);
+    t.equal("a tube article of its own", check([tube, cut]), undefined);
+    tube.article = [tube, cut];
+    t.throws("a tube article with more vertices", () => check([tube, cut]),
+        "Violated axioms: tubeArticlesConsistOfTubeNodeOnly");
+
+    // Sheet vertices carry deduced data, which this program cannot check.
+    t.throws("a graph with a sheet vertex", () => check([vertex("sheet")]),
+        "Graph axiom deducedDataConsistent cannot be checked: deduced data are not supported");
 }

@@ -1,0 +1,288 @@
+// The program under input meant to bring it down: huge and deep values,
+// endless runs, slow clients, web pages that drive the server. After each
+// case a good request must still be answered.
+#include "kelocliprocess.h"
+#include "rawhttpclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+
+namespace kelo::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Kelocli;
+using testing::rawExchange;
+using testing::RawExchange;
+using testing::RunResult;
+
+// Limits far below the defaults keep the cases light; the defaults differ
+// only in size. A run may use more memory than one value (deep recursion
+// touches stack).
+constexpr const char* valueLimit = "67108864";
+constexpr const char* runMemoryLimit = "268435456";
+
+const QByteArray hostileModule = R"(
+export function add(a, b) { return a + b; }
+export function repeat(n) { return "x".repeat(n); }
+export function doubling() { var s = "x"; for (;;) { s += s; } }
+export function sparse(index) { var a = []; a[index] = 1; return a; }
+export function loop() { for (;;) {} }
+export function caughtLoop() { for (;;) { try { for (;;) {} } catch (e) {} } }
+export function rejected() { return Promise.reject(new Error("no")); }
+export function pending() { return new Promise(function () {}); }
+export function getter() { return { a: 1, get b() { throw new Error("getter"); } }; }
+export function nested(depth) { var o = {}; for (var i = 0; i < depth; ++i) { o = { a: o }; } return o; }
+export function deepNative(depth) { return kelo.io.fs.exists(nested(depth)); }
+export function deepJson(depth) { return JSON.stringify(nested(depth)).length; }
+export function read(path) { return kelo.io.fs.readFile(path); }
+export function settingWritten() { return kelo.io.settings.read("probe"); }
+)";
+
+std::string post(const std::string& body, const std::string& fields = "Host: 127.0.0.1\r\n")
+{
+    return "POST / HTTP/1.1\r\n" + fields + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string call(const std::string& function, const std::string& args = "[]", const std::string& module = "hostile.js")
+{
+    return R"({"modulePath":")" + module + R"(","functionName":")" + function + R"(","args":)" + args + "}";
+}
+
+// The JSON result of an answer with status 200, or an empty object.
+QJsonObject result(const RawExchange& exchange)
+{
+    const std::string& text = exchange.received;
+    if (text.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
+        return {};
+    }
+    const auto body = text.find("\r\n\r\n");
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text.substr(body + 4))).object();
+}
+
+std::string statusLine(const RawExchange& exchange)
+{
+    return exchange.received.substr(0, exchange.received.find("\r\n"));
+}
+
+class KelocliHostileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kelocli.writeScript(QStringLiteral("hostile.js"), hostileModule);
+        kelocli.writeScript(QStringLiteral("broken.js"), "export function f( {\n");
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        settings.setValue("script/max_value_bytes", valueLimit);
+        settings.setValue("script/max_run_memory_bytes", runMemoryLimit);
+        settings.setValue("script/server_time_limit_seconds", 2);
+    }
+
+    void startServer(QStringList extra = {})
+    {
+        port = testing::freePort();
+        QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
+            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() };
+        arguments << extra;
+        server = kelocli.start(arguments);
+        ASSERT_TRUE(
+            testing::waitFor([this] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
+        ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+    }
+
+    void expectStillServing()
+    {
+        EXPECT_EQ(server->state(), QProcess::Running);
+        EXPECT_EQ(result(rawExchange(port, post(call("add", "[2,3]")))).value("return").toInt(), 5);
+    }
+
+    Kelocli kelocli;
+    std::unique_ptr<QProcess, std::function<void(QProcess*)>> server;
+    std::uint16_t port = 0;
+};
+
+TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
+{
+    // A file above the value limit, without taking the disk space.
+    const QString largeFile = QDir(kelocli.home()).filePath(QStringLiteral("large.bin"));
+    {
+        QFile file(largeFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(2) << 30));
+    }
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    struct Case {
+        std::string body;
+        QString type;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        { call("repeat", "[1073741824]"), "Error",
+            "RangeError: String.prototype.repeat: a result of 1073741824 characters is above the limit of 67108864 "
+            "bytes" },
+        { call("doubling"), "Error",
+            "RangeError: The run used more than 268435456 bytes of memory (program setting "
+            "script/max_run_memory_bytes)" },
+        { call("sparse", "[50000000]"), "Error",
+            "RangeError: Result array of 50000001 elements, more than 16777216 (program setting "
+            "script/max_array_elements)" },
+        { call("sparse", "[4294967294]"), "Error", "RangeError: Result array of 4294967295 elements" },
+        { call("loop"), "Error", "Error: Interrupted: time limit of 2 s exceeded" },
+        { call("caughtLoop"), "Error", "Error: Interrupted: time limit of 2 s exceeded" },
+        { call("rejected"), "Error", "Error: Asynchronous results are not supported" },
+        { call("pending"), "Error", "Error: Asynchronous results are not supported" },
+        { call("getter"), "Error", "Reading the result failed: Error: getter" },
+        { call("nested", "[1001]"), "Error", "Return value nested deeper than 1000 levels" },
+        { call("read", "[\"" + largeFile.toStdString() + "\"]"), "Error",
+            "has 2147483648 bytes, more than the limit of 67108864 bytes (program setting script/max_value_bytes)" },
+        { call("f", "[]", "broken.js"), "ModuleInvalid", "SyntaxError: Expected token" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const QJsonObject answer = result(rawExchange(port, post(c.body)));
+        EXPECT_EQ(answer.value("type").toString(), c.type) << answer.value("error").toString().toStdString();
+        EXPECT_TRUE(answer.value("error").toString().contains(c.error))
+            << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+}
+
+TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
+{
+    // Deep recursion touches much stack and takes long, both several times
+    // more under the sanitizers: the run limits are out of the way here.
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("script/max_run_memory_bytes", "8589934592");
+    settings.setValue("script/server_time_limit_seconds", 120);
+    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    struct Case {
+        std::string body;
+        QString type;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        // The native call refuses the value, after converting it.
+        { call("deepNative", "[100000]"), "Error", "Error converting script argument" },
+        { call("deepJson", "[20000]"), "Success", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const QJsonObject answer = result(rawExchange(port, post(c.body)));
+        EXPECT_EQ(answer.value("type").toString(), c.type) << answer.value("error").toString().toStdString();
+        EXPECT_TRUE(answer.value("error").toString().contains(c.error))
+            << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+}
+
+TEST_F(KelocliHostileTest, WebPagesCannotDriveTheServer)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
+    const QString target = QDir(kelocli.home()).filePath(QStringLiteral("written.txt"));
+    const std::string write = "kelo.io.fs.writeFile(\"" + target.toStdString() + "\", \"x\")";
+    const std::string hostPort = "127.0.0.1:" + std::to_string(port);
+    struct Case {
+        std::string fields;
+        std::string status;
+    };
+    const std::vector<Case> cases {
+        // A simple cross-site request needs no preflight: its Origin gives it away.
+        { "Host: " + hostPort + "\r\nOrigin: http://attacker.example\r\nContent-Type: text/plain\r\n",
+            "HTTP/1.1 403 Forbidden" },
+        // A site whose name leads to this machine (DNS rebinding) is same-origin in the browser.
+        { "Host: attacker.example:" + std::to_string(port) + "\r\nContent-Type: text/plain\r\n",
+            "HTTP/1.1 421 Misdirected Request" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        EXPECT_EQ(statusLine(rawExchange(port, post(write, c.fields))), c.status);
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    // Programs send no Origin, whatever their content type.
+    EXPECT_EQ(result(rawExchange(port, post("6 * 7", "Host: localhost\r\nContent-Type: text/plain\r\n")))
+                  .value("return")
+                  .toInt(),
+        42);
+}
+
+TEST_F(KelocliHostileTest, OnlyServiceModulesAreCallable)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const RawExchange library
+        = rawExchange(port, post(call("writeSetting", R"(["probe", "written"])", "lib/utils.js")));
+    EXPECT_EQ(statusLine(library), "HTTP/1.1 400 Bad Request");
+    EXPECT_TRUE(result(rawExchange(port, post(call("settingWritten")))).value("return").isNull());
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    server->terminate();
+    server->waitForFinished(10000);
+    EXPECT_NE(
+        server->readAllStandardError().indexOf("No script found for modulePath lib/utils.js: not a service module"),
+        -1);
+}
+
+TEST_F(KelocliHostileTest, SlowClientsHoldUpNobody)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // One body byte every 200 ms: the request takes 20 s to arrive.
+    auto slow = std::async(std::launch::async,
+        [this] { return testing::trickleExchange(port, post(call("add", "[1,1]") + std::string(100 - 2, ' ')), 200); });
+    auto idle = std::async(std::launch::async, [this] { return rawExchange(port, "", 0); });
+    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    EXPECT_EQ(slow.wait_for(0s), std::future_status::timeout);
+    server->kill();
+}
+
+TEST_F(KelocliHostileTest, IoStreamRequestsHaveTheServerLimits)
+{
+    const RunResult result = kelocli.run(
+        { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"), QStringLiteral("--pass-through") },
+        "new Array(1000000).fill(0).length\nfor (;;) {}\nvar s = 'x'; for (;;) { s += s; }\n1 + 1\n");
+    EXPECT_EQ(result.out,
+        R"({"error":"","return":1000000,"runId":"serverRequest","type":"Success"})"
+        "\n"
+        R"({"error":"Error: Interrupted: time limit of 2 s exceeded","return":null,"runId":"serverRequest","type":"Error"})"
+        "\n"
+        R"x({"error":"RangeError: The run used more than 268435456 bytes of memory (program setting script/max_run_memory_bytes)","return":null,"runId":"serverRequest","type":"Error"})x"
+        "\n"
+        R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})"
+        "\n");
+}
+
+TEST_F(KelocliHostileTest, ModuleRunsHaveATimeLimitWhenOneIsSet)
+{
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/module_time_limit_seconds", 1);
+    const RunResult result = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(),
+        QStringLiteral("-m"), QStringLiteral("hostile.js"), QStringLiteral("--function"), QStringLiteral("loop") });
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_NE(result.out.indexOf(R"("error":"Error: Interrupted: time limit of 1 s exceeded")"), -1);
+}
+
+TEST_F(KelocliHostileTest, CtrlCInterruptsARunningShellLine)
+{
+    auto shell = kelocli.start({ QStringLiteral("-c") });
+    shell->write("console.log(\"looping\"); for (;;) {}\n");
+    ASSERT_TRUE(testing::waitFor([&shell] {
+        shell->waitForReadyRead(50);
+        return shell->readAllStandardError().contains("looping");
+    }));
+    ::kill(static_cast<pid_t>(shell->processId()), SIGINT);
+    shell->write("1 + 1\n");
+    shell->closeWriteChannel();
+    ASSERT_TRUE(shell->waitForFinished(20000));
+    const QByteArray out = shell->readAllStandardOutput();
+    EXPECT_NE(out.indexOf(R"("error":"Error: Interrupted by Ctrl+C")"), -1) << out.toStdString();
+    EXPECT_NE(out.indexOf(R"("return":2)"), -1) << out.toStdString();
+}
+
+} // namespace
+} // namespace kelo::cli

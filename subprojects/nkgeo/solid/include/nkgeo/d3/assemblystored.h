@@ -1,0 +1,112 @@
+#pragma once
+// The stored form of assembly trees: children, the shared body, placement,
+// parent and name of every node; bodies used by several nodes stored once.
+
+#include <nkcore/nkexception.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/stored/sequence.h>
+#include <nkgeo/stored/values.h>
+
+#include <cereal/cereal.hpp>
+#include <cereal/types/memory.hpp>
+#include <cereal/types/string.hpp>
+
+#include <vector>
+
+namespace nkgeo::d3 {
+namespace detail {
+
+// The nodes whose children are being written or read on this thread,
+// innermost last: a node's parent is written only when it is the node whose
+// children are being written, and the nesting is bounded.
+std::vector<const Assembly*>& assemblyNesting();
+
+struct NestingLevel {
+    explicit NestingLevel(const Assembly* node)
+    {
+        auto& nesting = assemblyNesting();
+        if (nesting.size() >= static_cast<std::size_t>(Assembly::maxStoredDepth)) {
+            throw NKCerealException("Assembly too deep");
+        }
+        nesting.push_back(node);
+    }
+    ~NestingLevel() { assemblyNesting().pop_back(); }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+};
+
+} // namespace detail
+
+template <class Archive> void Assembly::save(Archive& ar, const std::uint32_t version) const
+{
+    if (!isValid()) {
+        throw NKCerealException("Assembly invalid");
+    }
+    std::shared_ptr<Assembly> storedParent = parent.lock();
+    const auto& nesting = detail::assemblyNesting();
+    if (nesting.empty() || nesting.back() != storedParent.get()) {
+        storedParent.reset();
+    }
+    // A body still in preparation is not stored: such a leaf would load as an
+    // empty node below its parent, which cannot be read back.
+    if (storedParent && !brep && subAssemblies.empty()) {
+        throw NKCerealException("Assembly invalid");
+    }
+    {
+        const detail::NestingLevel level(this);
+        stored::saveCount(ar, subAssemblies.size());
+        for (const auto& child : subAssemblies) {
+            ar(child);
+        }
+    }
+    if (version == 0) {
+        stored::saveCount(ar, brep ? 1 : 0);
+        if (brep) {
+            ar(std::const_pointer_cast<Brep>(brep));
+        }
+    } else {
+        ar(std::const_pointer_cast<Brep>(brep));
+    }
+    ar(coordinateSystem, storedParent, name);
+}
+
+template <class Archive> void Assembly::load(Archive& ar, const std::uint32_t version)
+{
+    {
+        const detail::NestingLevel level(this);
+        const auto count = stored::loadCount(ar);
+        subAssemblies.clear();
+        stored::loadEach(subAssemblies, count, [&] {
+            std::shared_ptr<Assembly> child;
+            ar(child);
+            subAssemblies.push_back(std::move(child));
+        });
+    }
+    if (version == 0) {
+        const auto count = stored::loadCount(ar);
+        std::vector<std::shared_ptr<Brep>> breps;
+        stored::loadEach(breps, count, [&] {
+            std::shared_ptr<Brep> b;
+            ar(b);
+            breps.push_back(std::move(b));
+        });
+        brep = breps.empty() ? nullptr : breps.front();
+    } else {
+        std::shared_ptr<Brep> b;
+        ar(b);
+        brep = std::move(b);
+    }
+    std::shared_ptr<Assembly> storedParent;
+    ar(coordinateSystem, storedParent);
+    detail::loadText(ar, "name", name);
+    parent = storedParent;
+    if (!isValid()) {
+        throw NKCerealException("Assembly invalid");
+    }
+}
+
+} // namespace nkgeo::d3
+
+CEREAL_CLASS_VERSION(nkgeo::d3::Assembly, 1)
+CEREAL_CLASS_VERSION(nkgeo::CoordinateSystem3d, 1)
