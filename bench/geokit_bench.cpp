@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 using namespace nkgeo;
@@ -55,8 +56,12 @@ void topologyIndex(benchmark::State& state)
         state.PauseTiming();
         kit::Body copy(body);
         state.ResumeTiming();
-        const d3::BrepTopology topology { std::move(copy) };
-        benchmark::DoNotOptimize(topology.faceCount);
+        auto topology = std::make_unique<d3::BrepTopology>(std::move(copy));
+        benchmark::DoNotOptimize(topology->faceCount);
+        // Releasing the copied shape is not part of building the index.
+        state.PauseTiming();
+        topology.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(topologyIndex)->Unit(benchmark::kMillisecond);

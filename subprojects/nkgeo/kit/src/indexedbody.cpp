@@ -93,6 +93,28 @@ Loop loopOf(const TopoDS_Wire& wire, const TopoDS_Face& face, const TopTools_Ind
     return loop;
 }
 
+// Solids and shells in first-seen order, without walking below the shells.
+void collectShellsAndSolids(
+    const TopoDS_Shape& shape, TopTools_IndexedMapOfShape& shells, TopTools_IndexedMapOfShape& solids)
+{
+    switch (shape.ShapeType()) {
+    case TopAbs_SHELL:
+        shells.Add(shape);
+        return;
+    case TopAbs_SOLID:
+        solids.Add(shape);
+        [[fallthrough]];
+    case TopAbs_COMPOUND:
+    case TopAbs_COMPSOLID:
+        for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+            collectShellsAndSolids(it.Value(), shells, solids);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
 Topology buildTopology(const IndexedBody::Impl& body)
 {
     Topology topo;
@@ -153,8 +175,7 @@ Topology buildTopology(const IndexedBody::Impl& body)
         }
     }
     TopTools_IndexedMapOfShape shells, solids;
-    TopExp::MapShapes(body.shape, TopAbs_SHELL, shells);
-    TopExp::MapShapes(body.shape, TopAbs_SOLID, solids);
+    collectShellsAndSolids(body.shape, shells, solids);
     topo.shells.resize(shells.Extent());
     for (int s = 1; s <= shells.Extent(); ++s) {
         for (TopoDS_Iterator it(shells(s)); it.More(); it.Next()) {

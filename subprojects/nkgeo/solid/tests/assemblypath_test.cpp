@@ -45,6 +45,9 @@ TEST(AssemblyPath, PathsAreFoundCheckedAndResolved)
     EXPECT_FALSE(isValidPath(*root, { { 0, 0 } }));
     EXPECT_EQ(&resolve(*root, {}), root.get());
     EXPECT_EQ(&resolve(*root, { { 1, 0 } }), b0.get());
+    const auto all = root->recursiveSubAssemblies();
+    const std::vector<std::shared_ptr<const Assembly>> expected { b0, b1, a, b, root };
+    EXPECT_EQ(all, expected) << "descendants first, siblings together, the root last";
     // A node shared at two places: the smaller index at the first difference wins.
     a->addSubAssembly(b1);
     EXPECT_EQ(computePath(*root, *b1), (AssemblyPath { { 0, 0 } }));

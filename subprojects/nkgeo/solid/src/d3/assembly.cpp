@@ -68,38 +68,44 @@ bool Assembly::isValid() const
 
 std::vector<std::shared_ptr<const Assembly>> Assembly::recursiveSubAssemblies() const
 {
-    // Post-order: children (in order) before their parent.
+    // The list of a node: the lists of its children in order, then the children
+    // themselves; the root comes last.
     std::vector<std::shared_ptr<const Assembly>> result;
     struct Frame {
-        std::shared_ptr<const Assembly> node;
+        const Assembly* node;
         std::size_t next = 0;
     };
-    std::vector<Frame> stack;
-    stack.push_back({ std::shared_ptr<const Assembly>(shared_from_this()), 0 });
+    std::vector<Frame> stack { { this, 0 } };
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.next < top.node->subAssemblies.size()) {
-            const auto& child = top.node->subAssemblies[top.next++];
+            const Assembly* child = top.node->subAssemblies[top.next++].get();
             if (child) {
                 stack.push_back({ child, 0 });
             }
             continue;
         }
-        result.push_back(std::move(top.node));
+        for (const auto& child : top.node->subAssemblies) {
+            if (child) {
+                result.push_back(child);
+            }
+        }
         stack.pop_back();
     }
+    result.push_back(shared_from_this());
     return result;
 }
 
 std::vector<std::shared_ptr<PreBrep>> Assembly::collectPreBreps() const
 {
     std::vector<std::shared_ptr<PreBrep>> result;
-    std::set<const PreBrep*> seen;
     for (const auto& node : recursiveSubAssemblies()) {
-        if (node->preBrep && seen.insert(node->preBrep.get()).second) {
+        if (node->preBrep) {
             result.push_back(node->preBrep);
         }
     }
+    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.get() < b.get(); });
+    result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
 }
 

@@ -33,10 +33,10 @@ public:
     // No Brep, no PreBrep, no children.
     bool isEmpty() const { return !brep && !preBrep && subAssemblies.empty(); }
 
-    // This node and every node below it, children before their parents, the
-    // root last. Iterative, so deep trees cannot exhaust the stack.
+    // Every node below this one, each after all its descendants, siblings
+    // together, this node last. Iterative, so deep trees cannot exhaust the stack.
     std::vector<std::shared_ptr<const Assembly>> recursiveSubAssemblies() const;
-    // The distinct PreBreps of the subtree, in first-seen order.
+    // The distinct PreBreps of the subtree, once each, ordered by address.
     std::vector<std::shared_ptr<PreBrep>> collectPreBreps() const;
 
     std::vector<std::shared_ptr<Assembly>> subAssemblies;
