@@ -1,8 +1,10 @@
-// The program from the outside: from process start to the printed result of
-// a trivial module function, and script requests over loopback from 1, 8 and
-// 32 clients at once, beside a minimal Boost.Beast server of the same shape
-// (requests read concurrently, answered one at a time, one request per
-// connection) as the yardstick.
+// The program from the outside: from process start to the exit after the
+// printed result of a trivial module function, on a fresh home and on a home
+// whose table store already holds the tables, beside node's own start-up on
+// the same machine; and script requests over loopback from 1, 8 and 32 clients
+// at once, beside a minimal Boost.Beast server of the same shape (requests read
+// concurrently, answered one at a time, one request per connection) as the
+// yardstick.
 // clang-format off
 #include <utility> // before Asio: std::exchange with g++ 12 in C++20
 // clang-format on
@@ -53,6 +55,8 @@ public:
         std::filesystem::create_directories(m_path / "scripts");
         std::ofstream(m_path / "scripts" / "trivial.js")
             << "export function run(a, b) { return (a || 0) + (b || 0); }\n";
+        std::ofstream(m_path / "scripts" / "probe.js") << "export function run() { return 42; }\n";
+        std::ofstream(m_path / "scripts" / "commit.js") << "export function run() { return kelo.tables.commit(); }\n";
         ::setenv("HOME", m_path.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
@@ -68,11 +72,10 @@ private:
     std::filesystem::path m_path;
 };
 
-// Starts the program with its standard output on a pipe (or discarded).
-pid_t spawn(const std::vector<std::string>& arguments, int* outputFd)
+// Starts a program with its standard output on a pipe (or discarded).
+pid_t spawnProgram(std::string program, const std::vector<std::string>& arguments, int* outputFd)
 {
     std::vector<char*> argv;
-    std::string program = KELOCLI_PATH;
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) {
@@ -97,6 +100,11 @@ pid_t spawn(const std::vector<std::string>& arguments, int* outputFd)
         *outputFd = pipeFds[0];
     }
     return pid;
+}
+
+pid_t spawn(const std::vector<std::string>& arguments, int* outputFd)
+{
+    return spawnProgram(KELOCLI_PATH, arguments, outputFd);
 }
 
 std::string readAll(int fd)
@@ -154,6 +162,69 @@ void BM_ModuleRunFromProcessStart(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ModuleRunFromProcessStart)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// Runs the program (or node) to its exit; the output must hold `expected`.
+bool runToExit(const std::string& program, const std::vector<std::string>& arguments, const std::string& expected)
+{
+    int output = -1;
+    const pid_t pid = spawnProgram(program, arguments, &output);
+    const std::string result = readAll(output);
+    ::close(output);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return result.find(expected) != std::string::npos && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The yardstick of the start-up: node printing a number.
+void BM_NodeStartup(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (!runToExit(KELO_NODE_PATH, { "-e", "console.log(42)" }, "42")) {
+            state.SkipWithError("node failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_NodeStartup)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// A module run on a home that has never seen the program: no settings, no
+// table store, no cache. Each run gets a home of its own.
+void BM_ProbeRunOnFreshHome(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto home = std::make_unique<Home>();
+        state.ResumeTiming();
+        const bool ran = runToExit(KELOCLI_PATH, { "--script-dir", home->scripts(), "-m", "probe.js" }, "42");
+        state.PauseTiming();
+        home.reset();
+        state.ResumeTiming();
+        if (!ran) {
+            state.SkipWithError("the module run failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ProbeRunOnFreshHome)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// A module run on a home whose table store holds the tables: one run before
+// commits them, the ones after find them in the store.
+void BM_ProbeRunOnStoredHome(benchmark::State& state)
+{
+    const Home home;
+    if (!runToExit(KELOCLI_PATH, { "--script-dir", home.scripts(), "-m", "commit.js" }, "Success")
+        || !runToExit(KELOCLI_PATH, { "--script-dir", home.scripts(), "-m", "probe.js" }, "42")) {
+        state.SkipWithError("the tables could not be stored");
+        return;
+    }
+    for (auto _ : state) {
+        if (!runToExit(KELOCLI_PATH, { "--script-dir", home.scripts(), "-m", "probe.js" }, "42")) {
+            state.SkipWithError("the module run failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ProbeRunOnStoredHome)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BM_SequentialPostsOnLoopback(benchmark::State& state)
 {

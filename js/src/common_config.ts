@@ -2,15 +2,15 @@
 // edition share.
 
 import { TableType } from "qrc:/js/lib/generated/enum.js";
-import { getDefaultTable, setInternalTable } from "qrc:/js/lib/table_utils.js";
 import { run as runTableMigration } from "./table_migration.js";
 
 // Every type gets a table, an empty default included, so that users see and
-// edit every type.
+// edit every type. The default goes back unread: its rows never become
+// script values here.
 export function populateInternalTables(): void {
     for (const type of TableType) {
         if (!kelo.tables.isExternalTable(type) && !kelo.tables.isInternalTable(type)) {
-            setInternalTable(type, getDefaultTable(type));
+            kelo.tables.setInternalTable(kelo.tables.getDefault(type));
         }
     }
 }

@@ -8,13 +8,20 @@
 // combination, 288 combinations that end at 180 degrees, and the rows that
 // other parts of the program rely on.
 //
-// Usage: bend_deductions_generator <output file>
+// Usage: bend_deductions_generator <JSON file> [<table blob file>]
+//
+// The table blob holds the same rows in the program's binary table form, so
+// that the program loads them without parsing the JSON text: every number is
+// the value of its text in the JSON file.
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -388,10 +395,61 @@ std::vector<Row> makeRows(const std::vector<Group>& groups)
 
 } // namespace
 
+// The value a reader of the JSON file gets for a number written with "%8.3f".
+double asWritten(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%8.3f", value);
+    return std::strtod(text, nullptr);
+}
+
+// Little-endian, whatever the building machine's order.
+template <class T> void appendNumber(std::string& out, T value)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big) {
+        std::reverse(bytes, bytes + sizeof(T));
+    }
+    out.append(reinterpret_cast<const char*>(bytes), sizeof(T));
+}
+
+void appendText(std::string& out, const char* text)
+{
+    const std::size_t length = std::strlen(text);
+    appendNumber<std::uint64_t>(out, length);
+    out.append(text, length);
+}
+
+// The table blob: byte-order flag 1, row count, class version 1 of the row
+// record, then per row its three identifiers and four numbers.
+bool writeBlob(const char* path, const std::vector<Row>& rows)
+{
+    std::string blob(1, '\1');
+    appendNumber<std::uint64_t>(blob, rows.size());
+    appendNumber<std::uint32_t>(blob, 1);
+    for (const Row& row : rows) {
+        appendText(blob, row.group->material->id);
+        appendText(blob, row.group->upper->id);
+        appendText(blob, row.group->lower->id);
+        appendNumber(blob, asWritten(row.group->thickness));
+        appendNumber(blob, asWritten(row.angle));
+        appendNumber(blob, asWritten(row.radius));
+        appendNumber(blob, asWritten(row.deduction));
+    }
+    std::FILE* out = std::fopen(path, "wb");
+    if (out == nullptr) {
+        std::perror(path);
+        return false;
+    }
+    const bool written = std::fwrite(blob.data(), 1, blob.size(), out) == blob.size();
+    return std::fclose(out) == 0 && written;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <JSON file> [<table blob file>]\n", argv[0]);
         return 2;
     }
     std::vector<Group> groups = selectGroups(candidateGroups());
@@ -417,5 +475,8 @@ int main(int argc, char** argv)
             row.radius, row.deduction, i + 1 < rows.size() ? "," : "");
     }
     std::fputs("]\n", out);
-    return std::fclose(out) == 0 ? 0 : 1;
+    if (std::fclose(out) != 0) {
+        return 1;
+    }
+    return argc == 3 && !writeBlob(argv[2], rows) ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <kelo/storage/tablecache.h>
 #include <nkqtbase/settings.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSettings>
 
@@ -168,12 +169,56 @@ TEST_F(TableCache, TheStoredCacheIsCheckedBeforeItIsRead)
     EXPECT_TRUE(readTableCache(snapshot()).empty());
 }
 
+// The direct reading of the file gives what QSettings stored, for every byte
+// value and for the sequences its escapes make ambiguous.
+TEST_F(TableCache, TheFileReadsBackWhatTheSettingsWrote)
+{
+    QByteArray every;
+    for (int i = 0; i < 256; ++i) {
+        every += static_cast<char>(i);
+    }
+    const QByteArray cases[] = {
+        every,
+        QByteArray("\0"
+                   "123abcABC",
+            10)
+            + "\x7f"
+              "f"
+              "\xff"
+              "0"
+              "\\\""
+              ",;="
+              " ",
+        QByteArray(" leading and trailing "),
+        QByteArray("@ByteArray(nested)"),
+        QByteArray(),
+    };
+    const QString path = environment.path() + QStringLiteral("/cache.ini");
+    for (const QByteArray& data : cases) {
+        {
+            QSettings store(path, QSettings::IniFormat);
+            store.setValue(QStringLiteral("Another/key"), QStringLiteral("[x]"));
+            store.setValue(QStringLiteral("ByteArrayIni/table_cache_data"), data);
+            store.setValue(QStringLiteral("Zed/key"), 1);
+            store.sync();
+        }
+        const std::optional<QByteArray> read = readTableCacheFile(path);
+        ASSERT_TRUE(read.has_value()) << data.toHex().toStdString();
+        EXPECT_EQ(*read, data);
+        QFile::remove(path);
+    }
+    EXPECT_FALSE(readTableCacheFile(path).has_value());
+}
+
 TEST_F(TableCache, TheDataIsKeptApartFromTheSettingsAndCanBeRemoved)
 {
     writeTableCache(snapshot());
     const QString checksum = nkqtbase::getSetting(nkqtbase::StringSetting::database_table_cache_checksum, QString());
     EXPECT_EQ(checksum.size(), 64);
     EXPECT_EQ(checksum, checksum.toLower());
+    EXPECT_EQ(checksum,
+        QString::fromLatin1(
+            QCryptographicHash::hash(*readTableCacheFile(tableCacheDataPath()), QCryptographicHash::Sha256).toHex()));
     EXPECT_TRUE(nkqtbase::getSetting(nkqtbase::BoolSetting::table_cache_available, false));
     // Neither settings file holds the data.
     for (auto format : { QSettings::NativeFormat, QSettings::IniFormat }) {

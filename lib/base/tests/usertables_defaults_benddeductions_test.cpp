@@ -4,7 +4,10 @@
 #include "usertables_defaults_helpers.h"
 
 #include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
+#include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/js/resourcetrees.h>
 
+#include <QFile>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -170,6 +173,31 @@ TEST(DefaultBendDeductions, MalformedJsonGivesNoRows)
         const auto rows = bendDeductionsFromJson(json);
         EXPECT_TRUE(!rows.has_value() || rows->empty()) << json;
     }
+}
+
+} // namespace
+
+namespace {
+
+QByteArray resource(const QString& path)
+{
+    kelo::initResourceTrees();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The binary form that is read holds exactly the rows of the JSON resource,
+// bit for bit, in the order of the JSON text.
+TEST(DefaultBendDeductions, BinaryResourceHoldsTheJsonRows)
+{
+    const auto fromJson
+        = kelo::detail::bendDeductionsFromJson(resource(QStringLiteral(":/tables/bend_deductions.json")));
+    ASSERT_TRUE(fromJson.has_value());
+    ASSERT_FALSE(fromJson->empty());
+    const QByteArray blob = resource(QStringLiteral(":/tables/bend_deductions.blob"));
+    EXPECT_EQ(blob, kelo::tableToBlob<Type::bendDeduction>(*fromJson));
+    const auto table = kelo::defaultBendDeductionTable();
+    EXPECT_EQ(kelo::anyTableToBlob(table), blob);
 }
 
 } // namespace

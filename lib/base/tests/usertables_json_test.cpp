@@ -3,13 +3,23 @@
 // that the import scripts rely on.
 #include "usertables_fixtures.h"
 
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/base/data/usertables/rowserialization.h>
 #include <kelo/base/data/usertables/tablejson.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantoutputarchive.h>
 
+#include <QJsonDocument>
+#include <QVariant>
+
+#include <cereal/types/vector.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -42,6 +52,86 @@ TEST(UserTableJson, SurchargeDocument)
 ]
 )");
     EXPECT_EQ(tableToJson(tableOf<Type::tubeStock>({})).toStdString(), "[\n]\n");
+}
+
+// The document as Qt's JSON document writes the value tree of the rows: the
+// text that tables.toJson has always given.
+QString documentOfValueTree(const AnyTable& table)
+{
+    return std::visit(
+        [](const auto& rows) {
+            QVariant tree;
+            {
+                nkqtbase::PlainTrue<nkqtbase::QVariantOutputArchive> ar(tree);
+                ar(rows);
+            }
+            return QString::fromUtf8(QJsonDocument::fromVariant(tree).toJson(QJsonDocument::Indented));
+        },
+        table);
+}
+
+// Empty when equal, else the lines around the first difference.
+std::string firstDifference(const QString& actual, const QString& expected)
+{
+    const QStringList a = actual.split('\n');
+    const QStringList e = expected.split('\n');
+    for (int i = 0; i < std::max(a.size(), e.size()); ++i) {
+        const QString left = i < a.size() ? a[i] : QString();
+        const QString right = i < e.size() ? e[i] : QString();
+        if (left != right) {
+            return "line " + std::to_string(i) + ": " + left.toStdString() + " instead of " + right.toStdString();
+        }
+    }
+    return {};
+}
+
+TEST(UserTableJson, DocumentIsTheValueTreeDocument)
+{
+    for (int type = 0; type < 57; ++type) {
+        const AnyTable table = kelo::defaultTable(static_cast<Type>(type));
+        EXPECT_EQ(firstDifference(tableToJson(table), documentOfValueTree(table)), "") << "default table " << type;
+    }
+
+    // Texts that need escaping, characters beyond ASCII, surrogate pairs and
+    // surrogates without their partner.
+    const QString texts[] = {
+        "",
+        "plain",
+        "quote \" and backslash \\",
+        "controls \b\f\n\r\t\x01\x1f\x7f",
+        QString::fromUtf8("\xc3\xbc \xe2\x82\xac"),
+        QString::fromUtf8("\xf0\x9f\x94\xa7 tool"),
+        QString(QChar(0xD83D)) + "x",
+        QString("x") + QChar(0xDD27),
+        QString(QChar(0xDD27)) + QChar(0xD83D),
+    };
+    // Whole numbers around the largest a double holds exactly, the thresholds
+    // of the exponent form, the extremes, and numbers of every magnitude.
+    std::vector<double> numbers = { 0.0, -0.0, 1, -1, 1e5, 1e6, 1234567, 1e15, 1e16, 1.5e16, 1e17, 1e21, 1e22,
+        9007199254740992.0, -9007199254740992.0, 9007199254740994.0, 18014398509481984.0, 123456789012345678.0,
+        12345678901234567890.0, 0.1, 0.0001, 0.00012, 0.00001, 0.000012, 1e-7, 0.1 + 0.2, 1.0 / 3, -35.065, 1.318,
+        5e-324, 2.2250738585072014e-308, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity() };
+    std::mt19937_64 random(19);
+    for (int i = 0; i < 4000; ++i) {
+        const std::uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof(value));
+        numbers.push_back(value);
+        numbers.push_back(std::ldexp(static_cast<double>(random() % 100000), static_cast<int>(random() % 120) - 60));
+        numbers.push_back(static_cast<double>(random() % 2000000) / 1000.0 - 1000.0);
+    }
+    Rows<Type::bendDeduction> rows;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const QString& text = texts[i % std::size(texts)];
+        rows.push_back({ text, text, text, numbers[i], numbers[(i + 1) % numbers.size()], 0.5, -numbers[i] });
+    }
+    const AnyTable bendDeductions = tableOf<Type::bendDeduction>(rows);
+    EXPECT_EQ(firstDifference(tableToJson(bendDeductions), documentOfValueTree(bendDeductions)), "");
+    const AnyTable counts = tableOf<Type::sheetStock>({ { "s", 0 }, { "t", -7 },
+        { "u", std::numeric_limits<std::int32_t>::max() }, { "v", std::numeric_limits<std::int32_t>::min() } });
+    EXPECT_EQ(firstDifference(tableToJson(counts), documentOfValueTree(counts)), "");
 }
 
 TEST(UserTableJson, WrittenMembersAndValues)

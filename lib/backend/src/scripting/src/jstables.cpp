@@ -1,6 +1,7 @@
 #include "apireadonlyvector.h"
 #include "archiveconfigurations.h"
 #include "fromqvariant.h"
+#include "lazytables.h"
 #include "toqvariant.h"
 
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
@@ -21,6 +22,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QJSEngine>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -65,8 +67,14 @@ QString textArgument(const QVariant& value)
     return detail::fromQVariant<QString>(value);
 }
 
-AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer)
+AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer, QJSEngine* engine)
 {
+    // A default table whose rows no script has read goes back as it came.
+    if (engine != nullptr) {
+        if (std::optional<AnyTable> unread = LazyTables::of(*engine).unread(value)) {
+            return std::move(*unread);
+        }
+    }
     const QVariant plain = detail::plainScriptValue(value);
     if (plain.userType() != QMetaType::QVariantMap) {
         throw detail::ConversionException(typeid(AnyTable));
@@ -210,13 +218,21 @@ QVariant JsTables::get(const QVariant& type)
 
 QVariant JsTables::getDefault(const QVariant& type)
 {
-    return invoke("getDefault", [&] { return detail::toQVariant(kelo::defaultTable(typeArgument(type))); });
+    return invoke("getDefault", [&] {
+        AnyTable table = kelo::defaultTable(typeArgument(type));
+        // Defaults are mostly handed on unread (the configuration makes them
+        // internal tables): their rows become script values only when read.
+        if (QJSEngine* engine = qjsEngine(this)) {
+            return LazyTables::of(*engine).make(std::move(table));
+        }
+        return detail::toQVariant(table);
+    });
 }
 
 QVariant JsTables::setInternalTable(const QVariant& table)
 {
     return invoke("setInternalTable", [&] {
-        AnyTable value = tableArgument(table, referencer());
+        AnyTable value = tableArgument(table, referencer(), qjsEngine(this));
         const Type type = typeOf(value);
         if (findFirst(m_externalTables, type) != nullptr) {
             emit throwErrorSignal(QStringLiteral("Cannot set internal table \"") + typeText(type)
@@ -231,7 +247,7 @@ QVariant JsTables::setInternalTable(const QVariant& table)
 QVariant JsTables::setExternalTable(const QVariant& table)
 {
     return invoke("setExternalTable", [&] {
-        emit externalTablesChanged(withTable(m_externalTables, tableArgument(table, referencer())));
+        emit externalTablesChanged(withTable(m_externalTables, tableArgument(table, referencer(), qjsEngine(this))));
         return QVariant();
     });
 }

@@ -126,6 +126,53 @@ TEST_F(JsTablesTest, JsonTextsAndDefaultsRoundTrip)
     EXPECT_EQ(run("kelo.tables.parseJson('sheetMaterial', '{not json').content.length"), QVariant(0));
 }
 
+// A default table looks and behaves as one converted at once, whether its rows
+// are read, replaced, or handed back unread.
+TEST_F(JsTablesTest, DefaultTablesConvertTheirRowsWhenRead)
+{
+    const QString eager = text("JSON.stringify(kelo.tables.parseJson('sheet', kelo.tables.toJson('sheet')))");
+    run("kelo.tables.setInternalTable(kelo.tables.getDefault('sheet'))");
+    const QString stored = text("JSON.stringify(kelo.tables.get('sheet'))");
+    EXPECT_EQ(text("JSON.stringify(kelo.tables.getDefault('sheet'))"), stored);
+    EXPECT_EQ(run("kelo.tables.get('sheet').content.length"), run("kelo.tables.getDefault('sheet').content.length"));
+    EXPECT_NE(eager, QString());
+
+    struct Case {
+        const char* script;
+        QVariant expected;
+    };
+    const std::vector<Case> cases {
+        { "Object.keys(kelo.tables.getDefault('sheet')).join()", "content,type" },
+        { "var t = kelo.tables.getDefault('sheet'); t.content; Object.keys(t).join()", "content,type" },
+        { "var t = kelo.tables.getDefault('sheet'); t.content; var d = Object.getOwnPropertyDescriptor(t, 'content');"
+          "[d.writable, d.enumerable, d.configurable, Array.isArray(d.value)].join()",
+            "true,true,true,true" },
+        { "var t = kelo.tables.getDefault('sheet'); t.content === t.content", true },
+        { "kelo.tables.getDefault('sheet').content[0].serialization_version", 3 },
+        { "var t = kelo.tables.getDefault('sheet'); t.content = []; t.content.length", 0 },
+        // Handed on after the rows were replaced, read, or the type changed:
+        // what the object holds now counts.
+        { "var t = kelo.tables.getDefault('surcharge'); t.content = [];"
+          "kelo.tables.setInternalTable(t); kelo.tables.get('surcharge').content.length",
+            0 },
+        { "var t = kelo.tables.getDefault('surcharge'); t.content.pop();"
+          "kelo.tables.setInternalTable(t); kelo.tables.get('surcharge').content.length",
+            run("kelo.tables.getDefault('surcharge').content.length").toInt() - 1 },
+        { "var t = kelo.tables.getDefault('sheetMaterial'); t.type = 'sheetCuttingMaterial';"
+          "kelo.tables.setInternalTable(t); kelo.tables.get('sheetCuttingMaterial').content[3].identifier",
+            "global-AlMg3" },
+        // A copy reads the rows through the accessor.
+        { "kelo.tables.setExternalTable(Object.assign({}, kelo.tables.getDefault('packaging')));"
+          "kelo.tables.get('packaging').content.length",
+            run("kelo.tables.getDefault('packaging').content.length") },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.script), c.expected) << c.script;
+    }
+    // The unread table as a script's result converts with its rows.
+    EXPECT_EQ(run("kelo.tables.getDefault('sheetMaterial')").toMap().value("content").toList().size(), 4);
+}
+
 TEST_F(JsTablesTest, FindErrorsChecksTheTablesInForce)
 {
     EXPECT_EQ(run("kelo.tables.findErrors()"), QVariant(QVariantList {}));

@@ -82,15 +82,17 @@ Database::Database(bool useThreads, QString applicationName, kelo::ProgramVersio
     , m_useThreads(useThreads)
     , m_applicationName(std::move(applicationName))
     , m_programVersion(programVersion)
-    , m_networkAccessManager(new QNetworkAccessManager(this))
+    , m_networkAccessManager(nullptr)
     , m_storageClient(storageClient)
 {
     m_storageClient->setParent(this);
+    // Registered now although the manager that sends it is made on first use:
+    // every queued argument of this object is known once it exists.
+    qRegisterMetaType<QList<QSslError>>();
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     m_stateMachines = std::make_unique<StateMachines>(*this);
 
     using nkqtbase::StorageClient;
-    connectNetworkAccessManager();
     connect(
         this, &Database::requestAccountData, m_storageClient, &StorageClient::requestAccountData, Qt::QueuedConnection);
     connect(this, &Database::getKvStoreState, m_storageClient, &StorageClient::onGetKvStoreState, Qt::QueuedConnection);
@@ -132,6 +134,26 @@ void Database::connectNetworkAccessManager()
         &Database::onProxyAuthenticationRequired);
 }
 
+const QSslConfiguration& Database::sslConfiguration() const
+{
+    if (m_sslConfiguration == nullptr) {
+        static const QSslConfiguration none;
+        return none;
+    }
+    return *m_sslConfiguration;
+}
+
+QNetworkAccessManager* Database::networkAccessManager()
+{
+    // Made on first use: the local store sends no request of the service, so
+    // it never pays for the network and TLS set-up.
+    if (m_networkAccessManager == nullptr) {
+        m_networkAccessManager = new QNetworkAccessManager(this);
+        connectNetworkAccessManager();
+    }
+    return m_networkAccessManager;
+}
+
 void Database::setNetworkAccessManager(QNetworkAccessManager* manager)
 {
     delete m_networkAccessManager;
@@ -163,18 +185,22 @@ DatabaseFsmImpl& Database::databaseFsm()
 void Database::establishServerConnections(const kelo::DatabaseConfig& config)
 {
     const TableStorageSettings settings = readTableStorageSettings();
-    QSslConfiguration sslConfiguration;
-    // The local store makes no request of the service, so it needs no pins.
+    // The local store makes no request of the service, so it needs no pins,
+    // and no TLS configuration is made for it: making one loads the TLS
+    // library.
+    std::unique_ptr<QSslConfiguration> sslConfiguration;
     if (!settings.host.isEmpty()) {
-        sslConfiguration = createSslConfiguration(settings.pinnedCertificates);
+        sslConfiguration = std::make_unique<QSslConfiguration>(createSslConfiguration(settings.pinnedCertificates));
     }
     AuxData& aux = auxData();
     aux.loadSplashScreenLogo = config.loadSplashScreenLogo;
     aux.loadEulaVersion = config.loadEulaVersion;
     m_host = settings.host;
     m_basePath = QStringLiteral("/db/release");
-    m_sslConfiguration = sslConfiguration;
-    m_storageClient->setSslConfiguration(sslConfiguration);
+    m_sslConfiguration = std::move(sslConfiguration);
+    if (m_sslConfiguration != nullptr) {
+        m_storageClient->setSslConfiguration(*m_sslConfiguration);
+    }
     connectionFsm().process(connectionfsm::Start {});
 }
 
@@ -221,14 +247,14 @@ QNetworkRequest Database::buildStorageRequest(
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setAttribute(QNetworkRequest::User, kind);
-    request.setSslConfiguration(m_sslConfiguration);
+    request.setSslConfiguration(sslConfiguration());
     request.setTransferTimeout(transferTimeoutMs);
     return request;
 }
 
 void Database::sendRequest(const QString& pathSuffix, int kind, const QList<QPair<QString, QString>>& extraQueryItems)
 {
-    m_networkAccessManager->get(buildStorageRequest(pathSuffix, kind, extraQueryItems));
+    networkAccessManager()->get(buildStorageRequest(pathSuffix, kind, extraQueryItems));
 }
 
 void Database::requestRootInformation()

@@ -24,12 +24,10 @@ constexpr std::size_t typeCount = std::variant_size_v<AnyTable>;
 // A table entry holds at least its type number and its row count.
 constexpr std::size_t minimumTableBytes = sizeof(std::int32_t) + sizeof(std::uint64_t);
 
-template <Type N> void writeRows(OutputArchive& ar, const rowapi::Rows<N>& rows)
+template <Type N> void writeTable(OutputArchive& ar, const rowapi::Rows<N>& rows)
 {
     ar(cereal::make_size_tag(static_cast<cereal::size_type>(rows.size())));
-    for (const auto& row : rows) {
-        ar(row);
-    }
+    detail::writeRows<N>(ar, rows);
 }
 
 // Fills `table` in place: moving the 57-way variant around costs more to
@@ -41,14 +39,12 @@ template <std::size_t N> void readTable(InputArchive& ar, AnyTable& table)
     ar(cereal::make_size_tag(count));
     // The rows are allocated in one block, so the count must first prove
     // that the bytes left can hold that many rows.
-    if (count > ar.remaining() / rowapi::detail::minimumEncodedSize<type>()) {
+    if (count > ar.remaining() / detail::minimumEncodedRowSize<type>()) {
         throw cereal::Exception(
             "Row count " + std::to_string(count) + " exceeds the " + std::to_string(ar.remaining()) + " bytes left");
     }
     rowapi::Rows<type> rows(static_cast<std::size_t>(count));
-    for (auto& row : rows) {
-        ar(row);
-    }
+    detail::readRows<type>(ar, rows);
     table.template emplace<N>(std::move(rows));
 }
 
@@ -71,7 +67,7 @@ struct SerializationContent {
         ar(cereal::make_size_tag(static_cast<cereal::size_type>(written->size())));
         for (const auto& table : *written) {
             ar(static_cast<std::int32_t>(table.index()));
-            std::visit([&ar]<Type N>(const rowapi::Rows<N>& rows) { writeRows<N>(ar, rows); }, table);
+            std::visit([&ar]<Type N>(const rowapi::Rows<N>& rows) { writeTable<N>(ar, rows); }, table);
         }
     }
 

@@ -27,20 +27,18 @@ template <class Value> QByteArray writeBlob(const Value& value)
     return blob;
 }
 
-template <rowapi::Type T> rowapi::Rows<T> readRows(Input& archive)
+template <rowapi::Type T> rowapi::Rows<T> readTable(Input& archive)
 {
     cereal::size_type count = 0;
     archive(cereal::make_size_tag(count));
     // All rows are allocated in one block, so the count must first prove that
     // the bytes left can hold that many rows.
-    if (count > archive.remaining() / rowapi::detail::minimumEncodedSize<T>()) {
+    if (count > archive.remaining() / detail::minimumEncodedRowSize<T>()) {
         throw cereal::Exception("Row count " + std::to_string(count) + " exceeds the "
             + std::to_string(archive.remaining()) + " bytes left");
     }
     rowapi::Rows<T> rows(static_cast<std::size_t>(count));
-    for (auto& row : rows) {
-        archive(row);
-    }
+    detail::readRows<T>(archive, rows);
     return rows;
 }
 
@@ -72,7 +70,7 @@ template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFrom
 {
     try {
         Input archive(blob.constData(), static_cast<std::size_t>(blob.size()));
-        return readRows<T>(archive);
+        return readTable<T>(archive);
     } catch (...) {
         // Failures of the row records themselves (NKexception) included.
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
 #include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tableblob.h>
 #include <kelo/js/resourcetrees.h>
 #include <nkqtbase/archiveconfigurations.h>
 #include <nkqtbase/qvariantinputarchive.h>
@@ -39,6 +40,14 @@ namespace {
 rowapi::Rows<Type::bendDeduction> readResource()
 {
     initResourceTrees();
+    // The build writes the same rows in binary form as well, which loads
+    // without parsing two megabytes of JSON text.
+    QFile blob(QStringLiteral(":/tables/bend_deductions.blob"));
+    if (blob.open(QIODevice::ReadOnly)) {
+        if (auto rows = tableFromBlob<Type::bendDeduction>(blob.readAll())) {
+            return std::move(*rows);
+        }
+    }
     QFile file(QStringLiteral(":/tables/bend_deductions.json"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};

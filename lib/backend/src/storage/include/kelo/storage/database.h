@@ -73,8 +73,11 @@ public:
     bool useThreads() const noexcept { return m_useThreads; }
     const kelo::ProgramVersion& programVersion() const noexcept { return m_programVersion; }
     nkqtbase::StorageClient* storageClient() const noexcept { return m_storageClient; }
-    const QSslConfiguration& sslConfiguration() const noexcept { return m_sslConfiguration; }
-    QNetworkAccessManager* networkAccessManager() const noexcept { return m_networkAccessManager; }
+    // The pinned configuration of the remote service; a default one before
+    // establishServerConnections and for the local store.
+    const QSslConfiguration& sslConfiguration() const;
+    // Created on first use.
+    QNetworkAccessManager* networkAccessManager();
     // Sends the service's requests through `manager` (which becomes a child)
     // from now on; a test uses it to answer them itself.
     void setNetworkAccessManager(QNetworkAccessManager* manager);
@@ -164,7 +167,7 @@ private:
     kelo::ProgramVersion m_programVersion;
     std::unique_ptr<StateMachines> m_stateMachines;
     QNetworkAccessManager* m_networkAccessManager;
-    QSslConfiguration m_sslConfiguration;
+    std::unique_ptr<QSslConfiguration> m_sslConfiguration;
     QString m_host;
     QString m_basePath;
     QByteArray m_pinnedCertificates;

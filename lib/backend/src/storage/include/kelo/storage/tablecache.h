@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace kelo::backend {
 
@@ -51,6 +52,12 @@ void writeTableCache(const TableCacheSnapshot& snapshot) noexcept;
 
 // The file of the cache data, apart from the settings file: it can be large.
 QString tableCacheDataPath();
+
+// The cache data as the INI file at `path` holds it, read without parsing
+// and unescaping the whole file as QSettings does; nothing when the file does
+// not hold it in the form QSettings writes, and the reader falls back to
+// QSettings.
+std::optional<QByteArray> readTableCacheFile(const QString& path);
 
 // Removes the cache data file; the settings reset clears the flag and checksum.
 void removeTableCacheData();

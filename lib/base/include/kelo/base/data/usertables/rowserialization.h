@@ -99,30 +99,6 @@ template <class Archive, Type N> void serializeRow(Archive& ar, Row<N>& row, std
     }
 }
 
-template <class M> constexpr std::size_t encodedSize()
-{
-    if constexpr (std::is_same_v<M, bool>) {
-        return 1;
-    } else if constexpr (std::is_same_v<M, std::int32_t> || std::is_same_v<M, ProcessType>) {
-        return 4;
-    } else {
-        static_assert(std::is_same_v<M, double> || std::is_same_v<M, QString>);
-        return 8; // a double, or the length of a text
-    }
-}
-
-// The fewest bytes a row of type N takes in a binary form, in any class
-// version: the members of version 0, every text empty.
-template <Type N> constexpr std::size_t minimumEncodedSize()
-{
-    return std::apply(
-        [](const auto&... fields) {
-            return ((fields.since == 0 ? encodedSize<typename std::remove_cvref_t<decltype(fields)>::value_type>() : 0)
-                + ... + 0);
-        },
-        RowLayout<N>::fields);
-}
-
 } // namespace kelo::rowapi::detail
 
 #define KELO_ROWAPI_REGISTER_VERSION(name)                                                                             \

@@ -1,6 +1,7 @@
 #pragma once
 // The default bend deductions, kept as JSON in the embedded resource
-// ":/tables/bend_deductions.json".
+// ":/tables/bend_deductions.json", and the same rows as a table blob in
+// ":/tables/bend_deductions.blob", which is what is read.
 
 #include <kelo/base/data/usertables/anytable.h>
 

@@ -1,0 +1,51 @@
+#pragma once
+// Tables handed to scripts whose rows become script values only when a script
+// reads them. Such a table is an object with "content" and "type" like any
+// other; reading or assigning "content" turns it into a plain one for good. A
+// table that goes back to the native side unread is taken as it is, without
+// converting its rows twice.
+
+#include <kelo/base/data/usertables/anytable.h>
+
+#include <QJSValue>
+#include <QObject>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QJSEngine;
+
+namespace kelo::backend {
+
+// The per-engine part: the script helper and the object it reads rows from.
+// Lives as a child of its engine.
+class LazyTables : public QObject {
+    Q_OBJECT
+
+public:
+    // The one of `engine`, made on first use.
+    static LazyTables& of(QJSEngine& engine);
+
+    // The table as a script value whose rows are converted when first read.
+    QVariant make(rowapi::AnyTable table);
+
+    // The table behind a script value that make() gave and whose rows were
+    // neither read nor replaced, and whose type is still its own; otherwise
+    // nothing, and the caller converts the value as usual.
+    std::optional<rowapi::AnyTable> unread(const QVariant& value);
+
+    // Called by the helper when a script reads the rows.
+    Q_INVOKABLE QVariant rows(const QVariant& handle);
+
+private:
+    explicit LazyTables(QJSEngine& engine);
+
+    QJSEngine& m_engine;
+    QJSValue m_make;
+    QJSValue m_unread;
+};
+
+} // namespace kelo::backend
+
+Q_DECLARE_METATYPE(std::shared_ptr<const kelo::rowapi::AnyTable>)
