@@ -59,6 +59,18 @@ public:
         return { newArc(source, target, std::move(data)), true };
     }
 
+    // Removes the arc from source to target with its data; false when there is
+    // none. Other arcs keep their order and their data.
+    bool removeArc(Vertex source, Vertex target)
+    {
+        const auto existing = this->arc(source, target);
+        if (!existing) {
+            return false;
+        }
+        boost::remove_edge(Base::Container::descriptor(*existing), this->mutableBoostGraph());
+        return true;
+    }
+
     // Removes the vertices with all their arcs and renumbers the rest. Every
     // vertex must exist and be listed at most once. Going down from the
     // highest index keeps the indices still to be removed valid.

@@ -1,0 +1,67 @@
+#pragma once
+// The document graph of a job: nodes at vertices, arcs from a source to the
+// target that consumes it. A published graph is a shared_ptr<const
+// DocumentGraph> and is read without locks; edits work on a private copy.
+
+#include <kelo/base/cam/individualsource.h>
+#include <kelo/base/documentgraph/graphnode.h>
+#include <nkcore/nkgraph/digraph.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kelo {
+
+struct ArcData {
+    std::vector<cam::IndividualSource> individualSources;
+};
+
+// Same length and, position by position, the same assembly objects.
+bool operator==(const ArcData& a, const ArcData& b);
+
+class GraphData {
+public:
+    // The level of load-time migrations every graph made by this program has.
+    static constexpr std::int32_t currentMigrationLevel = 2;
+
+    GraphData() = default;
+    explicit GraphData(UserData&& userData)
+        : m_userData(std::move(userData))
+    {
+    }
+
+    const UserData& userData() const { return m_userData; }
+    UserData& userData() { return m_userData; }
+    std::int32_t migrationLevel() const { return m_migrationLevel; }
+    void setMigrationLevel(std::int32_t level) { m_migrationLevel = level; }
+
+private:
+    UserData m_userData;
+    std::int32_t m_migrationLevel = currentMigrationLevel;
+};
+
+class DocumentGraph : public nkgraph::DiGraph<std::shared_ptr<const GraphNode>, ArcData, GraphData> {
+public:
+    DocumentGraph();
+    DocumentGraph(const DocumentGraph& other);
+    DocumentGraph(DocumentGraph&&) = default;
+    DocumentGraph& operator=(const DocumentGraph& other);
+    DocumentGraph& operator=(DocumentGraph&&) = default;
+
+    // Pieces the node at v stands for.
+    std::int32_t multiplicity(nkgraph::Vertex v) const;
+
+    // A number no other graph object of this run carries; copies get their own.
+    std::uint64_t serial() const { return m_serial; }
+
+private:
+    std::uint64_t m_serial;
+};
+
+// Whether the node carries initial attributes (the graph is not used).
+bool isInitial(const DocumentGraph& graph, const GraphNode& node);
+// In-arc count of the vertex holding a node with node's id; 0 when none does.
+std::size_t sourceCount(const DocumentGraph& graph, const GraphNode& node);
+
+} // namespace kelo

@@ -1,0 +1,64 @@
+#include <kelo/base/documentgraph/stored/qtbinary.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cereal/archives/portable_binary.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace cereal {
+
+namespace {
+
+void saveBytes(PortableBinaryOutputArchive& archive, const QByteArray& bytes)
+{
+    archive(static_cast<std::uint64_t>(bytes.size()));
+    archive(binary_data(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+QByteArray loadBytes(PortableBinaryInputArchive& archive)
+{
+    constexpr std::uint64_t piece = 1 << 16;
+    std::uint64_t size = 0;
+    archive(size);
+    std::string bytes;
+    while (bytes.size() < size) {
+        const auto at = bytes.size();
+        const auto n = std::min<std::uint64_t>(piece, size - at);
+        bytes.resize(at + n);
+        archive(binary_data(bytes.data() + at, n));
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw Exception("Failed to read text: too long");
+    }
+    return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+} // namespace
+
+void save(PortableBinaryOutputArchive& archive, const QString& text)
+{
+    saveBytes(archive, text.toUtf8());
+}
+
+void load(PortableBinaryInputArchive& archive, QString& text)
+{
+    text = QString::fromUtf8(loadBytes(archive));
+}
+
+void save(PortableBinaryOutputArchive& archive, const QVariantMap& map)
+{
+    saveBytes(archive, QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented));
+}
+
+void load(PortableBinaryInputArchive& archive, QVariantMap& map)
+{
+    const auto document = QJsonDocument::fromJson(loadBytes(archive));
+    map = document.isObject() ? document.object().toVariantMap() : QVariantMap();
+}
+
+} // namespace cereal
