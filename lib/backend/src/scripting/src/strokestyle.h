@@ -1,31 +1,10 @@
 #pragma once
-// Stroke styles of scene drawing.
+// Stroke styles of scene drawing as scripts name them: the scene's own styles.
 
-#include <nkcore/nkenum/nkenum.h>
-
-#include <cstdint>
-#include <span>
-#include <string_view>
+#include <nkgeo/d2/scenerecords.h>
 
 namespace kelo::backend {
 
-enum class StrokeStyle : std::int32_t {
-    continuous,
-    dashed,
-};
-
-inline constexpr nkenum::Entry<StrokeStyle> strokeStyleNames[] = {
-    { StrokeStyle::continuous, "continuous" },
-    { StrokeStyle::dashed, "dashed" },
-};
-
-constexpr std::span<const nkenum::Entry<StrokeStyle>> enumEntries(StrokeStyle)
-{
-    return strokeStyleNames;
-}
-constexpr std::string_view toString(StrokeStyle value)
-{
-    return nkenum::nameIn(enumEntries(value), value);
-}
+using StrokeStyle = nkgeo::d2::scene::StrokeStyle;
 
 } // namespace kelo::backend
