@@ -1,5 +1,4 @@
 #include <kelo/base/documentgraph/importdxf.h>
-
 #include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/tolayered.h>
 

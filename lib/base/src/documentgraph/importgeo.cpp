@@ -1,5 +1,4 @@
 #include <kelo/base/documentgraph/importgeo.h>
-
 #include <nkgeo/d2/geo/geoimport.h>
 
 namespace kelo {

@@ -1,9 +1,8 @@
 #pragma once
 // Run-time names of GEO element classes for the "Unhandled type" messages.
 
-#include <tngeo/elements.h>
-
 #include <boost/core/demangle.hpp>
+#include <tngeo/elements.h>
 
 #include <string>
 #include <typeinfo>
@@ -20,6 +19,9 @@ inline std::string concreteTypeName(const TnGeo::TiElement& element)
 }
 
 // The interface's name, which some messages carry whatever the element's kind.
-inline std::string elementInterfaceName() { return boost::core::demangle(typeid(TnGeo::TiElement).name()); }
+inline std::string elementInterfaceName()
+{
+    return boost::core::demangle(typeid(TnGeo::TiElement).name());
+}
 
 } // namespace nkgeo::d2::detail

@@ -1,16 +1,14 @@
-#include <nkgeo/d2/geo/geoimport.h>
-
 #include "elementkind.h"
 
+#include <nkgeo/d2/geo/geoimport.h>
 #include <nkgeo/d2/segmentedit.h>
 #include <nkgeo/d2/strokefont.h>
 
+#include <spdlog/spdlog.h>
 #include <tngeo/bending.h>
 #include <tngeo/contour.h>
 #include <tngeo/geofileio.h>
 #include <tngeo/part.h>
-
-#include <spdlog/spdlog.h>
 
 #include <array>
 #include <cmath>
@@ -86,7 +84,10 @@ std::int32_t bendLayer(std::int32_t lineType)
     }
 }
 
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 } // namespace
 

@@ -11,15 +11,30 @@
 
 namespace nkgeo::d2 {
 
-std::string getIdentifier(const std::shared_ptr<GeoLocal>& geo) { return geo->geoFile->getHeader().getIdentifier(); }
-std::string getMaterial(const std::shared_ptr<GeoLocal>& geo) { return geo->geoFile->getHeader().getMaterial(); }
-double getThickness(const std::shared_ptr<GeoLocal>& geo) { return geo->geoFile->getHeader().getThickness(); }
-std::string getText10(const std::shared_ptr<GeoLocal>& geo) { return geo->geoFile->getHeader().getText10(); }
+std::string getIdentifier(const std::shared_ptr<GeoLocal>& geo)
+{
+    return geo->geoFile->getHeader().getIdentifier();
+}
+std::string getMaterial(const std::shared_ptr<GeoLocal>& geo)
+{
+    return geo->geoFile->getHeader().getMaterial();
+}
+double getThickness(const std::shared_ptr<GeoLocal>& geo)
+{
+    return geo->geoFile->getHeader().getThickness();
+}
+std::string getText10(const std::shared_ptr<GeoLocal>& geo)
+{
+    return geo->geoFile->getHeader().getText10();
+}
 
 namespace {
 
 // Written as "below": a not-a-number differs even from itself.
-bool realEq(double a, double b) { return std::abs(a - b) < 1e-4; }
+bool realEq(double a, double b)
+{
+    return std::abs(a - b) < 1e-4;
+}
 
 bool pointEq(const TnGeo::TcPoint& a, const TnGeo::TcPoint& b)
 {
@@ -54,8 +69,8 @@ bool pointsEq(const TnGeo::PointTable& a, const TnGeo::PointTable& b)
 }
 
 // Both unset is equal, one unset is unequal, two set ones go to `eq`.
-template <class T, class Eq> bool listEq(const std::vector<std::shared_ptr<const T>>& a,
-    const std::vector<std::shared_ptr<const T>>& b, Eq eq)
+template <class T, class Eq>
+bool listEq(const std::vector<std::shared_ptr<const T>>& a, const std::vector<std::shared_ptr<const T>>& b, Eq eq)
 {
     if (a.size() != b.size()) {
         return false;
@@ -139,8 +154,8 @@ bool contoursEq(const std::vector<std::shared_ptr<const TnGeo::TiContour>>& a,
 
 bool partCopyEq(const TnGeo::TiPartCopy& a, const TnGeo::TiPartCopy& b)
 {
-    return a.getText1() == b.getText1() && a.getInteger1() == b.getInteger1()
-        && matrixEq(a.getMatrix(), b.getMatrix()) && textTableEq(a.getInformation(), b.getInformation());
+    return a.getText1() == b.getText1() && a.getInteger1() == b.getInteger1() && matrixEq(a.getMatrix(), b.getMatrix())
+        && textTableEq(a.getInformation(), b.getInformation());
 }
 
 bool bendingEq(const TnGeo::TiBending& a, const TnGeo::TiBending& b)
@@ -184,17 +199,16 @@ bool headerEq(const TnGeo::TiHeader& a, const TnGeo::TiHeader& b)
 {
     return realEq(a.getVersion(), b.getVersion()) && a.getInteger1() == b.getInteger1()
         && pointEq(a.getMinPoint(), b.getMinPoint()) && pointEq(a.getMaxPoint(), b.getMaxPoint())
-        && realEq(a.getArea(), b.getArea()) && a.getInteger2() == b.getInteger2()
-        && realEq(a.getReal3(), b.getReal3()) && a.getInteger3() == b.getInteger3()
-        && a.getPartCount() == b.getPartCount() && a.getComment() == b.getComment() && a.getText4() == b.getText4()
-        && a.getText5() == b.getText5() && a.getText6() == b.getText6() && a.getMaterial() == b.getMaterial()
-        && realEq(a.getThickness(), b.getThickness()) && a.getText8() == b.getText8()
-        && a.getText9() == b.getText9() && a.getText10() == b.getText10() && a.getInteger5() == b.getInteger5()
-        && a.getInteger6() == b.getInteger6() && a.getInteger7() == b.getInteger7()
-        && a.getInteger8() == b.getInteger8() && a.getInteger9() == b.getInteger9()
-        && a.getInteger10() == b.getInteger10() && a.getInteger11() == b.getInteger11()
-        && a.getInteger12() == b.getInteger12() && a.getInteger13() == b.getInteger13()
-        && a.getText11() == b.getText11();
+        && realEq(a.getArea(), b.getArea()) && a.getInteger2() == b.getInteger2() && realEq(a.getReal3(), b.getReal3())
+        && a.getInteger3() == b.getInteger3() && a.getPartCount() == b.getPartCount()
+        && a.getComment() == b.getComment() && a.getText4() == b.getText4() && a.getText5() == b.getText5()
+        && a.getText6() == b.getText6() && a.getMaterial() == b.getMaterial()
+        && realEq(a.getThickness(), b.getThickness()) && a.getText8() == b.getText8() && a.getText9() == b.getText9()
+        && a.getText10() == b.getText10() && a.getInteger5() == b.getInteger5() && a.getInteger6() == b.getInteger6()
+        && a.getInteger7() == b.getInteger7() && a.getInteger8() == b.getInteger8()
+        && a.getInteger9() == b.getInteger9() && a.getInteger10() == b.getInteger10()
+        && a.getInteger11() == b.getInteger11() && a.getInteger12() == b.getInteger12()
+        && a.getInteger13() == b.getInteger13() && a.getText11() == b.getText11();
 }
 
 } // namespace

@@ -16,7 +16,10 @@
 
 namespace nkgeo::d2::testing {
 
-inline TnGeo::TcMatrix identityMatrix() { return { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }; }
+inline TnGeo::TcMatrix identityMatrix()
+{
+    return { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+}
 
 inline std::shared_ptr<const TnGeo::TiElement> line(
     int from, int to, int color = 0, int lineType = 0, std::vector<std::int32_t> attributes = {})
@@ -43,8 +46,8 @@ inline std::shared_ptr<const TnGeo::TiElement> arc(
     return e;
 }
 
-inline std::shared_ptr<const TnGeo::TiElement> circle(int centre, double radius, int color = 0,
-    std::vector<std::int32_t> attributes = {})
+inline std::shared_ptr<const TnGeo::TiElement> circle(
+    int centre, double radius, int color = 0, std::vector<std::int32_t> attributes = {})
 {
     auto e = std::make_shared<TnGeo::TcCircleElement>();
     e->setCenterPoint(centre);

@@ -1,9 +1,8 @@
 #include "geobuilder.h"
 
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/geo/geoimport.h>
 #include <nkgeo/d2/strokefont.h>
-
-#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 
@@ -115,16 +114,15 @@ TEST(GeoTransform, DiffersFromTheLayeredConversionWhereItShould)
     const auto c = std::get<Segment>(transform(circle(5, 0.00005), points));
     EXPECT_EQ(c.from, (Point2d { 5.00005, 5 }));
     EXPECT_EQ(std::get<Segment>(transform(arc(2, 4, 5, 2), points)).type, Segment::Type::arcCcw);
-    EXPECT_EQ(std::get<Path>(transform(
-                  std::make_shared<TnGeo::TcQuadElement>([] {
-                      TnGeo::TcQuadElement q;
-                      q.setPoint1(1);
-                      q.setPoint2(2);
-                      q.setPoint3(3);
-                      q.setPoint4(4);
-                      return q;
-                  }()),
-                  points))
+    EXPECT_EQ(std::get<Path>(transform(std::make_shared<TnGeo::TcQuadElement>([] {
+        TnGeo::TcQuadElement q;
+        q.setPoint1(1);
+        q.setPoint2(2);
+        q.setPoint3(3);
+        q.setPoint4(4);
+        return q;
+    }()),
+                                 points))
                   .size(),
         4u);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(transform(std::make_shared<TnGeo::TcPointElement>(), points)));

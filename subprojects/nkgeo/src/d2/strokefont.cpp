@@ -1,7 +1,6 @@
-#include <nkgeo/d2/strokefont.h>
-
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/segmentedit.h>
+#include <nkgeo/d2/strokefont.h>
 
 #include <array>
 #include <initializer_list>
@@ -19,9 +18,18 @@ struct Step {
     double cy = 0.0;
 };
 
-Step L(double x, double y) { return { Step::line, x, y }; }
-Step CW(double x, double y, double cx, double cy) { return { Step::cw, x, y, cx, cy }; }
-Step CCW(double x, double y, double cx, double cy) { return { Step::ccw, x, y, cx, cy }; }
+Step L(double x, double y)
+{
+    return { Step::line, x, y };
+}
+Step CW(double x, double y, double cx, double cy)
+{
+    return { Step::cw, x, y, cx, cy };
+}
+Step CCW(double x, double y, double cx, double cy)
+{
+    return { Step::ccw, x, y, cx, cy };
+}
 
 Path stroke(double x0, double y0, std::initializer_list<Step> steps)
 {
@@ -32,15 +40,18 @@ Path stroke(double x0, double y0, std::initializer_list<Step> steps)
         if (step.kind == Step::line) {
             path.emplace_back(at, to);
         } else {
-            path.emplace_back(
-                at, to, Point2d { step.cx, step.cy }, step.kind == Step::cw ? Segment::Type::arcCw : Segment::Type::arcCcw);
+            path.emplace_back(at, to, Point2d { step.cx, step.cy },
+                step.kind == Step::cw ? Segment::Type::arcCw : Segment::Type::arcCcw);
         }
         at = to;
     }
     return path;
 }
 
-Path strokeOfO() { return stroke(0, 1, { L(0, 4), CW(2, 4, 1, 4), L(2, 1), CW(0, 1, 1, 1) }); }
+Path strokeOfO()
+{
+    return stroke(0, 1, { L(0, 4), CW(2, 4, 1, 4), L(2, 1), CW(0, 1, 1, 1) });
+}
 
 Path strokeOfM()
 {
@@ -54,14 +65,14 @@ std::vector<Path> glyphStrokes(int g)
 {
     switch (g) {
     case 0:
-        return { stroke(2, 4,
-            { L(2, 1), CW(0, 1, 1, 1), L(0, 4), CW(2, 4, 1, 4), CW(1.96594, 3.87403, 1.75, 4), L(0, 1) }) };
+        return { stroke(
+            2, 4, { L(2, 1), CW(0, 1, 1, 1), L(0, 4), CW(2, 4, 1, 4), CW(1.96594, 3.87403, 1.75, 4), L(0, 1) }) };
     case 1:
         return { stroke(0, 3, { L(0.782939, 4.87403), CW(1.25, 4.75, 1, 4.75), L(1.25, 0) }),
             stroke(0.75, 0, { L(1.75, 0) }) };
     case 2:
-        return { stroke(0, 4,
-            { CW(1.86262, 3.49414, 1, 4), L(0.0343456, 0.376464), CCW(0.25, 0, 0.25, 0.25), L(2, 0) }) };
+        return { stroke(
+            0, 4, { CW(1.86262, 3.49414, 1, 4), L(0.0343456, 0.376464), CCW(0.25, 0, 0.25, 0.25), L(2, 0) }) };
     case 3:
         return { stroke(0, 4, { CW(1, 3, 1, 4), CCW(1, 2, 1, 2.5), CW(0, 1, 1, 1) }) };
     case 4:
@@ -70,8 +81,8 @@ std::vector<Path> glyphStrokes(int g)
                 L(2, 1.25) }) };
     case 5:
         return { stroke(0, 1.1716 - 0.8284,
-            { CCW(0.350507, 2.2413, 0.8284, 1.1716), CW(0, 2.47021, 0.25, 2.47021), L(0, 4.75),
-                CW(0.25, 5, 0.25, 4.75), L(2, 5) }) };
+            { CCW(0.350507, 2.2413, 0.8284, 1.1716), CW(0, 2.47021, 0.25, 2.47021), L(0, 4.75), CW(0.25, 5, 0.25, 4.75),
+                L(2, 5) }) };
     case 6:
         return { stroke(0, 1, { CW(0, 1, 1, 1), CW(2, 5, 5, 1) }) };
     case 7:
@@ -184,7 +195,10 @@ Glyph toGlyph(char c)
     return Glyph::none;
 }
 
-int glyphIndex(char c) { return static_cast<int>(toGlyph(c)); }
+int glyphIndex(char c)
+{
+    return static_cast<int>(toGlyph(c));
+}
 
 std::optional<std::vector<Path>> glyphContours(char c, double h)
 {
