@@ -11,16 +11,15 @@ namespace nkgeo {
 
 template <class R, template <class> class U, template <class> class F, template <class> class N, bool V, bool X,
     class T, std::size_t D>
-void serialize(nkqtbase::QVariantOutputArchive<R, U, F, N, V, X>& ar, CoordinateSystem<T, D>& cs,
-    std::uint32_t /*version*/)
+void serialize(
+    nkqtbase::QVariantOutputArchive<R, U, F, N, V, X>& ar, CoordinateSystem<T, D>& cs, std::uint32_t /*version*/)
 {
     ar(cereal::make_nvp("origin", cs.origin), cereal::make_nvp("unitaryMatrix", cs.rotationMatrix));
 }
 
 template <class R, template <class> class U, template <class> class F, template <class> class N, bool V, bool X,
     class T, std::size_t D>
-void serialize(
-    nkqtbase::QVariantInputArchive<R, U, F, N, V, X>& ar, CoordinateSystem<T, D>& cs, std::uint32_t version)
+void serialize(nkqtbase::QVariantInputArchive<R, U, F, N, V, X>& ar, CoordinateSystem<T, D>& cs, std::uint32_t version)
 {
     ar(cereal::make_nvp("origin", cs.origin),
         cereal::make_nvp(version == 0 ? "rotationMatrix" : "unitaryMatrix", cs.rotationMatrix));

@@ -24,7 +24,6 @@
 
 namespace kelo::backend {
 
-
 // A segment as scripts write it: "line" {from, to} or "arc" {from, to, center, ccw}.
 struct SegmentContent {
     enum class Kind { line, arc };

@@ -428,24 +428,28 @@ QVariant JsGeometryUtil::volume(const QVariant& object)
 QVariant JsGeometryUtil::boundingBox2d(const QVariant& geometricObject)
 {
     return invoke("boundingBox2d", [&] {
-        const auto value = arg<ApiVariant<Polygon, InnerOuterPolygon, Layered, ApiReadonlyVector<InnerOuterPolygon>>>(
-            referencer(), geometricObject);
         Box2d box;
+        // A list reads as its first element wherever a record is expected, so a list of
+        // regions would pass for its first region alone: lists go to the list form only.
+        if (detail::plainScriptValue(geometricObject).type() == QVariant::List) {
+            for (const auto& region : list<InnerOuterPolygon>(referencer(), geometricObject)) {
+                nkgeo::extend(box, region.outerPolygon.boundingBox());
+            }
+            return detail::toQVariant(box);
+        }
+        const auto value = arg<ApiVariant<Polygon, InnerOuterPolygon, Layered>>(referencer(), geometricObject);
         if (const auto* polygon = std::get_if<Polygon>(&value.variant())) {
             box = polygon->boundingBox();
         } else if (const auto* region = std::get_if<InnerOuterPolygon>(&value.variant())) {
             box = region->outerPolygon.boundingBox();
-        } else if (const auto* layered = std::get_if<Layered>(&value.variant())) {
-            for (const auto& descriptors : layered->layerToLayeredPathDescriptors) {
+        } else {
+            const auto& layered = std::get<Layered>(value.variant());
+            for (const auto& descriptors : layered.layerToLayeredPathDescriptors) {
                 for (const std::uint32_t index : descriptors) {
-                    for (const auto& s : layered->layeredPaths.at(index).second) {
+                    for (const auto& s : layered.layeredPaths.at(index).second) {
                         nkgeo::extend(box, s.boundingBox());
                     }
                 }
-            }
-        } else {
-            for (const auto& region : std::get<ApiReadonlyVector<InnerOuterPolygon>>(value.variant())) {
-                nkgeo::extend(box, region.outerPolygon.boundingBox());
             }
         }
         return detail::toQVariant(box);
@@ -477,8 +481,12 @@ QVariant JsGeometryUtil::createCoordinateSystem(const QVariant& origin, const QV
         const auto o = arg<Vector3d>(referencer(), origin);
         // Only unit, orthogonal axes make a system whose inverse is its transpose.
         const auto unit = [](const Vector3d& v) { return std::abs(nkgeo::norm(v) - 1.0) <= 1e-9; };
-        if (!unit(x) || !unit(y)) {
-            fail("createCoordinateSystem", QStringLiteral("x-axis and y-axis must be unit vectors"));
+        if (!unit(x)) {
+            fail("createCoordinateSystem", QStringLiteral("x-axis is not a unit vector"));
+            return detail::toQVariant(identitySystem());
+        }
+        if (!unit(y)) {
+            fail("createCoordinateSystem", QStringLiteral("y-axis is not a unit vector"));
             return detail::toQVariant(identitySystem());
         }
         if (!(std::abs(nkgeo::dot(x, y)) <= 1e-5)) {

@@ -1,11 +1,13 @@
 #include "scenerendering.h"
 
-#include <nkcore/nkexception.h>
+#include <kelo/base/documentgraph/importdxf.h>
+#include <kelo/base/documentgraph/importgeo.h>
 #include <nkgeo/d2/dxf/generate.h>
-#include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/scenewriter.h>
-#include <nkgeo/d2/dxf/tolayered.h>
+#include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/svg/svgrenderer.h>
+
+#include <QString>
 
 namespace kelo::backend {
 
@@ -29,25 +31,32 @@ std::string renderDxf(const nkgeo::d2::Scene& scene)
     return nkgeo::d2::dxf::generate(writer.document);
 }
 
-std::string renderGeo(const nkgeo::d2::Scene& /*scene*/)
+std::string renderGeo(const nkgeo::d2::Scene& scene)
 {
-    throw NKexception("GEO output of scenes is not available in this version");
+    return nkgeo::d2::createGeoText(scene);
 }
 
 std::optional<nkgeo::d2::Layered> layeredFromBytes(const std::string& bytes)
 {
-    if (const auto parsed = nkgeo::d2::dxf::parse(bytes)) {
-        nkgeo::d2::Layered layered;
-        if (nkgeo::d2::dxf::toLayered(*parsed, layered)) {
-            return layered;
-        }
+    // A reader succeeds only with a drawing: the content was its format and yielded one.
+    auto dxf = kelo::importDxf(bytes);
+    if (dxf.valid && dxf.status == 0) {
+        return std::move(dxf.layered);
+    }
+    auto geo = kelo::importGeo(bytes);
+    if (geo.valid && geo.status == 0) {
+        return std::move(geo.layered);
     }
     return std::nullopt;
 }
 
-LayeredExtraData layeredExtraDataFromBytes(const std::string& /*bytes*/)
+LayeredExtraData layeredExtraDataFromBytes(const std::string& bytes)
 {
-    return {};
+    const auto geo = kelo::importGeo(bytes);
+    if (!geo.valid || geo.status != 0) {
+        return {};
+    }
+    return { geo.thickness, QString::fromStdString(geo.name), QString::fromStdString(geo.material) };
 }
 
 } // namespace kelo::backend

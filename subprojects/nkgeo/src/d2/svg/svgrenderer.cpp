@@ -210,9 +210,9 @@ void header(std::string& out, const Box2d& canvas)
 {
     const double w = canvas.upper.x() - canvas.lower.x();
     const double h = canvas.upper.y() - canvas.lower.y();
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\""
-        + number(w) + "\" height=\"" + number(h) + "\" viewBox=\"" + number(canvas.lower.x()) + " "
-        + number(canvas.lower.y()) + " " + number(w) + " " + number(h) + "\">\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" + number(w)
+        + "\" height=\"" + number(h) + "\" viewBox=\"" + number(canvas.lower.x()) + " " + number(canvas.lower.y()) + " "
+        + number(w) + " " + number(h) + "\">\n";
 }
 
 double largestStrokeWidth(const Scene& scene)
@@ -239,13 +239,10 @@ void widenFlat(Box2d& box, double margin)
 
 std::string number(double value)
 {
-    char buf[64];
+    // The largest double has 309 integer digits.
+    char buf[320];
     const int n = std::snprintf(buf, sizeof buf, "%.2f", value);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) {
-        // Values beyond the buffer have no place in a drawing; keep the document well-formed.
-        return value < 0 ? "-0.00" : "0.00";
-    }
-    return std::string(buf, static_cast<std::size_t>(n));
+    return std::string(buf, static_cast<std::size_t>(std::max(n, 0)));
 }
 
 std::string colorName(scene::Color color)

@@ -25,11 +25,26 @@ struct LayeredPath {
     }
 };
 
-// One entry of "layerToLayeredPathDescriptors".
+// One entry of "layerToLayeredPathDescriptors": the record is the list itself.
 struct Descriptors {
     std::vector<std::uint32_t> items;
 
-    template <class Archive> void serialize(Archive& ar) { ar(listOf(items)); }
+    template <class Archive> void save(Archive& ar) const
+    {
+        ar(cereal::make_size_tag(static_cast<cereal::size_type>(items.size())));
+        for (const auto item : items) {
+            ar(item);
+        }
+    }
+    template <class Archive> void load(Archive& ar)
+    {
+        cereal::size_type n = 0;
+        ar(cereal::make_size_tag(n));
+        items.resize(static_cast<std::size_t>(n));
+        for (auto& item : items) {
+            ar(item);
+        }
+    }
 };
 
 } // namespace nkserialization

@@ -31,8 +31,8 @@ void load(nkqtbase::QVariantInputArchive<R, U, F, N, V, X>& ar, Polygon& polygon
 }
 
 template <class R, template <class> class U, template <class> class F, template <class> class N, bool V, bool X>
-void save(nkqtbase::QVariantOutputArchive<R, U, F, N, V, X>& ar, const InnerOuterPolygon& value,
-    std::uint32_t /*version*/)
+void save(
+    nkqtbase::QVariantOutputArchive<R, U, F, N, V, X>& ar, const InnerOuterPolygon& value, std::uint32_t /*version*/)
 {
     auto& inner = const_cast<std::vector<Polygon>&>(value.innerPolygons);
     ar(cereal::make_nvp("outerPolygon", value.outerPolygon),
