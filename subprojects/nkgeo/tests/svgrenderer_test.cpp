@@ -64,8 +64,8 @@ TEST(SvgRenderer, EmptySceneAndTooWideStroke)
     EXPECT_EQ(empty.text, header + "width=\"1.00\" height=\"1.00\" viewBox=\"0.00 0.00 1.00 1.00\">\n</svg>\n");
 
     Scene s;
-    s.add(Segment(Point2d(0, 0), Point2d(10, 10)), scene::Style { scene::Color::red, scene::StrokeStyle::continuous, 20.0 },
-        scene::ObjectData {});
+    s.add(Segment(Point2d(0, 0), Point2d(10, 10)),
+        scene::Style { scene::Color::red, scene::StrokeStyle::continuous, 20.0 }, scene::ObjectData {});
     SvgRenderer r(s);
     r.canvas = Box2d { Point2d(0, 0), Point2d(30, 30) };
     r.fitToCanvas = true;
@@ -76,9 +76,9 @@ TEST(SvgRenderer, EmptySceneAndTooWideStroke)
 TEST(SvgRenderer, ElementsByKindInStackingOrder)
 {
     Scene s;
-    nkgeo::d2::Polygon square(nkgeo::d2::Path { Segment(Point2d(0, 0), Point2d(10, 0)),
-        Segment(Point2d(10, 0), Point2d(10, 10)), Segment(Point2d(10, 10), Point2d(0, 10)),
-        Segment(Point2d(0, 10), Point2d(0, 0)) });
+    nkgeo::d2::Polygon square(
+        nkgeo::d2::Path { Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(10, 0), Point2d(10, 10)),
+            Segment(Point2d(10, 10), Point2d(0, 10)), Segment(Point2d(0, 10), Point2d(0, 0)) });
     scene::Style fill;
     fill.fillColor = Vector4d { 1.0, 0.5, 0.0, 0.25 };
     s.add(square, fill, scene::ObjectData { 2.0 });

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <set>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,8 +57,8 @@ class JsGeometryUtilTest : public ::testing::Test {
 protected:
     ScriptResult run(const QString& body)
     {
-        return runText(engine, "t", QStringLiteral("(function () {") + QString::fromLatin1(prelude) + body
-                + QStringLiteral("})()"));
+        return runText(engine, "t",
+            QStringLiteral("(function () {") + QString::fromLatin1(prelude) + body + QStringLiteral("})()"));
     }
     // The JSON text of what `body` returns.
     std::string json(const QString& body)
@@ -120,8 +120,7 @@ TEST_F(JsGeometryUtilTest, FailuresEndAsScriptErrors)
           "0.01, 1] } });",
             "geo.util.transformIop():  Coordinate system is not orthonormal" },
         { "u.dump(iop(rect(0, 0, 1, 1)));", "geo.util.dump(): This function can only be used in debug mode." },
-        { "u.dump(7);",
-            "Error converting script argument of type nkgeo::d2::InnerOuterPolygon for function \"dump\"" },
+        { "u.dump(7);", "Error converting script argument of type nkgeo::d2::InnerOuterPolygon for function \"dump\"" },
         { "u.serializeScene({ _type: 'St10shared_ptrIKN5nkgeo2d25SceneEE', _referenceId: -1 });",
             "Error converting script argument of type std::shared_ptr<nkgeo::d2::Scene const> for function "
             "\"serializeScene\"" },
@@ -140,14 +139,16 @@ TEST_F(JsGeometryUtilTest, LayerDescriptorErrors)
         "layerToLayeredPathDescriptors: [[0], [], []] };");
     EXPECT_EQ(error(layered + "u.layerPaths(d, 3);"), "geo.util.layerPaths():  layer descriptor invalid");
     EXPECT_EQ(error(layered + "u.layerPaths(d, -1);"), "geo.util.layerPaths():  layer descriptor invalid");
-    EXPECT_EQ(error(layered + "u.isLayerEmpty(d, 3);"), "geo.util.isLayerEmptyImpl():  Invalid layer descriptor submitted");
+    EXPECT_EQ(
+        error(layered + "u.isLayerEmpty(d, 3);"), "geo.util.isLayerEmptyImpl():  Invalid layer descriptor submitted");
     EXPECT_EQ(error(layered + "u.layersToScene(d, [0, 3], {});"),
         "geo.util.layersToScene():  At least one invalid layer descriptor submitted");
     EXPECT_EQ(error(layered + "u.addLayersToScene(empty(), d, [-1], {});"),
         "geo.util.addLayersToScene():  At least one invalid layer descriptor submitted");
-    EXPECT_EQ(json(layered + "return JSON.stringify([u.layers(d), u.layerDescriptorWithNumber(d, 8), "
-                             "u.layerDescriptorWithNumber(d, 5) === undefined, u.isLayerEmpty(d, 0), "
-                             "u.isLayerEmpty(d, 1), u.layerPaths(d, 0)]);"),
+    EXPECT_EQ(json(layered
+                  + "return JSON.stringify([u.layers(d), u.layerDescriptorWithNumber(d, 8), "
+                    "u.layerDescriptorWithNumber(d, 5) === undefined, u.isLayerEmpty(d, 0), "
+                    "u.isLayerEmpty(d, 1), u.layerPaths(d, 0)]);"),
         "[[{\"descriptor\":0,\"name\":\"CUT\",\"number\":0},{\"descriptor\":1,\"name\":\"MARK\",\"number\":8},"
         "{\"descriptor\":2,\"name\":\"M2\",\"number\":8}],1,true,false,true,[[]]]");
 }
@@ -319,7 +320,8 @@ private:
     std::string str()
     {
         const auto n = static_cast<int>(u64());
-        std::string s(m_bytes.constData() + m_at, static_cast<std::size_t>(std::max(0, std::min(n, int(m_bytes.size()) - m_at))));
+        std::string s(
+            m_bytes.constData() + m_at, static_cast<std::size_t>(std::max(0, std::min(n, int(m_bytes.size()) - m_at))));
         m_at += n;
         return s;
     }
@@ -373,11 +375,12 @@ TEST_F(JsGeometryUtilTest, SerializedScenesArePinnedBytes)
 
 TEST_F(JsGeometryUtilTest, RegionsSortByOuterBoxAndBendLinesCarryTheirData)
 {
-    EXPECT_EQ(json("var s = u.addInnerOuterPolygonsToScene(empty(), [iop(rect(10, 0, 20, 5)), iop(rect(0, 0, 5, 5))], {});"
-                   "var bytes = new Uint8Array(u.serializeScene(s));"
-                   // The first region's first point stands after the header, counts and versions.
-                   "var view = new DataView(bytes.buffer);"
-                   "return JSON.stringify([view.getFloat64(121, true), view.getFloat64(129, true)]);"),
+    EXPECT_EQ(
+        json("var s = u.addInnerOuterPolygonsToScene(empty(), [iop(rect(10, 0, 20, 5)), iop(rect(0, 0, 5, 5))], {});"
+             "var bytes = new Uint8Array(u.serializeScene(s));"
+             // The first region's first point stands after the header, counts and versions.
+             "var view = new DataView(bytes.buffer);"
+             "return JSON.stringify([view.getFloat64(121, true), view.getFloat64(129, true)]);"),
         "[0,0]");
     kelo::testing::LogCapture log;
     const auto bendScene = [&](const char* call) {
@@ -401,12 +404,16 @@ TEST_F(JsGeometryUtilTest, RegionsSortByOuterBoxAndBendLinesCarryTheirData)
         }));
     EXPECT_EQ(bendScene("false, [bend(0, 90, 1), bend(1, 90, 2)], [data(1), data(2)]").size(), 2u);
     EXPECT_TRUE(bendScene("true, [bend(0, 90, 1)], []").empty());
-    EXPECT_TRUE(logged(log, spdlog::level::err, "addBendLinesToScene called with bendLines and objectDatas of different length"));
+    EXPECT_TRUE(logged(
+        log, spdlog::level::err, "addBendLinesToScene called with bendLines and objectDatas of different length"));
     EXPECT_EQ(bendScene("false, [bend(0, 90, 1), bend(5, 90, 2)], [data(1), data(2)]"),
         (std::vector<std::string> { "id 0 colour 22 style 0 width 2 z 1 | S 1,0-1,10 | S 1,10-1,20" }));
-    EXPECT_TRUE(logged(log, spdlog::level::err, "addBendLinesToScene called with illegal BendDescriptor in bendLines or illegal objectDatas"));
-    EXPECT_TRUE(logged(log, spdlog::level::err, "addBendLinesToScene called with bendLines and objectDatas of different length"));
-    EXPECT_TRUE(logged(log, spdlog::level::err, "addBendLinesToScene called with illegal BendDescriptor in bendLines or illegal objectDatas"));
+    EXPECT_TRUE(logged(log, spdlog::level::err,
+        "addBendLinesToScene called with illegal BendDescriptor in bendLines or illegal objectDatas"));
+    EXPECT_TRUE(logged(
+        log, spdlog::level::err, "addBendLinesToScene called with bendLines and objectDatas of different length"));
+    EXPECT_TRUE(logged(log, spdlog::level::err,
+        "addBendLinesToScene called with illegal BendDescriptor in bendLines or illegal objectDatas"));
 }
 
 TEST_F(JsGeometryUtilTest, MeasuresOfPolygonsAndRegions)
@@ -425,7 +432,8 @@ TEST_F(JsGeometryUtilTest, MeasuresOfPolygonsAndRegions)
     EXPECT_DOUBLE_EQ(number("return u.circumference(poly(rect(0, 0, 10, 20)));"), 60.0);
     EXPECT_EQ(json("return JSON.stringify([u.centroid(poly(rect(0, 0, 10, 20))), "
                    "u.centroid(poly([L(0, 0, 2, 0), L(2, 0, 2, 1), L(2, 1, 1, 1), L(1, 1, 1, 2), L(1, 2, 0, 2), "
-                   "L(0, 2, 0, 0)])).entries.map(function (v) { return Math.round(v * 1e9) / 1e9; }), u.isCircle(circle(1, 2, 5)), u.circleRadius(circle(1, 2, 5)), "
+                   "L(0, 2, 0, 0)])).entries.map(function (v) { return Math.round(v * 1e9) / 1e9; }), "
+                   "u.isCircle(circle(1, 2, 5)), u.circleRadius(circle(1, 2, 5)), "
                    "u.circleCenter(circle(1, 2, 5)), u.isCircle(poly([A(1, 0, -1, 0, 0, 0, true), A(-1, 0, 1, 0, 0, 0, "
                    "true)])), u.isCircle(poly(rect(0, 0, 1, 1))), u.boundingBox2d(circle(0, 0, 1)), "
                    "u.boundingBox2d([]), u.boundingBox2d([iop(rect(0, 0, 1, 1)), iop(rect(5, -1, 6, 0))])]);"),
@@ -448,26 +456,30 @@ TEST_F(JsGeometryUtilTest, ZeroAreaPolygonHasNoCentroid)
 
 TEST_F(JsGeometryUtilTest, PolygonsInAndOut)
 {
-    EXPECT_EQ(json("return JSON.stringify([u.createIop([]) === undefined, "
-                   "u.createIop([L(0, 0, 10, 0), L(10, 0, 10, 20), L(10, 20, 0, 20), L(0, 20, 0, 0.001)]) === undefined, "
-                   "u.innerPolygons(iop(rect(0, 0, 10, 20))).length, u.polygonSegments(u.outerPolygon(iop(rect(0, 0, "
-                   "10, 20)))).length]);"),
+    EXPECT_EQ(
+        json("return JSON.stringify([u.createIop([]) === undefined, "
+             "u.createIop([L(0, 0, 10, 0), L(10, 0, 10, 20), L(10, 20, 0, 20), L(0, 20, 0, 0.001)]) === undefined, "
+             "u.innerPolygons(iop(rect(0, 0, 10, 20))).length, u.polygonSegments(u.outerPolygon(iop(rect(0, 0, "
+             "10, 20)))).length]);"),
         "[true,true,0,4]");
     // A path that closes within 5e-5 loads; one with a 2e-4 gap does not.
     const QString seg = QStringLiteral("var S = function (a, b, c, d) { return { from: P(a, b), to: P(c, d), center: "
                                        "P(0, 0), radius: -1, length: 1, type: 1 }; };");
-    EXPECT_DOUBLE_EQ(number(seg + "return u.circumference({ path: [S(0, 0, 1, 0), S(1, 0, 1, 1), S(1, 1, 0, 0.00005)] "
-                                  "});"),
+    EXPECT_DOUBLE_EQ(number(seg
+                         + "return u.circumference({ path: [S(0, 0, 1, 0), S(1, 0, 1, 1), S(1, 1, 0, 0.00005)] "
+                           "});"),
         // The polygon joins the last end onto the first start.
         2.0 + std::sqrt(2.0));
     EXPECT_EQ(error(seg + "u.circumference({ path: [S(0, 0, 1, 0), S(1, 0, 1, 1), S(1, 1, 0, 0.0002)] });"),
         "Error converting script argument of type nkgeo::d2::Polygon for function \"circumference\"");
     // A mirror turns arcs and still gives a counter-clockwise outer contour; a scaling passes.
-    EXPECT_EQ(json("var r = iop(rect(0, 0, 10, 20).concat([A(6, 5, 6, 5, 5, 5, false)]));"
-                   "var m = u.transformIop(r, { origin: { entries: [0, 0] }, unitaryMatrix: { entries: [1, 0, 0, -1] } });"
-                   "var s = u.transformIop(r, { origin: { entries: [1, 1] }, unitaryMatrix: { entries: [2, 0, 0, 2] } });"
-                   "return JSON.stringify([Math.round(u.volume(m) * 100) / 100, u.boundingBox2d(m), u.polygonSegments(u.innerPolygons(m)[0])[0]."
-                   "content.ccw, u.volume(u.outerPolygon(s))]);"),
+    EXPECT_EQ(
+        json("var r = iop(rect(0, 0, 10, 20).concat([A(6, 5, 6, 5, 5, 5, false)]));"
+             "var m = u.transformIop(r, { origin: { entries: [0, 0] }, unitaryMatrix: { entries: [1, 0, 0, -1] } });"
+             "var s = u.transformIop(r, { origin: { entries: [1, 1] }, unitaryMatrix: { entries: [2, 0, 0, 2] } });"
+             "return JSON.stringify([Math.round(u.volume(m) * 100) / 100, u.boundingBox2d(m), "
+             "u.polygonSegments(u.innerPolygons(m)[0])[0]."
+             "content.ccw, u.volume(u.outerPolygon(s))]);"),
         "[196.86,{\"lower\":{\"entries\":[0,-20]},\"upper\":{\"entries\":[10,0]}},false,800]");
 }
 
