@@ -78,6 +78,24 @@ template <class Archive> void load(Archive& ar, SegmentContent& s)
     }
 }
 
+// A list read as a record of its own, so that lists can nest: a path of
+// script segments, and a list of such paths.
+template <class T> struct NestedList {
+    std::vector<T> items;
+
+    template <class Archive> void load(Archive& ar)
+    {
+        cereal::size_type n = 0;
+        ar(cereal::make_size_tag(n));
+        items.resize(static_cast<std::size_t>(n));
+        for (auto& item : items) {
+            ar(item);
+        }
+    }
+};
+using ScriptPath = NestedList<SegmentContent>;
+using ScriptPaths = NestedList<ScriptPath>;
+
 // The style a scene method gives the objects it adds; unset members take the scene defaults.
 struct SceneStyle {
     std::optional<double> strokeWidth;

@@ -5,6 +5,7 @@
 #include "fromqvariant.h"
 #include "geometryarguments.h"
 #include "geometrychecks.h"
+#include "pathsetisomorphism.h"
 #include "scenerendering.h"
 #include "toqvariant.h"
 
@@ -866,11 +867,36 @@ QVariant JsGeometryUtil::transformIop(const QVariant& iop, const QVariant& trans
 
 QVariant JsGeometryUtil::pathsIsomorphic(const QVariant& lhs, const QVariant& rhs, const QVariant& tol)
 {
-    return invoke("pathsIsomorphic", [&]() -> QVariant {
-        (void)arg<double>(referencer(), tol);
-        (void)lhs;
-        (void)rhs;
-        throw NKexception("Comparison of path sets is not available in this version");
+    return invoke("pathsIsomorphic", [&] {
+        const double tolerance = arg<double>(referencer(), tol);
+        const auto second = arg<ScriptPaths>(referencer(), rhs);
+        const auto first = arg<ScriptPaths>(referencer(), lhs);
+        const auto paths = [](const ScriptPaths& scripts) {
+            std::optional<std::vector<Path>> result(std::in_place);
+            for (const auto& script : scripts.items) {
+                Path path;
+                for (const auto& content : script.items) {
+                    const auto segment = segmentFromContent(content);
+                    if (!segment || (!path.empty() && squaredDistance(path.back().to, segment->from) >= 1e-8)) {
+                        return std::optional<std::vector<Path>>();
+                    }
+                    path.push_back(*segment);
+                }
+                result->push_back(std::move(path));
+            }
+            return result;
+        };
+        const auto a = paths(first);
+        if (!a) {
+            emit throwErrorSignal(QStringLiteral("geo.util.pathsIsomorphic(): First path invalid"));
+            return QVariant(false);
+        }
+        const auto b = paths(second);
+        if (!b) {
+            emit throwErrorSignal(QStringLiteral("geo.util.pathsIsomorphic(): Second path invalid"));
+            return QVariant(false);
+        }
+        return QVariant(kelo::isomorphicPathSets(*a, *b, tolerance));
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -22,7 +23,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -89,7 +89,8 @@ std::optional<std::vector<Ezdxf>> ezdxf(const std::vector<fs::path>& files)
     if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) {
         return std::nullopt;
     }
-    std::string command = std::string("/usr/bin/python3 ") + KELO_SOURCE_DIR + "/subprojects/nkgeo/dxf/tests/ezdxf_check.py";
+    std::string command
+        = std::string("/usr/bin/python3 ") + KELO_SOURCE_DIR + "/subprojects/nkgeo/dxf/tests/ezdxf_check.py";
     for (const auto& f : files) {
         command += " '" + f.string() + "'";
     }

@@ -505,6 +505,29 @@ TEST_F(JsGeometryUtilTest, CoordinateSystemsAndMatrices)
         "[0,0,0,1,0,0,0,1,0,0,0,1]");
 }
 
+TEST_F(JsGeometryUtilTest, PathSetsUpToSymmetries)
+{
+    const QString shapes = QStringLiteral("var r = function (w, h, dx, dy) { return rect(dx, dy, dx + w, dy + h); };"
+                                          "var turned = function (a, w, h) { var c = Math.cos(a), s = Math.sin(a);"
+                                          "  var p = [[0, 0], [w, 0], [w, h], [0, h]].map(function (q) { return [c * "
+                                          "q[0] - s * q[1], s * q[0] + c * q[1]]; });"
+                                          "  return [0, 1, 2, 3].map(function (k) { var a = p[k], b = p[(k + 1) % 4]; "
+                                          "return L(a[0], a[1], b[0], b[1]); }); };");
+    EXPECT_EQ(json(shapes
+                  + "return JSON.stringify([u.pathsIsomorphic([r(10, 20, 0, 0)], [r(20, 10, 50, 7)], 0.01), "
+                    "u.pathsIsomorphic([r(10, 20, 0, 0)], [r(10, 20.1, 0, 0)], 0.01), "
+                    "u.pathsIsomorphic([r(10, 20, 0, 0)], [r(10, 20.1, 0, 0)], 0.2), "
+                    "u.pathsIsomorphic([r(10, 20, 0, 0)], [turned(Math.PI / 4, 10, 20)], 0.01), "
+                    "u.pathsIsomorphic([r(1, 2, 0, 0), r(3, 4, 0, 0)], [r(4, 3, 9, 9), r(2, 1, 5, 5)], 0.01), "
+                    "u.pathsIsomorphic([r(1, 2, 0, 0), r(3, 4, 0, 0)], [r(1, 2, 0, 0), r(3, 4, 0, 0), r(1, 1, "
+                    "0, 0)], 0.01), u.pathsIsomorphic([], [], 0.01)]);"),
+        "[true,false,true,false,true,false,true]");
+    EXPECT_EQ(error("u.pathsIsomorphic([[L(0, 0, 1, 0), L(1, 0.001, 1, 1)]], [], 0.01);"),
+        "geo.util.pathsIsomorphic(): First path invalid");
+    EXPECT_EQ(error("u.pathsIsomorphic([], [[L(0, 0, 1, 0), L(1, 0, 1, 0)]], 0.01);"),
+        "geo.util.pathsIsomorphic(): Second path invalid");
+}
+
 TEST_F(JsGeometryUtilTest, TourThroughScript)
 {
     EXPECT_EQ(json("return JSON.stringify([u.tsp([]), u.tsp([P(3, 4)]), "
