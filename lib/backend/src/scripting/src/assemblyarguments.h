@@ -34,7 +34,10 @@ struct ScriptAssemblyPath {
         auto copy = indices;
         ar(cereal::make_nvp("indices", nkserialization::listOf(copy)));
     }
-    template <class Archive> void load(Archive& ar) { ar(cereal::make_nvp("indices", nkserialization::listOf(indices))); }
+    template <class Archive> void load(Archive& ar)
+    {
+        ar(cereal::make_nvp("indices", nkserialization::listOf(indices)));
+    }
 };
 
 // {"type": "edge" | "face", "content": {"value": n}}
