@@ -131,6 +131,19 @@ TEST_F(JsGeometryUtilTest, FailuresEndAsScriptErrors)
     }
 }
 
+TEST_F(JsGeometryUtilTest, InconsistentDrawingsEndAsScriptErrors)
+{
+    // Path positions beyond the drawing's paths come from the script; each use fails the call, nothing else.
+    const std::string broken = "var d = { layers: [{ name: 'a', number: 0 }], layeredPaths: [], "
+                               "layerToLayeredPathDescriptors: [[7]] };";
+    for (const char* call : { "u.boundingBox2d(d);", "u.layerPaths(d, 0);", "u.extractInnerOuterPolygon(d);",
+             "u.layersToScene(d, [0], {});" }) {
+        SCOPED_TRACE(call);
+        const std::string text = error(QString::fromStdString(broken + call));
+        EXPECT_EQ(text.rfind("geo.util.", 0), 0u) << text;
+    }
+}
+
 TEST_F(JsGeometryUtilTest, LayerDescriptorErrors)
 {
     const QString layered = QStringLiteral(
@@ -526,6 +539,26 @@ TEST_F(JsGeometryUtilTest, PathSetsUpToSymmetries)
         "geo.util.pathsIsomorphic(): First path invalid");
     EXPECT_EQ(error("u.pathsIsomorphic([], [[L(0, 0, 1, 0), L(1, 0, 1, 0)]], 0.01);"),
         "geo.util.pathsIsomorphic(): Second path invalid");
+}
+
+TEST_F(JsGeometryUtilTest, RenderingAndReadingEdgeCases)
+{
+    EXPECT_EQ(
+        json("var text = function (buffer) { return kelo.util.arrayBufferToString(buffer); };"
+             "var s = u.addSegmentsToScene(empty(), [L(0, 0, 10, 0), L(0, 0, 0, 5)], {});"
+             "var whole = text(u.renderScene(s, 'svg', {}));"
+             "var port = text(u.renderScene(s, 'svg', { viewPort: { lower: P(0, 0), upper: P(1, 1) } }));"
+             "var inverted = text(u.renderScene(s, 'svg', { viewPort: { lower: P(1, 1), upper: P(0, 0) } }));"
+             "return JSON.stringify([u.renderScene(empty(), 'geo', {}).byteLength, "
+             "text(u.renderScene(empty(), 'svg', {})), whole.indexOf('width=\"1600.00\" height=\"1200.00\"') > 0, "
+             "whole === inverted, whole === port, "
+             "u.renderScene(s, 'dxf', {}).byteLength === u.renderScene(s, 'dxf', { viewPort: { lower: P(0, 0), "
+             "upper: P(1, 1) } }).byteLength, "
+             "u.createLayered(new ArrayBuffer(0)) === undefined, u.createLayered(kelo.util.stringToArrayBuffer("
+             "'neither DXF nor GEO')) === undefined, u.createLayeredExtraData(new ArrayBuffer(0))]);"),
+        "[0,\"<svg xmlns=\\\"http://www.w3.org/2000/svg\\\" xmlns:xlink=\\\"http://www.w3.org/1999/xlink\\\" "
+        "width=\\\"1600.00\\\" height=\\\"1200.00\\\" viewBox=\\\"0.00 0.00 1600.00 1200.00\\\">\\n</svg>\\n\","
+        "true,true,false,true,true,true,{\"material\":\"\",\"name\":\"\",\"thickness\":0}]");
 }
 
 TEST_F(JsGeometryUtilTest, TourThroughScript)
