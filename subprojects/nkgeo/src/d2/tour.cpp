@@ -19,30 +19,71 @@ double dist(const Point2d& a, const Point2d& b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Ties keep the earlier place, the place after the last index first; the
-// costs are evaluated term by term in this order so that ties stay ties.
-void insertCheapest(std::vector<std::uint32_t>& tour, std::uint32_t index, std::span<const Point2d> points)
-{
-    if (tour.size() < 2) {
-        tour.push_back(index);
-        return;
+// The tour being rebuilt, with the lengths of its legs kept beside it so that
+// each candidate place costs one new distance. Distances are symmetric to the
+// last bit, so a kept leg is the very value a fresh evaluation would give.
+class Insertion {
+public:
+    Insertion(std::vector<std::uint32_t>& tour, std::span<const Point2d> points)
+        : m_tour(tour)
+        , m_points(points)
+    {
+        reset();
     }
-    const Point2d& a = points[index];
-    const Point2d& first = points[tour.front()];
-    const Point2d& last = points[tour.back()];
-    double best = dist(a, first) + dist(last, a) - dist(last, first);
-    std::size_t place = tour.size();
-    for (std::size_t k = 1; k < tour.size(); ++k) {
-        const Point2d& p = points[tour[k - 1]];
-        const Point2d& q = points[tour[k]];
-        const double cost = dist(a, q) + dist(p, a) - dist(p, q);
-        if (cost < best) {
-            best = cost;
-            place = k;
+
+    // Ties keep the earlier place, the place after the last index first; each
+    // cost is evaluated term by term in the order |A - T[k]| + |T[k-1] - A| - |T[k-1] - T[k]|.
+    void insert(std::uint32_t index)
+    {
+        const std::size_t m = m_tour.size();
+        if (m < 2) {
+            m_tour.push_back(index);
+            reset();
+            return;
+        }
+        const Point2d& a = m_points[index];
+        m_toA.resize(m);
+        for (std::size_t k = 0; k < m; ++k) {
+            m_toA[k] = dist(a, m_points[m_tour[k]]);
+        }
+        double best = m_toA[0] + m_toA[m - 1] - m_closing;
+        std::size_t place = m;
+        for (std::size_t k = 1; k < m; ++k) {
+            const double cost = m_toA[k] + m_toA[k - 1] - m_legs[k];
+            if (cost < best) {
+                best = cost;
+                place = k;
+            }
+        }
+        if (place == m) {
+            m_tour.push_back(index);
+            m_legs.push_back(m_toA[m - 1]);
+            m_closing = m_toA[0];
+        } else {
+            m_tour.insert(m_tour.begin() + static_cast<std::ptrdiff_t>(place), index);
+            m_legs[place] = m_toA[place - 1];
+            m_legs.insert(m_legs.begin() + static_cast<std::ptrdiff_t>(place + 1), m_toA[place]);
         }
     }
-    tour.insert(tour.begin() + static_cast<std::ptrdiff_t>(place), index);
-}
+
+    void reset()
+    {
+        const std::size_t m = m_tour.size();
+        m_legs.assign(m, 0.0);
+        for (std::size_t k = 1; k < m; ++k) {
+            m_legs[k] = dist(m_points[m_tour[k - 1]], m_points[m_tour[k]]);
+        }
+        m_closing = m >= 2 ? dist(m_points[m_tour.back()], m_points[m_tour.front()]) : 0.0;
+    }
+
+private:
+    std::vector<std::uint32_t>& m_tour;
+    std::span<const Point2d> m_points;
+    // m_legs[k]: |T[k-1] - T[k]| for k >= 1.
+    std::vector<double> m_legs;
+    double m_closing = 0.0;
+    std::vector<double> m_toA;
+};
 
 } // namespace
 
@@ -94,8 +135,9 @@ std::vector<std::uint32_t> shortTour(std::span<const Point2d> points)
         // libstdc++'s shuffle is the uniform shuffle whose draws the pinned tours depend on.
         std::shuffle(removed.begin(), removed.end(), generator);
         tour.swap(kept);
+        Insertion insertion(tour, points);
         for (const std::uint32_t index : removed) {
-            insertCheapest(tour, index, points);
+            insertion.insert(index);
         }
         const double length = closedLength(points, tour);
         if (bestLength <= length) {

@@ -2,9 +2,11 @@
 #include <nkgeo/d2/svg/svgrenderer.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <span>
 #include <variant>
 
 namespace nkgeo::d2::svg {
@@ -15,6 +17,15 @@ namespace {
 // that direction; this is the least extent it is given.
 constexpr double minimalExtent = 1e-3;
 
+// Fixed point with two decimals, written straight into the document.
+void appendNumber(std::string& out, double value)
+{
+    // The largest double has 309 integer digits.
+    char buf[320];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    out.append(buf, result.ptr);
+}
+
 struct Context {
     Box2d canvas;
     double scale = 1.0;
@@ -24,9 +35,9 @@ struct Context {
     double mapY(double y) const { return (canvas.lower.y() + canvas.upper.y()) - scale * y; }
     void point(const Point2d& p)
     {
-        out += number(mapX(p.x()));
+        appendNumber(out, mapX(p.x()));
         out += ',';
-        out += number(mapY(p.y()));
+        appendNumber(out, mapY(p.y()));
     }
 };
 
@@ -59,9 +70,9 @@ void arcCommand(Context& ctx, const Segment& arc)
 {
     const double r = ctx.scale * arc.radius;
     ctx.out += "A ";
-    ctx.out += number(r);
+    appendNumber(ctx.out, r);
     ctx.out += ' ';
-    ctx.out += number(r);
+    appendNumber(ctx.out, r);
     ctx.out += " 0 ";
     ctx.out += std::abs(arc.sweepAngle()) <= std::numbers::pi ? '0' : '1';
     ctx.out += ' ';
@@ -89,7 +100,7 @@ void segmentCommand(Context& ctx, const Segment& s)
     arcCommand(ctx, s);
 }
 
-void pathData(Context& ctx, const std::vector<Segment>& chain)
+void pathData(Context& ctx, std::span<const Segment> chain)
 {
     if (chain.empty()) {
         return;
@@ -104,7 +115,11 @@ void pathData(Context& ctx, const std::vector<Segment>& chain)
 
 void stroke(Context& ctx, const scene::Style& style)
 {
-    ctx.out += "stroke=\"" + colorName(style.strokeColor) + "\" stroke-width=\"" + number(style.strokeWidth) + "\"";
+    ctx.out += "stroke=\"";
+    ctx.out += colorName(style.strokeColor);
+    ctx.out += "\" stroke-width=\"";
+    appendNumber(ctx.out, style.strokeWidth);
+    ctx.out += '"';
     if (style.strokeStyle == scene::StrokeStyle::dashed) {
         ctx.out += " stroke-dasharray=\"10,3\"";
     }
@@ -131,7 +146,7 @@ std::string fill(const Vector4d& c)
         + number(100.0 * c.entries[2]) + "%," + number(a) + ")";
 }
 
-void pathElement(Context& ctx, const std::vector<Segment>& chain, const scene::Style& style)
+void pathElement(Context& ctx, std::span<const Segment> chain, const scene::Style& style)
 {
     ctx.out += "<path d=\"";
     pathData(ctx, chain);
@@ -194,7 +209,7 @@ struct ElementWriter {
 
     void operator()(const Text& t) const { textElement(ctx, t, style); }
     void operator()(const Point2d& p) const { pointElement(ctx, p, style); }
-    void operator()(const Segment& s) const { pathElement(ctx, { s }, style); }
+    void operator()(const Segment& s) const { pathElement(ctx, std::span<const Segment>(&s, 1), style); }
     void operator()(const Path& p) const { pathElement(ctx, p, style); }
     void operator()(const Polygon& p) const { polygonElement(ctx, p, style); }
     void operator()(const InnerOuterPolygon& p) const { regionElement(ctx, p, style); }
@@ -239,10 +254,9 @@ void widenFlat(Box2d& box, double margin)
 
 std::string number(double value)
 {
-    // The largest double has 309 integer digits.
-    char buf[320];
-    const int n = std::snprintf(buf, sizeof buf, "%.2f", value);
-    return std::string(buf, static_cast<std::size_t>(std::max(n, 0)));
+    std::string text;
+    appendNumber(text, value);
+    return text;
 }
 
 std::string colorName(scene::Color color)
