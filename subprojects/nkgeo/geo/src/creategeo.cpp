@@ -1,15 +1,13 @@
 #include <nkgeo/d2/geo/creategeo.h>
-
 #include <nkgeo/d2/geo/geoimport.h>
 #include <nkgeo/d2/scenetransform.h>
 
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
 #include <tngeo/attribute.h>
 #include <tngeo/bending.h>
 #include <tngeo/elements.h>
 #include <tngeo/part.h>
-
-#include <fmt/format.h>
-#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <ctime>
@@ -22,9 +20,15 @@ namespace {
 
 using scene::Color;
 
-std::int32_t lineTypeCode(scene::StrokeStyle style) { return style == scene::StrokeStyle::dashed ? 1 : 0; }
+std::int32_t lineTypeCode(scene::StrokeStyle style)
+{
+    return style == scene::StrokeStyle::dashed ? 1 : 0;
+}
 
-TnGeo::TcPoint point3(const Point2d& p) { return { p.x(), p.y(), 0.0 }; }
+TnGeo::TcPoint point3(const Point2d& p)
+{
+    return { p.x(), p.y(), 0.0 };
+}
 
 // The first point of the table at exactly these coordinates; a point the table lacks is added.
 std::int32_t pointNumber(const Point2d& p, TnGeo::PointTable& points)
@@ -265,8 +269,8 @@ std::vector<std::shared_ptr<const TnGeo::TiContour>> createContours(
                     segment->geometry, segment->style, points, numbers, openContourCounter, contourNumber)));
             } else {
                 const auto& path = std::get<Scene::Object<Path>>(entry);
-                contours.push_back(std::make_shared<const TnGeo::TcContour>(createPathContour(
-                    path.geometry, path.style, points, numbers, openContourCounter, contourNumber)));
+                contours.push_back(std::make_shared<const TnGeo::TcContour>(
+                    createPathContour(path.geometry, path.style, points, numbers, openContourCounter, contourNumber)));
             }
         }
     };

@@ -14,7 +14,10 @@ bool isBendOrGreen(Color c)
     return c == Color::bendLine || c == Color::bendLineUp || c == Color::bendLineDown || c == Color::green;
 }
 
-bool isMarking(Color c) { return c == Color::yellow || c == Color::engraving; }
+bool isMarking(Color c)
+{
+    return c == Color::yellow || c == Color::engraving;
+}
 
 Box2d pathBox(const Path& path)
 {
@@ -73,9 +76,18 @@ bool endsCoincide(const Segment& segment)
     return d.x() * d.x() + d.y() * d.y() < 1e-8;
 }
 
-std::optional<ScenePart> toScenePart(const Scene::Object<Text>&) { return std::nullopt; }
-std::optional<ScenePart> toScenePart(const Scene::Object<Point2d>&) { return std::nullopt; }
-std::optional<ScenePart> toScenePart(const Scene::Object<Group>&) { return std::nullopt; }
+std::optional<ScenePart> toScenePart(const Scene::Object<Text>&)
+{
+    return std::nullopt;
+}
+std::optional<ScenePart> toScenePart(const Scene::Object<Point2d>&)
+{
+    return std::nullopt;
+}
+std::optional<ScenePart> toScenePart(const Scene::Object<Group>&)
+{
+    return std::nullopt;
+}
 
 std::optional<ScenePart> toScenePart(const Scene::Object<Segment>& object)
 {
@@ -122,8 +134,8 @@ void attachPath(const Scene::Object<Path>& object, std::vector<ScenePart>& parts
 void attachGroup(const Scene::Object<Group>& object, std::vector<ScenePart>& parts)
 {
     if (isBendOrGreen(object.style.strokeColor)) {
-        const bool allLines = std::all_of(object.geometry.elements.begin(), object.geometry.elements.end(),
-            [](const GroupElement& member) {
+        const bool allLines = std::all_of(
+            object.geometry.elements.begin(), object.geometry.elements.end(), [](const GroupElement& member) {
                 const auto* segment = std::get_if<Segment>(&member);
                 return segment && segment->isLine();
             });

@@ -1,14 +1,12 @@
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/geo/geoimport.h>
 
+#include <gtest/gtest.h>
 #include <tngeo/attribute.h>
 #include <tngeo/bending.h>
 #include <tngeo/elements.h>
 #include <tngeo/part.h>
-
-#include <kelo/testing/logcapture.h>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <ctime>
@@ -155,8 +153,8 @@ TEST(CreateGeo, ArcsCirclesAndColours)
     // A full circle of its own would be a part: as a group member it is a marking.
     scene.add(Group { { Segment(Point2d { 12, 10 }, Point2d { 12, 10 }, c, Segment::Type::arcCcw) } },
         styled(Color::engraving), at(1));
-    scene.add(Segment(Point2d { 13, 10 }, Point2d { 7, 10 }, c, Segment::Type::arcCw), styled(Color::saddlebrown),
-        at(2));
+    scene.add(
+        Segment(Point2d { 13, 10 }, Point2d { 7, 10 }, c, Segment::Type::arcCw), styled(Color::saddlebrown), at(2));
     const auto geo = createGeo(scene);
     ASSERT_TRUE(geo);
     const auto& part = onlyPart(*geo);

@@ -30,11 +30,9 @@ std::vector<std::shared_ptr<const TnGeo::TiContour>> createContours(
 void fillClosedContour(const Polygon& outline, const scene::Style& style, TnGeo::PointTable& points,
     const std::vector<std::int32_t>& attributeNumbers, TnGeo::TcContour& contour, std::int32_t& contourNumber);
 TnGeo::TcContour createSegmentContour(const Segment& segment, const scene::Style& style, TnGeo::PointTable& points,
-    const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter,
-    std::int32_t& contourNumber);
+    const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter, std::int32_t& contourNumber);
 TnGeo::TcContour createPathContour(const Path& path, const scene::Style& style, TnGeo::PointTable& points,
-    const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter,
-    std::int32_t& contourNumber);
+    const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter, std::int32_t& contourNumber);
 TnGeo::ElementList createElements(const Path& chain, const scene::Style& style, TnGeo::PointTable& points,
     const std::vector<std::int32_t>& attributeNumbers);
 std::shared_ptr<const TnGeo::TiElement> createElement(const Segment& segment, const scene::Style& style,
