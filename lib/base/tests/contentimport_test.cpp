@@ -5,10 +5,9 @@
 #include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/geo/geoimport.h>
 
+#include <gtest/gtest.h>
 #include <tngeo/elements.h>
 #include <tngeo/part.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,7 +53,8 @@ TEST(ImportDxf, Outcomes)
         std::int32_t status;
     };
     const Case cases[] = {
-        { "a line", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n0\nENDSEC\n0\nEOF\n", true, 0 },
+        { "a line", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n0\nENDSEC\n0\nEOF\n", true,
+            0 },
         { "entities section empty", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", false, 1 },
         { "entities that draw nothing", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nx\n0\nENDSEC\n0\nEOF\n", true, 1 },
         { "not DXF", "hello", false, 1 },
@@ -113,8 +113,8 @@ TEST(ImportGeo, Outcomes)
     part->setElements({ tiny });
     auto file = std::make_shared<TnGeo::TcGeoFile>(dynamic_cast<const TnGeo::TcGeoFile&>(*(*geo)->geoFile));
     file->setParts({ part });
-    const auto unconverted = kelo::importGeo(nkgeo::d2::writeGeo(std::make_shared<nkgeo::d2::GeoLocal>(
-        nkgeo::d2::GeoLocal { file })));
+    const auto unconverted
+        = kelo::importGeo(nkgeo::d2::writeGeo(std::make_shared<nkgeo::d2::GeoLocal>(nkgeo::d2::GeoLocal { file })));
     EXPECT_TRUE(unconverted.valid);
     EXPECT_EQ(unconverted.status, 1);
     EXPECT_TRUE(unconverted.layered.layeredPaths.empty());

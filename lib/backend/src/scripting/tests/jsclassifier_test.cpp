@@ -46,8 +46,8 @@ QByteArray geoDrawing()
 {
     nkgeo::d2::Scene scene;
     const nkgeo::Point2d a { 0, 0 }, b { 10, 0 }, c { 10, 10 };
-    scene.add(nkgeo::d2::Polygon(nkgeo::d2::Path { nkgeo::d2::Segment(a, b), nkgeo::d2::Segment(b, c),
-                  nkgeo::d2::Segment(c, a) }),
+    scene.add(nkgeo::d2::Polygon(
+                  nkgeo::d2::Path { nkgeo::d2::Segment(a, b), nkgeo::d2::Segment(b, c), nkgeo::d2::Segment(c, a) }),
         {}, {});
     return QByteArray::fromStdString(nkgeo::d2::createGeoText(scene));
 }
