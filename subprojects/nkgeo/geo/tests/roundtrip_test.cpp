@@ -1,4 +1,5 @@
 // Real drawings through GEO: DXF fixtures to layered paths, to a scene, to GEO text and back.
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
@@ -7,8 +8,6 @@
 #include <nkgeo/d2/geo/geoimport.h>
 #include <nkgeo/d2/segmentedit.h>
 #include <nkgeo/d2/text.h>
-
-#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 
