@@ -1,15 +1,13 @@
-#include <nkgeo/d2/geo/attributeediting.h>
-
 #include "elementkind.h"
 
+#include <nkgeo/d2/geo/attributeediting.h>
 #include <nkgeo/d2/geo/geoimport.h>
 #include <nkgeo/d2/segmentnear.h>
 
+#include <spdlog/spdlog.h>
 #include <tngeo/attribute.h>
 #include <tngeo/contour.h>
 #include <tngeo/part.h>
-
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <set>
@@ -23,7 +21,10 @@ double squaredDistance(double ax, double ay, double bx, double by)
     return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
 }
 
-bool coincide(const Point2d& a, const Point2d& b) { return squaredDistance(a.x(), a.y(), b.x(), b.y()) < 1e-8; }
+bool coincide(const Point2d& a, const Point2d& b)
+{
+    return squaredDistance(a.x(), a.y(), b.x(), b.y()) < 1e-8;
+}
 
 // The first point (ascending number) within 1e-4 of the position; else a new point after the largest.
 std::int32_t findOrAddPoint(const Point2d& p, TnGeo::PointTable& points)
@@ -86,8 +87,8 @@ std::shared_ptr<const TnGeo::TiElement> sideLine(std::int32_t from, std::int32_t
     return line;
 }
 
-std::shared_ptr<const TnGeo::TiElement> withEnds(
-    const std::shared_ptr<const TnGeo::TiElement>& element, std::optional<std::int32_t> start, std::optional<std::int32_t> end)
+std::shared_ptr<const TnGeo::TiElement> withEnds(const std::shared_ptr<const TnGeo::TiElement>& element,
+    std::optional<std::int32_t> start, std::optional<std::int32_t> end)
 {
     if (const auto* line = dynamic_cast<const TnGeo::TiLineSegment*>(element.get())) {
         auto copy = std::make_shared<TnGeo::TcLineSegment>();
@@ -178,8 +179,8 @@ TnGeo::ElementList splitElement(
             return {};
         }
         if (const auto* quad = dynamic_cast<const TnGeo::TiQuadElement*>(e)) {
-            const std::int32_t corners[] = { quad->getPoint1(), quad->getPoint2(), quad->getPoint3(),
-                quad->getPoint4() };
+            const std::int32_t corners[]
+                = { quad->getPoint1(), quad->getPoint2(), quad->getPoint3(), quad->getPoint4() };
             const Point2d p = position(points, point);
             TnGeo::ElementList pieces;
             bool splitDone = false;

@@ -1,14 +1,12 @@
-#include <nkgeo/d2/geo/attributes.h>
-
 #include "elementkind.h"
 
+#include <nkgeo/d2/geo/attributes.h>
 #include <nkgeo/d2/geo/geoimport.h>
 
+#include <spdlog/spdlog.h>
 #include <tngeo/attribute.h>
 #include <tngeo/contour.h>
 #include <tngeo/part.h>
-
-#include <spdlog/spdlog.h>
 
 #include <set>
 
@@ -18,8 +16,9 @@ namespace detail {
 
 namespace {
 
-template <class Tc> void copyCommon(Tc& copy, const TnGeo::TiElement& element, std::vector<std::int32_t> numbers,
-    std::optional<std::int32_t> color)
+template <class Tc>
+void copyCommon(
+    Tc& copy, const TnGeo::TiElement& element, std::vector<std::int32_t> numbers, std::optional<std::int32_t> color)
 {
     copy.setColor(color.value_or(element.getColor()));
     copy.setLineType(element.getLineType());
@@ -265,8 +264,14 @@ std::shared_ptr<const TnGeo::TiElement> setAttributes(
     return setAttributes(element, numbers);
 }
 
-std::int32_t layerNumber(std::int32_t color, std::int32_t lineType) { return elementLayer(color, lineType); }
+std::int32_t layerNumber(std::int32_t color, std::int32_t lineType)
+{
+    return elementLayer(color, lineType);
+}
 
-std::int32_t bendLayerNumber(std::int32_t lineType) { return 33 + lineType; }
+std::int32_t bendLayerNumber(std::int32_t lineType)
+{
+    return 33 + lineType;
+}
 
 } // namespace nkgeo::d2

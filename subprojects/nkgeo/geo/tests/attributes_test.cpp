@@ -1,13 +1,11 @@
 #include "geobuilder.h"
 
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/geo/attributeediting.h>
 #include <nkgeo/d2/geo/attributes.h>
 
-#include <tngeo/part.h>
-
-#include <kelo/testing/logcapture.h>
-
 #include <gtest/gtest.h>
+#include <tngeo/part.h>
 
 namespace nkgeo::d2 {
 namespace {
@@ -21,7 +19,10 @@ TnGeo::PointTable linePoints()
     return { { 1, { 0, 0, 0 } }, { 2, { 10, 0, 0 } }, { 3, { 10, 10, 0 } }, { 4, { 0, 10, 0 } }, { 5, { 5, 5, 0 } } };
 }
 
-std::vector<std::int32_t> numbersOf(const TnGeo::TiElement& e) { return e.getAttributeNumbers(); }
+std::vector<std::int32_t> numbersOf(const TnGeo::TiElement& e)
+{
+    return e.getAttributeNumbers();
+}
 
 std::pair<std::int32_t, std::int32_t> endsOf(const std::shared_ptr<const TnGeo::TiElement>& e)
 {
@@ -34,8 +35,8 @@ TEST(GeoAttributes, NamedAttributesWithTheirGeometry)
     TnGeo::AttributeTable table { { 1, attribute(1, 18, markValues) }, { 2, attribute(2, 18, { "a", "b" }) },
         { 3, attribute(3, 5, markValues) } };
     const TnGeo::ElementList elements { line(1, 2, 3, 0, { 1, 1 }), line(2, 3, 9, 0, { 2, 3 }), circle(5, 2, 0, { 1 }),
-        std::make_shared<TnGeo::TcPointElement>(), text(99, { "A" }, 10, 0, 0, { 1 }), text(1, { "LI" }, 10, 0, 0, { 1 }),
-        line(3, 4, 9, 0, { 1 }) };
+        std::make_shared<TnGeo::TcPointElement>(), text(99, { "A" }, 10, 0, 0, { 1 }),
+        text(1, { "LI" }, 10, 0, 0, { 1 }), line(3, 4, 9, 0, { 1 }) };
     auto point = std::make_shared<TnGeo::TcPointElement>();
     point->setAttributeNumbers({ 1 });
     TnGeo::ElementList withPoint = elements;
@@ -53,8 +54,8 @@ TEST(GeoAttributes, NamedAttributesWithTheirGeometry)
     EXPECT_EQ(records[8].color, 0);
     // The point element and the text without insertion point have no geometry.
     EXPECT_EQ(log.messages(spdlog::level::warn),
-        (std::vector<std::string> { "Ignoring attributes of elements without geometry",
-            "Ignoring attributes of elements without geometry" }));
+        (std::vector<std::string> {
+            "Ignoring attributes of elements without geometry", "Ignoring attributes of elements without geometry" }));
     EXPECT_THROW(getAttributes({ line(1, 2, 0, 0, { 7 }) }, table, linePoints()), std::out_of_range);
 }
 
@@ -118,8 +119,8 @@ TEST(GeoAttributes, SetAttributes)
     EXPECT_EQ(setAttributes(cc, std::vector<std::int32_t> { 1 }), cc);
     EXPECT_EQ(log.messages(spdlog::level::err).size(), 1u);
     const std::map<std::int32_t, std::int32_t> renumbering { { 1, 5 }, { 2, 6 } };
-    EXPECT_EQ(numbersOf(*setAttributes(line(1, 2, 0, 0, { 2, 1, 2 }), renumbering)),
-        (std::vector<std::int32_t> { 6, 5, 6 }));
+    EXPECT_EQ(
+        numbersOf(*setAttributes(line(1, 2, 0, 0, { 2, 1, 2 }), renumbering)), (std::vector<std::int32_t> { 6, 5, 6 }));
     EXPECT_THROW(setAttributes(line(1, 2, 0, 0, { 3 }), renumbering), std::out_of_range);
 }
 
@@ -162,16 +163,15 @@ TEST(GeoAttributeEditing, AddMarksAStretch)
     EXPECT_EQ(endsOf(q.getElements()[0]), (std::pair<std::int32_t, std::int32_t> { 1, 2 }));
 
     // Within 1e-4 of point 1 reuses it; 2e-4 away adds one.
-    EXPECT_EQ(firstPart(addElementAttributes(geo, { record({ 0.00005, 0 }, { 10, 0 }, 0, {}) })).getPoints().size(),
-        2u);
-    EXPECT_EQ(firstPart(addElementAttributes(geo, { record({ 0.0002, 0 }, { 10, 0 }, 0, {}) })).getPoints().size(),
-        3u);
+    EXPECT_EQ(
+        firstPart(addElementAttributes(geo, { record({ 0.00005, 0 }, { 10, 0 }, 0, {}) })).getPoints().size(), 2u);
+    EXPECT_EQ(firstPart(addElementAttributes(geo, { record({ 0.0002, 0 }, { 10, 0 }, 0, {}) })).getPoints().size(), 3u);
 }
 
 TEST(GeoAttributeEditing, AddSplitsCirclesAndQuadsIntoTheirPieces)
 {
-    const TnGeo::PointTable points { { 1, { 0, 0, 0 } }, { 2, { 10, 0, 0 } }, { 3, { 10, 10, 0 } },
-        { 4, { 0, 10, 0 } }, { 5, { 5, 5, 0 } } };
+    const TnGeo::PointTable points { { 1, { 0, 0, 0 } }, { 2, { 10, 0, 0 } }, { 3, { 10, 10, 0 } }, { 4, { 0, 10, 0 } },
+        { 5, { 5, 5, 0 } } };
     const auto withCircle = drawing({ part(points, { circle(5, 2) }) });
     const NameValue mark { "PROCESS_TYPE", "MARK" };
     const Segment full(Point2d { 7, 5 }, Point2d { 7, 5 }, Point2d { 5, 5 }, Segment::Type::arcCcw);
@@ -189,9 +189,8 @@ TEST(GeoAttributeEditing, AddSplitsCirclesAndQuadsIntoTheirPieces)
     const auto withQuad = drawing({ part(points, { quad }) });
     const Path square { Segment(Point2d { 0, 0 }, Point2d { 10, 0 }), Segment(Point2d { 10, 0 }, Point2d { 10, 10 }),
         Segment(Point2d { 10, 10 }, Point2d { 0, 10 }), Segment(Point2d { 0, 10 }, Point2d { 0, 0 }) };
-    EXPECT_EQ(firstPart(addElementAttributes(withQuad, { ElementAttributes { square, 1, { mark } } }))
-                  .getContours()
-                  .size(),
+    EXPECT_EQ(
+        firstPart(addElementAttributes(withQuad, { ElementAttributes { square, 1, { mark } } })).getContours().size(),
         4u);
 }
 
