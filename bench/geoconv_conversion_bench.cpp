@@ -1,8 +1,9 @@
 // GEO drawings to layered drawings and back: a part of 100,000 points and 100,000 LIN and ARC
 // elements read and converted, written back, and a scene of the same size created as GEO text.
-#include <benchmark/benchmark.h>
 #include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/geo/geoimport.h>
+
+#include <benchmark/benchmark.h>
 #include <tngeo/part.h>
 
 #include <cmath>
