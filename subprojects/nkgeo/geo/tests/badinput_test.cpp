@@ -1,9 +1,8 @@
 // GEO text from users: damaged files read and convert without a crash, a hang or a partial result.
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/geo/attributes.h>
 #include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/geo/geoimport.h>
-
-#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 

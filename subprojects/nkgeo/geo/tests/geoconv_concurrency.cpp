@@ -28,9 +28,8 @@ TEST(GeoConcurrency, SharedDrawingOnEightThreads)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 20; ++i) {
                 const auto own = readGeo(text);
-                if (!own || geoToLayered(*own) != expected || geoToLayered(shared) != expected
-                    || !isEqual(shared, *own) || writeGeo(shared) != text
-                    || extractElementAttributes(shared).size() != 1) {
+                if (!own || geoToLayered(*own) != expected || geoToLayered(shared) != expected || !isEqual(shared, *own)
+                    || writeGeo(shared) != text || extractElementAttributes(shared).size() != 1) {
                     ++failures[static_cast<std::size_t>(t)];
                 }
             }
