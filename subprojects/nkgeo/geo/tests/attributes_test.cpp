@@ -242,6 +242,21 @@ TEST(GeoAttributeEditing, RemovalRenumbersAndKeepsSharedAttributes)
     EXPECT_EQ(numbersOf(*k.getElements()[0]), (std::vector<std::int32_t> { 1 }));
     EXPECT_EQ(k.getAttributes().at(1)->getValues()[1], "Z");
 
+    // A contour's second element list follows the renumbering; a reference to a deleted attribute goes.
+    auto second = part(linePoints(), { line(1, 2, 0, 0, { 1 }) });
+    second.setAttributes({ { 1, attribute(1, 18, { "x", "B", "0" }) }, { 2, attribute(2, 18, { "y", "Z", "0" }) } });
+    auto withSecond = std::make_shared<TnGeo::TcContour>();
+    withSecond->setNumber(3);
+    withSecond->setElements({ line(2, 3) });
+    withSecond->setSecondElements({ line(3, 4, 0, 0, { 1, 2 }) });
+    second.setContours({ withSecond });
+    const auto renumbered = removeElementsAndContoursWithAttributes(drawing({ second }), { "B" });
+    const auto& r = firstPart(renumbered);
+    EXPECT_TRUE(r.getElements().empty());
+    ASSERT_EQ(r.getContours().size(), 1u);
+    EXPECT_EQ(numbersOf(*r.getContours()[0]->getSecondElements()[0]), (std::vector<std::int32_t> { 1 }));
+    EXPECT_EQ(r.getAttributes().at(1)->getValues()[1], "Z");
+
     // Names are compared exactly, and only attributes with three values match.
     auto other = part(linePoints(), { line(1, 2, 0, 0, { 1 }) });
     other.setAttributes({ { 1, attribute(1, 18, { "x", "b", "0" }) } });
