@@ -30,19 +30,6 @@ TnGeo::TcPoint point3(const Point2d& p)
     return { p.x(), p.y(), 0.0 };
 }
 
-// The first point of the table at exactly these coordinates; a point the table lacks is added.
-std::int32_t pointNumber(const Point2d& p, TnGeo::PointTable& points)
-{
-    for (const auto& [number, point] : points) {
-        if (point.x == p.x() && point.y == p.y()) {
-            return number;
-        }
-    }
-    const std::int32_t number = points.empty() ? 1 : points.rbegin()->first + 1;
-    points.emplace(number, point3(p));
-    return number;
-}
-
 std::string localDate()
 {
     const std::time_t now = std::time(nullptr);
@@ -75,7 +62,7 @@ Box2d entryBox(const ScenePartElement& entry)
     return box;
 }
 
-TnGeo::TcContour closedContour(const Polygon& polygon, const scene::Style& style, TnGeo::PointTable& points,
+TnGeo::TcContour closedContour(const Polygon& polygon, const scene::Style& style, GeoPointNumbers& points,
     const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter, std::int32_t& contourNumber)
 {
     TnGeo::TcContour contour;
@@ -97,6 +84,26 @@ std::shared_ptr<const TnGeo::TiAttribute> markingAttribute()
 }
 
 } // namespace
+
+GeoPointNumbers::GeoPointNumbers(TnGeo::PointTable table)
+    : m_table(std::move(table))
+{
+    for (const auto& [number, point] : m_table) {
+        m_index.emplace(std::pair { point.x, point.y }, number);
+    }
+}
+
+std::int32_t GeoPointNumbers::number(const Point2d& p)
+{
+    const auto key = std::pair { p.x(), p.y() };
+    if (const auto found = m_index.find(key); found != m_index.end()) {
+        return found->second;
+    }
+    const std::int32_t number = m_table.empty() ? 1 : m_table.rbegin()->first + 1;
+    m_table.emplace(number, point3(p));
+    m_index.emplace(key, number);
+    return number;
+}
 
 std::int32_t geoColorCode(Color color)
 {
@@ -138,14 +145,14 @@ std::int32_t geoColorCode(Color color)
 }
 
 std::shared_ptr<const TnGeo::TiElement> createElement(const Segment& segment, const scene::Style& style,
-    TnGeo::PointTable& points, const std::vector<std::int32_t>& attributeNumbers)
+    GeoPointNumbers& points, const std::vector<std::int32_t>& attributeNumbers)
 {
     const std::int32_t colour = geoColorCode(style.strokeColor);
     const std::int32_t lineType = lineTypeCode(style.strokeStyle);
     if (segment.isLine()) {
         auto line = std::make_shared<TnGeo::TcLineSegment>();
-        line->setStartPoint(pointNumber(segment.from, points));
-        line->setEndPoint(pointNumber(segment.to, points));
+        line->setStartPoint(points.number(segment.from));
+        line->setEndPoint(points.number(segment.to));
         line->setColor(colour);
         line->setLineType(lineType);
         line->setAttributeNumbers(attributeNumbers);
@@ -153,7 +160,7 @@ std::shared_ptr<const TnGeo::TiElement> createElement(const Segment& segment, co
     }
     if (endsCoincide(segment)) {
         auto circle = std::make_shared<TnGeo::TcCircleElement>();
-        circle->setCenterPoint(pointNumber(segment.center, points));
+        circle->setCenterPoint(points.number(segment.center));
         circle->setRadius(segment.radius);
         circle->setColor(colour);
         circle->setLineType(lineType);
@@ -161,9 +168,9 @@ std::shared_ptr<const TnGeo::TiElement> createElement(const Segment& segment, co
         return circle;
     }
     auto arc = std::make_shared<TnGeo::TcArcSegment>();
-    arc->setCenterPoint(pointNumber(segment.center, points));
-    arc->setStartPoint(pointNumber(segment.from, points));
-    arc->setEndPoint(pointNumber(segment.to, points));
+    arc->setCenterPoint(points.number(segment.center));
+    arc->setStartPoint(points.number(segment.from));
+    arc->setEndPoint(points.number(segment.to));
     arc->setDirection(segment.type == Segment::Type::arcCcw ? 1 : -1);
     arc->setColor(colour);
     arc->setLineType(lineType);
@@ -171,7 +178,7 @@ std::shared_ptr<const TnGeo::TiElement> createElement(const Segment& segment, co
     return arc;
 }
 
-TnGeo::ElementList createElements(const Path& chain, const scene::Style& style, TnGeo::PointTable& points,
+TnGeo::ElementList createElements(const Path& chain, const scene::Style& style, GeoPointNumbers& points,
     const std::vector<std::int32_t>& attributeNumbers)
 {
     TnGeo::ElementList elements;
@@ -182,7 +189,7 @@ TnGeo::ElementList createElements(const Path& chain, const scene::Style& style, 
     return elements;
 }
 
-void fillClosedContour(const Polygon& outline, const scene::Style& style, TnGeo::PointTable& points,
+void fillClosedContour(const Polygon& outline, const scene::Style& style, GeoPointNumbers& points,
     const std::vector<std::int32_t>& attributeNumbers, TnGeo::TcContour& contour, std::int32_t& contourNumber)
 {
     contour.setNumber(contourNumber++);
@@ -196,7 +203,7 @@ void fillClosedContour(const Polygon& outline, const scene::Style& style, TnGeo:
     contour.setElements(createElements(outline.segments, style, points, attributeNumbers));
 }
 
-TnGeo::TcContour createSegmentContour(const Segment& segment, const scene::Style& style, TnGeo::PointTable& points,
+TnGeo::TcContour createSegmentContour(const Segment& segment, const scene::Style& style, GeoPointNumbers& points,
     const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter, std::int32_t& contourNumber)
 {
     if (endsCoincide(segment)) {
@@ -215,7 +222,7 @@ TnGeo::TcContour createSegmentContour(const Segment& segment, const scene::Style
     return contour;
 }
 
-TnGeo::TcContour createPathContour(const Path& path, const scene::Style& style, TnGeo::PointTable& points,
+TnGeo::TcContour createPathContour(const Path& path, const scene::Style& style, GeoPointNumbers& points,
     const std::vector<std::int32_t>& attributeNumbers, std::int32_t& openContourCounter, std::int32_t& contourNumber)
 {
     if (isClosed(path, 1e-4)) {
@@ -237,7 +244,7 @@ TnGeo::TcContour createPathContour(const Path& path, const scene::Style& style, 
 }
 
 std::vector<std::shared_ptr<const TnGeo::TiContour>> createContours(
-    const ScenePart& part, TnGeo::PointTable& points, const TnGeo::AttributeTable& attributes)
+    const ScenePart& part, GeoPointNumbers& points, const TnGeo::AttributeTable& attributes)
 {
     std::vector<std::shared_ptr<const TnGeo::TiContour>> contours;
     contours.reserve(1 + part.contour.innerPolygons.size() + part.markings.size() + part.elements.size());
@@ -280,7 +287,7 @@ std::vector<std::shared_ptr<const TnGeo::TiContour>> createContours(
 }
 
 std::vector<std::shared_ptr<const TnGeo::TiBending>> createBendings(
-    const std::vector<Scene::Object<Group>>& bendLineGroups, TnGeo::PointTable& points)
+    const std::vector<Scene::Object<Group>>& bendLineGroups, GeoPointNumbers& points)
 {
     constexpr double pi = std::numbers::pi;
     std::vector<std::shared_ptr<const TnGeo::TiBending>> bendings;
@@ -373,7 +380,7 @@ std::optional<std::shared_ptr<GeoLocal>> createGeo(const Scene& scene)
         part.setCentroid(point3(sp.contour.centroid()));
         part.setArea(sp.contour.area());
         part.setTechnologyInfo({ { "WERKSTOFF", scene.sceneData.material } });
-        TnGeo::PointTable points = partPoints(sp);
+        GeoPointNumbers points(partPoints(sp));
         TnGeo::AttributeTable attributes;
         if (!sp.markings.empty()) {
             attributes.emplace(1, markingAttribute());
@@ -384,7 +391,7 @@ std::optional<std::shared_ptr<GeoLocal>> createGeo(const Scene& scene)
         part.setContours(std::move(contours));
         part.setBendings(createBendings(sp.bendLineGroups, points));
         // Set last: building the contours may have added points that the table lacked.
-        part.setPoints(std::move(points));
+        part.setPoints(points.release());
         parts.push_back(std::make_shared<TnGeo::TcPart>(std::move(part)));
     }
     file.setParts(std::move(parts));
