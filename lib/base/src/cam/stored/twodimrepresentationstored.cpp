@@ -1,5 +1,4 @@
 #include <kelo/base/cam/stored/twodimrepresentationstored.h>
-
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/stored/edge.h>
 #include <nkgeo/d2/stored/polygon.h>
@@ -42,7 +41,9 @@ struct StoredNestedPart {
 struct LegacyNestingResult {
     std::vector<nknest::api::Nesting>& value;
 };
+// Not empty: the archive would skip an empty record unread.
 struct LegacyTwoDimRepBendLine {
+    nkgeo::d2::Segment segment;
 };
 
 } // namespace storedrep
@@ -60,9 +61,7 @@ template <class Archive, class T, class Each> void serializeList(Archive& ar, st
 {
     if constexpr (Archive::is_loading::value) {
         std::vector<T> read;
-        loadEach(read, loadCount(ar), [&] {
-            each(read.emplace_back());
-        });
+        loadEach(read, loadCount(ar), [&] { each(read.emplace_back()); });
         list = std::move(read);
     } else {
         saveCount(ar, list.size());
@@ -205,10 +204,9 @@ template <class Archive> void serialize(Archive& ar, LegacyNestingResult& s, std
     serializeNestings(ar, s.value);
 }
 
-template <class Archive> void serialize(Archive& ar, LegacyTwoDimRepBendLine&, std::uint32_t version)
+template <class Archive> void serialize(Archive& ar, LegacyTwoDimRepBendLine& line, std::uint32_t version)
 {
-    nkgeo::d2::Segment segment;
-    ar(segment);
+    ar(line.segment);
     if (version >= 2) {
         std::int32_t bend = 0;
         ar(bend);
@@ -284,9 +282,8 @@ void save(PortableBinaryOutputArchive& ar, const TwoDimRepresentation& rep, std:
     auto copy = rep;
     serializeValues(ar, copy.innerOuterPolygons);
     serializeList(ar, copy.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::save(ar, path); });
-    serializeList(ar, copy.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) {
-        serializeValues(ar, zone);
-    });
+    serializeList(
+        ar, copy.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) { serializeValues(ar, zone); });
     ar(copy.nestingResult, copy.transformation, copy.engravings);
 }
 
@@ -296,9 +293,8 @@ void load(PortableBinaryInputArchive& ar, TwoDimRepresentation& rep, std::uint32
     serializeValues(ar, read.innerOuterPolygons);
     if (version >= 6) {
         serializeList(ar, read.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::load(ar, path); });
-        serializeList(ar, read.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) {
-            serializeValues(ar, zone);
-        });
+        serializeList(
+            ar, read.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) { serializeValues(ar, zone); });
         ar(read.nestingResult, read.transformation, read.engravings);
         rep = std::move(read);
         return;

@@ -1,6 +1,5 @@
 #include <kelo/base/cam/stored/benddeductionstored.h>
 #include <kelo/base/cam/stored/workstepdatastored.h>
-
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/stored/edge.h>
 #include <nkgeo/d2/stored/layered.h>
@@ -44,10 +43,13 @@ struct StoredTubeNestingResult {
 struct StoredTubeNesting {
     TubeNestingResult::Nesting& value;
 };
-// Read only: what sheets kept of their former nesting.
+// Read only: what sheets kept of their former nesting. Not empty: the
+// archive would skip an empty record unread.
 struct LegacyNestingInformation {
+    cereal::size_type boxCount = 0;
 };
 struct LegacyNestorConfiguration {
+    std::uint64_t count = 0;
 };
 
 } // namespace storedcontent
@@ -68,9 +70,7 @@ template <class Archive, class T, class Each> void serializeList(Archive& ar, st
 {
     if constexpr (Archive::is_loading::value) {
         std::vector<T> read;
-        loadEach(read, loadCount(ar), [&] {
-            each(read.emplace_back());
-        });
+        loadEach(read, loadCount(ar), [&] { each(read.emplace_back()); });
         list = std::move(read);
     } else {
         saveCount(ar, list.size());
@@ -91,21 +91,20 @@ template <class T> void skipValues(PortableBinaryInputArchive& ar)
     }
 }
 
-template <class Archive> void serialize(Archive& ar, LegacyNestingInformation&, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, LegacyNestingInformation& information, std::uint32_t)
 {
     if constexpr (Archive::is_loading::value) {
-        const auto count = loadCount(ar);
-        for (cereal::size_type i = 0; i < count; ++i) {
+        information.boxCount = loadCount(ar);
+        for (cereal::size_type i = 0; i < information.boxCount; ++i) {
             nkgeo::Box2d box;
             ar(box);
         }
     }
 }
 
-template <class Archive> void serialize(Archive& ar, LegacyNestorConfiguration&, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, LegacyNestorConfiguration& configuration, std::uint32_t)
 {
-    std::uint64_t count = 0;
-    ar(count);
+    ar(configuration.count);
 }
 
 void skipLegacyNesting(PortableBinaryInputArchive& ar)
