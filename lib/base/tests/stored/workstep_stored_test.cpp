@@ -4,7 +4,6 @@
 #include "storedtesting.h"
 
 #include <kelo/base/cam/stored/workstepstored.h>
-
 #include <nkgeo/d3/assemblystored.h>
 
 #include <gtest/gtest.h>
@@ -187,7 +186,8 @@ TEST(WorkStepStored, BadInputIsRefused)
     EXPECT_EQ(fails(ArchiveBuilder().u32(3).i32(0).u32(0).u32(0).u8(1).u32(0).u32(0).i32(12).bytes()),
         "Invalid 'index' selector when deserializing std::variant");
     EXPECT_EQ(fails(ArchiveBuilder().u32(3).i32(11).bytes()), "Invalid work-step type");
-    EXPECT_EQ(fails(ArchiveBuilder().u32(3).i32(0).u32(0).u32(0).u8(1).u32(0).u32(0).i32(0).u32(2).u32(0x80000001u).bytes()),
+    EXPECT_EQ(
+        fails(ArchiveBuilder().u32(3).i32(0).u32(0).u32(0).u8(1).u32(0).u32(0).i32(0).u32(2).u32(0x80000001u).bytes()),
         "Stored bend graphs cannot be read");
     // A pointer id that names no object read before.
     EXPECT_NE(fails(ArchiveBuilder().u32(3).i32(0).u32(0).u32(5).bytes()), "");
@@ -205,7 +205,8 @@ TEST(WorkStepStored, BadInputIsRefused)
     WorkStep step;
     step.type = WorkStepType::sheet;
     step.twoDimRep = rep;
-    step.content = WorkStepData(std::in_place_index<6>, WorkStepDataContent<WorkStepType::sheetBending> { { { 1, 2 } } });
+    step.content
+        = WorkStepData(std::in_place_index<6>, WorkStepDataContent<WorkStepType::sheetBending> { { { 1, 2 } } });
     const auto bytes = writeSteps({ step });
     EXPECT_EQ(readSteps(bytes, 1)[0].twoDimRep->nestingResult, rep->nestingResult);
     testing::readDamaged(bytes, [](auto& ar) {
@@ -249,12 +250,14 @@ TEST(TwoDimRepresentationStored, OlderVersions)
     v5.u32(0x80000001u).u32(5).u64(0).u64(1).u32(2).u32(1).u32(0);
     v5.f64(0).f64(0).f64(1).f64(0).f64(0).f64(0).f64(0).f64(1).i32(0);
     v5.i32(3).u64(0).u64(0).u64(0);
-    // Nesting result version 0: parts of version 1 (low 32 bits of the index), boundaries of version 0, wrapped nestings.
+    // Nesting result version 0: parts of version 1 (low 32 bits of the index), boundaries of version 0, wrapped
+    // nestings.
     v5.u32(0).u32(1).u64(1);
     appendSquare(v5, true, true);
     v5.u64(1).u64(0x500000007ull);
     v5.u32(0).u64(1).u64(4);
-    for (const auto& [x0, y0, x1, y1] : { std::array<double, 4> { 0, 0, 2, 0 }, { 2, 0, 2, 2 }, { 2, 2, 0, 2 }, { 0, 2, 0, 0 } }) {
+    for (const auto& [x0, y0, x1, y1] :
+        { std::array<double, 4> { 0, 0, 2, 0 }, { 2, 0, 2, 2 }, { 2, 2, 0, 2 }, { 0, 2, 0, 0 } }) {
         v5.f64(x0).f64(y0).f64(x1).f64(y1).f64(0).f64(0).f64(0).f64(2).i32(0);
     }
     v5.u32(0).u64(1).u32(0).u32(0).u64(0).i32(3);
