@@ -1,6 +1,5 @@
 #include <kelo/base/geometryentity/setfacecolors.h>
 #include <kelo/testing/logcapture.h>
-
 #include <nkgeo/d3/bodybuilder.h>
 #include <nkgeo/d3/brep.h>
 
@@ -55,7 +54,8 @@ TEST(SetFaceColors, ColoursNamedFacesOfCopiedBodiesAndSkipsTheRestWithTheirMessa
         (std::vector<std::string> { "setFaceColors():  Cannot set face of edge entity",
             "setFaceColors():  Ignoring invalid assembly path",
             "setFaceColors():  Resolved assembly does not provide Brep",
-            "setFaceColors():  Ignoring invalid face descriptor", "setFaceColors():  Ignoring invalid assembly path" }));
+            "setFaceColors():  Ignoring invalid face descriptor",
+            "setFaceColors():  Ignoring invalid assembly path" }));
 
     ASSERT_NE(painted, root);
     const auto& first = painted->subAssemblies[0]->brep;

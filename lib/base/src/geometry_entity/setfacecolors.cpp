@@ -1,5 +1,4 @@
 #include <kelo/base/geometryentity/setfacecolors.h>
-
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>

@@ -2,7 +2,6 @@
 // Painting single faces of the bodies in an assembly tree.
 
 #include <kelo/base/geometryentity/geometryentity.h>
-
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/vector.h>
