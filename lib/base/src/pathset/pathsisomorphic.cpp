@@ -1,5 +1,4 @@
 #include <kelo/base/pathset/pathsisomorphic.h>
-
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/segmentnear.h>

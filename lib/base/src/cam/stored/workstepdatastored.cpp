@@ -4,6 +4,7 @@
 #include <nkcore/nkgraph/stored/edge.h>
 #include <nkgeo/d2/stored/layered.h>
 #include <nkgeo/d3/assemblystored.h>
+#include <nkgeo/stored/flag.h>
 #include <nkgeo/stored/sequence.h>
 #include <nkgeo/stored/values.h>
 
@@ -179,9 +180,7 @@ void saveProfile(PortableBinaryOutputArchive& ar, const std::optional<TubeProfil
 
 void loadProfile(PortableBinaryInputArchive& ar, std::optional<TubeProfileShape>& profile)
 {
-    bool absent = true;
-    ar(absent);
-    if (absent) {
+    if (nkgeo::stored::loadFlag(ar)) {
         profile.reset();
         return;
     }
@@ -316,9 +315,7 @@ template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType:
 {
     auto& result = s.value.tubeNestingResult;
     if constexpr (Archive::is_loading::value) {
-        bool absent = true;
-        ar(absent);
-        if (absent) {
+        if (nkgeo::stored::loadFlag(ar)) {
             result.reset();
             return;
         }
