@@ -4,7 +4,10 @@
 #include "storedtesting.h"
 
 #include <kelo/base/cam/stored/workstepstored.h>
+#include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assemblystored.h>
+#include <nkgeo/d3/bodybuilder.h>
+#include <nkgeo/d3/brep.h>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,25 @@ TEST(WorkStepStored, SharedRepresentationIsWrittenOnceAndReadBackShared)
     // Written once: a second step that shares it adds only a pointer id.
     const auto once = writeSteps({ a });
     EXPECT_LT(bytes.size() - once.size(), 60u);
+}
+
+TEST(WorkStepStored, PartAndAssembliesShareTheirBodyAfterReading)
+{
+    auto builder = nkgeo::d3::BodyBuilder::box(1, 2, 3, {});
+    const std::shared_ptr<const nkgeo::d3::Brep> body = nkgeo::d3::BodyBuilder::toBrep(builder);
+    auto tree = nkgeo::d3::Assembly::create();
+    tree->brep = body;
+    WorkStep step;
+    step.type = WorkStepType::sheetBending;
+    step.part = std::make_shared<nkcad::Part>(body, nkstd::vector<nkcad::Feature> {});
+    step.inputAssembly = tree;
+    step.assembly = tree;
+    const auto back = readSteps(writeSteps({ step, step }), 2);
+    ASSERT_TRUE(back[0].part && back[0].inputAssembly);
+    EXPECT_EQ(back[0].inputAssembly, back[0].assembly);
+    EXPECT_EQ(back[0].part->brep(), back[0].inputAssembly->brep) << "one body object behind part and tree";
+    EXPECT_EQ(back[1].part, back[0].part);
+    EXPECT_EQ(back[0].part->brep()->faceCount(), 6u);
 }
 
 TEST(WorkStepStored, OlderStepsOptionsAndDetails)
