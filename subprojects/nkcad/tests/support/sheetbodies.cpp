@@ -187,28 +187,35 @@ std::filesystem::path fixturesRoot()
     return {};
 }
 
-std::shared_ptr<const nkgeo::d3::Brep> fixtureBrep(const std::string& relative)
+std::vector<std::shared_ptr<const nkgeo::d3::Brep>> fixtureBreps(const std::string& relative)
 {
+    std::vector<std::shared_ptr<const nkgeo::d3::Brep>> breps;
     const auto root = fixturesRoot();
     if (root.empty()) {
-        return nullptr;
+        return breps;
     }
     std::ifstream in(root / relative, std::ios::binary);
     if (!in) {
-        return nullptr;
+        return breps;
     }
     std::ostringstream text;
     text << in.rdbuf();
     const auto assembly = nkgeo::d3::readStep(text.str());
     if (!assembly) {
-        return nullptr;
+        return breps;
     }
     for (const auto& pre : assembly->collectPreBreps()) {
         if (auto brep = pre->brep()) {
-            return brep;
+            breps.push_back(brep);
         }
     }
-    return nullptr;
+    return breps;
+}
+
+std::shared_ptr<const nkgeo::d3::Brep> fixtureBrep(const std::string& relative)
+{
+    const auto breps = fixtureBreps(relative);
+    return breps.empty() ? nullptr : breps.front();
 }
 
 } // namespace sheetbodies
