@@ -1,6 +1,8 @@
 // The feature passes on plates made by the geometry kit: countersunk holes,
 // pockets, counterbores and plain holes, on a sheet laid out by hand as the
 // detection lays out a flat plate.
+#include "support/sheetbodies.h"
+
 #include <nkcad/features/countersinkshape.h>
 #include <nkcad/features/featureclassification.h>
 #include <nkcad/features/featurerims.h>
@@ -9,8 +11,6 @@
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/solidboolean.h>
-
-#include "support/sheetbodies.h"
 
 #include <gtest/gtest.h>
 
@@ -195,8 +195,8 @@ TEST(FeaturePasses, AbsentRimsAndAnchorsAnswerEmpty)
     EXPECT_FALSE(nkcad::countersinkingMeasures(stray, sheet).has_value());
     stray.vertex = ~std::uint64_t { 0 };
     EXPECT_TRUE(nkcad::featureBoundaryLoopUses(stray, sheet).empty());
-    EXPECT_FALSE(nkcad::isCountersinking(nkcad::Protrusion { 0, FaceGraph(brep), 1 }, *brep,
-        nkcad::sheetSurfaceFaceUses(sheet)));
+    EXPECT_FALSE(nkcad::isCountersinking(
+        nkcad::Protrusion { 0, FaceGraph(brep), 1 }, *brep, nkcad::sheetSurfaceFaceUses(sheet)));
 }
 
 TEST(FeaturePasses, PassesLeaveListsWithoutSheetAlone)

@@ -1,8 +1,8 @@
 #include "features/sheetqueries.h"
 
-#include <nkgeo/d3/brepgeometry.h>
-
 #include "features/featurecommon.h"
+
+#include <nkgeo/d3/brepgeometry.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,9 +66,8 @@ bool isAcross(const nkgeo::d3::Brep& brep, FaceUseDescriptor x, const nkgeo::Vec
         return std::abs(dot(nkgeo::d3::faceNormal(brep, face, 0.5, 0.5), normal)) <= 1e-4;
     }
     static constexpr double samples[5][2] = { { 0.1, 0.1 }, { 0.9, 0.1 }, { 0.1, 0.9 }, { 0.9, 0.9 }, { 0.5, 0.5 } };
-    return std::all_of(std::begin(samples), std::end(samples), [&](const double* uv) {
-        return std::abs(dot(nkgeo::d3::faceNormal(brep, x, uv[0], uv[1]), normal)) <= 1e-4;
-    });
+    return std::all_of(std::begin(samples), std::end(samples),
+        [&](const double* uv) { return std::abs(dot(nkgeo::d3::faceNormal(brep, x, uv[0], uv[1]), normal)) <= 1e-4; });
 }
 
 } // namespace
