@@ -14,8 +14,8 @@ namespace kit = nkgeo::kit;
 TEST(SolidBoolean, CutKeepsOneClosedSolid)
 {
     kit::Body plate = kit::makeBox(Point3d(0, 0, 0), 40, 30, 2);
-    ASSERT_TRUE(kit::solidBooleanOperation(plate, kit::makeCylinder(Point3d(20, 15, -1), 3, 4),
-        kit::BooleanType::subtract));
+    ASSERT_TRUE(
+        kit::solidBooleanOperation(plate, kit::makeCylinder(Point3d(20, 15, -1), 3, 4), kit::BooleanType::subtract));
     const kit::IndexedBody indexed(plate);
     const auto& topo = indexed.topology();
     ASSERT_EQ(topo.solids.size(), 1u);
