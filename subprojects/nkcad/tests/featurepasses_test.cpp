@@ -86,12 +86,10 @@ FaceUseDescriptor outwardFace(const Brep& brep, double z, double nz)
 
 // A flat plate as the detection gives it: one region per side, the two
 // surfaces partners of each other.
-Sheet flatSheet(const std::shared_ptr<const Brep>& brep)
+Sheet plateSheet(const std::shared_ptr<const Brep>& brep, FaceUseDescriptor top, FaceUseDescriptor bottom, double t)
 {
     Sheet sheet(brep);
-    sheet.thickness = thickness;
-    const FaceUseDescriptor top = outwardFace(*brep, thickness, 1.0);
-    const FaceUseDescriptor bottom = outwardFace(*brep, 0.0, -1.0);
+    sheet.thickness = t;
     auto upper = std::make_shared<nkcad::SheetSurfaceProperty>();
     upper->faceUses = { top };
     auto lower = std::make_shared<nkcad::SheetSurfaceProperty>();
@@ -106,6 +104,34 @@ Sheet flatSheet(const std::shared_ptr<const Brep>& brep)
     sheet.lowerSurfaceGraph = FaceGraph(brep);
     sheet.lowerSurfaceGraph.addVertex({ bottom });
     return sheet;
+}
+
+Sheet flatSheet(const std::shared_ptr<const Brep>& brep)
+{
+    return plateSheet(brep, outwardFace(*brep, thickness, 1.0), outwardFace(*brep, 0.0, -1.0), thickness);
+}
+
+// The largest planar face on top, the largest one facing the other way below.
+Sheet largestFacesSheet(const std::shared_ptr<const Brep>& brep)
+{
+    std::vector<std::pair<double, FaceUseDescriptor>> planar;
+    for (const auto raw : brep->shellFaceUses(brep->regionShells(0).front())) {
+        const FaceUseDescriptor fu(raw);
+        if (nkgeo::d3::isPlanar(*brep, Brep::faceOf(fu))) {
+            planar.emplace_back(nkgeo::d3::faceArea(*brep, Brep::faceOf(fu)), fu);
+        }
+    }
+    std::sort(planar.begin(), planar.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const FaceUseDescriptor top = planar.at(0).second;
+    const auto n = nkgeo::d3::faceNormal(*brep, top, 0.5, 0.5);
+    for (const auto& [area, fu] : planar) {
+        if (dot(nkgeo::d3::faceNormal(*brep, fu, 0.5, 0.5), n) < -0.99999) {
+            const auto p = nkgeo::d3::facePoint(*brep, Brep::faceOf(top), 0.5, 0.5);
+            const auto q = nkgeo::d3::facePoint(*brep, Brep::faceOf(fu), 0.5, 0.5);
+            return plateSheet(brep, top, fu, std::abs(dot(p - q, n)));
+        }
+    }
+    throw std::runtime_error("no opposite face");
 }
 
 std::string kinds(const std::vector<Feature>& features)
@@ -144,6 +170,40 @@ TEST(FeaturePasses, KindsOfFeaturesOnAPlate)
         for (const auto& f : features) {
             if (const auto* cs = std::get_if<nkcad::Countersinking>(&f)) {
                 EXPECT_NE(cs->upperSurfaceGraphFlag, 0);
+            }
+        }
+    }
+}
+
+TEST(FeaturePasses, FixturePlates)
+{
+    struct Case {
+        const char* file;
+        std::string expected;
+    };
+    // The back plate's four countersunk M3 holes: 90 degree cones down to a
+    // radius of 1.6 at 1.65 below the surface. The switch plate's cut-outs run
+    // straight through and are side faces.
+    const Case cases[] = {
+        { "step/plate_kb_back_t2p5_tilted.step", "sheet countersinking countersinking countersinking countersinking" },
+        { "step/plate_kb_switch_t1p5.step", "sheet" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto brep = sheetbodies::fixtureBrep(c.file);
+        if (!brep) {
+            GTEST_SKIP() << "fixtures absent: " << c.file;
+        }
+        const auto features = nkcad::detectSheetFeatures(largestFacesSheet(brep));
+        EXPECT_EQ(kinds(features), c.expected);
+        const auto& sheet = std::get<Sheet>(features.front());
+        for (const auto& f : features) {
+            if (const auto* cs = std::get_if<nkcad::Countersinking>(&f)) {
+                const auto m = nkcad::countersinkingMeasures(*cs, sheet);
+                ASSERT_TRUE(m.has_value());
+                EXPECT_NEAR(m->radius, 1.6, 1e-6);
+                EXPECT_NEAR(m->distance, 1.65, 1e-6);
+                EXPECT_EQ(nkcad::featureBoundaryLoopUses(*cs, sheet).size(), 1u);
             }
         }
     }
