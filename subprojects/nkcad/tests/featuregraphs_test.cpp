@@ -1,6 +1,8 @@
 // The graph steps of the feature search: surface components and their
 // enclosures, component levels, the reduced surface graph, the straight-joint
 // test and the growth of candidate graphs.
+#include "support/sheetbodies.h"
+
 #include <nkcad/features/componentenclosuregraph.h>
 #include <nkcad/features/componentlevels.h>
 #include <nkcad/features/featuregrowth.h>
@@ -8,8 +10,6 @@
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/solidboolean.h>
-
-#include "support/sheetbodies.h"
 
 #include <gtest/gtest.h>
 
@@ -240,8 +240,8 @@ FaceGraph numberedGraph()
         g.addVertex({ FaceUseDescriptor(10 + k) });
     }
     const auto join = [&](unsigned a, unsigned b) {
-        g.addEdge(a, b, EdgeBlock { { FaceUseDescriptor(50 + a + b) }, { EdgeUseDescriptor(a) },
-                            { EdgeUseDescriptor(b) } });
+        g.addEdge(
+            a, b, EdgeBlock { { FaceUseDescriptor(50 + a + b) }, { EdgeUseDescriptor(a) }, { EdgeUseDescriptor(b) } });
     };
     join(0, 1);
     join(1, 2);

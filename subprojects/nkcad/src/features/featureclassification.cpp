@@ -1,9 +1,9 @@
 #include "features/featurecommon.h"
-#include "features/sheetqueries.h"
 
 #include <nkcad/features/countersinkshape.h>
 #include <nkcad/features/featureclassification.h>
 #include <nkcad/features/featurerims.h>
+#include <nkcad/sheet/oppositeelements.h>
 #include <nkgeo/d3/brepgeometry.h>
 
 #include <algorithm>
@@ -127,7 +127,7 @@ nkstd::vector<FaceUseDescriptor> sheetSurfaceFaceUses(const Sheet& sheet)
     for (const nkgraph::Vertex v : sheet.surfaceGraph.vertices()) {
         const auto& faces = sheet.surfaceGraph[v].upwardFaces;
         upper.insert(upper.end(), faces.begin(), faces.end());
-        const auto w = features::oppositeVertexOf(sheet, v);
+        const auto w = oppositeVertex(sheet, v);
         if (w && features::hasVertex(sheet.lowerSurfaceGraph, *w)) {
             const auto& across = sheet.lowerSurfaceGraph[*w].upwardFaces;
             lower.insert(lower.end(), across.begin(), across.end());

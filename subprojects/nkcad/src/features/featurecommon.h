@@ -4,6 +4,7 @@
 // fields that protrusions, pockets and countersinkings have in common.
 
 #include <nkcad/sheet/part.h>
+#include <nkcad/sheet/sheetgraph.h>
 #include <nkcore/nkgraph/vertex.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/brep.h>
@@ -13,22 +14,12 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace nkcad::features {
 
 inline constexpr nkgraph::Vertex noVertex = std::numeric_limits<nkgraph::Vertex>::max();
 
-inline std::optional<nkgraph::Vertex> vertexOf(
-    const nkgeo::d3::graph::FaceGraph& graph, nkgeo::d3::FaceUseDescriptor faceUse)
-{
-    const auto& map = graph.faceUseToVertex();
-    const auto it = map.find(faceUse);
-    if (it == map.end()) {
-        return std::nullopt;
-    }
-    return it->second;
-}
+using nkcad::vertexOf;
 
 inline bool hasVertex(const nkgeo::d3::graph::FaceGraph& graph, nkgraph::Vertex v)
 {
@@ -44,17 +35,6 @@ template <class T> void sortUnique(nkstd::vector<T>& list)
 template <class T> bool containsSorted(const nkstd::vector<T>& sorted, const T& value)
 {
     return std::binary_search(sorted.begin(), sorted.end(), value);
-}
-
-// A required key that is missing fails with the standard out-of-range error and
-// the system's own message (the standard library words it differently).
-template <class Map> const typename Map::mapped_type& requiredEntry(const Map& map, const typename Map::key_type& key)
-{
-    const auto it = map.find(key);
-    if (it == map.end()) {
-        throw std::out_of_range("Unable to find key in unordered_map.");
-    }
-    return it->second;
 }
 
 // The three members that protrusions, pockets and countersinkings share.

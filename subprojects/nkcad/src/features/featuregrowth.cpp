@@ -21,7 +21,7 @@ nkstd::vector<FaceUseDescriptor> oppositeFaceUses(const FeatureGrowthContext& co
     if (!context.relations) {
         throw std::out_of_range("Unable to find key in unordered_map.");
     }
-    const auto& surface = features::requiredEntry(*context.relations, s);
+    const auto& surface = requiredRelation(*context.relations, s);
     if (!surface) {
         return {};
     }

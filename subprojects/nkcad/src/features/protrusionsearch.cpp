@@ -1,9 +1,9 @@
 #include "features/featurecommon.h"
-#include "features/sheetqueries.h"
 
 #include <nkcad/features/componentlevels.h>
 #include <nkcad/features/featuregrowth.h>
 #include <nkcad/features/protrusionsearch.h>
+#include <nkcad/sheet/sheetfaceuseclasses.h>
 #include <nkcore/nkgraph/istree.h>
 #include <nkgeo/d3/brepgeometry.h>
 
@@ -152,7 +152,7 @@ FaceGraph coarsenedFeatureGraph(const FaceGraph& feature, const FaceGraph& graph
 ProtrusionSearchResult findProtrusions(
     const FaceGraph& graph, const std::shared_ptr<SurfaceRelations>& relations, const Sheet& sheet, std::int32_t upper)
 {
-    const auto classified = features::classifiedFaceUses(sheet);
+    const auto classified = classifiedSheetFaceUses(sheet);
     if (!sheet.brep) {
         throw std::bad_weak_ptr();
     }

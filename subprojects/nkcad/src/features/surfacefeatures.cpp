@@ -1,9 +1,11 @@
 #include "features/featurecommon.h"
-#include "features/sheetqueries.h"
 
 #include <nkcad/features/featureclassification.h>
 #include <nkcad/features/protrusionsearch.h>
 #include <nkcad/features/surfacefeatures.h>
+#include <nkcad/sheet/bendtests.h>
+#include <nkcad/sheet/oppositeelements.h>
+#include <nkcad/sheet/sheetgraph.h>
 #include <nkcad/sheet/sheetsurfacefeatures.h>
 #include <nkcore/nkgraph/isconnected.h>
 #include <nkcore/nkgraph/istree.h>
@@ -19,21 +21,6 @@ using nkgeo::d3::graph::FaceGraph;
 
 namespace {
 
-const nkgeo::d3::graph::EdgeBlock& blockOf(const FaceGraph& graph, const nkgraph::Edge& edge)
-{
-    if (edge.dataPosition() != nullptr) {
-        return graph[edge];
-    }
-    return graph[*graph.edge(edge.source(), edge.target())];
-}
-
-bool hasEdge(const FaceGraph& graph, const nkgraph::Edge& edge)
-{
-    return edge.dataPosition() != nullptr
-        || (features::hasVertex(graph, edge.source()) && features::hasVertex(graph, edge.target())
-            && graph.edge(edge.source(), edge.target()));
-}
-
 // The sheet's relations with the bend surfaces of both sides added, and the
 // faces beside a bend on both sides of the material marked as side faces.
 std::shared_ptr<SurfaceRelations> workingRelations(const Sheet& sheet)
@@ -41,17 +28,18 @@ std::shared_ptr<SurfaceRelations> workingRelations(const Sheet& sheet)
     auto relations = sheet.surfaceRelations ? std::make_shared<SurfaceRelations>(*sheet.surfaceRelations)
                                             : std::make_shared<SurfaceRelations>();
     for (const nkgraph::Edge e : sheet.surfaceGraph.edges()) {
-        if (!features::isBend(e, sheet.surfaceGraph)) {
+        if (!isValidBend(e, sheet.surfaceGraph)) {
             continue;
         }
-        const auto o = features::oppositeEdgeOf(sheet, e);
-        if (!o || !hasEdge(sheet.lowerSurfaceGraph, *o) || !features::isBend(*o, sheet.lowerSurfaceGraph)) {
+        const auto o = oppositeEdge(sheet, e);
+        const auto lowerEdge = o ? resolvedEdge(sheet.lowerSurfaceGraph, *o) : std::nullopt;
+        if (!lowerEdge || !isValidBend(*lowerEdge, sheet.lowerSurfaceGraph)) {
             continue;
         }
         auto upper = std::make_shared<SheetSurfaceProperty>();
         upper->faceUses = sheet.surfaceGraph[e].upwardFaces;
         auto lower = std::make_shared<SheetSurfaceProperty>();
-        lower->faceUses = blockOf(sheet.lowerSurfaceGraph, *o).upwardFaces;
+        lower->faceUses = sheet.lowerSurfaceGraph[*lowerEdge].upwardFaces;
         lower->opposite = upper;
         upper->opposite = lower;
         for (const auto f : upper->faceUses) {
@@ -91,7 +79,7 @@ std::optional<nkgraph::Vertex> oppositeAnchor(const Protrusion& upper, const She
     }
     // Held here, so that the surface stays alive while its partner is read.
     const std::shared_ptr<const SheetSurfaceProperty> surface
-        = features::requiredEntry(*sheet.surfaceRelations, faces.front());
+        = requiredRelation(*sheet.surfaceRelations, faces.front());
     if (!surface) {
         return std::nullopt;
     }
