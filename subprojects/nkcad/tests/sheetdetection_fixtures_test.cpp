@@ -4,6 +4,7 @@
 #include "support/sheetsummary.h"
 
 #include <nkcad/sheet/sheetdetection.h>
+#include <nkcad/sheet/sheetsurfacefeatures.h>
 #include <nkcad/sheet/sheetvalidity.h>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,9 @@ TEST(SheetDetectionFixtures, EveryModelAsItsManifestSays)
         EXPECT_EQ(s.bends, static_cast<std::size_t>(c.bends));
         EXPECT_EQ(s.flanges, static_cast<std::size_t>(c.flanges));
         EXPECT_TRUE(nkcad::isValidSheet(*sheet));
+        // What the part dispatch builds from it: a part whose first element is the sheet.
+        const auto features = nkcad::detectSheetFeatures(*sheet);
+        EXPECT_TRUE(!features.empty() && std::holds_alternative<nkcad::Sheet>(features.front()));
     }
 }
 
