@@ -98,6 +98,21 @@ std::optional<nkstd::vector<FaceUses>> chained(
     return ordered;
 }
 
+// Whether the block's From list lies on the source vertex's faces (or, for a
+// source without faces, not on the target's).
+bool bordersSource(const Brep& brep, const SurfaceGraph& graph, const nkgraph::Edge& e, const EdgeBlock& block)
+{
+    const FaceUseDescriptor on = brep.faceUseOf(block.boundaryEUsFrom.front());
+    const auto has = [&](nkgraph::Vertex v) {
+        const auto& faces = graph[v].upwardFaces;
+        return std::find(faces.begin(), faces.end(), on) != faces.end();
+    };
+    if (!graph[e.source()].upwardFaces.empty()) {
+        return has(e.source());
+    }
+    return !has(e.target());
+}
+
 } // namespace
 
 nkstd::vector<EdgeUseDescriptor> boundaryEUsBetween(const Brep& brep, const FaceUses& a, const FaceUses& b)
@@ -201,11 +216,21 @@ SurfaceGraph splitBendEdges(const SurfaceGraph& graph)
         }
         nkgraph::Vertex a = mapped[e.source()];
         const std::size_t n = sets.size();
+        // Edges copied by the pairing may run against their block, whose From
+        // list then borders the target. The chain starts at the source, so its
+        // first piece takes the list on the source's side and its last piece
+        // the other one; otherwise the first piece would be bordered by the far
+        // flange and its bend frames would be taken at the wrong line.
+        const auto* startSide = &block.boundaryEUsFrom;
+        const auto* endSide = &block.boundaryEUsTo;
+        if (n >= 2 && !bordersSource(brep, graph, e, block)) {
+            std::swap(startSide, endSide);
+        }
         for (std::size_t k = 0; k < n; ++k) {
             const nkgraph::Vertex b = k + 1 == n ? mapped[e.target()] : result.addVertex({});
             EdgeBlock piece;
-            piece.boundaryEUsFrom = k == 0 ? block.boundaryEUsFrom : boundaryEUsBetween(brep, sets[k], sets[k - 1]);
-            piece.boundaryEUsTo = k + 1 == n ? block.boundaryEUsTo : boundaryEUsBetween(brep, sets[k], sets[k + 1]);
+            piece.boundaryEUsFrom = k == 0 ? *startSide : boundaryEUsBetween(brep, sets[k], sets[k - 1]);
+            piece.boundaryEUsTo = k + 1 == n ? *endSide : boundaryEUsBetween(brep, sets[k], sets[k + 1]);
             piece.upwardFaces = sets[k];
             if (piece.boundaryEUsFrom.empty() || piece.boundaryEUsTo.empty()) {
                 spdlog::error("Failed to split bend edges (nkcad::splitBendEdges)");

@@ -54,8 +54,8 @@ Point3d at(P2 p)
 
 } // namespace
 
-kit::Body profile(double thickness, double radius, double width, const std::vector<double>& lengths,
-    const std::vector<double>& angles)
+kit::Body profile(double thickness, double bendRadius, double width, const std::vector<double>& lengths,
+    const std::vector<double>& angles, const std::vector<double>& radii)
 {
     if (lengths.size() != angles.size() + 1) {
         throw std::invalid_argument("one more flange than bends");
@@ -76,13 +76,17 @@ kit::Body profile(double thickness, double radius, double width, const std::vect
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         const P2 n = left();
         const P2 q = p + lengths[i] * dir();
-        curves.push_back(kit::lineCurve(at(p), at(q)));
-        curves.push_back(kit::lineCurve(at(p + thickness * n), at(q + thickness * n)));
+        // A flange of length 0 joins two bends directly.
+        if (lengths[i] > 0) {
+            curves.push_back(kit::lineCurve(at(p), at(q)));
+            curves.push_back(kit::lineCurve(at(p + thickness * n), at(q + thickness * n)));
+        }
         p = q;
         if (i == angles.size()) {
             break;
         }
         const double a = angles[i];
+        const double radius = i < radii.size() ? radii[i] : bendRadius;
         if (a > 0) {
             const P2 c = p + (radius + thickness) * n;
             const double phi0 = heading - 90;

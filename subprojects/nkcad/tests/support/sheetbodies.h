@@ -18,9 +18,10 @@ std::shared_ptr<const nkgeo::d3::Brep> brepOf(nkgeo::kit::Body body);
 nkgeo::kit::Body plate(double length, double width, double thickness);
 // A profile swept along +z by `width`: flanges of the given straight lengths
 // joined by bends of the given angles (degrees, positive turning toward the
-// material side) with inner radius r. lengths.size() == angles.size() + 1.
+// material side) with inner radius r, or radii[k] for bend k when given.
+// lengths.size() == angles.size() + 1.
 nkgeo::kit::Body profile(double thickness, double radius, double width, const std::vector<double>& lengths,
-    const std::vector<double>& angles);
+    const std::vector<double>& angles, const std::vector<double>& radii = {});
 // Through holes of the given radius along z at the points (x, y).
 nkgeo::kit::Body withHoles(
     nkgeo::kit::Body body, const std::vector<nkgeo::Point2d>& centres, double radius, double zMin, double zMax);
