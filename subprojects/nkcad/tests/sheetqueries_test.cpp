@@ -17,6 +17,7 @@
 #include <nkcad/sheet/surfacerelations.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/primitives.h>
+#include <nkgeo/kit/solidboolean.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
@@ -291,7 +292,8 @@ TEST(BendSplitting, TwoBendsInARowBecomeTwoEdgesAndAJoint)
 TEST(BendMerging, CyclicMergeLeavesTreesAsTheyAre)
 {
     for (const bool same : { true, false }) {
-        const auto brep = sheetbodies::brepOf(sheetbodies::profile(2, 2.4, 40, { 20, 30, 40, 30, 20 }, { 90, -90, -90, 90 }));
+        const auto brep
+            = sheetbodies::brepOf(sheetbodies::profile(2, 2.4, 40, { 20, 30, 40, 30, 20 }, { 90, -90, -90, 90 }));
         const auto sheet = nkcad::detectSheet(*brep, same);
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->surfaceGraph.numVertices(), 5u);
@@ -301,14 +303,38 @@ TEST(BendMerging, CyclicMergeLeavesTreesAsTheyAre)
     }
 }
 
+// A slot across the web of a U cuts it into two pieces, each joined to both
+// walls through the same bends: a cycle that either merge resolves.
+TEST(BendMerging, PiecesOfASlottedWebBecomeOneFlange)
+{
+    auto body = sheetbodies::profile(2, 2.4, 40, { 40, 60, 40 }, { 90, 90 });
+    ASSERT_TRUE(nkgeo::kit::solidBooleanOperation(
+        body, nkgeo::kit::makeBox(Point3d(41, -1, 18), 5, 71, 4), nkgeo::kit::BooleanType::subtract));
+    const auto brep = sheetbodies::brepOf(body);
+    for (const bool same : { true, false }) {
+        SCOPED_TRACE(same);
+        const auto sheet = nkcad::detectSheet(*brep, same);
+        ASSERT_TRUE(sheet);
+        const auto s = sheetbodies::summarize(*sheet);
+        EXPECT_EQ(s.flanges, 3u);
+        EXPECT_EQ(s.bends, 2u);
+        EXPECT_TRUE(sheet->hasAcyclicSurfaceGraph());
+        std::size_t pieces = 0;
+        for (nkgraph::Vertex v = 0; v < sheet->surfaceGraph.numVertices(); ++v) {
+            pieces = std::max(pieces, sheet->surfaceGraph[v].upwardFaces.size());
+        }
+        EXPECT_EQ(pieces, 2u) << "the web's two pieces in one vertex";
+    }
+}
+
 TEST(PartElements, ProtrusionFaceUsesAreSortedWithRepeats)
 {
     nkcad::Protrusion p;
     p.protrusionGraph_.addVertex({ FaceUseDescriptor(7), FaceUseDescriptor(3) });
     p.protrusionGraph_.addVertex({ FaceUseDescriptor(5) });
     p.protrusionGraph_.addVertex({ FaceUseDescriptor(9), FaceUseDescriptor(3) });
-    const std::vector<FaceUseDescriptor> expected
-        = { FaceUseDescriptor(3), FaceUseDescriptor(3), FaceUseDescriptor(5), FaceUseDescriptor(7), FaceUseDescriptor(9) };
+    const std::vector<FaceUseDescriptor> expected = { FaceUseDescriptor(3), FaceUseDescriptor(3), FaceUseDescriptor(5),
+        FaceUseDescriptor(7), FaceUseDescriptor(9) };
     EXPECT_EQ(nkcad::protrusionFaceUses(p), expected);
     EXPECT_TRUE(nkcad::protrusionFaceUses(nkcad::Protrusion()).empty());
 }
