@@ -145,19 +145,22 @@ FacesAcross acrossOne(FaceUseDescriptor x, const Brep& brep, FaceOutlineCache& c
         if (c * c < 0.99 * dot(pg.normal, pg.normal) * dot(pf.normal, pf.normal)) {
             continue;
         }
-        if (!nkgeo::d3::areFacesParallel(nullptr, brep, g, nullptr, brep, f)) {
-            continue;
-        }
         if (brep.faceUseShell(u) == brep.faceUseShell(xo)) {
             continue;
         }
-        const double dgf = nkgeo::d3::distanceBetweenParallelFaces(nullptr, brep, g, nullptr, brep, f);
+        // The distances of parallel faces, from the same centre points and
+        // normals the kit's query uses, so that the costly parallel test runs
+        // only for faces at the right distance.
+        const double dgf = dot(pf.centre - pg.centre, pg.normal);
         const double d = std::abs(dgf);
         if (thickness > 0 ? !(std::abs(d - thickness) < tol) : !(d > tol)) {
             continue;
         }
-        const double dfg = nkgeo::d3::distanceBetweenParallelFaces(nullptr, brep, f, nullptr, brep, g);
+        const double dfg = dot(pg.centre - pf.centre, pf.normal);
         if (!(std::abs(d - std::abs(dfg)) < tol)) {
+            continue;
+        }
+        if (!nkgeo::d3::areFacesParallel(nullptr, brep, g, nullptr, brep, f)) {
             continue;
         }
         if (!nkgeo::d3::areFacingFaceUses(brep, Brep::oppositeFaceUse(u), xo)) {

@@ -23,7 +23,23 @@ struct Membership {
     FaceUses sorted;
 };
 
-FaceUses extension(const Brep& brep, const Membership& candidates, const FaceUses& region)
+// Faces far from parallel need not ask the kit (whose parallel test reads the
+// face's parameter range each time); the outlines' plane memo answers that.
+bool surelyNotParallel(FaceOutlineCache* planes, nkgeo::d3::FaceDescriptor a, nkgeo::d3::FaceDescriptor b)
+{
+    if (!planes) {
+        return false;
+    }
+    const auto& pa = planes->plane(a);
+    const auto& pb = planes->plane(b);
+    if (!pa.planar || !pb.planar) {
+        return true;
+    }
+    const double c = dot(pa.normal, pb.normal);
+    return c * c < 0.99 * dot(pa.normal, pa.normal) * dot(pb.normal, pb.normal);
+}
+
+FaceUses extension(const Brep& brep, const Membership& candidates, const FaceUses& region, FaceOutlineCache* planes)
 {
     if (region.empty()) {
         return {};
@@ -33,7 +49,7 @@ FaceUses extension(const Brep& brep, const Membership& candidates, const FaceUse
     FaceUses added;
     for (const FaceUseDescriptor r : region) {
         for (const FaceUseDescriptor n : brep.adjacentFaceUses(r)) {
-            if (candidates(n) && members.count(n) == 0
+            if (candidates(n) && members.count(n) == 0 && !surelyNotParallel(planes, Brep::faceOf(n), reference)
                 && nkgeo::d3::areFacesParallel(nullptr, brep, Brep::faceOf(n), nullptr, brep, reference)) {
                 added.push_back(n);
             }
@@ -44,9 +60,10 @@ FaceUses extension(const Brep& brep, const Membership& candidates, const FaceUse
     return added;
 }
 
-void grow(const Brep& brep, const Membership& candidates, FaceUses& region)
+void grow(const Brep& brep, const Membership& candidates, FaceUses& region, FaceOutlineCache* planes)
 {
-    for (auto step = extension(brep, candidates, region); !step.empty(); step = extension(brep, candidates, region)) {
+    for (auto step = extension(brep, candidates, region, planes); !step.empty();
+         step = extension(brep, candidates, region, planes)) {
         region.insert(region.end(), step.begin(), step.end());
     }
 }
@@ -55,12 +72,12 @@ void grow(const Brep& brep, const Membership& candidates, FaceUses& region)
 
 FaceUses regionExtension(const Brep& brep, const FaceUses& candidates, const FaceUses& region)
 {
-    return extension(brep, Membership(candidates), region);
+    return extension(brep, Membership(candidates), region, nullptr);
 }
 
 void growRegion(const Brep& brep, const FaceUses& candidates, FaceUses& region)
 {
-    grow(brep, Membership(candidates), region);
+    grow(brep, Membership(candidates), region, nullptr);
 }
 
 SurfacePair growSurfacePair(
@@ -68,7 +85,7 @@ SurfacePair growSurfacePair(
 {
     const Membership members(candidates);
     FaceUses front { start };
-    grow(brep, members, front);
+    grow(brep, members, front, &outlines);
     auto a = std::make_shared<SheetSurfaceProperty>();
     auto b = std::make_shared<SheetSurfaceProperty>();
     a->faceUses = front;
@@ -90,7 +107,7 @@ SurfacePair growSurfacePair(
         if (front.empty()) {
             break;
         }
-        grow(brep, members, front);
+        grow(brep, members, front, &outlines);
         other->faceUses.insert(other->faceUses.end(), front.begin(), front.end());
         std::swap(current, other);
     }

@@ -125,6 +125,35 @@ kit::Body withHoles(kit::Body body, const std::vector<Point2d>& centres, double 
     return body;
 }
 
+kit::Body perforatedPlate(double thickness, int holes, int sides)
+{
+    const int perRow = 10;
+    const int rows = (holes + perRow - 1) / perRow;
+    const double pitch = 20.0;
+    kit::Body plate = kit::makeBox(Point3d(0, 0, 0), pitch * (perRow + 1), pitch * (rows + 1), thickness);
+    for (int i = 0; i < holes; ++i) {
+        const double cx = pitch * (1 + i % perRow);
+        const double cy = pitch * (1 + i / perRow);
+        std::vector<kit::Curve> curves;
+        for (int k = 0; k < sides; ++k) {
+            const double a0 = 2 * std::numbers::pi * k / sides;
+            const double a1 = 2 * std::numbers::pi * (k + 1) / sides;
+            curves.push_back(kit::lineCurve(Point3d(cx + 5 * std::cos(a0), cy + 5 * std::sin(a0), 0),
+                Point3d(cx + 5 * std::cos(a1), cy + 5 * std::sin(a1), 0)));
+        }
+        kit::Body section;
+        if (!kit::addFacesFromCurves(section, curves, 1e-6).success) {
+            throw std::runtime_error("hole section not closed");
+        }
+        kit::Body hole = kit::makePrism(section, thickness + 2);
+        if (!kit::placeBody(hole, Point3d(0, 0, -1), Vector3d(1, 0, 0), Vector3d(0, 1, 0))
+            || !kit::solidBooleanOperation(plate, std::move(hole), kit::BooleanType::subtract)) {
+            throw std::runtime_error("hole not cut");
+        }
+    }
+    return plate;
+}
+
 kit::Body tray(double length, double width, double height, double thickness, double radius)
 {
     // Corner reliefs: each flange stops this far from the corners.

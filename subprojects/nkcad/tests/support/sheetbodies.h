@@ -25,6 +25,9 @@ nkgeo::kit::Body profile(double thickness, double radius, double width, const st
 // Through holes of the given radius along z at the points (x, y).
 nkgeo::kit::Body withHoles(
     nkgeo::kit::Body body, const std::vector<nkgeo::Point2d>& centres, double radius, double zMin, double zMax);
+// A plate with `holes` through holes in a row of rows, each a prism of a
+// regular polygon with `sides` faces: 6 + holes * sides faces.
+nkgeo::kit::Body perforatedPlate(double thickness, int holes, int sides);
 // A tray: a base of length x width, four flanges of height h bent up by 90
 // degrees with inner radius r, and square corner reliefs.
 nkgeo::kit::Body tray(double length, double width, double height, double thickness, double radius);
