@@ -1,3 +1,5 @@
+#include "sheet/faceranking.h"
+
 #include <nkcad/nkcadexception.h>
 #include <nkcad/sheet/bendedgesplitting.h>
 #include <nkcad/sheet/bendframes.h>
@@ -27,36 +29,9 @@ using nkgeo::d3::FaceUseDescriptor;
 
 namespace {
 
-struct RankedFace {
-    FaceUseDescriptor faceUse;
-    double area = 0.0;
-    double normalZ = 0.0;
-};
-
-// Larger areas first; areas within 1e-4 by the z of the normal, larger first.
-// The comparison is not a strict weak order (areas 0, 8e-5 and 1.6e-4 can form
-// a cycle), so it drives an insertion sort, which never reads outside the
-// list and keeps the order wherever the comparison is consistent.
 // The least upper-surface area of a sheet, in squared thicknesses: a square
 // four thicknesses wide.
 constexpr double minimumSurfaceRatio = 16.0;
-
-void rankFaces(std::vector<RankedFace>& faces)
-{
-    const auto before = [](const RankedFace& a, const RankedFace& b) {
-        const double d = a.area - b.area;
-        return d > 1e-4 || (std::abs(d) <= 1e-4 && a.normalZ > b.normalZ);
-    };
-    for (std::size_t i = 1; i < faces.size(); ++i) {
-        RankedFace x = faces[i];
-        std::size_t j = i;
-        while (j > 0 && before(x, faces[j - 1])) {
-            faces[j] = faces[j - 1];
-            --j;
-        }
-        faces[j] = x;
-    }
-}
 
 std::vector<FaceUseDescriptor> planarRegionFaceUses(const Brep& brep)
 {
