@@ -8,6 +8,7 @@
 #include <nkcad/features/featurerims.h>
 #include <nkcad/features/surfacefeatures.h>
 #include <nkcad/sheet/part.h>
+#include <nkcad/sheet/sheetdetection.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/solidboolean.h>
@@ -56,6 +57,11 @@ kit::Body plateWith(const std::string& kind)
         countersink(body, 30, 15, 2.5);
     } else if (kind == "pocket") {
         cut(body, kit::makeBox(Point3d(10, 10, 1.2), 8, 6, 3));
+    } else if (kind == "round pocket") {
+        cut(body, kit::makeCylinder(Point3d(20, 15, 1.2), 3.0, 2.0));
+    } else if (kind == "stepped pocket") {
+        cut(body, kit::makeBox(Point3d(10, 10, 1.2), 8, 6, 3));
+        cut(body, kit::makeBox(Point3d(14, 12, 0.6), 8, 2, 3));
     } else if (kind == "counterbore") {
         cut(body, kit::makeCylinder(Point3d(20, 15, 1.2), 3.0, 2.0));
         cut(body, kit::makeCylinder(Point3d(20, 15, -1.0), 1.5, 3.0));
@@ -159,6 +165,9 @@ TEST(FeaturePasses, KindsOfFeaturesOnAPlate)
         { "countersink", "sheet countersinking" },
         { "two countersinks", "sheet countersinking countersinking" },
         { "pocket", "sheet pocket" },
+        { "round pocket", "sheet pocket" },
+        // Two bottoms.
+        { "stepped pocket", "sheet protrusion" },
         // A step in a hole is neither a pocket nor a countersink.
         { "counterbore", "sheet protrusion protrusion" },
     };
@@ -172,6 +181,11 @@ TEST(FeaturePasses, KindsOfFeaturesOnAPlate)
                 EXPECT_NE(cs->upperSurfaceGraphFlag, 0);
             }
         }
+        // The detection's own sheet gives the same features.
+        auto detected = nkcad::detectSheet(*brep, true);
+        ASSERT_TRUE(detected.has_value());
+        EXPECT_NEAR(detected->thickness, thickness, 1e-9);
+        EXPECT_EQ(kinds(nkcad::detectSheetFeatures(std::move(*detected))), c.expected);
     }
 }
 
@@ -206,6 +220,48 @@ TEST(FeaturePasses, FixturePlates)
                 EXPECT_EQ(nkcad::featureBoundaryLoopUses(*cs, sheet).size(), 1u);
             }
         }
+    }
+}
+
+TEST(FeaturePasses, DetectedFixtureModels)
+{
+    struct Case {
+        const char* file;
+        int countersinkings;
+    };
+    // Bent parts and plates with countersunk holes, and two without features
+    // (the bracket's holes and the switch plate's cut-outs run straight through).
+    const Case cases[] = {
+        { "step/sm_base_tray_t2.step", 16 },
+        { "step/sm_front_panel_t2.step", 4 },
+        { "step/plate_kb_back_t2p5_tilted.step", 4 },
+        { "step/sm_hat_bracket_t2.step", 0 },
+        { "step/plate_kb_switch_t1p5.step", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto brep = sheetbodies::fixtureBrep(c.file);
+        if (!brep) {
+            GTEST_SKIP() << "fixtures absent: " << c.file;
+        }
+        auto sheet = nkcad::detectSheet(*brep, true);
+        ASSERT_TRUE(sheet.has_value());
+        const auto features = nkcad::detectSheetFeatures(std::move(*sheet));
+        ASSERT_FALSE(features.empty());
+        ASSERT_TRUE(std::holds_alternative<Sheet>(features.front()));
+        const auto& detected = std::get<Sheet>(features.front());
+        int countersinkings = 0;
+        for (std::size_t k = 1; k < features.size(); ++k) {
+            const auto* cs = std::get_if<nkcad::Countersinking>(&features[k]);
+            ASSERT_NE(cs, nullptr) << "element " << k << " is of kind " << features[k].index();
+            ++countersinkings;
+            const auto m = nkcad::countersinkingMeasures(*cs, detected);
+            ASSERT_TRUE(m.has_value());
+            EXPECT_GT(m->radius, 0.0);
+            EXPECT_GT(m->distance, 0.0);
+            EXPECT_LT(m->distance, detected.thickness);
+        }
+        EXPECT_EQ(countersinkings, c.countersinkings);
     }
 }
 
