@@ -57,6 +57,13 @@ kit::Body plateWith(const std::string& kind)
         countersink(body, 30, 15, 2.5);
     } else if (kind == "pocket") {
         cut(body, kit::makeBox(Point3d(10, 10, 1.2), 8, 6, 3));
+    } else if (kind == "bead") {
+        // A square cup pressed up out of the plate: raised by 2 above the top,
+        // hollow by 2 from below, walls as thick as the sheet.
+        cut(body, kit::makeBox(Point3d(15, 10, -1), 10, 10, 4));
+        kit::Body cup = kit::makeBox(Point3d(15, 10, 0), 10, 10, 4);
+        cut(cup, kit::makeBox(Point3d(17, 12, -1), 6, 6, 3));
+        EXPECT_TRUE(kit::solidBooleanOperation(body, std::move(cup), kit::BooleanType::unite));
     } else if (kind == "round pocket") {
         cut(body, kit::makeCylinder(Point3d(20, 15, 1.2), 3.0, 2.0));
     } else if (kind == "stepped pocket") {
@@ -164,6 +171,8 @@ TEST(FeaturePasses, KindsOfFeaturesOnAPlate)
         // Seen from both sides; the view from below fails the shape test and goes.
         { "countersink", "sheet countersinking" },
         { "two countersinks", "sheet countersinking countersinking" },
+        // Seen from both sides with faces a thickness apart.
+        { "bead", "sheet beading" },
         { "pocket", "sheet pocket" },
         { "round pocket", "sheet pocket" },
         // Two bottoms.
