@@ -80,7 +80,8 @@ nkstd::vector<FaceUses> groupBendFaces(const Brep& brep, const FaceUses& faces)
 
 // The sets in the order of the chain from the reference flange; none when a
 // set touches neither the flange nor the set placed last.
-std::optional<nkstd::vector<FaceUses>> chained(const Brep& brep, const FaceUses& reference, nkstd::vector<FaceUses> rest)
+std::optional<nkstd::vector<FaceUses>> chained(
+    const Brep& brep, const FaceUses& reference, nkstd::vector<FaceUses> rest)
 {
     nkstd::vector<FaceUses> ordered;
     const FaceUses* last = &reference;
@@ -184,8 +185,8 @@ SurfaceGraph splitBendEdges(const SurfaceGraph& graph)
             sets = groupBendFaces(brep, block.upwardFaces);
         }
         if (sets.size() >= 2) {
-            const FaceUses& reference = graph[e.source()].upwardFaces.empty() ? graph[e.target()].upwardFaces
-                                                                              : graph[e.source()].upwardFaces;
+            const FaceUses& reference
+                = graph[e.source()].upwardFaces.empty() ? graph[e.target()].upwardFaces : graph[e.source()].upwardFaces;
             if (auto ordered = chained(brep, reference, sets)) {
                 sets = std::move(*ordered);
             } else {

@@ -169,8 +169,9 @@ Frame bendAxis(nkgraph::Vertex v, const SurfaceGraph& graph, const std::optional
             }
         } else {
             const auto other = std::find_if(incident.begin(), incident.end(), [&](const nkgraph::Edge& x) {
-                return !(x == e && (x.dataPosition() == nullptr || e.dataPosition() == nullptr
-                                       || x.dataPosition() == e.dataPosition()));
+                return !(x == e
+                    && (x.dataPosition() == nullptr || e.dataPosition() == nullptr
+                        || x.dataPosition() == e.dataPosition()));
             });
             if (other == incident.end()) {
                 throw Exception("No second bend at a faceless vertex");
@@ -221,7 +222,8 @@ Frame bendAxis(nkgraph::Vertex v, const SurfaceGraph& graph, const std::optional
     return makeFrame(origin, x, y, cross(x, y));
 }
 
-Frame reversedBendAxis(const nkgraph::Edge& edge, const SurfaceGraph& graph, const std::optional<nkgraph::Vertex>& vertex)
+Frame reversedBendAxis(
+    const nkgraph::Edge& edge, const SurfaceGraph& graph, const std::optional<nkgraph::Vertex>& vertex)
 {
     const Frame f = bendAxis(vertex.value_or(edge.source()), graph, edge);
     const Vector3d x = -frameX(f);

@@ -53,9 +53,8 @@ public:
                 return false;
             }
         }
-        const auto c = [&](const auto& x, const auto& y) {
-            return nkgeo::d3::areEdgesCollinear(brep, x.front(), y.front());
-        };
+        const auto c
+            = [&](const auto& x, const auto& y) { return nkgeo::d3::areEdgesCollinear(brep, x.front(), y.front()); };
         if (c(b1.boundaryEUsFrom, b2.boundaryEUsFrom) && c(b1.boundaryEUsTo, b2.boundaryEUsTo)) {
             return true;
         }

@@ -86,7 +86,8 @@ bool bordersOnOneLine(const Brep& brep, const nkstd::vector<EdgeUseDescriptor>& 
         if (nkgeo::squaredNorm(d) < 0.0001) {
             d = nkgeo::d3::edgePoint(brep, first, 0.1) - nkgeo::d3::edgePoint(brep, edge, 1);
         }
-        if (!areParallel(d, firstDirection) || !nkgeo::d3::areEdgesParallel(nullptr, brep, edge, nullptr, brep, first)) {
+        if (!areParallel(d, firstDirection)
+            || !nkgeo::d3::areEdgesParallel(nullptr, brep, edge, nullptr, brep, first)) {
             return false;
         }
     }

@@ -171,7 +171,8 @@ int classifyNextFace(
     return areParallel(nm, nb) && dot(nm, nb) > 0 ? 0 : 1;
 }
 
-nkstd::vector<BendCandidate> bendCandidates(const SurfaceRelations& relations, nkgraph::Vertex v, const SurfaceGraph& graph)
+nkstd::vector<BendCandidate> bendCandidates(
+    const SurfaceRelations& relations, nkgraph::Vertex v, const SurfaceGraph& graph)
 {
     nkstd::vector<BendCandidate> all;
     if (!graph.brep()) {

@@ -24,8 +24,8 @@ std::optional<InnerOuterPolygon> outlineOf(const Brep& brep, FaceUseDescriptor f
         return std::nullopt;
     }
     const Frame frame = faceUseFrame(brep, faceUse);
-    InnerOuterPolygon region = nkgeo::d3tod2::createInnerOuterPolygon(
-        nullptr, brep, faceUse, outlineTolerance, outlineTolerance, frame, -1);
+    InnerOuterPolygon region
+        = nkgeo::d3tod2::createInnerOuterPolygon(nullptr, brep, faceUse, outlineTolerance, outlineTolerance, frame, -1);
     if (region.outerPolygon.segments.empty()) {
         return std::nullopt;
     }
@@ -215,8 +215,8 @@ FacesAcross faceUsesAcrossMaterial(
 double planarFaceUseArea(const Brep& brep, FaceUseDescriptor faceUse)
 {
     const Frame frame = faceUseFrame(brep, faceUse);
-    const InnerOuterPolygon region = nkgeo::d3tod2::createInnerOuterPolygon(
-        nullptr, brep, faceUse, outlineTolerance, outlineTolerance, frame, -1);
+    const InnerOuterPolygon region
+        = nkgeo::d3tod2::createInnerOuterPolygon(nullptr, brep, faceUse, outlineTolerance, outlineTolerance, frame, -1);
     return region.outerPolygon.segments.empty() ? 0.0 : std::abs(region.area());
 }
 

@@ -19,10 +19,10 @@ namespace {
 // edge searches to each other without end; past this depth the answer is none.
 constexpr int depthLimit = 8;
 
-std::optional<nkgraph::Vertex> vertexIn(nkgraph::Vertex v, const SurfaceGraph& a, const SurfaceGraph& b,
-    const OppositeContext& context, int depth);
-std::optional<nkgraph::Edge> edgeIn(const nkgraph::Edge& e, const SurfaceGraph& a, const SurfaceGraph& b,
-    const OppositeContext& context, int depth);
+std::optional<nkgraph::Vertex> vertexIn(
+    nkgraph::Vertex v, const SurfaceGraph& a, const SurfaceGraph& b, const OppositeContext& context, int depth);
+std::optional<nkgraph::Edge> edgeIn(
+    const nkgraph::Edge& e, const SurfaceGraph& a, const SurfaceGraph& b, const OppositeContext& context, int depth);
 
 Point3d nearestOnSegment(const Point3d& p, const Point3d& s, const Point3d& e)
 {
@@ -254,14 +254,12 @@ bool boundariesAtThickness(const Brep& brep, double thickness, const nkstd::vect
         const Point3d m = nkgeo::d3::edgePoint(brep, e, 0.5);
         for (const EdgeUseDescriptor v : l2) {
             const auto f = brep.edgeOf(v);
-            const Point3d x
-                = nearestOnSegment(m, nkgeo::d3::edgePoint(brep, f, 0), nkgeo::d3::edgePoint(brep, f, 1));
+            const Point3d x = nearestOnSegment(m, nkgeo::d3::edgePoint(brep, f, 0), nkgeo::d3::edgePoint(brep, f, 1));
             if (!(std::abs(nkgeo::squaredNorm(x - m) - t2) < 1.0)) {
                 continue;
             }
             const Point3d m2 = nkgeo::d3::edgePoint(brep, f, 0.5);
-            const Point3d y
-                = nearestOnSegment(m2, nkgeo::d3::edgePoint(brep, e, 0), nkgeo::d3::edgePoint(brep, e, 1));
+            const Point3d y = nearestOnSegment(m2, nkgeo::d3::edgePoint(brep, e, 0), nkgeo::d3::edgePoint(brep, e, 1));
             if (std::abs(nkgeo::squaredNorm(y - m2) - t2) < 1.0) {
                 return true;
             }

@@ -37,6 +37,10 @@ struct RankedFace {
 // The comparison is not a strict weak order (areas 0, 8e-5 and 1.6e-4 can form
 // a cycle), so it drives an insertion sort, which never reads outside the
 // list and keeps the order wherever the comparison is consistent.
+// The least upper-surface area of a sheet, in squared thicknesses: a square
+// four thicknesses wide.
+constexpr double minimumSurfaceRatio = 16.0;
+
 void rankFaces(std::vector<RankedFace>& faces)
 {
     const auto before = [](const RankedFace& a, const RankedFace& b) {
@@ -191,9 +195,9 @@ nkstd::vector<Sheet> detectSheetCandidates(const Brep& brep, bool mergeSameBends
     std::size_t searchEnd = ranked.size();
     if (ranked.size() > 63) {
         const double half = ranked.front().area / 2;
-        searchEnd = static_cast<std::size_t>(
-            std::find_if(ranked.begin(), ranked.end(), [&](const RankedFace& f) { return f.area < half; })
-            - ranked.begin());
+        searchEnd = static_cast<std::size_t>(std::find_if(ranked.begin(), ranked.end(), [&](const RankedFace& f) {
+            return f.area < half;
+        }) - ranked.begin());
     }
 
     struct Thickness {
@@ -265,7 +269,15 @@ nkstd::vector<Sheet> detectSheetCandidates(const Brep& brep, bool mergeSameBends
     FaceAreaCache scores;
     std::vector<std::pair<double, std::size_t>> order;
     for (std::size_t i = 0; i < result.size(); ++i) {
-        order.emplace_back(surfaceArea(result[i], scores), i);
+        const double area = surfaceArea(result[i], scores);
+        // Sheet metal is thin: a body whose surface is not many times wider
+        // than its thickness (a cube, a turned shaft between two end faces)
+        // is a solid block, not a sheet.
+        const double t = result[i].thickness;
+        if (area < minimumSurfaceRatio * t * t) {
+            continue;
+        }
+        order.emplace_back(area, i);
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     nkstd::vector<Sheet> sorted;

@@ -151,8 +151,8 @@ bool passesEndEdgeTest(const Brep& brep, const nkgeo::d3::graph::EdgeBlock& bloc
 
 } // namespace
 
-SurfaceGraph growSurfaceGraph(const std::shared_ptr<const SurfaceRelations>& relations, const Brep& brep,
-    nkstd::vector<FaceUseDescriptor> seed)
+SurfaceGraph growSurfaceGraph(
+    const std::shared_ptr<const SurfaceRelations>& relations, const Brep& brep, nkstd::vector<FaceUseDescriptor> seed)
 {
     return grow(relations, brep, std::move(seed), nullptr);
 }
@@ -163,7 +163,8 @@ SurfaceGraph growOppositeSurfaceGraph(const std::shared_ptr<const SurfaceRelatio
     return grow(relations, brep, std::move(seed), &mirror);
 }
 
-SurfaceGraph completeOpenBends(const std::shared_ptr<const SurfaceRelations>& relationsPointer, const SurfaceGraph& graph)
+SurfaceGraph completeOpenBends(
+    const std::shared_ptr<const SurfaceRelations>& relationsPointer, const SurfaceGraph& graph)
 {
     SurfaceGraph result = graph;
     if (!graph.brep()) {

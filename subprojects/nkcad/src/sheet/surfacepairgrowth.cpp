@@ -63,8 +63,8 @@ void growRegion(const Brep& brep, const FaceUses& candidates, FaceUses& region)
     grow(brep, Membership(candidates), region);
 }
 
-SurfacePair growSurfacePair(FaceUseDescriptor start, double thickness, const FaceUses& candidates, const Brep& brep,
-    FaceOutlineCache& outlines)
+SurfacePair growSurfacePair(
+    FaceUseDescriptor start, double thickness, const FaceUses& candidates, const Brep& brep, FaceOutlineCache& outlines)
 {
     const Membership members(candidates);
     FaceUses front { start };

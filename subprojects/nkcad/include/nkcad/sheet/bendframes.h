@@ -15,8 +15,8 @@ namespace nkcad {
 using Frame = nkgeo::CoordinateSystem3d;
 
 // The axes are the columns of the rotation: local x, y, z in world terms.
-Frame makeFrame(const nkgeo::Point3d& origin, const nkgeo::Vector3d& x, const nkgeo::Vector3d& y,
-    const nkgeo::Vector3d& z);
+Frame makeFrame(
+    const nkgeo::Point3d& origin, const nkgeo::Vector3d& x, const nkgeo::Vector3d& y, const nkgeo::Vector3d& z);
 nkgeo::Point3d frameOrigin(const Frame& frame);
 nkgeo::Vector3d frameX(const Frame& frame);
 nkgeo::Vector3d frameY(const Frame& frame);

@@ -19,8 +19,8 @@ struct BendCandidate {
 // The edge uses of the vertex's faces whose partners lie outside them, in loop order.
 nkstd::vector<nkgeo::d3::EdgeUseDescriptor> borderEdgeUses(const SurfaceGraph& graph, nkgraph::Vertex v);
 
-nkstd::vector<BendCandidate> bendCandidates(const SurfaceRelations& relations, nkgraph::Vertex v,
-    const SurfaceGraph& graph);
+nkstd::vector<BendCandidate> bendCandidates(
+    const SurfaceRelations& relations, nkgraph::Vertex v, const SurfaceGraph& graph);
 // The walks keep their own stack and a step budget, so no body can exhaust
 // the call stack; a walk past the budget throws nkcad::Exception.
 nkstd::vector<BendCandidate> followBendFaces(const SurfaceRelations& relations, const nkgeo::d3::Brep& brep,
