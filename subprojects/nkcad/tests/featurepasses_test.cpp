@@ -421,6 +421,16 @@ TEST(FeaturePasses, CountersinkShapeTestSeesOnlyTheUpperView)
     // Both views hold the same own faces: the cone and the hole.
     EXPECT_TRUE(nkcad::haveSameFeatureFaces(views.upper[0], views.lower[0], s));
     EXPECT_EQ(nkcad::featureOwnFaceUses(views.upper[0].protrusionGraph_, s).size(), 2u);
+    // The hole's wall carries a straight edge along the normal: its circles
+    // must have the smallest radius, 2, within 1e-6.
+    const auto own = nkcad::featureOwnFaceUses(views.upper[0].protrusionGraph_, s);
+    const auto wall = std::find_if(own.begin(), own.end(),
+        [&](FaceUseDescriptor x) { return std::abs(nkgeo::d3::faceNormal(*sheet.brep, x, 0.5, 0.5).z()) < 1e-9; });
+    ASSERT_NE(wall, own.end());
+    const nkgeo::Vector3d up(0, 0, 1);
+    EXPECT_TRUE(nkcad::isMinimumRadiusWall(*sheet.brep, *wall, up, 2.0));
+    EXPECT_TRUE(nkcad::isMinimumRadiusWall(*sheet.brep, *wall, up, 2.0 - 5e-7));
+    EXPECT_FALSE(nkcad::isMinimumRadiusWall(*sheet.brep, *wall, up, 2.0 - 1e-5));
     // Without the sheet's faces there is no anchor side.
     EXPECT_FALSE(nkcad::isCountersinking(views.upper[0], *sheet.brep, { FaceUseDescriptor(~0u) }));
 }

@@ -96,8 +96,8 @@ TEST(SheetDetectionBodies, ProfilesGiveTheirBendsWithAngleAndRadius)
 
 TEST(SheetDetectionBodies, PlateWithHolesIsOneFlangeWithHoleWallsAsSideFaces)
 {
-    const auto body = sheetbodies::withHoles(sheetbodies::plate(100, 60, 2),
-        { Point2d(20, 20), Point2d(50, 30), Point2d(80, 40) }, 4, 0, 2);
+    const auto body = sheetbodies::withHoles(
+        sheetbodies::plate(100, 60, 2), { Point2d(20, 20), Point2d(50, 30), Point2d(80, 40) }, 4, 0, 2);
     const auto brep = sheetbodies::brepOf(body);
     const auto sheet = nkcad::detectSheet(*brep, true);
     ASSERT_TRUE(sheet);
@@ -122,8 +122,8 @@ TEST(SheetDetectionBodies, PlateWithHolesIsOneFlangeWithHoleWallsAsSideFaces)
 TEST(SheetDetectionBodies, PlacementInSpaceChangesNothingButTheUpperSide)
 {
     const auto flat = sheetbodies::profile(2, 2.4, 40, { 50, 30 }, { 90 });
-    const auto tilted = sheetbodies::placed(
-        sheetbodies::profile(2, 2.4, 40, { 50, 30 }, { 90 }), Point3d(10, -5, 3), Vector3d(0.6, 0.8, 0), Vector3d(0, 0, 1));
+    const auto tilted = sheetbodies::placed(sheetbodies::profile(2, 2.4, 40, { 50, 30 }, { 90 }), Point3d(10, -5, 3),
+        Vector3d(0.6, 0.8, 0), Vector3d(0, 0, 1));
     for (const auto& body : { flat, tilted }) {
         const auto brep = sheetbodies::brepOf(body);
         const auto sheet = nkcad::detectSheet(*brep, true);
@@ -158,7 +158,8 @@ TEST(SheetDetectionBodies, SolidBlocksAndBodiesWithoutFlatFacesAreNoSheets)
         { "sphere", nkgeo::kit::makeSphere(Point3d(0, 0, 0), 5) },
         { "cone", nkgeo::kit::makeCone(Point3d(0, 0, 0), 5, 2, 10) },
         { "two plates in one body",
-            nkgeo::kit::makeCompound({ sheetbodies::plate(10, 10, 1), nkgeo::kit::makeBox(Point3d(20, 0, 0), 10, 10, 1) }) },
+            nkgeo::kit::makeCompound(
+                { sheetbodies::plate(10, 10, 1), nkgeo::kit::makeBox(Point3d(20, 0, 0), 10, 10, 1) }) },
     };
     for (const auto& [name, body] : bodies) {
         const auto brep = sheetbodies::brepOf(body);
