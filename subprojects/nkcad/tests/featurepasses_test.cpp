@@ -8,6 +8,7 @@
 #include <nkcad/features/featurerims.h>
 #include <nkcad/features/surfacefeatures.h>
 #include <nkcad/sheet/part.h>
+#include <nkcad/sheet/sheetdetection.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/solidboolean.h>
@@ -56,6 +57,18 @@ kit::Body plateWith(const std::string& kind)
         countersink(body, 30, 15, 2.5);
     } else if (kind == "pocket") {
         cut(body, kit::makeBox(Point3d(10, 10, 1.2), 8, 6, 3));
+    } else if (kind == "bead") {
+        // A square cup pressed up out of the plate: raised by 2 above the top,
+        // hollow by 2 from below, walls as thick as the sheet.
+        cut(body, kit::makeBox(Point3d(15, 10, -1), 10, 10, 4));
+        kit::Body cup = kit::makeBox(Point3d(15, 10, 0), 10, 10, 4);
+        cut(cup, kit::makeBox(Point3d(17, 12, -1), 6, 6, 3));
+        EXPECT_TRUE(kit::solidBooleanOperation(body, std::move(cup), kit::BooleanType::unite));
+    } else if (kind == "round pocket") {
+        cut(body, kit::makeCylinder(Point3d(20, 15, 1.2), 3.0, 2.0));
+    } else if (kind == "stepped pocket") {
+        cut(body, kit::makeBox(Point3d(10, 10, 1.2), 8, 6, 3));
+        cut(body, kit::makeBox(Point3d(14, 12, 0.6), 8, 2, 3));
     } else if (kind == "counterbore") {
         cut(body, kit::makeCylinder(Point3d(20, 15, 1.2), 3.0, 2.0));
         cut(body, kit::makeCylinder(Point3d(20, 15, -1.0), 1.5, 3.0));
@@ -158,7 +171,12 @@ TEST(FeaturePasses, KindsOfFeaturesOnAPlate)
         // Seen from both sides; the view from below fails the shape test and goes.
         { "countersink", "sheet countersinking" },
         { "two countersinks", "sheet countersinking countersinking" },
+        // Seen from both sides with faces a thickness apart.
+        { "bead", "sheet beading" },
         { "pocket", "sheet pocket" },
+        { "round pocket", "sheet pocket" },
+        // Two bottoms.
+        { "stepped pocket", "sheet protrusion" },
         // A step in a hole is neither a pocket nor a countersink.
         { "counterbore", "sheet protrusion protrusion" },
     };
@@ -172,6 +190,11 @@ TEST(FeaturePasses, KindsOfFeaturesOnAPlate)
                 EXPECT_NE(cs->upperSurfaceGraphFlag, 0);
             }
         }
+        // The detection's own sheet gives the same features.
+        auto detected = nkcad::detectSheet(*brep, true);
+        ASSERT_TRUE(detected.has_value());
+        EXPECT_NEAR(detected->thickness, thickness, 1e-9);
+        EXPECT_EQ(kinds(nkcad::detectSheetFeatures(std::move(*detected))), c.expected);
     }
 }
 
@@ -206,6 +229,48 @@ TEST(FeaturePasses, FixturePlates)
                 EXPECT_EQ(nkcad::featureBoundaryLoopUses(*cs, sheet).size(), 1u);
             }
         }
+    }
+}
+
+TEST(FeaturePasses, DetectedFixtureModels)
+{
+    struct Case {
+        const char* file;
+        int countersinkings;
+    };
+    // Bent parts and plates with countersunk holes, and two without features
+    // (the bracket's holes and the switch plate's cut-outs run straight through).
+    const Case cases[] = {
+        { "step/sm_base_tray_t2.step", 16 },
+        { "step/sm_front_panel_t2.step", 4 },
+        { "step/plate_kb_back_t2p5_tilted.step", 4 },
+        { "step/sm_hat_bracket_t2.step", 0 },
+        { "step/plate_kb_switch_t1p5.step", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto brep = sheetbodies::fixtureBrep(c.file);
+        if (!brep) {
+            GTEST_SKIP() << "fixtures absent: " << c.file;
+        }
+        auto sheet = nkcad::detectSheet(*brep, true);
+        ASSERT_TRUE(sheet.has_value());
+        const auto features = nkcad::detectSheetFeatures(std::move(*sheet));
+        ASSERT_FALSE(features.empty());
+        ASSERT_TRUE(std::holds_alternative<Sheet>(features.front()));
+        const auto& detected = std::get<Sheet>(features.front());
+        int countersinkings = 0;
+        for (std::size_t k = 1; k < features.size(); ++k) {
+            const auto* cs = std::get_if<nkcad::Countersinking>(&features[k]);
+            ASSERT_NE(cs, nullptr) << "element " << k << " is of kind " << features[k].index();
+            ++countersinkings;
+            const auto m = nkcad::countersinkingMeasures(*cs, detected);
+            ASSERT_TRUE(m.has_value());
+            EXPECT_GT(m->radius, 0.0);
+            EXPECT_GT(m->distance, 0.0);
+            EXPECT_LT(m->distance, detected.thickness);
+        }
+        EXPECT_EQ(countersinkings, c.countersinkings);
     }
 }
 
@@ -356,6 +421,16 @@ TEST(FeaturePasses, CountersinkShapeTestSeesOnlyTheUpperView)
     // Both views hold the same own faces: the cone and the hole.
     EXPECT_TRUE(nkcad::haveSameFeatureFaces(views.upper[0], views.lower[0], s));
     EXPECT_EQ(nkcad::featureOwnFaceUses(views.upper[0].protrusionGraph_, s).size(), 2u);
+    // The hole's wall carries a straight edge along the normal: its circles
+    // must have the smallest radius, 2, within 1e-6.
+    const auto own = nkcad::featureOwnFaceUses(views.upper[0].protrusionGraph_, s);
+    const auto wall = std::find_if(own.begin(), own.end(),
+        [&](FaceUseDescriptor x) { return std::abs(nkgeo::d3::faceNormal(*sheet.brep, x, 0.5, 0.5).z()) < 1e-9; });
+    ASSERT_NE(wall, own.end());
+    const nkgeo::Vector3d up(0, 0, 1);
+    EXPECT_TRUE(nkcad::isMinimumRadiusWall(*sheet.brep, *wall, up, 2.0));
+    EXPECT_TRUE(nkcad::isMinimumRadiusWall(*sheet.brep, *wall, up, 2.0 - 5e-7));
+    EXPECT_FALSE(nkcad::isMinimumRadiusWall(*sheet.brep, *wall, up, 2.0 - 1e-5));
     // Without the sheet's faces there is no anchor side.
     EXPECT_FALSE(nkcad::isCountersinking(views.upper[0], *sheet.brep, { FaceUseDescriptor(~0u) }));
 }

@@ -152,10 +152,10 @@ FaceGraph coarsenedFeatureGraph(const FaceGraph& feature, const FaceGraph& graph
 ProtrusionSearchResult findProtrusions(
     const FaceGraph& graph, const std::shared_ptr<SurfaceRelations>& relations, const Sheet& sheet, std::int32_t upper)
 {
-    const auto classified = classifiedSheetFaceUses(sheet);
     if (!sheet.brep) {
         throw std::bad_weak_ptr();
     }
+    const auto classified = classifiedSheetFaceUses(sheet);
     const Brep& brep = *sheet.brep;
     auto levelled = levelledComponentEnclosures(graph, brep);
     const auto& enclosures = levelled.enclosures;

@@ -9,12 +9,78 @@
 #include <nkcad/sheet/sheetsurfacefeatures.h>
 #include <nkcore/nkgraph/isconnected.h>
 #include <nkcore/nkgraph/istree.h>
+#include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/polybrep.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace nkcad {
+
+namespace detail {
+
+// Per face the box of its mesh vertices (empty for a face without triangles).
+// A measured face distance runs between mesh points, so it is never below the
+// distance of the two boxes.
+struct FaceBoxes {
+    struct Box {
+        std::array<double, 3> low { 0, 0, 0 };
+        std::array<double, 3> high { 0, 0, 0 };
+        bool empty = true;
+    };
+    std::vector<Box> boxes;
+
+    static std::shared_ptr<const FaceBoxes> of(const nkgeo::d3::Brep& brep)
+    {
+        auto result = std::make_shared<FaceBoxes>();
+        const nkgeo::d3::PolyBrep* mesh = nullptr;
+        try {
+            mesh = &nkgeo::d3::polyBrep(brep);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        result->boxes.resize(brep.faceCount());
+        for (std::uint32_t f = 0; f < brep.faceCount(); ++f) {
+            Box& box = result->boxes[f];
+            for (const auto t : mesh->faceTriangles(nkgeo::d3::FaceDescriptor(f))) {
+                for (const auto corner : mesh->polyTriangles[t.value()].polyVertexDescriptorTriangle) {
+                    const auto& p = mesh->polyVertices[corner.value()].point;
+                    const std::array<double, 3> c { p.x(), p.y(), p.z() };
+                    for (int k = 0; k < 3; ++k) {
+                        box.low[k] = box.empty ? c[k] : std::min(box.low[k], c[k]);
+                        box.high[k] = box.empty ? c[k] : std::max(box.high[k], c[k]);
+                    }
+                    box.empty = false;
+                }
+            }
+        }
+        return result;
+    }
+
+    // True when no two points of the faces' meshes lie closer than `distance`.
+    bool fartherThan(nkgeo::d3::FaceUseDescriptor a, nkgeo::d3::FaceUseDescriptor b, double distance) const
+    {
+        const auto fa = nkgeo::d3::Brep::faceOf(a).value();
+        const auto fb = nkgeo::d3::Brep::faceOf(b).value();
+        if (fa >= boxes.size() || fb >= boxes.size() || boxes[fa].empty || boxes[fb].empty) {
+            return false;
+        }
+        double gap2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double gap
+                = std::max({ 0.0, boxes[fa].low[k] - boxes[fb].high[k], boxes[fb].low[k] - boxes[fa].high[k] });
+            gap2 += gap * gap;
+        }
+        return gap2 > distance * distance;
+    }
+};
+
+} // namespace detail
 
 using nkgeo::d3::FaceUseDescriptor;
 using nkgeo::d3::graph::FaceGraph;
@@ -129,6 +195,15 @@ isOppositeProtrusion::isOppositeProtrusion(
 {
 }
 
+isOppositeProtrusion::isOppositeProtrusion(std::optional<nkgraph::Vertex> oppositeAnchor, const Protrusion& upper,
+    const Sheet& sheet, std::shared_ptr<const detail::FaceBoxes> boxes)
+    : m_oppositeAnchor(oppositeAnchor)
+    , m_upper(upper)
+    , m_sheet(sheet)
+    , m_boxes(std::move(boxes))
+{
+}
+
 bool isOppositeProtrusion::operator()(const Protrusion& lower) const
 {
     if (!m_oppositeAnchor || lower.vertex != *m_oppositeAnchor) {
@@ -163,6 +238,11 @@ bool isOppositeProtrusion::operator()(const Protrusion& lower) const
                 continue;
             }
             const FaceUseDescriptor d = lowerGraph[j].upwardFaces.front();
+            // Boxes too far apart give a distance beyond thickness + limit;
+            // the small margin keeps rounding from rejecting a close pair.
+            if (m_boxes && m_boxes->fartherThan(d, c, m_sheet.thickness + limit + 1e-9)) {
+                continue;
+            }
             if (std::abs(distances->distance(d, c) - m_sheet.thickness) < limit) {
                 found = true;
                 break;
@@ -188,8 +268,10 @@ nkstd::vector<Feature> findSurfaceFeatures(Sheet& sheet)
 
     nkstd::vector<Protrusion> lowers = std::move(lower.protrusions);
     nkstd::vector<Feature> found;
+    const auto boxes
+        = upper.protrusions.empty() || lowers.empty() || !sheet.brep ? nullptr : detail::FaceBoxes::of(*sheet.brep);
     for (auto& r1 : upper.protrusions) {
-        const isOppositeProtrusion partnerOf(oppositeAnchor(r1, sheet), r1, sheet);
+        const isOppositeProtrusion partnerOf(oppositeAnchor(r1, sheet), r1, sheet, boxes);
         const auto r2 = std::find_if(lowers.begin(), lowers.end(), partnerOf);
         if (r2 == lowers.end()) {
             found.emplace_back(std::move(r1));

@@ -11,6 +11,7 @@
 #include <nkgeo/d3/descriptors.h>
 #include <nkgeo/d3/graph/facegraph.h>
 
+#include <memory>
 #include <optional>
 
 namespace nkcad {
@@ -28,18 +29,27 @@ nkstd::vector<nkgeo::d3::FaceUseDescriptor> surfaceNeighbourFaceUses(
 // The face uses of all vertices of the graph, ascending with repeats.
 nkstd::vector<nkgeo::d3::FaceUseDescriptor> sortedGraphFaceUses(const nkgeo::d3::graph::FaceGraph& graph);
 
+namespace detail {
+struct FaceBoxes;
+} // namespace detail
+
 // Tells whether a lower protrusion shows the upper one from the other side:
 // anchored at `oppositeAnchor`, no face in common, and every upper face has a
 // lower face at the sheet's thickness.
 class isOppositeProtrusion {
 public:
     isOppositeProtrusion(std::optional<nkgraph::Vertex> oppositeAnchor, const Protrusion& upper, const Sheet& sheet);
+    // With the boxes of the faces' meshes: face pairs too far apart for the
+    // thickness are not measured (same answers, fewer distance lookups).
+    isOppositeProtrusion(std::optional<nkgraph::Vertex> oppositeAnchor, const Protrusion& upper, const Sheet& sheet,
+        std::shared_ptr<const detail::FaceBoxes> boxes);
     bool operator()(const Protrusion& lower) const;
 
 private:
     std::optional<nkgraph::Vertex> m_oppositeAnchor;
     const Protrusion& m_upper;
     const Sheet& m_sheet;
+    std::shared_ptr<const detail::FaceBoxes> m_boxes;
 };
 
 } // namespace nkcad
