@@ -324,8 +324,8 @@ DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes, std::u
         if (level == 0 || level == 1) {
             result.graph = migrated(*graph);
         }
-        result.status = isConsistent(*result.graph) ? DocumentFileReadStatus::success
-                                                    : DocumentFileReadStatus::inconsistentGraph;
+        result.status
+            = isConsistent(*result.graph) ? DocumentFileReadStatus::success : DocumentFileReadStatus::inconsistentGraph;
     } catch (const OutdatedStructureException&) {
         result.status = DocumentFileReadStatus::versionMismatch;
     } catch (const UnsupportedVersionException&) {

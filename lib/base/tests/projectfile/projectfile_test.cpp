@@ -2,11 +2,11 @@
 
 #include <kelo/base/documentgraph/projectfile.h>
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
@@ -234,8 +234,11 @@ TEST(ProjectFile, ReadStatuses)
         { "empty", "", false, DocumentFileReadStatus::undefinedError },
         { "short signature", std::string(documentFileMagic.substr(0, 8)), false,
             DocumentFileReadStatus::undefinedError },
-        { "other signature", "\xBE\x0A\x1D\x1D\xAE" "Kelp" + projectFile(withGraphData(empty)).substr(9), false,
-            DocumentFileReadStatus::undefinedError },
+        { "other signature",
+            "\xBE\x0A\x1D\x1D\xAE"
+            "Kelp"
+                + projectFile(withGraphData(empty)).substr(9),
+            false, DocumentFileReadStatus::undefinedError },
         { "no gzip member", std::string(documentFileMagic) + "not gzip at all", true,
             DocumentFileReadStatus::undefinedError },
         { "valid", projectFile(withGraphData(empty)), true, DocumentFileReadStatus::success },

@@ -1,10 +1,10 @@
+#include "documentgraph/stored/storedflags.h"
+#include "documentgraph/stored/workstepstored.h"
+
 #include <kelo/base/documentgraph/stored/graphnodestored.h>
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <nkgeo/stored/sequence.h>
-
-#include "documentgraph/stored/storedflags.h"
-#include "documentgraph/stored/workstepstored.h"
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/memory.hpp>
@@ -50,7 +50,8 @@ using IndicatorMapAt = typename std::tuple_element_t<I, cam::error::ReplyStateMa
 
 // Records older contents held; read and dropped.
 struct LegacyAttachment { };
-template <std::size_t FlagCount> struct LegacyFlags { };
+template <std::size_t FlagCount> struct LegacyFlags {
+};
 using LegacyReplyStateFlags = LegacyFlags<14>;
 using LegacyConstraintFlags = LegacyFlags<11>;
 
@@ -164,8 +165,8 @@ template <class M> void load(PortableBinaryInputArchive& ar, StoredIndicatorMap<
         slot.emplace();
         if (static_cast<int>(i) == MapTraits<M>::faceListIndex) {
             auto& list = slot->unassignedFaceDescriptors;
-            nkgeo::stored::loadEach(list, nkgeo::stored::loadCount(ar),
-                [&] { list.push_back(static_cast<std::uint32_t>(loadInt32(ar))); });
+            nkgeo::stored::loadEach(
+                list, nkgeo::stored::loadCount(ar), [&] { list.push_back(static_cast<std::uint32_t>(loadInt32(ar))); });
         }
     }
 }
