@@ -312,8 +312,7 @@ TEST(DamagedFiles, TruncatedAndBitFlippedArchivesGiveAStatus)
     const auto archive = inflateMember(toString(serializeDocumentGraph(sampleGraph())).substr(9));
     ASSERT_EQ(deserializeDocumentGraph(projectFile(archive)).status, DocumentFileReadStatus::success);
     for (std::size_t at = 0; at < archive.size(); ++at) {
-        EXPECT_NE(deserializeDocumentGraph(projectFile(archive.substr(0, at))).status,
-            DocumentFileReadStatus::success)
+        EXPECT_NE(deserializeDocumentGraph(projectFile(archive.substr(0, at))).status, DocumentFileReadStatus::success)
             << "truncated at " << at;
         for (const int bit : { static_cast<int>(at % 8), 7 }) {
             auto flipped = archive;
@@ -332,7 +331,8 @@ TEST(DamagedFiles, TruncatedAndBitFlippedArchivesGiveAStatus)
         }
         auto flipped = file;
         flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
-        EXPECT_NE(deserializeDocumentGraph(flipped).status, DocumentFileReadStatus::success) << at << " of " << file.size();
+        EXPECT_NE(deserializeDocumentGraph(flipped).status, DocumentFileReadStatus::success)
+            << at << " of " << file.size();
         EXPECT_NE(deserializeDocumentGraph(file.substr(0, at)).status, DocumentFileReadStatus::success) << at;
     }
 }
