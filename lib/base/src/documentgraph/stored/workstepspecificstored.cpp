@@ -1,3 +1,4 @@
+#include <kelo/base/cam/stored/benddeductionstored.h>
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <nkgeo/d3/assemblystored.h>
@@ -18,13 +19,12 @@ using nkgeo::stored::saveCount;
 
 namespace storedwssd {
 
+using cam::stored::StoredBendDeduction;
+
 // Wrappers give each record its own type, so the archive writes each class
 // version once, at the record's first occurrence.
 struct StoredSheetFilter {
     SheetFilter& value;
-};
-struct StoredBendDeduction {
-    cam::BendDeduction& value;
 };
 struct StoredBendDieChoice {
     BendDieChoice& value;
@@ -52,7 +52,6 @@ struct StoredLegacySheetContent {
 } // namespace kelo
 
 CEREAL_CLASS_VERSION(kelo::storedwssd::StoredBendDieChoice, 2)
-CEREAL_CLASS_VERSION(kelo::storedwssd::StoredBendDeduction, 1)
 CEREAL_CLASS_VERSION(kelo::storedwssd::StoredJoiningStep, 2)
 
 namespace kelo {
@@ -87,10 +86,6 @@ template <class Archive, class T, class Each> void serializeList(Archive& ar, st
 template <class Archive> void serialize(Archive& ar, StoredSheetFilter& s, std::uint32_t)
 {
     serializeList(ar, s.value.ids, [&](QString& id) { ar(id); });
-}
-template <class Archive> void serialize(Archive& ar, StoredBendDeduction& s, std::uint32_t)
-{
-    ar(s.value.roundDeduction, s.value.innerRadius);
 }
 template <class Archive> void serialize(Archive& ar, StoredBendDieChoice& s, std::uint32_t version)
 {
