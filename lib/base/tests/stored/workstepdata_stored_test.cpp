@@ -54,7 +54,8 @@ TEST(WorkStepDataStored, CurrentBytesOfEveryKind)
     packaging.containerCount = 3;
     packaging.containerWeights = { 1.5, 2.5 };
     WorkStepDataContent<WorkStepType::transform> transform;
-    transform.commands.push_back(CommandContent<CommandType::setColor> { { face({ 1, 2 }, 7), face({}, 9) }, { 1, 0, 0.5 } });
+    transform.commands.push_back(
+        CommandContent<CommandType::setColor> { { face({ 1, 2 }, 7), face({}, 9) }, { 1, 0, 0.5 } });
 
     struct Case {
         const char* name;
@@ -62,25 +63,55 @@ TEST(WorkStepDataStored, CurrentBytesOfEveryKind)
         ArchiveBuilder expected;
     };
     const std::vector<Case> cases {
-        { "nothing and the empty contents", { WorkStepData {}, content<WorkStepType::sheetCutting>({}), content<WorkStepType::userDefinedBase>({}) },
+        { "nothing and the empty contents",
+            { WorkStepData {}, content<WorkStepType::sheetCutting>({}), content<WorkStepType::userDefinedBase>({}) },
             ArchiveBuilder().i32(0).i32(3).i32(8) },
         { "sheet, twice", { content<WorkStepType::sheet>({ 2.5 }), content<WorkStepType::sheet>({ 3 }) },
             ArchiveBuilder().i32(2).u32(5).f64(2.5).i32(2).f64(3) },
         { "tube cutting without and with a profile", { content(tubeCutting), content(circular) },
             ArchiveBuilder()
-                .i32(5).u32(0).f64(120).u8(1).u32(0).u64(0).u64(0).u64(0)
-                .i32(5).f64(120).u8(0).i32(1).u32(0).f64(20).u64(0).u64(0).u64(0) },
+                .i32(5)
+                .u32(0)
+                .f64(120)
+                .u8(1)
+                .u32(0)
+                .u64(0)
+                .u64(0)
+                .u64(0)
+                .i32(5)
+                .f64(120)
+                .u8(0)
+                .i32(1)
+                .u32(0)
+                .f64(20)
+                .u64(0)
+                .u64(0)
+                .u64(0) },
         { "bend deductions", { content<WorkStepType::sheetBending>({ { { 1, 2 }, { 3, 4 } } }) },
             ArchiveBuilder().i32(6).u32(2).u64(2).u32(1).f64(1).f64(2).f64(3).f64(4) },
         { "packaging", { content(packaging) }, ArchiveBuilder().i32(9).u32(1).i32(3).u64(2).f64(1.5).f64(2.5) },
-        { "transform without commands", { content<WorkStepType::transform>({}) }, ArchiveBuilder().i32(10).u32(0).u64(0) },
+        { "transform without commands", { content<WorkStepType::transform>({}) },
+            ArchiveBuilder().i32(10).u32(0).u64(0) },
         { "one colour command on two faces", { content(transform) },
             ArchiveBuilder()
-                .i32(10).u32(0).u64(1)
-                .i32(0).u32(0).u64(2)
-                .u64(2).u32(1).u32(2).i32(1).u32(7)
-                .u64(0).i32(1).u32(9)
-                .u32(0).f64(1).f64(0).f64(0.5) },
+                .i32(10)
+                .u32(0)
+                .u64(1)
+                .i32(0)
+                .u32(0)
+                .u64(2)
+                .u64(2)
+                .u32(1)
+                .u32(2)
+                .i32(1)
+                .u32(7)
+                .u64(0)
+                .i32(1)
+                .u32(9)
+                .u32(0)
+                .f64(1)
+                .f64(0)
+                .f64(0.5) },
         { "tube without nesting", { content<WorkStepType::tube>({}) }, ArchiveBuilder().i32(11).u32(0).u8(1) },
     };
     for (const auto& c : cases) {
@@ -213,8 +244,8 @@ TEST(WorkStepDataStored, BadIndicesAndDamagedInputFailCleanly)
     EXPECT_EQ(message(ArchiveBuilder().i32(10).u32(0).u64(1).i32(0).u32(0).u64(1).u64(0).i32(-2).bytes()), negative);
 
     // A count far beyond the data ends at the end of the input.
-    EXPECT_THROW(readAll(ArchiveBuilder().i32(9).u32(1).i32(1).u64(std::uint64_t(1) << 61).bytes(), 1),
-        cereal::Exception);
+    EXPECT_THROW(
+        readAll(ArchiveBuilder().i32(9).u32(1).i32(1).u64(std::uint64_t(1) << 61).bytes(), 1), cereal::Exception);
 
     WorkStepDataContent<WorkStepType::transform> transform;
     transform.commands.push_back(CommandContent<CommandType::setColor> { { face({ 1 }, 2) }, { 0, 1, 0 } });
@@ -224,7 +255,8 @@ TEST(WorkStepDataStored, BadIndicesAndDamagedInputFailCleanly)
     cutting.layered.layeredPaths = { { 0, { nkgeo::d2::Segment(nkgeo::Point2d(0, 0), nkgeo::Point2d(1, 1)) } } };
     cutting.layered.rebuildDescriptors();
     const std::vector<WorkStepData> records { content(transform), content(cutting),
-        content<WorkStepType::sheetBending>({ { { 1, 2 } } }), content<WorkStepType::tube>({ TubeNestingResult { 1, { { { {} }, 1 } } } }) };
+        content<WorkStepType::sheetBending>({ { { 1, 2 } } }),
+        content<WorkStepType::tube>({ TubeNestingResult { 1, { { { {} }, 1 } } } }) };
     const auto bytes = writeAll(records);
     testing::readDamaged(bytes, [&](auto& ar) {
         WorkStepData data;

@@ -1,5 +1,4 @@
 #include <kelo/base/cam/stored/twodimrepresentationstored.h>
-
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/stored/edge.h>
 #include <nkgeo/d2/stored/polygon.h>
@@ -42,8 +41,7 @@ struct StoredNestedPart {
 struct LegacyNestingResult {
     std::vector<nknest::api::Nesting>& value;
 };
-struct LegacyTwoDimRepBendLine {
-};
+struct LegacyTwoDimRepBendLine { };
 
 } // namespace storedrep
 } // namespace kelo::cam
@@ -60,9 +58,7 @@ template <class Archive, class T, class Each> void serializeList(Archive& ar, st
 {
     if constexpr (Archive::is_loading::value) {
         std::vector<T> read;
-        loadEach(read, loadCount(ar), [&] {
-            each(read.emplace_back());
-        });
+        loadEach(read, loadCount(ar), [&] { each(read.emplace_back()); });
         list = std::move(read);
     } else {
         saveCount(ar, list.size());
@@ -284,9 +280,8 @@ void save(PortableBinaryOutputArchive& ar, const TwoDimRepresentation& rep, std:
     auto copy = rep;
     serializeValues(ar, copy.innerOuterPolygons);
     serializeList(ar, copy.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::save(ar, path); });
-    serializeList(ar, copy.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) {
-        serializeValues(ar, zone);
-    });
+    serializeList(
+        ar, copy.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) { serializeValues(ar, zone); });
     ar(copy.nestingResult, copy.transformation, copy.engravings);
 }
 
@@ -296,9 +291,8 @@ void load(PortableBinaryInputArchive& ar, TwoDimRepresentation& rep, std::uint32
     serializeValues(ar, read.innerOuterPolygons);
     if (version >= 6) {
         serializeList(ar, read.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::load(ar, path); });
-        serializeList(ar, read.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) {
-            serializeValues(ar, zone);
-        });
+        serializeList(
+            ar, read.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) { serializeValues(ar, zone); });
         ar(read.nestingResult, read.transformation, read.engravings);
         rep = std::move(read);
         return;

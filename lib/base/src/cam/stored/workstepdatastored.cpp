@@ -1,6 +1,5 @@
 #include <kelo/base/cam/stored/benddeductionstored.h>
 #include <kelo/base/cam/stored/workstepdatastored.h>
-
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/stored/edge.h>
 #include <nkgeo/d2/stored/layered.h>
@@ -45,10 +44,8 @@ struct StoredTubeNesting {
     TubeNestingResult::Nesting& value;
 };
 // Read only: what sheets kept of their former nesting.
-struct LegacyNestingInformation {
-};
-struct LegacyNestorConfiguration {
-};
+struct LegacyNestingInformation { };
+struct LegacyNestorConfiguration { };
 
 } // namespace storedcontent
 } // namespace kelo::cam
@@ -68,9 +65,7 @@ template <class Archive, class T, class Each> void serializeList(Archive& ar, st
 {
     if constexpr (Archive::is_loading::value) {
         std::vector<T> read;
-        loadEach(read, loadCount(ar), [&] {
-            each(read.emplace_back());
-        });
+        loadEach(read, loadCount(ar), [&] { each(read.emplace_back()); });
         list = std::move(read);
     } else {
         saveCount(ar, list.size());

@@ -1,6 +1,5 @@
 #include <kelo/base/cam/stored/workstepdatastored.h>
 #include <kelo/base/cam/stored/workstepstored.h>
-
 #include <nkcad/sheet/part.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>

@@ -1,6 +1,6 @@
 #include "documentgraph/stored/storedflags.h"
-#include "documentgraph/stored/workstepstored.h"
 
+#include <kelo/base/cam/stored/workstepstored.h>
 #include <kelo/base/documentgraph/stored/graphnodestored.h>
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>

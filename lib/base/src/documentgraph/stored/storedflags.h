@@ -34,23 +34,4 @@ inline bool loadPresence(cereal::PortableBinaryInputArchive& ar)
     return !loadFlag(ar);
 }
 
-// A shared member whose stored form this program does not write: only null is
-// accepted, stored as pointer id 0.
-template <class Pointer> void saveNullPointer(cereal::PortableBinaryOutputArchive& ar, const Pointer& pointer)
-{
-    if (pointer) {
-        throw cereal::Exception("Cannot store this shared member");
-    }
-    ar(std::uint32_t { 0 });
-}
-
-inline void loadNullPointer(cereal::PortableBinaryInputArchive& ar)
-{
-    std::uint32_t id = 0;
-    ar(id);
-    if (id != 0) {
-        throw cereal::Exception("Cannot read this shared member");
-    }
-}
-
 } // namespace kelo::stored

@@ -2,7 +2,6 @@
 // Commands of a transform step, applied one after the other to its assembly.
 
 #include <kelo/base/geometryentity/geometryentity.h>
-
 #include <nkgeo/vector.h>
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 // read-only once built; a changed one is a new record.
 
 #include <kelo/base/cam/nknestrecords.h>
-
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/path.h>

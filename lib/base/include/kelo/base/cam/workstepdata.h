@@ -7,7 +7,6 @@
 #include <kelo/base/cam/command.h>
 #include <kelo/base/cam/tubenestingresult.h>
 #include <kelo/base/cam/worksteptype.h>
-
 #include <nkgeo/d2/layered.h>
 
 #include <cstdint>

@@ -86,9 +86,7 @@ template <class Archive> void load(Archive& ar, Layered& layered, std::uint32_t 
     });
     nkgeo::stored::loadEach(read.layerToLayeredPathDescriptors, nkgeo::stored::loadCount(ar), [&] {
         auto& list = read.layerToLayeredPathDescriptors.emplace_back();
-        nkgeo::stored::loadEach(list, nkgeo::stored::loadCount(ar), [&] {
-            ar(list.emplace_back());
-        });
+        nkgeo::stored::loadEach(list, nkgeo::stored::loadCount(ar), [&] { ar(list.emplace_back()); });
     });
     layered = std::move(read);
 }
