@@ -257,8 +257,10 @@ QByteArray serializeDocumentGraph(const DocumentGraph& graph)
     std::string bytes;
     {
         io::filtering_ostream chain;
-        chain.push(io::gzip_compressor(io::gzip_params(), 128));
-        chain.push(io::back_inserter(bytes), 4096);
+        // The buffer sizes change only how often the compressor is called,
+        // never the bytes it makes.
+        chain.push(io::gzip_compressor(io::gzip_params(), 1 << 16));
+        chain.push(io::back_inserter(bytes), 1 << 16);
         if (!chain) {
             spdlog::error("graph.serialize(): Error serializing graph");
             return {};

@@ -224,6 +224,18 @@ TEST(ProjectFile, ReadStatuses)
         b.u32(0).u32(target).u32(0).u64(0);
         return projectFile(currentGraphData(b).str());
     };
+    // A flag byte of the work step that is neither 0 nor 1.
+    auto badFlag = [&] {
+        auto b = archiveStart(1, 0);
+        b.firstPointer(1).u32(0).u32(9);
+        defaultWorkStep(b, true);
+        defaultContentTail(b, true, 0);
+        auto archive = currentGraphData(b).str();
+        const auto at = archiveStart(1, 0).str().size() + 12 + 4 + 4 + 4 + 4;
+        EXPECT_EQ(archive[at], '\x01');
+        archive[at] = 3;
+        return projectFile(archive);
+    };
     struct Case {
         const char* name;
         std::string bytes;
@@ -246,6 +258,7 @@ TEST(ProjectFile, ReadStatuses)
         { "header version 2", headerVersion(2), true, DocumentFileReadStatus::unsupportedVersion },
         { "arc to itself", arcTo(0), true, DocumentFileReadStatus::inconsistentGraph },
         { "arc index V", arcTo(1), true, DocumentFileReadStatus::undefinedError },
+        { "flag byte 3", badFlag(), true, DocumentFileReadStatus::undefinedError },
         { "truncated archive", projectFile(withGraphData(empty).substr(0, 40)), true,
             DocumentFileReadStatus::undefinedError },
         { "vertex count beyond the data", projectFile(withGraphData(archiveStart(100000000, 0))), true,

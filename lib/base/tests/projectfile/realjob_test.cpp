@@ -3,6 +3,8 @@
 #include "archivebuilder.h"
 #include "fixtures.h"
 
+#include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/base/cam/workstepdata.h>
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/base/documentgraph/projectfilebytes.h>
@@ -104,6 +106,24 @@ TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
     const auto sub
         = node(cam::WorkStepType::userDefined, nkgeo::d3::clone(*occurrence, nullptr), ProcessType::manufacturing);
     const auto joining = node(cam::WorkStepType::joining, assembly, ProcessType::joining);
+    {
+        // The bent part's flat form and its bend deductions.
+        using nkgeo::Point2d;
+        using nkgeo::d2::Segment;
+        auto rep = std::make_shared<cam::TwoDimRepresentation>();
+        nkgeo::d2::InnerOuterPolygon outline;
+        outline.outerPolygon = nkgeo::d2::Polygon(
+            nkgeo::d2::Path { Segment(Point2d(0, 0), Point2d(76.2, 0)), Segment(Point2d(76.2, 0), Point2d(76.2, 40)),
+                Segment(Point2d(76.2, 40), Point2d(0, 40)), Segment(Point2d(0, 40), Point2d(0, 0)) });
+        rep->innerOuterPolygons = { outline };
+        rep->bendLines = { nkgeo::d2::Path { Segment(Point2d(47.1, 0), Point2d(47.1, 40)) } };
+        rep->transformation.origin = nkgeo::Vector2d(1, 2);
+        auto bentNode = cloneGraphNode(*graph[bent]);
+        bentNode->workStep.twoDimRep = rep;
+        bentNode->workStep.content
+            = cam::WorkStepDataContent<cam::WorkStepType::sheetBending> { { cam::BendDeduction { 3.9, 2.4 } } };
+        graph[bent] = std::move(bentNode);
+    }
     graph.addArc(bent, joining);
     graph.addArc(sub, joining, ArcData { { cam::IndividualSource { occurrence } } });
     graph.graphData().userData() = { { "customer", "Müller GmbH" } };
@@ -131,6 +151,11 @@ TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
         EXPECT_EQ(is.attributes, was.attributes);
         EXPECT_EQ(is.articleAttributes->userData, was.articleAttributes->userData);
         EXPECT_EQ(is.workStep.inputAssembly, is.workStep.assembly) << "one object stays one object";
+        EXPECT_TRUE(is.workStep.content == was.workStep.content);
+        ASSERT_EQ(is.workStep.twoDimRep == nullptr, was.workStep.twoDimRep == nullptr);
+        if (was.workStep.twoDimRep) {
+            EXPECT_TRUE(*is.workStep.twoDimRep == *was.workStep.twoDimRep);
+        }
         expectSameTree(*was.workStep.inputAssembly, *is.workStep.inputAssembly, "vertex " + std::to_string(v));
     }
     // The arc's occurrence is the object inside the joining's tree.

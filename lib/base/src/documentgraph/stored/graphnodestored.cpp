@@ -297,8 +297,8 @@ void load(PortableBinaryInputArchive& ar, GraphNode& node, std::uint32_t)
 
 void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std::uint32_t)
 {
-    // The wrappers refer to their record; a copy keeps the save const.
-    auto copy = content;
+    // The wrappers refer to their record; saving leaves it unchanged.
+    auto& copy = const_cast<GraphNodeContent&>(content);
     ar(copy.workStep);
     for (const auto status : copy.stepStatuses) {
         ar(status);
