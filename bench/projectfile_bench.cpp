@@ -82,7 +82,8 @@ void BM_ProjectFileAgainstGzip(benchmark::State& state)
         state.SkipWithError("the project does not read back");
         return;
     }
-    const auto archive = *kelo::detail::gunzipArchive(std::string_view(file).substr(documentFileMagic.size()), 1ull << 32);
+    const auto archive
+        = *kelo::detail::gunzipArchive(std::string_view(file).substr(documentFileMagic.size()), 1ull << 32);
     using Clock = std::chrono::steady_clock;
     Clock::duration project {};
     Clock::duration gzip {};
@@ -99,7 +100,8 @@ void BM_ProjectFileAgainstGzip(benchmark::State& state)
         project += t1 - t0;
         gzip += t2 - t1;
     }
-    state.counters["ratio"] = std::chrono::duration<double>(project).count() / std::chrono::duration<double>(gzip).count();
+    state.counters["ratio"]
+        = std::chrono::duration<double>(project).count() / std::chrono::duration<double>(gzip).count();
     state.counters["archive_bytes"] = static_cast<double>(archive.size());
     state.counters["file_bytes"] = static_cast<double>(file.size());
     state.counters["project_ms"] = 1e3 * std::chrono::duration<double>(project).count() / state.iterations();

@@ -7,6 +7,7 @@
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/stored/bitmap.h>
+#include <nkgeo/stored/portableinput.h>
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -311,6 +312,9 @@ DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes, std::u
     try {
         const auto size = archive->size();
         std::istringstream in(std::move(*archive));
+        // Ids are shared by all types; a damaged one must not make an
+        // object of one type pass for another.
+        const nkgeo::stored::SharedPointerTypeCheck typeCheck;
         PortableBinaryInputArchive ar(in);
         FileHeader header;
         ar(header);

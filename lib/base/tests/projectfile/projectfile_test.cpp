@@ -236,6 +236,14 @@ TEST(ProjectFile, ReadStatuses)
         archive[at] = 3;
         return projectFile(archive);
     };
+    // The node's article attributes named by the id of the node itself.
+    auto articleIsTheNode = [&] {
+        auto b = archiveStart(1, 0);
+        b.firstPointer(1).u32(0).u32(9);
+        defaultWorkStep(b, true);
+        defaultContentTail(b, true, 1);
+        return projectFile(currentGraphData(b).str());
+    };
     struct Case {
         const char* name;
         std::string bytes;
@@ -259,6 +267,7 @@ TEST(ProjectFile, ReadStatuses)
         { "arc to itself", arcTo(0), true, DocumentFileReadStatus::inconsistentGraph },
         { "arc index V", arcTo(1), true, DocumentFileReadStatus::undefinedError },
         { "flag byte 3", badFlag(), true, DocumentFileReadStatus::undefinedError },
+        { "pointer id of another type", articleIsTheNode(), true, DocumentFileReadStatus::undefinedError },
         { "truncated archive", projectFile(withGraphData(empty).substr(0, 40)), true,
             DocumentFileReadStatus::undefinedError },
         { "vertex count beyond the data", projectFile(withGraphData(archiveStart(100000000, 0))), true,

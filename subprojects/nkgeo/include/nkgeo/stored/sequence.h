@@ -2,7 +2,7 @@
 // Reading counted sequences from untrusted archives: the count comes from the
 // stream, so storage grows with what is actually read, never to the stated count.
 
-#include <nkgeo/stored/portablebool.h>
+#include <nkgeo/stored/portableinput.h>
 
 #include <cereal/cereal.hpp>
 
