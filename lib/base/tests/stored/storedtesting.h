@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace kelo::testing {
@@ -24,6 +25,10 @@ inline void readArchive(const std::string& bytes, const std::function<void(cerea
     std::istringstream in(bytes);
     cereal::PortableBinaryInputArchive archive(in);
     read(archive);
+    // Every record must take exactly its own bytes.
+    if (in.peek() != std::char_traits<char>::eof()) {
+        throw std::logic_error("bytes left after reading");
+    }
 }
 
 // Runs read on every proper prefix of bytes and on every single-byte

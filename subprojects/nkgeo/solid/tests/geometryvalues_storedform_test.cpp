@@ -4,6 +4,8 @@
 #include <nkgeo/d2/areaequality.h>
 #include <nkgeo/d2/areastored.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/bodybuilder.h>
+#include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/graph/facegraph.h>
 #include <nkgeo/stored/values.h>
 
@@ -171,6 +173,27 @@ TEST(CoordinateSystemStoredForm, OnlyTheFirstOfTwoCarriesTheThreeClassVersions)
     loadFrom(bytes, backA, backB);
     EXPECT_EQ(backA.origin.entries, a.origin.entries);
     EXPECT_EQ(backB.rotationMatrix.entries, b.rotationMatrix.entries);
+}
+
+TEST(BrepSharedDataStoredForm, AnyNonZeroByteOfAnAbsentResultReadsAsAbsent)
+{
+    auto builder = d3::BodyBuilder::box(1, 2, 3, {});
+    const std::shared_ptr<const d3::Brep> body = d3::BodyBuilder::toBrep(builder);
+    std::ostringstream text;
+    text.precision(19);
+    body->sharedData()->save(text);
+    std::string bytes = saved(body);
+    const auto at = bytes.find(text.str());
+    ASSERT_NE(at, std::string::npos);
+    const auto flags = at + text.str().size();
+    ASSERT_EQ(bytes.substr(flags, 4), std::string(4, '\x01')) << "no result computed yet";
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[flags + i] = static_cast<char>(0x81 + i);
+    }
+    std::shared_ptr<const d3::Brep> back;
+    loadFrom(bytes, back);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->sharedData()->areaVolumeCentroid.get().volume, 6, 1e-9) << "computed from the body";
 }
 
 } // namespace

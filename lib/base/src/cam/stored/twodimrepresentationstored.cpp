@@ -41,7 +41,10 @@ struct StoredNestedPart {
 struct LegacyNestingResult {
     std::vector<nknest::api::Nesting>& value;
 };
-struct LegacyTwoDimRepBendLine { };
+// Not empty: the archive would skip an empty record unread.
+struct LegacyTwoDimRepBendLine {
+    nkgeo::d2::Segment segment;
+};
 
 } // namespace storedrep
 } // namespace kelo::cam
@@ -201,10 +204,9 @@ template <class Archive> void serialize(Archive& ar, LegacyNestingResult& s, std
     serializeNestings(ar, s.value);
 }
 
-template <class Archive> void serialize(Archive& ar, LegacyTwoDimRepBendLine&, std::uint32_t version)
+template <class Archive> void serialize(Archive& ar, LegacyTwoDimRepBendLine& line, std::uint32_t version)
 {
-    nkgeo::d2::Segment segment;
-    ar(segment);
+    ar(line.segment);
     if (version >= 2) {
         std::int32_t bend = 0;
         ar(bend);

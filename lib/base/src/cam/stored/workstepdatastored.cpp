@@ -4,6 +4,7 @@
 #include <nkcore/nkgraph/stored/edge.h>
 #include <nkgeo/d2/stored/layered.h>
 #include <nkgeo/d3/assemblystored.h>
+#include <nkgeo/stored/flag.h>
 #include <nkgeo/stored/sequence.h>
 #include <nkgeo/stored/values.h>
 
@@ -43,9 +44,14 @@ struct StoredTubeNestingResult {
 struct StoredTubeNesting {
     TubeNestingResult::Nesting& value;
 };
-// Read only: what sheets kept of their former nesting.
-struct LegacyNestingInformation { };
-struct LegacyNestorConfiguration { };
+// Read only: what sheets kept of their former nesting. Not empty: the
+// archive would skip an empty record unread.
+struct LegacyNestingInformation {
+    cereal::size_type boxCount = 0;
+};
+struct LegacyNestorConfiguration {
+    std::uint64_t count = 0;
+};
 
 } // namespace storedcontent
 } // namespace kelo::cam
@@ -86,21 +92,20 @@ template <class T> void skipValues(PortableBinaryInputArchive& ar)
     }
 }
 
-template <class Archive> void serialize(Archive& ar, LegacyNestingInformation&, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, LegacyNestingInformation& information, std::uint32_t)
 {
     if constexpr (Archive::is_loading::value) {
-        const auto count = loadCount(ar);
-        for (cereal::size_type i = 0; i < count; ++i) {
+        information.boxCount = loadCount(ar);
+        for (cereal::size_type i = 0; i < information.boxCount; ++i) {
             nkgeo::Box2d box;
             ar(box);
         }
     }
 }
 
-template <class Archive> void serialize(Archive& ar, LegacyNestorConfiguration&, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, LegacyNestorConfiguration& configuration, std::uint32_t)
 {
-    std::uint64_t count = 0;
-    ar(count);
+    ar(configuration.count);
 }
 
 void skipLegacyNesting(PortableBinaryInputArchive& ar)
@@ -175,9 +180,7 @@ void saveProfile(PortableBinaryOutputArchive& ar, const std::optional<TubeProfil
 
 void loadProfile(PortableBinaryInputArchive& ar, std::optional<TubeProfileShape>& profile)
 {
-    bool absent = true;
-    ar(absent);
-    if (absent) {
+    if (nkgeo::stored::loadFlag(ar)) {
         profile.reset();
         return;
     }
@@ -312,9 +315,7 @@ template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType:
 {
     auto& result = s.value.tubeNestingResult;
     if constexpr (Archive::is_loading::value) {
-        bool absent = true;
-        ar(absent);
-        if (absent) {
+        if (nkgeo::stored::loadFlag(ar)) {
             result.reset();
             return;
         }

@@ -3,6 +3,7 @@
 #include <nkcad/sheet/part.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>
+#include <nkgeo/stored/flag.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/memory.hpp>
@@ -61,7 +62,8 @@ void load(PortableBinaryInputArchive& ar, StoredInternalDetails& s, std::uint32_
     loadBendGraphPointer(ar);
     loadBendGraphPointer(ar);
     if (version == 0) {
-        ar(s.value.createWorkStepOptions.flipSide, s.value.createWorkStepOptions.bendCorrection);
+        s.value.createWorkStepOptions.flipSide = nkgeo::stored::loadFlag(ar);
+        s.value.createWorkStepOptions.bendCorrection = nkgeo::stored::loadFlag(ar);
         s.value.createWorkStepOptions.workStepType = WorkStepType::undefined;
     } else {
         ar(s.value.createWorkStepOptions);
@@ -91,11 +93,10 @@ void save(PortableBinaryOutputArchive& ar, const CreateWorkStepOptions& options,
 
 void load(PortableBinaryInputArchive& ar, CreateWorkStepOptions& options, std::uint32_t version)
 {
-    ar(options.flipSide, options.bendCorrection);
+    options.flipSide = nkgeo::stored::loadFlag(ar);
+    options.bendCorrection = nkgeo::stored::loadFlag(ar);
     if (version == 2) {
-        bool absent = true;
-        ar(absent);
-        if (!absent) {
+        if (!nkgeo::stored::loadFlag(ar)) {
             double dropped = 0.;
             ar(dropped);
         }
@@ -133,9 +134,7 @@ void load(PortableBinaryInputArchive& ar, WorkStep& step, std::uint32_t version)
     ar(step.part, step.inputAssembly);
     step.twoDimInput.reset();
     if (version >= 2) {
-        bool absent = true;
-        ar(absent);
-        if (!absent) {
+        if (!nkgeo::stored::loadFlag(ar)) {
             WorkStep::TwoDimInput input;
             StoredTwoDimInput stored { input };
             ar(stored);
