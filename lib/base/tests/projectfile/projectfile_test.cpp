@@ -224,14 +224,16 @@ TEST(ProjectFile, ReadStatuses)
         b.u32(0).u32(target).u32(0).u64(0);
         return projectFile(currentGraphData(b).str());
     };
-    // A flag byte of the work step that is neither 0 nor 1.
+    // The presence byte of the initial attributes neither 0 nor 1.
     auto badFlag = [&] {
         auto b = archiveStart(1, 0);
         b.firstPointer(1).u32(0).u32(9);
         defaultWorkStep(b, true);
         defaultContentTail(b, true, 0);
         auto archive = currentGraphData(b).str();
-        const auto at = archiveStart(1, 0).str().size() + 12 + 4 + 4 + 4 + 4;
+        // Behind the pointer id and versions (12), the work step (47), the
+        // statuses and state (24), the node attributes (16), the article id (4).
+        const auto at = archiveStart(1, 0).str().size() + 12 + 47 + 24 + 16 + 4;
         EXPECT_EQ(archive[at], '\x01');
         archive[at] = 3;
         return projectFile(archive);
