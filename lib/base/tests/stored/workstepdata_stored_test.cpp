@@ -4,6 +4,7 @@
 #include "storedtesting.h"
 
 #include <kelo/base/cam/stored/workstepdatastored.h>
+#include <nkgeo/d2/stored/segment.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,34 @@ TEST(WorkStepDataStored, TubeNestingAndLayeredDrawingRoundTrip)
     const nkgeo::d2::Path edge { nkgeo::d2::Segment(nkgeo::Point2d(0, 0), nkgeo::Point2d(1, 0)) };
     cutting.layered.layeredPaths = { { 1, edge }, { 0, edge } };
     cutting.layered.rebuildDescriptors();
+
+    // Layered drawing: its version, the layers (each version, name, number), the
+    // paths (layer, segments), the per-layer path lists.
+    WorkStepDataContent<WorkStepType::tubeCutting> small;
+    small.extrusionLength = 7;
+    small.layered.layers = { { "red", 8 } };
+    small.layered.layeredPaths = { { 0, edge } };
+    small.layered.rebuildDescriptors();
+    const auto segment = writeArchive([&](auto& ar) { ar(edge.front()); });
+    EXPECT_EQ(writeAll({ content(small) }),
+        ArchiveBuilder()
+            .i32(5)
+            .u32(0)
+            .f64(7)
+            .u8(1)
+            .u32(0)
+            .u64(1)
+            .u32(0)
+            .text("red")
+            .i32(8)
+            .u64(1)
+            .u32(0)
+            .u64(1)
+            .body(segment)
+            .u64(1)
+            .u64(1)
+            .u32(0)
+            .bytes());
 
     const std::vector<WorkStepData> records { content(tube), content(cutting), content(cutting) };
     const auto bytes = writeAll(records);

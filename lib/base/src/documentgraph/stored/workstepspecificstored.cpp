@@ -2,12 +2,12 @@
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <nkgeo/d3/assemblystored.h>
+#include <nkgeo/stored/flag.h>
 #include <nkgeo/stored/sequence.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/array.hpp>
 #include <cereal/types/base_class.hpp>
-#include <cereal/types/optional.hpp>
 
 namespace kelo {
 
@@ -118,7 +118,23 @@ template <class Archive> void serialize(Archive& ar, StoredJoiningStep& s, std::
         StoredJoiningStepEntry stored { entry };
         ar(stored);
     });
-    ar(s.value.cameraOrientation, s.value.comment);
+    // The library's optional form ("nullopt" byte, then the value), with the
+    // byte read as a number: a damaged byte must not make a bool without a
+    // bool value.
+    auto& orientation = s.value.cameraOrientation;
+    if constexpr (Archive::is_loading::value) {
+        if (nkgeo::stored::loadFlag(ar)) {
+            orientation.reset();
+        } else {
+            ar(orientation.emplace());
+        }
+    } else {
+        ar(!orientation.has_value());
+        if (orientation) {
+            ar(*orientation);
+        }
+    }
+    ar(s.value.comment);
 }
 template <class Archive> void serialize(Archive& ar, StoredJoining& s, std::uint32_t)
 {
