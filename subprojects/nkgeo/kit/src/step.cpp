@@ -5,6 +5,7 @@
 #include <Quantity_Color.hxx>
 
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_Tool.hxx>
 #include <HeaderSection_FileName.hxx>
 #include <Interface_HArray1OfHAsciiString.hxx>
 #include <STEPCAFControl_Reader.hxx>
@@ -120,9 +121,27 @@ double fileTolerance(const Handle(StepData_StepModel) & model)
     return std::clamp(tolerance, 1e-8, 1e-4);
 }
 
+// A file can spell a coordinate the reader turns into an infinity or NaN
+// ("1.E999"); the kit's topology and meshing algorithms do not survive such
+// points, so the body is refused here.
+bool hasFiniteVertices(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer v(shape, TopAbs_VERTEX); v.More(); v.Next()) {
+        const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(v.Current()));
+        if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool acceptedShape(const TopoDS_Shape& shape)
 {
     if (shape.IsNull()) {
+        return false;
+    }
+    if (!hasFiniteVertices(shape)) {
+        spdlog::warn("STEP body with a non-finite coordinate skipped");
         return false;
     }
     switch (shape.ShapeType()) {

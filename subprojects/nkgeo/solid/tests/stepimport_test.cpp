@@ -223,3 +223,25 @@ TEST(StepImport, StagesRunOnceAndMissingOnesRunOnRequest)
     EXPECT_FALSE(empty->brep());
     EXPECT_EQ(empty->state(), PreBrep::finished);
 }
+
+// Coordinates the reader turns into infinities or NaN must not reach the
+// topology and meshing algorithms: the body is left out, nothing crashes.
+TEST(StepImport, NonFiniteCoordinatesLeaveTheBodyOut)
+{
+    REQUIRE_FIXTURE(original, "generated/L90.step");
+    for (const std::string spelling : { "1.E999", "-1.E999" }) {
+        std::string text = original;
+        const std::string point = "CARTESIAN_POINT('',(0.,0.,40.))";
+        const auto at = text.find(point);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, point.size(), "CARTESIAN_POINT('',(0.,0.," + spelling + "))");
+        QuietLog log;
+        const auto root = readStep(text);
+        if (root) {
+            for (const auto& leaf : leaves(*root)) {
+                const auto body = leaf->brep ? leaf->brep : (leaf->preBrep ? leaf->preBrep->brep() : nullptr);
+                EXPECT_FALSE(body) << spelling;
+            }
+        }
+    }
+}
