@@ -16,9 +16,7 @@ constexpr std::streamsize maxLine = 256;
 // The interval scaled by s, the unbounded marks left as they are.
 IwExtent1d scaledInterval(const IwExtent1d& i, double s)
 {
-    const auto scale = [s](double x) {
-        return (std::abs(x) == unboundedValue || std::abs(x) == 1111.111) ? x : x * s;
-    };
+    const auto scale = [s](double x) { return (std::abs(x) == unboundedValue || std::abs(x) == 1111.111) ? x : x * s; };
     return { scale(i.min), scale(i.max) };
 }
 
@@ -131,23 +129,23 @@ int IwUnbendVolume::SplitLineInterval(
 bool IwUnbendVolume::AssertValid(std::vector<IwAssertRecord>* records) const
 {
     bool valid = true;
-    const auto check = [&](bool fails, int index, int category, const char* shortName, const char* message,
-                           double value) {
-        if (!fails) {
-            return;
-        }
-        valid = false;
-        if (records) {
-            IwAssertRecord r;
-            r.checkIndex = index;
-            r.category = category;
-            r.shortName = shortName;
-            r.message = message;
-            r.value = value;
-            r.typeId = typeId;
-            records->push_back(r);
-        }
-    };
+    const auto check
+        = [&](bool fails, int index, int category, const char* shortName, const char* message, double value) {
+              if (!fails) {
+                  return;
+              }
+              valid = false;
+              if (records) {
+                  IwAssertRecord r;
+                  r.checkIndex = index;
+                  r.category = category;
+                  r.shortName = shortName;
+                  r.message = message;
+                  r.value = value;
+                  r.typeId = typeId;
+                  records->push_back(r);
+              }
+          };
     const double zz = std::abs(dot(m_z, m_z) - 1.0);
     const double xx = std::abs(dot(m_x, m_x) - 1.0);
     const double yy = std::abs(dot(m_y, m_y) - 1.0);

@@ -112,8 +112,8 @@ int IwUnbendVolume::GetUnbendParameters(
     return IW_SUCCESS;
 }
 
-int IwUnbendVolume::SetUnbendParameters(const Point3d& origin, const Vector3d& axis, const Vector3d& midDir,
-    double neutralDist, double singularityTol)
+int IwUnbendVolume::SetUnbendParameters(
+    const Point3d& origin, const Vector3d& axis, const Vector3d& midDir, double neutralDist, double singularityTol)
 {
     setFrame(origin, midDir, cross(axis, midDir), axis);
     m_singularityTol = std::max(singularityTol, IW_ZONE_TOL_3D);

@@ -125,8 +125,7 @@ TEST(UnbendVolume, DerivativeTableAtTheNeutralPointAndOrderLimits)
 // around a tilted, shifted frame.
 TEST(UnbendVolume, DerivativesAgreeWithFiniteDifferences)
 {
-    const IwUnbendVolume v(
-        Point3d(1.0, -2.0, 0.5), Vector3d { 0.3, 1.0, -0.2 }, Vector3d { 0.1, 0.2, 1.0 }, 3.7, 0.01);
+    const IwUnbendVolume v(Point3d(1.0, -2.0, 0.5), Vector3d { 0.3, 1.0, -0.2 }, Vector3d { 0.1, 0.2, 1.0 }, 3.7, 0.01);
     const double h = 1e-5;
     using Eval = int (IwUnbendVolume::*)(const Point3d&, int, DerivativeArray&) const;
     for (const Eval eval : { &IwUnbendVolume::EvaluateInSpace, &IwUnbendVolume::EvaluateComposed }) {
@@ -285,8 +284,7 @@ TEST(UnbendVolume, IsoCurvesAndLineSplits)
 TEST(UnbendVolume, ChecksHealAndStoredRecord)
 {
     std::unique_ptr<IwUnbendVolume> v;
-    IwUnbendVolume::CreateUnbendVolume(
-        Point3d(1, 2, 3), Vector3d { 0, 0, 1 }, Vector3d { 1, 0, 0 }, 2.5, 0.5, v);
+    IwUnbendVolume::CreateUnbendVolume(Point3d(1, 2, 3), Vector3d { 0, 0, 1 }, Vector3d { 1, 0, 0 }, 2.5, 0.5, v);
     std::ostringstream out;
     v->WriteMembers(out);
     const std::string text = out.str();

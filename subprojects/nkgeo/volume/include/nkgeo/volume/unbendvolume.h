@@ -79,8 +79,8 @@ public:
     int GetUnbendParameters(
         Point3d& origin, Vector3d& axis, Vector3d& midDir, double& neutralDist, double& singularityTol) const;
     // Writes the frame as given, neither normalised nor orthogonalised.
-    int SetUnbendParameters(const Point3d& origin, const Vector3d& axis, const Vector3d& midDir, double neutralDist,
-        double singularityTol);
+    int SetUnbendParameters(
+        const Point3d& origin, const Vector3d& axis, const Vector3d& midDir, double neutralDist, double singularityTol);
 
     int MakeCopy(std::unique_ptr<IwUnbendVolume>& out) const;
     // Same kind, same frame exactly, same neutral distance, tolerances within 1e-12.
@@ -155,8 +155,8 @@ public:
 
     // Splits a parameter interval of the line P + s D where the line meets the
     // axis or crosses the seam half-plane. IW_ERR when the line runs along the axis.
-    int SplitLineInterval(const Point3d& p, const Vector3d& direction, const IwExtent1d& interval,
-        std::vector<IwExtent1d>& out) const;
+    int SplitLineInterval(
+        const Point3d& p, const Vector3d& direction, const IwExtent1d& interval, std::vector<IwExtent1d>& out) const;
 
     // The validity checks, in order; failing ones are appended to `records` when given.
     bool AssertValid(std::vector<IwAssertRecord>* records) const;
