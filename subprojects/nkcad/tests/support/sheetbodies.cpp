@@ -53,8 +53,8 @@ Point3d at(P2 p)
 
 } // namespace
 
-kit::Body profile(
-    double thickness, double radius, double width, const std::vector<double>& lengths, const std::vector<double>& angles)
+kit::Body profile(double thickness, double radius, double width, const std::vector<double>& lengths,
+    const std::vector<double>& angles)
 {
     if (lengths.size() != angles.size() + 1) {
         throw std::invalid_argument("one more flange than bends");

@@ -19,8 +19,8 @@ nkgeo::kit::Body plate(double length, double width, double thickness);
 // A profile swept along +z by `width`: flanges of the given straight lengths
 // joined by bends of the given angles (degrees, positive turning toward the
 // material side) with inner radius r. lengths.size() == angles.size() + 1.
-nkgeo::kit::Body profile(
-    double thickness, double radius, double width, const std::vector<double>& lengths, const std::vector<double>& angles);
+nkgeo::kit::Body profile(double thickness, double radius, double width, const std::vector<double>& lengths,
+    const std::vector<double>& angles);
 // Through holes of the given radius along z at the points (x, y).
 nkgeo::kit::Body withHoles(
     nkgeo::kit::Body body, const std::vector<nkgeo::Point2d>& centres, double radius, double zMin, double zMax);
@@ -28,8 +28,8 @@ nkgeo::kit::Body withHoles(
 // degrees with inner radius r, and square corner reliefs.
 nkgeo::kit::Body tray(double length, double width, double height, double thickness, double radius);
 // The body moved into the frame at origin with the given axes.
-nkgeo::kit::Body placed(nkgeo::kit::Body body, const nkgeo::Point3d& origin, const nkgeo::Vector3d& xAxis,
-    const nkgeo::Vector3d& yAxis);
+nkgeo::kit::Body placed(
+    nkgeo::kit::Body body, const nkgeo::Point3d& origin, const nkgeo::Vector3d& xAxis, const nkgeo::Vector3d& yAxis);
 
 // KELO_FIXTURES, else shared/fixtures beside an ancestor of the sources.
 std::filesystem::path fixturesRoot();

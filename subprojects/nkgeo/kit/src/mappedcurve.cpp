@@ -11,6 +11,7 @@
 #include <gp_Trsf.hxx>
 
 #include <cmath>
+#include <optional>
 
 namespace nkgeo::kit {
 namespace {
@@ -50,7 +51,8 @@ public:
     GeomAbs_Shape Continuity() const override { return m_base.Continuity(); }
     Standard_Integer NbIntervals(const GeomAbs_Shape s) const override { return m_base.NbIntervals(s); }
     void Intervals(TColStd_Array1OfReal& t, const GeomAbs_Shape s) const override { m_base.Intervals(t, s); }
-    Handle(Adaptor3d_Curve) Trim(const Standard_Real first, const Standard_Real last, const Standard_Real) const override
+    Handle(Adaptor3d_Curve)
+        Trim(const Standard_Real first, const Standard_Real last, const Standard_Real) const override
     {
         return new MappedAdaptor(m_curve, first, last, *m_map);
     }
@@ -104,8 +106,19 @@ private:
         } else {
             m_base.D3(u, c, c1, c2, c3);
         }
+        // Curve ends may sit on a cut of the map: the point just inside tells the side.
+        const double first = m_base.FirstParameter(), last = m_base.LastParameter();
+        const double span = last - first;
+        std::optional<Point3d> inside;
+        if (std::abs(u - first) <= 1e-9 * span) {
+            const gp_Pnt q = m_base.Value(first + 1e-6 * span);
+            inside = Point3d(q.X(), q.Y(), q.Z());
+        } else if (std::abs(last - u) <= 1e-9 * span) {
+            const gp_Pnt q = m_base.Value(last - 1e-6 * span);
+            inside = Point3d(q.X(), q.Y(), q.Z());
+        }
         SpaceMap::Jet jet;
-        if (!m_map->evaluate(Point3d(c.X(), c.Y(), c.Z()), order, jet)) {
+        if (!m_map->evaluate(Point3d(c.X(), c.Y(), c.Z()), order, jet, inside ? &*inside : nullptr)) {
             throw Standard_Failure("mapped curve: the map cannot be evaluated");
         }
         p = gp_Pnt(jet.value.x(), jet.value.y(), jet.value.z());

@@ -30,8 +30,8 @@ std::shared_ptr<d3::Brep> halfPipeWithHole()
     BodyBuilder::merge(2, body, bore);
     auto lower = BodyBuilder::box(60, 30, 70, BuilderFrame { Point3d(-30, -30, -10) });
     BodyBuilder::merge(2, body, lower);
-    auto hole = BodyBuilder::cylinder(30, 3,
-        BuilderFrame { Point3d(0, 5, 25), Vector3d { 1, 0, 0 }, Vector3d { 0, 0, -1 } }); // along +y
+    auto hole = BodyBuilder::cylinder(
+        30, 3, BuilderFrame { Point3d(0, 5, 25), Vector3d { 1, 0, 0 }, Vector3d { 0, 0, -1 } }); // along +y
     BodyBuilder::merge(2, body, hole);
     return BodyBuilder::toBrep(body);
 }
@@ -142,8 +142,8 @@ TEST(FaceArea, LoopsAreaOfAPlateWithHoles)
     CoordinateSystem3d frame;
     frame.origin = Vector3d { 0, 0, d3::facePoint(*brep, d3::Brep::faceOf(*top), 0.5, 0.5).z() };
     EXPECT_NEAR(d3tod2::loopsArea(*brep, *top, frame, true).area(), face, 1e-4 * face);
-    EXPECT_NEAR(d3tod2::loopsArea(*brep, *top, frame, true, std::vector<d3::LoopUseDescriptor> {}).area(), 6000.0,
-        1e-6);
+    EXPECT_NEAR(
+        d3tod2::loopsArea(*brep, *top, frame, true, std::vector<d3::LoopUseDescriptor> {}).area(), 6000.0, 1e-6);
     const auto holes = brep->innerLoopUses(*top);
     const double hole = d3tod2::loopsArea(*brep, *top, frame, false, std::vector { holes[0] }).area();
     EXPECT_TRUE(std::abs(hole - pi * 25.0) < 0.05 || std::abs(hole - pi * 64.0) < 0.05) << hole;

@@ -7,22 +7,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <numbers>
 
 namespace nkgeo::d3tod2 {
 namespace {
 
-// The unbend volume seen by the kit as a map of space.
+// The unbend volume seen by the kit as a map of space. Points on the seam
+// half-plane, where the angle jumps from pi to -pi, take the side `branch` asks
+// for (+1 or -1), or else the side of the curve's neighbouring point.
 class VolumeMap : public kit::SpaceMap {
 public:
-    explicit VolumeMap(const volume::IwUnbendVolume& v)
+    explicit VolumeMap(const volume::IwUnbendVolume& v, int branch = 0)
         : m_volume(v)
+        , m_branch(branch)
     {
     }
 
-    bool evaluate(const Point3d& p, int order, Jet& jet) const override
+    bool evaluate(const Point3d& p, int order, Jet& jet, const Point3d* inside) const override
     {
         if (m_volume.EvaluateComposed(p, order, m_values) != volume::IW_SUCCESS) {
             return false;
+        }
+        const Point3d q = m_volume.toFrame(p);
+        if (q.x() < 0.0 && std::abs(q.y()) <= 1e-9 * std::max(1.0, std::abs(q.x()))) {
+            int side = m_branch;
+            if (side == 0 && inside) {
+                const Point3d qi = m_volume.toFrame(*inside);
+                side = qi.x() < 0.0 && qi.y() != 0.0 ? (qi.y() > 0.0 ? 1 : -1) : 0;
+            }
+            const int current = std::atan2(q.y(), q.x()) > 0.0 ? 1 : -1;
+            if (side != 0 && side != current) {
+                m_values[0] += (2.0 * std::numbers::pi * m_volume.neutralDist() * side) * m_volume.binormal();
+            }
         }
         const auto at = [&](int i, int j, int k) { return m_values[volume::derivativeIndex(order, i, j, k)]; };
         const auto partial = [&](std::initializer_list<int> dirs) {
@@ -47,6 +64,7 @@ public:
 
 private:
     const volume::IwUnbendVolume& m_volume;
+    int m_branch;
     mutable volume::DerivativeArray m_values;
 };
 
@@ -105,10 +123,23 @@ d2::Area unbentFaceArea(
     }
     const volume::IwUnbendVolume unbend(Point3d(0.0, 0.0, signedRadius), Vector3d { 0.0, 1.0, 0.0 },
         Vector3d { 0.0, 0.0, signedRadius > 0.0 ? -1.0 : 1.0 }, std::abs(signedRadius), 0.01);
+    // A seam edge (used twice by the face) bounds a full-turn face on both sides:
+    // its first use is developed onto one end of the flat face, its second onto the other.
+    std::map<d3::EdgeDescriptor, int> seen;
+    for (const auto use : uses) {
+        ++seen[brep.edgeOf(use)];
+    }
     std::vector<kit::Curve> curves;
     curves.reserve(uses.size());
     for (const auto use : uses) {
-        curves.push_back(mappedCurve(edgeCurveInFrame(brep, brep.edgeOf(use), frame), unbend));
+        const d3::EdgeDescriptor edge = brep.edgeOf(use);
+        int branch = 0;
+        if (seen[edge] >= 2) {
+            branch = seen[edge] == 2 ? 1 : -1;
+            seen[edge] = 3;
+        }
+        const VolumeMap map(unbend, branch);
+        curves.push_back(kit::mappedCurve(edgeCurveInFrame(brep, edge, frame), map, mappedCurveTolerance));
     }
     return d2::createAreaFromCurves(std::move(curves), d3::tolerance(brep));
 }

@@ -19,8 +19,10 @@ public:
     };
     virtual ~SpaceMap() = default;
     // Fills the value and the derivatives up to `order` (at most 3); false where
-    // the map cannot be evaluated.
-    virtual bool evaluate(const Point3d& p, int order, Jet& jet) const = 0;
+    // the map cannot be evaluated. At the ends of a curve `inside` is a point of
+    // the curve just inside its range, so that a map with a cut (where its values
+    // jump) can give an end point the value on the curve's side of the cut.
+    virtual bool evaluate(const Point3d& p, int order, Jet& jet, const Point3d* inside) const = 0;
 };
 
 // The image of the curve under the map as a B-spline curve within `tolerance`;
