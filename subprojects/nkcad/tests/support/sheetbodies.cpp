@@ -7,6 +7,7 @@
 #include <nkgeo/kit/curve.h>
 #include <nkgeo/kit/facesfromcurves.h>
 #include <nkgeo/kit/primitives.h>
+#include <nkgeo/kit/solidboolean.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -53,8 +54,8 @@ Point3d at(P2 p)
 
 } // namespace
 
-kit::Body profile(double thickness, double radius, double width, const std::vector<double>& lengths,
-    const std::vector<double>& angles)
+kit::Body profile(double thickness, double bendRadius, double width, const std::vector<double>& lengths,
+    const std::vector<double>& angles, const std::vector<double>& radii)
 {
     if (lengths.size() != angles.size() + 1) {
         throw std::invalid_argument("one more flange than bends");
@@ -75,13 +76,17 @@ kit::Body profile(double thickness, double radius, double width, const std::vect
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         const P2 n = left();
         const P2 q = p + lengths[i] * dir();
-        curves.push_back(kit::lineCurve(at(p), at(q)));
-        curves.push_back(kit::lineCurve(at(p + thickness * n), at(q + thickness * n)));
+        // A flange of length 0 joins two bends directly.
+        if (lengths[i] > 0) {
+            curves.push_back(kit::lineCurve(at(p), at(q)));
+            curves.push_back(kit::lineCurve(at(p + thickness * n), at(q + thickness * n)));
+        }
         p = q;
         if (i == angles.size()) {
             break;
         }
         const double a = angles[i];
+        const double radius = i < radii.size() ? radii[i] : bendRadius;
         if (a > 0) {
             const P2 c = p + (radius + thickness) * n;
             const double phi0 = heading - 90;
@@ -113,44 +118,67 @@ kit::Body withHoles(kit::Body body, const std::vector<Point2d>& centres, double 
 {
     for (const Point2d& c : centres) {
         kit::Body cylinder = kit::makeCylinder(Point3d(c.x(), c.y(), zMin - 1), radius, zMax - zMin + 2);
-        if (!kit::booleanOperation(body, std::move(cylinder), kit::BooleanType::subtract)) {
+        if (!kit::solidBooleanOperation(body, std::move(cylinder), kit::BooleanType::subtract)) {
             throw std::runtime_error("hole not cut");
         }
     }
     return body;
 }
 
+kit::Body perforatedPlate(double thickness, int holes, int sides)
+{
+    const int perRow = 10;
+    const int rows = (holes + perRow - 1) / perRow;
+    const double pitch = 20.0;
+    kit::Body plate = kit::makeBox(Point3d(0, 0, 0), pitch * (perRow + 1), pitch * (rows + 1), thickness);
+    for (int i = 0; i < holes; ++i) {
+        const double cx = pitch * (1 + i % perRow);
+        const double cy = pitch * (1 + i / perRow);
+        std::vector<kit::Curve> curves;
+        for (int k = 0; k < sides; ++k) {
+            const double a0 = 2 * std::numbers::pi * k / sides;
+            const double a1 = 2 * std::numbers::pi * (k + 1) / sides;
+            curves.push_back(kit::lineCurve(Point3d(cx + 5 * std::cos(a0), cy + 5 * std::sin(a0), 0),
+                Point3d(cx + 5 * std::cos(a1), cy + 5 * std::sin(a1), 0)));
+        }
+        kit::Body section;
+        if (!kit::addFacesFromCurves(section, curves, 1e-6).success) {
+            throw std::runtime_error("hole section not closed");
+        }
+        kit::Body hole = kit::makePrism(section, thickness + 2);
+        if (!kit::placeBody(hole, Point3d(0, 0, -1), Vector3d(1, 0, 0), Vector3d(0, 1, 0))
+            || !kit::solidBooleanOperation(plate, std::move(hole), kit::BooleanType::subtract)) {
+            throw std::runtime_error("hole not cut");
+        }
+    }
+    return plate;
+}
+
 kit::Body tray(double length, double width, double height, double thickness, double radius)
 {
-    const double setback = radius + thickness;
-    const double flange = height - setback;
-    // Two long L pieces along x and two along y, fused onto the base.
+    // Corner reliefs: each flange stops this far from the corners.
+    const double relief = radius + thickness + 1.0;
     kit::Body base = kit::makeBox(Point3d(0, 0, 0), length, width, thickness);
-    const auto side = [&](double along) {
-        // Section: the end of the base, a 90 degree bend up and the flange.
-        return profile(thickness, radius, along - 2 * setback, { 1.0, flange }, { 90.0 });
-    };
-    // The profile runs along +x from x = 0 with its material above y = 0 and is
-    // swept along +z; place it so that it continues the base beyond each edge.
-    struct Edge {
+    // A profile runs along its local x with the material above local y = 0 and
+    // is swept along local x cross y; local y is up. Each flange starts 1 inside
+    // the base edge so that the two fuse, and is swept along the edge.
+    struct Side {
         Point3d origin;
-        Vector3d x;
-        Vector3d y;
+        Vector3d outward;
         double along;
     };
-    const Edge edges[] = {
-        { Point3d(length - 1.0, setback, 0), Vector3d(1, 0, 0), Vector3d(0, 0, 1), width },
-        { Point3d(1.0, width - setback, 0), Vector3d(-1, 0, 0), Vector3d(0, 0, 1), width },
-        { Point3d(length - setback, width - 1.0, 0), Vector3d(0, 1, 0), Vector3d(0, 0, 1), length },
-        { Point3d(setback, 1.0, 0), Vector3d(0, -1, 0), Vector3d(0, 0, 1), length },
+    const Side sides[] = {
+        { Point3d(length - 1.0, width - relief, 0), Vector3d(1, 0, 0), width - 2 * relief },
+        { Point3d(1.0, relief, 0), Vector3d(-1, 0, 0), width - 2 * relief },
+        { Point3d(relief, width - 1.0, 0), Vector3d(0, 1, 0), length - 2 * relief },
+        { Point3d(length - relief, 1.0, 0), Vector3d(0, -1, 0), length - 2 * relief },
     };
-    for (const Edge& e : edges) {
-        kit::Body piece = side(e.along);
-        // Sweep direction (local z) = x cross y of the placement.
-        if (!kit::placeBody(piece, e.origin, e.x, e.y)) {
+    for (const Side& side : sides) {
+        kit::Body piece = profile(thickness, radius, side.along, { 1.0, height - radius - thickness }, { 90.0 });
+        if (!kit::placeBody(piece, side.origin, side.outward, Vector3d(0, 0, 1))) {
             throw std::runtime_error("flange not placed");
         }
-        if (!kit::booleanOperation(base, std::move(piece), kit::BooleanType::unite)) {
+        if (!kit::solidBooleanOperation(base, std::move(piece), kit::BooleanType::unite)) {
             throw std::runtime_error("flange not fused");
         }
     }
@@ -187,28 +215,35 @@ std::filesystem::path fixturesRoot()
     return {};
 }
 
-std::shared_ptr<const nkgeo::d3::Brep> fixtureBrep(const std::string& relative)
+std::vector<std::shared_ptr<const nkgeo::d3::Brep>> fixtureBreps(const std::string& relative)
 {
+    std::vector<std::shared_ptr<const nkgeo::d3::Brep>> breps;
     const auto root = fixturesRoot();
     if (root.empty()) {
-        return nullptr;
+        return breps;
     }
     std::ifstream in(root / relative, std::ios::binary);
     if (!in) {
-        return nullptr;
+        return breps;
     }
     std::ostringstream text;
     text << in.rdbuf();
     const auto assembly = nkgeo::d3::readStep(text.str());
     if (!assembly) {
-        return nullptr;
+        return breps;
     }
     for (const auto& pre : assembly->collectPreBreps()) {
         if (auto brep = pre->brep()) {
-            return brep;
+            breps.push_back(brep);
         }
     }
-    return nullptr;
+    return breps;
+}
+
+std::shared_ptr<const nkgeo::d3::Brep> fixtureBrep(const std::string& relative)
+{
+    const auto breps = fixtureBreps(relative);
+    return breps.empty() ? nullptr : breps.front();
 }
 
 } // namespace sheetbodies
