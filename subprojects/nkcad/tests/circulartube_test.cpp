@@ -40,7 +40,8 @@ void cut(BodyBuilder& body, BodyBuilder tool)
 // A radial hole through the wall in +x at height z.
 BodyBuilder radialHole(double z, double radius)
 {
-    return BodyBuilder::cylinder(100, radius, BuilderFrame { Point3d(0, 0, z), Vector3d { 0, 1, 0 }, Vector3d { 0, 0, 1 } });
+    return BodyBuilder::cylinder(
+        100, radius, BuilderFrame { Point3d(0, 0, z), Vector3d { 0, 1, 0 }, Vector3d { 0, 0, 1 } });
 }
 
 std::shared_ptr<const d3::Brep> brepOf(BodyBuilder& builder)
@@ -69,8 +70,8 @@ TEST(CircularTube, BuiltTubeIsDetectedWithItsMeasuresAndUnrolled)
         EXPECT_EQ(brep->shellRegion(brep->faceUseShell(u)), 0u);
     }
     // Each cylinder is one face closed by a seam: developed, the seam bounds both ends.
-    for (const auto& [band, radius] : { std::pair { nkcad::unrollOuterFaces(*tube), 30.0 },
-             std::pair { nkcad::unrollInnerFaces(*tube), 27.0 } }) {
+    for (const auto& [band, radius] :
+        { std::pair { nkcad::unrollOuterFaces(*tube), 30.0 }, std::pair { nkcad::unrollInnerFaces(*tube), 27.0 } }) {
         ASSERT_TRUE(band);
         const d2::Area area = d2::createArea(*band);
         EXPECT_NEAR(area.area(), 2.0 * pi * radius * 120.0, 1e-3 * area.area());
@@ -174,9 +175,8 @@ TEST(CircularTube, RealRoundTubeUnrollsToItsOuterSurfaceWithTheHolesInPlace)
     const Vector3d t = axisOf(0), a = axisOf(1), n = axisOf(2);
     const Point3d c = p + 20.0 * n;
     // Tube to band: the axis (negated) along x, the arc from the first face along y.
-    const auto toBand = [&](const Point3d& q) {
-        return Point2d(-dot(a, q - p), 20.0 * std::atan2(dot(n, q - c), dot(t, q - c)));
-    };
+    const auto toBand
+        = [&](const Point3d& q) { return Point2d(-dot(a, q - p), 20.0 * std::atan2(dot(n, q - c), dot(t, q - c))); };
     const auto toTube = [&](const Point2d& f) {
         const double angle = f.y() / 20.0;
         return c + 20.0 * (std::cos(angle) * t + std::sin(angle) * n) - f.x() * a;
@@ -201,7 +201,8 @@ TEST(CircularTube, RealRoundTubeUnrollsToItsOuterSurfaceWithTheHolesInPlace)
     }
     const auto inner = nkcad::unrollInnerFaces(*tube);
     ASSERT_TRUE(inner);
-    EXPECT_NEAR(d2::createArea(*inner).tightBoundingBox().upper.y() - d2::createArea(*inner).tightBoundingBox().lower.y(),
+    EXPECT_NEAR(
+        d2::createArea(*inner).tightBoundingBox().upper.y() - d2::createArea(*inner).tightBoundingBox().lower.y(),
         2.0 * pi * 18.0, 1e-2);
 }
 

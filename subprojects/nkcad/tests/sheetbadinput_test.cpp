@@ -102,7 +102,8 @@ TEST(SheetBadInput, TwoFacelessVerticesJoinedOnlyToEachOther)
     sheet.surfaceGraph.addEdge(a, b, EdgeBlock(any));
     const auto la = sheet.lowerSurfaceGraph.addVertex({});
     const auto lb = sheet.lowerSurfaceGraph.addVertex({});
-    sheet.lowerSurfaceGraph.addEdge(la, lb, EdgeBlock(sheet.lowerSurfaceGraph[*sheet.lowerSurfaceGraph.edges().begin()]));
+    sheet.lowerSurfaceGraph.addEdge(
+        la, lb, EdgeBlock(sheet.lowerSurfaceGraph[*sheet.lowerSurfaceGraph.edges().begin()]));
     // The vertex and edge searches would call each other without end.
     EXPECT_FALSE(nkcad::oppositeVertex(sheet, a));
     EXPECT_FALSE(nkcad::oppositeEdge(sheet, nkgraph::Edge(a, b)));

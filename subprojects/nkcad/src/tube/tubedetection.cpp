@@ -207,15 +207,15 @@ std::pair<std::vector<FaceUseDescriptor>, std::vector<FaceUseDescriptor>> classi
 {
     const auto outerEdges = edgesOfFaces(brep, outer.faces);
     const auto innerEdges = edgesOfFaces(brep, inner.faces);
-    const auto shares = [](const std::vector<nkgeo::d3::EdgeDescriptor>& a,
-                            const std::vector<nkgeo::d3::EdgeDescriptor>& b) {
-        for (const auto e : a) {
-            if (std::binary_search(b.begin(), b.end(), e)) {
-                return true;
-            }
-        }
-        return false;
-    };
+    const auto shares
+        = [](const std::vector<nkgeo::d3::EdgeDescriptor>& a, const std::vector<nkgeo::d3::EdgeDescriptor>& b) {
+              for (const auto e : a) {
+                  if (std::binary_search(b.begin(), b.end(), e)) {
+                      return true;
+                  }
+              }
+              return false;
+          };
     std::vector<FaceDescriptor> connecting, other;
     for (std::uint32_t f = 0; f < brep.faceCount(); ++f) {
         const FaceDescriptor face(f);
@@ -269,8 +269,8 @@ std::optional<CircularTube> detectCircularTube(const nkgeo::d3::Brep& brep)
     const auto groups = groupCylinderFaces(brep, shapes);
     std::vector<CoaxialFamily> families;
     for (const auto& g : groups) {
-        const auto it = std::find_if(
-            families.begin(), families.end(), [&](const CoaxialFamily& f) { return coaxial(f.front().cylinder, g.cylinder); });
+        const auto it = std::find_if(families.begin(), families.end(),
+            [&](const CoaxialFamily& f) { return coaxial(f.front().cylinder, g.cylinder); });
         if (it != families.end()) {
             it->push_back(g);
         } else {

@@ -50,8 +50,8 @@ std::vector<nkgeo::d3::FaceUseDescriptor> mapFacesToFaceUses(
     const std::vector<std::uint32_t>& faceToFaceUse, const std::vector<nkgeo::d3::FaceDescriptor>& faces);
 // (connecting, other) face uses of the faces in neither group: connecting ones
 // share an edge with each group.
-std::pair<std::vector<nkgeo::d3::FaceUseDescriptor>, std::vector<nkgeo::d3::FaceUseDescriptor>>
-classifyAdjacentFaces(const nkgeo::d3::Brep& brep, const CylinderFaceGroup& inner, const CylinderFaceGroup& outer,
+std::pair<std::vector<nkgeo::d3::FaceUseDescriptor>, std::vector<nkgeo::d3::FaceUseDescriptor>> classifyAdjacentFaces(
+    const nkgeo::d3::Brep& brep, const CylinderFaceGroup& inner, const CylinderFaceGroup& outer,
     const std::vector<std::uint32_t>& faceToFaceUse);
 // The cylinder of the first use's face fitted within 1e-4; throws
 // std::bad_variant_access when it is none.
