@@ -27,7 +27,10 @@ using nkgeo::Point2d;
 using nkgeo::d2::createArea;
 constexpr double pi = std::numbers::pi;
 
-nkgeo::d2::Area box(double x0, double y0, double x1, double y1) { return createArea(Box2d { { x0, y0 }, { x1, y1 } }); }
+nkgeo::d2::Area box(double x0, double y0, double x1, double y1)
+{
+    return createArea(Box2d { { x0, y0 }, { x1, y1 } });
+}
 
 // Flange 0 [0,10]x[0,5], flange 1 [0,8]x[0,5] in its own frame, joined by a
 // bend of -pi/2 with outer radius 2 (developed width pi) on flange 0's right
@@ -36,8 +39,9 @@ BendGraph twoFlanges(double extraLength = 0.0)
 {
     BendGraph graph;
     graph.addVertex(VertexData(box(0, 0, 10, 5), {}));
-    nkcad::ProjectedFeature hole { 3, { nkgeo::d2::Segment(Point2d { 5, 2 }, Point2d { 5, 2 }, Point2d { 4, 2 },
-                                            nkgeo::d2::Segment::Type::arcCcw) } };
+    nkcad::ProjectedFeature hole { 3,
+        { nkgeo::d2::Segment(
+            Point2d { 5, 2 }, Point2d { 5, 2 }, Point2d { 4, 2 }, nkgeo::d2::Segment::Type::arcCcw) } };
     graph.addVertex(VertexData(box(0, 0, 8, 5), { hole }));
     Bend bend;
     bend.data = BendDataStandard(2.0, -pi / 2, box(0, 0, pi, 5), extraLength);
@@ -45,11 +49,11 @@ BendGraph twoFlanges(double extraLength = 0.0)
     bend.vertexBendData[1] = { 1, makeFrame2d(-pi, 0, 1, 0, 0, 1) };
     graph.addEdge(0, 1, std::move(bend));
     graph.graphData().coordinateSystem.origin = { 1, 2, 3 };
-    graph.graphData().surfaceToBendVertex
-        = std::make_shared<std::map<nkgraph::Vertex, nkgraph::Vertex>>(std::map<nkgraph::Vertex, nkgraph::Vertex> {
-            { 4, 0 }, { 7, 1 } });
-    graph.graphData().bendToSurfaceVertices = std::make_shared<std::map<nkgraph::Vertex, nkstd::vector<nkgraph::Vertex>>>(
-        std::map<nkgraph::Vertex, nkstd::vector<nkgraph::Vertex>> { { 0, { 4 } }, { 1, { 7 } } });
+    graph.graphData().surfaceToBendVertex = std::make_shared<std::map<nkgraph::Vertex, nkgraph::Vertex>>(
+        std::map<nkgraph::Vertex, nkgraph::Vertex> { { 4, 0 }, { 7, 1 } });
+    graph.graphData().bendToSurfaceVertices
+        = std::make_shared<std::map<nkgraph::Vertex, nkstd::vector<nkgraph::Vertex>>>(
+            std::map<nkgraph::Vertex, nkstd::vector<nkgraph::Vertex>> { { 0, { 4 } }, { 1, { 7 } } });
     return graph;
 }
 
@@ -204,8 +208,7 @@ struct LegacyRecord {
         }
     }
 };
-struct LegacyRecord1 : LegacyRecord {
-};
+struct LegacyRecord1 : LegacyRecord { };
 
 } // namespace
 

@@ -13,7 +13,10 @@ Frame2d makeFrame2d(double ox, double oy, double xx, double xy, double yx, doubl
     return frame;
 }
 
-Frame2d compose(const Frame2d& a, const Frame2d& b) { return nkgeo::compose(a, b); }
+Frame2d compose(const Frame2d& a, const Frame2d& b)
+{
+    return nkgeo::compose(a, b);
+}
 
 Frame2d inverse(const Frame2d& frame)
 {
@@ -24,11 +27,20 @@ Frame2d inverse(const Frame2d& frame)
     return makeFrame2d(-(ox * m[0] + oy * m[1]), -(ox * m[2] + oy * m[3]), m[0], m[2], m[1], m[3]);
 }
 
-Frame2d flipFrame(double width) { return makeFrame2d(width, 0.0, -1.0, 0.0, 0.0, -1.0); }
+Frame2d flipFrame(double width)
+{
+    return makeFrame2d(width, 0.0, -1.0, 0.0, 0.0, -1.0);
+}
 
-const BendDataStandard& standardData(const Bend& bend) { return std::get<BendDataStandard>(bend.data); }
+const BendDataStandard& standardData(const Bend& bend)
+{
+    return std::get<BendDataStandard>(bend.data);
+}
 
-BendDataStandard& standardData(Bend& bend) { return std::get<BendDataStandard>(bend.data); }
+BendDataStandard& standardData(Bend& bend)
+{
+    return std::get<BendDataStandard>(bend.data);
+}
 
 const VertexBendData* sideOf(const Bend& bend, nkgraph::Vertex vertex)
 {

@@ -24,7 +24,10 @@ double sharpDeduction(double angle, double radius, double roundDeduction)
     return angle * radius + roundDeduction - 2 * radius * setbackFactor(angle);
 }
 
-double scaleLength(double value, double fromLength, double toLength) { return value / fromLength * toLength; }
+double scaleLength(double value, double fromLength, double toLength)
+{
+    return value / fromLength * toLength;
+}
 
 nkgeo::d2::Area scaleBendZone(nkgeo::d2::Area zone, double fromWidth, double toWidth)
 {

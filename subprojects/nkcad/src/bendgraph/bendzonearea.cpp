@@ -8,8 +8,8 @@
 
 namespace nkcad::bendgraph {
 
-nkgeo::d2::Area area(const nkgraph::Edge& edge, const SurfaceGraph& surfaceGraph,
-    const std::optional<nkgeo::CoordinateSystem3d>& frame)
+nkgeo::d2::Area area(
+    const nkgraph::Edge& edge, const SurfaceGraph& surfaceGraph, const std::optional<nkgeo::CoordinateSystem3d>& frame)
 {
     const auto& block = edgeBlock(surfaceGraph, edge);
     if (block.upwardFaces.empty()) {

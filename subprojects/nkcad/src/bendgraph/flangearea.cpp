@@ -16,8 +16,8 @@ namespace {
 
 constexpr double polygonTolerance = 1e-4;
 
-nkgeo::d2::Polygon loopPolygon(const nkgeo::d3::Brep& brep, nkgeo::d3::LoopUseDescriptor loopUse,
-    const nkgeo::CoordinateSystem3d& frame)
+nkgeo::d2::Polygon loopPolygon(
+    const nkgeo::d3::Brep& brep, nkgeo::d3::LoopUseDescriptor loopUse, const nkgeo::CoordinateSystem3d& frame)
 {
     return nkgeo::d3tod2::createPolygon(nullptr, brep, loopUse, polygonTolerance, polygonTolerance, frame, -1);
 }

@@ -49,7 +49,10 @@ template <class T> struct GrowingVector {
     }
 };
 
-template <class T> GrowingVector<T> growing(nkstd::vector<T>& values) { return { values }; }
+template <class T> GrowingVector<T> growing(nkstd::vector<T>& values)
+{
+    return { values };
+}
 template <class T> GrowingVector<T> growing(const nkstd::vector<T>& values)
 {
     return { const_cast<nkstd::vector<T>&>(values) };

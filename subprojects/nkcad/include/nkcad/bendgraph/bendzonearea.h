@@ -13,7 +13,7 @@ namespace nkcad::bendgraph {
 // the x-y coordinates of `frame`. Empty (with a warning, except for a bend
 // without zone faces) when there is no frame, when a tangent edge is not
 // straight and parallel to the first one, or for a single planar zone face.
-nkgeo::d2::Area area(const nkgraph::Edge& edge, const SurfaceGraph& surfaceGraph,
-    const std::optional<nkgeo::CoordinateSystem3d>& frame);
+nkgeo::d2::Area area(
+    const nkgraph::Edge& edge, const SurfaceGraph& surfaceGraph, const std::optional<nkgeo::CoordinateSystem3d>& frame);
 
 } // namespace nkcad::bendgraph
