@@ -27,15 +27,39 @@ struct P2 {
     double y = 0;
 };
 
-P2 operator+(P2 a, P2 b) { return { a.x + b.x, a.y + b.y }; }
-P2 operator-(P2 a, P2 b) { return { a.x - b.x, a.y - b.y }; }
-P2 operator*(double s, P2 a) { return { s * a.x, s * a.y }; }
-double dot(P2 a, P2 b) { return a.x * b.x + a.y * b.y; }
-double cross(P2 a, P2 b) { return a.x * b.y - a.y * b.x; }
+P2 operator+(P2 a, P2 b)
+{
+    return { a.x + b.x, a.y + b.y };
+}
+P2 operator-(P2 a, P2 b)
+{
+    return { a.x - b.x, a.y - b.y };
+}
+P2 operator*(double s, P2 a)
+{
+    return { s * a.x, s * a.y };
+}
+double dot(P2 a, P2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double cross(P2 a, P2 b)
+{
+    return a.x * b.y - a.y * b.x;
+}
 
-P2 originOf(const Frame2d& f) { return { f.origin[0], f.origin[1] }; }
-P2 xAxisOf(const Frame2d& f) { return { f.rotationMatrix.entries[0], f.rotationMatrix.entries[1] }; }
-P2 yAxisOf(const Frame2d& f) { return { f.rotationMatrix.entries[2], f.rotationMatrix.entries[3] }; }
+P2 originOf(const Frame2d& f)
+{
+    return { f.origin[0], f.origin[1] };
+}
+P2 xAxisOf(const Frame2d& f)
+{
+    return { f.rotationMatrix.entries[0], f.rotationMatrix.entries[1] };
+}
+P2 yAxisOf(const Frame2d& f)
+{
+    return { f.rotationMatrix.entries[2], f.rotationMatrix.entries[3] };
+}
 
 P2 applied(const Frame2d& f, P2 p)
 {
@@ -43,7 +67,10 @@ P2 applied(const Frame2d& f, P2 p)
     return { r[0], r[1] };
 }
 
-P2 turned(P2 d, double c, double s) { return { c * d.x - s * d.y, s * d.x + c * d.y }; }
+P2 turned(P2 d, double c, double s)
+{
+    return { c * d.x - s * d.y, s * d.x + c * d.y };
+}
 
 nkgeo::d2::Area transformed(const nkgeo::d2::Area& area, const Frame2d& frame)
 {
@@ -145,8 +172,9 @@ std::pair<nkgeo::d2::Area, nkgeo::d2::Area> splitRectangle(
     const P2 p = applied(toEdge, { point[0], point[1] });
     const P2 dir { direction[0], direction[1] };
     const P2 d { dot(dir, xAxisOf(frame)), dot(dir, yAxisOf(frame)) };
-    const std::vector<P2> corners { { rectangle.lower[0], rectangle.lower[1] }, { rectangle.upper[0], rectangle.lower[1] },
-        { rectangle.upper[0], rectangle.upper[1] }, { rectangle.lower[0], rectangle.upper[1] } };
+    const std::vector<P2> corners { { rectangle.lower[0], rectangle.lower[1] },
+        { rectangle.upper[0], rectangle.lower[1] }, { rectangle.upper[0], rectangle.upper[1] },
+        { rectangle.lower[0], rectangle.upper[1] } };
     return { clipped(corners, p, d, true), clipped(corners, p, d, false) };
 }
 
