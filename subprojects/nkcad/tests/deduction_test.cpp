@@ -7,6 +7,7 @@
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/derivebendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
+#include <nkcad/bendgraph/legacyconversion.h>
 #include <nkcad/bendgraph/shapeimprovement.h>
 #include <nkcad/bendgraph/unfold.h>
 #include <nkcad/nkcadexception.h>
@@ -254,7 +255,79 @@ TEST(ShapeImprovement, SharpBendKeepsItsZoneWhileTheOtherIsTrimmed)
     standardData(graph[*graph.edge(0, 2)]).radius = 1.0;
     const BendGraph improved = improveShape(graph);
     EXPECT_NEAR(standardData(improved[*improved.edge(0, 2)]).area.area(), 12 * pi, 1e-6);
-    EXPECT_NEAR(standardData(improved[*improved.edge(0, 1)]).area.area(), 12 * pi - 2.0 / std::tan(40 * pi / 180), 1e-6);
+    EXPECT_NEAR(
+        standardData(improved[*improved.edge(0, 1)]).area.area(), 12 * pi - 2.0 / std::tan(40 * pi / 180), 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+// Old documents can hold two bends between the same two flanges.
+struct LegacyWithParallelBends : LegacyBendGraph {
+    void addParallel(nkgraph::Vertex u, nkgraph::Vertex v, Bend bend)
+    {
+        nkgraph::detail::appendEdge(mutableBoostGraph(), u, v, std::move(bend));
+    }
+};
+
+Bend legacyBend(nkgraph::Vertex u, nkgraph::Vertex v, double radius, double y0, double y1)
+{
+    Bend bend;
+    bend.data = BendDataStandard(radius, -pi / 2, rect(0, y0, radius * pi / 2, y1), 0.25);
+    bend.vertexBendData[0] = { u, makeFrame2d(10, 0, 1, 0, 0, 1) };
+    bend.vertexBendData[1] = { v, makeFrame2d(-radius * pi / 2, 0, 1, 0, 0, 1) };
+    return bend;
+}
+
+TEST(LegacyConversion, KeepsIndicesBendsAndSharedData)
+{
+    LegacyWithParallelBends legacy;
+    legacy.addVertex(rect(0, 0, 10, 10));
+    legacy.addVertex(rect(0, 0, 8, 10));
+    legacy.addVertex(rect(0, 0, 6, 10));
+    legacy.addParallel(0, 1, legacyBend(0, 1, 2.0, 0, 4));
+    legacy.addParallel(1, 2, legacyBend(1, 2, 3.0, 0, 10));
+    // The same bend line split by a relief notch.
+    legacy.addParallel(0, 1, legacyBend(0, 1, 2.0, 6, 10));
+    legacy.graphData().part = plateOfOneMillimetre();
+    legacy.graphData().surfaceToBendVertex = std::make_shared<std::map<nkgraph::Vertex, nkgraph::Vertex>>();
+    legacy.graphData().coordinateSystem.origin = { 4, 5, 6 };
+
+    const LegacyBendGraph& stored = legacy;
+    const BendGraph first = deductionBendGraphFromLegacy(stored);
+    const BendGraph second = deductionBendGraphFromLegacy(stored);
+    ASSERT_EQ(first.numVertices(), 3u);
+    ASSERT_EQ(first.numEdges(), 3u);
+    std::vector<double> radii;
+    for (const auto& edge : first.edges()) {
+        const Bend& bend = first[edge];
+        radii.push_back(standardData(bend).radius);
+        EXPECT_EQ(bend.vertexBendData[0].vertex, edge.source());
+        EXPECT_EQ(bend.vertexBendData[1].vertex, edge.target());
+        EXPECT_EQ(standardData(bend).extraLength, 0.25);
+    }
+    EXPECT_EQ(radii, (std::vector<double> { 2.0, 3.0, 2.0 }));
+    for (nkgraph::Vertex v = 0; v < 3; ++v) {
+        EXPECT_NEAR(first[v].area.area(), stored[v].area(), 1e-9);
+        EXPECT_TRUE(first[v].projectedFeatures.empty());
+    }
+    EXPECT_EQ(first.graphData().part, stored.graphData().part);
+    EXPECT_EQ(first.graphData().surfaceToBendVertex, second.graphData().surfaceToBendVertex);
+    EXPECT_EQ(first.graphData().coordinateSystem, stored.graphData().coordinateSystem);
+    // Converting twice gives equal graphs, bend for bend in edge order.
+    std::vector<nkgraph::Edge> secondEdges;
+    for (const auto& edge : second.edges()) {
+        secondEdges.push_back(edge);
+    }
+    std::size_t position = 0;
+    for (const auto& edge : first.edges()) {
+        EXPECT_TRUE(isApprox(standardData(first[edge]), standardData(second[secondEdges[position++]])));
+    }
+    // Both halves of the split bend reach the flat pattern.
+    const auto flat = flatArea(first, flatLayout(first));
+    ASSERT_TRUE(flat);
+    EXPECT_NEAR(flat->area(), 100 + 80 + 60 + 4 * pi + 4 * pi + 10 * 1.5 * pi, 1e-3);
 }
 
 } // namespace
