@@ -16,12 +16,12 @@
 namespace nkcad {
 
 template <class Graph>
-std::pair<std::vector<nkgraph::Vertex>, std::vector<nkgraph::Vertex>> split(const Graph& graph, nkgraph::Vertex splitVertex)
+std::pair<std::vector<nkgraph::Vertex>, std::vector<nkgraph::Vertex>> split(
+    const Graph& graph, nkgraph::Vertex splitVertex)
 {
     using VertexList = std::vector<nkgraph::Vertex>;
-    const auto otherEnd = [](const auto& edge, nkgraph::Vertex v) {
-        return edge.source() == v ? edge.target() : edge.source();
-    };
+    const auto otherEnd
+        = [](const auto& edge, nkgraph::Vertex v) { return edge.source() == v ? edge.target() : edge.source(); };
     const auto contains = [](const VertexList& list, nkgraph::Vertex v) {
         return std::find(list.begin(), list.end(), v) != list.end();
     };
