@@ -44,10 +44,10 @@ BendGraph withKFactor(BendGraph graph, double k)
 // its sides lies on an edge of their convex hull.
 std::pair<double, double> smallestRectangle(std::vector<nkgeo::Point2d> points)
 {
-    std::sort(points.begin(), points.end(), [](auto a, auto b) { return a[0] < b[0] || (a[0] == b[0] && a[1] < b[1]); });
-    const auto cross = [](auto o, auto a, auto b) {
-        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
-    };
+    std::sort(
+        points.begin(), points.end(), [](auto a, auto b) { return a[0] < b[0] || (a[0] == b[0] && a[1] < b[1]); });
+    const auto cross
+        = [](auto o, auto a, auto b) { return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]); };
     std::vector<nkgeo::Point2d> hull;
     for (int pass = 0; pass < 2; ++pass) {
         const std::size_t start = hull.size();
