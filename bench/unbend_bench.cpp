@@ -48,8 +48,8 @@ void unbentFaceWithHoles(benchmark::State& state)
     for (int i = 0; i < 20; ++i) {
         const double a = (i % 2 == 0 ? 0.6 : 2.5);
         auto hole = BodyBuilder::cylinder(30, 2,
-            BuilderFrame { Point3d(0, 0, 5.0 + 9.5 * i), Vector3d { -std::sin(a), std::cos(a), 0 },
-                Vector3d { 0, 0, 1 } });
+            BuilderFrame {
+                Point3d(0, 0, 5.0 + 9.5 * i), Vector3d { -std::sin(a), std::cos(a), 0 }, Vector3d { 0, 0, 1 } });
         BodyBuilder::merge(2, body, hole);
     }
     const auto brep = BodyBuilder::toBrep(body);
@@ -74,7 +74,8 @@ void unbentFaceWithHoles(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(d3tod2::unbentFaceArea(*brep, face, frame, 20.0));
     }
-    state.counters["inner loops"] = static_cast<double>(brep->innerLoopUses(d3::FaceUseDescriptor(2 * face.value())).size());
+    state.counters["inner loops"]
+        = static_cast<double>(brep->innerLoopUses(d3::FaceUseDescriptor(2 * face.value())).size());
 }
 BENCHMARK(unbentFaceWithHoles)->Unit(benchmark::kMillisecond);
 
