@@ -157,8 +157,7 @@ int registerAll()
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    benchmark::RegisterBenchmark("unfold/staircase_20_bends_100_holes", unfoldStaircase)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("unfold/staircase_20_bends_100_holes", unfoldStaircase)->Unit(benchmark::kMillisecond);
     // 0 unfold, 1 flat area, 2 flange overlap.
     benchmark::RegisterBenchmark("unfold/staircase_steps", staircaseSteps)
         ->DenseRange(0, 2)

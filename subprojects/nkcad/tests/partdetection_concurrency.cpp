@@ -62,7 +62,8 @@ TEST(PartDetectionConcurrency, EightModelsAtOnceTwiceEach)
     std::vector<std::future<std::string>> running;
     for (int round = 0; round < 2; ++round) {
         for (const auto& brep : fresh) {
-            running.push_back(std::async(std::launch::async, [brep] { return describe(nkcad::detectParts(*brep, true)); }));
+            running.push_back(
+                std::async(std::launch::async, [brep] { return describe(nkcad::detectParts(*brep, true)); }));
         }
     }
     for (std::size_t i = 0; i < running.size(); ++i) {

@@ -117,8 +117,7 @@ std::vector<Part> rankParts(std::vector<Part>&& parts)
         }
         scores.emplace_back(i, score);
     }
-    std::stable_sort(
-        scores.begin(), scores.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(scores.begin(), scores.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<Part> ranked;
     ranked.reserve(parts.size());
     for (const auto& [index, score] : scores) {
