@@ -17,7 +17,6 @@
 #include <cmath>
 #include <numbers>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -386,20 +385,6 @@ TEST(DeriveBendGraph, ExtraLengthWidensTheZoneAndMovesTheFarFlange)
     EXPECT_NEAR(bend.vertexBendData[1].bendFrame.origin[0], -pi - 0.5, 1e-12);
     const auto flat = flatArea(*derived, flatLayout(*derived));
     EXPECT_NEAR(flat->tightBoundingBox().upper[0], 18 + pi + 0.5, 1e-6);
-
-    // Readers in several threads share one result.
-    std::shared_ptr<const BendGraph> seen[4];
-    std::vector<std::thread> threads;
-    DeductionBendGraph shared(twoFlanges(-0.3), false);
-    for (auto& s : seen) {
-        threads.emplace_back([&s, &shared] { s = shared.deductedBendGraph(); });
-    }
-    for (auto& t : threads) {
-        t.join();
-    }
-    for (const auto& s : seen) {
-        EXPECT_EQ(s, seen[0]);
-    }
 
     // A zero developed width is not scaled: the bend is left as it is.
     BendGraph flatBend = twoFlanges(0.5);

@@ -1,6 +1,7 @@
 #include <nkcad/bendgraph/flangearea.h>
 #include <nkcad/features/featurerims.h>
 #include <nkcad/sheet/bendframes.h>
+#include <nkcad/sheet/oppositeelements.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d3tod2/facearea.h>
@@ -124,9 +125,21 @@ nkgeo::d2::Area flangeArea(const SurfaceGraph& surfaceGraph, nkgraph::Vertex v, 
         return result;
     }
     const Sheet& sheet = part.sheet();
+    const bool firstSide = &surfaceGraph == &sheet.surfaceGraph;
     for (std::uint32_t i = 0; i < part.featureCount(); ++i) {
         const auto* countersink = std::get_if<Countersinking>(&part.feature(i));
-        if (countersink == nullptr || countersink->vertex != v) {
+        if (countersink == nullptr) {
+            continue;
+        }
+        // The two sides number their surfaces independently: a countersink
+        // sunk from the other side is found through its partner surface, so
+        // that it is not closed into an unrelated flange of this side.
+        std::optional<nkgraph::Vertex> vertex = countersink->vertex;
+        if ((countersink->upperSurfaceGraphFlag != 0) != firstSide) {
+            vertex = firstSide ? oppositeUpperVertex(sheet, countersink->vertex)
+                               : oppositeVertex(sheet, countersink->vertex);
+        }
+        if (!vertex || *vertex != v) {
             continue;
         }
         const auto measures = countersinkingMeasures(*countersink, sheet);

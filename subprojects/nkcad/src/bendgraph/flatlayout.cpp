@@ -6,6 +6,7 @@
 #include <nkgeo/d2/segmentedit.h>
 
 #include <cmath>
+#include <vector>
 
 namespace nkcad::bendgraph {
 
@@ -32,6 +33,28 @@ bool sameSideFrame(const Frame2d& a, const Frame2d& b)
     const auto& mb = b.rotationMatrix.entries;
     return squaredDistance(a.origin[0], a.origin[1], b.origin[0], b.origin[1]) < squaredTolerance
         && squaredDistance(ma[0], ma[1], mb[0], mb[1]) < squaredTolerance;
+}
+
+// Unions in pairs, level by level: each Boolean meets two pieces of similar
+// size instead of the whole region grown so far.
+nkgeo::d2::Area uniteAll(std::vector<nkgeo::d2::Area> pieces)
+{
+    if (pieces.empty()) {
+        return {};
+    }
+    while (pieces.size() > 1) {
+        std::vector<nkgeo::d2::Area> next;
+        next.reserve((pieces.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+            pieces[i].booleanOperation(std::move(pieces[i + 1]), 0, 1);
+            next.push_back(std::move(pieces[i]));
+        }
+        if (pieces.size() % 2 == 1) {
+            next.push_back(std::move(pieces.back()));
+        }
+        pieces = std::move(next);
+    }
+    return std::move(pieces.front());
 }
 
 } // namespace
@@ -97,15 +120,15 @@ void layOutFrom(const BendGraph& graph, nkgraph::Vertex v, FlatLayout& layout)
 
 std::optional<nkgeo::d2::Area> flatArea(const BendGraph& graph, const FlatLayout& layout)
 {
-    nkgeo::d2::Area result;
+    std::vector<nkgeo::d2::Area> pieces;
     for (nkgraph::Vertex i = 0; i < graph.numVertices(); ++i) {
-        result.booleanOperation(placed(graph[i].area, layout.flangeFrames.at(i)), 0, 1);
+        pieces.push_back(placed(graph[i].area, layout.flangeFrames.at(i)));
     }
     for (const auto& edge : graph.edges()) {
         const Bend& bend = graph[edge];
-        result.booleanOperation(placed(standardData(bend).area, bendPlacement(graph, layout, edge)), 0, 1);
+        pieces.push_back(placed(standardData(bend).area, bendPlacement(graph, layout, edge)));
     }
-    return result;
+    return uniteAll(std::move(pieces));
 }
 
 std::optional<BendGraph> flatBendGraph(const BendGraph& graph)

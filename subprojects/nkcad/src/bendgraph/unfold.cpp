@@ -77,16 +77,27 @@ BendGraph unfold(const std::shared_ptr<const Part>& part, bool firstSide)
     const SurfaceGraph& graph = firstSide ? sheet.surfaceGraph : sheet.lowerSurfaceGraph;
 
     // The bend view: every surface, the edges that are developable bends.
+    // The bend test asks for fits and frames: each direction of an edge is
+    // tested once.
+    std::map<std::pair<void*, nkgraph::Vertex>, bool> verdicts;
+    const auto isBend = [&](const nkgraph::Edge& edge) {
+        const auto key = std::make_pair(edge.dataPosition(), edge.source());
+        const auto found = verdicts.find(key);
+        if (found != verdicts.end()) {
+            return found->second;
+        }
+        return verdicts[key] = isValidBend(edge, graph);
+    };
     std::vector<nkgraph::Edge> bends;
     for (const auto& edge : graph.edges()) {
-        if (isValidBend(edge, graph)) {
+        if (isBend(edge)) {
             bends.push_back(edge);
         }
     }
     std::vector<nkgraph::Vertex> bentSurfaces;
     for (const auto v : graph.vertices()) {
         for (const auto& entry : graph.outEdges(v)) {
-            if (isValidBend(nkgraph::Edge(v, entry.target(), entry.dataPosition()), graph)) {
+            if (isBend(nkgraph::Edge(v, entry.target(), entry.dataPosition()))) {
                 bentSurfaces.push_back(v);
                 break;
             }

@@ -14,7 +14,6 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Plane.hxx>
 #include <IntTools_Context.hxx>
-#include <ShapeFix_Face.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -206,12 +205,6 @@ FacesFromCurves addFacesFromCurves(Body& body, const std::vector<Curve>& curves,
                 if (nz < 0.0) {
                     face.Reverse();
                 }
-            }
-            // A loop made of one closed edge can come out of the wire builder
-            // turned the way of the outer loop; the outer loop is then misread.
-            ShapeFix_Face fix(face);
-            if (fix.FixOrientation()) {
-                face = fix.Face();
             }
             detail::addShape(body, face);
             result.success = true;

@@ -31,8 +31,7 @@ bool finite(const gp_XYZ& v)
     return std::isfinite(v.X()) && std::isfinite(v.Y()) && std::isfinite(v.Z());
 }
 
-// The composition map(curve(t)), evaluated by the chain rule:
-// c' -> J c', c'' -> J c'' + H[c', c'], c''' -> J c''' + 3 H[c', c''] + T[c', c', c'].
+// The composition map(curve(t)), its derivatives given by the map.
 class MappedAdaptor : public Adaptor3d_Curve {
 public:
     MappedAdaptor(const Handle(Geom_Curve) & curve, double first, double last, const SpaceMap& map)
@@ -101,9 +100,17 @@ private:
     {
         gp_Pnt c;
         gp_Vec c1, c2, c3;
-        if (order == 0) {
+        switch (order) {
+        case 0:
             m_base.D0(u, c);
-        } else {
+            break;
+        case 1:
+            m_base.D1(u, c, c1);
+            break;
+        case 2:
+            m_base.D2(u, c, c1, c2);
+            break;
+        default:
             m_base.D3(u, c, c1, c2, c3);
         }
         // Curve ends may sit on a cut of the map: the point just inside tells the side.
@@ -117,42 +124,22 @@ private:
             const gp_Pnt q = m_base.Value(last - 1e-6 * span);
             inside = Point3d(q.X(), q.Y(), q.Z());
         }
-        SpaceMap::Jet jet;
-        if (!m_map->evaluate(Point3d(c.X(), c.Y(), c.Z()), order, jet, inside ? &*inside : nullptr)) {
+        const Vector3d in[3] = { vec(c1), vec(c2), vec(c3) };
+        Vector3d out[3];
+        Point3d image;
+        if (!m_map->evaluate(Point3d(c.X(), c.Y(), c.Z()), in, order, image, out, inside ? &*inside : nullptr)) {
             throw Standard_Failure("mapped curve: the map cannot be evaluated");
         }
-        p = gp_Pnt(jet.value.x(), jet.value.y(), jet.value.z());
+        p = gp_Pnt(image.x(), image.y(), image.z());
         if (!finite(p.XYZ())) {
             throw Standard_Failure("mapped curve: non-finite point");
         }
-        if (order == 0) {
-            return;
-        }
-        const Vector3d a = vec(c1), b = vec(c2), d = vec(c3);
-        Vector3d r1 {}, r2 {}, r3 {};
-        for (std::size_t i = 0; i < 3; ++i) {
-            r1 += a[i] * jet.d1[i];
-            if (order >= 2) {
-                r2 += b[i] * jet.d1[i];
+        gp_Vec* const targets[3] = { &v1, &v2, &v3 };
+        for (int n = 0; n < order; ++n) {
+            *targets[n] = vec(out[n]);
+            if (!finite(targets[n]->XYZ())) {
+                throw Standard_Failure("mapped curve: non-finite derivative");
             }
-            if (order >= 3) {
-                r3 += d[i] * jet.d1[i];
-            }
-            for (std::size_t j = 0; j < 3 && order >= 2; ++j) {
-                r2 += (a[i] * a[j]) * jet.d2[i][j];
-                if (order >= 3) {
-                    r3 += (3.0 * a[i] * b[j]) * jet.d2[i][j];
-                    for (std::size_t k = 0; k < 3; ++k) {
-                        r3 += (a[i] * a[j] * a[k]) * jet.d3[i][j][k];
-                    }
-                }
-            }
-        }
-        v1 = vec(r1);
-        v2 = vec(r2);
-        v3 = vec(r3);
-        if (!finite(v1.XYZ()) || !finite(v2.XYZ()) || !finite(v3.XYZ())) {
-            throw Standard_Failure("mapped curve: non-finite derivative");
         }
     }
 

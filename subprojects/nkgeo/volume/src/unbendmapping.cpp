@@ -108,20 +108,30 @@ int IwUnbendVolume::EvaluateComposed(const Point3d& p, int order, DerivativeArra
     if (order > 3 || order < 0) {
         return IW_ARG_OUT_OF_RANGE;
     }
-    DerivativeArray inSpace;
-    EvaluateInSpace(toFrame(p), 3, inSpace);
+    // Called at every sample of every mapped curve: no allocation beyond the
+    // caller's array, and only the orders asked for.
+    const Point3d q = toFrame(p);
+    const FlatJet jet(q.x(), q.y(), m_neutralDist);
     const std::size_t m = static_cast<std::size_t>(order) + 1;
     out.assign(m * m * m, Vector3d {});
-    out[0] = inSpace[0];
-    // d(frame coordinate a)/d(space coordinate s) is row a of the inverse frame.
-    const auto dq = [&](int a, int s) { return m_inv[a][static_cast<std::size_t>(s)]; };
-    const auto framePartial = [&](const int* a, int n) {
-        int c[3] = { 0, 0, 0 };
-        for (int l = 0; l < n; ++l) {
-            ++c[a[l]];
+    out[0] = fromFrame(Point3d(jet.r(), m_neutralDist * theta(q.x(), q.y()), q.z())).toVector();
+    if (order == 0) {
+        return IW_SUCCESS;
+    }
+    // The partials by the frame coordinates, turned into space.
+    Vector3d framePartial[64];
+    for (int i = 0; i <= order; ++i) {
+        for (int j = 0; i + j <= order; ++j) {
+            for (int k = 0; i + j + k <= order; ++k) {
+                if (i + j + k > 0) {
+                    const Vector3d d = jet.partial(i, j, k);
+                    framePartial[derivativeIndex(3, i, j, k)] = d.x() * m_x + d.y() * m_y + d.z() * m_z;
+                }
+            }
         }
-        return inSpace[derivativeIndex(3, c[0], c[1], c[2])];
-    };
+    }
+    // The chain rule through the affine inverse frame: d(frame coordinate a) /
+    // d(space coordinate s) is entry s of row a of the inverse.
     for (int i = 0; i <= order; ++i) {
         for (int j = 0; i + j <= order; ++j) {
             for (int k = 0; i + j + k <= order; ++k) {
@@ -140,26 +150,76 @@ int IwUnbendVolume::EvaluateComposed(const Point3d& p, int order, DerivativeArra
                 for (int x = 0; x < k; ++x) {
                     s[l++] = 2;
                 }
-                // The chain rule through the affine inverse frame: every space
-                // derivative is a sum over the frame directions.
                 Vector3d sum {};
-                int a[3] = { 0, 0, 0 };
                 const int combos = n == 1 ? 3 : (n == 2 ? 9 : 27);
                 for (int c = 0; c < combos; ++c) {
                     int rest = c;
                     double w = 1.0;
+                    int counts[3] = { 0, 0, 0 };
                     for (int x = 0; x < n; ++x) {
-                        a[x] = rest % 3;
+                        const int a = rest % 3;
                         rest /= 3;
-                        w *= dq(a[x], s[x]);
+                        w *= m_inv[a][static_cast<std::size_t>(s[x])];
+                        ++counts[a];
                     }
                     if (w != 0.0) {
-                        sum += w * framePartial(a, n);
+                        sum += w * framePartial[derivativeIndex(3, counts[0], counts[1], counts[2])];
                     }
                 }
                 out[derivativeIndex(order, i, j, k)] = sum;
             }
         }
+    }
+    return IW_SUCCESS;
+}
+
+int IwUnbendVolume::EvaluateAlongCurve(
+    const Point3d& c, const Vector3d* d, int order, Point3d& image, Vector3d* imageDerivatives) const
+{
+    if (order > 3 || order < 0) {
+        return IW_ARG_OUT_OF_RANGE;
+    }
+    const Point3d q = toFrame(c);
+    const FlatJet jet(q.x(), q.y(), m_neutralDist);
+    image = fromFrame(Point3d(jet.r(), m_neutralDist * theta(q.x(), q.y()), q.z()));
+    if (order == 0) {
+        return IW_SUCCESS;
+    }
+    // The curve's derivatives in frame coordinates; F acts on (u, v) and passes w.
+    Vector3d a[3];
+    for (int n = 0; n < order; ++n) {
+        a[n] = Vector3d { dot(m_inv[0], d[n]), dot(m_inv[1], d[n]), dot(m_inv[2], d[n]) };
+    }
+    const auto p1 = [&](int i) { return jet.partial(i == 0 ? 1 : 0, i == 1 ? 1 : 0, 0); };
+    const auto p2 = [&](int i, int j) { return jet.partial((i == 0) + (j == 0), (i == 1) + (j == 1), 0); };
+    const auto p3 = [&](int i, int j, int k) {
+        return jet.partial((i == 0) + (j == 0) + (k == 0), (i == 1) + (j == 1) + (k == 1), 0);
+    };
+    Vector3d f[3];
+    for (int n = 0; n < order; ++n) {
+        f[n] = Vector3d { 0.0, 0.0, a[n].z() };
+        for (int i = 0; i < 2; ++i) {
+            f[n] += a[n][static_cast<std::size_t>(i)] * p1(i);
+        }
+    }
+    if (order >= 2) {
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                const Vector3d h = p2(i, j);
+                const double ai = a[0][static_cast<std::size_t>(i)];
+                f[1] += (ai * a[0][static_cast<std::size_t>(j)]) * h;
+                if (order >= 3) {
+                    f[2] += (3.0 * ai * a[1][static_cast<std::size_t>(j)]) * h;
+                    for (int k = 0; k < 2; ++k) {
+                        f[2] += (ai * a[0][static_cast<std::size_t>(j)] * a[0][static_cast<std::size_t>(k)])
+                            * p3(i, j, k);
+                    }
+                }
+            }
+        }
+    }
+    for (int n = 0; n < order; ++n) {
+        imageDerivatives[n] = f[n].x() * m_x + f[n].y() * m_y + f[n].z() * m_z;
     }
     return IW_SUCCESS;
 }

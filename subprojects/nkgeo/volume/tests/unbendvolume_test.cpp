@@ -167,6 +167,47 @@ TEST(UnbendVolume, DerivativesAgreeWithFiniteDifferences)
     }
 }
 
+// The image of a cubic curve and its derivatives against central differences
+// of the image points along the curve.
+TEST(UnbendVolume, CurveDerivativesAgreeWithFiniteDifferences)
+{
+    const IwUnbendVolume v(Point3d(1.0, -2.0, 0.5), Vector3d { 0.3, 1.0, -0.2 }, Vector3d { 0.1, 0.2, 1.0 }, 3.7, 0.01);
+    const Vector3d a { 1.0, -0.5, 0.3 }, b { -0.4, 0.8, 0.2 }, e { 0.3, 0.1, -0.6 };
+    const Point3d p0(3.0, 1.0, -1.0);
+    const auto curve = [&](double t, int n) -> Vector3d {
+        switch (n) {
+        case 0:
+            return p0.toVector() + t * a + (t * t) * b + (t * t * t) * e;
+        case 1:
+            return a + (2.0 * t) * b + (3.0 * t * t) * e;
+        case 2:
+            return 2.0 * b + (6.0 * t) * e;
+        default:
+            return 6.0 * e;
+        }
+    };
+    const auto image = [&](double t, int order, Vector3d* out) {
+        const Vector3d d[3] = { curve(t, 1), curve(t, 2), curve(t, 3) };
+        Point3d p;
+        EXPECT_EQ(v.EvaluateAlongCurve(Point3d::fromVector(curve(t, 0)), d, order, p, out), IW_SUCCESS);
+        return p;
+    };
+    const double h = 1e-5;
+    for (double t : { -1.5, -0.3, 0.4, 1.2 }) {
+        Vector3d exact[3], plus[3], minus[3];
+        image(t, 3, exact);
+        const Point3d pp = image(t + h, 3, plus), pm = image(t - h, 3, minus);
+        const Vector3d fd[3]
+            = { (pp - pm) / (2.0 * h), (plus[0] - minus[0]) / (2.0 * h), (plus[1] - minus[1]) / (2.0 * h) };
+        for (int n = 0; n < 3; ++n) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                EXPECT_NEAR(exact[n][c], fd[n][c], 1e-6 * (1.0 + std::abs(exact[n][c])))
+                    << "t " << t << " order " << n + 1;
+            }
+        }
+    }
+}
+
 TEST(UnbendVolume, FindParametersInvertsTheMap)
 {
     const IwUnbendVolume v(Point3d(0, 0, 0), Vector3d { 0, 0, 1 }, Vector3d { 1, 0, 0 }, 2.5, 0.01);

@@ -24,9 +24,10 @@ public:
     {
     }
 
-    bool evaluate(const Point3d& p, int order, Jet& jet, const Point3d* inside) const override
+    bool evaluate(const Point3d& p, const Vector3d* d, int order, Point3d& image, Vector3d* imageDerivatives,
+        const Point3d* inside) const override
     {
-        if (m_volume.EvaluateComposed(p, order, m_values) != volume::IW_SUCCESS) {
+        if (m_volume.EvaluateAlongCurve(p, d, order, image, imageDerivatives) != volume::IW_SUCCESS) {
             return false;
         }
         const Point3d q = m_volume.toFrame(p);
@@ -38,25 +39,7 @@ public:
             }
             const int current = std::atan2(q.y(), q.x()) > 0.0 ? 1 : -1;
             if (side != 0 && side != current) {
-                m_values[0] += (2.0 * std::numbers::pi * m_volume.neutralDist() * side) * m_volume.binormal();
-            }
-        }
-        const auto at = [&](int i, int j, int k) { return m_values[volume::derivativeIndex(order, i, j, k)]; };
-        const auto partial = [&](std::initializer_list<int> dirs) {
-            int c[3] = { 0, 0, 0 };
-            for (const int d : dirs) {
-                ++c[d];
-            }
-            return at(c[0], c[1], c[2]);
-        };
-        jet.value = Point3d::fromVector(m_values[0]);
-        for (int i = 0; i < 3 && order >= 1; ++i) {
-            jet.d1[i] = partial({ i });
-            for (int j = 0; j < 3 && order >= 2; ++j) {
-                jet.d2[i][j] = partial({ i, j });
-                for (int k = 0; k < 3 && order >= 3; ++k) {
-                    jet.d3[i][j][k] = partial({ i, j, k });
-                }
+                image += (2.0 * std::numbers::pi * m_volume.neutralDist() * side) * m_volume.binormal();
             }
         }
         return true;
@@ -65,7 +48,6 @@ public:
 private:
     const volume::IwUnbendVolume& m_volume;
     int m_branch;
-    mutable volume::DerivativeArray m_values;
 };
 
 Vector3d column(const CoordinateSystem3d& frame, std::size_t c)

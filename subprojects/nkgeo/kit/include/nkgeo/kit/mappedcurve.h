@@ -8,21 +8,17 @@
 
 namespace nkgeo::kit {
 
-// A map of space with its partial derivatives by the space coordinates.
+// A map of space evaluated along a curve: the image of a curve point and of
+// the curve's derivatives there (the chain rule is the map's to apply).
 class SpaceMap {
 public:
-    struct Jet {
-        Point3d value;
-        Vector3d d1[3];
-        Vector3d d2[3][3];
-        Vector3d d3[3][3][3];
-    };
     virtual ~SpaceMap() = default;
-    // Fills the value and the derivatives up to `order` (at most 3); false where
-    // the map cannot be evaluated. At the ends of a curve `inside` is a point of
-    // the curve just inside its range, so that a map with a cut (where its values
-    // jump) can give an end point the value on the curve's side of the cut.
-    virtual bool evaluate(const Point3d& p, int order, Jet& jet, const Point3d* inside) const = 0;
+    // The image of c and of its first `order` (at most 3) derivatives d[0..];
+    // false where the map cannot be evaluated. At the ends of a curve `inside` is
+    // a point of the curve just inside its range, so that a map with a cut (where
+    // its values jump) can give an end point the value on the curve's side.
+    virtual bool evaluate(const Point3d& c, const Vector3d* d, int order, Point3d& image, Vector3d* imageDerivatives,
+        const Point3d* inside) const = 0;
 };
 
 // The image of the curve under the map as a B-spline curve within `tolerance`;

@@ -113,6 +113,11 @@ public:
     // are refused with IW_ARG_OUT_OF_RANGE.
     int EvaluateComposed(const Point3d& spacePoint, int order, DerivativeArray& out) const;
 
+    // The composed deformation along a curve: the image of the curve point c and
+    // of its first `order` (at most 3) derivatives d[0..order-1], by the chain rule.
+    int EvaluateAlongCurve(
+        const Point3d& c, const Vector3d* d, int order, Point3d& image, Vector3d* imageDerivatives) const;
+
     int GetInversionSeeds(const Point3d& flatPoint, std::vector<Point3d>& seeds) const;
     // The parameter point of a flat frame point. A point outside the image (see
     // IsLegalImagePoint) or outside the box by more than 1e-12 gives 0 and no solution.
