@@ -21,8 +21,8 @@ nkgeo::d2::Polygon rectangle(double x0, double y0, double x1, double y1)
 
 nkgeo::d2::Polygon circle(double cx, double cy, double r)
 {
-    return nkgeo::d2::Polygon(nkgeo::d2::Path { Segment(Point2d { cx + r, cy }, Point2d { cx - r, cy },
-                                                    Point2d { cx, cy }, Segment::Type::arcCcw),
+    return nkgeo::d2::Polygon(nkgeo::d2::Path {
+        Segment(Point2d { cx + r, cy }, Point2d { cx - r, cy }, Point2d { cx, cy }, Segment::Type::arcCcw),
         Segment(Point2d { cx - r, cy }, Point2d { cx + r, cy }, Point2d { cx, cy }, Segment::Type::arcCcw) });
 }
 

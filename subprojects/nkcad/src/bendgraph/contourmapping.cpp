@@ -133,8 +133,8 @@ std::optional<nkgeo::d2::Polygon> mapPolygonAcrossBend(
     return nkgeo::d2::Polygon(polygon.segments);
 }
 
-nkgeo::d2::InnerOuterPolygon mapInnerOuterPolygonAcrossBend(const nkgeo::d2::InnerOuterPolygon& region,
-    double fromRadius, double toRadius, double angle, double minimumLength)
+nkgeo::d2::InnerOuterPolygon mapInnerOuterPolygonAcrossBend(
+    const nkgeo::d2::InnerOuterPolygon& region, double fromRadius, double toRadius, double angle, double minimumLength)
 {
     nkgeo::d2::InnerOuterPolygon result;
     auto outer = mapPolygonAcrossBend(region.outerPolygon, fromRadius, toRadius, angle, minimumLength);

@@ -24,11 +24,11 @@ std::optional<nkgeo::d2::Polygon> mapPolygon(
 std::optional<nkgeo::d2::Polygon> mapPolygonLinear(
     const nkgeo::d2::Polygon& polygon, double fromLength, double toLength, double minimumLength);
 // Outward for a growing radius, inward for a shrinking one, a copy otherwise.
-std::optional<nkgeo::d2::Polygon> mapPolygonAcrossBend(const nkgeo::d2::Polygon& polygon, double fromRadius,
-    double toRadius, double angle, double minimumLength);
+std::optional<nkgeo::d2::Polygon> mapPolygonAcrossBend(
+    const nkgeo::d2::Polygon& polygon, double fromRadius, double toRadius, double angle, double minimumLength);
 // An outer polygon that collapses empties the result; a collapsing inner
 // polygon stays in its place without segments.
-nkgeo::d2::InnerOuterPolygon mapInnerOuterPolygonAcrossBend(const nkgeo::d2::InnerOuterPolygon& region,
-    double fromRadius, double toRadius, double angle, double minimumLength);
+nkgeo::d2::InnerOuterPolygon mapInnerOuterPolygonAcrossBend(
+    const nkgeo::d2::InnerOuterPolygon& region, double fromRadius, double toRadius, double angle, double minimumLength);
 
 } // namespace nkcad
