@@ -49,6 +49,30 @@ template <class T> struct GrowingVector {
     }
 };
 
+// An area inside a bend graph record: its class version once per archive,
+// then the area's stored form.
+struct VersionedArea {
+    nkgeo::d2::Area& area;
+
+    template <class Archive> void save(Archive& archive, std::uint32_t /*version*/) const
+    {
+        archive(cereal::make_nvp("area", static_cast<const nkgeo::d2::Area&>(area)));
+    }
+    template <class Archive> void load(Archive& archive, std::uint32_t /*version*/)
+    {
+        archive(cereal::make_nvp("area", area));
+    }
+};
+
+inline VersionedArea versioned(nkgeo::d2::Area& area)
+{
+    return { area };
+}
+inline VersionedArea versioned(const nkgeo::d2::Area& area)
+{
+    return { const_cast<nkgeo::d2::Area&>(area) };
+}
+
 template <class T> GrowingVector<T> growing(nkstd::vector<T>& values)
 {
     return { values };
@@ -101,14 +125,14 @@ namespace nkcad::bendgraph {
 
 template <class Archive> void serialize(Archive& archive, VertexData& data, std::uint32_t /*version*/)
 {
-    archive(cereal::make_nvp("area", data.area),
+    archive(cereal::make_nvp("area", detail::versioned(data.area)),
         cereal::make_nvp("projectedFeatures", detail::growing(data.projectedFeatures)));
 }
 
 template <class Archive> void serialize(Archive& archive, BendDataStandard& data, std::uint32_t /*version*/)
 {
     archive(cereal::make_nvp("radius", data.radius), cereal::make_nvp("angle", data.angle),
-        cereal::make_nvp("area", data.area), cereal::make_nvp("extraLength", data.extraLength));
+        cereal::make_nvp("area", detail::versioned(data.area)), cereal::make_nvp("extraLength", data.extraLength));
 }
 
 template <class Archive> void serialize(Archive& archive, VertexBendData& data, std::uint32_t /*version*/)
@@ -218,6 +242,7 @@ template <class Archive> void LegacyBendGraph::load(Archive& archive, std::uint3
 
 } // namespace nkcad::bendgraph
 
+CEREAL_CLASS_VERSION(nkcad::bendgraph::detail::VersionedArea, 0)
 CEREAL_CLASS_VERSION(nkcad::ProjectedFeature, 0)
 CEREAL_CLASS_VERSION(nkcad::bendgraph::VertexData, 0)
 CEREAL_CLASS_VERSION(nkcad::bendgraph::BendDataStandard, 0)
