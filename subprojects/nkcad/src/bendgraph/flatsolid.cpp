@@ -58,7 +58,8 @@ nkgeo::d2::Area loopRegion(const Sheet& sheet, const PartElement& element,
         return nkgeo::d2::Area();
     }
     const nkgeo::d3::Brep& brep = *sheet.brep;
-    nkgeo::d2::Area region = nkgeo::d3tod2::loopsArea(brep, faceUses.front(), faceUseFrame(brep, faceUses.front()), false, loops);
+    nkgeo::d2::Area region
+        = nkgeo::d3tod2::loopsArea(brep, faceUses.front(), faceUseFrame(brep, faceUses.front()), false, loops);
     region.transform(frame);
     return region;
 }
