@@ -2,10 +2,10 @@
 // process graph and the activity rule.
 #include "data/processtree/processrowcomparison.h"
 #include "data/processtree/processtypehierarchy.h"
-#include "documentgraph/translater.h"
 
 #include <kelo/base/data/processtree/processgraph.h>
 #include <kelo/base/data/processtree/processhierarchy.h>
+#include <kelo/base/documentgraph/translater.h>
 
 #include <gtest/gtest.h>
 
