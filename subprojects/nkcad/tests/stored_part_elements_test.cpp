@@ -109,8 +109,15 @@ TEST(StoredPartElements, FaceGraphStoresItsBaseGraphAndFaceUseMap)
 TEST(StoredPartElements, SharedBodyIsWrittenOnce)
 {
     auto body = std::make_shared<const Brep>();
-    nkstd::vector<nkcad::Feature> features { nkcad::CircularTube { body, { 1, 2 }, {}, { -3 } },
-        nkcad::CircularTube { body, {}, { 4 }, {} } };
+    const auto uses = [](std::initializer_list<std::uint32_t> values) {
+        nkcad::CircularTube::FaceUses list;
+        for (const auto v : values) {
+            list.push_back(FaceUseDescriptor(v));
+        }
+        return list;
+    };
+    nkstd::vector<nkcad::Feature> features { nkcad::CircularTube(*body, uses({ 1, 2 }), {}, uses({ 0xFFFFFFFDu })),
+        nkcad::CircularTube(*body, {}, uses({ 4 }), {}) };
     Bytes expected;
     expected.u64(2);
     expected.i32(5).u32(0); // alternative index, tube class version
@@ -222,8 +229,8 @@ TEST(StoredPartElements, OppositeSurfacesReferEachOtherOnce)
 TEST(StoredPartElements, PartHoldsBodyAndElementsBehindASharedPointer)
 {
     auto body = std::make_shared<const Brep>();
-    auto part
-        = std::make_shared<const nkcad::Part>(body, nkstd::vector<nkcad::Feature> { nkcad::CircularTube { body } });
+    auto part = std::make_shared<const nkcad::Part>(
+        body, nkstd::vector<nkcad::Feature> { nkcad::CircularTube(*body, {}, {}, {}) });
     EXPECT_TRUE(part->isTube());
     EXPECT_FALSE(part->isSheet());
     EXPECT_EQ(part->featureCount(), 1u);
