@@ -125,9 +125,8 @@ bool stepsMatch(const JoiningStep& a, const JoiningStep& b)
     if (p.size() != n.size()) {
         return false;
     }
-    const auto same = [](const JoiningStepEntry& x, const JoiningStepEntry& y) {
-        return nkgeo::d3::isIsomorphic(*x, *y);
-    };
+    const auto same
+        = [](const JoiningStepEntry& x, const JoiningStepEntry& y) { return nkgeo::d3::isIsomorphic(*x, *y); };
     std::size_t first = 0;
     while (first < p.size() && same(p[first], n[first])) {
         ++first;
@@ -204,8 +203,8 @@ std::vector<JoiningStep> mergeJoiningSteps(
     }
     for (std::size_t i = 0; i < previous.size(); ++i) {
         if (assigned[i]) {
-            result.push_back(JoiningStep {
-                computed[*assigned[i]].entries, previous[i].cameraOrientation, previous[i].comment });
+            result.push_back(
+                JoiningStep { computed[*assigned[i]].entries, previous[i].cameraOrientation, previous[i].comment });
         }
     }
     return result;
