@@ -1,7 +1,7 @@
 // Queries over work steps, parts and flat representations.
 #include <kelo/base/cam/partsides.h>
-#include <kelo/base/cam/workstepqueries.h>
 #include <kelo/base/cam/workstepdata.h>
+#include <kelo/base/cam/workstepqueries.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
