@@ -82,8 +82,8 @@ TEST(TubeCuttingLayered, StraightTubeWithHole)
 
 TEST(TubeCuttingLayered, HoleAcrossTheSeamIsRejoined)
 {
-    const auto rep = unrolled(polyline({ { 0, 0 }, { 40, 0 }, { 40, 5 }, { 60, 5 }, { 60, 0 }, { 100, 0 },
-        { 100, 50 }, { 60, 50 }, { 60, 45 }, { 40, 45 }, { 40, 50 }, { 0, 50 }, { 0, 0 } }));
+    const auto rep = unrolled(polyline({ { 0, 0 }, { 40, 0 }, { 40, 5 }, { 60, 5 }, { 60, 0 }, { 100, 0 }, { 100, 50 },
+        { 60, 50 }, { 60, 45 }, { 40, 45 }, { 40, 50 }, { 0, 50 }, { 0, 0 } }));
     const auto layered = kelo::cam::createTubeCuttingLayered(rep);
     ASSERT_TRUE(layered);
     EXPECT_EQ(layered->paths(0).size(), 2u);
@@ -100,8 +100,8 @@ TEST(TubeCuttingLayered, NotchAtOneSeamEdgeIsClosedAlongTheSeam)
 {
     // Material reaches the seam from the upper edge only: the seam is the
     // notch's fourth edge, and the notch is a closed cut.
-    const auto rep = unrolled(polyline({ { 100, 0 }, { 100, 50 }, { 0, 50 }, { 0, 0 }, { 40, 0 }, { 40, 5 },
-        { 60, 5 }, { 60, 0 }, { 100, 0 } }));
+    const auto rep = unrolled(polyline(
+        { { 100, 0 }, { 100, 50 }, { 0, 50 }, { 0, 0 }, { 40, 0 }, { 40, 5 }, { 60, 5 }, { 60, 0 }, { 100, 0 } }));
     const auto layered = kelo::cam::createTubeCuttingLayered(rep);
     ASSERT_TRUE(layered);
     EXPECT_EQ(layered->paths(0).size(), 2u);
@@ -120,8 +120,8 @@ TEST(TubeCuttingLayered, NotchAlongTheSeamGetsItsEdge)
     ASSERT_EQ(gaps.size(), 1u);
     EXPECT_EQ(gaps[0], Segment({ 0, 50 }, { 10, 50 }));
 
-    const auto rep = unrolled(polyline(
-        { { 0, 0 }, { 100, 0 }, { 100, 50 }, { 10, 50 }, { 10, 40 }, { 0, 40 }, { 0, 0 } }));
+    const auto rep
+        = unrolled(polyline({ { 0, 0 }, { 100, 0 }, { 100, 50 }, { 10, 50 }, { 10, 40 }, { 0, 40 }, { 0, 0 } }));
     const auto layered = kelo::cam::createTubeCuttingLayered(rep);
     ASSERT_TRUE(layered);
     const auto open = layered->paths(0);
@@ -167,8 +167,8 @@ TEST(TubeCuttingLayered, ChainsAndPartners)
     // Chaining never closes the first chain with the last one; merging does.
     const auto chains = kelo::cam::chainSegments(polyline({ { 0, 0 }, { 1, 0 }, { 1, 1 } }));
     ASSERT_EQ(chains.size(), 1u);
-    const std::vector<Segment> loose = { Segment({ 1, 0 }, { 2, 0 }), Segment({ 5, 5 }, { 6, 5 }),
-        Segment({ 0, 0 }, { 1, 0 }) };
+    const std::vector<Segment> loose
+        = { Segment({ 1, 0 }, { 2, 0 }), Segment({ 5, 5 }, { 6, 5 }), Segment({ 0, 0 }, { 1, 0 }) };
     EXPECT_EQ(kelo::cam::chainSegments(loose).size(), 3u);
     const auto merged = kelo::cam::mergeChains(kelo::cam::chainSegments(loose));
     ASSERT_EQ(merged.size(), 2u);

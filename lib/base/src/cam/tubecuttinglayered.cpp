@@ -128,15 +128,15 @@ std::vector<Segment> seamGapLines(const std::vector<Path>& seamChains, const nkg
 
 bool touchesChainEnd(const Segment& s, const Path& chain)
 {
-    return coincide(s.from, chainStart(chain)) || coincide(s.from, chainEnd(chain))
-        || coincide(s.to, chainStart(chain)) || coincide(s.to, chainEnd(chain));
+    return coincide(s.from, chainStart(chain)) || coincide(s.from, chainEnd(chain)) || coincide(s.to, chainStart(chain))
+        || coincide(s.to, chainEnd(chain));
 }
 
 std::vector<Path> attachGapLines(std::vector<Path> chains, const std::vector<Segment>& gapLines)
 {
     for (const auto& s : gapLines) {
-        const auto it = std::find_if(
-            chains.begin(), chains.end(), [&](const Path& chain) { return touchesChainEnd(s, chain); });
+        const auto it
+            = std::find_if(chains.begin(), chains.end(), [&](const Path& chain) { return touchesChainEnd(s, chain); });
         if (it == chains.end()) {
             continue;
         }
@@ -249,8 +249,7 @@ std::optional<nkgeo::d2::Layered> createTubeCuttingLayered(const TwoDimRepresent
         Path current = std::move(chains.back());
         chains.pop_back();
         const bool closed = coincide(chainStart(current), chainEnd(current));
-        if (closed || std::abs(chainStart(current).y() - chainEnd(current).y()) > heightTolerance
-            || chains.empty()) {
+        if (closed || std::abs(chainStart(current).y() - chainEnd(current).y()) > heightTolerance || chains.empty()) {
             // With no chain left there is nothing to join: the piece stays as it is.
             rejoined.push_back(std::move(current));
             continue;
