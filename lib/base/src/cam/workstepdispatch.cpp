@@ -137,8 +137,8 @@ WorkStepResult updatePackageTransform(const WorkStep& workStep, const std::vecto
     for (const auto& command : commands) {
         const auto& setColor = std::get<CommandContent<CommandType::setColor>>(command);
         if (step.assembly) {
-            step.assembly = setFaceColors(*step.assembly, { setColor.entities.begin(), setColor.entities.end() },
-                setColor.color);
+            step.assembly
+                = setFaceColors(*step.assembly, { setColor.entities.begin(), setColor.entities.end() }, setColor.color);
         }
     }
     return withStatus(1, std::move(step));
