@@ -1,0 +1,91 @@
+#include <kelo/base/cam/partsides.h>
+#include <nkcad/sheet/part.h>
+
+#include <algorithm>
+
+namespace kelo::cam {
+
+namespace {
+
+constexpr std::size_t sheetElement = 0;
+constexpr std::size_t singleSidedElement = 3;
+constexpr std::size_t tubeElement = 5;
+
+void throwIfValueless(const nkcad::PartElement& element)
+{
+    if (element.valueless_by_exception()) {
+        // The standard's own error, with the message the library gives it.
+        std::visit([](const auto&) {}, element);
+    }
+}
+
+bool counts(const nkcad::PartElement& element, std::int32_t side)
+{
+    throwIfValueless(element);
+    switch (element.index()) {
+    case sheetElement:
+    case tubeElement:
+        return true;
+    case singleSidedElement:
+        return (std::get<singleSidedElement>(element).protrusion.upperSurfaceGraphFlag != 0 ? 0 : 1) == side;
+    default:
+        return false;
+    }
+}
+
+template <class T> void sortUnique(std::vector<T>& values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+} // namespace
+
+std::int32_t singleSidedFeatureSide(const nkcad::Part& part, std::uint32_t elementIndex)
+{
+    return std::get<singleSidedElement>(part.element(elementIndex)).protrusion.upperSurfaceGraphFlag != 0 ? 0 : 1;
+}
+
+std::vector<std::uint32_t> unassignedFaces(const nkcad::Part& part, std::int32_t side)
+{
+    std::vector<nkgeo::d3::FaceUseDescriptor> uses;
+    for (std::int32_t i = 0; i < part.elementCount(); ++i) {
+        const auto& element = part.element(static_cast<std::uint32_t>(i));
+        if (counts(element, side)) {
+            const auto own = nkcad::elementFaceUses(element);
+            uses.insert(uses.end(), own.begin(), own.end());
+        }
+    }
+    sortUnique(uses);
+    std::vector<std::uint32_t> claimed;
+    claimed.reserve(uses.size());
+    for (const auto use : uses) {
+        claimed.push_back(nkgeo::d3::Brep::faceOf(use).value());
+    }
+    sortUnique(claimed);
+
+    const std::uint32_t faceCount = part.brep() ? part.brep()->faceCount() : 0;
+    std::vector<std::uint32_t> result;
+    auto next = claimed.begin();
+    for (std::uint32_t face = 0; face < faceCount; ++face) {
+        while (next != claimed.end() && *next < face) {
+            ++next;
+        }
+        if (next == claimed.end() || *next != face) {
+            result.push_back(face);
+        }
+    }
+    return result;
+}
+
+bool allElementsOnSide(const nkcad::Part& part, std::int32_t side)
+{
+    for (std::int32_t i = 0; i < part.elementCount(); ++i) {
+        if (!counts(part.element(static_cast<std::uint32_t>(i)), side)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kelo::cam

@@ -1,0 +1,102 @@
+// Tube-cutting steps of circular tubes: layers, length, profile and the faces no element claims.
+#include <kelo/base/cam/tubecuttingworkstep.h>
+#include <nkcad/sheet/part.h>
+#include <nkcad/tube/tubedetection.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/bodybuilder.h>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace {
+
+using kelo::cam::WorkStepType;
+using nkgeo::d3::BodyBuilder;
+using nkgeo::d3::BuilderFrame;
+
+struct Tube {
+    std::shared_ptr<const nkgeo::d3::Brep> brep;
+    nkcad::CircularTube element;
+};
+
+Tube tube(double outer, double inner, double length)
+{
+    auto body = BodyBuilder::cylinder(length, outer, BuilderFrame {});
+    auto bore = BodyBuilder::cylinder(length + 20, inner, BuilderFrame { nkgeo::Point3d(0, 0, -10) });
+    BodyBuilder::merge(2, body, bore);
+    Tube t;
+    t.brep = BodyBuilder::toBrep(body);
+    const auto detected = nkcad::detectCircularTube(*t.brep);
+    EXPECT_TRUE(detected);
+    t.element = detected ? *detected : nkcad::CircularTube {};
+    return t;
+}
+
+kelo::cam::WorkStep source(std::shared_ptr<const nkcad::Part> part, std::shared_ptr<const nkgeo::d3::Brep> brep)
+{
+    auto root = nkgeo::d3::Assembly::create();
+    root->brep = std::move(brep);
+    kelo::cam::WorkStep step;
+    step.part = std::move(part);
+    step.inputAssembly = root;
+    return step;
+}
+
+TEST(TubeCuttingWorkStep, CircularTube)
+{
+    const auto t = tube(30, 27, 120);
+    const auto part = std::make_shared<const nkcad::Part>(*t.brep, nkstd::vector<nkcad::PartElement> { t.element });
+    const auto step = source(part, t.brep);
+    const auto r = kelo::cam::createTubeCuttingWorkStep(step, std::nullopt);
+    ASSERT_EQ(r.status, 1);
+    EXPECT_TRUE(r.replyStateIndicators.empty());
+    EXPECT_EQ(r.workStep.type, WorkStepType::tubeCutting);
+    EXPECT_EQ(r.workStep.assembly, step.inputAssembly);
+    EXPECT_EQ(r.workStep.part, part);
+    const auto& content = std::get<kelo::cam::WorkStepDataContent<WorkStepType::tubeCutting>>(r.workStep.content);
+    EXPECT_NEAR(content.extrusionLength, 120, 1e-6);
+    ASSERT_TRUE(content.profile);
+    EXPECT_NEAR(std::get<kelo::cam::CircularShape>(*content.profile).outerRadius, 30, 1e-9);
+    EXPECT_EQ(content.layered.layers.size(), 4u);
+    EXPECT_EQ(content.layered.paths(0).size(), 2u) << "the two tube ends";
+    EXPECT_TRUE(content.layered.paths(3).empty());
+}
+
+TEST(TubeCuttingWorkStep, UnclaimedFacesAndRefusals)
+{
+    const auto t = tube(30, 27, 120);
+    // Without its end faces the tube element leaves them unclaimed.
+    const nkcad::CircularTube partial(*t.brep, t.element.outerFaceUses(), t.element.innerFaceUses(), {});
+    const auto part = std::make_shared<const nkcad::Part>(*t.brep, nkstd::vector<nkcad::PartElement> { partial });
+    const auto step = source(part, t.brep);
+
+    const auto refused = kelo::cam::createTubeCuttingWorkStep(step, std::nullopt);
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.workStep.type, WorkStepType::undefined);
+    const auto& map = refused.replyStateIndicators.member<WorkStepType::tubeCutting>();
+    ASSERT_TRUE(map);
+    const auto& faces = map->at(kelo::cam::tubeCutting::ReplyStateIndicator::undetectedFeatures);
+    EXPECT_FALSE(faces.unassignedFaceDescriptors.empty());
+    EXPECT_TRUE(std::is_sorted(faces.unassignedFaceDescriptors.begin(), faces.unassignedFaceDescriptors.end()));
+
+    kelo::cam::CreateWorkStepOptions asked;
+    asked.workStepType = WorkStepType::tubeCutting;
+    const auto made = kelo::cam::createTubeCuttingWorkStep(step, asked);
+    EXPECT_EQ(made.status, 2);
+    EXPECT_EQ(made.workStep.type, WorkStepType::tubeCutting);
+    EXPECT_EQ(made.replyStateIndicators, refused.replyStateIndicators);
+    asked.workStepType = WorkStepType::sheetCutting;
+    EXPECT_EQ(kelo::cam::createTubeCuttingWorkStep(step, asked).status, 0);
+
+    auto noInput = step;
+    noInput.inputAssembly = nullptr;
+    EXPECT_EQ(kelo::cam::createTubeCuttingWorkStep(noInput, asked).status, 0);
+    auto noPart = step;
+    noPart.part = nullptr;
+    const auto none = kelo::cam::createTubeCuttingWorkStep(noPart, std::nullopt);
+    EXPECT_EQ(none.status, 0);
+    EXPECT_TRUE(none.replyStateIndicators.empty());
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Queries over work steps, parts and flat representations.
+#include <kelo/base/cam/partsides.h>
+#include <kelo/base/cam/workstepdata.h>
+#include <kelo/base/cam/workstepqueries.h>
+#include <nkcad/sheet/part.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/brepshareddata.h>
+#include <nkgeo/d3/breptopology.h>
+#include <nkgeo/kit/primitives.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelo::cam::WorkStep;
+using kelo::cam::WorkStepType;
+using nkgeo::d3::FaceUseDescriptor;
+
+std::shared_ptr<nkgeo::d3::Brep> box(double dz)
+{
+    return nkgeo::d3::Brep::create(std::make_shared<nkgeo::d3::BrepSharedData>(
+        std::make_unique<nkgeo::d3::BrepTopology>(nkgeo::kit::makeBox({ 0, 0, -dz }, 10, 20, dz))));
+}
+
+// A single-sided feature claiming the given face uses.
+nkcad::PartElement pocket(bool upper, nkstd::vector<FaceUseDescriptor> uses = {})
+{
+    nkcad::Pocket p;
+    p.protrusion.upperSurfaceGraphFlag = upper ? 1 : 0;
+    if (!uses.empty()) {
+        p.protrusion.protrusionGraph_.addVertex(std::move(uses));
+    }
+    return p;
+}
+
+TEST(PartSides, FeaturesBySide)
+{
+    const auto body = box(2);
+    ASSERT_EQ(body->faceCount(), 6u);
+    // Face 1 claimed from both sides by two features of side 0.
+    const nkcad::Part part(*body,
+        { pocket(true, { FaceUseDescriptor(2), FaceUseDescriptor(0) }), pocket(true, { FaceUseDescriptor(3) }),
+            pocket(false, { FaceUseDescriptor(10) }) });
+    EXPECT_EQ(kelo::cam::unassignedFaces(part, 0), (std::vector<std::uint32_t> { 2, 3, 4, 5 }));
+    EXPECT_EQ(kelo::cam::unassignedFaces(part, 1), (std::vector<std::uint32_t> { 0, 1, 2, 3, 4 }));
+    EXPECT_FALSE(kelo::cam::allElementsOnSide(part, 0));
+    EXPECT_FALSE(kelo::cam::allElementsOnSide(part, 1));
+    EXPECT_EQ(kelo::cam::singleSidedFeatureSide(part, 0), 0);
+    EXPECT_EQ(kelo::cam::singleSidedFeatureSide(part, 2), 1);
+
+    const nkcad::Part upperOnly(*body, { pocket(true) });
+    EXPECT_TRUE(kelo::cam::allElementsOnSide(upperOnly, 0));
+    EXPECT_FALSE(kelo::cam::allElementsOnSide(upperOnly, 1));
+    EXPECT_TRUE(kelo::cam::allElementsOnSide(nkcad::Part(*body, {}), 1));
+    EXPECT_FALSE(kelo::cam::allElementsOnSide(nkcad::Part(*body, { nkcad::Protrusion {} }), 0));
+}
+
+TEST(WorkStepQueries, DefaultFlipSide)
+{
+    const auto body = box(2);
+    struct Case {
+        int side0;
+        int side1;
+        bool flip;
+    } cases[] = { { 2, 2, false }, { 2, 1, true }, { 0, 0, false }, { 1, 2, false } };
+    for (const auto& c : cases) {
+        nkstd::vector<nkcad::PartElement> elements;
+        for (int i = 0; i < c.side0; ++i) {
+            elements.push_back(pocket(true));
+        }
+        for (int i = 0; i < c.side1; ++i) {
+            elements.push_back(pocket(false));
+        }
+        const auto options = kelo::cam::defaultFlipSide(nkcad::Part(*body, std::move(elements)));
+        EXPECT_EQ(options.flipSide, c.flip) << c.side0 << " " << c.side1;
+        EXPECT_FALSE(options.bendCorrection);
+        EXPECT_EQ(options.workStepType, WorkStepType::undefined);
+    }
+}
+
+TEST(WorkStepQueries, SheetThickness)
+{
+    const auto body = box(2);
+    nkcad::Sheet sheet;
+    sheet.thickness = 2.5;
+    const auto sheetPart = std::make_shared<const nkcad::Part>(*body, nkstd::vector<nkcad::PartElement> { sheet });
+
+    WorkStep s;
+    s.type = WorkStepType::sheet;
+    s.part = sheetPart;
+    s.content = kelo::cam::WorkStepDataContent<WorkStepType::sheet> { 0. };
+    EXPECT_EQ(kelo::cam::sheetThickness(s), std::nullopt) << "the part is not looked at";
+    s.content = kelo::cam::WorkStepDataContent<WorkStepType::sheet> { 1e-4 };
+    EXPECT_EQ(kelo::cam::sheetThickness(s), 1e-4);
+    s.content = {};
+    EXPECT_THROW(kelo::cam::sheetThickness(s), std::bad_variant_access);
+
+    WorkStep cutting;
+    cutting.type = WorkStepType::sheetCutting;
+    EXPECT_EQ(kelo::cam::sheetThickness(cutting), std::nullopt);
+    cutting.twoDimInput = WorkStep::TwoDimInput { nullptr, 3. };
+    EXPECT_EQ(kelo::cam::sheetThickness(cutting), 3.);
+    cutting.part = sheetPart;
+    EXPECT_EQ(kelo::cam::sheetThickness(cutting), 2.5);
+}
+
+TEST(WorkStepQueries, SegmentLimits)
+{
+    const auto withSegments = [](std::size_t outer, std::size_t inner) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon.segments.resize(outer);
+        iop.innerPolygons.resize(1);
+        iop.innerPolygons[0].segments.resize(inner);
+        return iop;
+    };
+    EXPECT_FALSE(kelo::cam::exceedsSegmentLimit(withSegments(1000, 24)));
+    EXPECT_TRUE(kelo::cam::exceedsSegmentLimit(withSegments(1000, 25)));
+
+    kelo::cam::NestingResult nr;
+    nr.parts.push_back(nknest::Part { withSegments(500, 12), 0., 0, 0 });
+    nknest::api::Nesting twoCopies;
+    twoCopies.nestedParts.resize(2);
+    twoCopies.multiplicity = 50;
+    nr.nestings.push_back(twoCopies);
+    EXPECT_FALSE(kelo::cam::nestingExceedsSegmentLimit(nr)) << "multiplicity does not count";
+    nknest::api::Nesting oneCopy;
+    oneCopy.nestedParts.resize(1);
+    nr.nestings.push_back(oneCopy);
+    EXPECT_TRUE(kelo::cam::nestingExceedsSegmentLimit(nr));
+}
+
+TEST(WorkStepQueries, ColorFacesByNormal)
+{
+    auto root = nkgeo::d3::Assembly::create();
+    auto leaf = nkgeo::d3::Assembly::create();
+    leaf->brep = box(2);
+    root->addSubAssembly(leaf);
+
+    const nkgeo::Vector3d green { 0.3, 0.6, 0.3 }, grey { 0.5, 0.5, 0.5 };
+    for (const double dir : { 1.0, -1.0 }) {
+        const auto colored = kelo::cam::colorFacesByNormal(*root, { 0, 0, dir });
+        ASSERT_EQ(colored->subAssemblies.size(), 1u);
+        const auto& body = *colored->subAssemblies[0]->brep;
+        EXPECT_NE(&body, leaf->brep.get()) << "the input body is not changed";
+        int greens = 0;
+        for (std::uint32_t f = 0; f < body.faceCount(); ++f) {
+            const nkgeo::d3::FaceDescriptor face(f);
+            const bool facing = nkgeo::d3::faceNormal(body, face, 0.5, 0.5)[2] * dir > 0.5;
+            EXPECT_EQ(body.faceColor(face), facing ? green : grey) << f;
+            greens += facing ? 1 : 0;
+        }
+        // The rule reads the surface's own normal: a reversed face of the kit
+        // (the box's bottom) faces by its surface, not outwards.
+        EXPECT_EQ(greens, dir > 0 ? 2 : 0);
+    }
+
+    const auto bare = nkgeo::d3::Assembly::create();
+    bare->name = "bare";
+    const auto copy = kelo::cam::colorFacesByNormal(*bare, { 0, 0, 1 });
+    EXPECT_NE(copy, bare);
+    EXPECT_EQ(copy->name, "bare");
+}
+
+} // namespace
