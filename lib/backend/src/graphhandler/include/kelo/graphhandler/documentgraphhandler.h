@@ -1,0 +1,144 @@
+#pragma once
+// Applies one change to a document graph and brings every node back to
+// Finished: node steps run as tasks on the global thread pool (or inline in
+// single-thread mode), business rules come from script hooks on an engine of
+// the handler's own. Lives in its creator's thread; every member is touched
+// only there, so nothing is locked.
+
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/documentgraph/documentgraph.h>
+#include <kelo/graphhandler/workstepcode.h>
+#include <kelo/scripting/scriptenginelocations.h>
+#include <nkcore/nkstd/vector.h>
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace kelo::backend {
+
+class ScriptEngineBase;
+
+class DocumentGraphHandler : public QObject, public std::enable_shared_from_this<DocumentGraphHandler> {
+    Q_OBJECT
+
+public:
+    struct CreatedSource {
+        std::shared_ptr<kelo::GraphNode> node;
+        std::vector<cam::IndividualSource> arcEntries;
+    };
+
+    struct Result {
+        std::shared_ptr<const kelo::GraphNode> oldNode;
+        std::shared_ptr<kelo::GraphNode> newNode;
+        bool sourcesCreated = false;
+        std::vector<CreatedSource> createdSources;
+    };
+
+    struct ProcessData {
+        QString processId;
+        bool forced = false;
+    };
+
+    // The only way to make a handler: it is owned by a shared_ptr from birth.
+    // parent: the creator's local event loop object.
+    static std::shared_ptr<DocumentGraphHandler> create(bool async, bool profile,
+        const kelo::rowapi::AnyTables& internalTables, const kelo::rowapi::AnyTables& externalTables,
+        const kelo::UserData& sharedData, kelo::ScriptLocations scriptLocations,
+        std::shared_ptr<const cam::WorkStepCode> workStepCode, QObject* parent);
+
+    ~DocumentGraphHandler() override;
+
+    // Called once, after the creator has connected its receivers. A null or
+    // inconsistent graph ends in finished(false), and the handler then refuses
+    // every request.
+    void setInitialDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph);
+
+    const std::shared_ptr<const kelo::DocumentGraph>& currentDocumentGraph() const noexcept { return m_documentGraph; }
+
+    // Runs hook `index` of the hook table; invalid for index 15, a module
+    // found nowhere and every run that does not succeed. Never throws.
+    QVariant runScriptModule(int index, const QVariantList& arguments);
+
+signals:
+    void backgroundThreadChange(int diff);
+    void documentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
+    void finished(bool success);
+    void addResult(const QString& id, const nkstd::vector<kelo::GraphNodeRootId>& rootIds);
+    void printFunctionCallProfile();
+    void internalTablesChanged(const kelo::rowapi::AnyTables& internalTables);
+    void externalTablesChanged(const kelo::rowapi::AnyTables& externalTables);
+    void sharedDataChanged(const kelo::UserData& data);
+    // Tells only the hook engine about an intermediate graph.
+    void documentGraphChangedInternally(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
+
+public slots:
+    void onAddGraphNode(const std::shared_ptr<kelo::GraphNode>& node);
+    void onChangeGraphNodeAttributes(
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeAttributes>>& changes);
+    void onChangeUserData(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>>& changes);
+
+private:
+    DocumentGraphHandler(bool async, bool profile, const kelo::rowapi::AnyTables& internalTables,
+        const kelo::rowapi::AnyTables& externalTables, const kelo::UserData& sharedData,
+        kelo::ScriptLocations scriptLocations, std::shared_ptr<const cam::WorkStepCode> workStepCode, QObject* parent);
+    friend class DocumentGraphHandlerEnabler;
+
+    // Pipeline.
+    void setDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph);
+    void continueProcessing();
+    void scheduleNodes();
+    bool propagateProcessingStates();
+    void launchFuture(nkgraph::Vertex v, kelo::GraphNodeProcessingState state);
+    void addRunningNode(kelo::GraphNodeId id);
+    void removeRunningNode(kelo::GraphNodeId id);
+    void onDoneFuture(const Result& result);
+
+    // Requests: each ends in exactly one finished().
+    bool beginRequest();
+    void finishRun(bool success);
+
+    // Integration of task results.
+    nkgraph::Vertex integrateResult(const Result& result);
+    nkgraph::Vertex integrateCreatedSources(
+        kelo::DocumentGraph& graph, kelo::GraphNodeRootId rootId, const std::vector<CreatedSource>& sources);
+    std::map<kelo::GraphNodeId, kelo::GraphNodeRootId> findSheetCuttingSourceRootIds(
+        const kelo::DocumentGraph& workingGraph, nkgraph::Vertex sheetCuttingVertex,
+        const std::vector<CreatedSource>& sources);
+
+    // Hooks.
+    QVariant vertexHandle(nkgraph::Vertex v) const;
+    std::optional<QString> resolveModulePath(const QString& relativePath);
+    void runPostProcessingHook(kelo::GraphNodeProcessingState stateOfTask, cam::WorkStepType workStepType,
+        nkgraph::Vertex v);
+    void applyCreateWorkStepResult(nkgraph::Vertex v, cam::WorkStepType type, const QVariant& result);
+    void apply(const QVariant& result);
+    void replaceNode(nkgraph::Vertex v, std::shared_ptr<const kelo::GraphNode> node);
+    // Clones of the named nodes, changed by `change`, installed together;
+    // refuses unknown ids and an empty list.
+    template <class Entry, class Change> void changeNodes(const nkstd::vector<Entry>& entries, Change change);
+
+    bool m_async;
+    std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
+    ScriptEngineBase* m_hookEngine;
+    std::vector<kelo::GraphNodeId> m_runningNodeIds;
+    kelo::ScriptLocations m_scriptLocations;
+    std::map<QString, QString> m_modulePathCache;
+    std::shared_ptr<const cam::WorkStepCode> m_workStepCode;
+    // A failed start: no request may run on the empty graph.
+    bool m_refusing = false;
+    // The run's finished() has been emitted; later results of that run are
+    // dropped.
+    bool m_runEnded = true;
+    bool m_runFailed = false;
+};
+
+} // namespace kelo::backend
+
+Q_DECLARE_METATYPE(kelo::backend::DocumentGraphHandler::Result)
