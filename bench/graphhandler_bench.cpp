@@ -23,8 +23,7 @@ using namespace kelo;
 void spin(std::chrono::microseconds d)
 {
     const auto end = std::chrono::steady_clock::now() + d;
-    while (std::chrono::steady_clock::now() < end) {
-    }
+    while (std::chrono::steady_clock::now() < end) { }
 }
 
 class SpinningWorkStepCode : public cam::WorkStepCode {
@@ -65,7 +64,8 @@ public:
         return { 1, {}, w };
     }
     cam::WorkStepResult updateSheetWorkStep(const cam::WorkStep& w) const override { return { 1, {}, w }; }
-    cam::WorkStepResult fillWorkStepFromSources(const cam::WorkStep& w, const std::vector<cam::SourceWorkStep>&) const override
+    cam::WorkStepResult fillWorkStepFromSources(
+        const cam::WorkStep& w, const std::vector<cam::SourceWorkStep>&) const override
     {
         spin(m_cost);
         return { 1, {}, w };
@@ -104,7 +104,8 @@ void writeHooks(const QString& dir, bool withHooks)
         "export function createWorkStep(v) { return { processType: 'manufacturing', processId: 'p', userData: {} }; }\n"
         "export function updateWorkStep(v) { return undefined; }\n"
         "export function createSources(v) { return undefined; }\n");
-    write("src/backend_find_sheet_cutting_source.js", "export function findSheetCuttingSource(v) { return undefined; }\n");
+    write("src/backend_find_sheet_cutting_source.js",
+        "export function findSheetCuttingSource(v) { return undefined; }\n");
 }
 
 void runJob(benchmark::State& state, bool async, bool withHooks, std::chrono::microseconds cost)

@@ -38,10 +38,8 @@ DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo:
     connect(this, &DocumentGraphHandler::documentGraphChanged, m_hookEngine, &ScriptEngineBase::documentGraphChanged);
     connect(this, &DocumentGraphHandler::documentGraphChangedInternally, m_hookEngine,
         &ScriptEngineBase::documentGraphChanged);
-    connect(
-        this, &DocumentGraphHandler::internalTablesChanged, m_hookEngine, &ScriptEngineBase::internalTablesChanged);
-    connect(
-        this, &DocumentGraphHandler::externalTablesChanged, m_hookEngine, &ScriptEngineBase::externalTablesChanged);
+    connect(this, &DocumentGraphHandler::internalTablesChanged, m_hookEngine, &ScriptEngineBase::internalTablesChanged);
+    connect(this, &DocumentGraphHandler::externalTablesChanged, m_hookEngine, &ScriptEngineBase::externalTablesChanged);
     connect(this, &DocumentGraphHandler::sharedDataChanged, m_hookEngine, &ScriptEngineBase::sharedDataChanged);
     connect(this, &DocumentGraphHandler::printFunctionCallProfile, m_hookEngine,
         &ScriptEngineBase::onPrintFunctionCallProfile);

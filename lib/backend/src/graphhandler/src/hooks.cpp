@@ -7,10 +7,10 @@
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 
-#include <spdlog/spdlog.h>
-
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <spdlog/spdlog.h>
 
 namespace kelo::backend {
 
@@ -116,8 +116,8 @@ void DocumentGraphHandler::applyCreateWorkStepResult(nkgraph::Vertex v, cam::Wor
     const auto map = hookMap(result);
     if (!map) {
         // A failing or missing hook must not wipe what the user entered.
-        spdlog::error("createWorkStep(): No usable hook result for node {}. User data left unchanged",
-            node->nodeId.value());
+        spdlog::error(
+            "createWorkStep(): No usable hook result for node {}. User data left unchanged", node->nodeId.value());
         copy->stepStatus(static_cast<int>(kelo::GraphNodeProcessingState::CreateWorkStep)) = 2;
         replaceNode(v, std::move(copy));
         return;
@@ -200,10 +200,9 @@ std::map<kelo::GraphNodeId, kelo::GraphNodeRootId> DocumentGraphHandler::findShe
     const auto& current = *m_documentGraph;
     const auto cuttingRoot = workingGraph[sheetCuttingVertex]->rootId;
     const auto index = kelo::vertexFromRootId(current, cuttingRoot).value_or(current.numVertices());
-    const auto handle = readHandle(runScriptModule(1, { QVariantMap {
-                                                          { QStringLiteral("vertex"), static_cast<uint>(index) },
-                                                          { QStringLiteral("documentGraph"),
-                                                              documentGraphIdentity(m_documentGraph) } } }));
+    const auto handle = readHandle(runScriptModule(1,
+        { QVariantMap { { QStringLiteral("vertex"), static_cast<uint>(index) },
+            { QStringLiteral("documentGraph"), documentGraphIdentity(m_documentGraph) } } }));
     // Script output: a vertex beyond the graph names no source.
     if (!handle || handle->vertex >= current.numVertices()) {
         return {};

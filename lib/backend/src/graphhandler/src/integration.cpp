@@ -146,7 +146,8 @@ nkgraph::Vertex DocumentGraphHandler::integrateCreatedSources(
     }
     for (const auto& source : sources) {
         if (source.node->workStep.type == WorkStepType::sheet) {
-            kelo::detachSources(graph, *kelo::vertexFromRootId(graph, rootId), GraphNodeProcessingState::UpdateWorkStep);
+            kelo::detachSources(
+                graph, *kelo::vertexFromRootId(graph, rootId), GraphNodeProcessingState::UpdateWorkStep);
         }
         const auto reuse = reuseMap.find(source.node->nodeId);
         if (reuse != reuseMap.end() && kelo::vertexFromRootId(graph, reuse->second)) {

@@ -1,9 +1,9 @@
 #include "nodetasks.h"
 
-#include <spdlog/spdlog.h>
-
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <spdlog/spdlog.h>
 
 #include <exception>
 
@@ -100,8 +100,8 @@ Result runNodeTask(const cam::WorkStepCode& code, const std::shared_ptr<const ke
         spdlog::error("Processing step {} of node {} failed: {}", toString(oldNode->processingState),
             oldNode->nodeId.value(), e.what());
     } catch (...) {
-        spdlog::error("Processing step {} of node {} failed", toString(oldNode->processingState),
-            oldNode->nodeId.value());
+        spdlog::error(
+            "Processing step {} of node {} failed", toString(oldNode->processingState), oldNode->nodeId.value());
     }
     return failedStep(oldNode);
 }
@@ -115,7 +115,8 @@ Result createWorkStepTask(
     auto result = resultOf(oldNode, graph, v);
     // An empty process table leaves nothing to choose from.
     const QVariantMap hook = firstMap(hookValue);
-    if (hook.contains(QStringLiteral("processTable")) && hook.value(QStringLiteral("processTable")).toList().isEmpty()) {
+    if (hook.contains(QStringLiteral("processTable"))
+        && hook.value(QStringLiteral("processTable")).toList().isEmpty()) {
         result.newNode->stepStatus(0) = 2;
         result.newNode->processingState = GraphNodeProcessingState::Finished;
         return result;
@@ -132,8 +133,8 @@ Result updateWorkStepTask(
     auto result = resultOf(oldNode, graph, v);
     switch (oldNode.workStep.type) {
     case WorkStepType::sheet:
-        recordWorkStepResult(*result.newNode, GraphNodeProcessingState::UpdateWorkStep,
-            code.updateSheetWorkStep(oldNode.workStep));
+        recordWorkStepResult(
+            *result.newNode, GraphNodeProcessingState::UpdateWorkStep, code.updateSheetWorkStep(oldNode.workStep));
         return result;
     case WorkStepType::sheetBending:
         recordWorkStepResult(*result.newNode, GraphNodeProcessingState::UpdateWorkStep,
@@ -212,9 +213,8 @@ Result afterFillFromSourcesTask(const cam::WorkStepCode& code, const kelo::Docum
     const int step = static_cast<int>(GraphNodeProcessingState::AfterFillFromSources);
     switch (oldNode.workStep.type) {
     case WorkStepType::userDefined:
-        node.stepStatus(step) = (oldNode.processId.isEmpty() || oldNode.processType == kelo::ProcessType::undefined)
-            ? 1
-            : 0;
+        node.stepStatus(step)
+            = (oldNode.processId.isEmpty() || oldNode.processType == kelo::ProcessType::undefined) ? 1 : 0;
         break;
     case WorkStepType::joining: {
         node.stepStatus(step) = 0;

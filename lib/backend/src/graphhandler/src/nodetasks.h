@@ -16,10 +16,10 @@ DocumentGraphHandler::Result runNodeTask(const cam::WorkStepCode& code,
 DocumentGraphHandler::Result failedStep(const std::shared_ptr<const kelo::GraphNode>& oldNode);
 
 namespace detail {
-DocumentGraphHandler::Result createWorkStepTask(const cam::WorkStepCode& code, const kelo::DocumentGraph& graph,
-    nkgraph::Vertex v, const QVariant& hookValue);
-DocumentGraphHandler::Result updateWorkStepTask(const cam::WorkStepCode& code, const kelo::DocumentGraph& graph,
-    nkgraph::Vertex v, const QVariant& hookValue);
+DocumentGraphHandler::Result createWorkStepTask(
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue);
+DocumentGraphHandler::Result updateWorkStepTask(
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue);
 DocumentGraphHandler::Result createSourcesTask(
     const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v);
 DocumentGraphHandler::Result fillFromSourcesTask(

@@ -60,8 +60,8 @@ public:
     {
         return p;
     }
-    cam::WorkStepResult createWorkStepOfType(
-        const cam::WorkStep& base, cam::WorkStepType type, const std::optional<InitialGraphNodeAttributes>&) const override
+    cam::WorkStepResult createWorkStepOfType(const cam::WorkStep& base, cam::WorkStepType type,
+        const std::optional<InitialGraphNodeAttributes>&) const override
     {
         nap();
         cam::WorkStepResult r { 1, {}, base };

@@ -112,7 +112,8 @@ TEST_P(Pipeline, NullOrInconsistentStartRefusesEveryLaterRequest)
     const auto b = cyclic->addVertex(partNode(WorkStepType::joining));
     cyclic->addArc(a, b);
     cyclic->addArc(b, a);
-    for (const auto& start : { std::shared_ptr<const kelo::DocumentGraph>(), std::shared_ptr<const kelo::DocumentGraph>(cyclic) }) {
+    for (const auto& start :
+        { std::shared_ptr<const kelo::DocumentGraph>(), std::shared_ptr<const kelo::DocumentGraph>(cyclic) }) {
         ScriptFolder scripts;
         scripts.writeStandardHooks();
         HandlerRun run(async(), scripts.path(), code());

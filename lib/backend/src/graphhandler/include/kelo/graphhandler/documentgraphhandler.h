@@ -115,8 +115,8 @@ private:
     // Hooks.
     QVariant vertexHandle(nkgraph::Vertex v) const;
     std::optional<QString> resolveModulePath(const QString& relativePath);
-    void runPostProcessingHook(kelo::GraphNodeProcessingState stateOfTask, cam::WorkStepType workStepType,
-        nkgraph::Vertex v);
+    void runPostProcessingHook(
+        kelo::GraphNodeProcessingState stateOfTask, cam::WorkStepType workStepType, nkgraph::Vertex v);
     void applyCreateWorkStepResult(nkgraph::Vertex v, cam::WorkStepType type, const QVariant& result);
     void apply(const QVariant& result);
     void replaceNode(nkgraph::Vertex v, std::shared_ptr<const kelo::GraphNode> node);
