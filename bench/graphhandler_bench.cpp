@@ -147,20 +147,33 @@ void BM_JobPool(benchmark::State& s)
 {
     runJob(s, true, true, std::chrono::microseconds(2000));
 }
-// No work-step cost: what is left is the pipeline itself, with and without
-// the hook calls; the difference over the node count is the hook cost per node.
+// No work-step cost: what is left is the pipeline itself with its hooks.
 void BM_PipelineWithHooks(benchmark::State& s)
 {
     runJob(s, false, true, std::chrono::microseconds(0));
 }
-void BM_PipelineWithoutHookModules(benchmark::State& s)
+// One pre-processing hook call with a vertex handle, as the pipeline makes
+// about five to seven of them per node and pass.
+void BM_HookCall(benchmark::State& state)
 {
-    runJob(s, false, false, std::chrono::microseconds(0));
+    app();
+    QTemporaryDir dir;
+    writeHooks(dir.path(), true);
+    QEventLoop loop;
+    ScriptLocations locations;
+    locations.customScriptDir = dir.path();
+    auto handler = backend::DocumentGraphHandler::create(false, false, {}, {}, {}, locations,
+        std::make_shared<SpinningWorkStepCode>(std::chrono::microseconds(0)), &loop);
+    const QVariantList arguments { QVariantMap { { "vertex", 0u }, { "documentGraph", "0x1" } } };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(handler->runScriptModule(8, arguments));
+    }
+    handler->setParent(nullptr);
 }
 
 BENCHMARK(BM_JobSingleThread)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_JobPool)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PipelineWithHooks)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_PipelineWithoutHookModules)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_HookCall)->Unit(benchmark::kMicrosecond);
 
 } // namespace
