@@ -1,10 +1,12 @@
 // Request slots that change nodes in place of the graph.
 
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 
 #include <algorithm>
+#include <variant>
 
 namespace kelo::backend {
 
@@ -102,6 +104,26 @@ void DocumentGraphHandler::onChangeUserData(const nkstd::vector<std::pair<kelo::
             ? nkenum::tryFromString<GraphNodeProcessingState>(result.toString().toStdString())
             : std::nullopt;
         lowerState(clone, state.value_or(GraphNodeProcessingState::CreateWorkStep));
+    });
+}
+
+void DocumentGraphHandler::onChangeWorkStepSpecificData(
+    const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::WorkStepSpecificData>>& changes)
+{
+    changeNodes(changes, [](nkgraph::Vertex, kelo::GraphNode& clone, const kelo::WorkStepSpecificData& data) {
+        const auto k = data.index();
+        // Data of another work-step type changes nothing but the node id.
+        if (k < 1 || k - 1 != static_cast<std::size_t>(clone.workStep.type)) {
+            return;
+        }
+        GraphNodeProcessingState restart = GraphNodeProcessingState::UpdateWorkStep;
+        try {
+            restart = kelo::graphNodeProcessingState(clone.workStepSpecificData, data);
+        } catch (const std::bad_variant_access&) {
+            // The node held another type's data: its update must run again.
+        }
+        lowerState(clone, restart);
+        clone.workStepSpecificData = data;
     });
 }
 

@@ -83,6 +83,16 @@ public slots:
     void onChangeGraphNodeAttributes(
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeAttributes>>& changes);
     void onChangeUserData(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>>& changes);
+    void onChangeWorkStepSpecificData(
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::WorkStepSpecificData>>& changes);
+    void onSetWorkStep(kelo::GraphNodeId id, const kelo::cam::WorkStep& workStep);
+    void onChangeInitialGraphNodeAttributes(kelo::GraphNodeId id, const kelo::InitialGraphNodeAttributes& attributes);
+    void onChangeArticleAttributes(
+        kelo::GraphNodeId id, const std::shared_ptr<const kelo::ArticleAttributes>& attributes);
+    void onChangeImportGraphNodeAttributes(
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::ImportGraphNodeAttributes>>& changes);
+    void onInjectGraphNode(kelo::GraphNodeId source, kelo::GraphNodeId target, kelo::GraphNodeId injection);
+    void onChangeGraphData(const kelo::GraphData& graphData);
 
 private:
     DocumentGraphHandler(bool async, bool profile, const kelo::rowapi::AnyTables& internalTables,
@@ -123,6 +133,10 @@ private:
     // Clones of the named nodes, changed by `change`, installed together;
     // refuses unknown ids and an empty list.
     template <class Entry, class Change> void changeNodes(const nkstd::vector<Entry>& entries, Change change);
+    // Puts each node at its vertex in a copy of the current graph (a vertex
+    // listed twice ends with the later node) and installs the copy.
+    void installReplacements(
+        const std::vector<std::pair<nkgraph::Vertex, std::shared_ptr<const kelo::GraphNode>>>& replacements);
 
     bool m_async;
     std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
