@@ -1,5 +1,7 @@
 // Request slots that change nodes or the graph data directly, without a hook.
 
+#include "graphdeletion.h"
+
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
 
@@ -192,8 +194,7 @@ void DocumentGraphHandler::onInjectGraphNode(
     }
     const auto st = graph[*s]->workStep.type;
     const auto tt = graph[*t]->workStep.type;
-    const bool fromSource
-        = count(graph.outArcs(*s)) == 1 && st != WorkStepType::sheet && st != WorkStepType::tube;
+    const bool fromSource = count(graph.outArcs(*s)) == 1 && st != WorkStepType::sheet && st != WorkStepType::tube;
     const bool fromTarget = count(graph.inArcs(*t)) == 1 && tt != WorkStepType::sheet && tt != WorkStepType::joining
         && tt != WorkStepType::tube && tt != WorkStepType::userDefinedBase;
     auto copy = std::make_shared<kelo::DocumentGraph>(graph);
@@ -218,6 +219,33 @@ void DocumentGraphHandler::onChangeGraphData(const kelo::GraphData& graphData)
     auto copy = std::make_shared<kelo::DocumentGraph>(*m_documentGraph);
     copy->graphData() = graphData;
     setDocumentGraph(std::move(copy));
+}
+
+void DocumentGraphHandler::onDeleteGraphNodes(const nkstd::vector<kelo::GraphNodeId>& nodeIds)
+{
+    if (!beginRequest()) {
+        return;
+    }
+    kelo::DocumentGraph copy(*m_documentGraph);
+    auto result = removeGraphNodes(copy, nodeIds);
+    if (!result) {
+        finishRun(false);
+        return;
+    }
+    setDocumentGraph(std::make_shared<const kelo::DocumentGraph>(std::move(*result)));
+}
+
+void DocumentGraphHandler::onDeleteReducibleComponent(kelo::GraphNodeId nodeId)
+{
+    if (!beginRequest()) {
+        return;
+    }
+    auto result = removeReducibleComponent(*m_documentGraph, nodeId);
+    if (!result) {
+        finishRun(false);
+        return;
+    }
+    setDocumentGraph(std::make_shared<const kelo::DocumentGraph>(std::move(*result)));
 }
 
 } // namespace kelo::backend

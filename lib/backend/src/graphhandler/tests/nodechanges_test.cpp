@@ -75,7 +75,8 @@ TEST_F(Fixture, ImportMultiplicityRefusals)
 {
     start();
     run.handler->onChangeImportGraphNodeAttributes({});
-    run.handler->onChangeImportGraphNodeAttributes({ { chain.bending->nodeId, { 3 } }, { chain.cutting->nodeId, { 2 } } });
+    run.handler->onChangeImportGraphNodeAttributes(
+        { { chain.bending->nodeId, { 3 } }, { chain.cutting->nodeId, { 2 } } });
     EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, false, false }));
     EXPECT_EQ(run.graph()[2]->importAttributes->multiplicity, 1);
 }

@@ -93,6 +93,8 @@ public slots:
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::ImportGraphNodeAttributes>>& changes);
     void onInjectGraphNode(kelo::GraphNodeId source, kelo::GraphNodeId target, kelo::GraphNodeId injection);
     void onChangeGraphData(const kelo::GraphData& graphData);
+    void onDeleteGraphNodes(const nkstd::vector<kelo::GraphNodeId>& nodeIds);
+    void onDeleteReducibleComponent(kelo::GraphNodeId nodeId);
 
 private:
     DocumentGraphHandler(bool async, bool profile, const kelo::rowapi::AnyTables& internalTables,
