@@ -152,8 +152,8 @@ std::shared_ptr<const nkgeo::d3::Assembly> instanceAt(const std::shared_ptr<cons
             return nullptr;
         }
         const auto& siblings = parent->subAssemblies;
-        const auto it = std::find_if(
-            siblings.begin(), siblings.end(), [at](const auto& child) { return child.get() == at; });
+        const auto it
+            = std::find_if(siblings.begin(), siblings.end(), [at](const auto& child) { return child.get() == at; });
         if (it == siblings.end()) {
             return nullptr;
         }
@@ -172,7 +172,8 @@ std::shared_ptr<const nkgeo::d3::Assembly> instanceAt(const std::shared_ptr<cons
 
 } // namespace
 
-void lowerProcessingState(kelo::DocumentGraph& graph, const nkstd::vector<Vertex>& vertices, GraphNodeProcessingState state)
+void lowerProcessingState(
+    kelo::DocumentGraph& graph, const nkstd::vector<Vertex>& vertices, GraphNodeProcessingState state)
 {
     std::vector<std::pair<Vertex, std::shared_ptr<const kelo::GraphNode>>> copies;
     for (const auto v : vertices) {
@@ -451,9 +452,8 @@ bool dissolveSubNode(kelo::DocumentGraph& graph, kelo::GraphNodeId id)
 std::int32_t arcImportMultiplicity(const kelo::DocumentGraph& graph, Vertex source, Vertex target)
 {
     const auto* arc = kelo::findArcData(graph, source, target);
-    const std::int64_t entries = arc && !arc->individualSources.empty()
-        ? static_cast<std::int64_t>(arc->individualSources.size())
-        : 1;
+    const std::int64_t entries
+        = arc && !arc->individualSources.empty() ? static_cast<std::int64_t>(arc->individualSources.size()) : 1;
     const std::int64_t product = entries * graph[target]->importAttributes->multiplicity;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(product, INT32_MIN, INT32_MAX));
 }

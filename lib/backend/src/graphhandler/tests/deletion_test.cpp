@@ -52,8 +52,7 @@ struct TwoParts {
 
 struct Deletion : ::testing::Test {
     ScriptFolder scripts;
-    HandlerRun run { false, (scripts.writeStandardHooks(), scripts.path()),
-        std::make_shared<FakeWorkStepCode>() };
+    HandlerRun run { false, (scripts.writeStandardHooks(), scripts.path()), std::make_shared<FakeWorkStepCode>() };
 
     void start(const std::shared_ptr<kelo::DocumentGraph>& graph)
     {
@@ -81,7 +80,8 @@ TEST_F(Deletion, RefusedRequestsLeaveTheGraph)
         {},
         { parts.sheet->nodeId },
         // One foreign id among the others must not empty the graph.
-        { parts.sheet->nodeId, parts.cutA->nodeId, parts.bendA->nodeId, parts.cutB->nodeId, kelo::GraphNodeId(4000000000u) },
+        { parts.sheet->nodeId, parts.cutA->nodeId, parts.bendA->nodeId, parts.cutB->nodeId,
+            kelo::GraphNodeId(4000000000u) },
     };
     for (const auto& ids : refused) {
         run.handler->onDeleteGraphNodes(ids);
@@ -96,8 +96,8 @@ TEST_F(Deletion, EveryNodeNamedGivesAnEmptyGraph)
     TwoParts parts;
     parts.graph->graphData().userData()["name"] = "job";
     start(parts.graph);
-    run.handler->onDeleteGraphNodes({ parts.sheet->nodeId, parts.cutA->nodeId, parts.bendA->nodeId,
-        parts.cutB->nodeId, parts.bendB->nodeId, parts.bendB->nodeId });
+    run.handler->onDeleteGraphNodes({ parts.sheet->nodeId, parts.cutA->nodeId, parts.bendA->nodeId, parts.cutB->nodeId,
+        parts.bendB->nodeId, parts.bendB->nodeId });
     EXPECT_EQ(run.finishedValues.back(), true);
     EXPECT_EQ(run.graph().numVertices(), 0u);
     EXPECT_TRUE(run.graph().graphData().userData().isEmpty());

@@ -94,6 +94,12 @@ public slots:
     void onInjectGraphNode(kelo::GraphNodeId source, kelo::GraphNodeId target, kelo::GraphNodeId injection);
     void onChangeGraphData(const kelo::GraphData& graphData);
     void onDeleteGraphNodes(const nkstd::vector<kelo::GraphNodeId>& nodeIds);
+    void onAddArc(kelo::GraphNodeId source, kelo::GraphNodeId target);
+    void onAddArcs(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& arcs);
+    void onDeleteArc(kelo::GraphNodeId source, kelo::GraphNodeId target);
+    void onDeleteArcs(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& arcs);
+    void onAddAndDeleteArcs(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& toAdd,
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& toDelete);
     void onDeleteReducibleComponent(kelo::GraphNodeId nodeId);
 
 private:
@@ -137,6 +143,9 @@ private:
     template <class Entry, class Change> void changeNodes(const nkstd::vector<Entry>& entries, Change change);
     // Puts each node at its vertex in a copy of the current graph (a vertex
     // listed twice ends with the later node) and installs the copy.
+    bool applyArcChanges(kelo::DocumentGraph graph,
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& toAdd,
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeId>>& toDelete);
     void installReplacements(
         const std::vector<std::pair<nkgraph::Vertex, std::shared_ptr<const kelo::GraphNode>>>& replacements);
 
