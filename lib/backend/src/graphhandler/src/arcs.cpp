@@ -31,7 +31,8 @@ void setFillFromSources(kelo::DocumentGraph& graph, Vertex v)
     graph[v] = std::move(clone);
 }
 
-void shareInArticle(kelo::DocumentGraph& graph, Vertex v, const std::shared_ptr<const kelo::ArticleAttributes>& attributes)
+void shareInArticle(
+    kelo::DocumentGraph& graph, Vertex v, const std::shared_ptr<const kelo::ArticleAttributes>& attributes)
 {
     for (const auto u : kelo::article(graph, v)) {
         auto clone = kelo::cloneGraphNode(*graph[u]);

@@ -181,7 +181,9 @@ TEST_F(Deletion, TopLevelJoiningThatIsNoImportCannotGo)
     auto graph = std::make_shared<kelo::DocumentGraph>();
     auto part = finishedNode(WorkStepType::sheetBending);
     auto joining = finishedNode(WorkStepType::joining);
-    graph->addArc(graph->addVertex(part), graph->addVertex(joining));
+    const auto p = graph->addVertex(part);
+    const auto j = graph->addVertex(joining);
+    graph->addArc(p, j);
     start(graph);
     run.handler->onDeleteGraphNodes({ joining->nodeId });
     EXPECT_EQ(run.finishedValues.back(), false);

@@ -80,6 +80,7 @@ signals:
 
 public slots:
     void onAddGraphNode(const std::shared_ptr<kelo::GraphNode>& node);
+    void onAddDocumentGraph(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph, const QString& id);
     void onChangeGraphNodeAttributes(
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeAttributes>>& changes);
     void onChangeUserData(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>>& changes);
@@ -129,6 +130,19 @@ private:
     std::map<kelo::GraphNodeId, kelo::GraphNodeRootId> findSheetCuttingSourceRootIds(
         const kelo::DocumentGraph& workingGraph, nkgraph::Vertex sheetCuttingVertex,
         const std::vector<CreatedSource>& sources);
+
+    // Import steps: each yields the changed graph, or null when nothing
+    // changes or the hook's result is refused.
+    std::shared_ptr<const kelo::DocumentGraph> updateUserData(const std::shared_ptr<const kelo::DocumentGraph>& graph);
+    std::shared_ptr<const kelo::DocumentGraph> migrateSheetFilterSheetIds(
+        const std::shared_ptr<const kelo::DocumentGraph>& graph);
+    std::shared_ptr<const kelo::DocumentGraph> updateDeducedData(
+        const std::shared_ptr<const kelo::DocumentGraph>& graph);
+    enum class EntryField { userData, deducedData };
+    std::shared_ptr<const kelo::DocumentGraph> applyUserDataEntries(
+        const std::shared_ptr<const kelo::DocumentGraph>& graph, const QVariant& hookResult, EntryField field,
+        const char* refusal);
+    kelo::UserData runMergeUserData(const kelo::UserData& toExtend, const kelo::UserData& toMerge);
 
     // Hooks.
     QVariant vertexHandle(nkgraph::Vertex v) const;
