@@ -54,6 +54,11 @@ public:
         spin(m_cost);
         return { 1, {}, base };
     }
+    std::shared_ptr<const nkcad::Part> detectPart(const nkgeo::d3::Assembly&, const std::vector<cam::WorkStepType>&,
+        const std::optional<InitialGraphNodeAttributes>&) const override
+    {
+        return nullptr;
+    }
     cam::WorkStepResult updateTubeWorkStep(const cam::WorkStep& w, const cam::TubeUpdateInput&) const override
     {
         return { 1, {}, w };
@@ -96,7 +101,13 @@ void writeHooks(const QString& dir, bool withHooks)
         f.write(text);
     };
     write("src/backend_hooks_node_pre_processing.js",
-        "export function createWorkStep(v) { return { processTable: [ {} ] }; }\n"
+        "const row = (id, parent, type) => ({ identifier: id, parentIdentifier: parent, type: type, name: id,\n"
+        "  costCenter: '', active: true, childrenActive: true, description: '' });\n"
+        "const table = [ row('m', '', 'manufacturing'), row('s0', '', 'semiManufactured'),\n"
+        "  row('sh', 's0', 'sheet'), row('j', 'm', 'joining'), row('f', 'm', 'forming'),\n"
+        "  row('bf', 'f', 'bendForming'), row('sb', 'bf', 'sheetBending'), row('c', 'm', 'cutting'),\n"
+        "  row('ro', 'c', 'removalOperation'), row('sc', 'ro', 'sheetCutting'), row('p', 'm', 'packaging') ];\n"
+        "export function createWorkStep(v) { return { processTable: table }; }\n"
         "export function updateWorkStep(v) { return undefined; }\n"
         "export function fillFromSources(v) { return null; }\n"
         "export function afterFillFromSources(v) { return undefined; }\n");

@@ -5,10 +5,10 @@
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 
-#include <spdlog/spdlog.h>
-
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <spdlog/spdlog.h>
 
 #include <set>
 
@@ -138,10 +138,9 @@ Graph DocumentGraphHandler::migrateSheetFilterSheetIds(const Graph& graph)
             for (const auto& id : sheet->sheetFilter.ids) {
                 ids.push_back(id);
             }
-            filters.push_back(QVariantMap {
-                { QStringLiteral("sheetVertex"),
-                    QVariantMap { { QStringLiteral("vertex"), static_cast<uint>(v) },
-                        { QStringLiteral("documentGraph"), identity } } },
+            filters.push_back(QVariantMap { { QStringLiteral("sheetVertex"),
+                                                QVariantMap { { QStringLiteral("vertex"), static_cast<uint>(v) },
+                                                    { QStringLiteral("documentGraph"), identity } } },
                 { QStringLiteral("sheetFilterSheetIds"), ids } });
         }
     }

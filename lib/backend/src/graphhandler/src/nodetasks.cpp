@@ -108,24 +108,6 @@ Result runNodeTask(const cam::WorkStepCode& code, const std::shared_ptr<const ke
 
 namespace detail {
 
-Result createWorkStepTask(
-    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue)
-{
-    const auto& oldNode = nodeAt(graph, v);
-    auto result = resultOf(oldNode, graph, v);
-    // An empty process table leaves nothing to choose from.
-    const QVariantMap hook = firstMap(hookValue);
-    if (hook.contains(QStringLiteral("processTable"))
-        && hook.value(QStringLiteral("processTable")).toList().isEmpty()) {
-        result.newNode->stepStatus(0) = 2;
-        result.newNode->processingState = GraphNodeProcessingState::Finished;
-        return result;
-    }
-    auto created = code.createWorkStepOfType(oldNode.workStep, oldNode.workStep.type, oldNode.initialAttributes);
-    recordWorkStepResult(*result.newNode, GraphNodeProcessingState::CreateWorkStep, std::move(created));
-    return result;
-}
-
 Result updateWorkStepTask(
     const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue)
 {

@@ -5,6 +5,8 @@
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <variant>
 
@@ -125,6 +127,64 @@ void DocumentGraphHandler::onChangeWorkStepSpecificData(
         lowerState(clone, restart);
         clone.workStepSpecificData = data;
     });
+}
+
+void DocumentGraphHandler::onChangeProcessId(const nkstd::vector<std::pair<kelo::GraphNodeId, ProcessData>>& nodes)
+{
+    if (!beginRequest()) {
+        return;
+    }
+    struct Resolved {
+        kelo::GraphNodeId id;
+        QString processId;
+        kelo::ProcessType type;
+        kelo::GraphNodeAttributes forced;
+    };
+    std::vector<Resolved> resolved;
+    bool unresolved = false;
+    for (const auto& [id, data] : nodes) {
+        const QVariant value = runScriptModule(2, { data.processId });
+        if (!value.isValid() || value.isNull()) {
+            spdlog::error("onChangeProcessId(): No process type found for id \"{}\"", data.processId.toStdString());
+            unresolved = true;
+            continue;
+        }
+        const auto type = value.type() == QVariant::String
+            ? nkenum::tryFromString<kelo::ProcessType>(value.toString().toStdString())
+                  .value_or(kelo::ProcessType::undefined)
+            : kelo::ProcessType::undefined;
+        resolved.push_back({ id, data.processId, type,
+            data.forced ? kelo::GraphNodeAttributes { type, data.processId } : kelo::GraphNodeAttributes {} });
+    }
+    if (unresolved) {
+        finishRun(false);
+        return;
+    }
+    std::vector<nkgraph::Vertex> vertices;
+    for (const auto& r : resolved) {
+        const auto v = kelo::vertexFromNodeId(*m_documentGraph, r.id);
+        if (!v) {
+            finishRun(false);
+            return;
+        }
+        vertices.push_back(*v);
+    }
+    if (resolved.empty()) {
+        finishRun(false);
+        return;
+    }
+    auto copy = std::make_shared<kelo::DocumentGraph>(*m_documentGraph);
+    for (std::size_t i = 0; i < resolved.size(); ++i) {
+        auto clone = kelo::cloneGraphNode(*(*m_documentGraph)[vertices[i]]);
+        clone->processId = resolved[i].processId;
+        clone->processType = resolved[i].type;
+        lowerState(*clone,
+            clone->attributes == resolved[i].forced ? GraphNodeProcessingState::Finished
+                                                    : GraphNodeProcessingState::CreateWorkStep);
+        clone->attributes = resolved[i].forced;
+        (*copy)[vertices[i]] = std::move(clone);
+    }
+    setDocumentGraph(std::move(copy));
 }
 
 } // namespace kelo::backend

@@ -64,9 +64,18 @@ public:
         const std::optional<InitialGraphNodeAttributes>&) const override
     {
         nap();
+        // A node keeps the type it was made with; the process table offers more.
+        if (base.type != cam::WorkStepType::undefined && base.type != type) {
+            return {};
+        }
         cam::WorkStepResult r { 1, {}, base };
         r.workStep.type = type;
         return r;
+    }
+    std::shared_ptr<const nkcad::Part> detectPart(const nkgeo::d3::Assembly&, const std::vector<cam::WorkStepType>&,
+        const std::optional<InitialGraphNodeAttributes>&) const override
+    {
+        return nullptr;
     }
     cam::WorkStepResult updateTubeWorkStep(const cam::WorkStep& w, const cam::TubeUpdateInput&) const override
     {
@@ -122,7 +131,13 @@ public:
     void writeStandardHooks()
     {
         write("src/backend_hooks_node_pre_processing.js",
-            "export function createWorkStep(v) { return { processTable: [ {} ] }; }\n"
+            "const row = (id, parent, type) => ({ identifier: id, parentIdentifier: parent, type: type, name: id,\n"
+            "  costCenter: '', active: true, childrenActive: true, description: '' });\n"
+            "const table = [ row('m', '', 'manufacturing'), row('s0', '', 'semiManufactured'),\n"
+            "  row('sh', 's0', 'sheet'), row('j', 'm', 'joining'), row('f', 'm', 'forming'),\n"
+            "  row('bf', 'f', 'bendForming'), row('sb', 'bf', 'sheetBending'), row('c', 'm', 'cutting'),\n"
+            "  row('ro', 'c', 'removalOperation'), row('sc', 'ro', 'sheetCutting'), row('p', 'm', 'packaging') ];\n"
+            "export function createWorkStep(v) { return { processTable: table }; }\n"
             "export function updateWorkStep(v) { return undefined; }\n"
             "export function fillFromSources(v) { return null; }\n"
             "export function afterFillFromSources(v) { return undefined; }\n");

@@ -48,7 +48,8 @@ struct Import : ::testing::Test {
         scripts.writeStandardHooks();
         run = std::make_unique<HandlerRun>(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
         QObject::connect(run->handler.get(), &kelo::backend::DocumentGraphHandler::addResult, &run->loop,
-            [this](const QString& id, const nkstd::vector<kelo::GraphNodeRootId>& ids) { results.emplace_back(id, ids); });
+            [this](
+                const QString& id, const nkstd::vector<kelo::GraphNodeRootId>& ids) { results.emplace_back(id, ids); });
         run->handler->setInitialDocumentGraph(graph);
     }
 };
@@ -126,7 +127,8 @@ TEST_F(Import, RefusedHookResultEndsTheRequestWithoutInstalling)
         const char* message;
     };
     const Case cases[] = {
-        { "export function updateUserData() { return [ { vertex: { vertex: 0, documentGraph: '0xdead' }, userData: {} } ]; }\n",
+        { "export function updateUserData() { return [ { vertex: { vertex: 0, documentGraph: '0xdead' }, userData: {} "
+          "} ]; }\n",
             "updateUserData(): Invalid user data map submitted. Cannot update user data" },
         { "export function updateDeducedData() { return [ { vertex: { vertex: 99, documentGraph: 'x' } } ]; }\n",
             "updateDeducedData(): Invalid user data map submitted. Cannot update deduced data" },

@@ -84,6 +84,8 @@ public slots:
     void onChangeGraphNodeAttributes(
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeAttributes>>& changes);
     void onChangeUserData(const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>>& changes);
+    void onChangeProcessId(
+        const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::backend::DocumentGraphHandler::ProcessData>>& nodes);
     void onChangeWorkStepSpecificData(
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::WorkStepSpecificData>>& changes);
     void onSetWorkStep(kelo::GraphNodeId id, const kelo::cam::WorkStep& workStep);

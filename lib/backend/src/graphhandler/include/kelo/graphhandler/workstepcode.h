@@ -11,6 +11,13 @@
 #include <optional>
 #include <vector>
 
+namespace nkcad {
+class Part;
+}
+namespace nkgeo::d3 {
+class Assembly;
+}
+
 namespace kelo::cam {
 
 struct TubeUpdateInput {
@@ -28,6 +35,10 @@ public:
     virtual joining::Joining mergeJoining(const joining::Joining& previous, const joining::Joining& computed) const = 0;
     // Status 0 when the type does not apply to the base.
     virtual WorkStepResult createWorkStepOfType(const WorkStep& base, WorkStepType type,
+        const std::optional<InitialGraphNodeAttributes>& initialAttributes) const = 0;
+    // The sheet-metal part in the assembly for those candidates, or none.
+    virtual std::shared_ptr<const nkcad::Part> detectPart(const nkgeo::d3::Assembly& inputAssembly,
+        const std::vector<WorkStepType>& candidates,
         const std::optional<InitialGraphNodeAttributes>& initialAttributes) const = 0;
     virtual WorkStepResult updateTubeWorkStep(const WorkStep& workStep, const TubeUpdateInput& input) const = 0;
     virtual WorkStepResult updateSheetBendingWorkStep(const WorkStep& workStep) const = 0;
