@@ -12,9 +12,8 @@
 #include <nkqtbase/archiveconfigurations.h>
 #include <nkqtbase/qvariantinputarchive.h>
 
-#include <spdlog/spdlog.h>
-
 #include <cereal/types/vector.hpp>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 
@@ -151,7 +150,8 @@ Result createWorkStepTask(
             spdlog::error("Creating a work step of type {} failed: {}", toString(type), e.what());
             created = {};
         }
-        node.stepReplyStateIndicators(0) = cam::error::merge(created.replyStateIndicators, node.stepReplyStateIndicators(0));
+        node.stepReplyStateIndicators(0)
+            = cam::error::merge(created.replyStateIndicators, node.stepReplyStateIndicators(0));
         if (created.status == 0) {
             continue;
         }
@@ -166,7 +166,8 @@ Result createWorkStepTask(
         if (!node.initialAttributes && !reachableHoldsInitial && newType != WorkStepType::userDefined
             && newType != WorkStepType::packaging && newType != WorkStepType::transform
             && (!node.workStep.inputAssembly || bodyCount(*node.workStep.inputAssembly) == 1)) {
-            node.initialAttributes = kelo::InitialGraphNodeAttributes { node.workStep.internalDetails.createWorkStepOptions };
+            node.initialAttributes
+                = kelo::InitialGraphNodeAttributes { node.workStep.internalDetails.createWorkStepOptions };
         }
         if (old.attributes.processType == kelo::ProcessType::undefined) {
             node.processId.clear();

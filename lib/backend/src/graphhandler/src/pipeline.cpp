@@ -76,7 +76,7 @@ void DocumentGraphHandler::continueProcessing()
     if (m_runFailed) {
         return;
     }
-    if (allFinished(*m_documentGraph)) {
+    if (m_finalizeQueue.empty() && allFinished(*m_documentGraph)) {
         finishRun(true);
         return;
     }

@@ -50,8 +50,8 @@ kelo::backend::DocumentGraphHandler::Result runTask(
 
 TEST(CreateWorkStepTask, PriorityForcedProcessAndInvalidTrees)
 {
-    const QVariantList table { row("m", "", "manufacturing"), row("f", "m", "forming"),
-        row("bf", "f", "bendForming"), row("sb", "bf", "sheetBending"), row("j", "m", "joining") };
+    const QVariantList table { row("m", "", "manufacturing"), row("f", "m", "forming"), row("bf", "f", "bendForming"),
+        row("sb", "bf", "sheetBending"), row("j", "m", "joining") };
     {
         RecordingCode code;
         auto node = partNode(WorkStepType::undefined);

@@ -16,10 +16,17 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
+
+namespace nkgeo::d3 {
+class Assembly;
+class PreBrep;
+} // namespace nkgeo::d3
 
 namespace kelo::backend {
 
@@ -39,6 +46,29 @@ public:
         std::shared_ptr<kelo::GraphNode> newNode;
         bool sourcesCreated = false;
         std::vector<CreatedSource> createdSources;
+    };
+
+    struct FinalizeStepResult {
+        std::shared_ptr<nkgeo::d3::Assembly> assembly;
+        std::shared_ptr<nkgeo::d3::PreBrep> preBrep;
+        // 0 preparation, 1 one face's tessellation, 2 completion.
+        int step = 0;
+        // The step threw; the body is given up rather than the run.
+        bool failed = false;
+    };
+
+    struct PreBrepProgress {
+        std::shared_ptr<nkgeo::d3::PreBrep> preBrep;
+        std::int64_t openFaces = 0;
+        bool done = false;
+        bool failed = false;
+    };
+
+    struct PendingFinalization {
+        std::function<void(std::shared_ptr<const nkgeo::d3::Assembly>)> continuation;
+        std::shared_ptr<nkgeo::d3::Assembly> assembly;
+        std::int64_t openPreparations = 0;
+        std::vector<PreBrepProgress> preBrepProgress;
     };
 
     struct ProcessData {
@@ -80,6 +110,10 @@ signals:
 
 public slots:
     void onAddGraphNode(const std::shared_ptr<kelo::GraphNode>& node);
+    void onAddAssembly(const std::shared_ptr<nkgeo::d3::Assembly>& assembly, const QString& id);
+    void onAddConstAssembly(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly);
+    void onAddConstAssemblyWithProcess(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly,
+        kelo::ProcessType processType, const QString& processId);
     void onAddDocumentGraph(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph, const QString& id);
     void onChangeGraphNodeAttributes(
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeAttributes>>& changes);
@@ -133,6 +167,15 @@ private:
         const kelo::DocumentGraph& workingGraph, nkgraph::Vertex sheetCuttingVertex,
         const std::vector<CreatedSource>& sources);
 
+    // Finalizing imported bodies on the pool before their part enters the graph.
+    void initiateFinalizing(std::shared_ptr<nkgeo::d3::Assembly> assembly,
+        std::function<void(std::shared_ptr<const nkgeo::d3::Assembly>)> continuation);
+    void startFinalizeStep(const std::shared_ptr<nkgeo::d3::Assembly>& assembly,
+        const std::shared_ptr<nkgeo::d3::PreBrep>& preBrep, int step, unsigned int face);
+    void onDoneFinalizeStep(const FinalizeStepResult& result);
+    void addAssemblyNode(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly, const QString& id,
+        const std::optional<std::pair<kelo::ProcessType, QString>>& process);
+
     // Import steps: each yields the changed graph, or null when nothing
     // changes or the hook's result is refused.
     std::shared_ptr<const kelo::DocumentGraph> updateUserData(const std::shared_ptr<const kelo::DocumentGraph>& graph);
@@ -169,6 +212,7 @@ private:
     std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
     ScriptEngineBase* m_hookEngine;
     std::vector<kelo::GraphNodeId> m_runningNodeIds;
+    std::vector<PendingFinalization> m_finalizeQueue;
     kelo::ScriptLocations m_scriptLocations;
     std::map<QString, QString> m_modulePathCache;
     std::shared_ptr<const cam::WorkStepCode> m_workStepCode;
