@@ -69,8 +69,8 @@ public:
         return { 1, {}, w };
     }
     cam::WorkStepResult updateSheetWorkStep(const cam::WorkStep& w) const override { return { 1, {}, w }; }
-    cam::WorkStepResult fillWorkStepFromSources(
-        const cam::WorkStep& w, const std::vector<cam::SourceWorkStep>&) const override
+    cam::WorkStepResult fillWorkStepFromSources(const cam::WorkStep& w, const std::vector<cam::SourceWorkStep>&,
+        const cam::FillFromSourcesInput&) const override
     {
         spin(m_cost);
         return { 1, {}, w };

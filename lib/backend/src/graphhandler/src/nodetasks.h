@@ -28,7 +28,7 @@ DocumentGraphHandler::Result updateWorkStepTask(
 DocumentGraphHandler::Result createSourcesTask(
     const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v);
 DocumentGraphHandler::Result fillFromSourcesTask(
-    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v);
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const QVariant& hookValue);
 DocumentGraphHandler::Result afterFillFromSourcesTask(
     const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v);
 } // namespace detail

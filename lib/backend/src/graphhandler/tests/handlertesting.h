@@ -92,8 +92,8 @@ public:
         nap();
         return { 1, {}, w };
     }
-    cam::WorkStepResult fillWorkStepFromSources(
-        const cam::WorkStep& w, const std::vector<cam::SourceWorkStep>&) const override
+    cam::WorkStepResult fillWorkStepFromSources(const cam::WorkStep& w, const std::vector<cam::SourceWorkStep>&,
+        const cam::FillFromSourcesInput&) const override
     {
         nap();
         if (throwingFill.count(w.type) != 0) {

@@ -4,6 +4,7 @@
 // (it only reads its arguments). Each may throw; the tasks turn that into a
 // failed step of the node.
 
+#include <kelo/base/cam/fillfromsourcesinput.h>
 #include <kelo/base/cam/sourceworkstep.h>
 #include <kelo/base/cam/workstepresult.h>
 #include <kelo/base/documentgraph/graphnode.h>
@@ -43,8 +44,8 @@ public:
     virtual WorkStepResult updateTubeWorkStep(const WorkStep& workStep, const TubeUpdateInput& input) const = 0;
     virtual WorkStepResult updateSheetBendingWorkStep(const WorkStep& workStep) const = 0;
     virtual WorkStepResult updateSheetWorkStep(const WorkStep& workStep) const = 0;
-    virtual WorkStepResult fillWorkStepFromSources(
-        const WorkStep& workStep, const std::vector<SourceWorkStep>& sources) const = 0;
+    virtual WorkStepResult fillWorkStepFromSources(const WorkStep& workStep, const std::vector<SourceWorkStep>& sources,
+        const FillFromSourcesInput& input) const = 0;
 };
 
 } // namespace kelo::cam
