@@ -28,11 +28,15 @@ std::string fixture(const std::string& relative)
     if (const char* env = std::getenv("KELO_FIXTURES")) {
         base = env;
     } else {
-        for (auto dir = std::filesystem::path(__FILE__).parent_path(); dir != dir.parent_path();
-             dir = dir.parent_path()) {
-            if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
-                base = dir / "shared" / "fixtures";
-                break;
+        // Walk up from the working folder and from the program's own folder:
+        // the source path is no help, ccache records it relative to the checkout.
+        std::error_code error;
+        for (auto start : { std::filesystem::current_path(error),
+                 std::filesystem::read_symlink("/proc/self/exe", error).parent_path() }) {
+            for (auto dir = start; base.empty() && !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
+                if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
+                    base = dir / "shared" / "fixtures";
+                }
             }
         }
     }

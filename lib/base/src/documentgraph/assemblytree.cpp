@@ -1,7 +1,6 @@
 #include "documentgraph/assemblytree.h"
 
-#include <algorithm>
-#include <vector>
+#include <nkgeo/d3/assemblyqueries.h>
 
 namespace kelo::detail {
 
@@ -9,13 +8,7 @@ using nkgeo::d3::Assembly;
 
 bool isIsomorphic(const Assembly& a, const Assembly& b)
 {
-    if (a.name != b.name || a.subAssemblies.size() != b.subAssemblies.size() || a.brep != b.brep) {
-        return false;
-    }
-    return std::is_permutation(a.subAssemblies.begin(), a.subAssemblies.end(), b.subAssemblies.begin(),
-        b.subAssemblies.end(), [](const std::shared_ptr<Assembly>& x, const std::shared_ptr<Assembly>& y) {
-            return x->coordinateSystem == y->coordinateSystem && isIsomorphic(*x, *y);
-        });
+    return nkgeo::d3::isIsomorphic(a, b);
 }
 
 std::shared_ptr<Assembly> cloneAssembly(
