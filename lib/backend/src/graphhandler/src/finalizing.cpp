@@ -2,11 +2,12 @@
 // prepared, tessellated face by face and completed in pool tasks; the tree is
 // touched only after all of its tasks have reported.
 
+#include "pooltask.h"
+
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/prebrep.h>
-#include <nkqtbase/dispatchresult.h>
 
 #include <spdlog/spdlog.h>
 
@@ -81,29 +82,30 @@ void DocumentGraphHandler::initiateFinalizing(std::shared_ptr<nkgeo::d3::Assembl
 void DocumentGraphHandler::startFinalizeStep(const std::shared_ptr<nkgeo::d3::Assembly>& assembly,
     const std::shared_ptr<nkgeo::d3::PreBrep>& preBrep, int step, unsigned int face)
 {
+    // A step that throws gives up its body, not the run.
     auto work = [assembly, preBrep, step, face]() {
-        switch (step) {
-        case 0:
-            preBrep->convertAndPrepare();
-            break;
-        case 1:
-            preBrep->tessellateFace(face);
-            break;
-        default:
-            preBrep->finish();
-            break;
-        }
-        return StepResult { assembly, preBrep, step, false };
-    };
-    nkqtbase::dispatchResult<StepResult>(m_async, std::move(work), this,
-        [assembly, preBrep, step](DocumentGraphHandler* handler, nkqtbase::TaskResult<StepResult> result) {
-            if (result.hasValue()) {
-                handler->onDoneFinalizeStep(std::move(result).value());
-                return;
+        try {
+            switch (step) {
+            case 0:
+                preBrep->convertAndPrepare();
+                break;
+            case 1:
+                preBrep->tessellateFace(face);
+                break;
+            default:
+                preBrep->finish();
+                break;
             }
-            spdlog::error("Finalizing an imported body failed: {}", result.error());
-            handler->onDoneFinalizeStep(StepResult { assembly, preBrep, step, true });
-        });
+            return StepResult { assembly, preBrep, step, false };
+        } catch (const std::exception& e) {
+            spdlog::error("Finalizing an imported body failed: {}", e.what());
+        } catch (...) {
+            spdlog::error("Finalizing an imported body failed");
+        }
+        return StepResult { assembly, preBrep, step, true };
+    };
+    detail::runPoolTask<StepResult>(
+        m_async, this, std::move(work), [this](StepResult&& result) { onDoneFinalizeStep(result); });
 }
 
 void DocumentGraphHandler::onDoneFinalizeStep(const FinalizeStepResult& result)

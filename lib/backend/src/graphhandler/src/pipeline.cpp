@@ -3,11 +3,11 @@
 // time through the event loop.
 
 #include "nodetasks.h"
+#include "pooltask.h"
 
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <kelo/graphhandler/hooktable.h>
-#include <nkqtbase/dispatchresult.h>
 
 #include <algorithm>
 
@@ -159,17 +159,13 @@ void DocumentGraphHandler::launchFuture(nkgraph::Vertex v, kelo::GraphNodeProces
 {
     const QVariant hookValue = runScriptModule(preProcessingHook(state), { vertexHandle(v) });
     auto graph = m_documentGraph;
-    auto oldNode = (*graph)[v];
     auto code = m_workStepCode;
     auto work = [code = std::move(code), graph = std::move(graph), v, hookValue]() {
         return runNodeTask(*code, graph, v, hookValue);
     };
     // The task holds no reference to the handler: it must never be the one
     // that destroys it, off its thread.
-    nkqtbase::dispatchResult<Result>(m_async, std::move(work), this,
-        [oldNode = std::move(oldNode)](DocumentGraphHandler* handler, nkqtbase::TaskResult<Result> result) {
-            handler->onDoneFuture(result.hasValue() ? std::move(result).value() : failedStep(oldNode));
-        });
+    detail::runPoolTask<Result>(m_async, this, std::move(work), [this](Result&& result) { onDoneFuture(result); });
 }
 
 void DocumentGraphHandler::addRunningNode(kelo::GraphNodeId id)

@@ -31,7 +31,8 @@ public:
         return { status, {}, w };
     }
     kelo::cam::WorkStepResult fillWorkStepFromSources(const kelo::cam::WorkStep& w,
-        const std::vector<kelo::cam::SourceWorkStep>& sources, const kelo::cam::FillFromSourcesInput& input) const override
+        const std::vector<kelo::cam::SourceWorkStep>& sources,
+        const kelo::cam::FillFromSourcesInput& input) const override
     {
         sourceCount = sources.size();
         fill = input;
@@ -69,7 +70,8 @@ TEST(UpdateTasks, BendingKeepsItsDieChoicesEvenWhenTheUpdateFails)
         { "upperDieGroupId", "U" }, { "lowerDieGroupId", "L" }, { "thickness", 2. }, { "type", "neutralAxis" },
         { "sharpDeduction", 0.1 } };
     const QVariantList list { QVariantMap { { "bendDescriptor", 7u }, { "bendDieChoice", choice } },
-        QVariantMap { { "bendDescriptor", 8u } }, QVariantMap { { "bendDescriptor", 9u }, { "bendDieChoice", choice } } };
+        QVariantMap { { "bendDescriptor", 8u } },
+        QVariantMap { { "bendDescriptor", 9u }, { "bendDieChoice", choice } } };
     const auto result = runOn(code, WorkStepType::sheetBending, State::UpdateWorkStep, list);
     using Bending = kelo::WorkStepSpecificContent<WorkStepType::sheetBending>;
     const auto* data = std::get_if<Bending>(&result.newNode->workStepSpecificData);
@@ -125,7 +127,8 @@ TEST(FillTask, PackagingBoxIsIntegerAndNormalised)
     }
     // A malformed value fails the node's step instead of leaving the task.
     Recording code;
-    const auto failed = runOn(code, WorkStepType::packaging, State::FillFromSources, QVariantMap { { "maxWeight", 1 } });
+    const auto failed
+        = runOn(code, WorkStepType::packaging, State::FillFromSources, QVariantMap { { "maxWeight", 1 } });
     EXPECT_EQ(failed.newNode->processingState, State::Finished);
     EXPECT_EQ(failed.newNode->stepStatus(3), 2);
 }
