@@ -1,6 +1,49 @@
 #include "jsclassifier.h"
 
+#include "fromqvariant.h"
+
+#include <kelo/base/documentgraph/importdxf.h>
+#include <kelo/base/documentgraph/importgeo.h>
+#include <kelo/base/documentgraph/inputtype.h>
+#include <kelo/base/documentgraph/projectfilebytes.h>
+#include <kelo/scripting/conversionexception.h>
+#include <nkgeo/d3/stepimport.h>
+
+#include <sstream>
+#include <string>
+
 namespace kelo::backend {
+
+namespace {
+
+QByteArray bytesArgument(const QVariant& value)
+{
+    const QVariant plain = detail::plainScriptValue(value);
+    if (plain.userType() != QMetaType::QByteArray) {
+        throw detail::ConversionException(typeid(QByteArray));
+    }
+    return plain.toByteArray();
+}
+
+InputType classifyContent(const std::string& content)
+{
+    std::istringstream head(content);
+    if (hasDocumentFileMagic(head)) {
+        return InputType::documentGraph;
+    }
+    if (importDxf(content).valid) {
+        return InputType::layered;
+    }
+    if (importGeo(content).valid) {
+        return InputType::layered;
+    }
+    if (nkgeo::d3::readStep(content)) {
+        return InputType::assembly;
+    }
+    return InputType::undefined;
+}
+
+} // namespace
 
 JsClassifier::JsClassifier(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
@@ -8,5 +51,14 @@ JsClassifier::JsClassifier(ApiReferencer* const* referencer, FunctionCallProfile
 }
 
 JsClassifier::~JsClassifier() = default;
+
+QVariant JsClassifier::classify(const QVariant& data)
+{
+    return invoke("classify", [&] {
+        const QByteArray bytes = bytesArgument(data);
+        const InputType kind = classifyContent(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return QVariant(QString::fromLatin1(toString(kind).data(), static_cast<int>(toString(kind).size())));
+    });
+}
 
 } // namespace kelo::backend

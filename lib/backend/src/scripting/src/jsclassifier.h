@@ -18,6 +18,10 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    // The kind of input the bytes hold: "documentGraph", "layered", "assembly" or "undefined".
+    Q_INVOKABLE QVariant classify(const QVariant& data);
 };
 
 } // namespace kelo::backend
