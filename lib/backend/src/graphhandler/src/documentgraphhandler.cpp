@@ -35,6 +35,7 @@ DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo:
     , m_workStepCode(std::move(workStepCode))
 {
     qRegisterMetaType<Result>();
+    qRegisterMetaType<FinalizeStepResult>("kelo::backend::DocumentGraphHandler::FinalizeStepResult");
     connect(this, &DocumentGraphHandler::documentGraphChanged, m_hookEngine, &ScriptEngineBase::documentGraphChanged);
     connect(this, &DocumentGraphHandler::documentGraphChangedInternally, m_hookEngine,
         &ScriptEngineBase::documentGraphChanged);

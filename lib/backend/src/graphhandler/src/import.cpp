@@ -1,6 +1,7 @@
 // Adding a stored document graph: merge, bring its data up to the present
 // conventions (natively and through the import hooks), then process it.
 
+#include <kelo/base/data/processtree/processtypehierarchy.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
@@ -71,6 +72,28 @@ Graph promoteIsolatedUserDefinedBaseNodes(const Graph& graph)
         (*copy)[v] = std::move(clone);
     }
     return copy;
+}
+
+// A node whose work step does not belong to its process builds its work step
+// anew, forced to that process. Always yields a graph.
+Graph forceProcessTypes(const Graph& graph)
+{
+    std::shared_ptr<kelo::DocumentGraph> copy;
+    for (const auto v : graph->vertices()) {
+        const auto& node = *(*graph)[v];
+        if (!kelo::isProcessTypeInRange(node.processType)
+            || node.workStep.type == kelo::processTypeWorkStepType(node.processType)) {
+            continue;
+        }
+        if (!copy) {
+            copy = std::make_shared<kelo::DocumentGraph>(*graph);
+        }
+        auto clone = kelo::cloneGraphNode(node);
+        clone->attributes.processType = clone->processType;
+        clone->processingState = kelo::GraphNodeProcessingState::CreateWorkStep;
+        (*copy)[*kelo::vertexFromRootId(*copy, clone->rootId)] = std::move(clone);
+    }
+    return copy ? Graph(std::move(copy)) : graph;
 }
 
 } // namespace
@@ -214,6 +237,7 @@ void DocumentGraphHandler::onAddDocumentGraph(const Graph& imported, const QStri
     step(m_runFailed ? nullptr : migrateSheetFilterSheetIds(m_documentGraph));
     step(m_runFailed ? nullptr : completeSheetSpecificData(m_documentGraph));
     step(m_runFailed ? nullptr : updateDeducedData(m_documentGraph));
+    step(m_runFailed ? nullptr : forceProcessTypes(m_documentGraph));
     step(m_runFailed ? nullptr : promoteIsolatedUserDefinedBaseNodes(m_documentGraph));
     if (m_runFailed) {
         // A refused hook result ended the request: nothing of it is installed.

@@ -56,8 +56,8 @@ void runPoolTask(bool async, QObject* receiver, std::function<Value()> work, std
         return;
     }
     auto* watcher = new QFutureWatcher<void>(receiver);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver,
-        [handOver, watcher, deliver = std::move(deliver)]() {
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, receiver, [handOver, watcher, deliver = std::move(deliver)]() {
             watcher->deleteLater();
             if (handOver->done.load(std::memory_order_acquire)) {
                 deliver(std::move(*handOver->value));
@@ -91,8 +91,7 @@ void runPoolTask(bool async, QObject* receiver, std::function<Value()> work, std
     std::uint64_t launched = tsanTasksLaunched.load(std::memory_order_relaxed);
     while (launched < ticket
         && !tsanTasksLaunched.compare_exchange_weak(
-            launched, ticket, std::memory_order_release, std::memory_order_relaxed)) {
-    }
+            launched, ticket, std::memory_order_release, std::memory_order_relaxed)) { }
 #endif
 }
 

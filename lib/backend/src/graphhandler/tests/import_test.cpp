@@ -27,6 +27,9 @@ std::shared_ptr<kelo::DocumentGraph> storedGraph()
     auto sheet = partNode(WorkStepType::sheet);
     auto cut = partNode(WorkStepType::sheetCutting);
     sheet->workStepSpecificData = SheetContent { { { "s1", "s2" } } };
+    // Processes that fit the work steps: the import leaves such nodes alone.
+    sheet->processType = kelo::ProcessType::sheet;
+    cut->processType = kelo::ProcessType::sheetCutting;
     for (auto* n : { &sheet, &cut }) {
         (*n)->processingState = State::Finished;
         (*n)->userData = { { "old", true } };
@@ -118,6 +121,29 @@ TEST_F(Import, HooksMigrateSheetFiltersAndDeducedData)
     const auto& sheet = *run->graph()[0];
     EXPECT_EQ(sheet.userData.value("ids").toStringList(), (QStringList { "s1", "s2" }));
     EXPECT_TRUE(run->graph()[1]->userData.value("old").toBool());
+}
+
+TEST_F(Import, NodeWhoseWorkStepDoesNotFitItsProcessIsForcedToIt)
+{
+    auto stored = storedGraph();
+    auto odd = kelo::cloneGraphNode(*(*stored)[1]);
+    odd->processType = kelo::ProcessType::sheetBending;
+    odd->processId = "sb";
+    (*stored)[1] = odd;
+    start(std::make_shared<kelo::DocumentGraph>());
+    run->handler->onAddDocumentGraph(stored, "f");
+    const auto& installed = *run->graphs.at(1);
+    const auto& node = *installed[*kelo::vertexFromRootId(installed, odd->rootId)];
+    EXPECT_EQ(node.attributes, (kelo::GraphNodeAttributes { kelo::ProcessType::sheetBending, "" }));
+    EXPECT_EQ(node.processingState, State::CreateWorkStep);
+    EXPECT_EQ(installed[*kelo::vertexFromRootId(installed, (*stored)[0]->rootId)]->processingState, State::Finished);
+}
+
+TEST(HandlerMetaTypes, FinalizeStepResultIsRegisteredUnderItsName)
+{
+    ScriptFolder scripts;
+    HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+    EXPECT_NE(QMetaType::type("kelo::backend::DocumentGraphHandler::FinalizeStepResult"), 0);
 }
 
 TEST_F(Import, RefusedHookResultEndsTheRequestWithoutInstalling)

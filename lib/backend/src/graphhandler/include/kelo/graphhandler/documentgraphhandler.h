@@ -227,3 +227,4 @@ private:
 } // namespace kelo::backend
 
 Q_DECLARE_METATYPE(kelo::backend::DocumentGraphHandler::Result)
+Q_DECLARE_METATYPE(kelo::backend::DocumentGraphHandler::FinalizeStepResult)
