@@ -1,6 +1,48 @@
 #include "jsassembly.h"
 
+#include "apireadonlyvector.h"
+#include "assemblyarguments.h"
+#include "fromqvariant.h"
+#include "geometryarguments.h"
+#include "toqvariant.h"
+
+#include <kelo/base/filetype.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/assemblypath.h>
+#include <nkgeo/d3/assemblyqueries.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/camera.h>
+#include <nkgeo/d3/sheetassembly.h>
+
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <memory>
+
 namespace kelo::backend {
+
+namespace {
+
+using AssemblyRef = std::shared_ptr<const nkgeo::d3::Assembly>;
+using BrepRef = std::shared_ptr<const nkgeo::d3::Brep>;
+
+template <class T> T arg(ApiReferencer* referencer, const QVariant& value)
+{
+    return detail::fromQVariant<T>(referencer, value);
+}
+
+// The export formats (STEP, PNG, glTF) have writers of their own that this object hands over to.
+[[noreturn]] void exportMissing(const char* format)
+{
+    throw NKexception(std::string(format) + " output of assemblies is not available in this version");
+}
+
+std::shared_ptr<nkgeo::d3::Assembly> deepCopy(const nkgeo::d3::Assembly& node)
+{
+    return nkgeo::d3::clone(node, nullptr);
+}
+
+} // namespace
 
 JsAssembly::JsAssembly(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
@@ -8,5 +50,206 @@ JsAssembly::JsAssembly(ApiReferencer* const* referencer, FunctionCallProfile* pr
 }
 
 JsAssembly::~JsAssembly() = default;
+
+QVariant JsAssembly::coordinateSystem(const QVariant& assembly)
+{
+    return invoke("coordinateSystem",
+        [&] { return detail::toQVariant(arg<AssemblyRef>(referencer(), assembly)->coordinateSystem); });
+}
+
+QVariant JsAssembly::worldCoordinateSystem(const QVariant& assembly)
+{
+    return invoke("worldCoordinateSystem",
+        [&] { return detail::toQVariant(nkgeo::d3::globalFrame(*arg<AssemblyRef>(referencer(), assembly))); });
+}
+
+QVariant JsAssembly::brep(const QVariant& assembly)
+{
+    return invoke("brep", [&] {
+        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        if (!node->brep) {
+            return QVariant();
+        }
+        return detail::toQVariantWithReferencer(*referencer(), BrepRef(node->brep));
+    });
+}
+
+QVariant JsAssembly::subAssemblies(const QVariant& assembly)
+{
+    return invoke("subAssemblies", [&] {
+        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        std::vector<AssemblyRef> children(node->subAssemblies.begin(), node->subAssemblies.end());
+        return detail::toQVariantWithReferencer(*referencer(), nkserialization::listOf(children));
+    });
+}
+
+QVariant JsAssembly::recursiveSubAssemblies(const QVariant& assembly)
+{
+    return invoke("recursiveSubAssemblies", [&] {
+        auto nodes = arg<AssemblyRef>(referencer(), assembly)->recursiveSubAssemblies();
+        return detail::toQVariantWithReferencer(*referencer(), nkserialization::listOf(nodes));
+    });
+}
+
+QVariant JsAssembly::name(const QVariant& assembly)
+{
+    return invoke(
+        "name", [&] { return QVariant(QString::fromStdString(arg<AssemblyRef>(referencer(), assembly)->name)); });
+}
+
+QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant& fileType)
+{
+    return invoke("createFileContent", [&] {
+        spdlog::warn("{}.createFileContent(): This function is deprecated. Consider using createStep() and "
+                     "renderPng() respectively.",
+            scriptPath);
+        const auto type = arg<kelo::FileType>(referencer(), fileType);
+        (void)arg<AssemblyRef>(referencer(), assembly);
+        if (type == kelo::FileType::step) {
+            exportMissing("STEP");
+        }
+        if (type == kelo::FileType::png) {
+            exportMissing("PNG");
+        }
+        emit throwErrorSignal(QStringLiteral("geo.assembly.createFileContent(): Invalid file type for assembly: ")
+            + QString::fromLatin1(toString(type).data(), static_cast<int>(toString(type).size())));
+        return detail::toQVariant(QByteArray());
+    });
+}
+
+QVariant JsAssembly::createStep(const QVariant& assembly)
+{
+    return invoke("createStep", [&]() -> QVariant {
+        (void)arg<AssemblyRef>(referencer(), assembly);
+        exportMissing("STEP");
+    });
+}
+
+QVariant JsAssembly::computeDefaultCamera(const QVariant& assembly)
+{
+    return invoke("computeDefaultCamera",
+        [&] { return detail::toQVariant(nkgeo::d3::computeDefaultCamera(arg<AssemblyRef>(referencer(), assembly))); });
+}
+
+QVariant JsAssembly::renderIntoPng(const QVariant& assembly, const QVariant& camera)
+{
+    return invoke("renderIntoPng", [&]() -> QVariant {
+        (void)arg<nkgeo::d3::Camera3>(referencer(), camera);
+        (void)arg<AssemblyRef>(referencer(), assembly);
+        exportMissing("PNG");
+    });
+}
+
+QVariant JsAssembly::asyncRenderIntoPng(const QVariant& assembly, const QVariant& camera)
+{
+    return invoke("asyncRenderIntoPng", [&]() -> QVariant {
+        (void)arg<nkgeo::d3::Camera3>(referencer(), camera);
+        (void)arg<AssemblyRef>(referencer(), assembly);
+        exportMissing("PNG");
+    });
+}
+
+QVariant JsAssembly::gltf(const QVariant& assembly)
+{
+    return invoke("gltf", [&]() -> QVariant {
+        (void)arg<AssemblyRef>(referencer(), assembly);
+        exportMissing("glTF");
+    });
+}
+
+QVariant JsAssembly::asyncGltf(const QVariant& assembly)
+{
+    return invoke("asyncGltf", [&]() -> QVariant {
+        (void)arg<AssemblyRef>(referencer(), assembly);
+        exportMissing("glTF");
+    });
+}
+
+QVariant JsAssembly::resolvePath(const QVariant& root, const QVariant& path)
+{
+    return invoke("resolvePath", [&] {
+        const auto p = arg<ScriptAssemblyPath>(referencer(), path);
+        const auto node = arg<AssemblyRef>(referencer(), root);
+        const nkgeo::d3::AssemblyPath native { p.indices };
+        if (!nkgeo::d3::isValidPath(*node, native)) {
+            return QVariant();
+        }
+        const auto& target = nkgeo::d3::resolve(*node, native);
+        return detail::toQVariantWithReferencer(*referencer(), AssemblyRef(target.shared_from_this()));
+    });
+}
+
+QVariant JsAssembly::computePath(const QVariant& root, const QVariant& target)
+{
+    return invoke("computePath", [&] {
+        const auto t = arg<AssemblyRef>(referencer(), target);
+        const auto r = arg<AssemblyRef>(referencer(), root);
+        const auto path = nkgeo::d3::computePath(*r, *t);
+        if (!path) {
+            return QVariant();
+        }
+        return detail::toQVariant(ScriptAssemblyPath { path->indices });
+    });
+}
+
+QVariant JsAssembly::setEntityColors(const QVariant& assembly, const QVariant& entities, const QVariant& color)
+{
+    return invoke("setEntityColors", [&] {
+        const auto c = arg<nkgeo::Vector3d>(referencer(), color);
+        const auto items = detail::fromQVariant<ApiReadonlyVector<GeometryEntity>>(referencer(), entities);
+        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        auto copy = deepCopy(*node);
+        for (const auto& entity : items) {
+            const nkgeo::d3::AssemblyPath path { entity.assemblyPath.indices };
+            if (!nkgeo::d3::isValidPath(*copy, path)) {
+                spdlog::warn("{}.setEntityColors(): Assembly path does not resolve; entity skipped", scriptPath);
+                continue;
+            }
+            auto& target = nkgeo::d3::resolve(*copy, path);
+            if (entity.descriptor.type != "face") {
+                spdlog::warn("{}.setEntityColors(): Only faces can be coloured; entity skipped", scriptPath);
+                continue;
+            }
+            const nkgeo::d3::FaceDescriptor face(entity.descriptor.value);
+            if (!target.brep || !target.brep->isValid(face)) {
+                spdlog::warn("{}.setEntityColors(): Invalid face descriptor {}; entity skipped", scriptPath,
+                    entity.descriptor.value);
+                continue;
+            }
+            // The body is shared with the original; the copy gets a body of its own with the new colour.
+            auto body = nkgeo::d3::makeSharedBrep(*target.brep);
+            body->setFaceColor(face, c);
+            target.brep = std::move(body);
+        }
+        return detail::toQVariantWithReferencer(*referencer(), AssemblyRef(std::move(copy)));
+    });
+}
+
+QVariant JsAssembly::fromIop(const QVariant& iop, const QVariant& depth, const QVariant& name)
+{
+    return invoke("fromIop", [&] {
+        const auto n = arg<QString>(referencer(), name);
+        const double d = arg<double>(referencer(), depth);
+        const auto region = arg<nkgeo::d2::InnerOuterPolygon>(referencer(), iop);
+        // A sweep of length 0 or of no number has no body; the geometry kernel would fail on it.
+        if (!std::isfinite(d) || d == 0.0) {
+            emit throwErrorSignal(QStringLiteral("geo.assembly.fromIop(): depth must be a finite number other than 0"));
+            return QVariant();
+        }
+        auto node = nkgeo::d3::createSheetAssembly(region, d, n.toStdString());
+        return detail::toQVariantWithReferencer(*referencer(), AssemblyRef(std::move(node)));
+    });
+}
+
+QVariant JsAssembly::setCoordinateSystem(const QVariant& assembly, const QVariant& coordinateSystem)
+{
+    return invoke("setCoordinateSystem", [&] {
+        const auto cs = arg<nkgeo::CoordinateSystem3d>(referencer(), coordinateSystem);
+        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        auto copy = deepCopy(*node);
+        copy->coordinateSystem = cs;
+        return detail::toQVariantWithReferencer(*referencer(), AssemblyRef(std::move(copy)));
+    });
+}
 
 } // namespace kelo::backend

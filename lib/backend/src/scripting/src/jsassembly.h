@@ -19,6 +19,26 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant coordinateSystem(const QVariant& assembly);
+    Q_INVOKABLE QVariant worldCoordinateSystem(const QVariant& assembly);
+    Q_INVOKABLE QVariant brep(const QVariant& assembly);
+    Q_INVOKABLE QVariant subAssemblies(const QVariant& assembly);
+    Q_INVOKABLE QVariant recursiveSubAssemblies(const QVariant& assembly);
+    Q_INVOKABLE QVariant name(const QVariant& assembly);
+    Q_INVOKABLE QVariant createFileContent(const QVariant& assembly, const QVariant& fileType);
+    Q_INVOKABLE QVariant createStep(const QVariant& assembly);
+    Q_INVOKABLE QVariant computeDefaultCamera(const QVariant& assembly);
+    Q_INVOKABLE QVariant renderIntoPng(const QVariant& assembly, const QVariant& camera);
+    Q_INVOKABLE QVariant asyncRenderIntoPng(const QVariant& assembly, const QVariant& camera);
+    Q_INVOKABLE QVariant gltf(const QVariant& assembly);
+    Q_INVOKABLE QVariant asyncGltf(const QVariant& assembly);
+    Q_INVOKABLE QVariant resolvePath(const QVariant& root, const QVariant& path);
+    Q_INVOKABLE QVariant computePath(const QVariant& root, const QVariant& target);
+    Q_INVOKABLE QVariant setEntityColors(const QVariant& assembly, const QVariant& entities, const QVariant& color);
+    Q_INVOKABLE QVariant fromIop(const QVariant& iop, const QVariant& depth, const QVariant& name);
+    Q_INVOKABLE QVariant setCoordinateSystem(const QVariant& assembly, const QVariant& coordinateSystem);
 };
 
 } // namespace kelo::backend

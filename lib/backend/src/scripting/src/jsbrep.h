@@ -18,6 +18,11 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant toPolyJson(const QVariant& brep);
+    Q_INVOKABLE QVariant area(const QVariant& brep);
+    Q_INVOKABLE QVariant faceArea(const QVariant& brep, const QVariant& fd);
 };
 
 } // namespace kelo::backend

@@ -1,6 +1,168 @@
 #include "jsgeometryutil.h"
 
+#include "apireadonlyvector.h"
+#include "apivariant.h"
+#include "fromqvariant.h"
+#include "geometryarguments.h"
+#include "geometrychecks.h"
+#include "pathsetisomorphism.h"
+#include "scenerendering.h"
+#include "toqvariant.h"
+
+#include <kelo/base/filetype.h>
+#include <nkgeo/d2/buildinnerouterpolygons.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/path.h>
+#include <nkgeo/d2/scene.h>
+#include <nkgeo/d2/tour.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/assemblyqueries.h>
+
+#include <QByteArray>
+
+#include <cereal/archives/portable_binary.hpp>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
 namespace kelo::backend {
+
+namespace {
+
+using nkgeo::Box2d;
+using nkgeo::Point2d;
+using nkgeo::Vector3d;
+using nkgeo::d2::InnerOuterPolygon;
+using nkgeo::d2::Layered;
+using nkgeo::d2::Path;
+using nkgeo::d2::Polygon;
+using nkgeo::d2::Scene;
+using nkgeo::d2::Segment;
+using CoordinateSystem3 = nkgeo::CoordinateSystem<double, 3>;
+using CoordinateSystem2 = nkgeo::CoordinateSystem<double, 2>;
+using Matrix3 = nkgeo::Matrix<double, 3, 3>;
+using Matrix4 = nkgeo::Matrix<double, 4, 4>;
+using SceneRef = std::shared_ptr<const Scene>;
+using AssemblyRef = std::shared_ptr<const nkgeo::d3::Assembly>;
+
+template <class T> T arg(ApiReferencer* referencer, const QVariant& value)
+{
+    return detail::fromQVariant<T>(referencer, value);
+}
+
+template <class T> std::vector<T> list(ApiReferencer* referencer, const QVariant& value)
+{
+    const auto loaded = detail::fromQVariant<ApiReadonlyVector<T>>(referencer, value);
+    return std::vector<T>(loaded.begin(), loaded.end());
+}
+
+std::vector<SegmentContent> scriptSegments(const Path& path)
+{
+    std::vector<SegmentContent> result;
+    result.reserve(path.size());
+    for (const auto& s : path) {
+        result.push_back(segmentContent(s));
+    }
+    return result;
+}
+
+// Lists of script values go out through the list wrapper: a path is itself a vector.
+template <class T> QVariant listResult(std::vector<T> values)
+{
+    return detail::toQVariant(nkserialization::listOf(values));
+}
+
+Polygon canonicalPolygon(const Polygon& polygon)
+{
+    return Polygon(canonicalized(polygon.segments));
+}
+
+bool outerBoxPrecedes(const InnerOuterPolygon& a, const InnerOuterPolygon& b)
+{
+    const Box2d& p = a.outerPolygon.boundingBox();
+    const Box2d& q = b.outerPolygon.boundingBox();
+    if (p.upper.x() != q.upper.x()) {
+        return p.upper.x() < q.upper.x();
+    }
+    if (p.upper.y() != q.upper.y()) {
+        return p.upper.y() < q.upper.y();
+    }
+    if (p.lower.x() != q.lower.x()) {
+        return p.lower.x() < q.lower.x();
+    }
+    return p.lower.y() < q.lower.y();
+}
+
+void addLayerPaths(Scene& scene, const Layered& layered, const std::vector<std::uint32_t>& descriptors,
+    const nkgeo::d2::scene::Style& style, const nkgeo::d2::scene::ObjectData& data)
+{
+    for (const std::uint32_t d : descriptors) {
+        for (const std::uint32_t index : layered.layerToLayeredPathDescriptors.at(d)) {
+            scene.add(canonicalized(layered.layeredPaths.at(index).second), style, data);
+        }
+    }
+}
+
+CoordinateSystem3 identitySystem()
+{
+    return CoordinateSystem3 {};
+}
+
+Matrix3 transposed(const Matrix3& m)
+{
+    Matrix3 t;
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (std::size_t r = 0; r < 3; ++r) {
+            t.entries[c * 3 + r] = m.entries[r * 3 + c];
+        }
+    }
+    return t;
+}
+
+// The rotation that takes u to v (Rodrigues), with a perpendicular axis for parallel vectors.
+Matrix3 rotationBetween(const Vector3d& u, const Vector3d& v)
+{
+    const Vector3d w = nkgeo::cross(u, v);
+    const double c = nkgeo::dot(u, v);
+    Vector3d n;
+    Vector3d sine;
+    if (nkgeo::squaredNorm(w) >= 1e-16) {
+        n = w * (1.0 / nkgeo::norm(w));
+        sine = w;
+    } else {
+        const double ax = std::abs(u.x());
+        const double ay = std::abs(u.y());
+        const double az = std::abs(u.entries[2]);
+        if (ax < ay && ax < az) {
+            n = Vector3d { 0.0, u.entries[2], -u.y() };
+        } else if (ay <= ax && ay < az) {
+            n = Vector3d { -u.entries[2], 0.0, u.x() };
+        } else {
+            n = Vector3d { u.y(), -u.x(), 0.0 };
+        }
+        n = n * (1.0 / nkgeo::norm(n));
+        sine = Vector3d { 0.0, 0.0, 0.0 };
+    }
+    // Row r, column c of c·I + (1 − c)·n·nᵀ + [w]×, stored column by column.
+    const double a = sine.x();
+    const double b = sine.y();
+    const double d = sine.entries[2];
+    const double cross[3][3] = { { 0.0, -d, b }, { d, 0.0, -a }, { -b, a, 0.0 } };
+    Matrix3 m;
+    for (std::size_t col = 0; col < 3; ++col) {
+        for (std::size_t row = 0; row < 3; ++row) {
+            m.entries[col * 3 + row]
+                = (row == col ? c : 0.0) + (1.0 - c) * n.entries[row] * n.entries[col] + cross[row][col];
+        }
+    }
+    return m;
+}
+
+} // namespace
 
 JsGeometryUtil::JsGeometryUtil(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
@@ -8,5 +170,734 @@ JsGeometryUtil::JsGeometryUtil(ApiReferencer* const* referencer, FunctionCallPro
 }
 
 JsGeometryUtil::~JsGeometryUtil() = default;
+
+void JsGeometryUtil::fail(std::string_view method, const QString& reason)
+{
+    emit throwErrorSignal(QStringLiteral("geo.util.") + QString::fromLatin1(method.data(), int(method.size()))
+        + QStringLiteral("():  ") + reason);
+}
+
+QVariant JsGeometryUtil::createScene(const QVariant& sceneData)
+{
+    return invoke("createScene", [&] {
+        auto data = arg<nkgeo::d2::scene::SceneData>(referencer(), sceneData);
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::make_shared<Scene>(std::move(data))));
+    });
+}
+
+QVariant JsGeometryUtil::serializeScene(const QVariant& scene)
+{
+    return invoke("serializeScene", [&] {
+        auto s = arg<SceneRef>(referencer(), scene);
+        std::ostringstream stream;
+        {
+            cereal::PortableBinaryOutputArchive ar(stream);
+            Scene copy = *s;
+            ar(copy);
+        }
+        const std::string bytes = stream.str();
+        return detail::toQVariant(QByteArray(bytes.data(), static_cast<int>(bytes.size())));
+    });
+}
+
+QVariant JsGeometryUtil::addInnerOuterPolygonsToScene(
+    const QVariant& scene, const QVariant& innerOuterPolygons, const QVariant& style)
+{
+    return invoke("addInnerOuterPolygonsToScene", [&] {
+        const auto st = arg<SceneStyle>(referencer(), style);
+        auto regions = list<InnerOuterPolygon>(referencer(), innerOuterPolygons);
+        const auto s = arg<SceneRef>(referencer(), scene);
+        auto copy = std::make_shared<Scene>(*s);
+        for (auto& region : regions) {
+            region.normalizeOrientation();
+            region.outerPolygon = canonicalPolygon(region.outerPolygon);
+            for (auto& inner : region.innerPolygons) {
+                inner = canonicalPolygon(inner);
+            }
+        }
+        // Stable, so that equal boxes keep the script's order and the stored bytes do not vary.
+        std::stable_sort(regions.begin(), regions.end(), outerBoxPrecedes);
+        const auto drawing = styleFromSceneStyle(st);
+        const auto data = objectDataFromSceneStyle(st);
+        for (auto& region : regions) {
+            copy->add(std::move(region), drawing, data);
+        }
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+    });
+}
+
+QVariant JsGeometryUtil::addPolygonsToScene(const QVariant& scene, const QVariant& polygons, const QVariant& style)
+{
+    return invoke("addPolygonsToScene", [&] {
+        const auto st = arg<SceneStyle>(referencer(), style);
+        const auto items = list<Polygon>(referencer(), polygons);
+        const auto s = arg<SceneRef>(referencer(), scene);
+        auto copy = std::make_shared<Scene>(*s);
+        const auto drawing = styleFromSceneStyle(st);
+        const auto data = objectDataFromSceneStyle(st);
+        for (const auto& polygon : items) {
+            copy->add(nkgeo::d2::oriented(canonicalPolygon(polygon), 1), drawing, data);
+        }
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+    });
+}
+
+QVariant JsGeometryUtil::addSegmentsToScene(const QVariant& scene, const QVariant& segments, const QVariant& style)
+{
+    return invoke("addSegmentsToScene", [&] {
+        const auto st = arg<SceneStyle>(referencer(), style);
+        const auto items = list<SegmentContent>(referencer(), segments);
+        const auto s = arg<SceneRef>(referencer(), scene);
+        auto copy = std::make_shared<Scene>(*s);
+        const auto drawing = styleFromSceneStyle(st);
+        const auto data = objectDataFromSceneStyle(st);
+        for (const auto& content : items) {
+            if (auto segment = segmentFromContent(content)) {
+                copy->add(*segment, drawing, data);
+            }
+        }
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+    });
+}
+
+QVariant JsGeometryUtil::addBendLinesToScene(
+    const QVariant& scene, const QVariant& labels, const QVariant& bendLines, const QVariant& objectDatas)
+{
+    return invoke("addBendLinesToScene", [&] {
+        const auto datas = list<nkgeo::d2::scene::ObjectData>(referencer(), objectDatas);
+        auto lines = list<BendLineData>(referencer(), bendLines);
+        const bool withLabels = arg<bool>(referencer(), labels);
+        const auto s = arg<SceneRef>(referencer(), scene);
+        auto copy = std::make_shared<Scene>(*s);
+        const auto key = [](const BendLineData& b) {
+            const auto& f = b.segments.front();
+            return std::array<double, 4> { f.from.x(), f.from.y(), f.to.x(), f.to.y() };
+        };
+        std::stable_sort(lines.begin(), lines.end(), [&](const BendLineData& a, const BendLineData& b) {
+            if (a.segments.empty() || b.segments.empty()) {
+                return a.segments.empty() && !b.segments.empty();
+            }
+            return key(a) < key(b);
+        });
+        if (lines.size() != datas.size()) {
+            spdlog::error("addBendLinesToScene called with bendLines and objectDatas of different length ({}:{} "
+                          "addBendLinesToSceneImpl)",
+                __FILE__, __LINE__);
+            return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+        }
+        nkgeo::d2::scene::Style labelStyle;
+        nkgeo::d2::scene::ObjectData labelData;
+        labelData.zValue = 3.0;
+        for (const auto& line : lines) {
+            const auto descriptor = static_cast<std::uint32_t>(line.bendDescriptor);
+            if (descriptor >= datas.size()) {
+                spdlog::error("addBendLinesToScene called with illegal BendDescriptor in bendLines or illegal "
+                              "objectDatas ({}:{} addBendLinesToSceneImpl)",
+                    __FILE__, __LINE__);
+                break;
+            }
+            const bool up = line.bendAngle >= 0.0;
+            nkgeo::d2::scene::Style style;
+            style.strokeColor = up ? nkgeo::d2::scene::Color::bendLineUp : nkgeo::d2::scene::Color::bendLineDown;
+            style.strokeStyle = up ? nkgeo::d2::scene::StrokeStyle::continuous : nkgeo::d2::scene::StrokeStyle::dashed;
+            style.strokeWidth = 2.0;
+            nkgeo::d2::Group group;
+            for (const auto& content : line.segments) {
+                if (auto segment = segmentFromContent(content)) {
+                    group.elements.emplace_back(*segment);
+                }
+            }
+            nkgeo::d2::Group texts;
+            if (withLabels) {
+                const std::string text
+                    = "#" + std::to_string(line.bendDescriptor) + (up ? " \xE2\x86\x91" : " \xE2\x86\x93");
+                for (const auto& element : group.elements) {
+                    const Box2d box = std::get<Segment>(element).boundingBox();
+                    nkgeo::d2::Text label;
+                    label.text = text;
+                    label.position
+                        = Point2d { (box.lower.x() + box.upper.x()) / 2.0, (box.lower.y() + box.upper.y()) / 2.0 };
+                    texts.elements.emplace_back(std::move(label));
+                }
+            }
+            copy->add(std::move(group), style, datas[descriptor]);
+            if (!texts.elements.empty()) {
+                copy->add(std::move(texts), labelStyle, labelData);
+            }
+        }
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+    });
+}
+
+QVariant JsGeometryUtil::addLabelsToScene(const QVariant& scene, const QVariant& labels)
+{
+    return invoke("addLabelsToScene", [&] {
+        const auto items = list<SceneLabel>(referencer(), labels);
+        const auto s = arg<SceneRef>(referencer(), scene);
+        auto copy = std::make_shared<Scene>(*s);
+        nkgeo::d2::scene::ObjectData data;
+        data.zValue = 3.0;
+        for (const auto& label : items) {
+            nkgeo::d2::Text text;
+            text.text = label.text.toStdString();
+            text.position = label.position;
+            copy->add(std::move(text), nkgeo::d2::scene::Style {}, data);
+        }
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+    });
+}
+
+QVariant JsGeometryUtil::combineScenes(const QVariant& scenes)
+{
+    return invoke("combineScenes", [&] {
+        const auto items = list<SceneRef>(referencer(), scenes);
+        if (items.empty()) {
+            return detail::toQVariantWithReferencer(*referencer(), SceneRef());
+        }
+        auto copy = std::make_shared<Scene>(*items.front());
+        for (std::size_t k = 1; k < items.size(); ++k) {
+            copy->append(*items[k]);
+        }
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+    });
+}
+
+QVariant JsGeometryUtil::outerPolygon(const QVariant& iop)
+{
+    return invoke("outerPolygon", [&] {
+        const auto region = arg<InnerOuterPolygon>(referencer(), iop);
+        return detail::toQVariant(Polygon(region.outerPolygon.segments));
+    });
+}
+
+QVariant JsGeometryUtil::innerPolygons(const QVariant& iop)
+{
+    return invoke("innerPolygons", [&] {
+        auto region = arg<InnerOuterPolygon>(referencer(), iop);
+        return listResult(std::move(region.innerPolygons));
+    });
+}
+
+QVariant JsGeometryUtil::circumference(const QVariant& geometricObject)
+{
+    return invoke("circumference", [&] {
+        const auto polygon = arg<Polygon>(referencer(), geometricObject);
+        double sum = 0.0;
+        for (const auto& s : polygon.segments) {
+            sum += s.length;
+        }
+        return QVariant(sum);
+    });
+}
+
+QVariant JsGeometryUtil::pathLength(const QVariant& path)
+{
+    return invoke("pathLength", [&] {
+        const auto items = list<SegmentContent>(referencer(), path);
+        double sum = 0.0;
+        for (const auto& content : items) {
+            const auto segment = segmentFromContent(content);
+            if (!segment) {
+                fail("pathLength", QStringLiteral("At least one segment is invalid"));
+                return QVariant(0.0);
+            }
+            sum += segment->length;
+        }
+        return QVariant(sum);
+    });
+}
+
+QVariant JsGeometryUtil::volume(const QVariant& object)
+{
+    return invoke("volume", [&] {
+        const auto value = arg<ApiVariant<Polygon, InnerOuterPolygon, AssemblyRef>>(referencer(), object);
+        double result = 0.0;
+        if (const auto* polygon = std::get_if<Polygon>(&value.variant())) {
+            result = std::abs(polygon->signedArea());
+        } else if (const auto* region = std::get_if<InnerOuterPolygon>(&value.variant())) {
+            result = std::abs(region->outerPolygon.signedArea());
+            for (const auto& inner : region->innerPolygons) {
+                result -= std::abs(inner.signedArea());
+            }
+        } else {
+            result = nkgeo::d3::volume(*std::get<AssemblyRef>(value.variant()));
+        }
+        return QVariant(result);
+    });
+}
+
+QVariant JsGeometryUtil::boundingBox2d(const QVariant& geometricObject)
+{
+    return invoke("boundingBox2d", [&] {
+        Box2d box;
+        // A list reads as its first element wherever a record is expected, so a list of
+        // regions would pass for its first region alone: lists go to the list form only.
+        if (detail::plainScriptValue(geometricObject).type() == QVariant::List) {
+            for (const auto& region : list<InnerOuterPolygon>(referencer(), geometricObject)) {
+                nkgeo::extend(box, region.outerPolygon.boundingBox());
+            }
+            return detail::toQVariant(box);
+        }
+        const auto value = arg<ApiVariant<Polygon, InnerOuterPolygon, Layered>>(referencer(), geometricObject);
+        if (const auto* polygon = std::get_if<Polygon>(&value.variant())) {
+            box = polygon->boundingBox();
+        } else if (const auto* region = std::get_if<InnerOuterPolygon>(&value.variant())) {
+            box = region->outerPolygon.boundingBox();
+        } else {
+            const auto& layered = std::get<Layered>(value.variant());
+            for (const auto& descriptors : layered.layerToLayeredPathDescriptors) {
+                for (const std::uint32_t index : descriptors) {
+                    for (const auto& s : layered.layeredPaths.at(index).second) {
+                        nkgeo::extend(box, s.boundingBox());
+                    }
+                }
+            }
+        }
+        return detail::toQVariant(box);
+    });
+}
+
+QVariant JsGeometryUtil::boundingBox3d(const QVariant& geometricObject)
+{
+    return invoke("boundingBox3d", [&] {
+        const auto assembly = arg<AssemblyRef>(referencer(), geometricObject);
+        return detail::toQVariant(nkgeo::d3::boundingBox(*assembly));
+    });
+}
+
+QVariant JsGeometryUtil::isIsomorphic(const QVariant& first, const QVariant& second)
+{
+    return invoke("isIsomorphic", [&] {
+        const auto b = arg<AssemblyRef>(referencer(), second);
+        const auto a = arg<AssemblyRef>(referencer(), first);
+        return QVariant(nkgeo::d3::isIsomorphic(*a, *b));
+    });
+}
+
+QVariant JsGeometryUtil::createCoordinateSystem(const QVariant& origin, const QVariant& xAxis, const QVariant& yAxis)
+{
+    return invoke("createCoordinateSystem", [&] {
+        const auto y = arg<Vector3d>(referencer(), yAxis);
+        const auto x = arg<Vector3d>(referencer(), xAxis);
+        const auto o = arg<Vector3d>(referencer(), origin);
+        // Only unit, orthogonal axes make a system whose inverse is its transpose.
+        const auto unit = [](const Vector3d& v) { return std::abs(nkgeo::norm(v) - 1.0) <= 1e-9; };
+        if (!unit(x)) {
+            fail("createCoordinateSystem", QStringLiteral("x-axis is not a unit vector"));
+            return detail::toQVariant(identitySystem());
+        }
+        if (!unit(y)) {
+            fail("createCoordinateSystem", QStringLiteral("y-axis is not a unit vector"));
+            return detail::toQVariant(identitySystem());
+        }
+        if (!(std::abs(nkgeo::dot(x, y)) <= 1e-5)) {
+            fail("createCoordinateSystem", QStringLiteral("x-axis and y-axis not orthogonal"));
+            return detail::toQVariant(identitySystem());
+        }
+        const Vector3d z = nkgeo::cross(x, y);
+        CoordinateSystem3 cs;
+        cs.origin = o;
+        for (std::size_t r = 0; r < 3; ++r) {
+            cs.rotationMatrix.entries[r] = x.entries[r];
+            cs.rotationMatrix.entries[3 + r] = y.entries[r];
+            cs.rotationMatrix.entries[6 + r] = z.entries[r];
+        }
+        return detail::toQVariant(cs);
+    });
+}
+
+QVariant JsGeometryUtil::applyCoordinateSystem(const QVariant& parentCs, const QVariant& childCs)
+{
+    return invoke("applyCoordinateSystem", [&] {
+        const auto child = arg<CoordinateSystem3>(referencer(), childCs);
+        const auto parent = arg<CoordinateSystem3>(referencer(), parentCs);
+        CoordinateSystem3 cs;
+        cs.rotationMatrix = parent.rotationMatrix * child.rotationMatrix;
+        cs.origin = parent.rotationMatrix * child.origin + parent.origin;
+        return detail::toQVariant(cs);
+    });
+}
+
+QVariant JsGeometryUtil::invertCoordinateSystem(const QVariant& coordinateSystem)
+{
+    return invoke("invertCoordinateSystem", [&] {
+        const auto cs = arg<CoordinateSystem3>(referencer(), coordinateSystem);
+        const double det = nkgeo::determinant(cs.rotationMatrix);
+        if (det == 0.0 || std::isnan(det)) {
+            fail("invertCoordinateSystem", QStringLiteral("Rotation matrix determinant is 0."));
+            return detail::toQVariant(identitySystem());
+        }
+        CoordinateSystem3 inverse;
+        inverse.rotationMatrix = transposed(cs.rotationMatrix);
+        inverse.origin = -(inverse.rotationMatrix * cs.origin);
+        return detail::toQVariant(inverse);
+    });
+}
+
+QVariant JsGeometryUtil::toProjectiveTransformationMatrix(const QVariant& coordinateSystem)
+{
+    return invoke("toProjectiveTransformationMatrix", [&] {
+        const auto cs = arg<CoordinateSystem3>(referencer(), coordinateSystem);
+        Matrix4 m;
+        for (std::size_t c = 0; c < 3; ++c) {
+            for (std::size_t r = 0; r < 3; ++r) {
+                m.entries[c * 4 + r] = cs.rotationMatrix.entries[c * 3 + r];
+            }
+            m.entries[c * 4 + 3] = 0.0;
+            m.entries[12 + c] = cs.origin.entries[c];
+        }
+        m.entries[15] = 1.0;
+        return detail::toQVariant(m);
+    });
+}
+
+QVariant JsGeometryUtil::createLayered(const QVariant& inputData)
+{
+    return invoke("createLayered", [&] {
+        const auto bytes = arg<QByteArray>(referencer(), inputData);
+        const auto layered = layeredFromBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!layered) {
+            return QVariant();
+        }
+        return detail::toQVariant(*layered);
+    });
+}
+
+QVariant JsGeometryUtil::layers(const QVariant& layered)
+{
+    return invoke("layers", [&] {
+        const auto drawing = arg<Layered>(referencer(), layered);
+        std::vector<LayerEntry> entries;
+        for (std::size_t k = 0; k < drawing.layers.size(); ++k) {
+            entries.push_back({ static_cast<std::uint32_t>(k), drawing.layers[k].number,
+                QString::fromStdString(drawing.layers[k].name) });
+        }
+        return listResult(std::move(entries));
+    });
+}
+
+QVariant JsGeometryUtil::layersToScene(
+    const QVariant& layered, const QVariant& layerDescriptors, const QVariant& sceneStyle)
+{
+    return invoke("layersToScene", [&] {
+        const auto st = arg<SceneStyle>(referencer(), sceneStyle);
+        const auto descriptors = list<std::int32_t>(referencer(), layerDescriptors);
+        const auto drawing = arg<Layered>(referencer(), layered);
+        auto scene = std::make_shared<Scene>();
+        const auto valid = validLayerDescriptors(descriptors, drawing);
+        if (!valid) {
+            fail("layersToScene", QStringLiteral("At least one invalid layer descriptor submitted"));
+        } else {
+            addLayerPaths(*scene, drawing, *valid, styleFromSceneStyle(st), objectDataFromSceneStyle(st));
+        }
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(scene)));
+    });
+}
+
+QVariant JsGeometryUtil::addLayersToScene(
+    const QVariant& scene, const QVariant& layered, const QVariant& layerDescriptors, const QVariant& sceneStyle)
+{
+    return invoke("addLayersToScene", [&] {
+        const auto st = arg<SceneStyle>(referencer(), sceneStyle);
+        const auto descriptors = list<std::int32_t>(referencer(), layerDescriptors);
+        const auto drawing = arg<Layered>(referencer(), layered);
+        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto valid = validLayerDescriptors(descriptors, drawing);
+        if (!valid) {
+            fail("addLayersToScene", QStringLiteral("At least one invalid layer descriptor submitted"));
+            return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::make_shared<Scene>()));
+        }
+        auto copy = std::make_shared<Scene>(*s);
+        addLayerPaths(*copy, drawing, *valid, styleFromSceneStyle(st), objectDataFromSceneStyle(st));
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+    });
+}
+
+QVariant JsGeometryUtil::layerDescriptorWithNumber(const QVariant& layered, const QVariant& layerNumber)
+{
+    return invoke("layerDescriptorWithNumber", [&] {
+        const auto number = arg<std::int32_t>(referencer(), layerNumber);
+        const auto drawing = arg<Layered>(referencer(), layered);
+        for (std::size_t k = 0; k < drawing.layers.size(); ++k) {
+            if (drawing.layers[k].number == number) {
+                return QVariant(static_cast<int>(k));
+            }
+        }
+        return QVariant();
+    });
+}
+
+QVariant JsGeometryUtil::isLayerEmpty(const QVariant& layered, const QVariant& layerDescriptor)
+{
+    return invoke("isLayerEmpty", [&] {
+        const auto descriptor = arg<std::int32_t>(referencer(), layerDescriptor);
+        const auto drawing = arg<Layered>(referencer(), layered);
+        const auto valid = validLayerDescriptors({ descriptor }, drawing);
+        if (!valid || valid->front() >= drawing.layerToLayeredPathDescriptors.size()) {
+            fail("isLayerEmptyImpl", QStringLiteral("Invalid layer descriptor submitted"));
+            return QVariant(true);
+        }
+        return QVariant(drawing.layerToLayeredPathDescriptors[valid->front()].empty());
+    });
+}
+
+QVariant JsGeometryUtil::extractInnerOuterPolygon(const QVariant& layered)
+{
+    return invoke("extractInnerOuterPolygon", [&] {
+        const auto drawing = arg<Layered>(referencer(), layered);
+        std::vector<Segment> segments;
+        for (const auto& descriptors : drawing.layerToLayeredPathDescriptors) {
+            for (const std::uint32_t index : descriptors) {
+                const auto& path = drawing.layeredPaths.at(index).second;
+                segments.insert(segments.end(), path.begin(), path.end());
+            }
+        }
+        const auto region = nkgeo::d2::buildInnerOuterPolygons(std::move(segments), 0.1, nullptr);
+        return region ? detail::toQVariant(*region) : QVariant();
+    });
+}
+
+QVariant JsGeometryUtil::createLayeredExtraData(const QVariant& inputData)
+{
+    return invoke("createLayeredExtraData", [&] {
+        const auto bytes = arg<QByteArray>(referencer(), inputData);
+        return detail::toQVariant(
+            layeredExtraDataFromBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    });
+}
+
+QVariant JsGeometryUtil::layerPaths(const QVariant& layered, const QVariant& layerDescriptor)
+{
+    return invoke("layerPaths", [&] {
+        const auto descriptor = arg<std::int32_t>(referencer(), layerDescriptor);
+        const auto drawing = arg<Layered>(referencer(), layered);
+        const auto valid = validLayerDescriptors({ descriptor }, drawing);
+        std::vector<nkserialization::Descriptors> none;
+        if (!valid || valid->front() >= drawing.layerToLayeredPathDescriptors.size()) {
+            fail("layerPaths", QStringLiteral("layer descriptor invalid"));
+            return listResult(std::vector<std::vector<SegmentContent>> {});
+        }
+        std::vector<std::vector<SegmentContent>> paths;
+        for (const std::uint32_t index : drawing.layerToLayeredPathDescriptors[valid->front()]) {
+            paths.push_back(scriptSegments(drawing.layeredPaths.at(index).second));
+        }
+        return listResult(std::move(paths));
+    });
+}
+
+QVariant JsGeometryUtil::renderScene(const QVariant& scene, const QVariant& fileType, const QVariant& renderSettings)
+{
+    return invoke("renderScene", [&] {
+        const auto settings = arg<RenderSceneSettings>(referencer(), renderSettings);
+        const auto type = arg<kelo::FileType>(referencer(), fileType);
+        const auto s = arg<SceneRef>(referencer(), scene);
+        std::string bytes;
+        switch (type) {
+        case kelo::FileType::svg:
+            bytes = renderSvg(*s, settings.viewPort);
+            break;
+        case kelo::FileType::dxf:
+            bytes = renderDxf(*s);
+            break;
+        case kelo::FileType::geo:
+            bytes = renderGeo(*s);
+            break;
+        default:
+            fail("renderScene", QStringLiteral("Unsupported file type: ") + QString::fromLatin1(toString(type).data()));
+            return detail::toQVariant(QByteArray());
+        }
+        return detail::toQVariant(QByteArray(bytes.data(), static_cast<int>(bytes.size())));
+    });
+}
+
+QVariant JsGeometryUtil::rotationMatrix(const QVariant& u, const QVariant& v)
+{
+    return invoke("rotationMatrix", [&] {
+        const auto after = arg<Vector3d>(referencer(), v);
+        const auto before = arg<Vector3d>(referencer(), u);
+        return detail::toQVariant(rotationBetween(before, after));
+    });
+}
+
+QVariant JsGeometryUtil::dump(const QVariant& innerOuterPolygon)
+{
+    return invoke("dump", [&] {
+        (void)arg<InnerOuterPolygon>(referencer(), innerOuterPolygon);
+        emit throwErrorSignal(QStringLiteral("geo.util.dump(): This function can only be used in debug mode."));
+        return QVariant();
+    });
+}
+
+QVariant JsGeometryUtil::createIop(const QVariant& segments)
+{
+    return invoke("createIop", [&] {
+        const auto items = list<SegmentContent>(referencer(), segments);
+        if (items.empty()) {
+            return QVariant();
+        }
+        std::vector<Segment> native;
+        native.reserve(items.size());
+        for (const auto& content : items) {
+            const auto segment = segmentFromContent(content);
+            if (!segment) {
+                return QVariant();
+            }
+            native.push_back(*segment);
+        }
+        const auto region = nkgeo::d2::buildInnerOuterPolygons(std::move(native), 1e-4, nullptr);
+        return region ? detail::toQVariant(*region) : QVariant();
+    });
+}
+
+QVariant JsGeometryUtil::isCircle(const QVariant& polygon)
+{
+    return invoke("isCircle", [&] { return QVariant(arg<Polygon>(referencer(), polygon).isCircle()); });
+}
+
+QVariant JsGeometryUtil::circleRadius(const QVariant& polygon)
+{
+    return invoke("circleRadius", [&] {
+        const auto p = arg<Polygon>(referencer(), polygon);
+        if (!p.isCircle()) {
+            fail("circleRadius", QStringLiteral("Polygon is not a circle"));
+            return QVariant(0.0);
+        }
+        return QVariant(p.segments.front().radius);
+    });
+}
+
+QVariant JsGeometryUtil::circleCenter(const QVariant& polygon)
+{
+    return invoke("circleCenter", [&] {
+        const auto p = arg<Polygon>(referencer(), polygon);
+        if (!p.isCircle()) {
+            fail("circleCenter", QStringLiteral("Polygon is not a circle"));
+            return detail::toQVariant(Point2d { 0.0, 0.0 });
+        }
+        return detail::toQVariant(p.segments.front().center);
+    });
+}
+
+QVariant JsGeometryUtil::centroid(const QVariant& polygon)
+{
+    return invoke("centroid", [&] {
+        const auto p = arg<Polygon>(referencer(), polygon);
+        const Point2d c = p.centroid();
+        // A polygon without area has no centroid; scripts get undefined rather than not-a-number.
+        if (p.signedArea() == 0.0 || !std::isfinite(c.x()) || !std::isfinite(c.y())) {
+            spdlog::warn("geo.util.centroid(): Polygon has no area; its centroid is undefined");
+            return QVariant();
+        }
+        return detail::toQVariant(c);
+    });
+}
+
+QVariant JsGeometryUtil::sceneSegments(const QVariant& scene)
+{
+    return invoke("sceneSegments", [&] {
+        const auto s = arg<SceneRef>(referencer(), scene);
+        std::vector<SegmentContent> result;
+        for (const auto& object : s->objects<Segment>()) {
+            result.push_back(segmentContent(object.geometry));
+        }
+        return listResult(std::move(result));
+    });
+}
+
+QVariant JsGeometryUtil::sceneSegmentsWithStyle(const QVariant& scene, const QVariant& styleFilter)
+{
+    return invoke("sceneSegmentsWithStyle", [&] {
+        const auto filter = arg<SceneStyle>(referencer(), styleFilter);
+        const auto s = arg<SceneRef>(referencer(), scene);
+        std::vector<SegmentContent> result;
+        for (const auto& object : s->objects<Segment>()) {
+            const auto& st = object.style;
+            if ((filter.strokeStyle && *filter.strokeStyle != st.strokeStyle)
+                || (filter.strokeColor && *filter.strokeColor != st.strokeColor)
+                || (filter.fillColor && filter.fillColor->entries != st.fillColor.entries)
+                || (filter.strokeWidth && !(std::abs(*filter.strokeWidth - st.strokeWidth) < 1e-6))) {
+                continue;
+            }
+            result.push_back(segmentContent(object.geometry));
+        }
+        return listResult(std::move(result));
+    });
+}
+
+QVariant JsGeometryUtil::tsp(const QVariant& points)
+{
+    return invoke("tsp", [&] {
+        const auto items = list<Point2d>(referencer(), points);
+        std::vector<unsigned int> order;
+        for (const std::uint32_t index : nkgeo::d2::shortTour(items)) {
+            order.push_back(index);
+        }
+        return listResult(std::move(order));
+    });
+}
+
+QVariant JsGeometryUtil::asyncShadow(const QVariant& assembly, const QVariant& camera)
+{
+    return invoke("asyncShadow", [&]() -> QVariant {
+        (void)camera;
+        (void)arg<AssemblyRef>(referencer(), assembly);
+        throw NKexception("Shadow projection is not available in this version");
+    });
+}
+
+QVariant JsGeometryUtil::polygonSegments(const QVariant& polygon)
+{
+    return invoke(
+        "polygonSegments", [&] { return listResult(scriptSegments(arg<Polygon>(referencer(), polygon).segments)); });
+}
+
+QVariant JsGeometryUtil::transformIop(const QVariant& iop, const QVariant& transformation)
+{
+    return invoke("transformIop", [&] {
+        const auto cs = arg<CoordinateSystem2>(referencer(), transformation);
+        const auto region = arg<InnerOuterPolygon>(referencer(), iop);
+        const auto& m = cs.rotationMatrix.entries;
+        if (!(std::abs(m[0] * m[2] + m[1] * m[3]) <= 1e-5)) {
+            fail("transformIop", QStringLiteral("Coordinate system is not orthonormal"));
+            return detail::toQVariant(InnerOuterPolygon {});
+        }
+        return detail::toQVariant(nkgeo::d2::normalized(nkgeo::d2::transform(region, cs)));
+    });
+}
+
+QVariant JsGeometryUtil::pathsIsomorphic(const QVariant& lhs, const QVariant& rhs, const QVariant& tol)
+{
+    return invoke("pathsIsomorphic", [&] {
+        const double tolerance = arg<double>(referencer(), tol);
+        const auto second = arg<ScriptPaths>(referencer(), rhs);
+        const auto first = arg<ScriptPaths>(referencer(), lhs);
+        const auto paths = [](const ScriptPaths& scripts) {
+            std::optional<std::vector<Path>> result(std::in_place);
+            for (const auto& script : scripts.items) {
+                Path path;
+                for (const auto& content : script.items) {
+                    const auto segment = segmentFromContent(content);
+                    if (!segment || (!path.empty() && squaredDistance(path.back().to, segment->from) >= 1e-8)) {
+                        return std::optional<std::vector<Path>>();
+                    }
+                    path.push_back(*segment);
+                }
+                result->push_back(std::move(path));
+            }
+            return result;
+        };
+        const auto a = paths(first);
+        if (!a) {
+            emit throwErrorSignal(QStringLiteral("geo.util.pathsIsomorphic(): First path invalid"));
+            return QVariant(false);
+        }
+        const auto b = paths(second);
+        if (!b) {
+            emit throwErrorSignal(QStringLiteral("geo.util.pathsIsomorphic(): Second path invalid"));
+            return QVariant(false);
+        }
+        return QVariant(kelo::isomorphicPathSets(*a, *b, tolerance));
+    });
+}
 
 } // namespace kelo::backend

@@ -1,5 +1,6 @@
 #pragma once
-// geo.util: 2D scenes, polygons and their rendering.
+// geo.util: 2D scenes, polygons and their rendering, layered drawings,
+// measures, coordinate systems and a short closed tour through points.
 
 #include <kelo/scripting/jsbase.h>
 
@@ -19,6 +20,60 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant createScene(const QVariant& sceneData);
+    Q_INVOKABLE QVariant serializeScene(const QVariant& scene);
+    Q_INVOKABLE QVariant addInnerOuterPolygonsToScene(
+        const QVariant& scene, const QVariant& innerOuterPolygons, const QVariant& style);
+    Q_INVOKABLE QVariant addPolygonsToScene(const QVariant& scene, const QVariant& polygons, const QVariant& style);
+    Q_INVOKABLE QVariant addSegmentsToScene(const QVariant& scene, const QVariant& segments, const QVariant& style);
+    Q_INVOKABLE QVariant addBendLinesToScene(
+        const QVariant& scene, const QVariant& labels, const QVariant& bendLines, const QVariant& objectDatas);
+    Q_INVOKABLE QVariant addLabelsToScene(const QVariant& scene, const QVariant& labels);
+    Q_INVOKABLE QVariant combineScenes(const QVariant& scenes);
+    Q_INVOKABLE QVariant outerPolygon(const QVariant& iop);
+    Q_INVOKABLE QVariant innerPolygons(const QVariant& iop);
+    Q_INVOKABLE QVariant circumference(const QVariant& geometricObject);
+    Q_INVOKABLE QVariant pathLength(const QVariant& path);
+    Q_INVOKABLE QVariant volume(const QVariant& object);
+    Q_INVOKABLE QVariant boundingBox2d(const QVariant& geometricObject);
+    Q_INVOKABLE QVariant boundingBox3d(const QVariant& geometricObject);
+    Q_INVOKABLE QVariant isIsomorphic(const QVariant& first, const QVariant& second);
+    Q_INVOKABLE QVariant createCoordinateSystem(const QVariant& origin, const QVariant& xAxis, const QVariant& yAxis);
+    Q_INVOKABLE QVariant applyCoordinateSystem(const QVariant& parentCs, const QVariant& childCs);
+    Q_INVOKABLE QVariant invertCoordinateSystem(const QVariant& coordinateSystem);
+    Q_INVOKABLE QVariant toProjectiveTransformationMatrix(const QVariant& coordinateSystem);
+    Q_INVOKABLE QVariant createLayered(const QVariant& inputData);
+    Q_INVOKABLE QVariant layers(const QVariant& layered);
+    Q_INVOKABLE QVariant layersToScene(
+        const QVariant& layered, const QVariant& layerDescriptors, const QVariant& sceneStyle);
+    Q_INVOKABLE QVariant addLayersToScene(
+        const QVariant& scene, const QVariant& layered, const QVariant& layerDescriptors, const QVariant& sceneStyle);
+    Q_INVOKABLE QVariant layerDescriptorWithNumber(const QVariant& layered, const QVariant& layerNumber);
+    Q_INVOKABLE QVariant isLayerEmpty(const QVariant& layered, const QVariant& layerDescriptor);
+    Q_INVOKABLE QVariant extractInnerOuterPolygon(const QVariant& layered);
+    Q_INVOKABLE QVariant createLayeredExtraData(const QVariant& inputData);
+    Q_INVOKABLE QVariant layerPaths(const QVariant& layered, const QVariant& layerDescriptor);
+    Q_INVOKABLE QVariant renderScene(const QVariant& scene, const QVariant& fileType, const QVariant& renderSettings);
+    Q_INVOKABLE QVariant rotationMatrix(const QVariant& u, const QVariant& v);
+    Q_INVOKABLE QVariant dump(const QVariant& innerOuterPolygon);
+    Q_INVOKABLE QVariant createIop(const QVariant& segments);
+    Q_INVOKABLE QVariant isCircle(const QVariant& polygon);
+    Q_INVOKABLE QVariant circleRadius(const QVariant& polygon);
+    Q_INVOKABLE QVariant circleCenter(const QVariant& polygon);
+    Q_INVOKABLE QVariant centroid(const QVariant& polygon);
+    Q_INVOKABLE QVariant sceneSegments(const QVariant& scene);
+    Q_INVOKABLE QVariant sceneSegmentsWithStyle(const QVariant& scene, const QVariant& styleFilter);
+    Q_INVOKABLE QVariant tsp(const QVariant& points);
+    Q_INVOKABLE QVariant asyncShadow(const QVariant& assembly, const QVariant& camera);
+    Q_INVOKABLE QVariant polygonSegments(const QVariant& polygon);
+    Q_INVOKABLE QVariant transformIop(const QVariant& iop, const QVariant& transformation);
+    Q_INVOKABLE QVariant pathsIsomorphic(const QVariant& lhs, const QVariant& rhs, const QVariant& tol);
+
+private:
+    // Raises "geo.util.<method>():  <reason>" as the call's script error.
+    void fail(std::string_view method, const QString& reason);
 };
 
 } // namespace kelo::backend

@@ -1,0 +1,30 @@
+#pragma once
+// The checks between script geometry and native geometry: script segments in
+// and out, layer descriptor lists, and the style and object data a script
+// style stands for. Each check answers "no value" instead of throwing; the
+// calling method decides what a rejection means.
+
+#include "geometryarguments.h"
+
+#include <nkgeo/d2/layered.h>
+#include <nkgeo/d2/segment.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kelo::backend {
+
+std::optional<nkgeo::d2::Segment> segmentFromContent(const SegmentContent& content);
+SegmentContent segmentContent(const nkgeo::d2::Segment& segment);
+std::optional<std::vector<std::uint32_t>> validLayerDescriptors(
+    const std::vector<std::int32_t>& descriptors, const nkgeo::d2::Layered& layered);
+nkgeo::d2::scene::Style styleFromSceneStyle(const SceneStyle& style);
+nkgeo::d2::scene::ObjectData objectDataFromSceneStyle(const SceneStyle& style);
+
+// The normal form of a chain: a closed chain starts with its smallest segment
+// (start point, then end point, x before y), an open chain runs from its
+// smaller end to its greater one.
+nkgeo::d2::Path canonicalized(const nkgeo::d2::Path& path);
+
+} // namespace kelo::backend

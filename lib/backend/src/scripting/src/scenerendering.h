@@ -1,0 +1,27 @@
+#pragma once
+// Scenes into file content and drawing file content into layered drawings,
+// for geo.util: the DXF writer and reader, the SVG writer and the GEO side.
+
+#include "geometryarguments.h"
+
+#include <nkgeo/box.h>
+#include <nkgeo/d2/layered.h>
+#include <nkgeo/d2/scene.h>
+
+#include <optional>
+#include <string>
+
+namespace kelo::backend {
+
+// The SVG document on a canvas of 1600 x 1200, the drawing (or the view port) fitted and centred.
+std::string renderSvg(const nkgeo::d2::Scene& scene, const std::optional<nkgeo::Box2d>& viewPort);
+std::string renderDxf(const nkgeo::d2::Scene& scene);
+// Empty when the scene holds no part; throws when GEO output is unavailable.
+std::string renderGeo(const nkgeo::d2::Scene& scene);
+
+// DXF first, then GEO; none when neither reader accepts the bytes.
+std::optional<nkgeo::d2::Layered> layeredFromBytes(const std::string& bytes);
+// Thickness, name and material of a GEO drawing; zero and empty for anything else.
+LayeredExtraData layeredExtraDataFromBytes(const std::string& bytes);
+
+} // namespace kelo::backend

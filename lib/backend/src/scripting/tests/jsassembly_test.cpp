@@ -1,0 +1,111 @@
+// geo.assembly and geo.brep through a real engine, on bodies extruded from plane regions.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::runText;
+
+const char* prelude = R"(
+var a3 = kelo.geo.assembly;
+var u = kelo.geo.util;
+var P = function (x, y) { return { entries: [x, y] }; };
+var L = function (a, b, c, d) { return { type: "line", content: { from: P(a, b), to: P(c, d) } }; };
+var rect = function (x0, y0, x1, y1) { return [L(x0, y0, x1, y0), L(x1, y0, x1, y1), L(x1, y1, x0, y1), L(x0, y1, x0, y0)]; };
+var block = function (depth) { return a3.fromIop(u.createIop(rect(0, 0, 10, 20)), depth, "block"); };
+var round = function (v) { return Math.round(v * 1e6) / 1e6; };
+// The kernel widens boxes by its tolerance.
+var box = function (b) { return b.lower.entries.concat(b.upper.entries).map(function (v) { return Math.round(v * 100) / 100; }); };
+)";
+
+class JsAssemblyTest : public ::testing::Test {
+protected:
+    ScriptResult run(const std::string& body)
+    {
+        return runText(engine, "t",
+            QStringLiteral("(function () {") + QString::fromLatin1(prelude) + QString::fromStdString(body)
+                + QStringLiteral("})()"));
+    }
+    std::string json(const std::string& body)
+    {
+        const auto result = run(body);
+        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        return result.returnValue.toString().toStdString();
+    }
+    std::string error(const std::string& body)
+    {
+        const auto result = run(body);
+        EXPECT_EQ(result.type, ScriptResult::Type::Error) << body;
+        const std::string text = result.error.toStdString();
+        const std::string mark = ": Error: ";
+        const auto at = text.find(mark);
+        return at == std::string::npos ? text : text.substr(at + mark.size());
+    }
+
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+TEST_F(JsAssemblyTest, ExtrudedRegionsAndTheirMeasures)
+{
+    EXPECT_EQ(json("var a = block(2), b = block(-2);"
+                   "return JSON.stringify([a3.name(a), box(u.boundingBox3d(a)), box(u.boundingBox3d(b)), "
+                   "round(u.volume(a)), round(kelo.geo.brep.area(a3.brep(a))), a3.subAssemblies(a).length, "
+                   "a3.name(a3.recursiveSubAssemblies(a)[0]), a3.recursiveSubAssemblies(a).length, "
+                   "a3.coordinateSystem(a), "
+                   "JSON.stringify(a3.worldCoordinateSystem(a)) === JSON.stringify(a3.coordinateSystem(a)), "
+                   "u.isIsomorphic(a, a), u.isIsomorphic(a, b)]);"),
+        "[\"block\",[0,0,-2,10,20,0],[0,0,0,10,20,2],400,520,0,\"block\",1,"
+        "{\"origin\":{\"entries\":[0,0,0]},\"unitaryMatrix\":{\"entries\":[1,0,0,0,1,0,0,0,1]}},true,true,false]");
+    EXPECT_EQ(error("a3.fromIop(u.createIop(rect(0, 0, 1, 1)), 0, 'flat');"),
+        "geo.assembly.fromIop(): depth must be a finite number other than 0");
+    EXPECT_EQ(error("a3.fromIop(u.createIop(rect(0, 0, 1, 1)), NaN, 'flat');"),
+        "geo.assembly.fromIop(): depth must be a finite number other than 0");
+    EXPECT_EQ(error("a3.fromIop({ outerPolygon: { path: [] }, innerPolygons: [] }, 1, 'x');"),
+        "Error converting script argument of type nkgeo::d2::InnerOuterPolygon for function \"fromIop\"");
+}
+
+TEST_F(JsAssemblyTest, PathsCopiesAndColours)
+{
+    EXPECT_EQ(json("var a = block(1);"
+                   "var moved = a3.setCoordinateSystem(a, { origin: { entries: [1, 2, 3] }, unitaryMatrix: { entries: "
+                   "[1, 0, 0, 0, 1, 0, 0, 0, 1] } });"
+                   "var coloured = a3.setEntityColors(a, [{ assemblyPath: { indices: [] }, descriptor: { type: 'face', "
+                   "content: { value: 0 } } }, { assemblyPath: { indices: [4] }, descriptor: { type: 'face', content: "
+                   "{ value: 0 } } }], { entries: [1, 0, 0] });"
+                   "return JSON.stringify([a3.computePath(a, a), a3.name(a3.resolvePath(a, { indices: [] })), "
+                   "a3.resolvePath(a, { indices: [0] }) === undefined, a3.computePath(a, moved) === undefined, "
+                   "a3.coordinateSystem(a).origin.entries, a3.coordinateSystem(moved).origin.entries, "
+                   "box(u.boundingBox3d(moved)), u.isIsomorphic(a, coloured), "
+                   "Object.keys(a3.computeDefaultCamera(a)).sort()]);"),
+        "[{\"indices\":[]},\"block\",true,true,[0,0,0],[1,2,3],[0,0,-1,10,20,0],false,[\"center\",\"eye\",\"up\"]]");
+}
+
+TEST_F(JsAssemblyTest, FailuresEndAsScriptErrors)
+{
+    kelo::testing::LogCapture log;
+    EXPECT_EQ(error("a3.createFileContent(block(1), 'svg');"),
+        "geo.assembly.createFileContent(): Invalid file type for assembly: svg");
+    bool warned = false;
+    for (const auto& m : log.messages(spdlog::level::warn)) {
+        warned = warned || m.find("geo.assembly.createFileContent(): This function is deprecated.") == 0;
+    }
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(error("a3.createStep(block(1));"),
+        "geo.assembly.createStep(): STEP output of assemblies is not available in this version");
+    EXPECT_EQ(error("kelo.geo.brep.faceArea(a3.brep(block(1)), 6);"), "FaceDescriptor invalid");
+    const auto last = run("return kelo.geo.brep.faceArea(a3.brep(block(1)), 5);");
+    EXPECT_EQ(last.type, ScriptResult::Type::Success) << last.error.toStdString();
+    EXPECT_GT(last.returnValue.toDouble(), 0.0);
+    EXPECT_EQ(error("a3.name({ _type: 'St10shared_ptrIKN5nkgeo2d3BrepEE', _referenceId: 0 });"),
+        "Error converting script argument of type std::shared_ptr<nkgeo::d3::Assembly const> for function \"name\"");
+}
+
+} // namespace
