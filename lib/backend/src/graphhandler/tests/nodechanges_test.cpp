@@ -92,8 +92,15 @@ TEST_F(Fixture, ArticleAttributesNeverRaiseAState)
     // Both nodes of the article ran their remaining steps rather than being
     // marked done.
     EXPECT_GT(code->calls.load(), 0);
-    EXPECT_EQ(nodeOf(chain.bending).articleAttributes, attributes);
-    EXPECT_EQ(nodeOf(chain.cutting).articleAttributes, attributes);
+    // The article as the request installed it, before processing went on (the
+    // bending step may recreate its cutting step under a new root id).
+    const auto& installed = *run.graphs.at(1);
+    for (const auto& n : { chain.bending, chain.cutting }) {
+        const auto v = kelo::vertexFromRootId(installed, n->rootId);
+        ASSERT_TRUE(v);
+        EXPECT_EQ(installed[*v]->articleAttributes, attributes);
+        EXPECT_EQ(installed[*v]->processingState, n->processingState);
+    }
     EXPECT_EQ(nodeOf(chain.bending).processingState, State::Finished);
 }
 
