@@ -2360,6 +2360,86 @@
         <source>tube_cutting</source>
         <translation>Tube cutting</translation>
     </message>
+    <message>
+        <source>sheet</source>
+        <translation>Sheet</translation>
+    </message>
+    <message>
+        <source>sheetcutting</source>
+        <translation>Sheet Cutting</translation>
+    </message>
+    <message>
+        <source>joining</source>
+        <translation>Joining</translation>
+    </message>
+    <message>
+        <source>tubecutting</source>
+        <translation>Tube Cutting</translation>
+    </message>
+    <message>
+        <source>sheetbending</source>
+        <translation>Bending</translation>
+    </message>
+    <message>
+        <source>userdefined</source>
+        <translation>Userdefined</translation>
+    </message>
+    <message>
+        <source>userdefinedbase</source>
+        <translation>Purchased Part</translation>
+    </message>
+    <message>
+        <source>undefined</source>
+        <translation>Undefined</translation>
+    </message>
+    <message>
+        <source>packaging</source>
+        <translation>Packaging</translation>
+    </message>
+    <message>
+        <source>transform</source>
+        <translation>Transform</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>Millimeter</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>kg</source>
+        <translation>Kilogram</translation>
+    </message>
+    <message>
+        <source>units</source>
+        <translation>Units</translation>
+    </message>
+    <message>
+        <source>tons</source>
+        <translation>Tons</translation>
+    </message>
+    <message>
+        <source>meterspersecond</source>
+        <translation>Meters/Second</translation>
+    </message>
+    <message>
+        <source>metersperminute</source>
+        <translation>Meters/Minute</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>Minutes</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>EUR/t</source>
+        <translation>EUR/Ton</translation>
+    </message>
 </context>
 <context>
     <name>kelo::backend::JsFileSystem</name>

@@ -1,11 +1,11 @@
 // The tree of process types, the hierarchy check of process tables, the
 // process graph and the activity rule.
 #include "data/processtree/processrowcomparison.h"
-#include "documentgraph/translater.h"
 
 #include <kelo/base/data/processtree/processgraph.h>
 #include <kelo/base/data/processtree/processhierarchy.h>
 #include <kelo/base/data/processtree/processtypehierarchy.h>
+#include <kelo/base/documentgraph/translater.h>
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+#include "stored/archivebuilder.h"
+
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <nkgeo/d3/assemblystored.h>
@@ -35,30 +37,7 @@ std::vector<WorkStepSpecificData> readAll(const std::string& bytes, std::size_t 
     return result;
 }
 
-// Builds archives field by field, the way older writers laid them out.
-class ArchiveBuilder {
-public:
-    ArchiveBuilder() { m_bytes.push_back('\x01'); }
-    ArchiveBuilder& i32(std::int32_t v) { return raw(&v, 4); }
-    ArchiveBuilder& u32(std::uint32_t v) { return raw(&v, 4); }
-    ArchiveBuilder& u64(std::uint64_t v) { return raw(&v, 8); }
-    ArchiveBuilder& f64(double v) { return raw(&v, 8); }
-    ArchiveBuilder& text(const std::string& s)
-    {
-        u64(s.size());
-        m_bytes += s;
-        return *this;
-    }
-    const std::string& bytes() const { return m_bytes; }
-
-private:
-    ArchiveBuilder& raw(const void* p, std::size_t n)
-    {
-        m_bytes.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-    std::string m_bytes;
-};
+using testing::ArchiveBuilder;
 
 WorkStepSpecificData sheetFilter(std::vector<QString> ids)
 {

@@ -177,9 +177,17 @@ TEST(StoredPartElements, SheetSharesSurfaceMapAndWritesExpiredOppositeAsEmpty)
     auto relations = std::make_shared<nkcad::SurfaceRelations>();
     (*relations)[FaceUseDescriptor(1)] = upper;
 
-    nkcad::Sheet first { body, relations, 2.0, {}, {} };
-    nkcad::Sheet second { body, relations, 3.0, {}, {} };
-    nkstd::vector<nkcad::Feature> features { first, second };
+    // Moved in: a copy of a sheet would get a map of its own.
+    nkcad::Sheet first(body);
+    first.surfaceRelations = relations;
+    first.thickness = 2.0;
+    nkcad::Sheet second(body);
+    second.surfaceRelations = relations;
+    second.thickness = 3.0;
+    nkstd::vector<nkcad::Feature> features;
+    features.reserve(2);
+    features.emplace_back(std::move(first));
+    features.emplace_back(std::move(second));
 
     Bytes expected;
     expected.u64(2).i32(0).u32(0); // index, sheet class version

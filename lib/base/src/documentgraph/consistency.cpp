@@ -1,5 +1,6 @@
 #include "documentgraph/assemblytree.h"
 
+#include <kelo/base/cam/twodimrepresentationqueries.h>
 #include <kelo/base/documentgraph/consistency.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 
@@ -129,6 +130,44 @@ bool individualSourcesDistinct(const DocumentGraph& graph)
     return true;
 }
 
+// The bend count of a step's bend graph is compared once bend graphs exist in
+// this program; a step cannot hold one yet.
+bool representationsValid(const DocumentGraph& graph)
+{
+    for (const Vertex v : graph.vertices()) {
+        const auto& rep = graph[v]->workStep.twoDimRep;
+        if (rep && !cam::hasValidContent(*rep)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool bentPartsAgreeWithFlatSteps(const DocumentGraph& graph)
+{
+    const auto finished = [&](Vertex v) { return graph[v]->processingState == GraphNodeProcessingState::Finished; };
+    for (const Vertex v : graph.vertices()) {
+        const auto& bending = graph[v]->workStep;
+        if (bending.type != WorkStepType::sheetBending || !finished(v)) {
+            continue;
+        }
+        for (const Vertex w : article(graph, v)) {
+            const auto& flat = graph[w]->workStep;
+            const bool tested = flat.type == WorkStepType::sheetCutting || flat.type == WorkStepType::userDefined
+                || flat.type == WorkStepType::transform;
+            if (w == v || !tested || !finished(w)) {
+                continue;
+            }
+            if (!flat.twoDimRep || !bending.twoDimRep || !cam::isEquivalent(*flat.twoDimRep, *bending.twoDimRep)
+                || flat.internalDetails.bendGraph != bending.internalDetails.bendGraph
+                || flat.internalDetails.deductionBendGraph != bending.internalDetails.deductionBendGraph) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool detail::isIndividualSourceInconsistent(
@@ -160,7 +199,8 @@ bool isConsistent(const DocumentGraph& graph)
     }
     const auto all = articles(graph);
     return articleAttributesPerArticle(graph, all) && oneInitialPerArticle(graph, all)
-        && sheetsFeedAndCutsHaveOneSource(graph) && individualSourcesMatch(graph) && individualSourcesDistinct(graph);
+        && sheetsFeedAndCutsHaveOneSource(graph) && individualSourcesMatch(graph) && individualSourcesDistinct(graph)
+        && representationsValid(graph) && bentPartsAgreeWithFlatSteps(graph);
 }
 
 bool isFinished(const DocumentGraph& graph)

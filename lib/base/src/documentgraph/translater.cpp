@@ -1,4 +1,4 @@
-#include "documentgraph/translater.h"
+#include <kelo/base/documentgraph/translater.h>
 
 #include <QCoreApplication>
 
@@ -77,7 +77,89 @@ constexpr auto processTypeKeys = std::to_array<ProcessTypeKey>({
 });
 static_assert(processTypeKeys.size() == nkenum::count<ProcessType>(), "one entry per process type");
 
+struct WorkStepTypeKey {
+    cam::WorkStepType type;
+    const char* key;
+};
+
+// Undefined comes after the types a user picks.
+constexpr auto workStepTypeKeys = std::to_array<WorkStepTypeKey>({
+    { cam::WorkStepType::sheet, "sheet" },
+    { cam::WorkStepType::sheetCutting, "sheetcutting" },
+    { cam::WorkStepType::joining, "joining" },
+    { cam::WorkStepType::tubeCutting, "tubecutting" },
+    { cam::WorkStepType::sheetBending, "sheetbending" },
+    { cam::WorkStepType::userDefined, "userdefined" },
+    { cam::WorkStepType::userDefinedBase, "userdefinedbase" },
+    { cam::WorkStepType::undefined, "undefined" },
+    { cam::WorkStepType::packaging, "packaging" },
+    { cam::WorkStepType::transform, "transform" },
+    { cam::WorkStepType::tube, "tube" },
+});
+
+struct UnitText {
+    Unit unit;
+    const char* name;
+    bool translated;
+    const char* symbol;
+};
+
+constexpr auto unitTexts = std::to_array<UnitText>({
+    { Unit::millimeter, "mm", true, "mm" },
+    { Unit::meter, "m", true, "m" },
+    { Unit::kilogram, "kg", true, "kg" },
+    { Unit::piece, "units", true, "stk" },
+    { Unit::ton, "tons", true, "t" },
+    { Unit::meterPerSecond, "meterspersecond", true, "m/s" },
+    { Unit::meterPerMinute, "metersperminute", true, "m/min" },
+    { Unit::euro, "EUR", false, "€" },
+    { Unit::euroPerHour, "EUR/h", false, "€/h" },
+    { Unit::gramPerCubicCentimeter, "g/cm³", false, "g/cm³" },
+    { Unit::degree, "°", false, "°" },
+    { Unit::minute, "min", true, "min" },
+    { Unit::second, "sec", true, "s" },
+    { Unit::euroPerTon, "EUR/t", true, "€/t" },
+    { Unit::squareMillimeter, "mm²", false, "mm²" },
+});
+
 } // namespace
+
+std::vector<Translater::WorkStepTypeName> Translater::workStepTypeNames()
+{
+    std::vector<WorkStepTypeName> names;
+    names.reserve(workStepTypeKeys.size());
+    for (const WorkStepTypeKey& entry : workStepTypeKeys) {
+        names.emplace_back(entry.type, QCoreApplication::translate("kelo::Translater", entry.key));
+    }
+    return names;
+}
+
+std::vector<Translater::UnitName> Translater::unitNames()
+{
+    std::vector<UnitName> names;
+    names.reserve(unitTexts.size());
+    for (const UnitText& entry : unitTexts) {
+        names.emplace_back(entry.unit,
+            entry.translated ? QCoreApplication::translate("kelo::Translater", entry.name)
+                             : QString::fromUtf8(entry.name));
+    }
+    return names;
+}
+
+std::vector<Translater::UnitName> Translater::unitSymbols()
+{
+    std::vector<UnitName> symbols;
+    symbols.reserve(unitTexts.size());
+    for (const UnitText& entry : unitTexts) {
+        symbols.emplace_back(entry.unit, QString::fromUtf8(entry.symbol));
+    }
+    return symbols;
+}
+
+QString Translater::nameWithUnit(const QString& name, const QString& unit)
+{
+    return QStringLiteral("%1 [%2]").arg(name, unit);
+}
 
 std::vector<Translater::ProcessTypeName> Translater::processTypeNames()
 {
@@ -102,7 +184,7 @@ QString Translater::processTypeName(ProcessType type) const
         return found->second;
     }
     const std::string_view text = toString(type);
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace kelo

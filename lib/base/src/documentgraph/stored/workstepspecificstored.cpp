@@ -1,12 +1,13 @@
+#include <kelo/base/cam/stored/benddeductionstored.h>
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <nkgeo/d3/assemblystored.h>
+#include <nkgeo/stored/flag.h>
 #include <nkgeo/stored/sequence.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/array.hpp>
 #include <cereal/types/base_class.hpp>
-#include <cereal/types/optional.hpp>
 
 namespace kelo {
 
@@ -18,13 +19,12 @@ using nkgeo::stored::saveCount;
 
 namespace storedwssd {
 
+using cam::stored::StoredBendDeduction;
+
 // Wrappers give each record its own type, so the archive writes each class
 // version once, at the record's first occurrence.
 struct StoredSheetFilter {
     SheetFilter& value;
-};
-struct StoredBendDeduction {
-    cam::BendDeduction& value;
 };
 struct StoredBendDieChoice {
     BendDieChoice& value;
@@ -52,7 +52,6 @@ struct StoredLegacySheetContent {
 } // namespace kelo
 
 CEREAL_CLASS_VERSION(kelo::storedwssd::StoredBendDieChoice, 2)
-CEREAL_CLASS_VERSION(kelo::storedwssd::StoredBendDeduction, 1)
 CEREAL_CLASS_VERSION(kelo::storedwssd::StoredJoiningStep, 2)
 
 namespace kelo {
@@ -88,10 +87,6 @@ template <class Archive> void serialize(Archive& ar, StoredSheetFilter& s, std::
 {
     serializeList(ar, s.value.ids, [&](QString& id) { ar(id); });
 }
-template <class Archive> void serialize(Archive& ar, StoredBendDeduction& s, std::uint32_t)
-{
-    ar(s.value.roundDeduction, s.value.innerRadius);
-}
 template <class Archive> void serialize(Archive& ar, StoredBendDieChoice& s, std::uint32_t version)
 {
     StoredBendDeduction base { s.value };
@@ -123,7 +118,23 @@ template <class Archive> void serialize(Archive& ar, StoredJoiningStep& s, std::
         StoredJoiningStepEntry stored { entry };
         ar(stored);
     });
-    ar(s.value.cameraOrientation, s.value.comment);
+    // The library's optional form ("nullopt" byte, then the value), with the
+    // byte read as a number: a damaged byte must not make a bool without a
+    // bool value.
+    auto& orientation = s.value.cameraOrientation;
+    if constexpr (Archive::is_loading::value) {
+        if (nkgeo::stored::loadFlag(ar)) {
+            orientation.reset();
+        } else {
+            ar(orientation.emplace());
+        }
+    } else {
+        ar(!orientation.has_value());
+        if (orientation) {
+            ar(*orientation);
+        }
+    }
+    ar(s.value.comment);
 }
 template <class Archive> void serialize(Archive& ar, StoredJoining& s, std::uint32_t)
 {

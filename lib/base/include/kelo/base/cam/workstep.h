@@ -4,6 +4,7 @@
 // side by graphs, the undo history and background tasks.
 
 #include <kelo/base/cam/createworkstepoptions.h>
+#include <kelo/base/cam/workstepdata.h>
 #include <kelo/base/cam/worksteptype.h>
 
 #include <memory>
@@ -46,6 +47,8 @@ struct WorkStep {
     std::optional<TwoDimInput> twoDimInput;
     std::shared_ptr<const nkgeo::d3::Assembly> assembly;
     std::shared_ptr<const TwoDimRepresentation> twoDimRep;
+    // Index 0 (nothing) for a new step, not the undefined type's content.
+    WorkStepData content;
     detail::InternalWorkStepDetails internalDetails;
 };
 

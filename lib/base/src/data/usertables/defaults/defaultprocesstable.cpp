@@ -1,7 +1,8 @@
 #include "data/usertables/defaults/defaultprocesstable.h"
 
 #include "data/usertables/defaults/anytableof.h"
-#include "documentgraph/translater.h"
+
+#include <kelo/base/documentgraph/translater.h>
 
 #include <QCoreApplication>
 

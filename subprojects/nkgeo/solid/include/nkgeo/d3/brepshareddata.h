@@ -18,6 +18,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
+
+namespace cereal {
+class PortableBinaryInputArchive;
+class BinaryInputArchive;
+} // namespace cereal
 
 namespace nkgeo::d3 {
 
@@ -137,9 +143,17 @@ template <class T> struct LoadedResult {
     std::optional<T>& value;
     template <class Archive> void load(Archive& ar)
     {
-        bool absent = true;
-        ar(cereal::make_nvp("nullopt", absent));
-        if (!absent) {
+        // A byte, not a bool: damaged data must not make a bool without a bool value.
+        std::uint8_t absent = 1;
+        if constexpr (std::is_same_v<Archive,
+                          cereal::PortableBinaryInputArchive> || std::is_same_v<Archive, cereal::BinaryInputArchive>) {
+            ar(cereal::make_nvp("nullopt", absent));
+        } else {
+            bool flag = true;
+            ar(cereal::make_nvp("nullopt", flag));
+            absent = flag ? 1 : 0;
+        }
+        if (absent == 0) {
             value.emplace();
             ar(cereal::make_nvp("data", *value));
         }

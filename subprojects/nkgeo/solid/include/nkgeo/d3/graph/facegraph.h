@@ -82,12 +82,20 @@ public:
     }
 
     // The edge map is not stored; it is made from the loaded edges so that it
-    // never holds handles of another graph.
+    // never holds handles of another graph. Of repeated face uses the first
+    // entry stays; an entry naming no vertex of the graph is refused, since
+    // lookups index the graph with it.
     template <class Archive> void load(Archive& archive, const std::uint32_t /*version*/)
     {
         m_faceUseToEdge.clear();
         archive(cereal::make_nvp("basegraph", cereal::base_class<FaceGraphBase>(this)),
             cereal::make_nvp("faceUseToVertex", m_faceUseToVertex));
+        for (const auto& [face, v] : m_faceUseToVertex) {
+            if (v >= numVertices()) {
+                m_faceUseToVertex.clear();
+                throw NKCerealException("deserializing incorrect graph");
+            }
+        }
         indexEdges();
     }
 

@@ -1,0 +1,321 @@
+#include <kelo/base/cam/stored/twodimrepresentationstored.h>
+#include <nkcore/nkexception.h>
+#include <nkcore/nkgraph/stored/edge.h>
+#include <nkgeo/d2/stored/polygon.h>
+#include <nkgeo/stored/sequence.h>
+#include <nkgeo/stored/values.h>
+
+#include <cereal/archives/portable_binary.hpp>
+
+#include <cmath>
+
+namespace kelo::cam {
+
+using cereal::PortableBinaryInputArchive;
+using cereal::PortableBinaryOutputArchive;
+using nkgeo::stored::loadCount;
+using nkgeo::stored::loadEach;
+using nkgeo::stored::saveCount;
+
+namespace storedrep {
+
+struct StoredMultiPart {
+    nknest::MultiPart& value;
+};
+struct StoredPart {
+    nknest::Part& value;
+};
+struct StoredMultiBoundary {
+    nknest::MultiBoundary& value;
+};
+struct StoredBoundary {
+    nknest::Boundary& value;
+};
+struct StoredNesting {
+    nknest::api::Nesting& value;
+};
+struct StoredNestedPart {
+    nknest::api::NestedPart& value;
+};
+// Read only.
+struct LegacyNestingResult {
+    std::vector<nknest::api::Nesting>& value;
+};
+// Not empty: the archive would skip an empty record unread.
+struct LegacyTwoDimRepBendLine {
+    nkgeo::d2::Segment segment;
+};
+
+} // namespace storedrep
+} // namespace kelo::cam
+
+CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredMultiPart, 3)
+CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredPart, 1)
+CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredMultiBoundary, 2)
+CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredBoundary, 1)
+CEREAL_CLASS_VERSION(kelo::cam::storedrep::LegacyTwoDimRepBendLine, 2)
+
+namespace kelo::cam::storedrep {
+
+template <class Archive, class T, class Each> void serializeList(Archive& ar, std::vector<T>& list, Each each)
+{
+    if constexpr (Archive::is_loading::value) {
+        std::vector<T> read;
+        loadEach(read, loadCount(ar), [&] { each(read.emplace_back()); });
+        list = std::move(read);
+    } else {
+        saveCount(ar, list.size());
+        for (auto& element : list) {
+            each(element);
+        }
+    }
+}
+
+template <class Archive, class T> void serializeValues(Archive& ar, std::vector<T>& list)
+{
+    serializeList(ar, list, [&](T& value) { ar(value); });
+}
+
+template <class Archive> void serialize(Archive& ar, StoredPart& s, std::uint32_t version)
+{
+    ar(s.value.iop, s.value.area, s.value.inputIndex);
+    if (version >= 1) {
+        ar(s.value.tag);
+    } else {
+        s.value.tag = 0;
+    }
+}
+
+// Older forms kept parallel lists; a list shorter than the outlines is damaged data.
+void requireParallel(std::size_t outlines, std::size_t values)
+{
+    if (values != outlines) {
+        throw NKCerealException("Nesting parts: the stored lists differ in length");
+    }
+}
+
+template <class Archive> void serialize(Archive& ar, StoredMultiPart& s, std::uint32_t version)
+{
+    if constexpr (Archive::is_loading::value) {
+        if (version < 3) {
+            std::vector<nkgeo::d2::InnerOuterPolygon> outlines;
+            serializeValues(ar, outlines);
+            nknest::MultiPart parts(outlines.size());
+            if (version == 2) {
+                std::vector<std::int32_t> indices;
+                std::vector<double> areas;
+                serializeValues(ar, indices);
+                serializeValues(ar, areas);
+                requireParallel(outlines.size(), indices.size());
+                requireParallel(outlines.size(), areas.size());
+                for (std::size_t i = 0; i < parts.size(); ++i) {
+                    parts[i].inputIndex = indices[i];
+                    parts[i].area = areas[i];
+                }
+            } else if (version == 1) {
+                std::vector<std::uint64_t> indices;
+                serializeValues(ar, indices);
+                requireParallel(outlines.size(), indices.size());
+                for (std::size_t i = 0; i < parts.size(); ++i) {
+                    parts[i].inputIndex = static_cast<std::int32_t>(static_cast<std::uint32_t>(indices[i]));
+                }
+            } else {
+                for (std::size_t i = 0; i < parts.size(); ++i) {
+                    parts[i].inputIndex = static_cast<std::int32_t>(i);
+                }
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                parts[i].iop = std::move(outlines[i]);
+                if (version != 2) {
+                    parts[i].area = parts[i].iop.area();
+                }
+            }
+            s.value = std::move(parts);
+            return;
+        }
+    }
+    serializeList(ar, s.value, [&](nknest::Part& part) {
+        StoredPart stored { part };
+        ar(stored);
+    });
+}
+
+template <class Archive> void serialize(Archive& ar, StoredBoundary& s, std::uint32_t version)
+{
+    ar(s.value.polygon, s.value.area);
+    if (version >= 1) {
+        ar(s.value.tag);
+    } else {
+        s.value.tag = 0;
+    }
+}
+
+template <class Archive> void serialize(Archive& ar, StoredMultiBoundary& s, std::uint32_t version)
+{
+    if constexpr (Archive::is_loading::value) {
+        if (version < 2) {
+            std::vector<nkgeo::d2::Polygon> polygons;
+            serializeValues(ar, polygons);
+            nknest::MultiBoundary boundaries(polygons.size());
+            std::vector<double> areas;
+            if (version == 1) {
+                serializeValues(ar, areas);
+                requireParallel(polygons.size(), areas.size());
+            }
+            for (std::size_t i = 0; i < boundaries.size(); ++i) {
+                boundaries[i].area = version == 1 ? areas[i] : std::abs(polygons[i].signedArea());
+                boundaries[i].polygon = std::move(polygons[i]);
+            }
+            s.value = std::move(boundaries);
+            return;
+        }
+    }
+    serializeList(ar, s.value, [&](nknest::Boundary& boundary) {
+        StoredBoundary stored { boundary };
+        ar(stored);
+    });
+}
+
+template <class Archive> void serialize(Archive& ar, StoredNestedPart& s, std::uint32_t)
+{
+    ar(s.value.partIndex, s.value.transformation);
+}
+
+template <class Archive> void serialize(Archive& ar, StoredNesting& s, std::uint32_t)
+{
+    ar(s.value.targetBoundaryIndex);
+    serializeList(ar, s.value.nestedParts, [&](nknest::api::NestedPart& part) {
+        StoredNestedPart stored { part };
+        ar(stored);
+    });
+    ar(s.value.multiplicity);
+}
+
+template <class Archive> void serializeNestings(Archive& ar, std::vector<nknest::api::Nesting>& nestings)
+{
+    serializeList(ar, nestings, [&](nknest::api::Nesting& nesting) {
+        StoredNesting stored { nesting };
+        ar(stored);
+    });
+}
+
+template <class Archive> void serialize(Archive& ar, LegacyNestingResult& s, std::uint32_t)
+{
+    serializeNestings(ar, s.value);
+}
+
+template <class Archive> void serialize(Archive& ar, LegacyTwoDimRepBendLine& line, std::uint32_t version)
+{
+    ar(line.segment);
+    if (version >= 2) {
+        std::int32_t bend = 0;
+        ar(bend);
+    } else {
+        nkgraph::Edge first;
+        nkgraph::Edge second;
+        ar(first, second);
+    }
+    if (version >= 1) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        ar(a, b);
+    }
+}
+
+// Reads a dropped list; true when it held anything.
+bool skipBendLines(PortableBinaryInputArchive& ar)
+{
+    const auto count = loadCount(ar);
+    for (cereal::size_type i = 0; i < count; ++i) {
+        LegacyTwoDimRepBendLine line;
+        ar(line);
+    }
+    return count != 0;
+}
+
+bool skipContours(PortableBinaryInputArchive& ar)
+{
+    const auto count = loadCount(ar);
+    for (cereal::size_type i = 0; i < count; ++i) {
+        nkgeo::d2::InnerOuterPolygon contour;
+        ar(contour);
+    }
+    return count != 0;
+}
+
+template <class Archive> void serializeResult(Archive& ar, NestingResult& result, std::uint32_t version)
+{
+    StoredMultiPart parts { result.parts };
+    StoredMultiBoundary boundaries { result.boundaries };
+    ar(parts, boundaries);
+    if constexpr (Archive::is_loading::value) {
+        if (version == 0) {
+            LegacyNestingResult legacy { result.nestings };
+            ar(legacy);
+            return;
+        }
+    }
+    serializeNestings(ar, result.nestings);
+}
+
+} // namespace kelo::cam::storedrep
+
+namespace kelo::cam {
+
+using namespace storedrep;
+
+void save(PortableBinaryOutputArchive& ar, const NestingResult& result, std::uint32_t version)
+{
+    auto copy = result;
+    serializeResult(ar, copy, version);
+}
+
+void load(PortableBinaryInputArchive& ar, NestingResult& result, std::uint32_t version)
+{
+    NestingResult read;
+    serializeResult(ar, read, version);
+    result = std::move(read);
+}
+
+void save(PortableBinaryOutputArchive& ar, const TwoDimRepresentation& rep, std::uint32_t)
+{
+    auto copy = rep;
+    serializeValues(ar, copy.innerOuterPolygons);
+    serializeList(ar, copy.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::save(ar, path); });
+    serializeList(
+        ar, copy.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) { serializeValues(ar, zone); });
+    ar(copy.nestingResult, copy.transformation, copy.engravings);
+}
+
+void load(PortableBinaryInputArchive& ar, TwoDimRepresentation& rep, std::uint32_t version)
+{
+    TwoDimRepresentation read;
+    serializeValues(ar, read.innerOuterPolygons);
+    if (version >= 6) {
+        serializeList(ar, read.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::load(ar, path); });
+        serializeList(
+            ar, read.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) { serializeValues(ar, zone); });
+        ar(read.nestingResult, read.transformation, read.engravings);
+        rep = std::move(read);
+        return;
+    }
+    bool dropped = skipBendLines(ar);
+    if (version == 0) {
+        // The first of the two older contour lists never counts as dropped geometry.
+        skipContours(ar);
+    }
+    dropped = skipContours(ar) || dropped;
+    if (version >= 3) {
+        ar(read.nestingResult);
+    }
+    if (version >= 4) {
+        ar(read.transformation);
+    }
+    if (version >= 5) {
+        ar(read.engravings);
+    }
+    read.legacyGeometryDropped = dropped;
+    rep = std::move(read);
+}
+
+} // namespace kelo::cam

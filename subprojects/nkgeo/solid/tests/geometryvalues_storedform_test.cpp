@@ -1,0 +1,199 @@
+// Areas, face graphs and plane frames inside portable binary archives, read
+// from hand-built bytes where the layout matters.
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/areaequality.h>
+#include <nkgeo/d2/areastored.h>
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/bodybuilder.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/graph/facegraph.h>
+#include <nkgeo/stored/values.h>
+
+#include <cereal/archives/portable_binary.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace nkgeo;
+using nkgeo::d3::FaceUseDescriptor;
+using nkgeo::d3::graph::FaceGraph;
+
+class Bytes {
+public:
+    Bytes() { u8(1); }
+    Bytes& u8(std::uint8_t v) { return raw(&v, 1); }
+    Bytes& u32(std::uint32_t v) { return raw(&v, 4); }
+    Bytes& u64(std::uint64_t v) { return raw(&v, 8); }
+    Bytes& f64(double v) { return raw(&v, 8); }
+    Bytes& text(const std::string& s)
+    {
+        u64(s.size());
+        m_bytes += s;
+        return *this;
+    }
+    const std::string& str() const { return m_bytes; }
+
+private:
+    Bytes& raw(const void* p, std::size_t n)
+    {
+        m_bytes.append(static_cast<const char*>(p), n);
+        return *this;
+    }
+    std::string m_bytes;
+};
+
+template <class... T> std::string saved(const T&... values)
+{
+    std::ostringstream os;
+    {
+        cereal::PortableBinaryOutputArchive ar(os);
+        ar(values...);
+    }
+    return os.str();
+}
+
+template <class... T> void loadFrom(const std::string& bytes, T&... values)
+{
+    std::istringstream is(bytes);
+    cereal::PortableBinaryInputArchive ar(is);
+    ar(values...);
+}
+
+d2::Polygon rectangle(double x0, double y0, double x1, double y1, bool clockwise = false)
+{
+    const Point2d a(x0, y0), b(x1, y0), c(x1, y1), d(x0, y1);
+    d2::Path p = clockwise ? d2::Path { d2::Segment(a, d), d2::Segment(d, c), d2::Segment(c, b), d2::Segment(b, a) }
+                           : d2::Path { d2::Segment(a, b), d2::Segment(b, c), d2::Segment(c, d), d2::Segment(d, a) };
+    return d2::Polygon(p);
+}
+
+std::string bodyText(const d2::Area& area)
+{
+    std::ostringstream os;
+    area.save(os);
+    return os.str();
+}
+
+TEST(AreaStoredForm, OneStringHoldsTheBodyAndAnEmptyAreaStoresAnEmptyString)
+{
+    const d2::Area holed
+        = d2::createArea(d2::InnerOuterPolygon { rectangle(0, 0, 4, 4), { rectangle(1, 1, 3, 3, true) } });
+    const d2::Area none;
+    const auto bytes = saved(holed, none);
+    EXPECT_EQ(bytes, Bytes().text(bodyText(holed)).u64(0).str());
+
+    d2::Area back = d2::createArea(Box2d { Point2d(0, 0), Point2d(1, 1) });
+    d2::Area emptyBack = d2::createArea(Box2d { Point2d(0, 0), Point2d(1, 1) });
+    loadFrom(bytes, back, emptyBack);
+    EXPECT_TRUE(d2::isEqual(back, holed, 1e-9));
+    EXPECT_NEAR(back.area(), 12.0, 1e-9);
+    EXPECT_FALSE(emptyBack.hasRegion());
+}
+
+TEST(AreaStoredForm, ReaderErrorsAndShortInputFail)
+{
+    const std::string one = bodyText(d2::createArea(Box2d { Point2d(0, 0), Point2d(1, 1) }));
+    const auto expectMessage = [](const std::string& bytes, const std::string& message) {
+        d2::Area area;
+        try {
+            loadFrom(bytes, area);
+            ADD_FAILURE() << "no error for " << message;
+        } catch (const NKexception& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    };
+    expectMessage(Bytes().text(one + one).str(), "Stream contains invalid number of breps");
+    expectMessage(Bytes().text("OCCT-BREP 1\nno body").str(), "Broken istream");
+
+    // A count beyond the bytes left fails at the end of the input, before taking its size in memory.
+    d2::Area area;
+    EXPECT_THROW(loadFrom(Bytes().u64(std::uint64_t(1) << 60).str(), area), cereal::Exception);
+    EXPECT_THROW(loadFrom(Bytes().text(one).str().substr(0, 40), area), cereal::Exception);
+}
+
+// Two vertices holding face uses 7 and 8, no edge, then the stored map.
+Bytes faceGraphBytes()
+{
+    Bytes b;
+    b.u32(0).u32(0); // face graph and base graph class versions
+    b.u32(2).u32(0); // vertex and edge counts
+    b.u32(0).u64(1).u32(7); // node block version, vertex 0
+    b.u64(1).u32(8); // vertex 1
+    return b;
+}
+
+TEST(FaceGraphStoredForm, RepeatedFaceUseKeepsTheFirstEntryAndForeignVerticesAreRefused)
+{
+    FaceGraph graph;
+    loadFrom(faceGraphBytes().u64(3).u32(7).u64(0).u32(7).u64(1).u32(8).u64(1).str(), graph);
+    ASSERT_EQ(graph.numVertices(), 2u);
+    const std::map<FaceUseDescriptor, nkgraph::Vertex> expected { { FaceUseDescriptor(7), 0 },
+        { FaceUseDescriptor(8), 1 } };
+    EXPECT_EQ(graph.faceUseToVertex(), expected);
+
+    FaceGraph bad;
+    try {
+        loadFrom(faceGraphBytes().u64(1).u32(9).u64(2).str(), bad);
+        FAIL();
+    } catch (const NKCerealException& e) {
+        EXPECT_EQ(e.what(), "deserializing incorrect graph");
+    }
+    EXPECT_TRUE(bad.faceUseToVertex().empty());
+}
+
+TEST(CoordinateSystemStoredForm, OnlyTheFirstOfTwoCarriesTheThreeClassVersions)
+{
+    const CoordinateSystem2d a { Vector2d(1, 2), { 0, 1, -1, 0 } };
+    const CoordinateSystem2d b { Vector2d(-3, 4), { 1, 0, 0, 1 } };
+    const auto bytes = saved(a, b);
+    EXPECT_EQ(bytes,
+        Bytes()
+            .u32(1)
+            .u32(0)
+            .f64(1)
+            .f64(2)
+            .u32(0)
+            .f64(0)
+            .f64(1)
+            .f64(-1)
+            .f64(0)
+            .f64(-3)
+            .f64(4)
+            .f64(1)
+            .f64(0)
+            .f64(0)
+            .f64(1)
+            .str());
+    CoordinateSystem2d backA;
+    CoordinateSystem2d backB;
+    loadFrom(bytes, backA, backB);
+    EXPECT_EQ(backA.origin.entries, a.origin.entries);
+    EXPECT_EQ(backB.rotationMatrix.entries, b.rotationMatrix.entries);
+}
+
+TEST(BrepSharedDataStoredForm, AnyNonZeroByteOfAnAbsentResultReadsAsAbsent)
+{
+    auto builder = d3::BodyBuilder::box(1, 2, 3, {});
+    const std::shared_ptr<const d3::Brep> body = d3::BodyBuilder::toBrep(builder);
+    std::ostringstream text;
+    text.precision(19);
+    body->sharedData()->save(text);
+    std::string bytes = saved(body);
+    const auto at = bytes.find(text.str());
+    ASSERT_NE(at, std::string::npos);
+    const auto flags = at + text.str().size();
+    ASSERT_EQ(bytes.substr(flags, 4), std::string(4, '\x01')) << "no result computed yet";
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[flags + i] = static_cast<char>(0x81 + i);
+    }
+    std::shared_ptr<const d3::Brep> back;
+    loadFrom(bytes, back);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->sharedData()->areaVolumeCentroid.get().volume, 6, 1e-9) << "computed from the body";
+}
+
+} // namespace
