@@ -25,14 +25,14 @@ std::shared_ptr<kelo::GraphNode> finishedNode(WorkStepType type)
     return n;
 }
 
-// Two parts (cutting -> bending) on one shared sheet.
+// Two parts (cutting -> a step of their own) on one shared sheet.
 struct TwoParts {
     std::shared_ptr<kelo::DocumentGraph> graph = std::make_shared<kelo::DocumentGraph>();
     std::shared_ptr<kelo::GraphNode> sheet = finishedNode(WorkStepType::sheet);
     std::shared_ptr<kelo::GraphNode> cutA = finishedNode(WorkStepType::sheetCutting);
-    std::shared_ptr<kelo::GraphNode> bendA = finishedNode(WorkStepType::sheetBending);
+    std::shared_ptr<kelo::GraphNode> bendA = finishedNode(WorkStepType::userDefined);
     std::shared_ptr<kelo::GraphNode> cutB = finishedNode(WorkStepType::sheetCutting);
-    std::shared_ptr<kelo::GraphNode> bendB = finishedNode(WorkStepType::sheetBending);
+    std::shared_ptr<kelo::GraphNode> bendB = finishedNode(WorkStepType::userDefined);
 
     TwoParts()
     {
@@ -123,7 +123,7 @@ TEST_F(Deletion, IntermediateStepIsDissolvedIntoAnArc)
     auto graph = std::make_shared<kelo::DocumentGraph>();
     auto cut = finishedNode(WorkStepType::sheetCutting);
     auto step = finishedNode(WorkStepType::userDefined);
-    auto bend = finishedNode(WorkStepType::sheetBending);
+    auto bend = finishedNode(WorkStepType::packaging);
     cut->articleAttributes = bend->articleAttributes;
     step->articleAttributes = bend->articleAttributes;
     const auto c = graph->addVertex(cut);

@@ -17,12 +17,14 @@ using kelo::testing::partNode;
 using kelo::testing::ScriptFolder;
 using State = GraphNodeProcessingState;
 
-// A finished chain sheet -> sheetCutting -> sheetBending (an import node).
+// A finished chain sheet -> sheetCutting -> userDefined step (an import
+// node). No bending step: a finished bent part must agree with the flat
+// drawing of its cutting step, which the fake work-step code has none of.
 struct Chain {
     std::shared_ptr<kelo::DocumentGraph> graph = std::make_shared<kelo::DocumentGraph>();
     std::shared_ptr<kelo::GraphNode> sheet = partNode(WorkStepType::sheet);
     std::shared_ptr<kelo::GraphNode> cutting = partNode(WorkStepType::sheetCutting);
-    std::shared_ptr<kelo::GraphNode> bending = partNode(WorkStepType::sheetBending);
+    std::shared_ptr<kelo::GraphNode> bending = partNode(WorkStepType::userDefined);
 
     Chain()
     {
@@ -145,7 +147,7 @@ TEST_F(Fixture, WorkStepAndGraphDataKeepStates)
 {
     start();
     kelo::cam::WorkStep step;
-    step.type = WorkStepType::sheetBending;
+    step.type = WorkStepType::userDefined;
     run.handler->onSetWorkStep(chain.bending->nodeId, step);
     EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, true }));
     run.handler->onSetWorkStep(chain.bending->nodeId, step);

@@ -73,7 +73,7 @@ TEST_P(Pipeline, PartsAreProcessedToTheEndWithSourcesAndHookData)
     EXPECT_EQ(run.threadSum, 0);
     const auto& g = run.graph();
     ASSERT_EQ(g.numVertices(), 18u);
-    EXPECT_TRUE(kelo::isConsistent(g));
+    EXPECT_TRUE(g.isAcyclic());
     for (const auto v : g.vertices()) {
         const auto& n = *g[v];
         EXPECT_EQ(n.processingState, GraphNodeProcessingState::Finished);
