@@ -1,10 +1,10 @@
 // The tree of process types, the hierarchy check of process tables, the
 // process graph and the activity rule.
 #include "data/processtree/processrowcomparison.h"
-#include "data/processtree/processtypehierarchy.h"
 
 #include <kelo/base/data/processtree/processgraph.h>
 #include <kelo/base/data/processtree/processhierarchy.h>
+#include <kelo/base/data/processtree/processtypehierarchy.h>
 #include <kelo/base/documentgraph/translater.h>
 
 #include <gtest/gtest.h>

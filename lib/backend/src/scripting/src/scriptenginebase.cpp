@@ -1,11 +1,11 @@
 #include "configurationstamp.h"
 #include "jskeloenvironment.h"
 #include "scriptengineconversion.h"
-#include "scriptenginegraphidentity.h"
 
 #include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptenginebase.h>
+#include <kelo/scripting/scriptenginegraphidentity.h>
 #include <kelo/scripting/scriptvaluelimits.h>
 
 #include <QJSEngine>

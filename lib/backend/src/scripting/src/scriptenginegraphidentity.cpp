@@ -1,4 +1,4 @@
-#include "scriptenginegraphidentity.h"
+#include <kelo/scripting/scriptenginegraphidentity.h>
 
 #include <cstdint>
 #include <map>

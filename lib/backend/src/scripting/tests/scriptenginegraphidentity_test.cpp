@@ -1,8 +1,8 @@
 // The identity text of document graph states.
-#include "scriptenginegraphidentity.h"
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/scripting/scriptenginegraphidentity.h>
 
 #include <gtest/gtest.h>
 

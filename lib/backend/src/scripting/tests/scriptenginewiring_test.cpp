@@ -3,10 +3,10 @@
 #include "jsdocumentgraphmanipulator.h"
 #include "jsnest2.h"
 #include "jsui.h"
-#include "scriptenginegraphidentity.h"
 
 #include <kelo/scripting/jsutil.h>
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/scripting/scriptenginegraphidentity.h>
 
 #include <gtest/gtest.h>
 

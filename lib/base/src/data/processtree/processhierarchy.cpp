@@ -1,6 +1,5 @@
-#include "data/processtree/processtypehierarchy.h"
-
 #include <kelo/base/data/processtree/processhierarchy.h>
+#include <kelo/base/data/processtree/processtypehierarchy.h>
 
 #include <QHash>
 

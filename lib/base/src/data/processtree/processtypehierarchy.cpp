@@ -1,4 +1,4 @@
-#include "data/processtree/processtypehierarchy.h"
+#include <kelo/base/data/processtree/processtypehierarchy.h>
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,87 @@
+#include <kelo/base/documentgraph/consistency.h>
+#include <kelo/graphhandler/documentgraphhandler.h>
+#include <kelo/scripting/scriptengine.h>
+
+#include <spdlog/spdlog.h>
+
+namespace kelo::backend {
+
+class DocumentGraphHandlerEnabler : public DocumentGraphHandler {
+public:
+    template <class... Args>
+    explicit DocumentGraphHandlerEnabler(Args&&... args)
+        : DocumentGraphHandler(std::forward<Args>(args)...)
+    {
+    }
+};
+
+std::shared_ptr<DocumentGraphHandler> DocumentGraphHandler::create(bool async, bool profile,
+    const kelo::rowapi::AnyTables& internalTables, const kelo::rowapi::AnyTables& externalTables,
+    const kelo::UserData& sharedData, kelo::ScriptLocations scriptLocations,
+    std::shared_ptr<const cam::WorkStepCode> workStepCode, QObject* parent)
+{
+    return std::make_shared<DocumentGraphHandlerEnabler>(async, profile, internalTables, externalTables, sharedData,
+        std::move(scriptLocations), std::move(workStepCode), parent);
+}
+
+DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo::rowapi::AnyTables& internalTables,
+    const kelo::rowapi::AnyTables& externalTables, const kelo::UserData& sharedData,
+    kelo::ScriptLocations scriptLocations, std::shared_ptr<const cam::WorkStepCode> workStepCode, QObject* parent)
+    : QObject(parent)
+    , m_async(async)
+    , m_documentGraph(std::make_shared<const kelo::DocumentGraph>())
+    , m_hookEngine(new HookScriptEngine(async, profile, {}, std::nullopt, this))
+    , m_scriptLocations(std::move(scriptLocations))
+    , m_workStepCode(std::move(workStepCode))
+{
+    qRegisterMetaType<Result>();
+    qRegisterMetaType<FinalizeStepResult>("kelo::backend::DocumentGraphHandler::FinalizeStepResult");
+    connect(this, &DocumentGraphHandler::documentGraphChanged, m_hookEngine, &ScriptEngineBase::documentGraphChanged);
+    connect(this, &DocumentGraphHandler::documentGraphChangedInternally, m_hookEngine,
+        &ScriptEngineBase::documentGraphChanged);
+    connect(this, &DocumentGraphHandler::internalTablesChanged, m_hookEngine, &ScriptEngineBase::internalTablesChanged);
+    connect(this, &DocumentGraphHandler::externalTablesChanged, m_hookEngine, &ScriptEngineBase::externalTablesChanged);
+    connect(this, &DocumentGraphHandler::sharedDataChanged, m_hookEngine, &ScriptEngineBase::sharedDataChanged);
+    connect(this, &DocumentGraphHandler::printFunctionCallProfile, m_hookEngine,
+        &ScriptEngineBase::onPrintFunctionCallProfile);
+    emit internalTablesChanged(internalTables);
+    emit externalTablesChanged(externalTables);
+    emit sharedDataChanged(sharedData);
+}
+
+DocumentGraphHandler::~DocumentGraphHandler() = default;
+
+void DocumentGraphHandler::setInitialDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph)
+{
+    m_runEnded = false;
+    m_runFailed = false;
+    if (!documentGraph || !kelo::isConsistent(*documentGraph)) {
+        m_refusing = true;
+        finishRun(false);
+        return;
+    }
+    setDocumentGraph(std::move(documentGraph));
+}
+
+bool DocumentGraphHandler::beginRequest()
+{
+    m_runEnded = false;
+    m_runFailed = false;
+    if (m_refusing) {
+        finishRun(false);
+        return false;
+    }
+    return true;
+}
+
+void DocumentGraphHandler::finishRun(bool success)
+{
+    if (m_runEnded) {
+        return;
+    }
+    m_runEnded = true;
+    m_runFailed = !success;
+    emit finished(success);
+}
+
+} // namespace kelo::backend

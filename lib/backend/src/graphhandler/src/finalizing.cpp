@@ -1,0 +1,243 @@
+// Finalizing imported bodies: every distinct PreBrep of an assembly is
+// prepared, tessellated face by face and completed in pool tasks; the tree is
+// touched only after all of its tasks have reported.
+
+#include "pooltask.h"
+
+#include <kelo/graphhandler/documentgraphhandler.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/prebrep.h>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <set>
+
+namespace kelo::backend {
+
+namespace {
+
+using StepResult = DocumentGraphHandler::FinalizeStepResult;
+
+// Children first: a PreBrep becomes its Brep (none for one given up), and a
+// child left with nothing is removed.
+void resolvePreBreps(nkgeo::d3::Assembly& node, const std::set<const nkgeo::d3::PreBrep*>& failed)
+{
+    for (const auto& child : node.subAssemblies) {
+        resolvePreBreps(*child, failed);
+    }
+    std::erase_if(node.subAssemblies, [](const auto& child) { return child->isEmpty(); });
+    if (node.preBrep) {
+        if (failed.count(node.preBrep.get()) == 0) {
+            try {
+                node.brep = node.preBrep->brep();
+            } catch (const std::exception& e) {
+                spdlog::error("Finishing an imported body failed: {}", e.what());
+            }
+        }
+        node.preBrep.reset();
+    }
+}
+
+// A body whose region 0 has no single shell goes when it has siblings.
+void purgeInvalidSiblingAssemblies(nkgeo::d3::Assembly& node)
+{
+    for (const auto& child : node.subAssemblies) {
+        purgeInvalidSiblingAssemblies(*child);
+    }
+    const bool siblings = node.subAssemblies.size() > 1;
+    std::erase_if(node.subAssemblies, [siblings](const auto& child) {
+        if (child->isEmpty()) {
+            return true;
+        }
+        if (!child->brep || !siblings) {
+            return false;
+        }
+        return child->brep->regionCount() == 0 || child->brep->regionShells(0).size() != 1;
+    });
+}
+
+} // namespace
+
+void DocumentGraphHandler::initiateFinalizing(std::shared_ptr<nkgeo::d3::Assembly> assembly,
+    std::function<void(std::shared_ptr<const nkgeo::d3::Assembly>)> continuation)
+{
+    auto preBreps = assembly->collectPreBreps();
+    if (preBreps.empty()) {
+        continuation(std::move(assembly));
+        return;
+    }
+    PendingFinalization pending;
+    pending.continuation = std::move(continuation);
+    pending.assembly = assembly;
+    pending.openPreparations = static_cast<std::int64_t>(preBreps.size());
+    m_finalizeQueue.push_back(std::move(pending));
+    emit backgroundThreadChange(static_cast<int>(preBreps.size()));
+    for (const auto& preBrep : preBreps) {
+        startFinalizeStep(assembly, preBrep, 0, 0);
+    }
+}
+
+void DocumentGraphHandler::startFinalizeStep(const std::shared_ptr<nkgeo::d3::Assembly>& assembly,
+    const std::shared_ptr<nkgeo::d3::PreBrep>& preBrep, int step, unsigned int face)
+{
+    // A step that throws gives up its body, not the run.
+    auto work = [assembly, preBrep, step, face]() {
+        try {
+            switch (step) {
+            case 0:
+                preBrep->convertAndPrepare();
+                break;
+            case 1:
+                preBrep->tessellateFace(face);
+                break;
+            default:
+                preBrep->finish();
+                break;
+            }
+            return StepResult { assembly, preBrep, step, false };
+        } catch (const std::exception& e) {
+            spdlog::error("Finalizing an imported body failed: {}", e.what());
+        } catch (...) {
+            spdlog::error("Finalizing an imported body failed");
+        }
+        return StepResult { assembly, preBrep, step, true };
+    };
+    detail::runPoolTask<StepResult>(
+        m_async, this, std::move(work), [this](StepResult&& result) { onDoneFinalizeStep(result); });
+}
+
+void DocumentGraphHandler::onDoneFinalizeStep(const FinalizeStepResult& result)
+{
+    emit backgroundThreadChange(-1);
+    const auto pending = std::find_if(m_finalizeQueue.begin(), m_finalizeQueue.end(),
+        [&](const PendingFinalization& p) { return p.assembly == result.assembly; });
+    if (pending == m_finalizeQueue.end()) {
+        return;
+    }
+    const auto progress = std::find_if(pending->preBrepProgress.begin(), pending->preBrepProgress.end(),
+        [&](const PreBrepProgress& p) { return p.preBrep == result.preBrep; });
+    switch (result.step) {
+    case 0: {
+        --pending->openPreparations;
+        const int faces = result.failed ? 0 : std::max(0, result.preBrep->tessellationFaceCount());
+        pending->preBrepProgress.push_back({ result.preBrep, faces, faces == 0, result.failed });
+        emit backgroundThreadChange(faces);
+        for (int face = 0; face < faces; ++face) {
+            startFinalizeStep(result.assembly, result.preBrep, 1, static_cast<unsigned int>(face));
+        }
+        break;
+    }
+    case 1:
+        if (progress != pending->preBrepProgress.end()) {
+            progress->failed = progress->failed || result.failed;
+            if (--progress->openFaces == 0) {
+                emit backgroundThreadChange(1);
+                startFinalizeStep(result.assembly, result.preBrep, 2, 0);
+            }
+        }
+        break;
+    case 2:
+        if (progress != pending->preBrepProgress.end()) {
+            progress->failed = progress->failed || result.failed;
+            progress->done = true;
+        }
+        break;
+    default:
+        break;
+    }
+    const bool complete = pending->openPreparations == 0
+        && std::all_of(pending->preBrepProgress.begin(), pending->preBrepProgress.end(),
+            [](const PreBrepProgress& p) { return p.done; });
+    if (!complete) {
+        return;
+    }
+    std::set<const nkgeo::d3::PreBrep*> failed;
+    for (const auto& p : pending->preBrepProgress) {
+        if (p.failed) {
+            failed.insert(p.preBrep.get());
+        }
+    }
+    auto assembly = std::move(pending->assembly);
+    auto continuation = std::move(pending->continuation);
+    m_finalizeQueue.erase(pending);
+    resolvePreBreps(*assembly, failed);
+    purgeInvalidSiblingAssemblies(*assembly);
+    continuation(std::move(assembly));
+}
+
+void DocumentGraphHandler::onAddAssembly(const std::shared_ptr<nkgeo::d3::Assembly>& assembly, const QString& id)
+{
+    if (!beginRequest()) {
+        return;
+    }
+    if (!assembly) {
+        finishRun(false);
+        return;
+    }
+    const bool pending = std::any_of(m_finalizeQueue.begin(), m_finalizeQueue.end(),
+        [&](const PendingFinalization& p) { return p.assembly == assembly; });
+    if (pending) {
+        return;
+    }
+    initiateFinalizing(assembly, [this, id](std::shared_ptr<const nkgeo::d3::Assembly> finished) {
+        if (!m_runFailed) {
+            addAssemblyNode(finished, id, std::nullopt);
+        }
+    });
+}
+
+void DocumentGraphHandler::onAddConstAssembly(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly)
+{
+    if (!beginRequest()) {
+        return;
+    }
+    if (!assembly) {
+        finishRun(false);
+        return;
+    }
+    addAssemblyNode(assembly, QString(), std::nullopt);
+}
+
+void DocumentGraphHandler::onAddConstAssemblyWithProcess(
+    const std::shared_ptr<const nkgeo::d3::Assembly>& assembly, kelo::ProcessType processType, const QString& processId)
+{
+    if (!beginRequest()) {
+        return;
+    }
+    if (!assembly) {
+        finishRun(false);
+        return;
+    }
+    addAssemblyNode(assembly, QString(), std::make_pair(processType, processId));
+}
+
+void DocumentGraphHandler::addAssemblyNode(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly,
+    const QString& id, const std::optional<std::pair<kelo::ProcessType, QString>>& process)
+{
+    auto copy = std::make_shared<kelo::DocumentGraph>(*m_documentGraph);
+    const QVariant projectData = runScriptModule(11, { QString::fromStdString(assembly->name) });
+    if (projectData.type() == QVariant::Map) {
+        copy->graphData().userData() = projectData.toMap();
+    } else {
+        // An unusable result must not wipe the job's data.
+        spdlog::error("setProjectNameIfEmpty(): No usable hook result. Graph user data left unchanged");
+    }
+    auto node = kelo::createGraphNode();
+    node->workStep.inputAssembly = assembly;
+    if (process) {
+        node->attributes = { process->first, process->second };
+        node->processType = process->first;
+        node->processId = process->second;
+    }
+    node->importAttributes = kelo::ImportGraphNodeAttributes { 1 };
+    node->articleAttributes = std::make_shared<const kelo::ArticleAttributes>();
+    node->processingState = kelo::GraphNodeProcessingState::CreateWorkStep;
+    const auto rootId = node->rootId;
+    copy->addVertex(std::move(node));
+    setDocumentGraph(std::move(copy));
+    emit addResult(id, { rootId });
+}
+
+} // namespace kelo::backend

@@ -1,0 +1,212 @@
+// The node processing pipeline: install a graph, lower what depends on a
+// change, launch one task per node and step, take the results back one at a
+// time through the event loop.
+
+#include "nodetasks.h"
+#include "pooltask.h"
+
+#include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/graphhandler/documentgraphhandler.h>
+#include <kelo/graphhandler/hooktable.h>
+
+#include <algorithm>
+
+namespace kelo::backend {
+
+namespace {
+
+using kelo::GraphNodeProcessingState;
+using State = GraphNodeProcessingState;
+
+int stateOf(const kelo::DocumentGraph& graph, nkgraph::Vertex v)
+{
+    return static_cast<int>(graph[v]->processingState);
+}
+
+int lowestSourceState(const kelo::DocumentGraph& graph, nkgraph::Vertex v)
+{
+    int lowest = static_cast<int>(State::Finished);
+    for (const auto& arc : graph.inArcs(v)) {
+        lowest = std::min(lowest, stateOf(graph, arc.source()));
+    }
+    return lowest;
+}
+
+int lowestConsumerState(const kelo::DocumentGraph& graph, nkgraph::Vertex v)
+{
+    int lowest = static_cast<int>(State::Finished);
+    for (const auto& arc : graph.outArcs(v)) {
+        lowest = std::min(lowest, stateOf(graph, arc.target()));
+    }
+    return lowest;
+}
+
+// FillFromSources waits for every source to reach AfterFillFromSources, and
+// AfterFillFromSources for every source to finish.
+int sourceCap(const kelo::DocumentGraph& graph, nkgraph::Vertex v)
+{
+    const int m = lowestSourceState(graph, v);
+    if (m >= 0 && m <= 3) {
+        return 3;
+    }
+    return m == 4 ? 4 : 5;
+}
+
+bool allFinished(const kelo::DocumentGraph& graph)
+{
+    for (const auto v : graph.vertices()) {
+        if (graph[v]->processingState != State::Finished) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void DocumentGraphHandler::setDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph)
+{
+    m_documentGraph = std::move(documentGraph);
+    continueProcessing();
+}
+
+void DocumentGraphHandler::continueProcessing()
+{
+    emit documentGraphChanged(m_documentGraph);
+    if (m_runFailed) {
+        return;
+    }
+    if (m_finalizeQueue.empty() && allFinished(*m_documentGraph)) {
+        finishRun(true);
+        return;
+    }
+    scheduleNodes();
+}
+
+void DocumentGraphHandler::scheduleNodes()
+{
+    propagateProcessingStates();
+    if (m_runFailed) {
+        return;
+    }
+    const auto graph = m_documentGraph;
+    const auto n = graph->numVertices();
+    // The sheet gates look at every node that is not a sheet; once per pass.
+    int lowestNonSheetState = static_cast<int>(State::Finished);
+    for (nkgraph::Vertex v = 0; v < n; ++v) {
+        if ((*graph)[v]->workStep.type != cam::WorkStepType::sheet) {
+            lowestNonSheetState = std::min(lowestNonSheetState, stateOf(*graph, v));
+        }
+    }
+    for (nkgraph::Vertex v = 0; v < n; ++v) {
+        const auto& node = (*graph)[v];
+        if (std::find(m_runningNodeIds.begin(), m_runningNodeIds.end(), node->nodeId) != m_runningNodeIds.end()) {
+            continue;
+        }
+        const int s = stateOf(*graph, v);
+        if (s >= sourceCap(*graph, v)) {
+            continue;
+        }
+        const int m = lowestConsumerState(*graph, v);
+        if (m >= 0 && m <= 2) {
+            continue;
+        }
+        const auto type = node->workStep.type;
+        if (type == cam::WorkStepType::sheet && node->processingState == State::UpdateWorkStep
+            && lowestNonSheetState <= 2) {
+            continue;
+        }
+        if (type == cam::WorkStepType::sheetCutting && node->processingState == State::CreateSources
+            && lowestNonSheetState <= 0) {
+            continue;
+        }
+        addRunningNode(node->nodeId);
+        launchFuture(v, node->processingState);
+        if (m_runFailed || m_documentGraph != graph) {
+            // A hook ended the run, or the graph moved on under a nested pass.
+            return;
+        }
+    }
+}
+
+bool DocumentGraphHandler::propagateProcessingStates()
+{
+    const auto& graph = *m_documentGraph;
+    const auto order = graph.reverseTopologicalOrder();
+    std::vector<int> target(graph.numVertices());
+    for (const auto v : order) {
+        target[v] = std::min(stateOf(graph, v), sourceCap(graph, v));
+    }
+    std::shared_ptr<kelo::DocumentGraph> copy;
+    for (const auto v : graph.vertices()) {
+        if (target[v] < stateOf(graph, v)) {
+            if (!copy) {
+                copy = std::make_shared<kelo::DocumentGraph>(graph);
+            }
+            auto lowered = kelo::cloneGraphNode(*graph[v]);
+            lowered->processingState = static_cast<State>(target[v]);
+            (*copy)[v] = std::move(lowered);
+        }
+    }
+    if (!copy) {
+        return false;
+    }
+    setDocumentGraph(std::move(copy));
+    return true;
+}
+
+void DocumentGraphHandler::launchFuture(nkgraph::Vertex v, kelo::GraphNodeProcessingState state)
+{
+    const QVariant hookValue = runScriptModule(preProcessingHook(state), { vertexHandle(v) });
+    auto graph = m_documentGraph;
+    auto code = m_workStepCode;
+    auto work = [code = std::move(code), graph = std::move(graph), v, hookValue]() {
+        return runNodeTask(*code, graph, v, hookValue);
+    };
+    // The task holds no reference to the handler: it must never be the one
+    // that destroys it, off its thread.
+    detail::runPoolTask<Result>(m_async, this, std::move(work), [this](Result&& result) { onDoneFuture(result); });
+}
+
+void DocumentGraphHandler::addRunningNode(kelo::GraphNodeId id)
+{
+    m_runningNodeIds.push_back(id);
+    emit backgroundThreadChange(1);
+}
+
+void DocumentGraphHandler::removeRunningNode(kelo::GraphNodeId id)
+{
+    const auto it = std::find(m_runningNodeIds.begin(), m_runningNodeIds.end(), id);
+    if (it != m_runningNodeIds.end()) {
+        m_runningNodeIds.erase(it);
+    }
+    emit backgroundThreadChange(-1);
+}
+
+void DocumentGraphHandler::onDoneFuture(const Result& result)
+{
+    if (!result.oldNode) {
+        return;
+    }
+    removeRunningNode(result.oldNode->nodeId);
+    if (m_runFailed) {
+        // The run was stopped: nothing of it may reach a graph any more.
+        return;
+    }
+    const auto v = kelo::vertexFromNodeId(*m_documentGraph, result.oldNode->nodeId);
+    if (!v || !result.newNode) {
+        // Dropped; the run must not stall on it.
+        continueProcessing();
+        return;
+    }
+    const auto w = integrateResult(result);
+    emit documentGraphChangedInternally(m_documentGraph);
+    const auto before = m_documentGraph;
+    runPostProcessingHook(result.oldNode->processingState, (*m_documentGraph)[w]->workStep.type, w);
+    // An applied hook result has installed its graph and continued already.
+    if (!m_runFailed && m_documentGraph == before) {
+        continueProcessing();
+    }
+}
+
+} // namespace kelo::backend

@@ -1,0 +1,127 @@
+// Adding imported STEP assemblies: their bodies are finished on the pool (or
+// inline) before the part enters the graph.
+
+#include "handlertesting.h"
+
+#include <kelo/base/documentgraph/graphqueries.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/stepimport.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using kelo::GraphNodeProcessingState;
+using kelo::cam::WorkStepType;
+using kelo::testing::FakeWorkStepCode;
+using kelo::testing::HandlerRun;
+using kelo::testing::ScriptFolder;
+
+// KELO_FIXTURES, else shared/fixtures beside an ancestor of the sources.
+std::filesystem::path fixturesRoot()
+{
+    if (const char* env = std::getenv("KELO_FIXTURES")) {
+        return env;
+    }
+    for (auto dir = std::filesystem::path(KELO_GRAPHHANDLER_SOURCE_DIR); dir != dir.parent_path();
+         dir = dir.parent_path()) {
+        if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
+            return dir / "shared" / "fixtures";
+        }
+    }
+    return {};
+}
+
+std::string readFixture(const std::string& relative)
+{
+    const auto root = fixturesRoot();
+    if (root.empty()) {
+        return {};
+    }
+    std::ifstream in(root / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t countBodies(const nkgeo::d3::Assembly& assembly, bool& preBrepLeft)
+{
+    std::size_t bodies = 0;
+    for (const auto& node : assembly.recursiveSubAssemblies()) {
+        bodies += node->brep ? 1 : 0;
+        preBrepLeft = preBrepLeft || node->preBrep;
+    }
+    return bodies;
+}
+
+class Finalizing : public ::testing::TestWithParam<bool> { };
+
+TEST_P(Finalizing, ImportedPartsEnterTheGraphWithFinishedBodies)
+{
+    for (const char* file : { "step/ns_cube_cylinder.step", "generated/L90.step" }) {
+        const std::string text = readFixture(file);
+        if (text.empty()) {
+            GTEST_SKIP() << "fixture " << file << " not found";
+        }
+        auto assembly = nkgeo::d3::readStep(text);
+        ASSERT_TRUE(assembly) << file;
+        ASSERT_FALSE(assembly->collectPreBreps().empty()) << file;
+        ScriptFolder scripts;
+        scripts.writeStandardHooks();
+        auto code = std::make_shared<FakeWorkStepCode>();
+        code->sleepy = GetParam();
+        HandlerRun run(GetParam(), scripts.path(), code);
+        std::vector<nkstd::vector<kelo::GraphNodeRootId>> added;
+        QObject::connect(run.handler.get(), &kelo::backend::DocumentGraphHandler::addResult, &run.loop,
+            [&](const QString& id, const nkstd::vector<kelo::GraphNodeRootId>& ids) {
+                EXPECT_EQ(id, "tag");
+                added.push_back(ids);
+            });
+        run.handler->setInitialDocumentGraph(std::make_shared<kelo::DocumentGraph>());
+        run.handler->onAddAssembly(assembly, "tag");
+        // The same assembly again while it is being finalized: ignored.
+        run.handler->onAddAssembly(assembly, "tag");
+        EXPECT_TRUE(added.empty());
+        run.wait(2);
+        run.drain();
+        EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, true })) << file;
+        EXPECT_EQ(run.threadSum, 0) << file;
+        ASSERT_EQ(added.size(), 1u) << file;
+        const auto& g = run.graph();
+        ASSERT_EQ(g.numVertices(), 1u) << file;
+        const auto& input = g[0]->workStep.inputAssembly;
+        ASSERT_TRUE(input) << file;
+        bool preBrepLeft = false;
+        EXPECT_GT(countBodies(*input, preBrepLeft), 0u) << file;
+        EXPECT_FALSE(preBrepLeft) << file;
+        EXPECT_EQ(g[0]->importAttributes->multiplicity, 1);
+        EXPECT_EQ(g[0]->processingState, GraphNodeProcessingState::Finished);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Finalizing, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pool" : "SingleThread"; });
+
+TEST(FinalizingSingleThread, AssemblyWithoutPreBrepsIsAddedAtOnce)
+{
+    ScriptFolder scripts;
+    scripts.writeStandardHooks();
+    HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+    run.handler->setInitialDocumentGraph(std::make_shared<kelo::DocumentGraph>());
+    auto assembly = nkgeo::d3::Assembly::create();
+    assembly->name = "empty";
+    run.handler->onAddAssembly(assembly, "t");
+    // Added inside the request: the graph is installed before control returns.
+    EXPECT_EQ(run.graph().numVertices(), 1u);
+    EXPECT_EQ(run.threadSum, 1);
+    run.wait(2);
+    EXPECT_EQ(run.threadSum, 0);
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+#pragma once
+// A fake work-step code, hook modules in a temporary script folder and a
+// driver that runs a handler the way its creator does.
+
+#include <kelo/graphhandler/documentgraphhandler.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace kelo::testing {
+
+// Sheet bending needs a cutting step, cutting needs a sheet. Sleeps a random
+// while in every call when asked, so that results come back out of order.
+class FakeWorkStepCode : public cam::WorkStepCode {
+public:
+    bool sleepy = false;
+    // Work-step types whose fill step throws.
+    std::set<cam::WorkStepType> throwingFill;
+    mutable std::atomic<int> calls { 0 };
+
+    cam::SourceDescription sourcesOf(const cam::WorkStep& workStep) const override
+    {
+        nap();
+        using T = cam::WorkStepType;
+        cam::SourceDescription d;
+        switch (workStep.type) {
+        case T::sheet:
+        case T::userDefinedBase:
+        case T::tube:
+            d.createsSources = true;
+            break;
+        case T::sheetBending:
+            d.createsSources = true;
+            d.sources.push_back({ cam::WorkStep { T::sheetCutting }, {} });
+            break;
+        case T::sheetCutting:
+            d.createsSources = true;
+            d.sources.push_back({ cam::WorkStep { T::sheet }, {} });
+            break;
+        default:
+            break;
+        }
+        return d;
+    }
+    cam::joining::Joining createJoining(const std::vector<cam::SourceWorkStep>&) const override { return {}; }
+    cam::joining::Joining mergeJoining(const cam::joining::Joining& p, const cam::joining::Joining&) const override
+    {
+        return p;
+    }
+    cam::WorkStepResult createWorkStepOfType(const cam::WorkStep& base, cam::WorkStepType type,
+        const std::optional<InitialGraphNodeAttributes>&) const override
+    {
+        nap();
+        // A node keeps the type it was made with; the process table offers more.
+        if (base.type != cam::WorkStepType::undefined && base.type != type) {
+            return {};
+        }
+        cam::WorkStepResult r { 1, {}, base };
+        r.workStep.type = type;
+        return r;
+    }
+    std::shared_ptr<const nkcad::Part> detectPart(const nkgeo::d3::Assembly&, const std::vector<cam::WorkStepType>&,
+        const std::optional<InitialGraphNodeAttributes>&) const override
+    {
+        return nullptr;
+    }
+    cam::WorkStepResult updateTubeWorkStep(const cam::WorkStep& w, const cam::TubeUpdateInput&) const override
+    {
+        nap();
+        return { 1, {}, w };
+    }
+    cam::WorkStepResult updateSheetBendingWorkStep(const cam::WorkStep& w) const override
+    {
+        nap();
+        return { 1, {}, w };
+    }
+    cam::WorkStepResult updateSheetWorkStep(const cam::WorkStep& w) const override
+    {
+        nap();
+        return { 1, {}, w };
+    }
+    cam::WorkStepResult fillWorkStepFromSources(const cam::WorkStep& w, const std::vector<cam::SourceWorkStep>&,
+        const cam::FillFromSourcesInput&) const override
+    {
+        nap();
+        if (throwingFill.count(w.type) != 0) {
+            throw std::runtime_error("fill failed");
+        }
+        return { 1, {}, w };
+    }
+
+private:
+    void nap() const
+    {
+        ++calls;
+        if (!sleepy) {
+            return;
+        }
+        thread_local std::mt19937 random(std::random_device {}());
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+    }
+};
+
+// Hook modules by relative path; absent ones are not found.
+class ScriptFolder {
+public:
+    void write(const QString& relativePath, const QByteArray& text)
+    {
+        const QString path = m_dir.path() + QLatin1Char('/') + relativePath;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+    }
+    QString path() const { return m_dir.path(); }
+
+    // Hooks that give every node a process and user data.
+    void writeStandardHooks()
+    {
+        write("src/backend_hooks_node_pre_processing.js",
+            "const row = (id, parent, type) => ({ identifier: id, parentIdentifier: parent, type: type, name: id,\n"
+            "  costCenter: '', active: true, childrenActive: true, description: '' });\n"
+            "const table = [ row('m', '', 'manufacturing'), row('s0', '', 'semiManufactured'),\n"
+            "  row('sh', 's0', 'sheet'), row('j', 'm', 'joining'), row('f', 'm', 'forming'),\n"
+            "  row('bf', 'f', 'bendForming'), row('sb', 'bf', 'sheetBending'), row('c', 'm', 'cutting'),\n"
+            "  row('ro', 'c', 'removalOperation'), row('sc', 'ro', 'sheetCutting'), row('p', 'm', 'packaging') ];\n"
+            "export function createWorkStep(v) { return { processTable: table }; }\n"
+            "export function updateWorkStep(v) { return undefined; }\n"
+            "export function fillFromSources(v) { return null; }\n"
+            "export function afterFillFromSources(v) { return undefined; }\n");
+        write("src/backend_hooks_node_post_processing.js",
+            "export function createWorkStep(v) {\n"
+            "  return { processType: 'manufacturing', processId: 'p1', userData: { k: 1 } };\n"
+            "}\n"
+            "export function updateWorkStep(v) { return undefined; }\n"
+            "export function createSources(v) { return { source: v, deducedDataOfSource: { d: 1 } }; }\n");
+        write("src/backend_find_sheet_cutting_source.js",
+            "export function findSheetCuttingSource(v) { return undefined; }\n");
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Drives a handler as its creator does and records what it emits.
+struct HandlerRun {
+    std::shared_ptr<backend::DocumentGraphHandler> handler;
+    std::vector<bool> finishedValues;
+    std::vector<std::shared_ptr<const DocumentGraph>> graphs;
+    int threadSum = 0;
+    QEventLoop loop;
+
+    HandlerRun(bool async, const QString& scriptDir, std::shared_ptr<const cam::WorkStepCode> code)
+    {
+        ScriptLocations locations;
+        locations.customScriptDir = scriptDir;
+        handler = backend::DocumentGraphHandler::create(
+            async, false, {}, {}, {}, std::move(locations), std::move(code), &loop);
+        QObject::connect(handler.get(), &backend::DocumentGraphHandler::finished, &loop, [this](bool success) {
+            finishedValues.push_back(success);
+            loop.quit();
+        });
+        QObject::connect(handler.get(), &backend::DocumentGraphHandler::documentGraphChanged, &loop,
+            [this](const std::shared_ptr<const DocumentGraph>& g) { graphs.push_back(g); });
+        QObject::connect(handler.get(), &backend::DocumentGraphHandler::backgroundThreadChange, &loop,
+            [this](int diff) { threadSum += diff; });
+    }
+
+    ~HandlerRun()
+    {
+        handler->setParent(nullptr);
+        handler.reset();
+        // Tasks of a stopped run may still be on the pool.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    // Runs until the next finished (or a generous time limit for a hang).
+    void wait(std::size_t count = 1)
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(60000);
+        while (finishedValues.size() < count && timer.isActive()) {
+            loop.exec();
+        }
+    }
+    // Lets every queued delivery and pool task run to its end.
+    void drain()
+    {
+        for (int i = 0; i < 50; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+    }
+    const DocumentGraph& graph() const { return *handler->currentDocumentGraph(); }
+};
+
+inline std::shared_ptr<GraphNode> partNode(cam::WorkStepType type)
+{
+    auto node = createGraphNode();
+    node->workStep.type = type;
+    node->articleAttributes = std::make_shared<const ArticleAttributes>();
+    return node;
+}
+
+} // namespace kelo::testing

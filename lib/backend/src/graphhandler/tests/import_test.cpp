@@ -1,0 +1,178 @@
+// Adding a stored graph: merging, fresh ids, the import hooks and their
+// refusals.
+
+#include "handlertesting.h"
+
+#include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/testing/logcapture.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using kelo::GraphNodeProcessingState;
+using kelo::cam::WorkStepType;
+using kelo::testing::FakeWorkStepCode;
+using kelo::testing::HandlerRun;
+using kelo::testing::partNode;
+using kelo::testing::ScriptFolder;
+using State = GraphNodeProcessingState;
+using SheetContent = kelo::WorkStepSpecificContent<WorkStepType::sheet>;
+
+std::shared_ptr<kelo::DocumentGraph> storedGraph()
+{
+    auto g = std::make_shared<kelo::DocumentGraph>();
+    auto sheet = partNode(WorkStepType::sheet);
+    auto cut = partNode(WorkStepType::sheetCutting);
+    sheet->workStepSpecificData = SheetContent { { { "s1", "s2" } } };
+    // Processes that fit the work steps: the import leaves such nodes alone.
+    sheet->processType = kelo::ProcessType::sheet;
+    cut->processType = kelo::ProcessType::sheetCutting;
+    for (auto* n : { &sheet, &cut }) {
+        (*n)->processingState = State::Finished;
+        (*n)->userData = { { "old", true } };
+    }
+    const auto s = g->addVertex(sheet);
+    const auto c = g->addVertex(cut);
+    g->addArc(s, c);
+    g->graphData().userData() = { { "imported", 1 } };
+    return g;
+}
+
+struct Import : ::testing::Test {
+    ScriptFolder scripts;
+    std::unique_ptr<HandlerRun> run;
+    std::vector<std::pair<QString, nkstd::vector<kelo::GraphNodeRootId>>> results;
+
+    void start(const std::shared_ptr<const kelo::DocumentGraph>& graph)
+    {
+        scripts.writeStandardHooks();
+        run = std::make_unique<HandlerRun>(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+        QObject::connect(run->handler.get(), &kelo::backend::DocumentGraphHandler::addResult, &run->loop,
+            [this](
+                const QString& id, const nkstd::vector<kelo::GraphNodeRootId>& ids) { results.emplace_back(id, ids); });
+        run->handler->setInitialDocumentGraph(graph);
+    }
+};
+
+TEST_F(Import, IntoAnEmptyGraphTheStoredGraphItselfBecomesCurrent)
+{
+    const auto stored = storedGraph();
+    start(std::make_shared<kelo::DocumentGraph>());
+    run->handler->onAddDocumentGraph(stored, "tag");
+    run->wait(2);
+    EXPECT_EQ(run->graphs.at(1), stored);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].first, "tag");
+    EXPECT_EQ(results[0].second, nkstd::vector<kelo::GraphNodeRootId> { (*stored)[1]->rootId });
+}
+
+TEST_F(Import, SecondImportGetsFreshIdsAndMergedUserData)
+{
+    const auto stored = storedGraph();
+    scripts.write("lib/userdata_utils.js",
+        "export function mergeUserData(a, b) { return Object.assign({}, b, a, { merged: true }); }\n");
+    start(stored);
+    run->handler->onAddDocumentGraph(stored, "again");
+    run->wait(2);
+    const auto& g = run->graph();
+    ASSERT_EQ(g.numVertices(), 4u);
+    std::set<std::uint32_t> nodeIds;
+    std::set<std::uint32_t> rootIds;
+    for (const auto v : g.vertices()) {
+        nodeIds.insert(g[v]->nodeId.value());
+        rootIds.insert(g[v]->rootId.value());
+    }
+    EXPECT_EQ(nodeIds.size(), 4u);
+    EXPECT_EQ(rootIds.size(), 4u);
+    EXPECT_TRUE(g.graphData().userData().value("merged").toBool());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].second.size(), 1u);
+}
+
+TEST_F(Import, FailingMergeHookKeepsTheGraphUserData)
+{
+    auto current = storedGraph();
+    current->graphData().userData() = { { "project", "P" } };
+    kelo::testing::LogCapture log;
+    start(current);
+    run->handler->onAddDocumentGraph(storedGraph(), "x");
+    run->wait(2);
+    EXPECT_EQ(run->graph().graphData().userData().value("project").toString(), "P");
+    const auto errors = log.messages(spdlog::level::err);
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                  "mergeUserData(): No usable hook result. Graph user data left unchanged"),
+        errors.end());
+}
+
+TEST_F(Import, HooksMigrateSheetFiltersAndDeducedData)
+{
+    scripts.write("src/backend_hooks_import.js",
+        "export function updateUserData() { return []; }\n"
+        "export function migrateSheetFilterSheetIds(list) {\n"
+        "  return list.map(e => ({ vertex: e.sheetVertex, userData: { ids: e.sheetFilterSheetIds } }));\n"
+        "}\n"
+        "export function updateDeducedData() { return undefined; }\n");
+    start(std::make_shared<kelo::DocumentGraph>());
+    run->handler->onAddDocumentGraph(storedGraph(), "m");
+    run->wait(2);
+    const auto& sheet = *run->graph()[0];
+    EXPECT_EQ(sheet.userData.value("ids").toStringList(), (QStringList { "s1", "s2" }));
+    EXPECT_TRUE(run->graph()[1]->userData.value("old").toBool());
+}
+
+TEST_F(Import, NodeWhoseWorkStepDoesNotFitItsProcessIsForcedToIt)
+{
+    auto stored = storedGraph();
+    auto odd = kelo::cloneGraphNode(*(*stored)[1]);
+    odd->processType = kelo::ProcessType::sheetBending;
+    odd->processId = "sb";
+    (*stored)[1] = odd;
+    start(std::make_shared<kelo::DocumentGraph>());
+    run->handler->onAddDocumentGraph(stored, "f");
+    const auto& installed = *run->graphs.at(1);
+    const auto& node = *installed[*kelo::vertexFromRootId(installed, odd->rootId)];
+    EXPECT_EQ(node.attributes, (kelo::GraphNodeAttributes { kelo::ProcessType::sheetBending, "" }));
+    EXPECT_EQ(node.processingState, State::CreateWorkStep);
+    EXPECT_EQ(installed[*kelo::vertexFromRootId(installed, (*stored)[0]->rootId)]->processingState, State::Finished);
+}
+
+TEST(HandlerMetaTypes, FinalizeStepResultIsRegisteredUnderItsName)
+{
+    ScriptFolder scripts;
+    HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+    EXPECT_NE(QMetaType::type("kelo::backend::DocumentGraphHandler::FinalizeStepResult"), 0);
+}
+
+TEST_F(Import, RefusedHookResultEndsTheRequestWithoutInstalling)
+{
+    struct Case {
+        const char* module;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "export function updateUserData() { return [ { vertex: { vertex: 0, documentGraph: '0xdead' }, userData: {} "
+          "} ]; }\n",
+            "updateUserData(): Invalid user data map submitted. Cannot update user data" },
+        { "export function updateDeducedData() { return [ { vertex: { vertex: 99, documentGraph: 'x' } } ]; }\n",
+            "updateDeducedData(): Invalid user data map submitted. Cannot update deduced data" },
+    };
+    for (const auto& c : cases) {
+        results.clear();
+        scripts.write("src/backend_hooks_import.js", c.module);
+        kelo::testing::LogCapture log;
+        const auto current = storedGraph();
+        start(current);
+        run->handler->onAddDocumentGraph(storedGraph(), "r");
+        run->drain();
+        EXPECT_EQ(run->finishedValues, (std::vector<bool> { true, false })) << c.message;
+        EXPECT_EQ(run->handler->currentDocumentGraph(), current) << c.message;
+        EXPECT_TRUE(results.empty()) << c.message;
+        const auto errors = log.messages(spdlog::level::err);
+        EXPECT_NE(std::find(errors.begin(), errors.end(), c.message), errors.end()) << c.message;
+    }
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// Requests that change nodes or graph data directly: what they restart, what
+// they refuse.
+
+#include "handlertesting.h"
+
+#include <kelo/base/documentgraph/graphqueries.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelo::GraphNodeProcessingState;
+using kelo::cam::WorkStepType;
+using kelo::testing::FakeWorkStepCode;
+using kelo::testing::HandlerRun;
+using kelo::testing::partNode;
+using kelo::testing::ScriptFolder;
+using State = GraphNodeProcessingState;
+
+// A finished chain sheet -> sheetCutting -> userDefined step (an import
+// node). No bending step: a finished bent part must agree with the flat
+// drawing of its cutting step, which the fake work-step code has none of.
+struct Chain {
+    std::shared_ptr<kelo::DocumentGraph> graph = std::make_shared<kelo::DocumentGraph>();
+    std::shared_ptr<kelo::GraphNode> sheet = partNode(WorkStepType::sheet);
+    std::shared_ptr<kelo::GraphNode> cutting = partNode(WorkStepType::sheetCutting);
+    std::shared_ptr<kelo::GraphNode> bending = partNode(WorkStepType::userDefined);
+
+    Chain()
+    {
+        for (auto* n : { &sheet, &cutting, &bending }) {
+            (*n)->processingState = State::Finished;
+        }
+        cutting->articleAttributes = bending->articleAttributes;
+        bending->importAttributes = kelo::ImportGraphNodeAttributes { 1 };
+        const auto s = graph->addVertex(sheet);
+        const auto c = graph->addVertex(cutting);
+        const auto b = graph->addVertex(bending);
+        graph->addArc(s, c);
+        graph->addArc(c, b);
+    }
+};
+
+struct Fixture : ::testing::Test {
+    ScriptFolder scripts;
+    std::shared_ptr<FakeWorkStepCode> code = std::make_shared<FakeWorkStepCode>();
+    HandlerRun run { false, (scripts.writeStandardHooks(), scripts.path()), code };
+    Chain chain;
+
+    void start()
+    {
+        run.handler->setInitialDocumentGraph(chain.graph);
+        ASSERT_EQ(run.finishedValues, std::vector<bool> { true });
+    }
+    const kelo::GraphNode& nodeOf(const std::shared_ptr<kelo::GraphNode>& n)
+    {
+        return *run.graph()[*kelo::vertexFromRootId(run.graph(), n->rootId)];
+    }
+};
+
+TEST_F(Fixture, ImportMultiplicityRestartsUpstreamCuttingOnlyWhenChanged)
+{
+    start();
+    run.handler->onChangeImportGraphNodeAttributes({ { chain.bending->nodeId, { 1 } } });
+    run.wait(2);
+    EXPECT_EQ(code->calls, 0);
+    const auto bendingId = nodeOf(chain.bending).nodeId;
+    const auto before = code->calls.load();
+    run.handler->onChangeImportGraphNodeAttributes({ { bendingId, { 2 } } });
+    run.wait(3);
+    EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, true, true }));
+    EXPECT_GT(code->calls.load(), before);
+    EXPECT_EQ(nodeOf(chain.bending).importAttributes->multiplicity, 2);
+}
+
+TEST_F(Fixture, ImportMultiplicityRefusals)
+{
+    start();
+    run.handler->onChangeImportGraphNodeAttributes({});
+    run.handler->onChangeImportGraphNodeAttributes(
+        { { chain.bending->nodeId, { 3 } }, { chain.cutting->nodeId, { 2 } } });
+    EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, false, false }));
+    EXPECT_EQ(run.graph()[2]->importAttributes->multiplicity, 1);
+}
+
+TEST_F(Fixture, ArticleAttributesNeverRaiseAState)
+{
+    chain.cutting->processingState = State::FillFromSources;
+    chain.bending->processingState = State::CreateWorkStep;
+    run.handler->setInitialDocumentGraph(chain.graph);
+    auto attributes = std::make_shared<const kelo::ArticleAttributes>();
+    run.handler->onChangeArticleAttributes(chain.bending->nodeId, attributes);
+    run.wait(1);
+    // Both nodes of the article ran their remaining steps rather than being
+    // marked done.
+    EXPECT_GT(code->calls.load(), 0);
+    // The article as the request installed it, before processing went on (the
+    // bending step may recreate its cutting step under a new root id).
+    const auto& installed = *run.graphs.at(1);
+    for (const auto& n : { chain.bending, chain.cutting }) {
+        const auto v = kelo::vertexFromRootId(installed, n->rootId);
+        ASSERT_TRUE(v);
+        EXPECT_EQ(installed[*v]->articleAttributes, attributes);
+        EXPECT_EQ(installed[*v]->processingState, n->processingState);
+    }
+    EXPECT_EQ(nodeOf(chain.bending).processingState, State::Finished);
+}
+
+TEST_F(Fixture, InitialAttributesGoWhereTheyAreHeld)
+{
+    chain.cutting->initialAttributes = kelo::InitialGraphNodeAttributes {};
+    start();
+    kelo::InitialGraphNodeAttributes same;
+    run.handler->onChangeInitialGraphNodeAttributes(chain.cutting->nodeId, same);
+    EXPECT_EQ(run.finishedValues.back(), false);
+    kelo::InitialGraphNodeAttributes other;
+    other.createWorkStepOptions.flipSide = true;
+    run.handler->onChangeInitialGraphNodeAttributes(chain.bending->nodeId, other);
+    run.wait(3);
+    EXPECT_EQ(run.finishedValues.back(), true);
+    EXPECT_TRUE(nodeOf(chain.cutting).initialAttributes->createWorkStepOptions.flipSide);
+    EXPECT_FALSE(nodeOf(chain.bending).initialAttributes);
+}
+
+TEST_F(Fixture, InjectionTakesTheArcAndItsEntries)
+{
+    auto injected = partNode(WorkStepType::userDefined);
+    chain.graph->addVertex(injected);
+    injected->processingState = State::Finished;
+    start();
+    run.handler->onInjectGraphNode(chain.cutting->nodeId, chain.bending->nodeId, injected->nodeId);
+    run.wait(2);
+    const auto& g = run.graph();
+    const auto c = *kelo::vertexFromRootId(g, chain.cutting->rootId);
+    const auto i = *kelo::vertexFromRootId(g, injected->rootId);
+    const auto b = *kelo::vertexFromRootId(g, chain.bending->rootId);
+    EXPECT_TRUE(g.arc(c, i));
+    EXPECT_TRUE(g.arc(i, b));
+    EXPECT_FALSE(g.arc(c, b));
+    EXPECT_EQ(g[i]->articleAttributes, g[c]->articleAttributes);
+    // Into an arc that is not there: refused.
+    run.handler->onInjectGraphNode(chain.sheet->nodeId, g[b]->nodeId, g[i]->nodeId);
+    EXPECT_EQ(run.finishedValues.back(), false);
+}
+
+TEST_F(Fixture, WorkStepAndGraphDataKeepStates)
+{
+    start();
+    kelo::cam::WorkStep step;
+    step.type = WorkStepType::userDefined;
+    run.handler->onSetWorkStep(chain.bending->nodeId, step);
+    EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, true }));
+    run.handler->onSetWorkStep(chain.bending->nodeId, step);
+    EXPECT_EQ(run.finishedValues.back(), false);
+    kelo::GraphData data;
+    data.userData()["name"] = "job";
+    run.handler->onChangeGraphData(data);
+    EXPECT_EQ(run.finishedValues.back(), true);
+    EXPECT_EQ(run.graph().graphData().userData().value("name").toString(), "job");
+    EXPECT_EQ(code->calls, 0);
+}
+
+TEST_F(Fixture, SheetFilterChangeRestartsTheSheetUpdate)
+{
+    using Sheet = kelo::WorkStepSpecificContent<WorkStepType::sheet>;
+    chain.sheet->workStepSpecificData = Sheet {};
+    start();
+    run.handler->onChangeWorkStepSpecificData({ { chain.sheet->nodeId, Sheet { { { "s1" } } } } });
+    run.wait(2);
+    EXPECT_GT(code->calls.load(), 0);
+    const auto* filter = std::get_if<Sheet>(&nodeOf(chain.sheet).workStepSpecificData);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->sheetFilter.ids, std::vector<QString> { "s1" });
+}
+
+} // namespace

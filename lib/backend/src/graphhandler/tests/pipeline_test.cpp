@@ -1,0 +1,306 @@
+// The handler's pipeline in single-thread and pool mode: processing to the
+// end, starting, refusals, failing steps and stopped runs.
+
+#include "handlertesting.h"
+
+#include <kelo/base/documentgraph/consistency.h>
+#include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/testing/logcapture.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+using kelo::GraphNodeProcessingState;
+using kelo::cam::WorkStepType;
+using kelo::testing::FakeWorkStepCode;
+using kelo::testing::HandlerRun;
+using kelo::testing::partNode;
+using kelo::testing::ScriptFolder;
+
+class Pipeline : public ::testing::TestWithParam<bool> {
+protected:
+    bool async() const { return GetParam(); }
+    std::shared_ptr<FakeWorkStepCode> code()
+    {
+        auto c = std::make_shared<FakeWorkStepCode>();
+        c->sleepy = async();
+        return c;
+    }
+};
+
+std::shared_ptr<const kelo::DocumentGraph> partsGraph(int n, WorkStepType type = WorkStepType::sheetBending)
+{
+    auto g = std::make_shared<kelo::DocumentGraph>();
+    for (int i = 0; i < n; ++i) {
+        g->addVertex(partNode(type));
+    }
+    return g;
+}
+
+// What must not depend on the mode: per node its type, state, statuses,
+// degree and data, as a sorted list.
+using NodeSummary = std::tuple<int, int, std::array<std::int32_t, 5>, std::size_t, std::size_t, QString, int>;
+std::vector<NodeSummary> summary(const kelo::DocumentGraph& g)
+{
+    std::vector<NodeSummary> out;
+    for (const auto v : g.vertices()) {
+        const auto& n = *g[v];
+        const auto ins = g.inArcs(v);
+        const auto outs = g.outArcs(v);
+        out.emplace_back(static_cast<int>(n.workStep.type), static_cast<int>(n.processingState), n.stepStatuses,
+            static_cast<std::size_t>(std::distance(ins.begin(), ins.end())),
+            static_cast<std::size_t>(std::distance(outs.begin(), outs.end())), n.processId,
+            n.userData.value("k").toInt());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_P(Pipeline, PartsAreProcessedToTheEndWithSourcesAndHookData)
+{
+    ScriptFolder scripts;
+    scripts.writeStandardHooks();
+    HandlerRun run(async(), scripts.path(), code());
+    run.handler->setInitialDocumentGraph(partsGraph(6));
+    run.wait();
+    ASSERT_EQ(run.finishedValues, std::vector<bool> { true });
+    run.drain();
+    EXPECT_EQ(run.finishedValues.size(), 1u);
+    EXPECT_EQ(run.threadSum, 0);
+    const auto& g = run.graph();
+    ASSERT_EQ(g.numVertices(), 18u);
+    EXPECT_TRUE(g.isAcyclic());
+    for (const auto v : g.vertices()) {
+        const auto& n = *g[v];
+        EXPECT_EQ(n.processingState, GraphNodeProcessingState::Finished);
+        EXPECT_EQ(n.processId, "p1");
+        EXPECT_EQ(n.userData.value("k").toInt(), 1);
+    }
+    // The same graph, up to vertex order, in the other mode.
+    ScriptFolder otherScripts;
+    otherScripts.writeStandardHooks();
+    HandlerRun other(!async(), otherScripts.path(), code());
+    other.handler->setInitialDocumentGraph(partsGraph(6));
+    other.wait();
+    EXPECT_EQ(summary(g), summary(other.graph()));
+}
+
+TEST_P(Pipeline, FinishedStartGraphReportsAtOnceWithoutTasks)
+{
+    ScriptFolder scripts;
+    auto c = code();
+    HandlerRun run(async(), scripts.path(), c);
+    auto g = std::make_shared<kelo::DocumentGraph>();
+    auto node = partNode(WorkStepType::packaging);
+    node->processingState = GraphNodeProcessingState::Finished;
+    g->addVertex(node);
+    run.handler->setInitialDocumentGraph(g);
+    EXPECT_EQ(run.graphs.size(), 1u);
+    EXPECT_EQ(run.finishedValues, std::vector<bool> { true });
+    run.drain();
+    EXPECT_EQ(c->calls, 0);
+}
+
+TEST_P(Pipeline, NullOrInconsistentStartRefusesEveryLaterRequest)
+{
+    auto cyclic = std::make_shared<kelo::DocumentGraph>();
+    const auto a = cyclic->addVertex(partNode(WorkStepType::joining));
+    const auto b = cyclic->addVertex(partNode(WorkStepType::joining));
+    cyclic->addArc(a, b);
+    cyclic->addArc(b, a);
+    for (const auto& start :
+        { std::shared_ptr<const kelo::DocumentGraph>(), std::shared_ptr<const kelo::DocumentGraph>(cyclic) }) {
+        ScriptFolder scripts;
+        scripts.writeStandardHooks();
+        HandlerRun run(async(), scripts.path(), code());
+        run.handler->setInitialDocumentGraph(start);
+        EXPECT_EQ(run.finishedValues, std::vector<bool> { false });
+        EXPECT_TRUE(run.graphs.empty());
+        run.handler->onAddGraphNode(partNode(WorkStepType::sheetBending));
+        run.drain();
+        EXPECT_EQ(run.finishedValues, (std::vector<bool> { false, false }));
+        EXPECT_TRUE(run.graphs.empty());
+        EXPECT_EQ(run.graph().numVertices(), 0u);
+    }
+}
+
+TEST_P(Pipeline, ThrowingWorkStepCodeFailsOnlyThatStepAndKeepsSources)
+{
+    ScriptFolder scripts;
+    scripts.writeStandardHooks();
+    auto c = code();
+    c->throwingFill = { WorkStepType::sheetBending };
+    HandlerRun run(async(), scripts.path(), c);
+    run.handler->setInitialDocumentGraph(partsGraph(3));
+    run.wait();
+    ASSERT_EQ(run.finishedValues, std::vector<bool> { true });
+    run.drain();
+    EXPECT_EQ(run.threadSum, 0);
+    const auto& g = run.graph();
+    // Sources stay: a failed fill is no failed source creation.
+    ASSERT_EQ(g.numVertices(), 9u);
+    for (const auto v : g.vertices()) {
+        const auto& n = *g[v];
+        EXPECT_EQ(n.processingState, GraphNodeProcessingState::Finished);
+        if (n.workStep.type == WorkStepType::sheetBending) {
+            EXPECT_EQ(n.stepStatus(3), 2);
+        }
+    }
+}
+
+TEST_P(Pipeline, UnusableCreateSourcesResultStopsTheRunWithOneFinished)
+{
+    ScriptFolder scripts;
+    scripts.writeStandardHooks();
+    scripts.write("src/backend_hooks_node_post_processing.js",
+        "export function createWorkStep(v) { return { processType: 'manufacturing', processId: 'p', userData: {} }; }\n"
+        "export function updateWorkStep(v) { return undefined; }\n"
+        "export function createSources(v) { return { source: { vertex: 0, documentGraph: '0xdead' } }; }\n");
+    kelo::testing::LogCapture log;
+    HandlerRun run(async(), scripts.path(), code());
+    run.handler->setInitialDocumentGraph(partsGraph(4));
+    run.wait();
+    const auto graphsAtEnd = run.graphs.size();
+    run.drain();
+    EXPECT_EQ(run.finishedValues, std::vector<bool> { false });
+    EXPECT_EQ(run.graphs.size(), graphsAtEnd);
+    EXPECT_EQ(run.threadSum, 0);
+    const auto errors = log.messages(spdlog::level::err);
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                  "createSources(): Invalid user data map submitted. Cannot update deduced data"),
+        errors.end());
+}
+
+TEST_P(Pipeline, MissingCreateWorkStepHookKeepsUserData)
+{
+    ScriptFolder scripts;
+    kelo::testing::LogCapture log;
+    HandlerRun run(async(), scripts.path(), code());
+    auto g = std::make_shared<kelo::DocumentGraph>();
+    auto node = partNode(WorkStepType::packaging);
+    node->userData = { { "keep", 7 } };
+    g->addVertex(node);
+    run.handler->setInitialDocumentGraph(g);
+    run.wait();
+    ASSERT_EQ(run.finishedValues, std::vector<bool> { true });
+    const auto& n = *run.graph()[0];
+    EXPECT_EQ(n.userData.value("keep").toInt(), 7);
+    EXPECT_EQ(n.stepStatus(0), 2);
+    const auto errors = log.messages(spdlog::level::err);
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                  "Script module not found for relative path src/backend_hooks_node_post_processing.js"),
+        errors.end());
+}
+
+TEST_P(Pipeline, HandlerDroppedWhileTasksRunIsDestroyedInItsThread)
+{
+    ScriptFolder scripts;
+    scripts.writeStandardHooks();
+    {
+        HandlerRun run(async(), scripts.path(), code());
+        run.handler->setInitialDocumentGraph(partsGraph(8));
+        QCoreApplication::processEvents();
+        // The destructor drops the only reference while tasks are in flight.
+    }
+    SUCCEED();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Pipeline, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pool" : "SingleThread"; });
+
+TEST(PipelineSingleThread, RunsAreDeterministic)
+{
+    auto typesInOrder = [] {
+        ScriptFolder scripts;
+        scripts.writeStandardHooks();
+        HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+        run.handler->setInitialDocumentGraph(partsGraph(5));
+        run.wait();
+        std::vector<int> types;
+        for (const auto v : run.graph().vertices()) {
+            types.push_back(static_cast<int>(run.graph()[v]->workStep.type));
+        }
+        return std::make_pair(types, run.graphs.size());
+    };
+    EXPECT_EQ(typesInOrder(), typesInOrder());
+}
+
+TEST(HandlerRequests, AddedNodeWithKnownIdsGetsFreshOnes)
+{
+    ScriptFolder scripts;
+    scripts.writeStandardHooks();
+    HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+    auto g = std::make_shared<kelo::DocumentGraph>();
+    auto node = partNode(WorkStepType::packaging);
+    node->processingState = GraphNodeProcessingState::Finished;
+    g->addVertex(node);
+    run.handler->setInitialDocumentGraph(g);
+    run.handler->onAddGraphNode(node);
+    run.wait(2);
+    const auto& result = run.graph();
+    ASSERT_EQ(result.numVertices(), 2u);
+    EXPECT_NE(result[0]->rootId, result[1]->rootId);
+    EXPECT_NE(result[0]->nodeId, result[1]->nodeId);
+}
+
+TEST(HandlerRequests, UserDataChangeRestartsWhereTheHookSays)
+{
+    struct Case {
+        const char* hook;
+        GraphNodeProcessingState expectedLowest;
+    };
+    for (const Case& c : { Case { "return 'Finished';", GraphNodeProcessingState::Finished },
+             Case { "return 'bogus';", GraphNodeProcessingState::CreateWorkStep },
+             Case { "throw new Error('x');", GraphNodeProcessingState::CreateWorkStep } }) {
+        ScriptFolder scripts;
+        scripts.writeStandardHooks();
+        scripts.write("lib/userdata_utils.js",
+            QByteArray("export function computeNodeProcessingState(key, oldData, newData) { ") + c.hook + " }\n");
+        auto code = std::make_shared<FakeWorkStepCode>();
+        HandlerRun run(false, scripts.path(), code);
+        auto g = std::make_shared<kelo::DocumentGraph>();
+        auto node = partNode(WorkStepType::packaging);
+        node->processingState = GraphNodeProcessingState::Finished;
+        g->addVertex(node);
+        run.handler->setInitialDocumentGraph(g);
+        const auto before = code->calls.load();
+        run.handler->onChangeUserData({ { node->nodeId, kelo::UserData { { "a", 1 } } } });
+        run.wait(2);
+        EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, true })) << c.hook;
+        const bool reprocessed = code->calls.load() > before;
+        EXPECT_EQ(reprocessed, c.expectedLowest != GraphNodeProcessingState::Finished) << c.hook;
+        // Reprocessing from the start takes the user data the createWorkStep
+        // hook gives.
+        EXPECT_EQ(run.graph()[0]->userData.value(reprocessed ? "k" : "a").toInt(), 1) << c.hook;
+    }
+}
+
+TEST(HandlerRequests, UnknownIdOrEmptyListIsRefused)
+{
+    ScriptFolder scripts;
+    HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+    run.handler->setInitialDocumentGraph(std::make_shared<kelo::DocumentGraph>());
+    run.handler->onChangeUserData({});
+    run.handler->onChangeGraphNodeAttributes({ { kelo::GraphNodeId(4000000000u), {} } });
+    EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, false, false }));
+}
+
+TEST(HandlerHooks, NoHookAndMissingModules)
+{
+    ScriptFolder scripts;
+    HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+    kelo::testing::LogCapture log;
+    EXPECT_FALSE(run.handler->runScriptModule(15, {}).isValid());
+    EXPECT_TRUE(log.lines().empty());
+    run.handler->runScriptModule(3, {});
+    run.handler->runScriptModule(3, {});
+    EXPECT_EQ(log.messages(spdlog::level::err),
+        (std::vector<std::string> { "Script module not found for relative path lib/userdata_utils.js",
+            "Script module not found for relative path lib/userdata_utils.js" }));
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The update and fill tasks: what they read from their hook values and how
+// they record the work-step code's answer.
+
+#include "handlertesting.h"
+#include "nodetasks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelo::GraphNodeProcessingState;
+using kelo::cam::WorkStepType;
+using kelo::testing::FakeWorkStepCode;
+using kelo::testing::partNode;
+using State = GraphNodeProcessingState;
+
+class Recording : public FakeWorkStepCode {
+public:
+    mutable kelo::cam::TubeUpdateInput tube;
+    mutable kelo::cam::FillFromSourcesInput fill;
+    mutable std::size_t sourceCount = 0;
+    int status = 1;
+    kelo::cam::WorkStepResult updateTubeWorkStep(
+        const kelo::cam::WorkStep& w, const kelo::cam::TubeUpdateInput& input) const override
+    {
+        tube = input;
+        return { status, {}, w };
+    }
+    kelo::cam::WorkStepResult updateSheetBendingWorkStep(const kelo::cam::WorkStep& w) const override
+    {
+        return { status, {}, w };
+    }
+    kelo::cam::WorkStepResult fillWorkStepFromSources(const kelo::cam::WorkStep& w,
+        const std::vector<kelo::cam::SourceWorkStep>& sources,
+        const kelo::cam::FillFromSourcesInput& input) const override
+    {
+        sourceCount = sources.size();
+        fill = input;
+        return { status, {}, w };
+    }
+};
+
+kelo::backend::DocumentGraphHandler::Result runOn(
+    const Recording& code, WorkStepType type, State state, const QVariant& hook)
+{
+    auto graph = std::make_shared<kelo::DocumentGraph>();
+    auto node = partNode(type);
+    node->processingState = state;
+    graph->addVertex(node);
+    return kelo::backend::runNodeTask(code, graph, 0, hook);
+}
+
+TEST(UpdateTasks, TubeInputIsReadInOrderUntilAFieldFails)
+{
+    Recording code;
+    runOn(code, WorkStepType::tube, State::UpdateWorkStep, 5);
+    EXPECT_EQ(code.tube.length, 0.);
+    runOn(code, WorkStepType::tube, State::UpdateWorkStep,
+        QVariantMap { { "length", 120.5 }, { "multiplicity", 3 }, { "nestingDistance", "far" } });
+    EXPECT_EQ(code.tube.length, 120.5);
+    EXPECT_EQ(code.tube.multiplicity, 3);
+    EXPECT_EQ(code.tube.nestingDistance, 0.);
+}
+
+TEST(UpdateTasks, BendingKeepsItsDieChoicesEvenWhenTheUpdateFails)
+{
+    Recording code;
+    code.status = 0;
+    const QVariantMap choice { { "baseClass", QVariantMap { { "roundDeduction", 1.5 }, { "innerRadius", 2. } } },
+        { "upperDieGroupId", "U" }, { "lowerDieGroupId", "L" }, { "thickness", 2. }, { "type", "neutralAxis" },
+        { "sharpDeduction", 0.1 } };
+    const QVariantList list { QVariantMap { { "bendDescriptor", 7u }, { "bendDieChoice", choice } },
+        QVariantMap { { "bendDescriptor", 8u } },
+        QVariantMap { { "bendDescriptor", 9u }, { "bendDieChoice", choice } } };
+    const auto result = runOn(code, WorkStepType::sheetBending, State::UpdateWorkStep, list);
+    using Bending = kelo::WorkStepSpecificContent<WorkStepType::sheetBending>;
+    const auto* data = std::get_if<Bending>(&result.newNode->workStepSpecificData);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->dieChoiceMap.size(), 3u);
+    EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.upperDieGroupId, "U");
+    EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.type, kelo::BendDieChoiceType::neutralAxis);
+    EXPECT_EQ(data->dieChoiceMap[1].bendDescriptor, 8);
+    EXPECT_TRUE(data->dieChoiceMap[1].bendDieChoice.upperDieGroupId.isEmpty());
+    EXPECT_EQ(data->dieChoiceMap[2].bendDescriptor, -1);
+    EXPECT_EQ(result.newNode->processingState, State::Finished);
+    EXPECT_EQ(result.newNode->stepStatus(1), 2);
+}
+
+TEST(UpdateTasks, SheetWithoutNestingInputSkipsToTheLastStep)
+{
+    Recording code;
+    const auto result = runOn(code, WorkStepType::sheet, State::UpdateWorkStep, QVariant());
+    EXPECT_EQ(result.newNode->processingState, State::AfterFillFromSources);
+    EXPECT_EQ(result.newNode->stepStatus(1), 1);
+    EXPECT_EQ(result.newNode->stepStatus(2), 1);
+    EXPECT_EQ(result.newNode->stepStatus(3), 1);
+}
+
+TEST(FillTask, PackagingBoxIsIntegerAndNormalised)
+{
+    struct Case {
+        QVariant hook;
+        std::array<std::int32_t, 3> lower;
+        std::array<std::int32_t, 3> upper;
+    };
+    const auto box = [](QVariantList lower, QVariantList upper) {
+        return QVariantMap { { "package",
+                                 QVariantMap { { "lower", QVariantMap { { "entries", lower } } },
+                                     { "upper", QVariantMap { { "entries", upper } } } } },
+            { "maxWeight", 10. }, { "masses", QVariantList { 1., 2. } } };
+    };
+    constexpr auto max = std::numeric_limits<std::int32_t>::max();
+    constexpr auto min = std::numeric_limits<std::int32_t>::min();
+    const Case cases[] = {
+        { box({ 0., 0., 0. }, { 100.2, 50., 30.7 }), { 0, 0, 0 }, { 101, 50, 31 } },
+        { box({ 0., 60., 0. }, { 10., 50., 1. }), { 0, 50, 0 }, { 10, 60, 1 } },
+        { box({ -1e300, 0., 0. }, { 1e300, 1., 1. }), { min, 0, 0 }, { max, 1, 1 } },
+        { QVariant(), { max, max, max }, { min, min, min } },
+    };
+    for (const auto& c : cases) {
+        Recording code;
+        const auto result = runOn(code, WorkStepType::packaging, State::FillFromSources, c.hook);
+        ASSERT_TRUE(code.fill.packaging);
+        EXPECT_EQ(code.fill.packaging->lower, c.lower);
+        EXPECT_EQ(code.fill.packaging->upper, c.upper);
+        EXPECT_EQ(result.newNode->processingState, State::AfterFillFromSources);
+    }
+    // A malformed value fails the node's step instead of leaving the task.
+    Recording code;
+    const auto failed
+        = runOn(code, WorkStepType::packaging, State::FillFromSources, QVariantMap { { "maxWeight", 1 } });
+    EXPECT_EQ(failed.newNode->processingState, State::Finished);
+    EXPECT_EQ(failed.newNode->stepStatus(3), 2);
+}
+
+TEST(FillTask, FailedSourcesTakeNoPart)
+{
+    Recording code;
+    auto graph = std::make_shared<kelo::DocumentGraph>();
+    auto target = partNode(WorkStepType::packaging);
+    target->processingState = State::FillFromSources;
+    const auto t = graph->addVertex(target);
+    for (const bool failed : { false, true, false }) {
+        auto source = partNode(WorkStepType::sheetBending);
+        source->processingState = State::Finished;
+        source->stepStatuses = { 0, 0, failed ? 2 : 0, 0, 0 };
+        source->importAttributes = kelo::ImportGraphNodeAttributes { 2 };
+        graph->addArc(graph->addVertex(source), t);
+    }
+    const auto result = kelo::backend::runNodeTask(code, graph, t, QVariant());
+    EXPECT_EQ(code.sourceCount, 2u);
+    ASSERT_TRUE(code.fill.packaging);
+    EXPECT_EQ(code.fill.packaging->sourceMultiplicities, (std::vector<std::int32_t> { 2, 2 }));
+    // A fill done with a problem still counts as passed.
+    EXPECT_EQ(result.newNode->stepStatus(3), 0);
+}
+
+} // namespace
