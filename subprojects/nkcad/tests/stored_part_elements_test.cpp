@@ -109,8 +109,15 @@ TEST(StoredPartElements, FaceGraphStoresItsBaseGraphAndFaceUseMap)
 TEST(StoredPartElements, SharedBodyIsWrittenOnce)
 {
     auto body = std::make_shared<const Brep>();
-    nkstd::vector<nkcad::Feature> features { nkcad::CircularTube { body, { 1, 2 }, {}, { -3 } },
-        nkcad::CircularTube { body, {}, { 4 }, {} } };
+    const auto uses = [](std::initializer_list<std::uint32_t> values) {
+        nkcad::CircularTube::FaceUses list;
+        for (const auto v : values) {
+            list.push_back(FaceUseDescriptor(v));
+        }
+        return list;
+    };
+    nkstd::vector<nkcad::Feature> features { nkcad::CircularTube(*body, uses({ 1, 2 }), {}, uses({ 0xFFFFFFFDu })),
+        nkcad::CircularTube(*body, {}, uses({ 4 }), {}) };
     Bytes expected;
     expected.u64(2);
     expected.i32(5).u32(0); // alternative index, tube class version
@@ -177,9 +184,17 @@ TEST(StoredPartElements, SheetSharesSurfaceMapAndWritesExpiredOppositeAsEmpty)
     auto relations = std::make_shared<nkcad::SurfaceRelations>();
     (*relations)[FaceUseDescriptor(1)] = upper;
 
-    nkcad::Sheet first { body, relations, 2.0, {}, {} };
-    nkcad::Sheet second { body, relations, 3.0, {}, {} };
-    nkstd::vector<nkcad::Feature> features { first, second };
+    // Moved in: a copy of a sheet would get a map of its own.
+    nkcad::Sheet first(body);
+    first.surfaceRelations = relations;
+    first.thickness = 2.0;
+    nkcad::Sheet second(body);
+    second.surfaceRelations = relations;
+    second.thickness = 3.0;
+    nkstd::vector<nkcad::Feature> features;
+    features.reserve(2);
+    features.emplace_back(std::move(first));
+    features.emplace_back(std::move(second));
 
     Bytes expected;
     expected.u64(2).i32(0).u32(0); // index, sheet class version
@@ -214,8 +229,8 @@ TEST(StoredPartElements, OppositeSurfacesReferEachOtherOnce)
 TEST(StoredPartElements, PartHoldsBodyAndElementsBehindASharedPointer)
 {
     auto body = std::make_shared<const Brep>();
-    auto part
-        = std::make_shared<const nkcad::Part>(body, nkstd::vector<nkcad::Feature> { nkcad::CircularTube { body } });
+    auto part = std::make_shared<const nkcad::Part>(
+        body, nkstd::vector<nkcad::Feature> { nkcad::CircularTube(*body, {}, {}, {}) });
     EXPECT_TRUE(part->isTube());
     EXPECT_FALSE(part->isSheet());
     EXPECT_EQ(part->featureCount(), 1u);

@@ -4,6 +4,7 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -11,6 +12,7 @@
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <GProp_GProps.hxx>
@@ -153,7 +155,27 @@ Topology buildTopology(const IndexedBody::Impl& body)
             }
         }
         if (wires.size() > 1 && out.hasSurface) {
-            const TopoDS_Wire outer = ShapeAnalysis::OuterWire(face);
+            // On a plane the outer loop is the one whose box holds all others; the
+            // kit's own test misreads loops of approximated curves (developed faces).
+            TopoDS_Wire outer;
+            if (!Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull()) {
+                double largest = -1.0;
+                for (const auto& w : wires) {
+                    Bnd_Box box;
+                    BRepBndLib::Add(w, box, false);
+                    if (box.IsVoid()) {
+                        continue;
+                    }
+                    const double size = box.SquareExtent();
+                    if (size > largest) {
+                        largest = size;
+                        outer = w;
+                    }
+                }
+            }
+            if (outer.IsNull()) {
+                outer = ShapeAnalysis::OuterWire(face);
+            }
             for (std::size_t i = 0; i < wires.size(); ++i) {
                 if (wires[i].IsSame(outer)) {
                     std::rotate(wires.begin(), wires.begin() + static_cast<std::ptrdiff_t>(i),

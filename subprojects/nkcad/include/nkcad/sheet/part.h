@@ -22,7 +22,9 @@
 namespace nkcad {
 
 // The alternative's index is stored before each element.
-using Feature = std::variant<Sheet, Protrusion, Beading, Pocket, Countersinking, CircularTube>;
+using PartElement = std::variant<Sheet, Protrusion, Beading, Pocket, Countersinking, CircularTube>;
+// The name the sheet detection's feature lists use.
+using Feature = PartElement;
 
 class Part {
 public:
@@ -31,6 +33,13 @@ public:
     Part(const std::weak_ptr<const nkgeo::d3::Brep>& brep, nkstd::vector<Feature> features)
         : m_brep(brep)
         , m_features(std::move(features))
+    {
+    }
+
+    // Takes the body's shared handle; throws std::bad_weak_ptr when none owns it.
+    Part(const nkgeo::d3::Brep& brep, nkstd::vector<PartElement>&& elements)
+        : m_brep(brep.shared_from_this())
+        , m_features(std::move(elements))
     {
     }
 
@@ -46,6 +55,18 @@ public:
 
     std::uint32_t featureCount() const noexcept { return static_cast<std::uint32_t>(m_features.size()); }
     const Feature& feature(std::uint32_t index) const { return m_features[index]; }
+    std::int32_t elementCount() const noexcept { return static_cast<std::int32_t>(m_features.size()); }
+    // Throws std::out_of_range past the last element.
+    const PartElement& element(std::uint32_t index) const { return m_features.at(index); }
+
+    // The face uses of all elements, ascending, once each.
+    nkstd::vector<nkgeo::d3::FaceUseDescriptor> faceUses() const;
+    // The share of the body's tessellated surface that the elements cover, in
+    // [0, 1]; 0 unless the part is a consistent sheet part. A share within 1e-9
+    // of 1 is 1, so that a fully covered sheet is not refused by rounding.
+    double coveredAreaRatio() const;
+    // Gives the surface graphs of every sheet element the part's body handle.
+    void rebindSheetGraphs();
 
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
@@ -56,6 +77,11 @@ private:
     std::shared_ptr<const nkgeo::d3::Brep> m_brep;
     nkstd::vector<Feature> m_features;
 };
+
+// The face uses of one element; std::bad_variant_access for a valueless one.
+nkstd::vector<nkgeo::d3::FaceUseDescriptor> elementFaceUses(const PartElement& element);
+// The tessellated area of the faces of the body's region 0; 0 without shells.
+double brepSurfaceArea(const nkgeo::d3::Brep& brep);
 
 } // namespace nkcad
 

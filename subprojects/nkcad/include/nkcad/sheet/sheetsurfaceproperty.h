@@ -11,6 +11,7 @@
 #include <cereal/types/vector.hpp>
 
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace nkcad {
@@ -39,5 +40,16 @@ struct SheetSurfaceProperty {
 // Absent: nothing decided for the face use; an empty pointer: the face use
 // belongs to the sheet but to no surface.
 using SurfaceRelations = std::unordered_map<nkgeo::d3::FaceUseDescriptor, std::shared_ptr<const SheetSurfaceProperty>>;
+
+// The entry of a face use that must have one; std::out_of_range otherwise.
+inline const std::shared_ptr<const SheetSurfaceProperty>& requiredRelation(
+    const SurfaceRelations& relations, nkgeo::d3::FaceUseDescriptor faceUse)
+{
+    const auto found = relations.find(faceUse);
+    if (found == relations.end()) {
+        throw std::out_of_range("Unable to find key in unordered_map.");
+    }
+    return found->second;
+}
 
 } // namespace nkcad

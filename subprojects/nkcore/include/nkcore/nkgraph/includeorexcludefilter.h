@@ -63,6 +63,9 @@ public:
         m_sorted = true;
     }
 
+    // The name the sheet code uses for the same conjunction.
+    void intersect(const IncludeOrExcludeFilter& other) { conjoin(other); }
+
     // Same mode and the same items in the same order (edges compare by their
     // ends in either order).
     friend bool operator==(const IncludeOrExcludeFilter& a, const IncludeOrExcludeFilter& b)

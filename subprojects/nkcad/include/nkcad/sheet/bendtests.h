@@ -1,0 +1,23 @@
+#pragma once
+// Whether the bends of a sheet run in one direction, whether the sheet is a
+// prism along it, and whether an edge of a surface graph is a bend at all.
+
+#include <nkcad/sheet/sheet.h>
+#include <nkcad/sheet/sheetgraph.h>
+#include <nkgeo/vector.h>
+
+#include <optional>
+
+namespace nkcad {
+
+// The direction of the first bend line, when every bend has bend faces and
+// all bend lines are parallel; none otherwise (also without bends).
+std::optional<nkgeo::Vector3d> commonBendDirection(const Sheet& sheet);
+// The common direction; the zero vector where there is none.
+nkgeo::Vector3d bendDirection(const Sheet& sheet);
+// Every face is parallel to the common bend direction.
+bool isPrismaticAlongBends(const Sheet& sheet);
+// The edge is a bend that can be developed. Never throws.
+bool isValidBend(const nkgraph::Edge& edge, const SurfaceGraph& graph);
+
+} // namespace nkcad

@@ -1,0 +1,137 @@
+#include <nkcad/sheet/partdetection.h>
+#include <nkcad/sheet/sheetdetection.h>
+#include <nkcad/sheet/sheetfaceuseclasses.h>
+#include <nkcad/sheet/sheetsurfacefeatures.h>
+#include <nkcad/tube/tubedetection.h>
+#include <nkgeo/d3/brepgeometry.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace nkcad {
+namespace {
+
+template <class List> double areaSum(const nkgeo::d3::Brep& brep, const List& uses)
+{
+    double sum = 0.0;
+    for (const auto u : uses) {
+        sum += nkgeo::d3::polyFaceArea(brep, nkgeo::d3::Brep::faceOf(u));
+    }
+    return sum;
+}
+
+double coveredArea(const Part& part)
+{
+    if (part.featureCount() == 0) {
+        return 0.0;
+    }
+    const PartElement& first = part.feature(0);
+    if (first.valueless_by_exception()) {
+        throw std::bad_variant_access();
+    }
+    if (const auto* sheet = std::get_if<Sheet>(&first)) {
+        if (!sheet->brep) {
+            return 0.0;
+        }
+        const SheetFaceUseClasses sets = classifySheetFaceUses(*sheet);
+        const nkgeo::d3::Brep& b = *sheet->brep;
+        // The faces across the thickness are not counted.
+        return ((areaSum(b, sets.upperFaces) + areaSum(b, sets.upperBendFaces)) + areaSum(b, sets.lowerFaces))
+            + areaSum(b, sets.lowerBendFaces);
+    }
+    if (const auto* tube = std::get_if<CircularTube>(&first)) {
+        if (!tube->brep()) {
+            return 0.0;
+        }
+        return areaSum(*tube->brep(), tube->outerFaceUses()) + areaSum(*tube->brep(), tube->innerFaceUses());
+    }
+    return 0.0;
+}
+
+// A body with a coordinate that is not finite is no part of either kind; the
+// kit's algorithms are not made for such geometry.
+bool hasFiniteExtent(const nkgeo::d3::Brep& brep)
+{
+    if (brep.faceCount() == 0) {
+        return false;
+    }
+    const nkgeo::Box3d box = nkgeo::d3::boundingBox(brep);
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (!std::isfinite(box.lower[c]) || !std::isfinite(box.upper[c]) || box.lower[c] > box.upper[c]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<Part> detectSheetParts(const nkgeo::d3::Brep& brep, bool refine)
+{
+    if (!hasFiniteExtent(brep)) {
+        return {};
+    }
+    std::optional<Sheet> sheet = detectSheet(brep, refine);
+    if (!sheet) {
+        return {};
+    }
+    nkstd::vector<PartElement> elements = detectSheetFeatures(std::move(*sheet));
+    std::vector<Part> parts;
+    parts.emplace_back(brep, std::move(elements));
+    return parts;
+}
+
+std::vector<Part> detectTubeParts(const nkgeo::d3::Brep& brep)
+{
+    if (!hasFiniteExtent(brep)) {
+        return {};
+    }
+    std::optional<CircularTube> tube = detectCircularTube(brep);
+    if (!tube) {
+        return {};
+    }
+    nkstd::vector<PartElement> elements;
+    elements.emplace_back(std::move(*tube));
+    std::vector<Part> parts;
+    parts.emplace_back(brep, std::move(elements));
+    return parts;
+}
+
+std::vector<Part> rankParts(std::vector<Part>&& parts)
+{
+    if (parts.empty()) {
+        return {};
+    }
+    const auto& body = parts.front().brep();
+    const double total = body ? brepSurfaceArea(*body) : 0.0;
+    // A body without measurable area explains nothing: every score is 0, and no
+    // infinity or NaN reaches the sort.
+    const double f = (total > 0.0 && std::isfinite(total)) ? 1.0 / total : 0.0;
+    std::vector<std::pair<std::size_t, double>> scores;
+    scores.reserve(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        double score = coveredArea(parts[i]) * f;
+        if (!std::isfinite(score)) {
+            score = 0.0;
+        }
+        scores.emplace_back(i, score);
+    }
+    std::stable_sort(scores.begin(), scores.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<Part> ranked;
+    ranked.reserve(parts.size());
+    for (const auto& [index, score] : scores) {
+        ranked.push_back(std::move(parts[index]));
+    }
+    return ranked;
+}
+
+std::vector<Part> detectParts(const nkgeo::d3::Brep& brep, bool refine)
+{
+    std::vector<Part> parts = detectSheetParts(brep, refine);
+    std::vector<Part> tubes = detectTubeParts(brep);
+    std::move(tubes.begin(), tubes.end(), std::back_inserter(parts));
+    return rankParts(std::move(parts));
+}
+
+} // namespace nkcad

@@ -1,0 +1,74 @@
+// Part detection of shared, immutable bodies from several threads at once: the
+// first area query of each body waits for its one tessellation.
+#include "support/sheetbodies.h"
+
+#include <nkcad/sheet/partdetection.h>
+#include <nkcad/tube/tubeunrolling.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string describe(const std::vector<nkcad::Part>& parts)
+{
+    std::ostringstream out;
+    out.precision(12);
+    for (const auto& p : parts) {
+        if (p.isTube()) {
+            out << "tube " << p.tube().outerRadius() << ' ' << p.tube().wallThickness() << ' '
+                << p.tube().faceUses().size();
+            const auto band = nkcad::unrollOuterFaces(p.tube());
+            out << (band ? " unrolled" : " not unrolled");
+        } else if (p.isSheet()) {
+            out << "sheet " << p.sheet().thickness << ' ' << p.faceUses().size() << ' ' << p.coveredAreaRatio();
+        } else {
+            out << "empty";
+        }
+        out << ';';
+    }
+    return out.str();
+}
+
+TEST(PartDetectionConcurrency, EightModelsAtOnceTwiceEach)
+{
+    const char* files[] = {
+        "generated/tube_round_40.step",
+        "generated/tube_rect_60x40.step",
+        "generated/L90.step",
+        "generated/box_120x80.step",
+        "step/sm_hat_bracket_t2.step",
+        "step/sm_front_panel_t2.step",
+        "step/ns_drive_shaft.step",
+        "step/plate_kb_back_t2p5_tilted.step",
+    };
+    // Fresh bodies, so that the threads race for their tessellations.
+    std::vector<std::shared_ptr<const nkgeo::d3::Brep>> breps, fresh;
+    for (const char* f : files) {
+        breps.push_back(sheetbodies::fixtureBrep(f));
+        fresh.push_back(sheetbodies::fixtureBrep(f));
+        if (!breps.back() || !fresh.back()) {
+            GTEST_SKIP() << "shared fixtures absent";
+        }
+    }
+    std::vector<std::string> alone;
+    for (const auto& brep : breps) {
+        alone.push_back(describe(nkcad::detectParts(*brep, true)));
+    }
+    std::vector<std::future<std::string>> running;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& brep : fresh) {
+            running.push_back(
+                std::async(std::launch::async, [brep] { return describe(nkcad::detectParts(*brep, true)); }));
+        }
+    }
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        EXPECT_EQ(running[i].get(), alone[i % alone.size()]) << files[i % alone.size()];
+    }
+}
+
+} // namespace

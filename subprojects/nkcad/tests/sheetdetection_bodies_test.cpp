@@ -1,0 +1,170 @@
+// Detection of sheets built by the geometry kit: plates, bent profiles of
+// several angles, a tray, placed anywhere in space.
+#include "support/sheetbodies.h"
+#include "support/sheetsummary.h"
+
+#include <nkcad/sheet/bendframes.h>
+#include <nkcad/sheet/bendtests.h>
+#include <nkcad/sheet/oppositeelements.h>
+#include <nkcad/sheet/sheetdetection.h>
+#include <nkcad/sheet/sheetfaceuseclasses.h>
+#include <nkcad/sheet/sheetvalidity.h>
+#include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/kit/primitives.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using nkgeo::Point2d;
+using nkgeo::Point3d;
+using nkgeo::Vector3d;
+
+constexpr double degree = std::numbers::pi / 180;
+
+struct Profile {
+    const char* name;
+    double thickness;
+    double radius;
+    std::vector<double> lengths;
+    std::vector<double> angles;
+    // Within the fitting tolerance of 1.0 a bend face of 1 degree is a plane:
+    // the bend is found, but it is no bend that can be developed.
+    bool developable = true;
+};
+
+const Profile profiles[] = {
+    { "L 90", 2, 2.4, { 50, 30 }, { 90 } },
+    { "bend of 1 degree", 2, 2.4, { 50, 30 }, { 1 }, false },
+    { "bend of 45 degrees", 1.5, 1.5, { 40, 40 }, { 45 } },
+    { "bend of 179 degrees", 1, 3, { 40, 40 }, { 179 } },
+    { "U", 3, 3, { 40, 60, 40 }, { 90, 90 } },
+    { "Z", 2, 2, { 30, 40, 30 }, { 90, -90 } },
+};
+
+TEST(SheetDetectionBodies, ProfilesGiveTheirBendsWithAngleAndRadius)
+{
+    for (const Profile& p : profiles) {
+        SCOPED_TRACE(p.name);
+        const auto brep = sheetbodies::brepOf(sheetbodies::profile(p.thickness, p.radius, 40, p.lengths, p.angles));
+        const auto sheet = nkcad::detectSheet(*brep, true);
+        ASSERT_TRUE(sheet);
+        const auto s = sheetbodies::summarize(*sheet);
+        SCOPED_TRACE(sheetbodies::describe(s));
+        EXPECT_NEAR(s.thickness, p.thickness, 1e-6);
+        EXPECT_NEAR(s.innerRadius, p.developable ? p.radius : 0.0, 1e-6);
+        EXPECT_EQ(s.bends, p.angles.size());
+        EXPECT_EQ(s.flanges, p.lengths.size());
+        EXPECT_TRUE(nkcad::isValidSheet(*sheet));
+        EXPECT_TRUE(nkcad::isPrismaticAlongBends(*sheet));
+        const auto direction = nkcad::commonBendDirection(*sheet);
+        ASSERT_TRUE(direction);
+        EXPECT_TRUE(nkcad::areParallel(*direction, Vector3d(0, 0, 1)));
+        if (!p.developable) {
+            continue;
+        }
+
+        // Each bend turns by its angle, in opposite senses on the two sides,
+        // with radii r and r + t.
+        std::vector<double> seen;
+        for (const auto e : sheet->surfaceGraph.edges()) {
+            EXPECT_EQ(nkcad::isValidBend(e, sheet->surfaceGraph), p.developable);
+            const auto [angleU, radiusU] = nkcad::bendAngleAndRadius(e, sheet->surfaceGraph);
+            const auto lowerEdge = nkcad::oppositeEdge(*sheet, e);
+            ASSERT_TRUE(lowerEdge);
+            const auto [angleL, radiusL] = nkcad::bendAngleAndRadius(*lowerEdge, sheet->lowerSurfaceGraph);
+            EXPECT_NEAR(angleU, -angleL, 0.5 * degree);
+            EXPECT_NEAR(std::abs(std::abs(radiusU) - std::abs(radiusL)), p.thickness, 1e-6);
+            EXPECT_NEAR(std::min(std::abs(radiusU), std::abs(radiusL)), p.radius, 1e-6);
+            seen.push_back(std::abs(angleU) / degree);
+        }
+        std::vector<double> expected;
+        for (const double a : p.angles) {
+            expected.push_back(std::abs(a));
+        }
+        std::sort(seen.begin(), seen.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(seen.size(), expected.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_NEAR(seen[i], expected[i], 1e-6);
+        }
+    }
+}
+
+TEST(SheetDetectionBodies, PlateWithHolesIsOneFlangeWithHoleWallsAsSideFaces)
+{
+    const auto body = sheetbodies::withHoles(
+        sheetbodies::plate(100, 60, 2), { Point2d(20, 20), Point2d(50, 30), Point2d(80, 40) }, 4, 0, 2);
+    const auto brep = sheetbodies::brepOf(body);
+    const auto sheet = nkcad::detectSheet(*brep, true);
+    ASSERT_TRUE(sheet);
+    EXPECT_NEAR(sheet->thickness, 2, 1e-9);
+    EXPECT_EQ(sheet->surfaceGraph.numVertices(), 1u);
+    EXPECT_EQ(sheet->surfaceGraph.numEdges(), 0u);
+    // Top surface up.
+    const auto top = sheet->surfaceGraph[0].upwardFaces.front();
+    EXPECT_GT(nkgeo::d3::faceNormal(*brep, top, 0.5, 0.5).z(), 0.99);
+
+    const auto classes = nkcad::classifySheetFaceUses(*sheet);
+    EXPECT_EQ(classes.upperFaces.size(), 1u);
+    EXPECT_EQ(classes.lowerFaces.size(), 1u);
+    EXPECT_TRUE(classes.upperBendFaces.empty());
+    // Four rim faces and the wall of each hole.
+    EXPECT_EQ(classes.sideFaces.size(), brep->faceCount() - 2);
+    EXPECT_EQ(nkcad::classifiedSheetFaceUses(*sheet).size(), brep->faceCount());
+    EXPECT_FALSE(nkcad::commonBendDirection(*sheet));
+    EXPECT_FALSE(nkcad::isPrismaticAlongBends(*sheet));
+}
+
+TEST(SheetDetectionBodies, PlacementInSpaceChangesNothingButTheUpperSide)
+{
+    const auto flat = sheetbodies::profile(2, 2.4, 40, { 50, 30 }, { 90 });
+    const auto tilted = sheetbodies::placed(sheetbodies::profile(2, 2.4, 40, { 50, 30 }, { 90 }), Point3d(10, -5, 3),
+        Vector3d(0.6, 0.8, 0), Vector3d(0, 0, 1));
+    for (const auto& body : { flat, tilted }) {
+        const auto brep = sheetbodies::brepOf(body);
+        const auto sheet = nkcad::detectSheet(*brep, true);
+        ASSERT_TRUE(sheet);
+        const auto s = sheetbodies::summarize(*sheet);
+        EXPECT_NEAR(s.thickness, 2, 1e-6);
+        EXPECT_NEAR(s.innerRadius, 2.4, 1e-6);
+        EXPECT_EQ(s.bends, 1u);
+        EXPECT_EQ(s.flanges, 2u);
+    }
+}
+
+TEST(SheetDetectionBodies, TrayWithFourFlanges)
+{
+    const auto brep = sheetbodies::brepOf(sheetbodies::tray(120, 80, 20, 1.5, 2));
+    const auto sheet = nkcad::detectSheet(*brep, true);
+    ASSERT_TRUE(sheet);
+    const auto s = sheetbodies::summarize(*sheet);
+    SCOPED_TRACE(sheetbodies::describe(s));
+    EXPECT_NEAR(s.thickness, 1.5, 1e-6);
+    EXPECT_NEAR(s.innerRadius, 2, 1e-6);
+    EXPECT_EQ(s.bends, 4u);
+    EXPECT_EQ(s.flanges, 5u);
+    EXPECT_TRUE(sheet->hasAcyclicSurfaceGraph());
+    EXPECT_FALSE(nkcad::commonBendDirection(*sheet)) << "bends along x and along y";
+}
+
+TEST(SheetDetectionBodies, SolidBlocksAndBodiesWithoutFlatFacesAreNoSheets)
+{
+    const std::vector<std::pair<const char*, nkgeo::kit::Body>> bodies = {
+        { "cube", nkgeo::kit::makeBox(Point3d(0, 0, 0), 10, 10, 10) },
+        { "sphere", nkgeo::kit::makeSphere(Point3d(0, 0, 0), 5) },
+        { "cone", nkgeo::kit::makeCone(Point3d(0, 0, 0), 5, 2, 10) },
+        { "two plates in one body",
+            nkgeo::kit::makeCompound(
+                { sheetbodies::plate(10, 10, 1), nkgeo::kit::makeBox(Point3d(20, 0, 0), 10, 10, 1) }) },
+    };
+    for (const auto& [name, body] : bodies) {
+        const auto brep = sheetbodies::brepOf(body);
+        EXPECT_FALSE(nkcad::detectSheet(*brep, true)) << name;
+    }
+}
+
+} // namespace

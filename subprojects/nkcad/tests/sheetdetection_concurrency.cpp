@@ -1,0 +1,80 @@
+// Detection of several shared, immutable bodies at once from pool threads.
+#include "support/sheetbodies.h"
+#include "support/sheetsummary.h"
+
+#include <nkcad/sheet/oppositeelements.h>
+#include <nkcad/sheet/sheetdetection.h>
+#include <nkcad/sheet/sheetvalidity.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SheetDetectionConcurrency, EightModelsAtOnce)
+{
+    const char* files[] = {
+        "step/sm_hat_bracket_t2.step",
+        "step/sm_support_bracket_t1p2.step",
+        "step/sm_lidar_support_t1p2.step",
+        "step/sm_front_panel_t2.step",
+        "step/sm_cover_t0p8.step",
+        "generated/L90.step",
+        "generated/hat4.step",
+        "generated/box_120x80.step",
+    };
+    std::vector<std::shared_ptr<const nkgeo::d3::Brep>> breps;
+    for (const char* f : files) {
+        breps.push_back(sheetbodies::fixtureBrep(f));
+        if (!breps.back()) {
+            GTEST_SKIP() << "shared fixtures absent";
+        }
+    }
+    // The answers one at a time, then all at once on the same bodies.
+    std::vector<std::string> alone;
+    for (const auto& brep : breps) {
+        const auto sheet = nkcad::detectSheet(*brep, true);
+        alone.push_back(sheet ? sheetbodies::describe(sheetbodies::summarize(*sheet)) : "none");
+    }
+    std::vector<std::future<std::string>> running;
+    for (const auto& brep : breps) {
+        running.push_back(std::async(std::launch::async, [brep] {
+            const auto sheet = nkcad::detectSheet(*brep, true);
+            return sheet ? sheetbodies::describe(sheetbodies::summarize(*sheet)) : std::string("none");
+        }));
+    }
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        EXPECT_EQ(running[i].get(), alone[i]) << files[i];
+    }
+}
+
+// A finished sheet is read from several threads: its distance cache is the
+// only thing that changes, and it is shared and locked.
+TEST(SheetDetectionConcurrency, QueriesOfOneSheetFromManyThreads)
+{
+    const auto brep = sheetbodies::fixtureBrep("generated/hat4.step");
+    if (!brep) {
+        GTEST_SKIP() << "shared fixtures absent";
+    }
+    const auto detected = nkcad::detectSheet(*brep, true);
+    ASSERT_TRUE(detected);
+    const nkcad::Sheet sheet = *detected;
+    std::vector<std::future<bool>> running;
+    for (int i = 0; i < 8; ++i) {
+        running.push_back(std::async(std::launch::async, [&sheet] {
+            bool all = nkcad::isValidSheet(sheet);
+            for (const auto e : sheet.surfaceGraph.edges()) {
+                all = all && nkcad::counterpartEdge(sheet, e).has_value();
+            }
+            return all;
+        }));
+    }
+    for (auto& r : running) {
+        EXPECT_TRUE(r.get());
+    }
+}
+
+} // namespace

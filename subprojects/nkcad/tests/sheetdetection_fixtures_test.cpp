@@ -1,0 +1,139 @@
+// Detection of the shared public models: sheets with their thickness, inner
+// bend radius, bends and flanges; the other models are no sheets.
+#include "support/sheetbodies.h"
+#include "support/sheetsummary.h"
+
+#include <nkcad/sheet/sheetdetection.h>
+#include <nkcad/sheet/sheetsurfacefeatures.h>
+#include <nkcad/sheet/sheetvalidity.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Expected {
+    const char* file;
+    bool sheet;
+    double thickness;
+    double innerRadius;
+    int bends;
+    int flanges;
+};
+
+const Expected fixtures[] = {
+    // Generated models: thickness and radius from the JSON beside each file.
+    { "generated/plate_200x100.step", true, 1.5, 0, 0, 1 },
+    { "generated/L90.step", true, 2, 2.4, 1, 2 },
+    { "generated/L45.step", true, 1.5, 1.5, 1, 2 },
+    { "generated/L135.step", true, 2, 3, 1, 2 },
+    { "generated/L120_thin.step", true, 0.8, 1.2, 1, 2 },
+    { "generated/U90.step", true, 3, 3, 2, 3 },
+    { "generated/Z90.step", true, 2, 2, 2, 3 },
+    { "generated/hat4.step", true, 1.5, 2, 4, 5 },
+    { "generated/mixed4.step", true, 1, 1.5, 4, 5 },
+    { "generated/box_120x80.step", true, 1.5, 2, 4, 5 },
+    // Real models: thickness and inner bend radius from the manifest, bends
+    // from its bend axes.
+    { "step/sm_hat_bracket_t2.step", true, 2, 2.4, 4, 5 },
+    { "step/sm_support_bracket_t1p2.step", true, 1.2, 1.5, 4, 5 },
+    { "step/sm_lidar_support_t1p2.step", true, 1.2, 1.5, 5, 6 },
+    { "step/sm_wheel_bracket_inner_t2.step", true, 2, 2.4, 5, 6 },
+    { "step/sm_wheel_bracket_outer_t2.step", true, 2, 2.4, 2, 3 },
+    { "step/sm_front_panel_t2.step", true, 2, 2.4, 4, 5 },
+    { "step/sm_side_panel_t0p8.step", true, 0.8, 1.2, 16, 17 },
+    { "step/sm_cover_t0p8.step", true, 0.8, 0.05, 10, 11 },
+    { "step/sm_center_bracket_t2.step", true, 2, 1.5, 16, 17 },
+    { "step/sm_base_tray_t2.step", true, 2, 2.4, 10, 11 },
+    { "step/plate_kb_switch_t1p5.step", true, 1.5, 0, 0, 1 },
+    { "step/plate_kb_back_t2p5_tilted.step", true, 2.5, 0, 0, 1 },
+    // Solid blocks: no sheet.
+    { "step/ns_drive_shaft.step", false, 0, 0, 0, 0 },
+    { "step/ns_cube_cylinder.step", false, 0, 0, 0, 0 },
+};
+
+TEST(SheetDetectionFixtures, EveryModelAsItsManifestSays)
+{
+    if (sheetbodies::fixturesRoot().empty()) {
+        GTEST_SKIP() << "shared fixtures absent";
+    }
+    for (const Expected& c : fixtures) {
+        const auto breps = sheetbodies::fixtureBreps(c.file);
+        if (breps.empty()) {
+            ADD_FAILURE() << c.file << ": not read";
+            continue;
+        }
+        if (!c.sheet) {
+            for (const auto& brep : breps) {
+                const auto sheet = nkcad::detectSheet(*brep, true);
+                EXPECT_FALSE(sheet) << c.file << ": "
+                                    << (sheet ? sheetbodies::describe(sheetbodies::summarize(*sheet)) : "");
+            }
+            continue;
+        }
+        ASSERT_EQ(breps.size(), 1u) << c.file;
+        const std::optional<nkcad::Sheet> sheet = nkcad::detectSheet(*breps.front(), true);
+        if (!sheet) {
+            ADD_FAILURE() << c.file << ": no sheet";
+            continue;
+        }
+        const auto s = sheetbodies::summarize(*sheet);
+        SCOPED_TRACE(std::string(c.file) + ": " + sheetbodies::describe(s));
+        EXPECT_NEAR(s.thickness, c.thickness, 1e-3);
+        EXPECT_NEAR(s.innerRadius, c.innerRadius, 1e-3);
+        EXPECT_EQ(s.bends, static_cast<std::size_t>(c.bends));
+        EXPECT_EQ(s.flanges, static_cast<std::size_t>(c.flanges));
+        EXPECT_TRUE(nkcad::isValidSheet(*sheet));
+        // What the part dispatch builds from it: a part whose first element is the sheet.
+        const auto features = nkcad::detectSheetFeatures(*sheet);
+        EXPECT_TRUE(!features.empty() && std::holds_alternative<nkcad::Sheet>(features.front()));
+    }
+}
+
+// A uniform 3 mm wall with flat faces, coaxial R and R + t cylinders and
+// spherical corners. The detection asks for constant thickness, facing flat
+// surfaces and cylindrical bends between them, and all of that holds: the
+// flat pieces pair up across the wall, the cylinders are bends of the same
+// axis on both sides, and the spherical corners join no two surfaces, so
+// they become no bend and are left to the features and the unfolding. So the
+// cover is detected as a sheet whose surface graphs are rings on both sides;
+// that it cannot be unfolded is found when it is unfolded, not here.
+TEST(SheetDetectionFixtures, ThermoformedCoverIsASheetWithCyclicSurfaces)
+{
+    const auto brep = sheetbodies::fixtureBrep("step/ns_thermoformed_cover_t3.step");
+    if (!brep) {
+        GTEST_SKIP() << "shared fixtures absent";
+    }
+    const auto sheet = nkcad::detectSheet(*brep, true);
+    ASSERT_TRUE(sheet);
+    const auto s = sheetbodies::summarize(*sheet);
+    SCOPED_TRACE(sheetbodies::describe(s));
+    EXPECT_NEAR(s.thickness, 3, 1e-3);
+    EXPECT_EQ(s.flanges, 17u);
+    EXPECT_EQ(s.bends, 32u);
+    EXPECT_FALSE(sheet->hasAcyclicSurfaceGraph());
+}
+
+// A round tube has no flat face to start from. A rectangular tube is four
+// flat walls joined by four cylindrical corners: a closed ring of bends.
+TEST(SheetDetectionFixtures, Tubes)
+{
+    const auto round = sheetbodies::fixtureBrep("generated/tube_round_40.step");
+    const auto rect = sheetbodies::fixtureBrep("generated/tube_rect_60x40.step");
+    if (!round || !rect) {
+        GTEST_SKIP() << "shared fixtures absent";
+    }
+    EXPECT_FALSE(nkcad::detectSheet(*round, true));
+    const auto sheet = nkcad::detectSheet(*rect, true);
+    ASSERT_TRUE(sheet);
+    const auto s = sheetbodies::summarize(*sheet);
+    EXPECT_NEAR(s.thickness, 3, 1e-3);
+    EXPECT_NEAR(s.innerRadius, 1.5, 1e-3);
+    EXPECT_EQ(s.flanges, 4u);
+    EXPECT_EQ(s.bends, 4u);
+    EXPECT_FALSE(sheet->hasAcyclicSurfaceGraph());
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// Boolean operations that keep solids solid: the result's shells and solids
+// stay as the kit builds them (the plane-region operation of bodyops.h keeps
+// only the faces).
+
+#include <nkgeo/kit/body.h>
+#include <nkgeo/kit/bodyops.h>
+
+namespace nkgeo::kit {
+
+// a becomes a op b with its shells and solids; b is consumed. Faces of one
+// surface that the operation split are merged again. False (a unchanged) when
+// the kit fails.
+bool solidBooleanOperation(Body& a, Body&& b, BooleanType type);
+
+} // namespace nkgeo::kit
