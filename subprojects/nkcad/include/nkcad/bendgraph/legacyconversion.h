@@ -1,0 +1,12 @@
+#pragma once
+// Bend graphs of old documents turned into current ones.
+
+#include <nkcad/bendgraph/bendgraph.h>
+
+namespace nkcad::bendgraph {
+
+// Vertex i stays vertex i, with the legacy region and no feature outlines;
+// bends and graph data are taken over (part and vertex maps shared).
+BendGraph deductionBendGraphFromLegacy(const LegacyBendGraph& legacy);
+
+} // namespace nkcad::bendgraph

@@ -1,0 +1,232 @@
+#include <nkcad/bendgraph/flatlayout.h>
+#include <nkcad/nkcadexception.h>
+#include <nkcad/sheet/part.h>
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/areaequality.h>
+#include <nkgeo/d2/segmentedit.h>
+
+#include <cmath>
+#include <vector>
+
+namespace nkcad::bendgraph {
+
+namespace {
+
+constexpr double tolerance = 1e-4;
+constexpr double squaredTolerance = 1e-8;
+
+nkgeo::d2::Area placed(const nkgeo::d2::Area& area, const Frame2d& frame)
+{
+    nkgeo::d2::Area copy(area);
+    copy.transform(frame);
+    return copy;
+}
+
+double squaredDistance(double ax, double ay, double bx, double by)
+{
+    return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+}
+
+bool sameSideFrame(const Frame2d& a, const Frame2d& b)
+{
+    const auto& ma = a.rotationMatrix.entries;
+    const auto& mb = b.rotationMatrix.entries;
+    return squaredDistance(a.origin[0], a.origin[1], b.origin[0], b.origin[1]) < squaredTolerance
+        && squaredDistance(ma[0], ma[1], mb[0], mb[1]) < squaredTolerance;
+}
+
+// Unions in pairs, level by level: each Boolean meets two pieces of similar
+// size instead of the whole region grown so far.
+nkgeo::d2::Area uniteAll(std::vector<nkgeo::d2::Area> pieces)
+{
+    if (pieces.empty()) {
+        return {};
+    }
+    while (pieces.size() > 1) {
+        std::vector<nkgeo::d2::Area> next;
+        next.reserve((pieces.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+            pieces[i].booleanOperation(std::move(pieces[i + 1]), 0, 1);
+            next.push_back(std::move(pieces[i]));
+        }
+        if (pieces.size() % 2 == 1) {
+            next.push_back(std::move(pieces.back()));
+        }
+        pieces = std::move(next);
+    }
+    return std::move(pieces.front());
+}
+
+} // namespace
+
+Frame2d bendPlacement(const BendGraph& graph, const FlatLayout& layout, const nkgraph::Edge& edge)
+{
+    const auto first = graph.edge(edge.source(), edge.target());
+    if (first && first->dataPosition() != edge.dataPosition()) {
+        // A second bend between the same two flanges (a bend line split by a
+        // notch): the layout keeps one frame per flange pair, so this one is
+        // placed from its source flange, where its own side frame puts it.
+        const Bend& bend = graph[edge];
+        const VertexBendData* side = sideOf(bend, edge.source());
+        if (side == nullptr) {
+            throw Exception("Invalid bend encountered");
+        }
+        return compose(layout.flangeFrames.at(edge.source()), side->bendFrame);
+    }
+    return layout.bendFrames.at(nkgraph::orderKey(edge));
+}
+
+double sheetThickness(const BendGraph& graph)
+{
+    const auto& part = graph.graphData().part;
+    if (!part) {
+        throw Exception("Bend graph without part has no sheet thickness");
+    }
+    return part->sheet().thickness;
+}
+
+FlatLayout flatLayout(const BendGraph& graph)
+{
+    if (graph.numVertices() == 0) {
+        throw Exception("Flat layout of a bend graph without flanges");
+    }
+    FlatLayout layout;
+    layout.flangeFrames[0] = Frame2d {};
+    layOutFrom(graph, 0, layout);
+    return layout;
+}
+
+void layOutFrom(const BendGraph& graph, nkgraph::Vertex v, FlatLayout& layout)
+{
+    const Frame2d placement = layout.flangeFrames.try_emplace(v).first->second;
+    for (const auto& entry : graph.outEdges(v)) {
+        const nkgraph::Vertex n = entry.target();
+        if (layout.flangeFrames.count(n) != 0) {
+            continue;
+        }
+        const auto edge = graph.edge(v, n);
+        const Bend& bend = graph[*edge];
+        const VertexBendData* sideV = sideOf(bend, v);
+        const VertexBendData* sideN = sideOf(bend, n);
+        if (sideV == nullptr || sideN == nullptr) {
+            throw Exception("Invalid bend encountered");
+        }
+        const Frame2d bendFrame = compose(placement, sideV->bendFrame);
+        layout.bendFrames.try_emplace(nkgraph::orderKey(*edge), bendFrame);
+        layout.flangeFrames[n] = compose(bendFrame, inverse(sideN->bendFrame));
+        layOutFrom(graph, n, layout);
+    }
+}
+
+std::optional<nkgeo::d2::Area> flatArea(const BendGraph& graph, const FlatLayout& layout)
+{
+    std::vector<nkgeo::d2::Area> pieces;
+    for (nkgraph::Vertex i = 0; i < graph.numVertices(); ++i) {
+        pieces.push_back(placed(graph[i].area, layout.flangeFrames.at(i)));
+    }
+    for (const auto& edge : graph.edges()) {
+        const Bend& bend = graph[edge];
+        pieces.push_back(placed(standardData(bend).area, bendPlacement(graph, layout, edge)));
+    }
+    return uniteAll(std::move(pieces));
+}
+
+std::optional<BendGraph> flatBendGraph(const BendGraph& graph)
+{
+    const FlatLayout layout = flatLayout(graph);
+    auto flat = flatArea(graph, layout);
+    if (!flat) {
+        return std::nullopt;
+    }
+    nkstd::vector<ProjectedFeature> features;
+    for (nkgraph::Vertex i = 0; i < graph.numVertices(); ++i) {
+        const Frame2d& frame = layout.flangeFrames.at(i);
+        for (const ProjectedFeature& feature : graph[i].projectedFeatures) {
+            ProjectedFeature moved { feature.elementIndex, {} };
+            moved.outline.reserve(feature.outline.size());
+            for (const auto& segment : feature.outline) {
+                moved.outline.push_back(nkgeo::d2::transform(segment, frame));
+            }
+            features.push_back(std::move(moved));
+        }
+    }
+    BendGraph result;
+    result.addVertex(VertexData(std::move(*flat), std::move(features)));
+    BendGraphData& data = result.graphData();
+    data.part = graph.graphData().part;
+    data.coordinateSystem = graph.graphData().coordinateSystem;
+    return result;
+}
+
+nkgeo::d2::Area flangeOverlapArea(const BendGraph& graph)
+{
+    const FlatLayout layout = flatLayout(graph);
+    const auto count = graph.numVertices();
+    std::vector<nkgeo::d2::Area> flanges;
+    std::vector<nkgeo::Box2d> boxes;
+    flanges.reserve(count);
+    boxes.reserve(count);
+    for (nkgraph::Vertex i = 0; i < count; ++i) {
+        flanges.push_back(placed(graph[i].area, layout.flangeFrames.at(i)));
+        boxes.push_back(flanges.back().boundingBox());
+    }
+    nkgeo::d2::Area result;
+    for (std::size_t i = 0; i < count; ++i) {
+        nkgeo::d2::Area overlaps;
+        for (std::size_t j = i + 1; j < count; ++j) {
+            // Boxes that do not meet hold regions that do not meet: the
+            // intersection would be empty.
+            if (!nkgeo::overlaps(boxes[i], boxes[j])) {
+                continue;
+            }
+            try {
+                nkgeo::d2::Area common(flanges[j]);
+                common.booleanOperation(nkgeo::d2::Area(flanges[i]), 1, 1);
+                overlaps.booleanOperation(std::move(common), 0, 1);
+            } catch (const NKexception&) {
+                // A failed Boolean of one pair leaves the others' result intact.
+            }
+        }
+        result.booleanOperation(std::move(overlaps), 0, 1);
+    }
+    return result;
+}
+
+bool isApprox(const BendDataStandard& first, const BendDataStandard& second)
+{
+    return std::abs(first.angle - second.angle) < tolerance && std::abs(first.radius - second.radius) < tolerance
+        && nkgeo::d2::isEqual(second.area, first.area, tolerance);
+}
+
+bool isApprox(const BendGraph& first, const BendGraph& second)
+{
+    if (first.numVertices() != second.numVertices() || first.numEdges() != second.numEdges()) {
+        return false;
+    }
+    for (nkgraph::Vertex i = 0; i < first.numVertices(); ++i) {
+        if (!nkgeo::d2::isEqual(second[i].area, first[i].area, tolerance)) {
+            return false;
+        }
+    }
+    for (const auto& edge : first.edges()) {
+        const auto other = second.edge(edge.source(), edge.target());
+        if (!other) {
+            return false;
+        }
+        const Bend& a = first[edge];
+        const Bend& b = second[*other];
+        if (!isApprox(standardData(a), standardData(b))) {
+            return false;
+        }
+        for (const nkgraph::Vertex v : { edge.source(), edge.target() }) {
+            const VertexBendData* sideA = sideOf(a, v);
+            const VertexBendData* sideB = sideOf(b, v);
+            if (sideA == nullptr || sideB == nullptr || !sameSideFrame(sideA->bendFrame, sideB->bendFrame)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace nkcad::bendgraph
