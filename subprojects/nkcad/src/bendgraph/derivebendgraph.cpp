@@ -1,6 +1,7 @@
 #include <nkcad/bendgraph/bendlength.h>
 #include <nkcad/bendgraph/derivebendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
+#include <nkcad/bendgraph/shapeimprovement.h>
 #include <nkcad/nkcadexception.h>
 
 #include <spdlog/spdlog.h>
@@ -10,7 +11,7 @@
 
 namespace nkcad::bendgraph {
 
-std::shared_ptr<const BendGraph> deriveBendGraph(const std::shared_ptr<const BendGraph>& graph, bool /*improveShape*/)
+std::shared_ptr<const BendGraph> deriveBendGraph(const std::shared_ptr<const BendGraph>& graph, bool improveShape)
 {
     if (graph->numEdges() == 0) {
         return graph;
@@ -58,6 +59,9 @@ std::shared_ptr<const BendGraph> deriveBendGraph(const std::shared_ptr<const Ben
     }
     if (!copy) {
         return graph;
+    }
+    if (improveShape) {
+        *copy = bendgraph::improveShape(*copy);
     }
     return copy;
 }

@@ -14,7 +14,9 @@ BendGraph deductionBendGraphFromLegacy(const LegacyBendGraph& legacy)
     for (const auto& edge : legacy.edges()) {
         const auto source = vertexMap.at(edge.source());
         const auto target = vertexMap.at(edge.target());
-        result.addEdge(source, target, legacy[edge]);
+        // A bend split in two (a relief notch) joins the same two flanges
+        // twice: both bends stay in the flat pattern and its bend lines.
+        result.addParallelEdge(source, target, legacy[edge]);
     }
     result.graphData() = legacy.graphData();
     return result;
