@@ -190,9 +190,8 @@ TEST(LegacyPart, DamagedListsFail)
         std::function<void(ArchiveBytes&)> list;
         std::string message; // a prefix of the failure text
     };
-    const auto plainFeature = [](ArchiveBytes& b) {
-        b.u64(1).u32(exactType).u32(first | 4).u32(0).u32(0).u64(0).u32(0);
-    };
+    const auto plainFeature
+        = [](ArchiveBytes& b) { b.u64(1).u32(exactType).u32(first | 4).u32(0).u32(0).u64(0).u32(0); };
     const Case cases[] = {
         { "null element", [](ArchiveBytes& b) { b.u64(1).u32(0); }, legacyText },
         { "plain feature", plainFeature, legacyText },
@@ -215,6 +214,7 @@ TEST(LegacyPart, DamagedListsFail)
                 b.u32(0);
             },
             "Trying to load a registered polymorphic type with an unregistered polymorphic cast" },
+        { "reference to the part's body", [](ArchiveBytes& b) { b.u64(1).u32(exactType).u32(2); }, legacyText },
         { "reference to no object", [](ArchiveBytes& b) { b.u64(1).u32(exactType).u32(9); },
             "Error while trying to deserialize a smart pointer. Could not find id 9" },
         { "count far beyond the input", [](ArchiveBytes& b) { b.u64(std::uint64_t(1) << 62).u32(0); },

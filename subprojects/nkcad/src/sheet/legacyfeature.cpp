@@ -31,7 +31,22 @@ const char* const legacyFailure
       "this assumption does not hold any more and deserialization should be reworked in a way that preserve the "
       "original `const`-ness of each `LegacyFeature`.";
 
+// The legacy records read by the part reader running on this thread; null
+// while none runs.
+std::unordered_set<const LegacyFeature*>*& recordsRead()
+{
+    thread_local std::unordered_set<const LegacyFeature*>* records = nullptr;
+    return records;
+}
+
 } // namespace
+
+void detail::noteLegacyRecordRead(const LegacyFeature* record)
+{
+    if (auto* records = recordsRead()) {
+        records->insert(record);
+    }
+}
 
 LegacyFeature::~LegacyFeature() = default;
 
@@ -81,12 +96,31 @@ nkstd::vector<PartElement> convertLegacyFeatures(const nkstd::vector<std::shared
 
 nkstd::vector<PartElement> loadLegacyFeatures(cereal::PortableBinaryInputArchive& archive)
 {
-    const auto count = nkgeo::stored::loadCount(archive);
+    // A stored reference may name any object read before, of any type; the
+    // archive cannot tell. Only records read by this part count as features.
+    std::unordered_set<const LegacyFeature*> records;
+    struct Collecting {
+        std::unordered_set<const LegacyFeature*>* previous;
+        explicit Collecting(std::unordered_set<const LegacyFeature*>* now)
+            : previous(std::exchange(recordsRead(), now))
+        {
+        }
+        ~Collecting() { recordsRead() = previous; }
+    };
     nkstd::vector<std::shared_ptr<LegacyFeature>> features;
-    nkgeo::stored::loadEach(features, count, [&] {
-        features.emplace_back();
-        archive(features.back());
-    });
+    {
+        const Collecting collecting(&records);
+        const auto count = nkgeo::stored::loadCount(archive);
+        nkgeo::stored::loadEach(features, count, [&] {
+            features.emplace_back();
+            archive(features.back());
+        });
+    }
+    for (const auto& feature : features) {
+        if (feature && !records.count(feature.get())) {
+            throw NKCerealException(legacyFailure);
+        }
+    }
     return convertLegacyFeatures(features);
 }
 

@@ -21,6 +21,14 @@
 
 namespace nkcad {
 
+class LegacyFeature;
+
+namespace detail {
+// Tells the part reader that a legacy record was read here, so that a list
+// element referring to an object of another type is refused before use.
+void noteLegacyRecordRead(const LegacyFeature* record);
+} // namespace detail
+
 class LegacyFeature {
 public:
     LegacyFeature() = default;
@@ -34,6 +42,7 @@ public:
 
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
+        detail::noteLegacyRecordRead(this);
         archive(CEREAL_NVP(type));
         // The face uses the feature once listed are no longer used.
         const auto count = nkgeo::stored::loadCount(archive);
