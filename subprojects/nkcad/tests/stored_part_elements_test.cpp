@@ -236,7 +236,7 @@ TEST(StoredPartElements, PartHoldsBodyAndElementsBehindASharedPointer)
     EXPECT_EQ(part->featureCount(), 1u);
 
     Bytes expected;
-    expected.u32(firstOccurrence | 1).u32(0); // part: id, class version
+    expected.u32(firstOccurrence | 1).u32(1); // part: id, class version
     // body: its bytes as the second object of an archive (after a shared number of 4 + 4 bytes)
     expected.bytes(write(std::make_shared<const std::int32_t>(0), body).substr(1 + 8));
     expected.u64(1).i32(5).u32(0).u32(2); // one tube, sharing the body

@@ -12,18 +12,6 @@ namespace {
 
 using FaceUses = nkstd::vector<nkgeo::d3::FaceUseDescriptor>;
 
-// Laid out like a protrusion: the face uses of its graph's vertices.
-FaceUses graphFaceUses(const nkgeo::d3::graph::FaceGraph& graph)
-{
-    FaceUses uses;
-    for (nkgraph::Vertex v = 0; v < graph.numVertices(); ++v) {
-        const auto& faces = graph[v].upwardFaces;
-        uses.insert(uses.end(), faces.begin(), faces.end());
-    }
-    std::sort(uses.begin(), uses.end());
-    return uses;
-}
-
 } // namespace
 
 FaceUses elementFaceUses(const PartElement& element)
@@ -36,14 +24,11 @@ FaceUses elementFaceUses(const PartElement& element)
             } else if constexpr (std::is_same_v<T, Protrusion>) {
                 return protrusionFaceUses(e);
             } else if constexpr (std::is_same_v<T, Beading>) {
-                FaceUses uses = protrusionFaceUses(e.upper);
-                const FaceUses lower = protrusionFaceUses(e.lower);
-                uses.insert(uses.end(), lower.begin(), lower.end());
-                return uses;
+                return e.faces();
             } else if constexpr (std::is_same_v<T, Pocket>) {
                 return protrusionFaceUses(e.protrusion);
             } else if constexpr (std::is_same_v<T, Countersinking>) {
-                return graphFaceUses(e.protrusionGraph_);
+                return e.faces();
             } else {
                 return e.faceUses();
             }

@@ -7,6 +7,7 @@
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/legacyconversion.h>
 #include <nkcore/nkexception.h>
+#include <nkgeo/stored/flag.h>
 
 namespace nkcad::bendgraph {
 
@@ -15,24 +16,34 @@ template <class Archive> void DeductionBendGraph::save(Archive& archive, std::ui
     archive(cereal::make_nvp("bendGraph", m_bendGraph), cereal::make_nvp("improveShape", m_improveShape));
 }
 
+// The flag byte is read as a number, so a damaged byte cannot become a bool
+// without a value. Nothing changes before the graph and flag are read.
 template <class Archive> void DeductionBendGraph::load(Archive& archive, std::uint32_t version)
 {
+    std::shared_ptr<const BendGraph> graph;
+    bool improveShape = false;
     if (version >= 2) {
-        std::shared_ptr<BendGraph> graph;
-        archive(cereal::make_nvp("bendGraph", graph), cereal::make_nvp("improveShape", m_improveShape));
-        m_bendGraph = std::move(graph);
+        std::shared_ptr<BendGraph> stored;
+        archive(cereal::make_nvp("bendGraph", stored));
+        improveShape = nkgeo::stored::loadFlag(archive);
+        // The derivation reads the graph when first asked, far from the file.
+        if (!stored) {
+            throw NKCerealException("DeductionBendGraph::serialize(): BendGraph invalid");
+        }
+        graph = std::move(stored);
     } else {
         std::shared_ptr<LegacyBendGraph> legacy;
         archive(cereal::make_nvp("bendGraph", legacy));
         if (!legacy) {
             throw NKCerealException("DeductionBendGraph::serialize(): LegacyBendGraph invalid");
         }
-        m_bendGraph = std::make_shared<const BendGraph>(deductionBendGraphFromLegacy(*legacy));
-        m_improveShape = false;
+        graph = std::make_shared<const BendGraph>(deductionBendGraphFromLegacy(*legacy));
         if (version == 1) {
-            archive(cereal::make_nvp("improveShape", m_improveShape));
+            improveShape = nkgeo::stored::loadFlag(archive);
         }
     }
+    m_bendGraph = std::move(graph);
+    m_improveShape = improveShape;
     armDerivation();
 }
 

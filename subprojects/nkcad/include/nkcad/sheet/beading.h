@@ -2,6 +2,8 @@
 // A bead: a protrusion on each side of the material.
 
 #include <nkcad/sheet/protrusion.h>
+#include <nkcore/nkstd/vector.h>
+#include <nkgeo/d3/descriptors.h>
 
 #include <cereal/cereal.hpp>
 
@@ -12,6 +14,9 @@ namespace nkcad {
 struct Beading {
     Protrusion upper;
     Protrusion lower;
+
+    // The face uses of both protrusions, ascending, once each.
+    nkstd::vector<nkgeo::d3::FaceUseDescriptor> faces() const;
 
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {

@@ -5,6 +5,7 @@
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/point.h>
+#include <nkgeo/stored/sequence.h>
 #include <nkgeo/vector.h>
 
 #include <cereal/cereal.hpp>
@@ -53,8 +54,9 @@ public:
 
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
-        archive(cereal::make_nvp("brep", m_brep), cereal::make_nvp("outerFaceUses", m_outer),
-            cereal::make_nvp("innerFaceUses", m_inner), cereal::make_nvp("connectingFaceUses", m_connecting));
+        archive(cereal::make_nvp("brep", m_brep), cereal::make_nvp("outerFaceUses", nkgeo::stored::sequence(m_outer)),
+            cereal::make_nvp("innerFaceUses", nkgeo::stored::sequence(m_inner)),
+            cereal::make_nvp("connectingFaceUses", nkgeo::stored::sequence(m_connecting)));
     }
 
 private:

@@ -7,9 +7,12 @@
 #include <nkcad/sheet/pocket.h>
 #include <nkcad/sheet/protrusion.h>
 #include <nkcad/sheet/sheet.h>
+#include <nkcore/nkexception.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/brep.h>
+#include <nkgeo/stored/sequence.h>
 
+#include <cereal/archives/portable_binary.hpp>
 #include <cereal/cereal.hpp>
 #include <cereal/types/memory.hpp>
 #include <cereal/types/variant.hpp>
@@ -17,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <variant>
 
 namespace nkcad {
@@ -25,6 +29,10 @@ namespace nkcad {
 using PartElement = std::variant<Sheet, Protrusion, Beading, Pocket, Countersinking, CircularTube>;
 // The name the sheet detection's feature lists use.
 using Feature = PartElement;
+
+// Reads the legacy feature list of a part stored in version 0 (count, then
+// the records behind polymorphic pointers) and converts it.
+nkstd::vector<PartElement> loadLegacyFeatures(cereal::PortableBinaryInputArchive& archive);
 
 class Part {
 public:
@@ -68,9 +76,33 @@ public:
     // Gives the surface graphs of every sheet element the part's body handle.
     void rebindSheetGraphs();
 
-    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
+    // Always the current form: the body, then the elements with their
+    // alternative's index.
+    template <class Archive> void save(Archive& archive, const std::uint32_t /*version*/) const
     {
-        archive(cereal::make_nvp("brep", m_brep), cereal::make_nvp("features", m_features));
+        archive(cereal::make_nvp("brep", m_brep), cereal::make_nvp("features", nkgeo::stored::sequence(m_features)));
+    }
+
+    // Version 0 held the legacy feature records (portable binary archives
+    // only), which are converted here. A failure before the elements are
+    // bound leaves the part as it was.
+    template <class Archive> void load(Archive& archive, const std::uint32_t version)
+    {
+        std::shared_ptr<const nkgeo::d3::Brep> body;
+        archive(cereal::make_nvp("brep", body));
+        nkstd::vector<PartElement> elements;
+        if (version != 0) {
+            archive(cereal::make_nvp("features", nkgeo::stored::sequence(elements)));
+        } else if constexpr (std::is_same_v<Archive, cereal::PortableBinaryInputArchive>) {
+            elements = loadLegacyFeatures(archive);
+        } else {
+            throw NKCerealException("Part: legacy features only in binary archives");
+        }
+        if (!body) {
+            throw NKCerealException("Brep invalid");
+        }
+        *this = Part(*body, std::move(elements));
+        rebindSheetGraphs();
     }
 
 private:
@@ -85,4 +117,4 @@ double brepSurfaceArea(const nkgeo::d3::Brep& brep);
 
 } // namespace nkcad
 
-CEREAL_CLASS_VERSION(nkcad::Part, 0)
+CEREAL_CLASS_VERSION(nkcad::Part, 1)

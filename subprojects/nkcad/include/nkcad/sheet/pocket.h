@@ -4,6 +4,7 @@
 #include <nkcad/sheet/protrusion.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/descriptors.h>
+#include <nkgeo/stored/sequence.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/vector.hpp>
@@ -19,7 +20,7 @@ struct Pocket {
 
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
-        archive(CEREAL_NVP(protrusion), CEREAL_NVP(rim), CEREAL_NVP(depth));
+        archive(CEREAL_NVP(protrusion), cereal::make_nvp("rim", nkgeo::stored::sequence(rim)), CEREAL_NVP(depth));
     }
 };
 

@@ -2,6 +2,8 @@
 // A feature pressed out of one of a sheet's surfaces, and the features laid out
 // like it.
 
+#include <nkcore/nkstd/vector.h>
+#include <nkgeo/d3/descriptors.h>
 #include <nkgeo/d3/graph/facegraph.h>
 
 #include <cereal/cereal.hpp>
@@ -28,6 +30,9 @@ struct Countersinking {
     std::uint64_t vertex = 0;
     nkgeo::d3::graph::FaceGraph protrusionGraph_;
     std::int32_t upperSurfaceGraphFlag = 0;
+
+    // The face uses of the graph's vertices, ascending, repeats kept.
+    nkstd::vector<nkgeo::d3::FaceUseDescriptor> faces() const;
 
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {

@@ -15,6 +15,8 @@
 
 namespace nkcad {
 
+class LegacySheet;
+
 struct Sheet {
     std::shared_ptr<const nkgeo::d3::Brep> brep;
     // May be shared between several sheets; a copy of a sheet gets its own map
@@ -28,6 +30,8 @@ struct Sheet {
 
     Sheet() = default;
     explicit Sheet(std::shared_ptr<const nkgeo::d3::Brep> body);
+    // Takes the members of a sheet read from the oldest stored form.
+    explicit Sheet(LegacySheet&& legacy);
     Sheet(const Sheet& other);
     Sheet& operator=(const Sheet& other);
     Sheet(Sheet&&) noexcept = default;

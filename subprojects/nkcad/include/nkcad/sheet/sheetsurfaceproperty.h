@@ -2,8 +2,10 @@
 // One surface of a sheet on one side of the material, and the map from face
 // uses to the surfaces they lie on.
 
+#include <nkcore/nkexception.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/descriptors.h>
+#include <nkgeo/stored/sequence.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/memory.hpp>
@@ -16,6 +18,29 @@
 
 namespace nkcad {
 
+namespace detail {
+
+// How many surfaces are being read on this thread, one inside the other's
+// opposite link. Links of a real sheet go only to the partner surface, so a
+// long chain is damaged data that would otherwise exhaust the stack.
+int& surfaceReadDepth();
+
+struct SurfaceReadLevel {
+    static constexpr int maxDepth = 64;
+    SurfaceReadLevel()
+    {
+        if (surfaceReadDepth() >= maxDepth) {
+            throw NKCerealException("SheetSurfaceProperty chain too deep");
+        }
+        ++surfaceReadDepth();
+    }
+    ~SurfaceReadLevel() { --surfaceReadDepth(); }
+    SurfaceReadLevel(const SurfaceReadLevel&) = delete;
+    SurfaceReadLevel& operator=(const SurfaceReadLevel&) = delete;
+};
+
+} // namespace detail
+
 struct SheetSurfaceProperty {
     nkstd::vector<nkgeo::d3::FaceUseDescriptor> faceUses;
     // The surface across the material. Properties come in pairs pointing at
@@ -26,13 +51,15 @@ struct SheetSurfaceProperty {
     // object it currently points to, an expired link as the empty pointer.
     template <class Archive> void save(Archive& archive) const
     {
-        archive(CEREAL_NVP(faceUses), cereal::make_nvp("opposite", opposite.lock()));
+        archive(cereal::make_nvp("faceUses", nkgeo::stored::sequence(faceUses)),
+            cereal::make_nvp("opposite", opposite.lock()));
     }
 
     template <class Archive> void load(Archive& archive)
     {
+        const detail::SurfaceReadLevel level;
         std::shared_ptr<const SheetSurfaceProperty> other;
-        archive(CEREAL_NVP(faceUses), cereal::make_nvp("opposite", other));
+        archive(cereal::make_nvp("faceUses", nkgeo::stored::sequence(faceUses)), cereal::make_nvp("opposite", other));
         opposite = other;
     }
 };

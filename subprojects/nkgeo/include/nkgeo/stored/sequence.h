@@ -36,4 +36,34 @@ template <class Vector, class Read> void loadEach(Vector& v, cereal::size_type c
     }
 }
 
+// A vector in cereal's own form (count, then each element), read so that its
+// storage grows with the elements actually read. Wrap a member in the field:
+// archive(cereal::make_nvp("name", sequence(member))).
+template <class Vector> struct Sequence {
+    Vector& items;
+
+    template <class Archive> void save(Archive& ar) const
+    {
+        saveCount(ar, items.size());
+        for (const auto& item : items) {
+            ar(item);
+        }
+    }
+
+    template <class Archive> void load(Archive& ar)
+    {
+        const auto count = loadCount(ar);
+        items.clear();
+        loadEach(items, count, [&] {
+            items.emplace_back();
+            ar(items.back());
+        });
+    }
+};
+
+template <class Vector> Sequence<Vector> sequence(Vector& items)
+{
+    return { items };
+}
+
 } // namespace nkgeo::stored

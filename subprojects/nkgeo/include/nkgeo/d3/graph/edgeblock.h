@@ -4,6 +4,7 @@
 
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/descriptors.h>
+#include <nkgeo/stored/sequence.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/vector.hpp>
@@ -21,7 +22,9 @@ struct EdgeBlock {
 
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
-        archive(CEREAL_NVP(upwardFaces), CEREAL_NVP(boundaryEUsFrom), CEREAL_NVP(boundaryEUsTo));
+        archive(cereal::make_nvp("upwardFaces", nkgeo::stored::sequence(upwardFaces)),
+            cereal::make_nvp("boundaryEUsFrom", nkgeo::stored::sequence(boundaryEUsFrom)),
+            cereal::make_nvp("boundaryEUsTo", nkgeo::stored::sequence(boundaryEUsTo)));
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/descriptors.h>
+#include <nkgeo/stored/sequence.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/vector.hpp>
@@ -19,7 +20,7 @@ struct NodeBlock {
 
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
-        archive(CEREAL_NVP(upwardFaces));
+        archive(cereal::make_nvp("upwardFaces", nkgeo::stored::sequence(upwardFaces)));
     }
 };
 
