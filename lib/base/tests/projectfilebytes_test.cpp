@@ -86,6 +86,9 @@ TEST(ProjectFileBytes, DamagedOrOversizedMembersGiveNothing)
     auto flipped = member;
     flipped[flipped.size() - 6] ^= 0x10; // in the CRC-32
     EXPECT_FALSE(detail::gunzipArchive(flipped, 1 << 20));
+    flipped = member;
+    flipped[flipped.size() - 2] ^= 0x10; // in the length
+    EXPECT_FALSE(detail::gunzipArchive(flipped, 1 << 20));
     // A small member that inflates to far more than the cap stops early.
     const auto bomb = detail::gzipArchive(std::string(8 << 20, '\0'));
     EXPECT_LT(bomb.size(), 100000u);

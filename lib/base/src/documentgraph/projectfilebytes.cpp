@@ -68,6 +68,18 @@ std::optional<std::string> detail::gunzipArchive(std::string_view member, std::u
         if (!in.eof()) {
             return std::nullopt;
         }
+        // The decompressor checks the CRC but not the length that ends the
+        // member; a damaged length is as much a damaged file.
+        if (member.size() < 4) {
+            return std::nullopt;
+        }
+        std::uint32_t storedSize = 0;
+        for (int i = 0; i < 4; ++i) {
+            storedSize |= std::uint32_t { static_cast<unsigned char>(member[member.size() - 4 + i]) } << (8 * i);
+        }
+        if (storedSize != static_cast<std::uint32_t>(result.size())) {
+            return std::nullopt;
+        }
         return result;
     } catch (...) {
         return std::nullopt;

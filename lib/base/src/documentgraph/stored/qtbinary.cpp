@@ -38,6 +38,10 @@ QByteArray loadBytes(PortableBinaryInputArchive& archive)
     return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
 }
 
+// The text Qt's indented JSON writer makes of an empty object; most maps of a
+// project are empty, and this spares them the JSON writer and reader.
+constexpr char emptyObjectText[] = "{\n}\n";
+
 } // namespace
 
 void save(PortableBinaryOutputArchive& archive, const QString& text)
@@ -52,12 +56,21 @@ void load(PortableBinaryInputArchive& archive, QString& text)
 
 void save(PortableBinaryOutputArchive& archive, const QVariantMap& map)
 {
+    if (map.isEmpty()) {
+        saveBytes(archive, QByteArray::fromRawData(emptyObjectText, sizeof emptyObjectText - 1));
+        return;
+    }
     saveBytes(archive, QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented));
 }
 
 void load(PortableBinaryInputArchive& archive, QVariantMap& map)
 {
-    const auto document = QJsonDocument::fromJson(loadBytes(archive));
+    const auto text = loadBytes(archive);
+    if (text == emptyObjectText) {
+        map.clear();
+        return;
+    }
+    const auto document = QJsonDocument::fromJson(text);
     map = document.isObject() ? document.object().toVariantMap() : QVariantMap();
 }
 

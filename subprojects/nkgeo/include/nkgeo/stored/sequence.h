@@ -2,6 +2,8 @@
 // Reading counted sequences from untrusted archives: the count comes from the
 // stream, so storage grows with what is actually read, never to the stated count.
 
+#include <nkgeo/stored/portableinput.h>
+
 #include <cereal/cereal.hpp>
 
 #include <algorithm>

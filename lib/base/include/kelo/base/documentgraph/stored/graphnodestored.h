@@ -1,0 +1,31 @@
+#pragma once
+// The stored form of graph nodes in project-file archives: a node is its
+// content; node id and root id are not stored, and a node read from an
+// archive gets fresh ones. Contents of versions 0 to 9 are read; version 9 is
+// written.
+
+#include <kelo/base/documentgraph/graphnode.h>
+
+#include <cereal/cereal.hpp>
+
+#include <cstdint>
+
+namespace cereal {
+class PortableBinaryOutputArchive;
+class PortableBinaryInputArchive;
+} // namespace cereal
+
+namespace kelo {
+
+void save(cereal::PortableBinaryOutputArchive& archive, const GraphNode& node, std::uint32_t version);
+void load(cereal::PortableBinaryInputArchive& archive, GraphNode& node, std::uint32_t version);
+
+void save(cereal::PortableBinaryOutputArchive& archive, const GraphNodeContent& content, std::uint32_t version);
+// Reads into a content that holds the defaults of a new one; members a version
+// lacks keep them.
+void load(cereal::PortableBinaryInputArchive& archive, GraphNodeContent& content, std::uint32_t version);
+
+} // namespace kelo
+
+CEREAL_CLASS_VERSION(kelo::GraphNode, 0)
+CEREAL_CLASS_VERSION(kelo::GraphNodeContent, 9)

@@ -1,0 +1,351 @@
+#include <kelo/base/document/projectfileexceptions.h>
+#include <kelo/base/documentgraph/consistency.h>
+#include <kelo/base/documentgraph/projectfile.h>
+#include <kelo/base/documentgraph/projectfilebytes.h>
+#include <kelo/base/documentgraph/stored/graphnodestored.h>
+#include <kelo/base/documentgraph/stored/qtbinary.h>
+#include <nkcore/nkexception.h>
+#include <nkgeo/d3/assemblystored.h>
+#include <nkgeo/stored/bitmap.h>
+#include <nkgeo/stored/portableinput.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <boost/iostreams/device/back_inserter.hpp>
+#include <boost/iostreams/filter/gzip.hpp>
+#include <boost/iostreams/filtering_stream.hpp>
+#include <cereal/archives/portable_binary.hpp>
+#include <cereal/types/memory.hpp>
+#include <spdlog/spdlog.h>
+
+#include <limits>
+#include <sstream>
+
+namespace kelo {
+
+using cereal::PortableBinaryInputArchive;
+using cereal::PortableBinaryOutputArchive;
+
+namespace storedgraph {
+
+// Wrappers give each record its own type, so the archive writes each class
+// version once, at the record's first occurrence.
+struct StoredGraph {
+    DocumentGraph& value;
+    // Where the archive's bytes end, so that counts can be checked against
+    // the bytes left; null when writing.
+    std::istream* in = nullptr;
+    std::uint64_t size = 0;
+};
+struct StoredArcData {
+    ArcData& value;
+};
+struct StoredIndividualSource {
+    cam::IndividualSource& value;
+};
+struct StoredGraphData {
+    GraphData& value;
+};
+
+} // namespace storedgraph
+} // namespace kelo
+
+CEREAL_CLASS_VERSION(kelo::FileHeader, 1)
+CEREAL_CLASS_VERSION(kelo::storedgraph::StoredGraphData, 3)
+
+namespace kelo {
+
+void save(PortableBinaryOutputArchive& ar, const FileHeader& header, std::uint32_t)
+{
+    ar(header.thumbnail);
+}
+
+void load(PortableBinaryInputArchive& ar, FileHeader& header, std::uint32_t version)
+{
+    if (version == 0) {
+        throw OutdatedStructureException("");
+    }
+    if (version != 1) {
+        throw UnsupportedVersionException("");
+    }
+    ar(header.thumbnail);
+}
+
+namespace storedgraph {
+
+std::uint64_t bytesLeft(const StoredGraph& s)
+{
+    const auto at = s.in->tellg();
+    if (at < 0) {
+        return 0;
+    }
+    return s.size - std::min<std::uint64_t>(s.size, static_cast<std::uint64_t>(at));
+}
+
+void save(PortableBinaryOutputArchive& ar, const StoredIndividualSource& s, std::uint32_t)
+{
+    ar(std::const_pointer_cast<nkgeo::d3::Assembly>(s.value.assembly));
+}
+void load(PortableBinaryInputArchive& ar, StoredIndividualSource& s, std::uint32_t)
+{
+    std::shared_ptr<nkgeo::d3::Assembly> assembly;
+    ar(assembly);
+    s.value.assembly = std::move(assembly);
+}
+
+void save(PortableBinaryOutputArchive& ar, const StoredArcData& s, std::uint32_t)
+{
+    nkgeo::stored::saveCount(ar, s.value.individualSources.size());
+    for (auto& source : s.value.individualSources) {
+        ar(StoredIndividualSource { source });
+    }
+}
+void load(PortableBinaryInputArchive& ar, StoredArcData& s, std::uint32_t)
+{
+    auto& list = s.value.individualSources;
+    nkgeo::stored::loadEach(list, nkgeo::stored::loadCount(ar), [&] {
+        cam::IndividualSource source;
+        StoredIndividualSource stored { source };
+        ar(stored);
+        list.push_back(std::move(source));
+    });
+}
+
+void save(PortableBinaryOutputArchive& ar, const StoredGraphData& s, std::uint32_t)
+{
+    ar(s.value.userData(), s.value.migrationLevel());
+}
+void load(PortableBinaryInputArchive& ar, StoredGraphData& s, std::uint32_t version)
+{
+    s.value = GraphData();
+    switch (version) {
+    case 0:
+    case 1: {
+        // A title, in version 0 an assembly, and a list of text pairs: all
+        // from before the graph had user data.
+        QString text;
+        ar(text);
+        if (version == 0) {
+            std::shared_ptr<nkgeo::d3::Assembly> assembly;
+            ar(assembly);
+        }
+        const auto count = nkgeo::stored::loadCount(ar);
+        for (cereal::size_type i = 0; i < count; ++i) {
+            QString key;
+            QString value;
+            ar(key, value);
+        }
+        s.value.setMigrationLevel(0);
+        break;
+    }
+    case 2:
+        ar(s.value.userData());
+        s.value.setMigrationLevel(0);
+        break;
+    default: {
+        std::int32_t level = 0;
+        ar(s.value.userData(), level);
+        s.value.setMigrationLevel(level);
+        break;
+    }
+    }
+}
+
+void save(PortableBinaryOutputArchive& ar, const StoredGraph& s, std::uint32_t)
+{
+    const auto& graph = s.value;
+    constexpr auto limit = std::numeric_limits<std::uint32_t>::max();
+    if (graph.numVertices() > limit || graph.numEdges() > limit) {
+        throw NKCerealException("graph too large to store");
+    }
+    ar(static_cast<std::uint32_t>(graph.numVertices()), static_cast<std::uint32_t>(graph.numEdges()));
+    for (const auto v : graph.vertices()) {
+        ar(std::const_pointer_cast<GraphNode>(graph[v]));
+    }
+    for (const auto& arc : graph.edges()) {
+        ar(static_cast<std::uint32_t>(arc.source()), static_cast<std::uint32_t>(arc.target()));
+        // The wrappers refer to their record; saving leaves it unchanged.
+        ar(StoredArcData { const_cast<ArcData&>(graph[arc]) });
+    }
+    ar(StoredGraphData { const_cast<GraphData&>(graph.graphData()) });
+}
+
+void load(PortableBinaryInputArchive& ar, StoredGraph& s, std::uint32_t)
+{
+    auto& graph = s.value;
+    std::uint32_t vertexCount = 0;
+    std::uint32_t arcCount = 0;
+    ar(vertexCount, arcCount);
+    // A vertex takes at least its pointer id, an arc its two indices and its
+    // list count.
+    if (std::uint64_t { vertexCount } * 4 + std::uint64_t { arcCount } * 16 > bytesLeft(s)) {
+        throw NKCerealException("deserializing incorrect graph");
+    }
+    for (std::uint32_t i = 0; i < vertexCount; ++i) {
+        std::shared_ptr<const GraphNode> node;
+        ar(node);
+        if (!node) {
+            throw NKCerealException("deserializing incorrect graph");
+        }
+        graph.addVertex(std::move(node));
+    }
+    for (std::uint32_t i = 0; i < arcCount; ++i) {
+        std::uint32_t source = 0;
+        std::uint32_t target = 0;
+        ar(source, target);
+        if (source >= vertexCount || target >= vertexCount) {
+            throw NKCerealException("deserializing incorrect graph");
+        }
+        const auto [arc, added] = graph.addArc(source, target);
+        if (!added) {
+            // The graph keeps one arc per pair; a file with two cannot be
+            // written by this program.
+            throw NKCerealException("deserializing incorrect graph");
+        }
+        StoredArcData stored { graph[arc] };
+        ar(stored);
+    }
+    StoredGraphData stored { graph.graphData() };
+    ar(stored);
+}
+
+} // namespace storedgraph
+
+namespace {
+
+using storedgraph::StoredGraph;
+
+// Sheet nodes of old files shared their article attributes with the one node
+// they feed; each gets an article of its own.
+void migrateLevel0(DocumentGraph& graph)
+{
+    for (const auto v : graph.vertices()) {
+        const auto& node = graph[v];
+        if (node->workStep.type != cam::WorkStepType::sheet) {
+            continue;
+        }
+        const auto arcs = graph.outArcs(v);
+        if (std::distance(arcs.begin(), arcs.end()) != 1) {
+            continue;
+        }
+        const auto& target = graph[(*arcs.begin()).target()];
+        if (!node->articleAttributes || target->articleAttributes != node->articleAttributes) {
+            continue;
+        }
+        auto clone = cloneGraphNode(*node);
+        clone->articleAttributes = std::make_shared<ArticleAttributes>();
+        graph[v] = std::move(clone);
+    }
+}
+
+std::shared_ptr<DocumentGraph> migrated(const DocumentGraph& graph)
+{
+    auto copy = std::make_shared<DocumentGraph>(graph);
+    if (graph.graphData().migrationLevel() == 0) {
+        migrateLevel0(*copy);
+    }
+    // Levels 0 and 1 also repair the 2D representations of bending articles;
+    // nodes read here hold no bend graphs, so none needs it.
+    return copy;
+}
+
+} // namespace
+
+QByteArray serializeDocumentGraph(const DocumentGraph& graph)
+{
+    namespace io = boost::iostreams;
+    std::string bytes;
+    {
+        io::filtering_ostream chain;
+        // The buffer sizes change only how often the compressor is called,
+        // never the bytes it makes.
+        chain.push(io::gzip_compressor(io::gzip_params(), 1 << 16));
+        chain.push(io::back_inserter(bytes), 1 << 16);
+        if (!chain) {
+            spdlog::error("graph.serialize(): Error serializing graph");
+            return {};
+        }
+        bytes.append(documentFileMagic);
+        {
+            PortableBinaryOutputArchive ar(chain);
+            ar(FileHeader {});
+            // Saving leaves the graph unchanged.
+            ar(StoredGraph { const_cast<DocumentGraph&>(graph) });
+        }
+        chain.reset();
+    }
+    return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+std::uint64_t maxProjectArchiveSize()
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+    bool ok = false;
+    const auto value = settings.value(QStringLiteral("ProjectFile/max_archive_size")).toULongLong(&ok);
+    return ok && value > 0 ? value : defaultMaxProjectArchiveSize;
+}
+
+DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes)
+{
+    return deserializeDocumentGraph(bytes, maxProjectArchiveSize());
+}
+
+DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes, std::uint64_t maxArchiveSize)
+{
+    DocumentFileReadResult result;
+    {
+        std::istringstream in(bytes.substr(0, documentFileMagic.size()));
+        result.isDocumentFile = hasDocumentFileMagic(in);
+    }
+    if (!result.isDocumentFile) {
+        return result;
+    }
+    auto archive = detail::gunzipArchive(std::string_view(bytes).substr(documentFileMagic.size()), maxArchiveSize);
+    if (!archive) {
+        return result;
+    }
+    auto graph = std::make_shared<DocumentGraph>();
+    result.graph = graph;
+    result.thumbnail = std::make_shared<Thumbnail>();
+    try {
+        const auto size = archive->size();
+        std::istringstream in(std::move(*archive));
+        // Ids are shared by all types; a damaged one must not make an
+        // object of one type pass for another.
+        const nkgeo::stored::SharedPointerTypeCheck typeCheck;
+        PortableBinaryInputArchive ar(in);
+        FileHeader header;
+        ar(header);
+        *result.thumbnail = std::move(header.thumbnail);
+        StoredGraph stored { *graph, &in, size };
+        ar(stored);
+        // The migrations and the check walk the graph along its arcs.
+        if (!graph->isAcyclic()) {
+            result.status = DocumentFileReadStatus::inconsistentGraph;
+            return result;
+        }
+        const auto level = graph->graphData().migrationLevel();
+        if (level == 0 || level == 1) {
+            result.graph = migrated(*graph);
+        }
+        result.status
+            = isConsistent(*result.graph) ? DocumentFileReadStatus::success : DocumentFileReadStatus::inconsistentGraph;
+    } catch (const OutdatedStructureException&) {
+        result.status = DocumentFileReadStatus::versionMismatch;
+    } catch (const UnsupportedVersionException&) {
+        result.status = DocumentFileReadStatus::unsupportedVersion;
+    } catch (const NKexception& e) {
+        spdlog::debug("deserializeDocumentGraph(): {}", e.what());
+        result.status = DocumentFileReadStatus::undefinedError;
+    } catch (const std::exception& e) {
+        spdlog::debug("deserializeDocumentGraph(): {}", e.what());
+        result.status = DocumentFileReadStatus::undefinedError;
+    } catch (...) {
+        result.status = DocumentFileReadStatus::undefinedError;
+    }
+    return result;
+}
+
+} // namespace kelo

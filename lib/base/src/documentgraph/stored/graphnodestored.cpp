@@ -1,0 +1,407 @@
+#include "documentgraph/stored/storedflags.h"
+
+#include <kelo/base/cam/stored/workstepstored.h>
+#include <kelo/base/documentgraph/stored/graphnodestored.h>
+#include <kelo/base/documentgraph/stored/qtbinary.h>
+#include <kelo/base/documentgraph/stored/workstepspecificstored.h>
+#include <nkgeo/stored/sequence.h>
+
+#include <cereal/archives/portable_binary.hpp>
+#include <cereal/types/memory.hpp>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace kelo {
+
+using cereal::PortableBinaryInputArchive;
+using cereal::PortableBinaryOutputArchive;
+
+namespace storednode {
+
+// Wrappers give each nested record its own type, so the archive writes each
+// class version once, at the record's first occurrence.
+struct StoredAttributes {
+    GraphNodeAttributes& value;
+};
+struct StoredInitialAttributes {
+    InitialGraphNodeAttributes& value;
+};
+struct StoredImportAttributes {
+    ImportGraphNodeAttributes& value;
+};
+struct StoredReplyStateMap {
+    cam::error::ReplyStateMap& value;
+};
+template <class M> struct StoredIndicatorMap {
+    M& value;
+};
+template <class M> struct MapTraits;
+template <class I, class C> struct MapTraits<cam::error::Map<I, C>> {
+    using Indicator = I;
+    static constexpr int faceListIndex = cam::error::Traits<I>::faceListIndex;
+};
+template <std::size_t I>
+using IndicatorMapAt = typename std::tuple_element_t<I, cam::error::ReplyStateMap::Members>::value_type;
+
+// Records older contents held; read and dropped.
+struct LegacyAttachment { };
+template <std::size_t FlagCount> struct LegacyFlags {
+};
+using LegacyReplyStateFlags = LegacyFlags<14>;
+using LegacyConstraintFlags = LegacyFlags<11>;
+
+} // namespace storednode
+} // namespace kelo
+
+CEREAL_CLASS_VERSION(kelo::storednode::StoredInitialAttributes, 2)
+CEREAL_CLASS_VERSION(kelo::storednode::StoredReplyStateMap, 11)
+CEREAL_CLASS_VERSION(kelo::storednode::LegacyAttachment, 1)
+CEREAL_CLASS_VERSION(kelo::ArticleAttributes, 1)
+// The class version of an indicator map is the number of its positions.
+#define KELO_INDICATOR_MAP_VERSION(i)                                                                                  \
+    CEREAL_CLASS_VERSION(kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<i>>,                    \
+        static_cast<std::uint32_t>(kelo::storednode::IndicatorMapAt<i>::count))
+KELO_INDICATOR_MAP_VERSION(0)
+KELO_INDICATOR_MAP_VERSION(1)
+KELO_INDICATOR_MAP_VERSION(2)
+KELO_INDICATOR_MAP_VERSION(3)
+KELO_INDICATOR_MAP_VERSION(4)
+KELO_INDICATOR_MAP_VERSION(5)
+KELO_INDICATOR_MAP_VERSION(6)
+KELO_INDICATOR_MAP_VERSION(7)
+KELO_INDICATOR_MAP_VERSION(8)
+KELO_INDICATOR_MAP_VERSION(9)
+KELO_INDICATOR_MAP_VERSION(10)
+#undef KELO_INDICATOR_MAP_VERSION
+
+namespace kelo {
+
+namespace storednode {
+
+// A byte string stored like a text, read in pieces so that a damaged count
+// fails at the end of the data instead of allocating it.
+std::string loadByteString(PortableBinaryInputArchive& ar)
+{
+    constexpr std::uint64_t piece = 1 << 16;
+    std::uint64_t size = 0;
+    ar(size);
+    std::string bytes;
+    while (bytes.size() < size) {
+        const auto at = bytes.size();
+        const auto n = std::min<std::uint64_t>(piece, size - at);
+        bytes.resize(at + n);
+        ar(cereal::binary_data(bytes.data() + at, n));
+    }
+    return bytes;
+}
+
+std::int32_t loadInt32(PortableBinaryInputArchive& ar)
+{
+    std::int32_t value = 0;
+    ar(value);
+    return value;
+}
+
+void save(PortableBinaryOutputArchive& ar, const StoredAttributes& s, std::uint32_t)
+{
+    ar(static_cast<std::int32_t>(s.value.processType), s.value.processId);
+}
+void load(PortableBinaryInputArchive& ar, StoredAttributes& s, std::uint32_t)
+{
+    s.value.processType = static_cast<ProcessType>(loadInt32(ar));
+    ar(s.value.processId);
+}
+
+void save(PortableBinaryOutputArchive& ar, const StoredInitialAttributes& s, std::uint32_t)
+{
+    ar(s.value.createWorkStepOptions);
+}
+void load(PortableBinaryInputArchive& ar, StoredInitialAttributes& s, std::uint32_t version)
+{
+    if (version == 0) {
+        QString dropped;
+        ar(dropped);
+    }
+    ar(s.value.createWorkStepOptions);
+}
+
+void save(PortableBinaryOutputArchive& ar, const StoredImportAttributes& s, std::uint32_t)
+{
+    ar(s.value.multiplicity);
+}
+void load(PortableBinaryInputArchive& ar, StoredImportAttributes& s, std::uint32_t)
+{
+    ar(s.value.multiplicity);
+}
+
+template <class M> void save(PortableBinaryOutputArchive& ar, const StoredIndicatorMap<M>& s, std::uint32_t)
+{
+    for (std::size_t i = 0; i < M::count; ++i) {
+        const auto& slot = s.value.slot(static_cast<typename MapTraits<M>::Indicator>(i));
+        stored::savePresence(ar, slot.has_value());
+        if (slot && static_cast<int>(i) == MapTraits<M>::faceListIndex) {
+            nkgeo::stored::saveCount(ar, slot->unassignedFaceDescriptors.size());
+            for (const auto descriptor : slot->unassignedFaceDescriptors) {
+                ar(static_cast<std::int32_t>(descriptor));
+            }
+        }
+    }
+}
+template <class M> void load(PortableBinaryInputArchive& ar, StoredIndicatorMap<M>& s, std::uint32_t version)
+{
+    if (version > M::count) {
+        throw cereal::Exception("Unsupported version of reply-state indicators: " + std::to_string(version));
+    }
+    for (std::size_t i = 0; i < version; ++i) {
+        auto& slot = s.value.slot(static_cast<typename MapTraits<M>::Indicator>(i));
+        if (!stored::loadPresence(ar)) {
+            continue;
+        }
+        slot.emplace();
+        if (static_cast<int>(i) == MapTraits<M>::faceListIndex) {
+            auto& list = slot->unassignedFaceDescriptors;
+            nkgeo::stored::loadEach(
+                list, nkgeo::stored::loadCount(ar), [&] { list.push_back(static_cast<std::uint32_t>(loadInt32(ar))); });
+        }
+    }
+}
+
+void save(PortableBinaryOutputArchive& ar, const StoredReplyStateMap& s, std::uint32_t)
+{
+    std::apply(
+        [&](auto&... member) {
+            (
+                [&](auto& m) {
+                    stored::savePresence(ar, m.has_value());
+                    if (m) {
+                        const StoredIndicatorMap<typename std::decay_t<decltype(m)>::value_type> stored { *m };
+                        ar(stored);
+                    }
+                }(member),
+                ...);
+        },
+        s.value.members);
+}
+void load(PortableBinaryInputArchive& ar, StoredReplyStateMap& s, std::uint32_t version)
+{
+    if (version > cam::error::ReplyStateMap::count) {
+        throw cereal::Exception("Unsupported version of reply-state maps: " + std::to_string(version));
+    }
+    std::size_t position = 0;
+    std::apply(
+        [&](auto&... member) {
+            (
+                [&](auto& m) {
+                    if (position++ >= version || !stored::loadPresence(ar)) {
+                        return;
+                    }
+                    m.emplace();
+                    StoredIndicatorMap<typename std::decay_t<decltype(m)>::value_type> stored { *m };
+                    ar(stored);
+                }(member),
+                ...);
+        },
+        s.value.members);
+}
+
+void load(PortableBinaryInputArchive& ar, LegacyAttachment&, std::uint32_t)
+{
+    QString name;
+    ar(name);
+    loadByteString(ar);
+}
+
+void loadLegacyAttachmentList(PortableBinaryInputArchive& ar)
+{
+    const auto count = nkgeo::stored::loadCount(ar);
+    for (cereal::size_type i = 0; i < count; ++i) {
+        LegacyAttachment attachment;
+        ar(attachment);
+    }
+}
+
+template <std::size_t FlagCount> void load(PortableBinaryInputArchive& ar, LegacyFlags<FlagCount>&, std::uint32_t)
+{
+    std::uint8_t representation = 0;
+    ar(representation);
+    switch (representation) {
+    case 0: {
+        std::uint32_t bits = 0;
+        ar(bits);
+        break;
+    }
+    case 1: {
+        std::uint64_t bits = 0;
+        ar(bits);
+        break;
+    }
+    case 2: {
+        // The last character used is flag 0; anything but '0' and '1' among
+        // them is an error of the standard library's bitset.
+        const std::bitset<FlagCount> bits(loadByteString(ar), 0, FlagCount);
+        (void)bits;
+        break;
+    }
+    case 3: {
+        std::array<std::uint8_t, 2> bytes {};
+        ar(bytes[0], bytes[1]);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+template <class Flags> void loadLegacyFlags(PortableBinaryInputArchive& ar, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Flags flags;
+        ar(flags);
+    }
+}
+
+} // namespace storednode
+
+using namespace storednode;
+
+void save(PortableBinaryOutputArchive& ar, const ArticleAttributes& attributes, std::uint32_t)
+{
+    ar(attributes.userData);
+}
+
+void load(PortableBinaryInputArchive& ar, ArticleAttributes& attributes, std::uint32_t version)
+{
+    if (version == 0) {
+        QString dropped;
+        ar(dropped);
+        loadLegacyAttachmentList(ar);
+        return;
+    }
+    ar(attributes.userData);
+}
+
+void save(PortableBinaryOutputArchive& ar, const GraphNode& node, std::uint32_t)
+{
+    ar(static_cast<const GraphNodeContent&>(node));
+}
+
+void load(PortableBinaryInputArchive& ar, GraphNode& node, std::uint32_t)
+{
+    ar(static_cast<GraphNodeContent&>(node));
+}
+
+void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std::uint32_t)
+{
+    // The wrappers refer to their record; saving leaves it unchanged.
+    auto& copy = const_cast<GraphNodeContent&>(content);
+    ar(copy.workStep);
+    for (const auto status : copy.stepStatuses) {
+        ar(status);
+    }
+    ar(static_cast<std::int32_t>(copy.processingState));
+    ar(StoredAttributes { copy.attributes });
+    ar(std::const_pointer_cast<ArticleAttributes>(copy.articleAttributes));
+    stored::savePresence(ar, copy.initialAttributes.has_value());
+    if (copy.initialAttributes) {
+        ar(StoredInitialAttributes { *copy.initialAttributes });
+    }
+    stored::savePresence(ar, copy.importAttributes.has_value());
+    if (copy.importAttributes) {
+        ar(StoredImportAttributes { *copy.importAttributes });
+    }
+    ar(static_cast<std::int32_t>(copy.processType), copy.processId, copy.userData);
+    saveWorkStepSpecificData(ar, copy.workStepSpecificData);
+    for (auto& map : copy.replyStateIndicators) {
+        ar(StoredReplyStateMap { map });
+    }
+    ar(copy.deducedData);
+}
+
+void load(PortableBinaryInputArchive& ar, GraphNodeContent& content, std::uint32_t version)
+{
+    if (version > 9) {
+        throw cereal::Exception("Unsupported version of node contents: " + std::to_string(version));
+    }
+    ar(content.workStep);
+    for (auto& status : content.stepStatuses) {
+        ar(status);
+    }
+    content.processingState = static_cast<GraphNodeProcessingState>(loadInt32(ar));
+    {
+        StoredAttributes stored { content.attributes };
+        ar(stored);
+    }
+    {
+        std::shared_ptr<ArticleAttributes> article;
+        ar(article);
+        content.articleAttributes = std::move(article);
+    }
+    if (stored::loadPresence(ar)) {
+        InitialGraphNodeAttributes initial;
+        StoredInitialAttributes stored { initial };
+        ar(stored);
+        content.initialAttributes = initial;
+    }
+    switch (version) {
+    case 0:
+    case 1:
+        loadLegacyAttachmentList(ar);
+        loadLegacyFlags<LegacyReplyStateFlags>(ar, 1);
+        break;
+    case 2:
+        loadLegacyAttachmentList(ar);
+        loadLegacyFlags<LegacyReplyStateFlags>(ar, processingStepCount);
+        break;
+    case 3:
+    case 4:
+        loadLegacyAttachmentList(ar);
+        loadLegacyFlags<LegacyReplyStateFlags>(ar, processingStepCount);
+        loadLegacyFlags<LegacyConstraintFlags>(ar, 1);
+        break;
+    case 5:
+        loadLegacyFlags<LegacyReplyStateFlags>(ar, processingStepCount);
+        loadLegacyFlags<LegacyConstraintFlags>(ar, 1);
+        break;
+    case 6:
+        loadLegacyFlags<LegacyReplyStateFlags>(ar, processingStepCount);
+        break;
+    default:
+        break;
+    }
+    if (stored::loadPresence(ar)) {
+        ImportGraphNodeAttributes import;
+        StoredImportAttributes stored { import };
+        ar(stored);
+        content.importAttributes = import;
+    }
+    if (version == 0) {
+        return;
+    }
+    content.processType = static_cast<ProcessType>(loadInt32(ar));
+    ar(content.processId, content.userData);
+    if (version <= 3) {
+        return;
+    }
+    if (version <= 7) {
+        content.workStepSpecificData = convertLegacyWorkStepSpecificData(loadLegacyWorkStepSpecificData(ar));
+    } else {
+        loadWorkStepSpecificData(ar, content.workStepSpecificData);
+    }
+    if (version <= 6) {
+        return;
+    }
+    for (auto& map : content.replyStateIndicators) {
+        StoredReplyStateMap stored { map };
+        ar(stored);
+    }
+    if (version == 9) {
+        ar(content.deducedData);
+    }
+}
+
+} // namespace kelo

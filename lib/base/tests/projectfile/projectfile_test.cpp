@@ -1,0 +1,343 @@
+#include "archivebuilder.h"
+
+#include <kelo/base/documentgraph/projectfile.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+using testing::ArchiveBuilder;
+using testing::archiveStart;
+using testing::defaultWorkStep;
+using testing::inflateMember;
+using testing::projectFile;
+
+std::string toString(const QByteArray& bytes)
+{
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string archiveOf(const QByteArray& file)
+{
+    const auto bytes = toString(file);
+    EXPECT_EQ(bytes.substr(0, 9), std::string(documentFileMagic));
+    EXPECT_EQ(bytes.substr(9, 10), std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\xFF", 10));
+    return inflateMember(bytes.substr(9));
+}
+
+std::string hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+// The graph data as this program writes it, with an empty user data map.
+ArchiveBuilder& currentGraphData(ArchiveBuilder& b)
+{
+    return b.u32(3).emptyMap().i32(2);
+}
+
+// Everything of a node content of version 9 after its work step, with
+// default values; `first` says whether the nested records occur for the first
+// time in the archive.
+ArchiveBuilder& defaultContentTail(
+    ArchiveBuilder& b, bool first, std::uint32_t articleId, const std::string& articleRecord = {})
+{
+    for (int i = 0; i < 5; ++i) {
+        b.i32(2);
+    }
+    b.i32(0);
+    if (first) {
+        b.u32(0);
+    }
+    b.i32(0).text("");
+    b.u32(articleId).bytes(articleRecord);
+    b.absent().absent().i32(0).text("").emptyMap().i32(0);
+    for (int step = 0; step < 5; ++step) {
+        if (first && step == 0) {
+            b.u32(11);
+        }
+        for (int position = 0; position < 11; ++position) {
+            b.absent();
+        }
+    }
+    return b.emptyMap();
+}
+
+TEST(ProjectFile, EmptyGraphArchiveIsPinned)
+{
+    const auto file = serializeDocumentGraph(DocumentGraph());
+    const std::string golden("\x01"
+                             "\x01\x00\x00\x00"
+                             "\x00\x00\x00\x00"
+                             "\x00\x00\x00\x00"
+                             "\x00\x00\x00\x00"
+                             "\x00\x00\x00\x00\x00\x00\x00\x00"
+                             "\x00\x00\x00\x00"
+                             "\x00\x00\x00\x00"
+                             "\x00\x00\x00\x00"
+                             "\x03\x00\x00\x00"
+                             "\x04\x00\x00\x00\x00\x00\x00\x00"
+                             "{\n}\n"
+                             "\x02\x00\x00\x00",
+        57);
+    EXPECT_EQ(hex(archiveOf(file)), hex(golden));
+
+    const auto read = deserializeDocumentGraph(toString(file));
+    EXPECT_TRUE(read.isDocumentFile);
+    EXPECT_EQ(read.status, DocumentFileReadStatus::success);
+    ASSERT_TRUE(read.graph);
+    EXPECT_EQ(read.graph->numVertices(), 0u);
+    EXPECT_EQ(read.graph->graphData().migrationLevel(), 2);
+    ASSERT_TRUE(read.thumbnail);
+    EXPECT_EQ(*read.thumbnail, Thumbnail());
+}
+
+TEST(ProjectFile, NodesSharingArticleAttributesArePinned)
+{
+    DocumentGraph graph;
+    const auto article = std::make_shared<ArticleAttributes>();
+    auto a = createGraphNode();
+    a->articleAttributes = article;
+    auto b = createGraphNode();
+    b->articleAttributes = article;
+    graph.addVertex(a);
+    graph.addVertex(b);
+    graph.addArc(0, 1, ArcData { { cam::IndividualSource {} } });
+
+    auto all = archiveStart(2, 1);
+    all.firstPointer(1).u32(0).u32(9);
+    defaultWorkStep(all, true);
+    // The article's first occurrence: its id with bit 31, its version, its map.
+    defaultContentTail(all, true, 0x80000002u, ArchiveBuilder().u32(1).emptyMap().str());
+    all.firstPointer(3);
+    defaultWorkStep(all, false);
+    defaultContentTail(all, false, 2);
+    // The arc: indices, ArcData v0 with one individual source (v0) whose
+    // assembly is null.
+    all.u32(0).u32(1).u32(0).u64(1).u32(0).u32(0);
+    currentGraphData(all);
+
+    EXPECT_EQ(hex(archiveOf(serializeDocumentGraph(graph))), hex(all.str()));
+}
+
+TEST(ProjectFile, NodeContentsRoundTrip)
+{
+    DocumentGraph graph;
+    auto node = createGraphNode();
+    node->workStep.type = cam::WorkStepType::sheetBending;
+    node->workStep.internalDetails.createWorkStepOptions = { true, false, cam::WorkStepType::sheetBending };
+    node->stepStatuses = { 0, 1, 2, 0, 1 };
+    node->processingState = GraphNodeProcessingState::FillFromSources;
+    node->attributes = { ProcessType::sheet, QStringLiteral("Blech ä") };
+    node->articleAttributes = std::make_shared<ArticleAttributes>(ArticleAttributes { { { "name", "Bügel" } } });
+    node->initialAttributes = InitialGraphNodeAttributes { { true, false, cam::WorkStepType::sheetBending } };
+    node->importAttributes = ImportGraphNodeAttributes { 7 };
+    node->processType = ProcessType::tube;
+    node->processId = QStringLiteral("p-1");
+    node->userData = { { "a", 1 }, { "b", QVariantList { 1, "x" } } };
+    node->deducedData = { { "mass", 2.5 } };
+    node->workStepSpecificData = WorkStepSpecificContent<cam::WorkStepType::sheet> { SheetFilter { { "s1", "s2" } } };
+    auto& bend = node->replyStateIndicators[1].member<cam::WorkStepType::sheetBending>();
+    bend.emplace();
+    bend->set(cam::bend::ReplyStateIndicator::undetectedFeatures, { { 3, 9 } });
+    bend->set(cam::bend::ReplyStateIndicator::contourInBend);
+    auto& laser = node->replyStateIndicators[4].member<cam::WorkStepType::sheetCutting>();
+    laser.emplace();
+    laser->set(cam::laser::ReplyStateIndicator::unused0);
+    graph.addVertex(node);
+    graph.graphData().userData() = { { "job", "Auftrag 1" } };
+
+    const auto read = deserializeDocumentGraph(toString(serializeDocumentGraph(graph)));
+    ASSERT_EQ(read.status, DocumentFileReadStatus::success);
+    const auto& back = *(*read.graph)[0];
+    EXPECT_NE(back.nodeId, node->nodeId);
+    EXPECT_NE(back.rootId, node->rootId);
+    EXPECT_EQ(back.workStep.type, cam::WorkStepType::sheetBending);
+    // The type the options were given for is not stored.
+    EXPECT_EQ(back.workStep.internalDetails.createWorkStepOptions,
+        (cam::CreateWorkStepOptions { true, false, cam::WorkStepType::undefined }));
+    EXPECT_EQ(back.stepStatuses, node->stepStatuses);
+    EXPECT_EQ(back.processingState, node->processingState);
+    EXPECT_EQ(back.attributes, node->attributes);
+    ASSERT_TRUE(back.articleAttributes);
+    EXPECT_EQ(back.articleAttributes->userData, node->articleAttributes->userData);
+    ASSERT_TRUE(back.initialAttributes);
+    EXPECT_TRUE(back.initialAttributes->createWorkStepOptions.flipSide);
+    EXPECT_FALSE(back.initialAttributes->createWorkStepOptions.bendCorrection);
+    ASSERT_TRUE(back.importAttributes);
+    EXPECT_EQ(back.importAttributes->multiplicity, 7);
+    EXPECT_EQ(back.processType, ProcessType::tube);
+    EXPECT_EQ(back.processId, node->processId);
+    EXPECT_EQ(back.userData, node->userData);
+    EXPECT_EQ(back.deducedData, node->deducedData);
+    EXPECT_EQ(back.workStepSpecificData, node->workStepSpecificData);
+    EXPECT_EQ(back.replyStateIndicators, node->replyStateIndicators);
+    EXPECT_EQ(read.graph->graphData().userData(), graph.graphData().userData());
+}
+
+TEST(ProjectFile, SharedNodeIsOneRecordAndOneObject)
+{
+    DocumentGraph graph;
+    const auto node = createGraphNode();
+    graph.addVertex(node);
+    graph.addVertex(node);
+    const auto archive = archiveOf(serializeDocumentGraph(graph));
+    // The second vertex is the bare id of the first, right before the graph data.
+    ArchiveBuilder graphData;
+    const auto tail = ArchiveBuilder().u32(1).str() + currentGraphData(graphData).str();
+    ASSERT_GE(archive.size(), tail.size());
+    EXPECT_EQ(hex(archive.substr(archive.size() - tail.size())), hex(tail));
+
+    const auto read = deserializeDocumentGraph(toString(serializeDocumentGraph(graph)));
+    ASSERT_TRUE(read.graph);
+    EXPECT_EQ((*read.graph)[0], (*read.graph)[1]);
+    // Rule A rejects a node held by two vertices.
+    EXPECT_EQ(read.status, DocumentFileReadStatus::inconsistentGraph);
+}
+
+TEST(ProjectFile, ReadStatuses)
+{
+    const auto empty = archiveStart(0, 0);
+    auto withGraphData = [](ArchiveBuilder b) { return currentGraphData(b).str(); };
+    auto headerVersion = [&](std::uint32_t version) {
+        ArchiveBuilder b;
+        b.u8(1).u32(version).bytes(empty.str().substr(5));
+        return projectFile(currentGraphData(b).str());
+    };
+    auto arcTo = [&](std::uint32_t target) {
+        auto b = archiveStart(1, 1);
+        b.firstPointer(1).u32(0).u32(9);
+        defaultWorkStep(b, true);
+        defaultContentTail(b, true, 0);
+        b.u32(0).u32(target).u32(0).u64(0);
+        return projectFile(currentGraphData(b).str());
+    };
+    // The presence byte of the initial attributes neither 0 nor 1.
+    auto badFlag = [&] {
+        auto b = archiveStart(1, 0);
+        b.firstPointer(1).u32(0).u32(9);
+        defaultWorkStep(b, true);
+        defaultContentTail(b, true, 0);
+        auto archive = currentGraphData(b).str();
+        // Behind the pointer id and versions (12), the work step (47), the
+        // statuses and state (24), the node attributes (16), the article id (4).
+        const auto at = archiveStart(1, 0).str().size() + 12 + 47 + 24 + 16 + 4;
+        EXPECT_EQ(archive[at], '\x01');
+        archive[at] = 3;
+        return projectFile(archive);
+    };
+    // The node's article attributes named by the id of the node itself.
+    auto articleIsTheNode = [&] {
+        auto b = archiveStart(1, 0);
+        b.firstPointer(1).u32(0).u32(9);
+        defaultWorkStep(b, true);
+        defaultContentTail(b, true, 1);
+        return projectFile(currentGraphData(b).str());
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool isDocumentFile;
+        DocumentFileReadStatus status;
+    };
+    const Case cases[] = {
+        { "empty", "", false, DocumentFileReadStatus::undefinedError },
+        { "short signature", std::string(documentFileMagic.substr(0, 8)), false,
+            DocumentFileReadStatus::undefinedError },
+        { "other signature",
+            "\xBE\x0A\x1D\x1D\xAE"
+            "Kelp"
+                + projectFile(withGraphData(empty)).substr(9),
+            false, DocumentFileReadStatus::undefinedError },
+        { "no gzip member", std::string(documentFileMagic) + "not gzip at all", true,
+            DocumentFileReadStatus::undefinedError },
+        { "valid", projectFile(withGraphData(empty)), true, DocumentFileReadStatus::success },
+        { "header version 0", headerVersion(0), true, DocumentFileReadStatus::versionMismatch },
+        { "header version 2", headerVersion(2), true, DocumentFileReadStatus::unsupportedVersion },
+        { "arc to itself", arcTo(0), true, DocumentFileReadStatus::inconsistentGraph },
+        { "arc index V", arcTo(1), true, DocumentFileReadStatus::undefinedError },
+        { "flag byte 3", badFlag(), true, DocumentFileReadStatus::undefinedError },
+        { "pointer id of another type", articleIsTheNode(), true, DocumentFileReadStatus::undefinedError },
+        { "truncated archive", projectFile(withGraphData(empty).substr(0, 40)), true,
+            DocumentFileReadStatus::undefinedError },
+        { "vertex count beyond the data", projectFile(withGraphData(archiveStart(100000000, 0))), true,
+            DocumentFileReadStatus::undefinedError },
+    };
+    for (const auto& c : cases) {
+        const auto read = deserializeDocumentGraph(c.bytes);
+        EXPECT_EQ(read.isDocumentFile, c.isDocumentFile) << c.name;
+        EXPECT_EQ(read.status, c.status) << c.name;
+    }
+}
+
+TEST(ProjectFile, ForeignByteOrderIsSwapped)
+{
+    ArchiveBuilder b;
+    b.u8(0).bytes(std::string("\x00\x00\x00\x01", 4)).u32(0).u32(0).u32(0).u64(0).u32(0).u32(0).u32(0);
+    b.bytes(std::string("\x00\x00\x00\x03", 4)).bytes(std::string("\x00\x00\x00\x00\x00\x00\x00\x02", 8));
+    b.bytes("{}").bytes(std::string("\x00\x00\x00\x07", 4));
+    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    ASSERT_EQ(read.status, DocumentFileReadStatus::success);
+    EXPECT_EQ(read.graph->graphData().migrationLevel(), 7);
+}
+
+TEST(ProjectFile, OlderGraphDataVersions)
+{
+    struct Case {
+        const char* name;
+        std::string graphData;
+        QVariantMap userData;
+        std::int32_t level;
+    };
+    const Case cases[] = {
+        { "v0", ArchiveBuilder().u32(0).text("title").u32(0).u64(1).text("k").text("v").str(), {}, 0 },
+        { "v1", ArchiveBuilder().u32(1).text("title").u64(2).text("k").text("v").text("l").text("w").str(), {}, 0 },
+        { "v2", ArchiveBuilder().u32(2).text("{\"a\": 1}").str(), { { "a", 1 } }, 0 },
+        { "v2 not an object", ArchiveBuilder().u32(2).text("[1]").str(), {}, 0 },
+        { "v3", ArchiveBuilder().u32(3).text("{}").i32(1).str(), {}, 1 },
+        { "v4 reads as v3", ArchiveBuilder().u32(4).text("{}").i32(5).str(), {}, 5 },
+    };
+    for (const auto& c : cases) {
+        const auto read = deserializeDocumentGraph(projectFile(archiveStart(0, 0).bytes(c.graphData).str()));
+        EXPECT_EQ(read.status, DocumentFileReadStatus::success) << c.name;
+        ASSERT_TRUE(read.graph) << c.name;
+        EXPECT_EQ(read.graph->graphData().userData(), c.userData) << c.name;
+        EXPECT_EQ(read.graph->graphData().migrationLevel(), c.level) << c.name;
+    }
+}
+
+TEST(ProjectFile, DecompressedSizeIsCapped)
+{
+    DocumentGraph graph;
+    graph.graphData().userData() = { { "padding", QString(100000, QLatin1Char('x')) } };
+    const auto file = toString(serializeDocumentGraph(graph));
+    EXPECT_EQ(deserializeDocumentGraph(file, 200000).status, DocumentFileReadStatus::success);
+    EXPECT_EQ(deserializeDocumentGraph(file, 50000).status, DocumentFileReadStatus::undefinedError);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    EXPECT_EQ(maxProjectArchiveSize(), defaultMaxProjectArchiveSize);
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+            QCoreApplication::applicationName());
+        settings.setValue(QStringLiteral("ProjectFile/max_archive_size"), 50000);
+    }
+    EXPECT_EQ(maxProjectArchiveSize(), 50000u);
+    EXPECT_EQ(deserializeDocumentGraph(file).status, DocumentFileReadStatus::undefinedError);
+}
+
+} // namespace
+} // namespace kelo
