@@ -5,6 +5,8 @@
 #include "toqvariant.h"
 
 #include <kelo/base/documentgraph/documentgraph.h>
+#include <kelo/base/documentgraph/graphqueries.h>
+#include <nkcore/nkgraph/graph.h>
 
 namespace kelo::backend {
 
@@ -72,6 +74,47 @@ QVariant JsDocumentGraph::userData()
     });
 }
 
+QVariant JsDocumentGraph::undirectedConnectedComponents()
+{
+    return invoke("undirectedConnectedComponents", [&] {
+        nkstd::vector<Vertices> result;
+        if (!m_documentGraph) {
+            return detail::toQVariant(result);
+        }
+        nkgraph::Graph<> undirected;
+        for (std::size_t v = 0; v < m_documentGraph->numVertices(); ++v) {
+            undirected.addVertex();
+        }
+        // Arcs both ways between two vertices make one edge.
+        for (const auto arc : m_documentGraph->edges()) {
+            undirected.addEdge(arc.source(), arc.target());
+        }
+        for (const auto& component : undirected.connectedComponents()) {
+            result.push_back(toVertexObjects(component));
+        }
+        return detail::toQVariant(result);
+    });
+}
+
+QVariant JsDocumentGraph::article(const QVariant& vertex)
+{
+    return vertexQuery(
+        "article", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return kelo::article(graph, v); });
+}
+
+QVariant JsDocumentGraph::articles()
+{
+    return invoke("articles", [&] {
+        nkstd::vector<Vertices> result;
+        if (m_documentGraph) {
+            for (const auto& one : kelo::articles(*m_documentGraph)) {
+                result.push_back(toVertexObjects(one));
+            }
+        }
+        return detail::toQVariant(result);
+    });
+}
+
 QVariant JsDocumentGraph::sources(const QVariant& vertex)
 {
     return vertexQuery("sources", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) {
@@ -104,6 +147,28 @@ QVariant JsDocumentGraph::reachable(const QVariant& vertex)
 {
     return vertexQuery(
         "reachable", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return graph.reachable(v); });
+}
+
+QVariant JsDocumentGraph::sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex)
+{
+    return invoke("sourceMultiplicity", [&] {
+        const auto target = detail::fromQVariant<VertexObject>(referencer(), targetVertex);
+        const auto source = detail::fromQVariant<VertexObject>(referencer(), sourceVertex);
+        if (!isValid(target)) {
+            emit throwErrorSignal(QStringLiteral("graph.sourceMultiplicity(): Invalid target vertex."));
+            return detail::toQVariant(std::int32_t { 0 });
+        }
+        if (!isValid(source)) {
+            emit throwErrorSignal(QStringLiteral("graph.sourceMultiplicity(): Invalid source vertex."));
+            return detail::toQVariant(std::int32_t { 0 });
+        }
+        const kelo::ArcData* arc = kelo::findArcData(*m_documentGraph, source.vertex, target.vertex);
+        if (arc == nullptr) {
+            emit throwErrorSignal(QStringLiteral("graph.sourceMultiplicity(): sourceVertex is not a source of vertex"));
+            return detail::toQVariant(std::int32_t { 0 });
+        }
+        return detail::toQVariant(static_cast<std::int32_t>(kelo::arcWeight(*arc)));
+    });
 }
 
 QVariant JsDocumentGraph::currentUuid()

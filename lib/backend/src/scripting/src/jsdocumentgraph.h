@@ -27,10 +27,14 @@ public:
 
     Q_INVOKABLE QVariant vertices();
     Q_INVOKABLE QVariant userData();
+    Q_INVOKABLE QVariant undirectedConnectedComponents();
+    Q_INVOKABLE QVariant article(const QVariant& vertex);
+    Q_INVOKABLE QVariant articles();
     Q_INVOKABLE QVariant sources(const QVariant& vertex);
     Q_INVOKABLE QVariant targets(const QVariant& vertex);
     Q_INVOKABLE QVariant reaching(const QVariant& vertex);
     Q_INVOKABLE QVariant reachable(const QVariant& vertex);
+    Q_INVOKABLE QVariant sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex);
     Q_INVOKABLE QVariant currentUuid();
 
 signals:

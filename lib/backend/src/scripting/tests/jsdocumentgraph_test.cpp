@@ -59,12 +59,17 @@ protected:
 TEST_F(JsDocumentGraphTest, QueriesAnswerWithHandlesOfTheCurrentGraph)
 {
     EXPECT_EQ(text("return ids(vs);"), "0,1,2,3,4");
-    EXPECT_EQ(text("return ids(g.sources(vs[2])) + '|' + ids(g.targets(vs[2])) + '|' + ids(g.sources(vs[4]));"),
-        "0,1|3|");
+    EXPECT_EQ(
+        text("return ids(g.sources(vs[2])) + '|' + ids(g.targets(vs[2])) + '|' + ids(g.sources(vs[4]));"), "0,1|3|");
     EXPECT_EQ(text("return ids(g.reaching(vs[3])) + '|' + ids(g.reachable(vs[0]));"), "2,0,1|2,3");
     EXPECT_EQ(text("return vs.every(function (v) { return v.documentGraph === g.currentUuid(); }) + ' ' + "
                    "Object.keys(vs[0]).sort().join(',');"),
         "true documentGraph,vertex");
+    EXPECT_EQ(text("return g.undirectedConnectedComponents().map(ids).join('|');"), "0,1,2,3|4");
+    EXPECT_EQ(text("return g.sourceMultiplicity(vs[1], vs[2]);"), "1");
+    EXPECT_NE(error("return g.sourceMultiplicity(vs[3], vs[2]);").find("sourceVertex is not a source of vertex"),
+        std::string::npos);
+    EXPECT_NE(error("return g.sourceMultiplicity(vs[3], {});").find("kelo::backend::VertexObject"), std::string::npos);
     EXPECT_EQ(text("var d = g.userData(); d.customer = 'other'; return g.userData().customer;"), "ACME");
 }
 
@@ -74,23 +79,27 @@ TEST_F(JsDocumentGraphTest, BadVertexHandlesEndAsScriptErrors)
     EXPECT_NE(error("return g.sources({ vertex: 5, documentGraph: vs[0].documentGraph });")
                   .find("graph.sources(): Invalid vertex."),
         std::string::npos);
-    EXPECT_NE(error("return g.reachable({ vertex: 0, documentGraph: '0x0' });").find("graph.reachable(): Invalid vertex."),
+    EXPECT_NE(
+        error("return g.reachable({ vertex: 0, documentGraph: '0x0' });").find("graph.reachable(): Invalid vertex."),
+        std::string::npos);
+    EXPECT_NE(error("return g.article({ vertex: 9, documentGraph: vs[0].documentGraph });")
+                  .find("graph.article(): Invalid vertex."),
         std::string::npos);
     EXPECT_NE(error("return g.targets(3);").find("kelo::backend::VertexObject"), std::string::npos);
 
     // A handle kept from an earlier graph names nothing in the next one.
     const auto kept = text("return JSON.stringify(vs[0]);");
     emit engine.documentGraphChanged(std::make_shared<const kelo::DocumentGraph>(*current));
-    EXPECT_NE(error(QString::fromStdString("return g.targets(" + kept + ");")).find("Invalid vertex."),
-        std::string::npos);
+    EXPECT_NE(
+        error(QString::fromStdString("return g.targets(" + kept + ");")).find("Invalid vertex."), std::string::npos);
 }
 
 TEST_F(JsDocumentGraphTest, WithoutAGraphThereAreNoVerticesAndNoIdentity)
 {
     emit engine.documentGraphChanged(nullptr);
     EXPECT_EQ(text("return ids(vs);"), "");
-    EXPECT_NE(error("return g.currentUuid();").find("graph.currentUuid(): DocumentGraph not available."),
-        std::string::npos);
+    EXPECT_NE(
+        error("return g.currentUuid();").find("graph.currentUuid(): DocumentGraph not available."), std::string::npos);
 }
 
 } // namespace
