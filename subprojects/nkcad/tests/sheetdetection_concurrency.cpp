@@ -5,6 +5,7 @@
 #include <nkcad/sheet/oppositeelements.h>
 #include <nkcad/sheet/sheetdetection.h>
 #include <nkcad/sheet/sheetvalidity.h>
+#include <nkcore/nkstd/pooled/pool.h>
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,20 @@ TEST(SheetDetectionConcurrency, EightModelsAtOnce)
         const auto sheet = nkcad::detectSheet(*brep, true);
         alone.push_back(sheet ? sheetbodies::describe(sheetbodies::summarize(*sheet)) : "none");
     }
-    std::vector<std::future<std::string>> running;
-    for (const auto& brep : breps) {
-        running.push_back(std::async(std::launch::async, [brep] {
-            const auto sheet = nkcad::detectSheet(*brep, true);
-            return sheet ? sheetbodies::describe(sheetbodies::summarize(*sheet)) : std::string("none");
-        }));
+    // The program's worker pool, one thread per body.
+    const auto detect = [&breps](std::size_t i) {
+        const auto sheet = nkcad::detectSheet(*breps[i], true);
+        return sheet ? sheetbodies::describe(sheetbodies::summarize(*sheet)) : std::string("none");
+    };
+    nkstd::pooled::Pool<std::size_t, std::string, decltype(detect)> pool(breps.size(), detect);
+    std::vector<std::size_t> indices(breps.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = i;
     }
-    for (std::size_t i = 0; i < running.size(); ++i) {
-        EXPECT_EQ(running[i].get(), alone[i]) << files[i];
+    const auto together = pool.run(indices);
+    ASSERT_EQ(together.size(), alone.size());
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        EXPECT_EQ(together[i], alone[i]) << files[i];
     }
 }
 

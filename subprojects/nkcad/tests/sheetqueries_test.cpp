@@ -244,6 +244,26 @@ TEST(SheetFromFace, SelectedSideBecomesTheUpperSideAndSelectionsAreChecked)
     EXPECT_EQ(message(*cylinder, side), "No valid sheet detected for selection");
 }
 
+TEST(SheetFromFace, BentProfileFromEitherSide)
+{
+    const auto brep = sheetbodies::brepOf(sheetbodies::profile(2, 2.4, 40, { 40, 60, 40 }, { 90, 90 }));
+    const auto sheet = nkcad::detectSheet(*brep, true);
+    ASSERT_TRUE(sheet);
+    for (const auto* side : { &sheet->surfaceGraph, &sheet->lowerSurfaceGraph }) {
+        const auto face = nkgeo::d3::Brep::faceOf((*side)[1].upwardFaces.front()).value();
+        for (const bool same : { true, false }) {
+            const auto part = nkcad::detectSheetFromFace(*brep, face, same);
+            ASSERT_TRUE(part && part->isSheet());
+            const auto s = sheetbodies::summarize(part->sheet());
+            EXPECT_EQ(s.flanges, 3u);
+            EXPECT_EQ(s.bends, 2u);
+            EXPECT_NEAR(s.thickness, 2, 1e-9);
+            EXPECT_EQ(nkgeo::d3::Brep::faceOf(part->sheet().surfaceGraph[0].upwardFaces.front()).value(), face)
+                << "the selected face's side is the upper side";
+        }
+    }
+}
+
 TEST(SheetDetection, FailuresNeverReachTheCaller)
 {
     const auto brep = sheetbodies::brepOf(sheetbodies::plate(30, 20, 2));

@@ -158,3 +158,47 @@ TEST(AssemblyStoredForm, NestingIsBounded)
     EXPECT_FALSE(reloaded(chain(Assembly::maxStoredDepth + 10), &saved));
     EXPECT_FALSE(saved) << "a clear failure instead of a stack overflow";
 }
+
+// A graph stores the input assembly of one node before the tree of another
+// node that holds it: the subtree goes out without its parent and must be the
+// tree's child again when both are read.
+TEST(AssemblyStoredForm, SubtreeWrittenBeforeItsTreeIsAdoptedByIt)
+{
+    const auto root = twoLeaves(boxBody());
+    const auto sub = root->subAssemblies.at(1);
+    std::stringstream ss;
+    {
+        cereal::PortableBinaryOutputArchive ar(ss);
+        ar(sub, root);
+    }
+    std::shared_ptr<Assembly> loadedSub;
+    std::shared_ptr<Assembly> loadedRoot;
+    {
+        cereal::PortableBinaryInputArchive ar(ss);
+        ar(loadedSub, loadedRoot);
+    }
+    ASSERT_TRUE(loadedRoot && loadedSub);
+    EXPECT_TRUE(loadedRoot->isValid());
+    EXPECT_EQ(loadedSub->parent.lock(), loadedRoot);
+    EXPECT_EQ(loadedRoot->subAssemblies.at(1), loadedSub);
+    EXPECT_EQ(loadedSub->name, "leaf 1");
+
+    // One subtree claimed by two trees cannot belong to both.
+    const auto other = Assembly::create();
+    other->name = "other";
+    other->subAssemblies.push_back(sub);
+    std::stringstream twice;
+    {
+        cereal::PortableBinaryOutputArchive ar(twice);
+        ar(sub, root);
+        // The writer refuses a tree whose child names another parent: claim
+        // the child for the moment of writing, it goes out as a reference.
+        sub->parent = other;
+        ar(other);
+        sub->parent = root;
+    }
+    cereal::PortableBinaryInputArchive in(twice);
+    std::shared_ptr<Assembly> a, b, c;
+    in(a, b);
+    EXPECT_THROW(in(c), NKCerealException);
+}

@@ -4,10 +4,10 @@
 
 #include <kelo/base/documentgraph/importdxf.h>
 #include <kelo/base/documentgraph/importgeo.h>
+#include <kelo/base/documentgraph/importstep.h>
 #include <kelo/base/documentgraph/inputtype.h>
 #include <kelo/base/documentgraph/projectfilebytes.h>
 #include <kelo/scripting/conversionexception.h>
-#include <nkgeo/d3/stepimport.h>
 
 #include <sstream>
 #include <string>
@@ -37,7 +37,7 @@ InputType classifyContent(const std::string& content)
     if (importGeo(content).valid) {
         return InputType::layered;
     }
-    if (nkgeo::d3::readStep(content)) {
+    if (importStep(content).success) {
         return InputType::assembly;
     }
     return InputType::undefined;

@@ -115,6 +115,21 @@ std::vector<const Assembly*>& detail::assemblyNesting()
     return nesting;
 }
 
+void detail::adoptStoredOrphans(Assembly& node)
+{
+    const std::weak_ptr<Assembly> self = node.weak_from_this();
+    if (self.expired()) {
+        return;
+    }
+    const auto& nesting = assemblyNesting();
+    for (const auto& child : node.subAssemblies) {
+        if (child && child.get() != &node && child->parent.expired()
+            && std::find(nesting.begin(), nesting.end(), child.get()) == nesting.end()) {
+            child->parent = self;
+        }
+    }
+}
+
 bool saveAssembly(const std::shared_ptr<const Assembly>& root, std::ostream& os)
 {
     try {

@@ -36,6 +36,13 @@ struct NestingLevel {
     NestingLevel& operator=(const NestingLevel&) = delete;
 };
 
+// A node written on its own before its tree (the input assembly of one graph
+// node inside the tree of a later one) is stored without its parent, since
+// the parent was not being written then. When the tree comes, the node is its
+// child again: children read without a parent are adopted. Nodes still being
+// read (this node's ancestors) are never adopted, so no cycle can form.
+void adoptStoredOrphans(Assembly& node);
+
 } // namespace detail
 
 template <class Archive> void Assembly::save(Archive& ar, const std::uint32_t version) const
@@ -101,6 +108,7 @@ template <class Archive> void Assembly::load(Archive& ar, const std::uint32_t ve
     ar(coordinateSystem, storedParent);
     detail::loadText(ar, "name", name);
     parent = storedParent;
+    detail::adoptStoredOrphans(*this);
     if (!isValid()) {
         throw NKCerealException("Assembly invalid");
     }
