@@ -1,9 +1,18 @@
 #include "jsdocumentgraph.h"
 
+#include "fromqvariant.h"
+#include "scriptenginegraphidentity.h"
+#include "toqvariant.h"
+
+#include <kelo/base/documentgraph/documentgraph.h>
+#include <kelo/base/documentgraph/graphqueries.h>
+#include <nkcore/nkgraph/graph.h>
+
 namespace kelo::backend {
 
 JsDocumentGraph::JsDocumentGraph(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
+    , m_documentGraph(std::make_shared<const kelo::DocumentGraph>())
 {
 }
 
@@ -12,6 +21,165 @@ JsDocumentGraph::~JsDocumentGraph() = default;
 void JsDocumentGraph::onDocumentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph)
 {
     m_documentGraph = documentGraph;
+}
+
+bool JsDocumentGraph::isValid(const VertexObject& vertex) const
+{
+    return m_documentGraph && vertex.documentGraph == documentGraphIdentity(m_documentGraph).toStdString()
+        && vertex.vertex < m_documentGraph->numVertices();
+}
+
+JsDocumentGraph::Vertices JsDocumentGraph::toVertexObjects(const nkstd::vector<std::uint64_t>& vertices) const
+{
+    const std::string identity = documentGraphIdentity(m_documentGraph).toStdString();
+    Vertices result;
+    result.reserve(vertices.size());
+    for (const std::uint64_t v : vertices) {
+        result.push_back(VertexObject { v, identity });
+    }
+    return result;
+}
+
+template <class Query>
+QVariant JsDocumentGraph::vertexQuery(std::string_view method, const QVariant& vertex, Query&& query)
+{
+    return invoke(method, [&] {
+        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        if (!isValid(handle)) {
+            emit throwErrorSignal(QStringLiteral("graph.%1(): Invalid vertex.")
+                                      .arg(QString::fromLatin1(method.data(), static_cast<int>(method.size()))));
+            return detail::toQVariant(Vertices {});
+        }
+        return detail::toQVariant(toVertexObjects(query(*m_documentGraph, handle.vertex)));
+    });
+}
+
+QVariant JsDocumentGraph::vertices()
+{
+    return invoke("vertices", [&] {
+        nkstd::vector<std::uint64_t> all;
+        const std::size_t count = m_documentGraph ? m_documentGraph->numVertices() : 0;
+        all.reserve(count);
+        for (std::size_t v = 0; v < count; ++v) {
+            all.push_back(v);
+        }
+        return detail::toQVariant(toVertexObjects(all));
+    });
+}
+
+QVariant JsDocumentGraph::userData()
+{
+    return invoke("userData", [&] {
+        return m_documentGraph ? QVariant(m_documentGraph->graphData().userData()) : QVariant(kelo::UserData {});
+    });
+}
+
+QVariant JsDocumentGraph::undirectedConnectedComponents()
+{
+    return invoke("undirectedConnectedComponents", [&] {
+        nkstd::vector<Vertices> result;
+        if (!m_documentGraph) {
+            return detail::toQVariant(result);
+        }
+        nkgraph::Graph<> undirected;
+        for (std::size_t v = 0; v < m_documentGraph->numVertices(); ++v) {
+            undirected.addVertex();
+        }
+        // Arcs both ways between two vertices make one edge.
+        for (const auto arc : m_documentGraph->edges()) {
+            undirected.addEdge(arc.source(), arc.target());
+        }
+        for (const auto& component : undirected.connectedComponents()) {
+            result.push_back(toVertexObjects(component));
+        }
+        return detail::toQVariant(result);
+    });
+}
+
+QVariant JsDocumentGraph::article(const QVariant& vertex)
+{
+    return vertexQuery(
+        "article", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return kelo::article(graph, v); });
+}
+
+QVariant JsDocumentGraph::articles()
+{
+    return invoke("articles", [&] {
+        nkstd::vector<Vertices> result;
+        if (m_documentGraph) {
+            for (const auto& one : kelo::articles(*m_documentGraph)) {
+                result.push_back(toVertexObjects(one));
+            }
+        }
+        return detail::toQVariant(result);
+    });
+}
+
+QVariant JsDocumentGraph::sources(const QVariant& vertex)
+{
+    return vertexQuery("sources", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) {
+        nkstd::vector<std::uint64_t> result;
+        for (const auto arc : graph.inArcs(v)) {
+            result.push_back(arc.source());
+        }
+        return result;
+    });
+}
+
+QVariant JsDocumentGraph::targets(const QVariant& vertex)
+{
+    return vertexQuery("targets", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) {
+        nkstd::vector<std::uint64_t> result;
+        for (const auto arc : graph.outArcs(v)) {
+            result.push_back(arc.target());
+        }
+        return result;
+    });
+}
+
+QVariant JsDocumentGraph::reaching(const QVariant& vertex)
+{
+    return vertexQuery(
+        "reaching", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return graph.reaching(v); });
+}
+
+QVariant JsDocumentGraph::reachable(const QVariant& vertex)
+{
+    return vertexQuery(
+        "reachable", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return graph.reachable(v); });
+}
+
+QVariant JsDocumentGraph::sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex)
+{
+    return invoke("sourceMultiplicity", [&] {
+        const auto target = detail::fromQVariant<VertexObject>(referencer(), targetVertex);
+        const auto source = detail::fromQVariant<VertexObject>(referencer(), sourceVertex);
+        if (!isValid(target)) {
+            emit throwErrorSignal(QStringLiteral("graph.sourceMultiplicity(): Invalid target vertex."));
+            return detail::toQVariant(std::int32_t { 0 });
+        }
+        if (!isValid(source)) {
+            emit throwErrorSignal(QStringLiteral("graph.sourceMultiplicity(): Invalid source vertex."));
+            return detail::toQVariant(std::int32_t { 0 });
+        }
+        const kelo::ArcData* arc = kelo::findArcData(*m_documentGraph, source.vertex, target.vertex);
+        if (arc == nullptr) {
+            emit throwErrorSignal(QStringLiteral("graph.sourceMultiplicity(): sourceVertex is not a source of vertex"));
+            return detail::toQVariant(std::int32_t { 0 });
+        }
+        return detail::toQVariant(static_cast<std::int32_t>(kelo::arcWeight(*arc)));
+    });
+}
+
+QVariant JsDocumentGraph::currentUuid()
+{
+    return invoke("currentUuid", [&] {
+        if (!m_documentGraph) {
+            emit throwErrorSignal(QStringLiteral("graph.currentUuid(): DocumentGraph not available."));
+            return detail::toQVariant(QString());
+        }
+        return detail::toQVariant(documentGraphIdentity(m_documentGraph));
+    });
 }
 
 } // namespace kelo::backend

@@ -1,8 +1,13 @@
 #pragma once
 // graph: queries of the current document graph.
 
+#include "vertexobject.h"
+
 #include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
+#include <nkcore/nkstd/vector.h>
+
+#include <QVariant>
 
 #include <memory>
 #include <string_view>
@@ -20,6 +25,18 @@ public:
     JsDocumentGraph(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsDocumentGraph() override;
 
+    Q_INVOKABLE QVariant vertices();
+    Q_INVOKABLE QVariant userData();
+    Q_INVOKABLE QVariant undirectedConnectedComponents();
+    Q_INVOKABLE QVariant article(const QVariant& vertex);
+    Q_INVOKABLE QVariant articles();
+    Q_INVOKABLE QVariant sources(const QVariant& vertex);
+    Q_INVOKABLE QVariant targets(const QVariant& vertex);
+    Q_INVOKABLE QVariant reaching(const QVariant& vertex);
+    Q_INVOKABLE QVariant reachable(const QVariant& vertex);
+    Q_INVOKABLE QVariant sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex);
+    Q_INVOKABLE QVariant currentUuid();
+
 signals:
     void throwErrorSignal(const QString& message);
 
@@ -28,6 +45,14 @@ private slots:
 
 private:
     friend void wireScriptObject(ScriptEngineBase& engine, JsDocumentGraph& object);
+
+    using Vertices = nkstd::vector<VertexObject>;
+
+    bool isValid(const VertexObject& vertex) const;
+    Vertices toVertexObjects(const nkstd::vector<std::uint64_t>& vertices) const;
+    // The vertex lists that one valid vertex leads to; an invalid vertex is
+    // reported under the method's name and gives an empty list.
+    template <class Query> QVariant vertexQuery(std::string_view method, const QVariant& vertex, Query&& query);
 
     std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
 };

@@ -25,6 +25,12 @@ struct VertexObject {
         ar(cereal::make_nvp("vertex", index), cereal::make_nvp("documentGraph", documentGraph));
         vertex = index;
     }
+
+    template <class Archive> void save(Archive& ar) const
+    {
+        const auto index = static_cast<unsigned int>(vertex);
+        ar(cereal::make_nvp("vertex", index), cereal::make_nvp("documentGraph", documentGraph));
+    }
 };
 
 } // namespace kelo::backend

@@ -1,6 +1,7 @@
 // The identity text of document graph states.
 #include "scriptenginetesting.h"
 
+#include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 
@@ -12,11 +13,9 @@ using kelo::backend::documentGraphIdentity;
 
 namespace {
 
-// A graph handle for identity purposes only: it is never looked into.
 std::shared_ptr<const kelo::DocumentGraph> makeGraph()
 {
-    auto owner = std::make_shared<long>(0);
-    return { owner, reinterpret_cast<const kelo::DocumentGraph*>(owner.get()) };
+    return std::make_shared<const kelo::DocumentGraph>();
 }
 
 TEST(DocumentGraphIdentity, NoGraphIsZeroAndEveryGraphObjectHasItsOwnText)
@@ -29,6 +28,8 @@ TEST(DocumentGraphIdentity, NoGraphIsZeroAndEveryGraphObjectHasItsOwnText)
     EXPECT_NE(firstId, "0x0");
     EXPECT_NE(documentGraphIdentity(second), firstId);
     EXPECT_EQ(documentGraphIdentity(std::shared_ptr<const kelo::DocumentGraph>(first)), firstId);
+    // A copy is another graph state: handles of the original must not name it.
+    EXPECT_NE(documentGraphIdentity(std::make_shared<const kelo::DocumentGraph>(*first)), firstId);
 }
 
 TEST(DocumentGraphIdentity, AGraphAtTheAddressOfAReleasedOneIsNotMistakenForIt)

@@ -4,6 +4,7 @@
 #include "jsnest2.h"
 #include "jsui.h"
 
+#include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/scripting/jsutil.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
@@ -61,9 +62,7 @@ TEST(ScriptEngineWiring, GraphManipulatorSignalsComeOutOfTheEngine)
     EXPECT_EQ(seen, (std::vector<QString> { "undo 1", "redo 0", "background -2" }));
 
     // A new graph from the manipulator becomes the engine's current graph.
-    auto owner = std::make_shared<int>(0);
-    const std::shared_ptr<const kelo::DocumentGraph> graph(
-        owner, reinterpret_cast<const kelo::DocumentGraph*>(owner.get()));
+    const auto graph = std::make_shared<const kelo::DocumentGraph>();
     emit manipulator->documentGraphChanged(graph);
     EXPECT_EQ(engine.currentDocumentGraphId(), kelo::backend::documentGraphIdentity(graph));
 }

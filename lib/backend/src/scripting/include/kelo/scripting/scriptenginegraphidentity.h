@@ -2,10 +2,9 @@
 // The identity text by which script results and vertex references name a
 // document graph state: "0x" and a hexadecimal number, "0x0" for no graph.
 //
-// The number is a serial given to each graph object the first time its
-// identity is asked for, not the object's address: a graph made after another
-// was released may get the same address, and a vertex reference kept from the
-// old graph must not name a node of the new one.
+// The number is the graph object's serial, not its address: a graph made after
+// another was released may get the same address, and a vertex reference kept
+// from the old graph must not name a node of the new one.
 
 #include <kelo/scripting/scriptenginesignaltypes.h>
 
@@ -15,7 +14,7 @@
 
 namespace kelo::backend {
 
-// Thread-safe; the same graph object always gives the same text.
+// The same graph object always gives the same text; a copy gets its own.
 QString documentGraphIdentity(const std::shared_ptr<const kelo::DocumentGraph>& graph);
 
 } // namespace kelo::backend
