@@ -1,6 +1,5 @@
-#include <kelo/scripting/scriptenginegraphidentity.h>
-
 #include <kelo/base/documentgraph/documentgraph.h>
+#include <kelo/scripting/scriptenginegraphidentity.h>
 
 namespace kelo::backend {
 
