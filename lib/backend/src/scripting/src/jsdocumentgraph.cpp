@@ -1,11 +1,11 @@
 #include "jsdocumentgraph.h"
 
 #include "fromqvariant.h"
-#include "scriptenginegraphidentity.h"
 #include "toqvariant.h"
 
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/scripting/scriptenginegraphidentity.h>
 #include <nkcore/nkgraph/graph.h>
 
 namespace kelo::backend {
