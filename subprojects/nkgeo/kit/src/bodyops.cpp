@@ -120,40 +120,47 @@ Box3d tightBox(const Body& body)
     });
 }
 
+TopoDS_Shape detail::booleanShape(const Body& a, const Body& b, BooleanType type)
+{
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+    switch (type) {
+    case BooleanType::unite:
+        op = std::make_unique<BRepAlgoAPI_Fuse>();
+        break;
+    case BooleanType::intersect:
+        op = std::make_unique<BRepAlgoAPI_Common>();
+        break;
+    case BooleanType::subtract:
+        op = std::make_unique<BRepAlgoAPI_Cut>();
+        break;
+    }
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(a.impl().shape);
+    tools.Append(b.impl().shape);
+    op->SetArguments(arguments);
+    op->SetTools(tools);
+    op->SetNonDestructive(true);
+    // Callers already run on pool threads.
+    op->SetRunParallel(false);
+    op->Build();
+    if (!op->IsDone() || op->HasErrors()) {
+        return {};
+    }
+    // Faces of one surface that the operation split are merged again.
+    ShapeUpgrade_UnifySameDomain unify(op->Shape(), /*unifyEdges*/ true, /*unifyFaces*/ true, /*concatBSplines*/ false);
+    unify.Build();
+    return unify.Shape();
+}
+
 bool booleanOperation(Body& a, Body&& b, BooleanType type)
 {
     const Body other = std::move(b);
     return detail::guarded("Boolean operation", false, [&] {
-        const TopoDS_Shape& s1 = a.impl().shape;
-        const TopoDS_Shape& s2 = other.impl().shape;
-        std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-        switch (type) {
-        case BooleanType::unite:
-            op = std::make_unique<BRepAlgoAPI_Fuse>();
-            break;
-        case BooleanType::intersect:
-            op = std::make_unique<BRepAlgoAPI_Common>();
-            break;
-        case BooleanType::subtract:
-            op = std::make_unique<BRepAlgoAPI_Cut>();
-            break;
-        }
-        TopTools_ListOfShape arguments, tools;
-        arguments.Append(s1);
-        tools.Append(s2);
-        op->SetArguments(arguments);
-        op->SetTools(tools);
-        op->SetNonDestructive(true);
-        // Callers already run on pool threads.
-        op->SetRunParallel(false);
-        op->Build();
-        if (!op->IsDone() || op->HasErrors()) {
+        const TopoDS_Shape result = detail::booleanShape(a, other, type);
+        if (result.IsNull()) {
             return false;
         }
-        ShapeUpgrade_UnifySameDomain unify(
-            op->Shape(), /*unifyEdges*/ true, /*unifyFaces*/ true, /*concatBSplines*/ false);
-        unify.Build();
-        a.impl().shape = detail::facesCompound(unify.Shape());
+        a.impl().shape = detail::facesCompound(result);
         return true;
     });
 }
