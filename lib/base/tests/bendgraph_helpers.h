@@ -32,8 +32,8 @@ inline std::shared_ptr<const nkcad::Part> platePart(double thickness)
 // An L unfolded: flange 0 is [0, a] x [0, w], flange 1 is [0, b] x [0, w] in
 // its own frame, joined along their edges x = a and x = 0 by a bend of the
 // given angle and outer radius whose zone is `zoneWidth` wide (0: no zone).
-inline nkcad::bendgraph::BendGraph lGraph(double a, double b, double w, double angle, double radius,
-    double zoneWidth, const std::shared_ptr<const nkcad::Part>& part)
+inline nkcad::bendgraph::BendGraph lGraph(double a, double b, double w, double angle, double radius, double zoneWidth,
+    const std::shared_ptr<const nkcad::Part>& part)
 {
     using namespace nkcad::bendgraph;
     BendGraph graph;

@@ -52,8 +52,8 @@ TEST(BendLine, RunsThroughTheMiddleOfTheZoneAndEndsAtItsOutline)
 
 TEST(BendLine, FlatOrEmptyBoxesGiveNoLineAndAWarning)
 {
-    for (const auto& box : { nkgeo::Box2d { { 0, 0 }, { 10, 0.5 } }, nkgeo::Box2d {},
-             nkgeo::Box2d { { 0, 0 }, { std::nan(""), 10 } } }) {
+    for (const auto& box :
+        { nkgeo::Box2d { { 0, 0 }, { 10, 0.5 } }, nkgeo::Box2d {}, nkgeo::Box2d { { 0, 0 }, { std::nan(""), 10 } } }) {
         kelo::testing::LogCapture log;
         EXPECT_FALSE(bendLine(box, {}, {}));
         EXPECT_EQ(log.messages(spdlog::level::warn), std::vector<std::string> { "Could not create bend line." });
@@ -78,8 +78,7 @@ TEST(ClipBendLine, KeepsThePiecesOnTheMaterial)
         { "ends on the outline", Segment(Point2d(0, 5), Point2d(100, 5)), { { Point2d(0, 5), Point2d(100, 5) } } },
         { "ends at the hole's corner", Segment(Point2d(-5, 15), Point2d(45, 15)),
             { { Point2d(0, 15), Point2d(45, 15) } } },
-        { "beside the plate", Segment(Point2d(-10, -5), Point2d(110, -5)),
-            { { Point2d(-10, -5), Point2d(110, -5) } } },
+        { "beside the plate", Segment(Point2d(-10, -5), Point2d(110, -5)), { { Point2d(-10, -5), Point2d(110, -5) } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
