@@ -1,4 +1,5 @@
 #include <kelo/base/cam/joiningworkstep.h>
+#include <kelo/base/cam/sheetcuttingworkstep.h>
 #include <kelo/base/cam/tubecuttingupdate.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
 #include <kelo/base/cam/workstepdispatch.h>
@@ -61,6 +62,8 @@ WorkStepResult createWorkStep(
     switch (target) {
     case WorkStepType::sheet:
         return sameTypeOnly(source, WorkStepType::sheet);
+    case WorkStepType::sheetCutting:
+        return createSheetCuttingWorkStep(source, options);
     case WorkStepType::joining:
         return createJoiningWorkStep(source);
     case WorkStepType::tubeCutting:
@@ -74,8 +77,7 @@ WorkStepResult createWorkStep(
     case WorkStepType::tube:
         return withStatus(source.type == WorkStepType::tube ? 1 : 0, source);
     case WorkStepType::undefined:
-    // Sheet cutting, sheet bending and packaging have no creation here yet.
-    case WorkStepType::sheetCutting:
+    // Sheet bending and packaging have no creation here yet.
     case WorkStepType::sheetBending:
     case WorkStepType::packaging:
     default:
@@ -90,6 +92,8 @@ AfterProcessingResult updateAfterProcessing(const WorkStep& workStep)
     case WorkStepType::userDefinedBase:
     case WorkStepType::tube:
         return AfterProcessingResult { 1, {} };
+    case WorkStepType::sheetCutting:
+        return updateSheetCuttingAfterProcessing(workStep);
     case WorkStepType::joining:
         return updateJoiningAfterProcessing(workStep);
     case WorkStepType::tubeCutting:
