@@ -1,4 +1,5 @@
 #include <kelo/base/cam/joiningworkstep.h>
+#include <kelo/base/cam/sheetbendingworkstep.h>
 #include <kelo/base/cam/sheetcuttingworkstep.h>
 #include <kelo/base/cam/tubecuttingupdate.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
@@ -76,9 +77,10 @@ WorkStepResult createWorkStep(
         return createTransform(source);
     case WorkStepType::tube:
         return withStatus(source.type == WorkStepType::tube ? 1 : 0, source);
-    case WorkStepType::undefined:
-    // Sheet bending and packaging have no creation here yet.
     case WorkStepType::sheetBending:
+        return createSheetBendingWorkStep(source, options);
+    case WorkStepType::undefined:
+    // Packaging has no creation here yet.
     case WorkStepType::packaging:
     default:
         return {};
@@ -98,6 +100,8 @@ AfterProcessingResult updateAfterProcessing(const WorkStep& workStep)
         return updateJoiningAfterProcessing(workStep);
     case WorkStepType::tubeCutting:
         return updateTubeCuttingAfterProcessing(workStep);
+    case WorkStepType::sheetBending:
+        return updateSheetBendingAfterProcessing(workStep);
     default:
         return {};
     }
