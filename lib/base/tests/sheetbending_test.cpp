@@ -106,6 +106,10 @@ TEST(BendDieChoice, FailuresLeaveTheStepUnchanged)
         { "a sharp die", bendingStep(uGraph(part), { { 0.0, 1.0 }, { 0.0, 1e-4 } }), Indicator::undefinedError },
         { "wider die on a bend without zone",
             bendingStep(bendtest::lGraph(50, 30, 40, pi / 2, 3, 0, part), { { 0.0, 3 } }), Indicator::undefinedError },
+        { "a radius that is no number", bendingStep(uGraph(part), { { 0.0, 1.0 }, { 0.0, std::nan("") } }),
+            Indicator::undefinedError },
+        { "an infinite deduction", bendingStep(uGraph(part), { { INFINITY, 1.0 }, { 0.0, 1.0 } }),
+            Indicator::undefinedError },
         { "a bend not joining its flanges", bendingStep(std::move(broken), { { 0.0, 1.0 } }), Indicator::invalidBend },
     };
     for (const auto& c : cases) {
