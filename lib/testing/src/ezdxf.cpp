@@ -1,10 +1,10 @@
 #include <kelo/testing/ezdxf.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-
-#include <sys/wait.h>
 
 namespace kelo::testing {
 
@@ -32,7 +32,8 @@ std::optional<EzdxfRun> runEzdxf(const std::vector<std::filesystem::path>& files
         || std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) {
         return std::nullopt;
     }
-    std::string command = "/usr/bin/python3 " + shellQuoted(std::string(KELO_TESTING_SOURCE_DIR) + "/lib/testing/ezdxf_check.py");
+    std::string command
+        = "/usr/bin/python3 " + shellQuoted(std::string(KELO_TESTING_SOURCE_DIR) + "/lib/testing/ezdxf_check.py");
     for (const auto& f : files) {
         command += " " + shellQuoted(f.string());
     }

@@ -38,7 +38,7 @@ std::filesystem::path fixturePath(const std::string& relative)
     }
     auto path = root / relative;
     std::error_code error;
-    return std::filesystem::exists(path, error) ? path : std::filesystem::path{};
+    return std::filesystem::exists(path, error) ? path : std::filesystem::path {};
 }
 
 std::string readFixture(const std::string& relative)
