@@ -1,10 +1,9 @@
 // Bending steps of one shared part made and given dies on several threads at
 // once, as the graph handler's pool does for nodes of the same part.
-#include "projectfile/fixtures.h"
-
 #include <kelo/base/cam/benddiechoice.h>
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/cam/workstepdispatch.h>
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>

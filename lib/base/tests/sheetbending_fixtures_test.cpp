@@ -2,12 +2,11 @@
 // step and a die choice from the default bend-deduction table: bend lines,
 // angles, radii and the flat length after the deductions agree with the
 // parameters the models were made with.
-#include "projectfile/fixtures.h"
-
 #include <kelo/base/cam/benddiechoice.h>
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/cam/workstepdispatch.h>
 #include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/bendlength.h>
 #include <nkcad/sheet/part.h>
