@@ -148,6 +148,23 @@ private:
     const SpaceMap* m_map;
 };
 
+// The image is no smoother than the curve: asking the approximation for more
+// (C2 across the double knot of a C1 B-spline) makes it bend the image round
+// the kink, and it then misses the tolerance.
+GeomAbs_Shape approximationContinuity(GeomAbs_Shape curve)
+{
+    switch (curve) {
+    case GeomAbs_C0:
+    case GeomAbs_G1:
+        return GeomAbs_C0;
+    case GeomAbs_C1:
+    case GeomAbs_G2:
+        return GeomAbs_C1;
+    default:
+        return GeomAbs_C2;
+    }
+}
+
 } // namespace
 
 Curve mappedCurve(const Curve& curve, const SpaceMap& map, double tolerance)
@@ -158,7 +175,7 @@ Curve mappedCurve(const Curve& curve, const SpaceMap& map, double tolerance)
     return detail::guarded("mapped curve", Curve {}, [&] {
         const Handle(Geom_Curve)& c = curve.impl().curve;
         Handle(Adaptor3d_Curve) adaptor = new MappedAdaptor(c, c->FirstParameter(), c->LastParameter(), map);
-        Approx_Curve3d approx(adaptor, tolerance, GeomAbs_C2, 100, 14);
+        Approx_Curve3d approx(adaptor, tolerance, approximationContinuity(c->Continuity()), 100, 14);
         if (!approx.IsDone() || !approx.HasResult() || !(approx.MaxError() <= tolerance)) {
             return Curve {};
         }
