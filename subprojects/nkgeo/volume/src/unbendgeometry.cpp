@@ -139,8 +139,7 @@ int IwUnbendVolume::GetImageBox(const IwExtent3d& box, IwExtent3d* imageBox, IwP
                     b = corner(fixed[0], fixed[1], 1);
                 }
                 const auto at = [&a, &b](double s) { return a + s * (b - a); };
-                const auto flatAt
-                    = [&](double s) { return flatOf(at(s), std::atan2(at(s).y(), at(s).x())); };
+                const auto flatAt = [&](double s) { return flatOf(at(s), std::atan2(at(s).y(), at(s).x())); };
                 for (std::size_t c = 0; c < 3; ++c) {
                     extendByRange([&](double s) { return flatAt(s)[c]; }, flat[c]);
                     extendByRange([&](double s) { return spaceOf(flatAt(s))[c]; }, space[c]);
@@ -251,7 +250,8 @@ bool IwUnbendVolume::IsLegalCurve(const FrameCurve& curve, const IwExtent1d& int
     return true;
 }
 
-bool IwUnbendVolume::IsLegalSurface(const FrameSurface& surface, const IwExtent1d& first, const IwExtent1d& second) const
+bool IwUnbendVolume::IsLegalSurface(
+    const FrameSurface& surface, const IwExtent1d& first, const IwExtent1d& second) const
 {
     if (!(first.min <= first.max) || !(second.min <= second.max)) {
         return true;
