@@ -161,8 +161,8 @@ TEST(UnfoldModels, FlatPatternsOfTheModellingSystem)
         const auto derived = deriveBendGraph(std::make_shared<const BendGraph>(withKFactor(graph, c.k)), false);
         const FlatResult flat = flatOf(*derived);
         EXPECT_EQ(flat.outerLoops, 1u);
-        EXPECT_NEAR(flat.rectangle.first, c.length, 0.1);
-        EXPECT_NEAR(flat.rectangle.second, c.width, 0.1);
+        EXPECT_NEAR(flat.rectangle.first, c.length, 0.01);
+        EXPECT_NEAR(flat.rectangle.second, c.width, 0.01);
         EXPECT_EQ(flat.holes, c.holes);
     }
 }
