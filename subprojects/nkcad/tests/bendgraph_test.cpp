@@ -372,6 +372,43 @@ TEST(FlatLayout, ParallelBendsBothReachTheFlatPattern)
     EXPECT_NEAR(flat->area(), 10 * 18 + 8 * pi, 1e-6);
 }
 
+TEST(FlatLayout, ApproximateEqualityPairsParallelBendsOneToOne)
+{
+    // Two bends between the same flanges, at y = 0 and y = 6 along the edge.
+    const auto bendAt = [](double y) {
+        Bend bend;
+        bend.data = BendDataStandard(2.0, -pi / 2, box(0, y, pi, y + 4), 0.0);
+        bend.vertexBendData[0] = { 0, makeFrame2d(10, y, 1, 0, 0, 1) };
+        bend.vertexBendData[1] = { 1, makeFrame2d(-pi, y, 1, 0, 0, 1) };
+        return bend;
+    };
+    const auto graphOf = [&](std::initializer_list<double> ys) {
+        BendGraph graph;
+        graph.addVertex(VertexData(box(0, 0, 10, 10), {}));
+        graph.addVertex(VertexData(box(0, 0, 8, 10), {}));
+        for (const double y : ys) {
+            graph.addParallelEdge(0, 1, bendAt(y));
+        }
+        return graph;
+    };
+    const BendGraph both = graphOf({ 0.0, 6.0 });
+    struct Case {
+        const char* what;
+        BendGraph other;
+        bool approx;
+    };
+    const Case cases[] = {
+        { "the same bends added the other way round", graphOf({ 6.0, 0.0 }), true },
+        { "one bend twice instead of both", graphOf({ 0.0, 0.0 }), false },
+        { "the other bend twice", graphOf({ 6.0, 6.0 }), false },
+        { "the second bend moved", graphOf({ 0.0, 6.5 }), false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isApprox(both, c.other), c.approx) << c.what;
+        EXPECT_EQ(isApprox(c.other, both), c.approx) << c.what << ", swapped";
+    }
+}
+
 TEST(DeriveBendGraph, ExtraLengthWidensTheZoneAndMovesTheFarFlange)
 {
     auto plain = std::make_shared<const BendGraph>(twoFlanges(0.00009));

@@ -6,10 +6,13 @@
 #include <nkcad/bendgraph/derivebendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/unfold.h>
+#include <nkcad/features/featurerims.h>
+#include <nkcad/sheet/bendframes.h>
 #include <nkcad/sheet/bendtests.h>
 #include <nkcad/sheet/partdetection.h>
 #include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3tod2/facearea.h>
 
 #include <gtest/gtest.h>
 
@@ -21,14 +24,6 @@
 namespace {
 
 using namespace nkcad::bendgraph;
-
-// Models with bend-zone faces whose edges the unbend map cannot develop (the
-// curve approximation gives no curve, the face is left out): their flat
-// falls into pieces. Checked for what still holds until that is mended.
-bool zoneFacesFailToDevelop(const std::string& model)
-{
-    return model.find("sm_front_panel_t2") != std::string::npos || model.find("sm_cover_t0p8") != std::string::npos;
-}
 
 BendGraph withKFactor(BendGraph graph, double k)
 {
@@ -165,11 +160,9 @@ TEST(UnfoldModels, FlatPatternsOfTheModellingSystem)
         const BendGraph graph = unfold(part, true);
         const auto derived = deriveBendGraph(std::make_shared<const BendGraph>(withKFactor(graph, c.k)), false);
         const FlatResult flat = flatOf(*derived);
-        if (!zoneFacesFailToDevelop(c.model)) {
-            EXPECT_EQ(flat.outerLoops, 1u);
-        }
-        EXPECT_NEAR(flat.rectangle.first, c.length, 0.1);
-        EXPECT_NEAR(flat.rectangle.second, c.width, 0.1);
+        EXPECT_EQ(flat.outerLoops, 1u);
+        EXPECT_NEAR(flat.rectangle.first, c.length, 0.01);
+        EXPECT_NEAR(flat.rectangle.second, c.width, 0.01);
         EXPECT_EQ(flat.holes, c.holes);
     }
 }
@@ -208,9 +201,6 @@ TEST(UnfoldModels, EverySheetModelUnfoldsToItsSurface)
             ++unfolded;
             const FlatResult flat = flatOf(graph);
             EXPECT_NEAR(flangeOverlapArea(graph).area(), 0.0, 1e-6);
-            if (zoneFacesFailToDevelop(file)) {
-                continue;
-            }
             EXPECT_EQ(flat.outerLoops, 1u);
             // The unfolded surface: its flanges' faces and its bends' zone faces.
             const auto& surfaces = part->sheet().surfaceGraph;
@@ -226,6 +216,22 @@ TEST(UnfoldModels, EverySheetModelUnfoldsToItsSurface)
                         surface += nkgeo::d3::faceArea(*brep, nkgeo::d3::Brep::faceOf(faceUse));
                     }
                 }
+            }
+            // A countersink sunk from the unfolded side opens the surface wider
+            // than the hole that is cut: the flat closes the ring between them.
+            for (std::uint32_t i = 0; i < part->featureCount(); ++i) {
+                const auto* countersink = std::get_if<nkcad::Countersinking>(&part->feature(i));
+                if (countersink == nullptr || countersink->upperSurfaceGraphFlag == 0) {
+                    continue;
+                }
+                const auto measures = nkcad::countersinkingMeasures(*countersink, part->sheet());
+                if (!measures) {
+                    continue;
+                }
+                const auto faceUse = brep->faceUseOf(brep->edgeUses(measures->loopUse).front());
+                const auto opening = nkgeo::d3tod2::loopsArea(
+                    *brep, faceUse, nkcad::faceUseFrame(*brep, faceUse), false, std::vector { measures->loopUse });
+                surface += opening.area() - std::numbers::pi * measures->radius * measures->radius;
             }
             EXPECT_NEAR(flat.area, surface, 1e-3 * surface);
         }

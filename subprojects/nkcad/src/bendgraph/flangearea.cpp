@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace nkcad::bendgraph {
 
@@ -126,6 +127,7 @@ nkgeo::d2::Area flangeArea(const SurfaceGraph& surfaceGraph, nkgraph::Vertex v, 
     }
     const Sheet& sheet = part.sheet();
     const bool firstSide = &surfaceGraph == &sheet.surfaceGraph;
+    std::vector<nkgeo::d2::Area> rings;
     for (std::uint32_t i = 0; i < part.featureCount(); ++i) {
         const auto* countersink = std::get_if<Countersinking>(&part.feature(i));
         if (countersink == nullptr) {
@@ -155,7 +157,25 @@ nkgeo::d2::Area flangeArea(const SurfaceGraph& surfaceGraph, nkgraph::Vertex v, 
         nkgeo::d2::InnerOuterPolygon ring;
         ring.outerPolygon = std::move(opening);
         ring.innerPolygons.push_back(std::move(circle));
-        result.booleanOperation(nkgeo::d2::createArea(nkgeo::d2::normalized(std::move(ring))), 0, 1);
+        rings.push_back(nkgeo::d2::createArea(nkgeo::d2::normalized(std::move(ring))));
+    }
+    // Every union with the flange costs as much as the flange has holes: the
+    // small rings are united among themselves first, in pairs, and meet the
+    // flange once.
+    while (rings.size() > 1) {
+        std::vector<nkgeo::d2::Area> next;
+        next.reserve((rings.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < rings.size(); i += 2) {
+            rings[i].booleanOperation(std::move(rings[i + 1]), 0, 1);
+            next.push_back(std::move(rings[i]));
+        }
+        if (rings.size() % 2 == 1) {
+            next.push_back(std::move(rings.back()));
+        }
+        rings = std::move(next);
+    }
+    if (!rings.empty()) {
+        result.booleanOperation(std::move(rings.front()), 0, 1);
     }
     return result;
 }

@@ -6,6 +6,9 @@
 #include <nkgeo/d2/segmentedit.h>
 
 #include <cmath>
+#include <limits>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace nkcad::bendgraph {
@@ -33,6 +36,50 @@ bool sameSideFrame(const Frame2d& a, const Frame2d& b)
     const auto& mb = b.rotationMatrix.entries;
     return squaredDistance(a.origin[0], a.origin[1], b.origin[0], b.origin[1]) < squaredTolerance
         && squaredDistance(ma[0], ma[1], mb[0], mb[1]) < squaredTolerance;
+}
+
+// The same bend data and, at both ends, the same side frame.
+bool sameBend(const Bend& a, const Bend& b, const std::pair<nkgraph::Vertex, nkgraph::Vertex>& ends)
+{
+    if (!isApprox(standardData(a), standardData(b))) {
+        return false;
+    }
+    for (const nkgraph::Vertex v : { ends.first, ends.second }) {
+        const VertexBendData* sideA = sideOf(a, v);
+        const VertexBendData* sideB = sideOf(b, v);
+        if (sideA == nullptr || sideB == nullptr || !sameSideFrame(sideA->bendFrame, sideB->bendFrame)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether every row of the n x n relation can be paired with a column of its
+// own (augmenting paths; n is the handful of bends between two flanges).
+bool hasPerfectMatching(const std::vector<char>& relation, std::size_t n)
+{
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> rowOfColumn(n, none);
+    for (std::size_t row = 0; row < n; ++row) {
+        std::vector<char> visited(n, 0);
+        const auto augment = [&](const auto& self, std::size_t r) -> bool {
+            for (std::size_t c = 0; c < n; ++c) {
+                if (relation[r * n + c] == 0 || visited[c] != 0) {
+                    continue;
+                }
+                visited[c] = 1;
+                if (rowOfColumn[c] == none || self(self, rowOfColumn[c])) {
+                    rowOfColumn[c] = r;
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!augment(augment, row)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Unions in pairs, level by level: each Boolean meets two pieces of similar
@@ -208,22 +255,31 @@ bool isApprox(const BendGraph& first, const BendGraph& second)
             return false;
         }
     }
+    // Bends between the same two flanges (a bend split by a relief notch) are
+    // told apart by their data only: each bend of the first graph needs its own
+    // approximate partner in the second, in whatever order they were added.
+    using Key = std::pair<nkgraph::Vertex, nkgraph::Vertex>;
+    std::map<Key, std::pair<std::vector<nkgraph::Edge>, std::vector<nkgraph::Edge>>> groups;
     for (const auto& edge : first.edges()) {
-        const auto other = second.edge(edge.source(), edge.target());
-        if (!other) {
+        groups[nkgraph::orderKey(edge)].first.push_back(edge);
+    }
+    for (const auto& edge : second.edges()) {
+        groups[nkgraph::orderKey(edge)].second.push_back(edge);
+    }
+    for (const auto& [key, edges] : groups) {
+        const auto& [mine, theirs] = edges;
+        if (mine.size() != theirs.size()) {
             return false;
         }
-        const Bend& a = first[edge];
-        const Bend& b = second[*other];
-        if (!isApprox(standardData(a), standardData(b))) {
-            return false;
-        }
-        for (const nkgraph::Vertex v : { edge.source(), edge.target() }) {
-            const VertexBendData* sideA = sideOf(a, v);
-            const VertexBendData* sideB = sideOf(b, v);
-            if (sideA == nullptr || sideB == nullptr || !sameSideFrame(sideA->bendFrame, sideB->bendFrame)) {
-                return false;
+        const std::size_t n = mine.size();
+        std::vector<char> matches(n * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                matches[i * n + j] = sameBend(first[mine[i]], second[theirs[j]], key) ? 1 : 0;
             }
+        }
+        if (!hasPerfectMatching(matches, n)) {
+            return false;
         }
     }
     return true;

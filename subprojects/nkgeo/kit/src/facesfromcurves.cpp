@@ -24,8 +24,12 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt2d.hxx>
+#include <gp_XY.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace nkgeo::kit {
 namespace {
@@ -75,19 +79,53 @@ TopoDS_Vertex weld(std::vector<Welded>& vertices, const gp_Pnt& p, double tol)
     return v;
 }
 
-// Even-odd rule on the wire's sampled edges: the order of the edges does not
-// matter, only the crossings of every chord with the ray to +x.
-bool encloses(const TopoDS_Shape& wire, const gp_Pnt& p)
+// A closed wire's edges as chains of sample points, for the even-odd test, and
+// the box around them.
+struct SampledWire {
+    std::vector<std::vector<gp_XY>> edges;
+    double minY = std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+};
+
+// Every loop is tested against every face found, so each is sampled once.
+SampledWire sampled(const TopoDS_Shape& wire)
 {
-    bool inside = false;
+    SampledWire result;
     for (TopExp_Explorer it(wire, TopAbs_EDGE); it.More(); it.Next()) {
         BRepAdaptor_Curve c(TopoDS::Edge(it.Current()));
         GCPnts_QuasiUniformDeflection sampler(c, 1e-6, c.FirstParameter(), c.LastParameter());
         if (!sampler.IsDone()) {
             continue;
         }
-        for (int i = 1; i < sampler.NbPoints(); ++i) {
-            const gp_Pnt a = sampler.Value(i), b = sampler.Value(i + 1);
+        std::vector<gp_XY> points;
+        points.reserve(static_cast<std::size_t>(sampler.NbPoints()));
+        for (int i = 1; i <= sampler.NbPoints(); ++i) {
+            const gp_Pnt p = sampler.Value(i);
+            points.emplace_back(p.X(), p.Y());
+            result.minY = std::min(result.minY, p.Y());
+            result.maxY = std::max(result.maxY, p.Y());
+            result.maxX = std::max(result.maxX, p.X());
+        }
+        result.edges.push_back(std::move(points));
+    }
+    return result;
+}
+
+// Even-odd rule on the wire's sampled edges: the order of the edges does not
+// matter, only the crossings of every chord with the ray to +x. A wire wholly
+// above, below or to the left of the point has none.
+bool encloses(const SampledWire& wire, const gp_Pnt& p)
+{
+    // (The margin in x covers the rounding of the interpolated crossing.)
+    if (p.Y() < wire.minY || p.Y() >= wire.maxY || p.X() > wire.maxX + 1e-9 * (1.0 + std::abs(wire.maxX))) {
+        return false;
+    }
+    bool inside = false;
+    for (const auto& points : wire.edges) {
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const gp_XY& a = points[i];
+            const gp_XY& b = points[i + 1];
             if ((a.Y() > p.Y()) != (b.Y() > p.Y())) {
                 const double x = a.X() + (p.Y() - a.Y()) * (b.X() - a.X()) / (b.Y() - a.Y());
                 if (x > p.X()) {
@@ -182,6 +220,10 @@ FacesFromCurves addFacesFromCurves(Body& body, const std::vector<Curve>& curves,
         // The faces cover every bounded piece of the plane; a piece is material when
         // an odd number of loops encloses it (outer, hole, island, ...).
         Handle(IntTools_Context) context = new IntTools_Context;
+        std::vector<SampledWire> loops;
+        for (TopExp_Explorer w(closed, TopAbs_WIRE); w.More(); w.Next()) {
+            loops.push_back(sampled(w.Current()));
+        }
         for (TopExp_Explorer it(faces, TopAbs_FACE); it.More(); it.Next()) {
             TopoDS_Face face = TopoDS::Face(it.Current());
             gp_Pnt inner;
@@ -190,8 +232,8 @@ FacesFromCurves addFacesFromCurves(Body& body, const std::vector<Curve>& curves,
                 continue;
             }
             int enclosing = 0;
-            for (TopExp_Explorer w(closed, TopAbs_WIRE); w.More(); w.Next()) {
-                enclosing += encloses(w.Current(), inner) ? 1 : 0;
+            for (const auto& loop : loops) {
+                enclosing += encloses(loop, inner) ? 1 : 0;
             }
             if (enclosing % 2 == 0) {
                 continue;

@@ -116,18 +116,16 @@ private:
         // Curve ends may sit on a cut of the map: the point just inside tells the side.
         const double first = m_base.FirstParameter(), last = m_base.LastParameter();
         const double span = last - first;
-        std::optional<Point3d> inside;
+        const Point3d* inside = nullptr;
         if (std::abs(u - first) <= 1e-9 * span) {
-            const gp_Pnt q = m_base.Value(first + 1e-6 * span);
-            inside = Point3d(q.X(), q.Y(), q.Z());
+            inside = &insidePoint(m_insideFirst, first + 1e-6 * span);
         } else if (std::abs(last - u) <= 1e-9 * span) {
-            const gp_Pnt q = m_base.Value(last - 1e-6 * span);
-            inside = Point3d(q.X(), q.Y(), q.Z());
+            inside = &insidePoint(m_insideLast, last - 1e-6 * span);
         }
         const Vector3d in[3] = { vec(c1), vec(c2), vec(c3) };
         Vector3d out[3];
         Point3d image;
-        if (!m_map->evaluate(Point3d(c.X(), c.Y(), c.Z()), in, order, image, out, inside ? &*inside : nullptr)) {
+        if (!m_map->evaluate(Point3d(c.X(), c.Y(), c.Z()), in, order, image, out, inside)) {
             throw Standard_Failure("mapped curve: the map cannot be evaluated");
         }
         p = gp_Pnt(image.x(), image.y(), image.z());
@@ -143,10 +141,41 @@ private:
         }
     }
 
+    // The approximation comes back to the ends again and again: the points just
+    // inside them are evaluated once (and the curve's evaluation cache is not
+    // thrown back and forth between the end spans and the one being sampled).
+    const Point3d& insidePoint(std::optional<Point3d>& cached, double t) const
+    {
+        if (!cached) {
+            const gp_Pnt q = m_base.Value(t);
+            cached = Point3d(q.X(), q.Y(), q.Z());
+        }
+        return *cached;
+    }
+
     GeomAdaptor_Curve m_base;
     Handle(Geom_Curve) m_curve;
     const SpaceMap* m_map;
+    mutable std::optional<Point3d> m_insideFirst;
+    mutable std::optional<Point3d> m_insideLast;
 };
+
+// The image is no smoother than the curve: asking the approximation for more
+// (C2 across the double knot of a C1 B-spline) makes it bend the image round
+// the kink, and it then misses the tolerance.
+GeomAbs_Shape approximationContinuity(GeomAbs_Shape curve)
+{
+    switch (curve) {
+    case GeomAbs_C0:
+    case GeomAbs_G1:
+        return GeomAbs_C0;
+    case GeomAbs_C1:
+    case GeomAbs_G2:
+        return GeomAbs_C1;
+    default:
+        return GeomAbs_C2;
+    }
+}
 
 } // namespace
 
@@ -158,7 +187,7 @@ Curve mappedCurve(const Curve& curve, const SpaceMap& map, double tolerance)
     return detail::guarded("mapped curve", Curve {}, [&] {
         const Handle(Geom_Curve)& c = curve.impl().curve;
         Handle(Adaptor3d_Curve) adaptor = new MappedAdaptor(c, c->FirstParameter(), c->LastParameter(), map);
-        Approx_Curve3d approx(adaptor, tolerance, GeomAbs_C2, 100, 14);
+        Approx_Curve3d approx(adaptor, tolerance, approximationContinuity(c->Continuity()), 100, 14);
         if (!approx.IsDone() || !approx.HasResult() || !(approx.MaxError() <= tolerance)) {
             return Curve {};
         }

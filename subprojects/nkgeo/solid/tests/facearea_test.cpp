@@ -92,6 +92,32 @@ TEST(FaceArea, UnbentCylinderFaceKeepsItsAreaAndDevelopsToItsArcLength)
     EXPECT_NEAR(mirrored.area(), d3::faceArea(*brep, outer), 1e-4 * mirrored.area());
 }
 
+TEST(FaceArea, HalfTurnFaceWithAnEdgeOnTheSeamDevelopsWhole)
+{
+    // Seen from the side of the half pipe, its far edge lies on the volume's
+    // seam, where the angle could be either end of the half turn.
+    const auto brep = halfPipeWithHole();
+    for (const double radius : { 20.0, 18.0, -20.0, -18.0 }) {
+        // The sign turns the frame half a turn about its z axis: the face then
+        // lies on the other side of the seam.
+        CoordinateSystem3d side;
+        side.origin = Vector3d { std::abs(radius), 0, 25 };
+        const double s = radius > 0 ? 1.0 : -1.0;
+        const Vector3d x { 0, -s, 0 }, y { 0, 0, s }, z { -1, 0, 0 };
+        for (std::size_t r = 0; r < 3; ++r) {
+            side.rotationMatrix(r, 0) = x[r];
+            side.rotationMatrix(r, 1) = y[r];
+            side.rotationMatrix(r, 2) = z[r];
+        }
+        const d3::FaceDescriptor face = cylinderFace(*brep, std::abs(radius));
+        const d2::Area flat = d3tod2::unbentFaceArea(*brep, face, side, std::abs(radius));
+        EXPECT_NEAR(flat.area(), d3::faceArea(*brep, face), 1e-4 * flat.area()) << "radius " << radius;
+        const Box2d box = flat.tightBoundingBox();
+        EXPECT_NEAR(box.upper.x() - box.lower.x(), pi * std::abs(radius), 1e-3) << "radius " << radius;
+        EXPECT_NEAR(std::min(std::abs(box.lower.x()), std::abs(box.upper.x())), 0.0, 1e-3) << "radius " << radius;
+    }
+}
+
 TEST(FaceArea, MappedCurveFollowsTheMapWithinTheTolerance)
 {
     const double R = 5.0;
@@ -119,6 +145,53 @@ TEST(FaceArea, MappedCurveFollowsTheMapWithinTheTolerance)
     EXPECT_TRUE(d3tod2::mappedCurve(kit::Curve {}, v).isNull());
     // Through the axis the map has no derivative: no curve rather than a wrong one.
     EXPECT_TRUE(d3tod2::mappedCurve(kit::lineCurve(Point3d(-1, 0, 0), Point3d(1, 0, 0)), v).isNull());
+}
+
+TEST(FaceArea, MappedCurveOfAC1SplineIsNoSmootherThanTheSpline)
+{
+    // The edge where a cut-out meets a bend face of R 4.4 (a sheet model's),
+    // in the face frame: only C1 at its double knots, which crowd towards the
+    // middle. An image asked to be C2 there misses the tolerance.
+    const volume::IwUnbendVolume v(Point3d(0, 0, -4.4), Vector3d { 0, 1, 0 }, Vector3d { 0, 0, 1 }, 4.4, 0.01);
+    const kit::Curve edge = kit::bsplineCurve(3,
+        { Point3d(4.4000000000000288, -78.100000000000023, -4.3999999999997215),
+            Point3d(4.399999999999971, -78.474385980188003, -3.703210873591928),
+            Point3d(4.2377473833398831, -78.786713083103336, -3.1108486957402874),
+            Point3d(3.9320833721095205, -79.16733128015133, -2.4090645798144692),
+            Point3d(3.819308593784716, -79.279268833025156, -2.2053261500981023),
+            Point3d(3.6503301453753085, -79.424772393122652, -1.9411348775777242),
+            Point3d(3.5939850677167766, -79.469539784952929, -1.8599363518851249),
+            Point3d(3.511067345581492, -79.53109018039504, -1.7477237897133193),
+            Point3d(3.4836917910030571, -79.550673530158576, -1.7119161269862104),
+            Point3d(3.4432016491762525, -79.578648381727987, -1.6605040146270085),
+            Point3d(3.42980029158233, -79.587739970071823, -1.6437498451389274),
+            Point3d(3.409861948738218, -79.601027309318624, -1.6191812842933189),
+            Point3d(3.4032431061199793, -79.605398081856066, -1.6110855453918873),
+            Point3d(3.3933582376828912, -79.611866729844991, -1.599081090183347),
+            Point3d(3.3900705134687121, -79.614008360705071, -1.5951027972795657),
+            Point3d(3.3851500802234753, -79.617198929290907, -1.5891699561530856),
+            Point3d(3.3835117946141353, -79.618258805868805, -1.5871981088150164),
+            Point3d(3.380238991388345, -79.620371266456488, -1.5832659152051747),
+            Point3d(3.3794267161333709, -79.620895566443807, -1.5822899839666889),
+            Point3d(3.2198614043271223, -79.723414980076768, -1.3912532543053828),
+            Point3d(3.0347369088972491, -79.81593030177558, -1.2014959074816431),
+            Point3d(2.6000755666653079, -79.984107204801091, -0.83914847491359978),
+            Point3d(2.3504188985306342, -80.059768786127847, -0.66657707775158315),
+            Point3d(1.5008378326867864, -80.261472919550187, -0.21441179047241121),
+            Point3d(0.79647214705697045, -80.361946206365388, 0),
+            Point3d(-2.7533531010703882e-14, -80.429289321881271, 0) },
+        { 0, 0, 0, 0, 0.25, 0.25, 0.375, 0.375, 0.4375, 0.4375, 0.46875, 0.46875, 0.484375, 0.484375, 0.4921875,
+            0.4921875, 0.49609375, 0.49609375, 0.498046875, 0.498046875, 0.5, 0.5, 0.625, 0.625, 0.75, 0.75, 1, 1, 1,
+            1 });
+    ASSERT_FALSE(edge.isNull());
+    const kit::Curve image = d3tod2::mappedCurve(edge, v);
+    ASSERT_FALSE(image.isNull());
+    volume::DerivativeArray d;
+    for (int i = 0; i <= 64; ++i) {
+        const double t = i / 64.0;
+        v.EvaluateComposed(kit::curvePoint(edge, t), 0, d);
+        EXPECT_LT(distance(kit::curvePoint(image, t), Point3d::fromVector(d[0])), 1e-4) << "at " << t;
+    }
 }
 
 TEST(FaceArea, LoopsAreaOfAPlateWithHoles)

@@ -322,6 +322,135 @@ TEST(UnbendVolume, IsoCurvesAndLineSplits)
     EXPECT_EQ(v.SplitLineInterval(Point3d(0, 0, 0), Vector3d { 0, 0, 2 }, { 0.0, 1.0 }, parts), IW_ERR);
 }
 
+TEST(UnbendVolume, IsoSurfacesAreTheImagesOfCoordinatePlanes)
+{
+    const double R = 3.0;
+    const IwUnbendVolume v(Point3d(0, 0, 0), Vector3d { 0, 0, 1 }, Vector3d { 1, 0, 0 }, R, 0.01);
+    const IwExtent3d box { Point3d(-1, -2, -3), Point3d(1, 2, 3) };
+    IwUnbendVolume::IsoPlane plane;
+    ASSERT_EQ(v.MakeIsoSurface(3, 2.0, plane, &box), IW_SUCCESS);
+    EXPECT_EQ(plane.firstRange.min, -2.0);
+    EXPECT_EQ(plane.secondRange.max, 3.0);
+    EXPECT_EQ(v.IsoSurfacePoint(plane, 0.0, 0.5), Point3d(2.0, 0.0, 0.5));
+    // u = 2 at v = 1: radius sqrt(5), angle atan(1/2).
+    expectNear(v.IsoSurfacePoint(plane, 1.0, 0.0).toVector(), Vector3d { std::sqrt(5.0), R * std::atan(0.5), 0.0 },
+        1e-15, "u = 2");
+    ASSERT_EQ(v.MakeIsoSurface(4, 1.0, plane, &box), IW_SUCCESS);
+    EXPECT_EQ(plane.firstRange.min, -3.0);
+    EXPECT_EQ(plane.secondRange.min, -1.0);
+    expectNear(
+        v.IsoSurfacePoint(plane, 0.5, 1.0).toVector(), Vector3d { std::sqrt(2.0), R * pi / 4.0, 0.5 }, 1e-15, "v = 1");
+    ASSERT_EQ(v.MakeIsoSurface(5, -1.0, plane), IW_SUCCESS);
+    EXPECT_EQ(plane.firstRange.max, 1234567.0);
+    expectNear(v.IsoSurfacePoint(plane, 0.0, 2.0).toVector(), Vector3d { 2.0, R * pi / 2.0, -1.0 }, 1e-15, "w = -1");
+    EXPECT_EQ(v.MakeIsoSurface(6, 0.0, plane), IW_ERR);
+}
+
+TEST(UnbendVolume, ImageBoxBoundsTheDeformedEdges)
+{
+    const double R = 5.0;
+    const double a = R * std::atan(0.25);
+    // u in [4, 6], v in [-1, 1]: the radius is smallest inside the edge u = 4
+    // (at v = 0) and largest at the far corners; the angle is widest at u = 4.
+    const IwExtent3d box { Point3d(4, -1, 0), Point3d(6, 1, 2) };
+    struct Case {
+        IwUnbendVolume volume;
+        Point3d min, max;
+    };
+    const Case cases[] = {
+        { IwUnbendVolume(Point3d(1, 2, 3), Vector3d { 0, 0, 1 }, Vector3d { 1, 0, 0 }, R, 0.01),
+            Point3d(1 + 4.0, 2 - a, 3 + 0.0), Point3d(1 + std::sqrt(37.0), 2 + a, 3 + 2.0) },
+        // The road frame: space = (-R theta, w, R - r).
+        { IwUnbendVolume(Point3d(0, 0, R), Vector3d { 0, 1, 0 }, Vector3d { 0, 0, -1 }, R, 0.01),
+            Point3d(-a, 0.0, R - std::sqrt(37.0)), Point3d(a, 2.0, R - 4.0) },
+    };
+    for (const Case& c : cases) {
+        IwExtent3d image;
+        IwPseudoBox oriented;
+        ASSERT_EQ(c.volume.GetImageBox(box, &image, &oriented), IW_SUCCESS);
+        expectNear(image.min.toVector(), c.min.toVector(), 1e-9, "image box min");
+        expectNear(image.max.toVector(), c.max.toVector(), 1e-9, "image box max");
+        EXPECT_NEAR(oriented.ranges[0].min, 4.0, 1e-9);
+        EXPECT_NEAR(oriented.ranges[0].max, std::sqrt(37.0), 1e-9);
+        EXPECT_NEAR(oriented.ranges[1].max, a, 1e-9);
+        EXPECT_EQ(oriented.axes[2], c.volume.axis());
+    }
+    // Across the seam the angle takes both ends of its range.
+    const IwUnbendVolume v(Point3d(0, 0, 0), Vector3d { 0, 0, 1 }, Vector3d { 1, 0, 0 }, R, 0.01);
+    IwExtent3d image;
+    v.GetImageBox({ Point3d(-3, -1, 0), Point3d(-1, 1, 1) }, &image);
+    EXPECT_NEAR(image.min.y(), -pi * R, 1e-12);
+    EXPECT_NEAR(image.max.y(), pi * R, 1e-12);
+    EXPECT_NEAR(image.min.x(), 1.0, 1e-9);
+    EXPECT_NEAR(image.max.x(), std::sqrt(10.0), 1e-9);
+    // No box: unbounded.
+    IwPseudoBox oriented;
+    v.GetImageBox(IwExtent3d {}, &image, &oriented);
+    EXPECT_EQ(image.min, Point3d(-1234567.0, -1234567.0, -1234567.0));
+    EXPECT_EQ(image.max, Point3d(1234567.0, 1234567.0, 1234567.0));
+    EXPECT_EQ(oriented.ranges[1].min, -1234567.0);
+    EXPECT_EQ(oriented.axes[0], v.midDir());
+}
+
+TEST(UnbendVolume, CurvesAndSurfacesMustKeepOffTheSeam)
+{
+    const IwUnbendVolume v(Point3d(0, 0, 0), Vector3d { 0, 0, 1 }, Vector3d { 1, 0, 0 }, 3.0, 0.01);
+    const auto line = [](Point3d a, Point3d b) { return [a, b](double s) { return a + s * (b - a); }; };
+    const auto circle = [](double cu, double cv, double r) {
+        return [=](double s) { return Point3d(cu + r * std::cos(s), cv + r * std::sin(s), 0.0); };
+    };
+    struct CurveCase {
+        const char* what;
+        FrameCurve curve;
+        IwExtent1d interval;
+        bool legal;
+    };
+    const CurveCase curves[] = {
+        { "across the seam", line(Point3d(-5, -1, 0), Point3d(-5, 1, 0)), { 0, 1 }, false },
+        { "across the mid plane", line(Point3d(5, -1, 0), Point3d(5, 1, 0)), { 0, 1 }, true },
+        { "past the axis within the tolerance", line(Point3d(0.005, -1, 2), Point3d(0.005, 1, 2)), { 0, 1 }, false },
+        { "ending on the seam", line(Point3d(-5, -1, 0), Point3d(-5, 0, 0)), { 0, 1 }, true },
+        { "lying in the seam", line(Point3d(-1, 0, 0), Point3d(-5, 0, 3)), { 0, 1 }, false },
+        { "lying in the mid plane", line(Point3d(2, 0, 0), Point3d(6, 0, 3)), { 0, 1 }, true },
+        { "from the mid plane into the seam", line(Point3d(2, 0, 0), Point3d(-2, 0, 0)), { 0, 1 }, false },
+        { "unbounded beside the axis", line(Point3d(1, 1, 0), Point3d(1, 1, 1)), { -1234567, 1234567 }, true },
+        { "full circle about the axis", circle(0, 0, 2), { 0, 2 * pi }, false },
+        { "arc short of the seam", circle(0, 0, 2), { -3, 3 }, true },
+        { "circle touching the seam", circle(-3, 2, 2), { 0, 2 * pi }, false },
+        { "circle touching the mid plane", circle(3, 2, 2), { 0, 2 * pi }, true },
+    };
+    for (const auto& c : curves) {
+        EXPECT_EQ(v.IsLegalCurve(c.curve, c.interval), c.legal) << c.what;
+    }
+
+    const auto plane
+        = [](Point3d p, Vector3d a, Vector3d b) { return [=](double s, double t) { return p + s * a + t * b; }; };
+    struct SurfaceCase {
+        const char* what;
+        FrameSurface surface;
+        IwExtent1d first, second;
+        bool legal;
+    };
+    const Vector3d U { 1, 0, 0 }, V { 0, 1, 0 }, W { 0, 0, 1 };
+    const SurfaceCase surfaces[] = {
+        { "u = 3", plane(Point3d(3, 0, 0), V, W), { -2, 2 }, { -2, 2 }, true },
+        { "u = -3", plane(Point3d(-3, 0, 0), V, W), { -2, 2 }, { -2, 2 }, false },
+        { "v = 1", plane(Point3d(0, 1, 0), W, U), { -2, 2 }, { -2, 2 }, true },
+        { "v = 0 beyond the axis", plane(Point3d(0, 0, 0), W, U), { -2, 2 }, { 1, 4 }, true },
+        { "v = 0 over the axis", plane(Point3d(0, 0, 0), W, U), { -2, 2 }, { -1, 4 }, false },
+        { "w = 0 in front", plane(Point3d(0, 0, 0), U, V), { 1, 4 }, { -1, 1 }, true },
+        { "w = 0 behind", plane(Point3d(0, 0, 0), U, V), { -4, -1 }, { -1, 1 }, false },
+        { "w = 0 reaching just over", plane(Point3d(0, 0, 0), U, V), { 0.009, 4 }, { -1, 1 }, false },
+        { "cylinder short of the seam", [](double a, double w) { return Point3d(2 * std::cos(a), 2 * std::sin(a), w); },
+            { -3, 3 }, { 0, 1 }, true },
+        { "cylinder all round", [](double a, double w) { return Point3d(2 * std::cos(a), 2 * std::sin(a), w); },
+            { 0, 2 * pi }, { 0, 1 }, false },
+    };
+    for (const auto& c : surfaces) {
+        EXPECT_EQ(v.IsLegalSurface(c.surface, c.first, c.second), c.legal) << c.what;
+    }
+}
+
 TEST(UnbendVolume, ChecksHealAndStoredRecord)
 {
     std::unique_ptr<IwUnbendVolume> v;

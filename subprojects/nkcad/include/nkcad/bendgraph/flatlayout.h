@@ -41,7 +41,8 @@ std::optional<BendGraph> flatBendGraph(const BendGraph& graph);
 // whose Boolean fails contributes nothing.
 nkgeo::d2::Area flangeOverlapArea(const BendGraph& graph);
 
-// Same shape within 1e-4 (extraLength, y axes, features and graph data not compared).
+// Same shape within 1e-4 (extraLength, y axes, features and graph data not compared);
+// bends between the same two flanges are paired one to one, in any order.
 bool isApprox(const BendGraph& first, const BendGraph& second);
 bool isApprox(const BendDataStandard& first, const BendDataStandard& second);
 

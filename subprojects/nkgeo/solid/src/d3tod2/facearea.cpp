@@ -1,8 +1,10 @@
 #include <nkgeo/d2/areafromcurves.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3tod2/facearea.h>
+#include <nkgeo/elementary.h>
 #include <nkgeo/kit/indexedbody.h>
 #include <nkgeo/kit/mappedcurve.h>
+#include <nkgeo/valueops.h>
 #include <nkgeo/volume/unbendvolume.h>
 
 #include <algorithm>
@@ -15,12 +17,14 @@ namespace {
 
 // The unbend volume seen by the kit as a map of space. Points on the seam
 // half-plane, where the angle jumps from pi to -pi, take the side `branch` asks
-// for (+1 or -1), or else the side of the curve's neighbouring point.
+// for (+1 or -1), or else the side of the curve's neighbouring point, or else
+// (a curve that runs along the seam) `faceSide`, the side the face lies on.
 class VolumeMap : public kit::SpaceMap {
 public:
-    explicit VolumeMap(const volume::IwUnbendVolume& v, int branch = 0)
+    explicit VolumeMap(const volume::IwUnbendVolume& v, int branch = 0, int faceSide = 0)
         : m_volume(v)
         , m_branch(branch)
+        , m_faceSide(faceSide)
     {
     }
 
@@ -31,11 +35,16 @@ public:
             return false;
         }
         const Point3d q = m_volume.toFrame(p);
-        if (q.x() < 0.0 && std::abs(q.y()) <= 1e-9 * std::max(1.0, std::abs(q.x()))) {
+        if (q.x() < 0.0 && onSeamLine(q)) {
             int side = m_branch;
             if (side == 0 && inside) {
+                // Only a neighbour off the seam tells a side: one on it (within
+                // the same rounding) may sit on either.
                 const Point3d qi = m_volume.toFrame(*inside);
-                side = qi.x() < 0.0 && qi.y() != 0.0 ? (qi.y() > 0.0 ? 1 : -1) : 0;
+                side = qi.x() < 0.0 && !onSeamLine(qi) ? (qi.y() > 0.0 ? 1 : -1) : 0;
+            }
+            if (side == 0) {
+                side = m_faceSide;
             }
             const int current = std::atan2(q.y(), q.x()) > 0.0 ? 1 : -1;
             if (side != 0 && side != current) {
@@ -46,8 +55,11 @@ public:
     }
 
 private:
+    static bool onSeamLine(const Point3d& q) { return std::abs(q.y()) <= 1e-9 * std::max(1.0, std::abs(q.x())); }
+
     const volume::IwUnbendVolume& m_volume;
     int m_branch;
+    int m_faceSide;
 };
 
 Vector3d column(const CoordinateSystem3d& frame, std::size_t c)
@@ -111,6 +123,10 @@ d2::Area unbentFaceArea(
     for (const auto use : uses) {
         ++seen[brep.edgeOf(use)];
     }
+    // A face ending on the seam (a half-turn face) has edges that run along
+    // it; they belong on the side of the rest of the face.
+    const Point3d centre = unbend.toFrame(inverted(frame) * d3::facePoint(brep, face, 0.5, 0.5));
+    const int faceSide = centre.y() > 1e-9 ? 1 : (centre.y() < -1e-9 ? -1 : 0);
     std::vector<kit::Curve> curves;
     curves.reserve(uses.size());
     for (const auto use : uses) {
@@ -120,7 +136,7 @@ d2::Area unbentFaceArea(
             branch = seen[edge] == 2 ? 1 : -1;
             seen[edge] = 3;
         }
-        const VolumeMap map(unbend, branch);
+        const VolumeMap map(unbend, branch, faceSide);
         curves.push_back(kit::mappedCurve(edgeCurveInFrame(brep, edge, frame), map, mappedCurveTolerance));
     }
     return d2::createAreaFromCurves(std::move(curves), d3::tolerance(brep));

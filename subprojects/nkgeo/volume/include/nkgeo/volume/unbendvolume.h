@@ -12,6 +12,7 @@
 #include <nkgeo/point.h>
 #include <nkgeo/vector.h>
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -51,6 +52,19 @@ inline std::size_t derivativeIndex(int order, int i, int j, int k)
     const std::size_t m = static_cast<std::size_t>(order) + 1;
     return static_cast<std::size_t>(i) * m * m + static_cast<std::size_t>(j) * m + static_cast<std::size_t>(k);
 }
+
+// A box along three directions of its own: the point origin + a A0 + b A1 + c A2
+// for a, b, c in the three ranges.
+struct IwPseudoBox {
+    Point3d origin { 0.0, 0.0, 0.0 };
+    Vector3d axes[3] { { 1.0, 0.0, 0.0 }, { 0.0, 1.0, 0.0 }, { 0.0, 0.0, 1.0 } };
+    IwExtent1d ranges[3];
+};
+
+// A curve in frame coordinates over its parameter interval, for the legality test.
+using FrameCurve = std::function<Point3d(double)>;
+// A surface in frame coordinates over its parameter box.
+using FrameSurface = std::function<Point3d(double, double)>;
 
 // One failed validity check.
 struct IwAssertRecord {
@@ -157,6 +171,33 @@ public:
     IsoLine MakeIsoCurve(int direction, double value, double second, const IwExtent3d* box = nullptr) const;
     // The point of an iso-parameter curve at parameter s: F of the line point.
     Point3d IsoCurvePoint(const IsoLine& line, double s) const;
+
+    // The plane of frame coordinates that an iso-parameter surface maps: code 3
+    // u = value (axes v, w), code 4 v = value (axes w, u), code 5 w = value (axes
+    // u, v); its ranges are the box's ranges along those axes, unbounded without
+    // a box. IW_ERR for any other code.
+    struct IsoPlane {
+        Point3d point;
+        Vector3d firstAxis;
+        Vector3d secondAxis;
+        IwExtent1d firstRange;
+        IwExtent1d secondRange;
+    };
+    int MakeIsoSurface(int direction, double value, IsoPlane& out, const IwExtent3d* box = nullptr) const;
+    // The point of an iso-parameter surface at (a, b): F of the plane point.
+    Point3d IsoSurfacePoint(const IsoPlane& plane, double a, double b) const;
+
+    // A box in space around the images (EvaluateInSpace) of the twelve edges of a
+    // parameter box, and the box along the frame's axes around them. Bounds the
+    // deformed edges, not the deformed interior. An invalid box gives the
+    // unbounded box.
+    int GetImageBox(const IwExtent3d& box, IwExtent3d* imageBox, IwPseudoBox* orientedBox = nullptr) const;
+
+    // Whether the curve (surface) in frame coordinates keeps off the seam
+    // half-plane v = 0, u <= t: false when it meets it more than 1e-12 inside its
+    // parameter interval (box), or lies in it along a stretch that reaches inside.
+    bool IsLegalCurve(const FrameCurve& curve, const IwExtent1d& interval) const;
+    bool IsLegalSurface(const FrameSurface& surface, const IwExtent1d& first, const IwExtent1d& second) const;
 
     // Splits a parameter interval of the line P + s D where the line meets the
     // axis or crosses the seam half-plane. IW_ERR when the line runs along the axis.
