@@ -298,8 +298,6 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         double innerRadius;
         // A second radius some bends of the model have.
         double otherRadius = 0;
-        // Bends without a developed zone cannot take a wider die.
-        bool diesRefused = false;
     };
     const Case cases[] = {
         { "step/sm_hat_bracket_t2.step", 2.0, 2.4 },
@@ -310,7 +308,7 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         { "step/sm_center_bracket_t2.step", 2.0, 1.5 },
         { "step/sm_wheel_bracket_outer_t2.step", 2.0, 2.4 },
         { "step/sm_side_panel_t0p8.step", 0.8, 1.2 },
-        { "step/sm_cover_t0p8.step", 0.8, 1.2, 0.05, true },
+        { "step/sm_cover_t0p8.step", 0.8, 1.2, 0.05 },
         { "step/sm_base_tray_t2.step", 2.0, 2.4 },
     };
     for (const auto& c : cases) {
@@ -346,15 +344,7 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         EXPECT_EQ(withLine, graph.numEdges());
         std::vector<Row> rows;
         const auto chosen = chooseDies(r.workStep, &rows);
-        if (c.diesRefused) {
-            EXPECT_EQ(chosen.status, 0);
-            const auto& map = chosen.replyStateIndicators.member<WorkStepType::sheetBending>();
-            ASSERT_TRUE(map);
-            EXPECT_TRUE(map->has(kelo::cam::bend::ReplyStateIndicator::undefinedError));
-            EXPECT_EQ(chosen.workStep.twoDimRep, r.workStep.twoDimRep);
-        } else {
-            EXPECT_GE(chosen.status, 1);
-        }
+        EXPECT_GE(chosen.status, 1);
 
         for (const auto& row : rows) {
             EXPECT_EQ(row.thickness, tableThickness(c.thickness));
