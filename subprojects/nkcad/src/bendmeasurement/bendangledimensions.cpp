@@ -1,5 +1,4 @@
 #include <nkcad/bendmeasurement/bendangledimensions.h>
-
 #include <nkcad/bendmeasurement/measurementgeometry.h>
 #include <nkcad/bendmeasurement/measurementstyles.h>
 #include <nkgeo/d2/convexhull.h>
@@ -104,8 +103,8 @@ Path objectOutline(const nkgeo::d2::Polygon& polygon)
     return convexOutline(polygon);
 }
 
-void emitAngleDimension(nkgeo::d2::Scene& scene, double fontSize, nkgeo::d2::Text label,
-    nkgeo::d2::Polygon startArrow, Segment arc, nkgeo::d2::Polygon endArrow)
+void emitAngleDimension(nkgeo::d2::Scene& scene, double fontSize, nkgeo::d2::Text label, nkgeo::d2::Polygon startArrow,
+    Segment arc, nkgeo::d2::Polygon endArrow)
 {
     const MeasurementStyles styles(fontSize);
     scene.add(std::move(label), styles.label, nkgeo::d2::scene::ObjectData());
@@ -114,8 +113,8 @@ void emitAngleDimension(nkgeo::d2::Scene& scene, double fontSize, nkgeo::d2::Tex
     scene.add(std::move(endArrow), styles.arrowHead, nkgeo::d2::scene::ObjectData());
 }
 
-void addBendAngleDimensions(nkgeo::d2::Scene& scene, const MeasurementGraph& graph, const ViewRenderer& renderer,
-    double fontSize, double scale)
+void addBendAngleDimensions(
+    nkgeo::d2::Scene& scene, const MeasurementGraph& graph, const ViewRenderer& renderer, double fontSize, double scale)
 {
     // Built once and extended by each dimension drawn, so that probing stays
     // linear in the scene per candidate.
@@ -147,9 +146,8 @@ void addBendAngleDimensions(nkgeo::d2::Scene& scene, const MeasurementGraph& gra
             AngleDimension candidate = transformAngleDimension(
                 createAngleDimension(side.angle, dimensionSize, text, fontSize, placement), frame, fontSize);
             const Path labelOutline = convexOutline(candidate.label, fontSize, scale);
-            const bool hit = std::any_of(outlines.begin(), outlines.end(), [&](const Path& outline) {
-                return nkgeo::d2::isNear(outline, labelOutline, labelClearance, 1e-4);
-            });
+            const bool hit = std::any_of(outlines.begin(), outlines.end(),
+                [&](const Path& outline) { return nkgeo::d2::isNear(outline, labelOutline, labelClearance, 1e-4); });
             if (!hit) {
                 chosen = std::move(candidate);
                 break;

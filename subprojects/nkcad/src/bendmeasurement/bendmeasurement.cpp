@@ -1,5 +1,4 @@
 #include <nkcad/bendmeasurement/bendmeasurement.h>
-
 #include <nkcad/bendmeasurement/measurementblockgraph.h>
 #include <nkcad/bendmeasurement/measurementsubgraphs.h>
 

@@ -1,5 +1,4 @@
 #include <nkcad/bendmeasurement/dimensionplacement.h>
-
 #include <nkcad/bendmeasurement/measurementgeometry.h>
 #include <nkgeo/d2/chordframe.h>
 #include <nkgeo/d2/pathtransform.h>

@@ -1,5 +1,4 @@
 #include <nkcad/bendmeasurement/dimensionprimitives.h>
-
 #include <nkgeo/d2/chordframe.h>
 #include <nkgeo/d2/convexhull.h>
 #include <nkgeo/d2/pathtransform.h>
@@ -103,8 +102,8 @@ AngleDimension createAngleDimension(
     d.arc = Segment(Point2d(r, 0), Point2d(r * std::cos(a), r * std::sin(a)), Point2d(0, 0), Segment::Type::arcCcw);
     const Vector2d ts = tangentAt(d.arc, d.arc.from);
     const Vector2d te = tangentAt(d.arc, d.arc.to);
-    d.endArrow = nkgeo::d2::transform(createArrowHead(),
-        frameOf(d.arc.to - te * 2.0 + Vector2d(te.y(), -te.x()), te, Vector2d(-te.y(), te.x())));
+    d.endArrow = nkgeo::d2::transform(
+        createArrowHead(), frameOf(d.arc.to - te * 2.0 + Vector2d(te.y(), -te.x()), te, Vector2d(-te.y(), te.x())));
     d.startArrow = nkgeo::d2::transform(
         createReversedArrowHead(), frameOf(d.arc.from + Vector2d(ts.y(), -ts.x()), ts, Vector2d(-ts.y(), ts.x())));
     switch (placement) {

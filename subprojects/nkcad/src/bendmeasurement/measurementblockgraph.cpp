@@ -1,5 +1,4 @@
 #include <nkcad/bendmeasurement/measurementblockgraph.h>
-
 #include <nkcad/sheet/oppositeelements.h>
 #include <nkcad/sheet/sheetgraph.h>
 
@@ -130,7 +129,8 @@ MeasurementBlockGraph::MeasurementBlockGraph(const Sheet& sheet)
         if (const auto j = oppositeVertex(sheet, i); j && *j < lowerGraph.numVertices()) {
             lowerFaces = lowerGraph[*j].upwardFaces;
         }
-        const FaceUseList common = commonFaceUses(neighboursOfAll(*brep, upperFaces), neighboursOfAll(*brep, lowerFaces));
+        const FaceUseList common
+            = commonFaceUses(neighboursOfAll(*brep, upperFaces), neighboursOfAll(*brep, lowerFaces));
         vertexOfBlock[i] = addVertex(upperFaces, lowerFaces, common);
     }
     for (const nkgraph::Edge& e : upperGraph.edges()) {

@@ -1,5 +1,4 @@
 #include <nkcad/bendmeasurement/measurementcamera.h>
-
 #include <nkgeo/d3/brepgeometry.h>
 
 #include <algorithm>

@@ -1,5 +1,4 @@
 #include <nkcad/bendmeasurement/measurementgeometry.h>
-
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/d2/segmentnear.h>
 #include <nkgeo/d3/brepgeometry.h>

@@ -1,5 +1,4 @@
 #include <nkcad/bendmeasurement/measurementgraph.h>
-
 #include <nkgeo/d3/brepgeometry.h>
 
 #include <algorithm>
@@ -46,8 +45,8 @@ Vector3d flangeDirection(const Brep& brep, const MeasurementNodeBlock& block, st
     return nkgeo::cross(faceUseNormal(brep, sideFaces(block, upperSide).front()), d);
 }
 
-std::optional<FlangeExtent> flangeExtent(const Brep& brep, const MeasurementSubGraph& subGraph, nkgraph::Vertex x,
-    const nkgraph::Edge& edge, bool upperSide)
+std::optional<FlangeExtent> flangeExtent(
+    const Brep& brep, const MeasurementSubGraph& subGraph, nkgraph::Vertex x, const nkgraph::Edge& edge, bool upperSide)
 {
     const std::int32_t b = bendEdgeUse(brep, subGraph, x, edge, upperSide);
     const FaceUseList& faces = sideFaces(subGraph[x], upperSide);
@@ -120,8 +119,7 @@ std::optional<BendSideGeometry> bendSideGeometry(
     side.arcEdge = arcEdgeOf(brep, block, upperSide);
 
     const std::int32_t bu = bendEdgeUse(brep, subGraph, u, edge, upperSide);
-    const std::int32_t bv
-        = subGraph[v] == subGraph[u] ? bu : bendEdgeUse(brep, subGraph, v, edge, upperSide);
+    const std::int32_t bv = subGraph[v] == subGraph[u] ? bu : bendEdgeUse(brep, subGraph, v, edge, upperSide);
     if (bu < 0 || bv < 0) {
         return std::nullopt;
     }

@@ -1,7 +1,6 @@
-#include <nkcad/bendmeasurement/measurementlabels.h>
-
 #include <nkcad/bendmeasurement/dimensionplacement.h>
 #include <nkcad/bendmeasurement/measurementgeometry.h>
+#include <nkcad/bendmeasurement/measurementlabels.h>
 #include <nkcad/bendmeasurement/measurementstyles.h>
 #include <nkcad/bendmeasurement/outlinerecords.h>
 
@@ -40,8 +39,8 @@ void emitLinearDimension(nkgeo::d2::Scene& scene, LinearDimension d, double font
     scene.add(std::move(d.line), styles.dimensionLine, nkgeo::d2::scene::ObjectData());
 }
 
-void addFlangeDimensions(nkgeo::d2::Scene& scene, const MeasurementGraph& graph, const ViewRenderer& renderer,
-    double fontSize, double scale)
+void addFlangeDimensions(
+    nkgeo::d2::Scene& scene, const MeasurementGraph& graph, const ViewRenderer& renderer, double fontSize, double scale)
 {
     const MeasurementStyles styles(fontSize);
     for (const nkgraph::Vertex v : graph.vertices()) {
@@ -151,8 +150,8 @@ void addReferenceDimensions(nkgeo::d2::Scene& scene, const nkgeo::d3::Brep& brep
             pairs.insert(pairs.end(), found.begin(), found.end());
         }
 
-        auto dimension = placeDimension(scene, s->from, s->to, "(" + measurementNumber(s->length) + ")", fontSize,
-            scale, referenceClearance, n);
+        auto dimension = placeDimension(
+            scene, s->from, s->to, "(" + measurementNumber(s->length) + ")", fontSize, scale, referenceClearance, n);
         if (!dimension || dimension->line.empty()) {
             continue;
         }

@@ -1,5 +1,4 @@
 #include <nkcad/bendmeasurement/measurementsubgraphs.h>
-
 #include <nkgeo/d3/facequeries.h>
 
 #include <algorithm>
@@ -45,7 +44,8 @@ void search(const MeasurementBlockGraph& graph, std::vector<nkgraph::Vertex>& pa
 
 } // namespace
 
-bool isValidStep(const MeasurementBlockGraph& graph, const MeasurementEdgeBlock& e, const MeasurementEdgeBlock* previous)
+bool isValidStep(
+    const MeasurementBlockGraph& graph, const MeasurementEdgeBlock& e, const MeasurementEdgeBlock* previous)
 {
     if (e.commonNeighbourFaces.empty() || !graph.brep) {
         return false;
@@ -89,8 +89,8 @@ MeasurementSubGraphs measurementSubGraphs(const MeasurementBlockGraph& graph)
         auto found = pathSubGraphs(graph, { v });
         std::move(found.begin(), found.end(), std::back_inserter(all));
     }
-    std::stable_sort(all.begin(), all.end(),
-        [](const auto& a, const auto& b) { return a->numVertices() > b->numVertices(); });
+    std::stable_sort(
+        all.begin(), all.end(), [](const auto& a, const auto& b) { return a->numVertices() > b->numVertices(); });
     MeasurementSubGraphs kept;
     std::vector<std::vector<nkgraph::Vertex>> keptVertices;
     for (auto& g : all) {

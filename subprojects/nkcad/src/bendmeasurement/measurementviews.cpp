@@ -1,10 +1,9 @@
-#include <nkcad/bendmeasurement/measurementviews.h>
-
 #include <nkcad/bendmeasurement/bendangledimensions.h>
 #include <nkcad/bendmeasurement/measurementcamera.h>
 #include <nkcad/bendmeasurement/measurementgeometry.h>
 #include <nkcad/bendmeasurement/measurementgraph.h>
 #include <nkcad/bendmeasurement/measurementlabels.h>
+#include <nkcad/bendmeasurement/measurementviews.h>
 #include <nkcad/bendmeasurement/outlineflanges.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/brepgeometry.h>

@@ -1,6 +1,5 @@
-#include <nkcad/bendmeasurement/outlineflanges.h>
-
 #include <nkcad/bendmeasurement/measurementgeometry.h>
+#include <nkcad/bendmeasurement/outlineflanges.h>
 #include <nkcad/nkcadexception.h>
 #include <nkgeo/d2/convexhull.h>
 

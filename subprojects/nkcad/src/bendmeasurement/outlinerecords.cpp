@@ -1,7 +1,6 @@
-#include <nkcad/bendmeasurement/outlinerecords.h>
-
 #include <nkcad/bendgraph/measurementsplit.h>
 #include <nkcad/bendmeasurement/outlineflanges.h>
+#include <nkcad/bendmeasurement/outlinerecords.h>
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/elementary.h>

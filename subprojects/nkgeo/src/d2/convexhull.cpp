@@ -33,9 +33,8 @@ std::vector<Point2d> convexHull(std::vector<Point2d> points)
     }
     const Point2d a = points.front();
     const Point2d b = points.back();
-    const auto side = [&](const Point2d& p) {
-        return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
-    };
+    const auto side
+        = [&](const Point2d& p) { return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x()); };
     std::vector<Point2d> upper;
     std::vector<Point2d> lower;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -128,8 +127,7 @@ std::array<Point2d, 4> minimumAreaRectangle(const std::vector<Point2d>& points)
         const auto corner = [&](double u, double v) { return Point2d::fromVector(d * u + n * v); };
         const std::array<Point2d, 4> corners { corner(minD, minN), corner(maxD, minN), corner(maxD, maxN),
             corner(minD, maxN) };
-        const double area
-            = squaredDistance(corners[2], corners[1]) * squaredDistance(corners[1], corners[0]);
+        const double area = squaredDistance(corners[2], corners[1]) * squaredDistance(corners[1], corners[0]);
         if (bestArea < 0.0 || area < bestArea) {
             bestArea = area;
             best = corners;

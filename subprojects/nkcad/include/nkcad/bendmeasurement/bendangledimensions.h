@@ -14,8 +14,8 @@ namespace nkcad {
 void addBendAngleDimensions(nkgeo::d2::Scene& scene, const MeasurementGraph& graph, const ViewRenderer& renderer,
     double fontSize, double scale);
 // Adds label, start arrowhead, arc and end arrowhead in this order.
-void emitAngleDimension(nkgeo::d2::Scene& scene, double fontSize, nkgeo::d2::Text label,
-    nkgeo::d2::Polygon startArrow, nkgeo::d2::Segment arc, nkgeo::d2::Polygon endArrow);
+void emitAngleDimension(nkgeo::d2::Scene& scene, double fontSize, nkgeo::d2::Text label, nkgeo::d2::Polygon startArrow,
+    nkgeo::d2::Segment arc, nkgeo::d2::Polygon endArrow);
 // The outline a label must keep clear of, per kind of object; empty for kinds never probed.
 nkgeo::d2::Path objectOutline(const nkgeo::d2::Text& text, double fontSize, double scale);
 nkgeo::d2::Path objectOutline(const nkgeo::Point2d& point);

@@ -40,8 +40,8 @@ nkgeo::Vector2d projectDirection(const ViewRenderer& renderer, const nkgeo::Vect
 
 // The far points and feet of both sides, then the arc edges of the flange's
 // bends (a bend side without an arc edge adds nothing).
-std::vector<nkgeo::Point2d> flangePointSet(const nkgeo::d3::Brep& brep, const MeasurementGraph& graph,
-    const ViewRenderer& renderer, nkgraph::Vertex flange);
+std::vector<nkgeo::Point2d> flangePointSet(
+    const nkgeo::d3::Brep& brep, const MeasurementGraph& graph, const ViewRenderer& renderer, nkgraph::Vertex flange);
 
 // Parallel or opposed within about 0.256 degrees.
 bool isParallelTo(const nkgeo::Vector2d& direction, const nkgeo::d2::Segment& segment);
