@@ -109,22 +109,25 @@ TEST(DimensionPrimitives, LinearDimensionCentredAndTurned)
 
     // The linear threshold is -0.0001, unlike the angle dimension's 0.
     const Vector2d x = Vector2d(-0.00005, 1) / nkgeo::norm(Vector2d(-0.00005, 1));
-    const auto steep
-        = nkcad::createLinearDimension(10, "10.00", 16, nkgeo::coordinateSystem(Point2d(0, 0), x, Vector2d(-x.y(), x.x())), 1);
+    const auto steep = nkcad::createLinearDimension(
+        10, "10.00", 16, nkgeo::coordinateSystem(Point2d(0, 0), x, Vector2d(-x.y(), x.x())), 1);
     EXPECT_GT(nkgeo::dot(steep.label.direction, x), 0);
 }
 
 TEST(DimensionPrimitives, OutlinesOfTextsAndEndPoints)
 {
-    EXPECT_TRUE(nkcad::convexOutline(nkgeo::d2::Text { "", Point2d(1, 1), Vector2d(1, 0), Vector2d(0, 1) }, 10, 1).empty());
-    const Path box = nkcad::convexOutline(nkgeo::d2::Text { "ab", Point2d(0, 0), Vector2d(1, 0), Vector2d(0, 1) }, 10, 1);
+    EXPECT_TRUE(
+        nkcad::convexOutline(nkgeo::d2::Text { "", Point2d(1, 1), Vector2d(1, 0), Vector2d(0, 1) }, 10, 1).empty());
+    const Path box
+        = nkcad::convexOutline(nkgeo::d2::Text { "ab", Point2d(0, 0), Vector2d(1, 0), Vector2d(0, 1) }, 10, 1);
     ASSERT_EQ(box.size(), 4u);
     EXPECT_NEAR(nkgeo::d2::length(box), 2 * (15 + 10), 1e-9);
 
     const std::vector<Segment> square { Segment(Point2d(0, 0), Point2d(1, 0)), Segment(Point2d(1, 0), Point2d(1, 1)),
         Segment(Point2d(1, 1), Point2d(0, 1)), Segment(Point2d(0, 1), Point2d(0, 0)) };
     EXPECT_EQ(nkcad::distinctEndPoints(square).size(), 4u);
-    const std::vector<Segment> nearly { Segment(Point2d(0, 0), Point2d(1, 0)), Segment(Point2d(1 + 1e-12, 0), Point2d(1, 1)) };
+    const std::vector<Segment> nearly { Segment(Point2d(0, 0), Point2d(1, 0)),
+        Segment(Point2d(1 + 1e-12, 0), Point2d(1, 1)) };
     EXPECT_EQ(nkcad::distinctEndPoints(nearly).size(), 4u);
 }
 
@@ -213,17 +216,19 @@ TEST(DimensionPlacement, PushesUntilClearOfTheScene)
     expectNear(free->line.front().from, Point2d(0, -1));
 
     // A zero offset pushes to the right of a-b by multiples of |b - a|.
-    const auto sideways = nkcad::placeDimension(empty, Point2d(0, 0), Point2d(10, 0), "10.00", 10, 0.1, 4, Vector2d(0, 0));
+    const auto sideways
+        = nkcad::placeDimension(empty, Point2d(0, 0), Point2d(10, 0), "10.00", 10, 0.1, 4, Vector2d(0, 0));
     ASSERT_TRUE(sideways);
     expectNear(sideways->line.front().from, Point2d(0, -12));
 
     // A line just above the unmoved dimension pushes it further.
     nkgeo::d2::Scene scene;
     scene.add(Segment(Point2d(-5, 2), Point2d(15, 2)), {}, {});
-    const auto pushed = nkcad::placeDimension(scene, Point2d(0, 0), Point2d(10, 0), "10.00", 10, 0.1, 4, Vector2d(0, 1));
+    const auto pushed
+        = nkcad::placeDimension(scene, Point2d(0, 0), Point2d(10, 0), "10.00", 10, 0.1, 4, Vector2d(0, 1));
     ASSERT_TRUE(pushed);
-    const nkcad::CandidatePlacement check { &scene,
-        nkcad::linearDimensionRectangle(*pushed, 10, 0.1), 4, Vector2d(0, 1), 0.0, 10, 0.1 };
+    const nkcad::CandidatePlacement check { &scene, nkcad::linearDimensionRectangle(*pushed, 10, 0.1), 4,
+        Vector2d(0, 1), 0.0, 10, 0.1 };
     EXPECT_FALSE(nkcad::collidesWithScene(check));
     EXPECT_GT(pushed->line.front().from.y(), 2);
 }
@@ -232,8 +237,8 @@ TEST(MeasurementGeometry, CollisionIgnoresTextsWellInsideTheCandidate)
 {
     nkgeo::d2::Scene scene;
     scene.add(nkgeo::d2::Text { "a", Point2d(50, 50), Vector2d(1, 0), Vector2d(0, 1) }, {}, {});
-    nkcad::CandidatePlacement candidate { &scene, { Point2d(0, 0), Point2d(100, 0), Point2d(100, 100), Point2d(0, 100) },
-        4, Vector2d(0, 1), 0.0, 10, 0.1 };
+    nkcad::CandidatePlacement candidate { &scene,
+        { Point2d(0, 0), Point2d(100, 0), Point2d(100, 100), Point2d(0, 100) }, 4, Vector2d(0, 1), 0.0, 10, 0.1 };
     EXPECT_FALSE(nkcad::collidesWithScene(candidate));
     candidate.multiplier = 48;
     EXPECT_TRUE(nkcad::collidesWithScene(candidate));
