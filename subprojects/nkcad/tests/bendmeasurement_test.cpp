@@ -94,6 +94,17 @@ bool overlap(const std::array<nkgeo::Point2d, 4>& a, const std::array<nkgeo::Poi
     return true;
 }
 
+// Scene texts hang from their position: the drawn box runs one label height
+// down from it (the labels are moved up by that height when added).
+std::array<nkgeo::Point2d, 4> renderedBox(const Text& text, double fontSize, double scale)
+{
+    auto box = text.outline(fontSize, scale);
+    for (auto& p : box) {
+        p = p - text.up * (fontSize * scale);
+    }
+    return box;
+}
+
 int overlappingLabels(const Scene& scene, double fontSize)
 {
     const double s = edgeScale(scene);
@@ -101,7 +112,7 @@ int overlappingLabels(const Scene& scene, double fontSize)
     int count = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
-            if (overlap(texts[i].geometry.outline(fontSize, s), texts[j].geometry.outline(fontSize, s))) {
+            if (overlap(renderedBox(texts[i].geometry, fontSize, s), renderedBox(texts[j].geometry, fontSize, s))) {
                 ++count;
             }
         }
@@ -351,6 +362,40 @@ TEST(MeasurementBlockGraph, AddingAKnownBlockAnswersItsVertex)
     EXPECT_EQ(nkcad::commonFaceUses({ FaceUseDescriptor(5), FaceUseDescriptor(1), FaceUseDescriptor(3) },
                   { FaceUseDescriptor(3), FaceUseDescriptor(5), FaceUseDescriptor(7) }),
         (nkcad::FaceUseList { FaceUseDescriptor(3), FaceUseDescriptor(5) }));
+}
+
+} // namespace
+namespace {
+
+TEST(BendMeasurement, RealModelsAreDrawnWithReadableLabels)
+{
+    const std::vector<std::pair<std::string, std::size_t>> models { { "sm_hat_bracket_t2", 1 },
+        { "sm_support_bracket_t1p2", 4 }, { "sm_lidar_support_t1p2", 2 }, { "sm_wheel_bracket_inner_t2", 2 },
+        { "sm_wheel_bracket_outer_t2", 1 }, { "sm_front_panel_t2", 2 }, { "sm_side_panel_t0p8", 6 },
+        { "sm_cover_t0p8", 4 }, { "sm_center_bracket_t2", 19 }, { "sm_base_tray_t2", 9 } };
+    for (const auto& [name, count] : models) {
+        const auto brep = sheetbodies::fixtureBrep("step/" + name + ".step");
+        if (!brep) {
+            GTEST_SKIP() << "fixtures not found under " << sheetbodies::fixturesRoot();
+        }
+        const auto part = sheetPart(brep);
+        ASSERT_TRUE(part) << name;
+        const auto views = nkcad::bendMeasurementScenes(*part, 30);
+        EXPECT_EQ(views.size(), count) << name;
+        for (const auto& view : views) {
+            EXPECT_EQ(overlappingLabels(view.scene, 30), 0) << name;
+            const Labels labels = labelsOf(view.scene);
+            EXPECT_FALSE(labels.flanges.empty()) << name;
+            for (const double value : numbers(labels.flanges)) {
+                EXPECT_GT(value, 0) << name;
+            }
+            for (const auto& angle : labels.angles) {
+                const double value = std::stod(angle.substr(0, angle.size() - 2));
+                EXPECT_GT(value, 0) << name;
+                EXPECT_LT(value, 180) << name;
+            }
+        }
+    }
 }
 
 } // namespace

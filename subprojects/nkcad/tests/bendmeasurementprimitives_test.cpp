@@ -233,15 +233,24 @@ TEST(DimensionPlacement, PushesUntilClearOfTheScene)
     EXPECT_GT(pushed->line.front().from.y(), 2);
 }
 
-TEST(MeasurementGeometry, CollisionIgnoresTextsWellInsideTheCandidate)
+TEST(MeasurementGeometry, ATextCoveredByTheCandidateCollides)
 {
     nkgeo::d2::Scene scene;
     scene.add(nkgeo::d2::Text { "a", Point2d(50, 50), Vector2d(1, 0), Vector2d(0, 1) }, {}, {});
     nkcad::CandidatePlacement candidate { &scene,
         { Point2d(0, 0), Point2d(100, 0), Point2d(100, 100), Point2d(0, 100) }, 4, Vector2d(0, 1), 0.0, 10, 0.1 };
-    EXPECT_FALSE(nkcad::collidesWithScene(candidate));
-    candidate.multiplier = 48;
+    // Inside, and farther than the clearance from every side.
     EXPECT_TRUE(nkcad::collidesWithScene(candidate));
+    // A long text crossing the candidate with all its corners far outside.
+    nkgeo::d2::Scene crossing;
+    crossing.add(
+        nkgeo::d2::Text { "a long label crossing", Point2d(-100, 50), Vector2d(1, 0), Vector2d(0, 1) }, {}, {});
+    candidate.scene = &crossing;
+    candidate.scale = 1;
+    EXPECT_TRUE(nkcad::collidesWithScene(candidate));
+    // Moved away by the multiplier.
+    candidate.multiplier = 100;
+    EXPECT_FALSE(nkcad::collidesWithScene(candidate));
 }
 
 } // namespace

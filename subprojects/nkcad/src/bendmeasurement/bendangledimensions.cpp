@@ -50,24 +50,63 @@ Path arcOutline(const Segment& arc)
     return Path { Segment(q0, q1), Segment(q1, q2), Segment(q2, q3), Segment(q3, q0) };
 }
 
-// The outlines of everything a label must keep clear of; inner-outer polygons and groups never block.
-std::vector<Path> sceneOutlines(const nkgeo::d2::Scene& scene, double fontSize, double scale)
+struct Outline {
+    Path path;
+    // Closed and convex, so that it can hold a label.
+    bool convex = true;
+    bool label = false;
+};
+
+bool insideConvex(const Point2d& p, const Path& outline)
 {
-    std::vector<Path> outlines;
+    bool left = false;
+    bool right = false;
+    for (const Segment& s : outline) {
+        const Vector2d e = s.to - s.from;
+        const Vector2d d = p - s.from;
+        const double side = e.x() * d.y() - e.y() * d.x();
+        left = left || side > 0.0;
+        right = right || side < 0.0;
+    }
+    return !(left && right);
+}
+
+// Proximity alone misses two boxes that cross with all corners far apart, and
+// a box inside another.
+bool crossesOrHolds(bool convex, const Path& outline, const Path& label)
+{
+    if (outline.empty() || label.empty()) {
+        return false;
+    }
+    for (const Segment& a : outline) {
+        for (const Segment& b : label) {
+            if (nkgeo::segmentsIntersect(a.from, a.to, b.from, b.to)) {
+                return true;
+            }
+        }
+    }
+    return (convex && outline.size() >= 3 && insideConvex(label.front().from, outline))
+        || (label.size() >= 3 && insideConvex(outline.front().from, label));
+}
+
+// The outlines of everything a label must keep clear of; inner-outer polygons and groups never block.
+std::vector<Outline> sceneOutlines(const nkgeo::d2::Scene& scene, double fontSize, double scale)
+{
+    std::vector<Outline> outlines;
     for (const auto& o : scene.objects<nkgeo::d2::Text>()) {
-        outlines.push_back(objectOutline(o.geometry, fontSize, scale));
+        outlines.push_back({ objectOutline(o.geometry, fontSize, scale), true, true });
     }
     for (const auto& o : scene.objects<Point2d>()) {
-        outlines.push_back(objectOutline(o.geometry));
+        outlines.push_back({ objectOutline(o.geometry) });
     }
     for (const auto& o : scene.objects<Segment>()) {
-        outlines.push_back(objectOutline(o.geometry));
+        outlines.push_back({ objectOutline(o.geometry) });
     }
     for (const auto& o : scene.objects<Path>()) {
-        outlines.push_back(o.geometry);
+        outlines.push_back({ o.geometry, false });
     }
     for (const auto& o : scene.objects<nkgeo::d2::Polygon>()) {
-        outlines.push_back(objectOutline(o.geometry));
+        outlines.push_back({ objectOutline(o.geometry) });
     }
     return outlines;
 }
@@ -76,7 +115,8 @@ std::vector<Path> sceneOutlines(const nkgeo::d2::Scene& scene, double fontSize, 
 
 Path objectOutline(const nkgeo::d2::Text& text, double fontSize, double scale)
 {
-    return convexOutline(text, fontSize, scale);
+    const auto box = drawnTextBox(text, fontSize, scale);
+    return convexOutline(std::vector<Point2d>(box.begin(), box.end()));
 }
 
 Path objectOutline(const Point2d& point)
@@ -118,7 +158,7 @@ void addBendAngleDimensions(
 {
     // Built once and extended by each dimension drawn, so that probing stays
     // linear in the scene per candidate.
-    std::vector<Path> outlines = sceneOutlines(scene, fontSize, scale);
+    std::vector<Outline> outlines = sceneOutlines(scene, fontSize, scale);
     for (const nkgraph::Edge& e : graph.edges()) {
         const BendGeometry& bend = graph[e];
         if (isSkippedAngle(bend.upper.angle)) {
@@ -141,28 +181,39 @@ void addBendAngleDimensions(
         const nkgeo::CoordinateSystem2d frame = nkgeo::coordinateSystem(p, x, Vector2d(-x.y(), x.x()));
 
         std::optional<AngleDimension> chosen;
+        std::optional<AngleDimension> clearOfLabels;
         for (const auto placement :
             { AngleLabelPlacement::arcMiddle, AngleLabelPlacement::inside, AngleLabelPlacement::outside }) {
             AngleDimension candidate = transformAngleDimension(
                 createAngleDimension(side.angle, dimensionSize, text, fontSize, placement), frame, fontSize);
             const Path labelOutline = convexOutline(candidate.label, fontSize, scale);
-            const bool hit = std::any_of(outlines.begin(), outlines.end(),
-                [&](const Path& outline) { return nkgeo::d2::isNear(outline, labelOutline, labelClearance, 1e-4); });
-            if (!hit) {
+            const auto hits = [&](const Outline& outline) {
+                return nkgeo::d2::isNear(outline.path, labelOutline, labelClearance, 1e-4)
+                    || crossesOrHolds(outline.convex, outline.path, labelOutline);
+            };
+            if (std::none_of(outlines.begin(), outlines.end(), hits)) {
                 chosen = std::move(candidate);
                 break;
             }
+            if (!clearOfLabels && std::none_of(outlines.begin(), outlines.end(), [&](const Outline& outline) {
+                    return outline.label && hits(outline);
+                })) {
+                clearOfLabels = std::move(candidate);
+            }
         }
+        // Where every placement comes close to the drawing, one that at least
+        // leaves the other labels readable wins over the default.
         if (!chosen) {
-            chosen = transformAngleDimension(
-                createAngleDimension(side.angle, dimensionSize, text, fontSize, AngleLabelPlacement::arcMiddle), frame,
-                fontSize);
+            chosen = clearOfLabels ? std::move(clearOfLabels)
+                                   : transformAngleDimension(createAngleDimension(side.angle, dimensionSize, text,
+                                                                 fontSize, AngleLabelPlacement::arcMiddle),
+                                       frame, fontSize);
         }
         translateText(chosen->label, chosen->label.up * (fontSize * scale));
-        outlines.push_back(objectOutline(chosen->label, fontSize, scale));
-        outlines.push_back(objectOutline(chosen->startArrow));
-        outlines.push_back(objectOutline(chosen->arc));
-        outlines.push_back(objectOutline(chosen->endArrow));
+        outlines.push_back({ objectOutline(chosen->label, fontSize, scale), true, true });
+        outlines.push_back({ objectOutline(chosen->startArrow) });
+        outlines.push_back({ objectOutline(chosen->arc) });
+        outlines.push_back({ objectOutline(chosen->endArrow) });
         emitAngleDimension(scene, fontSize, std::move(chosen->label), std::move(chosen->startArrow),
             std::move(chosen->arc), std::move(chosen->endArrow));
     }

@@ -3,6 +3,7 @@
 #include <nkgeo/d2/segmentnear.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/polybrep.h>
+#include <nkgeo/elementary.h>
 
 #include <cmath>
 
@@ -21,6 +22,19 @@ constexpr double sameDirectionTolerance = 1e-8;
 double cross2(const Vector2d& a, const Vector2d& b)
 {
     return a.x() * b.y() - a.y() * b.x();
+}
+
+// Inside or on a convex quadrilateral of either orientation.
+bool isInsideConvex(const Point2d& p, const std::array<Point2d, 4>& quad)
+{
+    bool left = false;
+    bool right = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double side = cross2(quad[(i + 1) % 4] - quad[i], p - quad[i]);
+        left = left || side > 0.0;
+        right = right || side < 0.0;
+    }
+    return !(left && right);
 }
 
 } // namespace
@@ -65,6 +79,15 @@ std::vector<Point2d> flangePointSet(
     return points;
 }
 
+std::array<Point2d, 4> drawnTextBox(const nkgeo::d2::Text& text, double fontSize, double scale)
+{
+    auto box = text.outline(fontSize, scale);
+    for (Point2d& p : box) {
+        p = p - text.up * (fontSize * scale);
+    }
+    return box;
+}
+
 bool isParallelTo(const Vector2d& direction, const Segment& segment)
 {
     const Vector2d d = segment.to - segment.from;
@@ -88,13 +111,26 @@ bool collidesWithScene(const CandidatePlacement& candidate)
             }
         }
     }
+    std::array<Point2d, 4> moved;
+    for (std::size_t i = 0; i < 4; ++i) {
+        moved[i] = candidate.corners[i] + shift;
+    }
     for (const auto& object : scene.objects<nkgeo::d2::Text>()) {
-        for (const Point2d& corner : object.geometry.outline(candidate.fontSize, candidate.scale)) {
+        const auto box = drawnTextBox(object.geometry, candidate.fontSize, candidate.scale);
+        // Labels must never cover each other: besides a corner near the
+        // candidate, a side crossing it or one box holding the other collides.
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Segment side(box[i], box[(i + 1) % 4]);
             for (const Segment& e : edges) {
-                if (nkgeo::d2::isNear(corner, e, c, closedArcTolerance)) {
+                if (nkgeo::d2::isNear(box[i], e, c, closedArcTolerance)
+                    || nkgeo::d2::isNear(side, e, c, closedArcTolerance)
+                    || nkgeo::segmentsIntersect(side.from, side.to, e.from, e.to)) {
                     return true;
                 }
             }
+        }
+        if (isInsideConvex(box[0], moved) || isInsideConvex(moved[0], box)) {
+            return true;
         }
     }
     const auto nearChain = [&](const Path& path) {

@@ -75,10 +75,19 @@ MeasurementSubGraphs pathSubGraphs(const MeasurementBlockGraph& graph, const std
     if (path.empty()) {
         return result;
     }
+    // The walk so far must be a valid path; its last boundary is the one the
+    // next must be parallel to.
+    const MeasurementEdgeBlock* previous = nullptr;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const auto e = graph.graph.edge(path[i], path[i + 1]);
+        if (!e || std::count(path.begin(), path.end(), path[i + 1]) != 1
+            || !isValidStep(graph, graph.graph[*e], previous)) {
+            return result;
+        }
+        previous = &graph.graph[*e];
+    }
     std::vector<nkgraph::Vertex> walk = path;
-    // The state of a longer starting path would have to be checked first; only
-    // one-vertex paths are searched from here.
-    search(graph, walk, nullptr, result);
+    search(graph, walk, previous, result);
     return result;
 }
 

@@ -43,6 +43,10 @@ nkgeo::Vector2d projectDirection(const ViewRenderer& renderer, const nkgeo::Vect
 std::vector<nkgeo::Point2d> flangePointSet(
     const nkgeo::d3::Brep& brep, const MeasurementGraph& graph, const ViewRenderer& renderer, nkgraph::Vertex flange);
 
+// The box a scene text is drawn in: it hangs one label height (font size x
+// scale) from its position, which is why labels are moved up by that height
+// when they are added.
+std::array<nkgeo::Point2d, 4> drawnTextBox(const nkgeo::d2::Text& text, double fontSize, double scale);
 // Parallel or opposed within about 0.256 degrees.
 bool isParallelTo(const nkgeo::Vector2d& direction, const nkgeo::d2::Segment& segment);
 bool collidesWithScene(const CandidatePlacement& candidate);
