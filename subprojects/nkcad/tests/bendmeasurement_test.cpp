@@ -399,3 +399,71 @@ TEST(BendMeasurement, RealModelsAreDrawnWithReadableLabels)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MeasurementGraph, VirtualSharpsOfARightBend)
+{
+    // L90: flange 0 along +x with its outer face at y = 0, flange 1 up along
+    // +y with its outer face at x = 50; t 2, r 2.4, width 40 along z.
+    const auto brep = sheetbodies::fixtureBrep("generated/L90.step");
+    if (!brep) {
+        GTEST_SKIP() << "fixtures not found under " << sheetbodies::fixturesRoot();
+    }
+    const auto part = sheetPart(brep);
+    ASSERT_TRUE(part);
+    const nkcad::MeasurementBlockGraph blocks(part->sheet());
+    const auto subGraphs = nkcad::measurementSubGraphs(blocks);
+    ASSERT_EQ(subGraphs.size(), 1u);
+    const auto graph = nkcad::measurementGraph(*blocks.brep, *subGraphs.front());
+    ASSERT_EQ(graph.numVertices(), 2u);
+    ASSERT_EQ(graph.numEdges(), 1u);
+    const nkcad::BendGeometry& bend = graph[*graph.edges().begin()];
+    const auto sharp
+        = [](const nkcad::BendSideGeometry& side) { return std::pair(side.nearestPoint.x(), side.nearestPoint.y()); };
+    // The outer side (the one the bend does not close towards) has the outer sharp.
+    const nkcad::BendSideGeometry& outer = bend.bendOnUpper ? bend.lower : bend.upper;
+    const nkcad::BendSideGeometry& inner = bend.bendOnUpper ? bend.upper : bend.lower;
+    EXPECT_NEAR(sharp(outer).first, 50, 1e-6);
+    EXPECT_NEAR(sharp(outer).second, 0, 1e-6);
+    EXPECT_NEAR(sharp(inner).first, 48, 1e-6);
+    EXPECT_NEAR(sharp(inner).second, 2, 1e-6);
+    // From the sharp to where the flange's straight part starts: the setbacks (r + t) and r.
+    EXPECT_NEAR(outer.length, 4.4, 1e-6);
+    EXPECT_NEAR(inner.length, 2.4, 1e-6);
+    for (const auto* side : { &bend.upper, &bend.lower }) {
+        EXPECT_NEAR(side->angle, 90, 1e-6);
+        EXPECT_GE(side->arcEdge, 0);
+    }
+    // Every flange's far point lies at its free end.
+    for (const auto v : graph.vertices()) {
+        const double far = std::max(graph[v].upper.distance, graph[v].lower.distance);
+        EXPECT_TRUE(std::abs(far - 45.6) < 1e-6 || std::abs(far - 25.6) < 1e-6) << far;
+    }
+}
+
+TEST(MeasurementGraph, NearestPointOfTwoFlangeLines)
+{
+    using nkgeo::Point3d;
+    struct Case {
+        std::array<Point3d, 2> first;
+        std::array<Point3d, 2> second;
+        Point3d expected;
+    };
+    for (const Case& c :
+        {
+            // Crossing lines: where they meet.
+            Case { { Point3d(1, 0, 0), Point3d(2, 0, 0) }, { Point3d(0, 1, 0), Point3d(0, 2, 0) }, Point3d(0, 0, 0) },
+            // Skew lines: on the second, nearest to the first.
+            Case { { Point3d(1, 0, 5), Point3d(2, 0, 5) }, { Point3d(0, 1, 0), Point3d(0, 2, 0) }, Point3d(0, 0, 0) },
+            // Parallel lines (a hem): the first line's start.
+            Case { { Point3d(1, 0, 0), Point3d(2, 0, 0) }, { Point3d(1, 3, 0), Point3d(2, 3, 0) }, Point3d(1, 0, 0) },
+            // Opposed lines (a flat bend) are parallel too.
+            Case { { Point3d(1, 0, 0), Point3d(2, 0, 0) }, { Point3d(-1, 0, 0), Point3d(-2, 0, 0) }, Point3d(1, 0, 0) },
+        }) {
+        const Point3d p = nkcad::nearestPoint(c.first, c.second);
+        EXPECT_NEAR(nkgeo::distance(p, c.expected), 0, 1e-12);
+    }
+}
+
+} // namespace
