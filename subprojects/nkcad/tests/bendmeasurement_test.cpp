@@ -2,11 +2,15 @@
 // labels against the parts' known parameters.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/logcapture.h>
 #include <nkcad/bendmeasurement/bendmeasurement.h>
 #include <nkcad/bendmeasurement/measurementblockgraph.h>
 #include <nkcad/bendmeasurement/measurementgraph.h>
 #include <nkcad/bendmeasurement/measurementsubgraphs.h>
+#include <nkcad/bendmeasurement/measurementviews.h>
+#include <nkcad/nkcadexception.h>
 #include <nkcad/sheet/partdetection.h>
+#include <nkgeo/d3/brepgeometry.h>
 
 #include <gtest/gtest.h>
 
@@ -464,6 +468,57 @@ TEST(MeasurementGraph, NearestPointOfTwoFlangeLines)
         const Point3d p = nkcad::nearestPoint(c.first, c.second);
         EXPECT_NEAR(nkgeo::distance(p, c.expected), 0, 1e-12);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BendMeasurement, AViewThatFailsIsLeftOutAndTheOthersKept)
+{
+    const auto part = sheetPart(sheetbodies::brepOf(sheetbodies::tray(100, 60, 20, 2, 2)));
+    ASSERT_TRUE(part);
+    nkcad::MeasurementBlockGraph blocks(part->sheet());
+    const auto subGraphs = nkcad::measurementSubGraphs(blocks);
+    ASSERT_EQ(subGraphs.size(), 2u);
+    const nkgeo::d3::Brep& brep = *blocks.brep;
+
+    // Turn the first drawing's camera to look along one side flange: an edge of
+    // the third flange of the chain, running away from its bend, becomes the
+    // bend edge the camera looks along. The other side flange, parallel to it,
+    // is then seen end-on and its extent cannot be drawn.
+    const nkcad::MeasurementSubGraph& chain = *subGraphs.front();
+    const nkgraph::Edge first = *chain.edges().begin();
+    nkgraph::Vertex third = 0;
+    for (const auto v : chain.vertices()) {
+        if (v != first.source() && v != first.target()) {
+            third = v;
+        }
+    }
+    const nkgeo::Vector3d bendLine
+        = nkgeo::d3::edgeTangent(brep, brep.edgeOf(chain[first].upperSourceEdgeUses.front()), 0.5);
+    std::optional<nkgeo::d3::EdgeUseDescriptor> across;
+    for (const auto use : brep.edgeUses(brep.outerLoopUse(chain[third].upperFaces.front()))) {
+        const auto e = brep.edgeOf(use);
+        const nkgeo::Vector3d d = nkgeo::d3::edgePoint(brep, e, 1) - nkgeo::d3::edgePoint(brep, e, 0);
+        if (nkgeo::d3::isLinear(brep, e) && nkgeo::norm(d) > 1
+            && std::abs(nkgeo::dot(d, bendLine)) < 1e-6 * nkgeo::norm(d) * nkgeo::norm(bendLine)) {
+            across = use;
+            break;
+        }
+    }
+    ASSERT_TRUE(across);
+    auto& lists = blocks.graph[first];
+    lists.upperSourceEdgeUses.insert(lists.upperSourceEdgeUses.begin(), *across);
+
+    kelo::testing::LogCapture log;
+    std::vector<nkcad::MeasurementView> views;
+    EXPECT_NO_THROW(views = nkcad::measurementViews(blocks.brep, subGraphs, 30));
+    EXPECT_EQ(views.size(), 1u);
+    const auto errors = log.messages(spdlog::level::err);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("are collinear"), std::string::npos);
+    EXPECT_THROW(nkcad::measurementView(blocks.brep, chain, 30), nkcad::Exception);
 }
 
 } // namespace

@@ -79,10 +79,17 @@ std::vector<EdgePiece> ringPieces(const Box2d& viewBox, const std::vector<std::p
         boxes[i] = widened(viewBox, 0.5 * rings[i].factor);
     }
     std::vector<EdgePiece> pieces;
+    // Without measured flanges the box is inverted and ring 0 is the whole
+    // plane; its infinite sides must not be intersected.
+    const bool wholePlane = nkgeo::isEmpty(viewBox);
     for (const auto& [line, edge] : lines) {
         Point2d a = line.from;
         Point2d b = line.to;
         if (nkgeo::squaredDistance(a, b) < 1e-8) {
+            continue;
+        }
+        if (wholePlane) {
+            pieces.push_back({ Segment(a, b), edge, 0 });
             continue;
         }
         for (int ring = 0; ring < 3; ++ring) {
