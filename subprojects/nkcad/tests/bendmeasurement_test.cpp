@@ -167,7 +167,8 @@ struct Expected {
     // Deflections from flat, degrees; each is drawn as its included angle 180 - |A|.
     std::vector<double> bends;
     std::vector<double> flanges;
-    int chains = 1;
+    // The overall heights across the second flange, when checked.
+    std::optional<std::vector<double>> references {};
 };
 
 void checkDrawings(const nkcad::Part& part, const Expected& expected)
@@ -176,10 +177,12 @@ void checkDrawings(const nkcad::Part& part, const Expected& expected)
     ASSERT_EQ(views.size(), expected.views) << expected.name;
     std::vector<std::string> angleLabels;
     std::vector<std::string> flangeLabels;
+    std::vector<std::string> referenceLabels;
     for (const auto& view : views) {
         const Labels labels = labelsOf(view.scene);
         angleLabels.insert(angleLabels.end(), labels.angles.begin(), labels.angles.end());
         flangeLabels.insert(flangeLabels.end(), labels.flanges.begin(), labels.flanges.end());
+        referenceLabels.insert(referenceLabels.end(), labels.references.begin(), labels.references.end());
         EXPECT_EQ(overlappingLabels(view.scene, 30), 0) << expected.name;
     }
     std::vector<double> included;
@@ -197,15 +200,22 @@ void checkDrawings(const nkcad::Part& part, const Expected& expected)
     expectValues(angleLabelValues, drawn, 0.0051, expected.name + " angle labels");
     expectValues(numbers(flangeLabels), expected.flanges, 0.0051, expected.name + " flange labels");
     expectValues(measuredAngles(part), included, 0.01, expected.name + " measured angles");
+    if (expected.references) {
+        expectValues(numbers(referenceLabels), *expected.references, 0.0051, expected.name + " reference labels");
+    }
 }
 
 TEST(BendMeasurement, GeneratedModelsShowTheirBendAnglesAndFlangeLengths)
 {
     const std::vector<Expected> models {
-        { "L90", 1, { 90 }, { 50, 30 } },
-        { "L45", 1, { 45 }, { 40, 40 } },
-        { "L135", 1, { -135 }, { 50, 40 } },
-        { "L120_thin", 1, { 120 }, { 25, 20 } },
+        // The height of the far end of each flange over the other: its outer
+        // length times the sine of the bend, plus the thickness where the far
+        // inner corner stands out.
+        { "L45", 1, { 45 }, { 40, 40 }, std::vector<double> { 29.34, 29.34 } },
+        { "L135", 1, { -135 }, { 50, 40 }, std::vector<double> { 35.36, 28.28 } },
+        { "L120_thin", 1, { 120 }, { 25, 20 }, std::vector<double> { 21.65, 17.32 } },
+        // A right bend alone has no reference dimension.
+        { "L90", 1, { 90 }, { 50, 30 }, std::vector<double> {} },
         { "U90", 1, { 90, 90 }, { 40, 60, 40 } },
         { "Z90", 1, { 90, -90 }, { 30, 40, 30 } },
         { "hat4", 1, { 90, -90, -90, 90 }, { 20, 30, 40, 30, 20 } },
@@ -229,7 +239,7 @@ TEST(BendMeasurement, GeneratedModelsShowTheirBendAnglesAndFlangeLengths)
 Expected profileExpectation(
     const std::string& name, double t, double r, const std::vector<double>& straight, const std::vector<double>& angles)
 {
-    Expected e { name, 1, angles, {} };
+    Expected e { name, 1, angles, {}, std::nullopt };
     const auto setback = [&](double a) { return (r + t) * std::tan(std::abs(a) * std::acos(-1.0) / 360.0); };
     for (std::size_t i = 0; i < straight.size(); ++i) {
         double length = straight[i];

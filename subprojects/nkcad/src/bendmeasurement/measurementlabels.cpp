@@ -150,6 +150,10 @@ void addReferenceDimensions(nkgeo::d2::Scene& scene, const nkgeo::d3::Brep& brep
             pairs.insert(pairs.end(), found.begin(), found.end());
         }
 
+        // Nothing of either flange across from the measured side: nothing to refer to.
+        if (pairs.empty()) {
+            continue;
+        }
         auto dimension = placeDimension(
             scene, s->from, s->to, "(" + measurementNumber(s->length) + ")", fontSize, scale, referenceClearance, n);
         if (!dimension || dimension->line.empty()) {
