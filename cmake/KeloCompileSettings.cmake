@@ -3,6 +3,12 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 # Archives run on several threads at once; cereal's class-version registry must be locked.
 add_compile_definitions(CEREAL_THREAD_SAFE=1)
 
+# The sanitizers' reports need file and line only: line tables instead of full
+# debug information keep their builds a fraction of the size on disk.
+if(KELO_SANITIZE OR KELO_TSAN)
+  add_compile_options(-g1)
+endif()
+
 if(KELO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
