@@ -39,7 +39,8 @@ std::vector<EdgeSeen> edgesOf(const FaceGraph& graph)
 {
     std::vector<EdgeSeen> seen;
     for (const auto& e : graph.edges()) {
-        seen.push_back({ e.source(), e.target(), static_cast<std::uint32_t>(graph[e].boundaryEUsFrom.front().value()) });
+        seen.push_back(
+            { e.source(), e.target(), static_cast<std::uint32_t>(graph[e].boundaryEUsFrom.front().value()) });
     }
     return seen;
 }

@@ -98,8 +98,7 @@ TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
             if (file.find("ns_thermoformed_cover") != std::string::npos) {
                 // Detected as a sheet, but its flanges form cycles: the flat
                 // layout places no flange twice and the cut fails loudly.
-                EXPECT_THROW(createWorkStep(source, WorkStepType::sheetCutting, std::nullopt),
-                    std::out_of_range);
+                EXPECT_THROW(createWorkStep(source, WorkStepType::sheetCutting, std::nullopt), std::out_of_range);
                 continue;
             }
             if (flat) {
@@ -121,11 +120,14 @@ TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
             ASSERT_TRUE(r.workStep.twoDimRep);
             const auto& rep = *r.workStep.twoDimRep;
             ASSERT_FALSE(rep.innerOuterPolygons.empty());
-            EXPECT_EQ(r.status == 2, rep.innerOuterPolygons.size() > 1 || r.replyStateIndicators.member<WorkStepType::sheetCutting>()->has(laser::ReplyStateIndicator::undetectedFeatures));
+            EXPECT_EQ(r.status == 2,
+                rep.innerOuterPolygons.size() > 1
+                    || r.replyStateIndicators.member<WorkStepType::sheetCutting>()->has(
+                        laser::ReplyStateIndicator::undetectedFeatures));
 
             // The same pieces, holes and area as the unfolding laid flat.
-            const auto dbg = flat ? r.workStep.internalDetails.deductionBendGraph
-                                  : source.internalDetails.deductionBendGraph;
+            const auto dbg
+                = flat ? r.workStep.internalDetails.deductionBendGraph : source.internalDetails.deductionBendGraph;
             const auto pattern = nkcad::bendgraph::flatBendGraph(*dbg->deductedBendGraph());
             ASSERT_TRUE(pattern);
             // Pieces of the pattern below 2.5 % of the largest are slivers,
@@ -150,7 +152,8 @@ TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
             // The raw sheet proposed has the part's thickness.
             const auto sheet = updateAfterProcessing(r.workStep);
             ASSERT_EQ(sheet.sources.size(), 1u);
-            EXPECT_NEAR(std::get<WorkStepDataContent<WorkStepType::sheet>>(sheet.sources[0].workStep.content).sheetThickness,
+            EXPECT_NEAR(
+                std::get<WorkStepDataContent<WorkStepType::sheet>>(sheet.sources[0].workStep.content).sheetThickness,
                 imported.part->sheet().thickness, 1e-9);
         }
     }
@@ -174,7 +177,8 @@ TEST(WorkStepFixtures, FlatPlatesKeepTheirSize)
         if (assemblies.empty()) {
             GTEST_SKIP() << "fixtures not found";
         }
-        const auto r = createWorkStep(kelo::testing::importedStep(assemblies.front()), WorkStepType::sheetCutting, std::nullopt);
+        const auto r
+            = createWorkStep(kelo::testing::importedStep(assemblies.front()), WorkStepType::sheetCutting, std::nullopt);
         ASSERT_EQ(r.status, 1);
         const auto box = r.workStep.twoDimRep->innerOuterPolygons.front().outerPolygon.boundingBox();
         EXPECT_NEAR(box.upper[0] - box.lower[0], c.length, 1e-3);

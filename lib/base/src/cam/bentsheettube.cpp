@@ -113,8 +113,8 @@ std::optional<nkgeo::d2::Layered> unrollBentSheetTube(const nkcad::Part& part, u
     for (std::int32_t i = 1; i < part.elementCount(); ++i) {
         elements.push_back(openedElement(part.element(static_cast<std::uint32_t>(i))));
     }
-    const auto openedPart = std::make_shared<const nkcad::Part>(
-        std::weak_ptr<const nkgeo::d3::Brep>(part.brep()), std::move(elements));
+    const auto openedPart
+        = std::make_shared<const nkcad::Part>(std::weak_ptr<const nkgeo::d3::Brep>(part.brep()), std::move(elements));
 
     const auto graph = nkcad::bendgraph::unfold(openedPart, true);
     const auto& frame = graph.graphData().coordinateSystem.rotationMatrix.entries;

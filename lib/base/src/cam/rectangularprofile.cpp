@@ -46,8 +46,10 @@ nkgeo::Vector3d upFor(const nkgeo::Vector3d& d)
     if (!parallel3(up, d)) {
         return up;
     }
-    const std::size_t least = static_cast<std::size_t>(std::distance(d.entries.begin(),
-        std::min_element(d.entries.begin(), d.entries.end(), [](double a, double b) { return std::abs(a) < std::abs(b); })));
+    const std::size_t least = static_cast<std::size_t>(
+        std::distance(d.entries.begin(), std::min_element(d.entries.begin(), d.entries.end(), [](double a, double b) {
+            return std::abs(a) < std::abs(b);
+        })));
     nkgeo::Vector3d axis {};
     axis[least] = 1.0;
     return axis;
@@ -85,15 +87,16 @@ std::optional<RectangularShape> recognizeRectangularProfile(
     std::vector<Group> groups;
     for (const auto& line : lines) {
         const auto e = direction(line);
-        auto group = std::find_if(groups.begin(), groups.end(), [&e](const Group& g) { return parallel(g.direction, e); });
+        auto group
+            = std::find_if(groups.begin(), groups.end(), [&e](const Group& g) { return parallel(g.direction, e); });
         if (group == groups.end()) {
             groups.push_back({ e, 0. });
             group = std::prev(groups.end());
         }
         group->squaredLength += nkgeo::dot(e, e);
     }
-    std::stable_sort(groups.begin(), groups.end(),
-        [](const Group& a, const Group& b) { return a.squaredLength > b.squaredLength; });
+    std::stable_sort(
+        groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.squaredLength > b.squaredLength; });
     const nkgeo::Vector2d u = groups.front().direction / nkgeo::norm(groups.front().direction);
     const nkgeo::Vector2d v { -u[1], u[0] };
     std::erase_if(lines, [&](const auto& line) { return isOblique(u, v, line); });
