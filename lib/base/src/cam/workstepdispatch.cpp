@@ -1,4 +1,5 @@
 #include <kelo/base/cam/joiningworkstep.h>
+#include <kelo/base/cam/packagingworkstep.h>
 #include <kelo/base/cam/sheetcuttingworkstep.h>
 #include <kelo/base/cam/tubecuttingupdate.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
@@ -77,9 +78,10 @@ WorkStepResult createWorkStep(
     case WorkStepType::tube:
         return withStatus(source.type == WorkStepType::tube ? 1 : 0, source);
     case WorkStepType::undefined:
-    // Sheet bending and packaging have no creation here yet.
-    case WorkStepType::sheetBending:
     case WorkStepType::packaging:
+        return createPackagingWorkStep(source);
+    // Sheet bending has no creation here yet.
+    case WorkStepType::sheetBending:
     default:
         return {};
     }
@@ -169,6 +171,15 @@ WorkStepResult updatePackage(const WorkStep& workStep, const std::vector<SourceW
     default:
         return withStatus(0, workStep);
     }
+}
+
+WorkStepResult updatePackage(
+    const WorkStep& workStep, const std::vector<SourceWorkStep>& sources, const FillFromSourcesInput& input)
+{
+    if (workStep.type == WorkStepType::packaging && input.packaging) {
+        return updatePackagePackaging(workStep, sources, *input.packaging);
+    }
+    return updatePackage(workStep, sources);
 }
 
 std::shared_ptr<const nkcad::Part> detectPart(
