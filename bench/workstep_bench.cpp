@@ -81,8 +81,9 @@ void JobOf50FixtureParts(benchmark::State& state)
                 WorkStep unfolded;
                 unfolded.type = WorkStepType::sheetBending;
                 unfolded.part = imported.part;
-                unfolded.internalDetails.deductionBendGraph = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(
-                    nkcad::bendgraph::unfold(imported.part, true), false);
+                unfolded.internalDetails.deductionBendGraph
+                    = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(
+                        nkcad::bendgraph::unfold(imported.part, true), false);
                 const auto r = created(unfolded, WorkStepType::sheetCutting);
                 made += r.status != 0 ? 1 : 0;
                 benchmark::DoNotOptimize(updateAfterProcessing(r.workStep));
