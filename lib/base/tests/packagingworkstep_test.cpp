@@ -31,8 +31,8 @@ SourceWorkStep source(const std::shared_ptr<nkgeo::d3::Assembly>& assembly)
     return s;
 }
 
-PackagingFillInput container(std::int32_t size, double maxWeight, std::vector<std::int32_t> multiplicities,
-    std::vector<double> masses)
+PackagingFillInput container(
+    std::int32_t size, double maxWeight, std::vector<std::int32_t> multiplicities, std::vector<double> masses)
 {
     PackagingFillInput input;
     // Corners given the wrong way round still make the box.

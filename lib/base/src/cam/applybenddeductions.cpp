@@ -115,8 +115,8 @@ double flangeExtension(double delta, double angle)
 
 } // namespace
 
-std::pair<Area, Area> splitFlangeAtBendZone(
-    const Area& flange, const Area& zone, int s, double x0, double y0, double c, double D, double e, double L, bool flag)
+std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone, int s, double x0, double y0, double c,
+    double D, double e, double L, bool flag)
 {
     if (D == 0.0) {
         return {};
@@ -149,7 +149,9 @@ std::pair<Area, Area> splitFlangeAtBendZone(
     const Area flangeReach = common(flange, reach);
     const Area zoneReach = common(zone, reach);
     const double xo = e > 0 ? x0 - L : x0 + L;
-    const auto cut = [&](double yb) { return std::pair<Area, Area> { Area {}, common(flange, rectangle(xo, x0 + e, yb, y0)) }; };
+    const auto cut = [&](double yb) {
+        return std::pair<Area, Area> { Area {}, common(flange, rectangle(xo, x0 + e, yb, y0)) };
+    };
     if (!isEmpty(flangeReach)) {
         const auto box = flangeReach.boundingBox();
         if (s < 0 && box.upper[1] < y0 - c) {
@@ -283,7 +285,8 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
         const auto ends = [&](const Area& strip, const Area& flange, double x0, double e, Area& cut) {
             for (const auto& box : pieceBoxes(strip)) {
                 for (const auto& [s, y0] : { std::pair { -1, box.lower[1] }, std::pair { 1, box.upper[1] } }) {
-                    auto [toZone, fromFlange] = splitFlangeAtBendZone(flange, zone, s, x0, y0, halfThickness, D, e, arc, flag);
+                    auto [toZone, fromFlange]
+                        = splitFlangeAtBendZone(flange, zone, s, x0, y0, halfThickness, D, e, arc, flag);
                     unite(newZone, std::move(toZone));
                     unite(cut, std::move(fromFlange));
                 }
@@ -306,8 +309,8 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
     const double deductionLength = std::abs(a) * newRadius + deduction.roundDeduction - std::abs(a) * s;
     result.bend.data = nkcad::bendgraph::BendDataStandard(newRadius, a, std::move(zone), deductionLength);
     if (reshaped) {
-        result.bend.vertexBendData = { nkcad::bendgraph::VertexBendData { result.u, su },
-            nkcad::bendgraph::VertexBendData { result.v, sv } };
+        result.bend.vertexBendData
+            = { nkcad::bendgraph::VertexBendData { result.u, su }, nkcad::bendgraph::VertexBendData { result.v, sv } };
     }
     result.areaU = std::move(gu);
     result.areaV = std::move(gv);

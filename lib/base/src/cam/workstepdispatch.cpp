@@ -1,5 +1,6 @@
 #include <kelo/base/cam/joiningworkstep.h>
 #include <kelo/base/cam/packagingworkstep.h>
+#include <kelo/base/cam/sheetbendingworkstep.h>
 #include <kelo/base/cam/sheetcuttingworkstep.h>
 #include <kelo/base/cam/tubecuttingupdate.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
@@ -77,11 +78,11 @@ WorkStepResult createWorkStep(
         return createTransform(source);
     case WorkStepType::tube:
         return withStatus(source.type == WorkStepType::tube ? 1 : 0, source);
-    case WorkStepType::undefined:
+    case WorkStepType::sheetBending:
+        return createSheetBendingWorkStep(source, options);
     case WorkStepType::packaging:
         return createPackagingWorkStep(source);
-    // Sheet bending has no creation here yet.
-    case WorkStepType::sheetBending:
+    case WorkStepType::undefined:
     default:
         return {};
     }
@@ -100,6 +101,8 @@ AfterProcessingResult updateAfterProcessing(const WorkStep& workStep)
         return updateJoiningAfterProcessing(workStep);
     case WorkStepType::tubeCutting:
         return updateTubeCuttingAfterProcessing(workStep);
+    case WorkStepType::sheetBending:
+        return updateSheetBendingAfterProcessing(workStep);
     default:
         return {};
     }

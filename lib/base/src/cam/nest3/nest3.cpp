@@ -84,9 +84,8 @@ std::vector<ResultBox> nest(const std::vector<InputPart>& parts, const InputBin&
         copies.insert(copies.end(), static_cast<std::size_t>(part.multiplicity), copy);
     }
     // Tall and large copies first: they set the layers the small ones fill.
-    std::stable_sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
-        return a.dz != b.dz ? a.dz > b.dz : a.dx * a.dy > b.dx * b.dy;
-    });
+    std::stable_sort(copies.begin(), copies.end(),
+        [](const Copy& a, const Copy& b) { return a.dz != b.dz ? a.dz > b.dz : a.dx * a.dy > b.dx * b.dy; });
     std::vector<Container> containers;
     for (const auto& copy : copies) {
         const double mass = parts[copy.part].mass;
