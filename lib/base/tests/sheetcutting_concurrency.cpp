@@ -32,7 +32,8 @@ TEST(SheetCuttingConcurrency, CreationsOnOneSourceShareItsDerivedGraph)
         workers.emplace_back([&, i] {
             // Half of them through other types, as the availability probe does.
             results[i] = createWorkStep(source, WorkStepType::sheetCutting, std::nullopt);
-            createWorkStep(source, i % 2 == 0 ? WorkStepType::tubeCutting : WorkStepType::userDefinedBase, std::nullopt);
+            createWorkStep(
+                source, i % 2 == 0 ? WorkStepType::tubeCutting : WorkStepType::userDefinedBase, std::nullopt);
         });
     }
     for (auto& w : workers) {
