@@ -118,7 +118,9 @@ WorkStepResult fromPart(const WorkStep& source, const std::optional<CreateWorkSt
         return reply(0, std::move(indicators));
     }
 
-    auto graph = std::make_shared<const nkcad::bendgraph::BendGraph>(nkcad::bendgraph::unfold(part, side != 0));
+    // Working side 0 is the sheet's first (upper) surface graph, as for bending
+    // and for the side of single-sided features.
+    auto graph = std::make_shared<const nkcad::bendgraph::BendGraph>(nkcad::bendgraph::unfold(part, side == 0));
     const auto flat = graph->numVertices() == 0 ? std::nullopt : nkcad::bendgraph::flatBendGraph(*graph);
     if (!flat) {
         indicators.set(laser::ReplyStateIndicator::undefinedError);
