@@ -272,6 +272,31 @@ TEST(SheetCuttingWorkStep, FlatPlateIsCutAndKeepsItsOptions)
     EXPECT_EQ(rebuilt.workStep.internalDetails.createWorkStepOptions, other);
 }
 
+// Flipped, the working side is 0 and the sheet's first surface is the
+// reference of the unfolding; unflipped, the second. Bending and the side of
+// single-sided features count the sides the same way.
+TEST(SheetCuttingWorkStep, FlipSideChoosesTheSurfaceUnfolded)
+{
+    const auto assemblies = kelo::testing::fixtureAssemblies("generated/plate_200x100.step");
+    if (assemblies.empty()) {
+        GTEST_SKIP() << "fixtures not found";
+    }
+    const WorkStep source = kelo::testing::importedStep(assemblies.front());
+    ASSERT_TRUE(source.part && source.part->isSheet());
+    const auto first = nkcad::bendgraph::unfold(source.part, true).graphData().coordinateSystem;
+    const auto second = nkcad::bendgraph::unfold(source.part, false).graphData().coordinateSystem;
+    ASSERT_NE(first.origin, second.origin);
+    for (const bool flip : { true, false }) {
+        SCOPED_TRACE(flip);
+        CreateWorkStepOptions options;
+        options.flipSide = flip;
+        const auto r = createSheetCuttingWorkStep(source, options);
+        ASSERT_EQ(r.status, 1);
+        const auto& frame = r.workStep.internalDetails.bendGraph->graphData().coordinateSystem;
+        EXPECT_EQ(frame.origin, flip ? first.origin : second.origin);
+    }
+}
+
 TEST(SheetCuttingWorkStep, TransformKeepsOnlyContoursAndSegments)
 {
     TwoDimRepresentation rep;
