@@ -112,8 +112,8 @@ TEST(WorkStepBendGraphs, GraphsAreWrittenOnceAndReadBackShared)
     EXPECT_NE(details.bendGraph, details.deductionBendGraph->bendGraph()) << "two objects stay two";
     EXPECT_TRUE(nkcad::bendgraph::isApprox(*details.bendGraph, *graph));
     EXPECT_TRUE(details.deductionBendGraph->improveShape());
-    EXPECT_TRUE(nkcad::bendgraph::isApprox(
-        *details.deductionBendGraph->deductedBendGraph(), *deduction->deductedBendGraph()));
+    EXPECT_TRUE(
+        nkcad::bendgraph::isApprox(*details.deductionBendGraph->deductedBendGraph(), *deduction->deductedBendGraph()));
     EXPECT_EQ(details.createWorkStepOptions, (CreateWorkStepOptions { true, true }));
 
     // Written again, the read steps give the same bytes.

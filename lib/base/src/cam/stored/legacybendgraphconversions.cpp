@@ -31,8 +31,8 @@ std::shared_ptr<const nkcad::bendgraph::BendGraph> LegacyBendGraphConversions::c
             return known->second.second;
         }
     }
-    auto graph = std::make_shared<const nkcad::bendgraph::BendGraph>(
-        nkcad::bendgraph::deductionBendGraphFromLegacy(*legacy));
+    auto graph
+        = std::make_shared<const nkcad::bendgraph::BendGraph>(nkcad::bendgraph::deductionBendGraphFromLegacy(*legacy));
     if (set) {
         set->m_entries.emplace(legacy.get(), std::make_pair(legacy, graph));
     }
