@@ -247,7 +247,8 @@ TEST(BendingJob, LegacyGraphSharedInAFileIsConvertedOncePerLoad)
     // Written again, the file holds the current form.
     const auto rewritten = deserializeDocumentGraph(toString(serializeDocumentGraph(g)));
     ASSERT_EQ(rewritten.status, DocumentFileReadStatus::success);
-    EXPECT_TRUE(nkcad::bendgraph::isApprox(*rewritten.graph->operator[](2)->workStep.internalDetails.bendGraph, *shared));
+    EXPECT_TRUE(
+        nkcad::bendgraph::isApprox(*rewritten.graph->operator[](2)->workStep.internalDetails.bendGraph, *shared));
 }
 
 // A graph as this program writes it, with its migration level replaced.
@@ -325,7 +326,8 @@ TEST(Consistency, BendCountOfTheGraphAgainstTheFlatForm)
 
 TEST(DamagedFiles, FilesWithBendGraphsGiveAStatus)
 {
-    const auto archive = inflateMember(toString(serializeDocumentGraph(bendingArticle(smallBending(), nullptr))).substr(9));
+    const auto archive
+        = inflateMember(toString(serializeDocumentGraph(bendingArticle(smallBending(), nullptr))).substr(9));
     ASSERT_EQ(deserializeDocumentGraph(projectFile(archive)).status, DocumentFileReadStatus::success);
     for (std::size_t at = 0; at < archive.size(); ++at) {
         EXPECT_NE(deserializeDocumentGraph(projectFile(archive.substr(0, at))).status, DocumentFileReadStatus::success)
