@@ -13,6 +13,7 @@
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
+#include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepimport.h>
 
@@ -179,6 +180,39 @@ kelo::cam::WorkStepResult chooseDies(const WorkStep& step, std::vector<Row>* cho
     return kelo::cam::updateBendDieChoice(withDies);
 }
 
+std::shared_ptr<const nkgeo::d3::Brep> firstBody(const nkgeo::d3::Assembly& assembly)
+{
+    for (const auto& node : assembly.recursiveSubAssemblies()) {
+        if (node->brep) {
+            return node->brep;
+        }
+    }
+    return nullptr;
+}
+
+// The display copy has the sheet's faces coloured by class; the input keeps its own colours.
+void expectColouredSheet(const nkgeo::d3::Assembly& display, const nkgeo::d3::Assembly& input)
+{
+    const auto shown = firstBody(display);
+    const auto original = firstBody(input);
+    ASSERT_TRUE(shown && original);
+    ASSERT_NE(shown, original);
+    const nkgeo::Vector3d teal { 0.0, 0.5, 0.5 };
+    const nkgeo::Vector3d green { 0.3, 0.6, 0.3 };
+    const nkgeo::Vector3d grey { 0.5, 0.5, 0.5 };
+    int teals = 0;
+    int greens = 0;
+    for (std::uint32_t f = 0; f < shown->faceCount(); ++f) {
+        const auto colour = shown->faceColor(nkgeo::d3::FaceDescriptor(f));
+        EXPECT_TRUE(colour == teal || colour == green || colour == grey);
+        teals += colour == teal ? 1 : 0;
+        greens += colour == green ? 1 : 0;
+        EXPECT_NE(original->faceColor(nkgeo::d3::FaceDescriptor(f)), teal);
+    }
+    EXPECT_GT(teals, 0);
+    EXPECT_GT(greens, 0);
+}
+
 TEST(SheetBendingFixtures, GeneratedProfilesAgreeWithTheirParameters)
 {
     for (const std::string name : { "L90", "L45", "L135", "L120_thin", "U90", "Z90", "hat4", "mixed4", "box_120x80" }) {
@@ -233,6 +267,7 @@ TEST(SheetBendingFixtures, GeneratedProfilesAgreeWithTheirParameters)
         const auto chosen = chooseDies(step);
         ASSERT_EQ(chosen.status, 1);
         ASSERT_TRUE(chosen.workStep.assembly);
+        expectColouredSheet(*chosen.workStep.assembly, *bent->assembly);
         ASSERT_EQ(chosen.workStep.twoDimRep->innerOuterPolygons.size(), 1u);
         EXPECT_EQ(chosen.workStep.internalDetails.bendGraph, step.internalDetails.bendGraph);
         EXPECT_NE(chosen.workStep.internalDetails.deductionBendGraph, step.internalDetails.deductionBendGraph);

@@ -104,8 +104,8 @@ TEST(BendDieChoice, FailuresLeaveTheStepUnchanged)
     const std::vector<Case> cases = {
         { "too few deductions", bendingStep(uGraph(part), { { 0.0, 1.0 } }), Indicator::undefinedError },
         { "a sharp die", bendingStep(uGraph(part), { { 0.0, 1.0 }, { 0.0, 1e-4 } }), Indicator::undefinedError },
-        { "wider die on a bend without zone", bendingStep(bendtest::lGraph(50, 30, 40, pi / 2, 3, 0, part), { { 0.0, 3 } }),
-            Indicator::undefinedError },
+        { "wider die on a bend without zone",
+            bendingStep(bendtest::lGraph(50, 30, 40, pi / 2, 3, 0, part), { { 0.0, 3 } }), Indicator::undefinedError },
         { "a bend not joining its flanges", bendingStep(std::move(broken), { { 0.0, 1.0 } }), Indicator::invalidBend },
     };
     for (const auto& c : cases) {
