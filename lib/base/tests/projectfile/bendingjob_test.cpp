@@ -2,6 +2,7 @@
 // project file, legacy graphs of older files, the repair of bending articles
 // of older files, the bend count against the flat form, damaged files.
 
+#include "../bendgraph_helpers.h"
 #include "archivebuilder.h"
 #include "fixtures.h"
 
@@ -259,11 +260,18 @@ std::string withMigrationLevel(const DocumentGraph& graph, std::int32_t level)
     return projectFile(archive);
 }
 
+// An L of two flanges from a 2 mm plate.
+BendGraph lGraph()
+{
+    static const auto part = bendtest::platePart(2);
+    return bendtest::lGraph(50, 30, 40, std::numbers::pi / 2, 4.4, std::numbers::pi / 2 * 2.4, part);
+}
+
 Bending smallBending()
 {
     Bending b;
-    b.graph = std::make_shared<const BendGraph>(twoFlanges());
-    b.deduction = std::make_shared<const DeductionBendGraph>(twoFlanges(), false);
+    b.graph = std::make_shared<const BendGraph>(lGraph());
+    b.deduction = std::make_shared<const DeductionBendGraph>(lGraph(), false);
     b.rep = flatForm(1, 20);
     return b;
 }
@@ -280,25 +288,45 @@ TEST(Migrations, BendingArticlesOfOlderFiles)
         EXPECT_EQ(g[0]->workStep.internalDetails.bendGraph, g[1]->workStep.internalDetails.bendGraph);
     }
 
-    // The cutting step has a graph of its own (not finished, so the file is
-    // consistent without repair): levels 0 and 1 repair it, which needs the
-    // flat builder of the bending steps; until it is in the program, such a
-    // file is refused with a status. Level 2 leaves it as read.
-    auto differing = agreeing;
-    auto cutting = cloneGraphNode(*differing[0]);
-    cutting->workStep.internalDetails.bendGraph = std::make_shared<const BendGraph>(twoFlanges());
-    cutting->processingState = GraphNodeProcessingState::CreateSources;
-    differing[0] = std::move(cutting);
-    ASSERT_TRUE(isConsistent(differing));
-    for (const std::int32_t level : { 0, 1 }) {
-        EXPECT_EQ(deserializeDocumentGraph(withMigrationLevel(differing, level)).status,
-            DocumentFileReadStatus::undefinedError)
-            << level;
+    // The cutting step has a graph of its own, or no flat form (not
+    // finished, so the file is consistent without repair): levels 0 and 1
+    // give it the bending step's graphs and a flat form built from them,
+    // turned like the bending step's; level 2 leaves it as read.
+    const double turn = 0.5;
+    for (const bool withFlatForm : { true, false }) {
+        auto b = smallBending();
+        auto turned = std::make_shared<cam::TwoDimRepresentation>(*b.rep);
+        turned->transformation.rotationMatrix
+            = nkgeo::Matrix<double, 2, 2> { std::cos(turn), -std::sin(turn), std::sin(turn), std::cos(turn) };
+        b.rep = turned;
+        auto differing = bendingArticle(b, nullptr);
+        auto cutting = cloneGraphNode(*differing[0]);
+        cutting->workStep.internalDetails.bendGraph = std::make_shared<const BendGraph>(lGraph());
+        if (!withFlatForm) {
+            cutting->workStep.twoDimRep.reset();
+        }
+        cutting->processingState = GraphNodeProcessingState::CreateSources;
+        differing[0] = std::move(cutting);
+        ASSERT_TRUE(isConsistent(differing));
+        for (const std::int32_t level : { 0, 1 }) {
+            const auto read = deserializeDocumentGraph(withMigrationLevel(differing, level));
+            ASSERT_EQ(read.status, DocumentFileReadStatus::success) << level;
+            const auto& g = *read.graph;
+            const auto& repaired = g[0]->workStep;
+            EXPECT_EQ(repaired.internalDetails.bendGraph, g[1]->workStep.internalDetails.bendGraph);
+            EXPECT_EQ(repaired.internalDetails.deductionBendGraph, g[1]->workStep.internalDetails.deductionBendGraph);
+            ASSERT_TRUE(repaired.twoDimRep);
+            EXPECT_NE(repaired.twoDimRep, g[1]->workStep.twoDimRep);
+            EXPECT_EQ(repaired.twoDimRep->bendLines.size(), 1u);
+            const auto& m = repaired.twoDimRep->transformation.rotationMatrix.entries;
+            EXPECT_NEAR(std::atan2(m[2], m[0]), turn, 1e-9) << "the bending step's turn";
+            EXPECT_EQ(g[1]->workStep.twoDimRep->transformation, turned->transformation);
+        }
+        const auto kept = deserializeDocumentGraph(withMigrationLevel(differing, 2));
+        ASSERT_EQ(kept.status, DocumentFileReadStatus::success);
+        EXPECT_NE(kept.graph->operator[](0)->workStep.internalDetails.bendGraph,
+            kept.graph->operator[](1)->workStep.internalDetails.bendGraph);
     }
-    const auto kept = deserializeDocumentGraph(withMigrationLevel(differing, 2));
-    ASSERT_EQ(kept.status, DocumentFileReadStatus::success);
-    EXPECT_NE(kept.graph->operator[](0)->workStep.internalDetails.bendGraph,
-        kept.graph->operator[](1)->workStep.internalDetails.bendGraph);
 }
 
 TEST(Consistency, BendCountOfTheGraphAgainstTheFlatForm)
@@ -324,10 +352,31 @@ TEST(Consistency, BendCountOfTheGraphAgainstTheFlatForm)
     EXPECT_TRUE(isConsistent(bendingArticle(b, nullptr)));
 }
 
+// Flanges and zones without regions, so that the damaged copies exercise the
+// graph records rather than the region text.
+BendGraph skeleton()
+{
+    BendGraph graph;
+    graph.addVertex();
+    graph.addVertex();
+    auto bend = quarterBend();
+    nkcad::bendgraph::standardData(bend).area = nkgeo::d2::Area();
+    graph.addEdge(0, 1, std::move(bend));
+    graph.graphData().surfaceToBendVertex = std::make_shared<std::map<nkgraph::Vertex, nkgraph::Vertex>>(
+        std::map<nkgraph::Vertex, nkgraph::Vertex> { { 4, 0 }, { 7, 1 } });
+    graph.graphData().bendToSurfaceVertices
+        = std::make_shared<std::map<nkgraph::Vertex, nkstd::vector<nkgraph::Vertex>>>(
+            std::map<nkgraph::Vertex, nkstd::vector<nkgraph::Vertex>> { { 0, { 4 } }, { 1, { 7 } } });
+    return graph;
+}
+
 TEST(DamagedFiles, FilesWithBendGraphsGiveAStatus)
 {
-    const auto archive
-        = inflateMember(toString(serializeDocumentGraph(bendingArticle(smallBending(), nullptr))).substr(9));
+    Bending b;
+    b.graph = std::make_shared<const BendGraph>(skeleton());
+    b.deduction = std::make_shared<const DeductionBendGraph>(skeleton(), true);
+    b.rep = flatForm(1, 20);
+    const auto archive = inflateMember(toString(serializeDocumentGraph(bendingArticle(b, nullptr))).substr(9));
     ASSERT_EQ(deserializeDocumentGraph(projectFile(archive)).status, DocumentFileReadStatus::success);
     for (std::size_t at = 0; at < archive.size(); ++at) {
         EXPECT_NE(deserializeDocumentGraph(projectFile(archive.substr(0, at))).status, DocumentFileReadStatus::success)

@@ -1,6 +1,7 @@
 // Bend graphs inside stored work steps: the current form with its sharing,
 // legacy graphs converted once per load, the rebuild of representations that
 // older writers stored without their geometry, and damaged input.
+#include "../bendgraph_helpers.h"
 #include "archivebuilder.h"
 #include "storedtesting.h"
 
@@ -167,22 +168,28 @@ TEST(WorkStepBendGraphs, LegacyGraphSharedByThreeStepsIsConvertedOnce)
 }
 
 // A step of version 2 whose representation (version 3) kept one bend line of
-// the older kind, which is dropped on reading; with or without a deduction
-// bend graph.
+// the older kind, which is dropped on reading; the step's flat input shares
+// the representation. With or without a deduction bend graph: an L of two
+// flanges from a 2 mm plate.
 std::string droppedGeometryStep(bool withDeduction)
 {
     ArchiveBuilder b;
-    b.u32(2).i32(5).u32(0).u32(0).u8(1).u32(0);
+    b.u32(2).i32(5).u32(0).u32(0);
+    b.u8(0).u32(0);
     b.u32(0x80000001u).u32(3).u64(0).u64(1).u32(2).u32(1).u32(0);
     b.f64(0).f64(0).f64(1).f64(0).f64(0).f64(0).f64(0).f64(1).i32(0);
     b.i32(3).u64(0).u64(0).u64(0);
     b.u32(1).u32(3).u64(0).u32(2).u64(0).u64(0);
+    b.f64(2);
+    b.u32(0).u32(1);
     b.i32(0).u32(2).u32(0);
     if (withDeduction) {
         // Written after one other object, so that its id is 2.
-        const auto archive = writeArchive([](auto& ar) {
+        const auto part = bendtest::platePart(2);
+        const auto archive = writeArchive([&](auto& ar) {
             ar(std::make_shared<int>(0));
-            ar(std::make_shared<const DeductionBendGraph>(twoFlanges(), false));
+            ar(std::make_shared<const DeductionBendGraph>(
+                bendtest::lGraph(50, 30, 40, std::numbers::pi / 2, 4.4, std::numbers::pi / 2 * 2.4, part), false));
         });
         b.body(archive.substr(8));
     } else {
@@ -192,28 +199,46 @@ std::string droppedGeometryStep(bool withDeduction)
     return b.bytes();
 }
 
-TEST(WorkStepBendGraphs, DroppedGeometryIsRebuiltOnlyFromADeductionGraph)
+TEST(WorkStepBendGraphs, DroppedGeometryIsRebuiltFromTheDeductionGraph)
 {
-    const auto steps = readSteps(droppedGeometryStep(false), 1);
+    auto steps = readSteps(droppedGeometryStep(false), 1);
     ASSERT_TRUE(steps[0].twoDimRep);
     EXPECT_TRUE(steps[0].twoDimRep->legacyGeometryDropped) << "nothing to rebuild it from";
     EXPECT_TRUE(steps[0].twoDimRep->bendLines.empty());
+    EXPECT_EQ(steps[0].twoDimInput->twoDimRep, steps[0].twoDimRep);
 
-    // The flat builder of the bending steps is not in this program yet: such
-    // a step is refused rather than read with a representation that does not
-    // belong to its graph.
-    try {
-        readSteps(droppedGeometryStep(true), 1);
-        ADD_FAILURE() << "read";
-    } catch (const NKCerealException& e) {
-        EXPECT_EQ(std::string(e.what()), "Flat representations of older files cannot be rebuilt yet");
-    }
+    steps = readSteps(droppedGeometryStep(true), 1);
+    const auto& rep = steps[0].twoDimRep;
+    ASSERT_TRUE(rep);
+    EXPECT_FALSE(rep->legacyGeometryDropped);
+    EXPECT_EQ(rep->bendLines.size(), 1u);
+    EXPECT_EQ(rep->bendZones.size(), 1u);
+    EXPECT_FALSE(rep->innerOuterPolygons.empty());
+    EXPECT_TRUE(rep->overlappingAreas.empty()) << "not computed for a rebuilt representation";
+    ASSERT_TRUE(steps[0].twoDimInput);
+    EXPECT_EQ(steps[0].twoDimInput->twoDimRep, rep) << "rebuilt in place, for every holder";
+    EXPECT_EQ(steps[0].twoDimInput->thickness, 2);
+}
+
+// Flanges and zones without regions, so that damaged copies exercise the
+// graph records rather than the region text.
+BendGraph skeleton()
+{
+    BendGraph graph;
+    graph.addVertex();
+    graph.addVertex();
+    auto bend = quarterBend();
+    nkcad::bendgraph::standardData(bend).area = nkgeo::d2::Area();
+    graph.addEdge(0, 1, std::move(bend));
+    graph.graphData().surfaceToBendVertex = std::make_shared<std::map<nkgraph::Vertex, nkgraph::Vertex>>(
+        std::map<nkgraph::Vertex, nkgraph::Vertex> { { 4, 0 }, { 7, 1 } });
+    return graph;
 }
 
 TEST(WorkStepBendGraphs, DamagedGraphsAndForeignIdsAreRefused)
 {
-    const auto graph = std::make_shared<const BendGraph>(twoFlanges());
-    const auto deduction = std::make_shared<const DeductionBendGraph>(twoFlanges(), false);
+    const auto graph = std::make_shared<const BendGraph>(skeleton());
+    const auto deduction = std::make_shared<const DeductionBendGraph>(skeleton(), false);
     auto rep = std::make_shared<TwoDimRepresentation>();
     auto step = bendingStep(graph, deduction);
     step.twoDimRep = rep;

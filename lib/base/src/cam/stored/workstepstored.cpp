@@ -1,7 +1,7 @@
-#include <kelo/base/cam/stored/flatrepresentationrebuild.h>
 #include <kelo/base/cam/stored/legacybendgraphconversions.h>
 #include <kelo/base/cam/stored/workstepdatastored.h>
 #include <kelo/base/cam/stored/workstepstored.h>
+#include <kelo/base/cam/twodimrepresentationbuilder.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraphstored.h>
 #include <nkcad/sheet/part.h>
@@ -123,7 +123,7 @@ void rebuildDroppedGeometry(WorkStep& step)
     if (!deducted) {
         throw NKCerealException("Deduced bend graph missing");
     }
-    auto rebuilt = rebuiltTwoDimRepresentation(*deducted, std::nullopt, rep->overlappingAreas.empty());
+    auto rebuilt = createTwoDimRepresentation(*deducted, std::nullopt, rep->overlappingAreas.empty());
     rebuilt.legacyGeometryDropped = false;
     // The object was made by this load and is not yet seen outside it.
     *std::const_pointer_cast<TwoDimRepresentation>(rep) = std::move(rebuilt);
