@@ -329,6 +329,29 @@ TEST(Migrations, BendingArticlesOfOlderFiles)
     }
 }
 
+TEST(Migrations, FailedDerivationGivesAStatus)
+{
+    // The bending step's deduction graph cannot be derived: an opened bend
+    // with a deduction needs the sheet thickness of a part its graph lacks.
+    BendGraph partless;
+    partless.addVertex();
+    partless.addVertex();
+    auto bend = quarterBend();
+    auto& data = nkcad::bendgraph::standardData(bend);
+    data.angle = std::numbers::pi / 2;
+    data.extraLength = 1;
+    partless.addEdge(0, 1, std::move(bend));
+    auto b = smallBending();
+    b.deduction = std::make_shared<const DeductionBendGraph>(partless, false);
+    auto graph = bendingArticle(b, nullptr);
+    auto cutting = cloneGraphNode(*graph[0]);
+    cutting->workStep.twoDimRep.reset();
+    cutting->processingState = GraphNodeProcessingState::CreateSources;
+    graph[0] = std::move(cutting);
+    EXPECT_EQ(deserializeDocumentGraph(withMigrationLevel(graph, 1)).status, DocumentFileReadStatus::undefinedError);
+    EXPECT_EQ(deserializeDocumentGraph(withMigrationLevel(graph, 2)).status, DocumentFileReadStatus::success);
+}
+
 TEST(Consistency, BendCountOfTheGraphAgainstTheFlatForm)
 {
     struct Case {
