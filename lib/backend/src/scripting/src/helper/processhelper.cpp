@@ -57,7 +57,10 @@ ProcessRows allowedProcesses(const ProcessRows& processTable, const std::shared_
         auto& known = creatable.at(static_cast<std::size_t>(type));
         if (!known) {
             options.workStepType = type;
-            known = cam::createWorkStep(workStep, type, options).workStep.type != cam::WorkStepType::undefined;
+            // A refused creation has status 0 and may hand back the source step
+            // unchanged, so its type alone does not tell.
+            const auto created = cam::createWorkStep(workStep, type, options);
+            known = created.status != 0 && created.workStep.type != cam::WorkStepType::undefined;
         }
         return *known;
     };
