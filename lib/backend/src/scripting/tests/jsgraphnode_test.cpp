@@ -16,8 +16,8 @@
 #include <string>
 
 using kelo::ScriptResult;
-using kelo::testing::runText;
 using kelo::cam::WorkStepType;
+using kelo::testing::runText;
 
 namespace {
 
@@ -137,8 +137,9 @@ TEST_F(JsGraphNodeTest, IdsLeadBackToTheirVertices)
                    " n.vertexFromRootId(root).vertex, JSON.stringify(n.vertexFromNodeId(id)) === JSON.stringify(vs[2]),"
                    " n.vertexFromNodeId({ graphNodeId: 4000000000 }) === undefined].join();"),
         "graphNodeId,graphNodeRootId,2,2,true,true");
-    EXPECT_NE(error("return n.vertexFromNodeId(3);").find("Error converting script argument of type "
-                                                          "kelo::api::GraphNodeIdObject for function \"vertexFromNodeId\""),
+    EXPECT_NE(error("return n.vertexFromNodeId(3);")
+                  .find("Error converting script argument of type "
+                        "kelo::api::GraphNodeIdObject for function \"vertexFromNodeId\""),
         std::string::npos);
 
     // After a change the old node id names nothing, the root id the new vertex.
@@ -147,7 +148,7 @@ TEST_F(JsGraphNodeTest, IdsLeadBackToTheirVertices)
     (*next)[2] = kelo::cloneGraphNode(*(*current)[2]);
     emit engine.documentGraphChanged(next);
     EXPECT_EQ(text(QString::fromStdString("var ids = " + oldId
-                       + "; return [n.vertexFromNodeId(ids[0]) === undefined, n.vertexFromRootId(ids[1]).vertex].join();")),
+                  + "; return [n.vertexFromNodeId(ids[0]) === undefined, n.vertexFromRootId(ids[1]).vertex].join();")),
         "true,2");
 }
 
@@ -156,11 +157,14 @@ TEST_F(JsGraphNodeTest, AttributesOfEachKindOfNode)
     EXPECT_EQ(text("return [n.multiplicity(vs[1]), n.multiplicity(vs[2]), n.importMultiplicity(vs[2]),"
                    " n.importMultiplicity(vs[1]) === undefined, n.isImport(vs[2]), n.isImport(vs[1])].join();"),
         "6,3,3,true,true,false");
-    EXPECT_EQ(text("return [n.processId(vs[0]), n.processType(vs[0]), n.workStepType(vs[3]), n.forcedProcessType(vs[2]),"
-                   " n.forcedProcessType(vs[0])].join();"),
+    EXPECT_EQ(
+        text("return [n.processId(vs[0]), n.processType(vs[0]), n.workStepType(vs[3]), n.forcedProcessType(vs[2]),"
+             " n.forcedProcessType(vs[0])].join();"),
         "sheetId,sheet,packaging,true,false");
     // The thickness keeps three decimals; 2.0005 rounds away from zero.
-    EXPECT_EQ(text("return [n.sheetThickness(vs[0]), n.sheetThickness(vs[1]), n.sheetThickness(vs[3]) === undefined].join();"),
+    EXPECT_EQ(
+        text(
+            "return [n.sheetThickness(vs[0]), n.sheetThickness(vs[1]), n.sheetThickness(vs[3]) === undefined].join();"),
         "2.001,2,true");
     EXPECT_EQ(text("var u = n.userData(vs[1]); u.a = 5; return [n.userData(vs[1]).a, n.deducedData(vs[1]).d,"
                    " n.articleAttributes(vs[1]).userData.note, JSON.stringify(n.articleAttributes(vs[0]))].join();"),
@@ -188,8 +192,8 @@ TEST_F(JsGraphNodeTest, ReplyStatesAndProblematicGeometries)
         "{\"sheetCutting\":{\"replyStateIndicators\":{\"multipleOuterContours\":[],"
         "\"undetectedFeatures\":{\"unassignedFaceDescriptors\":[3,7]}}}}");
     EXPECT_EQ(text("return JSON.stringify(n.camReplyStateIndicators(vs[0]));"), "{}");
-    EXPECT_EQ(text("return [n.hasProblematicGeometries(vs[1]), n.hasProblematicGeometries(vs[0])].join();"),
-        "true,false");
+    EXPECT_EQ(
+        text("return [n.hasProblematicGeometries(vs[1]), n.hasProblematicGeometries(vs[0])].join();"), "true,false");
 }
 
 TEST_F(JsGraphNodeTest, FailuresEndAsScriptErrorsWithTheirTexts)
