@@ -150,8 +150,8 @@ TEST(JsGraphNodeRealJob, BentModelsReadThroughTheNodeObject)
     }
     // L90: 50 x 30, t 2, r 2.4, width 40. U90: two 90-degree bends. The hat
     // bracket of a CAD system: four bends, t 2, inner radius 2.4.
-    const fs::path models[] = { dir / "generated" / "L90.step", dir / "generated" / "U90.step",
-        dir / "step" / "sm_hat_bracket_t2.step" };
+    const fs::path models[]
+        = { dir / "generated" / "L90.step", dir / "generated" / "U90.step", dir / "step" / "sm_hat_bracket_t2.step" };
     auto graph = std::make_shared<kelo::DocumentGraph>();
     for (const auto& model : models) {
         const auto node = bendingNode(model);
