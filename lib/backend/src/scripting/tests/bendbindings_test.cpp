@@ -73,8 +73,8 @@ TEST(BendBindings, BendLinesAndAffectDistances)
         "loaded");
 
     using Distances = ApiReadonlyVector<kelo::backend::BendDieAffectDistanceEntry>;
-    const auto distances = fromQVariant<Distances>(
-        script(R"([{"bendDescriptor": -1, "affectDistance": 12.5, "serialization_version": 0},
+    const auto distances
+        = fromQVariant<Distances>(script(R"([{"bendDescriptor": -1, "affectDistance": 12.5, "serialization_version": 0},
         {"bendDescriptor": 4, "affectDistance": 3}])"));
     ASSERT_EQ(distances.size(), 2u);
     EXPECT_EQ(distances[0].bendDescriptor, -1);
@@ -111,7 +111,7 @@ TEST(BendBindings, DieChoicesRoundTripAndFollowTheFirstVersion)
     const auto old = fromQVariant<Map>(script((std::string("[{\"bendDescriptor\": 0, \"bendDieChoice\": ") + choice
         + ", \"serialization_version\": 1}}, {\"bendDescriptor\": 1, \"bendDieChoice\": " + choice
         + ", \"serialization_version\": 2, \"sharpDeduction\": 9}}]")
-                                                     .c_str()));
+                                                  .c_str()));
     ASSERT_EQ(old.size(), 2u);
     EXPECT_EQ(old[1].bendDieChoice.sharpDeduction, 0.0);
     // Without a version the newest form needs the sharp deduction.

@@ -2,6 +2,7 @@
 // and work-step data of the nodes of a graph, and the errors of bad handles.
 #include "scriptenginetesting.h"
 
+#include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/cam/workstep.h>
 #include <kelo/base/data/processtree/processhierarchy.h>
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
@@ -9,6 +10,8 @@
 #include <kelo/base/documentgraph/graphnode.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/logcapture.h>
+#include <nkcad/bendgraph/bendgraph.h>
+#include <nkcad/bendgraph/deductionbendgraph.h>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +248,39 @@ TEST_F(JsGraphNodeTest, FailuresEndAsScriptErrorsWithTheirTexts)
                    " n.twoDimRepTransformation(vs[5]), n.prismBodyCamera(vs[0])]"
                    ".every(function (x) { return x === undefined; });"),
         "true");
+}
+
+TEST_F(JsGraphNodeTest, AStoredBendGraphFailureEndsAsAScriptError)
+{
+    // A bend graph without its part cannot be derived: the failure is kept by
+    // the deduction graph and raised to every reader.
+    nkcad::bendgraph::BendGraph broken;
+    const auto a = broken.addVertex();
+    const auto b = broken.addVertex();
+    nkcad::bendgraph::Bend bend;
+    bend.data = nkcad::bendgraph::BendDataStandard(3.0, 1.0, {}, 0.5);
+    bend.vertexBendData[0].vertex = a;
+    bend.vertexBendData[1].vertex = b;
+    broken.addParallelEdge(a, b, bend);
+
+    auto bending = node(WorkStepType::sheetBending);
+    bending->workStep.twoDimInput = kelo::cam::WorkStep::TwoDimInput { nullptr, 2.0 };
+    bending->workStep.twoDimRep = std::make_shared<const kelo::cam::TwoDimRepresentation>();
+    bending->workStep.internalDetails.bendGraph = std::make_shared<const nkcad::bendgraph::BendGraph>(broken);
+    bending->workStep.internalDetails.deductionBendGraph
+        = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(broken, false);
+    auto graph = std::make_shared<kelo::DocumentGraph>();
+    graph->addVertex(bending);
+    emit engine.documentGraphChanged(graph);
+
+    EXPECT_NE(error("return n.computeBendLineData(vs[0]);").find("node.computeBendLineData(): "), std::string::npos);
+    // The engine goes on working after the failure; the flange lengths only
+    // need the constructed graph: one bend, both flanges empty, so both
+    // lengths are the setback r tan(a / 2).
+    EXPECT_EQ(text("var f = n.computeBendLineFlangeLengths(vs[0])[0]; return [f.bendDescriptor,"
+                   " Math.abs(f.flangeLengthLhs - 3 * Math.tan(0.5)) < 1e-12, f.flangeLengthLhs === "
+                   "f.flangeLengthRhs].join();"),
+        "0,true,true");
 }
 
 TEST_F(JsGraphNodeTest, AllowedProcessesComeFromTheTableAProcessChangeChecks)
