@@ -24,8 +24,8 @@ using kelo::cam::WorkStepType;
 std::shared_ptr<const kelo::DocumentGraph> job(int nodes)
 {
     auto graph = std::make_shared<kelo::DocumentGraph>();
-    const WorkStepType chain[] = { WorkStepType::sheet, WorkStepType::sheetCutting, WorkStepType::sheetBending,
-        WorkStepType::userDefined };
+    const WorkStepType chain[]
+        = { WorkStepType::sheet, WorkStepType::sheetCutting, WorkStepType::sheetBending, WorkStepType::userDefined };
     std::optional<nkgraph::Vertex> joining;
     for (int i = 0; graph->numVertices() < static_cast<std::size_t>(nodes); ++i) {
         std::optional<nkgraph::Vertex> previous;
