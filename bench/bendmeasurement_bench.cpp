@@ -118,7 +118,8 @@ int registerAll()
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
             const std::string name = entry.path().filename().string();
-            const bool sheet = name.rfind("sm_", 0) == 0 || (std::string(folder) == "generated" && name.rfind("tube", 0) != 0);
+            const bool sheet
+                = name.rfind("sm_", 0) == 0 || (std::string(folder) == "generated" && name.rfind("tube", 0) != 0);
             if (entry.path().extension() == ".step" && sheet) {
                 files.push_back(std::string(folder) + "/" + name);
             }

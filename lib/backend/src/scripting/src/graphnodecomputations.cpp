@@ -6,6 +6,8 @@
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/paralleledges.h>
+#include <nkcad/bendmeasurement/bendmeasurement.h>
+#include <nkcad/nkcadexception.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d2/pathtransform.h>
@@ -288,7 +290,15 @@ nkstd::vector<MeasurementScene> computeTechnicalDrawings(const std::shared_ptr<c
     if (!node || !node->workStep.part || !node->workStep.part->isSheet()) {
         return result;
     }
-    (void)fontSize;
+    try {
+        for (auto& view : nkcad::bendMeasurementScenes(*node->workStep.part, fontSize)) {
+            result.push_back(
+                MeasurementScene { std::make_shared<const nkgeo::d2::Scene>(std::move(view.scene)), view.camera });
+        }
+    } catch (const nkcad::Exception& e) {
+        spdlog::error("JsGraphNode computeTechnicalDrawings():  {}", e.what());
+        result.clear();
+    }
     return result;
 }
 

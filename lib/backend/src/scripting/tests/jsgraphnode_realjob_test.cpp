@@ -196,6 +196,10 @@ TEST(JsGraphNodeRealJob, BentModelsReadThroughTheNodeObject)
             EXPECT_EQ(bend["segments"].toArray().first().toObject()["type"].toString(), "line");
         }
         EXPECT_TRUE(n["placement"].isObject());
+        // The drawings of the bends, at once and as a future alike.
+        EXPECT_GE(n["drawingsAtOnce"].toInt(), 1);
+        EXPECT_EQ(n["drawings"].toInt(), n["drawingsAtOnce"].toInt());
+        EXPECT_EQ(n["drawingKeys"].toString(), "camera,scene/_referenceId,_type");
     }
 
     // The flange lengths are the outer dimensions to the virtual sharp.

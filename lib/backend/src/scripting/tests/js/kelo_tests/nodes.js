@@ -21,6 +21,10 @@ export function describeNodes(fontSize) {
             sameAssembly: node.assembly(v)._referenceId === node.assembly(v)._referenceId,
             twoDimRep: node.twoDimRep(v) !== undefined,
         };
+        const drawings = node.bendMeasurementScenes(v, fontSize);
+        entry.drawingsAtOnce = drawings.length;
+        entry.drawingKeys = drawings.length > 0 ? Object.keys(drawings[0]).sort().join() + "/"
+            + Object.keys(drawings[0].scene).sort().join() : "";
         entry.bendLineLengths = (entry.bends || []).map((b) =>
             round(b.segments.reduce((sum, s) => sum + Math.hypot(s.content.to.entries[0] - s.content.from.entries[0],
                 s.content.to.entries[1] - s.content.from.entries[1]), 0)));
