@@ -12,6 +12,7 @@
 #include <kelo/testing/logcapture.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
+#include <nkgeo/d3/assembly.h>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,8 @@ std::shared_ptr<kelo::GraphNode> node(WorkStepType type)
 class JsGraphNodeTest : public ::testing::Test {
 protected:
     // 0 sheet, 1 sheetCutting (initial) -> 2 import (multiplicity 3, arc with two
-    // individual sources), 3 packaging, 4 transform, 5 joining, 6 sheetBending.
+    // individual sources), 3 packaging, 4 transform, 5 joining, 6 sheetBending,
+    // 7 tubeCutting, 8 tube, 9 flat sheetCutting.
     void SetUp() override
     {
         auto graph = std::make_shared<kelo::DocumentGraph>();
@@ -89,6 +91,8 @@ protected:
         auto joining = node(WorkStepType::joining);
         kelo::cam::joining::JoiningStep step;
         step.comment = "first";
+        joined = nkgeo::d3::Assembly::create();
+        step.entries = { joined, nullptr, joined };
         joining->workStepSpecificData
             = kelo::WorkStepSpecificContent<WorkStepType::joining> { kelo::cam::joining::Joining { { step } } };
         graph->addVertex(joining);
@@ -104,6 +108,26 @@ protected:
         bending->workStepSpecificData
             = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { kelo::DieChoiceMap { entry } };
         graph->addVertex(bending);
+
+        auto tubeCutting = node(WorkStepType::tubeCutting);
+        tubeCutting->workStep.twoDimInput = kelo::cam::WorkStep::TwoDimInput { nullptr, 1.5 };
+        kelo::cam::WorkStepDataContent<WorkStepType::tubeCutting> cut;
+        cut.extrusionLength = 300.0;
+        cut.profile = kelo::cam::RectangularShape { 40.0, 20.0 };
+        tubeCutting->workStep.content = cut;
+        graph->addVertex(tubeCutting);
+
+        auto tube = node(WorkStepType::tube);
+        kelo::cam::TubeNestingResult nesting;
+        nesting.inputLength = 6000.0;
+        nesting.nestings.push_back({ { nkgeo::CoordinateSystem3d {} }, 4 });
+        tube->workStep.content = kelo::cam::WorkStepDataContent<WorkStepType::tube> { nesting };
+        graph->addVertex(tube);
+
+        auto flat = node(WorkStepType::sheetCutting);
+        flat->workStep.twoDimInput = kelo::cam::WorkStep::TwoDimInput { nullptr, 1.0 };
+        flat->workStep.twoDimRep = std::make_shared<const kelo::cam::TwoDimRepresentation>();
+        graph->addVertex(flat);
 
         graph->addArc(1, 2, kelo::ArcData { { {}, {} } });
         current = graph;
@@ -131,6 +155,7 @@ protected:
 
     kelo::backend::MainScriptEngine engine { false, false, {}, std::nullopt };
     std::shared_ptr<const kelo::DocumentGraph> current;
+    std::shared_ptr<const nkgeo::d3::Assembly> joined;
 };
 
 TEST_F(JsGraphNodeTest, IdsLeadBackToTheirVertices)
@@ -178,8 +203,20 @@ TEST_F(JsGraphNodeTest, AttributesOfEachKindOfNode)
     EXPECT_EQ(text("return JSON.stringify([n.packagingContainerWeights(vs[3]), n.packagingContainerWeights(vs[0]),"
                    " n.sheetFilter(vs[0]), n.sheetFilter(vs[1])]);"),
         "[[1.5,2.5],null,{\"ids\":[\"S1\",\"S2\"]},null]");
-    EXPECT_EQ(text("var j = n.joining(vs[5]); return JSON.stringify(j) + (n.joining(vs[0]) === undefined);"),
-        "{\"joiningSteps\":[{\"comment\":\"first\",\"entries\":[]}]}true");
+    // The same assembly twice gets one handle; an empty one the id -1.
+    EXPECT_EQ(text("var e = n.joining(vs[5]).joiningSteps[0].entries.map(function (x) { return x.assembly; });"
+                   " return [Object.keys(n.joining(vs[5]).joiningSteps[0]).sort().join('+'), e.length,"
+                   " e[0]._referenceId === e[2]._referenceId, e[0]._referenceId > 0, e[1]._referenceId,"
+                   " n.joining(vs[0]) === undefined].join();"),
+        "comment+entries,3,true,true,-1,true");
+    EXPECT_EQ(text("return JSON.stringify([n.tubeProfileGeometry(vs[7]), n.profileExtrusionLength(vs[7]),"
+                   " n.sheetThickness(vs[7]), n.tubeNestingResult(vs[8]), n.layered(vs[7]) !== undefined]);"),
+        "[{\"content\":{\"dimY\":40,\"dimZ\":20,\"thickness\":1.5},\"type\":\"rectangular\"},300,1.5,"
+        "{\"inputLength\":6000,\"nestings\":[{\"multiplicity\":4,\"transformations\":[{\"origin\":{\"entries\":"
+        "[0,0,0]},\"unitaryMatrix\":{\"entries\":[1,0,0,0,1,0,0,0,1]}}]}]},true]");
+    // A flat part has no bends: an empty list, not undefined.
+    EXPECT_EQ(text("return JSON.stringify([n.computeBendLineData(vs[9]), n.twoDimRep(vs[9])._referenceId > 0]);"),
+        "[[],true]");
     EXPECT_EQ(text("var d = n.dieChoiceMap(vs[6])[0]; return [d.bendDescriptor, d.bendDieChoice.upperDieGroupId,"
                    " d.bendDieChoice.baseClass.innerRadius, d.bendDieChoice.sharpDeduction, d.bendDieChoice.type,"
                    " n.dieChoiceMap(vs[0]) === undefined].join();"),
