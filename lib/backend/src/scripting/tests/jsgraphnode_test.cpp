@@ -1,5 +1,6 @@
 // kelo.node as scripts see it: identities, quantities, processes, node data
 // and work-step data of the nodes of a graph, and the errors of bad handles.
+#include "jsgraphnode.h"
 #include "scriptenginetesting.h"
 
 #include <kelo/base/cam/twodimrepresentation.h>
@@ -8,11 +9,14 @@
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/base/documentgraph/graphnode.h>
+#include <kelo/scripting/scriptapimoduledocs.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/logcapture.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkgeo/d3/assembly.h>
+
+#include <QMetaMethod>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +161,27 @@ protected:
     std::shared_ptr<const kelo::DocumentGraph> current;
     std::shared_ptr<const nkgeo::d3::Assembly> joined;
 };
+
+TEST(JsGraphNodeDocs, EveryDocumentedMethodIsThereInItsOrder)
+{
+    std::vector<std::string> documented;
+    for (const auto& module : kelo::backend::scriptApiModuleDocs()) {
+        if (module.path == "node") {
+            for (const auto& function : module.functions) {
+                documented.push_back(function.name);
+            }
+        }
+    }
+    std::vector<std::string> invokable;
+    const QMetaObject& meta = kelo::backend::JsGraphNode::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).methodType() == QMetaMethod::Method) {
+            invokable.push_back(meta.method(i).name().toStdString());
+        }
+    }
+    EXPECT_EQ(invokable.size(), 42u);
+    EXPECT_EQ(documented, invokable);
+}
 
 TEST_F(JsGraphNodeTest, IdsLeadBackToTheirVertices)
 {
