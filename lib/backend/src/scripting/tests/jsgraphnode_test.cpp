@@ -345,6 +345,61 @@ TEST_F(JsGraphNodeTest, AStoredBendGraphFailureEndsAsAScriptError)
         "0,true,true");
 }
 
+TEST_F(JsGraphNodeTest, ShadowFutures)
+{
+    // An assembly without bodies casts no shadow; the future still completes.
+    EXPECT_EQ(
+        text("var a = n.joining(vs[5]).joiningSteps[0].entries[0].assembly;"
+             " var f = kelo.geo.util.asyncShadow(a, { eye: { entries: [0, 0, 0] }, center: { entries: [0, 0, 1] },"
+             " up: { entries: [1, 0, 0] } });"
+             " return Object.keys(f).sort().join() + ' ' + JSON.stringify(kelo.util.getFutureResult(f));"),
+        "_referenceId,_type {\"path\":[]}");
+    EXPECT_NE(error("var a = n.joining(vs[5]).joiningSteps[0].entries[0].assembly;"
+                    " return kelo.geo.util.asyncShadow(a, { eye: { entries: [0, 0, 0] } });")
+                  .find("for function \"asyncShadow\""),
+        std::string::npos);
+    EXPECT_NE(error("return kelo.util.getFutureResult({ _type: 'x', _referenceId: 3 });").find("getFutureResult"),
+        std::string::npos);
+}
+
+TEST_F(JsGraphNodeTest, ABendWithoutItsLineIsListedUnderNoBend)
+{
+    // One bend, but a flat pattern that lost its bend lines: the entry keeps
+    // its place with zeros and the descriptor that names no bend, the same
+    // value the flange lengths give a bend they cannot describe.
+    nkcad::bendgraph::BendGraph graph;
+    const auto a = graph.addVertex();
+    const auto b = graph.addVertex();
+    nkcad::bendgraph::Bend bend;
+    bend.data = nkcad::bendgraph::BendDataStandard(3.5, -1.5, {}, 0.0);
+    bend.vertexBendData[0].vertex = a;
+    bend.vertexBendData[1].vertex = b;
+    graph.addParallelEdge(a, b, bend);
+    auto bending = node(WorkStepType::sheetBending);
+    bending->workStep.twoDimInput = kelo::cam::WorkStep::TwoDimInput { nullptr, 2.0 };
+    bending->workStep.twoDimRep = std::make_shared<const kelo::cam::TwoDimRepresentation>();
+    bending->workStep.internalDetails.bendGraph = std::make_shared<const nkcad::bendgraph::BendGraph>(graph);
+    bending->workStep.internalDetails.deductionBendGraph
+        = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(graph, false);
+    auto documentGraph = std::make_shared<kelo::DocumentGraph>();
+    documentGraph->addVertex(bending);
+    emit engine.documentGraphChanged(documentGraph);
+    EXPECT_EQ(text("return JSON.stringify(n.computeBendLineData(vs[0]));"),
+        "[{\"bendAngle\":0,\"bendDescriptor\":4294967295,\"constructedInnerRadius\":0,"
+        "\"resultingInnerRadius\":0,\"segments\":[]}]");
+    // With its line the bend is described: inner radii from the outer radius
+    // less the thickness.
+    auto flat = std::make_shared<kelo::cam::TwoDimRepresentation>();
+    flat->bendLines.push_back(nkgeo::d2::Path { nkgeo::d2::Segment({ 0.0, 0.0 }, { 0.0, 10.0 }) });
+    auto described = kelo::cloneGraphNode(*bending);
+    described->workStep.twoDimRep = flat;
+    (*documentGraph)[0] = described;
+    emit engine.documentGraphChanged(std::make_shared<const kelo::DocumentGraph>(*documentGraph));
+    EXPECT_EQ(text("var b = n.computeBendLineData(vs[0])[0]; return [b.bendDescriptor, b.constructedInnerRadius,"
+                   " b.resultingInnerRadius, b.bendAngle, b.segments.length].join();"),
+        "0,1.5,1.5,-1.5,1");
+}
+
 TEST_F(JsGraphNodeTest, AllowedProcessesComeFromTheTableAProcessChangeChecks)
 {
     // Without external or internal tables the built-in table applies; a sheet
