@@ -4,6 +4,7 @@
 #include "handlertesting.h"
 
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/stepimport.h>
@@ -26,28 +27,12 @@ using kelo::testing::ScriptFolder;
 // KELO_FIXTURES, else shared/fixtures beside an ancestor of the sources.
 std::filesystem::path fixturesRoot()
 {
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = std::filesystem::path(KELO_GRAPHHANDLER_SOURCE_DIR); dir != dir.parent_path();
-         dir = dir.parent_path()) {
-        if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
-            return dir / "shared" / "fixtures";
-        }
-    }
-    return {};
+    return kelo::testing::fixturesRoot();
 }
 
 std::string readFixture(const std::string& relative)
 {
-    const auto root = fixturesRoot();
-    if (root.empty()) {
-        return {};
-    }
-    std::ifstream in(root / relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return kelo::testing::readFixture(relative);
 }
 
 std::size_t countBodies(const nkgeo::d3::Assembly& assembly, bool& preBrepLeft)
