@@ -1,3 +1,5 @@
+#include "cam/recoloredclone.h"
+
 #include <kelo/base/cam/applybenddeductions.h>
 #include <kelo/base/cam/benddiechoice.h>
 #include <kelo/base/cam/camexception.h>
@@ -131,36 +133,24 @@ std::shared_ptr<const nkgeo::d3::Assembly> bendingDisplayAssembly(const WorkStep
     if (!step.part || !step.inputAssembly || !isBendableSheet(*step.part)) {
         return step.inputAssembly;
     }
-    auto copy = nkgeo::d3::clone(*step.inputAssembly, nullptr);
-    std::shared_ptr<nkgeo::d3::Assembly> holder;
-    for (const auto& node : copy->recursiveSubAssemblies()) {
-        if (node->brep) {
-            holder = std::const_pointer_cast<nkgeo::d3::Assembly>(node);
-            break;
-        }
-    }
-    if (!holder) {
-        return copy;
-    }
     const auto classes = nkcad::classifySheetFaceUses(step.part->sheet());
     const bool flip = step.internalDetails.createWorkStepOptions.flipSide;
-    auto body = nkgeo::d3::makeSharedBrep(*holder->brep);
-    const auto paint = [&](const auto& uses, const nkgeo::Vector3d& color) {
-        for (const auto use : uses) {
-            const auto face = nkgeo::d3::Brep::faceOf(use);
-            if (face.value() < body->faceCount()) {
-                body->setFaceColor(face, color);
+    return recoloredClone(*step.inputAssembly, [&](nkgeo::d3::Brep& body) {
+        const auto paint = [&](const auto& uses, const nkgeo::Vector3d& color) {
+            for (const auto use : uses) {
+                const auto face = nkgeo::d3::Brep::faceOf(use);
+                if (face.value() < body.faceCount()) {
+                    body.setFaceColor(face, color);
+                }
             }
-        }
-    };
-    // A face in two classes keeps the colour of the later one.
-    paint(classes.upperBendFaces, flip ? grey : teal);
-    paint(classes.lowerBendFaces, flip ? teal : grey);
-    paint(classes.upperFaces, flip ? grey : green);
-    paint(classes.lowerFaces, flip ? green : grey);
-    paint(classes.sideFaces, grey);
-    holder->brep = std::move(body);
-    return copy;
+        };
+        // A face in two classes keeps the colour of the later one.
+        paint(classes.upperBendFaces, flip ? grey : teal);
+        paint(classes.lowerBendFaces, flip ? teal : grey);
+        paint(classes.upperFaces, flip ? grey : green);
+        paint(classes.lowerFaces, flip ? green : grey);
+        paint(classes.sideFaces, grey);
+    });
 }
 
 } // namespace kelo::cam

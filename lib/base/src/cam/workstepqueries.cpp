@@ -1,3 +1,5 @@
+#include "cam/recoloredclone.h"
+
 #include <kelo/base/cam/partsides.h>
 #include <kelo/base/cam/workstepqueries.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
@@ -113,30 +115,18 @@ bool nestingExceedsSegmentLimit(const NestingResult& nestingResult)
 std::shared_ptr<nkgeo::d3::Assembly> colorFacesByNormal(
     const nkgeo::d3::Assembly& assembly, const nkgeo::Vector3d& direction)
 {
-    auto copy = nkgeo::d3::clone(assembly, nullptr);
-    std::shared_ptr<nkgeo::d3::Assembly> holder;
-    for (const auto& node : copy->recursiveSubAssemblies()) {
-        if (node->brep) {
-            holder = std::const_pointer_cast<nkgeo::d3::Assembly>(node);
-            break;
+    return recoloredClone(assembly, [&](nkgeo::d3::Brep& body) {
+        const double dd = dot(direction, direction);
+        for (std::uint32_t f = 0; f < body.faceCount(); ++f) {
+            const nkgeo::d3::FaceDescriptor face(f);
+            // The surface normal of a face reversed in its shell points into the
+            // body; the face use's normal is the one a viewer sees.
+            const nkgeo::Vector3d n = nkgeo::d3::faceNormal(body, outwardFaceUse(body, face), 0.5, 0.5);
+            const double m = dot(n, direction);
+            const bool parallel = m * m >= dot(n, n) * dd * parallelCosineSquared;
+            body.setFaceColor(face, parallel && m > 0 ? facingColor : otherColor);
         }
-    }
-    if (!holder) {
-        return copy;
-    }
-    auto body = nkgeo::d3::makeSharedBrep(*holder->brep);
-    const double dd = dot(direction, direction);
-    for (std::uint32_t f = 0; f < body->faceCount(); ++f) {
-        const nkgeo::d3::FaceDescriptor face(f);
-        // The surface normal of a face reversed in its shell points into the
-        // body; the face use's normal is the one a viewer sees.
-        const nkgeo::Vector3d n = nkgeo::d3::faceNormal(*body, outwardFaceUse(*body, face), 0.5, 0.5);
-        const double m = dot(n, direction);
-        const bool parallel = m * m >= dot(n, n) * dd * parallelCosineSquared;
-        body->setFaceColor(face, parallel && m > 0 ? facingColor : otherColor);
-    }
-    holder->brep = std::move(body);
-    return copy;
+    });
 }
 
 } // namespace kelo::cam
