@@ -10,45 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 using kelo::GraphNodeProcessingState;
 using kelo::cam::WorkStepType;
 using kelo::testing::FakeWorkStepCode;
 using kelo::testing::HandlerRun;
+using kelo::testing::readFixture;
 using kelo::testing::ScriptFolder;
-
-// KELO_FIXTURES, else shared/fixtures beside an ancestor of the sources.
-std::filesystem::path fixturesRoot()
-{
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = std::filesystem::path(KELO_GRAPHHANDLER_SOURCE_DIR); dir != dir.parent_path();
-         dir = dir.parent_path()) {
-        if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
-            return dir / "shared" / "fixtures";
-        }
-    }
-    return {};
-}
-
-std::string readFixture(const std::string& relative)
-{
-    const auto root = fixturesRoot();
-    if (root.empty()) {
-        return {};
-    }
-    std::ifstream in(root / relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t countBodies(const nkgeo::d3::Assembly& assembly, bool& preBrepLeft)
 {
