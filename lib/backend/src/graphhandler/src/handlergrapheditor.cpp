@@ -3,8 +3,6 @@
 
 #include <QMetaObject>
 
-#include <spdlog/spdlog.h>
-
 #include <utility>
 
 namespace kelo::backend {
@@ -16,12 +14,11 @@ namespace {
 // they were made; a request still queued when the editor goes is dropped.
 class HandlerGraphEditor final : public GraphEditor {
 public:
-    HandlerGraphEditor(const GraphEditorSettings& settings, std::shared_ptr<const cam::WorkStepCode> workStepCode,
-        QObject* parent)
+    HandlerGraphEditor(
+        const GraphEditorSettings& settings, std::shared_ptr<const cam::WorkStepCode> workStepCode, QObject* parent)
         : GraphEditor(parent)
         , m_handler(DocumentGraphHandler::create(settings.threaded, settings.profile, settings.internalTables,
-              settings.externalTables, settings.sharedData, settings.scriptLocations, std::move(workStepCode),
-              nullptr))
+              settings.externalTables, settings.sharedData, settings.scriptLocations, std::move(workStepCode), nullptr))
     {
         DocumentGraphHandler* handler = m_handler.get();
         connect(handler, &DocumentGraphHandler::documentGraphChanged, this, &GraphEditor::documentGraphChanged);
@@ -60,17 +57,18 @@ public:
         post([assembly = std::move(assembly)](DocumentGraphHandler& h) { h.onAddConstAssembly(assembly); });
     }
 
-    void addConstAssemblyWithProcess(std::shared_ptr<const nkgeo::d3::Assembly> assembly,
-        kelo::ProcessType processType, const QString& processId) override
+    void addConstAssemblyWithProcess(std::shared_ptr<const nkgeo::d3::Assembly> assembly, kelo::ProcessType processType,
+        const QString& processId) override
     {
         post([assembly = std::move(assembly), processType, processId](
                  DocumentGraphHandler& h) { h.onAddConstAssemblyWithProcess(assembly, processType, processId); });
     }
 
-    void addTwoDimRep(std::shared_ptr<const kelo::cam::TwoDimRepresentation> /*twoDimRep*/, double /*thickness*/,
-        const QString& /*name*/, const QString& /*id*/) override
+    void addTwoDimRep(std::shared_ptr<const kelo::cam::TwoDimRepresentation> twoDimRep, double thickness,
+        const QString& name, const QString& id) override
     {
-        refuse("addTwoDimRep");
+        post([twoDimRep = std::move(twoDimRep), thickness, name, id](
+                 DocumentGraphHandler& h) { h.onAddTwoDimRep(twoDimRep, thickness, name, id); });
     }
 
     void changeImportGraphNodeAttributes(
@@ -147,32 +145,21 @@ public:
         post([graphData = std::move(graphData)](DocumentGraphHandler& h) { h.onChangeGraphData(graphData); });
     }
 
-    void setCommands(
-        nkstd::vector<std::pair<kelo::GraphNodeId, nkstd::vector<kelo::cam::Command>>> /*commands*/) override
+    void setCommands(nkstd::vector<std::pair<kelo::GraphNodeId, nkstd::vector<kelo::cam::Command>>> commands) override
     {
-        refuse("setCommands");
+        post([commands = std::move(commands)](DocumentGraphHandler& h) { h.onSetCommands(commands); });
     }
 
-    void changeThickness(kelo::GraphNodeId /*id*/, double /*thickness*/) override { refuse("changeThickness"); }
+    void changeThickness(kelo::GraphNodeId id, double thickness) override
+    {
+        post([id, thickness](DocumentGraphHandler& h) { h.onChangeThickness(id, thickness); });
+    }
 
 private:
     template <class Request> void post(Request request)
     {
         QMetaObject::invokeMethod(
             this, [handler = m_handler, request = std::move(request)]() { request(*handler); }, Qt::QueuedConnection);
-    }
-
-    // Requests the handler has no slot for yet end as a failed edit, so that
-    // the caller's wait ends.
-    void refuse(const char* request)
-    {
-        QMetaObject::invokeMethod(
-            this,
-            [this, request] {
-                spdlog::error("DocumentGraphHandler: the request {} is not supported", request);
-                emit finished(false);
-            },
-            Qt::QueuedConnection);
     }
 
     std::shared_ptr<DocumentGraphHandler> m_handler;

@@ -40,11 +40,12 @@ protected:
     ScriptResult run(const QString& body, const QVariantList& arguments = {})
     {
         ScriptResult result;
-        const auto connection = QObject::connect(&engine, &backend::ScriptEngineBase::scriptResult,
-            [&](const ScriptResult& r) { result = r; });
+        const auto connection = QObject::connect(
+            &engine, &backend::ScriptEngineBase::scriptResult, [&](const ScriptResult& r) { result = r; });
         engine.onRunScript("t",
-            QStringLiteral("(function (a, b) { var m = kelo.graphManipulator; var g = kelo.graph;\n"
-                           "var caught = function (f) { try { f(); return 'none'; } catch (e) { return String(e); } };\n")
+            QStringLiteral(
+                "(function (a, b) { var m = kelo.graphManipulator; var g = kelo.graph;\n"
+                "var caught = function (f) { try { f(); return 'none'; } catch (e) { return String(e); } };\n")
                 + body + QStringLiteral("})"),
             arguments);
         QObject::disconnect(connection);
@@ -94,8 +95,8 @@ TEST_F(GraphEditorTest, StructuralEditsWaitForTheHandlerAndRefuseStaleHandles)
                    "vs[0].documentGraph }]); });\n"
                    "return e + '|' + g.vertices().length;"),
         "Error: graphManipulator.deleteNodes(): Invalid vertexObject.|2");
-    EXPECT_EQ(text("var vs = g.vertices(); var r = m.deleteNode(vs[1]); return r + '|' + g.vertices().length;"),
-        "true|1");
+    EXPECT_EQ(
+        text("var vs = g.vertices(); var r = m.deleteNode(vs[1]); return r + '|' + g.vertices().length;"), "true|1");
     // A handler that finished before the wait began still ends the edit with
     // the report that follows the request.
     EXPECT_EQ(text("return m.deleteNodes([]) + '|' + g.vertices().length;"), "false|1");

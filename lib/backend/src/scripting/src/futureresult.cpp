@@ -58,7 +58,8 @@ QVariant scriptValue(
     return detail::toQVariantWithReferencer(referencer, *twoDimRep);
 }
 
-template <class T> constexpr bool isNest3Future = std::is_same_v<T, nkqtbase::Future<nkstd::vector<kelo::cam::nest3::ResultBox>>>;
+template <class T>
+constexpr bool isNest3Future = std::is_same_v<T, nkqtbase::Future<nkstd::vector<kelo::cam::nest3::ResultBox>>>;
 
 } // namespace
 

@@ -124,7 +124,8 @@ nkgeo::Box2d flangeExtentBox(const nkcad::bendgraph::Bend& bend, std::size_t ver
     const double yy = frame.rotationMatrix(1, 1);
     // p -> (x.(p - o), y.(p - o)): the transposed frame, as the axes are orthonormal.
     nkgeo::CoordinateSystem2d local;
-    local.origin = nkgeo::Vector2d { -(xx * o.entries[0] + xy * o.entries[1]), -(yx * o.entries[0] + yy * o.entries[1]) };
+    local.origin
+        = nkgeo::Vector2d { -(xx * o.entries[0] + xy * o.entries[1]), -(yx * o.entries[0] + yy * o.entries[1]) };
     local.rotationMatrix = nkgeo::Matrix2d { xx, yx, xy, yy };
 
     nkgeo::Box2d box;
@@ -276,8 +277,8 @@ nkstd::vector<cam::WorkStepType> workStepAvailability(
 bool canForceSheetMetalPart(const std::shared_ptr<const GraphNode>& node, bool multiThreaded)
 {
     return node && node->workStep.type == cam::WorkStepType::userDefinedBase
-        && !workStepAvailability(node, { cam::WorkStepType::sheetCutting, cam::WorkStepType::sheetBending },
-            multiThreaded)
+        && !workStepAvailability(
+            node, { cam::WorkStepType::sheetCutting, cam::WorkStepType::sheetBending }, multiThreaded)
                 .empty();
 }
 

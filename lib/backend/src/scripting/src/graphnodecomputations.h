@@ -56,8 +56,8 @@ bool isWorkStepTypeAvailable(const GraphNode& node, cam::WorkStepType type);
 // order. With `multiThreaded` every check runs as a pool task and all are
 // started before the first is awaited; a waiting thread runs a check no pool
 // thread has taken, so waiting inside a pool task cannot deadlock.
-nkstd::vector<cam::WorkStepType> workStepAvailability(const std::shared_ptr<const GraphNode>& node,
-    const std::vector<cam::WorkStepType>& types, bool multiThreaded);
+nkstd::vector<cam::WorkStepType> workStepAvailability(
+    const std::shared_ptr<const GraphNode>& node, const std::vector<cam::WorkStepType>& types, bool multiThreaded);
 
 // A userDefinedBase node that could become a sheet-cutting or bending node.
 bool canForceSheetMetalPart(const std::shared_ptr<const GraphNode>& node, bool multiThreaded);

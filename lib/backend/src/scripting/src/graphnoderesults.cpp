@@ -52,8 +52,8 @@ template <class I, class C> QVariantMap indicatorMapValue(const cam::error::Map<
             for (const std::uint32_t face : slot->unassignedFaceDescriptors) {
                 faces.push_back(face);
             }
-            indicators.insert(QString::fromLatin1(names[i]),
-                QVariantMap { { QStringLiteral("unassignedFaceDescriptors"), faces } });
+            indicators.insert(
+                QString::fromLatin1(names[i]), QVariantMap { { QStringLiteral("unassignedFaceDescriptors"), faces } });
         } else {
             indicators.insert(QString::fromLatin1(names[i]), QVariantList {});
         }

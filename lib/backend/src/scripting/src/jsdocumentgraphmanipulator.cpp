@@ -3,10 +3,10 @@
 #include "apireadonlyvector.h"
 #include "fromqvariant.h"
 #include "graphinput.h"
+#include "helper/processhelper.h"
 #include "toqvariant.h"
 #include "vertexarguments.h"
 
-#include <kelo/base/data/usertables/defaults/defaulttable.h>
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/base/documentgraph/graphnode.h>
 #include <kelo/base/documentgraph/graphqueries.h>
@@ -739,33 +739,14 @@ QVariant JsDocumentGraphManipulator::changeGraphUserData(const QVariant& userDat
     });
 }
 
-bool JsDocumentGraphManipulator::processAllowed(const kelo::GraphNode& /*node*/, const QString& processId) const
+bool JsDocumentGraphManipulator::processAllowed(
+    const std::shared_ptr<const kelo::GraphNode>& node, const QString& processId) const
 {
     if (processId.isEmpty()) {
         return true;
     }
-    const auto findProcessTable
-        = [](const kelo::rowapi::AnyTables& tables) -> const nkstd::vector<rowapi::Row<rowapi::Type::process>>* {
-        for (const auto& table : tables) {
-            if (const auto* rows = std::get_if<nkstd::vector<rowapi::Row<rowapi::Type::process>>>(&table)) {
-                return rows;
-            }
-        }
-        return nullptr;
-    };
-    const auto* rows = findProcessTable(m_externalTables);
-    if (rows == nullptr) {
-        rows = findProcessTable(m_internalTables);
-    }
-    const kelo::rowapi::AnyTable fallback
-        = rows == nullptr ? kelo::defaultTable(rowapi::Type::process) : kelo::rowapi::AnyTable {};
-    if (rows == nullptr) {
-        rows = std::get_if<nkstd::vector<rowapi::Row<rowapi::Type::process>>>(&fallback);
-    }
-    if (rows == nullptr) {
-        return false;
-    }
-    return std::any_of(rows->begin(), rows->end(), [&](const auto& row) { return row.identifier == processId; });
+    const auto allowed = allowedProcesses(effectiveProcessTable(m_externalTables, m_internalTables), node);
+    return std::any_of(allowed.begin(), allowed.end(), [&](const auto& row) { return row.identifier == processId; });
 }
 
 bool JsDocumentGraphManipulator::changeNodesProcessImpl(
@@ -779,7 +760,7 @@ bool JsDocumentGraphManipulator::changeNodesProcessImpl(
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeProcess: Invalid vertexObject."));
             return false;
         }
-        if (!processAllowed(*node, data.processId)) {
+        if (!processAllowed(node, data.processId)) {
             emit throwErrorSignal(QStringLiteral("kelo.changeProcess: ProcessId is not allowed for this node."));
             return false;
         }

@@ -113,7 +113,7 @@ private:
     template <class Emit> AddResult addConstAssemblyImplImpl(Emit emitRequest);
     bool changeNodesUserDataImpl(const std::vector<std::pair<VertexObject, kelo::UserData>>& entries);
     bool changeNodesProcessImpl(const std::vector<std::pair<VertexObject, GraphEditor::ProcessData>>& entries);
-    bool processAllowed(const kelo::GraphNode& node, const QString& processId) const;
+    bool processAllowed(const std::shared_ptr<const kelo::GraphNode>& node, const QString& processId) const;
 
     std::shared_ptr<const GraphEditorFactory> m_editorFactory;
     kelo::rowapi::AnyTables m_internalTables;

@@ -65,8 +65,8 @@ public:
     virtual void addDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph, const QString& id) = 0;
     virtual void addAssembly(std::shared_ptr<nkgeo::d3::Assembly> assembly, const QString& id) = 0;
     virtual void addConstAssembly(std::shared_ptr<const nkgeo::d3::Assembly> assembly) = 0;
-    virtual void addConstAssemblyWithProcess(std::shared_ptr<const nkgeo::d3::Assembly> assembly,
-        kelo::ProcessType processType, const QString& processId)
+    virtual void addConstAssemblyWithProcess(
+        std::shared_ptr<const nkgeo::d3::Assembly> assembly, kelo::ProcessType processType, const QString& processId)
         = 0;
     virtual void addTwoDimRep(std::shared_ptr<const kelo::cam::TwoDimRepresentation> twoDimRep, double thickness,
         const QString& name, const QString& id)
