@@ -3,6 +3,7 @@
 #include <kelo/base/cam/twodimrepresentationqueries.h>
 #include <kelo/base/documentgraph/consistency.h>
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <nkcad/bendgraph/bendgraph.h>
 
 #include <algorithm>
 #include <set>
@@ -130,14 +131,23 @@ bool individualSourcesDistinct(const DocumentGraph& graph)
     return true;
 }
 
-// The bend count of a step's bend graph is compared once bend graphs exist in
-// this program; a step cannot hold one yet.
+// A step with a bend graph has one bend line and one bend zone per bend.
 bool representationsValid(const DocumentGraph& graph)
 {
     for (const Vertex v : graph.vertices()) {
-        const auto& rep = graph[v]->workStep.twoDimRep;
-        if (rep && !cam::hasValidContent(*rep)) {
+        const auto& step = graph[v]->workStep;
+        const auto& rep = step.twoDimRep;
+        if (!rep) {
+            continue;
+        }
+        if (!cam::hasValidContent(*rep)) {
             return false;
+        }
+        if (const auto& bendGraph = step.internalDetails.bendGraph) {
+            const auto bends = bendGraph->numEdges();
+            if (rep->bendLines.size() != bends || rep->bendZones.size() != bends) {
+                return false;
+            }
         }
     }
     return true;

@@ -1,9 +1,14 @@
+#include <kelo/base/cam/stored/legacybendgraphconversions.h>
+#include <kelo/base/cam/twodimrepresentationbuilder.h>
+#include <kelo/base/cam/twodimrepresentationqueries.h>
 #include <kelo/base/document/projectfileexceptions.h>
 #include <kelo/base/documentgraph/consistency.h>
+#include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/base/documentgraph/projectfilebytes.h>
 #include <kelo/base/documentgraph/stored/graphnodestored.h>
 #include <kelo/base/documentgraph/stored/qtbinary.h>
+#include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/stored/bitmap.h>
@@ -19,6 +24,7 @@
 #include <cereal/types/memory.hpp>
 #include <spdlog/spdlog.h>
 
+#include <cmath>
 #include <limits>
 #include <sstream>
 
@@ -239,14 +245,62 @@ void migrateLevel0(DocumentGraph& graph)
     }
 }
 
+bool holdsBendGraphs(const GraphNode& node)
+{
+    const auto& details = node.workStep.internalDetails;
+    return node.workStep.twoDimRep && details.bendGraph && details.deductionBendGraph;
+}
+
+// The steps made from a bent part before its bend graphs were kept with them
+// may have a representation of another unfolding: they get the bending
+// step's graphs and a representation built from them, turned like the
+// bending step's.
+void migrateBendingArticles(DocumentGraph& graph)
+{
+    for (const auto v : graph.vertices()) {
+        const auto bending = graph[v];
+        if (bending->workStep.type != cam::WorkStepType::sheetBending || !holdsBendGraphs(*bending)) {
+            continue;
+        }
+        const auto& details = bending->workStep.internalDetails;
+        for (const auto w : article(graph, v)) {
+            const auto& node = graph[w];
+            const auto type = node->workStep.type;
+            if (w == v
+                || (type != cam::WorkStepType::sheetCutting && type != cam::WorkStepType::userDefined
+                    && type != cam::WorkStepType::transform)) {
+                continue;
+            }
+            const auto& own = node->workStep.internalDetails;
+            const bool matches = own.bendGraph == details.bendGraph
+                && own.deductionBendGraph == details.deductionBendGraph && node->workStep.twoDimRep
+                && cam::isEquivalent(*bending->workStep.twoDimRep, *node->workStep.twoDimRep);
+            if (matches) {
+                continue;
+            }
+            auto clone = cloneGraphNode(*node);
+            const auto deducted = details.deductionBendGraph->deductedBendGraph();
+            if (!deducted) {
+                throw NKCerealException("Deduced bend graph missing");
+            }
+            // Entries 0 and 2 of the stored matrix: the x entries of its two axes.
+            const auto& turn = bending->workStep.twoDimRep->transformation.rotationMatrix.entries;
+            clone->workStep.twoDimRep = std::make_shared<const cam::TwoDimRepresentation>(
+                cam::createTwoDimRepresentation(*deducted, std::atan2(turn[2], turn[0]), false));
+            clone->workStep.internalDetails.bendGraph = details.bendGraph;
+            clone->workStep.internalDetails.deductionBendGraph = details.deductionBendGraph;
+            graph[w] = std::move(clone);
+        }
+    }
+}
+
 std::shared_ptr<DocumentGraph> migrated(const DocumentGraph& graph)
 {
     auto copy = std::make_shared<DocumentGraph>(graph);
     if (graph.graphData().migrationLevel() == 0) {
         migrateLevel0(*copy);
     }
-    // Levels 0 and 1 also repair the 2D representations of bending articles;
-    // nodes read here hold no bend graphs, so none needs it.
+    migrateBendingArticles(*copy);
     return copy;
 }
 
@@ -315,6 +369,8 @@ DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes, std::u
         // Ids are shared by all types; a damaged one must not make an
         // object of one type pass for another.
         const nkgeo::stored::SharedPointerTypeCheck typeCheck;
+        // Legacy bend graphs shared in the file stay shared, for this load only.
+        const cam::LegacyBendGraphConversions conversions;
         PortableBinaryInputArchive ar(in);
         FileHeader header;
         ar(header);

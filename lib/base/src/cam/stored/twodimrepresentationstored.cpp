@@ -279,7 +279,9 @@ void load(PortableBinaryInputArchive& ar, NestingResult& result, std::uint32_t v
 
 void save(PortableBinaryOutputArchive& ar, const TwoDimRepresentation& rep, std::uint32_t)
 {
-    auto copy = rep;
+    // The shared helpers serve both directions; saving leaves the
+    // representation unchanged, so it is written in place, not copied.
+    auto& copy = const_cast<TwoDimRepresentation&>(rep);
     serializeValues(ar, copy.innerOuterPolygons);
     serializeList(ar, copy.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::save(ar, path); });
     serializeList(

@@ -1,5 +1,9 @@
+#include <kelo/base/cam/stored/legacybendgraphconversions.h>
 #include <kelo/base/cam/stored/workstepdatastored.h>
 #include <kelo/base/cam/stored/workstepstored.h>
+#include <kelo/base/cam/twodimrepresentationbuilder.h>
+#include <nkcad/bendgraph/bendgraphstored.h>
+#include <nkcad/bendgraph/deductionbendgraphstored.h>
 #include <nkcad/sheet/part.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>
@@ -31,36 +35,33 @@ CEREAL_CLASS_VERSION(kelo::cam::storedstep::StoredTwoDimInput, 0)
 
 namespace kelo::cam::storedstep {
 
-// Bend graphs have no stored form in this program yet.
-template <class T> void saveBendGraphPointer(PortableBinaryOutputArchive& ar, const std::shared_ptr<T>& pointer)
-{
-    if (pointer) {
-        throw NKCerealException("Bend graphs cannot be stored");
-    }
-    ar(std::uint32_t { 0 });
-}
-
-void loadBendGraphPointer(PortableBinaryInputArchive& ar)
-{
-    std::uint32_t id = 0;
-    ar(id);
-    if (id != 0) {
-        throw NKCerealException("Stored bend graphs cannot be read");
-    }
-}
+using nkcad::bendgraph::BendGraph;
+using nkcad::bendgraph::DeductionBendGraph;
+using nkcad::bendgraph::LegacyBendGraph;
 
 void save(PortableBinaryOutputArchive& ar, const StoredInternalDetails& s, std::uint32_t)
 {
-    saveBendGraphPointer(ar, s.value.bendGraph);
-    saveBendGraphPointer(ar, s.value.deductionBendGraph);
+    // Saving leaves the shared graphs unchanged.
+    ar(std::const_pointer_cast<BendGraph>(s.value.bendGraph),
+        std::const_pointer_cast<DeductionBendGraph>(s.value.deductionBendGraph));
     ar(s.value.createWorkStepOptions);
 }
 
 void load(PortableBinaryInputArchive& ar, StoredInternalDetails& s, std::uint32_t version)
 {
     // Versions 0 and 1 held the older bend graph here, 2 its successor.
-    loadBendGraphPointer(ar);
-    loadBendGraphPointer(ar);
+    if (version >= 2) {
+        std::shared_ptr<BendGraph> graph;
+        ar(graph);
+        s.value.bendGraph = std::move(graph);
+    } else {
+        std::shared_ptr<LegacyBendGraph> legacy;
+        ar(legacy);
+        s.value.bendGraph = LegacyBendGraphConversions::converted(legacy);
+    }
+    std::shared_ptr<DeductionBendGraph> deduction;
+    ar(deduction);
+    s.value.deductionBendGraph = std::move(deduction);
     if (version == 0) {
         s.value.createWorkStepOptions.flipSide = nkgeo::stored::loadFlag(ar);
         s.value.createWorkStepOptions.bendCorrection = nkgeo::stored::loadFlag(ar);
@@ -104,6 +105,32 @@ void load(PortableBinaryInputArchive& ar, CreateWorkStepOptions& options, std::u
     options.workStepType = WorkStepType::undefined;
 }
 
+namespace {
+
+// Older representations lost the geometry their writer kept in another form;
+// where the step still has its deduction bend graph, the representation is
+// built again from it, in place, so that every holder of the shared object
+// (also the flat input) sees the rebuilt one. A rebuilt object carries no
+// mark any more, so a step sharing it later does not rebuild it again.
+void rebuildDroppedGeometry(WorkStep& step)
+{
+    const auto& rep = step.twoDimRep;
+    const auto& deduction = step.internalDetails.deductionBendGraph;
+    if (!rep || !rep->legacyGeometryDropped || !deduction) {
+        return;
+    }
+    const auto deducted = deduction->deductedBendGraph();
+    if (!deducted) {
+        throw NKCerealException("Deduced bend graph missing");
+    }
+    auto rebuilt = createTwoDimRepresentation(*deducted, std::nullopt, rep->overlappingAreas.empty());
+    rebuilt.legacyGeometryDropped = false;
+    // The object was made by this load and is not yet seen outside it.
+    *std::const_pointer_cast<TwoDimRepresentation>(rep) = std::move(rebuilt);
+}
+
+} // namespace
+
 void save(PortableBinaryOutputArchive& ar, const WorkStep& step, std::uint32_t)
 {
     ar(static_cast<std::int32_t>(step.type));
@@ -145,9 +172,9 @@ void load(PortableBinaryInputArchive& ar, WorkStep& step, std::uint32_t version)
     loadWorkStepData(ar, step.content);
     StoredInternalDetails details { step.internalDetails };
     ar(details);
-    // Older steps rebuild a representation whose geometry was dropped from
-    // their deduction bend graph; a step read here never holds one, so the
-    // representation stays as read.
+    if (version <= 2) {
+        rebuildDroppedGeometry(step);
+    }
 }
 
 } // namespace kelo::cam

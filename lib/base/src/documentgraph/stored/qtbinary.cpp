@@ -25,17 +25,19 @@ QByteArray loadBytes(PortableBinaryInputArchive& archive)
     constexpr std::uint64_t piece = 1 << 16;
     std::uint64_t size = 0;
     archive(size);
-    std::string bytes;
-    while (bytes.size() < size) {
-        const auto at = bytes.size();
-        const auto n = std::min<std::uint64_t>(piece, size - at);
-        bytes.resize(at + n);
-        archive(binary_data(bytes.data() + at, n));
-    }
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
         throw Exception("Failed to read text: too long");
     }
-    return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
+    // Grown piece by piece, so that a damaged count ends at the end of the
+    // bytes instead of allocating what it claims.
+    QByteArray bytes;
+    while (static_cast<std::uint64_t>(bytes.size()) < size) {
+        const auto at = static_cast<std::uint64_t>(bytes.size());
+        const auto n = std::min<std::uint64_t>(piece, size - at);
+        bytes.resize(static_cast<int>(at + n));
+        archive(binary_data(bytes.data() + at, n));
+    }
+    return bytes;
 }
 
 // The text Qt's indented JSON writer makes of an empty object; most maps of a

@@ -1,8 +1,10 @@
 #pragma once
 // The stored form of work steps in project-file archives: version 3 written,
 // 0 to 3 read. Shared members are written once per archive and come back
-// shared. Bend graphs have no stored form yet: a step that holds one is
-// refused on writing, and a stored one on reading.
+// shared. Bend graphs of older versions are converted when read (once per
+// shared object within a load, see legacybendgraphconversions.h), and a
+// representation whose geometry an older writer dropped is built again from
+// the step's deduction bend graph.
 
 #include <kelo/base/cam/stored/twodimrepresentationstored.h>
 #include <kelo/base/cam/workstep.h>
