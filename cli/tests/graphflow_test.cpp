@@ -134,9 +134,9 @@ protected:
 TEST_F(GraphFlowTest, AModuleRunAddsPartsAndASecondRunLoadsTheStoredJob)
 {
     const QString project = kelocli.home() + QStringLiteral("/job.kelo");
-    const RunResult first = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
-        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("addParts"), step,
-        dxf, project });
+    const RunResult first
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("addParts"), step, dxf, project });
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(returnOf(first), "success 1, success 1 | " + expectedNodes);
 
@@ -144,9 +144,9 @@ TEST_F(GraphFlowTest, AModuleRunAddsPartsAndASecondRunLoadsTheStoredJob)
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_TRUE(stored.read(9).endsWith("Kelo"));
 
-    const RunResult second = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
-        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("reload"),
-        project });
+    const RunResult second
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("reload"), project });
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     // The stored job comes back whole; its end nodes are reported as added.
     EXPECT_EQ(returnOf(second), "success 2 | " + expectedNodes);
@@ -167,8 +167,7 @@ TEST_F(GraphFlowTest, AnHttpRequestToAModuleAddsParts)
     request.insert("args", QJsonArray { step, dxf, project });
     const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
     const auto exchange = testing::rawExchange(port,
-        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
-        0);
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, 0);
     const auto at = exchange.received.find("\r\n\r\n");
     ASSERT_NE(at, std::string::npos) << exchange.received;
     const auto answer = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(at + 4))).object();

@@ -158,6 +158,102 @@ TEST_F(GraphEditorTest, AProjectOfTheGraphAddsItsNodesAgain)
         "2|unsupportedFormat|job|success|1|2|true");
 }
 
+TEST_F(GraphEditorTest, DataEditsCheckTheirArgumentsBeforeAnySession)
+{
+    const auto result = text(
+        "m.createImportNode('manufacturing', 'm'); m.createNode('manufacturing', 'm');\n"
+        "var vs = g.vertices(); var stale = { vertex: 0, documentGraph: 'elsewhere' };\n"
+        "var errors = [\n"
+        "  caught(function () { m.changeImportMultiplicity(vs[0], 0); }),\n"
+        "  caught(function () { m.changeImportMultiplicity(stale, 0); }),\n"
+        "  caught(function () { m.changeImportMultiplicities([{ vertex: vs[0], multiplicity: 0 }, { vertex: stale, "
+        "multiplicity: 2 }]); }),\n"
+        "  caught(function () { m.changeImportMultiplicities([{ vertex: vs[0], multiplicity: 0 }]); }),\n"
+        "  caught(function () { m.changeNodeThickness(stale, 2); }),\n"
+        "  caught(function () { m.changeNodeUserData(stale, {}); }),\n"
+        "  caught(function () { m.changeNodesUserData([{ vertex: vs[1], userData: {} }, { vertex: stale, userData: {} "
+        "}]); }),\n"
+        "  caught(function () { m.changeProcess(vs[0], 'nope', false); }),\n"
+        "  caught(function () { m.changeProcess(stale, '', false); }),\n"
+        "  caught(function () { m.changeSheetFilter(stale, { ids: [] }); }),\n"
+        "  caught(function () { m.changeDieChoiceMap(stale, []); }),\n"
+        "  caught(function () { m.changeJoining(stale, { joiningSteps: [] }); }),\n"
+        "  caught(function () { m.setCommands(stale, []); }),\n"
+        "  caught(function () { m.changeArticleAttributes(stale, { userData: {} }); }),\n"
+        "  caught(function () { m.deleteReducibleComponent(stale); }),\n"
+        "  caught(function () { m.injectNode(vs[0], stale, vs[1]); }) ];\n"
+        "return errors.join('\\n') + '\\n' + (g.vertices()[0].documentGraph === vs[0].documentGraph);");
+    EXPECT_EQ(result,
+        "Error: graphManipulator.changeImportMultiplicity(): multiplicity invalid. Expecting value >= 1\n"
+        "Error: graphManipulator.changeImportMultiplicity(): Invalid vertexObject.\n"
+        "Error: graphManipulator.changeImportMultiplicities(): Invalid vertexObject.\n"
+        "Error: graphManipulator.changeImportMultiplicities(): At least one multiplicity invalid. Excepting values "
+        ">= 1.\n"
+        "Error: graphManipulator.changeNodeThickness(): Invalid vertexObject.\n"
+        "Error: graphManipulator.changeNodeUserData(): Invalid vertexObject.\n"
+        "Error: graphManipulator.changeNodeUserData(): Invalid vertexObject.\n"
+        "Error: kelo.changeProcess: ProcessId is not allowed for this node.\n"
+        "Error: graphManipulator.changeProcess: Invalid vertexObject.\n"
+        "Error: graphManipulator.changeSheetFilter(): Invalid vertexId.\n"
+        "Error: graphManipulator.changeDieChoiceMap(): Invalid vertexId.\n"
+        "Error: graphManipulator.changeJoining(): Invalid vertexObject.\n"
+        "Error: graphManipulator.setCommands(): Vertex is invalid\n"
+        "Error: graphManipulator.changeArticleAttributes(): Invalid vertexObject.\n"
+        "Error: graphManipulator.deleteReducibleComponent(): Invalid vertexObject.\n"
+        "Error: graphManipulator.injectNode: Invalid vertexObject in target.\n"
+        // No check opened a session: the graph is the one the handles came from.
+        "true");
+}
+
+TEST_F(GraphEditorTest, DataEditsReachTheHandler)
+{
+    EXPECT_EQ(text("m.createNode('manufacturing', 'm');\n"
+                   "var ok = [m.changeGraphUserData({ customer: 'ACME' }), g.userData().customer];\n"
+                   "var v = g.vertices()[0];\n"
+                   "ok.push(m.changeNodeUserData(v, { note: 'x' }), v.documentGraph !== g.currentUuid());\n"
+                   "// An empty process id passes the checks; the handler's hook finds no process for it.\n"
+                   "ok.push(caught(function () { ok.push(m.changeProcess(g.vertices()[0], '', false)); }));\n"
+                   "return ok.join('|');"),
+        "true|ACME|true|true|false|none");
+}
+
+namespace {
+
+// A square of the given side as the script form of a layered drawing.
+QString squareDrawing(double side)
+{
+    const auto point = [](double x, double y) { return QStringLiteral("{ entries: [%1, %2] }").arg(x).arg(y); };
+    const double c[5][2] = { { 0, 0 }, { side, 0 }, { side, side }, { 0, side }, { 0, 0 } };
+    QStringList segments;
+    for (int i = 0; i < 4; ++i) {
+        segments << QStringLiteral("{ type: 1, from: %1, to: %2, center: %3, radius: -1, length: %4 }")
+                        .arg(point(c[i][0], c[i][1]), point(c[i + 1][0], c[i + 1][1]), point(0, 0))
+                        .arg(side);
+    }
+    return QStringLiteral("{ layers: [{ name: '0', number: 0 }], layeredPaths: [{ first: 0, second: [%1] }], "
+                          "layerToLayeredPathDescriptors: [[0]] }")
+        .arg(segments.join(", "));
+}
+
+} // namespace
+
+TEST_F(GraphEditorTest, LayeredInputsNeedAThicknessAboveTheLimit)
+{
+    const QString add = QStringLiteral("var d = %1; return JSON.stringify(m.add([\n"
+                                       "  { type: 'layered', content: { data: d, thickness: 0.01, tolerance: 0.01, "
+                                       "name: 'thin', id: 'a' } },\n"
+                                       "  { type: 'layered', content: { data: d, thickness: 0.0101, tolerance: 0.0005, "
+                                       "name: '', id: 'b' } }]).map(function (r) { return [r.id, r.status, "
+                                       "r.vertices.length]; }));")
+                            .arg(squareDrawing(20));
+    EXPECT_EQ(text(add), "[[\"a\",\"undefinedError\",0],[\"b\",\"success\",1]]");
+    ASSERT_TRUE(current);
+    ASSERT_EQ(current->numVertices(), 1U);
+    const auto& input = (*current)[0]->workStep.inputAssembly;
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->name, "unknown");
+}
+
 TEST_F(GraphEditorTest, WithoutAnEditorEveryEditFails)
 {
     engine.setGraphEditorFactory(nullptr);

@@ -1,6 +1,8 @@
 #include "jsdocumentgraphmanipulator.h"
 
 #include "apireadonlyvector.h"
+#include "benddiechoiceforms.h"
+#include "editarguments.h"
 #include "fromqvariant.h"
 #include "graphinput.h"
 #include "helper/processhelper.h"
@@ -678,6 +680,75 @@ struct ScriptSheetFilter {
 };
 
 } // namespace
+
+QVariant JsDocumentGraphManipulator::changeJoining(const QVariant& vertex, const QVariant& joining)
+{
+    return invoke("changeJoining", [&] {
+        const auto value = arg<ScriptJoining>(referencer(), joining).value();
+        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto node = nodeOfVertexObject(handle);
+        if (!node) {
+            emit throwErrorSignal(QStringLiteral("graphManipulator.changeJoining(): Invalid vertexObject."));
+            return detail::toQVariant(false);
+        }
+        HandlerSession session(*this, "changeJoiningImpl");
+        return detail::toQVariant(runEdit(
+            "changeJoiningImpl", "graphManipulator.changeJoining(): Undefined Error.",
+            [&](GraphEditor& editor) {
+                editor.changeWorkStepSpecificData({ { node->nodeId,
+                    kelo::WorkStepSpecificData {
+                        kelo::WorkStepSpecificContent<cam::WorkStepType::joining> { value } } } });
+            },
+            session));
+    });
+}
+
+QVariant JsDocumentGraphManipulator::changeDieChoiceMap(const QVariant& vertex, const QVariant& dieChoiceMap)
+{
+    return invoke("changeDieChoiceMap", [&] {
+        const auto entries = arg<ApiReadonlyVector<kelo::DieChoiceMapEntry>>(referencer(), dieChoiceMap);
+        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto node = nodeOfVertexObject(handle);
+        if (!node) {
+            emit throwErrorSignal(QStringLiteral("graphManipulator.changeDieChoiceMap(): Invalid vertexId."));
+            return detail::toQVariant(false);
+        }
+        kelo::DieChoiceMap map(entries.begin(), entries.end());
+        HandlerSession session(*this, "changeDieChoiceMapImpl");
+        return detail::toQVariant(runEdit(
+            "changeDieChoiceMapImpl", "graphManipulator.changeDieChoiceMap(): Undefined Error.",
+            [&](GraphEditor& editor) {
+                editor.changeWorkStepSpecificData({ { node->nodeId,
+                    kelo::WorkStepSpecificData {
+                        kelo::WorkStepSpecificContent<cam::WorkStepType::sheetBending> { std::move(map) } } } });
+            },
+            session));
+    });
+}
+
+QVariant JsDocumentGraphManipulator::setCommands(const QVariant& vertex, const QVariant& commands)
+{
+    return invoke("setCommands", [&] {
+        const auto list = arg<ApiReadonlyVector<ScriptCommand>>(referencer(), commands);
+        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto node = nodeOfVertexObject(handle);
+        if (!node) {
+            emit throwErrorSignal(QStringLiteral("graphManipulator.setCommands(): Vertex is invalid"));
+            return detail::toQVariant(false);
+        }
+        nkstd::vector<kelo::cam::Command> converted;
+        for (const auto& command : list) {
+            converted.push_back(command.value);
+        }
+        HandlerSession session(*this, "setCommandsImpl");
+        return detail::toQVariant(runEdit(
+            "setCommandsImpl", "graphManipulator.setCommands(): Commands could not be set.",
+            [&](GraphEditor& editor) {
+                editor.setCommands({ { node->nodeId, std::move(converted) } });
+            },
+            session));
+    });
+}
 
 QVariant JsDocumentGraphManipulator::changeSheetFilter(const QVariant& vertex, const QVariant& sheetFilter)
 {

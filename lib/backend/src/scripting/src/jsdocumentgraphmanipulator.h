@@ -64,6 +64,8 @@ public:
     Q_INVOKABLE QVariant changeBendCorrectionFlag(const QVariant& vertex, const QVariant& correctBends);
     Q_INVOKABLE QVariant changeNodeUserData(const QVariant& vertex, const QVariant& userData);
     Q_INVOKABLE QVariant changeNodesUserData(const QVariant& vertexData);
+    Q_INVOKABLE QVariant changeJoining(const QVariant& vertex, const QVariant& joining);
+    Q_INVOKABLE QVariant changeDieChoiceMap(const QVariant& vertex, const QVariant& dieChoiceMap);
     Q_INVOKABLE QVariant changeSheetFilter(const QVariant& vertex, const QVariant& sheetFilter);
     Q_INVOKABLE QVariant changeArticleAttributes(const QVariant& vertex, const QVariant& attributes);
     Q_INVOKABLE QVariant deleteReducibleComponent(const QVariant& vertex);
@@ -77,6 +79,7 @@ public:
     Q_INVOKABLE QVariant addArc(const QVariant& source, const QVariant& target);
     Q_INVOKABLE QVariant deleteArc(const QVariant& source, const QVariant& target);
     Q_INVOKABLE QVariant changeGraphUserData(const QVariant& userData);
+    Q_INVOKABLE QVariant setCommands(const QVariant& vertex, const QVariant& commands);
 
 signals:
     void throwErrorSignal(const QString& message);
