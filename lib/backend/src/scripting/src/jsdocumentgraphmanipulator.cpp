@@ -66,8 +66,7 @@ QString statusName(AddResultStatus status)
 class JsDocumentGraphManipulator::HandlerSession {
 public:
     HandlerSession(JsDocumentGraphManipulator& manipulator, const char* operation)
-        : m_manipulator(manipulator)
-        , m_eventLoop(new QEventLoop(&manipulator))
+        : m_eventLoop(std::make_unique<QEventLoop>(&manipulator))
         , m_profile(manipulator.m_profiledOperations.contains(QString::fromLatin1(operation)))
     {
         if (!manipulator.m_editorFactory) {
@@ -77,15 +76,15 @@ public:
         }
         GraphEditorSettings settings { manipulator.threaded(), m_profile, manipulator.m_internalTables,
             manipulator.m_externalTables, manipulator.m_sharedData, manipulator.m_scriptLocations };
-        m_editor = manipulator.m_editorFactory->create(settings, m_eventLoop);
+        m_editor = manipulator.m_editorFactory->create(settings, m_eventLoop.get());
         GraphEditor* editor = m_editor.get();
         m_connections.push_back(QObject::connect(editor, &GraphEditor::documentGraphChanged, &manipulator,
             &JsDocumentGraphManipulator::onDocumentGraphChanged));
         m_connections.push_back(QObject::connect(
             editor, &GraphEditor::finished, editor, [this](bool success) { m_success = success; },
             Qt::DirectConnection));
-        m_connections.push_back(
-            QObject::connect(editor, &GraphEditor::finished, m_eventLoop, [loop = m_eventLoop] { loop->quit(); }));
+        m_connections.push_back(QObject::connect(
+            editor, &GraphEditor::finished, m_eventLoop.get(), [loop = m_eventLoop.get()] { loop->quit(); }));
         m_connections.push_back(QObject::connect(editor, &GraphEditor::backgroundThreadChange, &manipulator,
             &JsDocumentGraphManipulator::backgroundThreadChange));
         // A report of the start reaches success, but not the loop, which
@@ -104,7 +103,6 @@ public:
             }
             m_editor.reset();
         }
-        delete m_eventLoop;
     }
 
     HandlerSession(const HandlerSession&) = delete;
@@ -126,8 +124,8 @@ public:
     bool success() const noexcept { return m_success; }
 
 private:
-    JsDocumentGraphManipulator& m_manipulator;
-    QEventLoop* m_eventLoop;
+    // Before the editor: the editor goes first.
+    std::unique_ptr<QEventLoop> m_eventLoop;
     bool m_profile;
     bool m_success = true;
     std::unique_ptr<GraphEditor> m_editor;
