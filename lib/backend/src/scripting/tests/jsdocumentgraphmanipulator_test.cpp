@@ -66,13 +66,13 @@ public:
         addDocumentGraph(graph, id);
     }
     void addConstAssembly(std::shared_ptr<const nkgeo::d3::Assembly>) override { refuse(); }
-    void addConstAssemblyWithProcess(std::shared_ptr<const nkgeo::d3::Assembly>, kelo::ProcessType,
-        const QString&) override
+    void addConstAssemblyWithProcess(
+        std::shared_ptr<const nkgeo::d3::Assembly>, kelo::ProcessType, const QString&) override
     {
         refuse();
     }
-    void addTwoDimRep(std::shared_ptr<const kelo::cam::TwoDimRepresentation>, double, const QString&,
-        const QString&) override
+    void addTwoDimRep(
+        std::shared_ptr<const kelo::cam::TwoDimRepresentation>, double, const QString&, const QString&) override
     {
         refuse();
     }
@@ -173,9 +173,9 @@ TEST_F(JsDocumentGraphManipulatorTest, AFailedAddStillReportsWhatWentIn)
                             "data: "
         + squareDrawing()
         + ", thickness: 2, tolerance: 0.01, name: 'p', id: 'job' } }]);\n"
-                            "return JSON.stringify(r.map(function (x) { return [x.id, x.status, x.vertices.length, "
-                            "x.vertices.length > 0 && x.vertices[0].documentGraph === g.currentUuid()]; })) + '|' + "
-                            "g.vertices().length;");
+          "return JSON.stringify(r.map(function (x) { return [x.id, x.status, x.vertices.length, "
+          "x.vertices.length > 0 && x.vertices[0].documentGraph === g.currentUuid()]; })) + '|' + "
+          "g.vertices().length;");
     ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
     EXPECT_EQ(result.returnValue.toString().toStdString(),
         "[[\"\",\"unsupportedFormat\",0,false],[\"job\",\"success\",1,true]]|1");
