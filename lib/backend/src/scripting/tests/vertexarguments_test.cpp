@@ -69,11 +69,12 @@ TEST(GraphInputs, TheTypeNameSelectsTheContent)
     const auto& assembly = std::get<InputContent<kelo::InputType::assembly>>(inputs[1].content);
     EXPECT_EQ(assembly.data, QByteArray("abc"));
     EXPECT_EQ(assembly.id, QString("a.step"));
-    for (const char* bad : { "[{ type: 'Layered', content: {} }]",
-             "[{ type: 'layered', content: { data: { layers: [], layeredPaths: [], layerToLayeredPathDescriptors: [] }, "
-             "thickness: 1, name: 'n', id: 'i' } }]",
-             "[{ type: 'twoDimRep', content: { twoDimRep: { _type: 'x', _referenceId: -1 }, thickness: 1, name: 'n', "
-             "id: 'i' } }]" }) {
+    for (const char* bad :
+        { "[{ type: 'Layered', content: {} }]",
+            "[{ type: 'layered', content: { data: { layers: [], layeredPaths: [], layerToLayeredPathDescriptors: [] }, "
+            "thickness: 1, name: 'n', id: 'i' } }]",
+            "[{ type: 'twoDimRep', content: { twoDimRep: { _type: 'x', _referenceId: -1 }, thickness: 1, name: 'n', "
+            "id: 'i' } }]" }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(detail::fromQVariant<ApiReadonlyVector<GraphInput>>(script(bad)), detail::ConversionException);
     }
