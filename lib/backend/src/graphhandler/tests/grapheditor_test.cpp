@@ -213,8 +213,14 @@ TEST_F(GraphEditorTest, DataEditsReachTheHandler)
                    "ok.push(m.changeNodeUserData(v, { note: 'x' }), v.documentGraph !== g.currentUuid());\n"
                    "// An empty process id passes the checks; the handler's hook finds no process for it.\n"
                    "ok.push(caught(function () { ok.push(m.changeProcess(g.vertices()[0], '', false)); }));\n"
+                   "// Commands need a transform node: the handler refuses them, the script gets false.\n"
+                   "ok.push(m.setCommands(g.vertices()[0], [{ type: 'setColor', content: { entities: [{ "
+                   "assemblyPath: { indices: [] }, descriptor: { type: 'face', content: { value: 0 } } }], color: { "
+                   "entries: [1, 0, 0] } } }]));\n"
+                   "ok.push(m.changeJoining(g.vertices()[0], { joiningSteps: [{ entries: [], comment: 'c' }] }));\n"
+                   "ok.push(m.changeDieChoiceMap(g.vertices()[0], []));\n"
                    "return ok.join('|');"),
-        "true|ACME|true|true|false|none");
+        "true|ACME|true|true|false|none|false|true|true");
 }
 
 namespace {

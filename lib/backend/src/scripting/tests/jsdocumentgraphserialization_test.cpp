@@ -65,8 +65,8 @@ TEST_F(GraphSerializationTest, AComponentTakesTheVerticesJoinedThroughACommonTar
 {
     for (const int start : { 0, 1, 2 }) {
         SCOPED_TRACE(start);
-        const QByteArray project
-            = bytes(QStringLiteral("return g.serializeUndirectedConnectedComponent(vs[%1], { part: 'left' });").arg(start));
+        const QByteArray project = bytes(
+            QStringLiteral("return g.serializeUndirectedConnectedComponent(vs[%1], { part: 'left' });").arg(start));
         const auto read = kelo::deserializeDocumentGraph(project.toStdString());
         ASSERT_EQ(read.status, kelo::DocumentFileReadStatus::success);
         ASSERT_EQ(read.graph->numVertices(), 3U);
@@ -87,8 +87,8 @@ TEST_F(GraphSerializationTest, AComponentTakesTheVerticesJoinedThroughACommonTar
 
 TEST_F(GraphSerializationTest, AHandleOfAnotherGraphIsRefused)
 {
-    const auto result = kelo::testing::runText(engine, "t",
-        "kelo.graph.serializeUndirectedConnectedComponent({ vertex: 0, documentGraph: '0x1' }, {})");
+    const auto result = kelo::testing::runText(
+        engine, "t", "kelo.graph.serializeUndirectedConnectedComponent({ vertex: 0, documentGraph: '0x1' }, {})");
     EXPECT_EQ(result.type, ScriptResult::Type::Error);
     EXPECT_NE(result.error.toStdString().find("graph.serializeSubGraph(): Invalid vertex."), std::string::npos);
 }
