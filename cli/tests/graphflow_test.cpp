@@ -6,6 +6,8 @@
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
 
+#include <kelo/testing/fixtures.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,22 +24,6 @@ namespace {
 
 using testing::Kelocli;
 using testing::RunResult;
-
-std::filesystem::path fixturesDir()
-{
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (std::filesystem::is_directory(dir / ".." / "shared" / "fixtures")) {
-            return dir / ".." / "shared" / "fixtures";
-        }
-        if (dir == dir.parent_path()) {
-            break;
-        }
-    }
-    return {};
-}
 
 // Every node gets the process table of a sheet-metal shop; the post hooks
 // keep what the handler chose.
@@ -107,7 +92,7 @@ class GraphFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fixtures = fixturesDir();
+        fixtures = kelo::testing::fixturesRoot();
         if (fixtures.empty()) {
             GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
         }
