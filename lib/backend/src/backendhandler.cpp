@@ -1,4 +1,6 @@
 #include <kelo/backend/backendhandler.h>
+#include <kelo/graphhandler/handlergrapheditor.h>
+#include <kelo/graphhandler/workstepdispatchcode.h>
 #include <kelo/scripting/jstables.h>
 #include <kelo/storage/database.h>
 #include <nkcore/nkexception.h>
@@ -28,6 +30,10 @@ BackendHandler::BackendHandler(bool threaded, bool profile, QStringList profileF
     , m_tables(m_scriptEngineThread->object()->findChild<JsTables*>(QString(), Qt::FindDirectChildrenOnly))
 {
     MainScriptEngine* engine = m_scriptEngineThread->object();
+    // The graph manipulator's edits run on document graph handlers with the
+    // program's work-step code.
+    engine->setGraphEditorFactory(
+        std::make_shared<HandlerGraphEditorFactory>(std::make_shared<const cam::WorkStepDispatchCode>()));
     // The engine's signals pass on in the engine's thread: a result does not
     // wait for this thread on its way to the front end, and all of them keep
     // their order (a run that quits is answered after the quit, as before).

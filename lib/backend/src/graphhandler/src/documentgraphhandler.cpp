@@ -1,5 +1,6 @@
 #include <kelo/base/documentgraph/consistency.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
+#include <kelo/graphhandler/workstepdispatchcode.h>
 #include <kelo/scripting/scriptengine.h>
 
 #include <spdlog/spdlog.h>
@@ -22,6 +23,14 @@ std::shared_ptr<DocumentGraphHandler> DocumentGraphHandler::create(bool async, b
 {
     return std::make_shared<DocumentGraphHandlerEnabler>(async, profile, internalTables, externalTables, sharedData,
         std::move(scriptLocations), std::move(workStepCode), parent);
+}
+
+std::shared_ptr<DocumentGraphHandler> DocumentGraphHandler::create(bool async, bool profile,
+    const kelo::rowapi::AnyTables& internalTables, const kelo::rowapi::AnyTables& externalTables,
+    const kelo::UserData& sharedData, kelo::ScriptLocations scriptLocations, QObject* parent)
+{
+    return create(async, profile, internalTables, externalTables, sharedData, std::move(scriptLocations),
+        std::make_shared<const cam::WorkStepDispatchCode>(), parent);
 }
 
 DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo::rowapi::AnyTables& internalTables,

@@ -1,6 +1,7 @@
 // Adding a stored document graph: merge, bring its data up to the present
 // conventions (natively and through the import hooks), then process it.
 
+#include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/data/processtree/processtypehierarchy.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
@@ -11,7 +12,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <set>
+#include <utility>
+#include <variant>
 
 namespace kelo::backend {
 
@@ -25,6 +29,90 @@ bool hasOutArcs(const kelo::DocumentGraph& graph, nkgraph::Vertex v)
 {
     const auto out = graph.outArcs(v);
     return out.begin() != out.end();
+}
+
+template <std::size_t... I> kelo::cam::WorkStepData defaultWorkStepData(std::size_t index, std::index_sequence<I...>)
+{
+    kelo::cam::WorkStepData data;
+    (void)((I == index && (data.emplace<I>(), true)) || ...);
+    return data;
+}
+
+// The details of a step's own type, default-constructed.
+kelo::cam::WorkStepData defaultWorkStepData(WorkStepType type)
+{
+    return defaultWorkStepData(
+        static_cast<std::size_t>(type) + 1, std::make_index_sequence<std::variant_size_v<kelo::cam::WorkStepData>>());
+}
+
+// Every node whose work step holds no details, or those of another type, gets
+// empty details of its own type.
+Graph repairWorkStepDetails(const Graph& graph)
+{
+    std::shared_ptr<kelo::DocumentGraph> copy;
+    for (const auto v : graph->vertices()) {
+        const auto& node = *(*graph)[v];
+        const auto own = static_cast<std::size_t>(node.workStep.type) + 1;
+        if (own >= std::variant_size_v<kelo::cam::WorkStepData> || node.workStep.content.index() == own) {
+            continue;
+        }
+        if (!copy) {
+            copy = std::make_shared<kelo::DocumentGraph>(*graph);
+        }
+        auto clone = kelo::cloneGraphNode(node);
+        clone->workStep.content = defaultWorkStepData(node.workStep.type);
+        (*copy)[v] = std::move(clone);
+    }
+    return copy;
+}
+
+// Outer contours counter-clockwise, holes clockwise, as every 2D consumer
+// expects.
+Graph normalizeTwoDimRepOrientations(const Graph& graph)
+{
+    std::shared_ptr<kelo::DocumentGraph> copy;
+    for (const auto v : graph->vertices()) {
+        const auto& node = *(*graph)[v];
+        const auto& rep = node.workStep.twoDimRep;
+        if (!rep || std::all_of(rep->innerOuterPolygons.begin(), rep->innerOuterPolygons.end(), [](const auto& iop) {
+                return iop.isNormalized();
+            })) {
+            continue;
+        }
+        auto normalized = std::make_shared<kelo::cam::TwoDimRepresentation>(*rep);
+        for (auto& iop : normalized->innerOuterPolygons) {
+            iop.normalizeOrientation();
+        }
+        if (!copy) {
+            copy = std::make_shared<kelo::DocumentGraph>(*graph);
+        }
+        auto clone = kelo::cloneGraphNode(node);
+        clone->workStep.twoDimRep = std::move(normalized);
+        (*copy)[v] = std::move(clone);
+    }
+    return copy;
+}
+
+// A sheet without a nesting was stored before its nesting was computed: its
+// work step is built anew. Always yields a graph.
+Graph updateIncompleteSheetNodes(const Graph& graph)
+{
+    std::shared_ptr<kelo::DocumentGraph> copy;
+    for (const auto v : graph->vertices()) {
+        const auto& node = *(*graph)[v];
+        if (node.workStep.type != WorkStepType::sheet || !node.workStep.twoDimRep
+            || node.workStep.twoDimRep->isNesting()) {
+            continue;
+        }
+        if (!copy) {
+            copy = std::make_shared<kelo::DocumentGraph>(*graph);
+        }
+        auto clone = kelo::cloneGraphNode(node);
+        clone->workStep.twoDimRep = nullptr;
+        clone->setProcessingState(kelo::GraphNodeProcessingState::CreateWorkStep);
+        (*copy)[v] = std::move(clone);
+    }
+    return copy ? Graph(std::move(copy)) : graph;
 }
 
 // Every sheet node without work-step data gets an empty sheet filter.
@@ -233,12 +321,15 @@ void DocumentGraphHandler::onAddDocumentGraph(const Graph& imported, const QStri
             emit documentGraphChangedInternally(m_documentGraph);
         }
     };
+    step(repairWorkStepDetails(m_documentGraph));
     step(updateUserData(m_documentGraph));
     step(m_runFailed ? nullptr : migrateSheetFilterSheetIds(m_documentGraph));
     step(m_runFailed ? nullptr : completeSheetSpecificData(m_documentGraph));
+    step(m_runFailed ? nullptr : normalizeTwoDimRepOrientations(m_documentGraph));
     step(m_runFailed ? nullptr : updateDeducedData(m_documentGraph));
     step(m_runFailed ? nullptr : forceProcessTypes(m_documentGraph));
     step(m_runFailed ? nullptr : promoteIsolatedUserDefinedBaseNodes(m_documentGraph));
+    step(m_runFailed ? nullptr : updateIncompleteSheetNodes(m_documentGraph));
     if (m_runFailed) {
         // A refused hook result ended the request: nothing of it is installed.
         m_documentGraph = before;

@@ -5,6 +5,8 @@
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 
 namespace kelo::backend {
@@ -209,6 +211,44 @@ void DocumentGraphHandler::onInjectGraphNode(
                                           : std::make_shared<const kelo::ArticleAttributes>();
     (*copy)[*i] = std::move(clone);
     setDocumentGraph(std::move(copy));
+}
+
+void DocumentGraphHandler::onSetCommands(
+    const nkstd::vector<std::pair<kelo::GraphNodeId, nkstd::vector<kelo::cam::Command>>>& idsWithCommands)
+{
+    if (!beginRequest()) {
+        return;
+    }
+    const auto& graph = *m_documentGraph;
+    std::vector<nkgraph::Vertex> vertices;
+    for (const auto& entry : idsWithCommands) {
+        const auto v = kelo::vertexFromNodeId(graph, entry.first);
+        if (!v) {
+            finishRun(false);
+            return;
+        }
+        vertices.push_back(*v);
+    }
+    Replacements replacements;
+    for (std::size_t i = 0; i < idsWithCommands.size(); ++i) {
+        const auto& node = *graph[vertices[i]];
+        if (node.workStep.type != WorkStepType::transform) {
+            // The node stays as it is; the other entries still apply.
+            spdlog::error("DocumentGraphHandler::onSetCommands(): Expecting node of WorkStepType transform");
+            continue;
+        }
+        auto clone = kelo::cloneGraphNode(node);
+        const auto& commands = idsWithCommands[i].second;
+        clone->workStep.content
+            = kelo::cam::WorkStepDataContent<WorkStepType::transform> { { commands.begin(), commands.end() } };
+        clone->processingState = GraphNodeProcessingState::FillFromSources;
+        replacements.emplace_back(vertices[i], std::move(clone));
+    }
+    if (replacements.empty()) {
+        finishRun(false);
+        return;
+    }
+    installReplacements(replacements);
 }
 
 void DocumentGraphHandler::onChangeGraphData(const kelo::GraphData& graphData)

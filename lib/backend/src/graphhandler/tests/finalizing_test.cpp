@@ -11,29 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 using kelo::GraphNodeProcessingState;
 using kelo::cam::WorkStepType;
 using kelo::testing::FakeWorkStepCode;
 using kelo::testing::HandlerRun;
+using kelo::testing::readFixture;
 using kelo::testing::ScriptFolder;
-
-// KELO_FIXTURES, else shared/fixtures beside an ancestor of the sources.
-std::filesystem::path fixturesRoot()
-{
-    return kelo::testing::fixturesRoot();
-}
-
-std::string readFixture(const std::string& relative)
-{
-    return kelo::testing::readFixture(relative);
-}
 
 std::size_t countBodies(const nkgeo::d3::Assembly& assembly, bool& preBrepLeft)
 {

@@ -3,6 +3,7 @@
 // driver that runs a handler the way its creator does.
 
 #include <kelo/graphhandler/documentgraphhandler.h>
+#include <kelo/testing/fixtures.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +15,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 

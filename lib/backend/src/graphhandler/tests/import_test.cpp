@@ -3,6 +3,7 @@
 
 #include "handlertesting.h"
 
+#include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/testing/logcapture.h>
 
@@ -27,6 +28,8 @@ std::shared_ptr<kelo::DocumentGraph> storedGraph()
     auto sheet = partNode(WorkStepType::sheet);
     auto cut = partNode(WorkStepType::sheetCutting);
     sheet->workStepSpecificData = SheetContent { { { "s1", "s2" } } };
+    sheet->workStep.content = kelo::cam::WorkStepDataContent<WorkStepType::sheet> {};
+    cut->workStep.content = kelo::cam::WorkStepDataContent<WorkStepType::sheetCutting> {};
     // Processes that fit the work steps: the import leaves such nodes alone.
     sheet->processType = kelo::ProcessType::sheet;
     cut->processType = kelo::ProcessType::sheetCutting;
@@ -39,6 +42,24 @@ std::shared_ptr<kelo::DocumentGraph> storedGraph()
     g->addArc(s, c);
     g->graphData().userData() = { { "imported", 1 } };
     return g;
+}
+
+nkgeo::d2::Polygon square(double size, bool clockwise)
+{
+    using nkgeo::d2::Segment;
+    const nkgeo::Point2d a(0, 0);
+    const nkgeo::Point2d b(size, 0);
+    const nkgeo::Point2d c(size, size);
+    const nkgeo::Point2d d(0, size);
+    nkgeo::d2::Path path { { Segment(a, b), Segment(b, c), Segment(c, d), Segment(d, a) } };
+    return nkgeo::d2::Polygon(clockwise ? nkgeo::d2::reversed(path) : path);
+}
+
+std::shared_ptr<const kelo::cam::TwoDimRepresentation> flatPart(bool normalized)
+{
+    auto rep = std::make_shared<kelo::cam::TwoDimRepresentation>();
+    rep->innerOuterPolygons.push_back({ square(10, !normalized), { square(2, normalized) } });
+    return rep;
 }
 
 struct Import : ::testing::Test {
@@ -137,6 +158,47 @@ TEST_F(Import, NodeWhoseWorkStepDoesNotFitItsProcessIsForcedToIt)
     EXPECT_EQ(node.attributes, (kelo::GraphNodeAttributes { kelo::ProcessType::sheetBending, "" }));
     EXPECT_EQ(node.processingState, State::CreateWorkStep);
     EXPECT_EQ(installed[*kelo::vertexFromRootId(installed, (*stored)[0]->rootId)]->processingState, State::Finished);
+}
+
+// Details of the wrong type, reversed contours and a sheet stored without its
+// nesting are brought up to date before processing.
+TEST_F(Import, StoredDataIsRepairedNormalizedAndIncompleteSheetsRestart)
+{
+    auto stored = storedGraph();
+    auto wrongDetails = kelo::cloneGraphNode(*(*stored)[1]);
+    wrongDetails->workStep.content = kelo::cam::WorkStepDataContent<WorkStepType::sheet> {};
+    wrongDetails->workStep.twoDimRep = flatPart(false);
+    const auto sheetWithoutNesting = kelo::cloneGraphNode(*(*stored)[0]);
+    sheetWithoutNesting->workStep.twoDimRep = flatPart(true);
+    (*stored)[1] = wrongDetails;
+    (*stored)[0] = sheetWithoutNesting;
+    auto untouched = partNode(WorkStepType::userDefined);
+    untouched->workStep.content = kelo::cam::WorkStepDataContent<WorkStepType::userDefined> {};
+    untouched->workStep.twoDimRep = flatPart(true);
+    untouched->processType = kelo::ProcessType::manufacturing;
+    untouched->processingState = State::Finished;
+    stored->addVertex(untouched);
+
+    start(std::make_shared<kelo::DocumentGraph>());
+    run->handler->onAddDocumentGraph(stored, "n");
+    const auto& installed = *run->graphs.at(1);
+    const auto& cut = *installed[*kelo::vertexFromRootId(installed, wrongDetails->rootId)];
+    EXPECT_EQ(cut.workStep.content.index(), static_cast<std::size_t>(WorkStepType::sheetCutting) + 1);
+    EXPECT_EQ(cut.processingState, State::Finished);
+    ASSERT_TRUE(cut.workStep.twoDimRep);
+    EXPECT_TRUE(cut.workStep.twoDimRep->innerOuterPolygons.front().isNormalized());
+    EXPECT_EQ(cut.workStep.twoDimRep->innerOuterPolygons.front().area(), 96.);
+    // The stored representation itself is never changed.
+    EXPECT_FALSE(wrongDetails->workStep.twoDimRep->innerOuterPolygons.front().isNormalized());
+    EXPECT_NE(cut.nodeId, wrongDetails->nodeId);
+
+    const auto& sheet = *installed[*kelo::vertexFromRootId(installed, sheetWithoutNesting->rootId)];
+    EXPECT_FALSE(sheet.workStep.twoDimRep);
+    EXPECT_EQ(sheet.processingState, State::CreateWorkStep);
+    // Nodes with nothing to bring up to date are the stored objects themselves.
+    EXPECT_EQ(installed[*kelo::vertexFromRootId(installed, untouched->rootId)].get(), untouched.get());
+    run->wait();
+    EXPECT_EQ(run->finishedValues, std::vector<bool> { true });
 }
 
 TEST(HandlerMetaTypes, FinalizeStepResultIsRegisteredUnderItsName)

@@ -4,6 +4,7 @@
 #include "handlertesting.h"
 
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,41 @@ TEST_F(Fixture, SheetFilterChangeRestartsTheSheetUpdate)
     const auto* filter = std::get_if<Sheet>(&nodeOf(chain.sheet).workStepSpecificData);
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->sheetFilter.ids, std::vector<QString> { "s1" });
+}
+
+TEST_F(Fixture, CommandsGoToTransformNodesOnly)
+{
+    // The userDefined end node becomes a transform step fed by the cutting step.
+    auto transform = kelo::cloneGraphNode(*chain.bending);
+    transform->workStep.type = WorkStepType::transform;
+    transform->workStep.content = kelo::cam::WorkStepDataContent<WorkStepType::transform> {};
+    (*chain.graph)[2] = transform;
+    start();
+    kelo::cam::CommandContent<kelo::cam::CommandType::setColor> red;
+    red.color = nkgeo::Vector3d(1, 0, 0);
+    kelo::testing::LogCapture log;
+    run.handler->onSetCommands({ { chain.cutting->nodeId, { red } }, { transform->nodeId, { red, red } } });
+    const auto& installed = *run.graphs.back();
+    const auto& changed = *installed[2];
+    EXPECT_EQ(changed.processingState, State::FillFromSources);
+    const auto& commands
+        = std::get<kelo::cam::WorkStepDataContent<WorkStepType::transform>>(changed.workStep.content).commands;
+    EXPECT_EQ(commands.size(), 2u);
+    // The node that takes no commands is left as it was.
+    EXPECT_EQ(installed[1], chain.cutting);
+    const auto errors = log.messages(spdlog::level::err);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                  "DocumentGraphHandler::onSetCommands(): Expecting node of WorkStepType transform"),
+        1);
+    run.wait(2);
+    EXPECT_EQ(run.finishedValues.back(), true);
+
+    const auto graphs = run.graphs.size();
+    run.handler->onSetCommands({});
+    run.handler->onSetCommands({ { chain.sheet->nodeId, { red } } });
+    run.handler->onSetCommands({ { nodeOf(transform).nodeId, {} }, { kelo::GraphNodeId(999999), {} } });
+    EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, true, false, false, false }));
+    EXPECT_EQ(run.graphs.size(), graphs);
 }
 
 } // namespace

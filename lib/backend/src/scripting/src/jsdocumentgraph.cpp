@@ -5,8 +5,14 @@
 
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 #include <nkcore/nkgraph/graph.h>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -179,6 +185,72 @@ QVariant JsDocumentGraph::currentUuid()
             return detail::toQVariant(QString());
         }
         return detail::toQVariant(documentGraphIdentity(m_documentGraph));
+    });
+}
+
+namespace {
+
+QByteArray projectBytes(const kelo::DocumentGraph& graph)
+{
+    QByteArray bytes = kelo::serializeDocumentGraph(graph);
+    if (bytes.isEmpty()) {
+        spdlog::error("graph.serialize(): Error serializing graph");
+    }
+    return bytes;
+}
+
+} // namespace
+
+QVariant JsDocumentGraph::serialize()
+{
+    return invoke("serialize",
+        [&] { return detail::toQVariant(m_documentGraph ? projectBytes(*m_documentGraph) : QByteArray()); });
+}
+
+QVariant JsDocumentGraph::serializeUndirectedConnectedComponent(const QVariant& vertex, const QVariant& userData)
+{
+    return invoke("serializeUndirectedConnectedComponent", [&] {
+        auto data = detail::fromQVariant<kelo::ScriptObject<void>>(referencer(), userData);
+        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        if (!isValid(handle)) {
+            emit throwErrorSignal(QStringLiteral("graph.serializeSubGraph(): Invalid vertex."));
+            return detail::toQVariant(QByteArray());
+        }
+        const kelo::DocumentGraph& graph = *m_documentGraph;
+        const std::size_t count = graph.numVertices();
+        nkgraph::Graph<> undirected;
+        for (std::size_t v = 0; v < count; ++v) {
+            undirected.addVertex();
+        }
+        for (const auto arc : graph.edges()) {
+            undirected.addEdge(arc.source(), arc.target());
+        }
+        // Membership by a flag per vertex: one pass over the vertices and one
+        // over the arcs, whatever the size of the component.
+        std::vector<bool> inComponent(count, false);
+        for (const auto& component : undirected.connectedComponents()) {
+            if (std::find(component.begin(), component.end(), handle.vertex) != component.end()) {
+                for (const auto v : component) {
+                    inComponent[v] = true;
+                }
+                break;
+            }
+        }
+        kelo::DocumentGraph sub;
+        sub.graphData() = graph.graphData();
+        std::vector<std::size_t> newIndex(count, 0);
+        for (std::size_t v = 0; v < count; ++v) {
+            if (inComponent[v]) {
+                newIndex[v] = sub.addVertex(graph[v]);
+            }
+        }
+        for (const auto arc : graph.edges()) {
+            if (inComponent[arc.source()] && inComponent[arc.target()]) {
+                sub.addArc(newIndex[arc.source()], newIndex[arc.target()], graph[arc]);
+            }
+        }
+        sub.graphData() = kelo::GraphData(std::move(data.value));
+        return detail::toQVariant(projectBytes(sub));
     });
 }
 

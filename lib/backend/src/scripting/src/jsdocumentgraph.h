@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE QVariant reachable(const QVariant& vertex);
     Q_INVOKABLE QVariant sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex);
     Q_INVOKABLE QVariant currentUuid();
+    Q_INVOKABLE QVariant serialize();
+    Q_INVOKABLE QVariant serializeUndirectedConnectedComponent(const QVariant& vertex, const QVariant& userData);
 
 signals:
     void throwErrorSignal(const QString& message);

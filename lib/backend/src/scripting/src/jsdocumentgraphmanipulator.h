@@ -1,18 +1,34 @@
 #pragma once
-// graphManipulator: changes of the document graph, with undo and redo.
+// graphManipulator: changes of the document graph, with undo and redo. Every
+// edit runs one graph editor (the document graph handler) and waits in a
+// nested event loop until it has finished.
 
+#include "addresult.h"
+#include "vertexobject.h"
+
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/scripting/grapheditor.h>
 #include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/scriptenginelocations.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
 
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <string_view>
+#include <vector>
+
+class QEventLoop;
+
+namespace kelo {
+class GraphNode;
+}
 
 namespace kelo::backend {
 
 class ScriptEngineBase;
+class UndoHistory;
 
 class JsDocumentGraphManipulator : public JsBase<JsDocumentGraphManipulator> {
     Q_OBJECT
@@ -29,6 +45,42 @@ public:
     void setProfileFunctions(const QStringList& names);
     const QStringList& profiledOperations() const noexcept { return m_profiledOperations; }
 
+    const std::shared_ptr<const kelo::DocumentGraph>& documentGraph() const noexcept { return m_documentGraph; }
+
+    Q_INVOKABLE QVariant clear();
+    Q_INVOKABLE QVariant add(const QVariant& input);
+    Q_INVOKABLE QVariant addConstAssembly(const QVariant& assembly);
+    Q_INVOKABLE QVariant addConstAssemblyWithProcess(
+        const QVariant& assembly, const QVariant& processType, const QVariant& processId);
+    Q_INVOKABLE QVariant undo();
+    Q_INVOKABLE QVariant redo();
+    Q_INVOKABLE QVariant clearUndoHistory();
+    Q_INVOKABLE QVariant maxHistorySize();
+    Q_INVOKABLE QVariant setMaxHistorySize(const QVariant& maxSize);
+    Q_INVOKABLE QVariant changeImportMultiplicity(const QVariant& vertex, const QVariant& multiplicity);
+    Q_INVOKABLE QVariant changeImportMultiplicities(const QVariant& vertexData);
+    Q_INVOKABLE QVariant changeNodeThickness(const QVariant& vertex, const QVariant& thickness);
+    Q_INVOKABLE QVariant changeFlipSideUsage(const QVariant& vertex, const QVariant& flipSide);
+    Q_INVOKABLE QVariant changeBendCorrectionFlag(const QVariant& vertex, const QVariant& correctBends);
+    Q_INVOKABLE QVariant changeNodeUserData(const QVariant& vertex, const QVariant& userData);
+    Q_INVOKABLE QVariant changeNodesUserData(const QVariant& vertexData);
+    Q_INVOKABLE QVariant changeJoining(const QVariant& vertex, const QVariant& joining);
+    Q_INVOKABLE QVariant changeDieChoiceMap(const QVariant& vertex, const QVariant& dieChoiceMap);
+    Q_INVOKABLE QVariant changeSheetFilter(const QVariant& vertex, const QVariant& sheetFilter);
+    Q_INVOKABLE QVariant changeArticleAttributes(const QVariant& vertex, const QVariant& attributes);
+    Q_INVOKABLE QVariant deleteReducibleComponent(const QVariant& vertex);
+    Q_INVOKABLE QVariant createNode(const QVariant& processType, const QVariant& processId);
+    Q_INVOKABLE QVariant createImportNode(const QVariant& processType, const QVariant& processId);
+    Q_INVOKABLE QVariant deleteNode(const QVariant& vertex);
+    Q_INVOKABLE QVariant deleteNodes(const QVariant& vertices);
+    Q_INVOKABLE QVariant changeProcess(const QVariant& vertex, const QVariant& processId, const QVariant& forceProcess);
+    Q_INVOKABLE QVariant changeNodesProcess(const QVariant& vertexData);
+    Q_INVOKABLE QVariant injectNode(const QVariant& source, const QVariant& target, const QVariant& vertexToInject);
+    Q_INVOKABLE QVariant addArc(const QVariant& source, const QVariant& target);
+    Q_INVOKABLE QVariant deleteArc(const QVariant& source, const QVariant& target);
+    Q_INVOKABLE QVariant changeGraphUserData(const QVariant& userData);
+    Q_INVOKABLE QVariant setCommands(const QVariant& vertex, const QVariant& commands);
+
 signals:
     void throwErrorSignal(const QString& message);
     void undoPossible(bool possible);
@@ -36,17 +88,45 @@ signals:
     void documentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
     void backgroundThreadChange(int diff);
 
+public slots:
+    void onGraphEditorFactoryChanged(const std::shared_ptr<const kelo::backend::GraphEditorFactory>& factory);
+
 private slots:
     void onInternalTablesChanged(const kelo::rowapi::AnyTables& internalTables);
     void onExternalTablesChanged(const kelo::rowapi::AnyTables& externalTables);
     void onSharedDataChanged(const kelo::UserData& data);
     void onScriptLocationsChanged(const kelo::ScriptLocations& scriptLocations);
+    void onDocumentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
+    void onUndoPossible(bool possible);
+    void onRedoPossible(bool possible);
 
 private:
     friend void wireScriptObject(ScriptEngineBase& engine, JsDocumentGraphManipulator& object);
+    class HandlerSession;
 
+    // The node of a handle of the current graph, or null.
+    std::shared_ptr<const kelo::GraphNode> nodeOfVertexObject(const VertexObject& vertex) const;
+    // -1 (all bits set) when the handle names no node of the current graph.
+    std::int64_t nodeIdOfVertexObject(const VertexObject& vertex) const;
+    VertexObject vertexOfRootId(kelo::GraphNodeRootId rootId) const;
+
+    VertexObject addNodeWrapper(kelo::ProcessType processType, const QString& processId, bool import);
+    bool deleteNodesImpl(const std::vector<VertexObject>& vertices);
+    std::vector<AddResult> addImpl(const QVariant& input);
+    template <class Emit> AddResult addConstAssemblyImplImpl(Emit emitRequest);
+    bool changeNodesUserDataImpl(const std::vector<std::pair<VertexObject, kelo::UserData>>& entries);
+    bool changeNodesProcessImpl(const std::vector<std::pair<VertexObject, GraphEditor::ProcessData>>& entries);
+    bool processAllowed(const std::shared_ptr<const kelo::GraphNode>& node, const QString& processId) const;
+
+    std::shared_ptr<const GraphEditorFactory> m_editorFactory;
+    kelo::rowapi::AnyTables m_internalTables;
+    kelo::rowapi::AnyTables m_externalTables;
     kelo::UserData m_sharedData;
     kelo::ScriptLocations m_scriptLocations;
+    std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
+    bool m_isUndoPossible = false;
+    bool m_isRedoPossible = false;
+    UndoHistory* m_undoHistory;
     QStringList m_profiledOperations;
 };
 

@@ -163,6 +163,13 @@ ScriptEngineBase::~ScriptEngineBase()
     delete m_interruptMutex;
 }
 
+void ScriptEngineBase::setGraphEditorFactory(std::shared_ptr<const GraphEditorFactory> factory)
+{
+    qRegisterMetaType<std::shared_ptr<const kelo::backend::GraphEditorFactory>>(
+        "std::shared_ptr<const kelo::backend::GraphEditorFactory>");
+    emit graphEditorFactoryChanged(factory);
+}
+
 void ScriptEngineBase::interruptRun(const QString& error)
 {
     const QMutexLocker lock(m_interruptMutex);

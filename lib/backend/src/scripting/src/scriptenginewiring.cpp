@@ -34,6 +34,8 @@ void wireScriptObject(ScriptEngineBase& engine, JsDocumentGraphManipulator& obje
         &engine, &ScriptEngineBase::sharedDataChanged, &object, &JsDocumentGraphManipulator::onSharedDataChanged);
     QObject::connect(&engine, &ScriptEngineBase::scriptLocationsChanged, &object,
         &JsDocumentGraphManipulator::onScriptLocationsChanged);
+    QObject::connect(&engine, &ScriptEngineBase::graphEditorFactoryChanged, &object,
+        &JsDocumentGraphManipulator::onGraphEditorFactoryChanged);
     object.setProfileFunctions(engine.profileFunctions());
 }
 

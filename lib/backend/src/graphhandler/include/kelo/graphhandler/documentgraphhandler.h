@@ -82,6 +82,10 @@ public:
         const kelo::rowapi::AnyTables& internalTables, const kelo::rowapi::AnyTables& externalTables,
         const kelo::UserData& sharedData, kelo::ScriptLocations scriptLocations,
         std::shared_ptr<const cam::WorkStepCode> workStepCode, QObject* parent);
+    // The same with the program's own work-step code.
+    static std::shared_ptr<DocumentGraphHandler> create(bool async, bool profile,
+        const kelo::rowapi::AnyTables& internalTables, const kelo::rowapi::AnyTables& externalTables,
+        const kelo::UserData& sharedData, kelo::ScriptLocations scriptLocations, QObject* parent);
 
     ~DocumentGraphHandler() override;
 
@@ -114,6 +118,9 @@ public slots:
     void onAddConstAssembly(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly);
     void onAddConstAssemblyWithProcess(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly,
         kelo::ProcessType processType, const QString& processId);
+    void onAddTwoDimRep(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep, double thickness,
+        const QString& name, const QString& id);
+    void onChangeThickness(kelo::GraphNodeId id, double thickness);
     void onAddDocumentGraph(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph, const QString& id);
     void onChangeGraphNodeAttributes(
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::GraphNodeAttributes>>& changes);
@@ -129,6 +136,8 @@ public slots:
     void onChangeImportGraphNodeAttributes(
         const nkstd::vector<std::pair<kelo::GraphNodeId, kelo::ImportGraphNodeAttributes>>& changes);
     void onInjectGraphNode(kelo::GraphNodeId source, kelo::GraphNodeId target, kelo::GraphNodeId injection);
+    void onSetCommands(
+        const nkstd::vector<std::pair<kelo::GraphNodeId, nkstd::vector<kelo::cam::Command>>>& idsWithCommands);
     void onChangeGraphData(const kelo::GraphData& graphData);
     void onDeleteGraphNodes(const nkstd::vector<kelo::GraphNodeId>& nodeIds);
     void onAddArc(kelo::GraphNodeId source, kelo::GraphNodeId target);
@@ -175,6 +184,10 @@ private:
     void onDoneFinalizeStep(const FinalizeStepResult& result);
     void addAssemblyNode(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly, const QString& id,
         const std::optional<std::pair<kelo::ProcessType, QString>>& process);
+    void addTwoDimRepNode(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep, double thickness,
+        const QString& id, std::shared_ptr<const nkgeo::d3::Assembly> assembly);
+    void applyThicknessChange(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep, double thickness,
+        kelo::GraphNodeId nodeId, std::shared_ptr<const nkgeo::d3::Assembly> assembly);
 
     // Import steps: each yields the changed graph, or null when nothing
     // changes or the hook's result is refused.

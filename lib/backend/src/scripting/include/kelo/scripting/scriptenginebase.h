@@ -29,6 +29,7 @@ class QWaitCondition;
 
 namespace kelo::backend {
 
+class GraphEditorFactory;
 class JsKeloEnvironment;
 
 class ScriptEngineBase : public QObject {
@@ -55,6 +56,11 @@ public:
     // text `error`. Safe from any thread (a time limit, Ctrl+C, a memory watch).
     void interruptRun(const QString& error);
 
+    // How the graph manipulator edits the document graph; until it is set,
+    // every edit fails. Safe from the thread that made the engine: the
+    // manipulator takes it over in its own thread.
+    void setGraphEditorFactory(std::shared_ptr<const GraphEditorFactory> factory);
+
 signals:
     void backgroundThreadChange(int diff);
     void documentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
@@ -73,6 +79,7 @@ signals:
     void setDatabaseTables(const kelo::rowapi::AnyTables& anyTables);
     void quit();
     void guiData(const kelo::api::internal::GuiData& gd);
+    void graphEditorFactoryChanged(const std::shared_ptr<const kelo::backend::GraphEditorFactory>& factory);
 
 public slots:
     // Runs script text and emits scriptResult. A text that evaluates to a

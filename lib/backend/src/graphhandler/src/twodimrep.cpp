@@ -1,0 +1,145 @@
+// Flat drawings as graph nodes: adding one with its sheet body, and changing
+// the thickness a sheet-cutting node was made with.
+
+#include <kelo/base/cam/twodiminputworkstep.h>
+#include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/base/cam/workstepqueries.h>
+#include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/graphhandler/documentgraphhandler.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/sheetassembly.h>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo::backend {
+
+namespace {
+
+// Too many segments to sweep into a body: the node gets none.
+bool exceedsSegmentLimit(const kelo::cam::TwoDimRepresentation& twoDimRep)
+{
+    return std::any_of(twoDimRep.innerOuterPolygons.begin(), twoDimRep.innerOuterPolygons.end(),
+        [](const auto& iop) { return kelo::cam::exceedsSegmentLimit(iop); });
+}
+
+} // namespace
+
+void DocumentGraphHandler::onAddTwoDimRep(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep,
+    double thickness, const QString& name, const QString& id)
+{
+    if (!beginRequest()) {
+        return;
+    }
+    if (!twoDimRep || twoDimRep->innerOuterPolygons.empty()) {
+        finishRun(false);
+        return;
+    }
+    if (exceedsSegmentLimit(*twoDimRep)) {
+        addTwoDimRepNode(twoDimRep, thickness, id, nullptr);
+        return;
+    }
+    std::shared_ptr<nkgeo::d3::Assembly> body;
+    try {
+        body = nkgeo::d3::createSheetAssembly(twoDimRep->innerOuterPolygons.front(), thickness, name.toStdString());
+    } catch (const std::exception& e) {
+        // The drawing still enters the job, without a body.
+        spdlog::error("Building the sheet body of a flat drawing failed: {}", e.what());
+        addTwoDimRepNode(twoDimRep, thickness, id, nullptr);
+        return;
+    }
+    initiateFinalizing(
+        std::move(body), [this, twoDimRep, thickness, id](std::shared_ptr<const nkgeo::d3::Assembly> finished) {
+            if (!m_runFailed) {
+                addTwoDimRepNode(twoDimRep, thickness, id, std::move(finished));
+            }
+        });
+}
+
+void DocumentGraphHandler::addTwoDimRepNode(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep,
+    double thickness, const QString& id, std::shared_ptr<const nkgeo::d3::Assembly> assembly)
+{
+    auto copy = std::make_shared<kelo::DocumentGraph>(*m_documentGraph);
+    if (copy->numVertices() == 0) {
+        const QVariant projectData
+            = runScriptModule(11, { assembly ? QString::fromStdString(assembly->name) : QString() });
+        if (projectData.type() == QVariant::Map) {
+            copy->graphData().userData() = projectData.toMap();
+        } else {
+            spdlog::error("setProjectNameIfEmpty(): No usable hook result. Graph user data left unchanged");
+        }
+    }
+    auto node = kelo::createGraphNode();
+    node->workStep = kelo::cam::makeTwoDimInputWorkStep(twoDimRep, thickness, std::move(assembly));
+    node->importAttributes = kelo::ImportGraphNodeAttributes { 1 };
+    node->articleAttributes = std::make_shared<const kelo::ArticleAttributes>();
+    node->processingState = kelo::GraphNodeProcessingState::CreateWorkStep;
+    const auto rootId = node->rootId;
+    copy->addVertex(std::move(node));
+    setDocumentGraph(std::move(copy));
+    emit addResult(id, { rootId });
+}
+
+void DocumentGraphHandler::onChangeThickness(kelo::GraphNodeId id, double thickness)
+{
+    if (!beginRequest()) {
+        return;
+    }
+    const auto v = kelo::vertexFromNodeId(*m_documentGraph, id);
+    const auto* node = v ? (*m_documentGraph)[*v].get() : nullptr;
+    const auto& workStep = node ? node->workStep : kelo::cam::WorkStep {};
+    if (!node || workStep.type != kelo::cam::WorkStepType::sheetCutting || !(thickness > 0.)
+        || (!workStep.twoDimInput && !workStep.twoDimRep)) {
+        finishRun(false);
+        return;
+    }
+    if (const auto current = kelo::cam::sheetThickness(workStep); current && *current == thickness) {
+        finishRun(true);
+        return;
+    }
+    const auto twoDimRep = workStep.twoDimInput ? workStep.twoDimInput->twoDimRep : workStep.twoDimRep;
+    if (!twoDimRep || twoDimRep->innerOuterPolygons.empty()) {
+        finishRun(false);
+        return;
+    }
+    if (exceedsSegmentLimit(*twoDimRep)) {
+        applyThicknessChange(twoDimRep, thickness, id, nullptr);
+        return;
+    }
+    const std::string name = workStep.assembly ? workStep.assembly->name : std::string();
+    std::shared_ptr<nkgeo::d3::Assembly> body;
+    try {
+        body = nkgeo::d3::createSheetAssembly(twoDimRep->innerOuterPolygons.front(), thickness, name);
+    } catch (const std::exception& e) {
+        spdlog::error("Building the sheet body of a flat drawing failed: {}", e.what());
+        applyThicknessChange(twoDimRep, thickness, id, nullptr);
+        return;
+    }
+    initiateFinalizing(
+        std::move(body), [this, twoDimRep, thickness, id](std::shared_ptr<const nkgeo::d3::Assembly> finished) {
+            if (!m_runFailed) {
+                applyThicknessChange(twoDimRep, thickness, id, std::move(finished));
+            }
+        });
+}
+
+void DocumentGraphHandler::applyThicknessChange(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep,
+    double thickness, kelo::GraphNodeId nodeId, std::shared_ptr<const nkgeo::d3::Assembly> assembly)
+{
+    // Finalizing may have taken a while: the node may be gone by now.
+    const auto v = kelo::vertexFromNodeId(*m_documentGraph, nodeId);
+    if (!v) {
+        finishRun(false);
+        return;
+    }
+    auto clone = kelo::cloneGraphNode(*(*m_documentGraph)[*v]);
+    clone->processingState = kelo::GraphNodeProcessingState::CreateWorkStep;
+    clone->workStep = kelo::cam::makeTwoDimInputWorkStep(twoDimRep, thickness, std::move(assembly));
+    auto copy = std::make_shared<kelo::DocumentGraph>(*m_documentGraph);
+    (*copy)[*v] = std::move(clone);
+    setDocumentGraph(std::move(copy));
+}
+
+} // namespace kelo::backend

@@ -1,0 +1,86 @@
+#include <kelo/base/cam/joiningworkstep.h>
+#include <kelo/base/cam/workstepdispatch.h>
+#include <kelo/graphhandler/workstepdispatchcode.h>
+
+#include <spdlog/spdlog.h>
+
+namespace kelo::cam {
+
+namespace {
+
+// An update whose computation this program does not have yet fails the step
+// and keeps the work step: a node must not pass a step nothing has computed.
+template <WorkStepType T, class Indicator>
+WorkStepResult unavailable(const WorkStep& workStep, const char* what, Indicator undefinedError)
+{
+    spdlog::warn("{} is not available; the step of the {} node fails", what, toString(T));
+    WorkStepResult result;
+    result.workStep = workStep;
+    auto& indicators = result.replyStateIndicators.member<T>();
+    indicators.emplace();
+    indicators->set(undefinedError);
+    return result;
+}
+
+} // namespace
+
+SourceDescription WorkStepDispatchCode::sourcesOf(const WorkStep& workStep) const
+{
+    auto after = updateAfterProcessing(workStep);
+    return { after.status != 0, std::move(after.sources) };
+}
+
+joining::Joining WorkStepDispatchCode::createJoining(const std::vector<SourceWorkStep>& sources) const
+{
+    return { joining::createJoiningSteps(sources) };
+}
+
+joining::Joining WorkStepDispatchCode::mergeJoining(
+    const joining::Joining& previous, const joining::Joining& computed) const
+{
+    return { joining::mergeJoiningSteps(previous.joiningSteps, computed.joiningSteps) };
+}
+
+WorkStepResult WorkStepDispatchCode::createWorkStepOfType(
+    const WorkStep& base, WorkStepType type, const std::optional<InitialGraphNodeAttributes>& initialAttributes) const
+{
+    std::optional<CreateWorkStepOptions> options;
+    if (initialAttributes) {
+        options = initialAttributes->createWorkStepOptions;
+    }
+    return createWorkStep(base, type, options);
+}
+
+std::shared_ptr<const nkcad::Part> WorkStepDispatchCode::detectPart(const nkgeo::d3::Assembly& inputAssembly,
+    const std::vector<WorkStepType>& candidates, const std::optional<InitialGraphNodeAttributes>&) const
+{
+    return cam::detectPart(inputAssembly, candidates);
+}
+
+WorkStepResult WorkStepDispatchCode::updateTubeWorkStep(const WorkStep& workStep, const TubeUpdateInput&) const
+{
+    return unavailable<WorkStepType::tube>(workStep, "Tube nesting", tube::ReplyStateIndicator::undefinedError);
+}
+
+WorkStepResult WorkStepDispatchCode::updateSheetBendingWorkStep(const WorkStep& workStep) const
+{
+    return unavailable<WorkStepType::sheetBending>(
+        workStep, "The bend die choice update", bend::ReplyStateIndicator::undefinedError);
+}
+
+WorkStepResult WorkStepDispatchCode::updateSheetWorkStep(const WorkStep& workStep) const
+{
+    return unavailable<WorkStepType::sheet>(workStep, "Sheet nesting", sheet::ReplyStateIndicator::undefinedError);
+}
+
+WorkStepResult WorkStepDispatchCode::fillWorkStepFromSources(
+    const WorkStep& workStep, const std::vector<SourceWorkStep>& sources, const FillFromSourcesInput& input) const
+{
+    if (workStep.type == WorkStepType::packaging && input.packaging) {
+        return unavailable<WorkStepType::packaging>(
+            workStep, "Packing", packaging::ReplyStateIndicator::undefinedError);
+    }
+    return updatePackage(workStep, sources);
+}
+
+} // namespace kelo::cam

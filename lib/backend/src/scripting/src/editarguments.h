@@ -1,0 +1,112 @@
+#pragma once
+// The script forms of the work-step data that graphManipulator sets on a
+// node: a joining sequence and transform commands.
+
+#include "assemblyarguments.h"
+#include "geometryarguments.h"
+
+#include <kelo/base/cam/command.h>
+#include <kelo/base/cam/joining.h>
+#include <kelo/base/geometryentity/geometryentity.h>
+#include <nkcore/nkexception.h>
+#include <nkcore/nkstd/vector.h>
+#include <nkgeo/d3/assembly.h>
+
+#include <QString>
+
+#include <cereal/cereal.hpp>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelo::backend {
+
+// {"assembly": handle}
+struct ScriptJoiningEntry {
+    std::shared_ptr<const nkgeo::d3::Assembly> assembly;
+    template <class Archive> void load(Archive& ar) { ar(cereal::make_nvp("assembly", assembly)); }
+};
+
+// {"entries", "comment", "cameraOrientation" (optional, four numbers)}
+struct ScriptJoiningStep {
+    nkstd::vector<ScriptJoiningEntry> entries;
+    QString comment;
+    std::optional<nkstd::vector<double>> cameraOrientation;
+    template <class Archive> void load(Archive& ar)
+    {
+        ar(cereal::make_nvp("entries", entries), cereal::make_nvp("comment", comment),
+            cereal::make_nvp("cameraOrientation", cameraOrientation));
+        if (cameraOrientation && cameraOrientation->size() != 4) {
+            throw NKexception("A camera orientation has four numbers");
+        }
+    }
+};
+
+// {"joiningSteps"}
+struct ScriptJoining {
+    nkstd::vector<ScriptJoiningStep> joiningSteps;
+    template <class Archive> void load(Archive& ar) { ar(cereal::make_nvp("joiningSteps", joiningSteps)); }
+
+    kelo::cam::joining::Joining value() const
+    {
+        kelo::cam::joining::Joining joining;
+        for (const auto& step : joiningSteps) {
+            kelo::cam::joining::JoiningStep converted;
+            for (const auto& entry : step.entries) {
+                converted.entries.push_back(entry.assembly);
+            }
+            converted.comment = step.comment;
+            if (step.cameraOrientation) {
+                const auto& o = *step.cameraOrientation;
+                converted.cameraOrientation = std::array<double, 4> { o[0], o[1], o[2], o[3] };
+            }
+            joining.joiningSteps.push_back(std::move(converted));
+        }
+        return joining;
+    }
+};
+
+// {"type": "setColor", "content": {"entities", "color"}}
+struct ScriptCommand {
+    kelo::cam::Command value;
+
+    struct SetColorContent {
+        nkstd::vector<GeometryEntity> entities;
+        nkgeo::Vector3d color;
+        template <class Archive> void load(Archive& ar)
+        {
+            ar(cereal::make_nvp("entities", entities), cereal::make_nvp("color", color));
+        }
+    };
+
+    template <class Archive> void load(Archive& ar)
+    {
+        std::string type;
+        ar(cereal::make_nvp("type", type));
+        if (type != "setColor") {
+            throw NKexception("Unknown command type: " + type);
+        }
+        SetColorContent content;
+        ar(cereal::make_nvp("content", content));
+        kelo::cam::CommandContent<kelo::cam::CommandType::setColor> converted;
+        for (const auto& entity : content.entities) {
+            kelo::GeometryEntity target;
+            target.assemblyPath = nkgeo::d3::AssemblyPath { entity.assemblyPath.indices };
+            if (entity.descriptor.type == "face") {
+                target.descriptor = nkgeo::d3::FaceDescriptor(entity.descriptor.value);
+            } else if (entity.descriptor.type == "edge") {
+                target.descriptor = nkgeo::d3::EdgeDescriptor(entity.descriptor.value);
+            } else {
+                throw NKexception("Unknown geometry entity type: " + entity.descriptor.type);
+            }
+            converted.entities.push_back(std::move(target));
+        }
+        converted.color = content.color;
+        value = std::move(converted);
+    }
+};
+
+} // namespace kelo::backend

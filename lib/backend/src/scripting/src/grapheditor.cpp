@@ -1,0 +1,9 @@
+#include <kelo/scripting/grapheditor.h>
+
+namespace kelo::backend {
+
+GraphEditor::~GraphEditor() = default;
+
+GraphEditorFactory::~GraphEditorFactory() = default;
+
+} // namespace kelo::backend

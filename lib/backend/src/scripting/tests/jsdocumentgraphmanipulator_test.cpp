@@ -1,0 +1,209 @@
+// graphManipulator against a scripted editor: what add returns when the edit
+// fails after content went in, that an edit waits for the finished report of
+// its request, and that an editor's exception ends the call as a script error.
+#include "scriptenginetesting.h"
+
+#include <kelo/base/documentgraph/documentgraph.h>
+#include <kelo/base/documentgraph/graphnode.h>
+#include <kelo/scripting/grapheditor.h>
+#include <kelo/scripting/scriptengine.h>
+
+#include <QMetaObject>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using kelo::ScriptResult;
+using kelo::backend::GraphEditor;
+
+// Every request is answered from the event loop, as the real handler does:
+// an added graph is installed and reported, then `success` ends the edit.
+class ScriptedEditor final : public GraphEditor {
+public:
+    ScriptedEditor(bool success, bool throwOnStart, QObject* parent)
+        : GraphEditor(parent)
+        , m_success(success)
+        , m_throwOnStart(throwOnStart)
+    {
+    }
+
+    void start(std::shared_ptr<const kelo::DocumentGraph> documentGraph) override
+    {
+        if (m_throwOnStart) {
+            throw std::runtime_error("the editor broke down");
+        }
+        m_graph = std::move(documentGraph);
+        // A finished graph is reported at once, before anybody waits.
+        emit finished(true);
+    }
+    void printFunctionCallProfile() override { }
+    void addDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> graph, const QString& id) override
+    {
+        later([this, graph, id] {
+            auto merged = std::make_shared<kelo::DocumentGraph>(*m_graph);
+            nkstd::vector<kelo::GraphNodeRootId> rootIds;
+            for (std::size_t v = 0; v < graph->numVertices(); ++v) {
+                merged->addVertex((*graph)[v]);
+                rootIds.push_back((*graph)[v]->rootId);
+            }
+            emit documentGraphChanged(merged);
+            emit addResult(id, rootIds);
+            emit finished(m_success);
+        });
+    }
+    void addAssembly(std::shared_ptr<nkgeo::d3::Assembly>, const QString& id) override
+    {
+        auto graph = std::make_shared<kelo::DocumentGraph>();
+        auto node = kelo::createGraphNode();
+        node->articleAttributes = std::make_shared<const kelo::ArticleAttributes>();
+        graph->addVertex(std::move(node));
+        addDocumentGraph(graph, id);
+    }
+    void addConstAssembly(std::shared_ptr<const nkgeo::d3::Assembly>) override { refuse(); }
+    void addConstAssemblyWithProcess(
+        std::shared_ptr<const nkgeo::d3::Assembly>, kelo::ProcessType, const QString&) override
+    {
+        refuse();
+    }
+    void addTwoDimRep(
+        std::shared_ptr<const kelo::cam::TwoDimRepresentation>, double, const QString&, const QString&) override
+    {
+        refuse();
+    }
+    void changeImportGraphNodeAttributes(
+        nkstd::vector<std::pair<kelo::GraphNodeId, kelo::ImportGraphNodeAttributes>>) override
+    {
+        refuse();
+    }
+    void changeInitialGraphNodeAttributes(kelo::GraphNodeId, kelo::InitialGraphNodeAttributes) override { refuse(); }
+    void changeUserData(nkstd::vector<std::pair<kelo::GraphNodeId, kelo::UserData>>) override { refuse(); }
+    void changeWorkStepSpecificData(nkstd::vector<std::pair<kelo::GraphNodeId, kelo::WorkStepSpecificData>>) override
+    {
+        refuse();
+    }
+    void changeArticleAttributes(kelo::GraphNodeId, std::shared_ptr<const kelo::ArticleAttributes>) override
+    {
+        refuse();
+    }
+    void addGraphNode(std::shared_ptr<kelo::GraphNode>) override { refuse(); }
+    void deleteGraphNodes(nkstd::vector<kelo::GraphNodeId>) override { refuse(); }
+    void deleteReducibleComponent(kelo::GraphNodeId) override { refuse(); }
+    void changeProcessId(nkstd::vector<std::pair<kelo::GraphNodeId, ProcessData>>) override { refuse(); }
+    void injectGraphNode(kelo::GraphNodeId, kelo::GraphNodeId, kelo::GraphNodeId) override { refuse(); }
+    void addArc(kelo::GraphNodeId, kelo::GraphNodeId) override { refuse(); }
+    void deleteArc(kelo::GraphNodeId, kelo::GraphNodeId) override { refuse(); }
+    void changeGraphData(kelo::GraphData graphData) override
+    {
+        later([this, graphData] {
+            auto changed = std::make_shared<kelo::DocumentGraph>(*m_graph);
+            changed->graphData() = graphData;
+            emit documentGraphChanged(changed);
+            emit finished(m_success);
+        });
+    }
+    void setCommands(nkstd::vector<std::pair<kelo::GraphNodeId, nkstd::vector<kelo::cam::Command>>>) override
+    {
+        refuse();
+    }
+    void changeThickness(kelo::GraphNodeId, double) override { refuse(); }
+
+private:
+    void later(std::function<void()> work) { QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection); }
+    void refuse()
+    {
+        later([this] { emit finished(false); });
+    }
+
+    bool m_success;
+    bool m_throwOnStart;
+    std::shared_ptr<const kelo::DocumentGraph> m_graph;
+};
+
+class ScriptedEditors final : public kelo::backend::GraphEditorFactory {
+public:
+    bool success = true;
+    bool throwOnStart = false;
+    std::unique_ptr<GraphEditor> create(const kelo::backend::GraphEditorSettings&, QObject* parent) const override
+    {
+        return std::make_unique<ScriptedEditor>(success, throwOnStart, parent);
+    }
+};
+
+class JsDocumentGraphManipulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine.setGraphEditorFactory(editors); }
+
+    ScriptResult run(const QString& body, const QVariantList& arguments = {})
+    {
+        return kelo::testing::runText(engine, "t",
+            QStringLiteral("(function (bytes) { var m = kelo.graphManipulator; var g = kelo.graph;\n") + body
+                + QStringLiteral("})"),
+            arguments);
+    }
+
+    // A square of side 20 as the script form of a layered drawing.
+    static QString squareDrawing()
+    {
+        const auto point = [](double x, double y) { return QStringLiteral("{ entries: [%1, %2] }").arg(x).arg(y); };
+        const double c[5][2] = { { 0, 0 }, { 20, 0 }, { 20, 20 }, { 0, 20 }, { 0, 0 } };
+        QStringList segments;
+        for (int i = 0; i < 4; ++i) {
+            segments << QStringLiteral("{ type: 1, from: %1, to: %2, center: %3, radius: -1, length: 20 }")
+                            .arg(point(c[i][0], c[i][1]), point(c[i + 1][0], c[i + 1][1]), point(0, 0));
+        }
+        return QStringLiteral("{ layers: [{ name: '0', number: 0 }], layeredPaths: [{ first: 0, second: [%1] }], "
+                              "layerToLayeredPathDescriptors: [[0]] }")
+            .arg(segments.join(", "));
+    }
+
+    std::shared_ptr<ScriptedEditors> editors = std::make_shared<ScriptedEditors>();
+    kelo::backend::MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+TEST_F(JsDocumentGraphManipulatorTest, AFailedAddStillReportsWhatWentIn)
+{
+    editors->success = false;
+    const auto result = run("var r = m.add([{ type: 'undefined', content: {} }, { type: 'layered', content: { "
+                            "data: "
+        + squareDrawing()
+        + ", thickness: 2, tolerance: 0.01, name: 'p', id: 'job' } }]);\n"
+          "return JSON.stringify(r.map(function (x) { return [x.id, x.status, x.vertices.length, "
+          "x.vertices.length > 0 && x.vertices[0].documentGraph === g.currentUuid()]; })) + '|' + "
+          "g.vertices().length;");
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(),
+        "[[\"\",\"unsupportedFormat\",0,false],[\"job\",\"success\",1,true]]|1");
+}
+
+TEST_F(JsDocumentGraphManipulatorTest, AnEditWaitsForTheReportOfItsRequest)
+{
+    // The editor reports finished when it starts, before the request: the
+    // edit's result is the report that follows the request.
+    editors->success = false;
+    const auto refused = run("return m.changeGraphUserData({ a: 1 }) + '|' + g.userData().a;");
+    EXPECT_EQ(refused.returnValue.toString().toStdString(), "false|1");
+    editors->success = true;
+    const auto accepted = run("return m.changeGraphUserData({ a: 2 }) + '|' + g.userData().a;");
+    EXPECT_EQ(accepted.returnValue.toString().toStdString(), "true|2");
+}
+
+TEST_F(JsDocumentGraphManipulatorTest, AnEditorExceptionEndsTheCallAsAScriptError)
+{
+    editors->throwOnStart = true;
+    const auto result = run("return m.changeGraphUserData({ a: 1 });");
+    EXPECT_EQ(result.type, ScriptResult::Type::Error);
+    EXPECT_NE(result.error.toStdString().find("graphManipulator.changeGraphUserData(): the editor broke down"),
+        std::string::npos)
+        << result.error.toStdString();
+    // The engine goes on.
+    editors->throwOnStart = false;
+    EXPECT_EQ(run("return m.changeGraphUserData({ a: 3 });").returnValue.toString(), QString("true"));
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// The script forms of vertices with per-node data, article attributes and
+// graph inputs, read as the graph manipulator reads its arguments.
+#include "apireadonlyvector.h"
+#include "fromqvariant.h"
+#include "graphinput.h"
+#include "vertexarguments.h"
+
+#include <kelo/scripting/conversionexception.h>
+
+#include <QJSEngine>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace kelo::backend {
+namespace {
+
+// The value a script literal arrives as.
+QVariant script(const QString& literal)
+{
+    QJSEngine engine;
+    return engine.evaluate(QStringLiteral("(") + literal + QStringLiteral(")")).toVariant();
+}
+
+TEST(VertexArguments, ListsPairVerticesWithTheirData)
+{
+    const auto processes = detail::fromQVariant<ApiReadonlyVector<VertexWithProcessTypeData>>(
+        script("[{ vertex: { vertex: 3, documentGraph: '0x7' }, processId: 'laser', forced: true, extra: 1 }]"));
+    ASSERT_EQ(processes.size(), 1U);
+    EXPECT_EQ(processes[0].vertex.vertex, 3U);
+    EXPECT_EQ(processes[0].vertex.documentGraph, "0x7");
+    EXPECT_EQ(processes[0].processId, QString("laser"));
+    EXPECT_TRUE(processes[0].forced);
+
+    const auto counts = detail::fromQVariant<ApiReadonlyVector<VertexWithMultiplicity>>(
+        script("[{ vertex: { vertex: 1, documentGraph: 'g' }, multiplicity: -2 }]"));
+    // The loader lets any number through; the edit refuses values below 1.
+    EXPECT_EQ(counts[0].multiplicity, -2);
+
+    const auto data = detail::fromQVariant<ApiReadonlyVector<VertexWithUserData>>(
+        script("[{ vertex: { vertex: 0, documentGraph: 'g' }, userData: { a: { b: [1, 2] } } }]"));
+    EXPECT_EQ(data[0].userData.value("a").toMap().value("b").toList().size(), 2);
+
+    EXPECT_THROW(detail::fromQVariant<ApiReadonlyVector<VertexWithUserData>>(
+                     script("[{ vertex: { vertex: 0, documentGraph: 'g' } }]")),
+        detail::ConversionException);
+}
+
+TEST(VertexArguments, ArticleAttributesOfTheOlderFormAreReadAndDropped)
+{
+    const auto current = detail::fromQVariant<ScriptArticleAttributes>(script("{ userData: { name: 'bracket' } }"));
+    EXPECT_EQ(current.value.userData.value("name").toString(), QString("bracket"));
+    const auto legacy = detail::fromQVariant<ScriptArticleAttributes>(
+        script("{ serialization_version: 0, name: 'old', attachments: [] }"));
+    EXPECT_TRUE(legacy.value.userData.isEmpty());
+    EXPECT_THROW(detail::fromQVariant<ScriptArticleAttributes>(script("{ serialization_version: 0, userData: {} }")),
+        detail::ConversionException);
+}
+
+TEST(GraphInputs, TheTypeNameSelectsTheContent)
+{
+    const auto inputs = detail::fromQVariant<ApiReadonlyVector<GraphInput>>(
+        script("[{ type: 'undefined', content: {} }, { type: 'assembly', content: { data: 'abc', id: 'a.step', "
+               "serialization_version: 3 } }]"));
+    ASSERT_EQ(inputs.size(), 2U);
+    EXPECT_TRUE(std::holds_alternative<InputContent<kelo::InputType::undefined>>(inputs[0].content));
+    const auto& assembly = std::get<InputContent<kelo::InputType::assembly>>(inputs[1].content);
+    EXPECT_EQ(assembly.data, QByteArray("abc"));
+    EXPECT_EQ(assembly.id, QString("a.step"));
+    for (const char* bad :
+        { "[{ type: 'Layered', content: {} }]",
+            "[{ type: 'layered', content: { data: { layers: [], layeredPaths: [], layerToLayeredPathDescriptors: [] }, "
+            "thickness: 1, name: 'n', id: 'i' } }]",
+            "[{ type: 'twoDimRep', content: { twoDimRep: { _type: 'x', _referenceId: -1 }, thickness: 1, name: 'n', "
+            "id: 'i' } }]" }) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(detail::fromQVariant<ApiReadonlyVector<GraphInput>>(script(bad)), detail::ConversionException);
+    }
+}
+
+} // namespace
+} // namespace kelo::backend
