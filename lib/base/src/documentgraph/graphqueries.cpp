@@ -237,10 +237,16 @@ nkstd::vector<Article> articles(const DocumentGraph& graph)
     }
     nkstd::vector<Article> result;
     while (!candidates.empty()) {
+        // An article waits while an arc comes into its front from the back
+        // of any article still waiting; marking the backs keeps this linear.
+        std::vector<bool> isBack(graph.numVertices());
+        for (const auto& q : candidates) {
+            isBack[q.back()] = true;
+        }
         std::vector<bool> flagged(candidates.size());
         for (std::size_t r = 0; r < candidates.size(); ++r) {
-            for (const auto& q : candidates) {
-                if (graph.arc(q.back(), candidates[r].front())) {
+            for (const auto& arc : graph.inArcs(candidates[r].front())) {
+                if (isBack[arc.source()]) {
                     flagged[r] = true;
                     break;
                 }

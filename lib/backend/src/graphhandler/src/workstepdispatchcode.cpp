@@ -77,7 +77,8 @@ WorkStepResult WorkStepDispatchCode::fillWorkStepFromSources(
     const WorkStep& workStep, const std::vector<SourceWorkStep>& sources, const FillFromSourcesInput& input) const
 {
     if (workStep.type == WorkStepType::packaging && input.packaging) {
-        return unavailable<WorkStepType::packaging>(workStep, "Packing", packaging::ReplyStateIndicator::undefinedError);
+        return unavailable<WorkStepType::packaging>(
+            workStep, "Packing", packaging::ReplyStateIndicator::undefinedError);
     }
     return updatePackage(workStep, sources);
 }

@@ -62,8 +62,8 @@ struct TwoDimRep : ::testing::TestWithParam<bool> {
     {
         scripts.writeStandardHooks();
         // The name of the first part becomes the project's.
-        scripts.write("lib/graph_utils.js",
-            "export function setProjectNameIfEmpty(name) { return { projectName: name }; }\n");
+        scripts.write(
+            "lib/graph_utils.js", "export function setProjectNameIfEmpty(name) { return { projectName: name }; }\n");
         auto code = std::make_shared<FakeWorkStepCode>();
         code->sleepy = GetParam();
         run = std::make_unique<HandlerRun>(GetParam(), scripts.path(), code);
