@@ -145,15 +145,22 @@ TEST(WorkStepQueries, ColorFacesByNormal)
         const auto& body = *colored->subAssemblies[0]->brep;
         EXPECT_NE(&body, leaf->brep.get()) << "the input body is not changed";
         int greens = 0;
+        int reversed = 0;
         for (std::uint32_t f = 0; f < body.faceCount(); ++f) {
             const nkgeo::d3::FaceDescriptor face(f);
-            const bool facing = nkgeo::d3::faceNormal(body, face, 0.5, 0.5)[2] * dir > 0.5;
+            const auto [front, back] = nkgeo::d3::Brep::faceUses(face);
+            const bool frontOutside = body.shellRegion(body.faceUseShell(front)) == 0;
+            reversed += frontOutside ? 0 : 1;
+            const auto outward = frontOutside ? front : back;
+            const bool facing = nkgeo::d3::faceNormal(body, outward, 0.5, 0.5)[2] * dir > 0.5;
             EXPECT_EQ(body.faceColor(face), facing ? green : grey) << f;
             greens += facing ? 1 : 0;
         }
-        // The rule reads the surface's own normal: a reversed face of the kit
-        // (the box's bottom) faces by its surface, not outwards.
-        EXPECT_EQ(greens, dir > 0 ? 2 : 0);
+        // The box has faces reversed in its shell (its bottom among them),
+        // whose surface normals point into the body: the colour follows the
+        // side a viewer sees, so exactly one face of the box looks each way.
+        EXPECT_GT(reversed, 0);
+        EXPECT_EQ(greens, 1);
     }
 
     const auto bare = nkgeo::d3::Assembly::create();

@@ -1,4 +1,6 @@
 #include <kelo/base/cam/joiningworkstep.h>
+#include <kelo/base/cam/sheetbendingworkstep.h>
+#include <kelo/base/cam/sheetcuttingworkstep.h>
 #include <kelo/base/cam/tubecuttingupdate.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
 #include <kelo/base/cam/workstepdispatch.h>
@@ -61,6 +63,8 @@ WorkStepResult createWorkStep(
     switch (target) {
     case WorkStepType::sheet:
         return sameTypeOnly(source, WorkStepType::sheet);
+    case WorkStepType::sheetCutting:
+        return createSheetCuttingWorkStep(source, options);
     case WorkStepType::joining:
         return createJoiningWorkStep(source);
     case WorkStepType::tubeCutting:
@@ -73,10 +77,10 @@ WorkStepResult createWorkStep(
         return createTransform(source);
     case WorkStepType::tube:
         return withStatus(source.type == WorkStepType::tube ? 1 : 0, source);
-    case WorkStepType::undefined:
-    // Sheet cutting, sheet bending and packaging have no creation here yet.
-    case WorkStepType::sheetCutting:
     case WorkStepType::sheetBending:
+        return createSheetBendingWorkStep(source, options);
+    case WorkStepType::undefined:
+    // Packaging has no creation here yet.
     case WorkStepType::packaging:
     default:
         return {};
@@ -90,10 +94,14 @@ AfterProcessingResult updateAfterProcessing(const WorkStep& workStep)
     case WorkStepType::userDefinedBase:
     case WorkStepType::tube:
         return AfterProcessingResult { 1, {} };
+    case WorkStepType::sheetCutting:
+        return updateSheetCuttingAfterProcessing(workStep);
     case WorkStepType::joining:
         return updateJoiningAfterProcessing(workStep);
     case WorkStepType::tubeCutting:
         return updateTubeCuttingAfterProcessing(workStep);
+    case WorkStepType::sheetBending:
+        return updateSheetBendingAfterProcessing(workStep);
     default:
         return {};
     }

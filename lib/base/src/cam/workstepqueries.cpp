@@ -1,5 +1,6 @@
 #include <kelo/base/cam/partsides.h>
 #include <kelo/base/cam/workstepqueries.h>
+#include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
@@ -15,6 +16,16 @@ constexpr double smallestThickness = 1e-4;
 constexpr double parallelCosineSquared = 0.9999800001000001;
 const nkgeo::Vector3d facingColor { 0.3, 0.6, 0.3 };
 const nkgeo::Vector3d otherColor { 0.5, 0.5, 0.5 };
+
+// The use of the face that looks out of the body; the front use for a face
+// with no solid on either side.
+nkgeo::d3::FaceUseDescriptor outwardFaceUse(const nkgeo::d3::Brep& body, nkgeo::d3::FaceDescriptor face)
+{
+    const auto [front, back] = nkgeo::d3::Brep::faceUses(face);
+    const auto outside
+        = [&body](nkgeo::d3::FaceUseDescriptor use) { return body.shellRegion(body.faceUseShell(use)) == 0; };
+    return !outside(front) && outside(back) ? back : front;
+}
 
 std::size_t segmentCount(const nkgeo::d2::InnerOuterPolygon& iop)
 {
@@ -78,6 +89,11 @@ std::shared_ptr<const nkcad::bendgraph::BendGraph> bendGraph(const WorkStep& wor
     return workStep.internalDetails.bendGraph;
 }
 
+std::shared_ptr<const nkcad::bendgraph::BendGraph> derivedBendGraph(const WorkStep& workStep)
+{
+    return workStep.internalDetails.deductionBendGraph->deductedBendGraph();
+}
+
 bool exceedsSegmentLimit(const nkgeo::d2::InnerOuterPolygon& iop)
 {
     return segmentCount(iop) > segmentLimit;
@@ -112,7 +128,9 @@ std::shared_ptr<nkgeo::d3::Assembly> colorFacesByNormal(
     const double dd = dot(direction, direction);
     for (std::uint32_t f = 0; f < body->faceCount(); ++f) {
         const nkgeo::d3::FaceDescriptor face(f);
-        const nkgeo::Vector3d n = nkgeo::d3::faceNormal(*body, face, 0.5, 0.5);
+        // The surface normal of a face reversed in its shell points into the
+        // body; the face use's normal is the one a viewer sees.
+        const nkgeo::Vector3d n = nkgeo::d3::faceNormal(*body, outwardFaceUse(*body, face), 0.5, 0.5);
         const double m = dot(n, direction);
         const bool parallel = m * m >= dot(n, n) * dd * parallelCosineSquared;
         body->setFaceColor(face, parallel && m > 0 ? facingColor : otherColor);

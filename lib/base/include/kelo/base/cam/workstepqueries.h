@@ -24,13 +24,17 @@ CreateWorkStepOptions defaultFlipSide(const nkcad::Part& part);
 bool hasBendGraph(const WorkStep& workStep);
 bool hasDeductionBendGraph(const WorkStep& workStep);
 std::shared_ptr<const nkcad::bendgraph::BendGraph> bendGraph(const WorkStep& workStep);
+// The deduction bend graph's derived graph, derived on first request; its
+// error is rethrown. The step must have a deduction bend graph.
+std::shared_ptr<const nkcad::bendgraph::BendGraph> derivedBendGraph(const WorkStep& workStep);
 
 bool exceedsSegmentLimit(const nkgeo::d2::InnerOuterPolygon& iop);
 // Counts every placed copy, not the sheets it is cut on.
 bool nestingExceedsSegmentLimit(const NestingResult& nestingResult);
 
 // A copy of the assembly whose first body has its faces along the direction
-// green and all others grey. An assembly without a body comes back as its copy.
+// green and all others grey, judged by the normal pointing out of the body.
+// An assembly without a body comes back as its copy.
 std::shared_ptr<nkgeo::d3::Assembly> colorFacesByNormal(
     const nkgeo::d3::Assembly& assembly, const nkgeo::Vector3d& direction);
 

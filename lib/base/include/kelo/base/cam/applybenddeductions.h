@@ -1,0 +1,40 @@
+#pragma once
+// One bend of an unfolded part reshaped for a chosen die: its new radius,
+// the material moved between its zone and its two flanges, and how much the
+// derivation must stretch its zone.
+
+#include <kelo/base/cam/benddeduction.h>
+#include <nkcad/bendgraph/bendgraph.h>
+#include <nkgeo/d2/area.h>
+
+#include <cstddef>
+#include <utility>
+
+namespace kelo::cam {
+
+struct AppliedBendDeduction {
+    // The bend's flanges: the edge's source and target.
+    nkgraph::Vertex u = nkcad::bendgraph::noVertex;
+    nkgraph::Vertex v = nkcad::bendgraph::noVertex;
+    nkcad::bendgraph::Bend bend;
+    nkgeo::d2::Area areaU;
+    nkgeo::d2::Area areaV;
+};
+
+// Bend `bendIndex` (edge order) of `unfolded`, read there, with the current
+// areas of its flanges taken from `changed`. kelo::cam::Exception for a larger
+// radius on a bend without zone area whose arc is longer than 1e-6;
+// nkcad::Exception for a bend whose sides do not name its flanges.
+AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduction& deduction,
+    const nkcad::bendgraph::BendGraph& unfolded, const nkcad::bendgraph::BendGraph& changed, double thickness,
+    double halfThickness);
+
+// At one y end of one strip where a flange meets the bend zone (bend frame):
+// (the part of flange `flange` that joins the zone, the part cut from it).
+// s is -1 at the strip's lower end y0 and +1 at its upper end; x0 is where the
+// flange meets the zone, e the signed extension of the flange strip, L the old
+// arc length.
+std::pair<nkgeo::d2::Area, nkgeo::d2::Area> splitFlangeAtBendZone(const nkgeo::d2::Area& flange,
+    const nkgeo::d2::Area& zone, int s, double x0, double y0, double c, double D, double e, double L, bool flag);
+
+} // namespace kelo::cam

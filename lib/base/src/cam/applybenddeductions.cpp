@@ -1,0 +1,320 @@
+#include <kelo/base/cam/applybenddeductions.h>
+#include <kelo/base/cam/camexception.h>
+#include <nkcad/bendgraph/bendlength.h>
+#include <nkcad/nkcadexception.h>
+#include <nkgeo/d2/areapolygons.h>
+#include <nkgeo/d2/areasplit.h>
+#include <nkgeo/d2/createarea.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace kelo::cam {
+
+namespace {
+
+using nkcad::bendgraph::Frame2d;
+using nkgeo::Point2d;
+using nkgeo::d2::Area;
+constexpr double pi = std::numbers::pi;
+constexpr double sameRadius = 1e-4;
+constexpr double noArc = 1e-6;
+constexpr double smallArea = 1e-4;
+// The pieces of a boxed region are told apart by their contours.
+constexpr double pieceTolerance = 1e-4;
+
+struct Range {
+    double low;
+    double high;
+};
+
+// The y range of a box; none for an empty one.
+std::optional<Range> yRange(const nkgeo::Box2d& box)
+{
+    if (nkgeo::isEmpty(box) || !std::isfinite(box.lower[1]) || !std::isfinite(box.upper[1])) {
+        return std::nullopt;
+    }
+    return Range { box.lower[1], box.upper[1] };
+}
+
+// The rectangle spanned by the two x and the two y values, whatever their
+// order; empty where a value is not finite.
+Area rectangle(double x0, double x1, double y0, double y1)
+{
+    for (const double value : { x0, x1, y0, y1 }) {
+        if (!std::isfinite(value)) {
+            return {};
+        }
+    }
+    return nkgeo::d2::createArea(
+        nkgeo::Box2d { { std::min(x0, x1), std::min(y0, y1) }, { std::max(x0, x1), std::max(y0, y1) } });
+}
+
+Area rectangle(double x0, double x1, const std::optional<Range>& y)
+{
+    return y ? rectangle(x0, x1, y->low, y->high) : Area {};
+}
+
+Area placed(const Area& area, const Frame2d& frame)
+{
+    Area copy(area);
+    copy.transform(frame);
+    return copy;
+}
+
+Area common(const Area& a, const Area& b)
+{
+    return nkgeo::d2::intersection(Area(a), Area(b));
+}
+
+void unite(Area& target, Area other)
+{
+    target.booleanOperation(std::move(other), 0, 1);
+}
+
+void subtract(Area& target, Area other)
+{
+    target.booleanOperation(std::move(other), 2, 1);
+}
+
+bool isEmpty(const Area& area)
+{
+    return area.isEmptyOperand();
+}
+
+// The frame moved by d along its own x axis, its y axis the x axis turned by +90 degrees.
+Frame2d movedAlongX(const Frame2d& frame, double d)
+{
+    const double xx = frame.rotationMatrix.entries[0];
+    const double xy = frame.rotationMatrix.entries[1];
+    return nkcad::bendgraph::makeFrame2d(frame.origin[0] + d * xx, frame.origin[1] + d * xy, xx, xy, -xy, xx);
+}
+
+// The boxes of the connected pieces of an area.
+std::vector<nkgeo::Box2d> pieceBoxes(const Area& area)
+{
+    std::vector<nkgeo::Box2d> boxes;
+    if (isEmpty(area)) {
+        return boxes;
+    }
+    for (const auto& piece : nkgeo::d2::innerOuterPolygons(area, pieceTolerance, pieceTolerance, pieceTolerance)) {
+        boxes.push_back(piece.outerPolygon.boundingBox());
+    }
+    return boxes;
+}
+
+// Flange growth next to a bend whose radius changes by delta; from a
+// half turn on the flanges are parallel and move by the change itself.
+double flangeExtension(double delta, double angle)
+{
+    return std::abs(angle) < pi ? delta * std::tan(std::abs(angle) / 2) : delta;
+}
+
+} // namespace
+
+std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone, int s, double x0, double y0, double c,
+    double D, double e, double L, bool flag)
+{
+    if (D == 0.0) {
+        return {};
+    }
+    const double sigma = e > 0 ? 1.0 : -1.0;
+    const Area probe = common(flange, rectangle(x0, x0 + e + 0.05 * sigma, y0 - 0.2 * s, y0 + D * s));
+    if (isEmpty(probe) || probe.area() < smallArea) {
+        return {};
+    }
+    const double w = e < 0 ? x0 + L / 2 : x0 - L / 2;
+    Area beyond = nkgeo::d2::splitAtLine(flange, Point2d(x0, y0), Point2d(x0 - s, y0)).second;
+    beyond = nkgeo::d2::splitAtLine(beyond, Point2d(w, y0), Point2d(w, y0 + e)).first;
+    const auto probeBox = probe.boundingBox();
+    if (isEmpty(beyond)) {
+        std::optional<double> limit;
+        if (s < 0 && probeBox.lower[1] > y0 - D && probeBox.lower[1] < y0) {
+            limit = probeBox.lower[1];
+        } else if (s > 0 && probeBox.upper[1] < y0 + D && probeBox.upper[1] > y0) {
+            limit = probeBox.upper[1];
+        }
+        if (limit) {
+            Area corner = common(flange, rectangle(x0, x0 + e, y0 - 0.1 * s, *limit));
+            Area moved(corner);
+            return { std::move(corner), std::move(moved) };
+        }
+    }
+    const double xa = e + L <= 0 ? -e : 0.0;
+    const double xb = e > 0 ? -e : 0.0;
+    const Area reach = rectangle(xa, xb, y0, y0 + D * s);
+    const Area flangeReach = common(flange, reach);
+    const Area zoneReach = common(zone, reach);
+    const double xo = e > 0 ? x0 - L : x0 + L;
+    const auto cut = [&](double yb) {
+        return std::pair<Area, Area> { Area {}, common(flange, rectangle(xo, x0 + e, yb, y0)) };
+    };
+    if (!isEmpty(flangeReach)) {
+        const auto box = flangeReach.boundingBox();
+        if (s < 0 && box.upper[1] < y0 - c) {
+            return cut(box.upper[1]);
+        }
+        if (s > 0 && box.lower[1] > y0 + c) {
+            return cut(box.lower[1]);
+        }
+    }
+    if (!isEmpty(zoneReach) && zoneReach.area() > smallArea) {
+        const auto box = zoneReach.boundingBox();
+        return cut(s < 0 ? box.upper[1] : box.lower[1]);
+    }
+    if (!flag) {
+        return {};
+    }
+    return cut(y0 + c * s);
+}
+
+AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduction& deduction,
+    const nkcad::bendgraph::BendGraph& unfolded, const nkcad::bendgraph::BendGraph& changed, double t,
+    double halfThickness)
+{
+    std::optional<nkgraph::Edge> found;
+    std::size_t index = 0;
+    for (const auto& edge : unfolded.edges()) {
+        if (index++ == bendIndex) {
+            found = edge;
+            break;
+        }
+    }
+    if (!found) {
+        throw nkcad::Exception("Invalid bend encountered");
+    }
+    AppliedBendDeduction result;
+    result.u = found->source();
+    result.v = found->target();
+    result.bend = unfolded[*found];
+    const auto* sideU = nkcad::bendgraph::sideOf(result.bend, result.u);
+    const auto* sideV = nkcad::bendgraph::sideOf(result.bend, result.v);
+    if (sideU == nullptr || sideV == nullptr) {
+        throw nkcad::Exception("Invalid bend encountered");
+    }
+    Frame2d su = sideU->bendFrame;
+    Frame2d sv = sideV->bendFrame;
+    const auto& data = nkcad::bendgraph::standardData(result.bend);
+    const double r = data.radius;
+    double a = data.angle;
+    Area zone(data.area);
+    const double ri = deduction.innerRadius;
+    const double newRadius = ri + t;
+    Area gu(changed[result.u].area);
+    Area gv(changed[result.v].area);
+    bool reshaped = false;
+
+    // A bend past a half turn is bent to the half turn: the zone beyond it goes.
+    if (std::abs(a) > pi) {
+        const auto box = zone.tightBoundingBox();
+        if (nkgeo::isEmpty(box)) {
+            a = pi;
+        } else {
+            const double rho = a > 0 ? r - t : r;
+            const double x0 = std::min(std::abs(a) * rho + 0.1, pi * rho);
+            const double x1 = std::max(std::abs(a) * rho + 0.1, pi * rho);
+            subtract(zone, rectangle(x0, x1, yRange(box)));
+            sv = movedAlongX(sv, (std::abs(a) - pi) * rho);
+            a = a > 0 ? pi : -pi;
+            reshaped = true;
+        }
+    }
+
+    const double delta = newRadius - r;
+    if (delta < -sameRadius) {
+        // A tighter die: each flange grows towards the bend, the zone shrinks.
+        const double oldRho = a >= 0 ? r - t : r;
+        const double newRho = a >= 0 ? ri : newRadius;
+        const double ext = std::abs(flangeExtension(delta, a));
+        Area stretched = nkcad::stretchBendZone(std::move(zone), oldRho, newRho, std::abs(a));
+        auto y = yRange(stretched.tightBoundingBox());
+        if (y) {
+            y = Range { y->low - 0.1, y->high + 0.1 };
+        }
+        const Area ru = rectangle(-(ext + 0.1), 0.0, y);
+        const Area rv = rectangle(std::abs(a) * newRho, std::abs(a) * newRho + ext, y);
+        const Frame2d fu = movedAlongX(su, ext);
+        const Frame2d fv = movedAlongX(sv, std::abs(a) * (oldRho - newRho) - ext);
+        unite(gv, placed(common(stretched, rv), fv));
+        unite(gu, placed(common(stretched, ru), fu));
+        Area strips(ru);
+        unite(strips, Area(rv));
+        subtract(stretched, std::move(strips));
+        zone = std::move(stretched);
+        su = fu;
+        sv = fv;
+        reshaped = true;
+    } else if (delta > sameRadius) {
+        // A wider die: each flange gives a strip next to the bend to the zone.
+        const double ext = flangeExtension(delta, a);
+        const double arc = a < 0 ? -a * r : (r - t) * a;
+        const Area fu = placed(unfolded[result.u].area, nkcad::bendgraph::inverse(su));
+        const Area fv = placed(unfolded[result.v].area, nkcad::bendgraph::inverse(sv));
+        const Point2d up(0, 1);
+        Area joined;
+        if (nkgeo::isEmpty(zone.tightBoundingBox())) {
+            if (arc > noArc) {
+                throw Exception("Error when applying the bend deductions. Bend without bend area encountered");
+            }
+            const Area meeting = nkgeo::d2::overlapAcrossLine(fu, fv, Point2d(0, 0), up, 0.2, 0.1);
+            for (const auto& box : pieceBoxes(meeting)) {
+                unite(joined, common(fu, rectangle(-ext, 0.0, yRange(box))));
+                unite(joined, common(fv, rectangle(arc, arc + ext, yRange(box))));
+            }
+        } else {
+            const Area meetingU = nkgeo::d2::overlapAcrossLine(fu, zone, Point2d(0, 0), up, 0.2, 0.1);
+            for (const auto& box : pieceBoxes(meetingU)) {
+                unite(joined, common(fu, rectangle(-ext, 0.0, yRange(box))));
+            }
+            const Area meetingV = nkgeo::d2::overlapAcrossLine(zone, fv, Point2d(arc, 0), Point2d(arc, 1), 0.2, 0.1);
+            for (const auto& box : pieceBoxes(meetingV)) {
+                unite(joined, common(fv, rectangle(arc, arc + ext, yRange(box))));
+            }
+        }
+        const auto y = yRange(joined.boundingBox());
+        const Area nu = common(joined, rectangle(-ext, 0.0, y));
+        const Area nv = common(joined, rectangle(arc, arc + ext, y));
+        const bool flag = arc != 0.0 && std::abs(ext) / std::abs(arc) > 0.35;
+        Area newZone(joined);
+        Area cutU(nu);
+        Area cutV(nv);
+        const double D = 5 * halfThickness;
+        const auto ends = [&](const Area& strip, const Area& flange, double x0, double e, Area& cut) {
+            for (const auto& box : pieceBoxes(strip)) {
+                for (const auto& [s, y0] : { std::pair { -1, box.lower[1] }, std::pair { 1, box.upper[1] } }) {
+                    auto [toZone, fromFlange]
+                        = splitFlangeAtBendZone(flange, zone, s, x0, y0, halfThickness, D, e, arc, flag);
+                    unite(newZone, std::move(toZone));
+                    unite(cut, std::move(fromFlange));
+                }
+            }
+        };
+        ends(nu, fu, 0.0, -ext, cutU);
+        ends(nv, fv, arc, ext, cutV);
+        unite(newZone, Area(zone));
+        subtract(gu, placed(cutU, su));
+        subtract(gv, placed(cutV, sv));
+        const double oldRho = a < 0 ? r : r - t;
+        const double newRho = a < 0 ? newRadius : ri;
+        zone = nkcad::stretchBendZone(std::move(newZone), oldRho, newRho, std::abs(a));
+        su = movedAlongX(su, -ext);
+        sv = movedAlongX(sv, (r - newRadius) * std::abs(a) + ext);
+        reshaped = true;
+    }
+
+    const double s = a > 0 ? ri : newRadius;
+    const double deductionLength = std::abs(a) * newRadius + deduction.roundDeduction - std::abs(a) * s;
+    result.bend.data = nkcad::bendgraph::BendDataStandard(newRadius, a, std::move(zone), deductionLength);
+    if (reshaped) {
+        result.bend.vertexBendData
+            = { nkcad::bendgraph::VertexBendData { result.u, su }, nkcad::bendgraph::VertexBendData { result.v, sv } };
+    }
+    result.areaU = std::move(gu);
+    result.areaV = std::move(gv);
+    return result;
+}
+
+} // namespace kelo::cam

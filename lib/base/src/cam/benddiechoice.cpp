@@ -1,0 +1,162 @@
+#include <kelo/base/cam/applybenddeductions.h>
+#include <kelo/base/cam/benddiechoice.h>
+#include <kelo/base/cam/camexception.h>
+#include <kelo/base/cam/twodimrepresentationbuilder.h>
+#include <kelo/base/cam/workstepqueries.h>
+#include <nkcad/bendgraph/connectivity.h>
+#include <nkcad/bendgraph/deductionbendgraph.h>
+#include <nkcad/nkcadexception.h>
+#include <nkcad/sheet/part.h>
+#include <nkcad/sheet/sheetfaceuseclasses.h>
+#include <nkcad/sheet/sheetvalidity.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/assemblyqueries.h>
+#include <nkgeo/d3/brep.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kelo::cam {
+
+namespace {
+
+using BendMap = error::Map<bend::ReplyStateIndicator, bend::ReplyStateContent>;
+
+constexpr double smallestInnerRadius = 1e-4;
+const nkgeo::Vector3d teal { 0.0, 0.5, 0.5 };
+const nkgeo::Vector3d green { 0.3, 0.6, 0.3 };
+const nkgeo::Vector3d grey { 0.5, 0.5, 0.5 };
+
+WorkStepResult unchanged(const WorkStep& step, std::optional<bend::ReplyStateIndicator> indicator)
+{
+    WorkStepResult result;
+    result.workStep = step;
+    if (indicator) {
+        BendMap map;
+        map.set(*indicator);
+        result.replyStateIndicators.member<WorkStepType::sheetBending>() = map;
+    }
+    return result;
+}
+
+bool isBendableSheet(const nkcad::Part& part)
+{
+    return part.isSheet() && nkcad::isValidSheet(part.sheet()) && part.sheet().hasAcyclicSurfaceGraph();
+}
+
+WorkStepResult rebuild(const WorkStep& step, const nkcad::bendgraph::BendGraph& unfolded,
+    const std::vector<BendDeduction>& deductions, double thickness)
+{
+    // Every bend is computed from the unfolded graph; only the flange areas of
+    // the changed graph gather the changes of all bends at a flange.
+    nkcad::bendgraph::BendGraph changed(unfolded);
+    std::vector<nkgraph::Edge> edges;
+    for (const auto& edge : changed.edges()) {
+        edges.push_back(edge);
+    }
+    for (std::size_t i = 0; i < deductions.size(); ++i) {
+        if (deductions[i].innerRadius <= smallestInnerRadius) {
+            return unchanged(step, bend::ReplyStateIndicator::undefinedError);
+        }
+        auto applied = applyBendDeductions(i, deductions[i], unfolded, changed, thickness, thickness / 2);
+        // By position: two bends between the same flanges each keep their own record.
+        changed[edges[i]] = std::move(applied.bend);
+        changed[applied.u].area = std::move(applied.areaU);
+        changed[applied.v].area = std::move(applied.areaV);
+    }
+    if (!nkcad::bendgraph::isConnected(changed)) {
+        return unchanged(step, bend::ReplyStateIndicator::undefinedError);
+    }
+    auto deduction = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(
+        std::move(changed), step.internalDetails.createWorkStepOptions.bendCorrection);
+    const auto derived = deduction->deductedBendGraph();
+    auto rep = std::make_shared<const TwoDimRepresentation>(createTwoDimRepresentation(*derived, std::nullopt, false));
+    if (rep->innerOuterPolygons.empty()) {
+        return unchanged(step, std::nullopt);
+    }
+    WorkStepResult result;
+    BendMap map;
+    if (rep->innerOuterPolygons.size() > 1) {
+        map.set(bend::ReplyStateIndicator::multipleOuterContours);
+    }
+    result.status = map.empty() ? 1 : 2;
+    result.replyStateIndicators.member<WorkStepType::sheetBending>() = map;
+    result.workStep = step;
+    result.workStep.twoDimRep = std::move(rep);
+    result.workStep.assembly = bendingDisplayAssembly(step);
+    result.workStep.internalDetails.deductionBendGraph = std::move(deduction);
+    return result;
+}
+
+} // namespace
+
+WorkStepResult updateBendDieChoice(const WorkStep& step)
+{
+    const auto& deductions = std::get<WorkStepDataContent<WorkStepType::sheetBending>>(step.content).bendDeductions;
+    const auto& unfolded = step.internalDetails.bendGraph;
+    if (!unfolded || deductions.size() != unfolded->numEdges()) {
+        return unchanged(step, bend::ReplyStateIndicator::undefinedError);
+    }
+    try {
+        const auto thickness = sheetThickness(step);
+        if (!thickness) {
+            return unchanged(step, bend::ReplyStateIndicator::undefinedError);
+        }
+        return rebuild(step, *unfolded, deductions, *thickness);
+    } catch (const nkcad::Exception&) {
+        return unchanged(step, bend::ReplyStateIndicator::invalidBend);
+    } catch (const Exception&) {
+        return unchanged(step, bend::ReplyStateIndicator::undefinedError);
+    } catch (const NKexception&) {
+        return unchanged(step, bend::ReplyStateIndicator::undefinedError);
+    }
+}
+
+double radiusForDieOpening(double radius, double angle, double width)
+{
+    const double r = std::max(radius, 0.0);
+    if (angle < std::numbers::pi) {
+        return std::min(width / 2 / std::abs(std::sin(angle / 2)), r);
+    }
+    return std::min(r, width / 2);
+}
+
+std::shared_ptr<const nkgeo::d3::Assembly> bendingDisplayAssembly(const WorkStep& step)
+{
+    if (!step.part || !step.inputAssembly || !isBendableSheet(*step.part)) {
+        return step.inputAssembly;
+    }
+    auto copy = nkgeo::d3::clone(*step.inputAssembly, nullptr);
+    std::shared_ptr<nkgeo::d3::Assembly> holder;
+    for (const auto& node : copy->recursiveSubAssemblies()) {
+        if (node->brep) {
+            holder = std::const_pointer_cast<nkgeo::d3::Assembly>(node);
+            break;
+        }
+    }
+    if (!holder) {
+        return copy;
+    }
+    const auto classes = nkcad::classifySheetFaceUses(step.part->sheet());
+    const bool flip = step.internalDetails.createWorkStepOptions.flipSide;
+    auto body = nkgeo::d3::makeSharedBrep(*holder->brep);
+    const auto paint = [&](const auto& uses, const nkgeo::Vector3d& color) {
+        for (const auto use : uses) {
+            const auto face = nkgeo::d3::Brep::faceOf(use);
+            if (face.value() < body->faceCount()) {
+                body->setFaceColor(face, color);
+            }
+        }
+    };
+    // A face in two classes keeps the colour of the later one.
+    paint(classes.upperBendFaces, flip ? grey : teal);
+    paint(classes.lowerBendFaces, flip ? teal : grey);
+    paint(classes.upperFaces, flip ? grey : green);
+    paint(classes.lowerFaces, flip ? green : grey);
+    paint(classes.sideFaces, grey);
+    holder->brep = std::move(body);
+    return copy;
+}
+
+} // namespace kelo::cam
