@@ -24,6 +24,12 @@
 
 namespace kelo::backend {
 
+// The number of a bend of a part, as bend-line data, flange lengths and die
+// choices name it; scripts write it as a bare unsigned number.
+using BendDescriptor = std::uint32_t;
+// Names no bend: the descriptor of a bend whose data are not standard.
+inline constexpr BendDescriptor noBendDescriptor = 0xFFFFFFFFu;
+
 // A segment as scripts write it: "line" {from, to} or "arc" {from, to, center, ccw}.
 struct SegmentContent {
     enum class Kind { line, arc };
@@ -132,7 +138,8 @@ struct BendLineData {
     double constructedInnerRadius = 0.0;
     double resultingInnerRadius = 0.0;
     double bendAngle = 0.0;
-    std::int32_t bendDescriptor = 0;
+    // Bend number; the same type whether scripts hand it in or get it back.
+    BendDescriptor bendDescriptor = noBendDescriptor;
     std::vector<SegmentContent> segments;
 
     template <class Archive> void serialize(Archive& ar)

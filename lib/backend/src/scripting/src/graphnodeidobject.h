@@ -16,6 +16,12 @@ struct GraphNodeIdObject {
         ar(cereal::make_nvp("graphNodeId", id));
         graphNodeId = id;
     }
+
+    template <class Archive> void save(Archive& ar) const
+    {
+        const unsigned int id = graphNodeId;
+        ar(cereal::make_nvp("graphNodeId", id));
+    }
 };
 
 } // namespace kelo::api

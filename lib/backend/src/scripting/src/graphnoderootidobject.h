@@ -16,6 +16,12 @@ struct GraphNodeRootIdObject {
         ar(cereal::make_nvp("graphNodeRootId", id));
         graphNodeRootId = id;
     }
+
+    template <class Archive> void save(Archive& ar) const
+    {
+        const unsigned int id = graphNodeRootId;
+        ar(cereal::make_nvp("graphNodeRootId", id));
+    }
 };
 
 } // namespace kelo::api

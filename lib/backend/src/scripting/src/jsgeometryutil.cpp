@@ -2,6 +2,7 @@
 
 #include "apireadonlyvector.h"
 #include "apivariant.h"
+#include "assemblyarguments.h"
 #include "fromqvariant.h"
 #include "geometryarguments.h"
 #include "geometrychecks.h"
@@ -17,6 +18,8 @@
 #include <nkgeo/d2/tour.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
+#include <nkgeo/d3tod2/outline.h>
+#include <nkqtbase/future.h>
 
 #include <QByteArray>
 
@@ -839,9 +842,12 @@ QVariant JsGeometryUtil::tsp(const QVariant& points)
 QVariant JsGeometryUtil::asyncShadow(const QVariant& assembly, const QVariant& camera)
 {
     return invoke("asyncShadow", [&]() -> QVariant {
-        (void)camera;
-        (void)arg<AssemblyRef>(referencer(), assembly);
-        throw NKexception("Shadow projection is not available in this version");
+        const auto view = arg<nkgeo::d3::Camera3>(referencer(), camera);
+        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        // The task holds the assembly, so a script may drop it meanwhile.
+        const auto future = nkqtbase::Future<Polygon>::start(
+            threaded(), [node, view] { return nkgeo::d3tod2::projectOutline(node, view); });
+        return detail::toQVariantWithReferencer(*referencer(), future);
     });
 }
 

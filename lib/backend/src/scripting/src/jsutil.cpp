@@ -1,4 +1,5 @@
 #include "fromqvariant.h"
+#include "futureresult.h"
 #include "handlekeys.h"
 #include "jsontoxml.h"
 #include "jsutiltranslation.h"
@@ -177,10 +178,7 @@ QVariant JsUtil::parseCsv(const QVariant& input, const QVariant& delimiter)
 QVariant JsUtil::getFutureResult(const QVariant& future)
 {
     return invoke("getFutureResult", [&]() -> QVariant {
-        detail::fromQVariant<FutureHandle>(referencer(), future);
-        // No asynchronous function hands out futures yet, so no handle can
-        // load; the result reading comes with the future type itself.
-        throw NKexception("Futures cannot be read.");
+        return futureResultValue(detail::fromQVariant<FutureHandle>(referencer(), future), *referencer());
     });
 }
 

@@ -41,6 +41,7 @@ void wireScriptObject(ScriptEngineBase& engine, JsGraphNode& object)
 {
     QObject::connect(&engine, &ScriptEngineBase::documentGraphChanged, &object, &JsGraphNode::onDocumentGraphChanged);
     QObject::connect(&engine, &ScriptEngineBase::internalTablesChanged, &object, &JsGraphNode::onInternalTablesChanged);
+    QObject::connect(&engine, &ScriptEngineBase::externalTablesChanged, &object, &JsGraphNode::onExternalTablesChanged);
 }
 
 void wireScriptObject(ScriptEngineBase& engine, JsInternal& object)

@@ -1,0 +1,85 @@
+#include "futureresult.h"
+
+#include "geometryarguments.h"
+#include "graphnoderesults.h"
+#include "taskfirstresult.h"
+#include "toqvariant.h"
+
+#include <kelo/base/cam/twodimrepresentation.h>
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/polygon.h>
+#include <nkqtbase/future.h>
+
+#include <type_traits>
+#include <variant>
+
+namespace kelo::backend {
+
+namespace {
+
+template <class T> T valueOf(const nkqtbase::Future<T>& future)
+{
+    if (future.runsAsTask()) {
+        return firstTaskResult(future.task());
+    }
+    if (!future.value()) {
+        throw NKexception("The future holds no value.");
+    }
+    return *future.value();
+}
+
+// The value of each kind of future in its script form.
+QVariant scriptValue(const QByteArray& bytes, ApiReferencer&)
+{
+    return detail::toQVariant(bytes);
+}
+
+QVariant scriptValue(const nkstd::vector<MeasurementScene>& scenes, ApiReferencer& referencer)
+{
+    return detail::toQVariantWithReferencer(referencer, scenes);
+}
+
+QVariant scriptValue(bool value, ApiReferencer&)
+{
+    return QVariant(value);
+}
+
+QVariant scriptValue(const nkgeo::d2::Polygon& polygon, ApiReferencer&)
+{
+    return detail::toQVariant(polygon);
+}
+
+QVariant scriptValue(
+    const std::optional<std::shared_ptr<const kelo::cam::TwoDimRepresentation>>& twoDimRep, ApiReferencer& referencer)
+{
+    if (!twoDimRep) {
+        return QVariant();
+    }
+    return detail::toQVariantWithReferencer(referencer, *twoDimRep);
+}
+
+template <class T>
+constexpr bool isNest3Future = std::is_same_v<T, nkqtbase::Future<nkstd::vector<kelo::cam::nest3::ResultBox>>>;
+
+} // namespace
+
+QVariant futureResultValue(const FutureHandle& handle, ApiReferencer& referencer)
+{
+    return std::visit(
+        [&](const auto& pointer) -> QVariant {
+            using FutureType = typename std::decay_t<decltype(pointer)>::element_type;
+            using Plain = std::remove_const_t<FutureType>;
+            if constexpr (isNest3Future<Plain>) {
+                // No method of this program hands out a future of packed boxes.
+                throw NKexception("Futures of packed boxes cannot be read.");
+            } else {
+                if (!pointer) {
+                    throw NKexception("Invalid future.");
+                }
+                return scriptValue(valueOf(*pointer), referencer);
+            }
+        },
+        handle.variant());
+}
+
+} // namespace kelo::backend
