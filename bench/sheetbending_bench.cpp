@@ -22,11 +22,11 @@ namespace {
 using kelo::cam::WorkStep;
 using kelo::cam::WorkStepType;
 
-const char* const bentModels[] = { "generated/L90.step", "generated/L45.step", "generated/L135.step",
-    "generated/L120_thin.step", "generated/U90.step", "generated/Z90.step", "generated/hat4.step",
-    "generated/mixed4.step", "generated/box_120x80.step", "step/sm_hat_bracket_t2.step",
-    "step/sm_support_bracket_t1p2.step", "step/sm_lidar_support_t1p2.step", "step/sm_wheel_bracket_inner_t2.step",
-    "step/sm_center_bracket_t2.step" };
+const char* const bentModels[]
+    = { "generated/L90.step", "generated/L45.step", "generated/L135.step", "generated/L120_thin.step",
+          "generated/U90.step", "generated/Z90.step", "generated/hat4.step", "generated/mixed4.step",
+          "generated/box_120x80.step", "step/sm_hat_bracket_t2.step", "step/sm_support_bracket_t1p2.step",
+          "step/sm_lidar_support_t1p2.step", "step/sm_wheel_bracket_inner_t2.step", "step/sm_center_bracket_t2.step" };
 
 std::vector<std::shared_ptr<nkgeo::d3::Assembly>> readModels()
 {
@@ -123,5 +123,3 @@ void BM_DieChoiceOf20Bends(benchmark::State& state)
 BENCHMARK(BM_DieChoiceOf20Bends)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-

@@ -38,7 +38,8 @@ const auto& laserMap(const WorkStepResult& r)
 WorkStep drawingSource()
 {
     auto drawing = std::make_shared<TwoDimRepresentation>();
-    drawing->innerOuterPolygons.push_back({ rectangle(10, 0, 50, 20), { nkgeo::d2::oriented(rectangle(20, 5, 25, 10), -1) } });
+    drawing->innerOuterPolygons.push_back(
+        { rectangle(10, 0, 50, 20), { nkgeo::d2::oriented(rectangle(20, 5, 25, 10), -1) } });
     drawing->innerOuterPolygons.front().normalizeOrientation();
     nkgeo::d2::scene::Style red;
     red.strokeColor = nkgeo::d2::scene::Color::red;

@@ -77,8 +77,9 @@ TEST(TwoDimRepresentationBuilder, DefaultTurnLaysTheLongSideAlongX)
         { "a disc has no straight edge", nkgeo::d2::createArea(30.0, Point2d { 5, 5 }), 0 },
         { "edges shorter than 4", nkgeo::d2::createArea(turnedRectangle(3.9, 3, 0.3)), 0 },
         // 30.2 and 30 degrees differ by less than half a degree: one proposal.
-        { "nearly parallel edges", nkgeo::d2::createArea(std::vector { turnedRectangle(100, 20, pi / 6),
-                                       turnedRectangle(50, 10, pi / 6 + 0.2 * pi / 180, Point2d { 200, 0 }) }),
+        { "nearly parallel edges",
+            nkgeo::d2::createArea(std::vector { turnedRectangle(100, 20, pi / 6),
+                turnedRectangle(50, 10, pi / 6 + 0.2 * pi / 180, Point2d { 200, 0 }) }),
             -pi / 6 },
     };
     for (auto& c : cases) {
@@ -87,7 +88,8 @@ TEST(TwoDimRepresentationBuilder, DefaultTurnLaysTheLongSideAlongX)
         EXPECT_NEAR(defaultRotationAngle(face), c.expected, 1e-9);
     }
 
-    const auto rep = createTwoDimRepresentation(oneFace(nkgeo::d2::createArea(turnedRectangle(100, 20, pi / 6))), {}, false);
+    const auto rep
+        = createTwoDimRepresentation(oneFace(nkgeo::d2::createArea(turnedRectangle(100, 20, pi / 6))), {}, false);
     ASSERT_EQ(rep.innerOuterPolygons.size(), 1u);
     const auto box = contourBox(rep);
     EXPECT_NEAR(box.upper[0] - box.lower[0], 100, 1e-6);
@@ -103,7 +105,8 @@ TEST(TwoDimRepresentationBuilder, GivenTurnIsStoredAsItsInverse)
 {
     for (const double angle : { 0.7, -2.5, pi, -0.1 }) {
         SCOPED_TRACE(angle);
-        const auto rep = createTwoDimRepresentation(oneFace(nkgeo::d2::createArea(turnedRectangle(40, 10, 0))), angle, false);
+        const auto rep
+            = createTwoDimRepresentation(oneFace(nkgeo::d2::createArea(turnedRectangle(40, 10, 0))), angle, false);
         EXPECT_NEAR(angleOf(rep.transformation), angle, 1e-12);
         // The stored transformation maps the turned contour back onto the face.
         nkgeo::Box2d back;
@@ -136,10 +139,11 @@ TEST(TwoDimRepresentationBuilder, SmallPiecesAreDroppedFromTheCuttingContours)
 
 TEST(TwoDimRepresentationBuilder, OneFaceHasNoBendDataAndEngravesItsFeatures)
 {
-    nkcad::ProjectedFeature slot { 7, { Segment(Point2d { 10, 5 }, Point2d { 30, 5 }), Segment(Point2d { 30, 5 }, Point2d { 30, 8 }) } };
+    nkcad::ProjectedFeature slot { 7,
+        { Segment(Point2d { 10, 5 }, Point2d { 30, 5 }), Segment(Point2d { 30, 5 }, Point2d { 30, 8 }) } };
     nkcad::ProjectedFeature mark { 2, { Segment(Point2d { 50, 5 }, Point2d { 60, 5 }) } };
-    const auto rep
-        = createTwoDimRepresentation(oneFace(nkgeo::d2::createArea(turnedRectangle(100, 20, 0)), { slot, mark }), pi / 2, false);
+    const auto rep = createTwoDimRepresentation(
+        oneFace(nkgeo::d2::createArea(turnedRectangle(100, 20, 0)), { slot, mark }), pi / 2, false);
     EXPECT_TRUE(rep.bendLines.empty());
     EXPECT_TRUE(rep.bendZones.empty());
     EXPECT_TRUE(rep.overlappingAreas.empty());

@@ -50,7 +50,8 @@ std::vector<nkgeo::d2::InnerOuterPolygon> contoursOf(const nkgeo::d2::Area& area
     return nkgeo::d2::innerOuterPolygons(area, minPointDistance, chordTolerance, mergeTolerance);
 }
 
-std::vector<nkgeo::d2::InnerOuterPolygon> turnedContours(const nkgeo::d2::Area& area, const nkgeo::CoordinateSystem2d& turn)
+std::vector<nkgeo::d2::InnerOuterPolygon> turnedContours(
+    const nkgeo::d2::Area& area, const nkgeo::CoordinateSystem2d& turn)
 {
     nkgeo::d2::Area copy(area);
     copy.transform(turn);

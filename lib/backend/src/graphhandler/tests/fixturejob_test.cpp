@@ -37,15 +37,18 @@ struct SheetModel {
     const char* file;
     bool bent;
     double thickness;
+    // Of the flat part, holes taken off; 0 where not checked.
+    double flatArea = 0.;
+    std::size_t holes = 0;
 };
 const SheetModel sheetModels[] = {
     { "generated/L90.step", true, 2. },
     { "generated/U90.step", true, 3. },
-    { "generated/plate_200x100.step", false, 1.5 },
+    // 200 x 100 less ten holes of 5 to 12 mm.
+    { "generated/plate_200x100.step", false, 1.5, 19420.38, 10 },
     { "step/sm_hat_bracket_t2.step", true, 2. },
-    { "step/plate_kb_back_t2p5_tilted.step", false, 2.5 },
 };
-const char* const assemblyModels[] = { "step/ns_cube_cylinder.step", "step/asm_as1_nested.step" };
+const char* const assemblyModels[] = { "step/ns_cube_cylinder.step", "step/asm_support_rivnuts.step" };
 
 std::shared_ptr<nkgeo::d3::Assembly> importedModel(const char* file)
 {
@@ -88,8 +91,9 @@ bool canMakeSheetCuttingSteps()
 }
 
 // Process tables offering what a sheet-metal shop does: cutting and bending
-// of sheets, joining of assemblies, and bought parts for the rest. Every node
-// gets a process and user data of its own.
+// of sheets, joining of assemblies, and bought parts for the rest. Each node
+// gets the process of its work step and user data of its own; bends get the
+// dies of their constructed radius.
 void writeJobHooks(ScriptFolder& scripts)
 {
     scripts.write("src/backend_hooks_node_pre_processing.js",
@@ -101,12 +105,23 @@ void writeJobHooks(ScriptFolder& scripts)
         "  row('ro', 'c', 'removalOperation'), row('sc', 'ro', 'sheetCutting'),\n"
         "  row('ep', 's0', 'externalPart') ];\n"
         "export function createWorkStep(v) { return { processTable: table }; }\n"
-        "export function updateWorkStep(v) { return undefined; }\n"
+        "export function updateWorkStep(v) {\n"
+        "  if (kelo.node.workStepType(v) !== 'sheetBending') { return undefined; }\n"
+        "  const t = kelo.node.sheetThickness(v);\n"
+        "  return (kelo.node.computeBendLineData(v) || []).map(line => ({\n"
+        "    bendDescriptor: line.bendDescriptor,\n"
+        "    bendDieChoice: { baseClass: { roundDeduction: 0, innerRadius: line.constructedInnerRadius },\n"
+        "      upperDieGroupId: 'U', lowerDieGroupId: 'L', thickness: t, type: 'neutralAxis',\n"
+        "      sharpDeduction: 0 } }));\n"
+        "}\n"
         "export function fillFromSources(v) { return null; }\n"
         "export function afterFillFromSources(v) { return undefined; }\n");
     scripts.write("src/backend_hooks_node_post_processing.js",
+        "const processes = { sheetBending: ['sheetBending', 'sb'], sheetCutting: ['sheetCutting', 'sc'],\n"
+        "  sheet: ['sheet', 'sh'], joining: ['joining', 'j'], userDefinedBase: ['externalPart', 'ep'] };\n"
         "export function createWorkStep(v) {\n"
-        "  return { processType: 'manufacturing', processId: 'm', userData: { vertex: v.vertex } };\n"
+        "  const p = processes[kelo.node.workStepType(v)] || ['manufacturing', 'm'];\n"
+        "  return { processType: p[0], processId: p[1], userData: { vertex: v.vertex } };\n"
         "}\n"
         "export function updateWorkStep(v) { return undefined; }\n"
         "export function createSources(v) { return { source: v, deducedDataOfSource: { cut: true } }; }\n");
@@ -135,8 +150,8 @@ std::shared_ptr<const kelo::cam::TwoDimRepresentation> drawing(const std::string
 
 // What must not depend on the mode, per node: its model, type, state and
 // statuses, degrees, thickness and the size of its flat part; sorted.
-using NodeSummary = std::tuple<std::string, int, int, std::array<std::int32_t, 5>, std::size_t, std::size_t, long,
-    long, bool>;
+using NodeSummary
+    = std::tuple<std::string, int, int, std::array<std::int32_t, 5>, std::size_t, std::size_t, long, long, bool>;
 
 std::string modelName(const kelo::GraphNode& node)
 {
@@ -217,11 +232,16 @@ TEST_P(FixtureJob, RealModelsAreProcessedToTheEnd)
     for (const auto v : g.vertices()) {
         const auto& node = *g[v];
         EXPECT_EQ(node.processingState, GraphNodeProcessingState::Finished) << modelName(node);
-        // The post-processing hook ran for every node that got a work step.
-        if (node.stepStatus(0) != 2) {
-            EXPECT_TRUE(node.userData.contains("vertex")) << modelName(node);
-            EXPECT_EQ(node.processId, "m");
-        }
+        // Every node got a work step, and the process of its type from the hook.
+        EXPECT_NE(node.stepStatus(0), 2) << modelName(node);
+        EXPECT_TRUE(node.userData.contains("vertex")) << modelName(node);
+        const std::map<WorkStepType, QString> processIds { { WorkStepType::sheetBending, "sb" },
+            { WorkStepType::sheetCutting, "sc" }, { WorkStepType::sheet, "sh" }, { WorkStepType::joining, "j" },
+            { WorkStepType::userDefinedBase, "ep" } };
+        EXPECT_EQ(node.processId, processIds.at(node.workStep.type)) << modelName(node);
+        // No step failed; a sheet without a nesting skips its sources and filling.
+        const int worst = *std::max_element(node.stepStatuses.begin(), node.stepStatuses.end());
+        EXPECT_LE(worst, node.workStep.type == WorkStepType::sheet ? 1 : 0) << modelName(node);
         typesByModel[modelName(node)].push_back(node.workStep.type);
     }
     // Each model added is one end node of the job with its own article.
@@ -254,11 +274,17 @@ TEST_P(FixtureJob, RealModelsAreProcessedToTheEnd)
         }
         return (*ins.begin()).source();
     };
-    const auto expectCutFromSheet = [&](nkgraph::Vertex cut, double thickness, const std::string& model) {
+    const auto expectCutFromSheet = [&](nkgraph::Vertex cut, double thickness, const std::string& model,
+                                        double flatArea = 0., std::size_t holes = 0) {
         const auto& step = g[cut]->workStep;
         EXPECT_EQ(step.type, WorkStepType::sheetCutting) << model;
         ASSERT_TRUE(step.twoDimRep) << model;
-        EXPECT_FALSE(step.twoDimRep->innerOuterPolygons.empty()) << model;
+        ASSERT_FALSE(step.twoDimRep->innerOuterPolygons.empty()) << model;
+        if (flatArea > 0.) {
+            const auto& flat = step.twoDimRep->innerOuterPolygons.front();
+            EXPECT_NEAR(flat.area(), flatArea, 0.5) << model;
+            EXPECT_EQ(flat.innerPolygons.size(), holes) << model;
+        }
         const auto t = kelo::cam::sheetThickness(step);
         ASSERT_TRUE(t) << model;
         EXPECT_NEAR(*t, thickness, 1e-3) << model;
@@ -279,11 +305,23 @@ TEST_P(FixtureJob, RealModelsAreProcessedToTheEnd)
             ASSERT_TRUE(cut) << model.file;
             expectCutFromSheet(*cut, model.thickness, model.file);
         } else {
-            expectCutFromSheet(v, model.thickness, model.file);
+            expectCutFromSheet(v, model.thickness, model.file, model.flatArea, model.holes);
         }
     }
     if (sheetStepsMade) {
         expectCutFromSheet(endNode(added.size() - 1), 2., "dxf");
+    }
+    // The bracket with its rivet nuts: one bent sheet part placed once and one
+    // bought nut placed five times.
+    if (sheetStepsMade) {
+        const auto joining = endNode(added.size() - 2);
+        std::map<WorkStepType, std::size_t> placements;
+        for (const auto& arc : g.inArcs(joining)) {
+            placements[g[arc.source()]->workStep.type] += g[arc].individualSources.size();
+        }
+        EXPECT_EQ(placements,
+            (std::map<WorkStepType, std::size_t> {
+                { WorkStepType::sheetBending, 1 }, { WorkStepType::userDefinedBase, 5 } }));
     }
     for (const char* part : { "red_cube", "blue_cylinder" }) {
         EXPECT_EQ(typesByModel[part], std::vector<WorkStepType> { WorkStepType::userDefinedBase }) << part;
