@@ -1,5 +1,6 @@
 // Bodies end to end: a STEP import against the kit's own read and transfer,
 // stored bodies shared by many nodes, and face distances of a large body.
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/facedistancematrix.h>
@@ -24,26 +25,7 @@ namespace {
 
 std::string fixture(const std::string& relative)
 {
-    std::filesystem::path base;
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        base = env;
-    } else {
-        // Walk up from the working folder and from the program's own folder:
-        // the source path is no help, ccache records it relative to the checkout.
-        std::error_code error;
-        for (auto start : { std::filesystem::current_path(error),
-                 std::filesystem::read_symlink("/proc/self/exe", error).parent_path() }) {
-            for (auto dir = start; base.empty() && !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
-                if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
-                    base = dir / "shared" / "fixtures";
-                }
-            }
-        }
-    }
-    std::ifstream in(base / relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return kelo::testing::readFixture(relative);
 }
 
 double seconds(std::chrono::steady_clock::time_point since)

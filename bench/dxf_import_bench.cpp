@@ -1,5 +1,6 @@
 // Import of a large DXF drawing (parse, then layered paths in millimetres), and Debian's ezdxf
 // reading the same file once for comparison.
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/tolayered.h>
 #include <nkgeo/d2/dxf/valueoutput.h>
@@ -25,16 +26,7 @@ std::string readFile(const std::filesystem::path& path)
 // Beside the checkout (../shared/fixtures seen from the checkout or a folder above it), or KELO_FIXTURES.
 std::filesystem::path gearFixture()
 {
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return std::filesystem::path(env) / "dxf" / "gear_outline.dxf";
-    }
-    for (auto dir = std::filesystem::path(KELO_SOURCE_DIR); dir != dir.parent_path(); dir = dir.parent_path()) {
-        const auto candidate = dir / ".." / "shared" / "fixtures" / "dxf" / "gear_outline.dxf";
-        if (std::filesystem::exists(candidate)) {
-            return candidate;
-        }
-    }
-    return {};
+    return kelo::testing::fixturePath("dxf/gear_outline.dxf");
 }
 
 // The gear's entities as the content of `blocks` block definitions, each placed twice: about

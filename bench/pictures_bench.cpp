@@ -1,4 +1,5 @@
 // Pictures of bodies: a software render of a whole assembly and outlines, meshes ready.
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/camera.h>
@@ -22,26 +23,12 @@ namespace {
 
 std::shared_ptr<const Assembly> fixtureTree(const std::string& relative)
 {
-    std::filesystem::path base;
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        base = env;
-    } else {
-        for (auto dir = std::filesystem::path(__FILE__).parent_path(); dir != dir.parent_path();
-             dir = dir.parent_path()) {
-            if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
-                base = dir / "shared" / "fixtures";
-                break;
-            }
-        }
-    }
-    std::ifstream in(base / relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (text.str().empty()) {
+    const std::string text = kelo::testing::readFixture(relative);
+    if (text.empty()) {
         return nullptr;
     }
     spdlog::set_level(spdlog::level::off);
-    auto root = readStep(text.str());
+    auto root = readStep(text);
     if (root) {
         finalize(*root, nullptr);
     }

@@ -8,6 +8,7 @@
 #include <kelo/storage/database.h>
 #include <kelo/storage/storageclient.h>
 #include <kelo/testing/isolatedenvironment.h>
+#include <kelo/testing/waituntil.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -35,25 +36,7 @@
 
 namespace kelo::backend::testing {
 
-// Runs the event loop until `done` holds; the deadline only keeps a broken
-// test from hanging.
-template <class Predicate> bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono::seconds(30))
-{
-    if (done()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
-    poll.start(1);
-    loop.exec();
-    return done();
-}
+using kelo::testing::waitUntil;
 
 // The arguments of every emission of one signal, received directly.
 template <class... Args> struct Spy {

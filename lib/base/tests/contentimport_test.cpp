@@ -1,6 +1,7 @@
 // DXF and GEO file content to layered drawings, as the graph's imports see it.
 #include <kelo/base/documentgraph/importdxf.h>
 #include <kelo/base/documentgraph/importgeo.h>
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/geo/geoimport.h>
@@ -18,18 +19,7 @@ namespace {
 
 std::filesystem::path fixturesDir()
 {
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (std::filesystem::is_directory(dir / ".." / "shared" / "fixtures")) {
-            return dir / ".." / "shared" / "fixtures";
-        }
-        if (dir == dir.parent_path()) {
-            break;
-        }
-    }
-    return {};
+    return kelo::testing::fixturesRoot();
 }
 
 std::string readFile(const std::filesystem::path& path)

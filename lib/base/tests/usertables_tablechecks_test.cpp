@@ -3,6 +3,7 @@
 
 #include <kelo/base/data/usertables/tablechecks.h>
 #include <kelo/base/data/usertables/tabletypelist.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/base_sink.h>
@@ -22,40 +23,10 @@ using rowapi::Type;
 // Keeps the error-level lines the default logger writes while it lives.
 class LogCapture {
 public:
-    LogCapture()
-        : m_sink(std::make_shared<Sink>())
-    {
-        spdlog::default_logger()->sinks().push_back(m_sink);
-    }
-    ~LogCapture()
-    {
-        auto& sinks = spdlog::default_logger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines() const
-    {
-        std::lock_guard lock(m_sink->mutex);
-        return m_sink->lines;
-    }
+    std::vector<std::string> lines() const { return m_capture.messages(spdlog::level::err); }
 
 private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::vector<std::string> lines;
-        std::mutex& mutex = base_sink<std::mutex>::mutex_;
-
-    protected:
-        void sink_it_(const spdlog::details::log_msg& message) override
-        {
-            if (message.level == spdlog::level::err) {
-                lines.emplace_back(message.payload.data(), message.payload.size());
-            }
-        }
-        void flush_() override { }
-    };
-    std::shared_ptr<Sink> m_sink;
+    kelo::testing::LogCapture m_capture;
 };
 
 // One empty table of every type, in type order.

@@ -1,5 +1,6 @@
 #include "sheetbodies.h"
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepimport.h>
@@ -195,24 +196,7 @@ kit::Body placed(kit::Body body, const Point3d& origin, const Vector3d& xAxis, c
 
 std::filesystem::path fixturesRoot()
 {
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    std::error_code error;
-    std::vector<std::filesystem::path> starts;
-#ifdef NKCAD_TEST_SOURCE
-    starts.emplace_back(NKCAD_TEST_SOURCE);
-#endif
-    starts.push_back(std::filesystem::current_path(error));
-    for (const auto& start : starts) {
-        for (auto dir = start; !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
-            const auto candidate = dir / "shared" / "fixtures";
-            if (std::filesystem::is_directory(candidate)) {
-                return candidate;
-            }
-        }
-    }
-    return {};
+    return kelo::testing::fixturesRoot();
 }
 
 std::vector<std::shared_ptr<const nkgeo::d3::Brep>> fixtureBreps(const std::string& relative)

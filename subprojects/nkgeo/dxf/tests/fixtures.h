@@ -1,6 +1,8 @@
 #pragma once
 // The shared drawing fixtures, found beside the checkout (or through KELO_FIXTURES).
 
+#include <kelo/testing/fixtures.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,19 +15,7 @@ namespace nkgeo::d2::dxf::fixtures {
 
 inline std::filesystem::path fixturesDir()
 {
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = std::filesystem::path(KELO_SOURCE_DIR); !dir.empty(); dir = dir.parent_path()) {
-        const auto candidate = dir / ".." / "shared" / "fixtures";
-        if (std::filesystem::is_directory(candidate)) {
-            return candidate;
-        }
-        if (dir == dir.parent_path()) {
-            break;
-        }
-    }
-    return {};
+    return kelo::testing::fixturesRoot();
 }
 
 inline std::vector<std::filesystem::path> dxfFixtures()

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/ezdxf.h>
 #include <nkgeo/d2/dxf/generate.h>
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/parse.h>
@@ -151,57 +152,15 @@ TEST(DxfSceneWriter, BendLinesCarryTheirData)
 }
 
 // Runs Debian's ezdxf on the files; per file its audit errors, entity counts and extents.
-struct EzdxfResult {
-    int auditErrors = -1;
-    std::map<std::string, int> counts;
-    std::array<double, 4> extents {};
-};
-
-std::optional<std::vector<EzdxfResult>> ezdxf(const std::vector<std::filesystem::path>& files)
+std::optional<std::vector<kelo::testing::EzdxfFile>> ezdxf(const std::vector<std::filesystem::path>& files)
 {
-    if (!std::filesystem::exists("/usr/bin/python3")
-        || std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) {
+    auto run = kelo::testing::runEzdxf(files);
+    if (!run) {
         return std::nullopt;
     }
-    std::string command
-        = std::string("/usr/bin/python3 ") + KELO_SOURCE_DIR + "/subprojects/nkgeo/dxf/tests/ezdxf_check.py";
-    for (const auto& f : files) {
-        command += " '" + f.string() + "'";
-    }
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string output;
-    char buffer[4096];
-    while (const auto n = fread(buffer, 1, sizeof buffer, pipe)) {
-        output.append(buffer, n);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    std::vector<EzdxfResult> results;
-    std::istringstream in(output);
-    std::string word;
-    while (in >> word) {
-        if (word == "FILE") {
-            results.emplace_back();
-            std::getline(in, word);
-        } else if (word == "AUDIT") {
-            in >> results.back().auditErrors;
-        } else if (word == "TYPE") {
-            std::string type;
-            int count = 0;
-            in >> type >> count;
-            results.back().counts[type] = count;
-        } else if (word == "EXTENTS") {
-            for (auto& v : results.back().extents) {
-                in >> v;
-            }
-        } else {
-            std::getline(in, word);
-            ADD_FAILURE() << "ezdxf: " << word;
-        }
-    }
-    return results;
+    EXPECT_EQ(run->exitStatus, 0) << run->output;
+    EXPECT_TRUE(run->unknownLines.empty()) << run->output;
+    return std::move(run->files);
 }
 
 std::filesystem::path scratch(const std::string& name)

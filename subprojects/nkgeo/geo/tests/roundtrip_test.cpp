@@ -1,4 +1,5 @@
 // Real drawings through GEO: DXF fixtures to layered paths, to a scene, to GEO text and back.
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/dxf/getters.h>
@@ -23,18 +24,7 @@ namespace {
 
 std::filesystem::path fixturesDir()
 {
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = std::filesystem::path(KELO_SOURCE_DIR); !dir.empty(); dir = dir.parent_path()) {
-        if (std::filesystem::is_directory(dir / ".." / "shared" / "fixtures")) {
-            return dir / ".." / "shared" / "fixtures";
-        }
-        if (dir == dir.parent_path()) {
-            break;
-        }
-    }
-    return {};
+    return kelo::testing::fixturesRoot();
 }
 
 std::string readFile(const std::filesystem::path& path)

@@ -4,6 +4,7 @@
 #include "handlertesting.h"
 
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/stepimport.h>

@@ -3,6 +3,7 @@
 // driver that runs a handler the way its creator does.
 
 #include <kelo/graphhandler/documentgraphhandler.h>
+#include <kelo/testing/fixtures.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -213,34 +214,6 @@ struct HandlerRun {
     }
     const DocumentGraph& graph() const { return *handler->currentDocumentGraph(); }
 };
-
-// KELO_FIXTURES, else shared/fixtures beside an ancestor of the sources.
-inline std::filesystem::path fixturesRoot()
-{
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = std::filesystem::path(KELO_GRAPHHANDLER_SOURCE_DIR); dir != dir.parent_path();
-         dir = dir.parent_path()) {
-        if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
-            return dir / "shared" / "fixtures";
-        }
-    }
-    return {};
-}
-
-// Empty when the file is absent.
-inline std::string readFixture(const std::string& relative)
-{
-    const auto root = fixturesRoot();
-    if (root.empty()) {
-        return {};
-    }
-    std::ifstream in(root / relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline std::shared_ptr<GraphNode> partNode(cam::WorkStepType type)
 {

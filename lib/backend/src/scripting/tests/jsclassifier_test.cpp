@@ -3,6 +3,7 @@
 
 #include <kelo/base/documentgraph/projectfilebytes.h>
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/geo/creategeo.h>
 
@@ -21,18 +22,7 @@ using kelo::testing::runText;
 // The shared fixtures beside the checkout, found by walking up from the working folder.
 std::filesystem::path fixturesDir()
 {
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (std::filesystem::is_directory(dir / ".." / "shared" / "fixtures")) {
-            return dir / ".." / "shared" / "fixtures";
-        }
-        if (dir == dir.parent_path()) {
-            break;
-        }
-    }
-    return {};
+    return kelo::testing::fixturesRoot();
 }
 
 QByteArray readFile(const std::filesystem::path& path)

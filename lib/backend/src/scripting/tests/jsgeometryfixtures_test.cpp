@@ -3,6 +3,8 @@
 // GEO renderings are opened by their peers. The measures the script reports are
 // checked against values computed here from the contour's own segments.
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/ezdxf.h>
+#include <kelo/testing/fixtures.h>
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -33,15 +35,7 @@ namespace fs = std::filesystem;
 
 fs::path fixturesDir()
 {
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = fs::path(KELO_SOURCE_DIR); !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
-        if (fs::is_directory(dir / ".." / "shared" / "fixtures")) {
-            return dir / ".." / "shared" / "fixtures";
-        }
-    }
-    return {};
+    return kelo::testing::fixturesRoot();
 }
 
 std::string readFile(const fs::path& path)
@@ -78,50 +72,15 @@ double millimetresPerUnit(const std::string& dxf)
     return 1.0;
 }
 
-struct Ezdxf {
-    int auditErrors = -1;
-    std::array<double, 4> extents {};
-};
-
-// The DXF peer: Debian's ezdxf through the check script the DXF writer's tests use.
-std::optional<std::vector<Ezdxf>> ezdxf(const std::vector<fs::path>& files)
+// The DXF peer: Debian's ezdxf.
+std::optional<std::vector<kelo::testing::EzdxfFile>> ezdxf(const std::vector<fs::path>& files)
 {
-    if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) {
+    auto run = kelo::testing::runEzdxf(files);
+    if (!run) {
         return std::nullopt;
     }
-    std::string command
-        = std::string("/usr/bin/python3 ") + KELO_SOURCE_DIR + "/subprojects/nkgeo/dxf/tests/ezdxf_check.py";
-    for (const auto& f : files) {
-        command += " '" + f.string() + "'";
-    }
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string output;
-    char buffer[4096];
-    while (const auto n = fread(buffer, 1, sizeof buffer, pipe)) {
-        output.append(buffer, n);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    std::vector<Ezdxf> results;
-    std::istringstream in(output);
-    std::string word;
-    while (in >> word) {
-        if (word == "FILE") {
-            results.emplace_back();
-            std::getline(in, word);
-        } else if (word == "AUDIT") {
-            in >> results.back().auditErrors;
-        } else if (word == "EXTENTS") {
-            for (auto& v : results.back().extents) {
-                in >> v;
-            }
-        } else {
-            std::getline(in, word);
-        }
-    }
-    return results;
+    EXPECT_EQ(run->exitStatus, 0) << run->output;
+    return std::move(run->files);
 }
 
 struct Point {

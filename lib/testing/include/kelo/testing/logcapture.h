@@ -55,6 +55,9 @@ public:
         return result;
     }
 
+    // The logger's level before the capture raised it to everything.
+    spdlog::level::level_enum levelBefore() const { return m_level; }
+
     void clear()
     {
         std::lock_guard lock(m_sink->mutex);

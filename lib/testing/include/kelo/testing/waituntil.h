@@ -1,0 +1,33 @@
+#pragma once
+// Runs the event loop until a condition holds. The deadline is generous and
+// only stops a broken test from hanging; no test depends on how fast anything is.
+
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+
+namespace kelo::testing {
+
+// Runs the calling thread's event loop until `done` holds or the deadline has
+// passed; returns `done()`. Deferred deletions run too, as in a real loop.
+template <class Predicate> bool waitUntil(Predicate done, std::chrono::milliseconds deadline = std::chrono::seconds(30))
+{
+    if (done()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    poll.start(1);
+    loop.exec();
+    return done();
+}
+
+} // namespace kelo::testing
