@@ -1,9 +1,8 @@
 // Bending work steps: detection and creation for a job of 50 fixture parts,
 // and the die-choice update of a part with 20 bends.
-#include "../lib/base/tests/projectfile/fixtures.h"
-
 #include <kelo/base/cam/benddiechoice.h>
 #include <kelo/base/cam/workstepdispatch.h>
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/sheet/part.h>
 #include <nkcad/sheet/partdetection.h>

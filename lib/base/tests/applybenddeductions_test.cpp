@@ -92,6 +92,18 @@ TEST(ApplyBendDeductions, AWiderDieOnABendWithoutZoneIsRefused)
     }
 }
 
+TEST(ApplyBendDeductions, ATighterDieOnAHalfTurnMovesTheFlangesByTheRadiusChange)
+{
+    const auto part = bendtest::platePart(1.0);
+    ASSERT_TRUE(part);
+    // Parallel flanges: the tangent of a quarter turn is no measure of their growth.
+    const auto graph = bendtest::lGraph(50, 30, 40, pi, 3, 2 * pi, part);
+    const auto applied = applyBendDeductions(0, BendDeduction { 0, 1 }, graph, graph, 1.0, 0.5);
+    EXPECT_NEAR(applied.areaU.area(), 51 * 40, 1e-4);
+    EXPECT_NEAR(applied.areaV.area(), 31 * 40, 1e-4);
+    EXPECT_NEAR(width(standardData(applied.bend).area), pi, 1e-6);
+}
+
 TEST(ApplyBendDeductions, AReflexBendIsCutToAHalfTurn)
 {
     const auto part = bendtest::platePart(1.0);

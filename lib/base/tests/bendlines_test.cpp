@@ -115,3 +115,26 @@ TEST(CreateBendLines, ZoneAndSharpBendsInTheTurnedFlatPart)
 }
 
 } // namespace
+
+namespace {
+
+// Two bends between the same two flanges (a bend line split by a notch) each
+// get their own line.
+TEST(CreateBendLines, TwoBendsBetweenTheSameFlanges)
+{
+    const auto part = bendtest::platePart(1.0);
+    ASSERT_TRUE(part);
+    auto graph = bendtest::lGraph(50, 30, 40, pi / 2, 3, pi, part);
+    auto& first = graph[*graph.edge(0, 1)];
+    nkcad::bendgraph::standardData(first).area = bendtest::rect(0, 0, pi, 15);
+    nkcad::bendgraph::Bend second = first;
+    nkcad::bendgraph::standardData(second).area = bendtest::rect(0, 25, pi, 40);
+    graph.addParallelEdge(0, 1, std::move(second));
+    const auto lines = kelo::cam::createBendLines(graph, {});
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_TRUE(lines[0] && lines[1]);
+    expectLine(*lines[0], Point2d(50 + pi / 2, 0), Point2d(50 + pi / 2, 15));
+    expectLine(*lines[1], Point2d(50 + pi / 2, 25), Point2d(50 + pi / 2, 40));
+}
+
+} // namespace

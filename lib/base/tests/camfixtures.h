@@ -2,10 +2,9 @@
 // Work steps on the shared fixture models: each body of a STEP file as the
 // input assembly of a node, and its detected part.
 
-#include "projectfile/fixtures.h"
-
 #include <kelo/base/cam/workstep.h>
 #include <kelo/base/cam/workstepdispatch.h>
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepimport.h>

@@ -2,12 +2,11 @@
 // step and a die choice from the default bend-deduction table: bend lines,
 // angles, radii and the flat length after the deductions agree with the
 // parameters the models were made with.
-#include "projectfile/fixtures.h"
-
 #include <kelo/base/cam/benddiechoice.h>
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/cam/workstepdispatch.h>
 #include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/bendlength.h>
 #include <nkcad/sheet/part.h>
@@ -297,6 +296,10 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         const char* file;
         double thickness;
         double innerRadius;
+        // A second radius some bends of the model have.
+        double otherRadius = 0;
+        // Bends without a developed zone cannot take a wider die.
+        bool diesRefused = false;
     };
     const Case cases[] = {
         { "step/sm_hat_bracket_t2.step", 2.0, 2.4 },
@@ -305,6 +308,10 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         { "step/sm_wheel_bracket_inner_t2.step", 2.0, 2.4 },
         { "step/sm_front_panel_t2.step", 2.0, 2.4 },
         { "step/sm_center_bracket_t2.step", 2.0, 1.5 },
+        { "step/sm_wheel_bracket_outer_t2.step", 2.0, 2.4 },
+        { "step/sm_side_panel_t0p8.step", 0.8, 1.2 },
+        { "step/sm_cover_t0p8.step", 0.8, 1.2, 0.05, true },
+        { "step/sm_base_tray_t2.step", 2.0, 2.4 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -329,7 +336,8 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         EXPECT_EQ(r.workStep.twoDimRep->bendLines.size(), graph.numEdges());
         for (const auto& edge : graph.edges()) {
             const auto& data = nkcad::bendgraph::standardData(graph[edge]);
-            EXPECT_NEAR(data.radius, c.innerRadius + c.thickness, 1e-3);
+            const double inner = data.radius - c.thickness;
+            EXPECT_TRUE(std::abs(inner - c.innerRadius) < 1e-3 || std::abs(inner - c.otherRadius) < 1e-3) << inner;
         }
         std::size_t withLine = 0;
         for (const auto& line : r.workStep.twoDimRep->bendLines) {
@@ -338,7 +346,16 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         EXPECT_EQ(withLine, graph.numEdges());
         std::vector<Row> rows;
         const auto chosen = chooseDies(r.workStep, &rows);
-        EXPECT_GE(chosen.status, 1);
+        if (c.diesRefused) {
+            EXPECT_EQ(chosen.status, 0);
+            const auto& map = chosen.replyStateIndicators.member<WorkStepType::sheetBending>();
+            ASSERT_TRUE(map);
+            EXPECT_TRUE(map->has(kelo::cam::bend::ReplyStateIndicator::undefinedError));
+            EXPECT_EQ(chosen.workStep.twoDimRep, r.workStep.twoDimRep);
+        } else {
+            EXPECT_GE(chosen.status, 1);
+        }
+
         for (const auto& row : rows) {
             EXPECT_EQ(row.thickness, tableThickness(c.thickness));
         }

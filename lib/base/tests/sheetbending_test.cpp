@@ -90,6 +90,30 @@ TEST(BendDieChoice, TwoBendsAtOneFlangeBothChangeIt)
     EXPECT_EQ(r.workStep.content, step.content);
 }
 
+TEST(BendDieChoice, TwoBendsBetweenTheSameFlangesKeepTheirOwnRecords)
+{
+    const auto part = bendtest::platePart(1.0);
+    ASSERT_TRUE(part);
+    auto graph = bendtest::lGraph(50, 30, 40, pi / 2, 3, pi, part);
+    auto& first = graph[*graph.edge(0, 1)];
+    nkcad::bendgraph::standardData(first).area = bendtest::rect(0, 0, pi, 15);
+    nkcad::bendgraph::Bend second = first;
+    nkcad::bendgraph::standardData(second).area = bendtest::rect(0, 25, pi, 40);
+    graph.addParallelEdge(0, 1, std::move(second));
+    const auto r = kelo::cam::updateBendDieChoice(bendingStep(std::move(graph), { { 0.0, 1.0 }, { 0.0, 1.0 } }));
+    ASSERT_EQ(r.status, 1);
+    const auto& changed = *r.workStep.internalDetails.deductionBendGraph->bendGraph();
+    std::vector<double> lows;
+    for (const auto& edge : changed.edges()) {
+        const auto box = nkcad::bendgraph::standardData(changed[edge]).area.tightBoundingBox();
+        lows.push_back(box.lower[1]);
+        EXPECT_NEAR(box.upper[0] - box.lower[0], pi / 2, 1e-6);
+    }
+    ASSERT_EQ(lows.size(), 2u);
+    EXPECT_NEAR(lows[0], 0, 1e-6);
+    EXPECT_NEAR(lows[1], 25, 1e-6);
+}
+
 TEST(BendDieChoice, FailuresLeaveTheStepUnchanged)
 {
     const auto part = bendtest::platePart(1.0);
@@ -106,6 +130,10 @@ TEST(BendDieChoice, FailuresLeaveTheStepUnchanged)
         { "a sharp die", bendingStep(uGraph(part), { { 0.0, 1.0 }, { 0.0, 1e-4 } }), Indicator::undefinedError },
         { "wider die on a bend without zone",
             bendingStep(bendtest::lGraph(50, 30, 40, pi / 2, 3, 0, part), { { 0.0, 3 } }), Indicator::undefinedError },
+        { "a radius that is no number", bendingStep(uGraph(part), { { 0.0, 1.0 }, { 0.0, std::nan("") } }),
+            Indicator::undefinedError },
+        { "an infinite deduction", bendingStep(uGraph(part), { { INFINITY, 1.0 }, { 0.0, 1.0 } }),
+            Indicator::undefinedError },
         { "a bend not joining its flanges", bendingStep(std::move(broken), { { 0.0, 1.0 } }), Indicator::invalidBend },
     };
     for (const auto& c : cases) {

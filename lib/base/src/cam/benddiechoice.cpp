@@ -56,7 +56,11 @@ WorkStepResult rebuild(const WorkStep& step, const nkcad::bendgraph::BendGraph& 
         edges.push_back(edge);
     }
     for (std::size_t i = 0; i < deductions.size(); ++i) {
-        if (deductions[i].innerRadius <= smallestInnerRadius) {
+        // Die choices come from scripts: anything but a finite radius above
+        // the smallest one and a finite deduction is refused.
+        const auto& d = deductions[i];
+        if (!(d.innerRadius > smallestInnerRadius) || !std::isfinite(d.innerRadius)
+            || !std::isfinite(d.roundDeduction)) {
             return unchanged(step, bend::ReplyStateIndicator::undefinedError);
         }
         auto applied = applyBendDeductions(i, deductions[i], unfolded, changed, thickness, thickness / 2);

@@ -1,7 +1,12 @@
 #include <kelo/base/cam/tubecuttingupdate.h>
+#include <nkcad/sheet/bendframes.h>
+#include <nkcad/sheet/bendtests.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace kelo::cam {
 
@@ -9,6 +14,24 @@ namespace {
 
 // cos² of about 0.256 degrees.
 constexpr double parallelCosineSquared = 0.9999800001000001;
+constexpr std::size_t tubeBendCount = 4;
+constexpr double rightAngleTolerance = 0.01;
+
+// Four bends of about 90 degrees, all along one axis, closing a ring of faces.
+bool isBentSheetTube(const nkcad::Sheet& sheet)
+{
+    const auto& graph = sheet.surfaceGraph;
+    if (!nkcad::isPrismaticAlongBends(sheet) || sheet.hasAcyclicSurfaceGraph() || graph.numEdges() != tubeBendCount) {
+        return false;
+    }
+    for (const auto& edge : graph.edges()) {
+        const double angle = nkcad::bendAngleAndRadius(edge, graph).first;
+        if (!(std::abs(std::numbers::pi / 2 - std::abs(angle)) < rightAngleTolerance)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -30,8 +53,9 @@ nkgeo::CoordinateSystem3d rotationFromXAxis(const nkgeo::Vector3d& direction)
 
 bool isTubeCandidate(const nkcad::Part& part)
 {
-    // A bent sheet closing a prism needs the sheet's common bend axis, which the
-    // sheet model does not offer yet: such a sheet is not taken for a tube.
+    if (part.isSheet() && isBentSheetTube(part.sheet())) {
+        return true;
+    }
     return part.isTube();
 }
 
@@ -42,7 +66,9 @@ AfterProcessingResult updateTubeCuttingAfterProcessing(const WorkStep& workStep)
         return result;
     }
     nkgeo::Vector3d d {};
-    if (workStep.part->isTube()) {
+    if (workStep.part->isSheet()) {
+        d = nkgeo::normalized(nkcad::bendDirection(workStep.part->sheet()));
+    } else if (workStep.part->isTube()) {
         d = nkgeo::normalized(workStep.part->tube().axisDirection());
     }
     auto clone = nkgeo::d3::clone(*nkgeo::d3::skipSingleChildLevels(workStep.inputAssembly), nullptr);

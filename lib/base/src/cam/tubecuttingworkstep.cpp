@@ -1,4 +1,6 @@
+#include <kelo/base/cam/bentsheettube.h>
 #include <kelo/base/cam/partsides.h>
+#include <kelo/base/cam/rectangularprofile.h>
 #include <kelo/base/cam/tubecuttinglayered.h>
 #include <kelo/base/cam/tubecuttingupdate.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
@@ -78,9 +80,18 @@ WorkStepResult createTubeCuttingWorkStep(const WorkStep& source, const std::opti
         indicators = std::move(map);
     }
 
-    // Only circular tubes come this far: a bent-sheet tube is not a candidate yet.
-    const double outerRadius = part->tube().outerRadius();
-    auto layered = unrollCircularTube(*part);
+    const auto assembly = nkgeo::d3::skipSingleChildLevels(source.inputAssembly);
+    std::optional<TubeProfileShape> profile;
+    std::optional<nkgeo::d2::Layered> layered;
+    if (part->isSheet()) {
+        if (const auto rectangle = recognizeRectangularProfile(assembly, part->sheet())) {
+            profile = *rectangle;
+        }
+        layered = unrollBentSheetTube(*part, 0);
+    } else {
+        profile = CircularShape { part->tube().outerRadius() };
+        layered = unrollCircularTube(*part);
+    }
     if (!layered) {
         return empty;
     }
@@ -91,13 +102,17 @@ WorkStepResult createTubeCuttingWorkStep(const WorkStep& source, const std::opti
         return empty;
     }
 
-    const double perimeter = 2 * std::numbers::pi * outerRadius;
-    const auto seam = layerExtent(*layered, seamLayer, 1);
-    const double width = seam ? seam->second - seam->first : 0.;
-    const double tolerance = perimeter > 1.0 ? widthTolerance * perimeter : widthTolerance;
-    if (std::abs(width - perimeter) > tolerance) {
-        spdlog::error("Unrolled tube does not match the profile's outer contour");
-        return empty;
+    if (profile) {
+        const double perimeter = std::holds_alternative<CircularShape>(*profile)
+            ? 2 * std::numbers::pi * std::get<CircularShape>(*profile).outerRadius
+            : rectangularPerimeter(std::get<RectangularShape>(*profile), part->sheet());
+        const auto seam = layerExtent(*layered, seamLayer, 1);
+        const double width = seam ? seam->second - seam->first : 0.;
+        const double tolerance = perimeter > 1.0 ? widthTolerance * perimeter : widthTolerance;
+        if (std::abs(width - perimeter) > tolerance) {
+            spdlog::error("Unrolled tube does not match the profile's outer contour");
+            return empty;
+        }
     }
 
     WorkStepResult result;
@@ -106,7 +121,7 @@ WorkStepResult createTubeCuttingWorkStep(const WorkStep& source, const std::opti
     result.workStep.assembly = source.inputAssembly;
     WorkStepDataContent<WorkStepType::tubeCutting> content;
     content.extrusionLength = length->second - length->first;
-    content.profile = CircularShape { outerRadius };
+    content.profile = profile;
     content.layered = std::move(*layered);
     result.workStep.content = std::move(content);
     result.status = indicators ? 2 : 1;

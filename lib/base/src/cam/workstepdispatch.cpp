@@ -1,4 +1,5 @@
 #include <kelo/base/cam/joiningworkstep.h>
+#include <kelo/base/cam/packagingworkstep.h>
 #include <kelo/base/cam/sheetbendingworkstep.h>
 #include <kelo/base/cam/sheetcuttingworkstep.h>
 #include <kelo/base/cam/tubecuttingupdate.h>
@@ -79,9 +80,9 @@ WorkStepResult createWorkStep(
         return withStatus(source.type == WorkStepType::tube ? 1 : 0, source);
     case WorkStepType::sheetBending:
         return createSheetBendingWorkStep(source, options);
-    case WorkStepType::undefined:
-    // Packaging has no creation here yet.
     case WorkStepType::packaging:
+        return createPackagingWorkStep(source);
+    case WorkStepType::undefined:
     default:
         return {};
     }
@@ -173,6 +174,15 @@ WorkStepResult updatePackage(const WorkStep& workStep, const std::vector<SourceW
     default:
         return withStatus(0, workStep);
     }
+}
+
+WorkStepResult updatePackage(
+    const WorkStep& workStep, const std::vector<SourceWorkStep>& sources, const FillFromSourcesInput& input)
+{
+    if (workStep.type == WorkStepType::packaging && input.packaging) {
+        return updatePackagePackaging(workStep, sources, *input.packaging);
+    }
+    return updatePackage(workStep, sources);
 }
 
 std::shared_ptr<const nkcad::Part> detectPart(

@@ -5,6 +5,7 @@
 
 #include <kelo/base/cam/afterprocessingresult.h>
 #include <kelo/base/cam/createworkstepoptions.h>
+#include <kelo/base/cam/fillfromsourcesinput.h>
 #include <kelo/base/cam/workstepresult.h>
 
 #include <memory>
@@ -26,6 +27,10 @@ AfterProcessingResult updateAfterProcessing(const WorkStep& workStep);
 // The node's step filled from the steps of its sources. A packaging node needs
 // the container data, which this entry does not take: it is refused.
 WorkStepResult updatePackage(const WorkStep& workStep, const std::vector<SourceWorkStep>& sources);
+// With the update input: a packaging node holding its package parameters is
+// packed; every other node as above.
+WorkStepResult updatePackage(
+    const WorkStep& workStep, const std::vector<SourceWorkStep>& sources, const FillFromSourcesInput& input);
 WorkStepResult updatePackageUserDefined(const WorkStep& workStep, const std::vector<SourceWorkStep>& sources);
 WorkStepResult updatePackageTransform(const WorkStep& workStep, const std::vector<SourceWorkStep>& sources);
 

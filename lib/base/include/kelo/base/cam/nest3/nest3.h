@@ -1,0 +1,48 @@
+#pragma once
+// Packing of assemblies into copies of one container: every copy of every
+// part as the axis-parallel box around it, never turned, with a weight limit
+// per container.
+
+#include <nkgeo/box.h>
+#include <nkgeo/d2/polygon.h>
+#include <nkgeo/d3/camera.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace nkgeo::d3 {
+class Assembly;
+}
+
+namespace kelo::cam::nest3 {
+
+struct InputPart {
+    std::shared_ptr<const nkgeo::d3::Assembly> assembly;
+    std::int32_t multiplicity = 0;
+    // Of one copy.
+    double mass = 0.;
+    // A prism's outline seen along its axis, and that view.
+    std::optional<nkgeo::d2::Polygon> prismBodyShadow;
+    std::optional<nkgeo::d3::Camera3> prismBodyCamera;
+};
+
+struct InputBin {
+    nkgeo::Box3d box;
+    // The largest total mass of one container.
+    double maxWeight = 0.;
+};
+
+struct ResultBox {
+    // The placed copies as children, in the container's coordinates.
+    std::shared_ptr<nkgeo::d3::Assembly> assembly;
+    double weight = 0.;
+};
+
+// One result per filled container, in the order they were filled. A copy that
+// fits no empty container (too large or too heavy) throws NKexception; so
+// does a time limit below 0. A time limit of 0 means none.
+std::vector<ResultBox> nest(const std::vector<InputPart>& parts, const InputBin& bin, std::int64_t timeLimitMs);
+
+} // namespace kelo::cam::nest3

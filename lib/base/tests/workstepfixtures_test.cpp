@@ -1,0 +1,259 @@
+// Work steps made from the shared fixture models: every sheet model's cut
+// part against the flat pattern of its unfolding, the flat plates' outlines
+// and holes, and the tubes' cutting layers against their dimensions.
+#include "camfixtures.h"
+
+#include <kelo/base/cam/tubecuttingupdate.h>
+#include <kelo/base/cam/workstepdispatch.h>
+#include <kelo/base/cam/workstepqueries.h>
+#include <nkcad/bendgraph/deductionbendgraph.h>
+#include <nkcad/bendgraph/flatlayout.h>
+#include <nkcad/bendgraph/unfold.h>
+#include <nkcad/sheet/part.h>
+#include <nkgeo/d2/areapolygons.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using namespace kelo::cam;
+
+std::vector<std::string> stepFiles()
+{
+    std::vector<std::string> files;
+    const auto root = kelo::testing::fixturesRoot();
+    for (const char* folder : { "step", "generated" }) {
+        if (root.empty() || !std::filesystem::is_directory(root / folder)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            if (entry.path().extension() == ".step") {
+                files.push_back(std::string(folder) + "/" + entry.path().filename().string());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::size_t holeCount(const TwoDimRepresentation& rep)
+{
+    std::size_t holes = 0;
+    for (const auto& c : rep.innerOuterPolygons) {
+        holes += c.innerPolygons.size();
+    }
+    return holes;
+}
+
+double netArea(const TwoDimRepresentation& rep)
+{
+    double area = 0;
+    for (const auto& c : rep.innerOuterPolygons) {
+        area += c.area();
+    }
+    return area;
+}
+
+// The step a bending step hands on to cutting: the part and its unfolding.
+WorkStep unfoldedStep(const std::shared_ptr<const nkcad::Part>& part)
+{
+    WorkStep step;
+    step.type = WorkStepType::sheetBending;
+    step.part = part;
+    step.internalDetails.deductionBendGraph
+        = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(nkcad::bendgraph::unfold(part, true), false);
+    return step;
+}
+
+TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
+{
+    const auto files = stepFiles();
+    if (files.empty()) {
+        GTEST_SKIP() << "fixtures not found";
+    }
+    // Holes of the flat patterns the modelling system drew, and of the plates.
+    const std::map<std::string, std::size_t> knownHoles {
+        { "step/sm_hat_bracket_t2.step", 7 },
+        { "step/sm_support_bracket_t1p2.step", 12 },
+        { "step/sm_center_bracket_t2.step", 124 },
+        { "step/sm_side_panel_t0p8.step", 16 },
+        { "generated/plate_200x100.step", 10 },
+        { "generated/L90.step", 2 },
+        { "step/plate_kb_back_t2p5_tilted.step", 4 },
+    };
+    std::size_t cut = 0;
+    for (const auto& file : files) {
+        for (const auto& assembly : kelo::testing::fixtureAssemblies(file)) {
+            const WorkStep imported = kelo::testing::importedStep(assembly);
+            if (!imported.part || !imported.part->isSheet() || file.find("tube_") != std::string::npos) {
+                continue;
+            }
+            SCOPED_TRACE(file);
+            const bool flat = imported.part->sheet().surfaceGraph.numEdges() == 0;
+            WorkStepResult r;
+            const WorkStep source = flat ? imported : unfoldedStep(imported.part);
+            if (file.find("ns_thermoformed_cover") != std::string::npos) {
+                // Detected as a sheet, but its flanges form cycles: the flat
+                // layout places no flange twice and the cut fails loudly.
+                EXPECT_THROW(createWorkStep(source, WorkStepType::sheetCutting, std::nullopt), std::out_of_range);
+                continue;
+            }
+            if (flat) {
+                CreateWorkStepOptions cutting;
+                cutting.workStepType = WorkStepType::sheetCutting;
+                r = createWorkStep(imported, WorkStepType::sheetCutting, cutting);
+            } else {
+                EXPECT_EQ(createWorkStep(imported, WorkStepType::sheetCutting, std::nullopt).status, 0)
+                    << "a bent part is cut from its unfolding only";
+                r = createWorkStep(source, WorkStepType::sheetCutting, std::nullopt);
+            }
+            if (r.status == 0) {
+                // A flat pattern that falls apart (zone faces that do not
+                // develop) may leave no piece; it must then say nothing is made.
+                EXPECT_FALSE(r.workStep.twoDimRep);
+                continue;
+            }
+            ++cut;
+            ASSERT_TRUE(r.workStep.twoDimRep);
+            const auto& rep = *r.workStep.twoDimRep;
+            ASSERT_FALSE(rep.innerOuterPolygons.empty());
+            EXPECT_EQ(r.status == 2,
+                rep.innerOuterPolygons.size() > 1
+                    || r.replyStateIndicators.member<WorkStepType::sheetCutting>()->has(
+                        laser::ReplyStateIndicator::undetectedFeatures));
+
+            // The same pieces, holes and area as the unfolding laid flat.
+            const auto dbg
+                = flat ? r.workStep.internalDetails.deductionBendGraph : source.internalDetails.deductionBendGraph;
+            const auto pattern = nkcad::bendgraph::flatBendGraph(*dbg->deductedBendGraph());
+            ASSERT_TRUE(pattern);
+            // Pieces of the pattern below 2.5 % of the largest are slivers,
+            // not parts to cut (models whose bend zones do not all develop).
+            const auto pieces = nkgeo::d2::innerOuterPolygons((*pattern)[0].area, 0.1, 0.01, 0.01);
+            double largest = 0;
+            for (const auto& p : pieces) {
+                largest = std::max(largest, p.area());
+            }
+            double patternArea = 0;
+            for (const auto& p : pieces) {
+                patternArea += p.area() >= 0.025 * largest ? p.area() : 0;
+            }
+            EXPECT_NEAR(netArea(rep), patternArea, 1e-3 * patternArea);
+            if (const auto known = knownHoles.find(file); known != knownHoles.end()) {
+                EXPECT_EQ(rep.innerOuterPolygons.size(), 1u);
+                EXPECT_EQ(holeCount(rep), known->second);
+            }
+            // Laid along x: the longer side of the box.
+            const auto box = rep.innerOuterPolygons.front().outerPolygon.boundingBox();
+            EXPECT_GE(box.upper[0] - box.lower[0], box.upper[1] - box.lower[1] - 1e-6);
+            // The raw sheet proposed has the part's thickness.
+            const auto sheet = updateAfterProcessing(r.workStep);
+            ASSERT_EQ(sheet.sources.size(), 1u);
+            EXPECT_NEAR(
+                std::get<WorkStepDataContent<WorkStepType::sheet>>(sheet.sources[0].workStep.content).sheetThickness,
+                imported.part->sheet().thickness, 1e-9);
+        }
+    }
+    EXPECT_GE(cut, 15u);
+}
+
+TEST(WorkStepFixtures, FlatPlatesKeepTheirSize)
+{
+    struct Case {
+        const char* file;
+        double length;
+        double width;
+        double thickness;
+    };
+    const Case cases[] = {
+        { "generated/plate_200x100.step", 200, 100, 1.5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto assemblies = kelo::testing::fixtureAssemblies(c.file);
+        if (assemblies.empty()) {
+            GTEST_SKIP() << "fixtures not found";
+        }
+        const auto r
+            = createWorkStep(kelo::testing::importedStep(assemblies.front()), WorkStepType::sheetCutting, std::nullopt);
+        ASSERT_EQ(r.status, 1);
+        const auto box = r.workStep.twoDimRep->innerOuterPolygons.front().outerPolygon.boundingBox();
+        EXPECT_NEAR(box.upper[0] - box.lower[0], c.length, 1e-3);
+        EXPECT_NEAR(box.upper[1] - box.lower[1], c.width, 1e-3);
+        EXPECT_NEAR(*sheetThickness(r.workStep), c.thickness, 1e-6);
+    }
+}
+
+TEST(WorkStepFixtures, TubesUnrollIntoTheirCuttingLayers)
+{
+    struct Case {
+        const char* file;
+        double length;
+        // Closed cut-outs (holes and slots) on the red layer.
+        std::size_t cutOuts;
+        std::optional<TubeProfileShape> profile;
+    };
+    const Case cases[] = {
+        { "generated/tube_round_40.step", 300, 4, CircularShape { 20 } },
+        { "generated/tube_rect_60x40.step", 250, 4, RectangularShape { 60, 40 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto assemblies = kelo::testing::fixtureAssemblies(c.file);
+        if (assemblies.empty()) {
+            GTEST_SKIP() << "fixtures not found";
+        }
+        const WorkStep imported = kelo::testing::importedStep(assemblies.front());
+        ASSERT_TRUE(imported.part);
+        CreateWorkStepOptions tube;
+        tube.workStepType = WorkStepType::tubeCutting;
+        const auto r = createWorkStep(imported, WorkStepType::tubeCutting, tube);
+        ASSERT_NE(r.status, 0);
+        const auto& content = std::get<WorkStepDataContent<WorkStepType::tubeCutting>>(r.workStep.content);
+        EXPECT_NEAR(content.extrusionLength, c.length, 1e-3);
+        ASSERT_TRUE(content.profile);
+        if (const auto* circle = std::get_if<CircularShape>(&*content.profile)) {
+            EXPECT_NEAR(circle->outerRadius, std::get<CircularShape>(*c.profile).outerRadius, 1e-3);
+        } else {
+            const auto& rectangle = std::get<RectangularShape>(*content.profile);
+            EXPECT_NEAR(rectangle.dimY, std::get<RectangularShape>(*c.profile).dimY, 1e-3);
+            EXPECT_NEAR(rectangle.dimZ, std::get<RectangularShape>(*c.profile).dimZ, 1e-3);
+        }
+        EXPECT_EQ(content.layered.paths(1).size(), c.cutOuts);
+        const auto raw = updateAfterProcessing(r.workStep);
+        ASSERT_EQ(raw.sources.size(), 1u);
+        EXPECT_EQ(raw.sources[0].workStep.type, WorkStepType::tube);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorkStepFixtures, BentSheetsThatCloseNoRingAreNoTubes)
+{
+    // hat4 has four bends of 90 degrees but its flanges form a chain.
+    for (const char* file : { "generated/hat4.step", "generated/L90.step", "generated/plate_200x100.step" }) {
+        SCOPED_TRACE(file);
+        const auto assemblies = kelo::testing::fixtureAssemblies(file);
+        if (assemblies.empty()) {
+            GTEST_SKIP() << "fixtures not found";
+        }
+        const WorkStep imported = kelo::testing::importedStep(assemblies.front());
+        ASSERT_TRUE(imported.part && imported.part->isSheet());
+        EXPECT_FALSE(isTubeCandidate(*imported.part));
+        CreateWorkStepOptions tube;
+        tube.workStepType = WorkStepType::tubeCutting;
+        const auto r = createWorkStep(imported, WorkStepType::tubeCutting, tube);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.replyStateIndicators.empty());
+        WorkStep asTube = imported;
+        asTube.type = WorkStepType::tubeCutting;
+        EXPECT_TRUE(updateAfterProcessing(asTube).sources.empty());
+    }
+}
+
+} // namespace
