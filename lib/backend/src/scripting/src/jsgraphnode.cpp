@@ -176,7 +176,7 @@ QVariant JsGraphNode::processType(const QVariant& vertex)
 QVariant JsGraphNode::allowedProcessIds(const QVariant& vertex)
 {
     return invoke("allowedProcessIds", [&]() -> QVariant {
-        spdlog::warn("kelo.node.allowedProcessIds(): function is deprecated.");
+        SPDLOG_WARN("kelo.node.allowedProcessIds(): function is deprecated.");
         const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".allowedProcesses(): Invalid Vertex."));
@@ -317,8 +317,8 @@ QVariant JsGraphNode::dieChoiceMap(const QVariant& vertex)
 QVariant JsGraphNode::sheetFilter(const QVariant& vertex)
 {
     return invoke("sheetFilter", [&]() -> QVariant {
-        spdlog::warn("{}.sheetFilter() is deprecated and will be removed in a future version.  Use "
-                     "`lib/graph_utils~s` `sheetFilter` instead.",
+        SPDLOG_WARN("{}.sheetFilter() is deprecated and will be removed in a future version.  Use "
+                    "`lib/graph_utils~s` `sheetFilter` instead.",
             "node");
         const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
         if (!node) {

@@ -9,6 +9,9 @@
 #include "legacyattachment.h"
 #include "toqvariant.h"
 
+#include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/base/data/usertables/rowserialization.h>
 #include <kelo/scripting/conversionexception.h>
 
 #include <QJSEngine>
@@ -131,6 +134,21 @@ TEST(BendBindings, DieChoicesRoundTripAndFollowTheFirstVersion)
         "innerRadius": 2}, "upperDieGroupId": "U", "lowerDieGroupId": "L", "thickness": 2, "type": "database",
         "sharpDeduction": 0}}])"),
         "loaded");
+}
+
+TEST(BendBindings, DieTableRowsReadAsTheirTablesDo)
+{
+    using DeductionRows = ApiReadonlyVector<kelo::rowapi::Row<kelo::rowapi::Type::bendDeduction>>;
+    const auto table = std::get<kelo::rowapi::Rows<kelo::rowapi::Type::bendDeduction>>(
+        kelo::defaultTable(kelo::rowapi::Type::bendDeduction));
+    ASSERT_FALSE(table.empty());
+    const auto read = fromQVariant<DeductionRows>(kelo::backend::detail::toQVariant(table));
+    ASSERT_EQ(read.size(), table.size());
+    EXPECT_EQ(kelo::backend::detail::toQVariant(read.values()), kelo::backend::detail::toQVariant(table));
+    EXPECT_EQ(failureOf<DeductionRows>("[{}]"),
+        "kelo::backend::ApiReadonlyVector<kelo::rowapi::Row<(kelo::rowapi::Type)26> >");
+    EXPECT_EQ(failureOf<ApiReadonlyVector<kelo::rowapi::Row<kelo::rowapi::Type::upperDieGroup>>>("[{}]"),
+        "kelo::backend::ApiReadonlyVector<kelo::rowapi::Row<(kelo::rowapi::Type)24> >");
 }
 
 TEST(BendBindings, LegacyAttachmentsFollowTheFirstVersion)

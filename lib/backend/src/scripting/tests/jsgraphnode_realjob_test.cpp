@@ -9,6 +9,7 @@
 #include <kelo/base/documentgraph/graphnode.h>
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/fixtures.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,19 +41,6 @@ using kelo::ScriptResult;
 using kelo::backend::MainScriptEngine;
 namespace fs = std::filesystem;
 using namespace nkcad::bendgraph;
-
-fs::path fixturesDir()
-{
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = fs::path(KELO_SOURCE_DIR); !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
-        if (fs::is_directory(dir / ".." / "shared" / "fixtures")) {
-            return dir / ".." / "shared" / "fixtures";
-        }
-    }
-    return {};
-}
 
 void finishBodies(nkgeo::d3::Assembly& node)
 {
@@ -144,7 +131,7 @@ std::vector<double> sortedFlangeLengths(const QJsonObject& flange)
 
 TEST(JsGraphNodeRealJob, BentModelsReadThroughTheNodeObject)
 {
-    const auto dir = fixturesDir();
+    const auto dir = kelo::testing::fixturesRoot();
     if (dir.empty() || !fs::is_directory(dir / "generated")) {
         GTEST_SKIP() << "model fixtures not found (../shared/fixtures or KELO_FIXTURES)";
     }

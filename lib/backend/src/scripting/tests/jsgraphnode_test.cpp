@@ -1,5 +1,6 @@
 // kelo.node as scripts see it: identities, quantities, processes, node data
 // and work-step data of the nodes of a graph, and the errors of bad handles.
+#include "jsgraphnode.h"
 #include "scriptenginetesting.h"
 
 #include <kelo/base/cam/twodimrepresentation.h>
@@ -8,10 +9,14 @@
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/base/documentgraph/graphnode.h>
+#include <kelo/scripting/scriptapimoduledocs.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/logcapture.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
+#include <nkgeo/d3/assembly.h>
+
+#include <QMetaMethod>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +50,8 @@ std::shared_ptr<kelo::GraphNode> node(WorkStepType type)
 class JsGraphNodeTest : public ::testing::Test {
 protected:
     // 0 sheet, 1 sheetCutting (initial) -> 2 import (multiplicity 3, arc with two
-    // individual sources), 3 packaging, 4 transform, 5 joining, 6 sheetBending.
+    // individual sources), 3 packaging, 4 transform, 5 joining, 6 sheetBending,
+    // 7 tubeCutting, 8 tube, 9 flat sheetCutting.
     void SetUp() override
     {
         auto graph = std::make_shared<kelo::DocumentGraph>();
@@ -89,6 +95,8 @@ protected:
         auto joining = node(WorkStepType::joining);
         kelo::cam::joining::JoiningStep step;
         step.comment = "first";
+        joined = nkgeo::d3::Assembly::create();
+        step.entries = { joined, nullptr, joined };
         joining->workStepSpecificData
             = kelo::WorkStepSpecificContent<WorkStepType::joining> { kelo::cam::joining::Joining { { step } } };
         graph->addVertex(joining);
@@ -104,6 +112,26 @@ protected:
         bending->workStepSpecificData
             = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { kelo::DieChoiceMap { entry } };
         graph->addVertex(bending);
+
+        auto tubeCutting = node(WorkStepType::tubeCutting);
+        tubeCutting->workStep.twoDimInput = kelo::cam::WorkStep::TwoDimInput { nullptr, 1.5 };
+        kelo::cam::WorkStepDataContent<WorkStepType::tubeCutting> cut;
+        cut.extrusionLength = 300.0;
+        cut.profile = kelo::cam::RectangularShape { 40.0, 20.0 };
+        tubeCutting->workStep.content = cut;
+        graph->addVertex(tubeCutting);
+
+        auto tube = node(WorkStepType::tube);
+        kelo::cam::TubeNestingResult nesting;
+        nesting.inputLength = 6000.0;
+        nesting.nestings.push_back({ { nkgeo::CoordinateSystem3d {} }, 4 });
+        tube->workStep.content = kelo::cam::WorkStepDataContent<WorkStepType::tube> { nesting };
+        graph->addVertex(tube);
+
+        auto flat = node(WorkStepType::sheetCutting);
+        flat->workStep.twoDimInput = kelo::cam::WorkStep::TwoDimInput { nullptr, 1.0 };
+        flat->workStep.twoDimRep = std::make_shared<const kelo::cam::TwoDimRepresentation>();
+        graph->addVertex(flat);
 
         graph->addArc(1, 2, kelo::ArcData { { {}, {} } });
         current = graph;
@@ -131,7 +159,29 @@ protected:
 
     kelo::backend::MainScriptEngine engine { false, false, {}, std::nullopt };
     std::shared_ptr<const kelo::DocumentGraph> current;
+    std::shared_ptr<const nkgeo::d3::Assembly> joined;
 };
+
+TEST(JsGraphNodeDocs, EveryDocumentedMethodIsThereInItsOrder)
+{
+    std::vector<std::string> documented;
+    for (const auto& module : kelo::backend::scriptApiModuleDocs()) {
+        if (module.path == "node") {
+            for (const auto& function : module.functions) {
+                documented.push_back(function.name);
+            }
+        }
+    }
+    std::vector<std::string> invokable;
+    const QMetaObject& meta = kelo::backend::JsGraphNode::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).methodType() == QMetaMethod::Method) {
+            invokable.push_back(meta.method(i).name().toStdString());
+        }
+    }
+    EXPECT_EQ(invokable.size(), 42u);
+    EXPECT_EQ(documented, invokable);
+}
 
 TEST_F(JsGraphNodeTest, IdsLeadBackToTheirVertices)
 {
@@ -178,8 +228,20 @@ TEST_F(JsGraphNodeTest, AttributesOfEachKindOfNode)
     EXPECT_EQ(text("return JSON.stringify([n.packagingContainerWeights(vs[3]), n.packagingContainerWeights(vs[0]),"
                    " n.sheetFilter(vs[0]), n.sheetFilter(vs[1])]);"),
         "[[1.5,2.5],null,{\"ids\":[\"S1\",\"S2\"]},null]");
-    EXPECT_EQ(text("var j = n.joining(vs[5]); return JSON.stringify(j) + (n.joining(vs[0]) === undefined);"),
-        "{\"joiningSteps\":[{\"comment\":\"first\",\"entries\":[]}]}true");
+    // The same assembly twice gets one handle; an empty one the id -1.
+    EXPECT_EQ(text("var e = n.joining(vs[5]).joiningSteps[0].entries.map(function (x) { return x.assembly; });"
+                   " return [Object.keys(n.joining(vs[5]).joiningSteps[0]).sort().join('+'), e.length,"
+                   " e[0]._referenceId === e[2]._referenceId, e[0]._referenceId > 0, e[1]._referenceId,"
+                   " n.joining(vs[0]) === undefined].join();"),
+        "comment+entries,3,true,true,-1,true");
+    EXPECT_EQ(text("return JSON.stringify([n.tubeProfileGeometry(vs[7]), n.profileExtrusionLength(vs[7]),"
+                   " n.sheetThickness(vs[7]), n.tubeNestingResult(vs[8]), n.layered(vs[7]) !== undefined]);"),
+        "[{\"content\":{\"dimY\":40,\"dimZ\":20,\"thickness\":1.5},\"type\":\"rectangular\"},300,1.5,"
+        "{\"inputLength\":6000,\"nestings\":[{\"multiplicity\":4,\"transformations\":[{\"origin\":{\"entries\":"
+        "[0,0,0]},\"unitaryMatrix\":{\"entries\":[1,0,0,0,1,0,0,0,1]}}]}]},true]");
+    // A flat part has no bends: an empty list, not undefined.
+    EXPECT_EQ(text("return JSON.stringify([n.computeBendLineData(vs[9]), n.twoDimRep(vs[9])._referenceId > 0]);"),
+        "[[],true]");
     EXPECT_EQ(text("var d = n.dieChoiceMap(vs[6])[0]; return [d.bendDescriptor, d.bendDieChoice.upperDieGroupId,"
                    " d.bendDieChoice.baseClass.innerRadius, d.bendDieChoice.sharpDeduction, d.bendDieChoice.type,"
                    " n.dieChoiceMap(vs[0]) === undefined].join();"),
@@ -281,6 +343,61 @@ TEST_F(JsGraphNodeTest, AStoredBendGraphFailureEndsAsAScriptError)
                    " Math.abs(f.flangeLengthLhs - 3 * Math.tan(0.5)) < 1e-12, f.flangeLengthLhs === "
                    "f.flangeLengthRhs].join();"),
         "0,true,true");
+}
+
+TEST_F(JsGraphNodeTest, ShadowFutures)
+{
+    // An assembly without bodies casts no shadow; the future still completes.
+    EXPECT_EQ(
+        text("var a = n.joining(vs[5]).joiningSteps[0].entries[0].assembly;"
+             " var f = kelo.geo.util.asyncShadow(a, { eye: { entries: [0, 0, 0] }, center: { entries: [0, 0, 1] },"
+             " up: { entries: [1, 0, 0] } });"
+             " return Object.keys(f).sort().join() + ' ' + JSON.stringify(kelo.util.getFutureResult(f));"),
+        "_referenceId,_type {\"path\":[]}");
+    EXPECT_NE(error("var a = n.joining(vs[5]).joiningSteps[0].entries[0].assembly;"
+                    " return kelo.geo.util.asyncShadow(a, { eye: { entries: [0, 0, 0] } });")
+                  .find("for function \"asyncShadow\""),
+        std::string::npos);
+    EXPECT_NE(error("return kelo.util.getFutureResult({ _type: 'x', _referenceId: 3 });").find("getFutureResult"),
+        std::string::npos);
+}
+
+TEST_F(JsGraphNodeTest, ABendWithoutItsLineIsListedUnderNoBend)
+{
+    // One bend, but a flat pattern that lost its bend lines: the entry keeps
+    // its place with zeros and the descriptor that names no bend, the same
+    // value the flange lengths give a bend they cannot describe.
+    nkcad::bendgraph::BendGraph graph;
+    const auto a = graph.addVertex();
+    const auto b = graph.addVertex();
+    nkcad::bendgraph::Bend bend;
+    bend.data = nkcad::bendgraph::BendDataStandard(3.5, -1.5, {}, 0.0);
+    bend.vertexBendData[0].vertex = a;
+    bend.vertexBendData[1].vertex = b;
+    graph.addParallelEdge(a, b, bend);
+    auto bending = node(WorkStepType::sheetBending);
+    bending->workStep.twoDimInput = kelo::cam::WorkStep::TwoDimInput { nullptr, 2.0 };
+    bending->workStep.twoDimRep = std::make_shared<const kelo::cam::TwoDimRepresentation>();
+    bending->workStep.internalDetails.bendGraph = std::make_shared<const nkcad::bendgraph::BendGraph>(graph);
+    bending->workStep.internalDetails.deductionBendGraph
+        = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(graph, false);
+    auto documentGraph = std::make_shared<kelo::DocumentGraph>();
+    documentGraph->addVertex(bending);
+    emit engine.documentGraphChanged(documentGraph);
+    EXPECT_EQ(text("return JSON.stringify(n.computeBendLineData(vs[0]));"),
+        "[{\"bendAngle\":0,\"bendDescriptor\":4294967295,\"constructedInnerRadius\":0,"
+        "\"resultingInnerRadius\":0,\"segments\":[]}]");
+    // With its line the bend is described: inner radii from the outer radius
+    // less the thickness.
+    auto flat = std::make_shared<kelo::cam::TwoDimRepresentation>();
+    flat->bendLines.push_back(nkgeo::d2::Path { nkgeo::d2::Segment({ 0.0, 0.0 }, { 0.0, 10.0 }) });
+    auto described = kelo::cloneGraphNode(*bending);
+    described->workStep.twoDimRep = flat;
+    (*documentGraph)[0] = described;
+    emit engine.documentGraphChanged(std::make_shared<const kelo::DocumentGraph>(*documentGraph));
+    EXPECT_EQ(text("var b = n.computeBendLineData(vs[0])[0]; return [b.bendDescriptor, b.constructedInnerRadius,"
+                   " b.resultingInnerRadius, b.bendAngle, b.segments.length].join();"),
+        "0,1.5,1.5,-1.5,1");
 }
 
 TEST_F(JsGraphNodeTest, AllowedProcessesComeFromTheTableAProcessChangeChecks)
