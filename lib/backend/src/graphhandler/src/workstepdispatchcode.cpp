@@ -76,11 +76,7 @@ WorkStepResult WorkStepDispatchCode::updateSheetWorkStep(const WorkStep& workSte
 WorkStepResult WorkStepDispatchCode::fillWorkStepFromSources(
     const WorkStep& workStep, const std::vector<SourceWorkStep>& sources, const FillFromSourcesInput& input) const
 {
-    if (workStep.type == WorkStepType::packaging && input.packaging) {
-        return unavailable<WorkStepType::packaging>(
-            workStep, "Packing", packaging::ReplyStateIndicator::undefinedError);
-    }
-    return updatePackage(workStep, sources);
+    return updatePackage(workStep, sources, input);
 }
 
 } // namespace kelo::cam
