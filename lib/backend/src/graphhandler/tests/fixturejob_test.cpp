@@ -6,7 +6,6 @@
 
 #include <kelo/base/cam/twodimrepfromsegments.h>
 #include <kelo/base/cam/twodimrepresentation.h>
-#include <kelo/base/cam/workstepdispatch.h>
 #include <kelo/base/cam/workstepqueries.h>
 #include <kelo/base/documentgraph/consistency.h>
 #include <kelo/base/documentgraph/graphqueries.h>
@@ -60,14 +59,10 @@ std::shared_ptr<nkgeo::d3::Assembly> importedModel(const char* file)
     return imported.assembly;
 }
 
-// Whether the work-step code makes a sheet-cutting step of a plain plate.
-bool canMakeSheetCuttingSteps()
+// Finishes the bodies the STEP reader left in preparation, as finalizing does.
+void resolveBodies(nkgeo::d3::Assembly& model)
 {
-    auto plate = importedModel("generated/plate_200x100.step");
-    if (!plate) {
-        return false;
-    }
-    for (const auto& preBrep : plate->collectPreBreps()) {
+    for (const auto& preBrep : model.collectPreBreps()) {
         preBrep->convertAndPrepare();
         for (int face = 0; face < preBrep->tessellationFaceCount(); ++face) {
             preBrep->tessellateFace(static_cast<unsigned int>(face));
@@ -83,11 +78,7 @@ bool canMakeSheetCuttingSteps()
             resolve(*child);
         }
     };
-    resolve(*plate);
-    kelo::cam::WorkStep base;
-    base.inputAssembly = plate;
-    base.part = kelo::cam::detectPart(*plate, { WorkStepType::sheetCutting });
-    return kelo::cam::createWorkStep(base, WorkStepType::sheetCutting, std::nullopt).status != 0;
+    resolve(model);
 }
 
 // Process tables offering what a sheet-metal shop does: cutting and bending
@@ -103,7 +94,7 @@ void writeJobHooks(ScriptFolder& scripts)
         "  row('sh', 's0', 'sheet'), row('j', 'm', 'joining'), row('f', 'm', 'forming'),\n"
         "  row('bf', 'f', 'bendForming'), row('sb', 'bf', 'sheetBending'), row('c', 'm', 'cutting'),\n"
         "  row('ro', 'c', 'removalOperation'), row('sc', 'ro', 'sheetCutting'),\n"
-        "  row('ep', 's0', 'externalPart') ];\n"
+        "  row('ep', 's0', 'externalPart'), row('p', 'm', 'packaging') ];\n"
         "export function createWorkStep(v) { return { processTable: table }; }\n"
         "export function updateWorkStep(v) {\n"
         "  if (kelo.node.workStepType(v) !== 'sheetBending') { return undefined; }\n"
@@ -114,11 +105,16 @@ void writeJobHooks(ScriptFolder& scripts)
         "      upperDieGroupId: 'U', lowerDieGroupId: 'L', thickness: t, type: 'neutralAxis',\n"
         "      sharpDeduction: 0 } }));\n"
         "}\n"
-        "export function fillFromSources(v) { return null; }\n"
+        "export function fillFromSources(v) {\n"
+        "  if (kelo.node.workStepType(v) !== 'packaging') { return null; }\n"
+        "  return { package: { lower: { entries: [0, 0, 0] }, upper: { entries: [400, 300, 200.5] } },\n"
+        "    maxWeight: 20, masses: [0.5] };\n"
+        "}\n"
         "export function afterFillFromSources(v) { return undefined; }\n");
     scripts.write("src/backend_hooks_node_post_processing.js",
         "const processes = { sheetBending: ['sheetBending', 'sb'], sheetCutting: ['sheetCutting', 'sc'],\n"
-        "  sheet: ['sheet', 'sh'], joining: ['joining', 'j'], userDefinedBase: ['externalPart', 'ep'] };\n"
+        "  sheet: ['sheet', 'sh'], joining: ['joining', 'j'], userDefinedBase: ['externalPart', 'ep'],\n"
+        "  packaging: ['packaging', 'p'] };\n"
         "export function createWorkStep(v) {\n"
         "  const p = processes[kelo.node.workStepType(v)] || ['manufacturing', 'm'];\n"
         "  return { processType: p[0], processId: p[1], userData: { vertex: v.vertex } };\n"
@@ -263,9 +259,7 @@ TEST_P(FixtureJob, RealModelsAreProcessedToTheEnd)
     EXPECT_EQ(std::count(inArticles.begin(), inArticles.end(), 1), static_cast<long>(g.numVertices()));
 
     // Sheet parts become a sheet-cutting step (bent ones a bending step fed by
-    // one) cut from a sheet of their thickness, once the work-step code can
-    // make such steps; until then they are bought parts like the rest.
-    const bool sheetStepsMade = canMakeSheetCuttingSteps();
+    // one) cut from a sheet of their thickness.
     const auto endNode = [&](std::size_t request) { return *kelo::vertexFromRootId(g, added[request].front()); };
     const auto onlySource = [&](nkgraph::Vertex v) -> std::optional<nkgraph::Vertex> {
         const auto ins = g.inArcs(v);
@@ -295,10 +289,6 @@ TEST_P(FixtureJob, RealModelsAreProcessedToTheEnd)
     for (std::size_t i = 0; i < std::size(sheetModels); ++i) {
         const auto& model = sheetModels[i];
         const auto v = endNode(i);
-        if (!sheetStepsMade) {
-            EXPECT_EQ(g[v]->workStep.type, WorkStepType::userDefinedBase) << model.file;
-            continue;
-        }
         if (model.bent) {
             EXPECT_EQ(g[v]->workStep.type, WorkStepType::sheetBending) << model.file;
             const auto cut = onlySource(v);
@@ -308,21 +298,17 @@ TEST_P(FixtureJob, RealModelsAreProcessedToTheEnd)
             expectCutFromSheet(v, model.thickness, model.file, model.flatArea, model.holes);
         }
     }
-    if (sheetStepsMade) {
-        expectCutFromSheet(endNode(added.size() - 1), 2., "dxf");
-    }
+    expectCutFromSheet(endNode(added.size() - 1), 2., "dxf");
     // The bracket with its rivet nuts: one bent sheet part placed once and one
     // bought nut placed five times.
-    if (sheetStepsMade) {
-        const auto joining = endNode(added.size() - 2);
-        std::map<WorkStepType, std::size_t> placements;
-        for (const auto& arc : g.inArcs(joining)) {
-            placements[g[arc.source()]->workStep.type] += g[arc].individualSources.size();
-        }
-        EXPECT_EQ(placements,
-            (std::map<WorkStepType, std::size_t> {
-                { WorkStepType::sheetBending, 1 }, { WorkStepType::userDefinedBase, 5 } }));
+    const auto joining = endNode(added.size() - 2);
+    std::map<WorkStepType, std::size_t> placements;
+    for (const auto& arc : g.inArcs(joining)) {
+        placements[g[arc.source()]->workStep.type] += g[arc].individualSources.size();
     }
+    EXPECT_EQ(placements,
+        (std::map<WorkStepType, std::size_t> {
+            { WorkStepType::sheetBending, 1 }, { WorkStepType::userDefinedBase, 5 } }));
     for (const char* part : { "red_cube", "blue_cylinder" }) {
         EXPECT_EQ(typesByModel[part], std::vector<WorkStepType> { WorkStepType::userDefinedBase }) << part;
     }
@@ -345,6 +331,53 @@ TEST_P(FixtureJob, RealModelsAreProcessedToTheEnd)
     if (results().size() == 2) {
         EXPECT_EQ(results()[false], results()[true]);
     }
+}
+
+// Two bent parts packed into a box by a packaging step that the user forced.
+TEST_P(FixtureJob, BentPartsArePacked)
+{
+    auto model = importedModel("generated/L90.step");
+    if (!model) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    resolveBodies(*model);
+    auto part = kelo::createGraphNode();
+    part->workStep.inputAssembly = model;
+    part->importAttributes = kelo::ImportGraphNodeAttributes { 2 };
+    auto package = kelo::createGraphNode();
+    package->workStep.type = WorkStepType::userDefined;
+    package->attributes = { kelo::ProcessType::packaging, "p" };
+    package->importAttributes = kelo::ImportGraphNodeAttributes { 1 };
+    auto graph = std::make_shared<kelo::DocumentGraph>();
+    for (auto* n : { &part, &package }) {
+        (*n)->articleAttributes = std::make_shared<const kelo::ArticleAttributes>();
+        (*n)->processingState = GraphNodeProcessingState::CreateWorkStep;
+    }
+    graph->addArc(graph->addVertex(part), graph->addVertex(package));
+
+    ScriptFolder scripts;
+    writeJobHooks(scripts);
+    HandlerRun run(GetParam(), scripts.path(), std::make_shared<kelo::cam::WorkStepDispatchCode>());
+    run.handler->setInitialDocumentGraph(graph);
+    run.wait();
+    run.drain();
+    ASSERT_EQ(run.finishedValues, std::vector<bool> { true });
+    EXPECT_EQ(run.threadSum, 0);
+    const auto& g = run.graph();
+    const auto v = kelo::vertexFromRootId(g, package->rootId);
+    ASSERT_TRUE(v);
+    const auto& packed = *g[*v];
+    EXPECT_EQ(packed.workStep.type, WorkStepType::packaging);
+    EXPECT_EQ(packed.processingState, GraphNodeProcessingState::Finished);
+    EXPECT_EQ(packed.stepStatuses, (std::array<std::int32_t, 5> { 0, 0, 0, 0, 0 }));
+    const auto& content = std::get<kelo::cam::WorkStepDataContent<WorkStepType::packaging>>(packed.workStep.content);
+    ASSERT_EQ(content.containerWeights.size(), 1u);
+    EXPECT_DOUBLE_EQ(content.containerWeights.front(), 1.);
+    ASSERT_TRUE(packed.workStep.assembly);
+    EXPECT_FALSE(packed.workStep.assembly->isEmpty());
+    const auto ins = g.inArcs(*v);
+    ASSERT_EQ(std::distance(ins.begin(), ins.end()), 1);
+    EXPECT_EQ(g[(*ins.begin()).source()]->workStep.type, WorkStepType::sheetBending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FixtureJob, ::testing::Values(false, true),
