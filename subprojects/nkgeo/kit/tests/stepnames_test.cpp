@@ -1,35 +1,13 @@
 // Names in STEP files: UTF-8 as written, other bytes one character each.
 
+#include <kelo/testing/fixtures.h>
 #include <nkgeo/kit/step.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace {
-
-std::string fixture(const std::string& relative)
-{
-    std::filesystem::path root;
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        root = env;
-    } else {
-        for (auto dir = std::filesystem::path(__FILE__).parent_path(); dir != dir.parent_path();
-             dir = dir.parent_path()) {
-            if (std::filesystem::is_directory(dir / "shared" / "fixtures")) {
-                root = dir / "shared" / "fixtures";
-                break;
-            }
-        }
-    }
-    std::ifstream in(root / relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string rootName(const std::string& text)
 {
@@ -40,7 +18,7 @@ std::string rootName(const std::string& text)
 
 TEST(StepNames, NamesInALocalCodePageAreReadByteByByte)
 {
-    const std::string original = fixture("generated/L90.step");
+    const std::string original = kelo::testing::readFixture("generated/L90.step");
     if (original.empty()) {
         GTEST_SKIP() << "fixture generated/L90.step not found (../shared/fixtures)";
     }
