@@ -4,6 +4,7 @@
 
 #include <kelo/base/cam/sheetcuttingworkstep.h>
 #include <kelo/base/cam/workstepdispatch.h>
+#include <kelo/base/cam/workstepqueries.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,31 @@ TEST(SheetCuttingConcurrency, CreationsOnOneSourceShareItsDerivedGraph)
         EXPECT_EQ(*r.workStep.twoDimRep, *results.front().workStep.twoDimRep);
     }
     EXPECT_EQ(results.front().workStep.twoDimRep->innerOuterPolygons.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SheetCuttingConcurrency, DerivedGraphIsDerivedOnceForEveryReader)
+{
+    const auto part = bendtest::platePart(2.0);
+    ASSERT_TRUE(part);
+    WorkStep step;
+    step.internalDetails.deductionBendGraph = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(
+        bendtest::lGraph(50, 30, 40, std::numbers::pi / 2, 5, 10, part), false);
+    std::vector<std::shared_ptr<const nkcad::bendgraph::BendGraph>> seen(4);
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        readers.emplace_back([&, i] { seen[i] = derivedBendGraph(step); });
+    }
+    for (auto& r : readers) {
+        r.join();
+    }
+    for (const auto& s : seen) {
+        EXPECT_EQ(s, seen.front());
+    }
+    EXPECT_EQ(seen.front()->numEdges(), 1u);
 }
 
 } // namespace

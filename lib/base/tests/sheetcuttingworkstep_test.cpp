@@ -294,3 +294,37 @@ TEST(SheetCuttingWorkStep, TransformKeepsOnlyContoursAndSegments)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SheetCuttingWorkStep, UncoveredFacesRefuseUnlessCuttingIsAskedFor)
+{
+    // The tilted keyboard back plate: its sheet covers about 96 % of the body.
+    const auto assemblies = kelo::testing::fixtureAssemblies("step/plate_kb_back_t2p5_tilted.step");
+    if (assemblies.empty()) {
+        GTEST_SKIP() << "fixtures not found";
+    }
+    const WorkStep source = kelo::testing::importedStep(assemblies.front());
+    ASSERT_TRUE(source.part && source.part->isSheet());
+    ASSERT_LT(source.part->coveredAreaRatio(), 1.0);
+    const auto refused = createSheetCuttingWorkStep(source, std::nullopt);
+    EXPECT_EQ(refused.status, 0);
+    ASSERT_TRUE(laserMap(refused));
+    const auto& faces = laserMap(refused)->at(laser::ReplyStateIndicator::undetectedFeatures).unassignedFaceDescriptors;
+    EXPECT_FALSE(faces.empty());
+    EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+    EXPECT_EQ(refused.workStep.type, WorkStepType::undefined);
+
+    CreateWorkStepOptions cutting = defaultFlipSide(*source.part);
+    cutting.workStepType = WorkStepType::sheetCutting;
+    const auto made = createSheetCuttingWorkStep(source, cutting);
+    EXPECT_EQ(made.status, 2);
+    ASSERT_TRUE(laserMap(made));
+    EXPECT_EQ(laserMap(made)->at(laser::ReplyStateIndicator::undetectedFeatures).unassignedFaceDescriptors, faces);
+    EXPECT_EQ(made.workStep.type, WorkStepType::sheetCutting);
+    ASSERT_TRUE(made.workStep.twoDimRep);
+    EXPECT_EQ(made.workStep.twoDimRep->innerOuterPolygons.size(), 1u);
+    EXPECT_EQ(made.workStep.internalDetails.createWorkStepOptions, cutting);
+}
+
+} // namespace

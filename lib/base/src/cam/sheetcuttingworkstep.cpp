@@ -112,6 +112,9 @@ WorkStepResult fromPart(const WorkStep& source, const std::optional<CreateWorkSt
     }
     if (effective.workStepType != WorkStepType::sheetCutting
         && (part->coveredAreaRatio() != 1.0 || !allElementsOnSide(*part, side))) {
+        if (indicators.empty()) {
+            return {};
+        }
         return reply(0, std::move(indicators));
     }
 
