@@ -3,9 +3,9 @@
 // on the global thread pool or a value computed at once (single-thread mode).
 // Shared and immutable once made; scripts hold it by reference.
 
+#include <nkqtbase/pooltask.h>
+
 #include <QFuture>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <optional>
@@ -44,7 +44,7 @@ public:
     {
         static_assert(std::is_invocable_r_v<T, Work>);
         if (async) {
-            return ofTask(QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)));
+            return ofTask(runOnGlobalPool(std::move(work)));
         }
         return ofValue(work());
     }

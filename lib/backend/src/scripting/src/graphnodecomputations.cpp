@@ -14,10 +14,9 @@
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
+#include <nkqtbase/pooltask.h>
 
 #include <QFuture>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <spdlog/spdlog.h>
 
@@ -258,8 +257,7 @@ nkstd::vector<cam::WorkStepType> workStepAvailability(
     std::vector<bool> answers;
     for (const auto type : requested) {
         if (multiThreaded) {
-            tasks.push_back(QtConcurrent::run(
-                QThreadPool::globalInstance(), [node, type] { return isWorkStepTypeAvailable(*node, type); }));
+            tasks.push_back(nkqtbase::runOnGlobalPool([node, type] { return isWorkStepTypeAvailable(*node, type); }));
         } else {
             answers.push_back(isWorkStepTypeAvailable(*node, type));
         }

@@ -1,0 +1,90 @@
+#pragma once
+// Starts work on Qt's global thread pool, priority 0, and returns its future.
+//
+// Under ThreadSanitizer the hand-over is made visible: Debian's Qt is not
+// instrumented, and its pool queue orders through futexes the sanitizer
+// cannot see, so a task's first read of what its launcher wrote would be
+// reported. There each task waits until its launcher has published its
+// ticket (through a mutex the sanitizer sees), which the launcher does as
+// soon as Qt has taken the task. Other builds start the work directly.
+
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <type_traits>
+#include <utility>
+
+#if defined(__SANITIZE_THREAD__)
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
+
+namespace nkqtbase {
+
+#if defined(__SANITIZE_THREAD__)
+namespace detail {
+
+class TsanHandOver {
+public:
+    static TsanHandOver& instance()
+    {
+        static TsanHandOver handOver;
+        return handOver;
+    }
+    std::uint64_t next()
+    {
+        const std::lock_guard lock(m_mutex);
+        return ++m_last;
+    }
+    void publish(std::uint64_t ticket)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_published.insert(ticket);
+        }
+        m_changed.notify_all();
+    }
+    void await(std::uint64_t ticket)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_published.count(ticket) != 0; });
+        m_published.erase(ticket);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::uint64_t m_last = 0;
+    std::set<std::uint64_t> m_published;
+};
+
+} // namespace detail
+#endif
+
+template <class Work> QFuture<std::invoke_result_t<Work&>> runOnGlobalPool(Work work)
+{
+#if defined(__SANITIZE_THREAD__)
+    auto& handOver = detail::TsanHandOver::instance();
+    const std::uint64_t ticket = handOver.next();
+    auto future = QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work), ticket]() mutable {
+        std::uint64_t mine = 0;
+        __tsan_ignore_thread_begin();
+        mine = ticket;
+        __tsan_ignore_thread_end();
+        detail::TsanHandOver::instance().await(mine);
+        return work();
+    });
+    handOver.publish(ticket);
+    return future;
+#else
+    return QtConcurrent::run(QThreadPool::globalInstance(), std::move(work));
+#endif
+}
+
+} // namespace nkqtbase
