@@ -39,6 +39,57 @@ namespace {
 // The reader's settings are process-wide in the kit.
 std::mutex readerMutex;
 
+// The kit decodes names as UTF-8, and its decoder reads past the end of a
+// name whose last character is cut short. Files that are not UTF-8 (names
+// in a local code page are common) are read as Latin-1, one character per
+// byte, by handing the kit their UTF-8 form.
+bool isUtf8(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = lead <= 0xEF ? 3 : 0;
+        } else if (lead >= 0xC2) {
+            length = 2;
+        } else if (lead >= 0x80) {
+            length = 0;
+        }
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string asUtf8(const std::string& text)
+{
+    if (isUtf8(text)) {
+        return text;
+    }
+    std::string utf8;
+    utf8.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8.push_back(c);
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
 std::string labelName(const TDF_Label& label)
 {
     Handle(TDataStd_Name) name;
@@ -308,7 +359,7 @@ std::optional<StepModel> readStepText(const std::string& text)
         reader.SetColorMode(true);
         reader.SetNameMode(true);
         reader.SetLayerMode(false);
-        std::istringstream stream(text);
+        std::istringstream stream(asUtf8(text));
         if (reader.ChangeReader().ReadStream("step", stream) != IFSelect_RetDone) {
             application->Close(document);
             return std::nullopt;
@@ -350,9 +401,11 @@ std::size_t transferStepOnly(const std::string& text)
         reader.SetColorMode(true);
         reader.SetNameMode(true);
         reader.SetLayerMode(false);
-        std::istringstream stream(text);
+        std::istringstream stream(asUtf8(text));
         std::size_t count = 0;
-        if (reader.ChangeReader().ReadStream("step", stream) == IFSelect_RetDone && reader.Transfer(document)) {
+        const bool read = reader.ChangeReader().ReadStream("step", stream) == IFSelect_RetDone;
+        if (read) { }
+        if (read && reader.Transfer(document)) {
             TDF_LabelSequence free;
             XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);
             count = static_cast<std::size_t>(free.Length());

@@ -256,9 +256,16 @@ Result updateWorkStepTask(
         return result;
     }
     case WorkStepType::sheetBending: {
-        node.workStepSpecificData
-            = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { readDieChoices(hookValue) };
-        recordWorkStepResult(node, state, code.updateSheetBendingWorkStep(oldNode.workStep), true);
+        auto dieChoices = readDieChoices(hookValue);
+        // The bending code reads the chosen deductions from the step's own
+        // details; a failed update keeps this prepared step.
+        std::vector<cam::BendDeduction> deductions;
+        for (const auto& entry : dieChoices) {
+            deductions.push_back(entry.bendDieChoice);
+        }
+        node.workStepSpecificData = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { std::move(dieChoices) };
+        node.workStep.content = cam::WorkStepDataContent<WorkStepType::sheetBending> { std::move(deductions) };
+        recordWorkStepResult(node, state, code.updateSheetBendingWorkStep(node.workStep), true);
         return result;
     }
     case WorkStepType::tube:

@@ -100,7 +100,7 @@ void DocumentGraphHandler::scheduleNodes()
     }
     for (nkgraph::Vertex v = 0; v < n; ++v) {
         const auto& node = (*graph)[v];
-        if (std::find(m_runningNodeIds.begin(), m_runningNodeIds.end(), node->nodeId) != m_runningNodeIds.end()) {
+        if (m_runningNodeIds.count(node->nodeId.value()) != 0) {
             continue;
         }
         const int s = stateOf(*graph, v);
@@ -132,19 +132,17 @@ void DocumentGraphHandler::scheduleNodes()
 bool DocumentGraphHandler::propagateProcessingStates()
 {
     const auto& graph = *m_documentGraph;
-    const auto order = graph.reverseTopologicalOrder();
-    std::vector<int> target(graph.numVertices());
-    for (const auto v : order) {
-        target[v] = std::min(stateOf(graph, v), sourceCap(graph, v));
-    }
+    // The caps are read from the graph as it is, so no order of the vertices
+    // changes a target; lowering travels one arc per installed graph.
     std::shared_ptr<kelo::DocumentGraph> copy;
     for (const auto v : graph.vertices()) {
-        if (target[v] < stateOf(graph, v)) {
+        const int target = std::min(stateOf(graph, v), sourceCap(graph, v));
+        if (target < stateOf(graph, v)) {
             if (!copy) {
                 copy = std::make_shared<kelo::DocumentGraph>(graph);
             }
             auto lowered = kelo::cloneGraphNode(*graph[v]);
-            lowered->processingState = static_cast<State>(target[v]);
+            lowered->processingState = static_cast<State>(target);
             (*copy)[v] = std::move(lowered);
         }
     }
@@ -170,16 +168,13 @@ void DocumentGraphHandler::launchFuture(nkgraph::Vertex v, kelo::GraphNodeProces
 
 void DocumentGraphHandler::addRunningNode(kelo::GraphNodeId id)
 {
-    m_runningNodeIds.push_back(id);
+    m_runningNodeIds.insert(id.value());
     emit backgroundThreadChange(1);
 }
 
 void DocumentGraphHandler::removeRunningNode(kelo::GraphNodeId id)
 {
-    const auto it = std::find(m_runningNodeIds.begin(), m_runningNodeIds.end(), id);
-    if (it != m_runningNodeIds.end()) {
-        m_runningNodeIds.erase(it);
-    }
+    m_runningNodeIds.erase(id.value());
     emit backgroundThreadChange(-1);
 }
 

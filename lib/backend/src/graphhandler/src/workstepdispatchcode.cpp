@@ -1,3 +1,4 @@
+#include <kelo/base/cam/benddiechoice.h>
 #include <kelo/base/cam/joiningworkstep.h>
 #include <kelo/base/cam/workstepdispatch.h>
 #include <kelo/graphhandler/workstepdispatchcode.h>
@@ -64,8 +65,7 @@ WorkStepResult WorkStepDispatchCode::updateTubeWorkStep(const WorkStep& workStep
 
 WorkStepResult WorkStepDispatchCode::updateSheetBendingWorkStep(const WorkStep& workStep) const
 {
-    return unavailable<WorkStepType::sheetBending>(
-        workStep, "The bend die choice update", bend::ReplyStateIndicator::undefinedError);
+    return updateBendDieChoice(workStep);
 }
 
 WorkStepResult WorkStepDispatchCode::updateSheetWorkStep(const WorkStep& workStep) const
@@ -76,11 +76,7 @@ WorkStepResult WorkStepDispatchCode::updateSheetWorkStep(const WorkStep& workSte
 WorkStepResult WorkStepDispatchCode::fillWorkStepFromSources(
     const WorkStep& workStep, const std::vector<SourceWorkStep>& sources, const FillFromSourcesInput& input) const
 {
-    if (workStep.type == WorkStepType::packaging && input.packaging) {
-        return unavailable<WorkStepType::packaging>(
-            workStep, "Packing", packaging::ReplyStateIndicator::undefinedError);
-    }
-    return updatePackage(workStep, sources);
+    return updatePackage(workStep, sources, input);
 }
 
 } // namespace kelo::cam

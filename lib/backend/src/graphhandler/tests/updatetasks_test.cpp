@@ -19,6 +19,7 @@ public:
     mutable kelo::cam::TubeUpdateInput tube;
     mutable kelo::cam::FillFromSourcesInput fill;
     mutable std::size_t sourceCount = 0;
+    mutable kelo::cam::WorkStep bending;
     int status = 1;
     kelo::cam::WorkStepResult updateTubeWorkStep(
         const kelo::cam::WorkStep& w, const kelo::cam::TubeUpdateInput& input) const override
@@ -28,6 +29,7 @@ public:
     }
     kelo::cam::WorkStepResult updateSheetBendingWorkStep(const kelo::cam::WorkStep& w) const override
     {
+        bending = w;
         return { status, {}, w };
     }
     kelo::cam::WorkStepResult fillWorkStepFromSources(const kelo::cam::WorkStep& w,
@@ -84,6 +86,13 @@ TEST(UpdateTasks, BendingKeepsItsDieChoicesEvenWhenTheUpdateFails)
     EXPECT_EQ(data->dieChoiceMap[2].bendDescriptor, -1);
     EXPECT_EQ(result.newNode->processingState, State::Finished);
     EXPECT_EQ(result.newNode->stepStatus(1), 2);
+    // The bending code gets the chosen deductions in the step's details, one
+    // per entry (those not read at their defaults), and the failed node keeps
+    // that prepared step.
+    using Deductions = kelo::cam::WorkStepDataContent<WorkStepType::sheetBending>;
+    const Deductions expected { { { 1.5, 2. }, {}, {} } };
+    EXPECT_EQ(std::get<Deductions>(code.bending.content), expected);
+    EXPECT_EQ(std::get<Deductions>(result.newNode->workStep.content), expected);
 }
 
 TEST(UpdateTasks, SheetWithoutNestingInputSkipsToTheLastStep)

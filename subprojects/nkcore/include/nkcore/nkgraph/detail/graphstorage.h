@@ -75,6 +75,7 @@ private:
     void copyFrom(const BG& from)
     {
         m_graph[boost::graph_bundle] = from[boost::graph_bundle];
+        m_graph.m_vertices.reserve(from.m_vertices.size());
         for (const auto v : boost::make_iterator_range(boost::vertices(from))) {
             appendVertex(m_graph, from[v]);
         }

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -224,7 +225,8 @@ private:
     bool m_async;
     std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
     ScriptEngineBase* m_hookEngine;
-    std::vector<kelo::GraphNodeId> m_runningNodeIds;
+    // Node ids (their values) with a task in flight; looked up for every node of every pass.
+    std::unordered_set<std::uint32_t> m_runningNodeIds;
     std::vector<PendingFinalization> m_finalizeQueue;
     kelo::ScriptLocations m_scriptLocations;
     std::map<QString, QString> m_modulePathCache;
