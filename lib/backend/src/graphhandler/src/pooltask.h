@@ -3,38 +3,21 @@
 // single-thread mode) and hands its value to a callback in the receiver's
 // thread, through the event loop in both modes. The callback is dropped when
 // the receiver is gone first; the work itself never refers to the receiver.
-//
-// Under ThreadSanitizer the hand-over is made visible: Debian's Qt is not
-// instrumented and its pool queue orders through futexes the sanitizer cannot
-// see. There a task first waits until its launcher has published its ticket,
-// which the launcher does once Qt has taken the task.
+// The pool start makes the hand-over visible to ThreadSanitizer.
+
+#include <nkqtbase/pooltask.h>
 
 #include <QFutureWatcher>
 #include <QMetaObject>
 #include <QObject>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_ignore_thread_begin();
-extern "C" void __tsan_ignore_thread_end();
-#endif
-
 namespace kelo::backend::detail {
-
-#if defined(__SANITIZE_THREAD__)
-// Sanitizer builds only: constant-initialised, so every thread may read them.
-inline std::atomic<std::uint64_t> tsanTaskTickets { 0 };
-inline std::atomic<std::uint64_t> tsanTasksLaunched { 0 };
-#endif
 
 template <class Value> struct TaskHandOver {
     std::function<Value()> work;
@@ -63,36 +46,10 @@ void runPoolTask(bool async, QObject* receiver, std::function<Value()> work, std
                 deliver(std::move(*handOver->value));
             }
         });
-#if defined(__SANITIZE_THREAD__)
-    const std::uint64_t ticket = tsanTaskTickets.fetch_add(1, std::memory_order_relaxed) + 1;
-#else
-    const std::uint64_t ticket = 0;
-#endif
-    const QFuture<void> future = QtConcurrent::run(QThreadPool::globalInstance(), [handOver, ticket]() {
-        TaskHandOver<Value>* state = nullptr;
-#if defined(__SANITIZE_THREAD__)
-        std::uint64_t mine = 0;
-        __tsan_ignore_thread_begin();
-        state = handOver.get();
-        mine = ticket;
-        __tsan_ignore_thread_end();
-        while (tsanTasksLaunched.load(std::memory_order_acquire) < mine) {
-            std::this_thread::yield();
-        }
-#else
-        (void)ticket;
-        state = handOver.get();
-#endif
-        state->value = state->work();
-        state->done.store(true, std::memory_order_release);
-    });
-    watcher->setFuture(future);
-#if defined(__SANITIZE_THREAD__)
-    std::uint64_t launched = tsanTasksLaunched.load(std::memory_order_relaxed);
-    while (launched < ticket
-        && !tsanTasksLaunched.compare_exchange_weak(
-            launched, ticket, std::memory_order_release, std::memory_order_relaxed)) { }
-#endif
+    watcher->setFuture(nkqtbase::runOnGlobalPool([handOver]() {
+        handOver->value = handOver->work();
+        handOver->done.store(true, std::memory_order_release);
+    }));
 }
 
 } // namespace kelo::backend::detail
