@@ -27,6 +27,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -936,7 +937,8 @@ AddEntry prepare(const InputContent<kelo::InputType::assembly>& input)
 AddEntry prepare(const InputContent<kelo::InputType::layered>& input)
 {
     AddEntry entry { input.id, {}, AddResultStatus::undefinedError, {}, {}, {} };
-    if (!(input.thickness > minimalThickness)) {
+    // No sheet body of infinite thickness can be built.
+    if (!(input.thickness > minimalThickness) || !std::isfinite(input.thickness)) {
         spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double > {}", minimalThickness);
         return entry;
     }

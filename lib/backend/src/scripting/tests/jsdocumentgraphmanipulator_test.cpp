@@ -207,3 +207,20 @@ TEST_F(JsDocumentGraphManipulatorTest, AnEditorExceptionEndsTheCallAsAScriptErro
 }
 
 } // namespace
+
+// A drawing is added only with a usable thickness: a sheet body of infinite
+// thickness cannot be built.
+TEST_F(JsDocumentGraphManipulatorTest, LayeredContentNeedsAFiniteThicknessAboveTheLimit)
+{
+    for (const char* thickness : { "Infinity", "-Infinity", "NaN", "0.01", "-1" }) {
+        SCOPED_TRACE(thickness);
+        const auto result = run(QStringLiteral("var n = g.vertices().length;\n"
+                                               "var r = m.add([{ type: 'layered', content: { data: ")
+            + squareDrawing()
+            + QStringLiteral(", thickness: %1, tolerance: 0.01, name: 'p', id: 'job' } }]);\n"
+                             "return r[0].status + '|' + r[0].vertices.length + '|' + (g.vertices().length - n);")
+                  .arg(QString::fromLatin1(thickness)));
+        ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        EXPECT_EQ(result.returnValue.toString().toStdString(), "undefinedError|0|0");
+    }
+}
