@@ -48,11 +48,16 @@ const QByteArray postHooks = "export function createWorkStep(v) {\n"
 // type; reload(project): the same for the stored job.
 const QByteArray jobModule
     = "const m = kelo.graphManipulator, g = kelo.graph, node = kelo.node, fs = kelo.io.fs;\n"
+      "function size(box) {\n"
+      "  return box.upper.entries.map(function (u, i) { return (u - box.lower.entries[i]).toFixed(2); }).join('x');\n"
+      "}\n"
       "function nodes() {\n"
       "  return g.vertices().map(function (v) {\n"
       "    var type = node.workStepType(v);\n"
       "    var bends = type === 'sheetBending' ? node.computeBendLineData(v).length : 0;\n"
-      "    return type + ' t' + node.sheetThickness(v) + ' b' + bends;\n"
+      "    // The cut flat: its body's extent, the thickness last.\n"
+      "    var flat = type === 'sheetCutting' ? ' ' + size(kelo.geo.util.boundingBox3d(node.assembly(v))) : '';\n"
+      "    return type + ' t' + node.sheetThickness(v) + ' b' + bends + flat;\n"
       "  }).sort().join(', ');\n"
       "}\n"
       "function added(results) {\n"
@@ -85,8 +90,9 @@ const QByteArray jobModule
       "}\n";
 
 // The sheet-cutting node of the flat, the bending node of the STEP part with
-// its four bends, and the sheet of their thickness.
-const std::string expectedNodes = "sheet t2 b0, sheetBending t2 b4, sheetCutting t2 b0";
+// its four bends, and the sheet of their thickness. The cut flat has the
+// extent of the drawing's outline (175.786 x 90 as ezdxf measures it).
+const std::string expectedNodes = "sheet t2 b0, sheetBending t2 b4, sheetCutting t2 b0 175.79x90.00x2.00";
 
 class GraphFlowTest : public ::testing::Test {
 protected:
