@@ -9,6 +9,7 @@
 #include <nkgeo/d3/bodybuilder.h>
 
 #include <memory>
+#include <numbers>
 
 namespace bendtest {
 
@@ -46,6 +47,38 @@ inline nkcad::bendgraph::BendGraph lGraph(double a, double b, double w, double a
     graph.addEdge(0, 1, std::move(bend));
     graph.graphData().part = part;
     return graph;
+}
+
+// A quarter turn of outer radius 2 between flanges 10 and 8 long, 5 wide,
+// with a developed zone pi long.
+inline nkcad::bendgraph::Bend quarterBend()
+{
+    using namespace nkcad::bendgraph;
+    Bend bend;
+    bend.data = BendDataStandard(2.0, -std::numbers::pi / 2, rect(0, 0, std::numbers::pi, 5), 0.0);
+    bend.vertexBendData[0] = { 0, makeFrame2d(10, 0, 1, 0, 0, 1) };
+    bend.vertexBendData[1] = { 1, makeFrame2d(-std::numbers::pi, 0, 1, 0, 0, 1) };
+    return bend;
+}
+
+// Those two flanges joined by the quarter turn, without a part.
+inline nkcad::bendgraph::BendGraph twoFlanges()
+{
+    nkcad::bendgraph::BendGraph graph;
+    graph.addVertex(nkcad::bendgraph::VertexData(rect(0, 0, 10, 5), {}));
+    graph.addVertex(nkcad::bendgraph::VertexData(rect(0, 0, 8, 5), {}));
+    graph.addEdge(0, 1, quarterBend());
+    return graph;
+}
+
+// The same in the legacy model.
+inline std::shared_ptr<nkcad::bendgraph::LegacyBendGraph> legacyTwoFlanges()
+{
+    auto legacy = std::make_shared<nkcad::bendgraph::LegacyBendGraph>();
+    legacy->addVertex(rect(0, 0, 10, 5));
+    legacy->addVertex(rect(0, 0, 8, 5));
+    legacy->addEdge(0, 1, quarterBend());
+    return legacy;
 }
 
 } // namespace bendtest

@@ -168,30 +168,6 @@ TEST(BendingJob, UnfoldedFixtureModelRoundTripsThroughAProjectFile)
     EXPECT_TRUE(again.part->brep()->topology() == b.part->brep()->topology());
 }
 
-nkgeo::d2::Area box(double x0, double y0, double x1, double y1)
-{
-    return nkgeo::d2::createArea(nkgeo::Box2d { { x0, y0 }, { x1, y1 } });
-}
-
-nkcad::bendgraph::Bend quarterBend()
-{
-    using namespace nkcad::bendgraph;
-    Bend bend;
-    bend.data = BendDataStandard(2.0, -std::numbers::pi / 2, box(0, 0, std::numbers::pi, 5), 0.0);
-    bend.vertexBendData[0] = { 0, makeFrame2d(10, 0, 1, 0, 0, 1) };
-    bend.vertexBendData[1] = { 1, makeFrame2d(-std::numbers::pi, 0, 1, 0, 0, 1) };
-    return bend;
-}
-
-BendGraph twoFlanges()
-{
-    BendGraph graph;
-    graph.addVertex(nkcad::bendgraph::VertexData(box(0, 0, 10, 5), {}));
-    graph.addVertex(nkcad::bendgraph::VertexData(box(0, 0, 8, 5), {}));
-    graph.addEdge(0, 1, quarterBend());
-    return graph;
-}
-
 // The record of a shared object as the second object of an archive, without
 // the byte-order byte.
 template <class T> std::string secondObject(const std::shared_ptr<T>& object)
@@ -211,7 +187,7 @@ TEST(BendingJob, LegacyGraphSharedInAFileIsConvertedOncePerLoad)
     // made into a file of the older kind: internal details of version 1
     // holding the graph in its legacy form.
     DocumentGraph graph;
-    const auto shared = std::make_shared<const BendGraph>(twoFlanges());
+    const auto shared = std::make_shared<const BendGraph>(bendtest::twoFlanges());
     const auto article = std::make_shared<ArticleAttributes>();
     for (int i = 0; i < 3; ++i) {
         auto node = createGraphNode();
@@ -228,10 +204,7 @@ TEST(BendingJob, LegacyGraphSharedInAFileIsConvertedOncePerLoad)
     const auto at = archive.find(current);
     ASSERT_NE(at, std::string::npos);
     ASSERT_EQ(archive.substr(at - 4, 4), ArchiveBuilder().u32(2).str()) << "the details' class version";
-    auto legacy = std::make_shared<LegacyBendGraph>();
-    legacy->addVertex(box(0, 0, 10, 5));
-    legacy->addVertex(box(0, 0, 8, 5));
-    legacy->addEdge(0, 1, quarterBend());
+    const auto legacy = bendtest::legacyTwoFlanges();
     archive.replace(at - 4, 4 + current.size(), ArchiveBuilder().u32(1).str() + secondObject(legacy));
 
     const auto file = projectFile(archive);
@@ -336,7 +309,7 @@ TEST(Migrations, FailedDerivationGivesAStatus)
     BendGraph partless;
     partless.addVertex();
     partless.addVertex();
-    auto bend = quarterBend();
+    auto bend = bendtest::quarterBend();
     auto& data = nkcad::bendgraph::standardData(bend);
     data.angle = std::numbers::pi / 2;
     data.extraLength = 1;
@@ -382,7 +355,7 @@ BendGraph skeleton()
     BendGraph graph;
     graph.addVertex();
     graph.addVertex();
-    auto bend = quarterBend();
+    auto bend = bendtest::quarterBend();
     nkcad::bendgraph::standardData(bend).area = nkgeo::d2::Area();
     graph.addEdge(0, 1, std::move(bend));
     graph.graphData().surfaceToBendVertex = std::make_shared<std::map<nkgraph::Vertex, nkgraph::Vertex>>(

@@ -27,40 +27,6 @@ using testing::ArchiveBuilder;
 using testing::readArchive;
 using testing::writeArchive;
 
-nkgeo::d2::Area box(double x0, double y0, double x1, double y1)
-{
-    return nkgeo::d2::createArea(nkgeo::Box2d { { x0, y0 }, { x1, y1 } });
-}
-
-nkcad::bendgraph::Bend quarterBend()
-{
-    using namespace nkcad::bendgraph;
-    Bend bend;
-    bend.data = BendDataStandard(2.0, -std::numbers::pi / 2, box(0, 0, std::numbers::pi, 5), 0.0);
-    bend.vertexBendData[0] = { 0, makeFrame2d(10, 0, 1, 0, 0, 1) };
-    bend.vertexBendData[1] = { 1, makeFrame2d(-std::numbers::pi, 0, 1, 0, 0, 1) };
-    return bend;
-}
-
-// Two flanges joined by one bend.
-BendGraph twoFlanges()
-{
-    BendGraph graph;
-    graph.addVertex(nkcad::bendgraph::VertexData(box(0, 0, 10, 5), {}));
-    graph.addVertex(nkcad::bendgraph::VertexData(box(0, 0, 8, 5), {}));
-    graph.addEdge(0, 1, quarterBend());
-    return graph;
-}
-
-std::shared_ptr<LegacyBendGraph> legacyTwoFlanges()
-{
-    auto legacy = std::make_shared<LegacyBendGraph>();
-    legacy->addVertex(box(0, 0, 10, 5));
-    legacy->addVertex(box(0, 0, 8, 5));
-    legacy->addEdge(0, 1, quarterBend());
-    return legacy;
-}
-
 std::string writeSteps(const std::vector<WorkStep>& steps)
 {
     return writeArchive([&](auto& ar) {
@@ -95,8 +61,8 @@ WorkStep bendingStep(std::shared_ptr<const BendGraph> graph, std::shared_ptr<con
 
 TEST(WorkStepBendGraphs, GraphsAreWrittenOnceAndReadBackShared)
 {
-    const auto graph = std::make_shared<const BendGraph>(twoFlanges());
-    const auto deduction = std::make_shared<const DeductionBendGraph>(twoFlanges(), true);
+    const auto graph = std::make_shared<const BendGraph>(bendtest::twoFlanges());
+    const auto deduction = std::make_shared<const DeductionBendGraph>(bendtest::twoFlanges(), true);
     const auto a = bendingStep(graph, deduction);
     auto b = a;
     b.type = WorkStepType::sheetCutting;
@@ -133,7 +99,7 @@ ArchiveBuilder& appendStepHead(ArchiveBuilder& b, bool first)
 
 TEST(WorkStepBendGraphs, LegacyGraphSharedByThreeStepsIsConvertedOnce)
 {
-    const auto legacy = writeArchive([](auto& ar) { ar(legacyTwoFlanges()); });
+    const auto legacy = writeArchive([](auto& ar) { ar(bendtest::legacyTwoFlanges()); });
     for (const std::uint32_t version : { 0u, 1u }) {
         SCOPED_TRACE(version);
         ArchiveBuilder b;
@@ -227,7 +193,7 @@ BendGraph skeleton()
     BendGraph graph;
     graph.addVertex();
     graph.addVertex();
-    auto bend = quarterBend();
+    auto bend = bendtest::quarterBend();
     nkcad::bendgraph::standardData(bend).area = nkgeo::d2::Area();
     graph.addEdge(0, 1, std::move(bend));
     graph.graphData().surfaceToBendVertex = std::make_shared<std::map<nkgraph::Vertex, nkgraph::Vertex>>(
