@@ -5,17 +5,12 @@
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/unfold.h>
 #include <nkcad/sheet/partdetection.h>
-#include <nkgeo/kit/bodyops.h>
-#include <nkgeo/kit/primitives.h>
-#include <nkgeo/kit/solidboolean.h>
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <numbers>
 #include <string>
 
 namespace {
@@ -43,62 +38,9 @@ void unfoldFixture(benchmark::State& state, const std::string& file)
     }
 }
 
-// A staircase of 21 flanges 30 long (t 2, r 2, width 100) joined by 20
-// bends of +90 and -90 degrees, five holes of radius 3 through each of the
-// first 20 flanges.
-std::shared_ptr<const nkgeo::d3::Brep> staircase()
-{
-    const double t = 2;
-    const double r = 2;
-    const double length = 30;
-    std::vector<double> lengths(21, length);
-    std::vector<double> angles;
-    for (int i = 0; i < 20; ++i) {
-        angles.push_back(i % 2 == 0 ? 90.0 : -90.0);
-    }
-    nkgeo::kit::Body body = sheetbodies::profile(t, r, 100, lengths, angles);
-    double px = 0;
-    double py = 0;
-    double heading = 0;
-    for (int i = 0; i < 20; ++i) {
-        const double a = heading * std::numbers::pi / 180;
-        const double dx = std::cos(a);
-        const double dy = std::sin(a);
-        const double nx = -dy;
-        const double ny = dx;
-        for (int k = 0; k < 5; ++k) {
-            nkgeo::kit::Body hole = nkgeo::kit::makeCylinder(nkgeo::Point3d(0, 0, -5), 3, 10);
-            const nkgeo::Point3d at(px + length / 2 * dx + t / 2 * nx, py + length / 2 * dy + t / 2 * ny, 10 + 20 * k);
-            if (!nkgeo::kit::placeBody(hole, at, nkgeo::Vector3d(0, 0, 1), nkgeo::Vector3d(dx, dy, 0))
-                || !nkgeo::kit::solidBooleanOperation(body, std::move(hole), nkgeo::kit::BooleanType::subtract)) {
-                return nullptr;
-            }
-        }
-        // On to the next flange's start, as the profile walks its bottom line.
-        px += length * dx;
-        py += length * dy;
-        const double bend = angles[i];
-        if (bend > 0) {
-            const double cx = px + (r + t) * nx;
-            const double cy = py + (r + t) * ny;
-            const double phi = (heading - 90 + bend) * std::numbers::pi / 180;
-            px = cx + (r + t) * std::cos(phi);
-            py = cy + (r + t) * std::sin(phi);
-        } else {
-            const double cx = px - r * nx;
-            const double cy = py - r * ny;
-            const double phi = (heading + 90 + bend) * std::numbers::pi / 180;
-            px = cx + r * std::cos(phi);
-            py = cy + r * std::sin(phi);
-        }
-        heading += bend;
-    }
-    return sheetbodies::brepOf(std::move(body));
-}
-
 void unfoldStaircase(benchmark::State& state)
 {
-    const auto brep = staircase();
+    const auto brep = sheetbodies::corrugated(90, true);
     const auto part = brep ? sheetPart(brep) : nullptr;
     if (!part) {
         state.SkipWithError("synthetic part not built or not a sheet");
@@ -115,7 +57,7 @@ void unfoldStaircase(benchmark::State& state)
 // The same part, step by step.
 void staircaseSteps(benchmark::State& state)
 {
-    const auto brep = staircase();
+    const auto brep = sheetbodies::corrugated(90, true);
     const auto part = brep ? sheetPart(brep) : nullptr;
     if (!part) {
         state.SkipWithError("synthetic part not built or not a sheet");

@@ -230,4 +230,50 @@ std::shared_ptr<const nkgeo::d3::Brep> fixtureBrep(const std::string& relative)
     return breps.empty() ? nullptr : breps.front();
 }
 
+// 21 flanges 30 long (t 2, r 2, width 100) joined by 20 bends of alternately
+// `angle` and -`angle` degrees; with `holes`, five holes of radius 3 through
+// each of the first 20 flanges.
+std::shared_ptr<const nkgeo::d3::Brep> corrugated(double angle, bool holes)
+{
+    const double t = 2;
+    const double r = 2;
+    const double length = 30;
+    std::vector<double> lengths(21, length);
+    std::vector<double> angles;
+    for (int i = 0; i < 20; ++i) {
+        angles.push_back(i % 2 == 0 ? angle : -angle);
+    }
+    kit::Body body = profile(t, r, 100, lengths, angles);
+    double px = 0;
+    double py = 0;
+    double heading = 0;
+    for (int i = 0; holes && i < 20; ++i) {
+        const double a = heading * std::numbers::pi / 180;
+        const double dx = std::cos(a);
+        const double dy = std::sin(a);
+        const double nx = -dy;
+        const double ny = dx;
+        for (int k = 0; k < 5; ++k) {
+            kit::Body hole = kit::makeCylinder(nkgeo::Point3d(0, 0, -5), 3, 10);
+            const nkgeo::Point3d at(px + length / 2 * dx + t / 2 * nx, py + length / 2 * dy + t / 2 * ny, 10 + 20 * k);
+            if (!kit::placeBody(hole, at, nkgeo::Vector3d(0, 0, 1), nkgeo::Vector3d(dx, dy, 0))
+                || !kit::solidBooleanOperation(body, std::move(hole), kit::BooleanType::subtract)) {
+                return nullptr;
+            }
+        }
+        // On to the next flange's start, as the profile walks its bottom line.
+        px += length * dx;
+        py += length * dy;
+        const double bend = angles[i];
+        const double phi0 = bend > 0 ? heading - 90 + bend : heading + 90 + bend;
+        const double radius = bend > 0 ? r + t : r;
+        const double cx = bend > 0 ? px + (r + t) * nx : px - r * nx;
+        const double cy = bend > 0 ? py + (r + t) * ny : py - r * ny;
+        px = cx + radius * std::cos(phi0 * std::numbers::pi / 180);
+        py = cy + radius * std::sin(phi0 * std::numbers::pi / 180);
+        heading += bend;
+    }
+    return brepOf(std::move(body));
+}
+
 } // namespace sheetbodies

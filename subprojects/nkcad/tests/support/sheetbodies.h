@@ -31,6 +31,10 @@ nkgeo::kit::Body perforatedPlate(double thickness, int holes, int sides);
 // A tray: a base of length x width, four flanges of height h bent up by 90
 // degrees with inner radius r, and square corner reliefs.
 nkgeo::kit::Body tray(double length, double width, double height, double thickness, double radius);
+// 21 flanges 30 long (t 2, r 2, width 100) joined by 20 bends of alternately
+// `angle` and -`angle` degrees; with `holes`, five holes of radius 3 through
+// each of the first 20 flanges. Null when the kit fails to cut a hole.
+std::shared_ptr<const nkgeo::d3::Brep> corrugated(double angle, bool holes);
 // The body moved into the frame at origin with the given axes.
 nkgeo::kit::Body placed(
     nkgeo::kit::Body body, const nkgeo::Point3d& origin, const nkgeo::Vector3d& xAxis, const nkgeo::Vector3d& yAxis);

@@ -217,13 +217,7 @@ void DocumentGraphHandler::addAssemblyNode(const std::shared_ptr<const nkgeo::d3
     const QString& id, const std::optional<std::pair<kelo::ProcessType, QString>>& process)
 {
     auto copy = std::make_shared<kelo::DocumentGraph>(*m_documentGraph);
-    const QVariant projectData = runScriptModule(11, { QString::fromStdString(assembly->name) });
-    if (projectData.type() == QVariant::Map) {
-        copy->graphData().userData() = projectData.toMap();
-    } else {
-        // An unusable result must not wipe the job's data.
-        spdlog::error("setProjectNameIfEmpty(): No usable hook result. Graph user data left unchanged");
-    }
+    applyProjectNameHook(*copy, QString::fromStdString(assembly->name));
     auto node = kelo::createGraphNode();
     node->workStep.inputAssembly = assembly;
     if (process) {
@@ -231,12 +225,29 @@ void DocumentGraphHandler::addAssemblyNode(const std::shared_ptr<const nkgeo::d3
         node->processType = process->first;
         node->processId = process->second;
     }
+    addInputNode(std::move(copy), std::move(node), id);
+}
+
+void DocumentGraphHandler::applyProjectNameHook(kelo::DocumentGraph& graph, const QString& assemblyName)
+{
+    const QVariant projectData = runScriptModule(11, { assemblyName });
+    if (projectData.type() == QVariant::Map) {
+        graph.graphData().userData() = projectData.toMap();
+    } else {
+        // An unusable result must not wipe the job's data.
+        spdlog::error("setProjectNameIfEmpty(): No usable hook result. Graph user data left unchanged");
+    }
+}
+
+void DocumentGraphHandler::addInputNode(
+    std::shared_ptr<kelo::DocumentGraph> graph, std::shared_ptr<kelo::GraphNode> node, const QString& id)
+{
     node->importAttributes = kelo::ImportGraphNodeAttributes { 1 };
     node->articleAttributes = std::make_shared<const kelo::ArticleAttributes>();
     node->processingState = kelo::GraphNodeProcessingState::CreateWorkStep;
     const auto rootId = node->rootId;
-    copy->addVertex(std::move(node));
-    setDocumentGraph(std::move(copy));
+    graph->addVertex(std::move(node));
+    setDocumentGraph(std::move(graph));
     emit addResult(id, { rootId });
 }
 

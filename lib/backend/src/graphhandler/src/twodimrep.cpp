@@ -63,23 +63,11 @@ void DocumentGraphHandler::addTwoDimRepNode(const std::shared_ptr<const kelo::ca
 {
     auto copy = std::make_shared<kelo::DocumentGraph>(*m_documentGraph);
     if (copy->numVertices() == 0) {
-        const QVariant projectData
-            = runScriptModule(11, { assembly ? QString::fromStdString(assembly->name) : QString() });
-        if (projectData.type() == QVariant::Map) {
-            copy->graphData().userData() = projectData.toMap();
-        } else {
-            spdlog::error("setProjectNameIfEmpty(): No usable hook result. Graph user data left unchanged");
-        }
+        applyProjectNameHook(*copy, assembly ? QString::fromStdString(assembly->name) : QString());
     }
     auto node = kelo::createGraphNode();
     node->workStep = kelo::cam::makeTwoDimInputWorkStep(twoDimRep, thickness, std::move(assembly));
-    node->importAttributes = kelo::ImportGraphNodeAttributes { 1 };
-    node->articleAttributes = std::make_shared<const kelo::ArticleAttributes>();
-    node->processingState = kelo::GraphNodeProcessingState::CreateWorkStep;
-    const auto rootId = node->rootId;
-    copy->addVertex(std::move(node));
-    setDocumentGraph(std::move(copy));
-    emit addResult(id, { rootId });
+    addInputNode(std::move(copy), std::move(node), id);
 }
 
 void DocumentGraphHandler::onChangeThickness(kelo::GraphNodeId id, double thickness)

@@ -14,8 +14,7 @@ namespace kelo::cam {
 using cereal::PortableBinaryInputArchive;
 using cereal::PortableBinaryOutputArchive;
 using nkgeo::stored::loadCount;
-using nkgeo::stored::loadEach;
-using nkgeo::stored::saveCount;
+using nkgeo::stored::serializeEach;
 
 namespace storedrep {
 
@@ -57,23 +56,9 @@ CEREAL_CLASS_VERSION(kelo::cam::storedrep::LegacyTwoDimRepBendLine, 2)
 
 namespace kelo::cam::storedrep {
 
-template <class Archive, class T, class Each> void serializeList(Archive& ar, std::vector<T>& list, Each each)
-{
-    if constexpr (Archive::is_loading::value) {
-        std::vector<T> read;
-        loadEach(read, loadCount(ar), [&] { each(read.emplace_back()); });
-        list = std::move(read);
-    } else {
-        saveCount(ar, list.size());
-        for (auto& element : list) {
-            each(element);
-        }
-    }
-}
-
 template <class Archive, class T> void serializeValues(Archive& ar, std::vector<T>& list)
 {
-    serializeList(ar, list, [&](T& value) { ar(value); });
+    serializeEach(ar, list, [&](T& value) { ar(value); });
 }
 
 template <class Archive> void serialize(Archive& ar, StoredPart& s, std::uint32_t version)
@@ -134,7 +119,7 @@ template <class Archive> void serialize(Archive& ar, StoredMultiPart& s, std::ui
             return;
         }
     }
-    serializeList(ar, s.value, [&](nknest::Part& part) {
+    serializeEach(ar, s.value, [&](nknest::Part& part) {
         StoredPart stored { part };
         ar(stored);
     });
@@ -170,7 +155,7 @@ template <class Archive> void serialize(Archive& ar, StoredMultiBoundary& s, std
             return;
         }
     }
-    serializeList(ar, s.value, [&](nknest::Boundary& boundary) {
+    serializeEach(ar, s.value, [&](nknest::Boundary& boundary) {
         StoredBoundary stored { boundary };
         ar(stored);
     });
@@ -184,7 +169,7 @@ template <class Archive> void serialize(Archive& ar, StoredNestedPart& s, std::u
 template <class Archive> void serialize(Archive& ar, StoredNesting& s, std::uint32_t)
 {
     ar(s.value.targetBoundaryIndex);
-    serializeList(ar, s.value.nestedParts, [&](nknest::api::NestedPart& part) {
+    serializeEach(ar, s.value.nestedParts, [&](nknest::api::NestedPart& part) {
         StoredNestedPart stored { part };
         ar(stored);
     });
@@ -193,7 +178,7 @@ template <class Archive> void serialize(Archive& ar, StoredNesting& s, std::uint
 
 template <class Archive> void serializeNestings(Archive& ar, std::vector<nknest::api::Nesting>& nestings)
 {
-    serializeList(ar, nestings, [&](nknest::api::Nesting& nesting) {
+    serializeEach(ar, nestings, [&](nknest::api::Nesting& nesting) {
         StoredNesting stored { nesting };
         ar(stored);
     });
@@ -283,8 +268,8 @@ void save(PortableBinaryOutputArchive& ar, const TwoDimRepresentation& rep, std:
     // representation unchanged, so it is written in place, not copied.
     auto& copy = const_cast<TwoDimRepresentation&>(rep);
     serializeValues(ar, copy.innerOuterPolygons);
-    serializeList(ar, copy.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::save(ar, path); });
-    serializeList(
+    serializeEach(ar, copy.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::save(ar, path); });
+    serializeEach(
         ar, copy.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) { serializeValues(ar, zone); });
     ar(copy.nestingResult, copy.transformation, copy.engravings);
 }
@@ -294,8 +279,8 @@ void load(PortableBinaryInputArchive& ar, TwoDimRepresentation& rep, std::uint32
     TwoDimRepresentation read;
     serializeValues(ar, read.innerOuterPolygons);
     if (version >= 6) {
-        serializeList(ar, read.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::load(ar, path); });
-        serializeList(
+        serializeEach(ar, read.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::load(ar, path); });
+        serializeEach(
             ar, read.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) { serializeValues(ar, zone); });
         ar(read.nestingResult, read.transformation, read.engravings);
         rep = std::move(read);

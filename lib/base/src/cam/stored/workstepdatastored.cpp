@@ -18,8 +18,7 @@ namespace kelo::cam {
 using cereal::PortableBinaryInputArchive;
 using cereal::PortableBinaryOutputArchive;
 using nkgeo::stored::loadCount;
-using nkgeo::stored::loadEach;
-using nkgeo::stored::saveCount;
+using nkgeo::stored::serializeEach;
 using stored::StoredBendDeduction;
 
 namespace storedcontent {
@@ -66,20 +65,6 @@ CEREAL_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStep
 namespace kelo::cam::storedcontent {
 
 constexpr std::int32_t alternativeCount = 12;
-
-template <class Archive, class T, class Each> void serializeList(Archive& ar, std::vector<T>& list, Each each)
-{
-    if constexpr (Archive::is_loading::value) {
-        std::vector<T> read;
-        loadEach(read, loadCount(ar), [&] { each(read.emplace_back()); });
-        list = std::move(read);
-    } else {
-        saveCount(ar, list.size());
-        for (auto& element : list) {
-            each(element);
-        }
-    }
-}
 
 // Reads and drops `count` values of the given type one by one, so a damaged
 // count ends at the end of the input.
@@ -236,7 +221,7 @@ void serialize(Archive& ar, StoredContent<WorkStepType::sheetBending>& s, std::u
             return;
         }
     }
-    serializeList(ar, s.value.bendDeductions, [&](BendDeduction& deduction) {
+    serializeEach(ar, s.value.bendDeductions, [&](BendDeduction& deduction) {
         StoredBendDeduction stored { deduction };
         ar(stored);
     });
@@ -246,13 +231,13 @@ template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType:
 {
     ar(s.value.containerCount);
     if (version >= 1) {
-        serializeList(ar, s.value.containerWeights, [&](double& weight) { ar(weight); });
+        serializeEach(ar, s.value.containerWeights, [&](double& weight) { ar(weight); });
     }
 }
 
 template <class Archive> void serializeEntity(Archive& ar, GeometryEntity& entity)
 {
-    serializeList(ar, entity.assemblyPath.indices, [&](std::uint32_t& index) { ar(index); });
+    serializeEach(ar, entity.assemblyPath.indices, [&](std::uint32_t& index) { ar(index); });
     if constexpr (Archive::is_loading::value) {
         std::uint32_t value = 0;
         const auto index = loadIndex(ar, 2);
@@ -278,13 +263,13 @@ template <class Archive> void serializeEntity(Archive& ar, GeometryEntity& entit
 
 template <class Archive> void serialize(Archive& ar, StoredSetColor& s, std::uint32_t)
 {
-    serializeList(ar, s.value.entities, [&](GeometryEntity& entity) { serializeEntity(ar, entity); });
+    serializeEach(ar, s.value.entities, [&](GeometryEntity& entity) { serializeEntity(ar, entity); });
     ar(s.value.color);
 }
 
 template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType::transform>& s, std::uint32_t)
 {
-    serializeList(ar, s.value.commands, [&](Command& command) {
+    serializeEach(ar, s.value.commands, [&](Command& command) {
         if constexpr (Archive::is_loading::value) {
             loadIndex(ar, 1);
             command.template emplace<0>();
@@ -298,14 +283,14 @@ template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType:
 
 template <class Archive> void serialize(Archive& ar, StoredTubeNesting& s, std::uint32_t)
 {
-    serializeList(ar, s.value.transformations, [&](nkgeo::CoordinateSystem3d& cs) { ar(cs); });
+    serializeEach(ar, s.value.transformations, [&](nkgeo::CoordinateSystem3d& cs) { ar(cs); });
     ar(s.value.multiplicity);
 }
 
 template <class Archive> void serialize(Archive& ar, StoredTubeNestingResult& s, std::uint32_t)
 {
     ar(s.value.inputLength);
-    serializeList(ar, s.value.nestings, [&](TubeNestingResult::Nesting& nesting) {
+    serializeEach(ar, s.value.nestings, [&](TubeNestingResult::Nesting& nesting) {
         StoredTubeNesting stored { nesting };
         ar(stored);
     });

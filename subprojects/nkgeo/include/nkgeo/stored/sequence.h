@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace nkgeo::stored {
 
@@ -64,6 +65,23 @@ template <class Vector> struct Sequence {
 template <class Vector> Sequence<Vector> sequence(Vector& items)
 {
     return { items };
+}
+
+// A vector written as its count and then each element through `each`, for
+// elements that have no binding of their own. A loaded list replaces `list`
+// only once every element is read.
+template <class Archive, class T, class Each> void serializeEach(Archive& ar, std::vector<T>& list, Each each)
+{
+    if constexpr (Archive::is_loading::value) {
+        std::vector<T> read;
+        loadEach(read, loadCount(ar), [&] { each(read.emplace_back()); });
+        list = std::move(read);
+    } else {
+        saveCount(ar, list.size());
+        for (auto& element : list) {
+            each(element);
+        }
+    }
 }
 
 } // namespace nkgeo::stored

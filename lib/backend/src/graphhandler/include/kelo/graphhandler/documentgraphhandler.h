@@ -183,6 +183,11 @@ private:
     void startFinalizeStep(const std::shared_ptr<nkgeo::d3::Assembly>& assembly,
         const std::shared_ptr<nkgeo::d3::PreBrep>& preBrep, int step, unsigned int face);
     void onDoneFinalizeStep(const FinalizeStepResult& result);
+    // The project-name hook sets the job's user data; an unusable result leaves it as it was.
+    void applyProjectNameHook(kelo::DocumentGraph& graph, const QString& assemblyName);
+    // Adds a new input node to `graph`, installs the graph and reports the node's root id.
+    void addInputNode(
+        std::shared_ptr<kelo::DocumentGraph> graph, std::shared_ptr<kelo::GraphNode> node, const QString& id);
     void addAssemblyNode(const std::shared_ptr<const nkgeo::d3::Assembly>& assembly, const QString& id,
         const std::optional<std::pair<kelo::ProcessType, QString>>& process);
     void addTwoDimRepNode(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep, double thickness,
