@@ -8,6 +8,7 @@
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/legacyconversion.h>
 #include <nkcad/nkcadexception.h>
+#include <nkcore/nkexception.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d2/segmentedit.h>
 
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -370,6 +372,53 @@ TEST(FlatLayout, ParallelBendsBothReachTheFlatPattern)
     const auto flat = flatArea(graph, flatLayout(graph));
     ASSERT_TRUE(flat);
     EXPECT_NEAR(flat->area(), 10 * 18 + 8 * pi, 1e-6);
+}
+
+// A stored flange region that the geometry kit reads but cannot intersect
+// with anything: the 3D curve of its first edge runs over a reversed range.
+nkgeo::d2::Area unintersectable(double x0, double y0, double x1, double y1)
+{
+    std::ostringstream os;
+    box(x0, y0, x1, y1).save(os);
+    std::string text = os.str();
+    // Curve 1 without location from 0 to the side's length.
+    const std::string range = "\n1  1 0 0 " + std::to_string(static_cast<int>(x1 - x0)) + "\n";
+    const auto at = text.find(range);
+    if (at == std::string::npos) {
+        return {};
+    }
+    text.replace(at, range.size(), "\n1  1 0 " + std::to_string(static_cast<int>(x1 - x0)) + " 0\n");
+    std::istringstream is(text);
+    nkgeo::d2::Area area;
+    area.load(is);
+    return area;
+}
+
+TEST(FlatLayout, AFlangeTheKitCannotIntersectLeavesTheOtherOverlapsCounted)
+{
+    const auto broken = unintersectable(2, 2, 12, 12);
+    ASSERT_TRUE(broken.hasRegion()) << "the kit's body text changed its form";
+    EXPECT_THROW(nkgeo::d2::intersection(nkgeo::d2::Area(broken), box(0, 0, 10, 5)), NKexception);
+
+    // Three flanges on top of each other: the kit fails on every pair with the
+    // broken one, which therefore adds nothing, and the other pair still counts.
+    BendGraph graph;
+    graph.addVertex(VertexData(box(0, 0, 10, 5), {}));
+    graph.addVertex(VertexData(nkgeo::d2::Area(broken), {}));
+    graph.addVertex(VertexData(box(6, 0, 9, 5), {}));
+    for (const nkgraph::Vertex v : { 1, 2 }) {
+        Bend bend;
+        bend.data = BendDataStandard(2.0, -pi / 2, box(0, 0, pi, 5), 0.0);
+        bend.vertexBendData[0] = { 0, makeFrame2d(0, 0, 1, 0, 0, 1) };
+        bend.vertexBendData[1] = { v, makeFrame2d(0, 0, 1, 0, 0, 1) };
+        graph.addEdge(0, v, std::move(bend));
+    }
+    nkgeo::d2::Area overlap;
+    ASSERT_NO_THROW(overlap = flangeOverlapArea(graph));
+    EXPECT_NEAR(overlap.area(), 15, 1e-6);
+    const Box2d bounds = overlap.tightBoundingBox();
+    EXPECT_NEAR(bounds.lower[0], 6, 1e-6);
+    EXPECT_NEAR(bounds.upper[0], 9, 1e-6);
 }
 
 TEST(FlatLayout, ApproximateEqualityPairsParallelBendsOneToOne)

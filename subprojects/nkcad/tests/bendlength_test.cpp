@@ -1,6 +1,7 @@
 // Bend deductions and the mappings between the developments of one bend for
 // two radii: the worked examples, the inverse pair in both angle regimes and
 // the zone re-shaping.
+#include <kelo/testing/logcapture.h>
 #include <nkcad/bendgraph/bendlength.h>
 #include <nkgeo/d2/createarea.h>
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -115,6 +117,28 @@ TEST(BendLength, ZeroSpansAreNotScaled)
     expectSpan(nkcad::stretchBendZone(zone(0, 2), 0.0, 2.0, 0.0), 0.0, 2.0);
     expectSpan(nkcad::scaleBendZone(zone(0, 2), 0.0, 2.0), 0.0, 2.0);
     EXPECT_DOUBLE_EQ(nkcad::scaleLength(3.0, 6.0, 4.0), 2.0);
+    EXPECT_DOUBLE_EQ(nkcad::scaleLength(3.0, -6.0, 4.0), -2.0);
+
+    // Lengths as widths: a span of 0, or one whose factor overflows, keeps the
+    // value and says so; every other span is scaled without a word.
+    struct Case {
+        double value;
+        double from;
+        double to;
+        double expected;
+        bool warned;
+    };
+    for (const Case c :
+        { Case { 3.0, 0.0, 4.0, 3.0, true }, Case { 3.0, 0.0, 0.0, 3.0, true }, Case { -1.5, -0.0, 2.0, -1.5, true },
+            Case { 3.0, 1e-300, 1e300, 3.0, true }, Case { 0.0, 0.0, 4.0, 0.0, true },
+            Case { 3.0, 6.0, 0.0, 0.0, false }, Case { 3.0, 1e-3, 2e-3, 6.0, false } }) {
+        SCOPED_TRACE(std::to_string(c.value) + " " + std::to_string(c.from) + " " + std::to_string(c.to));
+        kelo::testing::LogCapture log;
+        const double scaled = nkcad::scaleLength(c.value, c.from, c.to);
+        EXPECT_TRUE(std::isfinite(scaled));
+        EXPECT_DOUBLE_EQ(scaled, c.expected);
+        EXPECT_EQ(log.messages(spdlog::level::warn).size(), c.warned ? 1u : 0u);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <kelo/testing/logcapture.h>
 #include <nkcad/bendmeasurement/bendmeasurement.h>
 #include <nkcad/bendmeasurement/measurementblockgraph.h>
+#include <nkcad/bendmeasurement/measurementgeometry.h>
 #include <nkcad/bendmeasurement/measurementgraph.h>
 #include <nkcad/bendmeasurement/measurementsubgraphs.h>
 #include <nkcad/bendmeasurement/measurementviews.h>
@@ -18,6 +19,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -529,6 +532,229 @@ TEST(BendMeasurement, AViewThatFailsIsLeftOutAndTheOthersKept)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors.front().find("are collinear"), std::string::npos);
     EXPECT_THROW(nkcad::measurementView(blocks.brep, chain, 30), nkcad::Exception);
+}
+
+} // namespace
+
+namespace {
+
+// A U of three flanges: its block graph, the middle flange and both ends.
+struct UChain {
+    std::optional<nkcad::Part> part
+        = sheetPart(sheetbodies::brepOf(sheetbodies::profile(2, 2, 40, { 30, 50, 30 }, { 90, 90 })));
+    nkcad::MeasurementBlockGraph blocks
+        = part ? nkcad::MeasurementBlockGraph(part->sheet()) : nkcad::MeasurementBlockGraph();
+    nkgraph::Vertex middle = 0;
+    std::array<nkgraph::Vertex, 2> ends {};
+    std::array<nkgraph::Edge, 2> bends {};
+
+    UChain()
+    {
+        for (const auto v : blocks.graph.vertices()) {
+            std::size_t n = 0;
+            for (const auto& e : blocks.graph.outEdges(v)) {
+                if (n < 2) {
+                    bends[n] = e;
+                    ends[n] = e.target();
+                }
+                ++n;
+            }
+            if (n == 2) {
+                middle = v;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no middle flange";
+    }
+};
+
+// The view of the given vertices and of the edges between them.
+std::unique_ptr<nkcad::MeasurementSubGraph> viewOf(
+    const nkcad::MeasurementBlockGraph& blocks, nkstd::vector<nkgraph::Vertex> vertices)
+{
+    using Graph = nkcad::MeasurementBlockGraph::Graph;
+    std::sort(vertices.begin(), vertices.end());
+    nkstd::vector<nkgraph::Edge> edges;
+    for (const auto& e : blocks.graph.edges()) {
+        if (std::count(vertices.begin(), vertices.end(), e.source()) != 0
+            && std::count(vertices.begin(), vertices.end(), e.target()) != 0) {
+            edges.push_back(e);
+        }
+    }
+    std::sort(edges.begin(), edges.end(),
+        [](const nkgraph::Edge& a, const nkgraph::Edge& b) { return nkgraph::orderKey(a) < nkgraph::orderKey(b); });
+    return blocks.graph.subGraph(Graph::EdgeFilter(true, std::move(edges)), Graph::VertexFilter(true, vertices));
+}
+
+std::vector<double> bendAngles(const nkcad::MeasurementGraph& graph)
+{
+    std::vector<double> angles;
+    for (const auto& e : graph.edges()) {
+        angles.push_back(graph[e].upper.angle);
+        angles.push_back(graph[e].lower.angle);
+    }
+    return angles;
+}
+
+std::vector<double> flangeDistances(const nkcad::MeasurementGraph& graph)
+{
+    std::vector<double> distances;
+    for (const auto v : graph.vertices()) {
+        distances.push_back(graph[v].upper.distance);
+        distances.push_back(graph[v].lower.distance);
+    }
+    std::sort(distances.begin(), distances.end());
+    return distances;
+}
+
+TEST(MeasurementSubGraphs, ABoundaryWithoutUpperTargetEdgeUsesEndsAPath)
+{
+    {
+        const UChain u;
+        ASSERT_TRUE(u.part);
+        const auto& g = u.blocks.graph;
+        // Intact, the walk from one end runs on through the middle to the other end.
+        EXPECT_TRUE(nkcad::isValidStep(u.blocks, g[u.bends[1]], &g[u.bends[0]]));
+        EXPECT_EQ(nkcad::pathSubGraphs(u.blocks, { u.ends[0], u.middle }).size(), 1u);
+    }
+    for (const std::size_t cleared : { 0u, 1u }) {
+        SCOPED_TRACE(cleared);
+        UChain u;
+        ASSERT_TRUE(u.part);
+        auto& g = u.blocks.graph;
+        g[u.bends[cleared]].upperTargetEdgeUses.clear();
+        const auto& empty = g[u.bends[cleared]];
+        const auto& other = g[u.bends[1 - cleared]];
+        // As the first step of a path there is nothing to compare it with.
+        EXPECT_TRUE(nkcad::isValidStep(u.blocks, empty, nullptr));
+        EXPECT_FALSE(nkcad::isValidStep(u.blocks, empty, &other));
+        EXPECT_FALSE(nkcad::isValidStep(u.blocks, other, &empty));
+        EXPECT_TRUE(nkcad::pathSubGraphs(u.blocks, { u.ends[0], u.middle }).empty());
+        EXPECT_TRUE(nkcad::pathSubGraphs(u.blocks, { u.ends[1], u.middle }).empty());
+        // The chain falls apart into its two bends.
+        std::vector<std::size_t> sizes;
+        for (const auto& chain : nkcad::measurementSubGraphs(u.blocks)) {
+            sizes.push_back(chain->numVertices());
+        }
+        EXPECT_EQ(sizes, (std::vector<std::size_t> { 2, 2 }));
+    }
+}
+
+TEST(MeasurementGraph, AJunctionAndItsBendAreLeftOut)
+{
+    UChain u;
+    ASSERT_TRUE(u.part);
+    const nkgeo::d3::Brep& brep = *u.blocks.brep;
+    const auto plain = nkcad::measurementGraph(brep, *viewOf(u.blocks, { u.ends[0], u.middle, u.ends[1] }));
+    ASSERT_EQ(plain.numVertices(), 3u);
+    ASSERT_EQ(plain.numEdges(), 2u);
+
+    // A junction beyond the second end, reached through a bend that carries
+    // the lists of a real one: every list names edge uses of the body.
+    const auto junction = u.blocks.addVertex({}, {}, {});
+    ASSERT_TRUE(u.blocks.graph[junction].isJunction());
+    const auto toJunction = u.blocks.graph.addEdge(u.ends[1], junction, u.blocks.graph[u.bends[1]]).first;
+    const auto view = viewOf(u.blocks, { u.ends[0], u.middle, u.ends[1], junction });
+    ASSERT_EQ(view->numEdges(), 3u);
+    for (const bool upper : { true, false }) {
+        EXPECT_EQ(nkcad::bendEdgeUse(brep, *view, junction, toJunction, upper), -1);
+        EXPECT_GE(nkcad::bendEdgeUse(brep, *view, u.ends[1], toJunction, upper), 0);
+    }
+    const auto withJunction = nkcad::measurementGraph(brep, *view);
+    EXPECT_EQ(withJunction.numVertices(), 3u);
+    EXPECT_EQ(withJunction.numEdges(), 2u);
+    EXPECT_EQ(bendAngles(withJunction), bendAngles(plain));
+    EXPECT_EQ(flangeDistances(withJunction), flangeDistances(plain));
+}
+
+TEST(MeasurementGraph, ABendSideWithoutItsBendEdgeIsLeftOut)
+{
+    UChain u;
+    ASSERT_TRUE(u.part);
+    const nkgeo::d3::Brep& brep = *u.blocks.brep;
+    const auto view = viewOf(u.blocks, { u.ends[0], u.middle, u.ends[1] });
+    // The middle flange's extent is measured from its first bend; the other
+    // bend loses the lower edge uses on the middle flange.
+    const nkgraph::Edge first = *view->outEdges(u.middle).begin();
+    const nkgraph::Edge second = first == u.bends[0] ? u.bends[1] : u.bends[0];
+    std::vector<nkgeo::d3::EdgeUseDescriptor> onMiddle;
+    for (const auto f : u.blocks.graph[u.middle].lowerFaces) {
+        for (const auto k : brep.edgeUses(brep.outerLoopUse(f))) {
+            onMiddle.push_back(k);
+        }
+        for (const auto& loop : brep.innerLoopUses(f)) {
+            for (const auto k : brep.edgeUses(loop)) {
+                onMiddle.push_back(k);
+            }
+        }
+    }
+    auto& lists = u.blocks.graph[second];
+    for (auto* list : { &lists.lowerSourceEdgeUses, &lists.lowerTargetEdgeUses }) {
+        std::erase_if(*list, [&](auto k) { return std::count(onMiddle.begin(), onMiddle.end(), k) != 0; });
+    }
+    EXPECT_EQ(nkcad::bendEdgeUse(brep, *view, u.middle, second, false), -1);
+    EXPECT_GE(nkcad::bendEdgeUse(brep, *view, u.middle, second, true), 0);
+    EXPECT_GE(nkcad::bendEdgeUse(brep, *view, u.middle, first, false), 0);
+
+    const auto graph = nkcad::measurementGraph(brep, *view);
+    EXPECT_EQ(graph.numVertices(), 3u);
+    ASSERT_EQ(graph.numEdges(), 1u);
+    for (const double angle : bendAngles(graph)) {
+        EXPECT_NEAR(angle, 90, 1e-6);
+    }
+}
+
+TEST(MeasurementGraph, ABendWithoutArcEdgeAddsNoArcPoints)
+{
+    UChain u;
+    ASSERT_TRUE(u.part);
+    const nkgeo::d3::Brep& brep = *u.blocks.brep;
+    const nkgeo::Box2d box;
+    const nkcad::ViewRenderer renderer { &box, nkgeo::CoordinateSystem3d(), {} };
+    // The end flange of the first bend: its only bend.
+    const auto endOf = [](const nkcad::MeasurementGraph& graph, const nkgraph::Edge& e) {
+        std::size_t n = 0;
+        for (const auto& out : graph.outEdges(e.source())) {
+            static_cast<void>(out);
+            ++n;
+        }
+        return n == 1 ? e.source() : e.target();
+    };
+
+    const auto plain = nkcad::measurementGraph(brep, *viewOf(u.blocks, { u.ends[0], u.middle, u.ends[1] }));
+    ASSERT_EQ(plain.numEdges(), 2u);
+    // Far points and feet on both sides, then the arcs of both sides of its bend.
+    std::size_t withArcs = 0;
+    for (const auto& e : plain.edges()) {
+        EXPECT_GE(plain[e].upper.arcEdge, 0);
+        EXPECT_GE(plain[e].lower.arcEdge, 0);
+        withArcs = std::max(withArcs, nkcad::flangePointSet(brep, plain, renderer, endOf(plain, e)).size());
+    }
+    EXPECT_GT(withArcs, 4u);
+
+    // Without faces common to the bend and its neighbours no arc edge is found.
+    u.blocks.graph[u.bends[0]].commonNeighbourFaces.clear();
+    auto graph = nkcad::measurementGraph(brep, *viewOf(u.blocks, { u.ends[0], u.middle, u.ends[1] }));
+    ASSERT_EQ(graph.numEdges(), 2u);
+    std::optional<nkgraph::Edge> bare;
+    for (const auto& e : graph.edges()) {
+        if (graph[e].upper.arcEdge < 0) {
+            bare = e;
+        }
+    }
+    ASSERT_TRUE(bare);
+    for (const auto* side : { &graph[*bare].upper, &graph[*bare].lower }) {
+        EXPECT_EQ(side->arcEdge, -1);
+        // The arc's middle falls back to the virtual sharp.
+        EXPECT_EQ(nkgeo::distance(side->arcMidPoint, side->nearestPoint), 0.0);
+    }
+    const auto end = endOf(graph, *bare);
+    EXPECT_EQ(nkcad::flangePointSet(brep, graph, renderer, end).size(), 4u);
+    // An arc edge the body does not have is passed over the same way.
+    for (auto* side : { &graph[*bare].upper, &graph[*bare].lower }) {
+        side->arcEdge = static_cast<std::int32_t>(brep.edgeCount()) + 5;
+    }
+    EXPECT_EQ(nkcad::flangePointSet(brep, graph, renderer, end).size(), 4u);
 }
 
 } // namespace

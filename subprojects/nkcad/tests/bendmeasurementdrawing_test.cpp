@@ -1,8 +1,13 @@
 // The drawing steps of a bend view on hand-made measurement graphs: which
-// bends get an angle, which flanges lie on the outline, the end lines.
+// bends get an angle, which flanges lie on the outline, the end lines, and
+// which lengths and references are left out.
+#include "support/sheetbodies.h"
+
 #include <nkcad/bendmeasurement/bendangledimensions.h>
+#include <nkcad/bendmeasurement/measurementlabels.h>
 #include <nkcad/bendmeasurement/measurementviews.h>
 #include <nkcad/bendmeasurement/outlineflanges.h>
+#include <nkcad/bendmeasurement/outlinerecords.h>
 #include <nkcad/nkcadexception.h>
 
 #include <gtest/gtest.h>
@@ -169,6 +174,71 @@ TEST(MeasurementViews, ScaleOfADrawing)
     nkgeo::d2::Scene point;
     point.add(nkgeo::d2::Segment(nkgeo::Point2d(3, 3), nkgeo::Point2d(3, 3)), {}, {});
     EXPECT_EQ(nkcad::drawingScale(point), 1.0);
+}
+
+// Both flanges with normals in the drawing plane, so that their lengths can be drawn.
+nkcad::MeasurementGraph drawableFlanges()
+{
+    auto graph = twoFlanges(45, 45, true);
+    for (const auto v : graph.vertices()) {
+        graph[v].upper.normal = Vector3d(0, 1, 0);
+        graph[v].lower.normal = Vector3d(0, 1, 0);
+    }
+    return graph;
+}
+
+TEST(MeasurementLabels, AFlangeWithoutABendGetsNoLength)
+{
+    const nkgeo::Box2d box;
+    // The body is only asked about arc edges, and these bends have none.
+    const auto brep = sheetbodies::brepOf(sheetbodies::plate(10, 10, 1));
+    auto graph = drawableFlanges();
+    nkgeo::d2::Scene two;
+    nkcad::addFlangeDimensions(two, graph, topView(box), 30, 0.05);
+    EXPECT_EQ(texts(two), (std::vector<std::string> { "10.00", "7.07" }));
+
+    // A flange apart from the others: nothing to measure its length from.
+    auto lone = graph[0];
+    lone.upper = extent(Point3d(30, 30, 0), Point3d(25, 30, 0));
+    lone.lower = extent(Point3d(30, 30, -1), Point3d(25, 30, -1));
+    graph.addVertex(lone);
+    nkgeo::d2::Scene three;
+    nkcad::addFlangeDimensions(three, graph, topView(box), 30, 0.05);
+    EXPECT_EQ(texts(three), texts(two));
+    EXPECT_NO_THROW(nkcad::outlineRecords(*brep, graph, topView(box)));
+
+    nkcad::MeasurementGraph alone;
+    alone.addVertex(lone);
+    nkgeo::d2::Scene none;
+    nkcad::addFlangeDimensions(none, alone, topView(box), 30, 0.05);
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(nkcad::outlineRecords(*brep, alone, topView(box)).empty());
+    nkcad::addReferenceDimensions(none, *brep, alone, topView(box), 30, 0.05);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(MeasurementLabels, AReferenceWithoutPartnerPointsIsNotDrawn)
+{
+    const nkgeo::Box2d box;
+    const auto brep = sheetbodies::brepOf(sheetbodies::plate(10, 10, 1));
+    // Two flanges seen from above: the reference around them is drawn with
+    // its extension lines.
+    nkgeo::d2::Scene drawn;
+    nkcad::addReferenceDimensions(drawn, *brep, drawableFlanges(), topView(box), 30, 0.05);
+    EXPECT_EQ(texts(drawn), (std::vector<std::string> { "(7.07)" }));
+
+    // Every point of both flanges on one line along the second flange's
+    // normal: the reference rectangle is that line, and no point of either
+    // flange lies across from its ends.
+    auto graph = twoFlanges(45, 45, true);
+    graph[1].upper = extent(Point3d(-10, 0, 0), Point3d(-1, 0, 0));
+    graph[1].lower = extent(Point3d(-10, 0, -1), Point3d(-1, 0, -1));
+    graph[1].upper.normal = Vector3d(1, 0, 0);
+    const auto records = nkcad::outlineRecords(*brep, graph, topView(box));
+    ASSERT_EQ(records.size(), 1u);
+    nkgeo::d2::Scene scene;
+    nkcad::addReferenceDimensions(scene, *brep, graph, topView(box), 30, 0.05);
+    EXPECT_TRUE(scene.empty()) << scene.objectCount();
 }
 
 } // namespace

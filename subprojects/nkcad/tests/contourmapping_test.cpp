@@ -1,4 +1,5 @@
 // Contours carried across a bend between two radii, and linearly between widths.
+#include <kelo/testing/logcapture.h>
 #include <nkcad/bendgraph/contourmapping.h>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,31 @@ TEST(ContourMapping, CurvesBecomeChordsOfTheMinimumLength)
     ASSERT_TRUE(wide);
     EXPECT_NEAR(wide->boundingBox().lower[0], 2.0, 1e-6);
     EXPECT_NEAR(wide->boundingBox().upper[0], 6.0, 1e-6);
+}
+
+TEST(ContourMapping, AContourOfAZeroSpanIsNotScaled)
+{
+    // Scaling from a span of 0 would put every point at an infinite or NaN x:
+    // the contour is kept as it is, with one warning for the whole contour.
+    const auto input = rectangle(0.5, 0, 2.5, 4);
+    for (const auto& [from, to] : { std::pair { 0.0, 5.0 }, std::pair { 0.0, 0.0 }, std::pair { 1e-300, 1e300 } }) {
+        SCOPED_TRACE(from);
+        kelo::testing::LogCapture log;
+        const auto out = nkcad::mapPolygonLinear(input, from, to, 0.05);
+        ASSERT_TRUE(out);
+        ASSERT_EQ(out->segments.size(), 4u);
+        const auto box = out->boundingBox();
+        EXPECT_NEAR(box.lower[0], 0.5, 1e-12);
+        EXPECT_NEAR(box.upper[0], 2.5, 1e-12);
+        EXPECT_NEAR(box.upper[1], 4.0, 1e-12);
+        EXPECT_EQ(log.messages(spdlog::level::warn).size(), 1u);
+    }
+    // A circle too: every chord of the kept contour ends on it.
+    const auto kept = nkcad::mapPolygon(circle(2, 2, 1), nkcad::LinearMapping { 0.0, 10.0 }, 0.3);
+    ASSERT_TRUE(kept);
+    for (const auto& s : kept->segments) {
+        EXPECT_NEAR(std::hypot(s.to[0] - 2, s.to[1] - 2), 1.0, 1e-9);
+    }
 }
 
 TEST(ContourMapping, SmallContoursCollapse)

@@ -41,6 +41,11 @@ double sharpDeduction(double angle, double radius, double roundDeduction)
 
 double scaleLength(double value, double fromLength, double toLength)
 {
+    if (fromLength == 0.0 || !std::isfinite(toLength / fromLength)) {
+        spdlog::warn(
+            "Length {} of a span of {} cannot be scaled to a span of {}; kept unscaled", value, fromLength, toLength);
+        return value;
+    }
     return value / fromLength * toLength;
 }
 

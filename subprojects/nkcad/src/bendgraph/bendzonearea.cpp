@@ -16,7 +16,7 @@ nkgeo::d2::Area area(
         return {};
     }
     if (!frame) {
-        spdlog::warn("Nonvalid coordinate system for Polygoncreation");
+        SPDLOG_WARN("Nonvalid coordinate system for Polygoncreation");
         return {};
     }
     const nkgeo::d3::Brep& brep = *surfaceGraph.brep();
@@ -24,7 +24,7 @@ nkgeo::d2::Area area(
     for (const auto* list : { &block.boundaryEUsFrom, &block.boundaryEUsTo }) {
         for (const auto edgeUse : *list) {
             if (!nkgeo::d3::areEdgesParallel(nullptr, brep, first, nullptr, brep, brep.edgeOf(edgeUse))) {
-                spdlog::warn("Tried to create bend polygon for invalid bend strcuture. Returning empty bendPolygon");
+                SPDLOG_WARN("Tried to create bend polygon for invalid bend strcuture. Returning empty bendPolygon");
                 return {};
             }
         }
@@ -33,7 +33,7 @@ nkgeo::d2::Area area(
     if (block.upwardFaces.size() == 1) {
         const auto face = nkgeo::d3::Brep::faceOf(block.upwardFaces.front());
         if (nkgeo::d3::isPlanar(brep, face)) {
-            spdlog::warn("Given bend structure not yet supported");
+            SPDLOG_WARN("Given bend structure not yet supported");
             return {};
         }
         return nkgeo::d3tod2::unbentFaceArea(brep, face, *frame, radius);

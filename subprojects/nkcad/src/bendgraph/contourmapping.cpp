@@ -1,5 +1,7 @@
 #include <nkcad/bendgraph/contourmapping.h>
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
 #include <functional>
 
@@ -111,6 +113,13 @@ std::optional<nkgeo::d2::Polygon> mapPolygonInward(
 std::optional<nkgeo::d2::Polygon> mapPolygon(
     const nkgeo::d2::Polygon& polygon, const LinearMapping& mapping, double minimumLength)
 {
+    if (mapping.fromLength == 0.0 || !std::isfinite(mapping.toLength / mapping.fromLength)) {
+        // As scaleLength does, but warned once for the contour rather than once per point.
+        spdlog::warn("Contour of a span of {} cannot be scaled to a span of {}; kept unscaled", mapping.fromLength,
+            mapping.toLength);
+        return mapped(
+            polygon, [](double x) { return x; }, minimumLength);
+    }
     return mapped(
         polygon, [&](double x) { return scaleLength(x, mapping.fromLength, mapping.toLength); }, minimumLength);
 }

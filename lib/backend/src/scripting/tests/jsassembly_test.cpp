@@ -108,4 +108,26 @@ TEST_F(JsAssemblyTest, FailuresEndAsScriptErrors)
         "Error converting script argument of type std::shared_ptr<nkgeo::d3::Assembly const> for function \"name\"");
 }
 
+TEST_F(JsAssemblyTest, ExportFormatsNotBuiltHereEndAsScriptErrors)
+{
+    // The writers of these formats come with the export work; until then each
+    // call is a script error naming the method and the format.
+    const struct {
+        const char* call;
+        const char* text;
+    } cases[] = {
+        { "a3.renderIntoPng(a, a3.computeDefaultCamera(a));",
+            "geo.assembly.renderIntoPng(): PNG output of assemblies is not available in this version" },
+        { "a3.asyncRenderIntoPng(a, a3.computeDefaultCamera(a));",
+            "geo.assembly.asyncRenderIntoPng(): PNG output of assemblies is not available in this version" },
+        { "a3.gltf(a);", "geo.assembly.gltf(): glTF output of assemblies is not available in this version" },
+        { "a3.asyncGltf(a);", "geo.assembly.asyncGltf(): glTF output of assemblies is not available in this version" },
+        { "kelo.geo.brep.toPolyJson(a3.brep(a));",
+            "geo.brep.toPolyJson(): three.js JSON output of bodies is not available in this version" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(error(std::string("var a = block(1);") + c.call), c.text) << c.call;
+    }
+}
+
 } // namespace

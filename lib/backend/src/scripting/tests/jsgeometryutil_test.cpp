@@ -245,77 +245,116 @@ void lineObject(Bytes& b, bool first, double x0, double x1, std::int32_t id)
     b.f64(0).f64(0).f64(0).str("").str("").f64(0).i32(id);
 }
 
-// Reads the group objects of a stored scene that holds nothing else, one line per group.
-class GroupReader {
+// Reads a stored scene of texts, segments and groups back, one line per
+// object ("id … colour … z … | T text @x,y | S x0,y0-x1,y1"); the other kinds
+// must be absent.
+class SceneReader {
 public:
-    explicit GroupReader(QByteArray bytes)
+    explicit SceneReader(QByteArray bytes)
         : m_bytes(std::move(bytes))
     {
     }
 
+    // The group objects of a scene that holds nothing else.
     std::vector<std::string> groups()
     {
-        m_at = 1;
-        version("data");
-        str();
-        f64();
-        str();
-        str();
-        str();
-        for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(u64(), 0u);
-        }
+        const auto all = objects();
         std::vector<std::string> result;
-        const auto count = u64();
-        for (std::uint64_t g = 0; g < count; ++g) {
-            version("object");
-            std::string elements;
-            const auto n = u64();
-            for (std::uint64_t e = 0; e < n; ++e) {
-                const auto kind = i32();
-                if (kind == 2) {
-                    version("segment");
-                    version("point");
-                    const double x0 = f64(), y0 = f64(), x1 = f64(), y1 = f64();
-                    f64(), f64(), f64(), f64();
-                    i32();
-                    elements += " | S " + num(x0) + "," + num(y0) + "-" + num(x1) + "," + num(y1);
-                } else if (kind == 0) {
-                    version("text");
-                    const std::string text = str();
-                    version("cs");
-                    version("vector2");
-                    const double x = f64(), y = f64();
-                    version("matrix");
-                    f64(), f64(), f64(), f64();
-                    elements += " | T " + text + " @" + num(x) + "," + num(y);
-                } else {
-                    ADD_FAILURE() << "unexpected element kind " << kind;
-                    return result;
-                }
+        for (std::size_t k = 1; k < all.size(); ++k) {
+            EXPECT_EQ(all[k].rfind("group ", 0), 0u) << all[k];
+            result.push_back(all[k].substr(6));
+        }
+        return result;
+    }
+
+    // The scene data ("data material/thickness/identifier/comment/global
+    // material"), then every object prefixed with its kind.
+    std::vector<std::string> objects()
+    {
+        m_at = 1;
+        m_seen.clear();
+        version("data");
+        std::ostringstream data;
+        data << "data " << str();
+        data << "/" << f64();
+        for (int k = 0; k < 3; ++k) {
+            data << "/" << str();
+        }
+        std::vector<std::string> result { data.str() };
+        const char* kinds[] = { "text", "point", "segment", "path", "polygon", "iop", "group" };
+        for (const std::string kind : kinds) {
+            const auto count = u64();
+            if (count != 0 && kind != "text" && kind != "segment" && kind != "group") {
+                ADD_FAILURE() << count << " objects of kind " << kind;
+                return result;
             }
-            version("style");
-            const auto colour = i32();
-            const auto style = i32();
-            const double width = f64();
-            version("vector4");
-            f64(), f64(), f64(), f64(), f64();
-            str();
-            version("objectData");
-            const double z = f64();
-            f64(), f64();
-            str();
-            str();
-            f64();
-            const auto id = i32();
-            result.push_back("id " + std::to_string(id) + " colour " + std::to_string(colour) + " style "
-                + std::to_string(style) + " width " + num(width) + " z " + num(z) + elements);
+            for (std::uint64_t k = 0; k < count; ++k) {
+                version("object " + kind);
+                std::string elements;
+                if (kind == "group") {
+                    const auto n = u64();
+                    for (std::uint64_t e = 0; e < n; ++e) {
+                        const auto element = i32();
+                        if (element == 2) {
+                            elements += segment();
+                        } else if (element == 0) {
+                            elements += text();
+                        } else {
+                            ADD_FAILURE() << "unexpected element kind " << element;
+                            return result;
+                        }
+                    }
+                } else {
+                    elements = kind == "text" ? text() : segment();
+                }
+                result.push_back(kind + " " + styleAndData() + elements);
+            }
         }
         EXPECT_EQ(m_at, m_bytes.size());
         return result;
     }
 
 private:
+    std::string segment()
+    {
+        version("segment");
+        version("point");
+        const double x0 = f64(), y0 = f64(), x1 = f64(), y1 = f64();
+        f64(), f64(), f64(), f64();
+        i32();
+        return " | S " + num(x0) + "," + num(y0) + "-" + num(x1) + "," + num(y1);
+    }
+    std::string text()
+    {
+        version("text");
+        const std::string text = str();
+        version("cs");
+        version("vector2");
+        const double x = f64(), y = f64();
+        version("matrix");
+        f64(), f64(), f64(), f64();
+        return " | T " + text + " @" + num(x) + "," + num(y);
+    }
+    // What follows an object's geometry: its style, object data and id.
+    std::string styleAndData()
+    {
+        version("style");
+        const auto colour = i32();
+        const auto style = i32();
+        const double width = f64();
+        version("vector4");
+        f64(), f64(), f64(), f64(), f64();
+        str();
+        version("objectData");
+        const double z = f64();
+        f64(), f64();
+        str();
+        str();
+        f64();
+        const auto id = i32();
+        return "id " + std::to_string(id) + " colour " + std::to_string(colour) + " style " + std::to_string(style)
+            + " width " + num(width) + " z " + num(z);
+    }
     template <class T> T take()
     {
         T v {};
@@ -386,6 +425,53 @@ TEST_F(JsGeometryUtilTest, SerializedScenesArePinnedBytes)
     EXPECT_EQ(written.toHex().toStdString(), two.bytes().toHex().toStdString());
 }
 
+TEST_F(JsGeometryUtilTest, CombinedScenesAndLabels)
+{
+    // Scene a: a segment, then two labels; scene b: two red segments at z 2.
+    const QString scenes = QStringLiteral(
+        "var data = function (m) { return { material: m, thickness: 1.5, identifier: 'id-' + m, comment: 'c', "
+        "globalMaterial: 'g' }; };"
+        "var a = u.addLabelsToScene(u.addSegmentsToScene(u.createScene(data('A')), [L(0, 0, 2, 0)], {}), "
+        "[{ position: P(1, 2), text: 'first' }, { position: P(3, 4), text: 'zweite \\u00e4' }]);"
+        "var b = u.addSegmentsToScene(u.createScene(data('B')), [L(5, 0, 6, 0), L(6, 0, 6, 1)], "
+        "{ strokeColor: 'red', zValue: 2 });");
+    const auto stored = [&](const QString& body) {
+        const auto result = run(scenes + body);
+        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        return SceneReader(result.returnValue.toByteArray()).objects();
+    };
+    const std::vector<std::string> a {
+        "data A/1.5/id-A/c/g",
+        "text id 1 colour 0 style 0 width 1 z 3 | T first @1,2",
+        "text id 2 colour 0 style 0 width 1 z 3 | T zweite \xC3\xA4 @3,4",
+        "segment id 0 colour 0 style 0 width 1 z 0 | S 0,0-2,0",
+    };
+    const std::vector<std::string> b {
+        "data B/1.5/id-B/c/g",
+        "segment id 0 colour 8 style 0 width 1 z 2 | S 5,0-6,0",
+        "segment id 1 colour 8 style 0 width 1 z 2 | S 6,0-6,1",
+    };
+    EXPECT_EQ(stored("return u.serializeScene(a);"), a);
+    EXPECT_EQ(stored("return u.serializeScene(b);"), b);
+    // The first scene's data and objects, then the second's objects numbered on.
+    EXPECT_EQ(stored("return u.serializeScene(u.combineScenes([a, b]));"),
+        (std::vector<std::string> { a[0], a[1], a[2], a[3], "segment id 3 colour 8 style 0 width 1 z 2 | S 5,0-6,0",
+            "segment id 4 colour 8 style 0 width 1 z 2 | S 6,0-6,1" }));
+    // The inputs are the scenes they were.
+    EXPECT_EQ(stored("u.combineScenes([a, b]); return u.serializeScene(a);"), a);
+    EXPECT_EQ(stored("u.combineScenes([a, b]); return u.serializeScene(b);"), b);
+    EXPECT_EQ(stored("return u.serializeScene(u.combineScenes([a]));"), a);
+    EXPECT_EQ(stored("return u.serializeScene(u.combineScenes([b, a]));")[0], b[0]);
+
+    // No scenes: the null scene reference, which no method takes.
+    EXPECT_EQ(json(scenes + "return JSON.stringify(u.combineScenes([])._referenceId);"), "-1");
+    EXPECT_EQ(error(scenes + "u.serializeScene(u.combineScenes([]));"),
+        "Error converting script argument of type std::shared_ptr<nkgeo::d2::Scene const> for function "
+        "\"serializeScene\"");
+    // No labels: a copy of the scene.
+    EXPECT_EQ(stored("return u.serializeScene(u.addLabelsToScene(b, []));"), b);
+}
+
 TEST_F(JsGeometryUtilTest, RegionsSortByOuterBoxAndBendLinesCarryTheirData)
 {
     EXPECT_EQ(
@@ -405,7 +491,7 @@ TEST_F(JsGeometryUtilTest, RegionsSortByOuterBoxAndBendLinesCarryTheirData)
             "return u.serializeScene(u.addBendLinesToScene(empty(), %1));")
                                     .arg(QString::fromLatin1(call)));
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
-        return GroupReader(result.returnValue.toByteArray()).groups();
+        return SceneReader(result.returnValue.toByteArray()).groups();
     };
     // Sorted by the first segment's start: descriptor 0 at x 10 first, carrying its own record.
     EXPECT_EQ(bendScene("true, [bend(1, 90, 30), bend(0, -90, 10)], [data(4), data(7)]"),

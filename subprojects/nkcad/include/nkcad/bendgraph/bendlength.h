@@ -23,7 +23,8 @@ struct LinearMapping {
 double roundDeduction(double angle, double radius, double sharpDeduction);
 // The inverse of roundDeduction.
 double sharpDeduction(double angle, double radius, double roundDeduction);
-// value / fromLength * toLength.
+// value / fromLength * toLength. A fromLength of 0 (or a factor that is not
+// finite) cannot be scaled: the value comes back unscaled and a warning is logged.
 double scaleLength(double value, double fromLength, double toLength);
 // The zone scaled in x about x = 0 by toWidth / fromWidth (y unchanged). A
 // fromWidth of 0 cannot be scaled: the zone comes back unchanged and a warning

@@ -18,6 +18,8 @@ std::optional<nkgeo::d2::Polygon> mapPolygon(
 // The inward counterpart: a mapping from a wider to a tighter radius.
 std::optional<nkgeo::d2::Polygon> mapPolygonInward(
     const nkgeo::d2::Polygon& polygon, const BendMapping& inward, double minimumLength);
+// x scaled by toLength / fromLength; a span that scaleLength cannot scale keeps
+// the contour's x (one warning for the contour).
 std::optional<nkgeo::d2::Polygon> mapPolygon(
     const nkgeo::d2::Polygon& polygon, const LinearMapping& mapping, double minimumLength);
 
