@@ -128,7 +128,8 @@ TEST(BendZoneArea, RefusedZonesAreEmptyWithTheirWarnings)
     // flange's loop one that runs straight across the bend line.
     const Bend plain(sheet->surfaceGraph);
     const FaceUseDescriptor zoneFace = plain.block().upwardFaces.front();
-    const auto arc = loopEdgeUse(*brep, zoneFace, [&](nkgeo::d3::EdgeDescriptor e) { return !nkgeo::d3::isLinear(*brep, e); });
+    const auto arc
+        = loopEdgeUse(*brep, zoneFace, [&](nkgeo::d3::EdgeDescriptor e) { return !nkgeo::d3::isLinear(*brep, e); });
     ASSERT_TRUE(arc);
     const auto tangent = plain.block().boundaryEUsFrom.front();
     const auto across = loopEdgeUse(*brep, plain.flangeFace(), [&](nkgeo::d3::EdgeDescriptor e) {
@@ -186,8 +187,8 @@ TEST(BendZoneArea, EveryZoneFaceIsUnbentWhateverItsShape)
     const auto flatBox = flatAlone.tightBoundingBox();
     ASSERT_LT(flatBox.upper[0], 1e-4);
 
-    for (const auto& faces : { nkstd::vector<FaceUseDescriptor> { cylinder, flat },
-             nkstd::vector<FaceUseDescriptor> { flat, cylinder } }) {
+    for (const auto& faces :
+        { nkstd::vector<FaceUseDescriptor> { cylinder, flat }, nkstd::vector<FaceUseDescriptor> { flat, cylinder } }) {
         bend.block().upwardFaces = faces;
         kelo::testing::LogCapture log;
         const auto zone = area(bend.edge, bend.graph, bend.frame);
