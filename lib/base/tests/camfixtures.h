@@ -9,16 +9,27 @@
 #include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepimport.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kelo::testing {
 
-// One assembly per body of the file; empty when the file is absent.
-inline std::vector<std::shared_ptr<nkgeo::d3::Assembly>> fixtureAssemblies(const std::string& relative)
+// A body of a fixture's tree: the name of the first node that holds it, and
+// an assembly of its own holding it.
+struct FixtureBody {
+    std::string name;
+    std::shared_ptr<nkgeo::d3::Assembly> assembly;
+};
+
+// The distinct bodies of the file in the order a walk of its tree meets them
+// first (each node before its children, children in list order); empty when
+// the file is absent. The tree's own body list is ordered by object address,
+// which changes from run to run, so it cannot tell which body comes first.
+inline std::vector<FixtureBody> fixtureBodies(const std::string& relative)
 {
-    std::vector<std::shared_ptr<nkgeo::d3::Assembly>> result;
+    std::vector<FixtureBody> result;
     const auto text = readFixture(relative);
     if (text.empty()) {
         return result;
@@ -27,12 +38,35 @@ inline std::vector<std::shared_ptr<nkgeo::d3::Assembly>> fixtureAssemblies(const
     if (!tree) {
         return result;
     }
-    for (const auto& pre : tree->collectPreBreps()) {
-        if (auto brep = pre->brep()) {
-            auto node = nkgeo::d3::Assembly::create();
-            node->brep = brep;
-            result.push_back(std::move(node));
+    std::vector<const nkgeo::d3::PreBrep*> seen;
+    std::vector<const nkgeo::d3::Assembly*> pending { tree.get() };
+    while (!pending.empty()) {
+        const nkgeo::d3::Assembly* node = pending.back();
+        pending.pop_back();
+        const auto& pre = node->preBrep;
+        if (pre && std::find(seen.begin(), seen.end(), pre.get()) == seen.end()) {
+            seen.push_back(pre.get());
+            if (auto brep = pre->brep()) {
+                auto holder = nkgeo::d3::Assembly::create();
+                holder->brep = std::move(brep);
+                result.push_back({ node->name, std::move(holder) });
+            }
         }
+        for (auto child = node->subAssemblies.rbegin(); child != node->subAssemblies.rend(); ++child) {
+            if (*child) {
+                pending.push_back(child->get());
+            }
+        }
+    }
+    return result;
+}
+
+// One assembly per body of the file, in the order of fixtureBodies.
+inline std::vector<std::shared_ptr<nkgeo::d3::Assembly>> fixtureAssemblies(const std::string& relative)
+{
+    std::vector<std::shared_ptr<nkgeo::d3::Assembly>> result;
+    for (auto& body : fixtureBodies(relative)) {
+        result.push_back(std::move(body.assembly));
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/solidboolean.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -216,9 +217,25 @@ std::vector<std::shared_ptr<const nkgeo::d3::Brep>> fixtureBreps(const std::stri
     if (!assembly) {
         return breps;
     }
-    for (const auto& pre : assembly->collectPreBreps()) {
-        if (auto brep = pre->brep()) {
-            breps.push_back(brep);
+    // In the order a walk of the tree meets the bodies first, each node
+    // before its children: the tree's own body list follows object addresses,
+    // so its first body changes from run to run.
+    std::vector<const nkgeo::d3::PreBrep*> seen;
+    std::vector<const nkgeo::d3::Assembly*> pending { assembly.get() };
+    while (!pending.empty()) {
+        const nkgeo::d3::Assembly* node = pending.back();
+        pending.pop_back();
+        const auto& pre = node->preBrep;
+        if (pre && std::find(seen.begin(), seen.end(), pre.get()) == seen.end()) {
+            seen.push_back(pre.get());
+            if (auto brep = pre->brep()) {
+                breps.push_back(brep);
+            }
+        }
+        for (auto child = node->subAssemblies.rbegin(); child != node->subAssemblies.rend(); ++child) {
+            if (*child) {
+                pending.push_back(child->get());
+            }
         }
     }
     return breps;

@@ -43,7 +43,8 @@ nkgeo::kit::Body placed(
 std::filesystem::path fixturesRoot();
 // The first body of a fixture's STEP file; null when the file is absent.
 std::shared_ptr<const nkgeo::d3::Brep> fixtureBrep(const std::string& relative);
-// Every body of the file; empty when the file is absent.
+// Every body of the file, once each, in the order of the file's tree (each
+// node before its children); empty when the file is absent.
 std::vector<std::shared_ptr<const nkgeo::d3::Brep>> fixtureBreps(const std::string& relative);
 
 } // namespace sheetbodies
