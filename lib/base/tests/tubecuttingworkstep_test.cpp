@@ -1,4 +1,5 @@
 // Tube-cutting steps of circular tubes: layers, length, profile and the faces no element claims.
+#include <kelo/base/cam/rectangularprofile.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
 #include <nkcad/sheet/part.h>
 #include <nkcad/tube/tubedetection.h>
@@ -97,6 +98,23 @@ TEST(TubeCuttingWorkStep, UnclaimedFacesAndRefusals)
     const auto none = kelo::cam::createTubeCuttingWorkStep(noPart, std::nullopt);
     EXPECT_EQ(none.status, 0);
     EXPECT_TRUE(none.replyStateIndicators.empty());
+}
+
+TEST(TubeCuttingWorkStep, CameraAlongTheAxisHasAnUpVectorAcrossIt)
+{
+    // A turn of the coordinates is the direction itself along the diagonals.
+    const nkgeo::Vector3d axes[] = { { 1, 1, 1 }, { -2, -2, -2 }, { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 }, { 0, 0, -3 },
+        { 1, 1, 0 }, { 1e-9, 1, 1 } };
+    for (const auto& axis : axes) {
+        SCOPED_TRACE(testing::Message() << axis[0] << " " << axis[1] << " " << axis[2]);
+        const auto camera = kelo::cam::cameraAlongAxis(axis);
+        const auto d = camera.center.toVector() - camera.eye.toVector();
+        EXPECT_NEAR(nkgeo::norm(d), 1, 1e-12);
+        EXPECT_NEAR(nkgeo::dot(d, axis), nkgeo::norm(axis), 1e-9);
+        // Sine of the angle between up and the view direction.
+        const auto across = nkgeo::norm(nkgeo::cross(camera.up, d)) / nkgeo::norm(camera.up);
+        EXPECT_GT(across, 0.5);
+    }
 }
 
 } // namespace
