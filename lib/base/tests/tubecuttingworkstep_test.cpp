@@ -117,4 +117,27 @@ TEST(TubeCuttingWorkStep, CameraAlongTheAxisHasAnUpVectorAcrossIt)
     }
 }
 
+TEST(TubeCuttingWorkStep, LengthComesFromTheOpenCutsOnly)
+{
+    using nkgeo::Point2d;
+    using nkgeo::d2::Segment;
+    nkgeo::d2::Layered layered;
+    layered.layers = { { "black", 0 }, { "red", 8 }, { "cyan", 4 }, { "blue", 5 } };
+    // A hole and the seam edges, longer than any cut: without an open cut
+    // there is no length, never an infinite one.
+    layered.layeredPaths.emplace_back(
+        1, nkgeo::d2::Path { Segment(Point2d(10, 1), Point2d(12, 1)), Segment(Point2d(12, 1), Point2d(10, 1)) });
+    layered.layeredPaths.emplace_back(2, nkgeo::d2::Path { Segment(Point2d(-50, 0), Point2d(50, 0)) });
+    layered.layeredPaths.emplace_back(2, nkgeo::d2::Path { Segment(Point2d(-50, 9), Point2d(50, 9)) });
+    layered.rebuildDescriptors();
+    EXPECT_FALSE(kelo::cam::tubeLength(layered));
+
+    // The two ends, one of them cut at a slant.
+    layered.layeredPaths.emplace_back(0, nkgeo::d2::Path { Segment(Point2d(-40, 0), Point2d(-40, 9)) });
+    layered.layeredPaths.emplace_back(0, nkgeo::d2::Path { Segment(Point2d(38, 0), Point2d(41.5, 9)) });
+    layered.rebuildDescriptors();
+    ASSERT_TRUE(kelo::cam::tubeLength(layered));
+    EXPECT_DOUBLE_EQ(*kelo::cam::tubeLength(layered), 81.5);
+}
+
 } // namespace
