@@ -1,5 +1,6 @@
 // The sheet-cutting work step: the choice between drawing, earlier unfolding
 // and detected part, what each path makes, and the raw sheet it proposes.
+#include "bendgraph_helpers.h"
 #include "camfixtures.h"
 
 #include <kelo/base/cam/sheetcuttingworkstep.h>
@@ -7,6 +8,7 @@
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/unfold.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/bodybuilder.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
 
@@ -350,6 +352,97 @@ TEST(SheetCuttingWorkStep, UncoveredFacesRefuseUnlessCuttingIsAskedFor)
     ASSERT_TRUE(made.workStep.twoDimRep);
     EXPECT_EQ(made.workStep.twoDimRep->innerOuterPolygons.size(), 1u);
     EXPECT_EQ(made.workStep.internalDetails.createWorkStepOptions, cutting);
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<const nkgeo::d3::Brep> disc(double radius)
+{
+    auto builder = nkgeo::d3::BodyBuilder::cylinder(0.5, radius, nkgeo::d3::BuilderFrame {});
+    return nkgeo::d3::BodyBuilder::toBrep(builder);
+}
+
+// The sheet detected on a disc of radius 10, carried over onto a disc of the
+// same faces and thickness but the given radius: a flat sheet by every rule
+// the cutting checks, whatever its size.
+WorkStep discPart(double radius)
+{
+    auto detected = nkgeo::d3::Assembly::create();
+    detected->brep = disc(10);
+    const auto part = detectPart(*detected);
+    if (!part || !part->isSheet()) {
+        ADD_FAILURE() << "the disc is no sheet";
+        return {};
+    }
+    const auto body = disc(radius);
+    nkcad::Sheet sheet = part->sheet();
+    sheet.brep = body;
+    sheet.surfaceGraph.setBrep(body);
+    sheet.lowerSurfaceGraph.setBrep(body);
+    sheet.faceDistances = nkcad::SheetFaceDistances();
+    WorkStep source;
+    source.part = std::make_shared<const nkcad::Part>(*body, nkstd::vector<nkcad::PartElement> { sheet });
+    return source;
+}
+
+TEST(SheetCuttingWorkStep, FlatPartWithoutContourIsRefused)
+{
+    // A circle this small is below what the flat pattern can draw: the part
+    // unfolds, but its representation holds no contour to cut.
+    const auto empty = createSheetCuttingWorkStep(discPart(3e-4), std::nullopt);
+    EXPECT_EQ(empty.status, 0);
+    ASSERT_TRUE(laserMap(empty));
+    for (const auto i : allLaser) {
+        EXPECT_EQ(laserMap(empty)->has(i), i == laser::ReplyStateIndicator::undefinedError);
+    }
+    EXPECT_EQ(empty.workStep.type, WorkStepType::undefined);
+    EXPECT_FALSE(empty.workStep.twoDimRep);
+    EXPECT_FALSE(empty.workStep.internalDetails.deductionBendGraph);
+
+    // A little larger, the same sheet is cut.
+    const auto cut = createSheetCuttingWorkStep(discPart(1e-3), std::nullopt);
+    ASSERT_EQ(cut.status, 1);
+    ASSERT_EQ(cut.workStep.twoDimRep->innerOuterPolygons.size(), 1u);
+    const auto box = cut.workStep.twoDimRep->innerOuterPolygons.front().outerPolygon.boundingBox();
+    EXPECT_NEAR(box.upper[0] - box.lower[0], 2e-3, 1e-6);
+}
+
+// Four flanges, each bent a quarter turn onto the next and the last onto the
+// first: an unfolding whose flanges close a ring.
+nkcad::bendgraph::BendGraph ringOfFlanges(const std::shared_ptr<const nkcad::Part>& part)
+{
+    nkcad::bendgraph::BendGraph graph;
+    for (int i = 0; i < 4; ++i) {
+        graph.addVertex(nkcad::bendgraph::VertexData(bendtest::rect(0, 0, 10, 5), {}));
+    }
+    for (nkgraph::Vertex v = 0; v < 4; ++v) {
+        auto bend = bendtest::quarterBend();
+        bend.vertexBendData[0].vertex = v;
+        bend.vertexBendData[1].vertex = (v + 1) % 4;
+        graph.addEdge(v, (v + 1) % 4, std::move(bend));
+    }
+    graph.graphData().part = part;
+    return graph;
+}
+
+TEST(SheetCuttingWorkStep, UnfoldingThatCannotBeLaidFlatIsRefusedNotThrown)
+{
+    const auto plate = bendtest::platePart(2.0);
+    ASSERT_TRUE(plate);
+    WorkStep bending;
+    bending.type = WorkStepType::sheetBending;
+    bending.part = plate;
+    bending.internalDetails.deductionBendGraph
+        = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(ringOfFlanges(plate), false);
+    WorkStepResult r;
+    ASSERT_NO_THROW(r = createWorkStep(bending, WorkStepType::sheetCutting, std::nullopt));
+    EXPECT_EQ(r.status, 0);
+    ASSERT_TRUE(laserMap(r));
+    EXPECT_TRUE(laserMap(r)->has(laser::ReplyStateIndicator::undefinedError));
+    EXPECT_EQ(r.workStep.type, WorkStepType::undefined);
+    EXPECT_FALSE(r.workStep.twoDimRep);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Tube-cutting steps of circular tubes: layers, length, profile and the faces no element claims.
+#include <kelo/base/cam/rectangularprofile.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
 #include <nkcad/sheet/part.h>
 #include <nkcad/tube/tubedetection.h>
@@ -97,6 +98,46 @@ TEST(TubeCuttingWorkStep, UnclaimedFacesAndRefusals)
     const auto none = kelo::cam::createTubeCuttingWorkStep(noPart, std::nullopt);
     EXPECT_EQ(none.status, 0);
     EXPECT_TRUE(none.replyStateIndicators.empty());
+}
+
+TEST(TubeCuttingWorkStep, CameraAlongTheAxisHasAnUpVectorAcrossIt)
+{
+    // A turn of the coordinates is the direction itself along the diagonals.
+    const nkgeo::Vector3d axes[] = { { 1, 1, 1 }, { -2, -2, -2 }, { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 }, { 0, 0, -3 },
+        { 1, 1, 0 }, { 1e-9, 1, 1 } };
+    for (const auto& axis : axes) {
+        SCOPED_TRACE(testing::Message() << axis[0] << " " << axis[1] << " " << axis[2]);
+        const auto camera = kelo::cam::cameraAlongAxis(axis);
+        const auto d = camera.center.toVector() - camera.eye.toVector();
+        EXPECT_NEAR(nkgeo::norm(d), 1, 1e-12);
+        EXPECT_NEAR(nkgeo::dot(d, axis), nkgeo::norm(axis), 1e-9);
+        // Sine of the angle between up and the view direction.
+        const auto across = nkgeo::norm(nkgeo::cross(camera.up, d)) / nkgeo::norm(camera.up);
+        EXPECT_GT(across, 0.5);
+    }
+}
+
+TEST(TubeCuttingWorkStep, LengthComesFromTheOpenCutsOnly)
+{
+    using nkgeo::Point2d;
+    using nkgeo::d2::Segment;
+    nkgeo::d2::Layered layered;
+    layered.layers = { { "black", 0 }, { "red", 8 }, { "cyan", 4 }, { "blue", 5 } };
+    // A hole and the seam edges, longer than any cut: without an open cut
+    // there is no length, never an infinite one.
+    layered.layeredPaths.emplace_back(
+        1, nkgeo::d2::Path { Segment(Point2d(10, 1), Point2d(12, 1)), Segment(Point2d(12, 1), Point2d(10, 1)) });
+    layered.layeredPaths.emplace_back(2, nkgeo::d2::Path { Segment(Point2d(-50, 0), Point2d(50, 0)) });
+    layered.layeredPaths.emplace_back(2, nkgeo::d2::Path { Segment(Point2d(-50, 9), Point2d(50, 9)) });
+    layered.rebuildDescriptors();
+    EXPECT_FALSE(kelo::cam::tubeLength(layered));
+
+    // The two ends, one of them cut at a slant.
+    layered.layeredPaths.emplace_back(0, nkgeo::d2::Path { Segment(Point2d(-40, 0), Point2d(-40, 9)) });
+    layered.layeredPaths.emplace_back(0, nkgeo::d2::Path { Segment(Point2d(38, 0), Point2d(41.5, 9)) });
+    layered.rebuildDescriptors();
+    ASSERT_TRUE(kelo::cam::tubeLength(layered));
+    EXPECT_DOUBLE_EQ(*kelo::cam::tubeLength(layered), 81.5);
 }
 
 } // namespace

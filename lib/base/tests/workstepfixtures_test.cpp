@@ -9,6 +9,7 @@
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/unfold.h>
+#include <nkcad/sheet/bendtests.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d2/areapolygons.h>
 
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -96,9 +98,14 @@ TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
             WorkStepResult r;
             const WorkStep source = flat ? imported : unfoldedStep(imported.part);
             if (file.find("ns_thermoformed_cover") != std::string::npos) {
-                // Detected as a sheet, but its flanges form cycles: the flat
-                // layout places no flange twice and the cut fails loudly.
-                EXPECT_THROW(createWorkStep(source, WorkStepType::sheetCutting, std::nullopt), std::out_of_range);
+                // Detected as a sheet, but its flanges close rings: the
+                // unfolding cannot be laid flat, and the cut says so.
+                const auto refused = createWorkStep(source, WorkStepType::sheetCutting, std::nullopt);
+                EXPECT_EQ(refused.status, 0);
+                const auto& map = refused.replyStateIndicators.member<WorkStepType::sheetCutting>();
+                ASSERT_TRUE(map);
+                EXPECT_TRUE(map->has(laser::ReplyStateIndicator::undefinedError));
+                EXPECT_FALSE(refused.workStep.twoDimRep);
                 continue;
             }
             if (flat) {
@@ -189,16 +196,26 @@ TEST(WorkStepFixtures, FlatPlatesKeepTheirSize)
 
 TEST(WorkStepFixtures, TubesUnrollIntoTheirCuttingLayers)
 {
+    using std::numbers::pi;
     struct Case {
         const char* file;
         double length;
+        // The unrolled outer surface: around the profile, corners as arcs.
+        double band;
         // Closed cut-outs (holes and slots) on the red layer.
         std::size_t cutOuts;
         std::optional<TubeProfileShape> profile;
+        // Side of every cut-out's box, when they are all alike.
+        std::optional<double> cutOutSize;
     };
     const Case cases[] = {
-        { "generated/tube_round_40.step", 300, 4, CircularShape { 20 } },
-        { "generated/tube_rect_60x40.step", 250, 4, RectangularShape { 60, 40 } },
+        { "generated/tube_round_40.step", 300, 2 * pi * 20, 4, CircularShape { 20 }, std::nullopt },
+        { "generated/tube_rect_60x40.step", 250, 2 * (60 + 40) - (8 - 2 * pi) * 4.5, 4, RectangularShape { 60, 40 },
+            std::nullopt },
+        // 1.5 in square tube at 1:48, 2438 mm long: outer corner radius
+        // 0.032 + 0.0556, 96 holes of 7/16 in in each of its four faces.
+        { "step/tube_square_perforated_1to48.step", 50.8, 4 * 0.79375 - (8 - 2 * pi) * (0.032 + 0.0556), 4 * 96,
+            RectangularShape { 0.79375, 0.79375 }, 11.1125 / 48 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -222,7 +239,39 @@ TEST(WorkStepFixtures, TubesUnrollIntoTheirCuttingLayers)
             EXPECT_NEAR(rectangle.dimY, std::get<RectangularShape>(*c.profile).dimY, 1e-3);
             EXPECT_NEAR(rectangle.dimZ, std::get<RectangularShape>(*c.profile).dimZ, 1e-3);
         }
+
+        // The band: the two cut ends and the seam edges enclose the unrolled
+        // surface, the tube's length along x and its outer perimeter along y.
+        const auto boxOf = [](const nkgeo::d2::Path& path) {
+            nkgeo::Box2d box;
+            for (const auto& segment : path) {
+                nkgeo::extend(box, segment.boundingBox());
+            }
+            return box;
+        };
+        nkgeo::Box2d band;
+        for (const std::uint32_t layer : { 0u, 2u }) {
+            for (const auto& path : content.layered.paths(layer)) {
+                nkgeo::extend(band, boxOf(path));
+            }
+        }
+        EXPECT_EQ(content.layered.paths(0).size(), 2u) << "the two ends";
+        EXPECT_NEAR(band.upper[0] - band.lower[0], c.length, 1e-3);
+        EXPECT_NEAR(band.upper[1] - band.lower[1], c.band, 1e-3);
+
         EXPECT_EQ(content.layered.paths(1).size(), c.cutOuts);
+        for (const auto& path : content.layered.paths(1)) {
+            const auto box = boxOf(path);
+            // Within the length; a cut-out crossing the seam is put back
+            // together and may reach over it, but is never as wide as the band.
+            EXPECT_GE(box.lower[0], band.lower[0]);
+            EXPECT_LE(box.upper[0], band.upper[0]);
+            EXPECT_LT(box.upper[1] - box.lower[1], c.band);
+            if (c.cutOutSize) {
+                EXPECT_NEAR(box.upper[0] - box.lower[0], *c.cutOutSize, 1e-4);
+                EXPECT_NEAR(box.upper[1] - box.lower[1], *c.cutOutSize, 1e-4);
+            }
+        }
         const auto raw = updateAfterProcessing(r.workStep);
         ASSERT_EQ(raw.sources.size(), 1u);
         EXPECT_EQ(raw.sources[0].workStep.type, WorkStepType::tube);
@@ -253,6 +302,74 @@ TEST(WorkStepFixtures, BentSheetsThatCloseNoRingAreNoTubes)
         WorkStep asTube = imported;
         asTube.type = WorkStepType::tubeCutting;
         EXPECT_TRUE(updateAfterProcessing(asTube).sources.empty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+nkgeo::Vector3d unit(const nkgeo::Vector3d& v)
+{
+    return v / nkgeo::norm(v);
+}
+
+// Columns: the direction and two more axes completing a right-handed frame.
+nkgeo::Matrix<double, 3, 3> frameAlong(const nkgeo::Vector3d& direction)
+{
+    const auto d = unit(direction);
+    const nkgeo::Vector3d helper = std::abs(d[0]) < 0.9 ? nkgeo::Vector3d { 1, 0, 0 } : nkgeo::Vector3d { 0, 1, 0 };
+    const auto p = unit(nkgeo::cross(d, helper));
+    const auto q = nkgeo::cross(d, p);
+    nkgeo::Matrix<double, 3, 3> m;
+    for (std::size_t row = 0; row < 3; ++row) {
+        m(row, 0) = d[row];
+        m(row, 1) = p[row];
+        m(row, 2) = q[row];
+    }
+    return m;
+}
+
+TEST(WorkStepFixtures, RectangularTubeKeepsItsProfileWhateverWayItsAxisPoints)
+{
+    const auto assemblies = kelo::testing::fixtureAssemblies("generated/tube_rect_60x40.step");
+    if (assemblies.empty()) {
+        GTEST_SKIP() << "fixtures not found";
+    }
+    const auto node = assemblies.front();
+    const WorkStep imported = kelo::testing::importedStep(node);
+    ASSERT_TRUE(imported.part && imported.part->isSheet());
+    const auto from = frameAlong(nkcad::bendDirection(imported.part->sheet()));
+    // Along a space diagonal the camera's up vector must not be taken as a
+    // turn of the view direction's coordinates: it would be the direction itself.
+    const nkgeo::Vector3d axes[]
+        = { { 1, 1, 1 }, { -1, -1, -1 }, { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 }, { 0, 0, -1 }, { 1, -2, 0.5 } };
+    for (const auto& axis : axes) {
+        SCOPED_TRACE(testing::Message() << axis[0] << " " << axis[1] << " " << axis[2]);
+        // The body turned so that the tube runs along `axis`.
+        const auto to = frameAlong(axis);
+        nkgeo::Matrix<double, 3, 3> turn;
+        for (std::size_t row = 0; row < 3; ++row) {
+            for (std::size_t col = 0; col < 3; ++col) {
+                double sum = 0;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    sum += to(row, k) * from(col, k);
+                }
+                turn(row, col) = sum;
+            }
+        }
+        node->coordinateSystem.rotationMatrix = turn;
+        CreateWorkStepOptions tube;
+        tube.workStepType = WorkStepType::tubeCutting;
+        const auto r = createWorkStep(imported, WorkStepType::tubeCutting, tube);
+        ASSERT_NE(r.status, 0);
+        const auto& content = std::get<WorkStepDataContent<WorkStepType::tubeCutting>>(r.workStep.content);
+        EXPECT_NEAR(content.extrusionLength, 250, 1e-3);
+        ASSERT_TRUE(content.profile);
+        const auto* rectangle = std::get_if<RectangularShape>(&*content.profile);
+        ASSERT_NE(rectangle, nullptr);
+        EXPECT_NEAR(rectangle->dimY, 60, 1e-3);
+        EXPECT_NEAR(rectangle->dimZ, 40, 1e-3);
     }
 }
 

@@ -38,23 +38,6 @@ bool parallel3(const nkgeo::Vector3d& a, const nkgeo::Vector3d& b)
     return d * d >= parallelCosineSquared * nkgeo::dot(a, a) * nkgeo::dot(b, b);
 }
 
-// Any up vector not along the view direction: a permutation of it unless that
-// is parallel (a direction along (1, 1, 1)), else the axis it leans on least.
-nkgeo::Vector3d upFor(const nkgeo::Vector3d& d)
-{
-    const nkgeo::Vector3d up { d[2], d[0], d[1] };
-    if (!parallel3(up, d)) {
-        return up;
-    }
-    const std::size_t least = static_cast<std::size_t>(
-        std::distance(d.entries.begin(), std::min_element(d.entries.begin(), d.entries.end(), [](double a, double b) {
-            return std::abs(a) < std::abs(b);
-        })));
-    nkgeo::Vector3d axis {};
-    axis[least] = 1.0;
-    return axis;
-}
-
 struct Group {
     nkgeo::Vector2d direction;
     double squaredLength = 0.;
@@ -68,14 +51,31 @@ bool isOblique(const nkgeo::Vector2d& u, const nkgeo::Vector2d& v, const nkgeo::
     return !parallel(e, u) && !parallel(e, v);
 }
 
+nkgeo::d3::Camera3 cameraAlongAxis(const nkgeo::Vector3d& axis)
+{
+    const nkgeo::Vector3d d = nkgeo::normalized(axis);
+    // Any up vector not along the view direction: a turn of its coordinates
+    // unless that is parallel (a direction along (1, 1, 1)), else the axis
+    // it leans on least.
+    nkgeo::Vector3d up { d[2], d[0], d[1] };
+    if (parallel3(up, d)) {
+        const std::size_t least = static_cast<std::size_t>(std::distance(d.entries.begin(),
+            std::min_element(
+                d.entries.begin(), d.entries.end(), [](double a, double b) { return std::abs(a) < std::abs(b); })));
+        up = nkgeo::Vector3d {};
+        up[least] = 1.0;
+    }
+    nkgeo::d3::Camera3 camera;
+    camera.center = nkgeo::Point3d::fromVector(d);
+    camera.up = up;
+    return camera;
+}
+
 std::optional<RectangularShape> recognizeRectangularProfile(
     const std::shared_ptr<const nkgeo::d3::Assembly>& assembly, const nkcad::Sheet& sheet)
 {
     const auto frame = nkgeo::d3::globalFrame(*assembly);
-    const nkgeo::Vector3d d = nkgeo::normalized(frame.rotationMatrix * nkcad::bendDirection(sheet));
-    nkgeo::d3::Camera3 camera;
-    camera.center = nkgeo::Point3d::fromVector(d);
-    camera.up = upFor(d);
+    const auto camera = cameraAlongAxis(frame.rotationMatrix * nkcad::bendDirection(sheet));
     const auto outline = nkgeo::d3tod2::projectOutline(assembly, camera);
 
     std::vector<nkgeo::d2::Segment> lines;

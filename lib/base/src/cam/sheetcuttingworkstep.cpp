@@ -8,7 +8,13 @@
 #include <nkcad/bendgraph/unfold.h>
 #include <nkcad/sheet/part.h>
 #include <nkcad/sheet/sheetvalidity.h>
+#include <nkcore/nkexception.h>
 #include <nkgeo/d2/segmentedit.h>
+
+#include <spdlog/spdlog.h>
+
+#include <exception>
+#include <utility>
 
 namespace kelo::cam {
 
@@ -156,9 +162,25 @@ WorkStepResult fromPart(const WorkStep& source, const std::optional<CreateWorkSt
     return reply(status, std::move(indicators), std::move(step));
 }
 
-} // namespace
+// An unfolding that cannot be laid flat (flanges closing a ring leave the
+// layout without a place for the closing bend) or whose flat pattern cannot be
+// built is a part that cannot be unfolded: refused with undefinedError like an
+// unfolding that does not flatten, never an exception out of the creation.
+template <class Path> WorkStepResult refusedWhenNotFlat(Path&& path)
+{
+    try {
+        return std::forward<Path>(path)();
+    } catch (const NKexception& e) {
+        spdlog::error("Sheet cutting: the unfolded part cannot be laid flat: {}", e.what());
+    } catch (const std::exception& e) {
+        spdlog::error("Sheet cutting: the unfolded part cannot be laid flat: {}", e.what());
+    }
+    LaserMap indicators;
+    indicators.set(laser::ReplyStateIndicator::undefinedError);
+    return reply(0, std::move(indicators));
+}
 
-WorkStepResult createSheetCuttingWorkStep(const WorkStep& source, const std::optional<CreateWorkStepOptions>& options)
+WorkStepResult createFrom(const WorkStep& source, const std::optional<CreateWorkStepOptions>& options)
 {
     switch (source.type) {
     case WorkStepType::sheet:
@@ -181,6 +203,13 @@ WorkStepResult createSheetCuttingWorkStep(const WorkStep& source, const std::opt
         return reuse(source);
     }
     return source.twoDimInput ? fromDrawing(source, options) : fromPart(source, options);
+}
+
+} // namespace
+
+WorkStepResult createSheetCuttingWorkStep(const WorkStep& source, const std::optional<CreateWorkStepOptions>& options)
+{
+    return refusedWhenNotFlat([&] { return createFrom(source, options); });
 }
 
 AfterProcessingResult updateSheetCuttingAfterProcessing(const WorkStep& workStep)

@@ -45,6 +45,15 @@ std::optional<std::pair<double, double>> layerExtent(const nkgeo::d2::Layered& l
 
 } // namespace
 
+std::optional<double> tubeLength(const nkgeo::d2::Layered& layered)
+{
+    const auto extent = layerExtent(layered, cutLayer, 0);
+    if (!extent) {
+        return std::nullopt;
+    }
+    return extent->second - extent->first;
+}
+
 std::optional<nkgeo::d2::Layered> unrollCircularTube(const nkcad::Part& part)
 {
     auto outline = nkcad::unrollOuterFaces(part.tube());
@@ -95,7 +104,7 @@ WorkStepResult createTubeCuttingWorkStep(const WorkStep& source, const std::opti
     if (!layered) {
         return empty;
     }
-    const auto length = layerExtent(*layered, cutLayer, 0);
+    const auto length = tubeLength(*layered);
     if (!length) {
         // Without a cut there is no tube length: no step rather than an infinite one.
         spdlog::error("Unrolled tube has no cut contour to measure its length from");
@@ -120,7 +129,7 @@ WorkStepResult createTubeCuttingWorkStep(const WorkStep& source, const std::opti
     result.workStep.type = WorkStepType::tubeCutting;
     result.workStep.assembly = source.inputAssembly;
     WorkStepDataContent<WorkStepType::tubeCutting> content;
-    content.extrusionLength = length->second - length->first;
+    content.extrusionLength = *length;
     content.profile = profile;
     content.layered = std::move(*layered);
     result.workStep.content = std::move(content);

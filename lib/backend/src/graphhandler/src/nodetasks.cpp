@@ -1,6 +1,7 @@
 #include "nodetasks.h"
 
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <nkcad/bendgraph/bendgraph.h>
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -12,6 +13,8 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -126,6 +129,33 @@ kelo::DieChoiceMap readDieChoices(const QVariant& value)
         entry.bendDieChoice.sharpDeduction = c.value(QStringLiteral("sharpDeduction")).toDouble();
     }
     return map;
+}
+
+// Every choice names a bend of the step, no bend twice. An entry read only
+// in part keeps the descriptor of all bits set, which names no bend.
+bool namesEachBendOnce(const kelo::DieChoiceMap& choices, std::size_t bendCount)
+{
+    std::vector<bool> named(bendCount, false);
+    for (const auto& entry : choices) {
+        if (entry.bendDescriptor < 0 || static_cast<std::size_t>(entry.bendDescriptor) >= bendCount
+            || named[static_cast<std::size_t>(entry.bendDescriptor)]) {
+            return false;
+        }
+        named[static_cast<std::size_t>(entry.bendDescriptor)] = true;
+    }
+    return true;
+}
+
+// The answer the bending code gives a list that does not fit the bends:
+// nothing done, the step unchanged.
+cam::WorkStepResult refusedDieChoices(const cam::WorkStep& workStep)
+{
+    cam::WorkStepResult result;
+    cam::error::Map<cam::bend::ReplyStateIndicator, cam::bend::ReplyStateContent> map;
+    map.set(cam::bend::ReplyStateIndicator::undefinedError);
+    result.replyStateIndicators.member<WorkStepType::sheetBending>() = std::move(map);
+    result.workStep = workStep;
+    return result;
 }
 
 // Corners beyond the 32-bit range are clamped rather than cast.
@@ -257,11 +287,26 @@ Result updateWorkStepTask(
     }
     case WorkStepType::sheetBending: {
         auto dieChoices = readDieChoices(hookValue);
+        // A choice for a bend the step does not have is refused before use:
+        // the node keeps its earlier step and choices.
+        const auto& bends = oldNode.workStep.internalDetails.bendGraph;
+        if (!namesEachBendOnce(dieChoices, bends ? bends->numEdges() : 0)) {
+            spdlog::error(
+                "Die choices of node {} name a bend the step does not have, or one bend twice", oldNode.nodeId.value());
+            recordWorkStepResult(node, state, refusedDieChoices(oldNode.workStep), true);
+            return result;
+        }
         // The bending code reads the chosen deductions from the step's own
-        // details; a failed update keeps this prepared step.
-        std::vector<cam::BendDeduction> deductions;
+        // details, the one of bend i at position i; a failed update keeps
+        // this prepared step.
+        std::vector<std::pair<std::int32_t, cam::BendDeduction>> byBend;
         for (const auto& entry : dieChoices) {
-            deductions.push_back(entry.bendDieChoice);
+            byBend.emplace_back(entry.bendDescriptor, entry.bendDieChoice);
+        }
+        std::sort(byBend.begin(), byBend.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<cam::BendDeduction> deductions;
+        for (auto& [bend, deduction] : byBend) {
+            deductions.push_back(std::move(deduction));
         }
         node.workStepSpecificData = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { std::move(dieChoices) };
         node.workStep.content = cam::WorkStepDataContent<WorkStepType::sheetBending> { std::move(deductions) };

@@ -223,6 +223,41 @@ TEST_F(GraphEditorTest, DataEditsReachTheHandler)
         "true|ACME|true|true|false|none|false|true|true");
 }
 
+TEST_F(GraphEditorTest, MalformedEditArgumentsAreRefusedBeforeAnySession)
+{
+    const auto result = text(
+        "m.createNode('manufacturing', 'm'); var v = g.vertices()[0];\n"
+        "var step = function (extra) { var s = { entries: [], comment: 'c' };\n"
+        "  for (var k in extra) { s[k] = extra[k]; } return { joiningSteps: [s] }; };\n"
+        "var errors = [\n"
+        "  caught(function () { m.changeJoining(v, step({ cameraOrientation: [1, 2, 3] })); }),\n"
+        "  caught(function () { m.changeJoining(v, step({ cameraOrientation: [1, 2, 3, 4, 5] })); }),\n"
+        "  caught(function () { m.changeJoining(v, step({ cameraOrientation: 'north' })); }),\n"
+        "  caught(function () { m.changeJoining(v, step({ entries: [{ assembly: { _type: 'x', _referenceId: 7 } }] "
+        "})); }),\n"
+        "  caught(function () { m.changeJoining(v, { joiningSteps: [5] }); }),\n"
+        "  caught(function () { m.setCommands(v, [{ type: 'rotate', content: {} }]); }),\n"
+        "  caught(function () { m.setCommands(v, [{ type: 'setcolor', content: {} }]); }),\n"
+        "  caught(function () { m.setCommands(v, [{ type: 0, content: {} }]); }),\n"
+        "  caught(function () { m.setCommands(v, [{ type: 'setColor' }]); }),\n"
+        "  caught(function () { m.changeDieChoiceMap(v, [{ bendDescriptor: 0, bendDieChoice: { type: 'guess' } }]); "
+        "}) ];\n"
+        "return errors.join('\\n') + '\\n' + (g.vertices()[0].documentGraph === v.documentGraph);");
+    const std::string joining = "Error: Error converting script argument of type kelo::cam::joining::Joining for "
+                                "function \"changeJoining\"\n";
+    const std::string commands = "Error: Error converting script argument of type "
+                                 "kelo::backend::ApiReadonlyVector<std::variant<kelo::cam::CommandContent<(kelo::cam::"
+                                 "CommandType)0> > > for function \"setCommands\"\n";
+    const std::string dieChoices = "Error: Error converting script argument of type "
+                                   "kelo::backend::ApiReadonlyVector<kelo::DieChoiceMapEntry> for function "
+                                   "\"changeDieChoiceMap\"\n";
+    EXPECT_EQ(result,
+        joining + joining + joining + joining + joining + commands + commands + commands + commands
+            + dieChoices
+            // No refusal opened a session: the graph is the one the handle came from.
+            + "true");
+}
+
 namespace {
 
 // A square of the given side as the script form of a layered drawing.

@@ -4,6 +4,9 @@
 #include "handlertesting.h"
 #include "nodetasks.h"
 
+#include <nkcad/bendgraph/bendgraph.h>
+#include <nkgeo/d2/area.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,35 +67,97 @@ TEST(UpdateTasks, TubeInputIsReadInOrderUntilAFieldFails)
     EXPECT_EQ(code.tube.nestingDistance, 0.);
 }
 
+// An unfolding of `bends` bends in a row: what the bending code counts.
+std::shared_ptr<const nkcad::bendgraph::BendGraph> bendsInARow(std::size_t bends)
+{
+    auto graph = std::make_shared<nkcad::bendgraph::BendGraph>();
+    for (std::size_t i = 0; i <= bends; ++i) {
+        graph->addVertex(nkcad::bendgraph::VertexData(nkgeo::d2::Area(), {}));
+    }
+    for (nkgraph::Vertex v = 0; v < bends; ++v) {
+        graph->addEdge(v, v + 1, nkcad::bendgraph::Bend {});
+    }
+    return graph;
+}
+
+kelo::backend::DocumentGraphHandler::Result runBending(const Recording& code, const QVariant& hook)
+{
+    auto graph = std::make_shared<kelo::DocumentGraph>();
+    auto node = partNode(WorkStepType::sheetBending);
+    node->processingState = State::UpdateWorkStep;
+    node->workStep.internalDetails.bendGraph = bendsInARow(3);
+    graph->addVertex(node);
+    return kelo::backend::runNodeTask(code, graph, 0, hook);
+}
+
+QVariantMap dieChoice(double roundDeduction)
+{
+    return { { "baseClass", QVariantMap { { "roundDeduction", roundDeduction }, { "innerRadius", 2. } } },
+        { "upperDieGroupId", "U" }, { "lowerDieGroupId", "L" }, { "thickness", 2. }, { "type", "neutralAxis" },
+        { "sharpDeduction", 0.1 } };
+}
+
 TEST(UpdateTasks, BendingKeepsItsDieChoicesEvenWhenTheUpdateFails)
 {
     Recording code;
     code.status = 0;
-    const QVariantMap choice { { "baseClass", QVariantMap { { "roundDeduction", 1.5 }, { "innerRadius", 2. } } },
-        { "upperDieGroupId", "U" }, { "lowerDieGroupId", "L" }, { "thickness", 2. }, { "type", "neutralAxis" },
-        { "sharpDeduction", 0.1 } };
-    const QVariantList list { QVariantMap { { "bendDescriptor", 7u }, { "bendDieChoice", choice } },
-        QVariantMap { { "bendDescriptor", 8u } },
-        QVariantMap { { "bendDescriptor", 9u }, { "bendDieChoice", choice } } };
-    const auto result = runOn(code, WorkStepType::sheetBending, State::UpdateWorkStep, list);
+    // Given out of bend order: each deduction still reaches its own bend.
+    const QVariantList list { QVariantMap { { "bendDescriptor", 2u }, { "bendDieChoice", dieChoice(3.) } },
+        QVariantMap { { "bendDescriptor", 0u }, { "bendDieChoice", dieChoice(1.) } },
+        QVariantMap { { "bendDescriptor", 1u }, { "bendDieChoice", dieChoice(2.) } } };
+    const auto result = runBending(code, list);
     using Bending = kelo::WorkStepSpecificContent<WorkStepType::sheetBending>;
     const auto* data = std::get_if<Bending>(&result.newNode->workStepSpecificData);
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->dieChoiceMap.size(), 3u);
+    EXPECT_EQ(data->dieChoiceMap[0].bendDescriptor, 2);
     EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.upperDieGroupId, "U");
     EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.type, kelo::BendDieChoiceType::neutralAxis);
-    EXPECT_EQ(data->dieChoiceMap[1].bendDescriptor, 8);
-    EXPECT_TRUE(data->dieChoiceMap[1].bendDieChoice.upperDieGroupId.isEmpty());
-    EXPECT_EQ(data->dieChoiceMap[2].bendDescriptor, -1);
     EXPECT_EQ(result.newNode->processingState, State::Finished);
     EXPECT_EQ(result.newNode->stepStatus(1), 2);
-    // The bending code gets the chosen deductions in the step's details, one
-    // per entry (those not read at their defaults), and the failed node keeps
-    // that prepared step.
+    // The bending code gets the chosen deductions in the step's details, the
+    // one of bend i at position i, and the failed node keeps that prepared step.
     using Deductions = kelo::cam::WorkStepDataContent<WorkStepType::sheetBending>;
-    const Deductions expected { { { 1.5, 2. }, {}, {} } };
+    const Deductions expected { { { 1., 2. }, { 2., 2. }, { 3., 2. } } };
     EXPECT_EQ(std::get<Deductions>(code.bending.content), expected);
     EXPECT_EQ(std::get<Deductions>(result.newNode->workStep.content), expected);
+}
+
+TEST(UpdateTasks, DieChoicesForBendsTheStepDoesNotHaveAreRefusedBeforeUse)
+{
+    const auto entry = [](QVariant descriptor) {
+        return QVariantMap { { "bendDescriptor", descriptor }, { "bendDieChoice", dieChoice(1.) } };
+    };
+    struct Case {
+        const char* what;
+        QVariantList list;
+    };
+    const Case cases[] = {
+        { "beyond the three bends", { entry(0u), entry(3u) } },
+        { "far beyond", { entry(4294967295u) } },
+        { "one bend twice", { entry(0u), entry(0u), entry(1u) } },
+        // Reading stops at the entry without a choice: the next one keeps the
+        // descriptor of all bits set.
+        { "an entry left unread", { entry(0u), QVariantMap { { "bendDescriptor", 1u } }, entry(2u) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recording code;
+        const auto result = runBending(code, c.list);
+        EXPECT_EQ(code.bending.type, WorkStepType::undefined) << "the bending code is not asked";
+        EXPECT_EQ(result.newNode->processingState, State::Finished);
+        EXPECT_EQ(result.newNode->stepStatus(1), 2);
+        const auto& map = result.newNode->stepReplyStateIndicators(1).member<WorkStepType::sheetBending>();
+        ASSERT_TRUE(map);
+        EXPECT_TRUE(map->has(kelo::cam::bend::ReplyStateIndicator::undefinedError));
+        // The node's earlier step and choices stay.
+        EXPECT_EQ(result.newNode->workStep.content.index(), result.oldNode->workStep.content.index());
+        EXPECT_EQ(result.newNode->workStepSpecificData.index(), result.oldNode->workStepSpecificData.index());
+    }
+    // The same entries naming the bends they may: the code is asked.
+    Recording code;
+    runBending(code, QVariantList { entry(0u), entry(1u), entry(2u) });
+    EXPECT_EQ(code.bending.type, WorkStepType::sheetBending);
 }
 
 TEST(UpdateTasks, SheetWithoutNestingInputSkipsToTheLastStep)

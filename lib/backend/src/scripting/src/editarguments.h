@@ -2,7 +2,9 @@
 // The script forms of the work-step data that graphManipulator sets on a
 // node: a joining sequence and transform commands.
 
+#include "apireadonlyvector.h"
 #include "assemblyarguments.h"
+#include "fromqvariant.h"
 #include "geometryarguments.h"
 
 #include <kelo/base/cam/command.h>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace kelo::backend {
@@ -110,3 +113,35 @@ struct ScriptCommand {
 };
 
 } // namespace kelo::backend
+
+namespace kelo::backend::detail {
+
+// The joining and the command list are read through forms of their own; a
+// value that does not load is reported under the native type the script API
+// documents for the argument.
+template <class Form, class Documented> Form loadDocumentedAs(ApiReferencer* referencer, const QVariant& value)
+{
+    try {
+        Api<nkqtbase::QVariantInputArchive> ar(plainScriptValue(value), referencer);
+        Form result {};
+        ar(result);
+        ar.nextListElement();
+        return result;
+    } catch (...) {
+        throw ConversionException(typeid(Documented));
+    }
+}
+
+template <> inline ScriptJoining fromQVariant<ScriptJoining>(ApiReferencer* referencer, const QVariant& value)
+{
+    return loadDocumentedAs<ScriptJoining, kelo::cam::joining::Joining>(referencer, value);
+}
+
+template <>
+inline ApiReadonlyVector<ScriptCommand> fromQVariant<ApiReadonlyVector<ScriptCommand>>(
+    ApiReferencer* referencer, const QVariant& value)
+{
+    return loadDocumentedAs<ApiReadonlyVector<ScriptCommand>, ApiReadonlyVector<kelo::cam::Command>>(referencer, value);
+}
+
+} // namespace kelo::backend::detail

@@ -4,6 +4,7 @@
 
 #include <kelo/base/cam/workstepdata.h>
 #include <nkgeo/d2/segment.h>
+#include <nkgeo/d3/camera.h>
 #include <nkgeo/vector.h>
 
 #include <memory>
@@ -20,6 +21,10 @@ namespace kelo::cam {
 
 // The segment's direction is parallel neither to u nor to v.
 bool isOblique(const nkgeo::Vector2d& u, const nkgeo::Vector2d& v, const nkgeo::d2::Segment& segment);
+
+// Eye at the origin looking along `axis` (normalised), with an up vector
+// that is never parallel to it.
+nkgeo::d3::Camera3 cameraAlongAxis(const nkgeo::Vector3d& axis);
 
 // The box of the outline's straight sides, measured along its dominant side
 // direction; none when the outline has no more than three such sides or the

@@ -13,9 +13,12 @@
 namespace kelo::cam {
 
 // Status 0 with a default step for sources that cannot be cut (sheets,
-// user-defined, packaging and transform steps, bent or inconsistent sheets,
-// flat parts without a contour); the laser indicator map is engaged on every
-// made step, status 2 when it reports something.
+// user-defined, packaging and transform steps, bent or inconsistent sheets),
+// and with the source unchanged for an earlier representation without a
+// contour; the laser indicator map is engaged on every made step, status 2
+// when it reports something. A flat part without a contour, or an unfolding
+// that cannot be laid flat, gives status 0 with undefinedError: failures of
+// the flat layout and of the builders end as that reply, never as exceptions.
 WorkStepResult createSheetCuttingWorkStep(const WorkStep& source, const std::optional<CreateWorkStepOptions>& options);
 
 // Proposes the raw sheet of the cut part's thickness as the one source; none

@@ -14,6 +14,10 @@ class Part;
 
 namespace kelo::cam {
 
+// The tube length: the extent along x of the open cuts (layer 0) of the
+// unrolled tube; none without any, rather than an infinite length.
+std::optional<double> tubeLength(const nkgeo::d2::Layered& layered);
+
 // Cutting layers of a circular tube's outer surface; none when it cannot be unrolled.
 std::optional<nkgeo::d2::Layered> unrollCircularTube(const nkcad::Part& part);
 // Status 0 with a default step when the source is no tube, when the unrolled
