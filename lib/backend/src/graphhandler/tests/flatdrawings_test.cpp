@@ -148,5 +148,54 @@ TEST(FlatDrawings, ADrawingHandleIsAddedOnlyWithAFiniteThickness)
     }
 }
 
+// The thickness of a drawing's part changes through graphManipulator: the
+// part is built again from its drawing; the checks come first.
+TEST(FlatDrawings, TheThicknessOfADrawingsPartChanges)
+{
+    ScriptedJob job(std::make_shared<cam::WorkStepDispatchCode>());
+    const QString at = QStringLiteral("var at = function (type) { return g.vertices().filter(function (v) { return "
+                                      "n.workStepType(v) === type; })[0]; };\n");
+    ASSERT_EQ(job.text(QStringLiteral("return m.add([{ type: 'layered', content: { data: %1, thickness: 2, tolerance: "
+                                      "0.01, name: 'p', id: 'p' } }])[0].status;")
+                           .arg(rectangleDrawing(20, 20, false, false))),
+        "success");
+    // The drawing's own node, from its handle; and a step that is no part.
+    ASSERT_EQ(job.text(at
+                  + "var rep = n.twoDimRep(at('sheetCutting')); m.clear();\n"
+                    "var r = m.add([{ type: 'twoDimRep', content: { twoDimRep: rep, thickness: 2, name: 'f', id: 'f' "
+                    "} }]);\n"
+                    "m.createNode('manufacturing', 'm');\n"
+                    "return r[0].status + '|' + n.isInitial(at('sheetCutting')) + '|' + n.isInitial(at('sheet'));"),
+        "success|true|false");
+    const struct {
+        const char* call;
+        const char* result;
+    } cases[] = {
+        { "m.changeNodeThickness(at('sheetCutting'), 3)", "true" },
+        // Unchanged: nothing to do, and still done.
+        { "m.changeNodeThickness(at('sheetCutting'), 3)", "true" },
+        // No sheet body of infinite thickness: the handler refuses it.
+        { "m.changeNodeThickness(at('sheetCutting'), Infinity)", "false" },
+        { "m.changeNodeThickness(at('userDefined'), 3)",
+            "Error: graphManipulator.changeNodeThickness(): GraphNode not initial." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(job.text(at
+                      + QStringLiteral("var r; var e = caught(function () { r = %1; });\n"
+                                       "return e === 'none' ? String(r) : e;")
+                            .arg(QString::fromLatin1(c.call))),
+            c.result);
+    }
+    EXPECT_EQ(job.text(at
+                  + "return n.workStepType(at('sheetCutting')) + ' ' + n.sheetThickness(at('sheetCutting')) + "
+                    "' ' + n.sheetThickness(at('sheet'));"),
+        "sheetCutting 3 3");
+    const auto* cutting = nodeOfType(*job.current, WorkStepType::sheetCutting);
+    ASSERT_NE(cutting, nullptr);
+    ASSERT_TRUE(cutting->workStep.twoDimInput);
+    EXPECT_EQ(cutting->workStep.twoDimInput->thickness, 3.);
+}
+
 } // namespace
 } // namespace kelo::testing

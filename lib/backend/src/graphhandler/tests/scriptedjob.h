@@ -39,28 +39,29 @@ public:
     ScriptedJob(const ScriptedJob&) = delete;
     ScriptedJob& operator=(const ScriptedJob&) = delete;
 
-    // The graph scripts see from now on.
+    // The graph the graph and node objects read from now on (the manipulator
+    // edits the graph of its own last edit).
     void install(std::shared_ptr<const DocumentGraph> graph) { emit engine.documentGraphChanged(std::move(graph)); }
 
-    // `body` runs with m (graphManipulator), g (graph), n (node) and
-    // caught(f) (the text of what f throws, or 'none').
-    ScriptResult run(const QString& body)
+    // `body` runs with m (graphManipulator), g (graph), n (node), caught(f)
+    // (the text of what f throws, or 'none') and the arguments as a and b.
+    ScriptResult run(const QString& body, const QVariantList& arguments = {})
     {
         ScriptResult result;
         const auto connection = QObject::connect(
             &engine, &backend::ScriptEngineBase::scriptResult, [&](const ScriptResult& r) { result = r; });
         engine.onRunScript("t",
-            QStringLiteral("(function () { var m = kelo.graphManipulator; var g = kelo.graph; var n = kelo.node;\n"
+            QStringLiteral("(function (a, b) { var m = kelo.graphManipulator; var g = kelo.graph; var n = kelo.node;\n"
                            "var caught = function (f) { try { f(); return 'none'; } catch (e) { return String(e); } "
                            "};\n")
                 + body + QStringLiteral("})"),
-            {});
+            arguments);
         QObject::disconnect(connection);
         return result;
     }
-    std::string text(const QString& body)
+    std::string text(const QString& body, const QVariantList& arguments = {})
     {
-        const auto result = run(body);
+        const auto result = run(body, arguments);
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         return result.returnValue.toString().toStdString();
     }
@@ -91,7 +92,8 @@ inline QString rectangleDrawing(double width, double height, bool clockwise, boo
     };
     QString segments = loop({ { 0, 0 }, { width, 0 }, { width, height }, { 0, height } }, clockwise);
     if (hole) {
-        segments += QStringLiteral(", ") + loop({ { 3, 3 }, { 7, 3 }, { 7, 7 }, { 3, 7 } }, holeAlike ? clockwise : !clockwise);
+        segments += QStringLiteral(", ")
+            + loop({ { 3, 3 }, { 7, 3 }, { 7, 7 }, { 3, 7 } }, holeAlike ? clockwise : !clockwise);
     }
     return QStringLiteral("{ layers: [{ name: '0', number: 0 }], layeredPaths: [{ first: 0, second: [%1] }], "
                           "layerToLayeredPathDescriptors: [[0]] }")
