@@ -86,7 +86,8 @@ protected:
     bool holdsType(WorkStepType type) const
     {
         const auto& g = *job.current;
-        return std::any_of(g.vertices().begin(), g.vertices().end(), [&](auto v) { return g[v]->workStep.type == type; });
+        return std::any_of(
+            g.vertices().begin(), g.vertices().end(), [&](auto v) { return g[v]->workStep.type == type; });
     }
 
     ScriptedJob job { std::make_shared<FakeWorkStepCode>() };
@@ -174,18 +175,20 @@ TEST_F(GraphManipulatorEdits, StructuralEditsChangeTheArcs)
     installJob();
     // A step put between the drawing's part and a step it feeds, then taken
     // out of the chain again.
-    EXPECT_EQ(edit("m.addArc(at('sheetCutting'), at('userDefined'));\n"
-                   "var step = n.rootId(at('userDefined'));\n"
-                   "var inserted = n.rootId(m.createNode('manufacturing', 'm'));\n"
-                   "var of = function (root) { return n.vertexFromRootId(root); };\n"
-                   "var roots = function (list) { return list.map(function (v) { return n.rootId(v).graphNodeRootId; "
-                   "}).join(); };\n"
-                   "var r = [m.injectNode(at('sheetCutting'), of(step), of(inserted))];\n"
-                   "r.push(roots(g.targets(at('sheetCutting'))) === String(inserted.graphNodeRootId), "
-                   "roots(g.targets(of(inserted))) === String(step.graphNodeRootId));\n"
-                   "r.push(m.deleteArc(of(inserted), of(step)), g.targets(of(inserted)).length, g.sources(of(step)).length);\n"
-                   "r.push(m.deleteArc(of(inserted), of(step)));\n"
-                   "return r.join('|');"),
+    EXPECT_EQ(
+        edit(
+            "m.addArc(at('sheetCutting'), at('userDefined'));\n"
+            "var step = n.rootId(at('userDefined'));\n"
+            "var inserted = n.rootId(m.createNode('manufacturing', 'm'));\n"
+            "var of = function (root) { return n.vertexFromRootId(root); };\n"
+            "var roots = function (list) { return list.map(function (v) { return n.rootId(v).graphNodeRootId; "
+            "}).join(); };\n"
+            "var r = [m.injectNode(at('sheetCutting'), of(step), of(inserted))];\n"
+            "r.push(roots(g.targets(at('sheetCutting'))) === String(inserted.graphNodeRootId), "
+            "roots(g.targets(of(inserted))) === String(step.graphNodeRootId));\n"
+            "r.push(m.deleteArc(of(inserted), of(step)), g.targets(of(inserted)).length, g.sources(of(step)).length);\n"
+            "r.push(m.deleteArc(of(inserted), of(step)));\n"
+            "return r.join('|');"),
         "true|true|true|true|0|0|false");
     // The part goes with the sheet only it uses and the step only it feeds;
     // the unconnected bought part and step stay.
@@ -220,10 +223,10 @@ TEST_F(GraphManipulatorEdits, ProcessesOfferedByTheExternalTableCanBeChosen)
     const auto row = [](const char* id, const char* parent, ProcessType type) {
         return ProcessRow { id, parent, type, id, "", true, true, "" };
     };
-    emit job.engine.externalTablesChanged({ rowapi::AnyTable(ProcessRows { row("m", "", ProcessType::manufacturing),
-        row("c", "m", ProcessType::cutting), row("ro", "c", ProcessType::removalOperation),
-        row("myCut", "ro", ProcessType::sheetCutting), row("raw", "", ProcessType::semiManufactured),
-        row("myBlank", "raw", ProcessType::sheet) }) });
+    emit job.engine.externalTablesChanged(
+        { rowapi::AnyTable(ProcessRows { row("m", "", ProcessType::manufacturing), row("c", "m", ProcessType::cutting),
+            row("ro", "c", ProcessType::removalOperation), row("myCut", "ro", ProcessType::sheetCutting),
+            row("raw", "", ProcessType::semiManufactured), row("myBlank", "raw", ProcessType::sheet) }) });
     emit job.engine.internalTablesChanged({ defaultTable(rowapi::Type::process) });
     installJob();
     EXPECT_EQ(edit("var offered = [n.allowedProcessIds(at('sheet')).join(), "
