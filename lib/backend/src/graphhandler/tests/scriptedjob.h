@@ -10,10 +10,15 @@
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/scripting/scriptenginebase.h>
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kelo::testing {
 
