@@ -101,7 +101,8 @@ struct Job {
     }
 };
 
-// Parts of different sizes, so that no two share a body.
+// Parts of different sizes, so that no two share a body; their outlines run
+// counter-clockwise. Answers the parts added and the sheet-cutting nodes made.
 const char* const addSquares
     = "(function (n) {\n"
       "  var inputs = [];\n"
@@ -118,7 +119,9 @@ const char* const addSquares
       "      thickness: 2, tolerance: 0.01, name: 'p' + i, id: 'p' + i } });\n"
       "  }\n"
       "  var r = kelo.graphManipulator.add(inputs);\n"
-      "  return r.filter(function (x) { return x.status === 'success'; }).length;\n"
+      "  var cut = kelo.graph.vertices().filter(function (v) {\n"
+      "    return kelo.node.workStepType(v) === 'sheetCutting'; });\n"
+      "  return r.filter(function (x) { return x.status === 'success'; }).length + ',' + cut.length;\n"
       "})";
 
 void BM_AddFlatParts(benchmark::State& state)
@@ -131,8 +134,9 @@ void BM_AddFlatParts(benchmark::State& state)
         state.ResumeTiming();
         const auto result = job->run(addSquares, { parts });
         state.PauseTiming();
-        if (result.type != ScriptResult::Type::Success || result.returnValue.toInt() != parts) {
-            state.SkipWithError("add did not add every part");
+        if (result.type != ScriptResult::Type::Success
+            || result.returnValue.toString() != QStringLiteral("%1,%1").arg(parts)) {
+            state.SkipWithError("add did not make a sheet-cutting part of every drawing");
         }
         job.reset();
         QThreadPool::globalInstance()->waitForDone();

@@ -1,7 +1,7 @@
 // A part's way through the program: a module adds a fixture STEP part and a
 // fixture DXF flat to an empty job, reads back what the handler computed and
-// stores the job; a second run loads the stored job. The same through an HTTP
-// request to a module of the script folder. The business rules are small
+// stores the job; a second run loads the stored job. The same through HTTP
+// requests to a module of the script folder. The business rules are small
 // hook modules of the script folder.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
@@ -45,7 +45,7 @@ const QByteArray postHooks = "export function createWorkStep(v) {\n"
                              "export function createSources(v) { return { source: v, deducedDataOfSource: {} }; }\n";
 
 // addParts(step, dxf, project): the added results and the nodes by work-step
-// type; reload(project): the same for the stored job.
+// type; reload(project): the same for the stored job, in a job of its own.
 const QByteArray jobModule
     = "const m = kelo.graphManipulator, g = kelo.graph, node = kelo.node, fs = kelo.io.fs;\n"
       "function size(box) {\n"
@@ -83,9 +83,11 @@ const QByteArray jobModule
       "  fs.writeFile(project, g.serialize());\n"
       "  return added(r) + ' | ' + nodes();\n"
       "}\n"
-      "export function reload() {\n"
-      "  var a = kelo.sharedData.positionalArguments();\n"
-      "  var r = m.add([{ type: 'documentGraph', content: { data: fs.readFile(a[0]), id: 'job' } }]);\n"
+      "export function reload(project) {\n"
+      "  project = project || kelo.sharedData.positionalArguments()[0];\n"
+      "  // Whatever an earlier request of a server left in its job goes first.\n"
+      "  m.clear();\n"
+      "  var r = m.add([{ type: 'documentGraph', content: { data: fs.readFile(project), id: 'job' } }]);\n"
       "  return added(r) + ' | ' + nodes();\n"
       "}\n";
 
@@ -143,7 +145,7 @@ TEST_F(GraphFlowTest, AModuleRunAddsPartsAndASecondRunLoadsTheStoredJob)
     EXPECT_EQ(returnOf(second), "success 2 | " + expectedNodes);
 }
 
-TEST_F(GraphFlowTest, AnHttpRequestToAModuleAddsParts)
+TEST_F(GraphFlowTest, AnHttpRequestToAModuleAddsPartsAndASecondLoadsTheStoredJob)
 {
     const std::uint16_t port = testing::freePort();
     auto server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
@@ -151,20 +153,28 @@ TEST_F(GraphFlowTest, AnHttpRequestToAModuleAddsParts)
     ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
     ASSERT_EQ(server->state(), QProcess::Running);
 
+    const auto call = [&](const QString& function, const QJsonArray& args) {
+        QJsonObject request;
+        request.insert("modulePath", "job.js");
+        request.insert("functionName", function);
+        request.insert("args", args);
+        const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
+        const auto exchange = testing::rawExchange(port,
+            "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+            0);
+        const auto at = exchange.received.find("\r\n\r\n");
+        EXPECT_NE(at, std::string::npos) << exchange.received;
+        const auto answer = at == std::string::npos
+            ? QJsonObject()
+            : QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(at + 4))).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
+        return answer.value("return").toString().toStdString();
+    };
     const QString project = kelocli.home() + QStringLiteral("/served.kelo");
-    QJsonObject request;
-    request.insert("modulePath", "job.js");
-    request.insert("functionName", "addParts");
-    request.insert("args", QJsonArray { step, dxf, project });
-    const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
-    const auto exchange = testing::rawExchange(port,
-        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, 0);
-    const auto at = exchange.received.find("\r\n\r\n");
-    ASSERT_NE(at, std::string::npos) << exchange.received;
-    const auto answer = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(at + 4))).object();
-    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
-    EXPECT_EQ(answer.value("return").toString().toStdString(), "success 1, success 1 | " + expectedNodes);
+    EXPECT_EQ(call("addParts", { step, dxf, project }), "success 1, success 1 | " + expectedNodes);
     EXPECT_TRUE(QFile::exists(project));
+    // Another request loads the stored job: the same nodes come back.
+    EXPECT_EQ(call("reload", { project }), "success 2 | " + expectedNodes);
     server->terminate();
     server->waitForFinished(10000);
 }

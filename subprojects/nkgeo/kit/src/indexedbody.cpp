@@ -221,6 +221,10 @@ Topology buildTopology(const IndexedBody::Impl& body)
     TopTools_IndexedMapOfShape shells, solids;
     collectShellsAndSolids(body.shape, shells, solids);
     topo.shells.resize(shells.Extent());
+    // A shell is kept as first found in its solid, with the orientation it has
+    // there: the faces' orientations read through it are already those in the
+    // solid. (A sweep against the normal of its face makes a solid whose shell
+    // is reversed; turning its faces once more would make it inside out.)
     for (int s = 1; s <= shells.Extent(); ++s) {
         for (TopoDS_Iterator it(shells(s)); it.More(); it.Next()) {
             if (it.Value().ShapeType() == TopAbs_FACE) {
@@ -237,11 +241,6 @@ Topology buildTopology(const IndexedBody::Impl& body)
                 if (shell != noIndex) {
                     topo.solids[s - 1].shells.push_back(shell);
                     topo.shells[shell].bounding = true;
-                    if (it.Value().Orientation() == TopAbs_REVERSED) {
-                        for (auto& sf : topo.shells[shell].faces) {
-                            sf.reversed = !sf.reversed;
-                        }
-                    }
                 }
             }
         }

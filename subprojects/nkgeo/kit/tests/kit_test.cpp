@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -160,4 +161,71 @@ TEST(KitFacade, TopologyOfPrimitives)
         degenerated = degenerated || e.degenerated;
     }
     EXPECT_TRUE(degenerated);
+}
+
+namespace {
+
+// A closed polygon of line curves in z = 0, in the given order of corners.
+void addPolygon(std::vector<Curve>& curves, std::vector<Point2d> corners, bool clockwise)
+{
+    if (clockwise) {
+        std::reverse(corners.begin(), corners.end());
+    }
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Point2d& a = corners[i];
+        const Point2d& b = corners[(i + 1) % corners.size()];
+        curves.push_back(lineCurve(Point3d(a.x(), a.y(), 0), Point3d(b.x(), b.y(), 0)));
+    }
+}
+
+// The divergence theorem over the faces of a solid bounded by planes: the sum
+// of area times the distance of each face's plane from the origin, measured
+// along the face's outward normal, is three times the volume. Faces taken
+// inside out give the negative volume.
+double volumeFromOutwardFaces(const IndexedBody& body)
+{
+    double sum = 0.0;
+    for (const auto& shell : body.topology().shells) {
+        for (const auto& sf : shell.faces) {
+            const Box2d box = faceParameterBox(body, sf.face);
+            const double u = 0.5 * (box.lower.x() + box.upper.x()), v = 0.5 * (box.lower.y() + box.upper.y());
+            const Point3d p = facePoint(body, sf.face, u, v);
+            const Vector3d n = faceNormal(body, sf.face, u, v);
+            const double distance = n.x() * p.x() + n.y() * p.y() + n.z() * p.z();
+            sum += (sf.reversed ? -1.0 : 1.0) * faceArea(body, sf.face, 1e-6) * distance;
+        }
+    }
+    return sum / 3.0;
+}
+
+} // namespace
+
+// Which way a face's surface normal points in a solid does not depend on how
+// the solid was built: a plate swept from its outline in either direction,
+// from an outline of either orientation and with or without a hole of either
+// orientation, has every face turned outwards.
+TEST(KitFacade, ShellFacesOfSweptPlatesFaceOutwards)
+{
+    const std::vector<Point2d> outer { { 0, 0 }, { 20, 0 }, { 20, 20 }, { 0, 20 } };
+    const std::vector<Point2d> hole { { 5, 5 }, { 10, 5 }, { 10, 10 }, { 5, 10 } };
+    for (const bool clockwise : { false, true }) {
+        for (const int holeKind : { 0, 1, 2 }) {
+            for (const double direction : { -1.0, 1.0 }) {
+                SCOPED_TRACE(testing::Message()
+                    << "clockwise " << clockwise << ", hole " << holeKind << ", sweep " << direction);
+                std::vector<Curve> curves;
+                addPolygon(curves, outer, clockwise);
+                if (holeKind != 0) {
+                    addPolygon(curves, hole, holeKind == 2);
+                }
+                Body faces(1e-4);
+                ASSERT_TRUE(addFacesFromCurves(faces, curves, 1e-4).success);
+                const IndexedBody plate(makePrism(faces, Vector3d { 0, 0, direction }, 2.0));
+                ASSERT_EQ(plate.topology().solids.size(), 1u);
+                ASSERT_EQ(plate.topology().shells.size(), 1u);
+                const double volume = 2.0 * (holeKind != 0 ? 375.0 : 400.0);
+                EXPECT_NEAR(volumeFromOutwardFaces(plate), volume, 1e-6);
+            }
+        }
+    }
 }

@@ -25,6 +25,11 @@ bool exceedsSegmentLimit(const kelo::cam::TwoDimRepresentation& twoDimRep)
         [](const auto& iop) { return kelo::cam::exceedsSegmentLimit(iop); });
 }
 
+bool usableThickness(double thickness)
+{
+    return thickness > 0. && std::isfinite(thickness);
+}
+
 } // namespace
 
 void DocumentGraphHandler::onAddTwoDimRep(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep,
@@ -33,7 +38,8 @@ void DocumentGraphHandler::onAddTwoDimRep(const std::shared_ptr<const kelo::cam:
     if (!beginRequest()) {
         return;
     }
-    if (!twoDimRep || twoDimRep->innerOuterPolygons.empty()) {
+    // No sheet body can be built without a positive, finite thickness.
+    if (!twoDimRep || twoDimRep->innerOuterPolygons.empty() || !usableThickness(thickness)) {
         finishRun(false);
         return;
     }
@@ -78,7 +84,7 @@ void DocumentGraphHandler::onChangeThickness(kelo::GraphNodeId id, double thickn
     const auto v = kelo::vertexFromNodeId(*m_documentGraph, id);
     const auto* node = v ? (*m_documentGraph)[*v].get() : nullptr;
     const auto& workStep = node ? node->workStep : kelo::cam::WorkStep {};
-    if (!node || workStep.type != kelo::cam::WorkStepType::sheetCutting || !(thickness > 0.)
+    if (!node || workStep.type != kelo::cam::WorkStepType::sheetCutting || !usableThickness(thickness)
         || (!workStep.twoDimInput && !workStep.twoDimRep)) {
         finishRun(false);
         return;

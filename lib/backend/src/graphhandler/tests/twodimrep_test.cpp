@@ -118,6 +118,14 @@ TEST_P(TwoDimRep, MissingOrEmptyDrawingIsRefused)
     run->handler->onAddTwoDimRep(nullptr, 1., "x", "a");
     run->handler->onAddTwoDimRep(std::make_shared<kelo::cam::TwoDimRepresentation>(), 1., "x", "b");
     EXPECT_EQ(run->finishedValues, (std::vector<bool> { true, false, false }));
+    // No sheet body can be built without a positive, finite thickness.
+    const double unusable[] = { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), 0., -1. };
+    for (const double t : unusable) {
+        run->handler->onAddTwoDimRep(flatPart(8), t, "x", "c");
+        EXPECT_EQ(run->finishedValues.back(), false) << t;
+    }
+    EXPECT_EQ(run->finishedValues.size(), 8u);
     EXPECT_TRUE(added.empty());
     EXPECT_EQ(run->graph().numVertices(), 0u);
 }
@@ -174,7 +182,8 @@ TEST_P(Thickness, UnchangedThicknessEndsAtOnceAndBadRequestsAreRefused)
     run->handler->onChangeThickness(cutting->nodeId, 2.);
     EXPECT_EQ(run->finishedValues.back(), true);
     EXPECT_EQ(run->graphs.size(), graphsBefore);
-    const double refusedThicknesses[] = { 0., -1., std::numeric_limits<double>::quiet_NaN() };
+    const double refusedThicknesses[]
+        = { 0., -1., std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() };
     for (const double t : refusedThicknesses) {
         run->handler->onChangeThickness(cutting->nodeId, t);
         EXPECT_EQ(run->finishedValues.back(), false) << t;
@@ -183,7 +192,7 @@ TEST_P(Thickness, UnchangedThicknessEndsAtOnceAndBadRequestsAreRefused)
     EXPECT_EQ(run->finishedValues.back(), false);
     run->handler->onChangeThickness(kelo::GraphNodeId(999999), 3.);
     EXPECT_EQ(run->finishedValues.back(), false);
-    EXPECT_EQ(run->finishedValues.size(), 7u);
+    EXPECT_EQ(run->finishedValues.size(), 8u);
     EXPECT_EQ(run->graphs.size(), graphsBefore);
     EXPECT_EQ(run->graph()[0], cutting);
 }

@@ -962,7 +962,14 @@ AddEntry prepare(const InputContent<kelo::InputType::layered>& input)
 
 AddEntry prepare(const InputContent<kelo::InputType::twoDimRep>& input)
 {
-    AddEntry entry { input.id, {}, AddResultStatus::success, {}, {}, {} };
+    AddEntry entry { input.id, {}, AddResultStatus::undefinedError, {}, {}, {} };
+    // A thin drawing is made thicker, but no sheet body of infinite (or NaN)
+    // thickness can be built.
+    if (!std::isfinite(input.thickness)) {
+        spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double > {}", minimalThickness);
+        return entry;
+    }
+    entry.status = AddResultStatus::success;
     entry.content = input.twoDimRep;
     entry.thickness = std::max(input.thickness, minimalThickness);
     entry.name = input.name;

@@ -2,12 +2,17 @@
 #include "scriptenginetesting.h"
 
 #include <kelo/base/api/internal/guidata.h>
+#include <kelo/base/documentgraph/documentgraph.h>
+#include <kelo/base/documentgraph/graphnode.h>
 #include <kelo/scripting/scriptengine.h>
+#include <nkqtbase/future.h>
 
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +96,35 @@ TEST_F(JsInternalTest, ABrokenRecordIsOneConversionErrorAndIsNotHandedOn)
         EXPECT_EQ(run(change), conversionError) << change;
     }
     EXPECT_TRUE(received.empty());
+}
+
+// The node object's future of whether a part can be forced to a sheet-metal
+// part goes into the record with its answer; a future of another type does
+// not.
+TEST_F(JsInternalTest, ACanForceFutureOfTheNodeObjectIsHandedOn)
+{
+    auto node = kelo::createGraphNode();
+    node->workStep.type = kelo::cam::WorkStepType::userDefinedBase;
+    node->processingState = kelo::GraphNodeProcessingState::Finished;
+    auto graph = std::make_shared<kelo::DocumentGraph>();
+    graph->addVertex(node);
+    emit engine.documentGraphChanged(graph);
+    EXPECT_EQ(run("var f = kelo.node.asyncCanForceSheetMetalPart(kelo.graph.vertices()[0]);"
+                  " gd.content.resources.nodeForceSheetMetalPartData = [{nodeId: id, canForceFuture: f}]"),
+        "undefined");
+    ASSERT_EQ(received.size(), 1u);
+    const auto& entries = std::get<0>(received[0]).resources.nodeForceSheetMetalPartData;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].nodeId.graphNodeId, 7u);
+    ASSERT_TRUE(entries[0].canForceFuture);
+    // Computed at once without threads: a node without a body cannot be forced.
+    ASSERT_TRUE(entries[0].canForceFuture->computedAtOnce());
+    EXPECT_EQ(entries[0].canForceFuture->value(), std::optional<bool>(false));
+
+    EXPECT_EQ(run("var a = kelo.node.asyncBendMeasurementScenes(kelo.graph.vertices()[0], 3);"
+                  " gd.content.resources.nodeForceSheetMetalPartData = [{nodeId: id, canForceFuture: a}]"),
+        conversionError);
+    EXPECT_EQ(received.size(), 1u);
 }
 
 } // namespace
