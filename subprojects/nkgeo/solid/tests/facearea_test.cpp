@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -191,6 +193,55 @@ TEST(FaceArea, MappedCurveOfAC1SplineIsNoSmootherThanTheSpline)
         const double t = i / 64.0;
         v.EvaluateComposed(kit::curvePoint(edge, t), 0, d);
         EXPECT_LT(distance(kit::curvePoint(image, t), Point3d::fromVector(d[0])), 1e-4) << "at " << t;
+    }
+}
+
+TEST(FaceArea, MappedCurvesFollowTheMapBetweenTheirSamples)
+{
+    // Checked far more densely than the approximation samples, at the curve's own parameter.
+    const double R = 5.0;
+    const volume::IwUnbendVolume v(Point3d(0, 0, 0), Vector3d { 0, 0, 1 }, Vector3d { 1, 0, 0 }, R, 0.01);
+    std::vector<Point3d> onCylinder;
+    for (int i = 0; i <= 6; ++i) {
+        const double a = -0.8 + 1.6 * i / 6.0;
+        onCylinder.emplace_back(R * std::cos(a), R * std::sin(a), 3.0 * i);
+    }
+    // Three quarter circles of radius 4 about the axis from -135 to 135 degrees,
+    // rational, their knots only C0: the image is a straight line, not uniformly run.
+    const double h = std::sqrt(0.5);
+    std::vector<Point3d> arcPoles;
+    std::vector<double> arcWeights;
+    for (int q = 0; q <= 6; ++q) {
+        const double a = (-135.0 + 45.0 * q) * pi / 180.0;
+        const double r = q % 2 == 0 ? 4.0 : 4.0 / h;
+        arcPoles.emplace_back(r * std::cos(a), r * std::sin(a), 1.0);
+        arcWeights.push_back(q % 2 == 0 ? 1.0 : h);
+    }
+    struct Case {
+        const char* name;
+        kit::Curve curve;
+    };
+    const Case cases[] = {
+        { "cubic on the neutral cylinder, four spans",
+            kit::bsplineCurve(3, onCylinder, { 0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1 }) },
+        { "rational quarter circles about the axis",
+            kit::bsplineCurve(2, arcPoles, { 0, 0, 0, 1, 1, 2, 2, 3, 3, 3 }, arcWeights) },
+        { "line along the axis", kit::lineCurve(Point3d(6, 1, 0), Point3d(6, 1, 10)) },
+        // Turns through almost half a turn within 0.1 of the axis: only short pieces follow it.
+        { "line passing 0.05 from the axis", kit::lineCurve(Point3d(0.05, -3, 1), Point3d(0.05, 3, 1)) },
+    };
+    volume::DerivativeArray d;
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.curve.isNull()) << c.name;
+        const kit::Curve image = d3tod2::mappedCurve(c.curve, v);
+        ASSERT_FALSE(image.isNull()) << c.name;
+        double worst = 0.0;
+        for (int i = 0; i <= 2000; ++i) {
+            const double t = i / 2000.0;
+            v.EvaluateComposed(kit::curvePoint(c.curve, t), 0, d);
+            worst = std::max(worst, distance(kit::curvePoint(image, t), Point3d::fromVector(d[0])));
+        }
+        EXPECT_LT(worst, d3tod2::mappedCurveTolerance) << c.name;
     }
 }
 

@@ -136,15 +136,4 @@ bool IwUnbendVolume::IsEqual(const IwUnbendVolume& other) const
         && m_neutralDist == other.m_neutralDist && std::abs(m_singularityTol - other.m_singularityTol) <= 1e-12;
 }
 
-Point3d IwUnbendVolume::toFrame(const Point3d& p) const
-{
-    const Vector3d d = p - m_origin;
-    return Point3d(dot(m_inv[0], d), dot(m_inv[1], d), dot(m_inv[2], d));
-}
-
-Point3d IwUnbendVolume::fromFrame(const Point3d& q) const
-{
-    return m_origin + q.x() * m_x + q.y() * m_y + q.z() * m_z;
-}
-
 } // namespace nkgeo::volume

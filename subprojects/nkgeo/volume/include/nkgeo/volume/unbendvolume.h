@@ -112,9 +112,14 @@ public:
     double neutralDist() const { return m_neutralDist; }
     double singularityTol() const { return m_singularityTol; }
 
-    // Frame coordinates of a space point, and the space point of frame coordinates.
-    Point3d toFrame(const Point3d& p) const;
-    Point3d fromFrame(const Point3d& q) const;
+    // Frame coordinates of a space point, and the space point of frame
+    // coordinates; inline, since every sample of a mapped curve takes both.
+    Point3d toFrame(const Point3d& p) const
+    {
+        const Vector3d d = p - m_origin;
+        return Point3d(dot(m_inv[0], d), dot(m_inv[1], d), dot(m_inv[2], d));
+    }
+    Point3d fromFrame(const Point3d& q) const { return m_origin + q.x() * m_x + q.y() * m_y + q.z() * m_z; }
 
     // The map from frame coordinates into space, O + r X + R theta Y + w Z, with
     // derivatives up to total order three (orders 4 and 5 leave the rest zero).
