@@ -9,15 +9,23 @@
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d3/bodybuilder.h>
 #include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/kit/bodyops.h>
+#include <nkgeo/kit/primitives.h>
+#include <nkgeo/kit/solidboolean.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <variant>
 
 namespace {
 
 using namespace nkgeo;
+namespace kit = nkgeo::kit;
 using d3::BodyBuilder;
 using d3::BuilderFrame;
 
@@ -118,27 +126,227 @@ TEST(CircularTube, BodiesThatAreNoTube)
     }
 }
 
-TEST(CircularTube, ChordsOfOppositelyParametrisedHalvesCancel)
-{
-    // The outer faces of the real model, checked both as found and with one
-    // half's parameter direction reversed through its own frame: the closure
-    // test must not depend on how each face runs.
-    const auto brep = sheetbodies::fixtureBrep("generated/tube_round_40.step");
-    if (!brep) {
-        GTEST_SKIP() << "fixtures absent";
+// The axis, frame and point mappings between a tube of radius r and its band,
+// taken from the band's first face as the unrolling lays it out: the axis
+// (negated) along x, the arc from the first face along y.
+struct BandMap {
+    Point3d p, c;
+    Vector3d t, a, n;
+    double r;
+
+    BandMap(const d3::Brep& brep, d3::FaceUseDescriptor first, double radius)
+        : r(radius)
+    {
+        const auto frame = nkcad::tubeFaceFrame(brep, first);
+        const auto axisOf = [&](std::size_t col) {
+            return Vector3d { frame.rotationMatrix(0, col), frame.rotationMatrix(1, col),
+                frame.rotationMatrix(2, col) };
+        };
+        p = Point3d::fromVector(frame.origin);
+        t = axisOf(0);
+        a = axisOf(1);
+        n = axisOf(2);
+        c = p + r * n;
     }
+    Point2d toBand(const Point3d& q) const
+    {
+        return Point2d(-dot(a, q - p), r * std::atan2(dot(n, q - c), dot(t, q - c)));
+    }
+    Point3d toTube(const Point2d& f) const
+    {
+        const double angle = f.y() / r;
+        return c + r * (std::cos(angle) * t + std::sin(angle) * n) - f.x() * a;
+    }
+};
+
+// A point on a cylinder of radius r about z.
+Point3d onCylinder(double r, double angleDegrees, double z)
+{
+    const double rad = angleDegrees * pi / 180.0;
+    return Point3d(r * std::cos(rad), r * std::sin(rad), z);
+}
+
+// The point of the contour nearest to q.
+Point2d nearestOnContour(const d2::Polygon& contour, const Point2d& q)
+{
+    const auto& points = contour.polyline();
+    Point2d best = points.front();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point2d s = points[i], e = points[(i + 1) % points.size()];
+        const Vector2d d = e - s;
+        const double len2 = dot(d, d);
+        const double k = len2 > 0.0 ? std::clamp(dot(q - s, d) / len2, 0.0, 1.0) : 0.0;
+        const Point2d on = s + k * d;
+        if (distance(on, q) < distance(best, q)) {
+            best = on;
+        }
+    }
+    return best;
+}
+
+// Points of a cut-out's outline on the tube (corners of a slot, the four
+// extreme points of a round hole), checked both ways: each lies on the outline
+// of one of the band's holes where the map puts it, and that outline point maps
+// back onto it.
+void expectOnCutOutOutlines(const d2::InnerOuterPolygon& band, const BandMap& map,
+    const std::vector<Point3d>& outlinePoints, const std::string& what)
+{
+    for (const Point3d& q : outlinePoints) {
+        const Point2d expected = map.toBand(q);
+        std::optional<Point2d> best;
+        for (const auto& hole : band.innerPolygons) {
+            const Point2d on = nearestOnContour(hole, expected);
+            if (!best || distance(on, expected) < distance(*best, expected)) {
+                best = on;
+            }
+        }
+        ASSERT_TRUE(best) << what;
+        EXPECT_LT(distance(*best, expected), 0.05)
+            << what << ": tube point " << q.x() << " " << q.y() << " " << q.z() << " is off the band's cut-outs";
+        EXPECT_LT(distance(map.toTube(*best), q), 0.05) << what << ": back on the tube";
+    }
+}
+
+// A cut-out in the tube wall: a radial round hole of the given radius, or a
+// rectangular slot of chord `width` and axial length `length` with its long
+// sides parallel to the radial direction through its centre.
+struct CutOut {
+    double z, angleDegrees;
+    double radius = 0.0;
+    double width = 0.0, length = 0.0;
+
+    kit::Body tool(double outer) const
+    {
+        const double rad = angleDegrees * pi / 180.0;
+        const Vector3d d { std::cos(rad), std::sin(rad), 0.0 };
+        const Vector3d along { -std::sin(rad), std::cos(rad), 0.0 };
+        kit::Body body;
+        if (radius > 0.0) {
+            // Local z along d: x the tube axis, y = d x axis.
+            body = kit::makeCylinder(Point3d(0, 0, 0), radius, 2.0 * outer);
+            EXPECT_TRUE(kit::placeBody(body, Point3d(0, 0, z), Vector3d { 0, 0, 1 }, cross(d, Vector3d { 0, 0, 1 })));
+        } else {
+            // Local x along the tangent, y along d, z = x x y = -axis.
+            body = kit::makeBox(Point3d(-width / 2.0, outer / 2.0, -length / 2.0), width, outer, length);
+            EXPECT_TRUE(kit::placeBody(body, Point3d(0, 0, z), along, d));
+        }
+        return body;
+    }
+    // Corners of a slot, extreme points of a hole, on the cylinder of radius r.
+    std::vector<Point3d> outlinePoints(double r) const
+    {
+        if (radius > 0.0) {
+            const double spread = std::asin(radius / r) * 180.0 / pi;
+            return { onCylinder(r, angleDegrees, z - radius), onCylinder(r, angleDegrees, z + radius),
+                onCylinder(r, angleDegrees - spread, z), onCylinder(r, angleDegrees + spread, z) };
+        }
+        const double spread = std::asin(width / (2.0 * r)) * 180.0 / pi;
+        std::vector<Point3d> corners;
+        for (const double s : { -spread, spread }) {
+            for (const double h : { -length / 2.0, length / 2.0 }) {
+                corners.push_back(onCylinder(r, angleDegrees + s, z + h));
+            }
+        }
+        return corners;
+    }
+};
+
+// Half of a tube along +z (the half y >= 0), as the kit makes it: each
+// cylinder one face turning anticlockwise about +z.
+kit::Body halfPipe(double outer, double inner, double length)
+{
+    kit::Body pipe = kit::makeCylinder(Point3d(0, 0, 0), outer, length);
+    EXPECT_TRUE(kit::solidBooleanOperation(
+        pipe, kit::makeCylinder(Point3d(0, 0, -10), inner, length + 20), kit::BooleanType::subtract));
+    EXPECT_TRUE(kit::solidBooleanOperation(pipe,
+        kit::makeBox(Point3d(-outer - 10, -outer - 10, -10), 2 * outer + 20, outer + 10, length + 20),
+        kit::BooleanType::subtract));
+    return pipe;
+}
+
+// A tube as modelling systems write them: each cylinder two half faces, the
+// half y <= 0 with its axis along -z, so that it turns about +z the other way.
+// Nothing merges the halves, and the cut-outs are cut without merging faces.
+std::shared_ptr<const d3::Brep> tubeOfOppositeHalves(
+    double outer, double inner, double length, const std::vector<CutOut>& cutOuts)
+{
+    kit::Body tube = halfPipe(outer, inner, length);
+    kit::Body turned = halfPipe(outer, inner, length);
+    // (x, y, z) -> (x, -y, length - z): half a turn about the line y = 0, z = length / 2.
+    EXPECT_TRUE(kit::placeBody(turned, Point3d(0, 0, length), Vector3d { 1, 0, 0 }, Vector3d { 0, -1, 0 }));
+    EXPECT_TRUE(kit::solidBooleanKeepingFaces(tube, std::move(turned), kit::BooleanType::unite));
+    for (const CutOut& cutOut : cutOuts) {
+        EXPECT_TRUE(kit::solidBooleanKeepingFaces(tube, cutOut.tool(outer), kit::BooleanType::subtract));
+    }
+    return d3::Brep::fromKitBody(std::move(tube));
+}
+
+TEST(CircularTube, TubeOfOppositelyParametrisedHalvesIsFoundAndUnrolledTheRightWayRound)
+{
+    constexpr double outer = 20.0, inner = 18.0, length = 100.0;
+    // Two cut-outs on each half, none symmetric to another about a half's
+    // centre: a half developed mirrored moves them.
+    const std::vector<CutOut> cutOuts {
+        { .z = 30, .angleDegrees = 60, .radius = 4 },
+        { .z = 65, .angleDegrees = 130, .width = 8, .length = 20 },
+        { .z = 75, .angleDegrees = -40, .radius = 3 },
+        { .z = 30, .angleDegrees = -120, .width = 8, .length = 16 },
+    };
+    const auto brep = tubeOfOppositeHalves(outer, inner, length, cutOuts);
+    ASSERT_GT(brep->faceCount(), 0u);
     const auto tube = nkcad::detectCircularTube(*brep);
     ASSERT_TRUE(tube);
-    nkcad::CylinderFaceGroup outer;
-    for (const auto u : tube->outerFaceUses()) {
-        outer.faces.push_back(d3::Brep::faceOf(u));
-    }
-    EXPECT_TRUE(nkcad::isClosedAroundAxis(outer, *brep));
-    // Half of the faces are no ring.
-    nkcad::CylinderFaceGroup half = outer;
-    half.faces.resize(std::max<std::size_t>(1, outer.faces.size() / 2));
-    if (outer.faces.size() >= 2) {
-        EXPECT_FALSE(nkcad::isClosedAroundAxis(half, *brep));
+    EXPECT_NEAR(tube->outerRadius(), outer, 1e-6);
+    EXPECT_NEAR(tube->wallThickness(), outer - inner, 1e-6);
+
+    for (const auto& [uses, radius] :
+        { std::pair { tube->outerFaceUses(), outer }, std::pair { tube->innerFaceUses(), inner } }) {
+        SCOPED_TRACE(radius);
+        // The body really has two faces per cylinder, turning opposite ways
+        // about +z: their fitted axes point opposite ways.
+        ASSERT_EQ(uses.size(), 2u);
+        std::vector<Vector3d> axes;
+        nkcad::CylinderFaceGroup ring;
+        for (const auto u : uses) {
+            const auto face = d3::Brep::faceOf(u);
+            ring.faces.push_back(face);
+            const auto shape = nkcad::recognizeFaceSurface(*brep, face);
+            ASSERT_TRUE(shape && std::holds_alternative<d3::CylinderShape>(*shape));
+            const auto& cylinder = std::get<d3::CylinderShape>(*shape);
+            axes.push_back(normalized(cylinder.axisPoint - cylinder.center));
+            const Box2d box = d3::faceParameterBox(*brep, face);
+            const double v = (box.lower.y() + box.upper.y()) / 2.0;
+            const Point3d from = d3::facePoint(*brep, face, box.lower.x(), v);
+            const Point3d to = d3::facePoint(*brep, face, (box.lower.x() + box.upper.x()) / 2.0, v);
+            // Each half starts on the line y = 0 and turns towards its own side.
+            EXPECT_NEAR(from.y(), 0.0, 1e-6);
+            EXPECT_GT(std::abs(to.y()), radius / 2.0);
+        }
+        EXPECT_NEAR(dot(axes[0], axes[1]), -1.0, 1e-9);
+        // The chords of the halves cancel only when taken in one sense of rotation.
+        EXPECT_TRUE(nkcad::isClosedAroundAxis(ring, *brep));
+        for (const auto f : ring.faces) {
+            EXPECT_FALSE(nkcad::isClosedAroundAxis(nkcad::CylinderFaceGroup { { f }, ring.cylinder }, *brep));
+        }
+
+        // Developed: the band has the faces' area and the cut-outs where the tube has them.
+        const auto band = nkcad::unrollCylinderFaces(*brep, { uses.begin(), uses.end() });
+        ASSERT_TRUE(band);
+        double facesArea = 0.0;
+        for (const auto u : uses) {
+            facesArea += d3::faceArea(*brep, d3::Brep::faceOf(u));
+        }
+        const d2::Area area = d2::createArea(*band);
+        EXPECT_NEAR(area.area(), facesArea, 1e-3 * facesArea);
+        const Box2d box = area.tightBoundingBox();
+        EXPECT_NEAR(box.upper.x() - box.lower.x(), length, 1e-3);
+        EXPECT_NEAR(box.upper.y() - box.lower.y(), 2.0 * pi * radius, 1e-2);
+        ASSERT_EQ(band->innerPolygons.size(), cutOuts.size());
+        const BandMap map(*brep, uses.front(), radius);
+        for (const CutOut& cutOut : cutOuts) {
+            expectOnCutOutOutlines(*band, map, cutOut.outlinePoints(radius),
+                "cut-out at z " + std::to_string(cutOut.z) + " angle " + std::to_string(cutOut.angleDegrees));
+        }
     }
 }
 
@@ -167,38 +375,40 @@ TEST(CircularTube, RealRoundTubeUnrollsToItsOuterSurfaceWithTheHolesInPlace)
     // The hole at angle 0 lies on the band's seam: two notches of the outline.
     // The other holes and the slot are inner contours where they are on the tube.
     EXPECT_EQ(band->innerPolygons.size(), 3u);
-    const auto frame = nkcad::tubeFaceFrame(*brep, tube->outerFaceUses().front());
-    const auto axisOf = [&](std::size_t c) {
-        return Vector3d { frame.rotationMatrix(0, c), frame.rotationMatrix(1, c), frame.rotationMatrix(2, c) };
-    };
-    const Point3d p = Point3d::fromVector(frame.origin);
-    const Vector3d t = axisOf(0), a = axisOf(1), n = axisOf(2);
-    const Point3d c = p + 20.0 * n;
-    // Tube to band: the axis (negated) along x, the arc from the first face along y.
-    const auto toBand
-        = [&](const Point3d& q) { return Point2d(-dot(a, q - p), 20.0 * std::atan2(dot(n, q - c), dot(t, q - c))); };
-    const auto toTube = [&](const Point2d& f) {
-        const double angle = f.y() / 20.0;
-        return c + 20.0 * (std::cos(angle) * t + std::sin(angle) * n) - f.x() * a;
-    };
+    const BandMap map(*brep, tube->outerFaceUses().front(), 20.0);
     struct Cut {
         double z, angleDegrees;
     };
     for (const Cut cut : { Cut { 100, 90 }, Cut { 200, 225 }, Cut { 250, 45 } }) {
-        const double rad = cut.angleDegrees * pi / 180.0;
-        const Point3d centre(20.0 * std::cos(rad), 20.0 * std::sin(rad), cut.z);
-        const Point2d expected = toBand(centre);
+        const Point3d centre = onCylinder(20.0, cut.angleDegrees, cut.z);
+        const Point2d expected = map.toBand(centre);
         bool found = false;
         for (const auto& hole : band->innerPolygons) {
             const Box2d hb = d2::createArea(d2::InnerOuterPolygon { hole, {} }).tightBoundingBox();
             const Point2d mid((hb.lower.x() + hb.upper.x()) / 2.0, (hb.lower.y() + hb.upper.y()) / 2.0);
             if (distance(mid, expected) < 0.05) {
                 found = true;
-                EXPECT_LT(distance(toTube(mid), centre), 0.05) << "back on the tube at z " << cut.z;
+                EXPECT_LT(distance(map.toTube(mid), centre), 0.05) << "back on the tube at z " << cut.z;
             }
         }
         EXPECT_TRUE(found) << "cut-out at z " << cut.z << " angle " << cut.angleDegrees;
     }
+    // Outline points both ways: the extreme points of the holes at 90 and 225
+    // degrees (diameters 10 and 6), and the slot's corners. The slot's side walls
+    // are planes through the axis 6 mm apart on the mid-surface (R 19), its
+    // ends normal to the axis 30 mm apart.
+    expectOnCutOutOutlines(
+        *band, map, CutOut { .z = 100, .angleDegrees = 90, .radius = 5 }.outlinePoints(20.0), "hole at 90 degrees");
+    expectOnCutOutOutlines(
+        *band, map, CutOut { .z = 200, .angleDegrees = 225, .radius = 3 }.outlinePoints(20.0), "hole at 225 degrees");
+    const double slotSpread = 6.0 / 19.0 / 2.0 * 180.0 / pi;
+    std::vector<Point3d> slotCorners;
+    for (const double s : { -slotSpread, slotSpread }) {
+        for (const double z : { 235.0, 265.0 }) {
+            slotCorners.push_back(onCylinder(20.0, 45.0 + s, z));
+        }
+    }
+    expectOnCutOutOutlines(*band, map, slotCorners, "slot");
     const auto inner = nkcad::unrollInnerFaces(*tube);
     ASSERT_TRUE(inner);
     EXPECT_NEAR(

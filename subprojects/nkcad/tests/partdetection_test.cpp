@@ -5,16 +5,20 @@
 #include <nkcad/tube/tubedetection.h>
 #include <nkgeo/d3/bodybuilder.h>
 #include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/kit/bodyops.h>
+#include <nkgeo/kit/primitives.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
 
 using namespace nkgeo;
+namespace kit = nkgeo::kit;
 using d3::BodyBuilder;
 using d3::BuilderFrame;
 
@@ -94,32 +98,104 @@ TEST(Part, RankingOrdersByCoveredShareAndKeepsTies)
     EXPECT_TRUE(nkcad::rankParts({}).empty());
 }
 
+// The share snaps to 1 only within the rounding of two sums of the same faces.
+TEST(Part, CoveredShareIsOneWithinRoundingOnly)
+{
+    struct Case {
+        double covered, total, expected;
+    };
+    const double total = 71726.25994236453;
+    const Case cases[] = {
+        // Raw quotients below 1 by less than 1e-9.
+        { std::nextafter(total, 0.0), total, 1.0 },
+        { total * (1.0 - 4e-10), total, 1.0 },
+        { 1.0 - 9e-10, 1.0, 1.0 },
+        // Below 1 by more, kept as they are.
+        { 1.0 - 2e-9, 1.0, 1.0 - 2e-9 },
+        { 0.25, 1.0, 0.25 },
+        // Above 1, and no share at all.
+        { total * (1.0 + 1e-6), total, 1.0 },
+        { 0.0, total, 0.0 },
+        { -1.0, total, 0.0 },
+        { 0.0, 0.0, 0.0 },
+        { std::nan(""), total, 0.0 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nkcad::coveredShare(c.covered, c.total), c.expected) << c.covered << " / " << c.total;
+    }
+    // The first three really differ from 1 before the snap.
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double raw = cases[i].covered / cases[i].total;
+        EXPECT_LT(raw, 1.0);
+        EXPECT_GT(raw, 1.0 - 1e-9);
+    }
+}
+
 // Bodies that cannot be measured are neither kind, and rank without a NaN.
+// Most of them have faces: faces of no area, degenerate cylinders and
+// coordinates that are not finite reach the detection.
 TEST(Part, BadBodiesAreNeither)
 {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
         std::shared_ptr<const d3::Brep> brep;
+        std::uint32_t faces;
+        // Only the flat cylinder has tessellated area: its two discs.
+        bool hasArea = false;
     };
-    std::vector<Case> cases;
-    cases.push_back({ "no faces", d3::Brep::create() });
-    {
-        auto flat = BodyBuilder::cylinder(0.0, 10, BuilderFrame {});
-        cases.push_back({ "cylinder of no height", BodyBuilder::toBrep(flat) });
-    }
-    {
-        auto thin = BodyBuilder::cylinder(10, 0.0, BuilderFrame {});
-        cases.push_back({ "cylinder of no radius", BodyBuilder::toBrep(thin) });
-    }
-    {
-        auto nan = BodyBuilder::cylinder(10, std::nan(""), BuilderFrame {});
-        cases.push_back({ "radius not a number", BodyBuilder::toBrep(nan) });
-    }
+    const auto built = [](BodyBuilder builder) { return BodyBuilder::toBrep(builder); };
+    const auto rectangle = [](const Point2d& corner, double width, double height) {
+        kit::Body body(1e-4);
+        EXPECT_TRUE(kit::addRectangleFace(body, corner, width, height));
+        return sheetbodies::brepOf(std::move(body));
+    };
+    const auto placedBox = [](const Point3d& origin) {
+        kit::Body box = kit::makeBox(Point3d(0, 0, 0), 10, 10, 10);
+        EXPECT_TRUE(kit::placeBody(box, origin, Vector3d { 1, 0, 0 }, Vector3d { 0, 1, 0 }));
+        return sheetbodies::brepOf(std::move(box));
+    };
+    const Case cases[] = {
+        { "no faces", d3::Brep::create(), 0 },
+        // The kit refuses this one: an empty body.
+        { "cylinder of no height", built(BodyBuilder::cylinder(0.0, 10, BuilderFrame {})), 0 },
+        // Faces of no tessellated area.
+        { "cylinder of no radius", built(BodyBuilder::cylinder(10, 0.0, BuilderFrame {})), 1 },
+        { "face 1e-200 wide", rectangle(Point2d(0, 0), 1e-200, 10), 1 },
+        { "cylinder of radius 1e-6", sheetbodies::brepOf(kit::makeCylinder(Point3d(0, 0, 0), 1e-6, 10)), 3 },
+        { "cylinder of radius 1e-300", sheetbodies::brepOf(kit::makeCylinder(Point3d(0, 0, 0), 1e-300, 10)), 1 },
+        // A cylinder face far below the tolerance, between two discs.
+        { "cylinder of height 1e-6", sheetbodies::brepOf(kit::makeCylinder(Point3d(0, 0, 0), 10, 1e-6)), 3, true },
+        // Coordinates that are not finite.
+        { "radius not a number", built(BodyBuilder::cylinder(10, nan, BuilderFrame {})), 3 },
+        { "face at a NaN corner", rectangle(Point2d(nan, 0), 10, 10), 1 },
+        { "face at an infinite corner", rectangle(Point2d(inf, 0), 10, 10), 1 },
+        { "box at a NaN corner", sheetbodies::brepOf(kit::makeBox(Point3d(nan, 0, 0), 10, 10, 10)), 6 },
+        { "box placed at infinity", placedBox(Point3d(0, inf, 0)), 6 },
+        { "cylinder of infinite radius", sheetbodies::brepOf(kit::makeCylinder(Point3d(0, 0, 0), inf, 10)), 3 },
+    };
     for (const Case& c : cases) {
-        EXPECT_TRUE(nkcad::detectParts(*c.brep, true).empty()) << c.what;
-        std::vector<nkcad::Part> one;
-        one.emplace_back(*c.brep, nkstd::vector<nkcad::PartElement> {});
-        EXPECT_EQ(nkcad::rankParts(std::move(one)).size(), 1u) << c.what;
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.brep);
+        EXPECT_EQ(c.brep->faceCount(), c.faces);
+        const double area = nkcad::brepSurfaceArea(*c.brep);
+        EXPECT_EQ(area > 0.0, c.hasArea) << area;
+        EXPECT_FALSE(std::isnan(area));
+        EXPECT_TRUE(nkcad::detectParts(*c.brep, true).empty());
+        EXPECT_TRUE(nkcad::detectParts(*c.brep, false).empty());
+        // Tube detection on its own, without the entry's check of the extent.
+        EXPECT_FALSE(nkcad::detectCircularTube(*c.brep));
+        // Parts on such a body, most of them of area 0, score 0 and keep their order.
+        std::vector<nkcad::Part> parts;
+        parts.emplace_back(*c.brep, nkstd::vector<nkcad::PartElement> {});
+        parts.emplace_back(*c.brep, nkstd::vector<nkcad::PartElement> { nkcad::Protrusion {} });
+        parts.emplace_back(*c.brep, nkstd::vector<nkcad::PartElement> { nkcad::Protrusion {}, nkcad::Protrusion {} });
+        const auto ranked = nkcad::rankParts(std::move(parts));
+        ASSERT_EQ(ranked.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ranked[i].elementCount(), i);
+            EXPECT_EQ(ranked[i].coveredAreaRatio(), 0.0);
+        }
     }
 }
 

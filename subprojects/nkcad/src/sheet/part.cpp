@@ -79,15 +79,16 @@ double Part::coveredAreaRatio() const
             covered += nkgeo::d3::polyFaceArea(*m_brep, nkgeo::d3::Brep::faceOf(use));
         }
     }
-    double q = covered / total;
+    return coveredShare(covered, total);
+}
+
+double coveredShare(double covered, double total)
+{
+    const double q = covered / total;
     if (!(q > 0.0)) {
-        q = 0.0;
+        return 0.0;
     }
-    // The two sums add the same faces in different orders.
-    if (q >= 1.0 - 1e-9) {
-        q = 1.0;
-    }
-    return q;
+    return q >= 1.0 - 1e-9 ? 1.0 : q;
 }
 
 void Part::rebindSheetGraphs()

@@ -49,27 +49,11 @@ double coveredArea(const Part& part)
     return 0.0;
 }
 
-// A body with a coordinate that is not finite is no part of either kind; the
-// kit's algorithms are not made for such geometry.
-bool hasFiniteExtent(const nkgeo::d3::Brep& brep)
-{
-    if (brep.faceCount() == 0) {
-        return false;
-    }
-    const nkgeo::Box3d box = nkgeo::d3::boundingBox(brep);
-    for (std::size_t c = 0; c < 3; ++c) {
-        if (!std::isfinite(box.lower[c]) || !std::isfinite(box.upper[c]) || box.lower[c] > box.upper[c]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::vector<Part> detectSheetParts(const nkgeo::d3::Brep& brep, bool refine)
 {
-    if (!hasFiniteExtent(brep)) {
+    if (!nkgeo::d3::hasFiniteExtent(brep)) {
         return {};
     }
     std::optional<Sheet> sheet = detectSheet(brep, refine);
@@ -84,7 +68,7 @@ std::vector<Part> detectSheetParts(const nkgeo::d3::Brep& brep, bool refine)
 
 std::vector<Part> detectTubeParts(const nkgeo::d3::Brep& brep)
 {
-    if (!hasFiniteExtent(brep)) {
+    if (!nkgeo::d3::hasFiniteExtent(brep)) {
         return {};
     }
     std::optional<CircularTube> tube = detectCircularTube(brep);

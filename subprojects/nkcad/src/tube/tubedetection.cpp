@@ -246,7 +246,9 @@ CylinderShape faceUseCylinder(const nkgeo::d3::Brep& brep, const std::vector<Fac
 std::optional<CircularTube> detectCircularTube(const nkgeo::d3::Brep& brep)
 {
     const std::uint32_t faceCount = brep.faceCount();
-    if (faceCount == 0 || brep.regionCount() == 0) {
+    // A coordinate that is not finite makes the kit's face queries fail, up to
+    // a crash: such a body is no tube.
+    if (faceCount == 0 || brep.regionCount() == 0 || !nkgeo::d3::hasFiniteExtent(brep)) {
         return std::nullopt;
     }
     // 1. Mostly cylinders by area.

@@ -120,7 +120,7 @@ Box3d tightBox(const Body& body)
     });
 }
 
-TopoDS_Shape detail::booleanShape(const Body& a, const Body& b, BooleanType type)
+TopoDS_Shape detail::booleanShape(const Body& a, const Body& b, BooleanType type, bool mergeFaces)
 {
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
     switch (type) {
@@ -145,6 +145,9 @@ TopoDS_Shape detail::booleanShape(const Body& a, const Body& b, BooleanType type
     op->Build();
     if (!op->IsDone() || op->HasErrors()) {
         return {};
+    }
+    if (!mergeFaces) {
+        return op->Shape();
     }
     // Faces of one surface that the operation split are merged again.
     ShapeUpgrade_UnifySameDomain unify(op->Shape(), /*unifyEdges*/ true, /*unifyFaces*/ true, /*concatBSplines*/ false);

@@ -41,9 +41,9 @@ TopoDS_Shape emptyCompound();
 TopoDS_Shape deepCopy(const TopoDS_Shape& shape);
 // A compound of the faces of a shape.
 TopoDS_Shape facesCompound(const TopoDS_Shape& shape);
-// a op b with split faces of one surface merged again; a null shape when the
-// kit fails. Throws what the kit throws: callers guard it.
-TopoDS_Shape booleanShape(const Body& a, const Body& b, BooleanType type);
+// a op b, with split faces of one surface merged again when `mergeFaces`; a
+// null shape when the kit fails. Throws what the kit throws: callers guard it.
+TopoDS_Shape booleanShape(const Body& a, const Body& b, BooleanType type, bool mergeFaces = true);
 Curve wrap(const Handle(Geom_Curve) & curve);
 // Adds a shape to the body's top compound (a new compound, so no frozen shape is edited).
 void addShape(Body& body, const TopoDS_Shape& shape);

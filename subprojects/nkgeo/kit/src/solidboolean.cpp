@@ -17,4 +17,17 @@ bool solidBooleanOperation(Body& a, Body&& b, BooleanType type)
     });
 }
 
+bool solidBooleanKeepingFaces(Body& a, Body&& b, BooleanType type)
+{
+    const Body other = std::move(b);
+    return detail::guarded("solid Boolean operation keeping faces", false, [&] {
+        const TopoDS_Shape result = detail::booleanShape(a, other, type, /*mergeFaces*/ false);
+        if (result.IsNull()) {
+            return false;
+        }
+        a.impl().shape = result;
+        return true;
+    });
+}
+
 } // namespace nkgeo::kit

@@ -25,4 +25,24 @@ TEST(SolidBoolean, CutKeepsOneClosedSolid)
     EXPECT_EQ(topo.shells[0].faces.size(), topo.faces.size());
 }
 
+TEST(SolidBoolean, UnionKeepingFacesLeavesFacesOfOneSurfaceApart)
+{
+    // Two boxes side by side: their common face disappears; the coplanar top,
+    // bottom, front and back faces are merged by the plain union only.
+    const auto unite = [](bool keep) {
+        kit::Body a = kit::makeBox(Point3d(0, 0, 0), 10, 10, 10);
+        kit::Body b = kit::makeBox(Point3d(10, 0, 0), 10, 10, 10);
+        const bool done = keep ? kit::solidBooleanKeepingFaces(a, std::move(b), kit::BooleanType::unite)
+                               : kit::solidBooleanOperation(a, std::move(b), kit::BooleanType::unite);
+        EXPECT_TRUE(done);
+        return a;
+    };
+    for (const auto& [keep, faces] : { std::pair { false, 6u }, std::pair { true, 10u } }) {
+        const kit::IndexedBody indexed(unite(keep));
+        const auto& topo = indexed.topology();
+        EXPECT_EQ(topo.solids.size(), 1u) << keep;
+        EXPECT_EQ(topo.faces.size(), faces) << keep;
+    }
+}
+
 } // namespace

@@ -114,6 +114,10 @@ private:
 nkstd::vector<nkgeo::d3::FaceUseDescriptor> elementFaceUses(const PartElement& element);
 // The tessellated area of the faces of the body's region 0; 0 without shells.
 double brepSurfaceArea(const nkgeo::d3::Brep& brep);
+// covered / total as a share: 0 when the quotient is not greater than 0 (not a
+// number included), 1 when it is 1 or more or less than 1e-9 below 1, since the
+// two areas are sums of the same faces taken in different orders.
+double coveredShare(double covered, double total);
 
 } // namespace nkcad
 

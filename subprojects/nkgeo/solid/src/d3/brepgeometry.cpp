@@ -125,6 +125,20 @@ Box3d tightBoundingBox(const Brep& brep)
     return sharedResult(brep.sharedData()->tightBoundingBox);
 }
 
+bool hasFiniteExtent(const Brep& brep)
+{
+    if (brep.faceCount() == 0) {
+        return false;
+    }
+    const Box3d box = boundingBox(brep);
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (!std::isfinite(box.lower[c]) || !std::isfinite(box.upper[c]) || box.lower[c] > box.upper[c]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 double polyFaceArea(const Brep& brep, FaceDescriptor f)
 {
     const PolyBrep& mesh = polyBrep(brep);

@@ -12,5 +12,9 @@ namespace nkgeo::kit {
 // surface that the operation split are merged again. False (a unchanged) when
 // the kit fails.
 bool solidBooleanOperation(Body& a, Body&& b, BooleanType type);
+// The same without merging faces afterwards: faces of one surface that come
+// from a and from b, or that the operation split, stay apart, each with its own
+// parametrisation, as other modelling systems write them.
+bool solidBooleanKeepingFaces(Body& a, Body&& b, BooleanType type);
 
 } // namespace nkgeo::kit

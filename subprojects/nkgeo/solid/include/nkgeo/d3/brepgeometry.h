@@ -44,6 +44,10 @@ double volume(const Brep& brep);
 const Point3d& centroid(const Brep& brep);
 Box3d boundingBox(const Brep& brep);
 Box3d tightBoundingBox(const Brep& brep);
+// The body has faces and a bounding box with finite corners in order: no
+// coordinate of it is infinite or not a number. The kit's algorithms are not
+// made for other geometry.
+bool hasFiniteExtent(const Brep& brep);
 // The summed areas of the mesh triangles of the face; 0 for a face without any.
 double polyFaceArea(const Brep& brep, FaceDescriptor f);
 double polyVolume(const Brep& brep);
