@@ -1,3 +1,5 @@
+#include "documentgraph/stored/flatjson.h"
+
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 
 #include <QJsonDocument>
@@ -62,6 +64,10 @@ void save(PortableBinaryOutputArchive& archive, const QVariantMap& map)
         saveBytes(archive, QByteArray::fromRawData(emptyObjectText, sizeof emptyObjectText - 1));
         return;
     }
+    if (const auto text = kelo::storedjson::writeFlatObject(map)) {
+        saveBytes(archive, *text);
+        return;
+    }
     saveBytes(archive, QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented));
 }
 
@@ -70,6 +76,10 @@ void load(PortableBinaryInputArchive& archive, QVariantMap& map)
     const auto text = loadBytes(archive);
     if (text == emptyObjectText) {
         map.clear();
+        return;
+    }
+    if (auto flat = kelo::storedjson::readFlatObject(text)) {
+        map = std::move(*flat);
         return;
     }
     const auto document = QJsonDocument::fromJson(text);
