@@ -109,7 +109,7 @@ TEST(ArchiveConventions, MapTextsAreQtsJsonWhateverTheValues)
 {
     const QVariantMap maps[] = {
         { { "a", 1 } },
-        { { "", "" }, { " ~", "x y ~ {}[]:,'" } },
+        { { "", "" }, { " ~", "x y ~ {}[]:,'/<>&" }, { "null text", QString() } },
         { { "b", true }, { "a", false }, { "c", -0 } },
         { { "int", std::numeric_limits<int>::min() }, { "uint", std::numeric_limits<unsigned>::max() } },
         { { "a", 999999 }, { "b", -999999 }, { "c", 1000000 }, { "d", 10000000 }, { "e", -10000000 }, { "f", 1234567 },
@@ -157,14 +157,31 @@ TEST(ArchiveConventions, MapTextsAreQtsJsonWhateverTheValues)
         "{\n    \"a\": \"\x01\"\n}\n",
         "[1]",
     };
-    for (const char* text : texts) {
-        // The text record as it stands in a file: byte order, byte count, bytes.
+    // The text record as it stands in a file: byte order, byte count, bytes.
+    const auto readText = [](const std::string& text) {
         std::string record("\x01", 1);
-        const std::uint64_t size = std::strlen(text);
+        const std::uint64_t size = text.size();
         record.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
         QVariantMap back { { "stale", 1 } };
         read(record, back);
-        expectSameMap(back, qtRead(QByteArray(text)), text);
+        return back;
+    };
+    for (const char* text : texts) {
+        expectSameMap(readText(text), qtRead(QByteArray(text)), text);
+    }
+
+    // Every truncation and single-byte change of a common map's text.
+    const auto common = write(QVariantMap { { "a", -12 }, { "b", true }, { "c", "x'y" }, { "d", false } }).substr(9);
+    for (std::size_t n = 0; n < common.size(); ++n) {
+        const auto text = common.substr(0, n);
+        expectSameMap(readText(text), qtRead(QByteArray::fromStdString(text)), text);
+    }
+    for (std::size_t i = 0; i < common.size(); ++i) {
+        for (const unsigned char mask : { 0x01, 0x02, 0x08, 0x20, 0x80 }) {
+            auto text = common;
+            text[i] = static_cast<char>(static_cast<unsigned char>(text[i]) ^ mask);
+            expectSameMap(readText(text), qtRead(QByteArray::fromStdString(text)), text);
+        }
     }
 }
 
