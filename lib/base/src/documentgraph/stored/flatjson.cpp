@@ -62,7 +62,11 @@ bool appendValue(QByteArray& out, const QVariant& value)
 // Reads the exact layout the writer makes; false for anything else.
 class Reader {
 public:
-    explicit Reader(const QByteArray& text) : m_at(text.constData()), m_end(text.constData() + text.size()) { }
+    explicit Reader(const QByteArray& text)
+        : m_at(text.constData())
+        , m_end(text.constData() + text.size())
+    {
+    }
 
     bool literal(std::string_view s)
     {
