@@ -1,5 +1,9 @@
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/memory.hpp>
 #include <cereal/types/optional.hpp>
@@ -7,6 +11,8 @@
 #include <cereal/types/vector.hpp>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -80,6 +86,103 @@ TEST(ArchiveConventions, NamedValueMapIsIndentedJsonText)
     QVariantMap garbage { { "keep", 1 } };
     read(write(QString("not json")), garbage);
     EXPECT_TRUE(garbage.isEmpty());
+}
+
+// Qt's own reading of a map's text, the reference for the reader.
+QVariantMap qtRead(const QByteArray& text)
+{
+    const auto document = QJsonDocument::fromJson(text);
+    return document.isObject() ? document.object().toVariantMap() : QVariantMap();
+}
+
+// Equal values of equal types: 1 and 1.0 compare equal as variants.
+void expectSameMap(const QVariantMap& actual, const QVariantMap& expected, const std::string& name)
+{
+    EXPECT_EQ(actual, expected) << name;
+    ASSERT_EQ(actual.keys(), expected.keys()) << name;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        EXPECT_EQ(actual[it.key()].userType(), it.value().userType()) << name << " " << it.key().toStdString();
+    }
+}
+
+TEST(ArchiveConventions, MapTextsAreQtsJsonWhateverTheValues)
+{
+    const QVariantMap maps[] = {
+        { { "a", 1 } },
+        { { "", "" }, { " ~", "x y ~ {}[]:,'/<>&" }, { "null text", QString() } },
+        { { "b", true }, { "a", false }, { "c", -0 } },
+        { { "int", std::numeric_limits<int>::min() }, { "uint", std::numeric_limits<unsigned>::max() } },
+        { { "a", 999999 }, { "b", -999999 }, { "c", 1000000 }, { "d", 10000000 }, { "e", -10000000 }, { "f", 1234567 },
+            { "g", 0 }, { "h", 100000 } },
+        { { "long", std::numeric_limits<qlonglong>::max() }, { "min", std::numeric_limits<qlonglong>::min() + 1 },
+            { "big", qlonglong { 123456789012345678 } } },
+        { { "ulong", std::numeric_limits<qulonglong>::max() }, { "small", qulonglong { 5 } } },
+        { { "d", 1.5 }, { "whole", 2.0 }, { "f", 0.1f } },
+        { { "quote", "say \"hi\"" }, { "slash", "a\\b" }, { "tab", "a\tb" }, { "del", "\x7F" } },
+        { { "umlaut", QString::fromUtf8("Müller") }, { QString::fromUtf8("schlüssel"), 1 } },
+        { { "Key", 1 }, { "key", 2 }, { "_", 3 } },
+        { { "null", QVariant() }, { "list", QVariantList { 1, "x" } }, { "map", QVariantMap { { "x", 1 } } } },
+        { { "strings", QStringList { "a" } }, { "bytes", QByteArray("b") } },
+    };
+    for (const auto& map : maps) {
+        const auto expected = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented);
+        const auto bytes = write(map);
+        const auto name = expected.toStdString();
+        EXPECT_EQ(bytes.substr(9), expected.toStdString());
+        QVariantMap back;
+        read(bytes, back);
+        expectSameMap(back, qtRead(expected), name);
+    }
+
+    // Texts near the common form, read as Qt reads them.
+    const char* texts[] = {
+        "{\n    \"a\": 1\n}\n",
+        "{\n    \"a\": -0,\n    \"b\": 007\n}\n",
+        "{\n    \"a\": 01\n}\n",
+        "{\n    \"a\": 123456789012345678,\n    \"b\": 1234567890123456789\n}\n",
+        "{\n    \"a\": 99999999999999999999\n}\n",
+        "{\n    \"a\": 1.5,\n    \"b\": 1e3,\n    \"c\": -\n}\n",
+        "{\n    \"b\": 1,\n    \"a\": 2\n}\n",
+        "{\n    \"a\": 1,\n    \"a\": 2\n}\n",
+        "{\n    \"a\": \"x\\ny\",\n    \"b\": \"\\u00e4\"\n}\n",
+        "{\n    \"a\": \"\xC3\xA4\",\n    \"b\": \"\xC3\"\n}\n",
+        "{\n    \"a\": tru\n}\n",
+        "{\n    \"a\": true,\n}\n",
+        "{\n    \"a\": true\n}\nx",
+        "{\n    \"a\": true\n}",
+        "{\"a\":1,\"b\":\"x\"}",
+        "{\n    \"a\": null,\n    \"b\": [\n    ],\n    \"c\": {\n    }\n}\n",
+        "{\n  \"a\": 1\n}\n",
+        "{\n}\n",
+        "{\n    \"a\": \"\x01\"\n}\n",
+        "[1]",
+    };
+    // The text record as it stands in a file: byte order, byte count, bytes.
+    const auto readText = [](const std::string& text) {
+        std::string record("\x01", 1);
+        const std::uint64_t size = text.size();
+        record.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
+        QVariantMap back { { "stale", 1 } };
+        read(record, back);
+        return back;
+    };
+    for (const char* text : texts) {
+        expectSameMap(readText(text), qtRead(QByteArray(text)), text);
+    }
+
+    // Every truncation and single-byte change of a common map's text.
+    const auto common = write(QVariantMap { { "a", -12 }, { "b", true }, { "c", "x'y" }, { "d", false } }).substr(9);
+    for (std::size_t n = 0; n < common.size(); ++n) {
+        const auto text = common.substr(0, n);
+        expectSameMap(readText(text), qtRead(QByteArray::fromStdString(text)), text);
+    }
+    for (std::size_t i = 0; i < common.size(); ++i) {
+        for (const unsigned char mask : { 0x01, 0x02, 0x08, 0x20, 0x80 }) {
+            auto text = common;
+            text[i] = static_cast<char>(static_cast<unsigned char>(text[i]) ^ mask);
+            expectSameMap(readText(text), qtRead(QByteArray::fromStdString(text)), text);
+        }
+    }
 }
 
 TEST(ArchiveConventions, VersionsAtFirstOccurrenceAndPointerIdsAcrossTypes)

@@ -147,6 +147,18 @@ TEST(Consistency, IndividualSources)
     outside[*outside.arc(0, 1)].individualSources[0].assembly = tree("part", 0);
     EXPECT_FALSE(isConsistent(outside)) << "occurrence outside the target's tree";
 
+    // A Finished target with neither an input nor a resulting assembly has no
+    // tree its individual sources could lie in.
+    for (const auto& [targetState, ok] :
+        { std::pair { State::Finished, false }, std::pair { State::CreateSources, true } }) {
+        auto bare = build(State::CreateSources, targetState, true, true);
+        setNode(bare, 1, [](GraphNode& n) {
+            n.workStep.inputAssembly = nullptr;
+            n.workStep.assembly = nullptr;
+        });
+        EXPECT_EQ(isConsistent(bare), ok) << "target without assemblies";
+    }
+
     auto twice = build(State::CreateSources, State::CreateSources, true, true);
     twice[*twice.arc(0, 1)].individualSources[1].assembly = occurrence1;
     EXPECT_FALSE(isConsistent(twice)) << "same occurrence twice";

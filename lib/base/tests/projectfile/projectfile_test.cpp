@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kelo {
 namespace {
 
@@ -246,13 +249,37 @@ TEST(ProjectFile, ReadStatuses)
         defaultContentTail(b, true, 1);
         return projectFile(currentGraphData(b).str());
     };
+    // Two default nodes, the second one null (pointer id 0) when asked, with
+    // the arc 0 -> 1 stored `arcs` times, at a migration level: the
+    // migrations of levels 0 and 1 walk the graph before it is checked.
+    auto twoNodes = [&](bool secondIsNull, int arcs, std::int32_t level) {
+        auto b = archiveStart(2, static_cast<std::uint32_t>(arcs));
+        b.firstPointer(1).u32(0).u32(9);
+        defaultWorkStep(b, true);
+        defaultContentTail(b, true, 0);
+        if (secondIsNull) {
+            b.u32(0);
+        } else {
+            b.firstPointer(2);
+            defaultWorkStep(b, false);
+            defaultContentTail(b, false, 0);
+        }
+        for (int i = 0; i < arcs; ++i) {
+            b.u32(0).u32(1);
+            if (i == 0) {
+                b.u32(0);
+            }
+            b.u64(0);
+        }
+        return projectFile(b.u32(3).emptyMap().i32(level).str());
+    };
     struct Case {
-        const char* name;
+        std::string name;
         std::string bytes;
         bool isDocumentFile;
         DocumentFileReadStatus status;
     };
-    const Case cases[] = {
+    std::vector<Case> cases {
         { "empty", "", false, DocumentFileReadStatus::undefinedError },
         { "short signature", std::string(documentFileMagic.substr(0, 8)), false,
             DocumentFileReadStatus::undefinedError },
@@ -275,6 +302,14 @@ TEST(ProjectFile, ReadStatuses)
         { "vertex count beyond the data", projectFile(withGraphData(archiveStart(100000000, 0))), true,
             DocumentFileReadStatus::undefinedError },
     };
+    for (const std::int32_t level : { 0, 1, 2 }) {
+        const auto at = " at level " + std::to_string(level);
+        cases.push_back(
+            { "two nodes, one arc" + at, twoNodes(false, 1, level), true, DocumentFileReadStatus::success });
+        cases.push_back({ "null node" + at, twoNodes(true, 1, level), true, DocumentFileReadStatus::undefinedError });
+        cases.push_back(
+            { "arc stored twice" + at, twoNodes(false, 2, level), true, DocumentFileReadStatus::undefinedError });
+    }
     for (const auto& c : cases) {
         const auto read = deserializeDocumentGraph(c.bytes);
         EXPECT_EQ(read.isDocumentFile, c.isDocumentFile) << c.name;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 namespace kelo::cam {
 namespace {
 
@@ -322,6 +325,205 @@ TEST(TwoDimRepresentationStored, OlderVersions)
     damaged.u32(0x80000001u).u32(3).u64(0).u64(0).u64(0).u32(1).u32(2).u64(1);
     appendSquare(damaged, true).u64(0).u64(0);
     EXPECT_THROW(readRep(damaged.bytes()), NKCerealException);
+}
+
+// Lays 2D geometry out as its stored forms do: lines (from, to, centre, radius
+// -1, length, type 1) in closed polygons and inner-outer polygons, each type's
+// class version written before its first object in the archive.
+class GeometryBytes {
+public:
+    explicit GeometryBytes(ArchiveBuilder& b)
+        : m_b(b)
+    {
+    }
+
+    // A segment of a legacy bend line, which also carries the segment and point versions.
+    void line(double x0, double y0, double x1, double y1)
+    {
+        if (!m_segmentSeen) {
+            m_b.u32(1).u32(0);
+            m_segmentSeen = true;
+        }
+        m_b.f64(x0).f64(y0).f64(x1).f64(y1).f64(0).f64(0).f64(-1).f64(std::hypot(x1 - x0, y1 - y0)).i32(1);
+    }
+    void rectangle(double x0, double y0, double x1, double y1)
+    {
+        if (!m_polygonSeen) {
+            m_b.u32(0);
+            m_polygonSeen = true;
+        }
+        m_b.u64(4);
+        line(x0, y0, x1, y0);
+        line(x1, y0, x1, y1);
+        line(x1, y1, x0, y1);
+        line(x0, y1, x0, y0);
+    }
+    // An outer rectangle and rectangular holes, each as {x0, y0, x1, y1}.
+    void region(const std::array<double, 4>& outer, const std::vector<std::array<double, 4>>& holes = {})
+    {
+        if (!m_regionSeen) {
+            m_b.u32(0);
+            m_regionSeen = true;
+        }
+        rectangle(outer[0], outer[1], outer[2], outer[3]);
+        m_b.u64(holes.size());
+        for (const auto& h : holes) {
+            rectangle(h[0], h[1], h[2], h[3]);
+        }
+    }
+
+private:
+    ArchiveBuilder& m_b;
+    bool m_segmentSeen = false;
+    bool m_polygonSeen = false;
+    bool m_regionSeen = false;
+};
+
+// A legacy graph edge; the edge and its end record carry their versions (1, 0) only the first time.
+void legacyEdge(ArchiveBuilder& b, bool first, std::uint64_t source, std::uint64_t target)
+{
+    if (first) {
+        b.u32(1).u32(0);
+    }
+    b.u64(source).u64(target);
+}
+
+// The identity rotation moved to (7, -2): versions of the system, its vector and its matrix first.
+void movedTransformation(ArchiveBuilder& b)
+{
+    b.u32(1).u32(0).f64(7).f64(-2).u32(0).f64(1).f64(0).f64(0).f64(1);
+}
+
+nkgeo::d2::InnerOuterPolygon region(
+    const std::array<double, 4>& outer, const std::vector<std::array<double, 4>>& holes = {})
+{
+    nkgeo::d2::InnerOuterPolygon value { rectangle(outer[0], outer[1], outer[2], outer[3]), {} };
+    for (const auto& h : holes) {
+        value.innerPolygons.push_back(rectangle(h[0], h[1], h[2], h[3]));
+    }
+    return value;
+}
+
+TEST(TwoDimRepresentationStored, OlderRepresentationsBendLinesAndNestingLists)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TwoDimRepresentation expected;
+    };
+    std::vector<Case> cases;
+    {
+        // Version 1: outlines, two legacy bend lines of version 0 (a segment and two
+        // legacy graph edges each), an empty contour list.
+        ArchiveBuilder b;
+        GeometryBytes geometry(b);
+        b.u32(0x80000001u).u32(1).u64(1);
+        geometry.region({ 0, 0, 10, 5 });
+        b.u64(2).u32(0);
+        geometry.line(5, 0, 5, 5);
+        legacyEdge(b, true, 0, 1);
+        legacyEdge(b, false, 1, 2);
+        geometry.line(7, 0, 7, 5);
+        legacyEdge(b, false, 2, 3);
+        legacyEdge(b, false, 3, 4);
+        b.u64(0);
+        TwoDimRepresentation rep;
+        rep.innerOuterPolygons = { region({ 0, 0, 10, 5 }) };
+        rep.legacyGeometryDropped = true;
+        cases.push_back({ "version 1, bend lines of version 0", b.bytes(), rep });
+    }
+    {
+        // Version 2: no outlines, one legacy bend line of version 1 (two legacy
+        // graph edges and two 8-byte values), a contour list with one region.
+        ArchiveBuilder b;
+        GeometryBytes geometry(b);
+        b.u32(0x80000001u).u32(2).u64(0).u64(1).u32(1);
+        geometry.line(5, 0, 5, 5);
+        legacyEdge(b, true, 0, 1);
+        legacyEdge(b, false, 1, 2);
+        b.u64(11).u64(12);
+        b.u64(1);
+        geometry.region({ 0, 0, 1, 1 });
+        TwoDimRepresentation rep;
+        rep.legacyGeometryDropped = true;
+        cases.push_back({ "version 2, a bend line of version 1", b.bytes(), rep });
+    }
+    {
+        // Version 2 with empty legacy lists keeps the flag down.
+        ArchiveBuilder b;
+        GeometryBytes geometry(b);
+        b.u32(0x80000001u).u32(2).u64(1);
+        geometry.region({ 0, 0, 1, 1 });
+        b.u64(0).u64(0);
+        TwoDimRepresentation rep;
+        rep.innerOuterPolygons = { region({ 0, 0, 1, 1 }) };
+        cases.push_back({ "version 2, empty legacy lists", b.bytes(), rep });
+    }
+    {
+        // Version 4: the nesting result (version 1) with parts of version 2
+        // (outlines, 32-bit indices, areas as stored) and boundaries of version 1
+        // (polygons, areas as stored), then the transformation.
+        ArchiveBuilder b;
+        GeometryBytes geometry(b);
+        b.u32(0x80000001u).u32(4).u64(0).u64(0).u64(0);
+        b.u32(1).u32(2).u64(2);
+        geometry.region({ 0, 0, 1, 1 });
+        geometry.region({ 0, 0, 4, 4 }, { { 1, 1, 2, 2 } });
+        b.u64(2).i32(5).i32(-1);
+        b.u64(2).f64(0.25).f64(3.5);
+        b.u32(1).u64(1);
+        geometry.rectangle(0, 0, 100, 50);
+        b.u64(1).f64(9.5);
+        b.u64(0);
+        movedTransformation(b);
+        TwoDimRepresentation rep;
+        rep.nestingResult.parts
+            = { { region({ 0, 0, 1, 1 }), 0.25, 0, 5 }, { region({ 0, 0, 4, 4 }, { { 1, 1, 2, 2 } }), 3.5, 0, -1 } };
+        rep.nestingResult.boundaries = { { rectangle(0, 0, 100, 50), 9.5, 0 } };
+        rep.transformation.origin = nkgeo::Vector2d(7, -2);
+        cases.push_back({ "version 4, parts of version 2, boundaries of version 1", b.bytes(), rep });
+    }
+    {
+        // Version 4 with parts of version 0 (outlines only: the index is the
+        // position, the area the net area) and no boundaries of version 1.
+        ArchiveBuilder b;
+        GeometryBytes geometry(b);
+        b.u32(0x80000001u).u32(4).u64(0).u64(0).u64(0);
+        b.u32(1).u32(0).u64(2);
+        geometry.region({ 0, 0, 4, 4 }, { { 1, 1, 2, 2 }, { 2.5, 2.5, 3, 3 } });
+        geometry.region({ 0, 0, 1, 2 });
+        b.u32(1).u64(0).u64(0);
+        b.u64(0);
+        movedTransformation(b);
+        TwoDimRepresentation rep;
+        rep.nestingResult.parts = { { region({ 0, 0, 4, 4 }, { { 1, 1, 2, 2 }, { 2.5, 2.5, 3, 3 } }), 14.75, 0, 0 },
+            { region({ 0, 0, 1, 2 }), 2, 0, 1 } };
+        rep.transformation.origin = nkgeo::Vector2d(7, -2);
+        cases.push_back({ "version 4, parts of version 0", b.bytes(), rep });
+    }
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every fixture is followed by a second pointer to the same record:
+        // the read must end exactly on its last byte.
+        std::shared_ptr<const TwoDimRepresentation> first;
+        std::shared_ptr<const TwoDimRepresentation> second;
+        ASSERT_NO_THROW(
+            readArchive(ArchiveBuilder().body(c.bytes).u32(1).bytes(), [&](auto& ar) { ar(first, second); }));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first, second);
+        const auto& rep = *first;
+        EXPECT_EQ(rep.innerOuterPolygons, c.expected.innerOuterPolygons);
+        EXPECT_TRUE(rep.bendLines.empty());
+        EXPECT_TRUE(rep.bendZones.empty());
+        EXPECT_EQ(rep.nestingResult.parts, c.expected.nestingResult.parts);
+        EXPECT_EQ(rep.nestingResult.boundaries, c.expected.nestingResult.boundaries);
+        EXPECT_EQ(rep.nestingResult.nestings, c.expected.nestingResult.nestings);
+        EXPECT_EQ(rep.transformation, c.expected.transformation);
+        EXPECT_TRUE(rep.engravings.empty());
+        EXPECT_EQ(rep.legacyGeometryDropped, c.expected.legacyGeometryDropped);
+        EXPECT_EQ(rep, c.expected);
+    }
 }
 
 } // namespace

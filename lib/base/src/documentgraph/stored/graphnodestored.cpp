@@ -141,16 +141,19 @@ void load(PortableBinaryInputArchive& ar, StoredImportAttributes& s, std::uint32
 
 template <class M> void save(PortableBinaryOutputArchive& ar, const StoredIndicatorMap<M>& s, std::uint32_t)
 {
+    stored::PresenceBytes presence(ar);
     for (std::size_t i = 0; i < M::count; ++i) {
         const auto& slot = s.value.slot(static_cast<typename MapTraits<M>::Indicator>(i));
-        stored::savePresence(ar, slot.has_value());
+        presence.add(slot.has_value());
         if (slot && static_cast<int>(i) == MapTraits<M>::faceListIndex) {
+            presence.flush();
             nkgeo::stored::saveCount(ar, slot->unassignedFaceDescriptors.size());
             for (const auto descriptor : slot->unassignedFaceDescriptors) {
                 ar(static_cast<std::int32_t>(descriptor));
             }
         }
     }
+    presence.flush();
 }
 template <class M> void load(PortableBinaryInputArchive& ar, StoredIndicatorMap<M>& s, std::uint32_t version)
 {
@@ -173,12 +176,14 @@ template <class M> void load(PortableBinaryInputArchive& ar, StoredIndicatorMap<
 
 void save(PortableBinaryOutputArchive& ar, const StoredReplyStateMap& s, std::uint32_t)
 {
+    stored::PresenceBytes presence(ar);
     std::apply(
         [&](auto&... member) {
             (
                 [&](auto& m) {
-                    stored::savePresence(ar, m.has_value());
+                    presence.add(m.has_value());
                     if (m) {
+                        presence.flush();
                         const StoredIndicatorMap<typename std::decay_t<decltype(m)>::value_type> stored { *m };
                         ar(stored);
                     }
@@ -186,6 +191,7 @@ void save(PortableBinaryOutputArchive& ar, const StoredReplyStateMap& s, std::ui
                 ...);
         },
         s.value.members);
+    presence.flush();
 }
 void load(PortableBinaryInputArchive& ar, StoredReplyStateMap& s, std::uint32_t version)
 {

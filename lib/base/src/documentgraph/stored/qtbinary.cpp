@@ -1,3 +1,5 @@
+#include "documentgraph/stored/flatjson.h"
+
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 
 #include <QJsonDocument>
@@ -6,6 +8,7 @@
 #include <cereal/archives/portable_binary.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -20,14 +23,13 @@ void saveBytes(PortableBinaryOutputArchive& archive, const QByteArray& bytes)
     archive(binary_data(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-QByteArray loadBytes(PortableBinaryInputArchive& archive)
+// Texts up to this many bytes are handled in a buffer on the stack; most
+// texts and maps of a project are that short.
+constexpr std::size_t shortText = 256;
+
+QByteArray loadLongBytes(PortableBinaryInputArchive& archive, std::uint64_t size)
 {
     constexpr std::uint64_t piece = 1 << 16;
-    std::uint64_t size = 0;
-    archive(size);
-    if (size > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-        throw Exception("Failed to read text: too long");
-    }
     // Grown piece by piece, so that a damaged count ends at the end of the
     // bytes instead of allocating what it claims.
     QByteArray bytes;
@@ -40,6 +42,26 @@ QByteArray loadBytes(PortableBinaryInputArchive& archive)
     return bytes;
 }
 
+// Reads a byte count and the bytes, and hands them to `use`; short ones stay
+// on the stack and are valid during the call only.
+template <class Use> void withLoadedBytes(PortableBinaryInputArchive& archive, Use use)
+{
+    std::uint64_t size = 0;
+    archive(size);
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        throw Exception("Failed to read text: too long");
+    }
+    if (size == 0) {
+        use(QByteArray());
+    } else if (size <= shortText) {
+        std::array<char, shortText> buffer;
+        archive(binary_data(buffer.data(), size));
+        use(QByteArray::fromRawData(buffer.data(), static_cast<int>(size)));
+    } else {
+        use(loadLongBytes(archive, size));
+    }
+}
+
 // The text Qt's indented JSON writer makes of an empty object; most maps of a
 // project are empty, and this spares them the JSON writer and reader.
 constexpr char emptyObjectText[] = "{\n}\n";
@@ -48,12 +70,27 @@ constexpr char emptyObjectText[] = "{\n}\n";
 
 void save(PortableBinaryOutputArchive& archive, const QString& text)
 {
+    // ASCII is its own UTF-8.
+    if (static_cast<std::size_t>(text.size()) <= shortText) {
+        std::array<char, shortText> ascii;
+        const auto* chars = text.constData();
+        int n = 0;
+        while (n < text.size() && chars[n].unicode() < 0x80) {
+            ascii[static_cast<std::size_t>(n)] = static_cast<char>(chars[n].unicode());
+            ++n;
+        }
+        if (n == text.size()) {
+            archive(static_cast<std::uint64_t>(n));
+            archive(binary_data(ascii.data(), static_cast<std::size_t>(n)));
+            return;
+        }
+    }
     saveBytes(archive, text.toUtf8());
 }
 
 void load(PortableBinaryInputArchive& archive, QString& text)
 {
-    text = QString::fromUtf8(loadBytes(archive));
+    withLoadedBytes(archive, [&](const QByteArray& bytes) { text = QString::fromUtf8(bytes); });
 }
 
 void save(PortableBinaryOutputArchive& archive, const QVariantMap& map)
@@ -62,18 +99,27 @@ void save(PortableBinaryOutputArchive& archive, const QVariantMap& map)
         saveBytes(archive, QByteArray::fromRawData(emptyObjectText, sizeof emptyObjectText - 1));
         return;
     }
+    if (const auto text = kelo::storedjson::writeFlatObject(map)) {
+        saveBytes(archive, *text);
+        return;
+    }
     saveBytes(archive, QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented));
 }
 
 void load(PortableBinaryInputArchive& archive, QVariantMap& map)
 {
-    const auto text = loadBytes(archive);
-    if (text == emptyObjectText) {
-        map.clear();
-        return;
-    }
-    const auto document = QJsonDocument::fromJson(text);
-    map = document.isObject() ? document.object().toVariantMap() : QVariantMap();
+    withLoadedBytes(archive, [&](const QByteArray& text) {
+        if (text == emptyObjectText) {
+            map.clear();
+            return;
+        }
+        if (auto flat = kelo::storedjson::readFlatObject(text)) {
+            map = std::move(*flat);
+            return;
+        }
+        const auto document = QJsonDocument::fromJson(text);
+        map = document.isObject() ? document.object().toVariantMap() : QVariantMap();
+    });
 }
 
 } // namespace cereal

@@ -4,6 +4,8 @@
 
 #include <cereal/archives/portable_binary.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kelo::stored {
@@ -33,5 +35,38 @@ inline bool loadPresence(cereal::PortableBinaryInputArchive& ar)
 {
     return !loadFlag(ar);
 }
+
+// Presence bytes gathered and written to the archive in one piece: the same
+// bytes as one savePresence each. Anything else written in between must be
+// preceded by flush().
+class PresenceBytes {
+public:
+    explicit PresenceBytes(cereal::PortableBinaryOutputArchive& ar)
+        : m_ar(ar)
+    {
+    }
+    PresenceBytes(const PresenceBytes&) = delete;
+    PresenceBytes& operator=(const PresenceBytes&) = delete;
+
+    void add(bool present)
+    {
+        if (m_count == m_bytes.size()) {
+            flush();
+        }
+        m_bytes[m_count++] = present ? 0 : 1;
+    }
+    void flush()
+    {
+        if (m_count != 0) {
+            m_ar(cereal::binary_data(m_bytes.data(), m_count));
+            m_count = 0;
+        }
+    }
+
+private:
+    cereal::PortableBinaryOutputArchive& m_ar;
+    std::array<std::uint8_t, 32> m_bytes {};
+    std::size_t m_count = 0;
+};
 
 } // namespace kelo::stored
