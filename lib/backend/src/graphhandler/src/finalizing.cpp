@@ -83,19 +83,9 @@ void DocumentGraphHandler::startFinalizeStep(const std::shared_ptr<nkgeo::d3::As
     const std::shared_ptr<nkgeo::d3::PreBrep>& preBrep, int step, unsigned int face)
 {
     // A step that throws gives up its body, not the run.
-    auto work = [assembly, preBrep, step, face]() {
+    auto work = [code = m_workStepCode, assembly, preBrep, step, face]() {
         try {
-            switch (step) {
-            case 0:
-                preBrep->convertAndPrepare();
-                break;
-            case 1:
-                preBrep->tessellateFace(face);
-                break;
-            default:
-                preBrep->finish();
-                break;
-            }
+            code->finalizeBodyStage(*preBrep, step, face);
             return StepResult { assembly, preBrep, step, false };
         } catch (const std::exception& e) {
             spdlog::error("Finalizing an imported body failed: {}", e.what());

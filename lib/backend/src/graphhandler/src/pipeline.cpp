@@ -100,10 +100,11 @@ void DocumentGraphHandler::scheduleNodes()
     }
     for (nkgraph::Vertex v = 0; v < n; ++v) {
         const auto& node = (*graph)[v];
-        if (m_runningNodeIds.count(node->nodeId.value()) != 0) {
+        const int s = stateOf(*graph, v);
+        // Most nodes of a pass are finished or running: the cheap tests first.
+        if (s == static_cast<int>(State::Finished) || m_runningNodeIds.count(node->nodeId.value()) != 0) {
             continue;
         }
-        const int s = stateOf(*graph, v);
         if (s >= sourceCap(*graph, v)) {
             continue;
         }

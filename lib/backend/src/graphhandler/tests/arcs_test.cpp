@@ -16,9 +16,9 @@ using kelo::testing::partNode;
 using kelo::testing::ScriptFolder;
 using State = GraphNodeProcessingState;
 
-struct Arcs : ::testing::Test {
+struct Arcs : kelo::testing::HandlerModes {
     ScriptFolder scripts;
-    HandlerRun run { false, (scripts.writeStandardHooks(), scripts.path()), std::make_shared<FakeWorkStepCode>() };
+    HandlerRun run { async(), (scripts.writeStandardHooks(), scripts.path()), makeCode() };
     std::shared_ptr<kelo::DocumentGraph> graph = std::make_shared<kelo::DocumentGraph>();
     std::shared_ptr<kelo::GraphNode> a = add(WorkStepType::sheetBending);
     std::shared_ptr<kelo::GraphNode> b = add(WorkStepType::sheetBending);
@@ -43,7 +43,7 @@ struct Arcs : ::testing::Test {
     }
 };
 
-TEST_F(Arcs, RefusedRequestsChangeNothing)
+TEST_P(Arcs, RefusedRequestsChangeNothing)
 {
     start();
     run.handler->onAddArc(a->nodeId, a->nodeId);
@@ -56,7 +56,7 @@ TEST_F(Arcs, RefusedRequestsChangeNothing)
     EXPECT_EQ(run.graphs.size(), 1u);
 }
 
-TEST_F(Arcs, TwoSourcesMakeTheTargetANewArticleAndDeletionRefills)
+TEST_P(Arcs, TwoSourcesMakeTheTargetANewArticleAndDeletionRefills)
 {
     start();
     run.handler->onAddArcs({ { a->nodeId, j->nodeId }, { b->nodeId, j->nodeId } });
@@ -76,7 +76,7 @@ TEST_F(Arcs, TwoSourcesMakeTheTargetANewArticleAndDeletionRefills)
     EXPECT_FALSE(afterDeletion.arc(*kelo::vertexFromRootId(afterDeletion, b->rootId), j2));
 }
 
-TEST_F(Arcs, SingleSourceSharesACopyOfTheSourceAttributes)
+TEST_P(Arcs, SingleSourceSharesACopyOfTheSourceAttributes)
 {
     auto attributes = std::make_shared<kelo::ArticleAttributes>();
     attributes->userData["article"] = "A";
@@ -90,5 +90,7 @@ TEST_F(Arcs, SingleSourceSharesACopyOfTheSourceAttributes)
     EXPECT_EQ(now(j).articleAttributes->userData.value("article").toString(), "A");
     EXPECT_NE(now(j).articleAttributes, attributes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Arcs, ::testing::Values(false, true), kelo::testing::modeName);
 
 } // namespace

@@ -50,9 +50,9 @@ struct TwoParts {
     }
 };
 
-struct Deletion : ::testing::Test {
+struct Deletion : kelo::testing::HandlerModes {
     ScriptFolder scripts;
-    HandlerRun run { false, (scripts.writeStandardHooks(), scripts.path()), std::make_shared<FakeWorkStepCode>() };
+    HandlerRun run { async(), (scripts.writeStandardHooks(), scripts.path()), makeCode() };
 
     void start(const std::shared_ptr<kelo::DocumentGraph>& graph)
     {
@@ -72,7 +72,7 @@ struct Deletion : ::testing::Test {
     }
 };
 
-TEST_F(Deletion, RefusedRequestsLeaveTheGraph)
+TEST_P(Deletion, RefusedRequestsLeaveTheGraph)
 {
     TwoParts parts;
     start(parts.graph);
@@ -91,7 +91,7 @@ TEST_F(Deletion, RefusedRequestsLeaveTheGraph)
     EXPECT_EQ(run.graph().numVertices(), 5u);
 }
 
-TEST_F(Deletion, EveryNodeNamedGivesAnEmptyGraph)
+TEST_P(Deletion, EveryNodeNamedGivesAnEmptyGraph)
 {
     TwoParts parts;
     parts.graph->graphData().userData()["name"] = "job";
@@ -103,7 +103,7 @@ TEST_F(Deletion, EveryNodeNamedGivesAnEmptyGraph)
     EXPECT_TRUE(run.graph().graphData().userData().isEmpty());
 }
 
-TEST_F(Deletion, PartGoesWithItsSharedSheetAndTheOtherPartRecreatesItsSources)
+TEST_P(Deletion, PartGoesWithItsSharedSheetAndTheOtherPartRecreatesItsSources)
 {
     TwoParts parts;
     start(parts.graph);
@@ -118,7 +118,7 @@ TEST_F(Deletion, PartGoesWithItsSharedSheetAndTheOtherPartRecreatesItsSources)
     EXPECT_EQ(run.finishedValues.back(), true);
 }
 
-TEST_F(Deletion, IntermediateStepIsDissolvedIntoAnArc)
+TEST_P(Deletion, IntermediateStepIsDissolvedIntoAnArc)
 {
     auto graph = std::make_shared<kelo::DocumentGraph>();
     auto cut = finishedNode(WorkStepType::sheetCutting);
@@ -140,7 +140,7 @@ TEST_F(Deletion, IntermediateStepIsDissolvedIntoAnArc)
     EXPECT_EQ(stateOf(g, bend), State::FillFromSources);
 }
 
-TEST_F(Deletion, ImportJoiningHandsItsMultiplicityToItsParts)
+TEST_P(Deletion, ImportJoiningHandsItsMultiplicityToItsParts)
 {
     auto graph = std::make_shared<kelo::DocumentGraph>();
     auto shared = finishedNode(WorkStepType::sheetBending);
@@ -176,7 +176,7 @@ TEST_F(Deletion, ImportJoiningHandsItsMultiplicityToItsParts)
     EXPECT_TRUE(duplicateFound);
 }
 
-TEST_F(Deletion, TopLevelJoiningThatIsNoImportCannotGo)
+TEST_P(Deletion, TopLevelJoiningThatIsNoImportCannotGo)
 {
     auto graph = std::make_shared<kelo::DocumentGraph>();
     auto part = finishedNode(WorkStepType::sheetBending);
@@ -188,5 +188,7 @@ TEST_F(Deletion, TopLevelJoiningThatIsNoImportCannotGo)
     run.handler->onDeleteGraphNodes({ joining->nodeId });
     EXPECT_EQ(run.finishedValues.back(), false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Deletion, ::testing::Values(false, true), kelo::testing::modeName);
 
 } // namespace

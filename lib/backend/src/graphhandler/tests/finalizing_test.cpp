@@ -5,6 +5,7 @@
 
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/stepimport.h>
@@ -75,8 +76,48 @@ TEST_P(Finalizing, ImportedPartsEnterTheGraphWithFinishedBodies)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Finalizing, ::testing::Values(false, true),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pool" : "SingleThread"; });
+// A body whose finishing throws, at any stage, is given up; the other body,
+// the request and the count of running tasks are not.
+TEST_P(Finalizing, ThrowingBodyStageGivesUpThatBodyOnly)
+{
+    const std::string text = readFixture("step/ns_cube_cylinder.step");
+    if (text.empty()) {
+        GTEST_SKIP() << "fixture step/ns_cube_cylinder.step not found";
+    }
+    for (const int stage : { 0, 1, 2 }) {
+        SCOPED_TRACE(stage);
+        auto assembly = nkgeo::d3::readStep(text);
+        ASSERT_TRUE(assembly);
+        const auto preBreps = assembly->collectPreBreps();
+        ASSERT_EQ(preBreps.size(), 2u);
+        ScriptFolder scripts;
+        scripts.writeStandardHooks();
+        auto code = std::make_shared<FakeWorkStepCode>();
+        code->sleepy = GetParam();
+        code->throwingBody = preBreps.front().get();
+        code->throwingBodyStage = stage;
+        kelo::testing::LogCapture log;
+        HandlerRun run(GetParam(), scripts.path(), code);
+        run.handler->setInitialDocumentGraph(std::make_shared<kelo::DocumentGraph>());
+        run.handler->onAddAssembly(assembly, "tag");
+        run.wait(2);
+        run.drain();
+        EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, true }));
+        EXPECT_EQ(run.threadSum, 0);
+        const auto& g = run.graph();
+        ASSERT_EQ(g.numVertices(), 1u);
+        ASSERT_TRUE(g[0]->workStep.inputAssembly);
+        bool preBrepLeft = false;
+        EXPECT_EQ(countBodies(*g[0]->workStep.inputAssembly, preBrepLeft), 1u);
+        EXPECT_FALSE(preBrepLeft);
+        const auto errors = log.messages(spdlog::level::err);
+        EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "Finalizing an imported body failed: fake body stage " + std::to_string(stage) + " failed"),
+            errors.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Finalizing, ::testing::Values(false, true), kelo::testing::modeName);
 
 TEST(FinalizingSingleThread, AssemblyWithoutPreBrepsIsAddedAtOnce)
 {

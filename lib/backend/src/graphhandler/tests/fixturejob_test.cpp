@@ -180,24 +180,13 @@ std::vector<NodeSummary> summary(const kelo::DocumentGraph& g)
     return out;
 }
 
-class FixtureJob : public ::testing::TestWithParam<bool> {
-public:
-    static std::map<bool, std::vector<NodeSummary>>& results()
-    {
-        static std::map<bool, std::vector<NodeSummary>> byMode;
-        return byMode;
-    }
-};
-
-TEST_P(FixtureJob, RealModelsAreProcessedToTheEnd)
+// The job in one mode, checked as it ends; `result` gets its summary.
+void processJob(
+    bool async, const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& flat, std::vector<NodeSummary>& result)
 {
-    const auto flat = drawing("dxf/vslot_2020_profile.dxf");
-    if (!flat) {
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
-    }
     ScriptFolder scripts;
     writeJobHooks(scripts);
-    HandlerRun run(GetParam(), scripts.path(), std::make_shared<kelo::cam::WorkStepDispatchCode>());
+    HandlerRun run(async, scripts.path(), std::make_shared<kelo::cam::WorkStepDispatchCode>());
     std::vector<nkstd::vector<kelo::GraphNodeRootId>> added;
     QObject::connect(run.handler.get(), &kelo::backend::DocumentGraphHandler::addResult, &run.loop,
         [&](const QString&, const nkstd::vector<kelo::GraphNodeRootId>& ids) { added.push_back(ids); });
@@ -327,11 +316,28 @@ TEST_P(FixtureJob, RealModelsAreProcessedToTheEnd)
     EXPECT_EQ(kelo::cam::sheetThickness(flatStep), 2.);
     EXPECT_EQ(g.graphData().userData().value("projectName").toString(), sheetModels[0].file);
 
-    results()[GetParam()] = summary(g);
-    if (results().size() == 2) {
-        EXPECT_EQ(results()[false], results()[true]);
-    }
+    result = summary(g);
 }
+
+// Both modes in one test, so that every run compares them.
+TEST(FixtureJobInBothModes, RealModelsAreProcessedToTheEndAlike)
+{
+    const auto flat = drawing("dxf/vslot_2020_profile.dxf");
+    if (!flat) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    std::map<bool, std::vector<NodeSummary>> results;
+    for (const bool async : { false, true }) {
+        SCOPED_TRACE(async ? "pool mode" : "single-thread mode");
+        processJob(async, flat, results[async]);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+    EXPECT_EQ(results[false], results[true]);
+}
+
+class FixtureJob : public ::testing::TestWithParam<bool> { };
 
 // Two bent parts packed into a box by a packaging step that the user forced.
 TEST_P(FixtureJob, BentPartsArePacked)
@@ -380,7 +386,6 @@ TEST_P(FixtureJob, BentPartsArePacked)
     EXPECT_EQ(g[(*ins.begin()).source()]->workStep.type, WorkStepType::sheetBending);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FixtureJob, ::testing::Values(false, true),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pool" : "SingleThread"; });
+INSTANTIATE_TEST_SUITE_P(Modes, FixtureJob, ::testing::Values(false, true), kelo::testing::modeName);
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -29,16 +32,24 @@ namespace kelo::testing {
 
 // Sheet bending needs a cutting step, cutting needs a sheet. Sleeps a random
 // while in every call when asked, so that results come back out of order.
+// Calls can be made to throw: by the type of the work step they are given,
+// detectPart for every assembly, the finishing of one body at one stage.
 class FakeWorkStepCode : public cam::WorkStepCode {
 public:
     bool sleepy = false;
-    // Work-step types whose fill step throws.
     std::set<cam::WorkStepType> throwingFill;
+    std::set<cam::WorkStepType> throwingCreate;
+    std::set<cam::WorkStepType> throwingUpdate;
+    std::set<cam::WorkStepType> throwingSources;
+    bool throwingDetect = false;
+    const nkgeo::d3::PreBrep* throwingBody = nullptr;
+    int throwingBodyStage = 0;
     mutable std::atomic<int> calls { 0 };
 
     cam::SourceDescription sourcesOf(const cam::WorkStep& workStep) const override
     {
         nap();
+        throwFor(throwingSources, workStep.type, "sourcesOf");
         using T = cam::WorkStepType;
         cam::SourceDescription d;
         switch (workStep.type) {
@@ -69,6 +80,7 @@ public:
         const std::optional<InitialGraphNodeAttributes>&) const override
     {
         nap();
+        throwFor(throwingCreate, base.type, "createWorkStepOfType");
         // A node keeps the type it was made with; the process table offers more.
         if (base.type != cam::WorkStepType::undefined && base.type != type) {
             return {};
@@ -80,34 +92,52 @@ public:
     std::shared_ptr<const nkcad::Part> detectPart(const nkgeo::d3::Assembly&, const std::vector<cam::WorkStepType>&,
         const std::optional<InitialGraphNodeAttributes>&) const override
     {
+        if (throwingDetect) {
+            throw std::runtime_error("fake detectPart failed");
+        }
         return nullptr;
     }
     cam::WorkStepResult updateTubeWorkStep(const cam::WorkStep& w, const cam::TubeUpdateInput&) const override
     {
         nap();
+        throwFor(throwingUpdate, w.type, "updateTubeWorkStep");
         return { 1, {}, w };
     }
     cam::WorkStepResult updateSheetBendingWorkStep(const cam::WorkStep& w) const override
     {
         nap();
+        throwFor(throwingUpdate, w.type, "updateSheetBendingWorkStep");
         return { 1, {}, w };
     }
     cam::WorkStepResult updateSheetWorkStep(const cam::WorkStep& w) const override
     {
         nap();
+        throwFor(throwingUpdate, w.type, "updateSheetWorkStep");
         return { 1, {}, w };
     }
     cam::WorkStepResult fillWorkStepFromSources(const cam::WorkStep& w, const std::vector<cam::SourceWorkStep>&,
         const cam::FillFromSourcesInput&) const override
     {
         nap();
-        if (throwingFill.count(w.type) != 0) {
-            throw std::runtime_error("fill failed");
-        }
+        throwFor(throwingFill, w.type, "fillWorkStepFromSources");
         return { 1, {}, w };
+    }
+    void finalizeBodyStage(nkgeo::d3::PreBrep& body, int stage, unsigned int face) const override
+    {
+        if (&body == throwingBody && stage == throwingBodyStage) {
+            throw std::runtime_error("fake body stage " + std::to_string(stage) + " failed");
+        }
+        cam::WorkStepCode::finalizeBodyStage(body, stage, face);
     }
 
 private:
+    static void throwFor(const std::set<cam::WorkStepType>& types, cam::WorkStepType type, const char* call)
+    {
+        if (types.count(type) != 0) {
+            throw std::runtime_error(std::string("fake ") + call + " failed");
+        }
+    }
+
     void nap() const
     {
         ++calls;
@@ -214,6 +244,24 @@ struct HandlerRun {
     }
     const DocumentGraph& graph() const { return *handler->currentDocumentGraph(); }
 };
+
+// A suite run in single-thread and in pool mode; in pool mode the fake
+// work-step code sleeps at random, so that results come back out of order.
+class HandlerModes : public ::testing::TestWithParam<bool> {
+protected:
+    bool async() const { return GetParam(); }
+    std::shared_ptr<FakeWorkStepCode> makeCode() const
+    {
+        auto code = std::make_shared<FakeWorkStepCode>();
+        code->sleepy = async();
+        return code;
+    }
+};
+
+inline std::string modeName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Pool" : "SingleThread";
+}
 
 inline std::shared_ptr<GraphNode> partNode(cam::WorkStepType type)
 {

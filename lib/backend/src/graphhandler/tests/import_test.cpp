@@ -62,7 +62,7 @@ std::shared_ptr<const kelo::cam::TwoDimRepresentation> flatPart(bool normalized)
     return rep;
 }
 
-struct Import : ::testing::Test {
+struct Import : kelo::testing::HandlerModes {
     ScriptFolder scripts;
     std::unique_ptr<HandlerRun> run;
     std::vector<std::pair<QString, nkstd::vector<kelo::GraphNodeRootId>>> results;
@@ -70,7 +70,7 @@ struct Import : ::testing::Test {
     void start(const std::shared_ptr<const kelo::DocumentGraph>& graph)
     {
         scripts.writeStandardHooks();
-        run = std::make_unique<HandlerRun>(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+        run = std::make_unique<HandlerRun>(async(), scripts.path(), makeCode());
         QObject::connect(run->handler.get(), &kelo::backend::DocumentGraphHandler::addResult, &run->loop,
             [this](
                 const QString& id, const nkstd::vector<kelo::GraphNodeRootId>& ids) { results.emplace_back(id, ids); });
@@ -78,7 +78,7 @@ struct Import : ::testing::Test {
     }
 };
 
-TEST_F(Import, IntoAnEmptyGraphTheStoredGraphItselfBecomesCurrent)
+TEST_P(Import, IntoAnEmptyGraphTheStoredGraphItselfBecomesCurrent)
 {
     const auto stored = storedGraph();
     start(std::make_shared<kelo::DocumentGraph>());
@@ -90,7 +90,7 @@ TEST_F(Import, IntoAnEmptyGraphTheStoredGraphItselfBecomesCurrent)
     EXPECT_EQ(results[0].second, nkstd::vector<kelo::GraphNodeRootId> { (*stored)[1]->rootId });
 }
 
-TEST_F(Import, SecondImportGetsFreshIdsAndMergedUserData)
+TEST_P(Import, SecondImportGetsFreshIdsAndMergedUserData)
 {
     const auto stored = storedGraph();
     scripts.write("lib/userdata_utils.js",
@@ -113,7 +113,7 @@ TEST_F(Import, SecondImportGetsFreshIdsAndMergedUserData)
     EXPECT_EQ(results[0].second.size(), 1u);
 }
 
-TEST_F(Import, FailingMergeHookKeepsTheGraphUserData)
+TEST_P(Import, FailingMergeHookKeepsTheGraphUserData)
 {
     auto current = storedGraph();
     current->graphData().userData() = { { "project", "P" } };
@@ -128,7 +128,7 @@ TEST_F(Import, FailingMergeHookKeepsTheGraphUserData)
         errors.end());
 }
 
-TEST_F(Import, HooksMigrateSheetFiltersAndDeducedData)
+TEST_P(Import, HooksMigrateSheetFiltersAndDeducedData)
 {
     scripts.write("src/backend_hooks_import.js",
         "export function updateUserData() { return []; }\n"
@@ -144,7 +144,7 @@ TEST_F(Import, HooksMigrateSheetFiltersAndDeducedData)
     EXPECT_TRUE(run->graph()[1]->userData.value("old").toBool());
 }
 
-TEST_F(Import, NodeWhoseWorkStepDoesNotFitItsProcessIsForcedToIt)
+TEST_P(Import, NodeWhoseWorkStepDoesNotFitItsProcessIsForcedToIt)
 {
     auto stored = storedGraph();
     auto odd = kelo::cloneGraphNode(*(*stored)[1]);
@@ -162,7 +162,7 @@ TEST_F(Import, NodeWhoseWorkStepDoesNotFitItsProcessIsForcedToIt)
 
 // Details of the wrong type, reversed contours and a sheet stored without its
 // nesting are brought up to date before processing.
-TEST_F(Import, StoredDataIsRepairedNormalizedAndIncompleteSheetsRestart)
+TEST_P(Import, StoredDataIsRepairedNormalizedAndIncompleteSheetsRestart)
 {
     auto stored = storedGraph();
     auto wrongDetails = kelo::cloneGraphNode(*(*stored)[1]);
@@ -208,7 +208,7 @@ TEST(HandlerMetaTypes, FinalizeStepResultIsRegisteredUnderItsName)
     EXPECT_NE(QMetaType::type("kelo::backend::DocumentGraphHandler::FinalizeStepResult"), 0);
 }
 
-TEST_F(Import, RefusedHookResultEndsTheRequestWithoutInstalling)
+TEST_P(Import, RefusedHookResultEndsTheRequestWithoutInstalling)
 {
     struct Case {
         const char* module;
@@ -236,5 +236,7 @@ TEST_F(Import, RefusedHookResultEndsTheRequestWithoutInstalling)
         EXPECT_NE(std::find(errors.begin(), errors.end(), c.message), errors.end()) << c.message;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Import, ::testing::Values(false, true), kelo::testing::modeName);
 
 } // namespace

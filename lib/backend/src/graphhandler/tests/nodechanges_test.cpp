@@ -42,10 +42,10 @@ struct Chain {
     }
 };
 
-struct Fixture : ::testing::Test {
+struct Fixture : kelo::testing::HandlerModes {
     ScriptFolder scripts;
-    std::shared_ptr<FakeWorkStepCode> code = std::make_shared<FakeWorkStepCode>();
-    HandlerRun run { false, (scripts.writeStandardHooks(), scripts.path()), code };
+    std::shared_ptr<FakeWorkStepCode> code = makeCode();
+    HandlerRun run { async(), (scripts.writeStandardHooks(), scripts.path()), code };
     Chain chain;
 
     void start()
@@ -59,7 +59,7 @@ struct Fixture : ::testing::Test {
     }
 };
 
-TEST_F(Fixture, ImportMultiplicityRestartsUpstreamCuttingOnlyWhenChanged)
+TEST_P(Fixture, ImportMultiplicityRestartsUpstreamCuttingOnlyWhenChanged)
 {
     start();
     run.handler->onChangeImportGraphNodeAttributes({ { chain.bending->nodeId, { 1 } } });
@@ -74,7 +74,7 @@ TEST_F(Fixture, ImportMultiplicityRestartsUpstreamCuttingOnlyWhenChanged)
     EXPECT_EQ(nodeOf(chain.bending).importAttributes->multiplicity, 2);
 }
 
-TEST_F(Fixture, ImportMultiplicityRefusals)
+TEST_P(Fixture, ImportMultiplicityRefusals)
 {
     start();
     run.handler->onChangeImportGraphNodeAttributes({});
@@ -84,7 +84,7 @@ TEST_F(Fixture, ImportMultiplicityRefusals)
     EXPECT_EQ(run.graph()[2]->importAttributes->multiplicity, 1);
 }
 
-TEST_F(Fixture, ArticleAttributesNeverRaiseAState)
+TEST_P(Fixture, ArticleAttributesNeverRaiseAState)
 {
     chain.cutting->processingState = State::FillFromSources;
     chain.bending->processingState = State::CreateWorkStep;
@@ -107,7 +107,7 @@ TEST_F(Fixture, ArticleAttributesNeverRaiseAState)
     EXPECT_EQ(nodeOf(chain.bending).processingState, State::Finished);
 }
 
-TEST_F(Fixture, InitialAttributesGoWhereTheyAreHeld)
+TEST_P(Fixture, InitialAttributesGoWhereTheyAreHeld)
 {
     chain.cutting->initialAttributes = kelo::InitialGraphNodeAttributes {};
     start();
@@ -123,7 +123,7 @@ TEST_F(Fixture, InitialAttributesGoWhereTheyAreHeld)
     EXPECT_FALSE(nodeOf(chain.bending).initialAttributes);
 }
 
-TEST_F(Fixture, InjectionTakesTheArcAndItsEntries)
+TEST_P(Fixture, InjectionTakesTheArcAndItsEntries)
 {
     auto injected = partNode(WorkStepType::userDefined);
     chain.graph->addVertex(injected);
@@ -144,7 +144,7 @@ TEST_F(Fixture, InjectionTakesTheArcAndItsEntries)
     EXPECT_EQ(run.finishedValues.back(), false);
 }
 
-TEST_F(Fixture, WorkStepAndGraphDataKeepStates)
+TEST_P(Fixture, WorkStepAndGraphDataKeepStates)
 {
     start();
     kelo::cam::WorkStep step;
@@ -161,7 +161,7 @@ TEST_F(Fixture, WorkStepAndGraphDataKeepStates)
     EXPECT_EQ(code->calls, 0);
 }
 
-TEST_F(Fixture, SheetFilterChangeRestartsTheSheetUpdate)
+TEST_P(Fixture, SheetFilterChangeRestartsTheSheetUpdate)
 {
     using Sheet = kelo::WorkStepSpecificContent<WorkStepType::sheet>;
     chain.sheet->workStepSpecificData = Sheet {};
@@ -174,7 +174,7 @@ TEST_F(Fixture, SheetFilterChangeRestartsTheSheetUpdate)
     EXPECT_EQ(filter->sheetFilter.ids, std::vector<QString> { "s1" });
 }
 
-TEST_F(Fixture, CommandsGoToTransformNodesOnly)
+TEST_P(Fixture, CommandsGoToTransformNodesOnly)
 {
     // The userDefined end node becomes a transform step fed by the cutting step.
     auto transform = kelo::cloneGraphNode(*chain.bending);
@@ -208,5 +208,7 @@ TEST_F(Fixture, CommandsGoToTransformNodesOnly)
     EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, true, false, false, false }));
     EXPECT_EQ(run.graphs.size(), graphs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Fixture, ::testing::Values(false, true), kelo::testing::modeName);
 
 } // namespace

@@ -6,10 +6,13 @@
 #include <kelo/base/documentgraph/consistency.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/testing/logcapture.h>
+#include <nkgeo/d3/assembly.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -21,15 +24,9 @@ using kelo::testing::HandlerRun;
 using kelo::testing::partNode;
 using kelo::testing::ScriptFolder;
 
-class Pipeline : public ::testing::TestWithParam<bool> {
+class Pipeline : public kelo::testing::HandlerModes {
 protected:
-    bool async() const { return GetParam(); }
-    std::shared_ptr<FakeWorkStepCode> code()
-    {
-        auto c = std::make_shared<FakeWorkStepCode>();
-        c->sleepy = async();
-        return c;
-    }
+    std::shared_ptr<FakeWorkStepCode> code() const { return makeCode(); }
 };
 
 std::shared_ptr<const kelo::DocumentGraph> partsGraph(int n, WorkStepType type = WorkStepType::sheetBending)
@@ -152,6 +149,85 @@ TEST_P(Pipeline, ThrowingWorkStepCodeFailsOnlyThatStepAndKeepsSources)
     }
 }
 
+// A work-step call that throws fails the step of its node, which ends
+// Finished; the node it feeds and the run go on.
+TEST_P(Pipeline, ThrowingWorkStepCallFailsOnlyThatNodesStep)
+{
+    struct Case {
+        const char* call;
+        WorkStepType type;
+        int failedStep;
+        std::function<void(FakeWorkStepCode&)> arm;
+    };
+    const Case cases[] = {
+        { "detectPart", WorkStepType::undefined, 0, [](FakeWorkStepCode& c) { c.throwingDetect = true; } },
+        { "createWorkStepOfType", WorkStepType::sheetBending, 0,
+            [](FakeWorkStepCode& c) { c.throwingCreate = { WorkStepType::sheetBending }; } },
+        { "updateSheetBendingWorkStep", WorkStepType::sheetBending, 1,
+            [](FakeWorkStepCode& c) { c.throwingUpdate = { WorkStepType::sheetBending }; } },
+        { "updateTubeWorkStep", WorkStepType::tube, 1,
+            [](FakeWorkStepCode& c) { c.throwingUpdate = { WorkStepType::tube }; } },
+        { "updateSheetWorkStep", WorkStepType::sheet, 1,
+            [](FakeWorkStepCode& c) { c.throwingUpdate = { WorkStepType::sheet }; } },
+        { "sourcesOf", WorkStepType::sheetBending, 2,
+            [](FakeWorkStepCode& c) { c.throwingSources = { WorkStepType::sheetBending }; } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        ScriptFolder scripts;
+        scripts.writeStandardHooks();
+        // Tubes among the processes, and a nesting for every sheet.
+        scripts.write("src/backend_hooks_node_pre_processing.js",
+            "const row = (id, parent, type) => ({ identifier: id, parentIdentifier: parent, type: type, name: id,\n"
+            "  costCenter: '', active: true, childrenActive: true, description: '' });\n"
+            "const table = [ row('m', '', 'manufacturing'), row('s0', '', 'semiManufactured'),\n"
+            "  row('sh', 's0', 'sheet'), row('tb', 's0', 'tube'), row('f', 'm', 'forming'),\n"
+            "  row('bf', 'f', 'bendForming'), row('sb', 'bf', 'sheetBending'), row('c', 'm', 'cutting'),\n"
+            "  row('ro', 'c', 'removalOperation'), row('sc', 'ro', 'sheetCutting'), row('p', 'm', 'packaging') ];\n"
+            "export function createWorkStep(v) { return { processTable: table }; }\n"
+            "export function updateWorkStep(v) { return { nestorInput: {}, nestorConfig: {} }; }\n"
+            "export function fillFromSources(v) { return null; }\n"
+            "export function afterFillFromSources(v) { return undefined; }\n");
+        auto fake = code();
+        c.arm(*fake);
+        kelo::testing::LogCapture log;
+        HandlerRun run(async(), scripts.path(), fake);
+        // The failing node feeds a packaging step, which is filled all the same.
+        auto g = std::make_shared<kelo::DocumentGraph>();
+        auto failing = partNode(c.type);
+        failing->workStep.inputAssembly = nkgeo::d3::Assembly::create();
+        auto healthy = partNode(WorkStepType::packaging);
+        const auto f = g->addVertex(failing);
+        const auto h = g->addVertex(healthy);
+        g->addArc(f, h);
+        if (kelo::isInArticle(*g, f, h)) {
+            healthy->articleAttributes = failing->articleAttributes;
+        }
+        run.handler->setInitialDocumentGraph(g);
+        run.wait();
+        ASSERT_EQ(run.finishedValues, std::vector<bool> { true });
+        run.drain();
+        EXPECT_EQ(run.finishedValues.size(), 1u);
+        EXPECT_EQ(run.threadSum, 0);
+        const auto& result = run.graph();
+        for (const auto v : result.vertices()) {
+            EXPECT_EQ(result[v]->processingState, GraphNodeProcessingState::Finished);
+        }
+        const auto& failed = *result[*kelo::vertexFromRootId(result, failing->rootId)];
+        for (int step = 0; step < c.failedStep; ++step) {
+            EXPECT_NE(failed.stepStatus(step), 2) << step;
+        }
+        EXPECT_EQ(failed.stepStatus(c.failedStep), 2);
+        const auto& other = *result[*kelo::vertexFromRootId(result, healthy->rootId)];
+        EXPECT_EQ(other.stepStatuses, (std::array<std::int32_t, 5> { 0, 0, 0, 0, 0 }));
+        const auto errors = log.messages(spdlog::level::err);
+        const auto thrown = std::string("fake ") + c.call + " failed";
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.size() >= thrown.size() && e.compare(e.size() - thrown.size(), thrown.size(), thrown) == 0;
+        }));
+    }
+}
+
 TEST_P(Pipeline, UnusableCreateSourcesResultStopsTheRunWithOneFinished)
 {
     ScriptFolder scripts;
@@ -209,8 +285,7 @@ TEST_P(Pipeline, HandlerDroppedWhileTasksRunIsDestroyedInItsThread)
     SUCCEED();
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Pipeline, ::testing::Values(false, true),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pool" : "SingleThread"; });
+INSTANTIATE_TEST_SUITE_P(Modes, Pipeline, ::testing::Values(false, true), kelo::testing::modeName);
 
 TEST(PipelineSingleThread, RunsAreDeterministic)
 {
@@ -229,11 +304,13 @@ TEST(PipelineSingleThread, RunsAreDeterministic)
     EXPECT_EQ(typesInOrder(), typesInOrder());
 }
 
-TEST(HandlerRequests, AddedNodeWithKnownIdsGetsFreshOnes)
+class HandlerRequests : public kelo::testing::HandlerModes { };
+
+TEST_P(HandlerRequests, AddedNodeWithKnownIdsGetsFreshOnes)
 {
     ScriptFolder scripts;
     scripts.writeStandardHooks();
-    HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+    HandlerRun run(async(), scripts.path(), makeCode());
     auto g = std::make_shared<kelo::DocumentGraph>();
     auto node = partNode(WorkStepType::packaging);
     node->processingState = GraphNodeProcessingState::Finished;
@@ -247,7 +324,7 @@ TEST(HandlerRequests, AddedNodeWithKnownIdsGetsFreshOnes)
     EXPECT_NE(result[0]->nodeId, result[1]->nodeId);
 }
 
-TEST(HandlerRequests, UserDataChangeRestartsWhereTheHookSays)
+TEST_P(HandlerRequests, UserDataChangeRestartsWhereTheHookSays)
 {
     struct Case {
         const char* hook;
@@ -260,8 +337,8 @@ TEST(HandlerRequests, UserDataChangeRestartsWhereTheHookSays)
         scripts.writeStandardHooks();
         scripts.write("lib/userdata_utils.js",
             QByteArray("export function computeNodeProcessingState(key, oldData, newData) { ") + c.hook + " }\n");
-        auto code = std::make_shared<FakeWorkStepCode>();
-        HandlerRun run(false, scripts.path(), code);
+        auto code = makeCode();
+        HandlerRun run(async(), scripts.path(), code);
         auto g = std::make_shared<kelo::DocumentGraph>();
         auto node = partNode(WorkStepType::packaging);
         node->processingState = GraphNodeProcessingState::Finished;
@@ -279,15 +356,17 @@ TEST(HandlerRequests, UserDataChangeRestartsWhereTheHookSays)
     }
 }
 
-TEST(HandlerRequests, UnknownIdOrEmptyListIsRefused)
+TEST_P(HandlerRequests, UnknownIdOrEmptyListIsRefused)
 {
     ScriptFolder scripts;
-    HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
+    HandlerRun run(async(), scripts.path(), makeCode());
     run.handler->setInitialDocumentGraph(std::make_shared<kelo::DocumentGraph>());
     run.handler->onChangeUserData({});
     run.handler->onChangeGraphNodeAttributes({ { kelo::GraphNodeId(4000000000u), {} } });
     EXPECT_EQ(run.finishedValues, (std::vector<bool> { true, false, false }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, HandlerRequests, ::testing::Values(false, true), kelo::testing::modeName);
 
 TEST(HandlerHooks, NoHookAndMissingModules)
 {

@@ -97,7 +97,9 @@ TEST(CreateWorkStepTask, PriorityForcedProcessAndInvalidTrees)
     }
 }
 
-TEST(ProcessChange, ForcedChangesRestartUnknownIdsFailTheRequest)
+class ProcessChange : public kelo::testing::HandlerModes { };
+
+TEST_P(ProcessChange, ForcedChangesRestartUnknownIdsFailTheRequest)
 {
     ScriptFolder scripts;
     scripts.writeStandardHooks();
@@ -105,8 +107,8 @@ TEST(ProcessChange, ForcedChangesRestartUnknownIdsFailTheRequest)
         "export function lookUpProcessType(id) {\n"
         "  return { sb: 'sheetBending', j: 'joining', odd: 'noSuchType' }[id];\n"
         "}\n");
-    auto code = std::make_shared<FakeWorkStepCode>();
-    HandlerRun run(false, scripts.path(), code);
+    auto code = makeCode();
+    HandlerRun run(async(), scripts.path(), code);
     auto g = std::make_shared<kelo::DocumentGraph>();
     auto node = partNode(WorkStepType::sheetBending);
     node->processingState = State::Finished;
@@ -129,5 +131,7 @@ TEST(ProcessChange, ForcedChangesRestartUnknownIdsFailTheRequest)
     EXPECT_GT(code->calls.load(), 0);
     EXPECT_EQ(run.graph()[0]->attributes, (kelo::GraphNodeAttributes { ProcessType::undefined, "odd" }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ProcessChange, ::testing::Values(false, true), kelo::testing::modeName);
 
 } // namespace

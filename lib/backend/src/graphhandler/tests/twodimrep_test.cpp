@@ -130,8 +130,7 @@ TEST_P(TwoDimRep, MissingOrEmptyDrawingIsRefused)
     EXPECT_EQ(run->graph().numVertices(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TwoDimRep, ::testing::Values(false, true),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pool" : "SingleThread"; });
+INSTANTIATE_TEST_SUITE_P(Modes, TwoDimRep, ::testing::Values(false, true), kelo::testing::modeName);
 
 struct Thickness : TwoDimRep {
     std::shared_ptr<kelo::GraphNode> cutting = partNode(WorkStepType::sheetCutting);
@@ -197,7 +196,6 @@ TEST_P(Thickness, UnchangedThicknessEndsAtOnceAndBadRequestsAreRefused)
     EXPECT_EQ(run->graph()[0], cutting);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Thickness, ::testing::Values(false, true),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pool" : "SingleThread"; });
+INSTANTIATE_TEST_SUITE_P(Modes, Thickness, ::testing::Values(false, true), kelo::testing::modeName);
 
 } // namespace

@@ -17,7 +17,8 @@ class Part;
 }
 namespace nkgeo::d3 {
 class Assembly;
-}
+class PreBrep;
+} // namespace nkgeo::d3
 
 namespace kelo::cam {
 
@@ -46,6 +47,10 @@ public:
     virtual WorkStepResult updateSheetWorkStep(const WorkStep& workStep) const = 0;
     virtual WorkStepResult fillWorkStepFromSources(const WorkStep& workStep, const std::vector<SourceWorkStep>& sources,
         const FillFromSourcesInput& input) const = 0;
+    // One stage of finishing an imported body: 0 converts and prepares it, 1
+    // meshes its face `face`, 2 completes it. Different faces of one body are
+    // meshed concurrently.
+    virtual void finalizeBodyStage(nkgeo::d3::PreBrep& body, int stage, unsigned int face) const;
 };
 
 } // namespace kelo::cam
