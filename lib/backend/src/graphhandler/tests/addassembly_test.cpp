@@ -43,21 +43,12 @@ std::shared_ptr<nkgeo::d3::Assembly> named(const std::string& name)
     return a;
 }
 
-class AddAssembly : public ::testing::TestWithParam<bool> {
+class AddAssembly : public kelo::testing::HandlerJob {
 protected:
-    ScriptFolder scripts;
-    std::unique_ptr<HandlerRun> run;
-    std::vector<std::pair<QString, RootIds>> added;
-
     void start(std::shared_ptr<const kelo::DocumentGraph> graph = std::make_shared<kelo::DocumentGraph>())
     {
         scripts.writeStandardHooks();
-        auto code = std::make_shared<FakeWorkStepCode>();
-        code->sleepy = GetParam();
-        run = std::make_unique<HandlerRun>(GetParam(), scripts.path(), code);
-        QObject::connect(run->handler.get(), &kelo::backend::DocumentGraphHandler::addResult, &run->loop,
-            [this](const QString& id, const RootIds& ids) { added.emplace_back(id, ids); });
-        run->handler->setInitialDocumentGraph(std::move(graph));
+        startHandler(std::move(graph));
         run->wait();
     }
     const kelo::GraphNode& installedNode(kelo::GraphNodeRootId rootId) const

@@ -258,6 +258,23 @@ protected:
     }
 };
 
+// A handler on a graph of the caller's, in either mode, recording the root
+// ids of every add it reports. The hooks are written before the start.
+class HandlerJob : public HandlerModes {
+protected:
+    ScriptFolder scripts;
+    std::unique_ptr<HandlerRun> run;
+    std::vector<std::pair<QString, nkstd::vector<GraphNodeRootId>>> added;
+
+    void startHandler(std::shared_ptr<const DocumentGraph> graph)
+    {
+        run = std::make_unique<HandlerRun>(async(), scripts.path(), makeCode());
+        QObject::connect(run->handler.get(), &backend::DocumentGraphHandler::addResult, &run->loop,
+            [this](const QString& id, const nkstd::vector<GraphNodeRootId>& ids) { added.emplace_back(id, ids); });
+        run->handler->setInitialDocumentGraph(std::move(graph));
+    }
+};
+
 inline std::string modeName(const ::testing::TestParamInfo<bool>& info)
 {
     return info.param ? "Pool" : "SingleThread";

@@ -62,19 +62,11 @@ std::shared_ptr<const kelo::cam::TwoDimRepresentation> flatPart(bool normalized)
     return rep;
 }
 
-struct Import : kelo::testing::HandlerModes {
-    ScriptFolder scripts;
-    std::unique_ptr<HandlerRun> run;
-    std::vector<std::pair<QString, nkstd::vector<kelo::GraphNodeRootId>>> results;
-
+struct Import : kelo::testing::HandlerJob {
     void start(const std::shared_ptr<const kelo::DocumentGraph>& graph)
     {
         scripts.writeStandardHooks();
-        run = std::make_unique<HandlerRun>(async(), scripts.path(), makeCode());
-        QObject::connect(run->handler.get(), &kelo::backend::DocumentGraphHandler::addResult, &run->loop,
-            [this](
-                const QString& id, const nkstd::vector<kelo::GraphNodeRootId>& ids) { results.emplace_back(id, ids); });
-        run->handler->setInitialDocumentGraph(graph);
+        startHandler(graph);
     }
 };
 
@@ -85,9 +77,9 @@ TEST_P(Import, IntoAnEmptyGraphTheStoredGraphItselfBecomesCurrent)
     run->handler->onAddDocumentGraph(stored, "tag");
     run->wait(2);
     EXPECT_EQ(run->graphs.at(1), stored);
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].first, "tag");
-    EXPECT_EQ(results[0].second, nkstd::vector<kelo::GraphNodeRootId> { (*stored)[1]->rootId });
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].first, "tag");
+    EXPECT_EQ(added[0].second, nkstd::vector<kelo::GraphNodeRootId> { (*stored)[1]->rootId });
 }
 
 TEST_P(Import, SecondImportGetsFreshIdsAndMergedUserData)
@@ -109,8 +101,8 @@ TEST_P(Import, SecondImportGetsFreshIdsAndMergedUserData)
     EXPECT_EQ(nodeIds.size(), 4u);
     EXPECT_EQ(rootIds.size(), 4u);
     EXPECT_TRUE(g.graphData().userData().value("merged").toBool());
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].second.size(), 1u);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].second.size(), 1u);
 }
 
 TEST_P(Import, FailingMergeHookKeepsTheGraphUserData)
@@ -222,7 +214,7 @@ TEST_P(Import, RefusedHookResultEndsTheRequestWithoutInstalling)
             "updateDeducedData(): Invalid user data map submitted. Cannot update deduced data" },
     };
     for (const auto& c : cases) {
-        results.clear();
+        added.clear();
         scripts.write("src/backend_hooks_import.js", c.module);
         kelo::testing::LogCapture log;
         const auto current = storedGraph();
@@ -231,7 +223,7 @@ TEST_P(Import, RefusedHookResultEndsTheRequestWithoutInstalling)
         run->drain();
         EXPECT_EQ(run->finishedValues, (std::vector<bool> { true, false })) << c.message;
         EXPECT_EQ(run->handler->currentDocumentGraph(), current) << c.message;
-        EXPECT_TRUE(results.empty()) << c.message;
+        EXPECT_TRUE(added.empty()) << c.message;
         const auto errors = log.messages(spdlog::level::err);
         EXPECT_NE(std::find(errors.begin(), errors.end(), c.message), errors.end()) << c.message;
     }

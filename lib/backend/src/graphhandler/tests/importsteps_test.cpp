@@ -38,21 +38,12 @@ template <WorkStepType type> void fitDetails(kelo::GraphNode& node)
     node.workStep.content = kelo::cam::WorkStepDataContent<type> {};
 }
 
-class ImportSteps : public ::testing::TestWithParam<bool> {
+class ImportSteps : public kelo::testing::HandlerJob {
 protected:
-    ScriptFolder scripts;
-    std::unique_ptr<HandlerRun> run;
-    std::vector<std::pair<QString, RootIds>> results;
-
     void start(std::shared_ptr<const kelo::DocumentGraph> graph = std::make_shared<kelo::DocumentGraph>())
     {
         scripts.writeStandardHooks();
-        auto code = std::make_shared<FakeWorkStepCode>();
-        code->sleepy = GetParam();
-        run = std::make_unique<HandlerRun>(GetParam(), scripts.path(), code);
-        QObject::connect(run->handler.get(), &kelo::backend::DocumentGraphHandler::addResult, &run->loop,
-            [this](const QString& id, const RootIds& ids) { results.emplace_back(id, ids); });
-        run->handler->setInitialDocumentGraph(std::move(graph));
+        startHandler(std::move(graph));
     }
     static const kelo::GraphNode& nodeOf(const kelo::DocumentGraph& g, const std::shared_ptr<kelo::GraphNode>& n)
     {
@@ -118,7 +109,7 @@ TEST_P(ImportSteps, SheetsGetAFilterAndIsolatedBasePartsBecomeImportNodes)
     }
     run->wait();
     EXPECT_EQ(run->finishedValues.back(), true);
-    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(added.size(), 1u);
 }
 
 TEST_P(ImportSteps, RefusedSheetFilterMigrationEndsTheRequestWithoutInstalling)
@@ -140,7 +131,7 @@ TEST_P(ImportSteps, RefusedSheetFilterMigrationEndsTheRequestWithoutInstalling)
     run->drain();
     EXPECT_EQ(run->finishedValues, (std::vector<bool> { true, false }));
     EXPECT_EQ(run->handler->currentDocumentGraph(), current);
-    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(added.empty());
     const auto errors = log.messages(spdlog::level::err);
     EXPECT_NE(std::find(errors.begin(), errors.end(),
                   "migrateSheetFilterSheetIds(): Invalid user data map submitted. Cannot update user data"),
@@ -162,7 +153,7 @@ TEST_P(ImportSteps, NullOrCyclicGraphIsRefused)
         if (!emptyStart) {
             current->addVertex(storedNode(WorkStepType::sheetBending, kelo::ProcessType::sheetBending));
         }
-        results.clear();
+        added.clear();
         start(current);
         run->handler->onAddDocumentGraph(nullptr, "n");
         run->handler->onAddDocumentGraph(cyclic, "c");
@@ -170,7 +161,7 @@ TEST_P(ImportSteps, NullOrCyclicGraphIsRefused)
         EXPECT_EQ(run->finishedValues, (std::vector<bool> { true, false, false }));
         EXPECT_EQ(run->handler->currentDocumentGraph(), current);
         EXPECT_EQ(run->graphs.size(), 1u);
-        EXPECT_TRUE(results.empty());
+        EXPECT_TRUE(added.empty());
         run.reset();
     }
 }

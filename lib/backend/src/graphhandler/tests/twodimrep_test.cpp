@@ -53,23 +53,14 @@ std::size_t bodyCount(const nkgeo::d3::Assembly& assembly)
     return count;
 }
 
-struct TwoDimRep : ::testing::TestWithParam<bool> {
-    ScriptFolder scripts;
-    std::unique_ptr<HandlerRun> run;
-    std::vector<std::pair<QString, RootIds>> added;
-
+struct TwoDimRep : kelo::testing::HandlerJob {
     void start(std::shared_ptr<const kelo::DocumentGraph> graph = std::make_shared<kelo::DocumentGraph>())
     {
         scripts.writeStandardHooks();
         // The name of the first part becomes the project's.
         scripts.write(
             "lib/graph_utils.js", "export function setProjectNameIfEmpty(name) { return { projectName: name }; }\n");
-        auto code = std::make_shared<FakeWorkStepCode>();
-        code->sleepy = GetParam();
-        run = std::make_unique<HandlerRun>(GetParam(), scripts.path(), code);
-        QObject::connect(run->handler.get(), &kelo::backend::DocumentGraphHandler::addResult, &run->loop,
-            [this](const QString& id, const RootIds& ids) { added.emplace_back(id, ids); });
-        run->handler->setInitialDocumentGraph(std::move(graph));
+        startHandler(std::move(graph));
         run->wait();
     }
     const kelo::GraphNode& nodeOf(kelo::GraphNodeRootId rootId)
