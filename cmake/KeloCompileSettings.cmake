@@ -2,11 +2,24 @@
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 # Archives run on several threads at once; cereal's class-version registry must be locked.
 add_compile_definitions(CEREAL_THREAD_SAFE=1)
+# moc needs a target's own headers only. By default CMake makes a target's moc
+# step (and so every unit of the target) wait until all the libraries it links
+# are built, which runs the libraries' builds one after the other.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 
 # The sanitizers' reports need file and line only: line tables instead of full
 # debug information keep their builds a fraction of the size on disk.
 if(KELO_SANITIZE OR KELO_TSAN)
   add_compile_options(-g1)
+  # -O1 (after the build type's -O2, so it wins) cuts the compile time of the
+  # instrumented builds by about a third; their tests still run at a usable speed.
+  add_compile_options(-O1)
+endif()
+
+# mold links the large test programs several times faster than ld.bfd.
+find_program(KELO_MOLD mold)
+if(KELO_MOLD)
+  add_link_options(-fuse-ld=mold)
 endif()
 
 if(KELO_SANITIZE)
@@ -26,3 +39,30 @@ if(KELO_TSAN)
     add_compile_options(-Wno-maybe-uninitialized -Wno-tsan)
   endif()
 endif()
+
+# Headers that most units of a library and its tests include are parsed once
+# per target: each library folder lists them in src/precompiled.h.
+option(KELO_PRECOMPILE_HEADERS "Precompile the headers each library lists in src/precompiled.h" ON)
+
+# kelo_precompile_headers(<target> [TEST])
+# Precompiles src/precompiled.h of the current folder for <target>; a TEST
+# target also gets GoogleTest's headers. A precompiled header costs about as
+# much as a heavy unit, so it pays only where more than three units share it.
+function(kelo_precompile_headers target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  set(list "${CMAKE_CURRENT_SOURCE_DIR}/src/precompiled.h")
+  if(NOT KELO_PRECOMPILE_HEADERS OR NOT EXISTS "${list}")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources units)
+  if(units LESS 4)
+    return()
+  endif()
+  if(ARG_TEST)
+    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> "${list}")
+  else()
+    target_precompile_headers(${target} PRIVATE "${list}")
+  endif()
+endfunction()

@@ -16,6 +16,7 @@ function(kelo_add_test name)
   cmake_parse_arguments(ARG "SANITIZED;TSAN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  kelo_precompile_headers(${name} TEST)
   # A library's tests also see its private headers.
   if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/src")
     target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")

@@ -6,6 +6,9 @@ export KELO_ROOT
 export CCACHE_BASEDIR="$KELO_ROOT"
 export CCACHE_NOHASHDIR=true
 export CCACHE_COMPILERCHECK=content
+# Precompiled headers: ccache hashes the header's defines and takes the .gch
+# made moments before the units that use it.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 export QT_QPA_PLATFORM=offscreen
 JOBS="${JOBS:-$(nproc)}"
@@ -21,9 +24,17 @@ configure_and_build() {
   done
   cmake -S "$KELO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${args[@]}" >/dev/null
+  local before=0 start
+  if [ -f "$dir/.ninja_log" ]; then before=$(wc -l <"$dir/.ninja_log"); fi
+  start=$(date +%s)
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
   else
     cmake --build "$dir" -j "$JOBS"
+  fi
+  # KELO_BUILD_TIMES=1: what the build cost, so that growth is seen.
+  if [ "${KELO_BUILD_TIMES:-0}" = 1 ]; then
+    echo "build time of $(basename "$dir"): $(($(date +%s) - start)) s"
+    python3 "$KELO_ROOT/tools/build_times.py" "$dir" "$before" "$(basename "$dir")"
   fi
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache mold pkg-config git
   qtbase5-dev qtdeclarative5-dev libqt5svg5-dev qttools5-dev-tools
   libqt5sql5-sqlite libqt5sql5-odbc unixodbc unixodbc-dev odbcinst libsqliteodbc
   libboost-dev libboost-graph-dev libboost-iostreams-dev libboost-container-dev
