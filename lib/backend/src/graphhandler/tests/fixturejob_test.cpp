@@ -342,10 +342,11 @@ class FixtureJob : public ::testing::TestWithParam<bool> { };
 // Two bent parts packed into a box by a packaging step that the user forced.
 TEST_P(FixtureJob, BentPartsArePacked)
 {
-    auto model = importedModel("generated/L90.step");
-    if (!model) {
+    if (kelo::testing::fixturePath("generated/L90.step").empty()) {
         GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
     }
+    auto model = importedModel("generated/L90.step");
+    ASSERT_TRUE(model);
     resolveBodies(*model);
     auto part = kelo::createGraphNode();
     part->workStep.inputAssembly = model;
