@@ -60,9 +60,12 @@ function(kelo_precompile_headers target)
   if(units LESS 4)
     return()
   endif()
+  # Named through the include path (the target sees its folder's src/), not by
+  # its absolute path: the generated header then reads the same in every
+  # checkout, and the compiler cache serves it and its users to any of them.
   if(ARG_TEST)
-    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> "${list}")
+    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <precompiled.h>)
   else()
-    target_precompile_headers(${target} PRIVATE "${list}")
+    target_precompile_headers(${target} PRIVATE <precompiled.h>)
   endif()
 endfunction()
