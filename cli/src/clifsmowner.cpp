@@ -19,7 +19,9 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QSemaphore>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QWaitCondition>
 
@@ -29,7 +31,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <thread>
+#include <memory>
 #include <utility>
 
 namespace kelo::cli {
@@ -493,8 +495,34 @@ void CliFsmOwner::endRun(int exitCode)
 {
     spdlog::info("quitting");
     emit printFunctionCallProfile();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waitForFunctionCallProfile();
     emit quit(exitCode);
+}
+
+// The profile is written by the script engine's thread when the request above
+// reaches it through the backend's thread. A marker sent the same way after it
+// comes back once it is out (each thread runs its queue in order); the program
+// waits for that marker, and for 100 ms at most, since an engine still busy
+// with a run it was told to stop never answers.
+void CliFsmOwner::waitForFunctionCallProfile()
+{
+    kelo::backend::BackendHandler* backend = m_backendThread->object();
+    QThread* const here = QThread::currentThread();
+    if (backend->thread() == here && backend->scriptEngine()->thread() == here) {
+        return; // written already, by the signal itself
+    }
+    const auto written = std::make_shared<QSemaphore>(0);
+    const auto release = [written] { written->release(); };
+    const auto viaEngine
+        = [backend, release] { QMetaObject::invokeMethod(backend->scriptEngine(), release, Qt::QueuedConnection); };
+    if (backend->thread() == here) {
+        viaEngine();
+    } else {
+        QMetaObject::invokeMethod(backend, viaEngine, Qt::QueuedConnection);
+    }
+    if (!written->tryAcquire(1, 100)) {
+        spdlog::debug("the function call profile was not written within 100 ms");
+    }
 }
 
 // Helpers.

@@ -132,6 +132,7 @@ private:
     // limit or adds more than `memoryLimit` bytes to the program.
     void watchRun(std::optional<std::chrono::milliseconds> timeLimit, std::int64_t memoryLimit);
     void endRunWatch();
+    void waitForFunctionCallProfile();
     void interruptRun(const QString& error);
 
     std::unique_ptr<CliFsmImplT> m_fsm;

@@ -101,6 +101,20 @@ TEST_F(KelocliTest, ModuleRunPrintsItsResultOnce)
     EXPECT_EQ(countOf(result.err, "[info] quitting"), 1);
 }
 
+// The profile is written by the script engine's thread; the program ends only
+// once it is out.
+TEST_F(KelocliTest, TheFunctionCallProfileIsOutBeforeTheProgramEnds)
+{
+    for (int round = 0; round < 3; ++round) {
+        const RunResult result = run({ "-c", "-m", "m.js", "--function", "args", "--profile" });
+        EXPECT_EQ(result.exitCode, 0);
+        const int table = result.err.indexOf("Function call profile of invokables:");
+        ASSERT_NE(table, -1) << result.err.toStdString();
+        EXPECT_NE(result.err.indexOf("positionalArguments", table), -1) << result.err.toStdString();
+        EXPECT_LT(result.err.indexOf("[info] quitting"), table);
+    }
+}
+
 TEST_F(KelocliTest, ModuleRunOutcomesAndExitCodes)
 {
     struct Case {

@@ -2,9 +2,15 @@
 // The part of an undirected graph that lies on cycles.
 
 #include <nkcore/nkgraph/detail/bridges.h>
+#include <nkcore/nkgraph/detail/flatcycles.h>
+#include <nkcore/nkgraph/edge.h>
 #include <nkcore/nkgraph/pruneleaves.h>
+#include <nkcore/nkstd/vector.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace nkgraph {
 
@@ -13,12 +19,45 @@ namespace nkgraph {
 // are hidden (an exclude edge filter of the sorted bridge list), and leaves are
 // pruned again. An edge from a vertex to itself is a cycle; parallel edges
 // between two vertices are not.
+//
+// The view's filters are those that pruneLeaves, sortedBridges and pruneLeaves
+// again would leave on a view of the graph; the searches themselves run once
+// on a flat copy of the shown out-edges, so that no step tests the filters of
+// stacked views edge by edge.
 template <class GraphT> std::unique_ptr<typename GraphT::View> cyclicPart(const GraphT& graph)
 {
     using View = typename GraphT::View;
-    auto view = pruneLeaves(graph.subGraph(typename View::EdgeFilter(), typename View::VertexFilter()));
-    view->applyFilters(typename View::EdgeFilter(false, detail::sortedBridges(*view)), typename View::VertexFilter());
-    return pruneLeaves(std::move(view));
+    const detail::FlatRows rows(graph);
+    std::vector<bool> inView = rows.shown;
+    const auto everyEdge = [](Vertex, Vertex) { return true; };
+    auto firstRemoved = detail::peelLeaves(rows, inView, everyEdge);
+
+    const detail::FlatBridges bridges(rows, inView);
+    nkstd::vector<Edge> bridgeList;
+    for (const Edge e : graph.edges()) {
+        const Vertex s = e.source();
+        const Vertex t = e.target();
+        if (inView[s] && inView[t] && bridges.isBridge(s, t)) {
+            bridgeList.push_back(e);
+        }
+    }
+    std::stable_sort(
+        bridgeList.begin(), bridgeList.end(), [](const Edge& a, const Edge& b) { return orderKey(a) < orderKey(b); });
+
+    // The bridge filter hides every edge between the ends of a bridge, and
+    // those ends are exactly the pairs the search marked.
+    const auto noBridge = [&bridges](Vertex s, Vertex t) { return !bridges.isBridge(s, t); };
+    auto secondRemoved = detail::peelLeaves(rows, inView, noBridge);
+
+    auto view = graph.subGraph(typename View::EdgeFilter(), typename View::VertexFilter());
+    if (!firstRemoved.empty()) {
+        view->applyFilters(typename View::EdgeFilter(), typename View::VertexFilter(false, std::move(firstRemoved)));
+    }
+    view->applyFilters(typename View::EdgeFilter(false, std::move(bridgeList)), typename View::VertexFilter());
+    if (!secondRemoved.empty()) {
+        view->applyFilters(typename View::EdgeFilter(), typename View::VertexFilter(false, std::move(secondRemoved)));
+    }
+    return view;
 }
 
 } // namespace nkgraph

@@ -8,8 +8,11 @@
 #include <nkcore/nkstd/vector.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace nkgraph {
 
@@ -17,6 +20,8 @@ namespace nkgraph {
 // in either order, arcs by source and target. The filter test accepts items in
 // any order and with repeats; lists in ascending key order (which is how every
 // filter of the system is built) are searched by bisection, others linearly.
+// Vertex filters whose numbers are not much larger than their count also keep
+// a bit per number, since views test them at every step of every walk.
 template <class T> class IncludeOrExcludeFilter {
 public:
     using value_type = T;
@@ -29,6 +34,7 @@ public:
         , m_items(std::move(items))
         , m_sorted(std::is_sorted(m_items.begin(), m_items.end(), keyLess))
     {
+        index();
     }
 
     bool include() const noexcept { return m_include; }
@@ -61,6 +67,7 @@ public:
         }
         m_items = std::move(result);
         m_sorted = true;
+        index();
     }
 
     // The name the sheet code uses for the same conjunction.
@@ -77,8 +84,35 @@ private:
     static bool keyLess(const T& a, const T& b) { return orderKey(a) < orderKey(b); }
     static bool keyEqual(const T& a, const T& b) { return orderKey(a) == orderKey(b); }
 
+    static constexpr bool numbered = std::is_integral_v<T>;
+
+    // The bits of a vertex filter, when its largest number is small enough
+    // for them to cost no more than a few words per listed item.
+    void index()
+    {
+        if constexpr (numbered) {
+            m_bits.clear();
+            if (m_items.empty()) {
+                return;
+            }
+            const T largest = *std::max_element(m_items.begin(), m_items.end());
+            if (largest > 64 * static_cast<T>(m_items.size()) + 4096) {
+                return;
+            }
+            m_bits.assign(static_cast<std::size_t>(largest) + 1, false);
+            for (const T& item : m_items) {
+                m_bits[static_cast<std::size_t>(item)] = true;
+            }
+        }
+    }
+
     bool listed(const T& item) const
     {
+        if constexpr (numbered) {
+            if (!m_bits.empty()) {
+                return static_cast<std::size_t>(item) < m_bits.size() && m_bits[static_cast<std::size_t>(item)];
+            }
+        }
         if (m_sorted) {
             return std::binary_search(m_items.begin(), m_items.end(), item, keyLess);
         }
@@ -102,6 +136,7 @@ private:
     bool m_include = false;
     nkstd::vector<T> m_items;
     bool m_sorted = true; // ascending key order, repeats allowed: lookups bisect
+    std::vector<bool> m_bits; // vertex filters: listed numbers, or empty when not kept
 };
 
 } // namespace nkgraph
