@@ -1,11 +1,10 @@
 // Cutting time of one part with 1,000 contours (a plate with 999 round and
 // square holes), and of one long chain of segments.
-#include <nkcam/cuttingtime.h>
-
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/d2/segment.h>
 
 #include <benchmark/benchmark.h>
+#include <nkcam/cuttingtime.h>
 
 #include <vector>
 
@@ -23,8 +22,8 @@ std::vector<Polygon> plateWithHoles(std::size_t contours)
         const double x = 20.0 + 40.0 * static_cast<double>(i % 70);
         const double y = 20.0 + 40.0 * static_cast<double>(i / 70);
         if (i % 2 == 0) {
-            part.emplace_back(Polygon({ Segment(
-                Point2d { x + 8.0, y }, Point2d { x + 8.0, y }, Point2d { x, y }, Segment::Type::arcCw) }));
+            part.emplace_back(Polygon(
+                { Segment(Point2d { x + 8.0, y }, Point2d { x + 8.0, y }, Point2d { x, y }, Segment::Type::arcCw) }));
         } else {
             part.push_back(nkgeo::d2::createRectangle(Point2d { x - 8.0, y - 8.0 }, Point2d { x + 8.0, y + 8.0 }));
         }

@@ -2,11 +2,11 @@
 // table: the default technology of the sheet, and the technology read from an
 // LTT entry that lists the row's speed.
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
+
+#include <benchmark/benchmark.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 #include <nkcam/manufacturer/trumpf/laser/lstextraction.h>
 #include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
-
-#include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
 #include <utility>
@@ -62,8 +62,9 @@ void lttTechnologyPerRow(benchmark::State& state)
         for (const Row& row : rows) {
             laser::LttData data;
             data.identifiers = { unit(270, "m/min"), unit(380, "m/min"), unit(490, "m/min") };
-            data.values = { { 220, static_cast<std::int32_t>(row.gas) + 1 }, { 230, static_cast<std::int32_t>(row.gas) + 1 },
-                { 270, row.speed }, { 380, row.speed }, { 490, row.speed } };
+            data.values
+                = { { 220, static_cast<std::int32_t>(row.gas) + 1 }, { 230, static_cast<std::int32_t>(row.gas) + 1 },
+                      { 270, row.speed }, { 380, row.speed }, { 490, row.speed } };
             const std::vector<laser::LttEntry> entries { { "LTT", std::move(data) } };
             benchmark::DoNotOptimize(laser::nozzleData({}, entries, row.thickness, row.material, false, std::nullopt));
         }

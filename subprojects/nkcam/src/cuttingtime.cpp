@@ -10,34 +10,25 @@ namespace {
 
 using nkgeo::d2::Segment;
 
+// The direction of travel at p, unnormalised: the smoothness test compares
+// squared cosines and does not depend on the lengths.
 nkgeo::Vector2d arcDirection(const Segment& s, const nkgeo::Point2d& p)
 {
     const nkgeo::Vector2d r = p - s.center;
-    const double n = nkgeo::norm(r);
-    const double rx = r.x() / n;
-    const double ry = r.y() / n;
     if (s.type == Segment::Type::arcCcw) {
-        return nkgeo::Vector2d { -ry, rx };
+        return nkgeo::Vector2d { -r.y(), r.x() };
     }
-    return nkgeo::Vector2d { ry, -rx };
+    return nkgeo::Vector2d { r.y(), -r.x() };
 }
 
 nkgeo::Vector2d directionAtEnd(const Segment& s)
 {
-    if (s.isArc()) {
-        return arcDirection(s, s.to);
-    }
-    const nkgeo::Vector2d d = s.to - s.from;
-    return d / nkgeo::norm(d);
+    return s.isArc() ? arcDirection(s, s.to) : s.to - s.from;
 }
 
 nkgeo::Vector2d directionAtStart(const Segment& s)
 {
-    if (s.isArc()) {
-        return arcDirection(s, s.from);
-    }
-    const nkgeo::Vector2d d = s.to - s.from;
-    return d / nkgeo::norm(d);
+    return s.isArc() ? arcDirection(s, s.from) : s.to - s.from;
 }
 
 // Speeds at a joint start out unbounded.
@@ -120,25 +111,32 @@ double segmentChainTime(std::span<const TraversalRecord> records, const AxisLimi
         }
     }
 
-    // Limits per segment, computed once for the three passes that read them.
-    std::vector<std::pair<double, double>> bounds(n);
+    // Limits and lengths per segment, gathered once for the three passes that read them.
+    struct Bound {
+        double acceleration;
+        double speed;
+        double length;
+    };
+    std::vector<Bound> bounds(n);
     for (std::size_t i = 0; i < n; ++i) {
         const auto [acceleration, speed] = segmentLimits(*records[i].segment, limits);
-        bounds[i] = { std::min(records[i].aMax, acceleration), std::min(speed, records[i].vMax) };
+        bounds[i]
+            = { std::min(records[i].aMax, acceleration), std::min(speed, records[i].vMax), records[i].segment->length };
     }
     for (std::size_t i = 0; i < n; ++i) {
-        const auto [a, w] = bounds[i];
-        const double l = records[i].segment->length;
-        q[i + 1] = std::min(q[i + 1], std::min(std::sqrt(2 * (a * l + 2 * q[i] * q[i])) - q[i], w));
+        const Bound& b = bounds[i];
+        q[i + 1] = std::min(
+            q[i + 1], std::min(std::sqrt(2 * (b.acceleration * b.length + 2 * q[i] * q[i])) - q[i], b.speed));
     }
     for (std::size_t k = n; k-- > 0;) {
-        const auto [a, w] = bounds[k];
-        const double l = records[k].segment->length;
-        q[k] = std::min(q[k], std::min(std::sqrt(2 * (a * l + 2 * q[k + 1] * q[k + 1])) - q[k + 1], w));
+        const Bound& b = bounds[k];
+        q[k] = std::min(
+            q[k], std::min(std::sqrt(2 * (b.acceleration * b.length + 2 * q[k + 1] * q[k + 1])) - q[k + 1], b.speed));
     }
     double total = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        total += traversalTime(records[i].segment->length, q[i], q[i + 1], bounds[i].first, bounds[i].second);
+        const Bound& b = bounds[i];
+        total += traversalTime(b.length, q[i], q[i + 1], b.acceleration, b.speed);
     }
     return total;
 }

@@ -1,11 +1,10 @@
 // Cutting and travel times: single legs, chains with corners and arcs, and the
 // worked figures of the motion model.
-#include <nkcam/cuttingtime.h>
-
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/d2/segment.h>
 
 #include <gtest/gtest.h>
+#include <nkcam/cuttingtime.h>
 
 #include <cmath>
 #include <limits>
@@ -22,8 +21,9 @@ constexpr AxisLimits equalLimits { 100, 100, 1000, 1000 };
 
 std::vector<Segment> square(double side)
 {
-    return { Segment(Point2d { 0.0, 0.0 }, Point2d { side, 0.0 }), Segment(Point2d { side, 0.0 }, Point2d { side, side }),
-        Segment(Point2d { side, side }, Point2d { 0.0, side }), Segment(Point2d { 0.0, side }, Point2d { 0.0, 0.0 }) };
+    return { Segment(Point2d { 0.0, 0.0 }, Point2d { side, 0.0 }),
+        Segment(Point2d { side, 0.0 }, Point2d { side, side }), Segment(Point2d { side, side }, Point2d { 0.0, side }),
+        Segment(Point2d { 0.0, side }, Point2d { 0.0, 0.0 }) };
 }
 
 TEST(TraversalTime, WorkedLegs)
@@ -91,8 +91,7 @@ TEST(SegmentChainTime, CornersAndReversalsAsTheCosineTestDecides)
     const AxisLimits limits { 1000, 1000, 5000, 5000 };
     const std::vector<Segment> corner { Segment(Point2d { 0.0, 0.0 }, Point2d { 500.0, 0.0 }),
         Segment(Point2d { 500.0, 0.0 }, Point2d { 500.0, 500.0 }) };
-    const double expected
-        = 2 * nkcam::traversalTime(500, 0, c, 5000, 1000);
+    const double expected = 2 * nkcam::traversalTime(500, 0, c, 5000, 1000);
     EXPECT_NEAR(nkcam::computeSegmentsTime(corner, 1000, 5000, limits), expected, 1e-12);
 
     // A reversal passes the squared cosine test as smooth: the joint is not slowed to the corner speed.

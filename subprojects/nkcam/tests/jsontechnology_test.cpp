@@ -1,15 +1,13 @@
 // Laser technology from JSON documents: the sheet and material, the laser
 // power, the cut technology per contour size, and every error in its order.
-#include <nkcam/manufacturer/trumpf/laser/approachsettings.h>
-#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
-#include <nkcam/manufacturer/trumpf/laser/jsontechnology.h>
-
 #include <kelo/testing/logcapture.h>
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
-
 #include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/laser/approachsettings.h>
+#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
+#include <nkcam/manufacturer/trumpf/laser/jsontechnology.h>
 
 #include <algorithm>
 #include <optional>
@@ -105,22 +103,23 @@ TEST(JsonTechnology, LaserPower)
 {
     kelo::testing::LogCapture log;
     // A missing power does not override a present one.
-    EXPECT_EQ(read(document(R"({"thickness": 3})", size("N2"), size("N2", R"(, "laserPower": 4000)")))
-                  ->machine.laserPower,
+    EXPECT_EQ(
+        read(document(R"({"thickness": 3})", size("N2"), size("N2", R"(, "laserPower": 4000)")))->machine.laserPower,
         4000);
     EXPECT_EQ(read(document(R"({"thickness": 3})", size("N2", R"(, "laserPower": 4000)"),
-                  size("N2", R"(, "laserPower": 6000)")))
+                       size("N2", R"(, "laserPower": 6000)")))
                   ->machine.laserPower,
         4000);
-    EXPECT_TRUE(has(log.messages(spdlog::level::warn), "Warning: laser power changed from 4000 to 6000 in contour size MEDIUM"));
-    EXPECT_EQ(read(document(R"({"thickness": 3})", size("N2", R"(, "laserPower": 4000)")), 6000)->machine.laserPower,
-        6000);
+    EXPECT_TRUE(has(
+        log.messages(spdlog::level::warn), "Warning: laser power changed from 4000 to 6000 in contour size MEDIUM"));
+    EXPECT_EQ(
+        read(document(R"({"thickness": 3})", size("N2", R"(, "laserPower": 4000)")), 6000)->machine.laserPower, 6000);
     // No power anywhere: never 0 W, but the assumed power with a warning.
     EXPECT_EQ(read(document(R"({"thickness": 3})", size("N2"), size("N2"), size("N2")))->machine.laserPower, 3000);
     EXPECT_TRUE(has(log.messages(spdlog::level::warn), "Warning: could not determine laser power.  Assuming 3000W"));
     // A power with a fraction is unreadable, hence absent.
     EXPECT_EQ(read(document(R"({"thickness": 3})", size("N2", R"(, "laserPower": 4000.5)"), size("N2"),
-                  size("N2", R"(, "laserPower": 5000)")))
+                       size("N2", R"(, "laserPower": 5000)")))
                   ->machine.laserPower,
         5000);
 }
@@ -138,8 +137,8 @@ TEST(JsonTechnology, GasRules)
         EXPECT_FALSE(read(document(R"({"thickness": 3})", size(bad)))) << bad;
     }
     EXPECT_TRUE(has(log.messages(spdlog::level::err), "Error: \"gas\" set to unknown value \"Air\"."));
-    const auto radius = read(document(R"({"thickness": 3})", size("N2"),
-        R"({"gasPressure": 12, "gas": "N2", "kerf": 0.2, "nozzleRadius": 0.8})"));
+    const auto radius = read(document(
+        R"({"thickness": 3})", size("N2"), R"({"gasPressure": 12, "gas": "N2", "kerf": 0.2, "nozzleRadius": 0.8})"));
     EXPECT_EQ(radius->cutTechnologies[0].nozzleRadius, 0.75);
     EXPECT_TRUE(has(log.messages(spdlog::level::warn), "Warning: nozzle radius changed in contour size MEDIUM."));
 }
@@ -155,8 +154,10 @@ TEST(JsonTechnology, ErrorsInTheirOrder)
     const Case cases[] = {
         { "{}", {}, "Error: no \"material\" present in input." },
         { document(R"({"thickness": "2.5mm"})"), {}, "Error: \"thickness\" missing from technology." },
-        { document(R"({"thickness": 0})"), {}, "Error: \"thickness\" must be a positive number of millimetres, got 0." },
-        { document(R"({"thickness": -2})"), {}, "Error: \"thickness\" must be a positive number of millimetres, got -2." },
+        { document(R"({"thickness": 0})"), {},
+            "Error: \"thickness\" must be a positive number of millimetres, got 0." },
+        { document(R"({"thickness": -2})"), {},
+            "Error: \"thickness\" must be a positive number of millimetres, got -2." },
         { document(R"({"thickness": "nan"})"), {}, "Error: \"thickness\" missing from technology." },
         { R"({"material": {"thickness": 3}})", {}, "Error: no \"slats\" present in input." },
         { R"({"material": {"thickness": 3}, "slats": {"ySeparation": 2}})", {},
@@ -172,8 +173,8 @@ TEST(JsonTechnology, ErrorsInTheirOrder)
             "Error: \"gas\" is missing in contour size LARGE." },
         { document(R"({"thickness": 3})", R"({"gasPressure": 1, "gas": "N2", "nozzleRadius": 0.75})"), {},
             "Error: \"kerf\" missing in contour size LARGE." },
-        { document(R"({"thickness": 3})", R"({"gasPressure": 1, "gas": "N2", "kerf": 0.2, "nozzleRadius": "wide"})"), {},
-            "Error: \"nozzleRadius\" missing in contour size LARGE." },
+        { document(R"({"thickness": 3})", R"({"gasPressure": 1, "gas": "N2", "kerf": 0.2, "nozzleRadius": "wide"})"),
+            {}, "Error: \"nozzleRadius\" missing in contour size LARGE." },
     };
     for (const Case& c : cases) {
         kelo::testing::LogCapture log;

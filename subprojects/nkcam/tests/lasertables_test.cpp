@@ -1,6 +1,9 @@
 // The constant tables of the laser technology: default cut technologies and
 // their step tables, contour size classes and technology codes, nozzles, the
 // head profile, step lengths, approach settings, and the machine types.
+#include <kelo/testing/logcapture.h>
+
+#include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/laser/approachsettings.h>
 #include <nkcam/manufacturer/trumpf/laser/contourclass.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
@@ -8,10 +11,6 @@
 #include <nkcam/manufacturer/trumpf/laser/nozzle.h>
 #include <nkcam/manufacturer/trumpf/machinetype.h>
 #include <nkcam/nkcamexception.h>
-
-#include <kelo/testing/logcapture.h>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
@@ -111,7 +110,8 @@ TEST(CutTechnologyChoice, CustomAndAirReadTheN2TablesWithAWarning)
         EXPECT_EQ(defaultKerf(3.0, gas, false), defaultKerf(3.0, GasType::N2, false));
         EXPECT_EQ(stepTableLength(1, static_cast<std::int32_t>(gas), 6.0), 1.0);
         EXPECT_TRUE(logged(log,
-            fmt::format("Warning: do not have approach settings for gas type {}.  Using N2 instead.", gasTypeName(gas))));
+            fmt::format(
+                "Warning: do not have approach settings for gas type {}.  Using N2 instead.", gasTypeName(gas))));
     }
 }
 
@@ -249,7 +249,8 @@ TEST(ApproachSettings, Tables)
     EXPECT_EQ(approachSettingsFor(0.5, "EAU30", GasType::N2, 0)[0], (ApproachSetting { 0.8, 2.5, 0.3, 0, 2 }));
     {
         kelo::testing::LogCapture log;
-        EXPECT_EQ(approachSettingsFor(3.0, "EAU30", GasType::CUSTOM, 0), approachSettingsFor(3.0, "EAU30", GasType::N2, 0));
+        EXPECT_EQ(
+            approachSettingsFor(3.0, "EAU30", GasType::CUSTOM, 0), approachSettingsFor(3.0, "EAU30", GasType::N2, 0));
         EXPECT_TRUE(logged(log, "Warning: do not have approach settings for gas type CUSTOM.  Using N2 instead."));
     }
     for (const double t : { 0.5, 3.0, 8.0, 30.0 }) {

@@ -1,15 +1,14 @@
 // Laser technology read from LST programs: the typed block lookups, the LTT
 // value readers with their units, the gas and cut technologies of LTT entries
 // and the whole extraction.
+#include <kelo/testing/logcapture.h>
+
+#include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/laser/approachsettings.h>
 #include <nkcam/manufacturer/trumpf/laser/lstextraction.h>
 #include <nkcam/manufacturer/trumpf/laser/lttentry.h>
 #include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
 #include <nkcam/manufacturer/trumpf/program.h>
-
-#include <kelo/testing/logcapture.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +64,8 @@ Program minimalProgram()
 {
     Program p;
     p.blocks["EINRICHTEPLAN_INFO"].push_back(block({ { 10, "" } }, { { { 10, std::string("L3050") } } }));
-    p.blocks["SHEET_TECH"].push_back(block({ { 20, "mm" }, { 30, "mm" }, { 40, "mm" } },
-        { { { 20, 2000.0 }, { 30, 1000.0 }, { 40, 3.0 } } }));
+    p.blocks["SHEET_TECH"].push_back(
+        block({ { 20, "mm" }, { 30, "mm" }, { 40, "mm" } }, { { { 20, 2000.0 }, { 30, 1000.0 }, { 40, 3.0 } } }));
     p.blocks["LTT_CALLS"].push_back(block({ { 10, "" } }, { { { 10, std::string("ST030N2") } } }));
     return p;
 }
@@ -76,8 +75,8 @@ TEST(ProgramLookups, TypedValuesAndTheirWarnings)
     std::ostringstream out;
     Program p;
     p.warnings = &out;
-    p.blocks["SHEET_TECH"].push_back(block({ { 20, "mm" } },
-        { { { 20, std::int32_t { 20 } }, { 30, 20.0 }, { 40, std::string("x") } }, {}, {} }));
+    p.blocks["SHEET_TECH"].push_back(
+        block({ { 20, "mm" } }, { { { 20, std::int32_t { 20 } }, { 30, 20.0 }, { 40, std::string("x") } }, {}, {} }));
     EXPECT_EQ(p.numberValue("SHEET_TECH", 20, 0, 0), 20.0);
     EXPECT_EQ(p.integerValue("SHEET_TECH", 20, 0, 0), 20);
     EXPECT_FALSE(p.integerValue("SHEET_TECH", 30, 0, 0));
@@ -166,8 +165,8 @@ TEST(LttReaders, UnitsConversionsAndRanges)
         if (std::string(c.warning).empty()) {
             EXPECT_TRUE(lines.empty()) << c.reader << " " << c.unit << ": " << (lines.empty() ? "" : lines[0]);
         } else {
-            EXPECT_TRUE(has(lines, c.warning)) << c.reader << " " << c.unit << ": "
-                                               << (lines.empty() ? "(none)" : lines[0]);
+            EXPECT_TRUE(has(lines, c.warning))
+                << c.reader << " " << c.unit << ": " << (lines.empty() ? "(none)" : lines[0]);
         }
     }
 }
@@ -184,7 +183,8 @@ TEST(LttReaders, EntryWithoutDataGivesTheNoUnitMessages)
     EXPECT_EQ(readTime(e, 1, 2190), 1.0);
     const auto lines = warnings(log);
     EXPECT_EQ(lines,
-        (std::vector<std::string> { "Warning: could not determine cutting size of medium contour in \"X\".  Using 0.3mm.",
+        (std::vector<std::string> {
+            "Warning: could not determine cutting size of medium contour in \"X\".  Using 0.3mm.",
             "Warning: could not determine speed of big contour in \"X\".  Using 6m/min.",
             "Warning: could not determine reduced speed of small contour in \"X\".  Using 6m/min.",
             "Warning: could not determine high speed acceleration in \"X\", assuming 10m/s^2.",
@@ -217,7 +217,8 @@ TEST(LttGas, CodesNamesAndMaterial)
         { "T", { { 220, i(3) }, { 230, i(3) } }, MaterialClass::stainlessSteel, {}, GasType::N2,
             "Warning: got gas type CUSTOM, using N2 instead." },
         // Air named by the identifier is cut as N2, as the codes have it.
-        { "X_AIR_3", {}, MaterialClass::stainlessSteel, {}, GasType::N2, "Warning: got gas type AIR, using N2 instead." },
+        { "X_AIR_3", {}, MaterialClass::stainlessSteel, {}, GasType::N2,
+            "Warning: got gas type AIR, using N2 instead." },
         { "N2O2", {}, MaterialClass::stainlessSteel, {}, GasType::N2, "" },
         { "XO2", { { 220, i(9) } }, MaterialClass::stainlessSteel, {}, GasType::O2,
             "Warning: \"XO2\" only specifies the gas type for normal cutting (9).  Using it for all cutting." },
@@ -273,16 +274,16 @@ TEST(LttCutTechnologies, ValuesFromTheEntry)
     const auto i = [](int v) { return program::Value(std::int32_t { v }); };
     const LttEntry e = entry("T",
         { { 460, "mm" }, { 350, "mm" }, { 240, "mm" }, { 490, "m/min" }, { 380, "m/min" }, { 270, "m/min" },
-            { 770, "m/min" }, { 840, "m/min" }, { 910, "m/min" }, { 540, "m/min" }, { 430, "m/min" },
-            { 320, "m/min" }, { 190, "m/s2" }, { 180, "m/s2" }, { 1160, "m/s2" }, { 2090, "s" }, { 2190, "s" },
-            { 940, "s" }, { 510, "bar" }, { 400, "bar" }, { 290, "bar" }, { 790, "bar" }, { 860, "bar" },
-            { 930, "bar" } },
+            { 770, "m/min" }, { 840, "m/min" }, { 910, "m/min" }, { 540, "m/min" }, { 430, "m/min" }, { 320, "m/min" },
+            { 190, "m/s2" }, { 180, "m/s2" }, { 1160, "m/s2" }, { 2090, "s" }, { 2190, "s" }, { 940, "s" },
+            { 510, "bar" }, { 400, "bar" }, { 290, "bar" }, { 790, "bar" }, { 860, "bar" }, { 930, "bar" } },
         { { 220, i(1) }, { 230, i(1) }, { 130, std::string("EAU30") }, { 280, 1.5 }, { 460, 0.2 }, { 350, 0.25 },
             { 240, 0.3 }, { 2990, 0.1 }, { 490, 3.0 }, { 380, 4.5 }, { 270, 6.0 }, { 770, 12.0 }, { 840, 12.0 },
             { 910, 12.0 }, { 540, 1.5 }, { 430, 2.4 }, { 320, 3.0 }, { 190, 10.0 }, { 180, 5.0 }, { 1160, 20.0 },
             { 2090, 0.4 }, { 2190, 0.8 }, { 940, 0.1 }, { 510, 0.7 }, { 400, 0.8 }, { 290, 0.9 }, { 790, 1.0 },
             { 860, 1.1 }, { 930, 1.2 } });
-    const auto t = nozzleData(Program {}, std::vector<LttEntry> { e }, 3.0, MaterialClass::structuralSteel, false, {})[0];
+    const auto t
+        = nozzleData(Program {}, std::vector<LttEntry> { e }, 3.0, MaterialClass::structuralSteel, false, {})[0];
     EXPECT_EQ(t.gas, GasType::O2);
     EXPECT_EQ(t.nozzle, "EAU30");
     EXPECT_EQ(t.nozzleRadius, 1.5);
@@ -302,7 +303,8 @@ TEST(LttCutTechnologies, ValuesFromTheEntry)
 TEST(LstExtraction, IdentifiersFromEverySourceInByteOrder)
 {
     Program p = minimalProgram();
-    p.blocks["LTT_CALLS"].front() = block({ { 10, "" } }, { { { 10, std::string("a1") } }, { { 10, std::string("B1") } } });
+    p.blocks["LTT_CALLS"].front()
+        = block({ { 10, "" } }, { { { 10, std::string("a1") } }, { { 10, std::string("B1") } } });
     p.blocks["LTT_STAMM"].push_back(block({ { 10, "" } }, { { { 10, std::string("B1") } } }));
     BlockDatum programRow;
     const auto laserOn = [](asl::Opcode opcode, nkstd::vector<asl::ListValue> arguments) {
@@ -311,7 +313,8 @@ TEST(LstExtraction, IdentifiersFromEverySourceInByteOrder)
     programRow.byteCode.push_back({ laserOn(asl::Opcode::TC_LASER_ON, { 1, std::string("C1"), 0, 0 }),
         laserOn(asl::Opcode::TC_LASER_MACHINING_ON, { 1, std::string("D1"), 0, 0 }),
         laserOn(asl::Opcode::TC_LASER_ON, { 1, std::string("E1"), 0 }),
-        laserOn(asl::Opcode::TC_LASER_ON, { 1, 2, 0, 0 }), laserOn(asl::Opcode::TC_LASER_OFF, { 1, std::string("F1"), 0, 0 }) });
+        laserOn(asl::Opcode::TC_LASER_ON, { 1, 2, 0, 0 }),
+        laserOn(asl::Opcode::TC_LASER_OFF, { 1, std::string("F1"), 0, 0 }) });
     ProgramBlock programBlock;
     programBlock.rows.push_back(programRow);
     p.blocks["PROGRAMM"].push_back(programBlock);
@@ -363,16 +366,16 @@ TEST(LstExtraction, SheetUnitsAndThickness)
 {
     const auto withThickness = [](program::Value value, const char* unit) {
         Program p = minimalProgram();
-        p.blocks["SHEET_TECH"].front() = block({ { 20, "mm" }, { 30, "mm" }, { 40, unit } },
-            { { { 20, 2000.0 }, { 30, 1000.0 }, { 40, value } } });
+        p.blocks["SHEET_TECH"].front() = block(
+            { { 20, "mm" }, { 30, "mm" }, { 40, unit } }, { { { 20, 2000.0 }, { 30, 1000.0 }, { 40, value } } });
         return extractLaserTechnology(p, std::nullopt, std::nullopt, std::nullopt);
     };
     kelo::testing::LogCapture log;
     EXPECT_NEAR(withThickness(0.25, "inch")->sheet.thickness, 6.35, 1e-12);
     EXPECT_FALSE(withThickness(3.0, "cm"));
     EXPECT_TRUE(has(log.messages(spdlog::level::err), "Error: SHEET_TECH does not use unit \"mm\" or unit \"in\"."));
-    for (const double bad : { 0.0, -3.0, std::numeric_limits<double>::quiet_NaN(),
-             std::numeric_limits<double>::infinity() }) {
+    for (const double bad :
+        { 0.0, -3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() }) {
         EXPECT_FALSE(withThickness(bad, "mm")) << bad;
     }
     EXPECT_TRUE(has(log.messages(spdlog::level::err), "Error: SHEET_TECH lists the invalid sheet thickness -3mm."));
@@ -389,12 +392,13 @@ TEST(LstExtraction, LaserPowerAndMaterialFromTheLtts)
         return p;
     };
     const auto i = [](int v) { return program::Value(std::int32_t { v }); };
-    const Program mismatch = withLtts({ { { 10, std::string("A") }, { 90, i(4000) } },
-        { { 10, std::string("B") }, { 90, i(6000) } } });
+    const Program mismatch
+        = withLtts({ { { 10, std::string("A") }, { 90, i(4000) } }, { { 10, std::string("B") }, { 90, i(6000) } } });
     {
         kelo::testing::LogCapture log;
         EXPECT_EQ(extractLaserTechnology(mismatch, std::nullopt, std::nullopt, std::nullopt)->machine.laserPower, 3000);
-        EXPECT_TRUE(has(log.messages(spdlog::level::err), "Laser power does not match in LTTS with identifiers A and B"));
+        EXPECT_TRUE(
+            has(log.messages(spdlog::level::err), "Laser power does not match in LTTS with identifiers A and B"));
     }
     EXPECT_EQ(extractLaserTechnology(mismatch, std::nullopt, 5000, std::nullopt)->machine.laserPower, 5000);
     const Program agreeing = withLtts({ { { 10, std::string("A") }, { 90, i(4000) }, { 100, std::string("AlMg3") } },
@@ -402,7 +406,8 @@ TEST(LstExtraction, LaserPowerAndMaterialFromTheLtts)
     const auto t = extractLaserTechnology(agreeing, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(t->machine.laserPower, 4000);
     EXPECT_EQ(t->sheet.material, MaterialClass::aluminium);
-    EXPECT_EQ(extractLaserTechnology(agreeing, MaterialClass::structuralSteel, std::nullopt, std::nullopt)->sheet.material,
+    EXPECT_EQ(
+        extractLaserTechnology(agreeing, MaterialClass::structuralSteel, std::nullopt, std::nullopt)->sheet.material,
         MaterialClass::structuralSteel);
 
     const Program materials = withLtts({ { { 10, std::string("A") }, { 100, std::string("AlMg3") } },

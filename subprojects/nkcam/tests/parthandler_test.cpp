@@ -1,9 +1,8 @@
 // Net areas and centroids of part contours over their containment tree.
-#include <nkcam/laser/parthandler.h>
-
 #include <nkgeo/d2/polygon.h>
 
 #include <gtest/gtest.h>
+#include <nkcam/laser/parthandler.h>
 
 #include <cmath>
 

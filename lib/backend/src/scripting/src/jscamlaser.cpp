@@ -99,6 +99,15 @@ bool JsCamLaser::limitsUsable(std::string_view method, double vMax, double aMax)
     return true;
 }
 
+QVariant JsCamLaser::finiteTime(std::string_view method, double seconds)
+{
+    if (!std::isfinite(seconds)) {
+        fail(method, QStringLiteral("The time is not a finite number: the geometry is out of range."));
+        return QVariant(0.0);
+    }
+    return QVariant(seconds);
+}
+
 QVariant JsCamLaser::computeContourTime(const QVariant& polygon, const QVariant& vMax, const QVariant& aMax)
 {
     static constexpr std::string_view method = "computeContourTime";
@@ -119,7 +128,7 @@ QVariant JsCamLaser::computeContourTime(const QVariant& polygon, const QVariant&
                 return QVariant(0.0);
             }
         }
-        return QVariant(nkcam::computeContourTime(contour, v, a, nkcam::AxisLimits { v, v, a, a }));
+        return finiteTime(method, nkcam::computeContourTime(contour, v, a, nkcam::AxisLimits { v, v, a, a }));
     });
 }
 
@@ -151,7 +160,7 @@ QVariant JsCamLaser::computeSegmentsTime(const QVariant& segments, const QVarian
             chain.push_back(*segment);
         }
         constexpr double unlimited = std::numeric_limits<double>::max();
-        return QVariant(
+        return finiteTime(method,
             nkcam::computeSegmentsTime(chain, v, a, nkcam::AxisLimits { unlimited, unlimited, unlimited, unlimited }));
     });
 }
@@ -180,7 +189,7 @@ QVariant JsCamLaser::computePointsTime(const QVariant& points, const QVariant& v
                 total += nkcam::traversalTime(nkgeo::distance(items[i - 1], items[i]), 0.0, 0.0, a, v);
             }
         }
-        return QVariant(total);
+        return finiteTime(method, total);
     });
 }
 

@@ -30,6 +30,8 @@ private:
     void fail(std::string_view method, const QString& reason);
     // vMax and aMax divide the motion model: both must be positive and finite.
     bool limitsUsable(std::string_view method, double vMax, double aMax);
+    // Scripts write results into JSON, which has no infinity: coordinates near the largest double overflow.
+    QVariant finiteTime(std::string_view method, double seconds);
 };
 
 } // namespace kelo::backend

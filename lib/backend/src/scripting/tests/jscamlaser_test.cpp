@@ -5,10 +5,10 @@
 
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
 #include <kelo/scripting/scriptengine.h>
-#include <nkcam/manufacturer/trumpf/laser/contourclass.h>
-#include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
 
 #include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/laser/contourclass.h>
+#include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
 
 #include <cmath>
 #include <numbers>
@@ -131,8 +131,8 @@ laser::CutTechnology technologyOf(double speed, double pierce, double thickness,
         return std::pair { n, nkcam::manufacturer::trumpf::program::Identifier { n, "", u, 'Z' } };
     };
     laser::LttData data;
-    data.identifiers = { unit(490, "m/min"), unit(380, "m/min"), unit(270, "m/min"), unit(190, "m/s2"),
-        unit(2090, "s") };
+    data.identifiers
+        = { unit(490, "m/min"), unit(380, "m/min"), unit(270, "m/min"), unit(190, "m/s2"), unit(2090, "s") };
     data.values = { { 490, speed / 2 }, { 380, speed * 0.75 }, { 270, speed }, { 190, 10.0 }, { 2090, pierce } };
     const std::vector<laser::LttEntry> entries { { "LTT", data } };
     return laser::nozzleData({}, entries, thickness, material, false, std::nullopt).at(0);
@@ -162,7 +162,8 @@ TEST_F(JsCamLaserTest, CuttingTimesOfPartsAgainstTheMotionModelByHand)
     for (const Material& m : materials) {
         SCOPED_TRACE(m.material);
         EXPECT_EQ(defaultRow(kelo::rowapi::Type::laserSheetCuttingSpeed, m.material, m.gas, m.thickness), m.speed);
-        EXPECT_EQ(defaultRow(kelo::rowapi::Type::laserSheetCuttingPierceTime, m.material, m.gas, m.thickness), m.pierce);
+        EXPECT_EQ(
+            defaultRow(kelo::rowapi::Type::laserSheetCuttingPierceTime, m.material, m.gas, m.thickness), m.pierce);
         const laser::CutTechnology t = technologyOf(m.speed, m.pierce, m.thickness, m.materialClass);
         const double vBig = m.speed * 1000 / 60;
         const double vSmall = m.speed / 2 * 1000 / 60;
@@ -176,13 +177,14 @@ TEST_F(JsCamLaserTest, CuttingTimesOfPartsAgainstTheMotionModelByHand)
         const double vHole = m.holesAreSmall ? vSmall : vBig;
 
         // The script side: the speeds come from the technology, the times from cam.laser.
-        const QString speeds = QStringLiteral("var vBig = %1, vHole = %2, a = %3, pierce = %4, vT = %5, aT = %6;")
-                                   .arg(num(t.cuttingSpeeds[2]), num(t.cuttingSpeeds[static_cast<std::size_t>(holeClass)]),
-                                       num(t.cuttingAccelerations[0]), num(t.pierceTimes[0]), num(vTravel), num(aTravel));
+        const QString speeds
+            = QStringLiteral("var vBig = %1, vHole = %2, a = %3, pierce = %4, vT = %5, aT = %6;")
+                  .arg(num(t.cuttingSpeeds[2]), num(t.cuttingSpeeds[static_cast<std::size_t>(holeClass)]),
+                      num(t.cuttingAccelerations[0]), num(t.pierceTimes[0]), num(vTravel), num(aTravel));
 
         // A rectangle 200 × 100.
-        const double rectangle = m.pierce + rectangleTime(200, 100, vBig, a)
-            + travel(std::hypot(50.0, 50.0), vTravel, aTravel);
+        const double rectangle
+            = m.pierce + rectangleTime(200, 100, vBig, a) + travel(std::hypot(50.0, 50.0), vTravel, aTravel);
         EXPECT_NEAR(number(speeds
                         + "return pierce + c.computeContourTime(rectangle(0, 0, 200, 100), vBig, a)"
                           " + c.computePointsTime([P(-50, -50), P(0, 0)], vT, aT);"),
@@ -277,6 +279,8 @@ TEST_F(JsCamLaserTest, BadInputIsAScriptErrorNeverACrash)
             "cam.laser.computeContourTime():  vMax must be a positive finite number of mm/s, got nan." },
         { "c.computeSegmentsTime([], 100, Infinity);",
             "cam.laser.computeSegmentsTime():  aMax must be a positive finite number of mm/s^2, got inf." },
+        { "c.computePointsTime([P(-1e308, 0), P(1e308, 0)], 100, 1000);",
+            "cam.laser.computePointsTime():  The time is not a finite number: the geometry is out of range." },
         { "c.computeSegmentsTime([L(0, 0, 1, 0)], 100, 0);",
             "cam.laser.computeSegmentsTime():  aMax must be a positive finite number of mm/s^2, got 0." },
     };

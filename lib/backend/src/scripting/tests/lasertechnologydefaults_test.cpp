@@ -2,13 +2,13 @@
 // with every gas, gives a usable cut technology: the default technology, the
 // choice from a laser technology, and the technologies read from LTT entries.
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
+
+#include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/laser/contourclass.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 #include <nkcam/manufacturer/trumpf/laser/lstextraction.h>
 #include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
 #include <nkcam/manufacturer/trumpf/machinetype.h>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
@@ -96,8 +96,7 @@ TEST(LaserTechnologyDefaults, EveryDefaultRowAndGasGivesATechnology)
                 };
                 laser::LttData data;
                 data.identifiers = { unit(270, "m/min"), unit(240, "mm") };
-                data.values = { { 220, code }, { 230, code }, { 270, row.speed > 0 ? row.speed : 1.0 },
-                    { 240, 0.3 } };
+                data.values = { { 220, code }, { 230, code }, { 270, row.speed > 0 ? row.speed : 1.0 }, { 240, 0.3 } };
                 const std::vector<laser::LttEntry> entries { { "LTT", data },
                     { std::string("X_") + std::string(laser::gasTypeName(gas)), std::nullopt } };
                 std::vector<laser::CutTechnology> read;

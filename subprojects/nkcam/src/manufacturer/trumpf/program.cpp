@@ -107,8 +107,8 @@ const program::Value* Program::cell(
             return &found->second;
         }
     }
-    warn("Warning: program block " + name + " does not contain data for the identifier number "
-        + std::to_string(number) + " at entry #" + std::to_string(row) + ".\n");
+    warn("Warning: program block " + name + " does not contain data for the identifier number " + std::to_string(number)
+        + " at entry #" + std::to_string(row) + ".\n");
     return nullptr;
 }
 

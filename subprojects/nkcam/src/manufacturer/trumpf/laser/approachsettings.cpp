@@ -1,7 +1,6 @@
-#include <nkcam/manufacturer/trumpf/laser/approachsettings.h>
-
 #include "manufacturer/trumpf/laser/thicknesskey.h"
 
+#include <nkcam/manufacturer/trumpf/laser/approachsettings.h>
 #include <nkcam/manufacturer/trumpf/laser/nozzle.h>
 
 #include <iterator>

@@ -1,9 +1,7 @@
-#include <nkcam/manufacturer/trumpf/laser/contourclass.h>
-
 #include "manufacturer/trumpf/laser/thicknesskey.h"
 
+#include <nkcam/manufacturer/trumpf/laser/contourclass.h>
 #include <nkcam/manufacturer/trumpf/machinetype.h>
-
 #include <spdlog/spdlog.h>
 
 #include <array>

@@ -1,9 +1,8 @@
-#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
-
 #include "manufacturer/trumpf/laser/thicknesskey.h"
 
 #include <nkcam/manufacturer/trumpf/laser/approachsettings.h>
 #include <nkcam/manufacturer/trumpf/laser/contourclass.h>
+#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 #include <nkcam/manufacturer/trumpf/laser/lttentry.h>
 
 namespace nkcam::manufacturer::trumpf::laser {

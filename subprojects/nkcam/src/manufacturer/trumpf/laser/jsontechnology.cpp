@@ -1,9 +1,7 @@
-#include <nkcam/manufacturer/trumpf/laser/jsontechnology.h>
-
+#include <boost/property_tree/ptree.hpp>
 #include <nkcam/manufacturer/trumpf/laser/contourclass.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
-
-#include <boost/property_tree/ptree.hpp>
+#include <nkcam/manufacturer/trumpf/laser/jsontechnology.h>
 #include <spdlog/spdlog.h>
 
 #include <array>
@@ -23,14 +21,15 @@ struct Size {
     ContourType type;
 };
 
-constexpr std::array<Size, 3> sizes { { { "LARGE", ContourType::bigContour },
-    { "MEDIUM", ContourType::mediumContour }, { "SMALL", ContourType::smallContour } } };
+constexpr std::array<Size, 3> sizes { { { "LARGE", ContourType::bigContour }, { "MEDIUM", ContourType::mediumContour },
+    { "SMALL", ContourType::smallContour } } };
 
 constexpr std::int32_t assumedLaserPower = 3000;
 
 std::string_view trimmed(std::string_view text)
 {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const auto isBlank
+        = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
     while (!text.empty() && isBlank(text.front())) {
         text.remove_prefix(1);
     }
@@ -171,8 +170,7 @@ std::optional<SheetTechnology> extractSheetTechnology(const ptree& root)
     return sheet;
 }
 
-std::optional<std::int32_t> extractMachineTechnology(
-    const ptree& laser, std::optional<std::int32_t> laserPowerOverride)
+std::optional<std::int32_t> extractMachineTechnology(const ptree& laser, std::optional<std::int32_t> laserPowerOverride)
 {
     if (laserPowerOverride) {
         return laserPowerOverride;

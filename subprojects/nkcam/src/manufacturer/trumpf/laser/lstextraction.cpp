@@ -1,9 +1,7 @@
-#include <nkcam/manufacturer/trumpf/laser/lstextraction.h>
-
 #include <nkcam/manufacturer/trumpf/laser/contourclass.h>
+#include <nkcam/manufacturer/trumpf/laser/lstextraction.h>
 #include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
 #include <nkcam/manufacturer/trumpf/machinetype.h>
-
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -150,8 +148,8 @@ std::optional<MaterialClass> materialOfEntries(std::span<const LttEntry> entries
             found = material;
             foundIdentifier = &entry.identifier;
         } else if (*found != *material) {
-            spdlog::error("Material does not match in LTTS with identifiers {} and {}", *foundIdentifier,
-                entry.identifier);
+            spdlog::error(
+                "Material does not match in LTTS with identifiers {} and {}", *foundIdentifier, entry.identifier);
             return std::nullopt;
         }
     }

@@ -1,7 +1,5 @@
-#include <nkcam/manufacturer/trumpf/laser/lttentry.h>
-
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
-
+#include <nkcam/manufacturer/trumpf/laser/lttentry.h>
 #include <spdlog/spdlog.h>
 
 #include <cmath>
@@ -67,8 +65,8 @@ std::optional<double> numberOf(const LttEntry& entry, std::uint32_t number, std:
     } else if (const auto value = numericEntry(values, number)) {
         held = fmt::format("{}", *value);
     }
-    spdlog::warn("Warning: entry {} in \"{}\" holds {} instead of a number.  Using {}.", number, entry.identifier,
-        held, fallbackText);
+    spdlog::warn("Warning: entry {} in \"{}\" holds {} instead of a number.  Using {}.", number, entry.identifier, held,
+        fallbackText);
     return std::nullopt;
 }
 
@@ -96,15 +94,15 @@ double readAnySpeed(
         factor = inchPerMinToMmPerS;
     } else {
         if (kind == SpeedKind::normal) {
-            spdlog::warn("Warning: got unknown unit \"{}\" for {} in \"{}\".  Using a speed of {}m/min.", *unit,
-                number, entry.identifier, fallbackMPerMin);
+            spdlog::warn("Warning: got unknown unit \"{}\" for {} in \"{}\".  Using a speed of {}m/min.", *unit, number,
+                entry.identifier, fallbackMPerMin);
         } else {
             spdlog::warn("Warning: got unknown unit \"{}\" for entry {} in \"{}\".  Using a reduced speed of {}m/min.",
                 *unit, number, entry.identifier, fallbackMPerMin);
         }
         if (!inRange(fallback, minSpeed, maxSpeed)) {
-            spdlog::warn("Warning: found a value of {}m/min at entry {} in \"{}\".  Assuming {}m/min.",
-                fallbackMPerMin, number, entry.identifier, fallbackMPerMin);
+            spdlog::warn("Warning: found a value of {}m/min at entry {} in \"{}\".  Assuming {}m/min.", fallbackMPerMin,
+                number, entry.identifier, fallbackMPerMin);
         }
         return fallback;
     }
@@ -261,8 +259,8 @@ double readGasPressure(const LttEntry& entry, double fallback, std::int32_t cont
         return fallback;
     }
     if (*unit != "bar") {
-        spdlog::warn("Invalid unit \"{}\" for entry {} in \"{}\".  Using {}bar,", *unit, number, entry.identifier,
-            fallback);
+        spdlog::warn(
+            "Invalid unit \"{}\" for entry {} in \"{}\".  Using {}bar,", *unit, number, entry.identifier, fallback);
         return fallback;
     }
     const auto value = numberOf(entry, number, fmt::format("{}bar", fallback));
@@ -278,8 +276,8 @@ double readTime(const LttEntry& entry, std::int32_t kind, std::uint32_t number)
         return fallbackTime;
     }
     if (*unit != "s") {
-        spdlog::warn("Invalid unit \"{}\" for entry {} in \"{}\".  Using {}s.", *unit, number, entry.identifier,
-            fallbackTime);
+        spdlog::warn(
+            "Invalid unit \"{}\" for entry {} in \"{}\".  Using {}s.", *unit, number, entry.identifier, fallbackTime);
         return fallbackTime;
     }
     const auto value = numberOf(entry, number, fmt::format("{}s", fallbackTime));

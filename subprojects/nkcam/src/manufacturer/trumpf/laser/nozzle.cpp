@@ -1,10 +1,8 @@
-#include <nkcam/manufacturer/trumpf/laser/nozzle.h>
-
 #include "manufacturer/trumpf/laser/thicknesskey.h"
 
-#include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
-
 #include <boost/lexical_cast.hpp>
+#include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
+#include <nkcam/manufacturer/trumpf/laser/nozzle.h>
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,6 @@
-#include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
-
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 #include <nkcam/manufacturer/trumpf/laser/nozzle.h>
-
+#include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
 #include <spdlog/spdlog.h>
 
 #include <array>
@@ -118,8 +116,7 @@ CutTechnology technologyOf(const Program& program, const LttEntry& entry, double
         }
     } else {
         t.kerfs = { kerf, kerf, kerf, 0, 0, 0 };
-        spdlog::warn(
-            "Warning: could not determine cut sizes for \"{}\", using {}mm instead.", entry.identifier, kerf);
+        spdlog::warn("Warning: could not determine cut sizes for \"{}\", using {}mm instead.", entry.identifier, kerf);
     }
 
     if (hasData) {
@@ -148,8 +145,8 @@ CutTechnology technologyOf(const Program& program, const LttEntry& entry, double
         }
     } else {
         t.cuttingSpeeds.fill(speed);
-        spdlog::warn("Warning: could not determine cutting speeds for \"{}\", using {}m/min instead.",
-            entry.identifier, speed * 0.06);
+        spdlog::warn("Warning: could not determine cutting speeds for \"{}\", using {}m/min instead.", entry.identifier,
+            speed * 0.06);
     }
 
     if (hasData) {

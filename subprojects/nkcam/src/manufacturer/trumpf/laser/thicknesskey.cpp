@@ -1,8 +1,7 @@
 #include "manufacturer/trumpf/laser/thicknesskey.h"
 
-#include <nkcam/nkcamexception.h>
-
 #include <fmt/format.h>
+#include <nkcam/nkcamexception.h>
 #include <spdlog/spdlog.h>
 
 #include <cmath>

@@ -2,9 +2,8 @@
 // The laser technology stated directly in a JSON document: sheet, slats and
 // the laser settings per contour size, read into one cut technology.
 
-#include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
-
 #include <boost/property_tree/ptree_fwd.hpp>
+#include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
 
 #include <cstdint>
 #include <optional>
