@@ -4,12 +4,14 @@
 #include "scriptenginetesting.h"
 
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/scripting/scriptapihelp.h>
 #include <kelo/scripting/scriptengine.h>
 
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/laser/contourclass.h>
 #include <nkcam/manufacturer/trumpf/laser/nozzledata.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -290,6 +292,36 @@ TEST_F(JsCamLaserTest, BadInputIsAScriptErrorNeverACrash)
     }
     // The engine still works after every refusal.
     EXPECT_NEAR(number("return c.computePointsTime([P(0, 0), P(1000, 0)], 1000, 5000);"), 1.2, 1e-12);
+}
+
+TEST(JsCamLaserHelp, EntriesOfTheThreeFunctions)
+{
+    using kelo::backend::ScriptApiHelpEntry;
+    const std::vector<ScriptApiHelpEntry> entries = kelo::backend::scriptApiHelp();
+    const auto find = [&](const std::string& topic) {
+        const auto found = std::find_if(
+            entries.begin(), entries.end(), [&](const ScriptApiHelpEntry& e) { return e.topic == topic; });
+        EXPECT_NE(found, entries.end()) << topic;
+        return found == entries.end() ? ScriptApiHelpEntry {} : *found;
+    };
+    const auto module = find("kelo.cam.laser");
+    EXPECT_EQ(module.brief, "Laser sheet cutting related functions");
+    EXPECT_EQ(module.text,
+        "\nAvailable functions:\n\n"
+        "  computeContourTime     Compute the time it takes to traverse a given contour while not exceeding "
+        "acceleration and velocity thresholds\n"
+        "  computeSegmentsTime    Compute the time it takes to traverse a given list of segments while not exceeding "
+        "acceleration and velocity thresholds\n"
+        "  computePointsTime      Compute the time it takes to visit all listed points in their given order while not "
+        "exceeding acceleration and velocity thresholds\n");
+    const auto segments
+        = find("kelo.cam.laser.computeSegmentsTime(readonly Readonly<Segment>[] segments, number vMax, number aMax)");
+    EXPECT_EQ(segments.text,
+        "The Segments do not need to form a closed path.  Potential gaps are bridged by line segments internally.\n");
+    const auto points
+        = find("kelo.cam.laser.computePointsTime(readonly Readonly<Point2>[] points, number vMax, number aMax)");
+    EXPECT_EQ(points.text, "");
+    EXPECT_FALSE(points.isModule);
 }
 
 } // namespace
