@@ -117,6 +117,10 @@ TEST(JsonTechnology, LaserPower)
     // No power anywhere: never 0 W, but the assumed power with a warning.
     EXPECT_EQ(read(document(R"({"thickness": 3})", size("N2"), size("N2"), size("N2")))->machine.laserPower, 3000);
     EXPECT_TRUE(has(log.messages(spdlog::level::warn), "Warning: could not determine laser power.  Assuming 3000W"));
+    EXPECT_EQ(
+        read(document(R"({"thickness": 3})", size("N2", R"(, "laserPower": 0)"), size("N2", R"(, "laserPower": 4000)")))
+            ->machine.laserPower,
+        4000);
     // A power with a fraction is unreadable, hence absent.
     EXPECT_EQ(read(document(R"({"thickness": 3})", size("N2", R"(, "laserPower": 4000.5)"), size("N2"),
                        size("N2", R"(, "laserPower": 5000)")))

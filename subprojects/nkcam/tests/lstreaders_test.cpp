@@ -94,6 +94,16 @@ TEST(ProgramLookups, TypedValuesAndTheirWarnings)
     EXPECT_FALSE(p.unit("SHEET_TECH", 99, 0));
     EXPECT_EQ(out.str(), "Warning: program block SHEET_TECH does not contain an identifier number 99.\n");
 
+    // PROGRAMM comes after every other block name, the others in byte order.
+    p.blocks["PROGRAMM"];
+    p.blocks["Z"];
+    p.blocks["A"];
+    std::vector<std::string> names;
+    for (const auto& [name, instances] : p.blocks) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string> { "A", "SHEET_TECH", "Z", "PROGRAMM" }));
+
     // A block whose instances have no rows counts as missing.
     p.blocks["EMPTY"].push_back(block({ { 10, "" } }, {}));
     EXPECT_FALSE(p.hasBlock("EMPTY"));

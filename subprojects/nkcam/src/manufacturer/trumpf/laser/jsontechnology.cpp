@@ -184,8 +184,9 @@ std::optional<std::int32_t> extractMachineTechnology(const ptree& laser, std::op
             spdlog::error("Error: laser data missing for contour size {}", size.key);
             return std::nullopt;
         }
+        // A laser does not cut at 0 W or less: such a value says nothing about the power.
         const auto value = integer(*settings, "laserPower");
-        if (!value) {
+        if (!value || *value <= 0) {
             continue;
         }
         if (!power) {
