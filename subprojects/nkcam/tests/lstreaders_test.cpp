@@ -279,6 +279,43 @@ TEST(LttCutTechnologies, WithoutDataEveryGroupIsDefaultedAndNamed)
             "Warning: could not determine gas pressures in \"N2LTT\", using 20 bar instead." }));
 }
 
+TEST(LttCutTechnologies, NozzleDesignationsAndGasPressureDefaults)
+{
+    struct Case {
+        const char* designation;
+        double radius;
+        const char* warning;
+    };
+    // r0 is 1.0 mm for N2 at 3 mm on a machine that is not class 2.
+    const Case cases[] = {
+        { "EAU30", 1.5, "" },
+        { "EAU240", 1.0, "Warning: illegal nozzle diameter 24 in \"N2T\".  Assuming 2mm." },
+        { "XYZ", 1.0, "Warning: could not interpret nozzle diameter value \"XYZ\".  Assuming 2mm." },
+        { "0.5", 1.0, "Warning: illegal nozzle diameter 0.5 in \"N2T\".  Assuming 2mm." },
+    };
+    for (const Case& c : cases) {
+        const LttEntry e = entry("N2T", {}, { { 130, std::string(c.designation) } });
+        kelo::testing::LogCapture log;
+        const auto t
+            = nozzleData(Program {}, std::vector<LttEntry> { e }, 3.0, MaterialClass::stainlessSteel, false, {});
+        EXPECT_EQ(t.at(0).nozzleRadius, c.radius) << c.designation;
+        EXPECT_EQ(t.at(0).nozzle, c.designation);
+        if (std::string(c.warning).empty()) {
+            for (const auto& line : warnings(log)) {
+                EXPECT_EQ(line.find("nozzle diameter"), std::string::npos) << line;
+            }
+        } else {
+            EXPECT_TRUE(has(warnings(log), c.warning)) << c.designation;
+        }
+    }
+    kelo::testing::LogCapture log;
+    const std::vector<LttEntry> entries { { "O2LTT", std::nullopt }, { "X_AIR", std::nullopt } };
+    const auto t = nozzleData(Program {}, entries, 3.0, MaterialClass::structuralSteel, false, {});
+    EXPECT_EQ(t[0].gasPressures[0], 1.0);
+    EXPECT_EQ(t[1].gasPressures[0], 20.0);
+    EXPECT_EQ(t[1].gas, GasType::N2);
+}
+
 TEST(LttCutTechnologies, ValuesFromTheEntry)
 {
     const auto i = [](int v) { return program::Value(std::int32_t { v }); };

@@ -1,12 +1,11 @@
 // The laser technology lookups hold constant tables and shared regular
 // expressions only: calls from many threads at once give the single-thread results.
+#include <gtest/gtest.h>
 #include <nkcam/cuttingtime.h>
 #include <nkcam/manufacturer/trumpf/laser/approachsettings.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 #include <nkcam/manufacturer/trumpf/laser/lstextraction.h>
 #include <nkcam/manufacturer/trumpf/laser/nozzle.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
