@@ -3,6 +3,8 @@
 
 #include <kelo/scripting/jsbase.h>
 
+#include <QString>
+
 #include <string_view>
 
 namespace kelo::backend {
@@ -18,6 +20,18 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant computeContourTime(const QVariant& polygon, const QVariant& vMax, const QVariant& aMax);
+    Q_INVOKABLE QVariant computeSegmentsTime(const QVariant& segments, const QVariant& vMax, const QVariant& aMax);
+    Q_INVOKABLE QVariant computePointsTime(const QVariant& points, const QVariant& vMax, const QVariant& aMax);
+
+private:
+    void fail(std::string_view method, const QString& reason);
+    // vMax and aMax divide the motion model: both must be positive and finite.
+    bool limitsUsable(std::string_view method, double vMax, double aMax);
+    // Scripts write results into JSON, which has no infinity: coordinates near the largest double overflow.
+    QVariant finiteTime(std::string_view method, double seconds);
 };
 
 } // namespace kelo::backend

@@ -47,21 +47,28 @@ ScriptApiModuleDoc camLaserModuleDoc()
         "Laser sheet cutting related functions",
         {
             { "computeContourTime",
-                { { "Polygon", "polygon", "" }, { "number", "vMax", "mm / s" }, { "number", "aMax", "mm / s^2" } }, {},
-                { "Time in seconds" },
+                { { "Polygon", "polygon", "Geometry to cut" },
+                    { "number", "vMax", "Maximum velocity allowed while cutting `polygon` in mm/s" },
+                    { "number", "aMax", "Maximum acceleration allowed while cutting `polygon` in mm/s^2" } },
+                {}, { "The time it takes to traverse `polygon` not exceeding `vMax` and `aMax` in seconds" },
                 "Compute the time it takes to traverse a given contour while not exceeding acceleration and velocity "
                 "thresholds",
                 "" },
             { "computeSegmentsTime",
-                { { "readonly Readonly<Segment>[]", "segments", "" }, { "number", "vMax", "mm / s" },
-                    { "number", "aMax", "mm / s^2" } },
-                {}, { "Time in seconds" },
-                "Compute the time it takes to traverse given segments while not exceeding acceleration and velocity "
-                "thresholds",
-                "" },
+                { { "readonly Readonly<Segment>[]", "segments", "Segments to traverse" },
+                    { "number", "vMax", "Maximum velocity allowed while traversing `segments` in mm/s" },
+                    { "number", "aMax", "Maximum acceleration allowed while traversing `segments` in mm/s^2" } },
+                {}, { "The time it takes to traverse `segments` not exceeding `vMax` and `aMax` in seconds" },
+                "Compute the time it takes to traverse a given list of segments while not exceeding acceleration and "
+                "velocity thresholds",
+                "The Segments do not need to form a closed path.  Potential gaps are bridged by line segments "
+                "internally.\n" },
             { "computePointsTime",
-                { { "(Point2)[]", "points", "" }, { "number", "vMax", "mm / s" }, { "number", "aMax", "mm / s^2" } },
-                {}, { "Time in seconds" },
+                { { "readonly Readonly<Point2>[]", "points", "Points to visit sequentially" },
+                    { "number", "vMax", "Maximum velocity allowed while travelling from point to point in mm/s" },
+                    { "number", "aMax",
+                        "Maximum acceleration allowed while travelling from point to point in mm/s^2" } },
+                {}, { "The time it takes to visit all points in `points` not exceeding `vMax` and `aMax` in seconds" },
                 "Compute the time it takes to visit all listed points in their given order while not exceeding "
                 "acceleration and velocity thresholds",
                 "" },
