@@ -226,6 +226,46 @@ void BM_ProbeRunOnStoredHome(benchmark::State& state)
 }
 BENCHMARK(BM_ProbeRunOnStoredHome)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
+// The start-up beside node's in one run: each iteration starts the program and
+// then node, and the counter "ratio" is the quotient of their summed times.
+// Argument 0: every program run on a fresh home; 1: on a home whose table store
+// holds the tables.
+void BM_StartupAgainstNode(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const bool stored = state.range(0) == 1;
+    const Home storedHome;
+    if (stored && !runToExit(KELOCLI_PATH, { "--script-dir", storedHome.scripts(), "-m", "commit.js" }, "Success")) {
+        state.SkipWithError("the tables could not be stored");
+        return;
+    }
+    Clock::duration program {};
+    Clock::duration node {};
+    for (auto _ : state) {
+        std::unique_ptr<Home> fresh = stored ? nullptr : std::make_unique<Home>();
+        const Home& home = stored ? storedHome : *fresh;
+        const auto t0 = Clock::now();
+        const bool ran = runToExit(KELOCLI_PATH, { "--script-dir", home.scripts(), "-m", "probe.js" }, "42");
+        const auto t1 = Clock::now();
+        const bool nodeRan = runToExit(KELO_NODE_PATH, { "-e", "console.log(42)" }, "42");
+        const auto t2 = Clock::now();
+        if (!ran || !nodeRan) {
+            state.SkipWithError(ran ? "node failed" : "the module run failed");
+            break;
+        }
+        program += t1 - t0;
+        node += t2 - t1;
+    }
+    const auto ms = [&](Clock::duration d) {
+        return 1e3 * std::chrono::duration<double>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["program_ms"] = ms(program);
+    state.counters["node_ms"] = ms(node);
+    state.counters["ratio"]
+        = std::chrono::duration<double>(program).count() / std::chrono::duration<double>(node).count();
+}
+BENCHMARK(BM_StartupAgainstNode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
 void BM_SequentialPostsOnLoopback(benchmark::State& state)
 {
     const Home home;

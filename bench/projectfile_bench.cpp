@@ -1,6 +1,7 @@
 // Writing and reading a project of 2,000 nodes, against compressing and
-// decompressing its archive bytes alone with the same gzip settings: the
-// counter "ratio" is (write + read) / (gzip + gunzip), timed in one run.
+// decompressing its archive bytes alone with one call of zlib each (same gzip
+// settings, output buffers sized beforehand): the counter "ratio" is
+// (write + read) / (deflate + inflate), timed alternately in one run.
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/cam/workstepdata.h>
 #include <kelo/base/documentgraph/consistency.h>
@@ -8,6 +9,7 @@
 #include <kelo/base/documentgraph/projectfilebytes.h>
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -68,12 +70,47 @@ DocumentGraph project()
     return graph;
 }
 
+// The yardstick: one deflate call into a buffer of deflateBound bytes and one
+// inflate call into a buffer of the archive's size.
+std::string deflateOnce(const std::string& archive)
+{
+    z_stream stream {};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, archive.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data()));
+    stream.avail_in = static_cast<uInt>(archive.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
+        throw std::runtime_error("deflate failed");
+    }
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string inflateOnce(const std::string& member, std::size_t size)
+{
+    z_stream stream {};
+    inflateInit2(&stream, 15 + 16);
+    std::string out(size, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.data()));
+    stream.avail_in = static_cast<uInt>(member.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END) {
+        throw std::runtime_error("inflate failed");
+    }
+    inflateEnd(&stream);
+    return out;
+}
+
 std::string toString(const QByteArray& bytes)
 {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void BM_ProjectFileAgainstGzip(benchmark::State& state)
+void BM_ProjectFileAgainstZlib(benchmark::State& state)
 {
     const auto graph = project();
     const auto file = toString(serializeDocumentGraph(graph));
@@ -86,28 +123,28 @@ void BM_ProjectFileAgainstGzip(benchmark::State& state)
         = *kelo::detail::gunzipArchive(std::string_view(file).substr(documentFileMagic.size()), 1ull << 32);
     using Clock = std::chrono::steady_clock;
     Clock::duration project {};
-    Clock::duration gzip {};
+    Clock::duration zlib {};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const auto written = serializeDocumentGraph(graph);
         const auto read = deserializeDocumentGraph(toString(written));
         benchmark::DoNotOptimize(read.graph);
         const auto t1 = Clock::now();
-        const auto member = kelo::detail::gzipArchive(archive);
-        const auto back = kelo::detail::gunzipArchive(member, 1ull << 32);
-        benchmark::DoNotOptimize(back);
+        const auto member = deflateOnce(archive);
+        const auto back = inflateOnce(member, archive.size());
+        benchmark::DoNotOptimize(back.data());
         const auto t2 = Clock::now();
         project += t1 - t0;
-        gzip += t2 - t1;
+        zlib += t2 - t1;
     }
     state.counters["ratio"]
-        = std::chrono::duration<double>(project).count() / std::chrono::duration<double>(gzip).count();
+        = std::chrono::duration<double>(project).count() / std::chrono::duration<double>(zlib).count();
     state.counters["archive_bytes"] = static_cast<double>(archive.size());
     state.counters["file_bytes"] = static_cast<double>(file.size());
     state.counters["project_ms"] = 1e3 * std::chrono::duration<double>(project).count() / state.iterations();
-    state.counters["gzip_ms"] = 1e3 * std::chrono::duration<double>(gzip).count() / state.iterations();
+    state.counters["zlib_ms"] = 1e3 * std::chrono::duration<double>(zlib).count() / state.iterations();
 }
-BENCHMARK(BM_ProjectFileAgainstGzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectFileAgainstZlib)->Unit(benchmark::kMillisecond);
 
 // The parts of the above on their own.
 void BM_ProjectFileWrite(benchmark::State& state)

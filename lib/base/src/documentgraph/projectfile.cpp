@@ -17,14 +17,12 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-#include <boost/iostreams/device/back_inserter.hpp>
-#include <boost/iostreams/filter/gzip.hpp>
-#include <boost/iostreams/filtering_stream.hpp>
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/memory.hpp>
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -308,28 +306,34 @@ std::shared_ptr<DocumentGraph> migrated(const DocumentGraph& graph)
 
 QByteArray serializeDocumentGraph(const DocumentGraph& graph)
 {
-    namespace io = boost::iostreams;
-    std::string bytes;
+    std::ostringstream out;
     {
-        io::filtering_ostream chain;
-        // The buffer sizes change only how often the compressor is called,
-        // never the bytes it makes.
-        chain.push(io::gzip_compressor(io::gzip_params(), 1 << 16));
-        chain.push(io::back_inserter(bytes), 1 << 16);
-        if (!chain) {
-            spdlog::error("graph.serialize(): Error serializing graph");
-            return {};
-        }
-        bytes.append(documentFileMagic);
-        {
-            PortableBinaryOutputArchive ar(chain);
-            ar(FileHeader {});
-            // Saving leaves the graph unchanged.
-            ar(StoredGraph { const_cast<DocumentGraph&>(graph) });
-        }
-        chain.reset();
+        PortableBinaryOutputArchive ar(out);
+        ar(FileHeader {});
+        // Saving leaves the graph unchanged.
+        ar(StoredGraph { const_cast<DocumentGraph&>(graph) });
     }
-    return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
+    if (!out) {
+        spdlog::error("graph.serialize(): Error serializing graph");
+        return {};
+    }
+    const std::string archive = std::move(out).str();
+    // The signature, then the compressed archive, written in place.
+    const std::size_t capacity = documentFileMagic.size() + detail::gzipBound(archive.size());
+    if (capacity > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        spdlog::error("graph.serialize(): Error serializing graph");
+        return {};
+    }
+    QByteArray bytes(static_cast<int>(capacity), Qt::Uninitialized);
+    std::memcpy(bytes.data(), documentFileMagic.data(), documentFileMagic.size());
+    const std::size_t member
+        = detail::gzipArchive(archive, bytes.data() + documentFileMagic.size(), capacity - documentFileMagic.size());
+    if (member == 0) {
+        spdlog::error("graph.serialize(): Error serializing graph");
+        return {};
+    }
+    bytes.resize(static_cast<int>(documentFileMagic.size() + member));
+    return bytes;
 }
 
 std::uint64_t maxProjectArchiveSize()

@@ -2,6 +2,7 @@
 // The outer layer of project files: the 9-byte signature and the gzip member
 // that holds the archive.
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -28,6 +29,10 @@ inline constexpr std::uint64_t defaultMaxProjectArchiveSize = std::uint64_t { 2 
 namespace detail {
 // One gzip member: default level, no name, modification time 0, OS 0xFF.
 std::string gzipArchive(std::string_view archive);
+// The same member written into `out`, which holds `capacity` bytes; its
+// length, or 0 when it does not fit. gzipBound bytes always suffice.
+std::size_t gzipArchive(std::string_view archive, char* out, std::size_t capacity);
+std::size_t gzipBound(std::size_t archiveSize);
 // The member's content; empty when the data is not one intact gzip member
 // or when the content would exceed maxSize bytes.
 std::optional<std::string> gunzipArchive(std::string_view member, std::uint64_t maxSize);
