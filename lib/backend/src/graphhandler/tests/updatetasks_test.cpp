@@ -4,6 +4,7 @@
 #include "handlertesting.h"
 #include "nodetasks.h"
 
+#include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/graphhandler/workstepdispatchcode.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkgeo/d2/area.h>
@@ -155,6 +156,71 @@ TEST(UpdateTasks, BendingTakesItsDieChoicesOnlyWhenTheUpdatePasses)
         EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.upperDieGroupId, "U");
         EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.type, kelo::BendDieChoiceType::neutralAxis);
         EXPECT_EQ(std::get<Deductions>(node.workStep.content), expected);
+    }
+}
+
+// Work-step code whose every update fails and answers, as the packing does,
+// with a step emptied of its assembly and content.
+class FailingWithEmptiedStep : public FakeWorkStepCode {
+public:
+    static kelo::cam::WorkStepResult emptied(const kelo::cam::WorkStep& w)
+    {
+        kelo::cam::WorkStep step = w;
+        step.assembly = nkgeo::d3::Assembly::create();
+        step.content = {};
+        step.twoDimRep = nullptr;
+        return { 0, {}, step };
+    }
+    kelo::cam::WorkStepResult updateTubeWorkStep(
+        const kelo::cam::WorkStep& w, const kelo::cam::TubeUpdateInput&) const override
+    {
+        return emptied(w);
+    }
+    kelo::cam::WorkStepResult updateSheetBendingWorkStep(const kelo::cam::WorkStep& w) const override
+    {
+        return emptied(w);
+    }
+    kelo::cam::WorkStepResult updateSheetWorkStep(const kelo::cam::WorkStep& w) const override { return emptied(w); }
+    kelo::cam::WorkStepResult fillWorkStepFromSources(const kelo::cam::WorkStep& w,
+        const std::vector<kelo::cam::SourceWorkStep>&, const kelo::cam::FillFromSourcesInput&) const override
+    {
+        return emptied(w);
+    }
+};
+
+TEST(UpdateTasks, EveryFailedUpdateKeepsTheNodesWorkStep)
+{
+    struct Case {
+        WorkStepType type;
+        State state;
+        QVariant hook;
+    };
+    const Case cases[] = {
+        { WorkStepType::sheet, State::UpdateWorkStep, QVariantMap { { "nestorInput", 1 }, { "nestorConfig", 1 } } },
+        { WorkStepType::sheetBending, State::UpdateWorkStep, QVariantList {} },
+        { WorkStepType::tube, State::UpdateWorkStep, QVariantMap { { "length", 100. } } },
+        { WorkStepType::packaging, State::FillFromSources, QVariant() },
+        { WorkStepType::userDefined, State::FillFromSources, QVariant() },
+        { WorkStepType::transform, State::FillFromSources, QVariant() },
+    };
+    const FailingWithEmptiedStep code;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toString(c.type));
+        auto graph = std::make_shared<kelo::DocumentGraph>();
+        auto node = partNode(c.type);
+        node->processingState = c.state;
+        node->workStep.assembly = nkgeo::d3::Assembly::create();
+        node->workStep.twoDimRep = std::make_shared<const kelo::cam::TwoDimRepresentation>();
+        node->workStep.content = kelo::cam::WorkStepDataContent<WorkStepType::tubeCutting> {};
+        graph->addVertex(node);
+        const auto result = kelo::backend::runNodeTask(code, graph, 0, c.hook);
+        const auto& after = *result.newNode;
+        EXPECT_EQ(after.processingState, State::Finished);
+        EXPECT_EQ(after.stepStatus(static_cast<int>(c.state)), 2);
+        EXPECT_EQ(after.workStep.assembly, node->workStep.assembly);
+        EXPECT_EQ(after.workStep.twoDimRep, node->workStep.twoDimRep);
+        EXPECT_EQ(after.workStep.content.index(), node->workStep.content.index());
+        EXPECT_TRUE(after.workStepSpecificData == node->workStepSpecificData);
     }
 }
 
