@@ -70,6 +70,23 @@ WorkStep unfoldedStep(const std::shared_ptr<const nkcad::Part>& part)
     return step;
 }
 
+// What a refused cut reports.
+std::string describe(const WorkStepResult& r)
+{
+    std::string text = "status " + std::to_string(r.status);
+    if (const auto& map = r.replyStateIndicators.member<WorkStepType::sheetCutting>()) {
+        using I = laser::ReplyStateIndicator;
+        for (const auto& [indicator, name] : { std::pair { I::undefinedError, "undefinedError" },
+                 std::pair { I::undetectedFeatures, "undetectedFeatures" },
+                 std::pair { I::multipleOuterContours, "multipleOuterContours" } }) {
+            if (map->has(indicator)) {
+                text += std::string(" ") + name;
+            }
+        }
+    }
+    return text;
+}
+
 TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
 {
     const auto files = stepFiles();
@@ -85,6 +102,10 @@ TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
         { "generated/plate_200x100.step", 10 },
         { "generated/L90.step", 2 },
         { "step/plate_kb_back_t2p5_tilted.step", 4 },
+    };
+    // Flat parts that only a forced cut takes, and why.
+    const std::map<std::string, const char*> refusedUnlessForced {
+        { "step/plate_kb_back_t2p5_tilted.step", "a part with countersinks is cut only when forced" },
     };
     std::size_t cut = 0;
     for (const auto& file : files) {
@@ -109,18 +130,36 @@ TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
                 continue;
             }
             if (flat) {
+                // The road of a node nobody forced: no options.
+                const auto byDefault = createWorkStep(imported, WorkStepType::sheetCutting, std::nullopt);
                 CreateWorkStepOptions cutting;
                 cutting.workStepType = WorkStepType::sheetCutting;
                 r = createWorkStep(imported, WorkStepType::sheetCutting, cutting);
+                if (const auto why = refusedUnlessForced.find(file); why != refusedUnlessForced.end()) {
+                    EXPECT_EQ(byDefault.status, 0) << why->second;
+                    EXPECT_FALSE(byDefault.workStep.twoDimRep);
+                } else {
+                    // Unforced, the same cut as forced.
+                    EXPECT_NE(byDefault.status, 0) << "refused unless forced: " << describe(byDefault);
+                    if (byDefault.status != 0 && r.status != 0) {
+                        ASSERT_TRUE(byDefault.workStep.twoDimRep);
+                        ASSERT_TRUE(r.workStep.twoDimRep);
+                        EXPECT_EQ(byDefault.workStep.twoDimRep->innerOuterPolygons.size(),
+                            r.workStep.twoDimRep->innerOuterPolygons.size());
+                        EXPECT_EQ(holeCount(*byDefault.workStep.twoDimRep), holeCount(*r.workStep.twoDimRep));
+                        EXPECT_NEAR(netArea(*byDefault.workStep.twoDimRep), netArea(*r.workStep.twoDimRep),
+                            1e-6 * netArea(*r.workStep.twoDimRep));
+                    }
+                }
             } else {
                 EXPECT_EQ(createWorkStep(imported, WorkStepType::sheetCutting, std::nullopt).status, 0)
                     << "a bent part is cut from its unfolding only";
                 r = createWorkStep(source, WorkStepType::sheetCutting, std::nullopt);
             }
             if (r.status == 0) {
-                // A flat pattern that falls apart (zone faces that do not
-                // develop) may leave no piece; it must then say nothing is made.
+                // Every other sheet part of the fixtures is cut on its road.
                 EXPECT_FALSE(r.workStep.twoDimRep);
+                ADD_FAILURE() << "refused: " << describe(r);
                 continue;
             }
             ++cut;

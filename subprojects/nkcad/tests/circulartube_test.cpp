@@ -107,9 +107,19 @@ TEST(CircularTube, BodiesThatAreNoTube)
         cases.push_back({ "half pipe", brepOf(half) });
     }
     {
-        // A plate far larger than the tube, fused by sharing no face: a second solid.
-        auto plated = BodyBuilder::box(400, 400, 5, BuilderFrame { Point3d(-200, -200, -5) });
-        cases.push_back({ "plate", brepOf(plated) });
+        // A tube standing on a plate far larger than it, fused into one solid:
+        // the tube's foot sinks a millimetre into the plate, which closes its bore.
+        kit::Body plated = kit::makeCylinder(Point3d(0, 0, 0), 20, 50);
+        EXPECT_TRUE(kit::solidBooleanOperation(
+            plated, kit::makeCylinder(Point3d(0, 0, -10), 18, 70), kit::BooleanType::subtract));
+        EXPECT_TRUE(kit::solidBooleanOperation(
+            plated, kit::makeBox(Point3d(-200, -200, -5), 400, 400, 6), kit::BooleanType::unite));
+        const auto brep = d3::Brep::fromKitBody(std::move(plated));
+        // One piece, as many shells as the bar: tube and plate are fused, not side by side.
+        EXPECT_EQ(brep->shellCount(), cases.front().brep->shellCount());
+        // The plate's six sides, the tube's outside, top ring and bore, and the bore's floor.
+        EXPECT_EQ(brep->faceCount(), 10u);
+        cases.push_back({ "plate", brep });
     }
     cases.push_back({ "no faces", d3::Brep::create() });
     {

@@ -17,7 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -74,6 +80,73 @@ void expectSameTree(const Assembly& a, const Assembly& b, const std::string& pat
         EXPECT_EQ(b.subAssemblies[i]->parent.lock().get(), &b) << path;
         expectSameTree(*a.subAssemblies[i], *b.subAssemblies[i], path + "/" + std::to_string(i));
     }
+}
+
+// The stored texts of every body of a tree, depth first.
+void collectBodyTexts(const Assembly& node, std::vector<std::string>& texts)
+{
+    if (node.brep) {
+        std::ostringstream os;
+        EXPECT_TRUE(node.brep->sharedData()->save(os));
+        texts.push_back(os.str());
+    }
+    for (const auto& child : node.subAssemblies) {
+        collectBodyTexts(*child, texts);
+    }
+}
+
+std::vector<std::string> bodyTexts(const DocumentGraph& graph)
+{
+    std::vector<std::string> texts;
+    for (const auto v : graph.vertices()) {
+        collectBodyTexts(*graph[v]->workStep.inputAssembly, texts);
+    }
+    return texts;
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
+
+std::optional<double> number(const std::string& word)
+{
+    double value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc {} || end != word.data() + word.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The largest difference between two body texts that agree word for word but
+// for numbers, relative to the number's size; nullopt when they differ in
+// anything else.
+std::optional<double> numericDifference(const std::string& a, const std::string& b)
+{
+    const auto x = words(a);
+    const auto y = words(b);
+    if (x.size() != y.size()) {
+        return std::nullopt;
+    }
+    double largest = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] == y[i]) {
+            continue;
+        }
+        const auto p = number(x[i]);
+        const auto q = number(y[i]);
+        if (!p || !q) {
+            return std::nullopt;
+        }
+        largest = std::max(largest, std::abs(*p - *q) / std::max({ 1.0, std::abs(*p), std::abs(*q) }));
+    }
+    return largest;
 }
 
 TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
@@ -162,6 +235,21 @@ TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
     const auto& entry = back[*back.arc(sub, joining)].individualSources.at(0).assembly;
     EXPECT_EQ(entry, back[joining]->workStep.inputAssembly->subAssemblies.front());
     EXPECT_NE(entry, back[sub]->workStep.inputAssembly);
+
+    // The first save of the freshly imported models against their reload: the
+    // kit writes the topology of a body (edge ranges, end points on faces,
+    // vertices) to 15 digits and derives part of it again when it reads, so a
+    // body read back differs from the imported one in the last digits of
+    // those numbers, never in anything else.
+    const auto first = bodyTexts(graph);
+    const auto reloaded = bodyTexts(back);
+    ASSERT_EQ(first.size(), reloaded.size());
+    ASSERT_FALSE(first.empty());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const auto difference = numericDifference(first[i], reloaded[i]);
+        ASSERT_TRUE(difference) << "body " << i << " differs in more than its numbers";
+        EXPECT_LE(*difference, 1e-13) << "body " << i;
+    }
 
     // The body text of a read body may differ from the text the kit first
     // wrote; from then on, writing and reading change nothing.

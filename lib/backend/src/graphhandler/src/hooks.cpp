@@ -12,6 +12,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <optional>
+#include <string>
+
 namespace kelo::backend {
 
 namespace {
@@ -113,40 +116,70 @@ void DocumentGraphHandler::applyCreateWorkStepResult(nkgraph::Vertex v, cam::Wor
 {
     const auto& node = (*m_documentGraph)[v];
     auto copy = kelo::cloneGraphNode(*node);
-    const auto map = hookMap(result);
-    if (!map) {
-        // A failing or missing hook must not wipe what the user entered.
-        spdlog::error(
-            "createWorkStep(): No usable hook result for node {}. User data left unchanged", node->nodeId.value());
+    // A failing or missing hook, or a result that cannot be used, must not
+    // wipe what the user entered: the node only records the failed step.
+    const auto refuse = [&](const std::optional<std::string>& field) {
+        if (field) {
+            spdlog::error("createWorkStep(): Unusable hook result for node {}: {}. User data left unchanged",
+                node->nodeId.value(), *field);
+        } else {
+            spdlog::error(
+                "createWorkStep(): No usable hook result for node {}. User data left unchanged", node->nodeId.value());
+        }
         copy->stepStatus(static_cast<int>(kelo::GraphNodeProcessingState::CreateWorkStep)) = 2;
         replaceNode(v, std::move(copy));
+    };
+    const auto map = hookMap(result);
+    if (!map) {
+        refuse(std::nullopt);
         return;
     }
     kelo::ProcessType processType = kelo::ProcessType::undefined;
     QString processId;
     kelo::UserData userData;
-    // Read in order; the first field that does not read ends the reading.
-    [&] {
+    // Read in order; the first field that is missing ends the reading, one
+    // that is there but cannot be read makes the whole result unusable.
+    const auto unusable = [&]() -> std::optional<std::string> {
+        const auto field = [](const char* name, const char* what) { return std::string("\"") + name + "\" " + what; };
+        // Left out, undefined or null: not given.
+        const auto absent = [&](const QString& key) {
+            const auto value = map->value(key);
+            return !value.isValid() || value.userType() == QMetaType::Nullptr;
+        };
+        if (absent(QStringLiteral("processType"))) {
+            return std::nullopt;
+        }
         const auto typeValue = map->value(QStringLiteral("processType"));
         if (typeValue.type() != QVariant::String) {
-            return;
+            return field("processType", "is no text");
         }
         const auto parsed = nkenum::tryFromString<kelo::ProcessType>(typeValue.toString().toStdString());
         if (!parsed) {
-            return;
+            return field("processType", "names no process type");
         }
         processType = *parsed;
+        if (absent(QStringLiteral("processId"))) {
+            return std::nullopt;
+        }
         const auto idValue = map->value(QStringLiteral("processId"));
         if (idValue.type() != QVariant::String) {
-            return;
+            return field("processId", "is no text");
         }
         processId = idValue.toString();
+        if (absent(QStringLiteral("userData"))) {
+            return std::nullopt;
+        }
         const auto dataValue = map->value(QStringLiteral("userData"));
         if (dataValue.type() != QVariant::Map) {
-            return;
+            return field("userData", "is no map");
         }
         userData = dataValue.toMap();
+        return std::nullopt;
     }();
+    if (unusable) {
+        refuse(unusable);
+        return;
+    }
     copy->processType = processType;
     copy->processId = processId;
     copy->userData = std::move(userData);

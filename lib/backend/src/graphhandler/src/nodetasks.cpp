@@ -38,16 +38,14 @@ Result resultOf(const kelo::GraphNode& oldNode, const kelo::DocumentGraph& graph
 }
 
 // Status 0 from the work-step code finishes the node with the step not
-// passed; any other value moves it on, with a problem unless it was 1.
-void recordWorkStepResult(
-    kelo::GraphNode& node, GraphNodeProcessingState state, cam::WorkStepResult&& result, bool keepWorkStepOnFailure)
+// passed; any other value moves it on, with a problem unless it was 1. A
+// failed step leaves the node's work step as it was: whatever the code
+// answers with, an update happens whole or not at all.
+void recordWorkStepResult(kelo::GraphNode& node, GraphNodeProcessingState state, cam::WorkStepResult&& result)
 {
     const int step = static_cast<int>(state);
     node.stepReplyStateIndicators(step) = std::move(result.replyStateIndicators);
     if (result.status == 0) {
-        if (!keepWorkStepOnFailure) {
-            node.workStep = std::move(result.workStep);
-        }
         node.stepStatus(step) = 2;
         node.processingState = GraphNodeProcessingState::Finished;
         return;
@@ -282,7 +280,7 @@ Result updateWorkStepTask(
             node.processingState = GraphNodeProcessingState::AfterFillFromSources;
             return result;
         }
-        recordWorkStepResult(node, state, code.updateSheetWorkStep(oldNode.workStep), false);
+        recordWorkStepResult(node, state, code.updateSheetWorkStep(oldNode.workStep));
         return result;
     }
     case WorkStepType::sheetBending: {
@@ -293,12 +291,12 @@ Result updateWorkStepTask(
         if (!namesEachBendOnce(dieChoices, bends ? bends->numEdges() : 0)) {
             spdlog::error(
                 "Die choices of node {} name a bend the step does not have, or one bend twice", oldNode.nodeId.value());
-            recordWorkStepResult(node, state, refusedDieChoices(oldNode.workStep), true);
+            recordWorkStepResult(node, state, refusedDieChoices(oldNode.workStep));
             return result;
         }
         // The bending code reads the chosen deductions from the step's own
-        // details, the one of bend i at position i; a failed update keeps
-        // this prepared step.
+        // details, the one of bend i at position i. The choices and the
+        // prepared step become the node's only when the update passes.
         std::vector<std::pair<std::int32_t, cam::BendDeduction>> byBend;
         for (const auto& entry : dieChoices) {
             byBend.emplace_back(entry.bendDescriptor, entry.bendDieChoice);
@@ -308,13 +306,18 @@ Result updateWorkStepTask(
         for (auto& [bend, deduction] : byBend) {
             deductions.push_back(std::move(deduction));
         }
-        node.workStepSpecificData = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { std::move(dieChoices) };
-        node.workStep.content = cam::WorkStepDataContent<WorkStepType::sheetBending> { std::move(deductions) };
-        recordWorkStepResult(node, state, code.updateSheetBendingWorkStep(node.workStep), true);
+        cam::WorkStep prepared = oldNode.workStep;
+        prepared.content = cam::WorkStepDataContent<WorkStepType::sheetBending> { std::move(deductions) };
+        auto updated = code.updateSheetBendingWorkStep(prepared);
+        if (updated.status != 0) {
+            node.workStepSpecificData
+                = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { std::move(dieChoices) };
+        }
+        recordWorkStepResult(node, state, std::move(updated));
         return result;
     }
     case WorkStepType::tube:
-        recordWorkStepResult(node, state, code.updateTubeWorkStep(oldNode.workStep, readTubeInput(hookValue)), true);
+        recordWorkStepResult(node, state, code.updateTubeWorkStep(oldNode.workStep, readTubeInput(hookValue)));
         return result;
     default:
         node.setProcessingState(GraphNodeProcessingState::CreateSources);
@@ -383,7 +386,7 @@ Result fillFromSourcesTask(
         input.packaging->sourceMultiplicities = std::move(multiplicities);
     }
     recordWorkStepResult(*result.newNode, GraphNodeProcessingState::FillFromSources,
-        code.fillWorkStepFromSources(oldNode.workStep, sources, input), false);
+        code.fillWorkStepFromSources(oldNode.workStep, sources, input));
     return result;
 }
 

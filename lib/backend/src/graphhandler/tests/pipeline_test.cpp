@@ -8,9 +8,12 @@
 #include <kelo/testing/logcapture.h>
 #include <nkgeo/d3/assembly.h>
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -272,17 +275,87 @@ TEST_P(Pipeline, MissingCreateWorkStepHookKeepsUserData)
         errors.end());
 }
 
+// A result that names its fields but cannot be used changes nothing the hook
+// would set: the user data stays, the step fails, and the log names the hook
+// and the field.
+TEST_P(Pipeline, UnusableCreateWorkStepResultKeepsUserData)
+{
+    struct Case {
+        const char* result;
+        const char* field;
+    };
+    const Case cases[] = {
+        { "{ processType: 'noSuchProcess', processId: 'p', userData: { k: 1 } }",
+            "\"processType\" names no process type" },
+        { "{ processType: 3, processId: 'p', userData: { k: 1 } }", "\"processType\" is no text" },
+        { "{ processType: 'manufacturing', processId: 7, userData: { k: 1 } }", "\"processId\" is no text" },
+        { "{ processType: 'manufacturing', processId: 'p', userData: 'k=1' }", "\"userData\" is no map" },
+        { "[ { processType: 'manufacturing', processId: 'p', userData: 'k=1' } ]", "\"userData\" is no map" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        ScriptFolder scripts;
+        scripts.writeStandardHooks();
+        scripts.write("src/backend_hooks_node_post_processing.js",
+            QByteArray("export function createWorkStep(v) { return ") + c.result
+                + "; }\n"
+                  "export function updateWorkStep(v) { return undefined; }\n"
+                  "export function createSources(v) { return undefined; }\n");
+        kelo::testing::LogCapture log;
+        HandlerRun run(async(), scripts.path(), code());
+        auto g = std::make_shared<kelo::DocumentGraph>();
+        auto node = partNode(WorkStepType::packaging);
+        node->userData = { { "keep", 7 } };
+        g->addVertex(node);
+        run.handler->setInitialDocumentGraph(g);
+        run.wait();
+        ASSERT_EQ(run.finishedValues, std::vector<bool> { true });
+        const auto& n = *run.graph()[0];
+        EXPECT_EQ(n.userData, (kelo::UserData { { "keep", 7 } }));
+        EXPECT_TRUE(n.processId.isEmpty());
+        EXPECT_EQ(n.stepStatus(0), 2);
+        const auto errors = log.messages(spdlog::level::err);
+        const std::string head = "createWorkStep(): Unusable hook result for node ";
+        const std::string tail = std::string(": ") + c.field + ". User data left unchanged";
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.rfind(head, 0) == 0 && e.size() > tail.size()
+                && e.compare(e.size() - tail.size(), tail.size(), tail) == 0;
+        })) << ::testing::PrintToString(errors);
+    }
+}
+
 TEST_P(Pipeline, HandlerDroppedWhileTasksRunIsDestroyedInItsThread)
 {
     ScriptFolder scripts;
     scripts.writeStandardHooks();
+    std::weak_ptr<kelo::backend::DocumentGraphHandler> watched;
+    std::atomic<QThread*> destroyedIn { nullptr };
+    std::atomic<int> destructions { 0 };
+    bool tasksInFlight = false;
     {
         HandlerRun run(async(), scripts.path(), code());
+        watched = run.handler;
+        QObject::connect(
+            run.handler.get(), &QObject::destroyed, run.handler.get(),
+            [&destroyedIn, &destructions] {
+                destroyedIn = QThread::currentThread();
+                ++destructions;
+            },
+            Qt::DirectConnection);
         run.handler->setInitialDocumentGraph(partsGraph(8));
         QCoreApplication::processEvents();
+        tasksInFlight = run.finishedValues.empty() && run.threadSum > 0;
         // The destructor drops the only reference while tasks are in flight.
     }
-    SUCCEED();
+    EXPECT_TRUE(tasksInFlight) << "the handler is dropped before its run ends";
+    // Gone when its owner let go, once, in the thread it lives in, and not
+    // later by a task on the pool.
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(destructions.load(), 1);
+    EXPECT_EQ(destroyedIn.load(), QThread::currentThread());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(destructions.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Pipeline, ::testing::Values(false, true), kelo::testing::modeName);

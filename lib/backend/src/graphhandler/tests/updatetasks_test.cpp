@@ -4,8 +4,12 @@
 #include "handlertesting.h"
 #include "nodetasks.h"
 
+#include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/graphhandler/workstepdispatchcode.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkgeo/d2/area.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/bodybuilder.h>
 
 #include <gtest/gtest.h>
 
@@ -97,30 +101,127 @@ QVariantMap dieChoice(double roundDeduction)
         { "sharpDeduction", 0.1 } };
 }
 
-TEST(UpdateTasks, BendingKeepsItsDieChoicesEvenWhenTheUpdateFails)
+// A node that already went through a die-choice update: its choices and the
+// deductions its step was updated with.
+std::shared_ptr<kelo::GraphNode> bentBefore()
 {
-    Recording code;
-    code.status = 0;
+    auto node = partNode(WorkStepType::sheetBending);
+    node->processingState = State::UpdateWorkStep;
+    node->workStep.internalDetails.bendGraph = bendsInARow(3);
+    kelo::DieChoiceMapEntry earlier;
+    earlier.bendDescriptor = 1;
+    earlier.bendDieChoice.upperDieGroupId = "earlier";
+    node->workStepSpecificData = kelo::WorkStepSpecificContent<WorkStepType::sheetBending> { { earlier } };
+    node->workStep.content
+        = kelo::cam::WorkStepDataContent<WorkStepType::sheetBending> { { { 9., 1. }, { 9., 1. }, { 9., 1. } } };
+    node->workStep.assembly = nkgeo::d3::Assembly::create();
+    return node;
+}
+
+TEST(UpdateTasks, BendingTakesItsDieChoicesOnlyWhenTheUpdatePasses)
+{
     // Given out of bend order: each deduction still reaches its own bend.
     const QVariantList list { QVariantMap { { "bendDescriptor", 2u }, { "bendDieChoice", dieChoice(3.) } },
         QVariantMap { { "bendDescriptor", 0u }, { "bendDieChoice", dieChoice(1.) } },
         QVariantMap { { "bendDescriptor", 1u }, { "bendDieChoice", dieChoice(2.) } } };
-    const auto result = runBending(code, list);
     using Bending = kelo::WorkStepSpecificContent<WorkStepType::sheetBending>;
-    const auto* data = std::get_if<Bending>(&result.newNode->workStepSpecificData);
-    ASSERT_NE(data, nullptr);
-    ASSERT_EQ(data->dieChoiceMap.size(), 3u);
-    EXPECT_EQ(data->dieChoiceMap[0].bendDescriptor, 2);
-    EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.upperDieGroupId, "U");
-    EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.type, kelo::BendDieChoiceType::neutralAxis);
-    EXPECT_EQ(result.newNode->processingState, State::Finished);
-    EXPECT_EQ(result.newNode->stepStatus(1), 2);
-    // The bending code gets the chosen deductions in the step's details, the
-    // one of bend i at position i, and the failed node keeps that prepared step.
     using Deductions = kelo::cam::WorkStepDataContent<WorkStepType::sheetBending>;
     const Deductions expected { { { 1., 2. }, { 2., 2. }, { 3., 2. } } };
-    EXPECT_EQ(std::get<Deductions>(code.bending.content), expected);
-    EXPECT_EQ(std::get<Deductions>(result.newNode->workStep.content), expected);
+    for (const int status : { 0, 1 }) {
+        SCOPED_TRACE(status);
+        Recording code;
+        code.status = status;
+        auto graph = std::make_shared<kelo::DocumentGraph>();
+        const auto before = bentBefore();
+        graph->addVertex(before);
+        const auto result = kelo::backend::runNodeTask(code, graph, 0, list);
+        // The bending code gets the chosen deductions in the step's details,
+        // the one of bend i at position i.
+        EXPECT_EQ(std::get<Deductions>(code.bending.content), expected);
+        const auto& node = *result.newNode;
+        if (status == 0) {
+            // Failed: the node's earlier choices and step stay, whole.
+            EXPECT_EQ(node.processingState, State::Finished);
+            EXPECT_EQ(node.stepStatus(1), 2);
+            EXPECT_TRUE(node.workStepSpecificData == before->workStepSpecificData);
+            EXPECT_EQ(std::get<Deductions>(node.workStep.content), std::get<Deductions>(before->workStep.content));
+            EXPECT_EQ(node.workStep.assembly, before->workStep.assembly);
+            continue;
+        }
+        EXPECT_EQ(node.processingState, State::CreateSources);
+        const auto* data = std::get_if<Bending>(&node.workStepSpecificData);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->dieChoiceMap.size(), 3u);
+        EXPECT_EQ(data->dieChoiceMap[0].bendDescriptor, 2);
+        EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.upperDieGroupId, "U");
+        EXPECT_EQ(data->dieChoiceMap[0].bendDieChoice.type, kelo::BendDieChoiceType::neutralAxis);
+        EXPECT_EQ(std::get<Deductions>(node.workStep.content), expected);
+    }
+}
+
+// Work-step code whose every update fails and answers, as the packing does,
+// with a step emptied of its assembly and content.
+class FailingWithEmptiedStep : public FakeWorkStepCode {
+public:
+    static kelo::cam::WorkStepResult emptied(const kelo::cam::WorkStep& w)
+    {
+        kelo::cam::WorkStep step = w;
+        step.assembly = nkgeo::d3::Assembly::create();
+        step.content = {};
+        step.twoDimRep = nullptr;
+        return { 0, {}, step };
+    }
+    kelo::cam::WorkStepResult updateTubeWorkStep(
+        const kelo::cam::WorkStep& w, const kelo::cam::TubeUpdateInput&) const override
+    {
+        return emptied(w);
+    }
+    kelo::cam::WorkStepResult updateSheetBendingWorkStep(const kelo::cam::WorkStep& w) const override
+    {
+        return emptied(w);
+    }
+    kelo::cam::WorkStepResult updateSheetWorkStep(const kelo::cam::WorkStep& w) const override { return emptied(w); }
+    kelo::cam::WorkStepResult fillWorkStepFromSources(const kelo::cam::WorkStep& w,
+        const std::vector<kelo::cam::SourceWorkStep>&, const kelo::cam::FillFromSourcesInput&) const override
+    {
+        return emptied(w);
+    }
+};
+
+TEST(UpdateTasks, EveryFailedUpdateKeepsTheNodesWorkStep)
+{
+    struct Case {
+        WorkStepType type;
+        State state;
+        QVariant hook;
+    };
+    const Case cases[] = {
+        { WorkStepType::sheet, State::UpdateWorkStep, QVariantMap { { "nestorInput", 1 }, { "nestorConfig", 1 } } },
+        { WorkStepType::sheetBending, State::UpdateWorkStep, QVariantList {} },
+        { WorkStepType::tube, State::UpdateWorkStep, QVariantMap { { "length", 100. } } },
+        { WorkStepType::packaging, State::FillFromSources, QVariant() },
+        { WorkStepType::userDefined, State::FillFromSources, QVariant() },
+        { WorkStepType::transform, State::FillFromSources, QVariant() },
+    };
+    const FailingWithEmptiedStep code;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toString(c.type));
+        auto graph = std::make_shared<kelo::DocumentGraph>();
+        auto node = partNode(c.type);
+        node->processingState = c.state;
+        node->workStep.assembly = nkgeo::d3::Assembly::create();
+        node->workStep.twoDimRep = std::make_shared<const kelo::cam::TwoDimRepresentation>();
+        node->workStep.content = kelo::cam::WorkStepDataContent<WorkStepType::tubeCutting> {};
+        graph->addVertex(node);
+        const auto result = kelo::backend::runNodeTask(code, graph, 0, c.hook);
+        const auto& after = *result.newNode;
+        EXPECT_EQ(after.processingState, State::Finished);
+        EXPECT_EQ(after.stepStatus(static_cast<int>(c.state)), 2);
+        EXPECT_EQ(after.workStep.assembly, node->workStep.assembly);
+        EXPECT_EQ(after.workStep.twoDimRep, node->workStep.twoDimRep);
+        EXPECT_EQ(after.workStep.content.index(), node->workStep.content.index());
+        EXPECT_TRUE(after.workStepSpecificData == node->workStepSpecificData);
+    }
 }
 
 TEST(UpdateTasks, DieChoicesForBendsTheStepDoesNotHaveAreRefusedBeforeUse)
@@ -205,6 +306,59 @@ TEST(FillTask, PackagingBoxIsIntegerAndNormalised)
         = runOn(code, WorkStepType::packaging, State::FillFromSources, QVariantMap { { "maxWeight", 1 } });
     EXPECT_EQ(failed.newNode->processingState, State::Finished);
     EXPECT_EQ(failed.newNode->stepStatus(3), 2);
+}
+
+// The packing of the program itself: refused by its own checks, or failing
+// in the 3D nesting, it leaves the node's earlier containers; only a packing
+// that passes replaces them.
+TEST(FillTask, FailedPackagingKeepsTheEarlierContainers)
+{
+    using Content = kelo::cam::WorkStepDataContent<WorkStepType::packaging>;
+    struct Case {
+        const char* what;
+        double box;
+        double mass;
+        bool passes;
+    };
+    const Case cases[] = {
+        { "heavier than a container takes", 1000., 50.5, false },
+        { "larger than the container", 50., 1., false },
+        { "fits", 1000., 1., true },
+    };
+    const kelo::cam::WorkStepDispatchCode code;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto graph = std::make_shared<kelo::DocumentGraph>();
+        auto target = partNode(WorkStepType::packaging);
+        target->processingState = State::FillFromSources;
+        target->workStep.content = Content { 7, { 1., 2. } };
+        target->workStep.assembly = nkgeo::d3::Assembly::create();
+        const auto t = graph->addVertex(target);
+        auto source = partNode(WorkStepType::userDefined);
+        source->processingState = State::Finished;
+        source->stepStatuses = { 0, 0, 0, 0, 0 };
+        source->importAttributes = kelo::ImportGraphNodeAttributes { 1 };
+        auto body = nkgeo::d3::BodyBuilder::box(100, 100, 100, nkgeo::d3::BuilderFrame {});
+        auto assembly = nkgeo::d3::Assembly::create();
+        assembly->brep = nkgeo::d3::BodyBuilder::toBrep(body);
+        source->workStep.assembly = assembly;
+        graph->addArc(graph->addVertex(source), t);
+        const auto corner = [](double v) { return QVariantMap { { "entries", QVariantList { v, v, v } } }; };
+        const QVariantMap hook { { "package", QVariantMap { { "lower", corner(0.) }, { "upper", corner(c.box) } } },
+            { "maxWeight", 10. }, { "masses", QVariantList { c.mass } } };
+        const auto result = kelo::backend::runNodeTask(code, graph, t, hook);
+        const auto& node = *result.newNode;
+        if (c.passes) {
+            EXPECT_EQ(node.processingState, State::AfterFillFromSources);
+            EXPECT_EQ(std::get<Content>(node.workStep.content).containerCount, 1);
+            EXPECT_NE(node.workStep.assembly, target->workStep.assembly);
+            continue;
+        }
+        EXPECT_EQ(node.processingState, State::Finished);
+        EXPECT_EQ(node.stepStatus(3), 2);
+        EXPECT_EQ(std::get<Content>(node.workStep.content), (Content { 7, { 1., 2. } }));
+        EXPECT_EQ(node.workStep.assembly, target->workStep.assembly);
+    }
 }
 
 TEST(FillTask, FailedSourcesTakeNoPart)
