@@ -206,12 +206,10 @@ bool finiteShape(const nkgeo::d3::SurfaceShape& shape)
     if (!shape) {
         return false;
     }
-    const auto finite = [](const Point3d& p) {
-        return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
-    };
+    const auto finite
+        = [](const Point3d& p) { return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()); };
     if (const auto* c = std::get_if<CylinderShape>(&*shape)) {
-        return finite(c->center) && finite(c->axisPoint) && std::isfinite(c->squaredRadius)
-            && c->squaredRadius > 0.0;
+        return finite(c->center) && finite(c->axisPoint) && std::isfinite(c->squaredRadius) && c->squaredRadius > 0.0;
     }
     const auto& p = std::get<PlaneShape>(*shape);
     return finite(Point3d::fromVector(p.normal)) && std::isfinite(p.offset);
