@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,60 @@ TEST(TubeSections, FixtureTubesUnrollToTheirDevelopedWidths)
                 EXPECT_LE(hb.upper.y(), box.upper.y());
             }
         }
+    }
+}
+
+// The cut-outs of the rectangular tube where its description puts them: on
+// the developed outer surface, a wall's features lie at their offset from the
+// wall's centre line, and the next wall begins after a quarter arc of the
+// outer corner radius 4.5.
+TEST(TubeSections, RectangularTubeHasItsCutOutsInPlace)
+{
+    const auto brep = sheetbodies::fixtureBrep("generated/tube_rect_60x40.step");
+    if (!brep) {
+        GTEST_SKIP() << "shared fixtures absent";
+    }
+    const auto parts = nkcad::detectTubeParts(*brep);
+    ASSERT_EQ(parts.size(), 1u);
+    const auto band = nkcad::unrollOuterFaces(parts.front().tube());
+    ASSERT_TRUE(band);
+    const double perimeter = 2 * (60 + 40) - (8 - 2 * pi) * 4.5;
+    struct CutOut {
+        // Extent along the axis, and the expected place from the first hole:
+        // along the axis and around the tube, in the way of the faces 0 to 3.
+        double axialSize, axial, around;
+    };
+    const double faceOneStart = 51.0 / 2 + pi / 2 * 4.5;
+    const CutOut expected[] = {
+        { 10, 0, 0 },
+        { 8, 70, 15 },
+        { 6, 30, faceOneStart + 31.0 / 2 - 5 },
+        { 40, 130, faceOneStart + 31.0 / 2 },
+    };
+    std::vector<nkgeo::Point2d> centres;
+    for (const CutOut& cutOut : expected) {
+        bool found = false;
+        for (const auto& hole : band->innerPolygons) {
+            const auto box = hole.boundingBox();
+            if (std::abs(box.upper.x() - box.lower.x() - cutOut.axialSize) < 1e-3) {
+                centres.emplace_back((box.lower.x() + box.upper.x()) / 2, (box.lower.y() + box.upper.y()) / 2);
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << cutOut.axialSize;
+    }
+    ASSERT_EQ(centres.size(), 4u);
+    // Around the tube the way round is one for all of them; the seam may lie between.
+    const auto around = [&](const nkgeo::Point2d& p) {
+        double d = std::fmod(p.y() - centres[0].y(), perimeter);
+        d = d < -perimeter / 2 ? d + perimeter : (d > perimeter / 2 ? d - perimeter : d);
+        return d;
+    };
+    const double way = around(centres[1]) < 0 ? -1.0 : 1.0;
+    for (std::size_t i = 1; i < centres.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(std::abs(centres[i].x() - centres[0].x()), expected[i].axial, 1e-3);
+        EXPECT_NEAR(way * around(centres[i]), expected[i].around, 1e-3);
     }
 }
 
