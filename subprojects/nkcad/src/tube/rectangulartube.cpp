@@ -1,4 +1,3 @@
-#include <nkcad/bendgraph/facesurface.h>
 #include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubedetection.h>
 #include <nkgeo/d3/brepgeometry.h>
