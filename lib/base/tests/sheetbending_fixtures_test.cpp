@@ -318,14 +318,15 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
             GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
         }
         if (bent->result.status == 0) {
-            // Faces no feature claims keep the part from being offered for
-            // bending; asked for by name it is bent and they are reported.
+            // Faces no feature claims, or countersinks, keep the part from
+            // being offered for bending; asked for by name it is bent, and
+            // faces no feature claims are reported (countersinks are the part's own).
             const auto& map = bent->result.replyStateIndicators.member<WorkStepType::sheetBending>();
-            ASSERT_TRUE(map && map->has(kelo::cam::bend::ReplyStateIndicator::undetectedFeatures));
+            const bool leftOver = map && map->has(kelo::cam::bend::ReplyStateIndicator::undetectedFeatures);
             kelo::cam::CreateWorkStepOptions byName;
             byName.workStepType = WorkStepType::sheetBending;
             bent = bend(c.file, byName);
-            ASSERT_EQ(bent->result.status, 2);
+            ASSERT_EQ(bent->result.status, leftOver ? 2 : 1);
         }
         const auto& r = bent->result;
         ASSERT_GE(r.status, 1);

@@ -1,7 +1,10 @@
-// Cutting layers of unrolled tubes: seam edges, open ends, contours rejoined across the seam.
+// Cutting layers of unrolled tubes: seam edges, open ends, contours split along the seam.
 #include <kelo/base/cam/tubecuttinglayered.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -80,7 +83,7 @@ TEST(TubeCuttingLayered, StraightTubeWithHole)
     EXPECT_EQ(lines[2][0].from.y(), 30.);
 }
 
-TEST(TubeCuttingLayered, HoleAcrossTheSeamIsRejoined)
+TEST(TubeCuttingLayered, HoleAcrossTheSeamIsSplitAlongIt)
 {
     const auto rep = unrolled(polyline({ { 0, 0 }, { 40, 0 }, { 40, 5 }, { 60, 5 }, { 60, 0 }, { 100, 0 }, { 100, 50 },
         { 60, 50 }, { 60, 45 }, { 40, 45 }, { 40, 50 }, { 0, 50 }, { 0, 0 } }));
@@ -88,12 +91,20 @@ TEST(TubeCuttingLayered, HoleAcrossTheSeamIsRejoined)
     ASSERT_TRUE(layered);
     EXPECT_EQ(layered->paths(0).size(), 2u);
     EXPECT_EQ(layered->paths(2).size(), 4u);
+    // One closed piece on each seam edge, both within the band.
     const auto closed = layered->paths(1);
-    ASSERT_EQ(closed.size(), 1u);
-    EXPECT_TRUE(nkgeo::d2::isClosed(closed[0], 1e-4));
-    const auto box = pathBox(closed[0]);
-    EXPECT_EQ(box.lower, (Point2d { 40, 45 }));
-    EXPECT_EQ(box.upper, (Point2d { 60, 55 })) << "the lower piece is lifted by the seam distance";
+    ASSERT_EQ(closed.size(), 2u);
+    std::vector<nkgeo::Box2d> boxes;
+    for (const auto& piece : closed) {
+        EXPECT_TRUE(nkgeo::d2::isClosed(piece, 1e-4));
+        EXPECT_EQ(piece.size(), 4u);
+        boxes.push_back(pathBox(piece));
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.lower.y() < b.lower.y(); });
+    EXPECT_EQ(boxes[0].lower, (Point2d { 40, 0 }));
+    EXPECT_EQ(boxes[0].upper, (Point2d { 60, 5 }));
+    EXPECT_EQ(boxes[1].lower, (Point2d { 40, 45 }));
+    EXPECT_EQ(boxes[1].upper, (Point2d { 60, 50 }));
 }
 
 TEST(TubeCuttingLayered, NotchAtOneSeamEdgeIsClosedAlongTheSeam)

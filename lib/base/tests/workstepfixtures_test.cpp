@@ -248,7 +248,8 @@ TEST(WorkStepFixtures, TubesUnrollIntoTheirCuttingLayers)
         std::optional<double> cutOutSize;
     };
     const Case cases[] = {
-        { "generated/tube_round_40.step", 300, 2 * pi * 20, 4, CircularShape { 20 }, std::nullopt },
+        // The hole at angle 0 lies on the seam: split there into two pieces.
+        { "generated/tube_round_40.step", 300, 2 * pi * 20, 5, CircularShape { 20 }, std::nullopt },
         { "generated/tube_rect_60x40.step", 250, 2 * (60 + 40) - (8 - 2 * pi) * 4.5, 4, RectangularShape { 60, 40 },
             std::nullopt },
         // 1.5 in square tube at 1:48, 2438 mm long: outer corner radius
@@ -263,11 +264,13 @@ TEST(WorkStepFixtures, TubesUnrollIntoTheirCuttingLayers)
             GTEST_SKIP() << "fixtures not found";
         }
         const WorkStep imported = kelo::testing::importedStep(assemblies.front());
-        ASSERT_TRUE(imported.part);
+        // Every section is a tube to the part model, and takes the tube's one road.
+        ASSERT_TRUE(imported.part && imported.part->isTube());
         CreateWorkStepOptions tube;
         tube.workStepType = WorkStepType::tubeCutting;
         const auto r = createWorkStep(imported, WorkStepType::tubeCutting, tube);
-        ASSERT_NE(r.status, 0);
+        ASSERT_EQ(r.status, 1) << "every face is the tube's";
+        EXPECT_EQ(createWorkStep(imported, WorkStepType::tubeCutting, std::nullopt).status, 1);
         const auto& content = std::get<WorkStepDataContent<WorkStepType::tubeCutting>>(r.workStep.content);
         EXPECT_NEAR(content.extrusionLength, c.length, 1e-3);
         ASSERT_TRUE(content.profile);
@@ -301,10 +304,11 @@ TEST(WorkStepFixtures, TubesUnrollIntoTheirCuttingLayers)
         EXPECT_EQ(content.layered.paths(1).size(), c.cutOuts);
         for (const auto& path : content.layered.paths(1)) {
             const auto box = boxOf(path);
-            // Within the length; a cut-out crossing the seam is put back
-            // together and may reach over it, but is never as wide as the band.
+            // Within the band: a cut-out crossing the seam is split along it.
             EXPECT_GE(box.lower[0], band.lower[0]);
             EXPECT_LE(box.upper[0], band.upper[0]);
+            EXPECT_GE(box.lower[1], band.lower[1] - 1e-6);
+            EXPECT_LE(box.upper[1], band.upper[1] + 1e-6);
             EXPECT_LT(box.upper[1] - box.lower[1], c.band);
             if (c.cutOutSize) {
                 EXPECT_NEAR(box.upper[0] - box.lower[0], *c.cutOutSize, 1e-4);
@@ -377,8 +381,8 @@ TEST(WorkStepFixtures, RectangularTubeKeepsItsProfileWhateverWayItsAxisPoints)
     }
     const auto node = assemblies.front();
     const WorkStep imported = kelo::testing::importedStep(node);
-    ASSERT_TRUE(imported.part && imported.part->isSheet());
-    const auto from = frameAlong(nkcad::bendDirection(imported.part->sheet()));
+    ASSERT_TRUE(imported.part && imported.part->isTube());
+    const auto from = frameAlong(imported.part->tube().axisDirection());
     // Along a space diagonal the camera's up vector must not be taken as a
     // turn of the view direction's coordinates: it would be the direction itself.
     const nkgeo::Vector3d axes[]

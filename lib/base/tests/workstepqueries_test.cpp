@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using kelo::cam::WorkStep;
@@ -55,6 +57,30 @@ TEST(PartSides, FeaturesBySide)
     EXPECT_FALSE(kelo::cam::allElementsOnSide(upperOnly, 1));
     EXPECT_TRUE(kelo::cam::allElementsOnSide(nkcad::Part(*body, {}), 1));
     EXPECT_FALSE(kelo::cam::allElementsOnSide(nkcad::Part(*body, { nkcad::Protrusion {} }), 0));
+}
+
+// Countersinks found on either side are the flat solid's countersinkings:
+// their faces are claimed, but a part with them still gets no sheet step
+// unless one is asked for.
+TEST(PartSides, CountersinksClaimTheirFacesButKeepThePartOffTheDefaultRoad)
+{
+    const auto body = box(2);
+    for (const bool upper : { true, false }) {
+        SCOPED_TRACE(upper);
+        nkcad::Countersinking countersink;
+        countersink.upperSurfaceGraphFlag = upper ? 1 : 0;
+        countersink.protrusionGraph_.addVertex(
+            nkstd::vector<FaceUseDescriptor> { FaceUseDescriptor(4), FaceUseDescriptor(7) });
+        const nkcad::Part part(*body, { pocket(true, { FaceUseDescriptor(0) }), countersink });
+        for (const std::int32_t side : { 0, 1 }) {
+            const auto unassigned = kelo::cam::unassignedFaces(part, side);
+            EXPECT_EQ(std::count(unassigned.begin(), unassigned.end(), 2u), 0) << side;
+            EXPECT_EQ(std::count(unassigned.begin(), unassigned.end(), 3u), 0) << side;
+            EXPECT_FALSE(kelo::cam::allElementsOnSide(part, side)) << side;
+        }
+        EXPECT_EQ(kelo::cam::unassignedFaces(part, 0), (std::vector<std::uint32_t> { 1, 4, 5 }));
+        EXPECT_EQ(kelo::cam::unassignedFaces(part, 1), (std::vector<std::uint32_t> { 0, 1, 4, 5 }));
+    }
 }
 
 TEST(WorkStepQueries, DefaultFlipSide)

@@ -2,6 +2,7 @@
 #include "support/sheetbodies.h"
 
 #include <nkcad/sheet/partdetection.h>
+#include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubedetection.h>
 #include <nkgeo/d3/bodybuilder.h>
 #include <nkgeo/d3/brepgeometry.h>
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -199,25 +202,33 @@ TEST(Part, BadBodiesAreNeither)
     }
 }
 
-// Every single-body fixture model: tubes with the radius and wall of their
-// description, sheet-metal parts as sheets, the rest as neither.
+// Every single-body fixture model: tubes of every section with the radius,
+// sides and wall of their description, sheet-metal parts as sheets, the rest as
+// neither or as nothing at all.
 TEST(PartDetectionFixtures, EveryModelIsTheKindItIs)
 {
     if (sheetbodies::fixturesRoot().empty()) {
         GTEST_SKIP() << "shared fixtures absent";
     }
-    enum Kind { neither, sheet, tube };
+    enum Kind { none, neither, sheet, tube };
     struct Case {
         const char* file;
         Kind kind;
+        // Round tubes: the outer radius; others: the outer corner radius.
         double outerRadius = 0.0, wall = 0.0;
+        // The outer sides of a rectangular section, longer first.
+        std::optional<std::pair<double, double>> sides = std::nullopt;
+        double tolerance = 1e-6;
+        // The tessellation of the perforated tube's many small holes is coarse.
+        double areaShare = 1e-2;
     };
     const Case cases[] = {
         { "generated/tube_round_40.step", tube, 20.0, 2.0 },
-        // The round tube is the only circular one; tubes of other sections are
-        // closed folded sheets to the part model.
-        { "generated/tube_rect_60x40.step", sheet },
-        { "step/tube_square_perforated_1to48.step", sheet },
+        // Outer corner radius 4.5 around the inner one of 1.5.
+        { "generated/tube_rect_60x40.step", tube, 4.5, 3.0, std::pair { 60.0, 40.0 } },
+        // 1.5 in square tube of 12 gauge at 1:48, inner corner radius 0.032.
+        { "step/tube_square_perforated_1to48.step", tube, 0.032 + 0.0556, 0.0556, std::pair { 0.79375, 0.79375 }, 1e-3,
+            2e-2 },
         { "generated/L90.step", sheet },
         { "generated/L45.step", sheet },
         { "generated/L135.step", sheet },
@@ -242,7 +253,8 @@ TEST(PartDetectionFixtures, EveryModelIsTheKindItIs)
         { "step/plate_kb_back_t2p5_tilted.step", sheet },
         { "step/ns_drive_shaft.step", neither },
         { "step/ns_cube_cylinder.step", neither },
-        { "step/ns_thermoformed_cover_t3.step", neither },
+        // Its corners are curved both ways: formed, not bent, and no tube.
+        { "step/ns_thermoformed_cover_t3.step", none },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -250,25 +262,37 @@ TEST(PartDetectionFixtures, EveryModelIsTheKindItIs)
         ASSERT_TRUE(brep);
         const auto parts = nkcad::detectParts(*brep, true);
         switch (c.kind) {
-        case tube:
+        case tube: {
             ASSERT_FALSE(parts.empty());
             ASSERT_TRUE(parts.front().isTube());
-            EXPECT_NEAR(parts.front().tube().outerRadius(), c.outerRadius, 1e-6);
-            EXPECT_NEAR(parts.front().tube().wallThickness(), c.wall, 1e-6);
+            const auto& found = parts.front().tube();
+            EXPECT_NEAR(found.outerRadius(), c.outerRadius, c.tolerance);
+            EXPECT_NEAR(found.wallThickness(), c.wall, c.tolerance);
+            const nkcad::TubeSection section = nkcad::tubeSection(found);
+            EXPECT_NEAR(section.outerRadius, c.outerRadius, c.tolerance);
+            ASSERT_EQ(section.sides.has_value(), c.sides.has_value());
+            if (c.sides) {
+                EXPECT_NEAR(section.sides->first, c.sides->first, c.tolerance);
+                EXPECT_NEAR(section.sides->second, c.sides->second, c.tolerance);
+            }
+            // Every face is the tube's: outer, inner or joining them.
+            EXPECT_EQ(found.faceUses().size(), brep->faceCount());
             // A solid: its region 0 holds each face once, from outside.
-            EXPECT_NEAR(nkcad::brepSurfaceArea(*brep), d3::area(*brep), 1e-2 * d3::area(*brep));
+            EXPECT_NEAR(nkcad::brepSurfaceArea(*brep), d3::area(*brep), c.areaShare * d3::area(*brep));
             break;
+        }
         case sheet:
             ASSERT_FALSE(parts.empty());
             EXPECT_TRUE(parts.front().isSheet());
             break;
         case neither:
-            // The thermoformed cover passes the sheet tests by its even wall; its
-            // spherical corners leave part of it uncovered, so it never unfolds.
             for (const auto& p : parts) {
                 EXPECT_FALSE(p.isTube());
                 EXPECT_LT(p.coveredAreaRatio(), 1.0);
             }
+            break;
+        case none:
+            EXPECT_TRUE(parts.empty());
             break;
         }
     }

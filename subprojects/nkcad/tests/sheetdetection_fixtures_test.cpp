@@ -3,6 +3,7 @@
 #include "support/sheetbodies.h"
 #include "support/sheetsummary.h"
 
+#include <nkcad/sheet/curvedwalls.h>
 #include <nkcad/sheet/sheetdetection.h>
 #include <nkcad/sheet/sheetsurfacefeatures.h>
 #include <nkcad/sheet/sheetvalidity.h>
@@ -93,27 +94,38 @@ TEST(SheetDetectionFixtures, EveryModelAsItsManifestSays)
 }
 
 // A uniform 3 mm wall with flat faces, coaxial R and R + t cylinders and
-// spherical corners. The detection asks for constant thickness, facing flat
-// surfaces and cylindrical bends between them, and all of that holds: the
-// flat pieces pair up across the wall, the cylinders are bends of the same
-// axis on both sides, and the spherical corners join no two surfaces, so
-// they become no bend and are left to the features and the unfolding. So the
-// cover is detected as a sheet whose surface graphs are rings on both sides;
-// that it cannot be unfolded is found when it is unfolded, not here.
-TEST(SheetDetectionFixtures, ThermoformedCoverIsASheetWithCyclicSurfaces)
+// spherical corners. Thickness, facing flat surfaces and cylindrical bends all
+// hold, but the spherical corners face spherical corners across the wall: a
+// wall curved in two directions is formed, not bent, and no sheet at all.
+TEST(SheetDetectionFixtures, ThermoformedCoverIsNoSheet)
 {
     const auto brep = sheetbodies::fixtureBrep("step/ns_thermoformed_cover_t3.step");
     if (!brep) {
         GTEST_SKIP() << "shared fixtures absent";
     }
-    const auto sheet = nkcad::detectSheet(*brep, true);
-    ASSERT_TRUE(sheet);
-    const auto s = sheetbodies::summarize(*sheet);
-    SCOPED_TRACE(sheetbodies::describe(s));
-    EXPECT_NEAR(s.thickness, 3, 1e-3);
-    EXPECT_EQ(s.flanges, 17u);
-    EXPECT_EQ(s.bends, 32u);
-    EXPECT_FALSE(sheet->hasAcyclicSurfaceGraph());
+    EXPECT_FALSE(nkcad::detectSheet(*brep, true));
+    EXPECT_FALSE(nkcad::detectSheet(*brep, false));
+    EXPECT_TRUE(nkcad::detectSheetCandidates(*brep, true).empty());
+    const auto curved = nkcad::doublyCurvedFaces(*brep);
+    // The 32 spherical corners and the torus transitions.
+    EXPECT_GE(curved.size(), 32u);
+    EXPECT_TRUE(nkcad::doublyCurvedWall(*brep, curved, 3.0));
+}
+
+// Cones of countersinks and the tori rounding them are curved faces of sheets
+// too, but nothing curved in two directions faces them across the sheet.
+TEST(SheetDetectionFixtures, CountersunkSheetsHaveNoDoublyCurvedWall)
+{
+    for (const char* file : { "step/plate_kb_back_t2p5_tilted.step", "step/sm_base_tray_t2.step" }) {
+        SCOPED_TRACE(file);
+        const auto brep = sheetbodies::fixtureBrep(file);
+        if (!brep) {
+            GTEST_SKIP() << "shared fixtures absent";
+        }
+        const auto sheet = nkcad::detectSheet(*brep, true);
+        ASSERT_TRUE(sheet);
+        EXPECT_FALSE(nkcad::doublyCurvedWall(*brep, nkcad::doublyCurvedFaces(*brep), sheet->thickness));
+    }
 }
 
 // A round tube has no flat face to start from. A rectangular tube is four

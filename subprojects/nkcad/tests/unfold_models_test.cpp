@@ -7,6 +7,7 @@
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/unfold.h>
 #include <nkcad/features/featurerims.h>
+#include <nkcad/nkcadexception.h>
 #include <nkcad/sheet/bendframes.h>
 #include <nkcad/sheet/bendtests.h>
 #include <nkcad/sheet/partdetection.h>
@@ -194,8 +195,8 @@ TEST(UnfoldModels, EverySheetModelUnfoldsToItsSurface)
             ASSERT_GT(graph.numVertices(), 0u);
             if (graph.numEdges() >= graph.numVertices()) {
                 // A closed ring of bends (a rectangular tube) has no flat
-                // layout: the bend that closes the ring finds no frame.
-                EXPECT_THROW(flatArea(graph, flatLayout(graph)), std::out_of_range);
+                // layout, and says so rather than failing on a missing frame.
+                EXPECT_THROW(flatLayout(graph), nkcad::Exception);
                 continue;
             }
             ++unfolded;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::size_t sheetElement = 0;
 constexpr std::size_t singleSidedElement = 3;
+constexpr std::size_t countersinkingElement = 4;
 constexpr std::size_t tubeElement = 5;
 
 void throwIfValueless(const nkcad::PartElement& element)
@@ -33,6 +34,15 @@ bool counts(const nkcad::PartElement& element, std::int32_t side)
     }
 }
 
+// The faces of a countersink are the flat solid's countersinking, made from
+// either side: detected, not left over. They still keep the part from a sheet
+// step that is not asked for (allElementsOnSide).
+bool claims(const nkcad::PartElement& element, std::int32_t side)
+{
+    throwIfValueless(element);
+    return element.index() == countersinkingElement || counts(element, side);
+}
+
 template <class T> void sortUnique(std::vector<T>& values)
 {
     std::sort(values.begin(), values.end());
@@ -51,7 +61,7 @@ std::vector<std::uint32_t> unassignedFaces(const nkcad::Part& part, std::int32_t
     std::vector<nkgeo::d3::FaceUseDescriptor> uses;
     for (std::int32_t i = 0; i < part.elementCount(); ++i) {
         const auto& element = part.element(static_cast<std::uint32_t>(i));
-        if (counts(element, side)) {
+        if (claims(element, side)) {
             const auto own = nkcad::elementFaceUses(element);
             uses.insert(uses.end(), own.begin(), own.end());
         }

@@ -243,7 +243,16 @@ std::optional<nkgeo::d2::Layered> createTubeCuttingLayered(const TwoDimRepresent
     }
     chains = mergeChains(attachGapLines(std::move(chains), seamGapLines(seamChains, box)));
 
-    // Contours cut open by the seam are put back together from their two pieces.
+    // A contour the seam runs through (a hole on the seam line) leaves a piece
+    // on each seam edge. Each piece is closed along the seam, so that the
+    // drawing stays within the band; other pieces cut open by the seam are put
+    // back together.
+    const auto closedAlongSeam = [](Path piece) {
+        const Point2d from = chainEnd(piece);
+        const Point2d to = chainStart(piece);
+        piece.push_back(Segment(from, to));
+        return piece;
+    };
     std::vector<Path> rejoined;
     while (!chains.empty()) {
         Path current = std::move(chains.back());
@@ -254,11 +263,15 @@ std::optional<nkgeo::d2::Layered> createTubeCuttingLayered(const TwoDimRepresent
             rejoined.push_back(std::move(current));
             continue;
         }
-        auto partnerIt = std::find_if(chains.begin(), chains.end() - 1,
+        auto partnerIt = std::find_if(chains.begin(), chains.end(),
             [&](const Path& candidate) { return isSeamPartner(current, box, candidate); });
-        if (partnerIt == chains.end() - 1) {
-            partnerIt = chains.end() - 1;
+        if (partnerIt != chains.end()) {
+            rejoined.push_back(closedAlongSeam(std::move(*partnerIt)));
+            chains.erase(partnerIt);
+            rejoined.push_back(closedAlongSeam(std::move(current)));
+            continue;
         }
+        partnerIt = chains.end() - 1;
         Path partner = std::move(*partnerIt);
         chains.erase(partnerIt);
         if (std::abs(chainEnd(current).x() - chainStart(partner).x()) > heightTolerance) {

@@ -5,6 +5,7 @@
 #include <kelo/base/cam/tubecuttingupdate.h>
 #include <kelo/base/cam/tubecuttingworkstep.h>
 #include <nkcad/sheet/part.h>
+#include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubeunrolling.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
@@ -91,14 +92,25 @@ WorkStepResult createTubeCuttingWorkStep(const WorkStep& source, const std::opti
 
     const auto assembly = nkgeo::d3::skipSingleChildLevels(source.inputAssembly);
     std::optional<TubeProfileShape> profile;
+    // The outer surface's length around the axis, which the unrolled band must span.
+    std::optional<double> perimeter;
     std::optional<nkgeo::d2::Layered> layered;
     if (part->isSheet()) {
         if (const auto rectangle = recognizeRectangularProfile(assembly, part->sheet())) {
             profile = *rectangle;
+            perimeter = rectangularPerimeter(*rectangle, part->sheet());
         }
         layered = unrollBentSheetTube(*part, 0);
     } else {
-        profile = CircularShape { part->tube().outerRadius() };
+        // Round and rectangular tubes alike: the section from the tube's faces,
+        // the band from its outer surface.
+        const nkcad::TubeSection section = nkcad::tubeSection(part->tube());
+        if (section.sides) {
+            profile = RectangularShape { section.sides->first, section.sides->second };
+        } else {
+            profile = CircularShape { section.outerRadius };
+        }
+        perimeter = section.perimeter;
         layered = unrollCircularTube(*part);
     }
     if (!layered) {
@@ -111,14 +123,11 @@ WorkStepResult createTubeCuttingWorkStep(const WorkStep& source, const std::opti
         return empty;
     }
 
-    if (profile) {
-        const double perimeter = std::holds_alternative<CircularShape>(*profile)
-            ? 2 * std::numbers::pi * std::get<CircularShape>(*profile).outerRadius
-            : rectangularPerimeter(std::get<RectangularShape>(*profile), part->sheet());
+    if (perimeter) {
         const auto seam = layerExtent(*layered, seamLayer, 1);
         const double width = seam ? seam->second - seam->first : 0.;
-        const double tolerance = perimeter > 1.0 ? widthTolerance * perimeter : widthTolerance;
-        if (std::abs(width - perimeter) > tolerance) {
+        const double tolerance = *perimeter > 1.0 ? widthTolerance * *perimeter : widthTolerance;
+        if (std::abs(width - *perimeter) > tolerance) {
             spdlog::error("Unrolled tube does not match the profile's outer contour");
             return empty;
         }

@@ -140,6 +140,19 @@ FlatLayout flatLayout(const BendGraph& graph)
     FlatLayout layout;
     layout.flangeFrames[0] = Frame2d {};
     layOutFrom(graph, 0, layout);
+    // A bend between two placed flanges that the walk did not take closes a
+    // ring (a tube folded from sheet): its two flanges would have to meet in
+    // the plane, and its zone has no place.
+    for (const auto& edge : graph.edges()) {
+        const auto first = graph.edge(edge.source(), edge.target());
+        if (first && first->dataPosition() != edge.dataPosition()) {
+            continue;
+        }
+        if (layout.flangeFrames.count(edge.source()) != 0 && layout.flangeFrames.count(edge.target()) != 0
+            && layout.bendFrames.count(nkgraph::orderKey(edge)) == 0) {
+            throw Exception("A closed ring of flanges has no flat layout");
+        }
+    }
     return layout;
 }
 

@@ -2,12 +2,15 @@
 #include <nkcad/sheet/sheetdetection.h>
 #include <nkcad/sheet/sheetfaceuseclasses.h>
 #include <nkcad/sheet/sheetsurfacefeatures.h>
+#include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubedetection.h>
 #include <nkgeo/d3/brepgeometry.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <optional>
 
 namespace nkcad {
 namespace {
@@ -49,6 +52,14 @@ double coveredArea(const Part& part)
     return 0.0;
 }
 
+bool isClosedRingSheet(const Part& part)
+{
+    if (part.featureCount() == 0 || part.feature(0).valueless_by_exception() || !part.isSheet()) {
+        return false;
+    }
+    return !part.sheet().hasAcyclicSurfaceGraph();
+}
+
 } // namespace
 
 std::vector<Part> detectSheetParts(const nkgeo::d3::Brep& brep, bool refine)
@@ -72,6 +83,9 @@ std::vector<Part> detectTubeParts(const nkgeo::d3::Brep& brep)
         return {};
     }
     std::optional<CircularTube> tube = detectCircularTube(brep);
+    if (!tube) {
+        tube = detectRectangularTube(brep);
+    }
     if (!tube) {
         return {};
     }
@@ -100,6 +114,22 @@ std::vector<Part> rankParts(std::vector<Part>&& parts)
             score = 0.0;
         }
         scores.emplace_back(i, score);
+    }
+    // Flanges that close a ring cannot be laid flat: where the same body is a
+    // tube, its walls are the tube's, and the tube ranks first however the
+    // rounding of the two area sums falls.
+    std::optional<double> tubeScore;
+    for (const auto& [index, score] : scores) {
+        if (parts[index].isTube()) {
+            tubeScore = std::max(tubeScore.value_or(score), score);
+        }
+    }
+    if (tubeScore) {
+        for (auto& [index, score] : scores) {
+            if (isClosedRingSheet(parts[index]) && score >= *tubeScore) {
+                score = std::nextafter(*tubeScore, -std::numeric_limits<double>::infinity());
+            }
+        }
     }
     std::stable_sort(scores.begin(), scores.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<Part> ranked;

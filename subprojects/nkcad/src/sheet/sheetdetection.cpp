@@ -4,6 +4,7 @@
 #include <nkcad/sheet/bendedgesplitting.h>
 #include <nkcad/sheet/bendframes.h>
 #include <nkcad/sheet/bendmerging.h>
+#include <nkcad/sheet/curvedwalls.h>
 #include <nkcad/sheet/faceoutlines.h>
 #include <nkcad/sheet/oppositeelements.h>
 #include <nkcad/sheet/sheetdetection.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace nkcad {
 
@@ -241,9 +243,21 @@ nkstd::vector<Sheet> detectSheetCandidates(const Brep& brep, bool mergeSameBends
         result.push_back(std::move(sheet));
     }
 
+    // Asked once, and only of a body that gave a candidate.
+    std::optional<std::vector<nkgeo::d3::FaceDescriptor>> curved;
     FaceAreaCache scores;
     std::vector<std::pair<double, std::size_t>> order;
     for (std::size_t i = 0; i < result.size(); ++i) {
+        if (!curved) {
+            curved = doublyCurvedFaces(brep);
+        }
+        // A wall curved in two directions is formed, not bent: no sheet of
+        // this thickness, however well its other faces pair up.
+        if (const auto wall = doublyCurvedWall(brep, *curved, result[i].thickness)) {
+            spdlog::info("Not a sheet of thickness {}: faces {} and {} form a wall curved in two directions",
+                result[i].thickness, wall->first.value(), wall->second.value());
+            continue;
+        }
         const double area = surfaceArea(result[i], scores);
         // Sheet metal is thin: a body whose surface is not many times wider
         // than its thickness (a cube, a turned shaft between two end faces)

@@ -21,7 +21,8 @@ struct FlatLayout {
 // part is no sheet; nkcad::Exception when the graph has no part.
 double sheetThickness(const BendGraph& graph);
 
-// Depth-first from vertex 0. nkcad::Exception for a graph without vertices.
+// Depth-first from vertex 0. nkcad::Exception for a graph without vertices and
+// for flanges that close a ring of bends (no flat layout exists).
 FlatLayout flatLayout(const BendGraph& graph);
 // Places what is reachable from v that has no flange frame yet.
 void layOutFrom(const BendGraph& graph, nkgraph::Vertex v, FlatLayout& layout);

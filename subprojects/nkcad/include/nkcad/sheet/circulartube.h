@@ -1,6 +1,9 @@
 #pragma once
 // A detected circular tube: its body and the face uses of its outer cylinder,
 // its inner cylinder and the faces joining them (end faces, walls of cut-outs).
+// A tube of rectangular section is held the same way: its outer and inner
+// surfaces are rings of walls and corners, led by a corner of each
+// (nkcad/tube/rectangulartube.h), so that the axis and wall queries hold.
 
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/brep.h>

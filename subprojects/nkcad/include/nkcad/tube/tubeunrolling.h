@@ -25,6 +25,16 @@ nkgeo::CoordinateSystem3d tubeFaceFrame(const nkgeo::d3::Brep& brep, nkgeo::d3::
 // no cylinder.
 std::optional<nkgeo::d2::InnerOuterPolygon> unrollCylinderFaces(
     const nkgeo::d3::Brep& brep, const std::vector<nkgeo::d3::FaceUseDescriptor>& faceUses);
+// The faces of a ring of flat walls and corner cylinders along the axis
+// direction developed side by side around it, in the conventions of
+// unrollCylinderFaces: the axis along x, the way around along y, from the
+// start of the first face. None when the faces do not join into one region or
+// the kit fails. Throws std::bad_variant_access for a face that is neither a
+// plane nor a cylinder.
+std::optional<nkgeo::d2::InnerOuterPolygon> unrollSectionFaces(const nkgeo::d3::Brep& brep,
+    const std::vector<nkgeo::d3::FaceUseDescriptor>& faceUses, const nkgeo::Vector3d& axisDirection);
+// A round tube's faces by unrollCylinderFaces, those of any other section by
+// unrollSectionFaces.
 std::optional<nkgeo::d2::InnerOuterPolygon> unrollOuterFaces(const CircularTube& tube);
 std::optional<nkgeo::d2::InnerOuterPolygon> unrollInnerFaces(const CircularTube& tube);
 
