@@ -184,6 +184,29 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
     }
 }
 
+// An allocation that fails inside a run leaves the JavaScript engine in an
+// unknown state: it is built anew and the server goes on answering (the test
+// hook makes the named module function run out of memory once it returned).
+TEST_F(KelocliHostileTest, AFailedAllocationRebuildsTheEngineAndTheServerGoesOn)
+{
+    qputenv("KELO_TEST_FAIL_ALLOCATION_IN", "repeat");
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    qunsetenv("KELO_TEST_FAIL_ALLOCATION_IN");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject failed = result(rawExchange(port, post(call("repeat", "[3]"))));
+        EXPECT_EQ(failed.value("type").toString(), "Error");
+        EXPECT_EQ(failed.value("error").toString(), "RangeError: Out of memory");
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+        EXPECT_EQ(result(rawExchange(port, post("1 + 1"))).value("return").toInt(), 2);
+    }
+    server->terminate();
+    server->waitForFinished(10000);
+    const QByteArray log = server->readAllStandardError();
+    EXPECT_NE(log.indexOf("[error] [js]: Out of memory in run serverRequest; the JavaScript engine is built anew"), -1)
+        << log.toStdString();
+}
+
 TEST_F(KelocliHostileTest, WebPagesCannotDriveTheServer)
 {
     ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));
