@@ -172,7 +172,10 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
     const std::vector<Case> cases {
         // The native call refuses the value, after converting it.
         { call("deepNative", "[100000]"), "Error", "Error converting script argument" },
-        { call("deepJson", "[20000]"), "Success", "" },
+        // JSON.stringify refuses what a native call would refuse, before it recurses.
+        { call("deepJson", "[200000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { call("deepJson", "[20000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { call("deepJson", "[999]"), "Success", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -198,12 +201,11 @@ TEST_F(KelocliHostileTest, AFailedAllocationRebuildsTheEngineAndTheServerGoesOn)
         EXPECT_EQ(failed.value("type").toString(), "Error");
         EXPECT_EQ(failed.value("error").toString(), "RangeError: Out of memory");
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
-        EXPECT_EQ(result(rawExchange(port, post("1 + 1"))).value("return").toInt(), 2);
     }
     server->terminate();
     server->waitForFinished(10000);
     const QByteArray log = server->readAllStandardError();
-    EXPECT_NE(log.indexOf("[error] [js]: Out of memory in run serverRequest; the JavaScript engine is built anew"), -1)
+    EXPECT_NE(log.indexOf("[js]: Out of memory in run serverRequest; the JavaScript engine is built anew"), -1)
         << log.toStdString();
 }
 

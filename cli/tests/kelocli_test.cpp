@@ -153,11 +153,11 @@ TEST_F(KelocliTest, AModuleNotFoundSaysWhereItWasLookedFor)
         { { "--script-dir", kelocli.scriptDir(), "-m", absolute },
             "[error] Script module not found: " + absolute.toUtf8() + " (looked at \"" + kelocli.scriptDir().toUtf8()
                 + "/" + absolute.toUtf8() + "\", \":/js/" + absolute.toUtf8()
-                + "\"); --script-dir names the folder of script modules, and the module path is read relative to "
-                  "it" },
+                + "\"; --script-dir names the folder of script modules, and the module path is read relative to "
+                  "it)" },
         { { "-m", absolute },
             "[error] Script module not found: " + absolute.toUtf8() + " (looked at \":/js/" + absolute.toUtf8()
-                + "\"); no --script-dir was given, which names the folder of script modules" },
+                + "\"; no --script-dir was given, which names the folder of script modules)" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -63,10 +63,9 @@ inline std::string valueKindName(const QVariant& value)
 // flag; everything else behaves the same in every configuration.
 template <class Referencer, template <class> class UnusedPolicy, template <class> class ForwardPolicy,
     template <class> class InvalidPtrPolicy, bool ClassVersions, bool SequencesNeedLists>
-class QVariantInputArchive
-    : public cereal::InputArchive<QVariantInputArchive<Referencer, UnusedPolicy, ForwardPolicy, InvalidPtrPolicy,
-                                      ClassVersions, SequencesNeedLists>,
-          0> {
+class QVariantInputArchive : public cereal::InputArchive<QVariantInputArchive<Referencer, UnusedPolicy, ForwardPolicy,
+                                                             InvalidPtrPolicy, ClassVersions, SequencesNeedLists>,
+                                 0> {
 public:
     using ReferencerType = Referencer;
     template <class T> using IsForwarded = ForwardPolicy<T>;

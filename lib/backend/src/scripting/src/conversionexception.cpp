@@ -107,8 +107,8 @@ std::string conversionErrorMessage(
     if (place.position == 0 && (place.count == 1 || (doc != nullptr && doc->parameters.size() == 1))) {
         place.position = 1;
     }
-    const ScriptApiParameterDoc* parameter = doc != nullptr && place.position > 0
-            && static_cast<std::size_t>(place.position) <= doc->parameters.size()
+    const ScriptApiParameterDoc* parameter
+        = doc != nullptr && place.position > 0 && static_cast<std::size_t>(place.position) <= doc->parameters.size()
         ? &doc->parameters[static_cast<std::size_t>(place.position - 1)]
         : nullptr;
 

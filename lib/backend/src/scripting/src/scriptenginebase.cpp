@@ -13,9 +13,9 @@
 #include <QJSEngine>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QtGlobal>
 #include <QStringList>
 #include <QUrl>
+#include <QtGlobal>
 
 #include <spdlog/spdlog.h>
 

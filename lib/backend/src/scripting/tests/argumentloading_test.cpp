@@ -17,8 +17,8 @@
 #include <nkqtbase/qvariantinputarchive.h>
 
 #include <QByteArray>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>

@@ -69,8 +69,8 @@ TEST(BendBindings, BendLinesAndAffectDistances)
     EXPECT_EQ(lines[0].bendDescriptor, 2u);
     EXPECT_EQ(lines[0].segments.size(), 1u);
     // Not a list: a conversion error, not an empty list.
-    EXPECT_EQ(failureOf<Lines>(R"({"bendDescriptor": 1})"),
-        "kelo::backend::ApiReadonlyVector<kelo::backend::BendLineData>");
+    EXPECT_EQ(
+        failureOf<Lines>(R"({"bendDescriptor": 1})"), "kelo::backend::ApiReadonlyVector<kelo::backend::BendLineData>");
     // The descriptor is a bare number.
     EXPECT_NE(failureOf<Lines>(R"([{"constructedInnerRadius": 1, "resultingInnerRadius": 1, "bendAngle": 1,
         "bendDescriptor": {"value": 3}, "segments": []}])"),

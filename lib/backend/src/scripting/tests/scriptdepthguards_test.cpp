@@ -101,14 +101,14 @@ TEST_F(ScriptDepthGuardsTest, GuardedBuiltInsGiveWhatTheBuiltInsGave)
           ": typeof this)); return v; }); return seen.join(' ');",
             ":object a:object b:object" },
         { "return JSON.stringify({ b: 1, a: 2, c: { a: 3, b: 4 } }, ['c', 'a', 'c', 2]);", R"({"c":{"a":3},"a":2})" },
-        { "return JSON.stringify({ a: [1, { b: 2 }] }, null, 2);", "{\n  \"a\": [\n    1,\n    {\n      \"b\": 2\n"
-                                                                   "    }\n  ]\n}" },
+        { "return JSON.stringify({ a: [1, { b: 2 }] }, null, 2);",
+            "{\n  \"a\": [\n    1,\n    {\n      \"b\": 2\n"
+            "    }\n  ]\n}" },
         { "return JSON.stringify({ a: 1 }, null, '--');", "{\n--\"a\": 1\n}" },
         { "return JSON.stringify('text') + JSON.stringify(5) + JSON.stringify(null) + String(JSON.stringify());",
             "\"text\"5nullundefined" },
         { "var count = 0; var o = { get g() { ++count; return 1; } }; JSON.stringify(o); return String(count);", "1" },
-        { "var shared = { x: 1 }; return JSON.stringify({ a: shared, b: shared });",
-            R"({"a":{"x":1},"b":{"x":1}})" },
+        { "var shared = { x: 1 }; return JSON.stringify({ a: shared, b: shared });", R"({"a":{"x":1},"b":{"x":1}})" },
         { "var o = {}; o.self = o; try { JSON.stringify(o); return 'no error'; } catch (e) { return e.name; }",
             "TypeError" },
         { "return [1, [2, [3, 4]], 'x'].join(';');", "1;2,3,4;x" },

@@ -220,8 +220,8 @@ TEST(ScriptEngineOutOfMemory, TheJavaScriptEngineIsBuiltAnewAndRunsGoOn)
     qunsetenv("KELO_TEST_FAIL_ALLOCATION_IN");
     LogCapture log;
     EXPECT_EQ(runTestModule(engine, "increment").returnValue, QVariant(1));
-    EXPECT_EQ(runText(engine, "t", "kelo.sharedData.write({ kept: 1 }); var global = 7; global").returnValue,
-        QVariant(7));
+    EXPECT_EQ(
+        runText(engine, "t", "kelo.sharedData.write({ kept: 1 }); var global = 7; global").returnValue, QVariant(7));
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const ScriptResult failed = runTestModule(engine, "nothing");
@@ -230,8 +230,8 @@ TEST(ScriptEngineOutOfMemory, TheJavaScriptEngineIsBuiltAnewAndRunsGoOn)
         EXPECT_EQ(runText(engine, "t", "6 * 7").returnValue, QVariant(42));
     }
     const auto errors = log.messages(spdlog::level::err);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(),
-                  "[js]: Out of memory in run run; the JavaScript engine is built anew"),
+    EXPECT_EQ(
+        std::count(errors.begin(), errors.end(), "[js]: Out of memory in run run; the JavaScript engine is built anew"),
         2);
     // Module state and script globals went with the old engine.
     EXPECT_EQ(runTestModule(engine, "increment").returnValue, QVariant(1));
