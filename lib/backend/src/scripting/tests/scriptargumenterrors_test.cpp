@@ -26,8 +26,8 @@ protected:
     // The message the call throws, or "returned" when it returns.
     std::string thrown(const std::string& call)
     {
-        const ScriptResult result = runText(engine, "t",
-            QString::fromStdString("try { " + call + "; 'returned' } catch (e) { e.message }"));
+        const ScriptResult result
+            = runText(engine, "t", QString::fromStdString("try { " + call + "; 'returned' } catch (e) { e.message }"));
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         return result.returnValue.toString().toStdString();
     }
@@ -44,7 +44,8 @@ TEST_F(ScriptArgumentErrorsTest, ANonListWhereAListIsExpectedFails)
     };
     const std::vector<Case> cases {
         { "kelo.geo.util.pathsIsomorphic(1, 2, 0.1)",
-            "Error converting script argument of type (readonly Readonly<Segment>[])[] (argument 2 \"rhs\" is a number) "
+            "Error converting script argument of type (readonly Readonly<Segment>[])[] (argument 2 \"rhs\" is a "
+            "number) "
             "for function \"pathsIsomorphic\"" },
         { "kelo.geo.util.pathsIsomorphic([], {}, 0.1)",
             "Error converting script argument of type (readonly Readonly<Segment>[])[] (argument 2 \"rhs\" is an "
