@@ -241,6 +241,8 @@ TEST(ScriptEngineOutOfMemory, TheJavaScriptEngineIsBuiltAnewAndRunsGoOn)
     EXPECT_EQ(runText(engine, "t", "kelo.util.isDebug()").returnValue, QVariant(false));
     EXPECT_EQ(runText(engine, "t", "kelo.io.fs.exists({})").type, Type::Error);
     EXPECT_EQ(runText(engine, "t", "JSON.stringify([[1]])").returnValue, QVariant("[[1]]"));
+    EXPECT_EQ(runText(engine, "t", "Array.isArray(kelo.tables.getDefault('sheetMaterial').content)").returnValue,
+        QVariant(true));
 }
 
 TEST_F(ScriptEngineTest, ModuleFunctionsRunFromACustomDirectory)
