@@ -409,7 +409,14 @@ void CliFsmOwner::reportModuleSelection()
 {
     const QStringList values = m_parser->values(moduleOption());
     if (values.size() == 1) {
-        spdlog::error("Script module not found: {}", values.front().toStdString());
+        // An existing file given by its own path is the common mistake: say
+        // where the module was looked for and what names the folder.
+        const QStringList candidates = kelo::scriptModuleCandidates(values.front(), m_scriptLocations);
+        const char* folder = m_scriptLocations.customScriptDir.isEmpty()
+            ? "; no --script-dir was given, which names the folder of script modules"
+            : "; --script-dir names the folder of script modules, and the module path is read relative to it";
+        spdlog::error("Script module not found: {} (looked at \"{}\"{})", values.front().toStdString(),
+            candidates.join(QStringLiteral("\", \"")).toStdString(), folder);
     } else {
         spdlog::error("Expecting exactly one module path. Got {}", values.size());
     }

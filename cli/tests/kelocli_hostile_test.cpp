@@ -172,7 +172,10 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
     const std::vector<Case> cases {
         // The native call refuses the value, after converting it.
         { call("deepNative", "[100000]"), "Error", "Error converting script argument" },
-        { call("deepJson", "[20000]"), "Success", "" },
+        // JSON.stringify refuses what a native call would refuse, before it recurses.
+        { call("deepJson", "[200000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { call("deepJson", "[20000]"), "Error", "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { call("deepJson", "[999]"), "Success", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -182,6 +185,28 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
             << answer.value("error").toString().toStdString();
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
     }
+}
+
+// An allocation that fails inside a run leaves the JavaScript engine in an
+// unknown state: it is built anew and the server goes on answering (the test
+// hook makes the named module function run out of memory once it returned).
+TEST_F(KelocliHostileTest, AFailedAllocationRebuildsTheEngineAndTheServerGoesOn)
+{
+    qputenv("KELO_TEST_FAIL_ALLOCATION_IN", "repeat");
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    qunsetenv("KELO_TEST_FAIL_ALLOCATION_IN");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject failed = result(rawExchange(port, post(call("repeat", "[3]"))));
+        EXPECT_EQ(failed.value("type").toString(), "Error");
+        EXPECT_EQ(failed.value("error").toString(), "RangeError: Out of memory");
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+    server->terminate();
+    server->waitForFinished(10000);
+    const QByteArray log = server->readAllStandardError();
+    EXPECT_NE(log.indexOf("[js]: Out of memory in run serverRequest; the JavaScript engine is built anew"), -1)
+        << log.toStdString();
 }
 
 TEST_F(KelocliHostileTest, WebPagesCannotDriveTheServer)

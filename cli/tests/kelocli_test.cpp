@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kelo::cli {
 namespace {
 
@@ -147,6 +149,35 @@ TEST_F(KelocliTest, ModuleRunOutcomesAndExitCodes)
         }
         EXPECT_NE(result.err.indexOf(c.log), -1) << result.err.toStdString();
         EXPECT_EQ(countOf(result.err, "[info] quitting"), 1);
+    }
+}
+
+// A module is looked up below --script-dir and in the embedded tree only, so
+// a file given by its own path is not found: the message says where the
+// program looked and what names the folder.
+TEST_F(KelocliTest, AModuleNotFoundSaysWhereItWasLookedFor)
+{
+    const QString absolute = QDir(kelocli.scriptDir()).filePath(QStringLiteral("m.js"));
+    ASSERT_TRUE(QFileInfo::exists(absolute));
+    struct Case {
+        QStringList arguments;
+        QByteArray log;
+    };
+    const std::vector<Case> cases {
+        { { "--script-dir", kelocli.scriptDir(), "-m", absolute },
+            "[error] Script module not found: " + absolute.toUtf8() + " (looked at \"" + kelocli.scriptDir().toUtf8()
+                + "/" + absolute.toUtf8() + "\", \":/js/" + absolute.toUtf8()
+                + "\"; --script-dir names the folder of script modules, and the module path is read relative to "
+                  "it)" },
+        { { "-m", absolute },
+            "[error] Script module not found: " + absolute.toUtf8() + " (looked at \":/js/" + absolute.toUtf8()
+                + "\"; no --script-dir was given, which names the folder of script modules)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const RunResult result = kelocli.run(c.arguments);
+        EXPECT_EQ(result.exitCode, 0x20);
+        EXPECT_NE(result.err.indexOf(c.log), -1) << result.err.toStdString();
     }
 }
 

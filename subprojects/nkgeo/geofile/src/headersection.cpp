@@ -3,12 +3,30 @@
 
 #include <tngeo/readexception.h>
 
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
+
 namespace TnGeo {
 
 namespace {
 
 // The same constant on both sides: the text 1.03 read back meets it.
 constexpr double longExtensionVersion = 1.03;
+
+// Thicker than any sheet or plate a machine takes: such a value is damage,
+// and every area, weight and price computed from it would be nonsense. Zero
+// stays allowed: it is what the writer gives a drawing without a thickness.
+constexpr double maxThickness = 1000.0;
+
+std::string thicknessError(double thickness)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << thickness;
+    return messages::plain("sheet thickness from 0 to " + std::to_string(static_cast<int>(maxThickness)), text.str());
+}
 
 } // namespace
 
@@ -46,7 +64,12 @@ void GeoHeaderReader::readExtension()
     h.setText5(m_reader.readLine());
     h.setText6(m_reader.readLine());
     h.setMaterial(m_reader.readLine());
-    h.setThickness(m_reader.readDoubleLine());
+    const double thickness = m_reader.readDouble();
+    if (!std::isfinite(thickness) || thickness < 0.0 || thickness > maxThickness) {
+        m_reader.fail(thicknessError(thickness));
+    }
+    m_reader.expectLineEnd();
+    h.setThickness(thickness);
     h.setText8(m_reader.readLine());
     h.setText9(m_reader.readLine());
     h.setText10(m_reader.readLine());

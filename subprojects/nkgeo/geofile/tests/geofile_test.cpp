@@ -211,6 +211,40 @@ TEST(GeoFile, ReadErrorsSayWhatAndWhere)
     }
 }
 
+// A thickness that is negative or beyond any sheet would flow into every area,
+// weight and price; zero is the writer's "no thickness" and stays readable.
+TEST(GeoFile, SheetThicknessIsFiniteAndInRange)
+{
+    auto withThickness = [](const std::string& thickness) {
+        std::string text = fixtureText();
+        const std::string line = "\n\n0.000000000\n";
+        text.replace(text.find(line), line.size(), "\n\n" + thickness + "\n");
+        return text;
+    };
+    struct Case {
+        std::string thickness;
+        std::string message;
+        std::uint64_t line;
+    };
+    const Case cases[] = {
+        { "-2", "Expected sheet thickness from 0 to 1000, but found '-2'.", 20 },
+        { "-0.001", "Expected sheet thickness from 0 to 1000, but found '-0.001'.", 20 },
+        { "1e308", "Expected sheet thickness from 0 to 1000, but found '1e+308'.", 20 },
+        { "1000.5", "Expected sheet thickness from 0 to 1000, but found '1000.5'.", 20 },
+        { "1e400", "Expected double, but found '1e400'.", 20 },
+        { "nan", "Expected double, but found 'nan'.", 20 },
+        { "0", "read", 0 },
+        { "12.5", "read", 0 },
+        { "1000", "read", 0 },
+    };
+    for (const auto& c : cases) {
+        const auto [message, line] = readError(withThickness(c.thickness));
+        EXPECT_EQ(message, c.message) << c.thickness;
+        EXPECT_EQ(line, c.line) << c.thickness;
+    }
+    EXPECT_EQ(read(withThickness("12.5"))->getHeader().getThickness(), 12.5);
+}
+
 TEST(GeoFile, ListsAreBounded)
 {
     const std::string header = headerSection;

@@ -5,8 +5,8 @@
 // Both archives (QVariantOutputArchive, QVariantInputArchive) take the same
 // six parameters, in order: the referencer type; three per-type policies (one
 // that no configuration sets, the forward policy and the null-reference
-// policy); whether class versions are part of the form; and a flag that no
-// configuration sets. A configuration names one choice of all six and is
+// policy); whether class versions are part of the form; and, for the input
+// archive only, whether a sequence must be given as a list. A configuration names one choice of all six and is
 // applied to either archive: PlainTrue<QVariantOutputArchive>.
 
 #include <nkqtbase/sharedptrreferencer.h>

@@ -22,18 +22,50 @@
 
 namespace nkqtbase {
 
+// What a plain value holds, in script words ("a number", "undefined"): for
+// the messages of failed loads.
+inline std::string valueKindName(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+        return "undefined";
+    case QMetaType::Nullptr:
+        return "null";
+    case QMetaType::Bool:
+        return "a boolean";
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return "a number";
+    case QMetaType::QString:
+        return "a string";
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return "an array";
+    case QMetaType::QVariantMap:
+        return "an object";
+    case QMetaType::QByteArray:
+        return "an ArrayBuffer";
+    default:
+        return value.isNull() ? "null" : "another kind of value";
+    }
+}
+
 // Parameters, in order: the referencer type; three per-type predicates (the
 // second is unused, the third selects forwarded types, the fourth is the
-// null-reference policy); whether class versions are part of the form; and a
-// flag that no configuration sets. Only the reference loads look at the
-// referencer and the null policy; everything else behaves the same in every
-// configuration.
+// null-reference policy); whether class versions are part of the form; and
+// whether a sequence must be given as a list (else anything that is no list
+// reads as an empty sequence). Only the reference loads look at the
+// referencer and the null policy, and only the sequence size at the last
+// flag; everything else behaves the same in every configuration.
 template <class Referencer, template <class> class UnusedPolicy, template <class> class ForwardPolicy,
-    template <class> class InvalidPtrPolicy, bool ClassVersions, bool UnusedFlag>
-class QVariantInputArchive
-    : public cereal::InputArchive<
-          QVariantInputArchive<Referencer, UnusedPolicy, ForwardPolicy, InvalidPtrPolicy, ClassVersions, UnusedFlag>,
-          0> {
+    template <class> class InvalidPtrPolicy, bool ClassVersions, bool SequencesNeedLists>
+class QVariantInputArchive : public cereal::InputArchive<QVariantInputArchive<Referencer, UnusedPolicy, ForwardPolicy,
+                                                             InvalidPtrPolicy, ClassVersions, SequencesNeedLists>,
+                                 0> {
 public:
     using ReferencerType = Referencer;
     template <class T> using IsForwarded = ForwardPolicy<T>;
@@ -56,6 +88,7 @@ public:
         , m_referencer(referencer)
     {
         m_stack.emplace_back(std::in_place_type<QVariant>, std::move(root));
+        m_names.emplace_back();
     }
 
     QVariantInputArchive(const QVariantInputArchive&) = delete;
@@ -97,15 +130,19 @@ public:
         const auto key = QString::fromUtf8(name);
         const auto found = map->constFind(key);
         if (found == map->constEnd()) {
+            // An absent member reads as an invalid value; a failure then
+            // names the member as the place where reading stopped.
+            m_stack.emplace_back(std::in_place_type<QVariant>);
+            m_names.push_back(key);
             if (!optional) {
                 throw NKCerealException("stackPush: No name \"" + std::string(name) + "\" in map");
             }
-            m_stack.emplace_back(std::in_place_type<QVariant>);
             return;
         }
         // Copy the value before growing the stack: the map lives in it.
         QVariant value = found.value();
         m_stack.emplace_back(std::in_place_type<QVariant>, std::move(value));
+        m_names.push_back(key);
     }
 
     // Hands out the next element of the list cursor on top.
@@ -124,11 +161,16 @@ public:
         QVariant element = std::move(cursor->list[cursor->index]);
         ++cursor->index;
         m_stack.emplace_back(std::in_place_type<QVariant>, std::move(element));
+        m_names.emplace_back();
         m_endOfList = false;
     }
 
     // Pushes a value that the tree does not hold (a default class version).
-    void pushValue(QVariant value) { m_stack.emplace_back(std::in_place_type<QVariant>, std::move(value)); }
+    void pushValue(QVariant value)
+    {
+        m_stack.emplace_back(std::in_place_type<QVariant>, std::move(value));
+        m_names.emplace_back();
+    }
 
     void stackPop()
     {
@@ -136,6 +178,7 @@ public:
             throw NKCerealException("Stack empty");
         }
         m_stack.pop_back();
+        m_names.pop_back();
     }
 
     bool enterMap()
@@ -188,6 +231,7 @@ public:
             return;
         }
         m_stack.pop_back();
+        m_names.pop_back();
         const auto& cursor = std::get<ListCursor>(m_stack.back());
         if (cursor.index < cursor.list.size()) {
             stackPush();
@@ -199,6 +243,14 @@ public:
     // list must not report the outer list's length.
     int listSize() const
     {
+        if constexpr (SequencesNeedLists) {
+            // A value that only converts to a list and yields no element
+            // (an empty string list) is an empty list all the same.
+            const auto* value = std::get_if<QVariant>(&top());
+            if (m_sequenceCursor == noCursor && (value == nullptr || !value->canConvert(QMetaType::QVariantList))) {
+                throw NKCerealException("Error loading sequence: no list");
+            }
+        }
         if (m_endOfList) {
             return 0;
         }
@@ -222,6 +274,38 @@ public:
         }
     }
 
+    // Where reading stands, for the message of a failed load: the member
+    // names and list positions from the root down to the node on top, as a
+    // script would write them ("content[2].name"); empty at the root.
+    std::string position() const
+    {
+        std::string text;
+        for (std::size_t i = 1; i < m_stack.size(); ++i) {
+            if (!m_names[i].isEmpty()) {
+                text += (text.empty() ? "" : ".") + m_names[i].toStdString();
+            } else if (const auto* cursor = std::get_if<ListCursor>(&m_stack[i - 1])) {
+                text += "[" + std::to_string(cursor->index - 1) + "]";
+            }
+        }
+        return text;
+    }
+
+    // What the node on top holds, in script words ("a number", "undefined").
+    std::string foundKind() const
+    {
+        if (m_stack.empty()) {
+            return {};
+        }
+        const Node& node = m_stack.back();
+        if (std::holds_alternative<ListCursor>(node)) {
+            return "an array";
+        }
+        if (std::holds_alternative<QVariantMap>(node)) {
+            return "an object";
+        }
+        return valueKindName(std::get<QVariant>(node));
+    }
+
 private:
     static constexpr std::size_t noCursor = static_cast<std::size_t>(-1);
 
@@ -235,6 +319,9 @@ private:
 
     Referencer* m_referencer = nullptr;
     std::vector<Node> m_stack;
+    // Per node, the member name it was entered by; empty for the root, list
+    // elements and pushed values.
+    std::vector<QString> m_names;
     bool m_endOfList = false;
     // Stack position of the list cursor that the last sequence prologue
     // entered, or noCursor when that prologue found no list.

@@ -22,8 +22,8 @@ namespace nkqtbase {
 
 // Parameters, in order: the referencer type; three per-type policies (one that
 // no configuration sets, the forward policy and the null-reference policy);
-// whether every record type's class version is written; and a flag that no
-// configuration sets. The node operations behave the same in every
+// whether every record type's class version is written; and a flag that only
+// the input archive reads. The node operations behave the same in every
 // configuration; see archiveconfigurations.h for the configurations in use.
 template <class Referencer, template <class> class UnusedPolicy, template <class> class ForwardPolicy,
     template <class> class InvalidPtrPolicy, bool ClassVersions, bool UnusedFlag>

@@ -243,16 +243,25 @@ TEST_F(GraphEditorTest, MalformedEditArgumentsAreRefusedBeforeAnySession)
         "  caught(function () { m.changeDieChoiceMap(v, [{ bendDescriptor: 0, bendDieChoice: { type: 'guess' } }]); "
         "}) ];\n"
         "return errors.join('\\n') + '\\n' + (g.vertices()[0].documentGraph === v.documentGraph);");
-    const std::string joining = "Error: Error converting script argument of type kelo::cam::joining::Joining for "
-                                "function \"changeJoining\"\n";
-    const std::string commands = "Error: Error converting script argument of type "
-                                 "kelo::backend::ApiReadonlyVector<std::variant<kelo::cam::CommandContent<(kelo::cam::"
-                                 "CommandType)0> > > for function \"setCommands\"\n";
-    const std::string dieChoices = "Error: Error converting script argument of type "
-                                   "kelo::backend::ApiReadonlyVector<kelo::DieChoiceMapEntry> for function "
+    // Each names the argument and the field where reading stopped.
+    const auto joining = [](const std::string& where) {
+        return "Error: Error converting script argument of type Joining (argument 2 \"joining\", field "
+               "\"joiningSteps[0]"
+            + where + " for function \"changeJoining\"\n";
+    };
+    const auto commands = [](const std::string& where) {
+        return "Error: Error converting script argument of type (TransformCommand)[] (argument 2 \"commands\", field "
+               "\"[0]"
+            + where + " for function \"setCommands\"\n";
+    };
+    const std::string dieChoices = "Error: Error converting script argument of type (DieChoiceMapEntry)[] (argument 2 "
+                                   "\"dieChoiceMap\", field \"[0].bendDieChoice.baseClass\" is undefined) for function "
                                    "\"changeDieChoiceMap\"\n";
     EXPECT_EQ(result,
-        joining + joining + joining + joining + joining + commands + commands + commands + commands
+        joining("\" is an object)") + joining("\" is an object)") + joining(".cameraOrientation\" is a string)")
+            + joining(".entries[0].assembly\" is an object)") + joining("\" is a number)")
+            + commands("\" is an object)") + commands("\" is an object)") + commands("\" is an object)")
+            + commands(".content\" is undefined)")
             + dieChoices
             // No refusal opened a session: the graph is the one the handle came from.
             + "true");

@@ -30,8 +30,8 @@ public:
 
     // The wrapper enters the argument's list first (its prologue), and the
     // wrapped vector then enters the element on top: so a list whose first
-    // element is itself a list reads that inner list, and anything that is no
-    // list reads as an empty list.
+    // element is itself a list reads that inner list. Anything that is no
+    // list fails (the script-API archive's size of a sequence refuses it).
     template <class Archive> void load(Archive& ar)
     {
         const int outerCount = ar.listSize();

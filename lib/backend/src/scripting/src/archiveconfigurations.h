@@ -18,10 +18,12 @@ template <template <class, template <class> class, template <class> class, templ
 using ConstRef
     = Archive<detail::ConstReferencer, nkqtbase::detail::AlwayFalseImpl, IsForward, DisallowInvalidPtr, false, false>;
 
-// Script-API arguments and results that may hold object references.
+// Script-API arguments and results that may hold object references. An
+// argument or member that should be a list and is none fails conversion: read
+// as an empty list, a call would succeed on nothing.
 template <template <class, template <class> class, template <class> class, template <class> class, bool, bool>
     class Archive>
-using Api = Archive<ApiReferencer, nkqtbase::detail::AlwayFalseImpl, IsForward, DisallowInvalidPtr, false, false>;
+using Api = Archive<ApiReferencer, nkqtbase::detail::AlwayFalseImpl, IsForward, DisallowInvalidPtr, false, true>;
 
 // Values exchanged with the document-graph hook scripts.
 template <template <class, template <class> class, template <class> class, template <class> class, bool, bool>

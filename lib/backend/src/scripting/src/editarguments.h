@@ -121,15 +121,7 @@ namespace kelo::backend::detail {
 // documents for the argument.
 template <class Form, class Documented> Form loadDocumentedAs(ApiReferencer* referencer, const QVariant& value)
 {
-    try {
-        Api<nkqtbase::QVariantInputArchive> ar(plainScriptValue(value), referencer);
-        Form result {};
-        ar(result);
-        ar.nextListElement();
-        return result;
-    } catch (...) {
-        throw ConversionException(typeid(Documented));
-    }
+    return loadScriptValue<Form, Documented>(referencer, value);
 }
 
 template <> inline ScriptJoining fromQVariant<ScriptJoining>(ApiReferencer* referencer, const QVariant& value)

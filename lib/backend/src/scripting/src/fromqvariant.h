@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
 #include <typeinfo>
 #include <utility>
 
@@ -23,20 +24,36 @@ namespace kelo::backend::detail {
 // the plain QVariant tree.
 QVariant plainScriptValue(const QVariant& value);
 
+// Loads Form from the script value and reports a failure under the native
+// type Reported (the type the script API documents for the argument), with
+// the place inside the value where reading stopped.
+template <class Form, class Reported> Form loadScriptValue(ApiReferencer* referencer, const QVariant& value)
+{
+    std::string field;
+    std::string found;
+    try {
+        Api<nkqtbase::QVariantInputArchive> ar(plainScriptValue(value), referencer);
+        try {
+            Form result {};
+            ar(result);
+            ar.nextListElement();
+            return result;
+        } catch (...) {
+            // The archive's own reason is dropped: the wrapper names the
+            // argument, the field and what it held.
+            field = ar.position();
+            found = ar.foundKind();
+        }
+    } catch (...) {
+    }
+    throw ConversionException(typeid(Reported), &value, std::move(field), std::move(found));
+}
+
 // Loads T from the script value. referencer resolves object references; it may
 // be null where T holds none.
 template <class T> T fromQVariant(ApiReferencer* referencer, const QVariant& value)
 {
-    try {
-        Api<nkqtbase::QVariantInputArchive> ar(plainScriptValue(value), referencer);
-        T result {};
-        ar(result);
-        ar.nextListElement();
-        return result;
-    } catch (...) {
-        // The reason is dropped: the wrapper names the type and the method.
-        throw ConversionException(typeid(T));
-    }
+    return loadScriptValue<T, T>(referencer, value);
 }
 
 template <class T> T fromQVariant(const QVariant& value)
@@ -54,8 +71,8 @@ inline kelo::ScriptObject<void> fromQVariant<kelo::ScriptObject<void>>(ApiRefere
 {
     try {
         return kelo::ScriptObject<void> { fromQVariant<QVariantMap>(referencer, value) };
-    } catch (...) {
-        throw ConversionException(typeid(kelo::ScriptObject<void>));
+    } catch (const ConversionException& e) {
+        throw ConversionException(typeid(kelo::ScriptObject<void>), &value, e.field(), e.found());
     }
 }
 

@@ -47,7 +47,7 @@ GuiData guiDataFromQVariant(const QVariant& value, ApiReferencer* referencer)
     } catch (...) {
         // GuiData is a class of its own only to be declarable ahead; scripts
         // and logs know the argument as the variant.
-        throw ConversionException(typeid(GuiDataVariant));
+        throw ConversionException(typeid(GuiDataVariant), &value);
     }
 }
 

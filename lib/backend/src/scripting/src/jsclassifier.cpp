@@ -20,7 +20,7 @@ QByteArray bytesArgument(const QVariant& value)
 {
     const QVariant plain = detail::plainScriptValue(value);
     if (plain.userType() != QMetaType::QByteArray) {
-        throw detail::ConversionException(typeid(QByteArray));
+        throw detail::ConversionException(typeid(QByteArray), &value, {}, nkqtbase::valueKindName(plain));
     }
     return plain.toByteArray();
 }

@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -57,7 +58,7 @@ QByteArray bytesArgument(const QVariant& value)
 {
     const QVariant plain = detail::plainScriptValue(value);
     if (plain.userType() != QMetaType::QByteArray) {
-        throw detail::ConversionException(typeid(QByteArray));
+        throw detail::ConversionException(typeid(QByteArray), &value, {}, nkqtbase::valueKindName(plain));
     }
     return plain.toByteArray();
 }
@@ -77,21 +78,28 @@ AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer, QJSEngi
     }
     const QVariant plain = detail::plainScriptValue(value);
     if (plain.userType() != QMetaType::QVariantMap) {
-        throw detail::ConversionException(typeid(AnyTable));
+        throw detail::ConversionException(typeid(AnyTable), &value, {}, nkqtbase::valueKindName(plain));
     }
     // The archive reads content that is no list as no rows; here that would
     // replace a table by an empty one.
     const QVariantMap map = plain.toMap();
     const auto content = map.constFind(QStringLiteral("content"));
     if (content != map.constEnd() && content->userType() != QMetaType::QVariantList) {
-        throw detail::ConversionException(typeid(AnyTable));
+        throw detail::ConversionException(typeid(AnyTable), &value, "content", nkqtbase::valueKindName(*content));
     }
+    std::string field;
+    std::string found;
     try {
         Api<nkqtbase::QVariantInputArchive> ar(plain, referencer);
-        return kelo::tableFromScriptValue(ar);
+        try {
+            return kelo::tableFromScriptValue(ar);
+        } catch (...) {
+            field = ar.position();
+            found = ar.foundKind();
+        }
     } catch (...) {
-        throw detail::ConversionException(typeid(AnyTable));
     }
+    throw detail::ConversionException(typeid(AnyTable), &value, std::move(field), std::move(found));
 }
 
 Type typeOf(const AnyTable& table)

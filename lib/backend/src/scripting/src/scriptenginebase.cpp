@@ -1,6 +1,8 @@
 #include "configurationstamp.h"
 #include "jskeloenvironment.h"
+#include "scriptdepthguards.h"
 #include "scriptengineconversion.h"
+#include "scriptengineregistration.h"
 
 #include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/jstables.h>
@@ -13,6 +15,7 @@
 #include <QMutexLocker>
 #include <QStringList>
 #include <QUrl>
+#include <QtGlobal>
 
 #include <spdlog/spdlog.h>
 
@@ -188,10 +191,10 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
     }
     kelo::ScriptResult result;
     if (m_outOfMemory) {
+        // A run inside the run that ran out of memory: the engine it would
+        // run on is about to be replaced.
         result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
-            QStringLiteral("RangeError: The script engine ran out of memory in an earlier run and runs no more "
-                           "scripts; restart the program"),
-            QVariant(), m_currentDocumentGraphId };
+            QStringLiteral("RangeError: Out of memory in an enclosing run"), QVariant(), m_currentDocumentGraphId };
     } else {
         try {
             result = run();
@@ -201,9 +204,17 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
             m_outOfMemory = true;
             result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
                 QStringLiteral("RangeError: Out of memory"), QVariant(), m_currentDocumentGraphId };
-            SPDLOG_CRITICAL(
-                "[js]: Out of memory in run {}; the script engine runs no more scripts", runId.toStdString());
+            SPDLOG_ERROR("[js]: Out of memory in run {}; the JavaScript engine is built anew", runId.toStdString());
         }
+    }
+    bool outermost = false;
+    {
+        const QMutexLocker lock(m_interruptMutex);
+        outermost = m_runDepth == 1;
+    }
+    if (m_outOfMemory && outermost) {
+        rebuildJsEngine();
+        m_outOfMemory = false;
     }
     const QMutexLocker lock(m_interruptMutex);
     if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
@@ -218,13 +229,53 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
 
 void ScriptEngineBase::finishConstruction()
 {
+    prepareJsEngine();
+    m_failAllocationIn = qEnvironmentVariable("KELO_TEST_FAIL_ALLOCATION_IN");
+    connect(this, &ScriptEngineBase::documentGraphChanged, this, &ScriptEngineBase::setCurrentDocumentGraph);
+}
+
+void ScriptEngineBase::publish(const QString& path, QObject* object)
+{
+    m_published.emplace_back(path, object);
+    registerScriptObject(m_rootValue, path, *m_jsEngine, object);
+}
+
+void ScriptEngineBase::prepareJsEngine()
+{
     // The console object only: no translation or garbage collection functions.
     m_jsEngine->installExtensions(QJSEngine::ConsoleExtension);
     const ScriptValueLimits limits = configuredScriptValueLimits();
     fixValueLimits(*m_jsEngine, limits);
     m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
+    installDepthGuards(*m_jsEngine, maxConversionDepth);
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
-    connect(this, &ScriptEngineBase::documentGraphChanged, this, &ScriptEngineBase::setCurrentDocumentGraph);
+}
+
+void ScriptEngineBase::rebuildJsEngine()
+{
+    // Nothing may keep a value of the old engine: its heap goes with it.
+    m_invokers.clear();
+    m_modules.clear();
+    m_rootValue = QJSValue();
+    m_thrown = QJSValue();
+    m_textReferencer.clear();
+    m_moduleReferencer.clear();
+    {
+        // A time limit or a memory watch may interrupt from another thread.
+        const QMutexLocker lock(m_interruptMutex);
+        // Deleted first: the script objects are then free to be wrapped by
+        // the new engine alone, which the objects find their engine by.
+        delete m_jsEngine;
+        m_jsEngine = new QJSEngine(this);
+    }
+    m_rootValue = m_jsEngine->newQObject(m_root);
+    m_thrown = m_jsEngine->newObject();
+    for (const auto& [path, object] : m_published) {
+        registerScriptObject(m_rootValue, path, *m_jsEngine, object);
+    }
+    prepareJsEngine();
+    SPDLOG_ERROR("[js]: The JavaScript engine was built anew after running out of memory; modules are loaded "
+                 "again and values kept by earlier script runs are gone");
 }
 
 void ScriptEngineBase::setCurrentDocumentGraph(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph)
@@ -377,6 +428,9 @@ kelo::ScriptResult ScriptEngineBase::runModuleFunction(
     }
     bool threw = false;
     const QJSValue value = call(function, arguments, threw);
+    if (!m_failAllocationIn.isEmpty() && functionName == m_failAllocationIn) {
+        throw std::bad_alloc();
+    }
     return threw ? processThrownValue(*m_jsEngine, runId, value, m_currentDocumentGraphId)
                  : processResult(*m_jsEngine, runId, value, m_currentDocumentGraphId);
 }

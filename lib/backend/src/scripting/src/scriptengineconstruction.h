@@ -2,7 +2,6 @@
 // How a ScriptEngine is built from its list of script objects. Included where
 // an engine type is instantiated.
 
-#include "scriptengineregistration.h"
 #include "scriptenginewiring.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -22,9 +21,8 @@ template <class ScriptObject> void ScriptEngineBase::addScriptObject()
     }
     wireScriptObject(*this, *object);
     connect(object, &ScriptObject::throwErrorSignal, this, &ScriptEngineBase::onThrowError);
-    registerScriptObject(m_rootValue,
-        QString::fromLatin1(ScriptObject::scriptPath.data(), static_cast<int>(ScriptObject::scriptPath.size())),
-        *m_jsEngine, object);
+    publish(QString::fromLatin1(ScriptObject::scriptPath.data(), static_cast<int>(ScriptObject::scriptPath.size())),
+        object);
 }
 
 template <class... PropertiesT>

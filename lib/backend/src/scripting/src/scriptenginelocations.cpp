@@ -29,23 +29,25 @@ const char* customerFolder(const QString& databaseName)
 
 } // namespace
 
-std::optional<QString> findScriptModule(const QString& modulePath, const ScriptLocations& locations)
+QStringList scriptModuleCandidates(const QString& modulePath, const ScriptLocations& locations)
 {
+    QStringList candidates;
     if (!locations.customScriptDir.isEmpty()) {
-        QString candidate = locations.customScriptDir + QLatin1Char('/') + modulePath;
-        if (QFileInfo::exists(candidate)) {
-            return candidate;
-        }
+        candidates.append(locations.customScriptDir + QLatin1Char('/') + modulePath);
     }
     if (const char* folder = customerFolder(locations.databaseName)) {
-        QString candidate = QStringLiteral(":/js/usr/") + QLatin1String(folder) + QLatin1Char('/') + modulePath;
-        if (QFileInfo::exists(candidate)) {
-            return candidate;
-        }
+        candidates.append(QStringLiteral(":/js/usr/") + QLatin1String(folder) + QLatin1Char('/') + modulePath);
     }
-    QString candidate = QStringLiteral(":/js/") + modulePath;
-    if (QFileInfo::exists(candidate)) {
-        return candidate;
+    candidates.append(QStringLiteral(":/js/") + modulePath);
+    return candidates;
+}
+
+std::optional<QString> findScriptModule(const QString& modulePath, const ScriptLocations& locations)
+{
+    for (QString& candidate : scriptModuleCandidates(modulePath, locations)) {
+        if (QFileInfo::exists(candidate)) {
+            return std::move(candidate);
+        }
     }
     return std::nullopt;
 }

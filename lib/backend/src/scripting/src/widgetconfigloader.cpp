@@ -75,7 +75,7 @@ WidgetConfig widgetConfigFromQVariant(ApiReferencer* referencer, const QVariant&
     } catch (...) {
         // The reason is dropped: the script learns only that the whole
         // configuration did not convert.
-        throw ConversionException(typeid(WidgetConfigVariant));
+        throw ConversionException(typeid(WidgetConfigVariant), &value);
     }
 }
 

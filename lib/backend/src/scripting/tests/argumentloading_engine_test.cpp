@@ -27,10 +27,12 @@ protected:
             .returnValue.toString();
     }
 
-    static QString conversionError(const char* type, const char* method)
+    // The script type the method documents, then which argument (and field)
+    // held what.
+    static QString conversionError(const char* type, const char* where, const char* method)
     {
-        return QStringLiteral("error: Error converting script argument of type %1 for function \"%2\"")
-            .arg(QString::fromUtf8(type), QString::fromUtf8(method));
+        return QStringLiteral("error: Error converting script argument of type %1 (%2) for function \"%3\"")
+            .arg(QString::fromUtf8(type), QString::fromUtf8(where), QString::fromUtf8(method));
     }
 
     MainScriptEngine engine { false, false, {}, std::nullopt };
@@ -46,22 +48,22 @@ TEST_F(ArgumentLoadingEngineTest, ValuesConvertToTheDeclaredType)
         // Script values travel as QVariant and are read by their type's rules.
         { "kelo.util.info(5)", "undefined" },
         { "kelo.util.info(true)", "undefined" },
-        { "kelo.util.info({a: 1})", conversionError("QString", "info") },
-        { "kelo.util.info(undefined)", conversionError("QString", "info") },
-        { "kelo.util.info([])", conversionError("QString", "info") },
-        { "kelo.util.setDebug({})", conversionError("bool", "setDebug") },
-        { "kelo.util.setDebug(undefined)", conversionError("bool", "setDebug") },
-        { "kelo.io.fs.exists({})", conversionError("QString", "exists") },
-        { "kelo.io.sql.connect([])", conversionError("kelo::backend::ConnectionProperties", "connect") },
+        { "kelo.util.info({a: 1})", conversionError("string", "argument 1 \"message\" is an object", "info") },
+        { "kelo.util.info(undefined)", conversionError("string", "argument 1 \"message\" is undefined", "info") },
+        { "kelo.util.info([])", conversionError("string", "argument 1 \"message\" is an array", "info") },
+        { "kelo.util.setDebug({})", conversionError("boolean", "argument 1 \"debug\" is an object", "setDebug") },
+        { "kelo.util.setDebug(undefined)",
+            conversionError("boolean", "argument 1 \"debug\" is undefined", "setDebug") },
+        { "kelo.io.fs.exists({})", conversionError("string", "argument 1 \"path\" is an object", "exists") },
+        { "kelo.io.sql.connect([])",
+            conversionError("SqlConnectionConfig", "argument 1 \"config\" is an array", "connect") },
         { "kelo.io.sql.connect({databaseType: 'MSSQL', name: 'n', hostName: 'h', port: 1, databaseName: 'd',"
           " userName: 'u', password: 'p'})",
-            conversionError("kelo::backend::ConnectionProperties", "connect") },
-        { "kelo.internal.emitGuiData([])",
-            conversionError("std::variant<kelo::api::internal::GuiDataContent<(kelo::api::internal::GuiDataType)0> >",
-                "emitGuiData") },
+            conversionError(
+                "SqlConnectionConfig", "argument 1 \"config\", field \"databaseType\" is a string", "connect") },
+        { "kelo.internal.emitGuiData([])", conversionError("PrivateGuiData", "argument 1 \"guiData\"", "emitGuiData") },
         { "kelo.internal.emitGuiData({type: 'GraphRep', content: {}})",
-            conversionError("std::variant<kelo::api::internal::GuiDataContent<(kelo::api::internal::GuiDataType)0> >",
-                "emitGuiData") },
+            conversionError("PrivateGuiData", "argument 1 \"guiData\"", "emitGuiData") },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(QString::fromUtf8(c.expression)), c.expected) << c.expression;
@@ -71,9 +73,11 @@ TEST_F(ArgumentLoadingEngineTest, ValuesConvertToTheDeclaredType)
 TEST_F(ArgumentLoadingEngineTest, OnlyTheFirstConvertedArgumentIsReported)
 {
     // Arguments convert from the last to the first: with both wrong, the
-    // digits (an int) are reported, not the value (a double).
-    EXPECT_EQ(run("kelo.util.toNumberString({}, {})"), conversionError("int", "toNumberString"));
-    EXPECT_EQ(run("kelo.util.toNumberString({}, 2)"), conversionError("double", "toNumberString"));
+    // digits (the second) are reported, not the value (the first).
+    EXPECT_EQ(run("kelo.util.toNumberString({}, {})"),
+        conversionError("number", "argument 2 \"decimals\" is an object", "toNumberString"));
+    EXPECT_EQ(run("kelo.util.toNumberString({}, 2)"),
+        conversionError("number", "argument 1 \"value\" is an object", "toNumberString"));
 }
 
 TEST_F(ArgumentLoadingEngineTest, ArgumentCountIsTheEnginesAffair)

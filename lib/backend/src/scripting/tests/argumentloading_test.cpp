@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -163,22 +164,35 @@ TEST(ArgumentLoading, ListArguments)
     using Ints = std::vector<int>;
     struct Case {
         QVariant argument;
-        Ints expected;
+        std::optional<Ints> expected; // nothing: the argument fails conversion
         const char* what;
     };
     const std::vector<Case> cases {
         { list({ 1, 2, 3 }), Ints { 1, 2, 3 }, "a plain list" },
         { list({}), Ints {}, "an empty list" },
-        { QVariant(4), Ints {}, "a number is no list" },
-        { text("1,2"), Ints {}, "a string is no list" },
-        { QVariant(QVariantMap { { "0", 1 } }), Ints {}, "a map is no list" },
-        { QVariant(), Ints {}, "undefined is no list" },
+        { QVariant(QStringList {}), Ints {}, "an empty string list" },
+        { QVariant(4), std::nullopt, "a number is no list" },
+        { text("1,2"), std::nullopt, "a string is no list" },
+        { QVariant(QVariantMap { { "0", 1 } }), std::nullopt, "a map is no list" },
+        { QVariant(), std::nullopt, "undefined is no list" },
+        { QVariant::fromValue(nullptr), std::nullopt, "null is no list" },
         { list({ list({ 1, 2 }), list({ 3 }) }), Ints { 1, 2 }, "the first inner list stands for the whole" },
         { list({ text("5"), 6.0 }), Ints { 5, 6 }, "elements convert" },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fromQVariant<ApiReadonlyVector<int>>(c.argument).values(), c.expected) << c.what;
+        std::optional<Ints> loaded;
+        try {
+            loaded = fromQVariant<ApiReadonlyVector<int>>(c.argument).values();
+        } catch (const ConversionException&) {
+        }
+        EXPECT_EQ(loaded, c.expected) << c.what;
     }
+    // A plain vector, as records hold them, refuses the same.
+    for (const QVariant& noList : { QVariant(4), text("1,2"), QVariant(QVariantMap {}), QVariant() }) {
+        EXPECT_EQ(conversionFailure<Ints>(noList), demangledTypeName(typeid(Ints).name()))
+            << noList.toString().toStdString();
+    }
+    EXPECT_EQ(fromQVariant<Ints>(list({ 1, 2 })), (Ints { 1, 2 }));
 
     using kelo::rowapi::Type;
     EXPECT_EQ(fromQVariant<ApiReadonlyVector<Type>>(list({ text("sheet"), text("process") })).values(),
@@ -191,7 +205,7 @@ TEST(ArgumentLoading, ListArguments)
         (nkstd::vector<WorkStepType> { static_cast<WorkStepType>(5), static_cast<WorkStepType>(10) }));
     // One bad name fails the whole list.
     EXPECT_TRUE(conversionFailure<nkstd::vector<WorkStepType>>(list({ text("sheetBending"), text("sheetcutting") })));
-    EXPECT_TRUE(fromQVariant<nkstd::vector<WorkStepType>>(QVariant(4)).empty());
+    EXPECT_TRUE(conversionFailure<nkstd::vector<WorkStepType>>(QVariant(4)));
 }
 
 TEST(ArgumentLoading, FreeFormObjectsAreTakenWhole)

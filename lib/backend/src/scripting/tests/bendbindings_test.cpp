@@ -68,8 +68,9 @@ TEST(BendBindings, BendLinesAndAffectDistances)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].bendDescriptor, 2u);
     EXPECT_EQ(lines[0].segments.size(), 1u);
-    // Not a list: no bend lines, no error.
-    EXPECT_TRUE(fromQVariant<Lines>(script(R"({"bendDescriptor": 1})")).empty());
+    // Not a list: a conversion error, not an empty list.
+    EXPECT_EQ(
+        failureOf<Lines>(R"({"bendDescriptor": 1})"), "kelo::backend::ApiReadonlyVector<kelo::backend::BendLineData>");
     // The descriptor is a bare number.
     EXPECT_NE(failureOf<Lines>(R"([{"constructedInnerRadius": 1, "resultingInnerRadius": 1, "bendAngle": 1,
         "bendDescriptor": {"value": 3}, "segments": []}])"),
@@ -164,7 +165,7 @@ TEST(BendBindings, LegacyAttachmentsFollowTheFirstVersion)
     const auto current = fromQVariant<Attachments>(script(R"([{"name": "a", "data": "Zm9v"}])"));
     ASSERT_EQ(current.size(), 1u);
     EXPECT_EQ(current[0].data, "Zm9v");
-    EXPECT_TRUE(fromQVariant<Attachments>(script(R"({"name": "a"})")).empty());
+    EXPECT_NE(failureOf<Attachments>(R"({"name": "a"})"), "loaded");
     EXPECT_NE(failureOf<Attachments>(R"([{"name": "a"}])"), "loaded");
 }
 

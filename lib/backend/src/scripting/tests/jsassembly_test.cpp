@@ -69,7 +69,8 @@ TEST_F(JsAssemblyTest, ExtrudedRegionsAndTheirMeasures)
     EXPECT_EQ(error("a3.fromIop(u.createIop(rect(0, 0, 1, 1)), NaN, 'flat');"),
         "geo.assembly.fromIop(): depth must be a finite number other than 0");
     EXPECT_EQ(error("a3.fromIop({ outerPolygon: { path: [] }, innerPolygons: [] }, 1, 'x');"),
-        "Error converting script argument of type nkgeo::d2::InnerOuterPolygon for function \"fromIop\"");
+        "Error converting script argument of type InnerOuterPolygon (argument 1 \"iop\", field \"outerPolygon\" is "
+        "an object) for function \"fromIop\"");
 }
 
 TEST_F(JsAssemblyTest, PathsCopiesAndColours)
@@ -105,7 +106,8 @@ TEST_F(JsAssemblyTest, FailuresEndAsScriptErrors)
     EXPECT_EQ(last.type, ScriptResult::Type::Success) << last.error.toStdString();
     EXPECT_GT(last.returnValue.toDouble(), 0.0);
     EXPECT_EQ(error("a3.name({ _type: 'St10shared_ptrIKN5nkgeo2d3BrepEE', _referenceId: 0 });"),
-        "Error converting script argument of type std::shared_ptr<nkgeo::d3::Assembly const> for function \"name\"");
+        "Error converting script argument of type Assembly (argument 1 \"assembly\" is an object) for function "
+        "\"name\"");
 }
 
 TEST_F(JsAssemblyTest, ExportFormatsNotBuiltHereEndAsScriptErrors)

@@ -71,7 +71,8 @@ TEST(JsBaseTest, EveryFailureOfTheWorkEndsTheCallAsAScriptError)
         { "failSystem()", "test.probe.failSystem(): Unable to find key" },
         { "failStandard()", "test.probe.failStandard(): vector index 7" },
         { "failOther()", "test.probe.failOther(): Unknown exception" },
-        { "echo({})", R"(Error converting script argument of type QString for function "echo")" },
+        { "echo({})",
+            R"(Error converting script argument of type string (argument 1 is an object) for function "echo")" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);

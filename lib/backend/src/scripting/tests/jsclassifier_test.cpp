@@ -103,7 +103,8 @@ TEST_F(JsClassifierTest, OnlyBytesAreAccepted)
 {
     kelo::testing::LogCapture quiet;
     const auto result = runText(engine, "t", "kelo.classifier.classify('0\\nSECTION\\n')");
-    EXPECT_TRUE(result.error.endsWith(R"(Error converting script argument of type QByteArray for function "classify")"))
+    EXPECT_TRUE(result.error.endsWith(
+        R"(Error converting script argument of type ArrayBuffer (argument 1 "data" is a string) for function "classify")"))
         << result.error.toStdString();
 }
 

@@ -69,7 +69,10 @@ TEST_F(JsDocumentGraphTest, QueriesAnswerWithHandlesOfTheCurrentGraph)
     EXPECT_EQ(text("return g.sourceMultiplicity(vs[1], vs[2]);"), "1");
     EXPECT_NE(error("return g.sourceMultiplicity(vs[3], vs[2]);").find("sourceVertex is not a source of vertex"),
         std::string::npos);
-    EXPECT_NE(error("return g.sourceMultiplicity(vs[3], {});").find("kelo::backend::VertexObject"), std::string::npos);
+    EXPECT_NE(error("return g.sourceMultiplicity(vs[3], {});")
+                  .find(R"(Error converting script argument of type Vertex (argument 2 "target", field "vertex" is )"
+                        R"(undefined) for function "sourceMultiplicity")"),
+        std::string::npos);
     EXPECT_EQ(text("var d = g.userData(); d.customer = 'other'; return g.userData().customer;"), "ACME");
 }
 
@@ -85,7 +88,10 @@ TEST_F(JsDocumentGraphTest, BadVertexHandlesEndAsScriptErrors)
     EXPECT_NE(error("return g.article({ vertex: 9, documentGraph: vs[0].documentGraph });")
                   .find("graph.article(): Invalid vertex."),
         std::string::npos);
-    EXPECT_NE(error("return g.targets(3);").find("kelo::backend::VertexObject"), std::string::npos);
+    EXPECT_NE(error("return g.targets(3);")
+                  .find(R"(Error converting script argument of type Vertex (argument 1 "vertex" is a number) for )"
+                        R"(function "targets")"),
+        std::string::npos);
 
     // A handle kept from an earlier graph names nothing in the next one.
     const auto kept = text("return JSON.stringify(vs[0]);");

@@ -224,7 +224,8 @@ TEST_F(JsFileSystemTest, PathQueriesAndDirectories)
 TEST_F(JsFileSystemTest, APathWithoutTextFormIsAConversionError)
 {
     EXPECT_EQ(run("try { kelo.io.fs.exists({}); 'no' } catch (e) { e.message }"),
-        QVariant(R"(Error converting script argument of type QString for function "exists")"));
+        QVariant(
+            R"(Error converting script argument of type string (argument 1 "path" is an object) for function "exists")"));
 }
 
 } // namespace

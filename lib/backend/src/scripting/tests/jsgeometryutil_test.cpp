@@ -90,22 +90,25 @@ TEST_F(JsGeometryUtilTest, FailuresEndAsScriptErrors)
     };
     const Case cases[] = {
         { "u.createScene({ material: 'm' });",
-            "Error converting script argument of type nkgeo::d2::scene::SceneData for function \"createScene\"" },
+            "Error converting script argument of type SceneSceneData (argument 1 \"sceneData\", field \"thickness\" "
+            "is undefined) for function \"createScene\"" },
         { "u.renderScene(empty(), 'pdf', {});",
-            "Error converting script argument of type kelo::FileType for function \"renderScene\"" },
+            "Error converting script argument of type FileType (argument 2 \"fileType\" is a string) for function "
+            "\"renderScene\"" },
         { "u.renderScene(empty(), 'png', {});", "geo.util.renderScene():  Unsupported file type: png" },
         { "u.renderScene(empty(), 'step', {});", "geo.util.renderScene():  Unsupported file type: step" },
         { "u.circumference({ path: [] });",
-            "Error converting script argument of type nkgeo::d2::Polygon for function \"circumference\"" },
+            "Error converting script argument of type Polygon (argument 1 \"geometricObject\" is an object) for "
+            "function \"circumference\"" },
         { "var p = u.polygonSegments(poly(rect(0, 0, 1, 1))); return u.volume({ path: [] });",
-            "Error converting script argument of type kelo::backend::ApiVariant<nkgeo::d2::Polygon, "
-            "nkgeo::d2::InnerOuterPolygon, std::shared_ptr<nkgeo::d3::Assembly const> > for function \"volume\"" },
+            "Error converting script argument of type Polygon|InnerOuterPolygon|Assembly (argument 1 \"object\" is an "
+            "object) for function \"volume\"" },
         { "u.pathLength([L(0, 0, 3, 4), L(1, 1, 1, 1.00001)]);",
             "geo.util.pathLength():  At least one segment is invalid" },
         { "u.pathLength([L(0, 0, NaN, 4)]);", "geo.util.pathLength():  At least one segment is invalid" },
         { "u.pathLength([{ type: 'spline', content: {} }]);",
-            "Error converting script argument of type kelo::backend::ApiReadonlyVector<kelo::backend::SegmentContent> "
-            "for function \"pathLength\"" },
+            "Error converting script argument of type readonly Readonly<Segment>[] (argument 1 \"path\", field \"[0]\" "
+            "is an object) for function \"pathLength\"" },
         { "u.circleRadius(poly(rect(0, 0, 1, 1)));", "geo.util.circleRadius():  Polygon is not a circle" },
         { "u.circleCenter(poly(rect(0, 0, 1, 1)));", "geo.util.circleCenter():  Polygon is not a circle" },
         { "u.createCoordinateSystem(V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0));",
@@ -120,9 +123,11 @@ TEST_F(JsGeometryUtilTest, FailuresEndAsScriptErrors)
           "0.01, 1] } });",
             "geo.util.transformIop():  Coordinate system is not orthonormal" },
         { "u.dump(iop(rect(0, 0, 1, 1)));", "geo.util.dump(): This function can only be used in debug mode." },
-        { "u.dump(7);", "Error converting script argument of type nkgeo::d2::InnerOuterPolygon for function \"dump\"" },
+        { "u.dump(7);",
+            "Error converting script argument of type InnerOuterPolygon (argument 1 \"innerOuterPolygon\" is a number) "
+            "for function \"dump\"" },
         { "u.serializeScene({ _type: 'St10shared_ptrIKN5nkgeo2d25SceneEE', _referenceId: -1 });",
-            "Error converting script argument of type std::shared_ptr<nkgeo::d2::Scene const> for function "
+            "Error converting script argument of type Scene (argument 1 \"scene\" is an object) for function "
             "\"serializeScene\"" },
     };
     for (const auto& c : cases) {
@@ -466,7 +471,7 @@ TEST_F(JsGeometryUtilTest, CombinedScenesAndLabels)
     // No scenes: the null scene reference, which no method takes.
     EXPECT_EQ(json(scenes + "return JSON.stringify(u.combineScenes([])._referenceId);"), "-1");
     EXPECT_EQ(error(scenes + "u.serializeScene(u.combineScenes([]));"),
-        "Error converting script argument of type std::shared_ptr<nkgeo::d2::Scene const> for function "
+        "Error converting script argument of type Scene (argument 1 \"scene\" is an object) for function "
         "\"serializeScene\"");
     // No labels: a copy of the scene.
     EXPECT_EQ(stored("return u.serializeScene(u.addLabelsToScene(b, []));"), b);
@@ -570,7 +575,8 @@ TEST_F(JsGeometryUtilTest, PolygonsInAndOut)
         // The polygon joins the last end onto the first start.
         2.0 + std::sqrt(2.0));
     EXPECT_EQ(error(seg + "u.circumference({ path: [S(0, 0, 1, 0), S(1, 0, 1, 1), S(1, 1, 0, 0.0002)] });"),
-        "Error converting script argument of type nkgeo::d2::Polygon for function \"circumference\"");
+        "Error converting script argument of type Polygon (argument 1 \"geometricObject\" is an object) for function "
+        "\"circumference\"");
     // A mirror turns arcs and still gives a counter-clockwise outer contour; a scaling passes.
     EXPECT_EQ(
         json("var r = iop(rect(0, 0, 10, 20).concat([A(6, 5, 6, 5, 5, 5, false)]));"

@@ -191,8 +191,8 @@ TEST_F(JsGraphNodeTest, IdsLeadBackToTheirVertices)
                    " n.vertexFromNodeId({ graphNodeId: 4000000000 }) === undefined].join();"),
         "graphNodeId,graphNodeRootId,2,2,true,true");
     EXPECT_NE(error("return n.vertexFromNodeId(3);")
-                  .find("Error converting script argument of type "
-                        "kelo::api::GraphNodeIdObject for function \"vertexFromNodeId\""),
+                  .find("Error converting script argument of type GraphNodeId (argument 1 \"nodeId\" is a number) for "
+                        "function \"vertexFromNodeId\""),
         std::string::npos);
 
     // After a change the old node id names nothing, the root id the new vertex.

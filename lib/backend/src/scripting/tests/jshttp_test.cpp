@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using kelo::backend::MainScriptEngine;
@@ -226,9 +227,11 @@ TEST_F(JsHttpTest, ArgumentsConvertLastFirstAndNothingIsSentOnFailure)
     EXPECT_EQ(runText(engine, "h",
                   "try { kelo.io.net.http.post(undefined, 'text/plain', 'x'); 'no' } catch (e) { e.message }")
                   .returnValue,
-        QVariant(R"(Error converting script argument of type QString for function "post")"));
+        QVariant(
+            R"(Error converting script argument of type string (argument 1 "url" is undefined) for function "post")"));
     EXPECT_EQ(runText(engine, "h", "try { kelo.io.net.http.get({}); 'no' } catch (e) { e.message }").returnValue,
-        QVariant(R"(Error converting script argument of type QString for function "get")"));
+        QVariant(
+            R"(Error converting script argument of type string (argument 1 "url" is an object) for function "get")"));
     EXPECT_TRUE(server.requests.empty());
 }
 

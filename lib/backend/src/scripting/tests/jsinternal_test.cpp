@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using kelo::backend::MainScriptEngine;
@@ -43,9 +44,7 @@ QString emitScript(const QString& change)
 }
 
 const QString conversionError = QStringLiteral(
-    "Error converting script argument of type "
-    "std::variant<kelo::api::internal::GuiDataContent<(kelo::api::internal::GuiDataType)0> > for function "
-    "\"emitGuiData\"");
+    "Error converting script argument of type PrivateGuiData (argument 1 \"guiData\") for function \"emitGuiData\"");
 
 class JsInternalTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using kelo::ScriptResult;
@@ -35,9 +36,14 @@ TEST(JsKeloEnvironment, ThrowErrorRaisesTheMessageAndLogsIt)
 TEST(JsKeloEnvironment, ArgumentsWithoutATextFormGiveTheConversionError)
 {
     MainScriptEngine engine { false, false, {}, std::nullopt };
-    const QString expected = R"(Error converting script argument of type QString for function "throwError")";
-    for (const char* argument : { "({a: 1})", "[1, 2]", "undefined" }) {
+    const std::pair<const char*, const char*> cases[]
+        = { { "({a: 1})", "an object" }, { "[1, 2]", "an array" }, { "undefined", "undefined" } };
+    for (const auto& [argument, kind] : cases) {
         SCOPED_TRACE(argument);
+        const QString expected
+            = QStringLiteral(R"(Error converting script argument of type string (argument 1 is %1) for function )"
+                             R"("throwError")")
+                  .arg(QLatin1String(kind));
         LogCapture log;
         const ScriptResult result = runText(
             engine, "c", QStringLiteral("try { kelo.throwError(%1); 'no' } catch (e) { e.message }").arg(argument));

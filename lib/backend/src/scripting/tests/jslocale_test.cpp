@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using kelo::backend::MainScriptEngine;
@@ -66,12 +68,18 @@ TEST_F(JsLocaleTest, TheLastBadArgumentNamesTheError)
         const char* message;
     };
     const Case cases[] = {
-        { "floatToString({}, {}, {})", R"(Error converting script argument of type int for function "floatToString")" },
+        { "floatToString({}, {}, {})",
+            R"(Error converting script argument of type number (argument 3 "precision" is an object) for function )"
+            R"("floatToString")" },
         { "floatToString('x', {}, 2)",
-            R"(Error converting script argument of type QString for function "floatToString")" },
+            R"(Error converting script argument of type string (argument 2 "locale" is an object) for function )"
+            R"("floatToString")" },
         { "floatToString({}, 'C', 2)",
-            R"(Error converting script argument of type double for function "floatToString")" },
-        { "decimalPoint({})", R"(Error converting script argument of type QString for function "decimalPoint")" },
+            R"(Error converting script argument of type number (argument 1 "value" is an object) for function )"
+            R"("floatToString")" },
+        { "decimalPoint({})",
+            R"(Error converting script argument of type string (argument 1 "locale" is an object) for function )"
+            R"("decimalPoint")" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using kelo::backend::HookScriptEngine;
@@ -51,13 +53,17 @@ TEST_F(JsSettingsTest, KeysAreCaseBlindAndValuesAreTexts)
 TEST_F(JsSettingsTest, ValuesWithoutATextFormAreRefusedAndStoreNothing)
 {
     run("kelo.io.settings.write('k', 'kept')");
-    for (const char* value : { "{}", "undefined", "[1, 2]" }) {
+    const std::pair<const char*, const char*> values[]
+        = { { "{}", "an object" }, { "undefined", "undefined" }, { "[1, 2]", "an array" } };
+    for (const auto& [value, kind] : values) {
         SCOPED_TRACE(value);
         EXPECT_EQ(caught(QStringLiteral("kelo.io.settings.write('k', %1)").arg(value)),
-            R"(Error converting script argument of type QString for function "write")");
+            QStringLiteral(R"(Error converting script argument of type string (argument 2 "value" is %1) for )"
+                           R"(function "write")")
+                .arg(QLatin1String(kind)));
     }
-    EXPECT_EQ(
-        caught("kelo.io.settings.read({})"), R"(Error converting script argument of type QString for function "read")");
+    EXPECT_EQ(caught("kelo.io.settings.read({})"),
+        R"(Error converting script argument of type string (argument 1 "key" is an object) for function "read")");
     EXPECT_EQ(run("kelo.io.settings.read('k')"), QVariant("kept"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using kelo::ScriptResult;
@@ -51,10 +52,13 @@ TEST_F(JsSharedDataTest, WritingAnythingButAnObjectFailsAndChangesNothing)
 {
     run("kelo.sharedData.write({kept: true})");
     announced.clear();
-    const QString expected
-        = R"(Error converting script argument of type kelo::ScriptObject<void> for function "write")";
-    for (const char* argument : { "5", "'text'", "[1, 2]", "null", "undefined" }) {
+    const std::pair<const char*, const char*> cases[] = { { "5", "a number" }, { "'text'", "a string" },
+        { "[1, 2]", "an array" }, { "null", "null" }, { "undefined", "undefined" } };
+    for (const auto& [argument, kind] : cases) {
         SCOPED_TRACE(argument);
+        const QString expected = QStringLiteral(R"(Error converting script argument of type StringIndexedInterface )"
+                                                R"((argument 1 "data" is %1) for function "write")")
+                                     .arg(QLatin1String(kind));
         LogCapture log;
         EXPECT_EQ(run(QStringLiteral("try { kelo.sharedData.write(%1); 'no' } catch (e) { e.message }").arg(argument)),
             QVariant(expected));

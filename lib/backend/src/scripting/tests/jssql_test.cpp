@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using kelo::backend::MainScriptEngine;
@@ -123,17 +124,20 @@ TEST_F(JsSqlTest, ThePasswordNeverReachesTheLog)
 
 TEST_F(JsSqlTest, IncompletePropertiesAreAConversionError)
 {
-    const std::vector<QString> extras { "databaseType: 'mysql'", "port: 'x'", "port: 1.5", "name: {}" };
-    for (const QString& extra : extras) {
+    const std::vector<std::pair<QString, QString>> extras {
+        { "databaseType: 'mysql'", ", field \"databaseType\" is a string" }, { "port: 'x'", " is an object" },
+        { "port: 1.5", " is an object" }, { "name: {}", ", field \"name\" is an object" }
+    };
+    for (const auto& [extra, where] : extras) {
         EXPECT_EQ(run("try { " + connect("refused", dir.filePath("a.db"), extra) + "; 'no' } catch (e) { e.message }"),
-            QVariant(
-                R"(Error converting script argument of type kelo::backend::ConnectionProperties for function "connect")"))
+            QVariant(R"(Error converting script argument of type SqlConnectionConfig (argument 1 "config")" + where
+                + R"() for function "connect")"))
             << extra.toStdString();
     }
     EXPECT_EQ(run("try { kelo.io.sql.connect({databaseType: 'mssql', name: 'refused', hostName: '', databaseName: '',"
                   " userName: '', password: ''}); 'no' } catch (e) { e.message }"),
-        QVariant(
-            R"(Error converting script argument of type kelo::backend::ConnectionProperties for function "connect")"));
+        QVariant(R"(Error converting script argument of type SqlConnectionConfig (argument 1 "config", field "port" )"
+                 R"(is undefined) for function "connect")"));
     EXPECT_EQ(run("kelo.io.sql.execQuery('refused', 'SELECT 1') === undefined"), QVariant(true));
 }
 

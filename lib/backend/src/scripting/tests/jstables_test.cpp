@@ -80,11 +80,13 @@ TEST_F(JsTablesTest, BadArgumentsEndTheCallWithTheConversionError)
     };
     const std::vector<Case> cases {
         { "kelo.tables.get('Sheet')",
-            R"(Error converting script argument of type kelo::rowapi::Type for function "get")" },
+            R"(Error converting script argument of type TableType (argument 1 "type" is a string) for function "get")" },
         { "kelo.tables.isExternalTable(3)",
-            R"(Error converting script argument of type kelo::rowapi::Type for function "isExternalTable")" },
+            R"(Error converting script argument of type TableType (argument 1 "type" is a number) for function )"
+            R"("isExternalTable")" },
         { "kelo.tables.parseJson('Sheet', {})",
-            R"(Error converting script argument of type QString for function "parseJson")" },
+            R"(Error converting script argument of type string (argument 2 "json" is an object) for function )"
+            R"("parseJson")" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -330,11 +332,13 @@ TEST_F(JsTablesTest, SerialisedTablesReadBackInTheirOrder)
         const char* message;
     } refusals[] = {
         { "kelo.tables.serialize(['sheet', 'Sheet'])",
-            R"(Error converting script argument of type kelo::backend::ApiReadonlyVector<kelo::rowapi::Type> for function "serialize")" },
+            R"(Error converting script argument of type (TableType)[] (argument 1 "tableTypes", field "[1]" is a )"
+            R"(string) for function "serialize")" },
         { "kelo.tables.deserialize('text')",
-            R"(Error converting script argument of type QByteArray for function "deserialize")" },
+            R"(Error converting script argument of type ArrayBuffer (argument 1 "data" is a string) for function )"
+            R"("deserialize")" },
         { "kelo.tables.name('Sheet')",
-            R"(Error converting script argument of type kelo::rowapi::Type for function "name")" },
+            R"(Error converting script argument of type TableType (argument 1 "type" is a string) for function "name")" },
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.call);

@@ -106,12 +106,7 @@ const char* const messageBox = "{type: 'messageBox', content: {type: 'info', tit
 
 std::string configConversionError()
 {
-    std::string type = "std::variant<";
-    for (int i = 0; i < 14; ++i) {
-        type += (i > 0 ? ", " : "") + std::string("kelo::api::ui::WidgetConfigContent<(kelo::api::ui::WidgetType)")
-            + std::to_string(i) + ">";
-    }
-    return "Error converting script argument of type " + type + " > for function \"show\"";
+    return "Error converting script argument of type WidgetConfig (argument 1 \"config\") for function \"show\"";
 }
 
 class JsUiTest : public ::testing::Test {
@@ -242,7 +237,8 @@ TEST_F(JsUiTest, OpenUrlOpensNothing)
         QVariant(true));
     EXPECT_EQ(log.messages(spdlog::level::info).size(), 3u);
     EXPECT_EQ(run("try { kelo.ui.openUrl({}); 'no' } catch (e) { e.message }"),
-        QVariant(R"(Error converting script argument of type QString for function "openUrl")"));
+        QVariant(
+            R"(Error converting script argument of type string (argument 1 "url" is an object) for function "openUrl")"));
 }
 
 // The dialogs that show an assembly take it by reference from the script.

@@ -71,7 +71,8 @@ TEST_F(JsUtilTest, AMessageWithoutTextFormIsAConversionError)
 {
     LogCapture log;
     EXPECT_EQ(run("try { kelo.util.warn({}); 'no' } catch (e) { e.message }"),
-        QVariant(R"(Error converting script argument of type QString for function "warn")"));
+        QVariant(
+            R"(Error converting script argument of type string (argument 1 "message" is an object) for function "warn")"));
     EXPECT_EQ(log.messages(spdlog::level::warn), std::vector<std::string> {});
 }
 
@@ -155,9 +156,11 @@ TEST_F(JsUtilTest, AbsurdDigitCountsAreCappedAtTheDigitsADoubleCanCarry)
 TEST_F(JsUtilTest, NumberTextArgumentsThatDoNotConvertAreConversionErrors)
 {
     EXPECT_EQ(errorOf("kelo.util.toNumberString(1, {})"),
-        QStringLiteral(R"(Error converting script argument of type int for function "toNumberString")"));
+        QStringLiteral(R"(Error converting script argument of type number (argument 2 "decimals" is an object) for )"
+                       R"(function "toNumberString")"));
     EXPECT_EQ(errorOf("kelo.util.toCurrencyString(undefined, 2)"),
-        QStringLiteral(R"(Error converting script argument of type double for function "toCurrencyString")"));
+        QStringLiteral(R"(Error converting script argument of type number (argument 1 "value" is undefined) for )"
+                       R"(function "toCurrencyString")"));
 }
 
 TEST_F(JsUtilTest, BytesAndTextsConvertAsQtDoes)
@@ -349,27 +352,22 @@ TEST_F(JsUtilTest, ToKeyAndToNumberOfNodes)
 TEST_F(JsUtilTest, ToKeyAndToNumberNameTheWholeArgumentTypeWhenNoShapeFits)
 {
     EXPECT_EQ(errorOf("kelo.util.toNumber({ vertex: 1 })"),
-        QStringLiteral(
-            "Error converting script argument of type kelo::backend::ApiVariant<kelo::backend::VertexObject, "
-            "kelo::api::GraphNodeIdObject, kelo::api::GraphNodeRootIdObject> for function \"toNumber\""));
-    EXPECT_EQ(errorOf("kelo.util.toKey(5)"),
-        QStringLiteral(
-            "Error converting script argument of type kelo::backend::ApiVariant<kelo::backend::VertexObject, "
-            "kelo::api::GraphNodeIdObject, kelo::api::GraphNodeRootIdObject, "
-            "std::shared_ptr<nkgeo::d3::Assembly const>, std::shared_ptr<nkgeo::d3::Brep const>, "
-            "std::shared_ptr<kelo::cam::TwoDimRepresentation const> > for function \"toKey\""));
+        QStringLiteral("Error converting script argument of type Vertex|GraphNodeId|GraphNodeRootId (argument 1 "
+                       "\"object\" is an object) for function \"toNumber\""));
+    const QString toKeyTypes = QStringLiteral("Error converting script argument of type "
+                                              "Vertex|GraphNodeId|GraphNodeRootId|Assembly|Brep|TwoDimRepresentation "
+                                              "(argument 1 \"object\" is %1) for function \"toKey\"");
+    EXPECT_EQ(errorOf("kelo.util.toKey(5)"), toKeyTypes.arg("a number"));
     // A handle whose id the run's referencer does not hold.
     EXPECT_EQ(errorOf("kelo.util.toKey({ _type: 'St10shared_ptrIKN5nkgeo2d34BrepEE', _referenceId: 12345 })"),
-        errorOf("kelo.util.toKey(5)"));
+        toKeyTypes.arg("an object"));
 }
 
 TEST_F(JsUtilTest, GetFutureResultRefusesAHandleOfNoFutureKind)
 {
     const QString message
         = errorOf("kelo.util.getFutureResult({ _type: 'St10shared_ptrIKN5nkgeo2d34BrepEE', _referenceId: 1 })");
-    EXPECT_TRUE(message.startsWith(
-        QStringLiteral("Error converting script argument of type "
-                       "kelo::backend::ApiVariant<std::shared_ptr<nkqtbase::Future<QByteArray> const>, ")))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Error converting script argument of type ArrayBufferFuture|")))
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral(" for function \"getFutureResult\""))) << message.toStdString();
 }
@@ -384,7 +382,8 @@ TEST_F(JsUtilTest, TheDebugFlagBelongsToOneEngine)
     EXPECT_EQ(run("kelo.util.setDebug(0); kelo.util.isDebug()"), QVariant(false));
     EXPECT_EQ(run("kelo.util.setDebug(1); kelo.util.isDebug()"), QVariant(true));
     EXPECT_EQ(errorOf("kelo.util.setDebug(undefined)"),
-        QStringLiteral(R"(Error converting script argument of type bool for function "setDebug")"));
+        QStringLiteral(R"(Error converting script argument of type boolean (argument 1 "debug" is undefined) for )"
+                       R"(function "setDebug")"));
     EXPECT_EQ(run("kelo.util.isDebug()"), QVariant(true));
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,42 @@ TEST_F(ScriptEngineTest, ModuleStatePersistsAcrossRunsOfOneEngine)
 
     MainScriptEngine other { false, false, {}, std::nullopt };
     EXPECT_EQ(runTestModule(other, "increment").returnValue, QVariant(1));
+}
+
+// After an allocation failed inside a run, the JavaScript engine is built
+// anew: later runs succeed, module state starts afresh, the script objects keep
+// theirs. The test hook makes the named module function run out of memory once
+// it has returned.
+TEST(ScriptEngineOutOfMemory, TheJavaScriptEngineIsBuiltAnewAndRunsGoOn)
+{
+    qputenv("KELO_TEST_FAIL_ALLOCATION_IN", "nothing");
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    qunsetenv("KELO_TEST_FAIL_ALLOCATION_IN");
+    LogCapture log;
+    EXPECT_EQ(runTestModule(engine, "increment").returnValue, QVariant(1));
+    EXPECT_EQ(
+        runText(engine, "t", "kelo.sharedData.write({ kept: 1 }); var global = 7; global").returnValue, QVariant(7));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const ScriptResult failed = runTestModule(engine, "nothing");
+        EXPECT_EQ(failed.type, Type::Error);
+        EXPECT_EQ(failed.error, "RangeError: Out of memory");
+        EXPECT_EQ(runText(engine, "t", "6 * 7").returnValue, QVariant(42));
+    }
+    const auto errors = log.messages(spdlog::level::err);
+    EXPECT_EQ(
+        std::count(errors.begin(), errors.end(), "[js]: Out of memory in run run; the JavaScript engine is built anew"),
+        2);
+    // Module state and script globals went with the old engine.
+    EXPECT_EQ(runTestModule(engine, "increment").returnValue, QVariant(1));
+    EXPECT_EQ(runText(engine, "t", "typeof global").returnValue, QVariant("undefined"));
+    // The script objects are the same ones, with their state, and work.
+    EXPECT_EQ(runText(engine, "t", "kelo.sharedData.read().kept").returnValue, QVariant(1));
+    EXPECT_EQ(runText(engine, "t", "kelo.util.isDebug()").returnValue, QVariant(false));
+    EXPECT_EQ(runText(engine, "t", "kelo.io.fs.exists({})").type, Type::Error);
+    EXPECT_EQ(runText(engine, "t", "JSON.stringify([[1]])").returnValue, QVariant("[[1]]"));
+    EXPECT_EQ(runText(engine, "t", "Array.isArray(kelo.tables.getDefault('sheetMaterial').content)").returnValue,
+        QVariant(true));
 }
 
 TEST_F(ScriptEngineTest, ModuleFunctionsRunFromACustomDirectory)

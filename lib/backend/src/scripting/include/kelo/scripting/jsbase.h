@@ -8,6 +8,9 @@
 #include <kelo/scripting/scriptengineprofile.h>
 #include <nkcore/nkexception.h>
 
+#include <QByteArray>
+#include <QMetaMethod>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -56,13 +59,13 @@ protected:
     // from std::exception, so each family is caught on its own.
     template <class Work> QVariant invoke(std::string_view method, Work&& work)
     {
+        const PendingCall call = std::exchange(m_pendingCall, PendingCall {});
         FunctionCallTimer timer(m_profile, m_profiling, Derived::scriptPath, method);
         try {
             return std::forward<Work>(work)();
         } catch (const detail::ConversionException& e) {
-            emitError(QStringLiteral("Error converting script argument of type ")
-                + QString::fromStdString(detail::demangledTypeName(e.typeName())) + QStringLiteral(" for function \"")
-                + latin1(method) + QLatin1Char('"'));
+            emitError(QString::fromStdString(
+                detail::conversionErrorMessage(Derived::scriptPath, method, e, argumentPlace(call, method, e))));
         } catch (const NKexception& e) {
             emitError(workFailure(method, QString::fromStdString(e.what())));
         } catch (const std::exception& e) {
@@ -73,7 +76,47 @@ protected:
         return QVariant();
     }
 
+    // The JavaScript engine calls a script method through the meta-object,
+    // with one pointer per argument; they are kept for the method's wrapper,
+    // which tells by them which argument failed to convert. The generated
+    // meta-call of Derived runs this one first.
+    int qt_metacall(QMetaObject::Call call, int id, void** arguments) override
+    {
+        if (call == QMetaObject::InvokeMetaMethod) {
+            m_pendingCall = PendingCall { id, arguments };
+        }
+        return QObject::qt_metacall(call, id, arguments);
+    }
+
 private:
+    struct PendingCall {
+        int id = -1;
+        void** arguments = nullptr;
+    };
+
+    // Read only while the meta-call that recorded them is still running: the
+    // wrapper consumes them at its start, and a method called from native
+    // code finds none.
+    detail::ArgumentPlace argumentPlace(
+        const PendingCall& call, std::string_view method, const detail::ConversionException& failure) const
+    {
+        detail::ArgumentPlace place;
+        if (call.arguments == nullptr || call.id < 0 || call.id >= metaObject()->methodCount()) {
+            return place;
+        }
+        const QMetaMethod metaMethod = metaObject()->method(call.id);
+        if (metaMethod.name() != QByteArray::fromRawData(method.data(), static_cast<int>(method.size()))) {
+            return place;
+        }
+        place.count = metaMethod.parameterCount();
+        for (int i = 0; i < place.count; ++i) {
+            if (failure.source() != nullptr && call.arguments[i + 1] == failure.source()) {
+                place.position = i + 1;
+            }
+        }
+        return place;
+    }
+
     static QString latin1(std::string_view text)
     {
         return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
@@ -92,6 +135,7 @@ private:
     FunctionCallProfile* m_profile;
     bool m_profiling = false;
     bool m_threaded = false;
+    PendingCall m_pendingCall;
 };
 
 } // namespace kelo::backend

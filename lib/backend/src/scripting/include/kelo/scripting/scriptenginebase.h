@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QJSEngine;
@@ -106,6 +107,10 @@ protected:
     // The last steps of construction, after every script object exists.
     void finishConstruction();
 
+    // Publishes a script object below kelo, now and in every JavaScript
+    // engine that later takes the place of this one.
+    void publish(const QString& path, QObject* object);
+
 private:
     kelo::ScriptResult runScriptText(const QString& runId, const QString& script, const QVariantList& arguments);
     kelo::ScriptResult runModuleFunction(
@@ -114,6 +119,14 @@ private:
     // memory ends it as an Error rather than the program.
     template <class Run> kelo::ScriptResult guardedRun(const QString& runId, Run run);
     void releaseLargeInput(qint64 inputBytes);
+
+    // What every JavaScript engine of this script engine gets before its
+    // first run: extensions, value limits and guards, the global kelo.
+    void prepareJsEngine();
+    // After an allocation failed inside a run, the JavaScript engine's state
+    // is unknown: it is replaced by a new one, to which the same script
+    // objects, with their state, are published again.
+    void rebuildJsEngine();
 
     // Calls the function with the arguments and no this; `threw` tells
     // whether the value was thrown rather than returned.
@@ -149,8 +162,14 @@ private:
     QMutex* m_interruptMutex;
     int m_runDepth = 0;
     QString m_interruptError;
-    // A failed allocation left the JavaScript engine in an unknown state.
+    // Script objects in publication order, with their paths.
+    std::vector<std::pair<QString, QObject*>> m_published;
+    // A failed allocation left the JavaScript engine in an unknown state; it
+    // is rebuilt once the outermost run has ended.
     bool m_outOfMemory = false;
+    // Test hook (environment variable KELO_TEST_FAIL_ALLOCATION_IN): a module
+    // function of this name runs out of memory once it has returned.
+    QString m_failAllocationIn;
 };
 
 } // namespace kelo::backend

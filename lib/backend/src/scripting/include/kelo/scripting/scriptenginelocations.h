@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,9 @@ struct ScriptLocations {
 // embedded tree (":/js"). Nothing when no location holds it. The path is
 // joined as text and not normalised.
 std::optional<QString> findScriptModule(const QString& modulePath, const ScriptLocations& locations);
+
+// The paths findScriptModule looks at for a module path, in its order.
+QStringList scriptModuleCandidates(const QString& modulePath, const ScriptLocations& locations);
 
 } // namespace kelo
 

@@ -1,0 +1,213 @@
+#include "scriptdepthguards.h"
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QString>
+
+#include <spdlog/spdlog.h>
+
+namespace kelo::backend {
+
+namespace {
+
+// JSON.stringify is given a copy made without recursion: each toJSON method,
+// replacer function and getter runs once, here, in the order the built-in
+// would run them, and the built-in then serialises plain data of bounded
+// depth. A cycle is refused as the built-in refuses it.
+//
+// Array.prototype.toLocaleString recurses through elements that are arrays;
+// their depth is measured first, skipping elements that close a cycle. Proxies
+// remember how deeply they nest.
+const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
+    // Lists that native methods return (string lists, say) are array-like
+    // objects with the array prototype, which the built-ins take as arrays.
+    var isArray = function (value) { return Array.isArray(value) || value instanceof Array; };
+    function refuse(name) {
+        throw new RangeError(name + ": a value nested deeper than " + maxDepth + " levels");
+    }
+    function isObject(value) {
+        return (typeof value === "object" && value !== null) || typeof value === "function";
+    }
+    function replace(owner, name, makeGuard) {
+        var original = owner[name];
+        if (typeof original !== "function") {
+            return;
+        }
+        Object.defineProperty(owner, name, { configurable: true, writable: true, enumerable: false,
+            value: makeGuard(original) });
+    }
+
+    // The value JSON.stringify would serialise for holder[key], before it
+    // looks at its members.
+    function prepared(holder, key, replacer) {
+        var value = holder[key];
+        if (isObject(value) && typeof value.toJSON === "function") {
+            value = value.toJSON(key);
+        }
+        if (replacer) {
+            value = replacer.call(holder, key, value);
+        }
+        if (value instanceof Number) {
+            return Number(value);
+        }
+        if (value instanceof String) {
+            return String(value);
+        }
+        if (value instanceof Boolean) {
+            return value.valueOf();
+        }
+        return value;
+    }
+
+    // Object.keys of this engine reads every value, getters included; the
+    // names alone leave the getters to run once, when their member is read.
+    var names = Object.getOwnPropertyNames;
+    var enumerable = Function.prototype.call.bind(Object.prototype.propertyIsEnumerable);
+    function ownEnumerableKeys(object) {
+        return names(object).filter(function (name) { return enumerable(object, name); });
+    }
+
+    function jsonCopy(value, replacer, propertyList) {
+        var root = { "": value };
+        var copyRoot = {};
+        var frames = [{ source: root, target: copyRoot, keys: [""], length: 1, index: 0 }];
+        var onPath = new Set();
+        while (frames.length > 0) {
+            var frame = frames[frames.length - 1];
+            if (frame.index >= frame.length) {
+                frames.pop();
+                onPath.delete(frame.source);
+                continue;
+            }
+            var position = frame.index++;
+            var key = frame.keys === null ? String(position) : frame.keys[position];
+            var member = prepared(frame.source, key, replacer);
+            var copied = member;
+            if (typeof member === "object" && member !== null) {
+                if (onPath.has(member)) {
+                    throw new TypeError("JSON.stringify: cyclic structure");
+                }
+                if (frames.length > maxDepth) {
+                    refuse("JSON.stringify");
+                }
+                var array = isArray(member);
+                copied = array ? [] : {};
+                var keys = array ? null : (propertyList || ownEnumerableKeys(member));
+                frames.push({ source: member, target: copied, keys: keys,
+                    length: array ? member.length : keys.length, index: 0 });
+                onPath.add(member);
+            }
+            if (frame.keys === null) {
+                frame.target[position] = copied;
+            } else {
+                frame.target[key] = copied;
+            }
+        }
+        return copyRoot[""];
+    }
+
+    // The property list of an array replacer, as the built-in reads it.
+    function propertyListOf(replacer) {
+        var list = [];
+        for (var i = 0; i < replacer.length; ++i) {
+            var item = replacer[i];
+            if (typeof item === "number" || item instanceof Number || item instanceof String) {
+                item = String(item);
+            }
+            if (typeof item === "string" && list.indexOf(item) < 0) {
+                list.push(item);
+            }
+        }
+        return list;
+    }
+
+    replace(JSON, "stringify", function (original) {
+        return function stringify(value, replacer, space) {
+            if (!isObject(value) && typeof replacer !== "function") {
+                return original.call(JSON, value, replacer, space);
+            }
+            var list = isArray(replacer) ? propertyListOf(replacer) : undefined;
+            var copy = jsonCopy(value, typeof replacer === "function" ? replacer : undefined, list);
+            return original.call(JSON, copy, list, space);
+        };
+    });
+
+    // True when arrays nest inside `value` deeper than `limit` levels.
+    function arraysDeeperThan(value, limit) {
+        var frames = [{ array: value, index: 0 }];
+        var onPath = new Set([value]);
+        while (frames.length > 0) {
+            var frame = frames[frames.length - 1];
+            if (frame.index >= frame.array.length) {
+                frames.pop();
+                onPath.delete(frame.array);
+                continue;
+            }
+            var element = frame.array[frame.index++];
+            if (isArray(element) && !onPath.has(element)) {
+                if (frames.length >= limit) {
+                    return true;
+                }
+                frames.push({ array: element, index: 0 });
+                onPath.add(element);
+            }
+        }
+        return false;
+    }
+
+    function guardArrayMethod(name) {
+        replace(Array.prototype, name, function (original) {
+            return function () {
+                if (isArray(this) && arraysDeeperThan(this, maxDepth)) {
+                    refuse("Array.prototype." + name);
+                }
+                return original.apply(this, arguments);
+            };
+        });
+    }
+    // join and toString stop at the engine's own call depth limit; this one
+    // does not.
+    guardArrayMethod("toLocaleString");
+
+    // Every operation on a proxy goes through its target and its handler, one
+    // native call per proxy: a chain of proxies is nested as deeply as a value.
+    var proxyDepth = new WeakMap();
+    function nestedProxyDepth(target, handler) {
+        var depth = Math.max(proxyDepth.get(target) || 0, proxyDepth.get(handler) || 0) + 1;
+        if (depth > maxDepth) {
+            refuse("Proxy");
+        }
+        return depth;
+    }
+    var OriginalProxy = Proxy;
+    var originalRevocable = Proxy.revocable;
+    var GuardedProxy = function Proxy(target, handler) {
+        if (!(this instanceof GuardedProxy)) {
+            return OriginalProxy(target, handler); // the engine's own TypeError
+        }
+        var depth = nestedProxyDepth(target, handler);
+        var proxy = new OriginalProxy(target, handler);
+        proxyDepth.set(proxy, depth);
+        return proxy;
+    };
+    GuardedProxy.revocable = function revocable(target, handler) {
+        var depth = nestedProxyDepth(target, handler);
+        var result = originalRevocable.call(OriginalProxy, target, handler);
+        proxyDepth.set(result.proxy, depth);
+        return result;
+    };
+    Object.defineProperty(this, "Proxy", { configurable: true, writable: true, enumerable: false,
+        value: GuardedProxy });
+}))js");
+
+} // namespace
+
+void installDepthGuards(QJSEngine& engine, int maxDepth)
+{
+    const QJSValue installed = engine.evaluate(depthGuardSource).callWithInstance(engine.globalObject(), { maxDepth });
+    if (installed.isError()) {
+        SPDLOG_ERROR("ScriptEngine: depth guards not installed: {}", installed.toString().toStdString());
+    }
+}
+
+} // namespace kelo::backend

@@ -1,0 +1,131 @@
+// The engine's recursive built-ins under deeply nested values: refused with a
+// RangeError instead of overflowing the stack, and unchanged for every value
+// they can take.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::runText;
+
+// Builds nested values without recursion: arrays or objects `levels` deep.
+const char* prelude = R"(
+var deepArray = function (levels) { var a = []; for (var i = 1; i < levels; ++i) { a = [a]; } return a; };
+var deepObject = function (levels) { var o = {}; for (var i = 1; i < levels; ++i) { o = { a: o }; } return o; };
+)";
+
+class ScriptDepthGuardsTest : public ::testing::Test {
+protected:
+    ScriptResult run(const std::string& body)
+    {
+        return runText(engine, "t", QString::fromStdString(std::string("(function () {") + prelude + body + "})()"));
+    }
+
+    MainScriptEngine engine { false, false, {}, kelo::ProgramVersion { 1, 16, 3 } };
+};
+
+TEST_F(ScriptDepthGuardsTest, ValuesNestedTooDeeplyAreRangeErrors)
+{
+    struct Case {
+        std::string body;
+        std::string error; // empty: the call succeeds
+    };
+    const std::vector<Case> cases {
+        { "return JSON.stringify(deepObject(200000)).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "return JSON.stringify(deepArray(200000)).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "return JSON.stringify([deepObject(1001)], null, 2).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        // What a toJSON method or a replacer makes counts as well.
+        { "return JSON.stringify({ toJSON: function () { return deepArray(200000); } }).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "return JSON.stringify(1, function (k, v) { return k === '' ? deepArray(200000) : v; }).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        // The engine stops these at its own call depth limit.
+        { "return deepArray(200000).join(',').length;", "RangeError: Maximum call stack size exceeded" },
+        { "return String(deepArray(200000)).length;", "RangeError: Maximum call stack size exceeded" },
+        { "return deepArray(200000).toLocaleString().length;",
+            "RangeError: Array.prototype.toLocaleString: a value nested deeper than 1000 levels" },
+        { "var p = {}; for (var i = 0; i < 200000; ++i) { p = new Proxy(p, {}); } return p.a;",
+            "RangeError: Proxy: a value nested deeper than 1000 levels" },
+        { "var h = {}; for (var i = 0; i < 200000; ++i) { h = Proxy.revocable({}, h).proxy; } return 1;",
+            "RangeError: Proxy: a value nested deeper than 1000 levels" },
+        { "return JSON.stringify(deepObject(1000)).length;", "" },
+        { "return JSON.stringify(deepArray(1000)).length;", "" },
+        { "return deepArray(1000).join(',').length;", "" },
+        { "var p = {}; for (var i = 0; i < 1000; ++i) { p = new Proxy(p, {}); } return p.a === undefined;", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const ScriptResult result = run(c.body);
+        if (c.error.empty()) {
+            EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        } else {
+            EXPECT_EQ(result.type, ScriptResult::Type::Error);
+            EXPECT_NE(result.error.toStdString().find(c.error), std::string::npos) << result.error.toStdString();
+        }
+        // The engine goes on.
+        EXPECT_EQ(runText(engine, "next", "1 + 1").returnValue, QVariant(2));
+    }
+}
+
+TEST_F(ScriptDepthGuardsTest, GuardedBuiltInsGiveWhatTheBuiltInsGave)
+{
+    struct Case {
+        std::string body;
+        std::string expected;
+    };
+    const std::vector<Case> cases {
+        { "return JSON.stringify({ b: 1, a: [1, 'x', null, true], c: { d: {} } });",
+            R"({"b":1,"a":[1,"x",null,true],"c":{"d":{}}})" },
+        { "return JSON.stringify({ u: undefined, f: function () {}, n: NaN, i: -Infinity, a: [undefined, "
+          "function () {}] });",
+            R"({"n":null,"i":null,"a":[null,null]})" },
+        { "return JSON.stringify({ 2: 'two', b: 'b', 1: 'one' });", R"({"1":"one","2":"two","b":"b"})" },
+        { "return JSON.stringify([new Number(3), new String('s'), new Boolean(false), new Date(0)]);",
+            R"([3,"s",false,"1970-01-01T00:00:00.000Z"])" },
+        { "return JSON.stringify({ a: { toJSON: function (key) { return key + '!'; } } });", R"({"a":"a!"})" },
+        { "return JSON.stringify({ a: 1, b: [2, 3] }, function (k, v) { return typeof v === 'number' ? v * 10 : v; "
+          "});",
+            R"({"a":10,"b":[20,30]})" },
+        { "var seen = []; JSON.stringify({ a: { b: 1 } }, function (k, v) { seen.push(k + ':' + (this === v ? 'self' "
+          ": typeof this)); return v; }); return seen.join(' ');",
+            ":object a:object b:object" },
+        { "return JSON.stringify({ b: 1, a: 2, c: { a: 3, b: 4 } }, ['c', 'a', 'c', 2]);", R"({"c":{"a":3},"a":2})" },
+        { "return JSON.stringify({ a: [1, { b: 2 }] }, null, 2);",
+            "{\n  \"a\": [\n    1,\n    {\n      \"b\": 2\n"
+            "    }\n  ]\n}" },
+        { "return JSON.stringify({ a: 1 }, null, '--');", "{\n--\"a\": 1\n}" },
+        { "return JSON.stringify('text') + JSON.stringify(5) + JSON.stringify(null) + String(JSON.stringify());",
+            "\"text\"5nullundefined" },
+        { "var count = 0; var o = { get g() { ++count; return 1; } }; JSON.stringify(o); return String(count);", "1" },
+        { "var shared = { x: 1 }; return JSON.stringify({ a: shared, b: shared });", R"({"a":{"x":1},"b":{"x":1}})" },
+        { "var o = {}; o.self = o; try { JSON.stringify(o); return 'no error'; } catch (e) { return e.name; }",
+            "TypeError" },
+        { "return [1, [2, [3, 4]], 'x'].join(';');", "1;2,3,4;x" },
+        { "return String([1, [2, [3]]]) + '|' + [].join() + '|' + [null, undefined, 1].join('-');", "1,2,3||--1" },
+        { "var p = new Proxy({ a: 5 }, { get: function (t, k) { return t[k] * 2; } }); return String(p.a);", "10" },
+        { "try { Proxy({}, {}); return 'called'; } catch (e) { return e.name; }", "TypeError" },
+        { "var r = Proxy.revocable({ a: 1 }, {}); var a = r.proxy.a; r.revoke(); try { r.proxy.a; } catch (e) { "
+          "return a + ' ' + e.name; }",
+            "1 TypeError" },
+        { "return [1, 2].toLocaleString();", "1,2" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const ScriptResult result = run(c.body);
+        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        EXPECT_EQ(result.returnValue.toString().toStdString(), c.expected);
+    }
+}
+
+} // namespace
