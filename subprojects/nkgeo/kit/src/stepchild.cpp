@@ -1,0 +1,186 @@
+#include "stepanswer.h"
+#include "stepchild.h"
+
+#include <nkgeo/kit/stepinprocess.h>
+
+#include <spdlog/spdlog.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <new>
+#include <pthread.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace nkgeo::kit::detail {
+namespace {
+
+constexpr const char* flag = "--nkgeo-kit-step-reader-child";
+
+struct Job {
+    std::string text;
+    std::string answer;
+    int exit = stepChildFailed;
+    std::uint64_t memoryBytes = 0;
+};
+
+std::optional<std::uint64_t> argument(const char* text)
+{
+    std::uint64_t value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [at, ec] = std::from_chars(text, end, value);
+    if (ec != std::errc {} || at != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The peak of the address space, from the kernel's account of this process.
+std::uint64_t peakAddressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmPeak:") {
+            std::uint64_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+void* readInThread(void* data)
+{
+    Job& job = *static_cast<Job*>(data);
+    try {
+        const auto model = readStepTextInProcess(job.text);
+        if (!model) {
+            // The kit turns its own allocation failures into a failed read.
+            const bool exhausted = job.memoryBytes > 0 && peakAddressSpace() >= job.memoryBytes / 10 * 9;
+            job.exit = exhausted ? stepChildOutOfMemory : stepChildUnreadable;
+            return nullptr;
+        }
+        job.answer = writeStepAnswer(*model);
+        job.exit = job.answer.empty() ? stepChildUnwritable : stepChildAnswered;
+    } catch (const std::bad_alloc&) {
+        job.exit = stepChildOutOfMemory;
+    } catch (...) {
+        job.exit = stepChildFailed;
+    }
+    return nullptr;
+}
+
+void limit(int resource, std::uint64_t soft, std::uint64_t hard)
+{
+    rlimit current {};
+    if (getrlimit(resource, &current) != 0) {
+        return;
+    }
+    rlimit wanted { static_cast<rlim_t>(soft), static_cast<rlim_t>(hard) };
+    if (current.rlim_max != RLIM_INFINITY) {
+        wanted.rlim_cur = std::min(wanted.rlim_cur, current.rlim_max);
+        wanted.rlim_max = std::min(wanted.rlim_max, current.rlim_max);
+    }
+    setrlimit(resource, &wanted);
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+[[noreturn]] void runChild(char** argv)
+{
+    const auto cpuSeconds = argument(argv[2]);
+    const auto memoryBytes = argument(argv[3]);
+    const auto stackBytes = argument(argv[4]);
+    if (!cpuSeconds || !memoryBytes || !stackBytes || *stackBytes < (std::uint64_t(1) << 20)) {
+        _exit(stepChildBadArguments);
+    }
+    // Nothing of the parent's (sockets, files) stays open here.
+    ::close_range(stepChildAnswerDescriptor + 1, ~0U, 0);
+    // A crash must not leave a core of up to the memory limit behind.
+    limit(RLIMIT_CORE, 0, 0);
+    if (*cpuSeconds > 0) {
+        // SIGXCPU at the soft limit, SIGKILL a little after.
+        limit(RLIMIT_CPU, *cpuSeconds, *cpuSeconds + 2);
+    }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers reserve far more address space than any limit would allow.
+    if (*memoryBytes > 0) {
+        limit(RLIMIT_AS, *memoryBytes, *memoryBytes);
+    }
+#endif
+    // Standard output and error lead nowhere; the log would only cost time.
+    spdlog::set_level(spdlog::level::off);
+
+    Job job;
+    job.memoryBytes = *memoryBytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            _exit(stepChildFailed);
+        }
+        if (n == 0) {
+            break;
+        }
+        job.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    // The reader recurses along the file's references: its stack is the limit's.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, static_cast<std::size_t>(*stackBytes));
+    pthread_t thread {};
+    if (pthread_create(&thread, &attributes, &readInThread, &job) != 0) {
+        _exit(stepChildFailed);
+    }
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    if (job.exit == stepChildAnswered && !writeAll(stepChildAnswerDescriptor, job.answer)) {
+        _exit(stepChildFailed);
+    }
+    // No destructors and no leak report of the kit's process-wide state.
+    _exit(job.exit);
+}
+
+// Runs before main: the child never starts the program it is part of. glibc
+// hands constructors the program's arguments.
+__attribute__((constructor)) void enterStepChild(int argc, char** argv, char** /*environment*/)
+{
+    if (argc == 5 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], flag) == 0) {
+        runChild(argv);
+    }
+}
+
+} // namespace
+
+const char* stepChildFlag()
+{
+    return flag;
+}
+
+} // namespace nkgeo::kit::detail
