@@ -1,4 +1,5 @@
 #include "stepanswer.h"
+
 #include "impl.h"
 
 #include <nkgeo/kit/bodytext.h>
@@ -282,9 +283,9 @@ std::optional<StepModel> readStepAnswer(std::string_view answer)
         prototype.body = std::move(body->body);
     }
     const auto roots = in.line();
-    const auto rootCount
-        = roots && roots->size() == 2 && (*roots)[0] == "roots" ? count((*roots)[1], in.remaining() / minimalNodeBytes)
-                                                               : std::nullopt;
+    const auto rootCount = roots && roots->size() == 2 && (*roots)[0] == "roots"
+        ? count((*roots)[1], in.remaining() / minimalNodeBytes)
+        : std::nullopt;
     if (!rootCount) {
         return std::nullopt;
     }

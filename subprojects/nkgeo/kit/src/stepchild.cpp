@@ -1,23 +1,26 @@
-#include "stepanswer.h"
 #include "stepchild.h"
+
+#include "stepanswer.h"
 
 #include <nkgeo/kit/stepinprocess.h>
 
+#include <pthread.h>
 #include <spdlog/spdlog.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <charconv>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <new>
-#include <pthread.h>
+#include <optional>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace nkgeo::kit::detail {
 namespace {
@@ -30,17 +33,6 @@ struct Job {
     int exit = stepChildFailed;
     std::uint64_t memoryBytes = 0;
 };
-
-std::optional<std::uint64_t> argument(const char* text)
-{
-    std::uint64_t value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [at, ec] = std::from_chars(text, end, value);
-    if (ec != std::errc {} || at != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // The peak of the address space, from the kernel's account of this process.
 std::uint64_t peakAddressSpace()
@@ -109,36 +101,70 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-[[noreturn]] void runChild(char** argv)
+// The request and the file's descriptor; false when the parent closed the socket.
+bool receive(StepChildRequest& request, int& file)
 {
-    const auto cpuSeconds = argument(argv[2]);
-    const auto memoryBytes = argument(argv[3]);
-    const auto stackBytes = argument(argv[4]);
-    if (!cpuSeconds || !memoryBytes || !stackBytes || *stackBytes < (std::uint64_t(1) << 20)) {
-        _exit(stepChildBadArguments);
+    msghdr message {};
+    iovec part { &request, sizeof request };
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t n = 0;
+    do {
+        n = ::recvmsg(0, &message, MSG_CMSG_CLOEXEC | MSG_WAITALL);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) {
+        return false;
     }
+    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    if (n != static_cast<ssize_t>(sizeof request) || header == nullptr || header->cmsg_level != SOL_SOCKET
+        || header->cmsg_type != SCM_RIGHTS || header->cmsg_len != CMSG_LEN(sizeof(int))) {
+        _exit(stepChildBadRequest);
+    }
+    std::memcpy(&file, CMSG_DATA(header), sizeof file);
+    return true;
+}
+
+[[noreturn]] void runChild()
+{
     // Nothing of the parent's (sockets, files) stays open here.
     ::close_range(stepChildAnswerDescriptor + 1, ~0U, 0);
+    // A child left waiting ends with the thread that started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Standard output and error lead nowhere; the log would only cost time.
+    spdlog::set_level(spdlog::level::off);
+    // The kit readies its reader (protocol tables, document application)
+    // before the file comes.
+    readStepTextInProcess(std::string());
+
+    StepChildRequest request;
+    int file = -1;
+    if (!receive(request, file)) {
+        _exit(stepChildUnused);
+    }
+    if (request.tag != StepChildRequest {}.tag || request.stackBytes < (std::uint64_t(1) << 20)) {
+        _exit(stepChildBadRequest);
+    }
     // A crash must not leave a core of up to the memory limit behind.
     limit(RLIMIT_CORE, 0, 0);
-    if (*cpuSeconds > 0) {
+    if (request.cpuSeconds > 0) {
         // SIGXCPU at the soft limit, SIGKILL a little after.
-        limit(RLIMIT_CPU, *cpuSeconds, *cpuSeconds + 2);
+        limit(RLIMIT_CPU, request.cpuSeconds, request.cpuSeconds + 2);
     }
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve far more address space than any limit would allow.
-    if (*memoryBytes > 0) {
-        limit(RLIMIT_AS, *memoryBytes, *memoryBytes);
+    if (request.memoryBytes > 0) {
+        limit(RLIMIT_AS, request.memoryBytes, request.memoryBytes);
     }
 #endif
-    // Standard output and error lead nowhere; the log would only cost time.
-    spdlog::set_level(spdlog::level::off);
 
     Job job;
-    job.memoryBytes = *memoryBytes;
+    job.memoryBytes = request.memoryBytes;
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(0, buffer, sizeof buffer);
+        const ssize_t n = ::read(file, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -150,10 +176,11 @@ bool writeAll(int fd, const std::string& bytes)
         }
         job.text.append(buffer, static_cast<std::size_t>(n));
     }
+    ::close(file);
     // The reader recurses along the file's references: its stack is the limit's.
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, static_cast<std::size_t>(*stackBytes));
+    pthread_attr_setstacksize(&attributes, static_cast<std::size_t>(request.stackBytes));
     pthread_t thread {};
     if (pthread_create(&thread, &attributes, &readInThread, &job) != 0) {
         _exit(stepChildFailed);
@@ -171,8 +198,8 @@ bool writeAll(int fd, const std::string& bytes)
 // hands constructors the program's arguments.
 __attribute__((constructor)) void enterStepChild(int argc, char** argv, char** /*environment*/)
 {
-    if (argc == 5 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], flag) == 0) {
-        runChild(argv);
+    if (argc == 2 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], flag) == 0) {
+        runChild();
     }
 }
 

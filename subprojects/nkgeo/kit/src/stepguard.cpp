@@ -4,20 +4,23 @@
 
 #include <nkgeo/kit/stepguard.h>
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <poll.h>
+#include <spawn.h>
 #include <spdlog/spdlog.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <memory>
+#include <mutex>
 
 extern char** environ;
 
@@ -86,15 +89,21 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-class Spawned {
+// A started child, its request socket and its answer pipe.
+class Child {
 public:
     pid_t pid = -1;
+    Descriptor request;
     Descriptor answer;
     bool reaped = false;
     int status = 0;
     rusage usage {};
 
-    ~Spawned()
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    ~Child()
     {
         if (pid > 0 && !reaped) {
             ::kill(pid, SIGKILL);
@@ -117,6 +126,114 @@ public:
     }
 };
 
+// Empty with the reason in `error` when no child could be started.
+std::unique_ptr<Child> startChild(std::string& error)
+{
+    int sockets[2] = { -1, -1 };
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+        error = systemError("socketpair");
+        return nullptr;
+    }
+    auto child = std::make_unique<Child>();
+    child->request.reset(raised(sockets[0]));
+    Descriptor requestEnd(raised(sockets[1]));
+    int pipeEnds[2] = { -1, -1 };
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        error = systemError("pipe");
+        return nullptr;
+    }
+    child->answer.reset(raised(pipeEnds[0]));
+    Descriptor answerEnd(raised(pipeEnds[1]));
+    if (child->request.get() < 0 || requestEnd.get() < 0 || child->answer.get() < 0 || answerEnd.get() < 0) {
+        error = systemError("fcntl");
+        return nullptr;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, requestEnd.get(), 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, answerEnd.get(), detail::stepChildAnswerDescriptor);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : { SIGPIPE, SIGXCPU, SIGSEGV, SIGBUS, SIGABRT, SIGTERM, SIGINT, SIGHUP }) {
+        sigaddset(&defaults, signal);
+    }
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The running program itself, whatever its name or folder; no shell, and
+    // the file goes by descriptor, never by name.
+    std::string executable = "/proc/self/exe";
+    std::string flag = detail::stepChildFlag();
+    char* arguments[] = { executable.data(), flag.data(), nullptr };
+    const int spawned = ::posix_spawn(&child->pid, executable.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        child->pid = -1;
+        errno = spawned;
+        error = systemError("posix_spawn");
+        return nullptr;
+    }
+    return child;
+}
+
+// One child started ahead for the next file: starting the program and
+// readying the kit's reader then overlaps the reading of the file before.
+// Never destroyed: a waiting child ends with the program (its socket closes).
+class SpareChild {
+public:
+    static SpareChild& instance()
+    {
+        static SpareChild& spare = *new SpareChild;
+        return spare;
+    }
+
+    // The waiting child, or a new one; a new one waits afterwards.
+    std::unique_ptr<Child> take(std::string& error)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_ptr<Child> taken = std::move(m_spare);
+        if (!taken) {
+            taken = startChild(error);
+        }
+        std::string ignored;
+        m_spare = startChild(ignored);
+        return taken;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unique_ptr<Child> m_spare;
+};
+
+bool sendRequest(const Child& child, const detail::StepChildRequest& request, int file)
+{
+    msghdr message {};
+    iovec part { const_cast<detail::StepChildRequest*>(&request), sizeof request };
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &file, sizeof file);
+    ssize_t n = 0;
+    do {
+        n = ::sendmsg(child.request.get(), &message, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(sizeof request);
+}
+
 std::string exitError(int status, const rusage& usage, const StepReadLimits& limits)
 {
     if (WIFSIGNALED(status)) {
@@ -135,8 +252,9 @@ std::string exitError(int status, const rusage& usage, const StepReadLimits& lim
         return "the file cannot be read as STEP";
     case detail::stepChildOutOfMemory:
         return fmt::format("the STEP reader ran out of its memory of {} bytes", limits.memoryBytes);
-    case detail::stepChildBadArguments:
-        return "the STEP reader was started wrongly";
+    case detail::stepChildBadRequest:
+    case detail::stepChildUnused:
+        return "the STEP reader did not get the file";
     case detail::stepChildUnwritable:
         return "a body of the file cannot be passed on";
     default:
@@ -154,8 +272,8 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
         return outcome;
     }
 
-    // The text goes to the child through an anonymous file, so that neither
-    // side waits for the other while it is handed over.
+    // The text goes to the child as an anonymous file, so that neither side
+    // waits for the other while it is handed over.
     Descriptor input(raised(::memfd_create("nkgeo-step", MFD_CLOEXEC)));
     if (input.get() < 0) {
         outcome.error = systemError("memfd_create");
@@ -165,57 +283,25 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
         outcome.error = systemError("write");
         return outcome;
     }
-    int pipeEnds[2] = { -1, -1 };
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        outcome.error = systemError("pipe");
+    detail::StepChildRequest request;
+    request.cpuSeconds = limits.cpuSeconds;
+    request.memoryBytes = limits.memoryBytes;
+    request.stackBytes = std::max<std::uint64_t>(limits.stackBytes, std::uint64_t(1) << 20);
+    std::unique_ptr<Child> taken = SpareChild::instance().take(outcome.error);
+    // A waiting child may have ended meanwhile (with the thread that started
+    // it): then a new one.
+    if (taken && !sendRequest(*taken, request, input.get())) {
+        taken = startChild(outcome.error);
+        if (taken && !sendRequest(*taken, request, input.get())) {
+            outcome.error = systemError("sendmsg");
+            return outcome;
+        }
+    }
+    if (!taken) {
         return outcome;
     }
-    Spawned child;
-    child.answer.reset(raised(pipeEnds[0]));
-    Descriptor answerEnd(raised(pipeEnds[1]));
-    if (child.answer.get() < 0 || answerEnd.get() < 0) {
-        outcome.error = systemError("fcntl");
-        return outcome;
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input.get(), 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, answerEnd.get(), detail::stepChildAnswerDescriptor);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int signal : { SIGPIPE, SIGXCPU, SIGSEGV, SIGBUS, SIGABRT, SIGTERM, SIGINT, SIGHUP }) {
-        sigaddset(&defaults, signal);
-    }
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    // The running program itself, whatever its name or folder; no shell, and
-    // the file goes by descriptor, never by name.
-    std::string executable = "/proc/self/exe";
-    std::string flag = detail::stepChildFlag();
-    std::string cpu = std::to_string(limits.cpuSeconds);
-    std::string memory = std::to_string(limits.memoryBytes);
-    std::string stack = std::to_string(std::max<std::uint64_t>(limits.stackBytes, std::uint64_t(1) << 20));
-    char* arguments[] = { executable.data(), flag.data(), cpu.data(), memory.data(), stack.data(), nullptr };
-    const int spawned = ::posix_spawn(&child.pid, executable.c_str(), &actions, &attributes, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     input.reset();
-    answerEnd.reset();
-    if (spawned != 0) {
-        child.pid = -1;
-        errno = spawned;
-        outcome.error = systemError("posix_spawn");
-        return outcome;
-    }
+    Child& child = *taken;
 
     const std::uint64_t answerCap = std::max<std::uint64_t>(minimalAnswerCap, limits.memoryBytes);
     std::string answer;

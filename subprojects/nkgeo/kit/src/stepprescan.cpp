@@ -1,11 +1,12 @@
 #include "stepprescan.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <fmt/format.h>
 
 namespace nkgeo::kit::detail {
 namespace {
@@ -92,7 +93,8 @@ std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
                 ++j;
             }
             if (id > idCeiling) {
-                return fmt::format("entity id #{} is out of range", text.substr(i + 1, std::min<std::size_t>(j - i - 1, 24)));
+                return fmt::format(
+                    "entity id #{} is out of range", text.substr(i + 1, std::min<std::size_t>(j - i - 1, 24)));
             }
             largestId = std::max(largestId, id);
             if (statementStart && inData) {
@@ -117,8 +119,9 @@ std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
         }
         if (isDigit(c) || c == '+' || c == '-' || c == '.') {
             std::size_t j = i + 1;
-            while (j < n && (isDigit(text[j]) || text[j] == '.' || text[j] == 'E' || text[j] == 'e'
-                       || ((text[j] == '+' || text[j] == '-') && (text[j - 1] == 'E' || text[j - 1] == 'e')))) {
+            while (j < n
+                && (isDigit(text[j]) || text[j] == '.' || text[j] == 'E' || text[j] == 'e'
+                    || ((text[j] == '+' || text[j] == '-') && (text[j - 1] == 'E' || text[j - 1] == 'e')))) {
                 ++j;
             }
             const std::string_view token = text.substr(i, j - i);
@@ -130,7 +133,8 @@ std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
             auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
             if (ec == std::errc::result_out_of_range) {
                 // Too small is zero to the reader; too large is infinite.
-                value = std::strtod(std::string(digits.substr(0, static_cast<std::size_t>(end - digits.data()))).c_str(), nullptr);
+                value = std::strtod(
+                    std::string(digits.substr(0, static_cast<std::size_t>(end - digits.data()))).c_str(), nullptr);
             }
             if (end != digits.data() && !std::isfinite(value)) {
                 return fmt::format("the number {} is not finite", token.substr(0, 40));

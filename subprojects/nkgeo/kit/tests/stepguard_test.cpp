@@ -242,7 +242,8 @@ TEST(StepGuard, TheChildEndsAtItsLimitsAndOnRequest)
 
 TEST(StepGuard, ThePrescanRefusesOnlyWhatTheReaderCannotTake)
 {
-    const std::string head = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('#99999999 NaN 1.E999'),'2;1');\nENDSEC;\nDATA;\n";
+    const std::string head
+        = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('#99999999 NaN 1.E999'),'2;1');\nENDSEC;\nDATA;\n";
     const std::string tail = "ENDSEC;\nEND-ISO-10303-21;\n";
     struct Case {
         std::string data;
