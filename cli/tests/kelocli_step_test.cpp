@@ -61,6 +61,21 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The resident memory of a process in bytes, 0 when unknown.
+std::int64_t residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
+
 std::string appended(std::string text, const std::string& entities)
 {
     text.insert(text.rfind("ENDSEC;"), entities);
@@ -118,6 +133,10 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
         EXPECT_EQ(server->state(), QProcess::Running);
         EXPECT_EQ(result(rawExchange(port, post(call("add", "[2,3]")))).value("return").toInt(), 5);
     };
+    // One good import first, so that what stays after it is in the level.
+    ASSERT_EQ(result(rawExchange(port, post(call("importStep", write("first", l90))))).value("type").toString(),
+        "Success");
+    const std::int64_t residentBefore = residentBytes(server->processId());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = write(c.name, c.text);
@@ -141,6 +160,9 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     EXPECT_TRUE(stopped.value("error").toString().contains("Interrupted: time limit of 2 s exceeded"))
         << stopped.value("error").toString().toStdString();
     ASSERT_NO_FATAL_FAILURE(stillServing());
+
+    // The files' memory went with the reading children.
+    EXPECT_LT(residentBytes(server->processId()), residentBefore + (std::int64_t(64) << 20));
 
     // A good file still imports.
     const QJsonObject good = result(rawExchange(port, post(call("importStep", write("good", l90)))));
