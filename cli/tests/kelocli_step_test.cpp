@@ -134,8 +134,8 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
         EXPECT_EQ(result(rawExchange(port, post(call("add", "[2,3]")))).value("return").toInt(), 5);
     };
     // One good import first, so that what stays after it is in the level.
-    ASSERT_EQ(result(rawExchange(port, post(call("importStep", write("first", l90))))).value("type").toString(),
-        "Success");
+    ASSERT_EQ(
+        result(rawExchange(port, post(call("importStep", write("first", l90))))).value("type").toString(), "Success");
     const std::int64_t residentBefore = residentBytes(server->processId());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
