@@ -29,10 +29,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often a running child's stop request is asked.
+// How often a running child's stop request is asked, how long a child
+// without one is waited for at a time, and how often a child whose answer is
+// complete is looked at until it has ended.
 constexpr std::chrono::milliseconds stopPollInterval { 20 };
-// The answer may hold more text than the file; beyond this it is refused.
+constexpr std::chrono::milliseconds idlePollInterval { 1000 };
+constexpr std::chrono::milliseconds exitPollInterval { 1 };
+// The answer may hold more text than the file (bodies of mirrored
+// instances), but not without end: beyond this it is refused.
 constexpr std::uint64_t minimalAnswerCap = std::uint64_t(256) << 20;
+constexpr std::uint64_t answerCapPerFileByte = 16;
 
 class Descriptor {
 public:
@@ -111,10 +117,19 @@ public:
         }
     }
 
-    void wait()
+    void wait() { reap(0); }
+
+    // False while the child still runs.
+    bool tryWait() { return reap(WNOHANG); }
+
+private:
+    bool reap(int options)
     {
         while (!reaped) {
-            const pid_t done = ::wait4(pid, &status, 0, &usage);
+            const pid_t done = ::wait4(pid, &status, options, &usage);
+            if (done == 0) {
+                return false;
+            }
             if (done == pid || (done < 0 && errno != EINTR)) {
                 reaped = true;
                 if (done < 0) {
@@ -123,6 +138,7 @@ public:
                 }
             }
         }
+        return true;
     }
 };
 
@@ -303,11 +319,13 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
     input.reset();
     Child& child = *taken;
 
-    const std::uint64_t answerCap = std::max<std::uint64_t>(minimalAnswerCap, limits.memoryBytes);
+    const std::uint64_t answerCap
+        = std::max<std::uint64_t>(minimalAnswerCap, answerCapPerFileByte * static_cast<std::uint64_t>(text.size()));
     std::string answer;
     char buffer[1 << 16];
-    bool complete = false;
-    while (!complete) {
+    // The answer is closed when the child ends; it may still be on its way out then.
+    bool closed = false;
+    for (;;) {
         const auto now = Clock::now();
         if (control.deadline && now >= *control.deadline) {
             outcome.error = "the STEP reader was stopped at the time limit";
@@ -317,14 +335,18 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
             outcome.error = "the STEP reader was stopped";
             return outcome;
         }
-        auto wait = stopPollInterval;
-        if (!control.stopRequested) {
-            wait = std::chrono::milliseconds(1000);
+        if (closed && child.tryWait()) {
+            break;
         }
+        auto wait = closed ? exitPollInterval : control.stopRequested ? stopPollInterval : idlePollInterval;
         if (control.deadline) {
             wait = std::min(wait,
                 std::chrono::duration_cast<std::chrono::milliseconds>(*control.deadline - now)
                     + std::chrono::milliseconds(1));
+        }
+        if (closed) {
+            ::poll(nullptr, 0, static_cast<int>(wait.count()));
+            continue;
         }
         pollfd watched { child.answer.get(), POLLIN, 0 };
         const int ready = ::poll(&watched, 1, static_cast<int>(wait.count()));
@@ -340,8 +362,8 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
             continue;
         }
         if (n <= 0) {
-            complete = true;
-            break;
+            closed = true;
+            continue;
         }
         answer.append(buffer, static_cast<std::size_t>(n));
         if (answer.size() > answerCap) {
@@ -349,8 +371,6 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
             return outcome;
         }
     }
-    // The answer is closed when the child ends; it may still be on its way out.
-    child.wait();
     if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != detail::stepChildAnswered) {
         outcome.error = exitError(child.status, child.usage, limits);
         outcome.unreadable = WIFEXITED(child.status) && WEXITSTATUS(child.status) == detail::stepChildUnreadable;
