@@ -161,8 +161,13 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
         << stopped.value("error").toString().toStdString();
     ASSERT_NO_FATAL_FAILURE(stillServing());
 
-    // The files' memory went with the reading children.
+    // The files' memory went with the reading children. (The address
+    // sanitizer keeps freed memory in quarantine.)
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(residentBytes(server->processId()), residentBefore + (std::int64_t(64) << 20));
+#else
+    static_cast<void>(residentBefore);
+#endif
 
     // A good file still imports.
     const QJsonObject good = result(rawExchange(port, post(call("importStep", write("good", l90)))));
