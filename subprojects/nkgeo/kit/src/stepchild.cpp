@@ -27,6 +27,14 @@ namespace {
 
 constexpr const char* flag = "--nkgeo-kit-step-reader-child";
 
+// The sanitizers reserve far more address space than any limit would allow:
+// their builds read without one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool addressSpaceLimited = false;
+#else
+constexpr bool addressSpaceLimited = true;
+#endif
+
 struct Job {
     std::string text;
     std::string answer;
@@ -57,7 +65,8 @@ void* readInThread(void* data)
         const auto model = readStepTextInProcess(job.text);
         if (!model) {
             // The kit turns its own allocation failures into a failed read.
-            const bool exhausted = job.memoryBytes > 0 && peakAddressSpace() >= job.memoryBytes / 10 * 9;
+            const bool exhausted
+                = addressSpaceLimited && job.memoryBytes > 0 && peakAddressSpace() >= job.memoryBytes / 10 * 9;
             job.exit = exhausted ? stepChildOutOfMemory : stepChildUnreadable;
             return nullptr;
         }
@@ -153,12 +162,9 @@ bool receive(StepChildRequest& request, int& file)
         // SIGXCPU at the soft limit, SIGKILL a little after.
         limit(RLIMIT_CPU, request.cpuSeconds, request.cpuSeconds + 2);
     }
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // The sanitizers reserve far more address space than any limit would allow.
-    if (request.memoryBytes > 0) {
+    if (addressSpaceLimited && request.memoryBytes > 0) {
         limit(RLIMIT_AS, request.memoryBytes, request.memoryBytes);
     }
-#endif
 
     Job job;
     job.memoryBytes = request.memoryBytes;
