@@ -3,6 +3,7 @@
 
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -76,6 +77,22 @@ TEST(ImportStep, StoppedAndEmptyImportsAreErrors)
     EXPECT_FALSE(read.success);
     EXPECT_FALSE(read.assembly);
     EXPECT_FALSE(read.error.empty());
+}
+
+TEST(ImportStep, PartsWhoseBodiesFailBesideGoodOnesAreNamedInAWarning)
+{
+    std::string text = kelo::testing::readFixture("step/ns_cube_cylinder.step");
+    if (text.empty()) {
+        GTEST_SKIP() << "fixture step/ns_cube_cylinder.step is absent (../shared/fixtures)";
+    }
+    const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
+    ASSERT_NE(text.find(cylinder), std::string::npos);
+    text.replace(text.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    const kelo::testing::LogCapture log;
+    const auto read = importStep(text);
+    EXPECT_TRUE(read.success);
+    EXPECT_EQ(log.messages(spdlog::level::warn),
+        std::vector<std::string> { "importStep(): no body can be built for these parts: \"blue_cylinder\"" });
 }
 
 } // namespace

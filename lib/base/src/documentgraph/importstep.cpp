@@ -81,8 +81,7 @@ StepImportResult importStep(const std::string& content, const nkgeo::kit::StepRe
         if (read.assembly) {
             result.assembly = std::move(read.assembly);
             if (!read.unbuiltParts.empty()) {
-                spdlog::warn("importStep(): the bodies of {} parts cannot be built: {}", read.unbuiltParts.size(),
-                    joined(read.unbuiltParts));
+                spdlog::warn("importStep(): no body can be built for these parts: {}", joined(read.unbuiltParts));
             }
         } else if (read.unreadable) {
             // Any bytes come here when files are classified.
