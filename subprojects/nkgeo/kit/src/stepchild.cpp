@@ -196,7 +196,10 @@ bool receive(StepChildRequest& request, int& file)
     if (job.exit == stepChildAnswered && !writeAll(stepChildAnswerDescriptor, job.answer)) {
         _exit(stepChildFailed);
     }
-    // No destructors and no leak report of the kit's process-wide state.
+    // The parent takes a complete answer at once, before the kernel has torn
+    // down this process. No destructors and no leak report of the kit's
+    // process-wide state.
+    ::close(stepChildAnswerDescriptor);
     _exit(job.exit);
 }
 

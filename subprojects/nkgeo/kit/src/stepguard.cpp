@@ -21,6 +21,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -39,6 +41,8 @@ constexpr std::chrono::milliseconds exitPollInterval { 1 };
 // instances), but not without end: beyond this it is refused.
 constexpr std::uint64_t minimalAnswerCap = std::uint64_t(256) << 20;
 constexpr std::uint64_t answerCapPerFileByte = 16;
+// The last line of every answer.
+constexpr std::string_view answerLastLine = "\nend\n";
 
 class Descriptor {
 public:
@@ -221,12 +225,29 @@ public:
         }
         std::string ignored;
         m_spare = startChild(ignored);
+        reapEnded();
         return taken;
     }
 
+    // A child that has answered and is on its way out, reaped later.
+    void retire(std::unique_ptr<Child> child)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        reapEnded();
+        m_ending.push_back(std::move(child));
+    }
+
 private:
+    void reapEnded()
+    {
+        m_ending.erase(std::remove_if(m_ending.begin(), m_ending.end(),
+                           [](const std::unique_ptr<Child>& child) { return child->tryWait(); }),
+            m_ending.end());
+    }
+
     std::mutex m_mutex;
     std::unique_ptr<Child> m_spare;
+    std::vector<std::unique_ptr<Child>> m_ending;
 };
 
 bool sendRequest(const Child& child, const detail::StepChildRequest& request, int file)
@@ -363,6 +384,15 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
         }
         if (n <= 0) {
             closed = true;
+            // A complete answer needs no exit status: the child is left to end.
+            if (answer.size() >= answerLastLine.size()
+                && answer.compare(answer.size() - answerLastLine.size(), answerLastLine.size(), answerLastLine) == 0) {
+                outcome.model = detail::readStepAnswer(answer);
+                if (outcome.model) {
+                    SpareChild::instance().retire(std::move(taken));
+                    return outcome;
+                }
+            }
             continue;
         }
         answer.append(buffer, static_cast<std::size_t>(n));
