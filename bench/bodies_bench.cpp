@@ -8,6 +8,7 @@
 #include <nkgeo/d3/stepimport.h>
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/step.h>
+#include <nkgeo/kit/stepinprocess.h>
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>

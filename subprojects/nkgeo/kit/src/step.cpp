@@ -1,6 +1,8 @@
 #include "impl.h"
 
 #include <nkgeo/kit/step.h>
+#include <nkgeo/kit/stepguard.h>
+#include <nkgeo/kit/stepinprocess.h>
 
 #include <Quantity_Color.hxx>
 
@@ -350,6 +352,11 @@ private:
 
 std::optional<StepModel> readStepText(const std::string& text)
 {
+    return readStepGuarded(text).model;
+}
+
+std::optional<StepModel> readStepTextInProcess(const std::string& text)
+{
     return detail::guarded("readStepText", std::optional<StepModel> {}, [&]() -> std::optional<StepModel> {
         const std::lock_guard<std::mutex> lock(readerMutex);
         Handle(XCAFApp_Application) application = XCAFApp_Application::GetApplication();
@@ -404,7 +411,6 @@ std::size_t transferStepOnly(const std::string& text)
         std::istringstream stream(asUtf8(text));
         std::size_t count = 0;
         const bool read = reader.ChangeReader().ReadStream("step", stream) == IFSelect_RetDone;
-        if (read) { }
         if (read && reader.Transfer(document)) {
             TDF_LabelSequence free;
             XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(free);

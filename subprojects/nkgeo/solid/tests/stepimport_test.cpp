@@ -245,3 +245,44 @@ TEST(StepImport, NonFiniteCoordinatesLeaveTheBodyOut)
         }
     }
 }
+
+// A file without a single body that can be built is an error, not an empty
+// success; the parts that fail beside good ones are named.
+TEST(StepImport, FilesWithoutABuildableBodyAreErrorsAndFailedPartsAreNamed)
+{
+    REQUIRE_FIXTURE(l90, "generated/L90.step");
+    const std::string shell = "#16 = CLOSED_SHELL('',(";
+    const auto at = l90.find(shell);
+    ASSERT_NE(at, std::string::npos);
+    const auto end = l90.find("));", at);
+    ASSERT_NE(end, std::string::npos);
+    std::string emptySolid = l90;
+    emptySolid.replace(at, end + 3 - at, shell + "));");
+    std::string wrongKind = l90;
+    wrongKind.replace(wrongKind.find("MANIFOLD_SOLID_BREP('',#16)"), 27, "MANIFOLD_SOLID_BREP('',#12)");
+    for (const std::string* text : { &emptySolid, &wrongKind }) {
+        QuietLog log;
+        StepHeaderTexts header;
+        const auto read = readStep(*text, header, {}, {});
+        EXPECT_FALSE(read.assembly);
+        EXPECT_FALSE(read.unreadable);
+        EXPECT_FALSE(read.error.empty());
+        EXPECT_FALSE(readStep(*text));
+    }
+
+    REQUIRE_FIXTURE(two, "step/ns_cube_cylinder.step");
+    std::string oneBroken = two;
+    const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
+    ASSERT_NE(oneBroken.find(cylinder), std::string::npos);
+    oneBroken.replace(oneBroken.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    QuietLog log;
+    StepHeaderTexts header;
+    const auto read = readStep(oneBroken, header, {}, {});
+    ASSERT_TRUE(read.assembly) << read.error;
+    EXPECT_EQ(read.unbuiltParts, std::vector<std::string> { "blue_cylinder" });
+    std::size_t bodies = 0;
+    for (const auto& leaf : leaves(*read.assembly)) {
+        bodies += leaf->preBrep && leaf->preBrep->brep() ? 1 : 0;
+    }
+    EXPECT_EQ(bodies, 1u);
+}

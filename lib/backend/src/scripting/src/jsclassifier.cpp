@@ -1,6 +1,7 @@
 #include "jsclassifier.h"
 
 #include "fromqvariant.h"
+#include "interruptiblestepread.h"
 
 #include <kelo/base/documentgraph/importdxf.h>
 #include <kelo/base/documentgraph/importgeo.h>
@@ -25,7 +26,7 @@ QByteArray bytesArgument(const QVariant& value)
     return plain.toByteArray();
 }
 
-InputType classifyContent(const std::string& content)
+InputType classifyContent(const std::string& content, const nkgeo::kit::StepReadControl& stepControl)
 {
     std::istringstream head(content);
     if (hasDocumentFileMagic(head)) {
@@ -37,7 +38,7 @@ InputType classifyContent(const std::string& content)
     if (importGeo(content).valid) {
         return InputType::layered;
     }
-    if (importStep(content).success) {
+    if (importStep(content, stepControl).success) {
         return InputType::assembly;
     }
     return InputType::undefined;
@@ -56,7 +57,8 @@ QVariant JsClassifier::classify(const QVariant& data)
 {
     return invoke("classify", [&] {
         const QByteArray bytes = bytesArgument(data);
-        const InputType kind = classifyContent(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        const InputType kind = classifyContent(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+            interruptibleStepRead(qjsEngine(this)));
         return QVariant(QString::fromLatin1(toString(kind).data(), static_cast<int>(toString(kind).size())));
     });
 }

@@ -6,6 +6,7 @@
 #include "fromqvariant.h"
 #include "graphinput.h"
 #include "helper/processhelper.h"
+#include "interruptiblestepread.h"
 #include "toqvariant.h"
 #include "vertexarguments.h"
 
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace kelo::backend {
@@ -920,10 +922,10 @@ AddEntry prepare(const InputContent<kelo::InputType::documentGraph>& input)
     return entry;
 }
 
-AddEntry prepare(const InputContent<kelo::InputType::assembly>& input)
+AddEntry prepare(const InputContent<kelo::InputType::assembly>& input, const nkgeo::kit::StepReadControl& control)
 {
     AddEntry entry { input.id, {}, AddResultStatus::undefinedError, {}, {}, {} };
-    auto read = kelo::importStep(input.data.toStdString());
+    auto read = kelo::importStep(input.data.toStdString(), control);
     if (read.status == 0 && read.assembly) {
         if (read.assembly->name.empty()) {
             read.assembly->name = QFileInfo(input.id).baseName().toStdString();
@@ -1004,8 +1006,18 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
 
     std::vector<AddEntry> entries;
     entries.reserve(inputs.size());
+    const nkgeo::kit::StepReadControl stepControl = interruptibleStepRead(qjsEngine(this));
     for (const GraphInput& one : inputs) {
-        entries.push_back(std::visit([](const auto& content) { return prepare(content); }, one.content));
+        entries.push_back(std::visit(
+            [&](const auto& content) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(content)>,
+                                  InputContent<kelo::InputType::assembly>>) {
+                    return prepare(content, stepControl);
+                } else {
+                    return prepare(content);
+                }
+            },
+            one.content));
     }
 
     std::vector<AddResult> results;

@@ -38,6 +38,35 @@ std::shared_ptr<Assembly> assemblyFromKitInstance(const kit::StepNode& instance,
     return node;
 }
 
+// A body can be built from a prototype with faces.
+bool buildable(const kit::StepPrototype& prototype)
+{
+    return prototype.body && kit::faceCount(*prototype.body) > 0;
+}
+
+void collectUnbuilt(
+    const kit::StepNode& node, const kit::StepModel& model, std::vector<std::string>& unbuilt, std::size_t& built)
+{
+    if (node.prototype) {
+        if (*node.prototype < model.prototypes.size() && buildable(model.prototypes[*node.prototype])) {
+            ++built;
+        } else {
+            unbuilt.push_back(node.name);
+        }
+    }
+    // The kit's reader bounds the depth of the tree.
+    for (const kit::StepNode& child : node.children) {
+        collectUnbuilt(child, model, unbuilt, built);
+    }
+}
+
+void collectUnbuilt(const kit::StepModel& model, std::vector<std::string>& unbuilt, std::size_t& built)
+{
+    for (const kit::StepNode& root : model.roots) {
+        collectUnbuilt(root, model, unbuilt, built);
+    }
+}
+
 bool isIdentity(const CoordinateSystem3d& cs)
 {
     return cs.origin == Vector3d(0, 0, 0) && cs.rotationMatrix == Matrix<double, 3, 3>::identity();
@@ -74,9 +103,26 @@ std::shared_ptr<Assembly> readStep(const std::string& text)
 
 std::shared_ptr<Assembly> readStep(const std::string& text, StepHeaderTexts& header)
 {
-    auto model = kit::readStepText(text);
-    if (!model) {
-        return nullptr;
+    return readStep(text, header, kit::StepReadLimits {}, kit::StepReadControl {}).assembly;
+}
+
+StepReadResult readStep(const std::string& text, StepHeaderTexts& header, const kit::StepReadLimits& limits,
+    const kit::StepReadControl& control)
+{
+    StepReadResult result;
+    auto outcome = kit::readStepGuarded(text, limits, control);
+    if (!outcome.model) {
+        result.error = std::move(outcome.error);
+        result.unreadable = outcome.unreadable;
+        return result;
+    }
+    auto& model = outcome.model;
+    std::size_t built = 0;
+    collectUnbuilt(*model, result.unbuiltParts, built);
+    if (built == 0) {
+        result.error = "no body of the file can be built";
+        result.unbuiltParts.clear();
+        return result;
     }
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (model->header[i]) {
@@ -101,7 +147,8 @@ std::shared_ptr<Assembly> readStep(const std::string& text, StepHeaderTexts& hea
         }
     }
     dissolveGroupingNodes(*root);
-    return root;
+    result.assembly = std::move(root);
+    return result;
 }
 
 } // namespace nkgeo::d3

@@ -54,11 +54,8 @@ inline constexpr int maxStepDepth = 64;
 // nullopt when the kit cannot read the text or its tree is deeper than maxStepDepth.
 // Lengths in millimetres. The kit's messages go to the log.
 // The header texts are not cleaned beyond the file's own quoting.
+// Read in a child process with the default limits (readStepGuarded).
 std::optional<StepModel> readStepText(const std::string& text);
-
-// The kit's read and transfer alone, without tree, bodies or colours: the
-// number of free shapes (0 on failure). A reference for the cost of an import.
-std::size_t transferStepOnly(const std::string& text);
 
 // The default face colour.
 inline const Vector3d stepDefaultGrey { 0.6, 0.6, 0.6 };

@@ -1,0 +1,179 @@
+// Hostile STEP files posted to a running server: each ends as a clear import
+// error or at the run's time limit, and the server answers the next request.
+#include "kelocliprocess.h"
+#include "rawhttpclient.h"
+
+#include <kelo/testing/fixtures.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kelo::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Kelocli;
+using testing::rawExchange;
+using testing::RawExchange;
+
+const QByteArray stepModule = R"(
+export function add(a, b) { return a + b; }
+export function importStep(path) {
+    var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } }]);
+    return r.map(function (x) { return x.status + ' ' + x.vertices.length; }).join(', ');
+}
+export function classify(path) { return kelo.classifier.classify(kelo.io.fs.readFile(path)); }
+)";
+
+std::string post(const std::string& body)
+{
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string call(const std::string& function, const std::string& args)
+{
+    return R"({"modulePath":"step.js","functionName":")" + function + R"(","args":)" + args + "}";
+}
+
+QJsonObject result(const RawExchange& exchange)
+{
+    const std::string& text = exchange.received;
+    if (text.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
+        return {};
+    }
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text.substr(text.find("\r\n\r\n") + 4))).object();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The resident memory of a process in bytes, 0 when unknown.
+std::int64_t residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
+
+std::string appended(std::string text, const std::string& entities)
+{
+    text.insert(text.rfind("ENDSEC;"), entities);
+    return text;
+}
+
+TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
+{
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
+    if (l90.empty()) {
+        GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+    }
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("step.js"), stepModule);
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/server_time_limit_seconds", 2);
+    const std::uint16_t port = testing::freePort();
+    auto server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
+        QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
+    ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+
+    std::string longList = "#2002 = CLOSED_SHELL('',(#17";
+    for (int i = 1; i < 200000; ++i) {
+        longList += ",#17";
+    }
+    longList += "));\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        // Some self-references the kit's reader copes with: it leaves the face out.
+        bool mayImport = false;
+    };
+    const Case cases[] = {
+        { "self_solid", replaced(l90, "MANIFOLD_SOLID_BREP('',#16)", "MANIFOLD_SOLID_BREP('',#15)") },
+        { "self_face",
+            replaced(l90, "#17 = ADVANCED_FACE('',(#18,#137),#32,.F.)", "#17 = ADVANCED_FACE('',(#17,#137),#17,.F.)"),
+            true },
+        { "cycle",
+            appended(replaced(l90, "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15),#845)",
+                         "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15,#2001),#845)"),
+                "#2000 = REPRESENTATION_MAP(#11,#10);\n#2001 = MAPPED_ITEM('',#2000,#11);\n") },
+        { "id", replaced(l90, "#12 = CARTESIAN_POINT", "#2147483648 = CARTESIAN_POINT") },
+        { "nan", replaced(l90, "CARTESIAN_POINT('',(0.,0.,40.))", "CARTESIAN_POINT('',(0.,0.,NaN))") },
+        { "radius", replaced(l90, "CYLINDRICAL_SURFACE('',#101,4.4)", "CYLINDRICAL_SURFACE('',#101,1.E308)") },
+        { "empty", replaced(l90, "MANIFOLD_SOLID_BREP('',#16)", "MANIFOLD_SOLID_BREP('',#12)") },
+    };
+    const auto write = [&](const char* name, const std::string& text) {
+        const QString path = QDir(kelocli.home()).filePath(QString::fromLatin1(name) + ".step");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return "[\"" + path.toStdString() + "\"]";
+    };
+    const auto stillServing = [&] {
+        EXPECT_EQ(server->state(), QProcess::Running);
+        EXPECT_EQ(result(rawExchange(port, post(call("add", "[2,3]")))).value("return").toInt(), 5);
+    };
+    // One good import first, so that what stays after it is in the level.
+    ASSERT_EQ(
+        result(rawExchange(port, post(call("importStep", write("first", l90))))).value("type").toString(), "Success");
+    const std::int64_t residentBefore = residentBytes(server->processId());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(c.name, c.text);
+        const QJsonObject added = result(rawExchange(port, post(call("importStep", path))));
+        EXPECT_EQ(added.value("type").toString(), "Success") << added.value("error").toString().toStdString();
+        const bool imported = added.value("return").toString().toStdString().rfind("success", 0) == 0;
+        const QJsonObject classified = result(rawExchange(port, post(call("classify", path))));
+        EXPECT_EQ(classified.value("return").toString(), imported ? "assembly" : "undefined");
+        if (!c.mayImport) {
+            EXPECT_FALSE(imported) << added.value("return").toString().toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(stillServing());
+    }
+
+    // The run's time limit stops the reading child: the answer comes at the limit.
+    const std::string slow = write("slow", appended(l90, longList));
+    const auto start = std::chrono::steady_clock::now();
+    const QJsonObject stopped = result(rawExchange(port, post(call("importStep", slow))));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s + 3s);
+    EXPECT_EQ(stopped.value("type").toString(), "Error");
+    EXPECT_TRUE(stopped.value("error").toString().contains("Interrupted: time limit of 2 s exceeded"))
+        << stopped.value("error").toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(stillServing());
+
+    // The files' memory went with the reading children. (The address
+    // sanitizer keeps freed memory in quarantine.)
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(residentBytes(server->processId()), residentBefore + (std::int64_t(64) << 20));
+#else
+    static_cast<void>(residentBefore);
+#endif
+
+    // A good file still imports.
+    const QJsonObject good = result(rawExchange(port, post(call("importStep", write("good", l90)))));
+    EXPECT_EQ(good.value("return").toString().toStdString().rfind("success", 0), 0u)
+        << good.value("return").toString().toStdString() << good.value("error").toString().toStdString();
+}
+
+} // namespace
+} // namespace kelo::cli

@@ -1,0 +1,99 @@
+// STEP imports under the limits of the program settings, with a clear error
+// for every file that gives no body.
+
+#include <kelo/base/documentgraph/importstep.h>
+#include <kelo/testing/fixtures.h>
+#include <kelo/testing/logcapture.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+QSettings programSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+}
+
+TEST(ImportStep, LimitsComeFromTheSettings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    const nkgeo::kit::StepReadLimits defaults;
+    auto limits = configuredStepReadLimits();
+    EXPECT_EQ(limits.memoryBytes, defaults.memoryBytes);
+    EXPECT_EQ(limits.cpuSeconds, defaults.cpuSeconds);
+    EXPECT_EQ(limits.stackBytes, defaults.stackBytes);
+    EXPECT_EQ(limits.maxNumberMagnitude, defaults.maxNumberMagnitude);
+    {
+        auto settings = programSettings();
+        settings.setValue(stepMemorySettingKey, "1073741824");
+        settings.setValue(stepCpuSettingKey, 0);
+        settings.setValue(stepStackSettingKey, "a lot");
+        settings.setValue(stepNumberSettingKey, 10);
+    }
+    limits = configuredStepReadLimits();
+    EXPECT_EQ(limits.memoryBytes, 1073741824u);
+    EXPECT_EQ(limits.cpuSeconds, 0u);
+    EXPECT_EQ(limits.stackBytes, defaults.stackBytes);
+    EXPECT_EQ(limits.maxNumberMagnitude, 10.0);
+
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
+    if (l90.empty()) {
+        GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+    }
+    auto refused = importStep(l90);
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.error, "the file is refused: the number 2000 is out of range (above 10)");
+    programSettings().remove(stepNumberSettingKey);
+    const auto read = importStep(l90);
+    EXPECT_TRUE(read.success);
+    EXPECT_EQ(read.status, 0);
+    EXPECT_TRUE(read.error.empty());
+}
+
+TEST(ImportStep, StoppedAndEmptyImportsAreErrors)
+{
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
+    if (l90.empty()) {
+        GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+    }
+    nkgeo::kit::StepReadControl stop;
+    stop.stopRequested = [] { return true; };
+    auto read = importStep(l90, stop);
+    EXPECT_FALSE(read.success);
+    EXPECT_EQ(read.error, "the STEP reader was stopped");
+
+    std::string noBody = l90;
+    noBody.replace(noBody.find("MANIFOLD_SOLID_BREP('',#16)"), 27, "MANIFOLD_SOLID_BREP('',#12)");
+    read = importStep(noBody);
+    EXPECT_FALSE(read.success);
+    EXPECT_FALSE(read.assembly);
+    EXPECT_FALSE(read.error.empty());
+}
+
+TEST(ImportStep, PartsWhoseBodiesFailBesideGoodOnesAreNamedInAWarning)
+{
+    std::string text = kelo::testing::readFixture("step/ns_cube_cylinder.step");
+    if (text.empty()) {
+        GTEST_SKIP() << "fixture step/ns_cube_cylinder.step is absent (../shared/fixtures)";
+    }
+    const std::string cylinder = "MANIFOLD_SOLID_BREP( 'blue_cylinder', #106 )";
+    ASSERT_NE(text.find(cylinder), std::string::npos);
+    text.replace(text.find(cylinder), cylinder.size(), "MANIFOLD_SOLID_BREP( 'blue_cylinder', #55 )");
+    const kelo::testing::LogCapture log;
+    const auto read = importStep(text);
+    EXPECT_TRUE(read.success);
+    EXPECT_EQ(log.messages(spdlog::level::warn),
+        std::vector<std::string> { "importStep(): no body can be built for these parts: \"blue_cylinder\"" });
+}
+
+} // namespace
+} // namespace kelo

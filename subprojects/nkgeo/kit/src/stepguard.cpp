@@ -1,0 +1,416 @@
+#include "stepanswer.h"
+#include "stepchild.h"
+#include "stepprescan.h"
+
+#include <nkgeo/kit/stepguard.h>
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <poll.h>
+#include <spawn.h>
+#include <spdlog/spdlog.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace nkgeo::kit {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a running child's stop request is asked, how long a child
+// without one is waited for at a time, and how often a child whose answer is
+// complete is looked at until it has ended.
+constexpr std::chrono::milliseconds stopPollInterval { 20 };
+constexpr std::chrono::milliseconds idlePollInterval { 1000 };
+constexpr std::chrono::milliseconds exitPollInterval { 1 };
+// The answer may hold more text than the file (bodies of mirrored
+// instances), but not without end: beyond this it is refused.
+constexpr std::uint64_t minimalAnswerCap = std::uint64_t(256) << 20;
+constexpr std::uint64_t answerCapPerFileByte = 16;
+// The last line of every answer.
+constexpr std::string_view answerLastLine = "\nend\n";
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+    int get() const { return m_fd; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+std::string systemError(const char* what)
+{
+    return fmt::format("the STEP reader could not be started ({}: {})", what, std::strerror(errno));
+}
+
+// Above the standard descriptors and the answer's, so that the child's
+// redirections cannot overwrite one another.
+int raised(int fd)
+{
+    if (fd < 0) {
+        return fd;
+    }
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    return moved;
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A started child, its request socket and its answer pipe.
+class Child {
+public:
+    pid_t pid = -1;
+    Descriptor request;
+    Descriptor answer;
+    bool reaped = false;
+    int status = 0;
+    rusage usage {};
+
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    ~Child()
+    {
+        if (pid > 0 && !reaped) {
+            ::kill(pid, SIGKILL);
+            wait();
+        }
+    }
+
+    void wait() { reap(0); }
+
+    // False while the child still runs.
+    bool tryWait() { return reap(WNOHANG); }
+
+private:
+    bool reap(int options)
+    {
+        while (!reaped) {
+            const pid_t done = ::wait4(pid, &status, options, &usage);
+            if (done == 0) {
+                return false;
+            }
+            if (done == pid || (done < 0 && errno != EINTR)) {
+                reaped = true;
+                if (done < 0) {
+                    // Someone else reaped it (SIGCHLD ignored): judge by the answer alone.
+                    status = 0;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+// Empty with the reason in `error` when no child could be started.
+std::unique_ptr<Child> startChild(std::string& error)
+{
+    int sockets[2] = { -1, -1 };
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+        error = systemError("socketpair");
+        return nullptr;
+    }
+    auto child = std::make_unique<Child>();
+    child->request.reset(raised(sockets[0]));
+    Descriptor requestEnd(raised(sockets[1]));
+    int pipeEnds[2] = { -1, -1 };
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        error = systemError("pipe");
+        return nullptr;
+    }
+    child->answer.reset(raised(pipeEnds[0]));
+    Descriptor answerEnd(raised(pipeEnds[1]));
+    if (child->request.get() < 0 || requestEnd.get() < 0 || child->answer.get() < 0 || answerEnd.get() < 0) {
+        error = systemError("fcntl");
+        return nullptr;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, requestEnd.get(), 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, answerEnd.get(), detail::stepChildAnswerDescriptor);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : { SIGPIPE, SIGXCPU, SIGSEGV, SIGBUS, SIGABRT, SIGTERM, SIGINT, SIGHUP }) {
+        sigaddset(&defaults, signal);
+    }
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The running program itself, whatever its name or folder; no shell, and
+    // the file goes by descriptor, never by name.
+    std::string executable = "/proc/self/exe";
+    std::string flag = detail::stepChildFlag();
+    char* arguments[] = { executable.data(), flag.data(), nullptr };
+    const int spawned = ::posix_spawn(&child->pid, executable.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        child->pid = -1;
+        errno = spawned;
+        error = systemError("posix_spawn");
+        return nullptr;
+    }
+    return child;
+}
+
+// One child started ahead for the next file: starting the program and
+// readying the kit's reader then overlaps the reading of the file before.
+// Never destroyed: a waiting child ends with the program (its socket closes).
+class SpareChild {
+public:
+    static SpareChild& instance()
+    {
+        static SpareChild& spare = *new SpareChild;
+        return spare;
+    }
+
+    // The waiting child, or a new one; a new one waits afterwards.
+    std::unique_ptr<Child> take(std::string& error)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_ptr<Child> taken = std::move(m_spare);
+        if (!taken) {
+            taken = startChild(error);
+        }
+        std::string ignored;
+        m_spare = startChild(ignored);
+        reapEnded();
+        return taken;
+    }
+
+    // A child that has answered and is on its way out, reaped later.
+    void retire(std::unique_ptr<Child> child)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        reapEnded();
+        m_ending.push_back(std::move(child));
+    }
+
+private:
+    void reapEnded()
+    {
+        m_ending.erase(std::remove_if(m_ending.begin(), m_ending.end(),
+                           [](const std::unique_ptr<Child>& child) { return child->tryWait(); }),
+            m_ending.end());
+    }
+
+    std::mutex m_mutex;
+    std::unique_ptr<Child> m_spare;
+    std::vector<std::unique_ptr<Child>> m_ending;
+};
+
+bool sendRequest(const Child& child, const detail::StepChildRequest& request, int file)
+{
+    msghdr message {};
+    iovec part { const_cast<detail::StepChildRequest*>(&request), sizeof request };
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &file, sizeof file);
+    ssize_t n = 0;
+    do {
+        n = ::sendmsg(child.request.get(), &message, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(sizeof request);
+}
+
+std::string exitError(int status, const rusage& usage, const StepReadLimits& limits)
+{
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        const auto cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1;
+        if (signal == SIGXCPU || (signal == SIGKILL && limits.cpuSeconds > 0 && cpuSeconds >= limits.cpuSeconds)) {
+            return fmt::format("the STEP reader used up its CPU time of {} s", limits.cpuSeconds);
+        }
+        return fmt::format("the STEP reader crashed on the file (signal {}: {})", signal, ::strsignal(signal));
+    }
+    if (!WIFEXITED(status)) {
+        return "the STEP reader ended abnormally";
+    }
+    switch (WEXITSTATUS(status)) {
+    case detail::stepChildUnreadable:
+        return "the file cannot be read as STEP";
+    case detail::stepChildOutOfMemory:
+        return fmt::format("the STEP reader ran out of its memory of {} bytes", limits.memoryBytes);
+    case detail::stepChildBadRequest:
+    case detail::stepChildUnused:
+        return "the STEP reader did not get the file";
+    case detail::stepChildUnwritable:
+        return "a body of the file cannot be passed on";
+    default:
+        return fmt::format("the STEP reader failed (exit code {})", WEXITSTATUS(status));
+    }
+}
+
+} // namespace
+
+StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& limits, const StepReadControl& control)
+{
+    StepReadOutcome outcome;
+    if (auto refused = detail::prescanStepText(text, limits.maxNumberMagnitude); !refused.empty()) {
+        outcome.error = "the file is refused: " + refused;
+        return outcome;
+    }
+
+    // The text goes to the child as an anonymous file, so that neither side
+    // waits for the other while it is handed over.
+    Descriptor input(raised(::memfd_create("nkgeo-step", MFD_CLOEXEC)));
+    if (input.get() < 0) {
+        outcome.error = systemError("memfd_create");
+        return outcome;
+    }
+    if (!writeAll(input.get(), text) || ::lseek(input.get(), 0, SEEK_SET) != 0) {
+        outcome.error = systemError("write");
+        return outcome;
+    }
+    detail::StepChildRequest request;
+    request.cpuSeconds = limits.cpuSeconds;
+    request.memoryBytes = limits.memoryBytes;
+    request.stackBytes = std::max<std::uint64_t>(limits.stackBytes, std::uint64_t(1) << 20);
+    std::unique_ptr<Child> taken = SpareChild::instance().take(outcome.error);
+    // A waiting child may have ended meanwhile (with the thread that started
+    // it): then a new one.
+    if (taken && !sendRequest(*taken, request, input.get())) {
+        taken = startChild(outcome.error);
+        if (taken && !sendRequest(*taken, request, input.get())) {
+            outcome.error = systemError("sendmsg");
+            return outcome;
+        }
+    }
+    if (!taken) {
+        return outcome;
+    }
+    input.reset();
+    Child& child = *taken;
+
+    const std::uint64_t answerCap
+        = std::max<std::uint64_t>(minimalAnswerCap, answerCapPerFileByte * static_cast<std::uint64_t>(text.size()));
+    std::string answer;
+    char buffer[1 << 16];
+    // The answer is closed when the child ends; it may still be on its way out then.
+    bool closed = false;
+    for (;;) {
+        const auto now = Clock::now();
+        if (control.deadline && now >= *control.deadline) {
+            outcome.error = "the STEP reader was stopped at the time limit";
+            return outcome;
+        }
+        if (control.stopRequested && control.stopRequested()) {
+            outcome.error = "the STEP reader was stopped";
+            return outcome;
+        }
+        if (closed && child.tryWait()) {
+            break;
+        }
+        auto wait = closed ? exitPollInterval : control.stopRequested ? stopPollInterval : idlePollInterval;
+        if (control.deadline) {
+            wait = std::min(wait,
+                std::chrono::duration_cast<std::chrono::milliseconds>(*control.deadline - now)
+                    + std::chrono::milliseconds(1));
+        }
+        if (closed) {
+            ::poll(nullptr, 0, static_cast<int>(wait.count()));
+            continue;
+        }
+        pollfd watched { child.answer.get(), POLLIN, 0 };
+        const int ready = ::poll(&watched, 1, static_cast<int>(wait.count()));
+        if (ready < 0 && errno != EINTR) {
+            outcome.error = systemError("poll");
+            return outcome;
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        const ssize_t n = ::read(child.answer.get(), buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (n <= 0) {
+            closed = true;
+            // A complete answer needs no exit status: the child is left to end.
+            if (answer.size() >= answerLastLine.size()
+                && answer.compare(answer.size() - answerLastLine.size(), answerLastLine.size(), answerLastLine) == 0) {
+                outcome.model = detail::readStepAnswer(answer);
+                if (outcome.model) {
+                    SpareChild::instance().retire(std::move(taken));
+                    return outcome;
+                }
+            }
+            continue;
+        }
+        answer.append(buffer, static_cast<std::size_t>(n));
+        if (answer.size() > answerCap) {
+            outcome.error = "the STEP reader's answer is too large";
+            return outcome;
+        }
+    }
+    if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != detail::stepChildAnswered) {
+        outcome.error = exitError(child.status, child.usage, limits);
+        outcome.unreadable = WIFEXITED(child.status) && WEXITSTATUS(child.status) == detail::stepChildUnreadable;
+        return outcome;
+    }
+    outcome.model = detail::readStepAnswer(answer);
+    if (!outcome.model) {
+        outcome.error = "the STEP reader's answer is malformed";
+    }
+    return outcome;
+}
+
+} // namespace nkgeo::kit

@@ -1,0 +1,20 @@
+#pragma once
+// A cheap look at a STEP text before the kit's reader sees it: numbers the
+// reader would take as infinities, NaN or absurd sizes, and entity ids far
+// beyond the file's own count, which the reader's tables do not survive.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace nkgeo::kit::detail {
+
+// Ids up to this multiple of the file's entity count (plus a margin) pass:
+// exporters leave gaps in their numbering.
+inline constexpr std::size_t stepIdSlackFactor = 2;
+inline constexpr std::size_t stepIdSlack = 1000;
+
+// Empty when the text passes, else why it does not.
+std::string prescanStepText(std::string_view text, double maxNumberMagnitude);
+
+} // namespace nkgeo::kit::detail

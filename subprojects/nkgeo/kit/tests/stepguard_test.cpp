@@ -1,0 +1,353 @@
+// STEP files are read in a child process: good files give the same model as
+// the kit's reader in this process, hostile ones a clear error within their
+// limits, and this process goes on.
+
+#include "stepanswer.h"
+#include "stepprescan.h"
+
+#include <kelo/testing/fixtures.h>
+#include <nkgeo/kit/mesh.h>
+#include <nkgeo/kit/stepguard.h>
+#include <nkgeo/kit/stepinprocess.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace nkgeo::kit;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+#define REQUIRE_FIXTURE(text, name)                                                                                    \
+    const std::string text = kelo::testing::readFixture(name);                                                         \
+    if (text.empty()) {                                                                                                \
+        GTEST_SKIP() << "fixture " << name << " is absent (../shared/fixtures)";                                       \
+    }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// New entities just before the end of the data section.
+std::string appended(std::string text, const std::string& entities)
+{
+    const auto end = text.rfind("ENDSEC;");
+    EXPECT_NE(end, std::string::npos);
+    text.insert(end, entities);
+    return text;
+}
+
+std::vector<std::string> stepFixtures()
+{
+    std::vector<std::string> names;
+    const auto root = kelo::testing::fixturesRoot();
+    if (root.empty()) {
+        return names;
+    }
+    for (const char* folder : { "step", "generated" }) {
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            if (entry.path().extension() == ".step") {
+                names.push_back(std::string(folder) + "/" + entry.path().filename().string());
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void expectSameNode(const StepNode& guarded, const StepNode& direct)
+{
+    EXPECT_EQ(guarded.name, direct.name);
+    EXPECT_EQ(guarded.origin, direct.origin);
+    EXPECT_EQ(guarded.axes, direct.axes);
+    EXPECT_EQ(guarded.prototype, direct.prototype);
+    ASSERT_EQ(guarded.children.size(), direct.children.size());
+    for (std::size_t i = 0; i < guarded.children.size(); ++i) {
+        expectSameNode(guarded.children[i], direct.children[i]);
+    }
+}
+
+} // namespace
+
+TEST(StepGuard, FixtureModelsAreTheModelsOfTheInProcessReader)
+{
+    const auto names = stepFixtures();
+    if (names.empty()) {
+        GTEST_SKIP() << "no STEP fixtures (../shared/fixtures)";
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string text = kelo::testing::readFixture(name);
+        const auto direct = readStepTextInProcess(text);
+        const auto guarded = readStepGuarded(text);
+        ASSERT_TRUE(direct);
+        ASSERT_TRUE(guarded.model) << guarded.error;
+        EXPECT_TRUE(guarded.error.empty());
+        const StepModel& model = *guarded.model;
+        EXPECT_EQ(model.header, direct->header);
+        EXPECT_EQ(model.tolerance, direct->tolerance);
+        ASSERT_EQ(model.roots.size(), direct->roots.size());
+        for (std::size_t i = 0; i < model.roots.size(); ++i) {
+            expectSameNode(model.roots[i], direct->roots[i]);
+        }
+        ASSERT_EQ(model.prototypes.size(), direct->prototypes.size());
+        for (std::size_t i = 0; i < model.prototypes.size(); ++i) {
+            const auto& got = model.prototypes[i];
+            const auto& want = direct->prototypes[i];
+            ASSERT_EQ(got.body.has_value(), want.body.has_value()) << "prototype " << i;
+            EXPECT_EQ(got.faceColors, want.faceColors);
+            if (!got.body) {
+                continue;
+            }
+            EXPECT_EQ(got.body->tolerance(), want.body->tolerance());
+            EXPECT_EQ(faceCount(*got.body), faceCount(*want.body));
+            EXPECT_EQ(subShapeCount(*got.body), subShapeCount(*want.body));
+            const MassValues a = massValues(*got.body);
+            const MassValues b = massValues(*want.body);
+            EXPECT_NEAR(a.volume, b.volume, 1e-9 * std::abs(b.volume));
+            EXPECT_NEAR(a.area, b.area, 1e-9 * std::abs(b.area));
+        }
+    }
+}
+
+// Each kind of file that once ended, stalled or bloated the program. Limits
+// well below the defaults keep the cases quick.
+TEST(StepGuard, HostileFilesEndAsErrorsWithinTheirLimits)
+{
+    REQUIRE_FIXTURE(l90, "generated/L90.step");
+    std::string longList = "#2002 = CLOSED_SHELL('',(";
+    for (int i = 0; i < 100000; ++i) {
+        longList += i == 0 ? "#17" : ",#17";
+    }
+    longList += "));\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        // A part of the error; empty when the outcome may also be a model.
+        std::string error;
+    };
+    std::vector<Case> cases {
+        { "entity id 2^31",
+            replaced(replaced(l90, "#12 = CARTESIAN_POINT", "#2147483648 = CARTESIAN_POINT"),
+                "AXIS2_PLACEMENT_3D('',#12,", "AXIS2_PLACEMENT_3D('',#2147483648,"),
+            "entity id #2147483648 is out of range" },
+        { "entity id far beyond the count", replaced(l90, "#12 = CARTESIAN_POINT", "#900000 = CARTESIAN_POINT"),
+            "entity id #900000 is beyond the file's" },
+        { "radius 1e308", replaced(l90, "CYLINDRICAL_SURFACE('',#101,4.4)", "CYLINDRICAL_SURFACE('',#101,1.E308)"),
+            "the number 1.E308 is out of range" },
+        { "NaN coordinate", replaced(l90, "CARTESIAN_POINT('',(0.,0.,40.))", "CARTESIAN_POINT('',(0.,0.,NaN))"),
+            "the number NaN is not finite" },
+        { "infinite coordinate", replaced(l90, "CARTESIAN_POINT('',(0.,0.,40.))", "CARTESIAN_POINT('',(0.,0.,1.E999))"),
+            "the number 1.E999 is not finite" },
+        { "long reference list", appended(l90, longList), "the STEP reader was stopped at the time limit" },
+        { "self-referencing solid", replaced(l90, "MANIFOLD_SOLID_BREP('',#16)", "MANIFOLD_SOLID_BREP('',#15)"), "" },
+        { "self-referencing shell", replaced(l90, "CLOSED_SHELL('',(#17,", "CLOSED_SHELL('',(#16,"), "" },
+        { "self-referencing edge", replaced(l90, "#21 = EDGE_CURVE('',#22,", "#21 = EDGE_CURVE('',#21,"), "" },
+        { "mapped-item cycle",
+            appended(replaced(l90, "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15),#845)",
+                         "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15,#2001),#845)"),
+                "#2000 = REPRESENTATION_MAP(#11,#10);\n#2001 = MAPPED_ITEM('',#2000,#11);\n"),
+            "" },
+        { "representation cycle",
+            appended(replaced(l90, "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15),#845)",
+                         "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15,#2001),#845)"),
+                "#2000 = REPRESENTATION_MAP(#11,#2003);\n#2001 = MAPPED_ITEM('',#2000,#11);\n"
+                "#2003 = SHAPE_REPRESENTATION('',(#11,#2004),#845);\n#2004 = MAPPED_ITEM('',#2005,#11);\n"
+                "#2005 = REPRESENTATION_MAP(#11,#10);\n"),
+            "" },
+    };
+    // Byte flips all over the data section.
+    const auto data = l90.find("DATA;");
+    for (std::size_t k = 0; k < 12; ++k) {
+        std::string flipped = l90;
+        const std::size_t at = data + 8 + k * (l90.size() - data - 40) / 12;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+        cases.push_back({ "byte flip", flipped, "" });
+    }
+    StepReadLimits limits;
+    limits.cpuSeconds = 20;
+    limits.memoryBytes = std::uint64_t(1) << 30;
+    limits.stackBytes = std::uint64_t(16) << 20;
+    constexpr auto timeLimit = 4s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto start = Clock::now();
+        StepReadControl control;
+        control.deadline = start + timeLimit;
+        const StepReadOutcome outcome = readStepGuarded(c.text, limits, control);
+        const auto elapsed = Clock::now() - start;
+        EXPECT_LT(elapsed, timeLimit + 2s);
+        EXPECT_NE(outcome.model.has_value(), !outcome.error.empty());
+        if (!c.error.empty()) {
+            EXPECT_FALSE(outcome.model);
+            EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+        }
+    }
+    // And this process still reads a good file.
+    EXPECT_TRUE(readStepGuarded(l90).model);
+}
+
+TEST(StepGuard, TheChildEndsAtItsLimitsAndOnRequest)
+{
+    REQUIRE_FIXTURE(l90, "generated/L90.step");
+    std::string longList = "#2002 = CLOSED_SHELL('',(";
+    for (int i = 0; i < 200000; ++i) {
+        longList += i == 0 ? "#17" : ",#17";
+    }
+    const std::string slow = appended(l90, longList + "));\n");
+
+    StepReadLimits oneSecond;
+    oneSecond.cpuSeconds = 1;
+    auto start = Clock::now();
+    auto outcome = readStepGuarded(slow, oneSecond);
+    EXPECT_FALSE(outcome.model);
+    EXPECT_EQ(outcome.error, "the STEP reader used up its CPU time of 1 s");
+    EXPECT_LT(Clock::now() - start, 6s);
+
+    StepReadControl control;
+    start = Clock::now();
+    control.stopRequested = [&] { return Clock::now() - start > 300ms; };
+    outcome = readStepGuarded(slow, {}, control);
+    EXPECT_FALSE(outcome.model);
+    EXPECT_EQ(outcome.error, "the STEP reader was stopped");
+    EXPECT_LT(Clock::now() - start, 2s);
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers' own reservations leave the address space unlimited.
+    StepReadLimits small;
+    small.memoryBytes = std::uint64_t(200) << 20;
+    outcome = readStepGuarded(l90, small);
+    EXPECT_FALSE(outcome.model);
+    EXPECT_FALSE(outcome.error.empty());
+    EXPECT_FALSE(outcome.unreadable);
+#endif
+
+    outcome = readStepGuarded("no step at all");
+    EXPECT_FALSE(outcome.model);
+    EXPECT_TRUE(outcome.unreadable);
+    EXPECT_EQ(outcome.error, "the file cannot be read as STEP");
+}
+
+TEST(StepGuard, ThePrescanRefusesOnlyWhatTheReaderCannotTake)
+{
+    const std::string head
+        = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('#99999999 NaN 1.E999'),'2;1');\nENDSEC;\nDATA;\n";
+    const std::string tail = "ENDSEC;\nEND-ISO-10303-21;\n";
+    struct Case {
+        std::string data;
+        std::string error;
+    };
+    const Case cases[] = {
+        { "#1 = CARTESIAN_POINT('',(0.,-1.5E3,+2.));\n#2 = VERTEX_POINT('',#1);\n", "" },
+        { "#1 = X(.T.,.UNSPECIFIED.,*,$,1.E-400,'it''s #5000 NaN');\n/* #7777 1.E400 */\n", "" },
+        { "#1 = X(LENGTH_MEASURE(1.E-07),(#1002));\n", "" },
+        { "#1 = X(1.E400);\n", "the number 1.E400 is not finite" },
+        { "#1 = X(-1.E11);\n", "the number -1.E11 is out of range (above 10000000000)" },
+        { "#1 = X(nan);\n", "the number nan is not finite" },
+        { "#1 = X((1.,Infinity,2.));\n", "the number Infinity is not finite" },
+        { "#1 = X(#1003);\n", "entity id #1003 is beyond the file's 1 entities" },
+        { "#1 = X(#99999999999999999999999);\n", "entity id #99999999999999999999999 is out of range" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        EXPECT_EQ(detail::prescanStepText(head + c.data + tail, 1e10), c.error);
+    }
+}
+
+// The parent checks every part of the child's answer: cut or altered
+// answers give no model, and never a crash.
+TEST(StepGuard, BrokenAnswersGiveNoModel)
+{
+    REQUIRE_FIXTURE(cubes, "step/ns_cube_cylinder.step");
+    const auto model = readStepTextInProcess(cubes);
+    ASSERT_TRUE(model);
+    const std::string answer = detail::writeStepAnswer(*model);
+    ASSERT_TRUE(detail::readStepAnswer(answer));
+    for (std::size_t cut = 0; cut < answer.size(); cut += std::max<std::size_t>(1, answer.size() / 97)) {
+        EXPECT_FALSE(detail::readStepAnswer(answer.substr(0, cut))) << cut;
+    }
+    std::mt19937 random(39);
+    for (int i = 0; i < 200; ++i) {
+        std::string changed = answer;
+        const std::size_t at = random() % changed.size();
+        changed[at] = "0123456789-#\n x"[random() % 15];
+        // Either still a whole, checked model or none.
+        const auto read = detail::readStepAnswer(changed);
+        if (read) {
+            EXPECT_EQ(read->prototypes.size(), model->prototypes.size());
+        }
+    }
+    EXPECT_FALSE(detail::readStepAnswer(answer + "x"));
+    const auto prototypeIndex = answer.find("\nnode ");
+    ASSERT_NE(prototypeIndex, std::string::npos);
+}
+
+// Byte flips, truncations and self-references over the fixtures: each ends
+// as a model or an error, and this process survives them all.
+TEST(StepGuard, FuzzedFixturesNeverEndThisProcess)
+{
+    std::vector<std::string> texts;
+    for (const char* name : { "generated/L90.step", "generated/tube_round_40.step", "step/ns_cube_cylinder.step",
+             "step/asm_as1_nested.step" }) {
+        std::string text = kelo::testing::readFixture(name);
+        if (!text.empty()) {
+            texts.push_back(std::move(text));
+        }
+    }
+    if (texts.empty()) {
+        GTEST_SKIP() << "no STEP fixtures (../shared/fixtures)";
+    }
+    StepReadLimits limits;
+    limits.cpuSeconds = 15;
+    limits.memoryBytes = std::uint64_t(1) << 30;
+    limits.stackBytes = std::uint64_t(16) << 20;
+    std::mt19937 random(1039);
+    constexpr int casesPerFile = 8;
+    for (const std::string& original : texts) {
+        const std::size_t data = original.find("DATA;");
+        ASSERT_NE(data, std::string::npos);
+        for (int i = 0; i < casesPerFile; ++i) {
+            std::string text = original;
+            const std::size_t at = data + random() % (text.size() - data);
+            switch (i % 3) {
+            case 0:
+                for (int flips = 0; flips < 4; ++flips) {
+                    const std::size_t p = data + random() % (text.size() - data);
+                    text[p] = static_cast<char>(text[p] ^ (1 << (random() % 8)));
+                }
+                break;
+            case 1:
+                text.resize(at);
+                break;
+            default: {
+                // The reference after `at` is made to point at its own entity.
+                const auto reference = text.find('#', at);
+                const auto own = text.rfind("\n#", reference);
+                if (reference == std::string::npos || own == std::string::npos || own + 1 >= reference) {
+                    continue;
+                }
+                const auto ownEnd = text.find_first_not_of("0123456789", own + 2);
+                const auto referenceEnd = text.find_first_not_of("0123456789", reference + 1);
+                text.replace(reference, referenceEnd - reference, text.substr(own + 1, ownEnd - own - 1));
+                break;
+            }
+            }
+            StepReadControl control;
+            control.deadline = Clock::now() + 20s;
+            const StepReadOutcome outcome = readStepGuarded(text, limits, control);
+            EXPECT_NE(outcome.model.has_value(), !outcome.error.empty());
+        }
+    }
+}
