@@ -266,11 +266,13 @@ TEST_F(JsCamLaserTest, BadInputIsAScriptErrorNeverACrash)
         { "c.computeSegmentsTime([A(1, 0, 1, 0, 1, 0, true)], 100, 1000);",
             "cam.laser.computeSegmentsTime():  Invalid segment(s) submitted." },
         { "c.computeContourTime({ path: [] }, 100, 1000);",
-            "Error converting script argument of type nkgeo::d2::Polygon for function \"computeContourTime\"" },
+            "Error converting script argument of type Polygon (argument 1 \"polygon\" is an object) for function "
+            "\"computeContourTime\"" },
         { "c.computeContourTime(rectangle(0, 0, 1, 1), 'fast', 1000);",
             "cam.laser.computeContourTime():  vMax must be a positive finite number of mm/s, got 0." },
         { "c.computeContourTime(rectangle(0, 0, 1, 1), 100, {});",
-            "Error converting script argument of type double for function \"computeContourTime\"" },
+            "Error converting script argument of type number (argument 3 \"aMax\" is an object) for function "
+            "\"computeContourTime\"" },
         { "c.computePointsTime([P(0, 0), P(NaN, 1)], 100, 1000);",
             "cam.laser.computePointsTime():  Invalid point(s) submitted." },
         { "c.computePointsTime([P(0, 0), P(1, 1)], 0, 1000);",
