@@ -1,4 +1,5 @@
 #include <kelo/base/documentgraph/projectfilebytes.h>
+#include <nkcore/deadline.h>
 
 #include <boost/iostreams/copy.hpp>
 #include <boost/iostreams/device/array.hpp>
@@ -58,6 +59,7 @@ std::optional<std::string> detail::gunzipArchive(std::string_view member, std::u
         std::string result;
         std::array<char, 1 << 16> buffer;
         while (in) {
+            nkcore::checkDeadline();
             in.read(buffer.data(), buffer.size());
             const auto n = static_cast<std::size_t>(in.gcount());
             if (result.size() + n > maxSize) {
@@ -81,6 +83,8 @@ std::optional<std::string> detail::gunzipArchive(std::string_view member, std::u
             return std::nullopt;
         }
         return result;
+    } catch (const nkcore::DeadlineExceeded&) {
+        throw;
     } catch (...) {
         return std::nullopt;
     }

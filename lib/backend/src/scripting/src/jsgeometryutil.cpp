@@ -558,8 +558,13 @@ QVariant JsGeometryUtil::createLayered(const QVariant& inputData)
 {
     return invoke("createLayered", [&] {
         const auto bytes = arg<QByteArray>(referencer(), inputData);
-        const auto layered = layeredFromBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        std::string error;
+        const auto layered
+            = layeredFromBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), &error);
         if (!layered) {
+            if (!error.empty()) {
+                fail("createLayered", QString::fromStdString(error));
+            }
             return QVariant();
         }
         return detail::toQVariant(*layered);

@@ -7,6 +7,7 @@
 #include <kelo/scripting/scriptenginebase.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 #include <kelo/scripting/scriptvaluelimits.h>
+#include <nkcore/deadline.h>
 
 #include <QJSEngine>
 #include <QMutex>
@@ -178,14 +179,22 @@ void ScriptEngineBase::interruptRun(const QString& error)
     }
     m_interruptError = error;
     m_jsEngine->setInterrupted(true);
+    if (m_runStop) {
+        m_runStop->requestStop(error.toStdString());
+    }
 }
 
 template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QString& runId, Run run)
 {
+    std::shared_ptr<nkcore::RunStop> stop;
     {
         const QMutexLocker lock(m_interruptMutex);
-        ++m_runDepth;
+        if (m_runDepth++ == 0) {
+            m_runStop = std::make_shared<nkcore::RunStop>();
+        }
+        stop = m_runStop;
     }
+    const nkcore::ScopedRunStop runStop(std::move(stop));
     kelo::ScriptResult result;
     if (m_outOfMemory) {
         result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId,
@@ -212,6 +221,9 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
             m_currentDocumentGraphId };
         m_interruptError.clear();
         m_jsEngine->setInterrupted(false);
+    }
+    if (m_runDepth == 0) {
+        m_runStop.reset();
     }
     return result;
 }

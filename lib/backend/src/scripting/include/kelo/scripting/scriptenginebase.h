@@ -27,6 +27,10 @@ class QJSEngine;
 class QMutex;
 class QWaitCondition;
 
+namespace nkcore {
+class RunStop;
+} // namespace nkcore
+
 namespace kelo::backend {
 
 class GraphEditorFactory;
@@ -149,6 +153,9 @@ private:
     QMutex* m_interruptMutex;
     int m_runDepth = 0;
     QString m_interruptError;
+    // The native side of an interruption: readers and conversions called by
+    // the run poll it, so a time limit ends them too. One per outermost run.
+    std::shared_ptr<nkcore::RunStop> m_runStop;
     // A failed allocation left the JavaScript engine in an unknown state.
     bool m_outOfMemory = false;
 };
