@@ -137,6 +137,10 @@ TEST(GeoBadInput, ReadingAndConvertingStopAtTheRunsDeadline)
     Scene scene;
     scene.sceneData.material = "1.0038";
     scene.sceneData.thickness = 1;
+    InnerOuterPolygon region;
+    const Point2d a { 0, 0 }, b { 40, 0 }, c { 40, 20 }, d { 0, 20 };
+    region.outerPolygon = Polygon(Path { Segment(a, b), Segment(b, c), Segment(c, d), Segment(d, a) });
+    scene.add(region, {}, {});
     for (int i = 0; i < 3000; ++i) {
         scene.add(Segment(Point2d { 0, double(i) }, Point2d { 10, double(i) }), {}, {});
     }

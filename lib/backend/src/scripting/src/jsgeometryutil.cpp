@@ -6,6 +6,7 @@
 #include "fromqvariant.h"
 #include "geometryarguments.h"
 #include "geometrychecks.h"
+#include "largeresult.h"
 #include "pathsetisomorphism.h"
 #include "scenerendering.h"
 #include "toqvariant.h"
@@ -22,6 +23,7 @@
 #include <nkqtbase/future.h>
 
 #include <QByteArray>
+#include <QJSEngine>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <spdlog/spdlog.h>
@@ -567,7 +569,7 @@ QVariant JsGeometryUtil::createLayered(const QVariant& inputData)
             }
             return QVariant();
         }
-        return detail::toQVariant(*layered);
+        return largeResult(qjsEngine(this), detail::toQVariant(*layered));
     });
 }
 
@@ -689,7 +691,7 @@ QVariant JsGeometryUtil::layerPaths(const QVariant& layered, const QVariant& lay
         for (const std::uint32_t index : drawing.layerToLayeredPathDescriptors[valid->front()]) {
             paths.push_back(scriptSegments(drawing.layeredPaths.at(index).second));
         }
-        return listResult(std::move(paths));
+        return largeResult(qjsEngine(this), listResult(std::move(paths)));
     });
 }
 

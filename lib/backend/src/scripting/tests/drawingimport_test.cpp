@@ -6,6 +6,7 @@
 #include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/logcapture.h>
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <gtest/gtest.h>
