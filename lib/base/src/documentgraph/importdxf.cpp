@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <malloc.h>
+
 namespace kelo {
 
 namespace {
@@ -14,6 +16,13 @@ std::size_t limitSetting(const QSettings& settings, const char* key, std::size_t
     bool ok = false;
     const auto value = settings.value(QLatin1String(key)).toULongLong(&ok);
     return ok && value > 0 ? static_cast<std::size_t>(value) : defaultValue;
+}
+
+// A drawing refused or stopped part way may have taken gigabytes in pieces too small to go back
+// to the system on their own; the server would keep them.
+void releaseFreedMemory()
+{
+    ::malloc_trim(0);
 }
 
 } // namespace
@@ -43,10 +52,21 @@ DxfImportResult importDxf(const std::string& content, const nkgeo::d2::dxf::Limi
     result.valid = true;
     nkgeo::d2::Layered layered;
     std::string refusal;
-    if (nkgeo::d2::dxf::toLayered(*document, layered, limits, &refusal) && !layered.layeredPaths.empty()) {
+    bool converted = false;
+    try {
+        converted = nkgeo::d2::dxf::toLayered(*document, layered, limits, &refusal);
+    } catch (...) {
+        layered = {};
+        releaseFreedMemory();
+        throw;
+    }
+    if (converted && !layered.layeredPaths.empty()) {
         result.layered = std::move(layered);
         result.status = 0;
-    } else if (refusal.find(" makes more than ") != std::string::npos) {
+        return result;
+    }
+    releaseFreedMemory();
+    if (refusal.find(" makes more than ") != std::string::npos) {
         result.error = refusal + " (program settings " + dxfMaxSegmentsSettingKey + ", " + dxfMaxPathsSettingKey + ")";
     } else {
         result.error = std::move(refusal);

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -221,6 +222,9 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
             m_currentDocumentGraphId };
         m_interruptError.clear();
         m_jsEngine->setInterrupted(false);
+        // Native work stopped part way (a drawing, a conversion) may have freed gigabytes in
+        // pieces too small to go back to the system on their own; the server would keep them.
+        ::malloc_trim(0);
     }
     if (m_runDepth == 0) {
         m_runStop.reset();

@@ -19,7 +19,8 @@ QVariantMap record(int i)
 {
     return QVariantMap { { "n", i }, { "u", 4000000000u }, { "d", i * 0.1 }, { "tiny", 4.9e-324 }, { "huge", 1.7e308 },
         { "negativeZero", -0.0 }, { "yes", i % 2 == 0 },
-        { "text", QString::fromUtf8("Ebene \"1\" \\ \xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80") + QChar(0x1F) + QChar(0xD800) },
+        { "text",
+            QString::fromUtf8("Ebene \"1\" \\ \xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80") + QChar(0x1F) + QChar(0xD800) },
         { "list", QVariantList { 1.5, QVariantList {}, QVariantMap {} } }, { "0", "index key" } };
 }
 
