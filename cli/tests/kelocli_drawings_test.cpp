@@ -5,6 +5,7 @@
 #include "rawhttpclient.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -42,6 +43,27 @@ function ellipseBomb() {
     }
     return text + group(0, "ENDSEC") + group(0, "EOF");
 }
+function sideBySide() {
+    var text = group(0, "SECTION") + group(2, "ENTITIES");
+    for (var i = 0; i < 200; ++i) {
+        text += ellipse(i * 1000000);
+    }
+    return text + group(0, "ENDSEC") + group(0, "EOF");
+}
+function line(y) { return group(0, "LINE") + group(8, "0") + group(10, 0) + group(20, y) + group(11, 1) + group(21, y); }
+function insert(name, x, y) { return group(0, "INSERT") + group(8, "0") + group(2, name) + group(10, x) + group(20, y); }
+function block(name, body) {
+    return group(0, "BLOCK") + group(8, "0") + group(2, name) + group(70, 0) + group(10, 0) + group(20, 0) + body
+        + group(0, "ENDBLK");
+}
+function doubling(levels) {
+    var blocks = block("B0", line(0));
+    for (var i = 1; i <= levels; ++i) {
+        blocks += block("B" + i, insert("B" + (i - 1), 0, 0) + insert("B" + (i - 1), 0, Math.pow(2, i - 1)));
+    }
+    return group(0, "SECTION") + group(2, "BLOCKS") + blocks + group(0, "ENDSEC") + group(0, "SECTION")
+        + group(2, "ENTITIES") + insert("B" + levels, 0, 0) + group(0, "ENDSEC") + group(0, "EOF");
+}
 function nanBulge() {
     return group(0, "SECTION") + group(2, "ENTITIES") + group(0, "LWPOLYLINE") + group(8, "0") + group(90, 2)
         + group(70, 0) + group(10, 0) + group(20, 0) + group(42, "nan") + group(10, 10) + group(20, 0)
@@ -53,6 +75,9 @@ export function bombSize() { return ellipseBomb().length; }
 export function bomb() { return layered(ellipseBomb()) === undefined; }
 export function bombClassified() { return kelo.classifier.classify(kelo.util.stringToArrayBuffer(ellipseBomb())); }
 export function nan() { return layered(nanBulge()) === undefined; }
+export function sizes() { return [sideBySide().length, doubling(17).length]; }
+export function ellipses() { return layered(sideBySide()) === undefined; }
+export function nested(levels) { return layered(doubling(levels)).layeredPaths.length; }
 )";
 
 std::string post(const std::string& body)
@@ -124,26 +149,34 @@ protected:
 
 TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
 {
+    // Out of the way of the 131,072 paths that convert.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/server_time_limit_seconds", 60);
     ASSERT_NO_FATAL_FAILURE(startServer());
     EXPECT_LT(result(rawExchange(port, post(call("bombSize")))).value("return").toInt(), 4000);
+    const QJsonArray sizes = result(rawExchange(port, post(call("sizes")))).value("return").toArray();
+    EXPECT_LT(sizes.at(0).toInt(), 30000);
+    EXPECT_LT(sizes.at(1).toInt(), 4000);
     const std::int64_t before = residentBytes(server->processId());
     struct Case {
         std::string function;
+        std::string args;
         QString error;
     };
     const Case cases[] = {
-        { "bomb",
+        { "bomb", "[]",
             "geo.util.createLayered():  The drawing makes more than 2000000 segments (program settings "
             "DxfImport/max_segments, DxfImport/max_paths)" },
-        { "nan",
+        { "ellipses", "[]", "geo.util.createLayered():  The drawing makes more than 2000000 segments" },
+        { "nested", "[18]", "geo.util.createLayered():  The drawing makes more than 200000 paths" },
+        { "nan", "[]",
             "geo.util.createLayered():  The drawing holds a number that is not finite (LWPOLYLINE entity, "
             "group code 42)" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         const auto start = std::chrono::steady_clock::now();
-        const QJsonObject answer = result(rawExchange(port, post(call(c.function))));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        const QJsonObject answer = result(rawExchange(port, post(call(c.function, c.args))));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
         EXPECT_EQ(answer.value("type").toString(), "Error");
         EXPECT_TRUE(answer.value("error").toString().contains(c.error))
             << answer.value("error").toString().toStdString();
@@ -152,6 +185,11 @@ TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
     // The classifier still knows a drawing too large to convert for one.
     EXPECT_EQ(result(rawExchange(port, post(call("bombClassified")))).value("return").toString(), "layered");
     EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(200) << 20);
+    // 131,072 paths from 2.4 KB convert in seconds, not minutes.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(result(rawExchange(port, post(call("nested", "[17]")))).value("return").toInt(), 131072);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
 }
 
 TEST_F(KelocliDrawingsTest, ASlowImportEndsAtTheTimeLimitAndTheNextRequestIsServed)
@@ -180,6 +218,23 @@ TEST_F(KelocliDrawingsTest, ASlowImportEndsAtTheTimeLimitAndTheNextRequestIsServ
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
     EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(300) << 20);
+}
+
+TEST_F(KelocliDrawingsTest, AModuleRunsImportEndsAtItsTimeLimit)
+{
+    {
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        settings.setValue("script/module_time_limit_seconds", 1);
+        settings.setValue("DxfImport/max_segments", "1000000000");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const testing::RunResult run
+        = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-m"),
+            QStringLiteral("drawings.js"), QStringLiteral("--function"), QStringLiteral("bomb") });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(run.out.indexOf(R"("error":"Error: Interrupted: time limit of 1 s exceeded")"), -1)
+        << run.out.toStdString();
 }
 
 } // namespace
