@@ -76,8 +76,11 @@ protected:
 TEST_F(DrawingImportTest, LargeDrawingsConvertInLinearTime)
 {
     EXPECT_EQ(run("layered(doubling(17)).layeredPaths.length").returnValue, QVariant(131072));
-    const double half = seconds("layered(doubling(16)).layeredPaths.length");
-    const double full = seconds("layered(doubling(17)).layeredPaths.length");
+    // Read back by the methods that take the drawing, and its paths handed out again.
+    const QString roundTrip = QStringLiteral(
+        "var d = layered(doubling(%1)); var u = kelo.geo.util; u.layers(d).length + u.layerPaths(d, 0).length");
+    const double half = seconds(roundTrip.arg(16));
+    const double full = seconds(roundTrip.arg(17));
     EXPECT_LT(full, 20.0);
     // Twice the paths, about twice the time; quadratic work would take four times as long.
     EXPECT_LT(full, 3.0 * half + 0.2) << half << " s for 65536 paths, " << full << " s for 131072";
