@@ -164,9 +164,9 @@ TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
     };
     const Case cases[] = {
         { "bomb", "[]",
-            "geo.util.createLayered():  The drawing makes more than 2000000 segments (program settings "
+            "geo.util.createLayered():  The drawing makes more than 250000 segments (program settings "
             "DxfImport/max_segments, DxfImport/max_paths)" },
-        { "ellipses", "[]", "geo.util.createLayered():  The drawing makes more than 2000000 segments" },
+        { "ellipses", "[]", "geo.util.createLayered():  The drawing makes more than 250000 segments" },
         { "nested", "[18]", "geo.util.createLayered():  The drawing makes more than 200000 paths" },
         { "nan", "[]",
             "geo.util.createLayered():  The drawing holds a number that is not finite (LWPOLYLINE entity, "

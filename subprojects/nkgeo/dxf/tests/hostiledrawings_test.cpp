@@ -116,7 +116,7 @@ TEST(DxfHostileDrawings, CurveBombsAreRefusedByTheSegmentLimit)
     for (const auto& text : { inserted.text(), side.text() }) {
         const auto o = convert(text);
         EXPECT_FALSE(o.converted);
-        EXPECT_NE(o.refusal.find("more than 2000000 segments"), std::string::npos) << o.refusal;
+        EXPECT_NE(o.refusal.find("more than 250000 segments"), std::string::npos) << o.refusal;
         EXPECT_LT(o.seconds, 10.0);
     }
     // The same drawings within raised limits: the limit is what refused them.

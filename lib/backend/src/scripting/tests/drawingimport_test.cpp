@@ -90,7 +90,7 @@ TEST_F(DrawingImportTest, BombsAreRefusedWithTheirReason)
 {
     const ScriptResult bomb = run("layered(ellipseBomb(100))");
     EXPECT_EQ(bomb.type, Type::Error);
-    EXPECT_TRUE(bomb.error.contains("The drawing makes more than 2000000 segments (program settings "
+    EXPECT_TRUE(bomb.error.contains("The drawing makes more than 250000 segments (program settings "
                                     "DxfImport/max_segments, DxfImport/max_paths)"))
         << bomb.error.toStdString();
     const ScriptResult paths = run("layered(doubling(18))");
