@@ -663,7 +663,7 @@ QVariant JsGeometryUtil::extractInnerOuterPolygon(const QVariant& layered)
             }
         }
         const auto region = nkgeo::d2::buildInnerOuterPolygons(std::move(segments), 0.1, nullptr);
-        return region ? detail::toQVariant(*region) : QVariant();
+        return region ? largeResult(qjsEngine(this), detail::toQVariant(*region)) : QVariant();
     });
 }
 
@@ -810,7 +810,7 @@ QVariant JsGeometryUtil::sceneSegments(const QVariant& scene)
         for (const auto& object : s->objects<Segment>()) {
             result.push_back(segmentContent(object.geometry));
         }
-        return listResult(std::move(result));
+        return largeResult(qjsEngine(this), listResult(std::move(result)));
     });
 }
 
@@ -830,7 +830,7 @@ QVariant JsGeometryUtil::sceneSegmentsWithStyle(const QVariant& scene, const QVa
             }
             result.push_back(segmentContent(object.geometry));
         }
-        return listResult(std::move(result));
+        return largeResult(qjsEngine(this), listResult(std::move(result)));
     });
 }
 
@@ -860,8 +860,9 @@ QVariant JsGeometryUtil::asyncShadow(const QVariant& assembly, const QVariant& c
 
 QVariant JsGeometryUtil::polygonSegments(const QVariant& polygon)
 {
-    return invoke(
-        "polygonSegments", [&] { return listResult(scriptSegments(arg<Polygon>(referencer(), polygon).segments)); });
+    return invoke("polygonSegments", [&] {
+        return largeResult(qjsEngine(this), listResult(scriptSegments(arg<Polygon>(referencer(), polygon).segments)));
+    });
 }
 
 QVariant JsGeometryUtil::transformIop(const QVariant& iop, const QVariant& transformation)
