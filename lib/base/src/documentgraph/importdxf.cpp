@@ -18,7 +18,7 @@ std::size_t limitSetting(const QSettings& settings, const char* key, std::size_t
     return ok && value > 0 ? static_cast<std::size_t>(value) : defaultValue;
 }
 
-// A drawing refused or stopped part way may have taken gigabytes in pieces too small to go back
+// A drawing refused or stopped part way may have taken gigabytes in blocks too small to go back
 // to the system on their own; the server would keep them.
 void releaseFreedMemory()
 {

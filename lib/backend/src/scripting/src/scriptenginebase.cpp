@@ -223,7 +223,7 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
         m_interruptError.clear();
         m_jsEngine->setInterrupted(false);
         // Native work stopped part way (a drawing, a conversion) may have freed gigabytes in
-        // pieces too small to go back to the system on their own; the server would keep them.
+        // blocks too small to go back to the system on their own; the server would keep them.
         ::malloc_trim(0);
     }
     if (m_runDepth == 0) {
