@@ -2,9 +2,47 @@
 #include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/tolayered.h>
 
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <malloc.h>
+
 namespace kelo {
 
+namespace {
+
+std::size_t limitSetting(const QSettings& settings, const char* key, std::size_t defaultValue)
+{
+    bool ok = false;
+    const auto value = settings.value(QLatin1String(key)).toULongLong(&ok);
+    return ok && value > 0 ? static_cast<std::size_t>(value) : defaultValue;
+}
+
+// A drawing refused or stopped part way may have taken gigabytes in blocks too small to go back
+// to the system on their own; the server would keep them.
+void releaseFreedMemory()
+{
+    ::malloc_trim(0);
+}
+
+} // namespace
+
+nkgeo::d2::dxf::Limits configuredDxfLimits()
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+    nkgeo::d2::dxf::Limits limits;
+    limits.maxDrawingSegments = limitSetting(settings, dxfMaxSegmentsSettingKey, limits.maxDrawingSegments);
+    limits.maxDrawingPaths = limitSetting(settings, dxfMaxPathsSettingKey, limits.maxDrawingPaths);
+    return limits;
+}
+
 DxfImportResult importDxf(const std::string& content)
+{
+    return importDxf(content, configuredDxfLimits());
+}
+
+DxfImportResult importDxf(const std::string& content, const nkgeo::d2::dxf::Limits& limits)
 {
     DxfImportResult result;
     const auto document = nkgeo::d2::dxf::parse(content);
@@ -13,9 +51,25 @@ DxfImportResult importDxf(const std::string& content)
     }
     result.valid = true;
     nkgeo::d2::Layered layered;
-    if (nkgeo::d2::dxf::toLayered(*document, layered) && !layered.layeredPaths.empty()) {
+    std::string refusal;
+    bool converted = false;
+    try {
+        converted = nkgeo::d2::dxf::toLayered(*document, layered, limits, &refusal);
+    } catch (...) {
+        layered = {};
+        releaseFreedMemory();
+        throw;
+    }
+    if (converted && !layered.layeredPaths.empty()) {
         result.layered = std::move(layered);
         result.status = 0;
+        return result;
+    }
+    releaseFreedMemory();
+    if (refusal.find(" makes more than ") != std::string::npos) {
+        result.error = refusal + " (program settings " + dxfMaxSegmentsSettingKey + ", " + dxfMaxPathsSettingKey + ")";
+    } else {
+        result.error = std::move(refusal);
     }
     return result;
 }

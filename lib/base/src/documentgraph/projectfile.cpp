@@ -9,6 +9,7 @@
 #include <kelo/base/documentgraph/stored/graphnodestored.h>
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
+#include <nkcore/deadline.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/stored/bitmap.h>
@@ -186,7 +187,9 @@ void load(PortableBinaryInputArchive& ar, StoredGraph& s, std::uint32_t)
     if (std::uint64_t { vertexCount } * 4 + std::uint64_t { arcCount } * 16 > bytesLeft(s)) {
         throw NKCerealException("deserializing incorrect graph");
     }
+    nkcore::DeadlineCheck deadline { 16 };
     for (std::uint32_t i = 0; i < vertexCount; ++i) {
+        deadline();
         std::shared_ptr<const GraphNode> node;
         ar(node);
         if (!node) {
@@ -195,6 +198,7 @@ void load(PortableBinaryInputArchive& ar, StoredGraph& s, std::uint32_t)
         graph.addVertex(std::move(node));
     }
     for (std::uint32_t i = 0; i < arcCount; ++i) {
+        deadline();
         std::uint32_t source = 0;
         std::uint32_t target = 0;
         ar(source, target);
@@ -392,6 +396,9 @@ DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes, std::u
         }
         result.status
             = isConsistent(*result.graph) ? DocumentFileReadStatus::success : DocumentFileReadStatus::inconsistentGraph;
+    } catch (const nkcore::DeadlineExceeded&) {
+        // The run ends; the file may be sound.
+        throw;
     } catch (const OutdatedStructureException&) {
         result.status = DocumentFileReadStatus::versionMismatch;
     } catch (const UnsupportedVersionException&) {

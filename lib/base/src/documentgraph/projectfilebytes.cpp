@@ -1,4 +1,5 @@
 #include <kelo/base/documentgraph/projectfilebytes.h>
+#include <nkcore/deadline.h>
 
 #include <zlib.h>
 
@@ -39,6 +40,9 @@ constexpr std::size_t zlibStep = UINT_MAX;
 
 // Inflate's largest expansion is a little over 1,032 to 1.
 constexpr std::uint64_t largestExpansion = 1032;
+
+// Reading checks the run's deadline after every this many bytes it makes.
+constexpr std::size_t inflateStep = std::size_t { 1 } << 22;
 
 } // namespace
 
@@ -119,8 +123,14 @@ std::optional<std::string> detail::gunzipArchive(std::string_view member, std::u
             const std::uint64_t grown = std::min<std::uint64_t>(std::uint64_t { result.size() } * 2, maxSize + 1);
             result.resize(static_cast<std::size_t>(grown));
         }
+        try {
+            nkcore::checkDeadline();
+        } catch (...) {
+            inflateEnd(&stream);
+            throw;
+        }
         const std::size_t inStep = std::min(member.size() - in, zlibStep);
-        const std::size_t outStep = std::min(result.size() - written, zlibStep);
+        const std::size_t outStep = std::min(result.size() - written, inflateStep);
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.data() + in));
         stream.avail_in = static_cast<uInt>(inStep);
         stream.next_out = reinterpret_cast<Bytef*>(result.data() + written);

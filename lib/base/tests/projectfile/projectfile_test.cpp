@@ -1,6 +1,7 @@
 #include "archivebuilder.h"
 
 #include <kelo/base/documentgraph/projectfile.h>
+#include <nkcore/deadline.h>
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -372,6 +373,19 @@ TEST(ProjectFile, DecompressedSizeIsCapped)
     }
     EXPECT_EQ(maxProjectArchiveSize(), 50000u);
     EXPECT_EQ(deserializeDocumentGraph(file).status, DocumentFileReadStatus::undefinedError);
+}
+
+// The run's time limit ends the reading; it is no verdict on the file.
+TEST(ProjectFile, ReadingStopsAtTheRunsDeadline)
+{
+    DocumentGraph graph;
+    graph.graphData().userData() = { { "padding", QString(100000, QLatin1Char('x')) } };
+    const auto file = toString(serializeDocumentGraph(graph));
+    auto stop = std::make_shared<nkcore::RunStop>();
+    const nkcore::ScopedRunStop run(stop);
+    EXPECT_EQ(deserializeDocumentGraph(file, 200000).status, DocumentFileReadStatus::success);
+    stop->requestStop("time limit of 1 s exceeded");
+    EXPECT_THROW(deserializeDocumentGraph(file, 200000), nkcore::DeadlineExceeded);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "groupreader.h"
 
+#include <nkcore/deadline.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -289,7 +291,9 @@ std::vector<Group> readGroups(std::string_view content)
     // A group takes at least four bytes; a rough guess avoids most regrowth of large drawings.
     groups.reserve(content.size() / 16);
     Cursor in(content);
+    nkcore::DeadlineCheck deadline;
     while (!in.atEnd()) {
+        deadline();
         auto group = readGroup(in);
         if (!group) {
             break;

@@ -1,5 +1,6 @@
 #include "lookup.h"
 
+#include <nkcore/deadline.h>
 #include <nkgeo/d2/dxf/convertentity.h>
 #include <nkgeo/d2/dxf/getters.h>
 #include <nkgeo/d2/dxf/tolayered.h>
@@ -11,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace nkgeo::d2::dxf {
@@ -81,6 +83,24 @@ std::optional<double> unitFactor(std::int32_t code)
     }
 }
 
+// Whether the group is a coordinate, size, angle, curve parameter or extrusion of a drawn entity
+// that is not a finite number: nothing can be drawn from it.
+bool nonFinite(const Group& g)
+{
+    const bool geometry
+        = (g.code >= 10 && g.code <= 38) || (g.code >= 40 && g.code <= 59) || (g.code >= 210 && g.code <= 239);
+    const auto* value = std::get_if<double>(&g.value);
+    return geometry && value && !std::isfinite(*value);
+}
+
+bool finite(const std::vector<Segment>& path)
+{
+    auto ok = [](const Point2d& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    return std::all_of(path.begin(), path.end(), [&ok](const Segment& s) {
+        return ok(s.from) && ok(s.to) && (s.type == Segment::Type::line || (ok(s.center) && std::isfinite(s.radius)));
+    });
+}
+
 bool hasLayer(const std::vector<Layer>& layers, const std::string& name)
 {
     return std::any_of(layers.begin(), layers.end(), [&name](const Layer& l) { return l.name == name; });
@@ -97,12 +117,51 @@ struct Assembly {
     std::vector<Layer> availableLayers;
     ColourLayers colourLayers;
     BlockCache blockCache;
+    std::map<std::string, std::size_t> blockSegments;
     std::size_t insertedPaths = 0;
     bool overLimit = false;
+    // Why the drawing is refused; empty while it is not.
+    std::string refusal;
 
-    std::optional<LayerPaths> expandInsert(const GroupVector& insert, const std::string& blockName, int depth);
+    // `paths` and `segments`: what the list the expansion goes into already holds.
+    std::optional<LayerPaths> expandInsert(
+        const GroupVector& insert, const std::string& blockName, int depth, std::size_t paths, std::size_t segments);
     const LayerPaths* blockContent(const std::string& blockName, int depth);
+    // The entity's segments, or absent when it cannot be read; refuses the drawing (absent, with
+    // a reason) for a number that is not finite.
+    std::optional<std::vector<Segment>> convert(const GroupVector& entity, const std::string& type);
+    // False (with the reason) when a list of that many paths and segments exceeds the limits.
+    bool withinLimits(std::size_t paths, std::size_t segments);
 };
+
+std::optional<std::vector<Segment>> Assembly::convert(const GroupVector& entity, const std::string& type)
+{
+    nkcore::checkDeadline();
+    if (const auto bad = std::find_if(entity.begin(), entity.end(), nonFinite); bad != entity.end()) {
+        refusal = "The drawing holds a number that is not finite (" + type + " entity, group code "
+            + std::to_string(bad->code) + ")";
+        return std::nullopt;
+    }
+    auto segments = convertEntity(entity, angleBase, counterClockwise, limits);
+    if (segments && !finite(*segments)) {
+        refusal = "The drawing's " + type + " entity gives coordinates that are not finite";
+        return std::nullopt;
+    }
+    return segments;
+}
+
+bool Assembly::withinLimits(std::size_t paths, std::size_t segments)
+{
+    if (paths > limits.maxDrawingPaths) {
+        refusal = "The drawing makes more than " + std::to_string(limits.maxDrawingPaths) + " paths";
+        return false;
+    }
+    if (segments > limits.maxDrawingSegments) {
+        refusal = "The drawing makes more than " + std::to_string(limits.maxDrawingSegments) + " segments";
+        return false;
+    }
+    return true;
+}
 
 const LayerPaths* Assembly::blockContent(const std::string& blockName, int depth)
 {
@@ -111,6 +170,7 @@ const LayerPaths* Assembly::blockContent(const std::string& blockName, int depth
     }
     const Block& block = dxf.blocks.at(blockName);
     LayerPaths content;
+    std::size_t segmentCount = 0;
     for (const auto& entity : block.entities) {
         const std::string* type = typeOf(entity);
         if (!type) {
@@ -119,11 +179,15 @@ const LayerPaths* Assembly::blockContent(const std::string& blockName, int depth
         if (*type != "INSERT") {
             const std::uint32_t layer
                 = layerIndex(entity, blockRecordLayouts, usedLayers, availableLayers, colourLayers);
-            const auto segments = convertEntity(entity, angleBase, counterClockwise, limits);
+            const auto segments = convert(entity, *type);
             if (!segments) {
                 return nullptr;
             }
             if (!segments->empty()) {
+                segmentCount += segments->size();
+                if (!withinLimits(content.size() + 1, segmentCount)) {
+                    return nullptr;
+                }
                 content.emplace_back(layer, mergeSegments(Path(*segments), 1e-4));
             }
             continue;
@@ -141,7 +205,7 @@ const LayerPaths* Assembly::blockContent(const std::string& blockName, int depth
         if (!found) {
             return nullptr;
         }
-        auto nested = expandInsert(entity, *found, depth - 1);
+        auto nested = expandInsert(entity, *found, depth - 1, content.size(), segmentCount);
         if (!nested) {
             return nullptr;
         }
@@ -149,13 +213,18 @@ const LayerPaths* Assembly::blockContent(const std::string& blockName, int depth
             overLimit = true;
             return nullptr;
         }
+        segmentCount += blockSegments.at(*found);
         std::move(nested->begin(), nested->end(), std::back_inserter(content));
     }
+    blockSegments[blockName] = segmentCount;
     return &blockCache.emplace(blockName, std::move(content)).first->second;
 }
 
-std::optional<LayerPaths> Assembly::expandInsert(const GroupVector& insert, const std::string& blockName, int depth)
+std::optional<LayerPaths> Assembly::expandInsert(
+    const GroupVector& insert, const std::string& blockName, int depth, std::size_t paths, std::size_t segments)
 {
+    // A scale that is not a number counts as 1; any other number that is not finite shows in the copies.
+    nkcore::checkDeadline();
     double sx = getDouble(41, insert, 1.0);
     double sy = getDouble(42, insert, 1.0);
     sx = (sx == 0.0 || std::isnan(sx)) ? 1.0 : sx;
@@ -173,10 +242,19 @@ std::optional<LayerPaths> Assembly::expandInsert(const GroupVector& insert, cons
     if (!content) {
         return std::nullopt;
     }
+    // Checked before the copy is made: repeated INSERTs of one block multiply its content.
+    if (!withinLimits(paths + content->size(), segments + blockSegments.at(blockName))) {
+        return std::nullopt;
+    }
     const auto& base = dxf.blocks.at(blockName).basePoint;
+    if (!std::isfinite(base[0]) || !std::isfinite(base[1])) {
+        refusal = "The drawing holds a number that is not finite (base point of block " + blockName + ")";
+        return std::nullopt;
+    }
     LayerPaths result;
     result.reserve(content->size());
     for (const auto& [layer, original] : *content) {
+        nkcore::checkDeadline();
         Path path = translate(Vector2d { -base[0], -base[1] }, original);
         if ((sx != 1.0 || sy != 1.0) && !path.empty()) {
             const Point2d first = path.front().from;
@@ -199,7 +277,12 @@ std::optional<LayerPaths> Assembly::expandInsert(const GroupVector& insert, cons
         if (rotation != 0.0) {
             path = rotate(rotation * degree, path);
         }
-        result.emplace_back(layer, translate(Vector2d { ix, iy }, path));
+        path = translate(Vector2d { ix, iy }, path);
+        if (!finite(path)) {
+            refusal = "An INSERT of block " + blockName + " gives coordinates that are not finite";
+            return std::nullopt;
+        }
+        result.emplace_back(layer, std::move(path));
     }
     return result;
 }
@@ -286,9 +369,16 @@ std::optional<std::string> findBlock(const std::string& name, const std::map<std
     return std::nullopt;
 }
 
-bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits)
+bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits, std::string* refusal)
 {
     Assembly a { dxf, limits };
+    auto refuse = [&a, refusal] {
+        spdlog::error("DXF import refused: {}", a.refusal);
+        if (refusal) {
+            *refusal = a.refusal;
+        }
+        return false;
+    };
 
     std::vector<std::pair<std::string, std::string>> layouts;
     for (const auto& object : dxf.objects) {
@@ -359,6 +449,7 @@ bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits)
     }
 
     LayerPaths paths;
+    std::size_t segmentCount = 0;
     for (const auto& entity : dxf.entities) {
         const std::string* type = typeOf(entity);
         if (!type) {
@@ -367,8 +458,15 @@ bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits)
         if (*type != "INSERT") {
             const std::uint32_t layer
                 = layerIndex(entity, a.blockRecordLayouts, a.usedLayers, a.availableLayers, a.colourLayers);
-            const auto segments = convertEntity(entity, a.angleBase, a.counterClockwise, limits);
+            const auto segments = a.convert(entity, *type);
+            if (!a.refusal.empty()) {
+                return refuse();
+            }
             if (segments && !segments->empty()) {
+                segmentCount += segments->size();
+                if (!a.withinLimits(paths.size() + 1, segmentCount)) {
+                    return refuse();
+                }
                 paths.emplace_back(layer, Path(*segments));
             }
             continue;
@@ -383,7 +481,7 @@ bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits)
         if (!found) {
             continue;
         }
-        auto expanded = a.expandInsert(entity, *found, maxInsertDepth);
+        auto expanded = a.expandInsert(entity, *found, maxInsertDepth, paths.size(), segmentCount);
         // Each block's content is bounded when it is built; what its INSERTs copy counts here.
         if (expanded) {
             a.insertedPaths += expanded->size();
@@ -393,12 +491,16 @@ bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits)
             }
         }
         if (!expanded) {
+            if (!a.refusal.empty()) {
+                return refuse();
+            }
             if (a.overLimit) {
                 spdlog::error("DXF import stopped: the drawing's block references expand to more than {} paths",
                     limits.maxInsertPaths);
             }
             return false;
         }
+        segmentCount += a.blockSegments.at(*found);
         std::move(expanded->begin(), expanded->end(), std::back_inserter(paths));
     }
 
@@ -410,8 +512,14 @@ bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits)
         }
         if (factor) {
             for (auto& [layer, path] : paths) {
+                nkcore::checkDeadline();
                 if (auto scaledPath = scaled(*factor, *factor, path)) {
                     path = std::move(*scaledPath);
+                }
+                // Large units can carry huge coordinates past the largest number.
+                if (!finite(path)) {
+                    a.refusal = "The drawing's coordinates are not finite in millimetres";
+                    return refuse();
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -156,3 +157,55 @@ TEST(DxfConvertEntity, SplinesNeedTheirCounts)
 }
 
 } // namespace
+
+namespace {
+
+// A 270-degree arc of radius 1000 as a clamped cubic spline of `poles` control points; the poles
+// sit slightly outside the circle so that the curve itself keeps within 1e-4 of it (the clamped
+// ends within about a twentieth of the chord tolerance).
+GroupVector arcSpline(int poles)
+{
+    const double radius = 1000.0;
+    const double sweep = 1.5 * M_PI;
+    const double step = sweep / (poles - 1);
+    const double lifted = radius * 6.0 / (4.0 + 2.0 * std::cos(step));
+    GroupVector e { { 0, std::string("SPLINE") }, { 70, 8 }, { 71, 3 }, { 72, poles + 4 }, { 73, poles } };
+    for (int i = 0; i < 4; ++i) {
+        e.push_back({ 40, 0.0 });
+    }
+    for (int i = 1; i < poles - 3; ++i) {
+        e.push_back({ 40, static_cast<double>(i) });
+    }
+    for (int i = 0; i < 4; ++i) {
+        e.push_back({ 40, static_cast<double>(poles - 3) });
+    }
+    for (int i = 0; i < poles; ++i) {
+        const double a = i * step;
+        e.push_back({ 10, lifted * std::cos(a) });
+        e.push_back({ 20, lifted * std::sin(a) });
+        e.push_back({ 30, 0.0 });
+    }
+    return e;
+}
+
+} // namespace
+
+// The chord tolerance of 0.1 holds whatever the number of knots; the angle rule alone would leave
+// 37 chords 2.2 mm off the arc at 1,000 control points.
+TEST(DxfConvertEntity, SplinesKeepTheChordToleranceForEveryKnotCount)
+{
+    for (const int poles : { 300, 1000, 3000, 20000 }) {
+        const auto segments = convertEntity(arcSpline(poles), 0, true);
+        ASSERT_TRUE(segments && !segments->empty()) << poles;
+        double worst = 0.0;
+        for (const auto& s : *segments) {
+            const Point2d mid((s.from.x() + s.to.x()) / 2, (s.from.y() + s.to.y()) / 2);
+            for (const auto& p : { s.from, s.to, mid }) {
+                worst = std::max(worst, std::fabs(std::hypot(p.x(), p.y()) - 1000.0));
+            }
+        }
+        EXPECT_LT(worst, 0.1) << poles << " control points, " << segments->size() << " segments";
+        // Not much finer than needed either: about 170 chords of 0.1 mm deflection cover the arc.
+        EXPECT_LT(segments->size(), 5000u) << poles;
+    }
+}

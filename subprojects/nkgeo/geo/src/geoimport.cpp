@@ -1,5 +1,6 @@
 #include "elementkind.h"
 
+#include <nkcore/deadline.h>
 #include <nkgeo/d2/geo/geoimport.h>
 #include <nkgeo/d2/segmentedit.h>
 #include <nkgeo/d2/strokefont.h>
@@ -10,6 +11,7 @@
 #include <tngeo/geofileio.h>
 #include <tngeo/part.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -28,6 +30,13 @@ Point2d at(const TnGeo::PointTable& points, std::int32_t number)
 {
     const TnGeo::TcPoint& p = points.at(number);
     return { p.x, p.y };
+}
+
+bool finitePath(const Path& path)
+{
+    auto ok = [](const Point2d& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    return std::all_of(path.begin(), path.end(),
+        [&ok](const Segment& s) { return ok(s.from) && ok(s.to) && (s.isLine() || ok(s.center)); });
 }
 
 bool hasAll(const TnGeo::PointTable& points, std::initializer_list<std::int32_t> numbers)
@@ -257,6 +266,7 @@ ElementGeometry transform(const std::shared_ptr<const TnGeo::TiElement>& element
 
 std::optional<Layered> geoToLayered(const std::shared_ptr<GeoLocal>& geo)
 {
+    nkcore::DeadlineCheck deadline { 256 };
     LayeredPaths paths;
     for (const auto& part : geo->geoFile->getParts()) {
         if (!isIdentity(part->getMatrix())) {
@@ -264,6 +274,7 @@ std::optional<Layered> geoToLayered(const std::shared_ptr<GeoLocal>& geo)
         }
         const TnGeo::PointTable& points = part->getPoints();
         for (const auto& element : part->getElements()) {
+            deadline();
             if (!handleElement(element, points, -1, paths)) {
                 return std::nullopt;
             }
@@ -271,6 +282,7 @@ std::optional<Layered> geoToLayered(const std::shared_ptr<GeoLocal>& geo)
         for (const auto& contour : part->getContours()) {
             const std::int32_t layer = contour->getType() == 25 ? magentaSolidLayer : -1;
             for (const auto& element : contour->getElements()) {
+                deadline();
                 if (!handleElement(element, points, layer, paths)) {
                     return std::nullopt;
                 }
@@ -278,11 +290,17 @@ std::optional<Layered> geoToLayered(const std::shared_ptr<GeoLocal>& geo)
         }
         for (const auto& bending : part->getBendings()) {
             for (const auto& element : bending->getElements()) {
+                deadline();
                 if (!handleElement(element, points, bendLayer(element->getLineType()), paths)) {
                     return std::nullopt;
                 }
             }
         }
+    }
+    // The file's numbers are finite, but arcs and texts computed from huge ones need not be.
+    if (!std::all_of(paths.begin(), paths.end(), [](const auto& entry) { return finitePath(entry.second); })) {
+        spdlog::error("GEO import refused: the drawing gives coordinates that are not finite");
+        return std::nullopt;
     }
     Layered layered;
     layered.layers.resize(geoLayerCount);

@@ -1,11 +1,13 @@
 // GEO text from users: damaged files read and convert without a crash, a hang or a partial result.
 #include <kelo/testing/logcapture.h>
+#include <nkcore/deadline.h>
 #include <nkgeo/d2/geo/attributes.h>
 #include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/geo/geoimport.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace nkgeo::d2 {
@@ -102,6 +104,56 @@ TEST(GeoBadInput, HugeNumbersInTextsAndCircles)
     std::string huge = text;
     huge.replace(at, 11, "1000000000000000000000000000000.000000000");
     exercise(huge);
+}
+
+TEST(GeoBadInput, NumbersThatAreNotFiniteAreRefused)
+{
+    kelo::testing::LogCapture quiet;
+    const std::string text = sampleText();
+    const auto at = text.find("2.000000000\r\n|~");
+    ASSERT_NE(at, std::string::npos);
+    for (const char* word : { "nan", "inf", "-inf", "1e400" }) {
+        std::string bad = text;
+        bad.replace(at, 11, word);
+        EXPECT_FALSE(readGeo(bad)) << word;
+    }
+    // Points far out but finite: whatever the conversion gives holds finite coordinates only.
+    std::string far = text;
+    far.replace(at, 11, "1.7e308");
+    if (const auto geo = readGeo(far)) {
+        if (const auto layered = geoToLayered(*geo)) {
+            for (const auto& [layer, path] : layered->layeredPaths) {
+                for (const auto& s : path) {
+                    EXPECT_TRUE(std::isfinite(s.from.x()) && std::isfinite(s.to.y()));
+                }
+            }
+        }
+    }
+}
+
+TEST(GeoBadInput, ReadingAndConvertingStopAtTheRunsDeadline)
+{
+    // Thousands of elements, so that the reader's periodic check comes round.
+    Scene scene;
+    scene.sceneData.material = "1.0038";
+    scene.sceneData.thickness = 1;
+    InnerOuterPolygon region;
+    const Point2d a { 0, 0 }, b { 40, 0 }, c { 40, 20 }, d { 0, 20 };
+    region.outerPolygon = Polygon(Path { Segment(a, b), Segment(b, c), Segment(c, d), Segment(d, a) });
+    scene.add(region, {}, {});
+    for (int i = 0; i < 3000; ++i) {
+        scene.add(Segment(Point2d { 0, double(i) }, Point2d { 10, double(i) }), {}, {});
+    }
+    const std::string text = createGeoText(scene);
+    const auto geo = readGeo(text);
+    ASSERT_TRUE(geo);
+    auto stop = std::make_shared<nkcore::RunStop>();
+    const nkcore::ScopedRunStop run(stop);
+    EXPECT_TRUE(geoToLayered(*geo));
+    EXPECT_TRUE(readGeo(text));
+    stop->requestStop("time limit of 1 s exceeded");
+    EXPECT_THROW(geoToLayered(*geo), nkcore::DeadlineExceeded);
+    EXPECT_THROW(readGeo(text), nkcore::DeadlineExceeded);
 }
 
 } // namespace

@@ -117,6 +117,7 @@ bool GeoLineReader::tryAdvance()
             next = m_in->sbumpc();
         }
         ++m_lineNumber;
+        m_deadline();
     }
     m_current = next;
     if (next == std::char_traits<char>::eof()) {

@@ -1,6 +1,8 @@
 #pragma once
 // The character source of the GEO reader: one character of look-ahead, lines counted from 1.
 
+#include <nkcore/deadline.h>
+
 #include <tngeo/types.h>
 
 #include <cstdint>
@@ -53,6 +55,8 @@ private:
     int m_current = 0;
     std::uint64_t m_lineNumber = 1;
     bool m_atEnd = false;
+    // A long file is read within the run's time limit.
+    nkcore::DeadlineCheck m_deadline { 1024 };
 };
 
 // Whole-token conversions in the classic locale.

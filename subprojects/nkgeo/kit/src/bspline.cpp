@@ -98,16 +98,36 @@ std::vector<Point3d> curvePoints(const Curve& curve, double chordTolerance, doub
         // runs, from the poles' extent (which holds the curve), so a huge curve cannot exhaust memory.
         double chord = chordTolerance;
         if (auto spline = Handle(Geom_BSplineCurve)::DownCast(curve.impl().curve); !spline.IsNull()) {
-            // The control polygon is at least as long as the curve.
+            // The control polygon is at least as long as the curve and turns at least as much.
             double length = 0.0;
+            double turning = 0.0;
+            gp_Vec previous;
+            bool hasPrevious = false;
             for (int i = 1; i < spline->NbPoles(); ++i) {
-                length += spline->Pole(i).Distance(spline->Pole(i + 1));
+                const gp_Vec edge(spline->Pole(i), spline->Pole(i + 1));
+                const double edgeLength = edge.Magnitude();
+                length += edgeLength;
+                if (edgeLength <= 0.0) {
+                    continue;
+                }
+                if (hasPrevious) {
+                    turning += previous.Angle(edge);
+                }
+                previous = edge;
+                hasPrevious = true;
             }
-            // The chord test needs at most about length / (2.8 chord) points, the angle test
-            // about 180 / angle per knot span and degree.
-            const double turns = static_cast<double>(spline->NbKnots() * spline->Degree()) * 180.0 / angleDegrees;
-            const double budget = static_cast<double>(maxPoints) / 2.0 - turns;
-            chord = budget > 1.0 ? std::max(chord, length / budget) : std::max(chord, length);
+            // Chords within c of a curve of length L and total turning T number at most about
+            // sqrt(L T / (8 c)) (at curvature k a chord spans sqrt(8 c / k); Cauchy-Schwarz over
+            // the curve), the angle rule adds T / angle, and each knot span may add one. The
+            // chord tolerance grows only when that estimate does not fit half the points.
+            const double angle = angleDegrees * std::numbers::pi / 180.0;
+            const double spans = static_cast<double>(spline->NbKnots());
+            const double budget = static_cast<double>(maxPoints) / 2.0 - turning / angle - spans - 2.0;
+            if (budget <= 1.0) {
+                chord = std::max(chord, length);
+            } else if (std::sqrt(length * turning / (8.0 * chord)) > budget) {
+                chord = length * turning / (8.0 * budget * budget);
+            }
         }
         // The kit's deflection test is approximate (up to a few per cent over on tight rational
         // arcs): asked for half, the chords stay within the promised tolerance.

@@ -4,6 +4,8 @@
 // the qvariantoutputarchive_*.h headers; include qvariantoutputarchive.h to get
 // all.
 
+#include <nkcore/deadline.h>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -84,6 +86,8 @@ public:
         auto& list = std::get<QVariantList>(below());
         list.append(toVariant(std::move(m_nodes.back())));
         m_nodes.pop_back();
+        // A large result is converted within the run's time limit.
+        m_deadline();
     }
 
     void stackPopInline()
@@ -197,6 +201,7 @@ private:
     Referencer* m_referencer = nullptr;
     std::vector<Node> m_nodes;
     bool m_classVersionWanted = ClassVersions;
+    nkcore::DeadlineCheck m_deadline { 1024 };
 };
 
 template <class A> struct IsQVariantOutputArchive : std::false_type {

@@ -6,6 +6,7 @@
 #include "fromqvariant.h"
 #include "geometryarguments.h"
 #include "geometrychecks.h"
+#include "largeresult.h"
 #include "pathsetisomorphism.h"
 #include "scenerendering.h"
 #include "toqvariant.h"
@@ -22,6 +23,7 @@
 #include <nkqtbase/future.h>
 
 #include <QByteArray>
+#include <QJSEngine>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <spdlog/spdlog.h>
@@ -558,11 +560,16 @@ QVariant JsGeometryUtil::createLayered(const QVariant& inputData)
 {
     return invoke("createLayered", [&] {
         const auto bytes = arg<QByteArray>(referencer(), inputData);
-        const auto layered = layeredFromBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        std::string error;
+        const auto layered
+            = layeredFromBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), &error);
         if (!layered) {
+            if (!error.empty()) {
+                fail("createLayered", QString::fromStdString(error));
+            }
             return QVariant();
         }
-        return detail::toQVariant(*layered);
+        return largeResult(qjsEngine(this), detail::toQVariant(*layered));
     });
 }
 
@@ -656,7 +663,7 @@ QVariant JsGeometryUtil::extractInnerOuterPolygon(const QVariant& layered)
             }
         }
         const auto region = nkgeo::d2::buildInnerOuterPolygons(std::move(segments), 0.1, nullptr);
-        return region ? detail::toQVariant(*region) : QVariant();
+        return region ? largeResult(qjsEngine(this), detail::toQVariant(*region)) : QVariant();
     });
 }
 
@@ -684,7 +691,7 @@ QVariant JsGeometryUtil::layerPaths(const QVariant& layered, const QVariant& lay
         for (const std::uint32_t index : drawing.layerToLayeredPathDescriptors[valid->front()]) {
             paths.push_back(scriptSegments(drawing.layeredPaths.at(index).second));
         }
-        return listResult(std::move(paths));
+        return largeResult(qjsEngine(this), listResult(std::move(paths)));
     });
 }
 
@@ -803,7 +810,7 @@ QVariant JsGeometryUtil::sceneSegments(const QVariant& scene)
         for (const auto& object : s->objects<Segment>()) {
             result.push_back(segmentContent(object.geometry));
         }
-        return listResult(std::move(result));
+        return largeResult(qjsEngine(this), listResult(std::move(result)));
     });
 }
 
@@ -823,7 +830,7 @@ QVariant JsGeometryUtil::sceneSegmentsWithStyle(const QVariant& scene, const QVa
             }
             result.push_back(segmentContent(object.geometry));
         }
-        return listResult(std::move(result));
+        return largeResult(qjsEngine(this), listResult(std::move(result)));
     });
 }
 
@@ -853,8 +860,9 @@ QVariant JsGeometryUtil::asyncShadow(const QVariant& assembly, const QVariant& c
 
 QVariant JsGeometryUtil::polygonSegments(const QVariant& polygon)
 {
-    return invoke(
-        "polygonSegments", [&] { return listResult(scriptSegments(arg<Polygon>(referencer(), polygon).segments)); });
+    return invoke("polygonSegments", [&] {
+        return largeResult(qjsEngine(this), listResult(scriptSegments(arg<Polygon>(referencer(), polygon).segments)));
+    });
 }
 
 QVariant JsGeometryUtil::transformIop(const QVariant& iop, const QVariant& transformation)

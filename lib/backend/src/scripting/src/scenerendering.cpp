@@ -36,12 +36,19 @@ std::string renderGeo(const nkgeo::d2::Scene& scene)
     return nkgeo::d2::createGeoText(scene);
 }
 
-std::optional<nkgeo::d2::Layered> layeredFromBytes(const std::string& bytes)
+std::optional<nkgeo::d2::Layered> layeredFromBytes(const std::string& bytes, std::string* error)
 {
     // A reader succeeds only with a drawing: the content was its format and yielded one.
     auto dxf = kelo::importDxf(bytes);
     if (dxf.valid && dxf.status == 0) {
         return std::move(dxf.layered);
+    }
+    // A refused drawing is no GEO file either.
+    if (dxf.valid && !dxf.error.empty()) {
+        if (error) {
+            *error = std::move(dxf.error);
+        }
+        return std::nullopt;
     }
     auto geo = kelo::importGeo(bytes);
     if (geo.valid && geo.status == 0) {

@@ -20,7 +20,8 @@ std::string renderDxf(const nkgeo::d2::Scene& scene);
 std::string renderGeo(const nkgeo::d2::Scene& scene);
 
 // DXF first, then GEO; none when neither reader accepts the bytes.
-std::optional<nkgeo::d2::Layered> layeredFromBytes(const std::string& bytes);
+// A refused DXF drawing gives no drawing and its reason in `error`.
+std::optional<nkgeo::d2::Layered> layeredFromBytes(const std::string& bytes, std::string* error = nullptr);
 // Thickness, name and material of a GEO drawing; zero and empty for anything else.
 LayeredExtraData layeredExtraDataFromBytes(const std::string& bytes);
 

@@ -9,6 +9,7 @@
 #include <kelo/scripting/scriptenginebase.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 #include <kelo/scripting/scriptvaluelimits.h>
+#include <nkcore/deadline.h>
 
 #include <QJSEngine>
 #include <QMutex>
@@ -17,6 +18,7 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -181,14 +183,22 @@ void ScriptEngineBase::interruptRun(const QString& error)
     }
     m_interruptError = error;
     m_jsEngine->setInterrupted(true);
+    if (m_runStop) {
+        m_runStop->requestStop(error.toStdString());
+    }
 }
 
 template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QString& runId, Run run)
 {
+    std::shared_ptr<nkcore::RunStop> stop;
     {
         const QMutexLocker lock(m_interruptMutex);
-        ++m_runDepth;
+        if (m_runDepth++ == 0) {
+            m_runStop = std::make_shared<nkcore::RunStop>();
+        }
+        stop = m_runStop;
     }
+    const nkcore::ScopedRunStop runStop(std::move(stop));
     kelo::ScriptResult result;
     if (m_outOfMemory) {
         // A run inside the run that ran out of memory: the engine it would
@@ -223,6 +233,12 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
             m_currentDocumentGraphId };
         m_interruptError.clear();
         m_jsEngine->setInterrupted(false);
+        // Native work stopped part way (a drawing, a conversion) may have freed gigabytes in
+        // blocks too small to go back to the system on their own; the server would keep them.
+        ::malloc_trim(0);
+    }
+    if (m_runDepth == 0) {
+        m_runStop.reset();
     }
     return result;
 }

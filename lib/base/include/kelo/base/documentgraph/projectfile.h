@@ -44,7 +44,8 @@ struct DocumentFileReadResult {
 // have no stored form yet make it throw.
 QByteArray serializeDocumentGraph(const DocumentGraph& graph);
 
-// Never throws: every failure is a status. The decompressed archive may be at
+// Throws only nkcore::DeadlineExceeded (the run is to stop): every failure is a
+// status. The decompressed archive may be at
 // most maxArchiveSize bytes.
 DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes, std::uint64_t maxArchiveSize);
 // With the limit of the setting "ProjectFile/max_archive_size" (bytes; the

@@ -20,8 +20,11 @@ using LayerPaths = std::vector<std::pair<std::uint32_t, Path>>;
 using BlockCache = std::map<std::string, LayerPaths>;
 
 // Replaces all of `out`; false (and `out` untouched) when an INSERT of the drawing cannot be
-// expanded, or when expansion would exceed `limits.maxInsertPaths`.
-bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits = {});
+// expanded, when expansion would exceed `limits.maxInsertPaths`, or when the drawing is refused:
+// it would exceed the drawing limits, or one of its drawn entities holds or gives a number that
+// is not finite. A refusal's reason goes to `refusal` when given. Polls the run's deadline
+// (nkcore::checkDeadline), so it may throw nkcore::DeadlineExceeded.
+bool toLayered(const ParsedDxf& dxf, Layered& out, const Limits& limits = {}, std::string* refusal = nullptr);
 
 std::uint32_t layerIndex(const GroupVector& entity, const BlockRecordLayouts& blockRecordLayouts,
     std::vector<Layer>& usedLayers, std::vector<Layer>& availableLayers, ColourLayers& colourLayers);

@@ -1,0 +1,241 @@
+// Drawings from outside against the running server: bombs and numbers that are not finite are
+// refused with a clear error, a slow import ends at the run's time limit, and the server answers
+// the next request with its memory back.
+#include "kelocliprocess.h"
+#include "rawhttpclient.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace kelo::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Kelocli;
+using testing::rawExchange;
+using testing::RawExchange;
+
+// The drawings are built by the module: a block of two ellipses that each ask for millions of
+// samples, inserted 10 x 10 times; a polyline with a bulge that is not a number.
+const QByteArray drawingsModule = R"(
+function group(code, value) { return code + "\n" + value + "\n"; }
+function ellipse(x) {
+    return group(0, "ELLIPSE") + group(8, "0") + group(10, x) + group(20, 0) + group(11, 100000) + group(21, 0)
+        + group(40, 0.5) + group(41, 0) + group(42, 6.283185307179586);
+}
+function ellipseBomb() {
+    var text = group(0, "SECTION") + group(2, "BLOCKS") + group(0, "BLOCK") + group(8, "0") + group(2, "E")
+        + group(70, 0) + group(10, 0) + group(20, 0) + ellipse(0) + ellipse(1) + group(0, "ENDBLK") + group(0, "ENDSEC")
+        + group(0, "SECTION") + group(2, "ENTITIES");
+    for (var i = 0; i < 10; ++i) {
+        for (var j = 0; j < 10; ++j) {
+            text += group(0, "INSERT") + group(8, "0") + group(2, "E") + group(10, i * 1000) + group(20, j * 1000);
+        }
+    }
+    return text + group(0, "ENDSEC") + group(0, "EOF");
+}
+function sideBySide() {
+    var text = group(0, "SECTION") + group(2, "ENTITIES");
+    for (var i = 0; i < 200; ++i) {
+        text += ellipse(i * 1000000);
+    }
+    return text + group(0, "ENDSEC") + group(0, "EOF");
+}
+function line(y) { return group(0, "LINE") + group(8, "0") + group(10, 0) + group(20, y) + group(11, 1) + group(21, y); }
+function insert(name, x, y) { return group(0, "INSERT") + group(8, "0") + group(2, name) + group(10, x) + group(20, y); }
+function block(name, body) {
+    return group(0, "BLOCK") + group(8, "0") + group(2, name) + group(70, 0) + group(10, 0) + group(20, 0) + body
+        + group(0, "ENDBLK");
+}
+function doubling(levels) {
+    var blocks = block("B0", line(0));
+    for (var i = 1; i <= levels; ++i) {
+        blocks += block("B" + i, insert("B" + (i - 1), 0, 0) + insert("B" + (i - 1), 0, Math.pow(2, i - 1)));
+    }
+    return group(0, "SECTION") + group(2, "BLOCKS") + blocks + group(0, "ENDSEC") + group(0, "SECTION")
+        + group(2, "ENTITIES") + insert("B" + levels, 0, 0) + group(0, "ENDSEC") + group(0, "EOF");
+}
+function nanBulge() {
+    return group(0, "SECTION") + group(2, "ENTITIES") + group(0, "LWPOLYLINE") + group(8, "0") + group(90, 2)
+        + group(70, 0) + group(10, 0) + group(20, 0) + group(42, "nan") + group(10, 10) + group(20, 0)
+        + group(0, "ENDSEC") + group(0, "EOF");
+}
+function layered(text) { return kelo.geo.util.createLayered(kelo.util.stringToArrayBuffer(text)); }
+export function add(a, b) { return a + b; }
+export function bombSize() { return ellipseBomb().length; }
+export function bomb() { return layered(ellipseBomb()) === undefined; }
+export function bombClassified() { return kelo.classifier.classify(kelo.util.stringToArrayBuffer(ellipseBomb())); }
+export function nan() { return layered(nanBulge()) === undefined; }
+export function sizes() { return [sideBySide().length, doubling(17).length]; }
+export function ellipses() { return layered(sideBySide()) === undefined; }
+export function nested(levels) { return layered(doubling(levels)).layeredPaths.length; }
+)";
+
+std::string post(const std::string& body)
+{
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string call(const std::string& function, const std::string& args = "[]")
+{
+    return R"({"modulePath":"drawings.js","functionName":")" + function + R"(","args":)" + args + "}";
+}
+
+QJsonObject result(const RawExchange& exchange)
+{
+    const std::string& text = exchange.received;
+    if (text.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
+        return {};
+    }
+    const auto body = text.find("\r\n\r\n");
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text.substr(body + 4))).object();
+}
+
+// Resident bytes of a process, from its status file.
+std::int64_t residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+        }
+    }
+    return -1;
+}
+
+class KelocliDrawingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kelocli.writeScript(QStringLiteral("drawings.js"), drawingsModule);
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        settings.setValue("script/server_time_limit_seconds", 2);
+        // The run memory watch stays out of the way: the time limit is under test.
+        settings.setValue("script/max_run_memory_bytes", "17179869184");
+    }
+
+    void startServer()
+    {
+        port = testing::freePort();
+        server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
+            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
+        ASSERT_TRUE(
+            testing::waitFor([this] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
+        ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+    }
+
+    void expectStillServing()
+    {
+        EXPECT_EQ(server->state(), QProcess::Running);
+        EXPECT_EQ(result(rawExchange(port, post(call("add", "[2,3]")))).value("return").toInt(), 5);
+    }
+
+    Kelocli kelocli;
+    std::unique_ptr<QProcess, std::function<void(QProcess*)>> server;
+    std::uint16_t port = 0;
+};
+
+TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
+{
+    // Out of the way of the 131,072 paths that convert.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/server_time_limit_seconds", 60);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    EXPECT_LT(result(rawExchange(port, post(call("bombSize")))).value("return").toInt(), 4000);
+    const QJsonArray sizes = result(rawExchange(port, post(call("sizes")))).value("return").toArray();
+    EXPECT_LT(sizes.at(0).toInt(), 30000);
+    EXPECT_LT(sizes.at(1).toInt(), 4000);
+    const std::int64_t before = residentBytes(server->processId());
+    struct Case {
+        std::string function;
+        std::string args;
+        QString error;
+    };
+    const Case cases[] = {
+        { "bomb", "[]",
+            "geo.util.createLayered():  The drawing makes more than 250000 segments (program settings "
+            "DxfImport/max_segments, DxfImport/max_paths)" },
+        { "ellipses", "[]", "geo.util.createLayered():  The drawing makes more than 250000 segments" },
+        { "nested", "[18]", "geo.util.createLayered():  The drawing makes more than 200000 paths" },
+        { "nan", "[]",
+            "geo.util.createLayered():  The drawing holds a number that is not finite (LWPOLYLINE entity, "
+            "group code 42)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        const auto start = std::chrono::steady_clock::now();
+        const QJsonObject answer = result(rawExchange(port, post(call(c.function, c.args))));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_EQ(answer.value("type").toString(), "Error");
+        EXPECT_TRUE(answer.value("error").toString().contains(c.error))
+            << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+    // The classifier still knows a drawing too large to convert for one.
+    EXPECT_EQ(result(rawExchange(port, post(call("bombClassified")))).value("return").toString(), "layered");
+    EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(200) << 20);
+    // 131,072 paths from 2.4 KB convert in seconds, not minutes.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(result(rawExchange(port, post(call("nested", "[17]")))).value("return").toInt(), 131072);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+}
+
+TEST_F(KelocliDrawingsTest, ASlowImportEndsAtTheTimeLimitAndTheNextRequestIsServed)
+{
+    // Limits far above the drawing: only the time limit can end it (it would take minutes and
+    // gigabytes otherwise).
+    {
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        settings.setValue("DxfImport/max_segments", "1000000000");
+    }
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const std::int64_t before = residentBytes(server->processId());
+    const auto start = std::chrono::steady_clock::now();
+    auto slow = std::async(std::launch::async, [this] { return rawExchange(port, post(call("bomb"))); });
+    std::this_thread::sleep_for(300ms);
+    // Sent alongside: answered right after the slow one, not when its reader would have returned.
+    auto good = std::async(std::launch::async, [this] { return rawExchange(port, post(call("add", "[1,2]"))); });
+    const QJsonObject answer = result(slow.get());
+    const auto answered = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(answer.value("type").toString(), "Error");
+    EXPECT_TRUE(answer.value("error").toString().contains("Interrupted: time limit of 2 s exceeded"))
+        << answer.value("error").toString().toStdString();
+    EXPECT_GE(answered, 1900ms);
+    EXPECT_LT(answered, 6s);
+    EXPECT_EQ(result(good.get()).value("return").toInt(), 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(300) << 20);
+}
+
+TEST_F(KelocliDrawingsTest, AModuleRunsImportEndsAtItsTimeLimit)
+{
+    {
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        settings.setValue("script/module_time_limit_seconds", 1);
+        settings.setValue("DxfImport/max_segments", "1000000000");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const testing::RunResult run
+        = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-m"),
+            QStringLiteral("drawings.js"), QStringLiteral("--function"), QStringLiteral("bomb") });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(run.out.indexOf(R"("error":"Error: Interrupted: time limit of 1 s exceeded")"), -1)
+        << run.out.toStdString();
+}
+
+} // namespace
+} // namespace kelo::cli

@@ -1,0 +1,137 @@
+// Drawings read by scripts: large ones convert into script values in linear time, bombs are
+// refused with their reason, and an import that outlasts the run's time limit ends with it.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/isolatedenvironment.h>
+#include <kelo/testing/logcapture.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::runText;
+using Type = kelo::ScriptResult::Type;
+
+// Builders of DXF text for the scripts below.
+const QString builders = QStringLiteral(R"(
+function group(code, value) { return code + "\n" + value + "\n"; }
+function line(y) { return group(0, "LINE") + group(8, "0") + group(10, 0) + group(20, y) + group(11, 1) + group(21, y); }
+function insert(name, x, y) { return group(0, "INSERT") + group(8, "0") + group(2, name) + group(10, x) + group(20, y); }
+function block(name, body) {
+    return group(0, "BLOCK") + group(8, "0") + group(2, name) + group(70, 0) + group(10, 0) + group(20, 0) + body
+        + group(0, "ENDBLK");
+}
+// 2^levels paths from a few kilobytes.
+function doubling(levels) {
+    var blocks = block("B0", line(0));
+    for (var i = 1; i <= levels; ++i) {
+        blocks += block("B" + i, insert("B" + (i - 1), 0, 0) + insert("B" + (i - 1), 0, Math.pow(2, i - 1)));
+    }
+    return group(0, "SECTION") + group(2, "BLOCKS") + blocks + group(0, "ENDSEC") + group(0, "SECTION")
+        + group(2, "ENTITIES") + insert("B" + levels, 0, 0) + group(0, "ENDSEC") + group(0, "EOF");
+}
+function ellipse(x) {
+    return group(0, "ELLIPSE") + group(8, "0") + group(10, x) + group(20, 0) + group(11, 100000) + group(21, 0)
+        + group(40, 0.5) + group(41, 0) + group(42, 6.283185307179586);
+}
+function ellipseBomb(inserts) {
+    var entities = "";
+    for (var i = 0; i < inserts; ++i) {
+        entities += insert("E", i * 1000, 0);
+    }
+    return group(0, "SECTION") + group(2, "BLOCKS") + block("E", ellipse(0) + ellipse(1)) + group(0, "ENDSEC")
+        + group(0, "SECTION") + group(2, "ENTITIES") + entities + group(0, "ENDSEC") + group(0, "EOF");
+}
+function layered(text) { return kelo.geo.util.createLayered(kelo.util.stringToArrayBuffer(text)); }
+)");
+
+class DrawingImportTest : public ::testing::Test {
+protected:
+    ScriptResult run(const QString& body) { return runText(engine, QStringLiteral("drawing"), builders + body); }
+
+    double seconds(const QString& body)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const ScriptResult r = run(body);
+        EXPECT_EQ(r.type, Type::Success) << r.error.toStdString();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    kelo::testing::IsolatedEnvironment environment;
+    kelo::testing::LogCapture quiet;
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+// 131k paths took 37 s and twice as many four times as long: the conversion was quadratic.
+TEST_F(DrawingImportTest, LargeDrawingsConvertInLinearTime)
+{
+    EXPECT_EQ(run("layered(doubling(17)).layeredPaths.length").returnValue, QVariant(131072));
+    // Read back by the methods that take the drawing, and its paths handed out again.
+    const QString roundTrip = QStringLiteral(
+        "var d = layered(doubling(%1)); var u = kelo.geo.util; u.layers(d).length + u.layerPaths(d, 0).length");
+    const double half = seconds(roundTrip.arg(16));
+    const double full = seconds(roundTrip.arg(17));
+    EXPECT_LT(full, 20.0);
+    // Twice the paths, about twice the time; quadratic work would take four times as long.
+    EXPECT_LT(full, 3.0 * half + 0.2) << half << " s for 65536 paths, " << full << " s for 131072";
+}
+
+TEST_F(DrawingImportTest, BombsAreRefusedWithTheirReason)
+{
+    const ScriptResult bomb = run("layered(ellipseBomb(100))");
+    EXPECT_EQ(bomb.type, Type::Error);
+    EXPECT_TRUE(bomb.error.contains("The drawing makes more than 250000 segments (program settings "
+                                    "DxfImport/max_segments, DxfImport/max_paths)"))
+        << bomb.error.toStdString();
+    const ScriptResult paths = run("layered(doubling(18))");
+    EXPECT_EQ(paths.type, Type::Error);
+    EXPECT_TRUE(paths.error.contains("The drawing makes more than 200000 paths")) << paths.error.toStdString();
+    // The limits are settings.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+    settings.setValue("DxfImport/max_paths", 100000);
+    settings.sync();
+    const ScriptResult lower = run("layered(doubling(17))");
+    EXPECT_TRUE(lower.error.contains("The drawing makes more than 100000 paths")) << lower.error.toStdString();
+    settings.remove("DxfImport/max_paths");
+    settings.sync();
+    EXPECT_EQ(run("layered(doubling(17)).layeredPaths.length").returnValue, QVariant(131072));
+}
+
+TEST_F(DrawingImportTest, AnImportEndsWhenTheRunIsInterrupted)
+{
+    // Far above the drawing: only the interruption can end it early.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+    settings.setValue("DxfImport/max_segments", "1000000000");
+    settings.sync();
+    std::atomic<bool> done { false };
+    const auto start = std::chrono::steady_clock::now();
+    std::thread timer([this, &done] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        while (!done) {
+            engine.interruptRun("Error: Interrupted: time limit of 0.5 s exceeded");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const ScriptResult r = run("layered(ellipseBomb(100)) === undefined");
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done = true;
+    timer.join();
+    EXPECT_EQ(r.type, Type::Error);
+    EXPECT_EQ(r.error, "Error: Interrupted: time limit of 0.5 s exceeded");
+    EXPECT_LT(elapsed, 3.0);
+    EXPECT_EQ(runText(engine, QStringLiteral("after"), QStringLiteral("1 + 1")).returnValue, QVariant(2));
+}
+
+} // namespace
