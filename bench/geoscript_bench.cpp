@@ -1,5 +1,7 @@
 // geo.util through the script engine: rendering a scene of 100,000 segments to
-// DXF and to SVG, and the closed tour through 2,000 points.
+// DXF and to SVG, the closed tour through 2,000 points, and a drawing of 2^n
+// paths from nested blocks read into script values and handed back (twice the
+// paths should take about twice the time: the conversion is linear).
 #include "qtbenchmarkmain.h"
 
 #include <kelo/scripting/scriptengine.h>
@@ -8,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -53,6 +57,30 @@ export function preparePoints(n) {
 
 export function tour() {
     return u.tsp(points).length;
+}
+
+function group(code, value) { return code + "\n" + value + "\n"; }
+function line(y) { return group(0, "LINE") + group(8, "0") + group(10, 0) + group(20, y) + group(11, 1) + group(21, y); }
+function insert(name, x, y) { return group(0, "INSERT") + group(8, "0") + group(2, name) + group(10, x) + group(20, y); }
+function block(name, body) {
+    return group(0, "BLOCK") + group(8, "0") + group(2, name) + group(70, 0) + group(10, 0) + group(20, 0) + body
+        + group(0, "ENDBLK");
+}
+function doubling(levels) {
+    let blocks = block("B0", line(0));
+    for (let i = 1; i <= levels; ++i) {
+        blocks += block("B" + i, insert("B" + (i - 1), 0, 0) + insert("B" + (i - 1), 0, Math.pow(2, i - 1)));
+    }
+    return group(0, "SECTION") + group(2, "BLOCKS") + blocks + group(0, "ENDSEC") + group(0, "SECTION")
+        + group(2, "ENTITIES") + insert("B" + levels, 0, 0) + group(0, "ENDSEC") + group(0, "EOF");
+}
+
+export function readDrawing(levels) {
+    const bytes = kelo.util.stringToArrayBuffer(doubling(levels));
+    const start = Date.now();
+    const d = u.createLayered(bytes);
+    const count = u.layers(d).length + u.layerPaths(d, 0).length;
+    return { milliseconds: Date.now() - start, paths: count };
 }
 )";
 
@@ -129,6 +157,20 @@ void BM_Tsp(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Tsp)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNestedBlockDrawing(benchmark::State& state)
+{
+    Bench bench;
+    for (auto _ : state) {
+        const auto result = bench.call("readDrawing", { static_cast<int>(state.range(0)) });
+        if (!ok(state, result)) {
+            return;
+        }
+        state.SetIterationTime(result.returnValue.toMap().value("milliseconds").toDouble() / 1000.0);
+    }
+    state.SetItemsProcessed(state.iterations() * (std::int64_t { 1 } << state.range(0)));
+}
+BENCHMARK(BM_ReadNestedBlockDrawing)->Arg(16)->Arg(17)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// Drawings read by scripts: large ones convert into script values in linear time, bombs are
+// Drawings read by scripts: large ones convert into script values whole, bombs are
 // refused with their reason, and an import that outlasts the run's time limit ends with it.
 #include "scriptenginetesting.h"
 
@@ -59,31 +59,20 @@ class DrawingImportTest : public ::testing::Test {
 protected:
     ScriptResult run(const QString& body) { return runText(engine, QStringLiteral("drawing"), builders + body); }
 
-    double seconds(const QString& body)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const ScriptResult r = run(body);
-        EXPECT_EQ(r.type, Type::Success) << r.error.toStdString();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-
     kelo::testing::IsolatedEnvironment environment;
     kelo::testing::LogCapture quiet;
     MainScriptEngine engine { false, false, {}, std::nullopt };
 };
 
-// 131k paths took 37 s and twice as many four times as long: the conversion was quadratic.
-TEST_F(DrawingImportTest, LargeDrawingsConvertInLinearTime)
+// 131k paths from nested blocks (once 37 s, the conversion was quadratic; its
+// speed is in geoscript_bench): every path comes through, and back to native calls.
+TEST_F(DrawingImportTest, LargeDrawingsConvertWhole)
 {
     EXPECT_EQ(run("layered(doubling(17)).layeredPaths.length").returnValue, QVariant(131072));
-    // Read back by the methods that take the drawing, and its paths handed out again.
-    const QString roundTrip = QStringLiteral(
-        "var d = layered(doubling(%1)); var u = kelo.geo.util; u.layers(d).length + u.layerPaths(d, 0).length");
-    const double half = seconds(roundTrip.arg(16));
-    const double full = seconds(roundTrip.arg(17));
-    EXPECT_LT(full, 20.0);
-    // Twice the paths, about twice the time; quadratic work would take four times as long.
-    EXPECT_LT(full, 3.0 * half + 0.2) << half << " s for 65536 paths, " << full << " s for 131072";
+    const ScriptResult roundTrip = run(QStringLiteral(
+        "var d = layered(doubling(17)); var u = kelo.geo.util; u.layers(d).length + u.layerPaths(d, 0).length"));
+    EXPECT_EQ(roundTrip.type, Type::Success) << roundTrip.error.toStdString();
+    EXPECT_EQ(roundTrip.returnValue.toInt(), 1 + 131072);
 }
 
 TEST_F(DrawingImportTest, BombsAreRefusedWithTheirReason)

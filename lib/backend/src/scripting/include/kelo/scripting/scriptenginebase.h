@@ -166,17 +166,13 @@ private:
     QMutex* m_interruptMutex;
     int m_runDepth = 0;
     QString m_interruptError;
-<<<<<<< HEAD
     // Script objects in publication order, with their paths.
     std::vector<std::pair<QString, QObject*>> m_published;
-    // A failed allocation left the JavaScript engine in an unknown state; it
-    // is rebuilt once the outermost run has ended.
-=======
     // The native side of an interruption: readers and conversions called by
     // the run poll it, so a time limit ends them too. One per outermost run.
     std::shared_ptr<nkcore::RunStop> m_runStop;
-    // A failed allocation left the JavaScript engine in an unknown state.
->>>>>>> 7eb2f6f09638ae7be11368a563837c55b832e423
+    // A failed allocation left the JavaScript engine in an unknown state; it
+    // is rebuilt once the outermost run has ended.
     bool m_outOfMemory = false;
     // Test hook (environment variable KELO_TEST_FAIL_ALLOCATION_IN): a module
     // function of this name runs out of memory once it has returned.
