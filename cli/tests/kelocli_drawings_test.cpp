@@ -184,7 +184,11 @@ TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
     }
     // The classifier still knows a drawing too large to convert for one.
     EXPECT_EQ(result(rawExchange(port, post(call("bombClassified")))).value("return").toString(), "layered");
+#if !defined(__SANITIZE_ADDRESS__) // the address sanitizer keeps freed memory in quarantine
     EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(200) << 20);
+#else
+    static_cast<void>(before);
+#endif
     // 131,072 paths from 2.4 KB convert in seconds, not minutes.
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(result(rawExchange(port, post(call("nested", "[17]")))).value("return").toInt(), 131072);
@@ -217,7 +221,11 @@ TEST_F(KelocliDrawingsTest, ASlowImportEndsAtTheTimeLimitAndTheNextRequestIsServ
     EXPECT_EQ(result(good.get()).value("return").toInt(), 3);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
+#if !defined(__SANITIZE_ADDRESS__) // the address sanitizer keeps freed memory in quarantine
     EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(300) << 20);
+#else
+    static_cast<void>(before);
+#endif
 }
 
 TEST_F(KelocliDrawingsTest, AModuleRunsImportEndsAtItsTimeLimit)

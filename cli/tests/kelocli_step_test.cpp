@@ -82,6 +82,14 @@ std::string appended(std::string text, const std::string& entities)
     return text;
 }
 
+// An instrumented reading child that crashes spends seconds on its report
+// before it ends; the limit leaves it that time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::chrono::seconds timeLimit { 20 };
+#else
+constexpr std::chrono::seconds timeLimit { 2 };
+#endif
+
 TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
 {
     const std::string l90 = kelo::testing::readFixture("generated/L90.step");
@@ -90,7 +98,8 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     }
     Kelocli kelocli;
     kelocli.writeScript(QStringLiteral("step.js"), stepModule);
-    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/server_time_limit_seconds", 2);
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/server_time_limit_seconds", static_cast<int>(timeLimit.count()));
     const std::uint16_t port = testing::freePort();
     auto server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
         QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
@@ -155,9 +164,10 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     const std::string slow = write("slow", appended(l90, longList));
     const auto start = std::chrono::steady_clock::now();
     const QJsonObject stopped = result(rawExchange(port, post(call("importStep", slow))));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s + 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, timeLimit + 3s);
     EXPECT_EQ(stopped.value("type").toString(), "Error");
-    EXPECT_TRUE(stopped.value("error").toString().contains("Interrupted: time limit of 2 s exceeded"))
+    EXPECT_TRUE(stopped.value("error").toString().contains(
+        QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimit.count())))
         << stopped.value("error").toString().toStdString();
     ASSERT_NO_FATAL_FAILURE(stillServing());
 

@@ -67,16 +67,29 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
         return names(object).filter(function (name) { return enumerable(object, name); });
     }
 
+    // The objects on the current path, as a map to true or false: this engine's
+    // Set and Map read past their table when an entry is deleted, so entries
+    // are never deleted, only marked off the path.
+    function PathMarks(first) {
+        var marks = new Map();
+        if (first !== undefined) {
+            marks.set(first, true);
+        }
+        this.add = function (object) { marks.set(object, true); };
+        this.remove = function (object) { marks.set(object, false); };
+        this.has = function (object) { return marks.get(object) === true; };
+    }
+
     function jsonCopy(value, replacer, propertyList) {
         var root = { "": value };
         var copyRoot = {};
         var frames = [{ source: root, target: copyRoot, keys: [""], length: 1, index: 0 }];
-        var onPath = new Set();
+        var onPath = new PathMarks();
         while (frames.length > 0) {
             var frame = frames[frames.length - 1];
             if (frame.index >= frame.length) {
                 frames.pop();
-                onPath.delete(frame.source);
+                onPath.remove(frame.source);
                 continue;
             }
             var position = frame.index++;
@@ -135,12 +148,12 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
     // True when arrays nest inside `value` deeper than `limit` levels.
     function arraysDeeperThan(value, limit) {
         var frames = [{ array: value, index: 0 }];
-        var onPath = new Set([value]);
+        var onPath = new PathMarks(value);
         while (frames.length > 0) {
             var frame = frames[frames.length - 1];
             if (frame.index >= frame.array.length) {
                 frames.pop();
-                onPath.delete(frame.array);
+                onPath.remove(frame.array);
                 continue;
             }
             var element = frame.array[frame.index++];
