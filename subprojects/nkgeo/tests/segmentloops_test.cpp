@@ -66,7 +66,8 @@ TEST(SplitAtIntersections, WorkedExamples)
     EXPECT_EQ(d2::splitAtIntersections(touching), touching);
 
     // Two crossings 5e-5 apart cut the long line once, at the one found first.
-    const Path close = d2::splitAtIntersections({ line(0, 0, 10, 0), line(5, -1, 5, 1), line(5.00005, -1, 5.00005, 1) });
+    const Path close
+        = d2::splitAtIntersections({ line(0, 0, 10, 0), line(5, -1, 5, 1), line(5.00005, -1, 5.00005, 1) });
     ASSERT_EQ(close.size(), 6u);
     EXPECT_EQ(close[0], line(0, 0, 5, 0));
 
@@ -106,7 +107,8 @@ TEST(SplitAtIntersections, BadInput)
     EXPECT_THROW(d2::splitAtIntersections(square(0, 0, 1, 1), 3), NKexception);
     EXPECT_THROW(d2::polygonsFromSegments(square(0, 0, 1, 1), 3), NKexception);
     // Zero-length lines and arcs of radius 0 close nothing, and nothing breaks.
-    EXPECT_TRUE(d2::polygonsFromSegments({ line(1, 1, 1, 1), Segment(Point2d(0, 0), Point2d(0, 0), Point2d(0, 0), Type::arcCcw) })
+    EXPECT_TRUE(d2::polygonsFromSegments(
+        { line(1, 1, 1, 1), Segment(Point2d(0, 0), Point2d(0, 0), Point2d(0, 0), Type::arcCcw) })
                     .empty());
     EXPECT_EQ(d2::polygonsFromSegments(joined(square(0, 0, 1, 1), { line(0.5, 0.5, 0.5, 0.5) })).size(), 1u);
 }
@@ -128,7 +130,8 @@ TEST(ClusterPoints, JoinsNearPointsAndTouchingBoxes)
 TEST(PolygonsFromSegments, WorkedExamples)
 {
     EXPECT_TRUE(d2::polygonsFromSegments({}).empty());
-    EXPECT_TRUE(d2::polygonsFromSegments({ Segment(Point2d(1, 0), Point2d(1, 0), Point2d(0, 0), Type::arcCcw) }).empty());
+    EXPECT_TRUE(
+        d2::polygonsFromSegments({ Segment(Point2d(1, 0), Point2d(1, 0), Point2d(0, 0), Type::arcCcw) }).empty());
 
     const auto ccw = d2::polygonsFromSegments(square(0, 0, 1, 1));
     ASSERT_EQ(ccw.size(), 1u);

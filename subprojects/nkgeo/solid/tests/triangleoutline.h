@@ -75,7 +75,8 @@ inline std::vector<Triangle> fixtureTriangles(const std::string& relative)
 inline std::vector<Triangle> refined(const std::vector<Triangle>& triangles, std::size_t target)
 {
     const auto k = static_cast<int>(std::max(1.0,
-        std::round(std::sqrt(static_cast<double>(target) / static_cast<double>(std::max<std::size_t>(1, triangles.size()))))));
+        std::round(
+            std::sqrt(static_cast<double>(target) / static_cast<double>(std::max<std::size_t>(1, triangles.size()))))));
     std::vector<Triangle> out;
     out.reserve(triangles.size() * static_cast<std::size_t>(k * k));
     for (const Triangle& t : triangles) {

@@ -292,7 +292,8 @@ SegmentGraph segmentGraph(const Path& segments)
         graph.addVertex(p);
     }
     const auto vertexOf = [&](const Point2d& p) {
-        return static_cast<std::size_t>(std::lower_bound(vertices.begin(), vertices.end(), p, lexLess) - vertices.begin());
+        return static_cast<std::size_t>(
+            std::lower_bound(vertices.begin(), vertices.end(), p, lexLess) - vertices.begin());
     };
     for (std::size_t k = 0; k < segments.size(); ++k) {
         const std::size_t i = vertexOf(snapped[2 * k]);

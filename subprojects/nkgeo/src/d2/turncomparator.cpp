@@ -16,9 +16,8 @@ bool TurnComparator::operator()(const Segment& current, const Segment& candidate
     const Vector2d b = m_reference.startDirection();
     const Vector2d dc = candidate.startDirection();
     const Vector2d du = current.startDirection();
-    const auto same = [this](const Vector2d& p, const Vector2d& q) {
-        return std::abs(cross(p, q)) < m_tol && dot(p, q) > 0;
-    };
+    const auto same
+        = [this](const Vector2d& p, const Vector2d& q) { return std::abs(cross(p, q)) < m_tol && dot(p, q) > 0; };
     if (same(du, dc)) {
         return false;
     }
