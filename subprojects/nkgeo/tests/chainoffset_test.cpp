@@ -44,8 +44,9 @@ Path roundedRectangle(double w, double h, double r)
 // A slot: two half circles joined by lines, counter-clockwise.
 Path slot(double length, double r)
 {
-    return { line(0, -r, length, -r), Segment(Point2d(length, -r), Point2d(length, r), Point2d(length, 0), Type::arcCcw),
-        line(length, r, 0, r), Segment(Point2d(0, r), Point2d(0, -r), Point2d(0, 0), Type::arcCcw) };
+    return { line(0, -r, length, -r),
+        Segment(Point2d(length, -r), Point2d(length, r), Point2d(length, 0), Type::arcCcw), line(length, r, 0, r),
+        Segment(Point2d(0, r), Point2d(0, -r), Point2d(0, 0), Type::arcCcw) };
 }
 
 // Every point of the offset, sampled at most 0.1 apart, lies at |x| from the chain.
@@ -86,21 +87,29 @@ TEST(SegmentBuffer, WorkedExamples)
     ASSERT_EQ(three.segments.size(), 3u);
     // The end circles meet on the far side of the centre.
     EXPECT_LT(three.segments[1].to.x() + three.segments[1].to.y(), 0);
-    EXPECT_EQ(d2::segmentBuffer(Segment(Point2d(1, 0), Point2d(0, 1), Point2d(0, 0), Type::arcCcw), 1 - 5e-5).first.segments.size(), 3u);
-    EXPECT_EQ(d2::segmentBuffer(Segment(Point2d(1, 0), Point2d(0, 1), Point2d(0, 0), Type::arcCcw), 1 - 2e-4).first.segments.size(), 4u);
+    EXPECT_EQ(d2::segmentBuffer(Segment(Point2d(1, 0), Point2d(0, 1), Point2d(0, 0), Type::arcCcw), 1 - 5e-5)
+                  .first.segments.size(),
+        3u);
+    EXPECT_EQ(d2::segmentBuffer(Segment(Point2d(1, 0), Point2d(0, 1), Point2d(0, 0), Type::arcCcw), 1 - 2e-4)
+                  .first.segments.size(),
+        4u);
 
-    EXPECT_TRUE(d2::segmentBuffer(Segment(Point2d(1, 0), Point2d(-1, 0), Point2d(0, 0), Type::arcCcw), 0.5).second.segments.empty());
-    EXPECT_FALSE(d2::segmentBuffer(Segment(Point2d(1, 0), Point2d(0, -1), Point2d(0, 0), Type::arcCcw), 0.5).second.segments.empty());
+    EXPECT_TRUE(d2::segmentBuffer(Segment(Point2d(1, 0), Point2d(-1, 0), Point2d(0, 0), Type::arcCcw), 0.5)
+                    .second.segments.empty());
+    EXPECT_FALSE(d2::segmentBuffer(Segment(Point2d(1, 0), Point2d(0, -1), Point2d(0, 0), Type::arcCcw), 0.5)
+                     .second.segments.empty());
     const Segment circle(Point2d(1, 0), Point2d(1, 0), Point2d(0, 0), Type::arcCcw);
     EXPECT_FALSE(d2::segmentBuffer(circle, 0.5).second.segments.empty());
-    EXPECT_EQ(d2::segmentBuffer(Segment(Point2d(0, 5), Point2d(5, 0), Point2d(0, 0), Type::arcCw), 1).first.orientation(), 1);
+    EXPECT_EQ(
+        d2::segmentBuffer(Segment(Point2d(0, 5), Point2d(5, 0), Point2d(0, 0), Type::arcCw), 1).first.orientation(), 1);
 
     EXPECT_TRUE(d2::pathBuffers({}, 1).empty());
     EXPECT_EQ(d2::pathBuffers({ line(0, 0, 10, 0), circle }, -0.5).size(), 3u);
     // Nothing to buffer: no distance, a point, an arc without radius.
     EXPECT_TRUE(d2::segmentBuffer(line(0, 0, 10, 0), 0).first.segments.empty());
     EXPECT_TRUE(d2::segmentBuffer(line(1, 1, 1, 1), 1).first.segments.empty());
-    EXPECT_TRUE(d2::segmentBuffer(Segment(Point2d(1, 1), Point2d(1, 1), Point2d(1, 1), Type::arcCcw), 1).first.segments.empty());
+    EXPECT_TRUE(d2::segmentBuffer(Segment(Point2d(1, 1), Point2d(1, 1), Point2d(1, 1), Type::arcCcw), 1)
+                    .first.segments.empty());
 }
 
 TEST(UniteRegions, WorkedExamples)
@@ -110,8 +119,10 @@ TEST(UniteRegions, WorkedExamples)
     ASSERT_EQ(two.size(), 1u);
     EXPECT_TRUE(two[0].innerPolygons.empty());
     EXPECT_NEAR(two[0].area(), 7, 1e-9);
-    EXPECT_EQ(d2::uniteRegions({ { Polygon(square(0, 0, 1, 1)), {} }, { Polygon(square(2, 0, 3, 1)), {} } }).size(), 2u);
-    const auto frame = d2::uniteRegions({ { Polygon(square(0, 0, 4, 4)), { Polygon(d2::reversed(square(1, 1, 2, 2))) } } });
+    EXPECT_EQ(
+        d2::uniteRegions({ { Polygon(square(0, 0, 1, 1)), {} }, { Polygon(square(2, 0, 3, 1)), {} } }).size(), 2u);
+    const auto frame
+        = d2::uniteRegions({ { Polygon(square(0, 0, 4, 4)), { Polygon(d2::reversed(square(1, 1, 2, 2))) } } });
     ASSERT_EQ(frame.size(), 1u);
     EXPECT_EQ(frame[0].innerPolygons.size(), 1u);
     EXPECT_NEAR(frame[0].area(), 15, 1e-9);

@@ -27,8 +27,8 @@ std::vector<InnerOuterPolygon> uniteRegions(const std::vector<InnerOuterPolygon>
         }
     }
     std::vector<Polygon> loops = polygonsFromSegments(segments, maxSegments);
-    loops.erase(std::remove_if(loops.begin(), loops.end(), [](const Polygon& p) { return p.orientation() == 0; }),
-        loops.end());
+    loops.erase(
+        std::remove_if(loops.begin(), loops.end(), [](const Polygon& p) { return p.orientation() == 0; }), loops.end());
     return innerOuterPolygonsFromLoops(loops);
 }
 
