@@ -86,7 +86,8 @@ TEST(UniteRegionsAgainstKit, AreaMatchesTheFuse)
         { region(square(0, 0, 2, 2)), region(square(2, 0, 4, 1)), region(square(4, 1, 5, 2)) },
         // rings with holes, overlapping each other and a hole partly covered
         { region(square(0, 0, 10, 10), { square(2, 2, 8, 8) }), region(square(6, 4, 14, 6)) },
-        { region(square(0, 0, 10, 10), { square(3, 3, 7, 7) }), region(square(5, 0, 15, 10), { square(11, 3, 13, 7) }) },
+        { region(square(0, 0, 10, 10), { square(3, 3, 7, 7) }),
+            region(square(5, 0, 15, 10), { square(11, 3, 13, 7) }) },
         // arcs: overlapping discs and a disc over a ring's hole
         { disc(0, 0, 5), disc(6, 0, 4), disc(3, 5, 2.5) },
         { region(square(-10, -10, 10, 10), { square(-4, -4, 4, 4) }), disc(4, 0, 3) },
