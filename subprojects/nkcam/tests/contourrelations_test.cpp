@@ -1,9 +1,9 @@
 // Relations between the contours of laser parts: copies, marks, inner and
 // outer kinds, segment ids and the transforms between parts.
-#include <nkcam/laser/parthandler.h>
 #include <nkgeo/d2/pathtransform.h>
 
 #include <gtest/gtest.h>
+#include <nkcam/laser/parthandler.h>
 
 #include <cmath>
 #include <numbers>
@@ -71,15 +71,15 @@ TEST(ContourRelations, ShiftedCopies)
 
 TEST(ContourRelations, ExtraMarks)
 {
-    PartHandler h = handler({ square(0, 0, 20, 20), square(5, 5, 10, 10), square(30, 0, 40, 10), square(35, 0, 45, 10) },
-        { { id(1) }, {}, {}, {} });
+    PartHandler h
+        = handler({ square(0, 0, 20, 20), square(5, 5, 10, 10), square(30, 0, 40, 10), square(35, 0, 45, 10) },
+            { { id(1) }, {}, {}, {} });
     EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(6, 7), Point2d(8, 7)) }), 1);
     EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(1, 1), Point2d(3, 1)) }), 0);
     EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(-5, -5), Point2d(-3, -5)) }), -1);
     EXPECT_TRUE(h.log.str().empty());
     EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(36, 5), Point2d(38, 5)) }), 2);
-    EXPECT_EQ(
-        h.log.str(), "Warning, could not associate an extra mark to a unique polygonDescriptor.  Using 2.\n");
+    EXPECT_EQ(h.log.str(), "Warning, could not associate an extra mark to a unique polygonDescriptor.  Using 2.\n");
 }
 
 TEST(ContourRelations, InnerAndOuterKinds)
@@ -99,8 +99,8 @@ TEST(ContourRelations, InnerAndOuterKinds)
     EXPECT_EQ(a.log.str(), "Warning: Found both inner and outer contours inside an outer contour.\n");
 
     // A hole holding a contour declared inner: that one becomes an island.
-    PartHandler b = handler({ square(0, 0, 50, 50), square(10, 10, 40, 40), square(20, 20, 30, 30) },
-        { { id(1), id(2) }, { id(2) }, {} });
+    PartHandler b = handler(
+        { square(0, 0, 50, 50), square(10, 10, 40, 40), square(20, 20, 30, 30) }, { { id(1), id(2) }, { id(2) }, {} });
     b.children = { { id(1) }, { id(2) }, {} };
     b.parents = { std::nullopt, id(0), id(1) };
     b.declaredKinds = { 1, 0, 0 };
@@ -139,9 +139,10 @@ TEST(ContourRelations, TransformsBetweenParts)
     EXPECT_NEAR(t.angle, std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(t.shift.x(), 5, 1e-12);
     EXPECT_NEAR(t.shift.y(), 5, 1e-12);
-    EXPECT_FALSE(PartHandler::matchingTransform(Segment(Point2d(0, 0), Point2d(10, 0)),
-        Segment(Point2d(5, 5), Point2d(5, 15)), [](double, const Vector2d&) { return false; })
-                     .found);
+    EXPECT_FALSE(PartHandler::matchingTransform(
+        Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(5, 5), Point2d(5, 15)), [](double, const Vector2d&) {
+            return false;
+        }).found);
     asked = 0;
     EXPECT_FALSE(PartHandler::matchingTransform(
         Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(5, 5), Point2d(5, 15.2)), yes)

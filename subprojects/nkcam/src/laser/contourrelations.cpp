@@ -1,6 +1,7 @@
-#include <nkcam/laser/parthandler.h>
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/polygonpredicates.h>
+
+#include <nkcam/laser/parthandler.h>
 
 #include <cmath>
 #include <limits>
