@@ -46,4 +46,3 @@ void BM_ChainOffsetClosed400Segments3m(benchmark::State& state)
 BENCHMARK(BM_ChainOffsetClosed400Segments3m)->Arg(2)->Arg(-2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

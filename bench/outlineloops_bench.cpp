@@ -16,7 +16,8 @@ void BM_SplitAndLoopsOfProjectedTriangles(benchmark::State& state)
         return;
     }
     const auto triangles = triangleoutline::refined(base, static_cast<std::size_t>(state.range(0)));
-    const nkgeo::d3::Camera3 camera { nkgeo::Point3d(300, 200, 500), nkgeo::Point3d(0, 0, 0), nkgeo::Vector3d(0, 0, 1) };
+    const nkgeo::d3::Camera3 camera { nkgeo::Point3d(300, 200, 500), nkgeo::Point3d(0, 0, 0),
+        nkgeo::Vector3d(0, 0, 1) };
     const nkgeo::d2::Path edges = triangleoutline::projectedEdges(triangles, camera);
     for (auto _ : state) {
         benchmark::DoNotOptimize(nkgeo::d2::polygonsFromSegments(edges));
@@ -24,6 +25,11 @@ void BM_SplitAndLoopsOfProjectedTriangles(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(triangles.size());
     state.counters["segments"] = static_cast<double>(edges.size());
 }
-BENCHMARK(BM_SplitAndLoopsOfProjectedTriangles)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SplitAndLoopsOfProjectedTriangles)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -42,72 +42,91 @@ struct CellHash {
     }
 };
 
+// A uniform grid over the segments: a line is entered only in the cells along
+// its course, an arc in those of its box, each widened by half the margin.
+struct SegmentGrid {
+    Box2d all;
+    double cell = 1.0;
+    std::int64_t nx = 1;
+    std::int64_t ny = 1;
+    std::vector<Box2d> boxes;
+    std::vector<std::vector<std::uint32_t>> cells;
+
+    std::int64_t column(double x) const
+    {
+        return std::clamp<std::int64_t>(static_cast<std::int64_t>((x - all.lower.x()) / cell), 0, nx - 1);
+    }
+    std::int64_t row(double y) const
+    {
+        return std::clamp<std::int64_t>(static_cast<std::int64_t>((y - all.lower.y()) / cell), 0, ny - 1);
+    }
+    std::size_t cellOf(const Point2d& p) const { return static_cast<std::size_t>(row(p.y()) * nx + column(p.x())); }
+
+    SegmentGrid(const Path& segments, std::vector<Box2d> segmentBoxes)
+        : boxes(std::move(segmentBoxes))
+    {
+        const std::size_t n = boxes.size();
+        for (Box2d& b : boxes) {
+            b.lower = b.lower - Vector2d(boxMargin / 2, boxMargin / 2);
+            b.upper = b.upper + Vector2d(boxMargin / 2, boxMargin / 2);
+            extend(all, b);
+        }
+        if (n == 0) {
+            return;
+        }
+        const double width = all.upper.x() - all.lower.x();
+        const double height = all.upper.y() - all.lower.y();
+        cell = std::sqrt(width * height / static_cast<double>(n));
+        cell = std::max({ cell, width / 8192.0, height / 8192.0, boxMargin });
+        nx = static_cast<std::int64_t>(width / cell) + 1;
+        ny = static_cast<std::int64_t>(height / cell) + 1;
+        cells.resize(static_cast<std::size_t>(nx * ny));
+        const auto enter = [&](std::uint32_t i, std::int64_t cx, double y0, double y1) {
+            for (auto cy = row(y0); cy <= row(y1); ++cy) {
+                cells[static_cast<std::size_t>(cy * nx + cx)].push_back(i);
+            }
+        };
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const Box2d& b = boxes[i];
+            const Segment& s = segments[i];
+            const double dx = s.to.x() - s.from.x();
+            if (!s.isLine() || std::abs(dx) < cell) {
+                for (auto cx = column(b.lower.x()); cx <= column(b.upper.x()); ++cx) {
+                    enter(i, cx, b.lower.y(), b.upper.y());
+                }
+                continue;
+            }
+            const double slope = (s.to.y() - s.from.y()) / dx;
+            const double pad = boxMargin / 2 * std::sqrt(1 + slope * slope);
+            for (auto cx = column(b.lower.x()); cx <= column(b.upper.x()); ++cx) {
+                const double x0 = std::max(b.lower.x(), all.lower.x() + static_cast<double>(cx) * cell);
+                const double x1 = std::min(b.upper.x(), all.lower.x() + static_cast<double>(cx + 1) * cell);
+                const double y0 = s.from.y() + slope * (x0 - s.from.x());
+                const double y1 = s.from.y() + slope * (x1 - s.from.x());
+                enter(i, cx, std::min(y0, y1) - pad, std::max(y0, y1) + pad);
+            }
+        }
+    }
+};
+
 // The pairs (a, b), a < b, that come within the margin of each other, in
 // ascending (a, b) order: the order an all-pairs loop visits them, so the split
-// points are collected exactly as that loop would. A uniform grid finds them;
-// a line is entered only in the cells along its course, an arc in those of its box.
-std::vector<std::pair<std::uint32_t, std::uint32_t>> candidatePairs(const Path& segments, std::vector<Box2d> boxes)
+// points are collected exactly as that loop would.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> candidatePairs(const SegmentGrid& grid)
 {
-    const std::size_t n = boxes.size();
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    if (n < 2) {
-        return pairs;
-    }
-    Box2d all;
-    for (Box2d& b : boxes) {
-        b.lower = b.lower - Vector2d(boxMargin / 2, boxMargin / 2);
-        b.upper = b.upper + Vector2d(boxMargin / 2, boxMargin / 2);
-        extend(all, b);
-    }
-    const double width = all.upper.x() - all.lower.x();
-    const double height = all.upper.y() - all.lower.y();
-    double cell = std::sqrt(width * height / static_cast<double>(n));
-    cell = std::max({ cell, width / 8192.0, height / 8192.0, boxMargin });
-    const auto nx = static_cast<std::int64_t>(width / cell) + 1;
-    const auto ny = static_cast<std::int64_t>(height / cell) + 1;
-    const auto column = [&](double x) {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>((x - all.lower.x()) / cell), 0, nx - 1);
-    };
-    const auto row = [&](double y) {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>((y - all.lower.y()) / cell), 0, ny - 1);
-    };
-    std::vector<std::vector<std::uint32_t>> cells(static_cast<std::size_t>(nx * ny));
-    const auto enter = [&](std::uint32_t i, std::int64_t cx, double y0, double y1) {
-        for (auto cy = row(std::min(y0, y1)); cy <= row(std::max(y0, y1)); ++cy) {
-            cells[static_cast<std::size_t>(cy * nx + cx)].push_back(i);
-        }
-    };
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Box2d& b = boxes[i];
-        const Segment& s = segments[i];
-        const double dx = s.to.x() - s.from.x();
-        if (!s.isLine() || std::abs(dx) < cell) {
-            for (auto cx = column(b.lower.x()); cx <= column(b.upper.x()); ++cx) {
-                enter(i, cx, b.lower.y(), b.upper.y());
-            }
-            continue;
-        }
-        const double slope = (s.to.y() - s.from.y()) / dx;
-        const double pad = boxMargin / 2 * std::sqrt(1 + slope * slope);
-        for (auto cx = column(b.lower.x()); cx <= column(b.upper.x()); ++cx) {
-            const double x0 = std::max(b.lower.x(), all.lower.x() + static_cast<double>(cx) * cell);
-            const double x1 = std::min(b.upper.x(), all.lower.x() + static_cast<double>(cx + 1) * cell);
-            const double y0 = s.from.y() + slope * (x0 - s.from.x());
-            const double y1 = s.from.y() + slope * (x1 - s.from.x());
-            enter(i, cx, std::min(y0, y1) - pad, std::max(y0, y1) + pad);
-        }
-    }
+    const std::size_t n = grid.boxes.size();
     std::vector<std::vector<std::uint32_t>> partners(n);
-    for (const auto& members : cells) {
+    for (const auto& members : grid.cells) {
         for (std::size_t i = 0; i < members.size(); ++i) {
-            const Box2d& a = boxes[members[i]];
+            const Box2d& a = grid.boxes[members[i]];
             for (std::size_t j = i + 1; j < members.size(); ++j) {
-                if (members[i] != members[j] && overlaps(a, boxes[members[j]])) {
+                if (overlaps(a, grid.boxes[members[j]])) {
                     partners[std::min(members[i], members[j])].push_back(std::max(members[i], members[j]));
                 }
             }
         }
     }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (std::uint32_t a = 0; a < n; ++a) {
         auto& list = partners[a];
         std::sort(list.begin(), list.end());
@@ -219,9 +238,10 @@ Path splitAtIntersections(const Path& segments, std::size_t maxSegments)
     for (const Segment& s : segments) {
         boxes.push_back(s.boundingBox());
     }
+    const SegmentGrid grid(segments, std::move(boxes));
     std::vector<Point2d> points;
     points.reserve(2 * segments.size());
-    for (const auto& [a, b] : candidatePairs(segments, boxes)) {
+    for (const auto& [a, b] : candidatePairs(grid)) {
         collectSplitPoints(segments[a], segments[b], points);
     }
     points = deduplicated(points);
@@ -229,34 +249,31 @@ Path splitAtIntersections(const Path& segments, std::size_t maxSegments)
         return segments;
     }
 
-    // Split points by x, so that each segment looks only at those within its box.
-    std::vector<std::size_t> byX(points.size());
-    std::iota(byX.begin(), byX.end(), std::size_t { 0 });
-    std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return points[a].x() < points[b].x(); });
-    std::vector<double> xs;
-    xs.reserve(byX.size());
-    for (const std::size_t i : byX) {
-        xs.push_back(points[i].x());
+    // Per segment, the split points in its interior: a point that near a segment lies in one of its cells.
+    std::vector<std::vector<std::uint32_t>> pointsInCell(grid.cells.size());
+    for (std::uint32_t i = 0; i < points.size(); ++i) {
+        pointsInCell[grid.cellOf(points[i])].push_back(i);
+    }
+    std::vector<std::vector<std::uint32_t>> interior(segments.size());
+    for (std::size_t c = 0; c < grid.cells.size(); ++c) {
+        if (pointsInCell[c].empty()) {
+            continue;
+        }
+        for (const std::uint32_t k : grid.cells[c]) {
+            for (const std::uint32_t i : pointsInCell[c]) {
+                if (isNearInterior(points[i], segments[k], tolerance)) {
+                    interior[k].push_back(i);
+                }
+            }
+        }
     }
 
     Path result;
     result.reserve(segments.size() + points.size());
-    std::vector<std::size_t> inside;
     std::vector<std::pair<double, Point2d>> entries;
     for (std::size_t k = 0; k < segments.size(); ++k) {
         const Segment& s = segments[k];
-        const Box2d& box = boxes[k];
-        inside.clear();
-        const auto lo = std::lower_bound(xs.begin(), xs.end(), box.lower.x() - boxMargin);
-        const auto hi = std::upper_bound(xs.begin(), xs.end(), box.upper.x() + boxMargin);
-        for (auto it = lo; it != hi; ++it) {
-            const std::size_t i = byX[static_cast<std::size_t>(it - xs.begin())];
-            const Point2d& p = points[i];
-            if (p.y() >= box.lower.y() - boxMargin && p.y() <= box.upper.y() + boxMargin
-                && isNearInterior(p, s, tolerance)) {
-                inside.push_back(i);
-            }
-        }
+        std::vector<std::uint32_t>& inside = interior[k];
         std::sort(inside.begin(), inside.end());
         entries.clear();
         for (const std::size_t i : inside) {
