@@ -19,6 +19,7 @@
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -71,22 +72,28 @@ inline std::vector<Triangle> fixtureTriangles(const std::string& relative)
     return triangles;
 }
 
-// Every triangle cut into k * k similar ones, k chosen for about `target` triangles.
+// About `target` triangles: every triangle cut into k * k similar ones, the
+// first few into (k + 1) * (k + 1), which leaves T-junctions where the two
+// levels meet (the loops must close across them).
 inline std::vector<Triangle> refined(const std::vector<Triangle>& triangles, std::size_t target)
 {
-    const auto k = static_cast<int>(std::max(1.0,
-        std::round(
-            std::sqrt(static_cast<double>(target) / static_cast<double>(std::max<std::size_t>(1, triangles.size()))))));
+    const double n = static_cast<double>(std::max<std::size_t>(1, triangles.size()));
+    const int k = std::max(1, static_cast<int>(std::floor(std::sqrt(static_cast<double>(target) / n))));
+    const double finer = (static_cast<double>(target) - n * k * k) / static_cast<double>((k + 1) * (k + 1) - k * k);
+    const auto m = static_cast<std::size_t>(std::clamp(finer, 0.0, n));
     std::vector<Triangle> out;
-    out.reserve(triangles.size() * static_cast<std::size_t>(k * k));
-    for (const Triangle& t : triangles) {
+    out.reserve(target + triangles.size());
+    for (std::size_t index = 0; index < triangles.size(); ++index) {
+        const Triangle& t = triangles[index];
+        const int level = index < m ? k + 1 : k;
         const auto at = [&](int i, int j) {
-            return t[0] + (static_cast<double>(i) / k) * (t[1] - t[0]) + (static_cast<double>(j) / k) * (t[2] - t[0]);
+            return t[0] + (static_cast<double>(i) / level) * (t[1] - t[0])
+                + (static_cast<double>(j) / level) * (t[2] - t[0]);
         };
-        for (int i = 0; i < k; ++i) {
-            for (int j = 0; i + j < k; ++j) {
+        for (int i = 0; i < level; ++i) {
+            for (int j = 0; i + j < level; ++j) {
                 out.push_back({ at(i, j), at(i + 1, j), at(i, j + 1) });
-                if (i + j + 1 < k) {
+                if (i + j + 1 < level) {
                     out.push_back({ at(i + 1, j), at(i + 1, j + 1), at(i, j + 1) });
                 }
             }
