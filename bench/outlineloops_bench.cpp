@@ -33,3 +33,26 @@ BENCHMARK(BM_SplitAndLoopsOfProjectedTriangles)
     ->Iterations(1);
 
 } // namespace
+
+namespace {
+
+void BM_SplitOfProjectedTriangles(benchmark::State& state)
+{
+    static const auto base = triangleoutline::fixtureTriangles("step/sm_hat_bracket_t2.step");
+    if (base.empty()) {
+        state.SkipWithError("fixture step/sm_hat_bracket_t2.step is absent");
+        return;
+    }
+    const auto triangles = triangleoutline::refined(base, static_cast<std::size_t>(state.range(0)));
+    const nkgeo::d3::Camera3 camera { nkgeo::Point3d(300, 200, 500), nkgeo::Point3d(0, 0, 0),
+        nkgeo::Vector3d(0, 0, 1) };
+    const nkgeo::d2::Path edges = triangleoutline::projectedEdges(triangles, camera);
+    std::size_t pieces = 0;
+    for (auto _ : state) {
+        pieces = nkgeo::d2::splitAtIntersections(edges).size();
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+}
+BENCHMARK(BM_SplitOfProjectedTriangles)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
