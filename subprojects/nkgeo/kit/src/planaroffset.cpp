@@ -11,6 +11,9 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pnt.hxx>
 
 #include <cmath>
@@ -31,7 +34,10 @@ std::optional<double> offsetContourArea(const d2::Path& chain, double distance)
     try {
         BRepBuilderAPI_MakeWire wire;
         for (const d2::Segment& s : chain) {
-            if (s.isLine()) {
+            if (s.isArc() && squaredDistance(s.from, s.to) < 1e-8) {
+                const gp_Dir axis = s.type == d2::Segment::Type::arcCcw ? gp::DZ() : -gp::DZ();
+                wire.Add(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(point(s.center), axis), s.radius)).Edge());
+            } else if (s.isLine()) {
                 wire.Add(BRepBuilderAPI_MakeEdge(point(s.from), point(s.to)).Edge());
             } else {
                 const Point2d middle = s.samplePoints(3)[1];
