@@ -197,3 +197,19 @@ TEST(PolygonsFromSegments, WorkedExamples)
 }
 
 } // namespace
+
+namespace {
+
+// Long lines all crossing each other make quadratic work: refused with a clear error, not run out of memory.
+TEST(SplitAtIntersections, CrossingBeyondThePairBudgetIsRefused)
+{
+    Path lines;
+    for (int i = 0; i < 200; ++i) {
+        lines.push_back(Segment(Point2d(0, i * i / 50.0), Point2d(1000, -i)));
+    }
+    EXPECT_THROW(d2::splitAtIntersections(lines, 200), NKexception);
+    // Every pair crosses once: about 200 pieces per line.
+    EXPECT_GT(d2::splitAtIntersections(lines, 10000).size(), 200u * 190u);
+}
+
+} // namespace

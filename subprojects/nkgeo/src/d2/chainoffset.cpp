@@ -143,7 +143,11 @@ Path offsetPath(const Path& p, double x, std::size_t maxSegments)
             buffers.push_back({ std::move(b), {} });
         }
     }
-    const std::vector<InnerOuterPolygon> united = uniteRegions(buffers, std::numeric_limits<std::size_t>::max());
+    std::size_t bufferSegments = 0;
+    for (const InnerOuterPolygon& b : buffers) {
+        bufferSegments += b.outerPolygon.segments.size();
+    }
+    const std::vector<InnerOuterPolygon> united = uniteRegions(buffers, std::max(maxSegments, bufferSegments));
     if (united.empty()) {
         return {};
     }

@@ -332,8 +332,8 @@ std::vector<Polygon> polygonsFromSegments(const Path& segments, std::size_t maxS
             joined.push_back(Segment(f, t, s.center, s.type));
         }
     }
-    // Snapping can create new crossings; the second split may grow the list past the limit, which it may.
-    const Path second = splitAtIntersections(joined, std::numeric_limits<std::size_t>::max());
+    // Snapping can create new crossings. The pieces may outnumber the limit on the input.
+    const Path second = splitAtIntersections(joined, std::max(maxSegments, joined.size()));
     return LoopWalk(segmentGraph(second)).run();
 }
 

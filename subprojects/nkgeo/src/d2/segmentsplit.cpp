@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,17 @@ constexpr double tolerance = 1e-4;
 // Pairs whose boxes are farther apart than this cannot contribute a split point
 // (every test below works within `tolerance`).
 constexpr double boxMargin = 1e-3;
+// Segments lying close together (long lines crossing each other, many near
+// copies) make the pair work quadratic; past this many candidate pairs per
+// allowed segment the splitting is refused rather than left to exhaust memory.
+constexpr std::size_t pairBudgetPerSegment = 64;
+
+std::size_t pairBudget(std::size_t maxSegments)
+{
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    return maxSegments > most / pairBudgetPerSegment ? most
+                                                     : pairBudgetPerSegment * std::max<std::size_t>(maxSegments, 1);
+}
 
 double reach(const Segment& s)
 {
@@ -112,15 +124,20 @@ struct SegmentGrid {
 // The pairs (a, b), a < b, that come within the margin of each other, in
 // ascending (a, b) order: the order an all-pairs loop visits them, so the split
 // points are collected exactly as that loop would.
-std::vector<std::pair<std::uint32_t, std::uint32_t>> candidatePairs(const SegmentGrid& grid)
+std::vector<std::pair<std::uint32_t, std::uint32_t>> candidatePairs(const SegmentGrid& grid, std::size_t budget)
 {
     const std::size_t n = grid.boxes.size();
     std::vector<std::vector<std::uint32_t>> partners(n);
+    std::size_t entries = 0;
     for (const auto& members : grid.cells) {
         for (std::size_t i = 0; i < members.size(); ++i) {
             const Box2d& a = grid.boxes[members[i]];
             for (std::size_t j = i + 1; j < members.size(); ++j) {
                 if (overlaps(a, grid.boxes[members[j]])) {
+                    if (++entries > budget) {
+                        throw NKexception("Too many segments meet each other to split them (more than "
+                            + std::to_string(budget) + " pairs)");
+                    }
                     partners[std::min(members[i], members[j])].push_back(std::max(members[i], members[j]));
                 }
             }
@@ -241,7 +258,7 @@ Path splitAtIntersections(const Path& segments, std::size_t maxSegments)
     const SegmentGrid grid(segments, std::move(boxes));
     std::vector<Point2d> points;
     points.reserve(2 * segments.size());
-    for (const auto& [a, b] : candidatePairs(grid)) {
+    for (const auto& [a, b] : candidatePairs(grid, pairBudget(maxSegments))) {
         collectSplitPoints(segments[a], segments[b], points);
     }
     points = deduplicated(points);

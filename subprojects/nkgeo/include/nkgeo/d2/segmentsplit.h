@@ -16,7 +16,9 @@ inline constexpr std::size_t defaultSegmentLimit = 1'000'000;
 
 // The pieces of every segment, in input order and along each segment. A list
 // holding a segment with a non-finite coordinate or of undefined type gives an
-// empty result. Throws NKexception when the list is longer than `maxSegments`.
+// empty result. Throws NKexception when the list is longer than `maxSegments`, or when
+// more than 64 `maxSegments` pairs of segments (counted once per grid cell they share) lie close enough to be tested
+// (long lines all crossing each other, piles of near copies): the work would be quadratic.
 Path splitAtIntersections(const Path& segments, std::size_t maxSegments = defaultSegmentLimit);
 
 // Finite coordinates, centre and radius, and a line or arc type.
