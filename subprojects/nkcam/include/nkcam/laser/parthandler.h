@@ -7,15 +7,27 @@
 #include <nkgeo/d1/interval.h>
 #include <nkgeo/d2/polygon.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
 #include <vector>
 
 namespace nkcam::laser {
 
 struct PolygonDescriptorTag;
 using PolygonDescriptor = NKStrongTypeBaseMinimal<std::uint32_t, PolygonDescriptorTag>;
+
+// A rotation about the origin by `angle` (radians), then the shift: p -> R p + shift.
+struct ContourTransform {
+    double angle = 0.0;
+    nkgeo::Vector2d shift;
+    bool found = false;
+};
 
 class PartHandler {
 public:
@@ -31,6 +43,53 @@ public:
     mutable std::vector<nkgeo::Point2d> netCentroids;
     mutable std::vector<std::uint32_t> areaCentroidComputed;
     std::unique_ptr<std::mutex> cacheMutex = std::make_unique<std::mutex>();
+
+    // Per contour, the marks and texts that go with it (three lists).
+    std::vector<std::array<std::vector<nkgeo::d2::Path>, 3>> extraPaths;
+    // Per contour, every contour inside it, ascending.
+    std::vector<std::vector<PolygonDescriptor>> insideLists;
+    // Per contour, the contour it lies directly inside, if any.
+    std::vector<std::optional<PolygonDescriptor>> parents;
+    // Per contour, as the drawing declares it: 0 inner, 1 outer.
+    std::vector<std::uint32_t> declaredKinds;
+    // Per contour, as classified: 2 before, then 1 outer or 0 inner.
+    std::vector<std::int32_t> assignedKinds;
+    // The segments given an id so far, with the contour each belongs to.
+    std::int32_t nextSegmentId = 0;
+    std::vector<std::uint32_t> contourOfSegment;
+    std::vector<nkgeo::d2::Segment> segmentOfId;
+    std::vector<std::vector<std::int32_t>> segmentIdsOfContour;
+    // Warnings, one plain text line each (written by const queries too).
+    mutable std::ostringstream log;
+
+    // Contour b, with the contours inside it and its extra paths, is contour a
+    // moved by the shift between their start points. Extra-path lists of
+    // different length are no copies.
+    bool isShiftedCopy(PolygonDescriptor a, PolygonDescriptor b) const;
+    // The innermost contour holding the mark's half-length point; -1 for none.
+    std::int64_t associateExtraMark(const nkgeo::d2::Path& mark) const;
+    // One step of the inner/outer classification below contour c (depth first).
+    void classifyContour(PolygonDescriptor c);
+    // Sets every assigned kind, starting from the contours without parent as outer.
+    void classifyContours();
+    // Segments are identified by their address within one contour's pass; `seen`
+    // is that pass's map. A contour of all ones registers the segment to no contour.
+    std::int32_t segmentId(const nkgeo::d2::Segment& s, std::uint32_t contour,
+        std::unordered_map<const nkgeo::d2::Segment*, std::int32_t>& seen);
+    // The rotation and shift carrying s1 onto s2, found when `partMatches` confirms it.
+    static ContourTransform matchingTransform(const nkgeo::d2::Segment& s1, const nkgeo::d2::Segment& s2,
+        const std::function<bool(double angle, const nkgeo::Vector2d& shift)>& partMatches);
+    // Contour k is the captured contour of the first part rotated and shifted (tolerance 0.1).
+    bool contourMatches(
+        PolygonDescriptor k, const nkgeo::d2::Polygon& captured, double angle, const nkgeo::Vector2d& shift) const;
+    // The part matcher's answer for child contour k.
+    static bool childMatches(PolygonDescriptor k, const std::function<bool(PolygonDescriptor)>& matcher);
+    // Every path of a matches a different path of b, first open position first; lengths must agree.
+    static bool pathListsMatch(const std::vector<nkgeo::d2::Path>& a, const std::vector<nkgeo::d2::Path>& b,
+        double angle, const nkgeo::Vector2d& shift);
+    // Path k of b is the captured path rotated and shifted (tolerance 0.1).
+    static bool pathMatches(const std::vector<nkgeo::d2::Path>& b, std::size_t k, const nkgeo::d2::Path& captured,
+        double angle, const nkgeo::Vector2d& shift);
 
     bool isAreaCentroidComputed(PolygonDescriptor i) const;
     // Fills the cache entries of i. A net area below 1e-5 has the centroid
