@@ -18,8 +18,14 @@ using Polygon90 = boost::polygon::polygon_90_data<int>;
 using Polygon90WithHoles = boost::polygon::polygon_90_with_holes_data<int>;
 using Segment = boost::polygon::segment_data<int>;
 
-inline Point toBoost(const IntPoint& p) { return Point(p.x, p.y); }
-inline IntPoint fromBoost(const Point& p) { return { p.x(), p.y() }; }
+inline Point toBoost(const IntPoint& p)
+{
+    return Point(p.x, p.y);
+}
+inline IntPoint fromBoost(const Point& p)
+{
+    return { p.x(), p.y() };
+}
 
 inline Polygon toBoost(const IntRing& ring)
 {

@@ -139,8 +139,8 @@ IntPoint interiorPoint(const IntRing& ring, unsigned start)
 
 IntPoint interiorPoint(const RectilinearPolygon& polygon, std::size_t start)
 {
-    return cornerInteriorPoint(toPoints(polygon), start,
-        [](const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& q) {
+    return cornerInteriorPoint(
+        toPoints(polygon), start, [](const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& q) {
             // The corner's rectangle A, B, C, D spans the box of A and C.
             (void)b;
             const std::int32_t x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x);

@@ -163,7 +163,7 @@ BoostPolygon<int> transform(const BoostPolygon<int>& polygon, const IntTransform
 
 RectilinearPolygon transform(const RectilinearPolygon& polygon, const IntTransformation& m)
 {
-    return RectilinearPolygon(transform(toPoints(polygon), m));
+    return RectilinearPolygon(transform(IntRing(toPoints(polygon)), m));
 }
 
 RectilinearPolygonWithHoles transform(const RectilinearPolygonWithHoles& polygon, const IntTransformation& m)
@@ -178,7 +178,8 @@ RectilinearPolygonWithHoles transform(const RectilinearPolygonWithHoles& polygon
 
 namespace {
 
-template <class Ring, class Probe> std::vector<IntPoint> collectInteriorPoints(const Ring& ring, std::size_t n, Probe probe)
+template <class Ring, class Probe>
+std::vector<IntPoint> collectInteriorPoints(const Ring& ring, std::size_t n, Probe probe)
 {
     std::vector<IntPoint> points;
     points.reserve(n);
@@ -195,8 +196,8 @@ template <class Ring, class Probe> std::vector<IntPoint> collectInteriorPoints(c
 
 std::vector<IntPoint> interiorPoints(const IntRing& ring)
 {
-    return collectInteriorPoints(ring, ring.size(),
-        [](const IntRing& r, std::size_t k) { return interiorPoint(r, static_cast<unsigned>(k)); });
+    return collectInteriorPoints(
+        ring, ring.size(), [](const IntRing& r, std::size_t k) { return interiorPoint(r, static_cast<unsigned>(k)); });
 }
 
 std::vector<IntPoint> interiorPoints(const RectilinearPolygon& polygon)

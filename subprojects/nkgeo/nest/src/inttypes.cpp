@@ -167,7 +167,7 @@ std::vector<std::int32_t> compactCoordinates(const std::vector<IntPoint>& input)
 
 IntRing toIntRing(const std::vector<IntPoint>& points)
 {
-    return points;
+    return IntRing(points);
 }
 
 } // namespace nkgeo::d2

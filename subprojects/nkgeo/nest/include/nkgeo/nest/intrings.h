@@ -13,8 +13,8 @@ namespace nkgeo::d2 {
 // and the scaled width or height is at most 1, when a coordinate is not finite
 // or leaves the 32-bit range after scaling, or when the ring has more than
 // `maxPoints` points.
-ScaledIntRing toIntRing(const PolygonizedRing& ring, double scale, bool inside,
-    std::size_t maxPoints = defaultMaxRingPoints);
+ScaledIntRing toIntRing(
+    const PolygonizedRing& ring, double scale, bool inside, std::size_t maxPoints = defaultMaxRingPoints);
 
 // One pass: drops repeated points, straight-through points and spike tips.
 IntRing removeCollinearPoints(const IntRing& ring);

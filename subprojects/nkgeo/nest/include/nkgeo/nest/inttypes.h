@@ -41,8 +41,16 @@ struct IntBox {
     }
 };
 
-// Open ring: the last point joins the first, which is not repeated.
-using IntRing = std::vector<IntPoint>;
+// Open ring: the last point joins the first, which is not repeated. A type of
+// its own, so that operations on rings and on loose point lists can differ.
+struct IntRing : std::vector<IntPoint> {
+    using std::vector<IntPoint>::vector;
+    IntRing() = default;
+    explicit IntRing(std::vector<IntPoint> points)
+        : std::vector<IntPoint>(std::move(points))
+    {
+    }
+};
 
 // A polygon with holes over integer coordinates; only int is used.
 template <class T> struct BoostPolygon {
@@ -50,8 +58,8 @@ template <class T> struct BoostPolygon {
     std::vector<IntRing> holes;
 
     BoostPolygon() = default;
-    BoostPolygon(IntRing&& outerRing, std::vector<IntRing>::const_iterator first,
-        std::vector<IntRing>::const_iterator last)
+    BoostPolygon(
+        IntRing&& outerRing, std::vector<IntRing>::const_iterator first, std::vector<IntRing>::const_iterator last)
         : outer(std::move(outerRing))
         , holes(first, last)
     {
