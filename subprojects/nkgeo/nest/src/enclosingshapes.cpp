@@ -126,7 +126,9 @@ std::vector<IntPoint> convexHullRing(const std::vector<IntPoint>& points)
 {
     return boostHull<int>(
         points, [](const IntPoint& p) { return bg::model::d2::point_xy<int>(p.x, p.y); },
-        [](const bg::model::d2::point_xy<int>& p) { return IntPoint { p.x(), p.y() }; });
+        [](const bg::model::d2::point_xy<int>& p) {
+            return IntPoint { p.x(), p.y() };
+        });
 }
 
 IntRing convexHullRing(const IntRing& ring)
