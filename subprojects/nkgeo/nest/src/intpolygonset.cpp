@@ -48,6 +48,17 @@ void IntPolygonSet::insert(const BoostPolygon<int>& polygon)
     data_->set.insert(bp::toBoost(polygon));
 }
 
+void IntPolygonSet::insertVertexSequence(const IntRing& ring, bool counterClockwise, bool isHole)
+{
+    std::vector<bp::Point> points;
+    points.reserve(ring.size());
+    for (const IntPoint& p : ring) {
+        points.push_back(bp::toBoost(p));
+    }
+    data_->set.insert_vertex_sequence(points.begin(), points.end(),
+        counterClockwise ? boost::polygon::COUNTERCLOCKWISE : boost::polygon::CLOCKWISE, isHole);
+}
+
 void IntPolygonSet::unite(const IntPolygonSet& other)
 {
     ops::operator|=(data_->set, other.data_->set);

@@ -48,17 +48,35 @@ template <class P> struct Loop {
 };
 
 // Direction arithmetic on the two point kinds: 64-bit integers or doubles.
-inline std::int64_t dx(const IntPoint& a, const IntPoint& b) { return std::int64_t { b.x } - a.x; }
-inline std::int64_t dy(const IntPoint& a, const IntPoint& b) { return std::int64_t { b.y } - a.y; }
-inline double dx(const Point2d& a, const Point2d& b) { return b.x() - a.x(); }
-inline double dy(const Point2d& a, const Point2d& b) { return b.y() - a.y(); }
+inline std::int64_t dx(const IntPoint& a, const IntPoint& b)
+{
+    return std::int64_t { b.x } - a.x;
+}
+inline std::int64_t dy(const IntPoint& a, const IntPoint& b)
+{
+    return std::int64_t { b.y } - a.y;
+}
+inline double dx(const Point2d& a, const Point2d& b)
+{
+    return b.x() - a.x();
+}
+inline double dy(const Point2d& a, const Point2d& b)
+{
+    return b.y() - a.y();
+}
 
 template <class T> struct Dir {
     T x;
     T y;
 };
-template <class T> T crossOf(const Dir<T>& u, const Dir<T>& v) { return u.x * v.y - u.y * v.x; }
-template <class T> T dotOf(const Dir<T>& u, const Dir<T>& v) { return u.x * v.x + u.y * v.y; }
+template <class T> T crossOf(const Dir<T>& u, const Dir<T>& v)
+{
+    return u.x * v.y - u.y * v.x;
+}
+template <class T> T dotOf(const Dir<T>& u, const Dir<T>& v)
+{
+    return u.x * v.x + u.y * v.y;
+}
 
 // Of the out-edges of w, the one with the smallest angle counter-clockwise
 // from the way back: the sharpest right turn first, a U-turn only when there

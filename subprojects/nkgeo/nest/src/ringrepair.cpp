@@ -89,8 +89,7 @@ int sideOf(const Point2d& a, const Point2d& b, const Point2d& p)
 bool segmentsMeet(const Point2d& a0, const Point2d& a1, const Point2d& b0, const Point2d& b1)
 {
     if (std::max(a0.x(), a1.x()) < std::min(b0.x(), b1.x()) || std::max(b0.x(), b1.x()) < std::min(a0.x(), a1.x())
-        || std::max(a0.y(), a1.y()) < std::min(b0.y(), b1.y())
-        || std::max(b0.y(), b1.y()) < std::min(a0.y(), a1.y())) {
+        || std::max(a0.y(), a1.y()) < std::min(b0.y(), b1.y()) || std::max(b0.y(), b1.y()) < std::min(a0.y(), a1.y())) {
         return false;
     }
     const int s1 = sideOf(a0, a1, b0), s2 = sideOf(a0, a1, b1);
@@ -125,8 +124,7 @@ template <class Point, class Meets> bool sweepIsSimple(const std::vector<Point>&
         const double x0 = xOf(p[k]), x1 = xOf(p[(k + 1) % n]);
         records.push_back({ k, std::min(x0, x1), std::max(x0, x1) });
     }
-    std::stable_sort(
-        records.begin(), records.end(), [](const Record& a, const Record& b) { return a.minX < b.minX; });
+    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.minX < b.minX; });
     for (std::size_t i = 0; i < n; ++i) {
         const Record& q = records[i];
         for (std::size_t j = i + 1; j < n; ++j) {
@@ -363,8 +361,8 @@ bool edgesIntersect(const IntEdge& a, const IntEdge& b)
 
 bool edgesIntersect(const std::pair<Point2d, Point2d>& a, const std::pair<Point2d, Point2d>& b)
 {
-    if (onEdge(a.first, a.second, b.first) || onEdge(a.first, a.second, b.second)
-        || onEdge(b.first, b.second, a.first) || onEdge(b.first, b.second, a.second)) {
+    if (onEdge(a.first, a.second, b.first) || onEdge(a.first, a.second, b.second) || onEdge(b.first, b.second, a.first)
+        || onEdge(b.first, b.second, a.second)) {
         return true;
     }
     return segmentsMeet(a.first, a.second, b.first, b.second);
@@ -372,9 +370,10 @@ bool edgesIntersect(const std::pair<Point2d, Point2d>& a, const std::pair<Point2
 
 bool isSimple(const IntRing& ring)
 {
-    return sweepIsSimple<IntPoint>(ring, [](const IntPoint& a0, const IntPoint& a1, const IntPoint& b0, const IntPoint& b1) {
-        return edgesIntersect(IntEdge { a0, a1 }, IntEdge { b0, b1 });
-    });
+    return sweepIsSimple<IntPoint>(
+        ring, [](const IntPoint& a0, const IntPoint& a1, const IntPoint& b0, const IntPoint& b1) {
+            return edgesIntersect(IntEdge { a0, a1 }, IntEdge { b0, b1 });
+        });
 }
 
 bool isSimple(const PolygonizedRing& ring)
@@ -434,8 +433,8 @@ std::vector<EdgeWithOrigin> nodedEdges(const PolygonizedRing& ring)
         const Point2d x = crossingPoint(p, q);
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(fj));
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(fi));
-        const EdgeWithOrigin pieces[] = { { p.start, x, p.origin }, { x, p.end, p.origin }, { q.start, x, q.origin },
-            { x, q.end, q.origin } };
+        const EdgeWithOrigin pieces[]
+            = { { p.start, x, p.origin }, { x, p.end, p.origin }, { q.start, x, q.origin }, { x, q.end, q.origin } };
         for (const EdgeWithOrigin& e : pieces) {
             if (squaredDistance(e.start, e.end) >= pointTolerance2) {
                 list.push_back(e);

@@ -5,7 +5,6 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -62,13 +62,15 @@ TEST(RingSimplicity, IntegerAndDoubleTwins)
         EXPECT_EQ(isSimple(doubleRing(points)), c.simple) << c.ring.size();
     }
     // The tolerant twin counts a vertex within 1e-4 of another edge.
-    EXPECT_FALSE(isSimple(doubleRing({ { 0.0, 0.0 }, { 10.0, 0.0 }, { 10.0, 10.0 }, { 5.0, 0.00005 }, { 0.0, 10.0 } })));
+    EXPECT_FALSE(
+        isSimple(doubleRing({ { 0.0, 0.0 }, { 10.0, 0.0 }, { 10.0, 10.0 }, { 5.0, 0.00005 }, { 0.0, 10.0 } })));
     EXPECT_TRUE(isSimple(doubleRing({ { 0.0, 0.0 }, { 10.0, 0.0 }, { 10.0, 10.0 }, { 5.0, 0.001 }, { 0.0, 10.0 } })));
 }
 
 TEST(IntegerMakeSimple, CleansAndKeepsTheCounterClockwiseLoop)
 {
-    IntPolygonizedRing repeated { { { 0, 0 }, { 10, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }, indices({ 0, 1, 2, 3, 4 }) };
+    IntPolygonizedRing repeated { { { 0, 0 }, { 10, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } },
+        indices({ 0, 1, 2, 3, 4 }) };
     IntPolygonizedRing r = makeSimple(repeated);
     EXPECT_EQ(r.ring, (IntRing { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }));
     EXPECT_EQ(segmentIndices(r.origins), (std::vector<std::uint64_t> { 0, 2, 3, 4 }));
@@ -87,8 +89,8 @@ TEST(IntegerMakeSimple, CleansAndKeepsTheCounterClockwiseLoop)
 
     // Nothing of positive area: the input comes back unchanged.
     // Two clockwise squares touching at a corner, with a repeated point.
-    const IntPolygonizedRing clockwise { { { 0, 2 }, { 2, 2 }, { 2, 5 }, { 5, 5 }, { 5, 2 }, { 2, 2 }, { 2, 0 }, { 0, 0 },
-                                             { 0, 0 } },
+    const IntPolygonizedRing clockwise { { { 0, 2 }, { 2, 2 }, { 2, 5 }, { 5, 5 }, { 5, 2 }, { 2, 2 }, { 2, 0 },
+                                             { 0, 0 }, { 0, 0 } },
         indices({ 0, 1, 2, 3, 4, 5, 6, 7, 8 }) };
     EXPECT_EQ(makeSimple(clockwise).ring, clockwise.ring);
     EXPECT_TRUE(makeSimple(IntPolygonizedRing { { { 3, 3 } }, indices({ 0 }) }).ring.empty());
@@ -111,7 +113,8 @@ TEST(Untangle, TableOfRings)
             { { 2, 2 }, { 5, 2 }, { 5, 5 }, { 2, 5 } } },
         { "equal squares", { { 0, 0 }, { 2, 0 }, { 2, 2 }, { 4, 2 }, { 4, 4 }, { 2, 4 }, { 2, 2 }, { 0, 2 } },
             { { 2, 2 }, { 4, 2 }, { 4, 4 }, { 2, 4 } } },
-        { "clockwise squares", { { 0, 2 }, { 2, 2 }, { 2, 5 }, { 5, 5 }, { 5, 2 }, { 2, 2 }, { 2, 0 }, { 0, 0 }, { 0, 0 } },
+        { "clockwise squares",
+            { { 0, 2 }, { 2, 2 }, { 2, 5 }, { 5, 5 }, { 5, 2 }, { 2, 2 }, { 2, 0 }, { 0, 0 }, { 0, 0 } },
             { { 0, 2 }, { 2, 2 }, { 2, 5 }, { 5, 5 }, { 5, 2 }, { 2, 2 }, { 2, 0 }, { 0, 0 }, { 0, 0 } } },
         { "empty", {}, {} },
         { "one point", { { 1, 1 } }, {} },
@@ -146,7 +149,8 @@ TEST(SplitIntoLoops, LoopsCarryTheirOrigins)
 TEST(CleanRingAndNodedEdges, DoubleTwin)
 {
     EXPECT_EQ(cleanRing(doubleRing({ { 0.0, 0.0 }, { 4.0, 0.0 }, { 4.0, 4.0 }, { 0.0, 0.0 } })).points.size(), 3u);
-    const PolygonizedRing spiked = cleanRing(doubleRing({ { 0.0, 0.0 }, { 4.0, 0.0 }, { 6.0, 0.0 }, { 4.0, 0.0 }, { 4.0, 4.0 } }));
+    const PolygonizedRing spiked
+        = cleanRing(doubleRing({ { 0.0, 0.0 }, { 4.0, 0.0 }, { 6.0, 0.0 }, { 4.0, 0.0 }, { 4.0, 4.0 } }));
     EXPECT_EQ(spiked.points, (std::vector<Point2d> { { 0.0, 0.0 }, { 4.0, 0.0 }, { 4.0, 4.0 } }));
     EXPECT_EQ(segmentIndices(spiked.origins), (std::vector<std::uint64_t> { 0, 3, 4 }));
     EXPECT_TRUE(cleanRing(doubleRing({ { 0.0, 0.0 }, { 1.0, 1.0 }, { 3.0, 3.0 } })).points.empty());
@@ -160,7 +164,8 @@ TEST(CleanRingAndNodedEdges, DoubleTwin)
     }
     EXPECT_EQ(atCrossing, 4);
 
-    const PolygonizedRing repaired = makeSimple(doubleRing({ { 0.0, 0.0 }, { 10.0, 10.0 }, { 10.0, 0.0 }, { 0.0, 10.0 } }));
+    const PolygonizedRing repaired
+        = makeSimple(doubleRing({ { 0.0, 0.0 }, { 10.0, 10.0 }, { 10.0, 0.0 }, { 0.0, 10.0 } }));
     ASSERT_EQ(repaired.points.size(), 3u);
     EXPECT_EQ(repaired.origins.size(), 3u);
     EXPECT_TRUE(isSimple(repaired));
@@ -168,7 +173,8 @@ TEST(CleanRingAndNodedEdges, DoubleTwin)
 
 TEST(ReverseOrigins, MirrorsReversesAndRotates)
 {
-    std::vector<PointOrigin> o { { 0, false }, { 0, true }, { 1, false }, { 2, false }, { 2, true }, { 2, false }, { 3, true } };
+    std::vector<PointOrigin> o { { 0, false }, { 0, true }, { 1, false }, { 2, false }, { 2, true }, { 2, false },
+        { 3, true } };
     reverseOrigins(o);
     EXPECT_EQ(segmentIndices(o), (std::vector<std::uint64_t> { 1, 1, 1, 2, 3, 3, 0 }));
     EXPECT_EQ(o[0].fromArc, false);

@@ -26,6 +26,8 @@ public:
     void insert(const IntRing& ring);
     // The outer ring by its orientation, the holes as holes.
     void insert(const BoostPolygon<int>& polygon);
+    // The points entered as a sequence of the given winding, as a hole or not.
+    void insertVertexSequence(const IntRing& ring, bool counterClockwise, bool isHole);
     void unite(const IntPolygonSet& other);
     void subtract(const IntPolygonSet& other);
     void intersect(const IntPolygonSet& other);

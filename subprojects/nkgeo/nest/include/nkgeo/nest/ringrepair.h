@@ -47,8 +47,8 @@ IntRing untangle(const IntRing& ring, std::size_t maxPoints = defaultMaxRingPoin
 
 // Every closed loop the cut ring traces, in the order found; a simple ring
 // gives itself, rotated to start at its second point.
-std::vector<IntPolygonizedRing> splitIntoLoops(const IntPolygonizedRing& ring,
-    std::size_t maxPoints = defaultMaxRingPoints);
+std::vector<IntPolygonizedRing> splitIntoLoops(
+    const IntPolygonizedRing& ring, std::size_t maxPoints = defaultMaxRingPoints);
 
 // Brings the origins in line with a reversed point order: indices mirrored
 // against the last one, order reversed, first entry moved to the end.
