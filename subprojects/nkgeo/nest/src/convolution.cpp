@@ -21,10 +21,19 @@ Dir between(const IntPoint& a, const IntPoint& b)
     return { std::int64_t { b.x } - a.x, std::int64_t { b.y } - a.y };
 }
 
-std::int64_t cross(const Dir& u, const Dir& v) { return u.x * v.y - u.y * v.x; }
-std::int64_t dot(const Dir& u, const Dir& v) { return u.x * v.x + u.y * v.y; }
+std::int64_t cross(const Dir& u, const Dir& v)
+{
+    return u.x * v.y - u.y * v.x;
+}
+std::int64_t dot(const Dir& u, const Dir& v)
+{
+    return u.x * v.x + u.y * v.y;
+}
 
-bool sameDirection(const Dir& u, const Dir& v) { return cross(u, v) == 0 && dot(u, v) > 0; }
+bool sameDirection(const Dir& u, const Dir& v)
+{
+    return cross(u, v) == 0 && dot(u, v) > 0;
+}
 
 // 0 for directions in [0, pi) counter-clockwise from u, 1 for [pi, 2pi).
 int half(const Dir& u, const Dir& d)

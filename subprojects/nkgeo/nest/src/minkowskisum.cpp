@@ -125,8 +125,8 @@ std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b, 
             IntRing ccw = candidates[i];
             std::reverse(ccw.begin(), ccw.end());
             const std::vector<IntPoint> probes = interiorPoints(ccw);
-            const auto v = std::find_if(
-                probes.begin(), probes.end(), [&](const IntPoint& p) { return probeIsFree(p, others); });
+            const auto v
+                = std::find_if(probes.begin(), probes.end(), [&](const IntPoint& p) { return probeIsFree(p, others); });
             if (v == probes.end()) {
                 continue; // passed over for now
             }

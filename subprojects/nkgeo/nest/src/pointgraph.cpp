@@ -39,7 +39,10 @@ void PointGraph::removeEdge(std::size_t e)
 
 namespace {
 
-std::int64_t cross(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) { return ax * by - ay * bx; }
+std::int64_t cross(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by)
+{
+    return ax * by - ay * bx;
+}
 
 enum class Turn { right, straight, left, reversal };
 

@@ -7,7 +7,6 @@
 #include <CGAL/Polygon_2.h>
 #include <CGAL/Polygon_with_holes_2.h>
 #include <CGAL/minkowski_sum_2.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,9 +96,10 @@ TEST(MinkowskiSumOracle, AgreesWithCgalOnRandomRings)
     int compared = 0;
     for (int round = 0; round < 200; ++round) {
         const int k = kind(random);
-        const IntRing a = (k & 1) ? starRing(random, vertices(random), scale) : convexRing(random, vertices(random), scale);
-        const IntRing b = (k & 2) ? starRing(random, vertices(random), scale / 3)
-                                  : convexRing(random, vertices(random), scale / 3);
+        const IntRing a
+            = (k & 1) ? starRing(random, vertices(random), scale) : convexRing(random, vertices(random), scale);
+        const IntRing b
+            = (k & 2) ? starRing(random, vertices(random), scale / 3) : convexRing(random, vertices(random), scale / 3);
         ASSERT_GE(a.size(), 3u);
         ASSERT_GE(b.size(), 3u);
         // Every other round a gets a hole too small for b: it changes nothing of the sum.

@@ -67,14 +67,14 @@ TEST(RingExtraction, TouchingSquaresDanglingEdgesAndCollinearPoints)
     EXPECT_EQ(two[0].size(), 4u);
     EXPECT_EQ(two[1].size(), 4u);
 
-    const auto dangling = ringsOf({ { { 0, 0 }, { 4, 0 } }, { { 4, 0 }, { 0, 4 } }, { { 0, 4 }, { 0, 0 } },
-        { { 4, 0 }, { 9, 9 } } });
+    const auto dangling
+        = ringsOf({ { { 0, 0 }, { 4, 0 } }, { { 4, 0 }, { 0, 4 } }, { { 0, 4 }, { 0, 0 } }, { { 4, 0 }, { 9, 9 } } });
     ASSERT_EQ(dangling.size(), 1u);
     EXPECT_EQ(dangling[0].size(), 3u);
 
     EXPECT_TRUE(ringsOf({ { { 0, 0 }, { 4, 0 } }, { { 4, 0 }, { 8, 0 } } }).empty());
-    const auto straight = ringsOf({ { { 0, 0 }, { 2, 0 } }, { { 2, 0 }, { 4, 0 } }, { { 4, 0 }, { 0, 4 } },
-        { { 0, 4 }, { 0, 0 } } });
+    const auto straight
+        = ringsOf({ { { 0, 0 }, { 2, 0 } }, { { 2, 0 }, { 4, 0 } }, { { 4, 0 }, { 0, 4 } }, { { 0, 4 }, { 0, 0 } } });
     ASSERT_EQ(straight.size(), 1u);
     EXPECT_EQ(straight[0].size(), 3u);
 }
