@@ -16,7 +16,10 @@ struct P64 {
     std::int64_t y;
 };
 
-P64 wide(const IntPoint& p) { return { p.x, p.y }; }
+P64 wide(const IntPoint& p)
+{
+    return { p.x, p.y };
+}
 
 // A polygon with coordinates beyond Boost.Polygon's int range, clipped to that
 // range (the far corners of the clipping half-planes only), then rounded.
@@ -30,7 +33,8 @@ IntRing clippedToIntRange(const std::vector<P64>& polygon)
     for (int axis = 0; axis < 2; ++axis) {
         for (int side = 0; side < 2; ++side) {
             const double limit = side == 0 ? lo : hi;
-            const auto inside = [&](const std::array<double, 2>& p) { return side == 0 ? p[axis] >= limit : p[axis] <= limit; };
+            const auto inside
+                = [&](const std::array<double, 2>& p) { return side == 0 ? p[axis] >= limit : p[axis] <= limit; };
             std::vector<std::array<double, 2>> out;
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 const auto& a = pts[i];
@@ -123,7 +127,8 @@ IntPolygonSet IntPolygonOffsetter::edgeOffsetSet(const IntRing& ring, const std:
     }
     const IntBox box = boundingBox(ring);
     // 64-bit throughout: at the scale bound the products pass the int range.
-    const std::int64_t reach = n == 0 ? 0 : (std::int64_t { box.maxX } - box.minX) + (std::int64_t { box.maxY } - box.minY) + 2 * maxQ;
+    const std::int64_t reach
+        = n == 0 ? 0 : (std::int64_t { box.maxX } - box.minX) + (std::int64_t { box.maxY } - box.minY) + 2 * maxQ;
     std::vector<IntRing> halfPlanes(n);
     for (std::size_t i = 0; i < n; ++i) {
         P64 bs, be;
@@ -141,9 +146,7 @@ IntPolygonSet IntPolygonOffsetter::edgeOffsetSet(const IntRing& ring, const std:
         };
         halfPlanes[i] = clippedToIntRange({ at(bs, -1, 0), at(bs, -1, 1), at(be, 1, 1), at(be, 1, 0) });
     }
-    const auto rightOf = [&](std::size_t i, const IntPoint& p) {
-        return cross(ring[i], ring[(i + 1) % n], p) < 0;
-    };
+    const auto rightOf = [&](std::size_t i, const IntPoint& p) { return cross(ring[i], ring[(i + 1) % n], p) < 0; };
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t j = (i + 1) % n;
         bool stopped = false;

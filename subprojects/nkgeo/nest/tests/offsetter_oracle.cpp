@@ -2,9 +2,8 @@
 #include <nkgeo/nest/offsetter.h>
 #include <nkgeo/nest/ringrepair.h>
 
-#include <polyclipping/clipper.hpp>
-
 #include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
 
 #include <cmath>
 #include <random>

@@ -32,17 +32,20 @@ TEST(Offsetter, UniformAndPerEdgeGrowthOfASquare)
     EXPECT_EQ(std::abs(area(uniform.outer)), 2 * 14 * 14);
     EXPECT_EQ(uniform.outer.size(), 4u);
 
-    const BoostPolygon<int> perEdge = offsetter.offset(polygon(square(0, 0, 10, 10)), EdgeOffsets { { 2, 2, 2, 2 }, {} });
+    const BoostPolygon<int> perEdge
+        = offsetter.offset(polygon(square(0, 0, 10, 10)), EdgeOffsets { { 2, 2, 2, 2 }, {} });
     EXPECT_EQ(boundingBox(perEdge.outer), (IntBox { -2, -2, 12, 12 }));
     EXPECT_EQ(std::abs(area(perEdge.outer)), 2 * 14 * 14);
 
     // The bottom edge stays; its neighbours are clipped by its line.
-    const BoostPolygon<int> oneStill = offsetter.offset(polygon(square(0, 0, 10, 10)), EdgeOffsets { { 0, 2, 2, 2 }, {} });
+    const BoostPolygon<int> oneStill
+        = offsetter.offset(polygon(square(0, 0, 10, 10)), EdgeOffsets { { 0, 2, 2, 2 }, {} });
     EXPECT_EQ(boundingBox(oneStill.outer), (IntBox { -2, 0, 12, 12 }));
     EXPECT_EQ(std::abs(area(oneStill.outer)), 2 * 14 * 12);
 
     // Nothing to grow: only the repair and the collinear cleaning.
-    const BoostPolygon<int> none = offsetter.offset(polygon({ { 0, 0 }, { 5, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }), -3);
+    const BoostPolygon<int> none
+        = offsetter.offset(polygon({ { 0, 0 }, { 5, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }), -3);
     EXPECT_EQ(none.outer, square(0, 0, 10, 10));
 }
 
