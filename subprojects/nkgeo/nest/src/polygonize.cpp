@@ -69,8 +69,8 @@ bool lastIsArc(const PolygonizedRing& piece)
 
 } // namespace
 
-PolygonizedRing polygonizeArc(const Segment& segment, const Segment& predecessor, std::uint64_t index, double t,
-    bool inside)
+PolygonizedRing polygonizeArc(
+    const Segment& segment, const Segment& predecessor, std::uint64_t index, double t, bool inside)
 {
     PolygonizedRing piece;
     const bool arc = segment.isArc();

@@ -16,8 +16,8 @@ namespace nkgeo::d2 {
 // positive finite number, or (inside) when the ring crosses itself.
 PolygonizedRing polygonize(const Path& path, double t, bool inside);
 // The piece of one segment: its start point (left out at a cusp) and its intermediate points.
-PolygonizedRing polygonizeArc(const Segment& segment, const Segment& predecessor, std::uint64_t index, double t,
-    bool inside);
+PolygonizedRing polygonizeArc(
+    const Segment& segment, const Segment& predecessor, std::uint64_t index, double t, bool inside);
 void repolygonizePiece(const Polygon& polygon, double t, bool inside, PolygonizedRing& piece);
 
 struct PolygonizedInnerOuter {
