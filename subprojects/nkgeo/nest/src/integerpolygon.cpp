@@ -110,8 +110,8 @@ IntPolygonizedRing toIntegerPolygon(const Polygon& contour, double tolerance, do
     return s;
 }
 
-IntPolygonizedPolygon toIntegerPolygonWithHoles(const InnerOuterPolygon& polygon, double tolerance, double scale,
-    bool inside)
+IntPolygonizedPolygon toIntegerPolygonWithHoles(
+    const InnerOuterPolygon& polygon, double tolerance, double scale, bool inside)
 {
     IntPolygonizedPolygon result;
     result.outer = toIntegerPolygon(polygon.outerPolygon, tolerance, scale, inside);
@@ -152,7 +152,8 @@ IntPoint nearestIntegerPointOnChain(const IntRing& chain, const Point2d& p)
         const long double u = ex * ex + ey * ey;
         long double dist;
         if (t > u) {
-            dist = std::sqrt(((long double)q.x - e.x) * ((long double)q.x - e.x) + ((long double)q.y - e.y) * ((long double)q.y - e.y));
+            dist = std::sqrt(((long double)q.x - e.x) * ((long double)q.x - e.x)
+                + ((long double)q.y - e.y) * ((long double)q.y - e.y));
         } else if (t < 0 || u == 0) {
             dist = std::sqrt(px * px + py * py);
         } else {

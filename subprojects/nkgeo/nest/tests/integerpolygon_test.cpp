@@ -4,9 +4,8 @@
 #include <nkgeo/nest/polygonfrompoints.h>
 #include <nkgeo/nest/ringrepair.h>
 
-#include <nlohmann/json.hpp>
-
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 

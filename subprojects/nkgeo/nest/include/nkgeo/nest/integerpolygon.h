@@ -21,8 +21,8 @@ struct IntPolygonizedPolygon {
 // Empty when nothing remains (empty polygonization, fewer than three integer points, bad numbers).
 IntPolygonizedRing toIntegerPolygon(const Polygon& contour, double tolerance, double scale, bool inside);
 // A vanished hole is dropped when `inside` is false and empties the whole result when it is true.
-IntPolygonizedPolygon toIntegerPolygonWithHoles(const InnerOuterPolygon& polygon, double tolerance, double scale,
-    bool inside);
+IntPolygonizedPolygon toIntegerPolygonWithHoles(
+    const InnerOuterPolygon& polygon, double tolerance, double scale, bool inside);
 // Drops vertices whose integer turn goes against the requested side only because of the rounding.
 IntPolygonizedRing removeRoundingNotches(const ScaledIntRing& ring, const std::vector<Point2d>& points, bool inside);
 // In place: points reversed, origins brought in line.
