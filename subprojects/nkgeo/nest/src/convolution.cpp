@@ -1,6 +1,7 @@
 #include "boostpolygon.h"
 
 #include <nkgeo/nest/convolution.h>
+#include <nkgeo/nest/intrings.h>
 #include <nkgeo/nest/pointgraph.h>
 
 #include <boost/polygon/segment_utils.hpp>
@@ -120,12 +121,12 @@ std::vector<ConvolutionSegment> convolution(const IntRing& a, const IntRing& b)
     return segments;
 }
 
-std::vector<IntRing> convolutionCycles(const std::vector<ConvolutionSegment>& segments)
+namespace {
+
+// Splits the segments at their crossings and overlaps; each piece keeps its source's direction.
+nkalgorithm::graph::PointGraph segmentGraph(const std::vector<ConvolutionSegment>& segments)
 {
-    std::vector<IntRing> rings;
-    if (segments.empty()) {
-        return rings;
-    }
+    nkalgorithm::graph::PointGraph graph;
     std::vector<bp::Segment> input;
     input.reserve(segments.size());
     for (const ConvolutionSegment& s : segments) {
@@ -133,7 +134,6 @@ std::vector<IntRing> convolutionCycles(const std::vector<ConvolutionSegment>& se
     }
     std::vector<std::pair<std::size_t, bp::Segment>> pieces;
     boost::polygon::intersect_segments(pieces, input.begin(), input.end());
-    nkalgorithm::graph::PointGraph graph;
     std::unordered_map<IntPoint, std::size_t, PointHash> index;
     index.reserve(pieces.size() / 2 + 1);
     const auto vertexOf = [&](const IntPoint& p) {
@@ -156,8 +156,46 @@ std::vector<IntRing> convolutionCycles(const std::vector<ConvolutionSegment>& se
         const std::size_t ve = vertexOf(e);
         graph.addEdge(vs, ve);
     }
+    return graph;
+}
+
+} // namespace
+
+std::vector<IntRing> convolutionCycles(const std::vector<ConvolutionSegment>& segments)
+{
+    std::vector<IntRing> rings;
+    if (segments.empty()) {
+        return rings;
+    }
+    nkalgorithm::graph::PointGraph graph = segmentGraph(segments);
     nkalgorithm::graph::extractRingsWithPruning(graph, rings);
     return rings;
+}
+
+std::vector<ConvolutionSegment> convolution(const RectilinearPolygon& a, const RectilinearPolygon& b)
+{
+    return convolution(IntRing(toPoints(a)), IntRing(toPoints(b)));
+}
+
+std::vector<RectilinearPolygon> convolutionCyclesRectilinear(const std::vector<ConvolutionSegment>& segments)
+{
+    std::vector<RectilinearPolygon> result;
+    if (segments.empty()) {
+        return result;
+    }
+    nkalgorithm::graph::PointGraph graph = segmentGraph(segments);
+    const nkalgorithm::graph::RingVisitor collector
+        = [&result](const nkalgorithm::graph::PointGraph& g, const std::vector<nkalgorithm::graph::WalkStep>& steps) {
+              IntRing ring;
+              for (const auto& step : steps) {
+                  ring.push_back(g.vertices()[step.from].point);
+              }
+              result.emplace_back(removeCollinearPoints(ring));
+          };
+    while (nkalgorithm::graph::visitRings(graph, collector)) {
+        nkalgorithm::graph::pruneDeadEnds(graph);
+    }
+    return result;
 }
 
 } // namespace nkgeo::d2

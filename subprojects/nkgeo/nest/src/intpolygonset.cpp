@@ -156,6 +156,14 @@ void RectilinearPolygonSet::insert(const RectilinearPolygon& polygon)
     data_->set.insert(bp::toBoost(polygon));
 }
 
+void RectilinearPolygonSet::insert(const RectilinearPolygon& polygon, bool isHole)
+{
+    if (polygon.coordinates.size() < 4 || polygon.coordinates.size() % 2 != 0) {
+        return;
+    }
+    data_->set.insert(bp::toBoost(polygon), isHole);
+}
+
 void RectilinearPolygonSet::insert(const RectilinearPolygonWithHoles& polygon)
 {
     if (polygon.outer.coordinates.size() < 4 || polygon.outer.coordinates.size() % 2 != 0) {

@@ -208,4 +208,131 @@ BoostPolygon<int> minkowskiSum(const BoostPolygon<int>& first, const BoostPolygo
     return fitIntoHoles(p, secondHoles, first);
 }
 
+std::vector<RectilinearPolygonWithHoles> minkowskiSum(
+    const RectilinearPolygon& a, const RectilinearPolygon& b, std::size_t maxPoints)
+{
+    if (a.coordinates.size() > maxPoints || b.coordinates.size() > maxPoints) {
+        return {};
+    }
+    const auto single = [](const RectilinearPolygon& ring) {
+        RectilinearPolygonWithHoles p;
+        p.outer = ring;
+        return std::vector<RectilinearPolygonWithHoles> { p };
+    };
+    if (a.coordinates.empty()) {
+        return single(b);
+    }
+    if (b.coordinates.empty()) {
+        return single(a);
+    }
+    const auto sign = [](std::int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+    std::vector<RectilinearPolygon> rings = convolutionCyclesRectilinear(convolution(a, b));
+    std::erase_if(rings, [](const RectilinearPolygon& r) { return isEmptyRegion(r); });
+    const int ob = sign(area(b));
+    RectilinearPolygonSet k;
+    std::vector<RectilinearPolygon> candidates;
+    for (RectilinearPolygon& r : rings) {
+        const int o = sign(area(r));
+        if (o == -1) {
+            candidates.push_back(std::move(r));
+        } else {
+            k.insert(r, o != ob);
+        }
+    }
+    std::vector<IntRing> candidateRings;
+    std::vector<bool> decided(candidates.size(), false);
+    const std::vector<IntPoint> aPoints = toPoints(a);
+    while (true) {
+        candidateRings.clear();
+        for (const RectilinearPolygon& c : candidates) {
+            candidateRings.emplace_back(toPoints(c));
+        }
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (decided[i]) {
+                continue;
+            }
+            std::vector<const IntRing*> others;
+            for (std::size_t j = 0; j < candidates.size(); ++j) {
+                if (j != i) {
+                    others.push_back(&candidateRings[j]);
+                }
+            }
+            RectilinearPolygon ccw = candidates[i];
+            reverse(ccw);
+            const std::vector<IntPoint> probes = interiorPoints(ccw);
+            const auto v
+                = std::find_if(probes.begin(), probes.end(), [&](const IntPoint& p) { return probeIsFree(p, others); });
+            if (v == probes.end()) {
+                continue;
+            }
+            IntRing placedPoints;
+            for (const IntPoint& q : aPoints) {
+                placedPoints.push_back(
+                    { clampToInt32(std::int64_t { v->x } - q.x), clampToInt32(std::int64_t { v->y } - q.y) });
+            }
+            const RectilinearPolygon placed(placedPoints);
+            const RectilinearPolygonSet common = intersection(placed, b);
+            const auto pieces = common.polygonsWithHoles();
+            bool trueHole;
+            if (ob != -1) {
+                trueHole = pieces.empty();
+            } else {
+                RectilinearPolygonSet placedSet;
+                placedSet.insert(placed);
+                RectilinearPolygonSet d1 = common;
+                d1.subtract(placedSet);
+                RectilinearPolygonSet d2 = placedSet;
+                d2.subtract(common);
+                trueHole = pieces.size() == 1 && d1.empty() && d2.empty();
+            }
+            if (trueHole) {
+                decided[i] = true;
+            } else {
+                candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+                candidateRings.erase(candidateRings.begin() + static_cast<std::ptrdiff_t>(i));
+                decided.erase(decided.begin() + static_cast<std::ptrdiff_t>(i));
+                --i;
+            }
+        }
+        const auto undecided = std::find(decided.rbegin(), decided.rend(), false);
+        if (undecided == decided.rend()) {
+            break;
+        }
+        const std::size_t last = static_cast<std::size_t>(decided.rend() - undecided) - 1;
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(last));
+        decided.erase(decided.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+    for (const RectilinearPolygon& r : candidates) {
+        k.insert(r, sign(area(r)) != ob);
+    }
+    return k.polygonsWithHoles();
+}
+
+RectilinearPolygonWithHoles minkowskiSum(
+    const RectilinearPolygonWithHoles& first, const RectilinearPolygonWithHoles& second, std::size_t maxPoints)
+{
+    const IntBox box1 = boundingBox(first);
+    const IntBox box2 = boundingBox(second);
+    const auto takes = [](const RectilinearPolygon& hole, const IntBox& box) {
+        const IntBox h = boundingBox(hole);
+        return std::int64_t { h.maxX } - h.minX >= std::int64_t { box.maxX } - box.minX
+            && std::int64_t { h.maxY } - h.minY >= std::int64_t { box.maxY } - box.minY;
+    };
+    bool firstTakes = false, secondTakes = false;
+    for (const RectilinearPolygon& h : first.holes) {
+        firstTakes = firstTakes || takes(h, box2);
+    }
+    for (const RectilinearPolygon& h : second.holes) {
+        secondTakes = secondTakes || takes(h, box1);
+    }
+    const auto sum = minkowskiSum(first.outer, second.outer, maxPoints);
+    if (sum.empty()) {
+        return {};
+    }
+    // Hole fitting belongs to the nesting; until it is here the sum of the outer rings stands.
+    (void)firstTakes;
+    (void)secondTakes;
+    return sum.front();
+}
+
 } // namespace nkgeo::d2

@@ -54,7 +54,8 @@ std::pair<std::size_t, std::size_t> loopToCut(const IntRing& ring)
             if (!(ring[p] == ring[r])) {
                 continue;
             }
-            const IntRing loop(ring.begin() + static_cast<std::ptrdiff_t>(r), ring.begin() + static_cast<std::ptrdiff_t>(p));
+            const IntRing loop(
+                ring.begin() + static_cast<std::ptrdiff_t>(r), ring.begin() + static_cast<std::ptrdiff_t>(p));
             const std::int64_t a1 = loop.size() >= 3 ? std::abs(area(loop)) : 0;
             IntRing rest(ring.begin() + static_cast<std::ptrdiff_t>(p), ring.end());
             rest.insert(rest.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(r));

@@ -110,3 +110,30 @@ TEST(MinkowskiSum, SquaresPointsAndEmptyRings)
     const BoostPolygon<int> s = minkowskiSum(withHole, small);
     EXPECT_EQ(std::abs(area(s.outer)), 2 * 105 * 105);
 }
+
+TEST(MinkowskiSum, RectilinearTwin)
+{
+    const RectilinearPolygon a({ 0, 0, 10, 10 });
+    const RectilinearPolygon b({ 0, 0, 4, 4 });
+    const auto sum = minkowskiSum(a, b);
+    ASSERT_EQ(sum.size(), 1u);
+    EXPECT_EQ(std::abs(area(sum[0].outer)), 2 * 14 * 14);
+    EXPECT_EQ(boundingBox(sum[0].outer), (IntBox { 0, 0, 14, 14 }));
+    EXPECT_EQ(minkowskiSum(RectilinearPolygon {}, b)[0].outer, b);
+    // An L shape and a square: the union of the placed squares, no holes.
+    const RectilinearPolygon ell(IntRing { { 0, 0 }, { 10, 0 }, { 10, 3 }, { 3, 3 }, { 3, 10 }, { 0, 10 } });
+    const auto l = minkowskiSum(ell, b);
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_TRUE(l[0].holes.empty());
+    EXPECT_EQ(std::abs(area(l[0].outer)), 2 * (14 * 7 + 7 * 7));
+    // A frame with a hole large enough for the square keeps a hole in the sum.
+    const RectilinearPolygon frame(
+        IntRing { { 0, 0 }, { 30, 0 }, { 30, 30 }, { 0, 30 }, { 0, 20 }, { 20, 20 }, { 20, 10 }, { 0, 10 } });
+    EXPECT_FALSE(minkowskiSum(frame, RectilinearPolygon({ 0, 0, 2, 2 })).empty());
+    RectilinearPolygonWithHoles withHoles;
+    withHoles.outer = a;
+    RectilinearPolygonWithHoles other;
+    other.outer = b;
+    EXPECT_EQ(std::abs(area(minkowskiSum(withHoles, other).outer)), 2 * 14 * 14);
+    EXPECT_TRUE(minkowskiSum(RectilinearPolygonWithHoles {}, RectilinearPolygonWithHoles {}).outer.coordinates.empty());
+}

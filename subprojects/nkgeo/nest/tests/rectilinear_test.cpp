@@ -50,11 +50,13 @@ TEST(CoarseIntRing, TruncatesAndThinsArcs)
     EXPECT_EQ(toCoarseIntRing(rect), (IntRing { { 0, 0 }, { 10, 0 }, { 10, 5 }, { 0, 5 } }));
     const Polygon negative = polygonFromPoints({ { -0.7, 3.2 }, { 5.0, 3.2 }, { 5.0, 8.0 } }, 1.0);
     EXPECT_EQ(toCoarseIntRing(negative)[0], (IntPoint { 0, 3 }));
-    const Polygon circle(Path { Segment(Point2d(100.0, 0.0), Point2d(100.0, 0.0), Point2d(0.0, 0.0), Segment::Type::arcCcw) });
+    const Polygon circle(
+        Path { Segment(Point2d(100.0, 0.0), Point2d(100.0, 0.0), Point2d(0.0, 0.0), Segment::Type::arcCcw) });
     const IntRing coarse = toCoarseIntRing(circle);
     EXPECT_GT(coarse.size(), 90u);
     EXPECT_LT(coarse.size(), 110u);
     // A tiny circle: fewer than four samples, yet the thinning ends.
-    const Polygon tiny(Path { Segment(Point2d(0.01, 0.0), Point2d(0.01, 0.0), Point2d(0.0, 0.0), Segment::Type::arcCcw) });
+    const Polygon tiny(
+        Path { Segment(Point2d(0.01, 0.0), Point2d(0.01, 0.0), Point2d(0.0, 0.0), Segment::Type::arcCcw) });
     EXPECT_LE(toCoarseIntRing(tiny).size(), 8u);
 }

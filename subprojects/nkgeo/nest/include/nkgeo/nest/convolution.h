@@ -15,5 +15,9 @@ using ConvolutionSegment = IntEdge;
 std::vector<ConvolutionSegment> convolution(const IntRing& a, const IntRing& b);
 // The rings the split segments trace, collinear points removed, in the order found.
 std::vector<IntRing> convolutionCycles(const std::vector<ConvolutionSegment>& segments);
+// The same over the vertices of two compact rectilinear rings: axis-parallel segments.
+std::vector<ConvolutionSegment> convolution(const RectilinearPolygon& a, const RectilinearPolygon& b);
+// The cycles in compact rectilinear form, collinear points removed.
+std::vector<RectilinearPolygon> convolutionCyclesRectilinear(const std::vector<ConvolutionSegment>& segments);
 
 } // namespace nkgeo::d2

@@ -58,6 +58,8 @@ public:
 
     void insert(const RectilinearPolygon& polygon);
     void insert(const RectilinearPolygonWithHoles& polygon);
+    // Entered as a hole (negative multiplicity) or as a region.
+    void insert(const RectilinearPolygon& polygon, bool isHole);
     void subtract(const RectilinearPolygonSet& other);
     void intersect(const RectilinearPolygonSet& other);
 

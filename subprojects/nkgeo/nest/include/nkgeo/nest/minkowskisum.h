@@ -18,6 +18,12 @@ std::vector<BoostPolygon<int>> minkowskiSum(
 BoostPolygon<int> minkowskiSum(
     const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints = defaultMaxRingPoints);
 
+// The rectilinear twins: compact rings and rectilinear polygon sets throughout.
+std::vector<RectilinearPolygonWithHoles> minkowskiSum(
+    const RectilinearPolygon& a, const RectilinearPolygon& b, std::size_t maxPoints = defaultMaxRingPoints);
+RectilinearPolygonWithHoles minkowskiSum(const RectilinearPolygonWithHoles& first,
+    const RectilinearPolygonWithHoles& second, std::size_t maxPoints = defaultMaxRingPoints);
+
 // The nesting's probe: none of the point and its four neighbours lies inside
 // or on any of the rings.
 bool probeIsFree(const IntPoint& p, const std::vector<const IntRing*>& rings);
