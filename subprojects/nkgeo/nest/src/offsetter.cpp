@@ -5,6 +5,7 @@
 #include <nkgeo/nest/ringrepair.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace nkgeo::d2 {
@@ -23,13 +24,9 @@ P64 wide(const IntPoint& p)
 
 // A polygon with coordinates beyond Boost.Polygon's int range, clipped to that
 // range (the far corners of the clipping half-planes only), then rounded.
-IntRing clippedToIntRange(const std::vector<P64>& polygon)
+IntRing clippedToIntRange(std::vector<std::array<double, 2>> pts)
 {
     constexpr double lo = -2147483647.0, hi = 2147483647.0;
-    std::vector<std::array<double, 2>> pts;
-    for (const P64& p : polygon) {
-        pts.push_back({ double(p.x), double(p.y) });
-    }
     for (int axis = 0; axis < 2; ++axis) {
         for (int side = 0; side < 2; ++side) {
             const double limit = side == 0 ? lo : hi;
@@ -102,16 +99,17 @@ IntPolygonSet IntPolygonOffsetter::edgeOffsetSet(const IntRing& ring, const std:
         const int qi = i < q.size() ? q[i] : 0;
         const P64 p1 = wide(ring[i]), p2 = wide(ring[(i + 1) % n]);
         const P64 e { p2.x - p1.x, p2.y - p1.y };
-        const std::int64_t len2 = e.x * e.x + e.y * e.y;
+        // Exact in doubles for every coordinate of the nesting range, and free of overflow beyond it.
+        const double len2 = double(e.x) * double(e.x) + double(e.y) * double(e.y);
         if (qi <= 0 || len2 == 0) {
             continue;
         }
-        const std::int64_t q2 = std::int64_t { qi } * qi;
+        const double q2 = double(qi) * double(qi);
         double s = std::sqrt(double(len2) / double(q2));
         P64 d { static_cast<std::int64_t>(std::trunc(e.x / s)), static_cast<std::int64_t>(std::trunc(e.y / s)) };
         if (d.x == reference && d.y == reference) {
-            const double kx = e.x != 0 ? double(len2) / double(e.x * e.x) : 1e18;
-            const double ky = e.y != 0 ? double(len2) / double(e.y * e.y) : 1e18;
+            const double kx = e.x != 0 ? len2 / (double(e.x) * double(e.x)) : 1e18;
+            const double ky = e.y != 0 ? len2 / (double(e.y) * double(e.y)) : 1e18;
             const double k = std::floor(std::min({ kx, ky, 1e18 }));
             s = std::sqrt(double(len2) / k);
             d = { static_cast<std::int64_t>(std::trunc(e.x / s)), static_cast<std::int64_t>(std::trunc(e.y / s)) };
@@ -126,7 +124,8 @@ IntPolygonSet IntPolygonOffsetter::edgeOffsetSet(const IntRing& ring, const std:
         maxQ = std::max(maxQ, std::int64_t { qi });
     }
     const IntBox box = boundingBox(ring);
-    // 64-bit throughout: at the scale bound the products pass the int range.
+    // Beyond the int range at the scale bound: the half-planes are formed in
+    // doubles and clipped into Boost.Polygon's int range.
     const std::int64_t reach
         = n == 0 ? 0 : (std::int64_t { box.maxX } - box.minX) + (std::int64_t { box.maxY } - box.minY) + 2 * maxQ;
     std::vector<IntRing> halfPlanes(n);
@@ -141,8 +140,10 @@ IntPolygonSet IntPolygonOffsetter::edgeOffsetSet(const IntRing& ring, const std:
         }
         const P64 b { be.x - bs.x, be.y - bs.y };
         const P64 r { b.y, -b.x };
-        const auto at = [&](const P64& base, std::int64_t fb, std::int64_t fr) {
-            return P64 { base.x + fb * reach * b.x + fr * reach * r.x, base.y + fb * reach * b.y + fr * reach * r.y };
+        const double l = double(reach);
+        const auto at = [&](const P64& base, double fb, double fr) {
+            return std::array<double, 2> { double(base.x) + fb * l * double(b.x) + fr * l * double(r.x),
+                double(base.y) + fb * l * double(b.y) + fr * l * double(r.y) };
         };
         halfPlanes[i] = clippedToIntRange({ at(bs, -1, 0), at(bs, -1, 1), at(be, 1, 1), at(be, 1, 0) });
     }
@@ -178,7 +179,11 @@ IntPolygonSet IntPolygonOffsetter::edgeOffsetSet(const IntRing& ring, const std:
         if (strips[i].empty) {
             continue;
         }
-        const IntRing strip = clippedToIntRange(strips[i].corners);
+        std::vector<std::array<double, 2>> corners;
+        for (const P64& c : strips[i].corners) {
+            corners.push_back({ double(c.x), double(c.y) });
+        }
+        const IntRing strip = clippedToIntRange(corners);
         IntPolygonSet clipped;
         clipped.insert(strip);
         for (std::size_t c : strips[i].cutters) {

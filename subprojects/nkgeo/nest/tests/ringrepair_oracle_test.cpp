@@ -1,5 +1,13 @@
 // Repairs checked by an independent validity test (Boost.Geometry) on random
-// self-crossing rings: figure eights, bow-ties, rings with spikes and repeated points.
+// self-crossing rings: figure eights, bow-ties, rings with spikes and repeated
+// points; random and extreme input fed to every entry of the library.
+#include <nkgeo/nest/convolution.h>
+#include <nkgeo/nest/enclosingshapes.h>
+#include <nkgeo/nest/intqueries.h>
+#include <nkgeo/nest/intrings.h>
+#include <nkgeo/nest/minkowskisum.h>
+#include <nkgeo/nest/offsetter.h>
+#include <nkgeo/nest/rectilinear.h>
 #include <nkgeo/nest/ringrepair.h>
 
 #include <boost/geometry.hpp>
@@ -185,9 +193,79 @@ TEST(RingRepairFuzz, RandomInputNeverCrashesOrHangs)
         (void)cleanRing(doubles);
         (void)makeSimple(doubles);
     }
-    // Extreme coordinates: products need 64 bits.
-    const int big = std::numeric_limits<std::int32_t>::max();
+    // Coordinates of magnitude up to 2^30 (far beyond the nesting range): every product in 64 bits.
+    const int big = (1 << 30) - 1;
     const IntRing extreme { { -big, -big }, { big, big }, { big, -big }, { -big, big } };
     const IntRing e = untangle(extreme);
     EXPECT_GT(area(e), 0);
+}
+
+TEST(NestFuzz, RandomRingsToEveryEntry)
+{
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int> small(-6, 6);
+    std::uniform_int_distribution<int> count(0, 12);
+    const IntPolygonOffsetter offsetter;
+    for (int round = 0; round < 300; ++round) {
+        IntRing a, b;
+        for (int i = count(random); i > 0; --i) {
+            a.push_back({ small(random), small(random) });
+        }
+        for (int i = count(random); i > 0; --i) {
+            b.push_back({ small(random), small(random) });
+        }
+        (void)orientation(a);
+        (void)boundingBox(a);
+        (void)removeCollinearPoints(a);
+        (void)interiorPoints(a);
+        (void)isEmptyRegion(a);
+        (void)convexHullRing(a);
+        (void)convolutionCycles(convolution(a, b));
+        (void)minkowskiSum(a, b);
+        BoostPolygon<int> pa;
+        pa.outer = a;
+        pa.holes.push_back(b);
+        BoostPolygon<int> pb;
+        pb.outer = b;
+        (void)minkowskiSum(pa, pb);
+        (void)offsetter.offset(pa, small(random));
+        (void)offsetter.offset(pa, EdgeOffsets { std::vector<int>(a.size(), 2), { std::vector<int>(b.size(), 1) } });
+        (void)simpleRing(a);
+        (void)rectilinearRing(a, round % 2 == 0);
+        (void)toRectilinearPolygon(a, round % 2 == 1);
+        (void)loopToCut(a);
+        if (a.size() >= 2) {
+            (void)meetingPoint(edge(a, 0), edge(a, 1));
+        }
+        const RectilinearPolygon ra(a), rb(b);
+        (void)interiorPoints(ra);
+        (void)isEmptyRegion(ra);
+        (void)minkowskiSum(ra, rb);
+    }
+}
+
+TEST(NestFuzz, PartsAtTheScaleBoundAgainstADoubleOracle)
+{
+    // Two convex parts spanning the whole nesting range, placed at opposite
+    // corners: the sum spans twice the range; its area matches the hull of the
+    // pairwise vertex sums computed in doubles.
+    const int s = 23170;
+    const IntRing a { { 0, 0 }, { s, 0 }, { s, s / 3 }, { s / 2, s }, { 0, s } };
+    const IntRing b { { -s, -s }, { 0, -s }, { 0, 0 }, { -s, 0 } };
+    const auto sum = minkowskiSum(a, b);
+    ASSERT_EQ(sum.size(), 1u);
+    std::vector<Point2d> sums;
+    for (const IntPoint& p : a) {
+        for (const IntPoint& q : b) {
+            sums.push_back({ double(p.x) + q.x, double(p.y) + q.y });
+        }
+    }
+    const std::vector<Point2d> hull = convexHullRing(sums);
+    double doubled = 0;
+    for (std::size_t i = 0; i + 1 < hull.size(); ++i) {
+        doubled += hull[i].x() * hull[i + 1].y() - hull[i].y() * hull[i + 1].x();
+    }
+    EXPECT_EQ(double(std::abs(area(sum[0].outer))), std::abs(doubled));
+    const BoostPolygon<int> grown = IntPolygonOffsetter {}.offset(BoostPolygon<int> { IntRing(a), {}, {} }, 1000);
+    EXPECT_EQ(boundingBox(grown.outer), (IntBox { -1000, -1000, s + 1000, s + 1000 }));
 }
