@@ -184,16 +184,13 @@ std::vector<RectilinearPolygon> convolutionCyclesRectilinear(const std::vector<C
         return result;
     }
     nkalgorithm::graph::PointGraph graph = segmentGraph(segments);
-    const nkalgorithm::graph::RingVisitor collector
-        = [&result](const nkalgorithm::graph::PointGraph& g, const std::vector<nkalgorithm::graph::WalkStep>& steps) {
-              IntRing ring;
-              for (const auto& step : steps) {
-                  ring.push_back(g.vertices()[step.from].point);
-              }
-              result.emplace_back(removeCollinearPoints(ring));
-          };
+    std::vector<std::vector<std::int32_t>> compact;
+    const nkalgorithm::graph::RingCollector collector { &compact };
     while (nkalgorithm::graph::visitRings(graph, collector)) {
         nkalgorithm::graph::pruneDeadEnds(graph);
+    }
+    for (std::vector<std::int32_t>& c : compact) {
+        result.emplace_back(std::move(c));
     }
     return result;
 }

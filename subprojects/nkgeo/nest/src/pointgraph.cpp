@@ -185,6 +185,15 @@ void pruneDeadEnds(PointGraph& g)
     }
 }
 
+void RingCollector::operator()(const PointGraph& graph, const std::vector<WalkStep>& steps) const
+{
+    IntRing ring;
+    for (const WalkStep& step : steps) {
+        ring.push_back(graph.vertices()[step.from].point);
+    }
+    rings->push_back(nkgeo::d2::compactCoordinates(nkgeo::d2::removeCollinearPoints(ring)));
+}
+
 void extractRingsWithPruning(PointGraph& g, std::vector<IntRing>& rings)
 {
     while (extractRings(g, rings)) {

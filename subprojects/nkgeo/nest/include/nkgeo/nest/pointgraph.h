@@ -7,6 +7,7 @@
 #include <nkgeo/nest/inttypes.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -54,5 +55,12 @@ bool visitRings(PointGraph& graph, const RingVisitor& visitor);
 bool extractRings(PointGraph& graph, std::vector<nkgeo::d2::IntRing>& rings);
 void pruneDeadEnds(PointGraph& graph);
 void extractRingsWithPruning(PointGraph& graph, std::vector<nkgeo::d2::IntRing>& rings);
+
+// Visitor for visitRings: appends each ring, repeated and collinear points
+// removed, in compact rectilinear form.
+struct RingCollector {
+    std::vector<std::vector<std::int32_t>>* rings;
+    void operator()(const PointGraph& graph, const std::vector<WalkStep>& steps) const;
+};
 
 } // namespace nkalgorithm::graph
