@@ -57,7 +57,9 @@ bool sameRegion(const IntPolygonSet& a, const IntPolygonSet& b)
 
 bool probeIsFree(const IntPoint& p, const std::vector<const IntRing*>& rings)
 {
-    const IntPoint probes[] = { p, { p.x - 1, p.y }, { p.x + 1, p.y }, { p.x, p.y - 1 }, { p.x, p.y + 1 } };
+    const auto shifted = [](std::int32_t v, int by) { return clampToInt32(std::int64_t { v } + by); };
+    const IntPoint probes[] = { p, { shifted(p.x, -1), p.y }, { shifted(p.x, 1), p.y }, { p.x, shifted(p.y, -1) },
+        { p.x, shifted(p.y, 1) } };
     for (const IntRing* ring : rings) {
         for (const IntPoint& q : probes) {
             if (insideOrOn(q, *ring)) {

@@ -15,7 +15,10 @@ std::uint64_t splitMix(std::uint64_t& state)
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
 
 } // namespace
 
@@ -44,7 +47,8 @@ void cutRandomSegment(Xoroshiro128Plus& random, std::vector<std::int32_t>& seque
     const std::size_t r2 = static_cast<std::size_t>(random.next() % n);
     const auto begin = sequence.begin();
     if (r1 <= r2 + 1) {
-        buffer.insert(buffer.end(), begin + static_cast<std::ptrdiff_t>(r1), begin + static_cast<std::ptrdiff_t>(r2 + 1));
+        buffer.insert(
+            buffer.end(), begin + static_cast<std::ptrdiff_t>(r1), begin + static_cast<std::ptrdiff_t>(r2 + 1));
         sequence.erase(begin + static_cast<std::ptrdiff_t>(r1), begin + static_cast<std::ptrdiff_t>(r2 + 1));
     } else {
         buffer.insert(buffer.end(), begin + static_cast<std::ptrdiff_t>(r1), sequence.end());
