@@ -30,6 +30,12 @@ IntEdge edge(const IntRing& ring, unsigned i)
     return { ring[i], ring[(i + 1) % ring.size()] };
 }
 
+std::pair<Point2d, Point2d> edge(const nkstd::IndexedVector<d1::IntervalIndex, Point2d>& ring, d1::IntervalIndex i)
+{
+    const auto next = static_cast<std::uint32_t>((std::size_t { i.value() } + 1) % ring.size());
+    return { ring[i], ring[d1::IntervalIndex(next)] };
+}
+
 std::int64_t area(const IntRing& ring)
 {
     const std::size_t n = ring.size();

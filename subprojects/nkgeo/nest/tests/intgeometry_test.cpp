@@ -62,6 +62,9 @@ TEST(IntTypes, OrientationAreaAndBoxes)
 
     const IntRing tri { { 0, 0 }, { 4, 0 }, { 0, 3 } };
     EXPECT_EQ(edge(tri, 2), (IntEdge { { 0, 3 }, { 0, 0 } }));
+    const nkstd::IndexedVector<d1::IntervalIndex, Point2d> samples(
+        std::vector<Point2d> { { 0.0, 0.0 }, { 1.0, 0.0 }, { 1.0, 1.0 } });
+    EXPECT_EQ(edge(samples, d1::IntervalIndex(2)), (std::pair { Point2d(1.0, 1.0), Point2d(0.0, 0.0) }));
 }
 
 TEST(IntTypes, CompactForm)

@@ -4,6 +4,8 @@
 // Every product of two coordinates is formed in 64 bits: doubled areas and
 // cross products never overflow for any pair of 32-bit points.
 
+#include <nkcore/nkstd/vector.h>
+#include <nkgeo/d1/interval.h>
 #include <nkgeo/point.h>
 
 #include <cstddef>
@@ -159,6 +161,8 @@ constexpr std::int64_t cross(const IntPoint& a, const IntPoint& b, const IntPoin
 }
 
 IntEdge edge(const IntRing& ring, unsigned i);
+// The pair (point i, point i+1) of a sample ring, cyclically.
+std::pair<Point2d, Point2d> edge(const nkstd::IndexedVector<d1::IntervalIndex, Point2d>& ring, d1::IntervalIndex i);
 // Sign of the shoelace sum; 0 for fewer than three points.
 int orientation(const IntRing& ring);
 // Twice the signed area (shoelace sum) of one ring; fewer than three points give 0.
