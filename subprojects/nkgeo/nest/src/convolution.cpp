@@ -6,6 +6,7 @@
 
 #include <boost/polygon/segment_utils.hpp>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace nkgeo::d2 {
@@ -98,7 +99,8 @@ std::vector<ConvolutionSegment> convolution(const IntRing& a, const IntRing& b)
     if (na == 0 || nb == 0) {
         return segments;
     }
-    segments.reserve(na * nb);
+    // Room for every vertex pair, but no huge allocation up front for large rings: they grow as needed.
+    segments.reserve(std::min<std::size_t>(na * nb, std::size_t { 1 } << 22));
     for (std::size_t i = 0; i < na; ++i) {
         const IntPoint& ap = a[(i + na - 1) % na];
         const IntPoint& av = a[i];
