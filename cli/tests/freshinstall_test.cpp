@@ -1,0 +1,115 @@
+// A fresh install calculates parts: a module run adds sheet models to an
+// empty job with nothing in the script folder but the module itself, so every
+// business rule the graph handler consults comes from the program's own
+// modules on the default tables.
+#include "kelocliprocess.h"
+
+#include <kelo/testing/fixtures.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace kelo::cli {
+namespace {
+
+using testing::Kelocli;
+using testing::RunResult;
+
+// Per node, sorted: work-step type, process type and identifier, and the user
+// data entries a calculation starts from.
+const QByteArray jobModule
+    = "const g = kelo.graph, node = kelo.node;\n"
+      "function entry(data, key) {\n"
+      "  var value = data[key];\n"
+      "  if (value === undefined) { return key + '=-'; }\n"
+      "  return key + '=' + (value && value.identifier !== undefined ? value.identifier : JSON.stringify(value));\n"
+      "}\n"
+      "function describe(v) {\n"
+      "  var d = node.userData(v);\n"
+      "  var keys = ['material', 'laserCuttingGas', 'testReportRequired', 'comment', 'attachments',\n"
+      "    'bendLineEngravingMode', 'sheetFilterSheetIds', 'articleUserData'];\n"
+      "  return [node.workStepType(v), node.processType(v), node.processId(v)]\n"
+      "    .concat(keys.map(function (k) { return entry(d, k); })).join(' ');\n"
+      "}\n"
+      "export function addPart() {\n"
+      "  var path = kelo.sharedData.positionalArguments()[0];\n"
+      "  var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } }]);\n"
+      "  return r.map(function (x) { return x.status; }).join(',') + ' | '\n"
+      "    + g.vertices().map(describe).sort().join(' | ');\n"
+      "}\n";
+
+class FreshInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixtures = kelo::testing::fixturesRoot();
+        if (fixtures.empty()) {
+            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        }
+        kelocli.writeScript(QStringLiteral("job.js"), jobModule);
+    }
+
+    std::filesystem::path fixtures;
+    Kelocli kelocli;
+};
+
+// The default tables offer die bending and laser cutting of mild steel cut
+// with nitrogen; a bent part is cut as a flat of its own.
+TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
+{
+    const std::string articleData
+        = "articleUserData={\"comment\":\"\",\"externalDrawingNumber\":\"\",\"externalPartNumber\":\"\","
+          "\"externalRevisionNumber\":\"\",\"name\":\"\"}";
+    struct Case {
+        const char* file;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "generated/plate_200x100.step",
+            "success | sheet sheet sheetId material=- laserCuttingGas=- testReportRequired=- comment=- "
+            "attachments=[] bendLineEngravingMode=- sheetFilterSheetIds=- "
+                + articleData
+                + " | sheetCutting laserSheetCutting laserSheetCuttingId material=global-1.0038 laserCuttingGas=N2 "
+            "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
+            "sheetFilterSheetIds=[] "
+                + articleData },
+        { "generated/L90.step",
+            "success | sheetBending dieBending dieBendingId material=global-1.0038 laserCuttingGas=- "
+            "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
+            "sheetFilterSheetIds=- "
+                + articleData },
+        { "generated/tube_rect_60x40.step",
+            "success | tube tube tubeId material=- laserCuttingGas=- testReportRequired=- comment=\"\" attachments=[] "
+            "bendLineEngravingMode=- sheetFilterSheetIds=- "
+                + articleData
+                + " | tubeCutting tubeCutting tubeCuttingN2Id material=- laserCuttingGas=- testReportRequired=- "
+                  "comment=\"\" attachments=[] bendLineEngravingMode=- sheetFilterSheetIds=- "
+                + articleData },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QString::fromStdString((fixtures / c.file).string());
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+            QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("addPart"),
+            path });
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const auto document = QJsonDocument::fromJson(result.out);
+        EXPECT_EQ(document.object().value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(document.object().value("return").toString().toStdString(), c.expected);
+        const std::string err = result.err.toStdString();
+        for (const char* module : { "lib/userdata_utils.js", "lib/process_utils.js", "lib/graph_utils.js",
+                 "src/backend_hooks_node_pre_processing.js", "src/backend_hooks_node_post_processing.js" }) {
+            EXPECT_EQ(err.find(std::string("Script module not found for relative path ") + module), std::string::npos)
+                << module << "\n"
+                << err;
+        }
+    }
+}
+
+} // namespace
+} // namespace kelo::cli
