@@ -36,12 +36,49 @@ const QByteArray jobModule
       "  return [node.workStepType(v), node.processType(v), node.processId(v)]\n"
       "    .concat(keys.map(function (k) { return entry(d, k); })).join(' ');\n"
       "}\n"
+      "function add(path) {\n"
+      "  return kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } "
+      "}]);\n"
+      "}\n"
+      "function sheets() {\n"
+      "  return g.vertices().filter(function (v) { return node.workStepType(v) === 'sheet'; }).map(function (v) {\n"
+      "    var d = node.deducedData(v);\n"
+      "    return 'sheet ' + g.targets(v).length + ' ' + d.sheetMaterial.identifier + ' ' + d.sheetCuttingProcessId\n"
+      "      + ' ' + (d.laserSheetCuttingGas || {}).identifier + ' ' + d.targetsFitOnSheet;\n"
+      "  }).join(', ');\n"
+      "}\n"
+      "// Two plates of one thickness share their sheet; the stored job comes back\n"
+      "// through the import hooks with the same nodes and data.\n"
+      "export function sharedSheet() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[0]); add(a[0]);\n"
+      "  var before = sheets() + ' | ' + g.vertices().map(describe).sort().join(' | ');\n"
+      "  kelo.io.fs.writeFile(a[1], g.serialize());\n"
+      "  kelo.graphManipulator.clear();\n"
+      "  kelo.graphManipulator.add([{ type: 'documentGraph', content: { data: kelo.io.fs.readFile(a[1]), id: 'job' } "
+      "}]);\n"
+      "  var after = sheets() + ' | ' + g.vertices().map(describe).sort().join(' | ');\n"
+      "  return before === after ? before : before + ' <> ' + after;\n"
+      "}\n"
       "export function addPart() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
-      "  var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } }]);\n"
+      "  var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } "
+      "}]);\n"
       "  return r.map(function (x) { return x.status; }).join(',') + ' | '\n"
       "    + g.vertices().map(describe).sort().join(' | ');\n"
       "}\n";
+
+const std::string articleUserData
+    = "articleUserData={\"comment\":\"\",\"externalDrawingNumber\":\"\",\"externalPartNumber\":\"\","
+      "\"externalRevisionNumber\":\"\",\"name\":\"\"}";
+const std::string plateNode
+    = "sheetCutting laserSheetCutting laserSheetCuttingId material=global-1.0038 laserCuttingGas=N2 "
+      "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
+      "sheetFilterSheetIds=[] "
+    + articleUserData;
+const std::string sheetNode = "sheet sheet sheetId material=- laserCuttingGas=- testReportRequired=- comment=- "
+                              "attachments=[] bendLineEngravingMode=- sheetFilterSheetIds=- "
+    + articleUserData;
 
 class FreshInstallTest : public ::testing::Test {
 protected:
@@ -62,53 +99,54 @@ protected:
 // with nitrogen; a bent part is cut as a flat of its own.
 TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
 {
-    const std::string articleData
-        = "articleUserData={\"comment\":\"\",\"externalDrawingNumber\":\"\",\"externalPartNumber\":\"\","
-          "\"externalRevisionNumber\":\"\",\"name\":\"\"}";
     struct Case {
         const char* file;
         std::string expected;
     };
     const Case cases[] = {
-        { "generated/plate_200x100.step",
-            "success | sheet sheet sheetId material=- laserCuttingGas=- testReportRequired=- comment=- "
-            "attachments=[] bendLineEngravingMode=- sheetFilterSheetIds=- "
-                + articleData
-                + " | sheetCutting laserSheetCutting laserSheetCuttingId material=global-1.0038 laserCuttingGas=N2 "
-            "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
-            "sheetFilterSheetIds=[] "
-                + articleData },
+        { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNode },
         { "generated/L90.step",
             "success | sheetBending dieBending dieBendingId material=global-1.0038 laserCuttingGas=- "
             "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
             "sheetFilterSheetIds=- "
-                + articleData },
+                + articleUserData },
         { "generated/tube_rect_60x40.step",
             "success | tube tube tubeId material=- laserCuttingGas=- testReportRequired=- comment=\"\" attachments=[] "
             "bendLineEngravingMode=- sheetFilterSheetIds=- "
-                + articleData
+                + articleUserData
                 + " | tubeCutting tubeCutting tubeCuttingN2Id material=- laserCuttingGas=- testReportRequired=- "
                   "comment=\"\" attachments=[] bendLineEngravingMode=- sheetFilterSheetIds=- "
-                + articleData },
+                + articleUserData },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = QString::fromStdString((fixtures / c.file).string());
-        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
-            QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("addPart"),
-            path });
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("addPart"), path });
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         const auto document = QJsonDocument::fromJson(result.out);
         EXPECT_EQ(document.object().value("type").toString(), QString("Success")) << result.out.toStdString();
         EXPECT_EQ(document.object().value("return").toString().toStdString(), c.expected);
         const std::string err = result.err.toStdString();
-        for (const char* module : { "lib/userdata_utils.js", "lib/process_utils.js", "lib/graph_utils.js",
-                 "src/backend_hooks_node_pre_processing.js", "src/backend_hooks_node_post_processing.js" }) {
-            EXPECT_EQ(err.find(std::string("Script module not found for relative path ") + module), std::string::npos)
-                << module << "\n"
-                << err;
-        }
+        EXPECT_EQ(err.find("Script module not found"), std::string::npos) << err;
     }
+}
+
+TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheStoredJob)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("sharedSheet"),
+        path, kelocli.home() + QStringLiteral("/job.kelo") });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const auto document = QJsonDocument::fromJson(result.out);
+    EXPECT_EQ(document.object().value("type").toString(), QString("Success")) << result.out.toStdString();
+    // The sheet's deduced data: material, cutting process, gas and fit.
+    EXPECT_EQ(document.object().value("return").toString().toStdString(),
+        "sheet 2 global-1.0038 laserSheetCuttingId N2 true | " + sheetNode + " | " + plateNode + " | " + plateNode);
+    const std::string err = result.err.toStdString();
+    EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }
 
 } // namespace

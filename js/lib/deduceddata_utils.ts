@@ -105,3 +105,79 @@ export function computeInitialDeducedData(source: kelo.Vertex, target: kelo.Vert
     );
     return result;
 }
+
+function firstReachable(vertex: kelo.Vertex, test: (node: kelo.Vertex) => boolean): kelo.Vertex | undefined {
+    return kelo.graph.reachable(vertex).find(test);
+}
+
+function reachableCuttingNodes(sheet: kelo.Vertex): kelo.Vertex[] {
+    return kelo.graph.reachable(sheet).filter((node) => kelo.node.workStepType(node) === "sheetCutting");
+}
+
+function firstTargetMaterialId(sheet: kelo.Vertex): string {
+    const targets = kelo.graph.targets(sheet);
+    assert(targets.length > 0, "Missing vertex.");
+    const ids: string[] = [];
+    const nodes = [targets[0]].concat(kelo.graph.article(targets[0]), kelo.graph.reachable(targets[0]));
+    for (const node of nodes) {
+        if (!isCompatibleToNodeUserDataEntry("sheetMaterial", node)) {
+            continue;
+        }
+        const id = identifierOf(getNodeUserDataEntry("sheetMaterial", node));
+        if (id !== undefined && ids.indexOf(id) < 0) {
+            ids.push(id);
+        }
+    }
+    if (ids.length !== 1) {
+        return kelo.throwError("Expecting exactly one material. Found materials: " + JSON.stringify(ids));
+    }
+    return ids[0];
+}
+
+// The sheet filter of a sheet node: the identifiers every reachable cutting
+// node's filter admits; absent when no cutting node has one.
+function sheetFilterOfSheet(sheet: kelo.Vertex): string[] | undefined {
+    const filters = reachableCuttingNodes(sheet)
+        .map(sheetFilterOf)
+        .filter((filter) => filter.length > 0);
+    if (filters.length === 0) {
+        return undefined;
+    }
+    return filters[0].filter((id, index) => filters[0].indexOf(id) === index && filters.every((f) => f.indexOf(id) >= 0));
+}
+
+// Adds the entries a sheet node's deduced data lacks, from the current graph;
+// entries present stay as they are.
+export function migrateDeducedData(vertex: kelo.Vertex, deducedData: UserData): UserData {
+    if (kelo.node.workStepType(vertex) !== "sheet") {
+        return deducedData;
+    }
+    const result: UserData = {};
+    for (const key of Object.keys(deducedData)) {
+        result[key] = deducedData[key];
+    }
+    if (result["laserSheetCuttingGas"] === undefined) {
+        const carrier = firstReachable(vertex, (node) => kelo.node.processType(node) === "laserSheetCutting");
+        const gas = carrier === undefined ? undefined : identifierOf(getNodeUserDataEntry("cuttingGas", carrier));
+        if (gas !== undefined) {
+            result["laserSheetCuttingGas"] = { identifier: gas };
+        }
+    }
+    if (result["sheetCuttingProcessId"] === undefined) {
+        const cutting = firstReachable(vertex, (node) => kelo.node.workStepType(node) === "sheetCutting");
+        assert(cutting !== undefined, "Missing vertex.");
+        result["sheetCuttingProcessId"] = kelo.node.processId(cutting);
+    }
+    const filter = sheetFilterOfSheet(vertex);
+    if (result["sheetFilterSheetIds"] === undefined && filter !== undefined) {
+        result["sheetFilterSheetIds"] = filter;
+    }
+    const materialId = firstTargetMaterialId(vertex);
+    if (result["sheetMaterial"] === undefined) {
+        result["sheetMaterial"] = { identifier: materialId };
+    }
+    if (result["targetsFitOnSheet"] === undefined) {
+        result["targetsFitOnSheet"] = computeTargetsFitOnSheet(vertex, reachableCuttingNodes(vertex), materialId, filter);
+    }
+    return result;
+}
