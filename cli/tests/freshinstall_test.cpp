@@ -23,7 +23,10 @@ using testing::RunResult;
 // Per node, sorted: work-step type, process type and identifier, and the user
 // data entries a calculation starts from.
 const QByteArray jobModule
-    = "const g = kelo.graph, node = kelo.node;\n"
+    = "import { computeActualManufacturingState } from 'qrc:/js/lib/manufacturing_state_util.js';\n"
+      "import { computeResultingLevel } from 'qrc:/js/lib/manufacturing_state.js';\n"
+      "import { minConstraintLevelMap, minReplyStateLevelMap } from 'qrc:/js/lib/min_manufacturing_state.js';\n"
+      "const g = kelo.graph, node = kelo.node;\n"
       "function entry(data, key) {\n"
       "  var value = data[key];\n"
       "  if (value === undefined) { return key + '=-'; }\n"
@@ -59,6 +62,14 @@ const QByteArray jobModule
       "}]);\n"
       "  var after = sheets() + ' | ' + g.vertices().map(describe).sort().join(' | ');\n"
       "  return before === after ? before : before + ' <> ' + after;\n"
+      "}\n"
+      "export function manufacturingStates() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  return g.vertices().map(function (v) {\n"
+      "    var state = computeActualManufacturingState(v, minReplyStateLevelMap, minConstraintLevelMap);\n"
+      "    return node.workStepType(v) + ' ' + computeResultingLevel(state) + ' '\n"
+      "      + state.map(function (e) { return e.type + ':' + e.level + ':' + e.message; }).join(',');\n"
+      "  }).sort().join(' | ');\n"
       "}\n"
       "export function addPart() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
@@ -147,6 +158,38 @@ TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheSt
         "sheet 2 global-1.0038 laserSheetCuttingId N2 true | " + sheetNode + " | " + plateNode + " | " + plateNode);
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+}
+
+// What a fresh install reports on each node. The tube has no nesting yet; a
+// bending node has no die choices until the tables give them, and its
+// constraints cannot be checked without them.
+TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
+{
+    struct Case {
+        const char* file;
+        const char* type;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "generated/plate_200x100.step", "Success", "sheet info  | sheetCutting info " },
+        { "generated/L90.step", "Error",
+            "In script \"qrc:/js/lib/constraints.js\" at line 112:0: Error: checkConstraintsSheetBending(): Missing "
+            "die choices" },
+        { "generated/tube_rect_60x40.step", "Success",
+            "tube fatalError unknownError:fatalError:Error part,"
+            "constraintTubeNestingNotAvailable:recoverableError:Nesting failed | tubeCutting info " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QString::fromStdString((fixtures / c.file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("manufacturingStates"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString(c.type)) << result.out.toStdString();
+        const auto text = answer.value(QString(c.type) == "Success" ? "return" : "error").toString().toStdString();
+        EXPECT_EQ(text, c.expected);
+    }
 }
 
 } // namespace

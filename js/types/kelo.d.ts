@@ -117,6 +117,9 @@ declare namespace kelo {
         function inputAssembly(vertex: Vertex): Assembly | undefined;
         function profileExtrusionLength(vertex: Vertex): number | undefined;
         function camReplyStateIndicators(vertex: Vertex): { [workStepType: string]: unknown };
+        function dieChoiceMap(vertex: Vertex): unknown;
+        function tubeProfileGeometry(vertex: Vertex): unknown;
+        function tubeNestingResult(vertex: Vertex): unknown;
     }
 
     namespace cam {
