@@ -181,3 +181,56 @@ export function migrateDeducedData(vertex: kelo.Vertex, deducedData: UserData): 
     }
     return result;
 }
+
+function sameIdentifiers(lhs: unknown, rhs: unknown): boolean {
+    if (lhs === undefined || rhs === undefined) {
+        return lhs === rhs;
+    }
+    return identifierOf(lhs) === identifierOf(rhs);
+}
+
+function sameFilter(lhs: unknown, rhs: readonly string[] | undefined): boolean {
+    if (lhs === undefined || rhs === undefined) {
+        return lhs === rhs;
+    }
+    if (!Array.isArray(lhs)) {
+        return false;
+    }
+    const distinct = (list: readonly unknown[]) => list.filter((id, index) => list.indexOf(id) === index);
+    return JSON.stringify(distinct(lhs)) === JSON.stringify(distinct(rhs));
+}
+
+// Whether a sheet node's deduced data still agree with the nodes it feeds.
+export function nodeDeducedDataConsistent(vertex: kelo.Vertex): boolean {
+    if (kelo.node.workStepType(vertex) !== "sheet") {
+        return true;
+    }
+    const deduced = kelo.node.deducedData(vertex);
+    const gasCarrier = firstReachable(vertex, (node) => kelo.node.processType(node) === "laserSheetCutting");
+    if (gasCarrier !== undefined) {
+        const gas = getNodeUserDataEntry("cuttingGas", gasCarrier);
+        if (!sameIdentifiers(deduced["laserSheetCuttingGas"], gas)) {
+            return false;
+        }
+    }
+    const cutting = reachableCuttingNodes(vertex);
+    if (!cutting.every((node) => kelo.node.processId(node) === deduced["sheetCuttingProcessId"])) {
+        return false;
+    }
+    const filter = sheetFilterOfSheet(vertex);
+    if (!sameFilter(deduced["sheetFilterSheetIds"], filter)) {
+        return false;
+    }
+    const materialId = identifierOf(deduced["sheetMaterial"]);
+    const carriers = kelo.graph
+        .reachable(vertex)
+        .filter((node) => isCompatibleToNodeUserDataEntry("sheetMaterial", node));
+    const carried = carriers.map((node) => identifierOf(getNodeUserDataEntry("sheetMaterial", node)));
+    if (!carried.every((id) => id === undefined || id === materialId)) {
+        return false;
+    }
+    if (materialId === undefined) {
+        return false;
+    }
+    return deduced["targetsFitOnSheet"] === computeTargetsFitOnSheet(vertex, cutting, materialId, filter);
+}

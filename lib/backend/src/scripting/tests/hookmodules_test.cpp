@@ -26,13 +26,15 @@ protected:
         const QString path = dir.filePath(QStringLiteral("probe%1.js").arg(++count));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("import { %1 } from \"qrc:/js/%2\";\n"
-                                  "import { TableType as AllTables, ProcessType as AllProcessTypes } from \"qrc:/js/lib/generated/enum.js\";\n"
-                                  "export function f() {\n"
-                                  "  for (var t of AllTables) { kelo.tables.setInternalTable(kelo.tables.getDefault(t)); }\n"
-                                  "%3\n}\n")
-                       .arg(QString::fromLatin1(imports), QString::fromLatin1(module), body)
-                       .toUtf8());
+        file.write(
+            QStringLiteral("import { %1 } from \"qrc:/js/%2\";\n"
+                           "import { TableType as AllTables, ProcessType as AllProcessTypes } from "
+                           "\"qrc:/js/lib/generated/enum.js\";\n"
+                           "export function f() {\n"
+                           "  for (var t of AllTables) { kelo.tables.setInternalTable(kelo.tables.getDefault(t)); }\n"
+                           "%3\n}\n")
+                .arg(QString::fromLatin1(imports), QString::fromLatin1(module), body)
+                .toUtf8());
         file.close();
         const ScriptResult result = engine.runScriptModule("t", path, "f", {});
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
@@ -175,18 +177,19 @@ TEST_F(HookModulesTest, UserDataEntriesTheirKeysAndStatesOnChange)
                                  "tubeSpecification tubeSpecification UpdateWorkStep 0 0|"
                                  "sheetFilterSheetIds sheetFilterSheetIds CreateSources 1 0|"
                                  "bendLineEngravingMode bendLineEngravingMode Finished 1 0";
-    EXPECT_EQ(text("lib/userdata_config.js",
-                  "nodeUserDataEntries, createNodeUserDataStringIndex, nodeUserDataProcessingStateMap, "
-                  "isCompatibleToNodeUserDataEntryImpl",
-                  "  var cut = { workStepType: 'sheetCutting', processType: 'laserSheetCutting', isSignatureNode: true,\n"
-                  "    isInitialNode: true };\n"
-                  "  var bought = { workStepType: 'userDefinedBase', processType: 'externalPart', isSignatureNode: true,\n"
-                  "    isInitialNode: true };\n"
-                  "  return nodeUserDataEntries().map(function (e) {\n"
-                  "    return [e, createNodeUserDataStringIndex(e, cut), nodeUserDataProcessingStateMap[e],\n"
-                  "      isCompatibleToNodeUserDataEntryImpl(e, cut) ? 1 : 0,\n"
-                  "      isCompatibleToNodeUserDataEntryImpl(e, bought) ? 1 : 0].join(' ');\n"
-                  "  }).join('|');"),
+    EXPECT_EQ(
+        text("lib/userdata_config.js",
+            "nodeUserDataEntries, createNodeUserDataStringIndex, nodeUserDataProcessingStateMap, "
+            "isCompatibleToNodeUserDataEntryImpl",
+            "  var cut = { workStepType: 'sheetCutting', processType: 'laserSheetCutting', isSignatureNode: true,\n"
+            "    isInitialNode: true };\n"
+            "  var bought = { workStepType: 'userDefinedBase', processType: 'externalPart', isSignatureNode: true,\n"
+            "    isInitialNode: true };\n"
+            "  return nodeUserDataEntries().map(function (e) {\n"
+            "    return [e, createNodeUserDataStringIndex(e, cut), nodeUserDataProcessingStateMap[e],\n"
+            "      isCompatibleToNodeUserDataEntryImpl(e, cut) ? 1 : 0,\n"
+            "      isCompatibleToNodeUserDataEntryImpl(e, bought) ? 1 : 0].join(' ');\n"
+            "  }).join('|');"),
         expected);
     // A purchased part keeps its material costs under "price".
     EXPECT_EQ(text("lib/userdata_config.js", "createNodeUserDataStringIndex",
