@@ -31,7 +31,8 @@ double roundFromSharpDeduction(double angle, double outerRadius, double sharpDed
 
 template <class Row> const Row* findGroup(const std::vector<Row>& rows, const QString& identifier)
 {
-    const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.identifier == identifier; });
+    const auto it
+        = std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.identifier == identifier; });
     return it == rows.end() ? nullptr : &*it;
 }
 
@@ -130,8 +131,8 @@ BendDieChoice DieSelector::neutralAxisChoice(const Query& query, double construc
 
 std::int32_t DieSelector::priorityOf(const Input& input, const BendDieChoice& choice)
 {
-    const auto it = std::find_if(input.dieGroupPriorities.begin(), input.dieGroupPriorities.end(),
-        [&](const DieGroupPriority& row) {
+    const auto it = std::find_if(
+        input.dieGroupPriorities.begin(), input.dieGroupPriorities.end(), [&](const DieGroupPriority& row) {
             return row.upperDieGroupId == choice.upperDieGroupId && row.lowerDieGroupId == choice.lowerDieGroupId;
         });
     return it == input.dieGroupPriorities.end() ? 0 : it->priority;

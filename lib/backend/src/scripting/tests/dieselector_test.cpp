@@ -18,8 +18,8 @@ using kelo::backend::DieSelector;
 
 constexpr double degree = std::numbers::pi / 180.0;
 
-DieSelector::Option row(const char* upper, const char* lower, double thickness, double angle, double radius,
-    double sharpDeduction = 0.0)
+DieSelector::Option row(
+    const char* upper, const char* lower, double thickness, double angle, double radius, double sharpDeduction = 0.0)
 {
     DieSelector::Option option;
     option.sheetBendingMaterialId = "steel";
