@@ -74,6 +74,18 @@ const QByteArray jobModule
       "      + state.map(function (e) { return e.type + ':' + e.level + ':' + e.message; }).join(',');\n"
       "  }).sort().join(' | ');\n"
       "}\n"
+      "export function dieChoices() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  return g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetBending'; }).map(function (v) "
+      "{\n"
+      "    return node.dieChoiceMap(v).map(function (e) {\n"
+      "      var c = e.bendDieChoice;\n"
+      "      return e.bendDescriptor + ':' + c.type + ':' + c.upperDieGroupId + '/' + c.lowerDieGroupId + ':'\n"
+      "        + c.thickness + ':' + c.baseClass.innerRadius.toFixed(3) + ':' + "
+      "c.baseClass.roundDeduction.toFixed(3);\n"
+      "    }).join(' ');\n"
+      "  }).join(' | ');\n"
+      "}\n"
       "export function addPart() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
       "  var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } "
@@ -120,11 +132,16 @@ TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
     };
     const Case cases[] = {
         { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNode },
+        // The flat of a bent part is cut: its material is the bent part's.
         { "generated/L90.step",
-            "success | sheetBending dieBending dieBendingId material=global-1.0038 laserCuttingGas=- "
-            "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
-            "sheetFilterSheetIds=- "
-                + articleUserData },
+            "success | " + sheetNode
+                + " | sheetBending dieBending dieBendingId material=global-1.0038 laserCuttingGas=- "
+                  "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
+                  "sheetFilterSheetIds=- "
+                + articleUserData
+                + " | sheetCutting laserSheetCutting laserSheetCuttingId material=- laserCuttingGas=N2 "
+                  "testReportRequired=- comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
+                  "sheetFilterSheetIds=[] articleUserData=-" },
         { "generated/tube_rect_60x40.step",
             "success | tube tube tubeId material=- laserCuttingGas=- testReportRequired=- comment=\"\" attachments=[] "
             "bendLineEngravingMode=- sheetFilterSheetIds=- "
@@ -164,9 +181,7 @@ TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheSt
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }
 
-// What a fresh install reports on each node. The tube has no nesting yet; a
-// bending node has no die choices until the tables give them, and its
-// constraints cannot be checked without them.
+// What a fresh install reports on each node: the tube has no nesting yet.
 TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
 {
     struct Case {
@@ -176,9 +191,7 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
     };
     const Case cases[] = {
         { "generated/plate_200x100.step", "Success", "sheet info  | sheetCutting info " },
-        { "generated/L90.step", "Error",
-            "In script \"qrc:/js/lib/constraints.js\" at line 112:0: Error: checkConstraintsSheetBending(): Missing "
-            "die choices" },
+        { "generated/L90.step", "Success", "sheet info  | sheetBending info  | sheetCutting info " },
         { "generated/tube_rect_60x40.step", "Success",
             "tube fatalError unknownError:fatalError:Error part,"
             "constraintTubeNestingNotAvailable:recoverableError:Nesting failed | tubeCutting info " },
@@ -193,6 +206,34 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
         EXPECT_EQ(answer.value("type").toString(), QString(c.type)) << result.out.toStdString();
         const auto text = answer.value(QString(c.type) == "Success" ? "return" : "error").toString().toStdString();
         EXPECT_EQ(text, c.expected);
+    }
+}
+
+TEST_F(FreshInstallTest, BendsGetTheirDiesFromTheDefaultTables)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        // 2 mm: the 16 mm die; the table gives a sharp deduction of -4 at 90°.
+        { "generated/L90.step", "0:database:Trumpf_OWR0.5/Trumpf_EVG16W30:2:2.560:-2.037" },
+        { "generated/U90.step",
+            "0:database:Trumpf_OWR0.5/Trumpf_EVG20W30:3:3.200:-3.148 "
+            "1:database:Trumpf_OWR0.5/Trumpf_EVG20W30:3:3.200:-3.148" },
+        { "generated/hat4.step",
+            "0:database:Trumpf_OWR2.0/Trumpf_EVG08W30:1.5:2.000:-1.517 "
+            "1:database:Trumpf_OWR2.0/Trumpf_EVG08W30:1.5:2.000:-1.517 "
+            "2:database:Trumpf_OWR2.0/Trumpf_EVG08W30:1.5:2.000:-1.517 "
+            "3:database:Trumpf_OWR2.0/Trumpf_EVG08W30:1.5:2.000:-1.517" },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("dieChoices"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
+        const std::string err = result.err.toStdString();
+        EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
     }
 }
 

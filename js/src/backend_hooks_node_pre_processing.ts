@@ -2,9 +2,11 @@
 // the process table a new node is given its work step from, and the inputs of
 // the later steps.
 
-import type { Process } from "../lib/generated/typeguard.js";
-import { isProcess } from "../lib/generated/typeguard.js";
+import type { DieChoiceMapEntry, Process } from "../lib/generated/typeguard.js";
+import { isDieChoiceMapEntry, isProcess } from "../lib/generated/typeguard.js";
+import { computeBendDieChoiceCandidates } from "../lib/node_utils.js";
 import { getTable } from "../lib/table_utils.js";
+import { assert, isEqual } from "../lib/utils.js";
 
 export function createWorkStep(_vertex: kelo.Vertex): { processTable: Readonly<Process>[] } {
     const table = getTable("process");
@@ -14,10 +16,32 @@ export function createWorkStep(_vertex: kelo.Vertex): { processTable: Readonly<P
     return { processTable: table.slice() };
 }
 
-// The die choices of bending nodes and the nesting inputs of sheet and tube
-// nodes come with the bend die selection and the nesting of work steps; until
-// then the native step takes its own defaults.
-export function updateWorkStep(_vertex: kelo.Vertex): undefined {
+// A bending node keeps its die choices while every one is still a candidate
+// of its bend; otherwise every bend gets its best candidate.
+function dieChoiceMap(vertex: kelo.Vertex): DieChoiceMapEntry[] {
+    const candidates = computeBendDieChoiceCandidates(vertex);
+    const stored = kelo.node.dieChoiceMap(vertex);
+    if (Array.isArray(stored) && stored.length > 0 && stored.every(isDieChoiceMapEntry)) {
+        const kept = (stored as DieChoiceMapEntry[]).every((entry) => {
+            const list = candidates.find((c) => c.bendDescriptor === entry.bendDescriptor);
+            return list !== undefined && list.bendDieChoices.some((choice) => isEqual(choice, entry.bendDieChoice));
+        });
+        if (kept) {
+            return stored as DieChoiceMapEntry[];
+        }
+    }
+    return candidates.map((c) => {
+        assert(c.bendDieChoices.length > 0, "There must be at least the neutral axis pseudo tool");
+        return { bendDescriptor: c.bendDescriptor, bendDieChoice: c.bendDieChoices[0] };
+    });
+}
+
+// The nesting inputs of sheet and tube nodes come with the nesting of work
+// steps; until then the native step takes its own defaults.
+export function updateWorkStep(vertex: kelo.Vertex): DieChoiceMapEntry[] | undefined {
+    if (kelo.node.workStepType(vertex) === "sheetBending") {
+        return dieChoiceMap(vertex);
+    }
     return undefined;
 }
 

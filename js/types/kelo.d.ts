@@ -118,11 +118,27 @@ declare namespace kelo {
         function profileExtrusionLength(vertex: Vertex): number | undefined;
         function camReplyStateIndicators(vertex: Vertex): { [workStepType: string]: unknown };
         function dieChoiceMap(vertex: Vertex): unknown;
+        function computeBendLineData(
+            vertex: Vertex,
+        ): import("../lib/generated/typeguard.js").BendLineData[] | undefined;
+        function computeBendLineFlangeLengths(
+            vertex: Vertex,
+        ): import("../lib/generated/typeguard.js").BendLineFlangeLength[] | undefined;
         function tubeProfileGeometry(vertex: Vertex): unknown;
         function tubeNestingResult(vertex: Vertex): unknown;
     }
 
     namespace cam {
+        namespace bend {
+            function selectDieGroups(
+                options: readonly import("../lib/generated/typeguard.js").BendDeduction[],
+                upperDieGroups: readonly import("../lib/generated/typeguard.js").UpperDieGroup[],
+                lowerDieGroups: readonly import("../lib/generated/typeguard.js").LowerDieGroup[],
+                dieGroupPriorities: readonly import("../lib/generated/typeguard.js").DieGroupPriority[],
+                query: import("../lib/generated/typeguard.js").DieSelectorQuery,
+                innerRadius: number,
+            ): import("../lib/generated/typeguard.js").BendDieChoice[];
+        }
         namespace util {
             function boundingBox2(twoDimRep: TwoDimRepresentation): import("../lib/generated/typeguard.js").Box2;
             function extractInnerOuterPolygons(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
