@@ -12,12 +12,12 @@ using kelo::testing::runText;
 
 namespace {
 
-const QString tables = QStringLiteral(
-    "var upper = [{ identifier: 'U1', name: 'U1', exportIdentifier: '', radius: 1 }];\n"
-    "var lower = [{ identifier: 'L16', name: 'L16', exportIdentifier: '', openingWidth: 16 }];\n"
-    "var option = function (u, l) { return { sheetBendingMaterialId: 'steel', upperDieGroupId: u,\n"
-    "  lowerDieGroupId: l, thickness: 2, bendAngle: 90, innerRadius: 2, sharpDeduction: 0 }; };\n"
-    "var query = { thickness: 2, bendAngle: Math.PI / 2, maxOpeningWidth: 30 };\n");
+const QString tables
+    = QStringLiteral("var upper = [{ identifier: 'U1', name: 'U1', exportIdentifier: '', radius: 1 }];\n"
+                     "var lower = [{ identifier: 'L16', name: 'L16', exportIdentifier: '', openingWidth: 16 }];\n"
+                     "var option = function (u, l) { return { sheetBendingMaterialId: 'steel', upperDieGroupId: u,\n"
+                     "  lowerDieGroupId: l, thickness: 2, bendAngle: 90, innerRadius: 2, sharpDeduction: 0 }; };\n"
+                     "var query = { thickness: 2, bendAngle: Math.PI / 2, maxOpeningWidth: 30 };\n");
 
 TEST(JsBend, SelectDieGroupsOrdersTheChoicesOfTheSubmittedTables)
 {
@@ -30,8 +30,9 @@ TEST(JsBend, SelectDieGroupsOrdersTheChoicesOfTheSubmittedTables)
     ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
     EXPECT_EQ(result.returnValue.toString(), QString("database:U1:2 neutralAxis::2"));
     const ScriptResult none = runText(engine, "n",
-        tables + "kelo.cam.bend.selectDieGroups([], upper, lower, [], query, 2).map(function (x) { return x.type; })"
-                 ".join(' ');");
+        tables
+            + "kelo.cam.bend.selectDieGroups([], upper, lower, [], query, 2).map(function (x) { return x.type; })"
+              ".join(' ');");
     EXPECT_EQ(none.returnValue.toString(), QString("neutralAxis"));
 }
 
@@ -49,8 +50,9 @@ TEST(JsBend, UnknownDiesAndUnreadableArgumentsAreScriptErrors)
         { "[option('U1', 'L9'), option('U9', 'L16')], upper, lower, [], query, 2",
             "cam.bend.selectDieGroups(): Invalid option submitted. Expecting lowerDieGroup of each option to be "
             "part of submitted lowerDieGroups" },
-        { "[], upper, lower, [], query, { r: 2 }", "Error converting script argument of type double for function "
-                                                "\"selectDieGroups\"" },
+        { "[], upper, lower, [], query, { r: 2 }",
+            "Error converting script argument of type double for function "
+            "\"selectDieGroups\"" },
     };
     MainScriptEngine engine { false, false, {}, std::nullopt };
     for (const auto& c : cases) {
