@@ -86,6 +86,19 @@ const QByteArray jobModule
       "    }).join(' ');\n"
       "  }).join(' | ');\n"
       "}\n"
+      "// The flat outline of the cut part: its pieces, holes, area and extent.\n"
+      "export function flatOutline() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetCutting'; })[0];\n"
+      "  var rep = node.twoDimRep(cut), u = kelo.cam.util;\n"
+      "  var iops = u.extractInnerOuterPolygons(rep), box = u.boundingBox2(rep);\n"
+      "  var nesting;\n"
+      "  try { u.extractNesting(rep); nesting = 'read'; } catch (e) { nesting = String(e); }\n"
+      "  return iops.length + ' ' + iops[0].innerPolygons.length + ' ' + u.twoDimRepVolume(rep).toFixed(2) + ' '\n"
+      "    + (box.upper.entries[0] - box.lower.entries[0]).toFixed(2) + 'x'\n"
+      "    + (box.upper.entries[1] - box.lower.entries[1]).toFixed(2) + ' ' + u.extractOverlappingAreas(rep).length\n"
+      "    + ' | ' + nesting;\n"
+      "}\n"
       "export function addPart() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
       "  var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } "
@@ -235,6 +248,20 @@ TEST_F(FreshInstallTest, BendsGetTheirDiesFromTheDefaultTables)
         const std::string err = result.err.toStdString();
         EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
     }
+}
+
+// 200 x 100 less ten holes of 5 to 12 mm; nestings cannot be read yet.
+TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("flatOutline"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "1 10 19420.43 200.00x100.00 0 | Error: cam.util.extractNesting(): Nestings are not available in this program "
+        "yet");
 }
 
 } // namespace

@@ -61,13 +61,10 @@ export function computeTargetsFitOnSheet(
     let minDimY = 0;
     for (const vertex of cuttingVertices) {
         const twoDimRep = kelo.node.twoDimRep(vertex);
-        const assembly = kelo.node.assembly(vertex);
-        if (twoDimRep === undefined || assembly === undefined) {
+        if (twoDimRep === undefined) {
             return false;
         }
-        // The cut part lies flat in its plane: its body's extent in x and y is
-        // the extent of its two-dimensional representation.
-        const box = kelo.geo.util.boundingBox3d(assembly);
+        const box = kelo.cam.util.boundingBox2(twoDimRep);
         const x = box.upper.entries[0] - box.lower.entries[0];
         const y = box.upper.entries[1] - box.lower.entries[1];
         minDimX = Math.max(minDimX, distance + Math.max(x, y));

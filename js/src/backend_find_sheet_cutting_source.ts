@@ -66,12 +66,12 @@ export function isSource(sheet: kelo.Vertex, cutting: kelo.Vertex): boolean {
             return false;
         }
     }
-    const assembly = kelo.node.assembly(cutting);
+    const twoDimRep = kelo.node.twoDimRep(cutting);
     const thickness = kelo.node.sheetThickness(sheet);
-    if (assembly === undefined || thickness === undefined || materialId === undefined) {
+    if (twoDimRep === undefined || thickness === undefined || materialId === undefined) {
         return false;
     }
-    const box = kelo.geo.util.boundingBox3d(assembly);
+    const box = kelo.cam.util.boundingBox2(twoDimRep);
     const x = box.upper.entries[0] - box.lower.entries[0];
     const y = box.upper.entries[1] - box.lower.entries[1];
     const distance = getSettingOrDefault("sheetNestingDistance");
