@@ -26,6 +26,7 @@ const QByteArray jobModule
     = "import { computeActualManufacturingState } from 'qrc:/js/lib/manufacturing_state_util.js';\n"
       "import { computeResultingLevel } from 'qrc:/js/lib/manufacturing_state.js';\n"
       "import { checkGraphAxioms } from 'qrc:/js/lib/axioms.js';\n"
+      "import { computeNodeProcessingState } from 'qrc:/js/lib/userdata_utils.js';\n"
       "import { minConstraintLevelMap, minReplyStateLevelMap } from 'qrc:/js/lib/min_manufacturing_state.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function entry(data, key) {\n"
@@ -98,6 +99,19 @@ const QByteArray jobModule
       "    + (box.upper.entries[0] - box.lower.entries[0]).toFixed(2) + 'x'\n"
       "    + (box.upper.entries[1] - box.lower.entries[1]).toFixed(2) + ' ' + u.extractOverlappingAreas(rep).length\n"
       "    + ' | ' + nesting;\n"
+      "}\n"
+      "// How far the cut plate is processed again when its user data change.\n"
+      "export function processingStates() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetCutting'; })[0];\n"
+      "  var key = kelo.util.toKey(cut), old = node.userData(cut);\n"
+      "  function changed(entries) { return computeNodeProcessingState(key, old, Object.assign({}, old, entries)); }\n"
+      "  var invalid;\n"
+      "  try { computeNodeProcessingState('nokey', old, old); } catch (e) { invalid = String(e); }\n"
+      "  return [changed({}), changed({ comment: 'x' }), changed({ comment: 'x', laserCuttingGas: { identifier: 'O2' } "
+      "}),\n"
+      "    changed({ material: { identifier: 'other' } }), changed({ comment: 5 }), changed({ unknownKey: 1 }),\n"
+      "    changed({ laserCuttingGas: { identifier: 'N2', extra: 1 } }), invalid].join(' ');\n"
       "}\n"
       "export function addPart() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
@@ -262,6 +276,22 @@ TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "1 10 19420.43 200.00x100.00 0 | Error: cam.util.extractNesting(): Nestings are not available in this program "
         "yet");
+}
+
+// A changed comment needs nothing again, a changed gas new sources, a changed
+// material the work step; a value of the wrong type counts as changed, and
+// the gas is compared by its identifier only.
+TEST_F(FreshInstallTest, ChangedUserDataSendTheNodeBackAsFarAsTheyMatter)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("processingStates"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "Finished Finished CreateSources UpdateWorkStep Finished Finished Finished "
+        "Error: Vertex key invalid: \"nokey\"");
 }
 
 } // namespace
