@@ -113,6 +113,16 @@ const QByteArray jobModule
       "    changed({ material: { identifier: 'other' } }), changed({ comment: 5 }), changed({ unknownKey: 1 }),\n"
       "    changed({ laserCuttingGas: { identifier: 'N2', extra: 1 } }), invalid].join(' ');\n"
       "}\n"
+      "// Per node: work step, process and, for a bending node, its bends and\n"
+      "// how many of them only the neutral axis can make.\n"
+      "export function processes() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  return g.vertices().map(function (v) {\n"
+      "    var t = node.workStepType(v), map = t === 'sheetBending' ? node.dieChoiceMap(v) : [];\n"
+      "    var neutral = map.filter(function (e) { return e.bendDieChoice.type === 'neutralAxis'; }).length;\n"
+      "    return t + ':' + node.processId(v) + (t === 'sheetBending' ? ':' + map.length + '/' + neutral : '');\n"
+      "  }).sort().join(' ');\n"
+      "}\n"
       "export function addPart() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
       "  var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } "
@@ -292,6 +302,60 @@ TEST_F(FreshInstallTest, ChangedUserDataSendTheNodeBackAsFarAsTheyMatter)
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "Finished Finished CreateSources UpdateWorkStep Finished Finished Finished "
         "Error: Vertex key invalid: \"nokey\"");
+}
+
+// Every model of the fixtures: sheet parts are cut or bent on a sheet of
+// their own, tubes cut from a tube, the rest bought; every bend has its dies
+// (on the 0.8 mm cover two bends have no die of the tables and keep the
+// neutral axis). The front panel and the base tray, whose countersinks keep
+// them from unfolding by themselves, are bought parts unless forced.
+TEST_F(FreshInstallTest, EveryFixtureModelGetsItsProcessAndItsDies)
+{
+    const std::string flat = "sheet:sheetId sheetCutting:laserSheetCuttingId";
+    const auto bent = [](const char* bends) {
+        return std::string("sheet:sheetId sheetBending:dieBendingId:") + bends + " sheetCutting:laserSheetCuttingId";
+    };
+    const std::string bought = "userDefinedBase:externalPartId";
+    const std::string tube = "tube:tubeId tubeCutting:tubeCuttingN2Id";
+    const std::pair<const char*, std::string> cases[] = {
+        { "step/plate_kb_switch_t1p5.step", flat },
+        { "step/plate_kb_back_t2p5_tilted.step", bought },
+        { "step/sm_base_tray_t2.step", bought },
+        { "step/sm_center_bracket_t2.step", bent("16/0") },
+        { "step/sm_cover_t0p8.step", bent("10/2") },
+        { "step/sm_front_panel_t2.step", bought },
+        { "step/sm_hat_bracket_t2.step", bent("4/0") },
+        { "step/sm_lidar_support_t1p2.step", bent("5/0") },
+        { "step/sm_side_panel_t0p8.step", bent("16/0") },
+        { "step/sm_support_bracket_t1p2.step", bent("4/0") },
+        { "step/sm_wheel_bracket_inner_t2.step", bent("5/0") },
+        { "step/sm_wheel_bracket_outer_t2.step", bent("2/0") },
+        { "step/tube_square_perforated_1to48.step", tube },
+        { "generated/L120_thin.step", bent("1/0") },
+        { "generated/L135.step", bent("1/0") },
+        { "generated/L45.step", bent("1/0") },
+        { "generated/L90.step", bent("1/0") },
+        { "generated/U90.step", bent("2/0") },
+        { "generated/Z90.step", bent("2/0") },
+        { "generated/box_120x80.step", bent("4/0") },
+        { "generated/hat4.step", bent("4/0") },
+        { "generated/mixed4.step", bent("4/0") },
+        { "generated/plate_200x100.step", flat },
+        { "generated/tube_rect_60x40.step", tube },
+        { "generated/tube_round_40.step", tube },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("processes"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
+        const std::string err = result.err.toStdString();
+        EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    }
 }
 
 } // namespace
