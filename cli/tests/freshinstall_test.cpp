@@ -229,8 +229,12 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
     const Case cases[] = {
         { "generated/plate_200x100.step", "Success", "sheet info  | sheetCutting info " },
         { "generated/L90.step", "Success", "sheet info  | sheetBending info  | sheetCutting info " },
+        // Two bends of the 0.8 mm cover have no die in the tables.
+        { "step/sm_cover_t0p8.step", "Success",
+            "sheet info  | sheetBending warning constraintNoBendDieAssigned:warning:No die assigned | sheetCutting "
+            "info " },
         { "generated/tube_rect_60x40.step", "Success",
-            "tube fatalError unknownError:fatalError:Error part,"
+            "tube fatalError unknownError:fatalError:Error in part,"
             "constraintTubeNestingNotAvailable:recoverableError:Nesting failed | tubeCutting info " },
     };
     for (const auto& c : cases) {

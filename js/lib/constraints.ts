@@ -5,6 +5,8 @@
 
 import type { DieChoiceMapEntry } from "./generated/typeguard.js";
 import { isDieChoiceMapEntry } from "./generated/typeguard.js";
+import { maxLowerDieOpeningWidth } from "./node_utils.js";
+import { getSettingOrDefault } from "./settings_table.js";
 import { getTable } from "./table_utils.js";
 import { isNodeUserDataEntry, nodeUserDataEntries } from "./userdata_config.js";
 import {
@@ -97,11 +99,27 @@ export function violatesMaxDimensionConstraints(vertex: kelo.Vertex): boolean {
     }
     const lower = [row.minX, row.minY, row.minZ];
     const upper = [row.maxX, row.maxY, row.maxZ];
-    // A cut part's body lies flat in its plane: its extent is that of its
-    // outline with the sheet thickness as depth.
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    const thickness = kelo.node.sheetThickness(vertex);
+    let flat: number[] | undefined;
+    if (twoDimRep !== undefined && thickness !== undefined) {
+        const box = kelo.cam.util.boundingBox2(twoDimRep);
+        flat = [box.upper.entries[0] - box.lower.entries[0], box.upper.entries[1] - box.lower.entries[1], thickness];
+    }
+    const flatViolates = flat !== undefined && violatesLimits(flat, lower, upper);
+    const process = kelo.node.processType(vertex);
+    const flatOnly =
+        type === "sheetCutting" ||
+        (type === "userDefined" &&
+            (process === "automaticMechanicalDeburring" ||
+                process === "manualMechanicalDeburring" ||
+                process === "sheetTapping"));
+    if (flatOnly) {
+        return flatViolates;
+    }
     const own = kelo.node.assembly(vertex);
     const dimensions = assemblyDimensions(own !== undefined ? own : kelo.node.inputAssembly(vertex));
-    return dimensions !== undefined && violatesLimits(dimensions, lower, upper);
+    return flatViolates || (dimensions !== undefined && violatesLimits(dimensions, lower, upper));
 }
 
 function identifierOf(value: unknown): string | undefined {
@@ -168,6 +186,23 @@ function checkSheetBending(vertex: kelo.Vertex, constraints: Constraints): void 
     const entries = map.filter(isDieChoiceMapEntry) as DieChoiceMapEntry[];
     constraints.bendDie = entries.length === 0 || entries.some((entry) => entry.bendDieChoice.type === "neutralAxis");
     constraints.bendThickness = entries.some((entry) => Math.abs(entry.bendDieChoice.thickness - thickness) > 0.3);
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    constraints.bendAreasNotOverlapping =
+        twoDimRep !== undefined && kelo.cam.util.extractOverlappingAreas(twoDimRep).length > 0;
+    const bendLines = kelo.node.computeBendLineData(vertex);
+    const flanges = kelo.node.computeBendLineFlangeLengths(vertex);
+    const safetyDistance = getSettingOrDefault("bendFlangeSafetyDistance");
+    const groups = getTable("lowerDieGroup");
+    constraints.bendFlangeTooShort = entries.some((entry) => {
+        const choice = entry.bendDieChoice;
+        const group = groups.find((row) => row.identifier === choice.lowerDieGroupId);
+        const line = (bendLines || []).find((data) => data.bendDescriptor === entry.bendDescriptor);
+        const flange = (flanges || []).find((data) => data.bendDescriptor === entry.bendDescriptor);
+        if (choice.type === "neutralAxis" || group === undefined || line === undefined || flange === undefined) {
+            return false;
+        }
+        return maxLowerDieOpeningWidth(line, flange, safetyDistance) < group.openingWidth;
+    });
 }
 
 function articleName(vertex: kelo.Vertex): string {

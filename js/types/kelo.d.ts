@@ -141,6 +141,7 @@ declare namespace kelo {
         }
         namespace util {
             function boundingBox2(twoDimRep: TwoDimRepresentation): import("../lib/generated/typeguard.js").Box2;
+            function extractOverlappingAreas(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
             function extractInnerOuterPolygons(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
         }
     }
