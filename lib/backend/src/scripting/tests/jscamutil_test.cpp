@@ -16,9 +16,9 @@ namespace {
 TEST(JsCamUtil, ArgumentsThatAreNoRepresentationAreScriptErrors)
 {
     MainScriptEngine engine { false, false, {}, std::nullopt };
-    for (const char* call : { "boundingBox2({ _referenceId: -1 })", "twoDimRepVolume(7)",
-             "extractInnerOuterPolygons({ _referenceId: -1 })", "extractNesting({ _referenceId: -1 })",
-             "createLst({ _referenceId: -1 }, {})" }) {
+    for (const char* call :
+        { "boundingBox2({ _referenceId: -1 })", "twoDimRepVolume(7)", "extractInnerOuterPolygons({ _referenceId: -1 })",
+            "extractNesting({ _referenceId: -1 })", "createLst({ _referenceId: -1 }, {})" }) {
         SCOPED_TRACE(call);
         const ScriptResult result = runText(engine, "u", QStringLiteral("kelo.cam.util.") + call + ";");
         EXPECT_EQ(result.type, ScriptResult::Type::Error);
