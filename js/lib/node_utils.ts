@@ -130,6 +130,16 @@ export function computeBendDieChoiceCandidates(vertex: kelo.Vertex): BendDieChoi
         (row) =>
             row.sheetBendingMaterialId === bendMaterialId && hasUpper(row.upperDieGroupId) && hasLower(row.lowerDieGroupId),
     );
+    // The selector takes the rows of the nearest table thickness only (0 takes
+    // part, ties keep the earlier row); handing it just those rows gives the
+    // same choices and spares it converting the whole table for every bend.
+    let nearest = 0;
+    for (const row of deductions) {
+        if (Math.abs(row.thickness - thickness) < Math.abs(nearest - thickness)) {
+            nearest = row.thickness;
+        }
+    }
+    const options = deductions.filter((row) => Math.abs(row.thickness - nearest) < 0.05);
     const priorities: Readonly<DieGroupPriority>[] = [];
     getTable("dieGroupPriority")
         .filter((row) => row.sheetBendingMaterialId === bendMaterialId && row.sheetThickness <= thickness + 0.01)
@@ -165,7 +175,7 @@ export function computeBendDieChoiceCandidates(vertex: kelo.Vertex): BendDieChoi
             maxOpeningWidth: maxLowerDieOpeningWidth(bendLine, flange, safetyDistance),
         };
         const choices = kelo.cam.bend.selectDieGroups(
-            deductions,
+            options,
             upperDieGroups,
             lowerDieGroups,
             priorities,
