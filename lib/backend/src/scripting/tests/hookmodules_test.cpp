@@ -224,4 +224,54 @@ TEST_F(HookModulesTest, MergingUserDataAndInitialValues)
         "Error: Assertion failure: Context invalid");
 }
 
+// Levels combine by the AND of their bit patterns: any fatal error wins,
+// then recoverable errors, then warnings; only errors stop an export.
+TEST_F(HookModulesTest, ManufacturingStateLevelsAndMinimalMaps)
+{
+    struct Case {
+        const char* levels;
+        const char* result;
+    };
+    const Case cases[] = {
+        { "", "info true" },
+        { "'warning', 'info'", "warning true" },
+        { "'warning', 'recoverableError'", "recoverableError false" },
+        { "'recoverableError', 'fatalError', 'info'", "fatalError false" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        EXPECT_EQ(
+            text("lib/manufacturing_state.js", "computeResultingLevel, isExportReadyImpl",
+                QStringLiteral("  var state = [%1].map(function (l) { return { type: 't', level: l, message: '' }; "
+                               "});\n"
+                               "  return computeResultingLevel(state) + ' ' + isExportReadyImpl(state);")
+                    .arg(QString::fromLatin1(c.levels))),
+            c.result);
+    }
+    EXPECT_EQ(text("lib/manufacturing_state.js", "levelPatterns", "  return JSON.stringify(levelPatterns);"),
+        "{\"fatalError\":0,\"recoverableError\":1,\"warning\":3,\"info\":7}");
+    EXPECT_EQ(text("lib/min_manufacturing_state.js", "minConstraintLevelMap, minReplyStateLevelMap",
+                  "  return Object.keys(minConstraintLevelMap).length + ' ' + "
+                  "minReplyStateLevelMap.sheetBending.undefinedError\n"
+                  "    + ' ' + minReplyStateLevelMap.sheet.undefinedError + ' ' + "
+                  "minReplyStateLevelMap.sheet.nestingFailed;"),
+        "20 recoverableError fatalError recoverableError");
+    // Reported indicators in their order, then the violated constraints; the
+    // unused indicator has no message. This engine has no catalogue, so the
+    // messages are their keys.
+    EXPECT_EQ(
+        text("lib/manufacturing_state_util.js", "computeManufacturingStateImpl",
+            "  var c = {}; ['maxDimensions', 'bendDie'].forEach(function (k) { c[k] = true; });\n"
+            "  var state = computeManufacturingStateImpl(\n"
+            "    { sheetCutting: { replyStateIndicators: { unused0: {}, multipleOuterContours: {} } },\n"
+            "      sheet: { replyStateIndicators: { nestingFailed: {} } } },\n"
+            "    { sheetCutting: c }, { sheetCutting: { unused0: 'fatalError', multipleOuterContours: 'warning' },\n"
+            "      sheet: { nestingFailed: 'recoverableError' } },\n"
+            "    { maxDimensions: 'warning', bendDie: 'warning' }, ['sheetCutting']);\n"
+            "  return state.map(function (e) { return e.type + ':' + e.level + ':' + e.message; }).join(',');"),
+        "unknownError:fatalError:,backendIssueMultipleOuterContours:warning:warning_multiple_outer_contours,"
+        "constraintMaxDimensionExceeded:warning:max_dimensions_constraint_violated,"
+        "constraintNoBendDieAssigned:warning:benddie_constraint_violated");
+}
+
 } // namespace
