@@ -4,6 +4,7 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
+import { nodeDeducedDataConsistent } from "./deduceddata_utils.js";
 import { exhaustiveStringTuple } from "./utils.js";
 
 export type GraphAxiom =
@@ -81,14 +82,9 @@ function tubeArticlesConsistOfTubeNodeOnly(vertices: readonly kelo.Vertex[]): bo
     );
 }
 
-// The deduced data of sheet nodes is checked against the nodes that reach them
-// by the deduced data module, which this program does not have yet: a graph
-// with sheet nodes cannot be vouched for.
+// The deduced data of every sheet node agree with the nodes it feeds.
 function deducedDataConsistent(vertices: readonly kelo.Vertex[]): boolean {
-    if (vertices.some((vertex) => kelo.node.workStepType(vertex) === "sheet")) {
-        return kelo.throwError("Graph axiom deducedDataConsistent cannot be checked: deduced data are not supported");
-    }
-    return true;
+    return vertices.every(nodeDeducedDataConsistent);
 }
 
 const axiomChecks: { readonly [A in GraphAxiom]: (vertices: readonly kelo.Vertex[]) => boolean } = {

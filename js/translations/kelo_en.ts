@@ -249,47 +249,47 @@
     </message>
     <message>
         <source>max_dimensions_constraint_violated</source>
-        <translation>Max dimensions constraint violated</translation>
+        <translation>Maximum dimensions exceeded</translation>
     </message>
     <message>
         <source>sheet_availability_constraint_violated</source>
-        <translation>Sheet availability constraint violated</translation>
+        <translation>Sheet not available</translation>
     </message>
     <message>
         <source>min_contour_size_constraint_violated</source>
-        <translation>Min contour size constraint violated</translation>
+        <translation>Minimum contour size violated</translation>
     </message>
     <message>
         <source>data_consistent_constraint_violated</source>
-        <translation>Data consistent constraint violated</translation>
+        <translation>Inconsistent data detected</translation>
     </message>
     <message>
         <source>data_completeness_constraint_violated</source>
-        <translation>Data completeness constraint violated</translation>
+        <translation>Incomplete data detected</translation>
     </message>
     <message>
         <source>benddie_constraint_violated</source>
-        <translation>Benddie constraint violated</translation>
+        <translation>No die assigned</translation>
     </message>
     <message>
         <source>bendthickness_constraint_violated</source>
-        <translation>Bendthickness constraint violated</translation>
+        <translation>Use of bend deduction for different sheet thickness</translation>
     </message>
     <message>
         <source>transport_source_constraint_violated</source>
-        <translation>Transport source constraint violated</translation>
+        <translation>The prior workstep is not of type `packaging`</translation>
     </message>
     <message>
         <source>user_defined_process_id_constraint_violated</source>
-        <translation>User defined process id constraint violated</translation>
+        <translation>No process selected</translation>
     </message>
     <message>
         <source>max_bend_line_net_length_constraint_violated</source>
-        <translation>Max bend line net length constraint violated</translation>
+        <translation>Max. bend line net length exceeded</translation>
     </message>
     <message>
         <source>bend_area_not_overlapping_constraint_violated</source>
-        <translation>Bend area not overlapping constraint violated</translation>
+        <translation>Bend zones overlap</translation>
     </message>
     <message>
         <source>error_import_defective_part</source>
@@ -297,27 +297,27 @@
     </message>
     <message>
         <source>warning_innercontour_in_bend</source>
-        <translation>Warning innercontour in bend</translation>
+        <translation>Inner contour in bend or die zone!  Blue contours could be deformed</translation>
     </message>
     <message>
         <source>warning_multiple_outer_contours</source>
-        <translation>Warning multiple outer contours</translation>
+        <translation>Multiple outer contours</translation>
     </message>
     <message>
         <source>error_package_size_too_small</source>
-        <translation>Error package size too small</translation>
+        <translation>The dimensions of the chosen package option are too small</translation>
     </message>
     <message>
         <source>error_part</source>
-        <translation>Error part</translation>
+        <translation>Error in part</translation>
     </message>
     <message>
         <source>undetected_features</source>
-        <translation>Undetected features</translation>
+        <translation>Part contains undetected features</translation>
     </message>
     <message>
         <source>error_assembly_too_heavy</source>
-        <translation>Error assembly too heavy</translation>
+        <translation>Part exceeds weight constraints of packaging</translation>
     </message>
     <message>
         <source>warning_manufacturing_complications</source>
@@ -381,7 +381,7 @@
     </message>
     <message>
         <source>max_sheet_thickness_constraint_violated</source>
-        <translation>Max sheet thickness constraint violated</translation>
+        <translation>Max. sheet thickness exceeded</translation>
     </message>
     <message>
         <source>edit_bend_correction</source>
@@ -393,7 +393,7 @@
     </message>
     <message>
         <source>error_invalid_bends</source>
-        <translation>Error invalid bends</translation>
+        <translation>Invalid bends</translation>
     </message>
     <message>
         <source>edit_face_color</source>
@@ -469,7 +469,7 @@
     </message>
     <message>
         <source>data_validity_constraint_violated</source>
-        <translation>Data validity constraint violated</translation>
+        <translation>Data invalid</translation>
     </message>
     <message>
         <source>materials</source>

@@ -94,6 +94,9 @@ declare namespace kelo {
         function targets(vertex: Vertex): Vertex[];
         function sourceMultiplicity(source: Vertex, target: Vertex): number;
         function article(vertex: Vertex): Vertex[];
+        function reaching(vertex: Vertex): Vertex[];
+        function reachable(vertex: Vertex): Vertex[];
+        function userData(): { [key: string]: unknown };
     }
 
     namespace node {
@@ -101,11 +104,44 @@ declare namespace kelo {
         function workStepType(vertex: Vertex): import("../lib/generated/enum.js").WorkStepType;
         function processType(vertex: Vertex): import("../lib/generated/enum.js").ProcessType;
         function twoDimRep(vertex: Vertex): TwoDimRepresentation | undefined;
+        function rootId(vertex: Vertex): GraphNodeRootId;
+        function multiplicity(vertex: Vertex): number;
+        function processId(vertex: Vertex): string;
+        function forcedProcessType(vertex: Vertex): boolean;
+        function userData(vertex: Vertex): { [key: string]: unknown };
+        function deducedData(vertex: Vertex): { [key: string]: unknown };
+        function sheetThickness(vertex: Vertex): number | undefined;
+        function isInitial(vertex: Vertex): boolean;
+        function articleAttributes(vertex: Vertex): { userData: { [key: string]: unknown } };
+        function assembly(vertex: Vertex): Assembly | undefined;
+        function inputAssembly(vertex: Vertex): Assembly | undefined;
+        function profileExtrusionLength(vertex: Vertex): number | undefined;
+        function camReplyStateIndicators(vertex: Vertex): { [workStepType: string]: unknown };
+        function dieChoiceMap(vertex: Vertex): unknown;
+        function computeBendLineData(
+            vertex: Vertex,
+        ): import("../lib/generated/typeguard.js").BendLineData[] | undefined;
+        function computeBendLineFlangeLengths(
+            vertex: Vertex,
+        ): import("../lib/generated/typeguard.js").BendLineFlangeLength[] | undefined;
+        function tubeProfileGeometry(vertex: Vertex): unknown;
+        function tubeNestingResult(vertex: Vertex): unknown;
     }
 
     namespace cam {
+        namespace bend {
+            function selectDieGroups(
+                options: readonly import("../lib/generated/typeguard.js").BendDeduction[],
+                upperDieGroups: readonly import("../lib/generated/typeguard.js").UpperDieGroup[],
+                lowerDieGroups: readonly import("../lib/generated/typeguard.js").LowerDieGroup[],
+                dieGroupPriorities: readonly import("../lib/generated/typeguard.js").DieGroupPriority[],
+                query: import("../lib/generated/typeguard.js").DieSelectorQuery,
+                innerRadius: number,
+            ): import("../lib/generated/typeguard.js").BendDieChoice[];
+        }
         namespace util {
             function boundingBox2(twoDimRep: TwoDimRepresentation): import("../lib/generated/typeguard.js").Box2;
+            function extractOverlappingAreas(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
             function extractInnerOuterPolygons(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
         }
     }
@@ -113,6 +149,8 @@ declare namespace kelo {
     namespace geo {
         namespace util {
             function outerPolygon(iop: InnerOuterPolygon): Polygon;
+            function boundingBox2d(object: object): import("../lib/generated/typeguard.js").Box2;
+            function boundingBox3d(object: object): import("../lib/generated/typeguard.js").Box3;
             function innerPolygons(iop: InnerOuterPolygon): Polygon[];
             function circumference(polygon: Polygon): number;
             function applyCoordinateSystem(

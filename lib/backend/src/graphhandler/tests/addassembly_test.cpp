@@ -106,17 +106,16 @@ TEST_P(AddAssembly, ConstAssembliesBecomeImportNodesWithTheEmptyIdAndTheirProces
     EXPECT_EQ(added.size(), 2u);
 }
 
-// Whether the hook is missing or answers with something that is no map, the
-// job's data stays, for an assembly and for a flat drawing alike.
+// Whether the hook fails or answers with something that is no map, the job's
+// data stays, for an assembly and for a flat drawing alike.
 TEST_P(AddAssembly, UnusableProjectNameHookKeepsTheGraphUserData)
 {
-    const char* hooks[] = { nullptr, "export function setProjectNameIfEmpty(name) { return 42; }\n" };
+    const char* hooks[] = { "export function setProjectNameIfEmpty(name) { kelo.throwError('no name'); }\n",
+        "export function setProjectNameIfEmpty(name) { return 42; }\n" };
     for (const char* hook : hooks) {
         for (const bool drawing : { false, true }) {
-            SCOPED_TRACE(std::string(hook ? "non-map result" : "no module") + (drawing ? ", drawing" : ", assembly"));
-            if (hook) {
-                scripts.write("lib/graph_utils.js", hook);
-            }
+            SCOPED_TRACE(std::string(hook) + (drawing ? ", drawing" : ", assembly"));
+            scripts.write("lib/graph_utils.js", hook);
             auto graph = std::make_shared<kelo::DocumentGraph>();
             graph->graphData().userData() = { { "project", "P" } };
             kelo::testing::LogCapture log;

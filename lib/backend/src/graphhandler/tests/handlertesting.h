@@ -184,6 +184,14 @@ public:
             "export function createSources(v) { return { source: v, deducedDataOfSource: { d: 1 } }; }\n");
         write("src/backend_find_sheet_cutting_source.js",
             "export function findSheetCuttingSource(v) { return undefined; }\n");
+        // Stored graphs stay as they are, unless a test brings import hooks
+        // of its own.
+        if (!QFileInfo::exists(m_dir.path() + QStringLiteral("/src/backend_hooks_import.js"))) {
+            write("src/backend_hooks_import.js",
+                "export function updateUserData() { return []; }\n"
+                "export function migrateSheetFilterSheetIds(list) { return []; }\n"
+                "export function updateDeducedData() { return []; }\n");
+        }
     }
 
 private:

@@ -109,6 +109,7 @@ TEST_P(Import, FailingMergeHookKeepsTheGraphUserData)
 {
     auto current = storedGraph();
     current->graphData().userData() = { { "project", "P" } };
+    scripts.write("lib/userdata_utils.js", "export function mergeUserData(a, b) { kelo.throwError('no merge'); }\n");
     kelo::testing::LogCapture log;
     start(current);
     run->handler->onAddDocumentGraph(storedGraph(), "x");

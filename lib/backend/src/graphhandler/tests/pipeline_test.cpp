@@ -254,9 +254,11 @@ TEST_P(Pipeline, UnusableCreateSourcesResultStopsTheRunWithOneFinished)
         errors.end());
 }
 
-TEST_P(Pipeline, MissingCreateWorkStepHookKeepsUserData)
+TEST_P(Pipeline, FailingCreateWorkStepHookKeepsUserData)
 {
     ScriptFolder scripts;
+    scripts.write("src/backend_hooks_node_post_processing.js",
+        "export function createWorkStep(v) { kelo.throwError('no process'); }\n");
     kelo::testing::LogCapture log;
     HandlerRun run(async(), scripts.path(), code());
     auto g = std::make_shared<kelo::DocumentGraph>();
@@ -270,8 +272,9 @@ TEST_P(Pipeline, MissingCreateWorkStepHookKeepsUserData)
     EXPECT_EQ(n.userData.value("keep").toInt(), 7);
     EXPECT_EQ(n.stepStatus(0), 2);
     const auto errors = log.messages(spdlog::level::err);
-    EXPECT_NE(std::find(errors.begin(), errors.end(),
-                  "Script module not found for relative path src/backend_hooks_node_post_processing.js"),
+    EXPECT_NE(
+        std::find_if(errors.begin(), errors.end(),
+            [](const std::string& e) { return e.rfind("createWorkStep(): No usable hook result for node", 0) == 0; }),
         errors.end());
 }
 
@@ -441,18 +444,18 @@ TEST_P(HandlerRequests, UnknownIdOrEmptyListIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(Modes, HandlerRequests, ::testing::Values(false, true), kelo::testing::modeName);
 
-TEST(HandlerHooks, NoHookAndMissingModules)
+// A hook the script folder lacks comes from the program's own modules.
+TEST(HandlerHooks, NoHookAndModulesOfTheProgram)
 {
     ScriptFolder scripts;
     HandlerRun run(false, scripts.path(), std::make_shared<FakeWorkStepCode>());
     kelo::testing::LogCapture log;
     EXPECT_FALSE(run.handler->runScriptModule(15, {}).isValid());
     EXPECT_TRUE(log.lines().empty());
-    run.handler->runScriptModule(3, {});
-    run.handler->runScriptModule(3, {});
-    EXPECT_EQ(log.messages(spdlog::level::err),
-        (std::vector<std::string> { "Script module not found for relative path lib/userdata_utils.js",
-            "Script module not found for relative path lib/userdata_utils.js" }));
+    const auto merged
+        = run.handler->runScriptModule(3, { QVariantMap { { "a", 1 } }, QVariantMap { { "a", 2 }, { "b", 3 } } });
+    EXPECT_EQ(merged.toMap(), (QVariantMap { { "a", 1 }, { "b", 3 } }));
+    EXPECT_TRUE(log.messages(spdlog::level::err).empty());
 }
 
 } // namespace

@@ -16,6 +16,10 @@ public:
     JsBend(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsBend() override;
 
+    Q_INVOKABLE QVariant selectDieGroups(const QVariant& options, const QVariant& upperDieGroups,
+        const QVariant& lowerDieGroups, const QVariant& dieGroupPriorities, const QVariant& query,
+        const QVariant& innerRadius);
+
 signals:
     void throwErrorSignal(const QString& message);
 };

@@ -16,8 +16,22 @@ public:
     JsCamUtil(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsCamUtil() override;
 
+    Q_INVOKABLE QVariant extractInnerOuterPolygons(const QVariant& twoDimRep);
+    Q_INVOKABLE QVariant extractOverlappingAreas(const QVariant& twoDimRep);
+    Q_INVOKABLE QVariant extractNesting(const QVariant& twoDimRep);
+    Q_INVOKABLE QVariant extractNestingParts(const QVariant& twoDimRep);
+    Q_INVOKABLE QVariant extractEngravings(const QVariant& twoDimRep);
+    Q_INVOKABLE QVariant computeNestingBoundingBoxes(const QVariant& twoDimRep);
+    Q_INVOKABLE QVariant addNestingToScene(const QVariant& scene, const QVariant& twoDimRep, const QVariant& style);
+    Q_INVOKABLE QVariant twoDimRepVolume(const QVariant& twoDimRep);
+    Q_INVOKABLE QVariant boundingBox2(const QVariant& twoDimRep);
+    Q_INVOKABLE QVariant createLst(const QVariant& twoDimRep, const QVariant& parameters);
+
 signals:
     void throwErrorSignal(const QString& message);
+
+private:
+    QVariant nestingsNotAvailable(std::string_view method, const QVariant& twoDimRep, QVariant result);
 };
 
 } // namespace kelo::backend

@@ -298,23 +298,27 @@ export function typeGuards(t) {
 export function graphAxioms(t) {
     const { checkGraphAxioms, assumeGraphAxioms, graphAxioms: names } = axioms;
     const withGraph = (vertices, run) => {
-        const saved = [kelo.graph, kelo.node];
+        const saved = [kelo.graph, kelo.node, kelo.tables];
+        kelo.tables = { get: (type) => ({ type, content: [] }) };
         kelo.graph = {
             vertices: () => vertices,
             sources: (v) => v.sources.map((s) => s.vertex),
             targets: (v) => vertices.filter((w) => w.sources.some((s) => s.vertex === v)),
             sourceMultiplicity: (source, target) => target.sources.find((s) => s.vertex === source).multiplicity,
             article: (v) => v.article || [v],
+            reachable: (v) => vertices.filter((w) => w.sources.some((s) => s.vertex === v)),
         };
         kelo.node = {
             workStepType: (v) => v.type,
             processType: (v) => v.process || "undefined",
             twoDimRep: (v) => v.twoDimRep,
+            deducedData: (v) => v.deduced || {},
+            sheetThickness: () => 2,
         };
         try {
             return run();
         } finally {
-            [kelo.graph, kelo.node] = saved;
+            [kelo.graph, kelo.node, kelo.tables] = saved;
         }
     };
     const vertex = (type, sources = [], extra = {}) =>
@@ -360,7 +364,11 @@ export function graphAxioms(t) {
     t.throws("a tube article with more vertices", () => check([tube, cut]),
         "Violated axioms: tubeArticlesConsistOfTubeNodeOnly");
 
-    // Sheet vertices carry deduced data, which this program cannot check.
-    t.throws("a graph with a sheet vertex", () => check([vertex("sheet")]),
-        "Graph axiom deducedDataConsistent cannot be checked: deduced data are not supported");
+    // A sheet vertex's deduced data must agree with what it feeds: here no
+    // part, which fits no sheet.
+    const sheet = (targetsFitOnSheet) =>
+        vertex("sheet", [], { deduced: { sheetMaterial: { identifier: "m" }, targetsFitOnSheet } });
+    t.equal("a sheet vertex whose deduced data agree", check([sheet(false)]), undefined);
+    t.throws("a sheet vertex whose deduced data disagree", () => check([sheet(true)]),
+        "Violated axioms: deducedDataConsistent");
 }

@@ -1,0 +1,260 @@
+// The constraints a node is checked against: the tables and its geometry. A
+// member set to true is violated.
+//
+// Only functions touch kelo: hook engines lack some of its objects.
+
+import type { DieChoiceMapEntry } from "./generated/typeguard.js";
+import { isDieChoiceMapEntry } from "./generated/typeguard.js";
+import { maxLowerDieOpeningWidth } from "./node_utils.js";
+import { getSettingOrDefault } from "./settings_table.js";
+import { getTable } from "./table_utils.js";
+import { isNodeUserDataEntry, nodeUserDataEntries } from "./userdata_config.js";
+import {
+    getNodeUserDataEntry,
+    isCompatibleToNodeUserDataEntry,
+    isUserData,
+    nodeUserDataContextForVertex,
+} from "./userdata_utils.js";
+import { createNodeUserDataStringIndex, isValidNodeUserDataValue } from "./userdata_config.js";
+import { getArticleSignatureVertex } from "./workstep_util.js";
+
+export interface Constraints {
+    maxDimensions: boolean;
+    sheetAvailability: boolean;
+    minContourSize: boolean;
+    dataConsistent: boolean;
+    dataCompleteness: boolean;
+    dataValidity: boolean;
+    bendDie: boolean;
+    bendThickness: boolean;
+    transportSource: boolean;
+    userDefinedProcessId: boolean;
+    maxBendLineNetLength: boolean;
+    maxSheetThickness: boolean;
+    bendAreasNotOverlapping: boolean;
+    sheetMaterialAvailability: boolean;
+    profileSupport: boolean;
+    tubeAvailability: boolean;
+    tubeNestingAvailability: boolean;
+    tubeCuttingProcessCompatibility: boolean;
+    contourInBend: boolean;
+    bendFlangeTooShort: boolean;
+}
+
+export type Constraint = keyof Constraints;
+
+export function createConstraints(): Constraints {
+    return {
+        maxDimensions: false,
+        sheetAvailability: false,
+        minContourSize: false,
+        dataConsistent: false,
+        dataCompleteness: false,
+        dataValidity: false,
+        bendDie: false,
+        bendThickness: false,
+        transportSource: false,
+        userDefinedProcessId: false,
+        maxBendLineNetLength: false,
+        maxSheetThickness: false,
+        bendAreasNotOverlapping: false,
+        sheetMaterialAvailability: false,
+        profileSupport: false,
+        tubeAvailability: false,
+        tubeNestingAvailability: false,
+        tubeCuttingProcessCompatibility: false,
+        contourInBend: false,
+        bendFlangeTooShort: false,
+    };
+}
+
+function sortedDescending(values: readonly number[]): number[] {
+    return values.slice().sort((lhs, rhs) => rhs - lhs);
+}
+
+function violatesLimits(dimensions: readonly number[], lower: readonly number[], upper: readonly number[]): boolean {
+    const d = sortedDescending(dimensions);
+    const min = sortedDescending(lower);
+    const max = sortedDescending(upper);
+    return d.some((value, i) => value < min[i] - 0.001 || value > max[i] + 0.001);
+}
+
+function assemblyDimensions(assembly: kelo.Assembly | undefined): number[] | undefined {
+    if (assembly === undefined) {
+        return undefined;
+    }
+    const box = kelo.geo.util.boundingBox3d(assembly);
+    return [0, 1, 2].map((i) => box.upper.entries[i] - box.lower.entries[i]);
+}
+
+export function violatesMaxDimensionConstraints(vertex: kelo.Vertex): boolean {
+    const type = kelo.node.workStepType(vertex);
+    if (type === "sheet") {
+        return false;
+    }
+    const processId = kelo.node.processId(vertex);
+    const row = getTable("dimensionConstraints").find((entry) => entry.processId === processId);
+    if (row === undefined) {
+        return false;
+    }
+    const lower = [row.minX, row.minY, row.minZ];
+    const upper = [row.maxX, row.maxY, row.maxZ];
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    const thickness = kelo.node.sheetThickness(vertex);
+    let flat: number[] | undefined;
+    if (twoDimRep !== undefined && thickness !== undefined) {
+        const box = kelo.cam.util.boundingBox2(twoDimRep);
+        flat = [box.upper.entries[0] - box.lower.entries[0], box.upper.entries[1] - box.lower.entries[1], thickness];
+    }
+    const flatViolates = flat !== undefined && violatesLimits(flat, lower, upper);
+    const process = kelo.node.processType(vertex);
+    const flatOnly =
+        type === "sheetCutting" ||
+        (type === "userDefined" &&
+            (process === "automaticMechanicalDeburring" ||
+                process === "manualMechanicalDeburring" ||
+                process === "sheetTapping"));
+    if (flatOnly) {
+        return flatViolates;
+    }
+    const own = kelo.node.assembly(vertex);
+    const dimensions = assemblyDimensions(own !== undefined ? own : kelo.node.inputAssembly(vertex));
+    return flatViolates || (dimensions !== undefined && violatesLimits(dimensions, lower, upper));
+}
+
+function identifierOf(value: unknown): string | undefined {
+    const identifier = isUserData(value) ? value["identifier"] : undefined;
+    return typeof identifier === "string" ? identifier : undefined;
+}
+
+function violatesDataValidity(vertex: kelo.Vertex): boolean {
+    const context = nodeUserDataContextForVertex(vertex);
+    const userData = kelo.node.userData(vertex);
+    return nodeUserDataEntries().some((name) => {
+        if (!isNodeUserDataEntry(name) || !isCompatibleToNodeUserDataEntry(name, vertex)) {
+            return false;
+        }
+        const value = userData[createNodeUserDataStringIndex(name, context)];
+        return value !== undefined && !isValidNodeUserDataValue(name, value);
+    });
+}
+
+function sheetCuttingMaterialId(sheetMaterialId: string): string | undefined {
+    const row = getTable("sheetCuttingMaterialMapping").find((entry) => entry.sheetMaterialId === sheetMaterialId);
+    return row === undefined ? undefined : row.sheetCuttingMaterialId;
+}
+
+function checkLaserSheetCutting(vertex: kelo.Vertex, constraints: Constraints): void {
+    const materialId = identifierOf(
+        kelo.graph
+            .article(vertex)
+            .concat([vertex])
+            .filter((node) => isCompatibleToNodeUserDataEntry("sheetMaterial", node))
+            .map((node) => getNodeUserDataEntry("sheetMaterial", node))
+            .find((value) => value !== undefined),
+    );
+    const cuttingMaterialId = materialId === undefined ? undefined : sheetCuttingMaterialId(materialId);
+    if (cuttingMaterialId === undefined) {
+        return;
+    }
+    const gasId = identifierOf(getNodeUserDataEntry("cuttingGas", vertex));
+    if (gasId === undefined) {
+        kelo.throwError("Laser sheet cutting gas id not available.");
+        return;
+    }
+    constraints.dataConsistent = !getTable("laserSheetCuttingSpeed").some(
+        (row) => row.sheetCuttingMaterialId === cuttingMaterialId && row.laserSheetCuttingGasId === gasId,
+    );
+    const thickness = kelo.node.sheetThickness(vertex);
+    const limit = getTable("laserSheetCuttingMaxThickness").find(
+        (row) => row.sheetCuttingMaterialId === cuttingMaterialId && row.laserSheetCuttingGasId === gasId,
+    );
+    constraints.maxSheetThickness = limit !== undefined && thickness !== undefined && thickness - 0.01 > limit.maxThickness;
+}
+
+function checkSheetBending(vertex: kelo.Vertex, constraints: Constraints): void {
+    const map = kelo.node.dieChoiceMap(vertex);
+    if (!Array.isArray(map)) {
+        kelo.throwError("checkConstraintsSheetBending(): Missing die choices");
+        return;
+    }
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (thickness === undefined) {
+        kelo.throwError("checkConstraintsSheetBending(): missing thickness in BendDieChoice");
+        return;
+    }
+    const entries = map.filter(isDieChoiceMapEntry) as DieChoiceMapEntry[];
+    constraints.bendDie = entries.length === 0 || entries.some((entry) => entry.bendDieChoice.type === "neutralAxis");
+    constraints.bendThickness = entries.some((entry) => Math.abs(entry.bendDieChoice.thickness - thickness) > 0.3);
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    constraints.bendAreasNotOverlapping =
+        twoDimRep !== undefined && kelo.cam.util.extractOverlappingAreas(twoDimRep).length > 0;
+    const bendLines = kelo.node.computeBendLineData(vertex);
+    const flanges = kelo.node.computeBendLineFlangeLengths(vertex);
+    const safetyDistance = getSettingOrDefault("bendFlangeSafetyDistance");
+    const groups = getTable("lowerDieGroup");
+    constraints.bendFlangeTooShort = entries.some((entry) => {
+        const choice = entry.bendDieChoice;
+        const group = groups.find((row) => row.identifier === choice.lowerDieGroupId);
+        const line = (bendLines || []).find((data) => data.bendDescriptor === entry.bendDescriptor);
+        const flange = (flanges || []).find((data) => data.bendDescriptor === entry.bendDescriptor);
+        if (choice.type === "neutralAxis" || group === undefined || line === undefined || flange === undefined) {
+            return false;
+        }
+        return maxLowerDieOpeningWidth(line, flange, safetyDistance) < group.openingWidth;
+    });
+}
+
+function articleName(vertex: kelo.Vertex): string {
+    const signature = getArticleSignatureVertex(kelo.graph.article(vertex));
+    const data = getNodeUserDataEntry("articleUserData", signature);
+    const name = isUserData(data) ? data["name"] : undefined;
+    return typeof name === "string" ? name : "";
+}
+
+export function checkConstraints(vertex: kelo.Vertex): Constraints {
+    const constraints = createConstraints();
+    constraints.maxDimensions = violatesMaxDimensionConstraints(vertex);
+    constraints.dataValidity = violatesDataValidity(vertex);
+    if (isCompatibleToNodeUserDataEntry("sheetMaterial", vertex)) {
+        const id = identifierOf(getNodeUserDataEntry("sheetMaterial", vertex));
+        constraints.sheetMaterialAvailability =
+            id !== undefined && !getTable("sheetMaterial").some((row) => row.identifier === id);
+    }
+    switch (kelo.node.workStepType(vertex)) {
+        case "sheetCutting": {
+            const sources = kelo.graph.sources(vertex);
+            constraints.sheetAvailability =
+                sources.length !== 1 || kelo.node.workStepType(sources[0]) !== "sheet";
+            if (kelo.node.processType(vertex) === "laserSheetCutting") {
+                checkLaserSheetCutting(vertex, constraints);
+            }
+            break;
+        }
+        case "sheetBending":
+            checkSheetBending(vertex, constraints);
+            break;
+        case "tubeCutting":
+            constraints.profileSupport = kelo.node.tubeProfileGeometry(vertex) === undefined;
+            constraints.tubeAvailability = constraints.profileSupport;
+            break;
+        case "tube":
+            constraints.tubeNestingAvailability = kelo.node.tubeNestingResult(vertex) === undefined;
+            break;
+        case "userDefinedBase":
+            constraints.dataCompleteness = articleName(vertex) === "";
+            break;
+        case "userDefined": {
+            constraints.userDefinedProcessId = kelo.node.processId(vertex) === "";
+            if (kelo.node.processType(vertex) === "transport") {
+                const sources = kelo.graph.sources(vertex);
+                constraints.transportSource =
+                    sources.length !== 1 || kelo.node.workStepType(sources[0]) !== "packaging";
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return constraints;
+}

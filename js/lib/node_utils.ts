@@ -1,0 +1,226 @@
+// Which dies may bend each bend line of a bending node, and how far a die
+// reaches into the flat part next to a bend.
+//
+// Only functions touch kelo: hook engines lack some of its objects.
+
+import type {
+    BendDieChoice,
+    BendLineData,
+    DieChoiceMapEntry,
+    DieGroupPriority,
+    Segment,
+} from "./generated/typeguard.js";
+import { getSettingOrDefault } from "./settings_table.js";
+import { getTable } from "./table_utils.js";
+import { collectNodeUserDataEntries, isUserData, userDataAccess } from "./userdata_utils.js";
+import { assert } from "./utils.js";
+
+export interface BendDieChoiceCandidates {
+    bendDescriptor: number;
+    bendDieChoices: BendDieChoice[];
+}
+
+export function mappedSheetCuttingMaterialId(sheetMaterialId: string): string | undefined {
+    const row = getTable("sheetCuttingMaterialMapping").find((entry) => entry.sheetMaterialId === sheetMaterialId);
+    if (row === undefined) {
+        kelo.util.error(
+            "mappedSheetCuttingMaterialId(): no mapped laser sheet cutting material available for sheetMaterialId \"" +
+                sheetMaterialId +
+                "\"",
+        );
+        return undefined;
+    }
+    return row.sheetCuttingMaterialId;
+}
+
+export function mappedBendMaterialId(sheetMaterialId: string): string | undefined {
+    const row = getTable("sheetBendingMaterialMapping").find((entry) => entry.sheetMaterialId === sheetMaterialId);
+    if (row === undefined || typeof row.sheetBendingMaterialId !== "string") {
+        kelo.util.error("mappedBendMaterialId(): Material not mapped to bend-material.");
+        return undefined;
+    }
+    return row.sheetBendingMaterialId;
+}
+
+export function maxLowerDieOpeningWidth(
+    bendLineData: Readonly<BendLineData>,
+    flangeLength: { flangeLengthLhs: number; flangeLengthRhs: number },
+    extraFlangeLength: number,
+): number {
+    const angle = Math.min(0.85 * Math.PI, Math.abs(bendLineData.bendAngle));
+    const factor = Math.cos(angle / 2);
+    const f0 = Math.max(0, flangeLength.flangeLengthLhs - extraFlangeLength);
+    const f1 = Math.max(0, flangeLength.flangeLengthRhs - extraFlangeLength);
+    return 2 * Math.min(factor * f0, factor * f1);
+}
+
+function point(segment: Segment, end: "from" | "to"): [number, number] {
+    return segment.content[end].entries;
+}
+
+function bendLineLength(bendLineData: Readonly<BendLineData>): number {
+    const segments = bendLineData.segments;
+    if (segments.length === 0) {
+        return 0;
+    }
+    const a = point(segments[0], "from");
+    const b = point(segments[segments.length - 1], "to");
+    return Math.sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]));
+}
+
+// Whether the group's dies come in units long enough for the bend line; a
+// group without dies in the table is not limited.
+function passesDieUnitTest(
+    groupId: string,
+    dies: readonly { identifier: string; groupId: string }[],
+    units: readonly { dieId: string; multiplicity: number; dimX: number }[],
+    length: number,
+): boolean {
+    const groupDies = dies.filter((die) => die.groupId === groupId);
+    if (groupDies.length === 0) {
+        return true;
+    }
+    return groupDies.some((die) => {
+        const total = units
+            .filter((unit) => unit.dieId === die.identifier)
+            .reduce((sum, unit) => sum + unit.multiplicity * unit.dimX, 0);
+        return total >= length;
+    });
+}
+
+function singleSheetMaterial(vertex: kelo.Vertex): string | undefined {
+    const values = collectNodeUserDataEntries("sheetMaterial", vertex, userDataAccess.self | userDataAccess.article);
+    if (values.length !== 1 || !isUserData(values[0]) || typeof values[0]["identifier"] !== "string") {
+        return undefined;
+    }
+    return values[0]["identifier"] as string;
+}
+
+export function computeBendDieChoiceCandidates(vertex: kelo.Vertex): BendDieChoiceCandidates[] {
+    const materialId = singleSheetMaterial(vertex);
+    if (materialId === undefined) {
+        kelo.util.error("computeBendDieChoiceCandidates(): Expecting exactly one material");
+        return [];
+    }
+    const bendMaterialId = mappedBendMaterialId(materialId);
+    if (bendMaterialId === undefined) {
+        kelo.util.error("computeBendDieChoiceCandidates(): no bend material available");
+        return [];
+    }
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (thickness === undefined) {
+        kelo.util.error("computeBendDieChoiceCandidates(): Thickness not available");
+        return [];
+    }
+    const bendLines = kelo.node.computeBendLineData(vertex);
+    if (bendLines === undefined) {
+        kelo.util.error("computeBendDieChoiceCandidates(): Bend info not available");
+        return [];
+    }
+    const flanges = kelo.node.computeBendLineFlangeLengths(vertex);
+    if (flanges === undefined) {
+        kelo.util.error("computeBendDieChoiceCandidates(): Flange lengths not available");
+        return [];
+    }
+    const upperDieGroups = getTable("upperDieGroup").slice();
+    const lowerDieGroups = getTable("lowerDieGroup").slice();
+    const hasUpper = (id: string) => upperDieGroups.some((group) => group.identifier === id);
+    const hasLower = (id: string) => lowerDieGroups.some((group) => group.identifier === id);
+    const deductions = getTable("bendDeduction").filter(
+        (row) =>
+            row.sheetBendingMaterialId === bendMaterialId && hasUpper(row.upperDieGroupId) && hasLower(row.lowerDieGroupId),
+    );
+    // The selector takes the rows of the nearest table thickness only (0 takes
+    // part, ties keep the earlier row); handing it just those rows gives the
+    // same choices and spares it converting the whole table for every bend.
+    let nearest = 0;
+    for (const row of deductions) {
+        if (Math.abs(row.thickness - thickness) < Math.abs(nearest - thickness)) {
+            nearest = row.thickness;
+        }
+    }
+    const options = deductions.filter((row) => Math.abs(row.thickness - nearest) < 0.05);
+    const priorities: Readonly<DieGroupPriority>[] = [];
+    getTable("dieGroupPriority")
+        .filter((row) => row.sheetBendingMaterialId === bendMaterialId && row.sheetThickness <= thickness + 0.01)
+        .slice()
+        .sort((lhs, rhs) => rhs.sheetThickness - lhs.sheetThickness)
+        .forEach((row) => {
+            const taken = priorities.some(
+                (kept) => kept.upperDieGroupId === row.upperDieGroupId && kept.lowerDieGroupId === row.lowerDieGroupId,
+            );
+            if (!taken) {
+                priorities.push(row);
+            }
+        });
+    const upperDies = getTable("upperDie").map((die) => ({ identifier: die.identifier, groupId: die.upperDieGroupId }));
+    const lowerDies = getTable("lowerDie").map((die) => ({ identifier: die.identifier, groupId: die.lowerDieGroupId }));
+    const upperUnits = getTable("upperDieUnit").map((unit) => ({
+        dieId: unit.upperDieId,
+        multiplicity: unit.multiplicity,
+        dimX: unit.dimX,
+    }));
+    const lowerUnits = getTable("lowerDieUnit").map((unit) => ({
+        dieId: unit.lowerDieId,
+        multiplicity: unit.multiplicity,
+        dimX: unit.dimX,
+    }));
+    const safetyDistance = getSettingOrDefault("bendFlangeSafetyDistance");
+    return bendLines.map((bendLine) => {
+        const flange = flanges.find((entry) => entry.bendDescriptor === bendLine.bendDescriptor);
+        assert(flange !== undefined, "Bend data inconsistent");
+        const query = {
+            thickness,
+            bendAngle: Math.abs(bendLine.bendAngle),
+            maxOpeningWidth: maxLowerDieOpeningWidth(bendLine, flange, safetyDistance),
+        };
+        const choices = kelo.cam.bend.selectDieGroups(
+            options,
+            upperDieGroups,
+            lowerDieGroups,
+            priorities,
+            query,
+            bendLine.constructedInnerRadius,
+        );
+        const length = bendLineLength(bendLine);
+        return {
+            bendDescriptor: bendLine.bendDescriptor,
+            bendDieChoices: choices.filter(
+                (choice) =>
+                    choice.type === "neutralAxis" ||
+                    (passesDieUnitTest(choice.upperDieGroupId, upperDies, upperUnits, length) &&
+                        passesDieUnitTest(choice.lowerDieGroupId, lowerDies, lowerUnits, length)),
+            ),
+        };
+    });
+}
+
+export function computeLowerDieAffectDistanceMapImpl(
+    dieChoiceMap: readonly Readonly<DieChoiceMapEntry>[],
+    bendLineData: readonly Readonly<BendLineData>[],
+    thickness: number,
+): { bendDescriptor: number; affectDistance: number }[] {
+    const groups = getTable("lowerDieGroup");
+    return dieChoiceMap.map((entry) => {
+        const choice = entry.bendDieChoice;
+        const group = groups.find((row) => row.identifier === choice.lowerDieGroupId);
+        if (group === undefined) {
+            if (choice.lowerDieGroupId !== "") {
+                kelo.util.error(
+                    "computeLowerDieAffectDistanceMap(): lower die group not found in table: " + choice.lowerDieGroupId,
+                );
+            }
+            return { bendDescriptor: entry.bendDescriptor, affectDistance: 0 };
+        }
+        const line = bendLineData.find((data) => data.bendDescriptor === entry.bendDescriptor);
+        const angle = line === undefined ? 0 : Math.abs(line.bendAngle);
+        const o = group.openingWidth / 2;
+        const ro = choice.baseClass.innerRadius + thickness;
+        const alpha = Math.min((75 * Math.PI) / 180, angle / 2);
+        const straight = (o - Math.sin(alpha) * ro) / Math.cos(alpha);
+        return {
+            bendDescriptor: entry.bendDescriptor,
+            affectDistance: ro * alpha + straight + choice.baseClass.roundDeduction,
+        };
+    });
+}

@@ -1,0 +1,56 @@
+// Hooks the graph handler calls before the native step of a processing state:
+// the process table a new node is given its work step from, and the inputs of
+// the later steps.
+
+import type { DieChoiceMapEntry, Process } from "../lib/generated/typeguard.js";
+import { isDieChoiceMapEntry, isProcess } from "../lib/generated/typeguard.js";
+import { computeBendDieChoiceCandidates } from "../lib/node_utils.js";
+import { getTable } from "../lib/table_utils.js";
+import { assert, isEqual } from "../lib/utils.js";
+
+export function createWorkStep(_vertex: kelo.Vertex): { processTable: Readonly<Process>[] } {
+    const table = getTable("process");
+    if (!table.every(isProcess)) {
+        return kelo.throwError("Process table invalid");
+    }
+    return { processTable: table.slice() };
+}
+
+// A bending node keeps its die choices while every one is still a candidate
+// of its bend; otherwise every bend gets its best candidate.
+function dieChoiceMap(vertex: kelo.Vertex): DieChoiceMapEntry[] {
+    const candidates = computeBendDieChoiceCandidates(vertex);
+    const stored = kelo.node.dieChoiceMap(vertex);
+    if (Array.isArray(stored) && stored.length > 0 && stored.every(isDieChoiceMapEntry)) {
+        const kept = (stored as DieChoiceMapEntry[]).every((entry) => {
+            const list = candidates.find((c) => c.bendDescriptor === entry.bendDescriptor);
+            return list !== undefined && list.bendDieChoices.some((choice) => isEqual(choice, entry.bendDieChoice));
+        });
+        if (kept) {
+            return stored as DieChoiceMapEntry[];
+        }
+    }
+    return candidates.map((c) => {
+        assert(c.bendDieChoices.length > 0, "There must be at least the neutral axis pseudo tool");
+        return { bendDescriptor: c.bendDescriptor, bendDieChoice: c.bendDieChoices[0] };
+    });
+}
+
+// The nesting inputs of sheet and tube nodes come with the nesting of work
+// steps; until then the native step takes its own defaults.
+export function updateWorkStep(vertex: kelo.Vertex): DieChoiceMapEntry[] | undefined {
+    if (kelo.node.workStepType(vertex) === "sheetBending") {
+        return dieChoiceMap(vertex);
+    }
+    return undefined;
+}
+
+// The packaging input needs the masses of the articles, which come with the
+// calculation.
+export function fillFromSources(_vertex: kelo.Vertex): undefined {
+    return undefined;
+}
+
+export function afterFillFromSources(_vertex: kelo.Vertex): undefined {
+    return undefined;
+}

@@ -1,0 +1,277 @@
+// The program's hook modules and the libraries they rest on, run in the
+// engine on the default tables: the process type tree, the process table
+// queries and the user data entries.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+
+namespace {
+
+class HookModulesTest : public ::testing::Test {
+protected:
+    // Runs `body` as the function f of a module that imports the names of
+    // `imports` from the embedded module `module`, on the default tables.
+    QVariant run(const char* module, const char* imports, const QString& body)
+    {
+        const QString path = dir.filePath(QStringLiteral("probe%1.js").arg(++count));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("import { %1 } from \"qrc:/js/%2\";\n"
+                           "import { TableType as AllTables, ProcessType as AllProcessTypes } from "
+                           "\"qrc:/js/lib/generated/enum.js\";\n"
+                           "export function f() {\n"
+                           "  for (var t of AllTables) { kelo.tables.setInternalTable(kelo.tables.getDefault(t)); }\n"
+                           "%3\n}\n")
+                .arg(QString::fromLatin1(imports), QString::fromLatin1(module), body)
+                .toUtf8());
+        file.close();
+        const ScriptResult result = engine.runScriptModule("t", path, "f", {});
+        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        return result.returnValue;
+    }
+    std::string text(const char* module, const char* imports, const QString& body)
+    {
+        return run(module, imports, body).toString().toStdString();
+    }
+
+    QTemporaryDir dir;
+    int count = 0;
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+// Every process type has a parent and a work-step type; the chain of parents
+// of each ends at "undefined".
+TEST_F(HookModulesTest, TheProcessTypeTreeCoversEveryTypeAndEndsAtItsRoot)
+{
+    EXPECT_EQ(text("lib/process.js", "parentProcessMap, workStepTypeMap",
+                  "  return Object.keys(parentProcessMap).length + ' ' + Object.keys(workStepTypeMap).length;"),
+        "57 57");
+    EXPECT_EQ(text("lib/process.js", "parentProcessMap",
+                  "  var types = [];\n"
+                  "  for (var t of AllProcessTypes) { types.push(t); }\n"
+                  "  return types.sort().join(',') === Object.keys(parentProcessMap).sort().join(',');"),
+        "true");
+    const char* types[][3] = {
+        { "undefined", "undefined", "undefined" },
+        { "semiManufactured", "undefined", "undefined" },
+        { "userDefinedBaseType", "undefined", "undefined" },
+        { "migWelding", "gasShieldedWelding", "joining" },
+        { "studWelding", "weldingWithPressure", "joining" },
+        { "dieBending", "sheetBending", "sheetBending" },
+        { "sheetBending", "bendForming", "sheetBending" },
+        { "bendForming", "forming", "userDefined" },
+        { "laserSheetCutting", "sheetCutting", "sheetCutting" },
+        { "tubeCutting", "removalOperation", "tubeCutting" },
+        { "externalPart", "semiManufactured", "userDefinedBase" },
+        { "userDefinedTube", "semiManufactured", "userDefinedBase" },
+        { "powderCoating", "coating", "transform" },
+        { "sprayPainting", "coating", "userDefined" },
+        { "sheetTapping", "machining", "userDefined" },
+        { "userDefinedCountersinking", "userDefinedMachining", "userDefined" },
+        { "automaticMechanicalDeburring", "mechanicalDeburring", "userDefined" },
+        { "packaging", "manufacturing", "packaging" },
+        { "transport", "manufacturing", "userDefined" },
+        { "sheet", "semiManufactured", "sheet" },
+        { "tube", "semiManufactured", "tube" },
+    };
+    for (const auto& row : types) {
+        SCOPED_TRACE(row[0]);
+        EXPECT_EQ(text("lib/process.js", "parentProcessMap, workStepTypeMap",
+                      QStringLiteral("  return parentProcessMap['%1'] + ' ' + workStepTypeMap['%1'];").arg(row[0])),
+            std::string(row[1]) + " " + row[2]);
+    }
+    EXPECT_EQ(text("lib/process.js", "parentProcessMap",
+                  "  return Object.keys(parentProcessMap).filter(function (t) {\n"
+                  "    for (var i = 0, p = t; i < 10; ++i) { p = parentProcessMap[p]; }\n"
+                  "    return p !== 'undefined';\n"
+                  "  }).join(',');"),
+        "");
+}
+
+TEST_F(HookModulesTest, SubProcessesAvailabilityAndGraphConstraints)
+{
+    struct Case {
+        const char* call;
+        const char* result;
+    };
+    const Case cases[] = {
+        { "isSubProcess('joining', 'migWelding')", "true" },
+        { "isSubProcess('cutting', 'dieBending')", "false" },
+        { "isSubProcess('undefined', 'tube')", "true" },
+        { "isSubProcess('migWelding', 'migWelding')", "false" },
+        // A root row is available when active, whatever its childrenActive.
+        { "isAvailableProcess(row('a', '', true, false), [row('a', '', true, false)])", "true" },
+        { "isAvailableProcess(row('b', 'a', true, true), [row('a', '', true, false), row('b', 'a', true, true)])",
+            "false" },
+        { "isAvailableProcess(row('c', 'b', true, true), [row('a', '', false, false), row('b', 'a', false, true), "
+          "row('c', 'b', true, true)])",
+            "false" },
+        { "isAvailableProcess(row('b', 'a', true, true), [row('a', '', false, true), row('b', 'a', true, true)])",
+            "true" },
+        { "matchesGraphConstraints('sheetTapping', { reachingWsts: ['sheetCutting'], reachableWsts: ['sheetBending'] "
+          "})",
+            "true" },
+        { "matchesGraphConstraints('sheetTapping', { reachingWsts: ['sheetCutting', 'sheetBending'], reachableWsts: [] "
+          "})",
+            "false" },
+        { "matchesGraphConstraints('packaging', { reachingWsts: [], reachableWsts: [] })", "false" },
+        { "matchesGraphConstraints('laserWelding', { reachingWsts: [], reachableWsts: [] })", "true" },
+        { "lookUpProcessType('dieBendingId')", "dieBending" },
+        { "lookUpProcessType('noSuchId')", "undefined" },
+        { "computeOrderedProcesses('sheetCutting').map(function (r) { return r.identifier; }).join(',')",
+            "sheetCuttingId,laserSheetCuttingId,plasmaSheetCuttingId,waterJetSheetCuttingId" },
+        { "computeOrderedProcesses('sheetBending').filter(function (r) { return r.active; })[0].identifier",
+            "dieBendingId" },
+        { "findActiveProcess('tubeCutting').identifier", "tubeCuttingN2Id" },
+        { "isChildProcess('migWeldingId', 'joiningId')", "true" },
+        { "isChildProcess('migWeldingId', 'cuttingId')", "false" },
+        { "collectChildProcesses('weldingWithPressureId').join(',')", "resistanceWeldingId,studWeldingId" },
+        { "isBaseProcessType('externalPart') + ' ' + isBaseProcessType('laserSheetCutting')", "true false" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(text("lib/process_utils.js",
+                      "isSubProcess, isAvailableProcess, matchesGraphConstraints, lookUpProcessType, "
+                      "computeOrderedProcesses, findActiveProcess, isChildProcess, collectChildProcesses, "
+                      "isBaseProcessType",
+                      QStringLiteral("  function row(id, parent, active, childrenActive) {\n"
+                                     "    return { identifier: id, parentIdentifier: parent, type: 'manufacturing', "
+                                     "name: id, costCenter: '', active: active, childrenActive: childrenActive, "
+                                     "description: '' };\n"
+                                     "  }\n"
+                                     "  return String(%1);")
+                          .arg(QString::fromLatin1(c.call))),
+            c.result);
+    }
+}
+
+// The 22 entries in their order, with stored key, state on change and the
+// nodes they apply to (a laser-cut initial part, a purchased part).
+TEST_F(HookModulesTest, UserDataEntriesTheirKeysAndStatesOnChange)
+{
+    const std::string expected = "sheetMaterial material UpdateWorkStep 1 0|comment comment Finished 1 1|"
+                                 "materialCostsPerPiece materialCostsPerPiece Finished 1 1|"
+                                 "setupTime setupTime Finished 1 1|unitTimePerPiece unitTimePerPiece Finished 1 1|"
+                                 "cuttingGas laserCuttingGas CreateSources 1 0|packaging packaging FillFromSources 0 0|"
+                                 "transportDistance km Finished 0 0|importId importId Finished 1 1|"
+                                 "attachments attachments Finished 1 1|"
+                                 "testReportRequired testReportRequired Finished 1 0|"
+                                 "fixedRotations fixedRotations CreateSources 1 0|"
+                                 "deburrDoubleSided deburrDoubleSided Finished 0 0|numThreads numThreads Finished 0 0|"
+                                 "numCountersinks numCountersinks Finished 0 0|"
+                                 "sheetTappingData sheetTappingData Finished 0 0|"
+                                 "articleUserData articleUserData Finished 1 1|"
+                                 "userDefinedScalePrices userDefinedScalePrices Finished 1 1|"
+                                 "tubeMaterial tubeMaterial UpdateWorkStep 0 0|"
+                                 "tubeSpecification tubeSpecification UpdateWorkStep 0 0|"
+                                 "sheetFilterSheetIds sheetFilterSheetIds CreateSources 1 0|"
+                                 "bendLineEngravingMode bendLineEngravingMode Finished 1 0";
+    EXPECT_EQ(
+        text("lib/userdata_config.js",
+            "nodeUserDataEntries, createNodeUserDataStringIndex, nodeUserDataProcessingStateMap, "
+            "isCompatibleToNodeUserDataEntryImpl",
+            "  var cut = { workStepType: 'sheetCutting', processType: 'laserSheetCutting', isSignatureNode: true,\n"
+            "    isInitialNode: true };\n"
+            "  var bought = { workStepType: 'userDefinedBase', processType: 'externalPart', isSignatureNode: true,\n"
+            "    isInitialNode: true };\n"
+            "  return nodeUserDataEntries().map(function (e) {\n"
+            "    return [e, createNodeUserDataStringIndex(e, cut), nodeUserDataProcessingStateMap[e],\n"
+            "      isCompatibleToNodeUserDataEntryImpl(e, cut) ? 1 : 0,\n"
+            "      isCompatibleToNodeUserDataEntryImpl(e, bought) ? 1 : 0].join(' ');\n"
+            "  }).join('|');"),
+        expected);
+    // A purchased part keeps its material costs under "price".
+    EXPECT_EQ(text("lib/userdata_config.js", "createNodeUserDataStringIndex",
+                  "  return createNodeUserDataStringIndex('materialCostsPerPiece', { workStepType: 'userDefinedBase',\n"
+                  "    processType: 'externalPart', isSignatureNode: true, isInitialNode: true });"),
+        "price");
+}
+
+TEST_F(HookModulesTest, MergingUserDataAndInitialValues)
+{
+    EXPECT_EQ(text("lib/userdata_utils.js", "mergeUserData",
+                  "  return JSON.stringify(mergeUserData({ a: 1 }, { a: 2, b: 3 }));"),
+        "{\"a\":1,\"b\":3}");
+    EXPECT_EQ(text("lib/userdata_utils.js", "mergeUserData",
+                  "  try { mergeUserData(1, {}); return 'merged'; } catch (e) { return String(e); }"),
+        "Error: Input invalid");
+    // A bending node of 2 mm starts with the cheapest steel of that thickness
+    // and keeps what it has.
+    EXPECT_EQ(text("lib/userdata_utils.js", "insertInitialValuesIfMissingImpl",
+                  "  var context = { workStepType: 'sheetBending', processType: 'dieBending', isSignatureNode: false,\n"
+                  "    isInitialNode: true };\n"
+                  "  var data = insertInitialValuesIfMissingImpl(context, { sheetThickness: 2 }, { comment: 'c' });\n"
+                  "  return Object.keys(data).sort().map(function (k) { return k + '=' + JSON.stringify(data[k]); "
+                  "}).join(' ');"),
+        "attachments=[] bendLineEngravingMode=\"none\" comment=\"c\" material={\"identifier\":\"global-1.0038\"} "
+        "testReportRequired=false userDefinedScalePrices=[]");
+    EXPECT_EQ(text("lib/userdata_utils.js", "insertInitialValuesIfMissingImpl",
+                  "  var context = { workStepType: 'sheetBending', processType: 'dieBending', isSignatureNode: false,\n"
+                  "    isInitialNode: true };\n"
+                  "  try { insertInitialValuesIfMissingImpl(context, {}, {}); return 'filled'; }\n"
+                  "  catch (e) { return String(e); }"),
+        "Error: Assertion failure: Context invalid");
+}
+
+// Levels combine by the AND of their bit patterns: any fatal error wins,
+// then recoverable errors, then warnings; only errors stop an export.
+TEST_F(HookModulesTest, ManufacturingStateLevelsAndMinimalMaps)
+{
+    struct Case {
+        const char* levels;
+        const char* result;
+    };
+    const Case cases[] = {
+        { "", "info true" },
+        { "'warning', 'info'", "warning true" },
+        { "'warning', 'recoverableError'", "recoverableError false" },
+        { "'recoverableError', 'fatalError', 'info'", "fatalError false" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        EXPECT_EQ(
+            text("lib/manufacturing_state.js", "computeResultingLevel, isExportReadyImpl",
+                QStringLiteral("  var state = [%1].map(function (l) { return { type: 't', level: l, message: '' }; "
+                               "});\n"
+                               "  return computeResultingLevel(state) + ' ' + isExportReadyImpl(state);")
+                    .arg(QString::fromLatin1(c.levels))),
+            c.result);
+    }
+    EXPECT_EQ(text("lib/manufacturing_state.js", "levelPatterns", "  return JSON.stringify(levelPatterns);"),
+        "{\"fatalError\":0,\"recoverableError\":1,\"warning\":3,\"info\":7}");
+    EXPECT_EQ(text("lib/min_manufacturing_state.js", "minConstraintLevelMap, minReplyStateLevelMap",
+                  "  return Object.keys(minConstraintLevelMap).length + ' ' + "
+                  "minReplyStateLevelMap.sheetBending.undefinedError\n"
+                  "    + ' ' + minReplyStateLevelMap.sheet.undefinedError + ' ' + "
+                  "minReplyStateLevelMap.sheet.nestingFailed;"),
+        "20 recoverableError fatalError recoverableError");
+    // Reported indicators in their order, then the violated constraints; the
+    // unused indicator has no message. This engine has no catalogue, so the
+    // messages are their keys.
+    EXPECT_EQ(
+        text("lib/manufacturing_state_util.js", "computeManufacturingStateImpl",
+            "  var c = {}; ['maxDimensions', 'bendDie'].forEach(function (k) { c[k] = true; });\n"
+            "  var state = computeManufacturingStateImpl(\n"
+            "    { sheetCutting: { replyStateIndicators: { unused0: {}, multipleOuterContours: {} } },\n"
+            "      sheet: { replyStateIndicators: { nestingFailed: {} } } },\n"
+            "    { sheetCutting: c }, { sheetCutting: { unused0: 'fatalError', multipleOuterContours: 'warning' },\n"
+            "      sheet: { nestingFailed: 'recoverableError' } },\n"
+            "    { maxDimensions: 'warning', bendDie: 'warning' }, ['sheetCutting']);\n"
+            "  return state.map(function (e) { return e.type + ':' + e.level + ':' + e.message; }).join(',');"),
+        "unknownError:fatalError:,backendIssueMultipleOuterContours:warning:warning_multiple_outer_contours,"
+        "constraintMaxDimensionExceeded:warning:max_dimensions_constraint_violated,"
+        "constraintNoBendDieAssigned:warning:benddie_constraint_violated");
+}
+
+} // namespace
