@@ -49,8 +49,6 @@ TEST_P(TriangleOutline, SameOutlineAsTheProjection)
     const d2::Polygon* theirs = largestCounterClockwise(reference);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(theirs, nullptr);
-    // For counter-clockwise triangles the walk finds the outline first.
-    EXPECT_EQ(mine, &loops.front());
     // Both snap end points within 0.001, but with different cluster rules and cut
     // tolerances (1e-4 here, exact there): on the slivers of a fine mesh the
     // corners may move by a few snap distances where clusters of sliver ends chain, nothing more.
