@@ -13,6 +13,8 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-data-exchange-dev libocct-ocaf-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Test-only geometry oracles of the nesting's integer geometry (header-only CGAL, Clipper).
+  libcgal-dev libpolyclipping-dev
   fonts-dejavu-core fonts-roboto-unhinted fonts-glyphicons-halflings
   tmux curl openssl python3 python3-ezdxf clang-format-14
   nodejs

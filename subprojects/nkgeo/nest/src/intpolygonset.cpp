@@ -1,0 +1,222 @@
+#include "boostpolygon.h"
+
+#include <nkgeo/nest/intpolygonset.h>
+
+namespace nkgeo::d2 {
+
+namespace bpl = boost::polygon;
+namespace ops = boost::polygon::operators;
+
+IntPolygonSet::IntPolygonSet()
+    : data_(std::make_unique<Data>())
+{
+}
+IntPolygonSet::IntPolygonSet(const IntPolygonSet& other)
+    : data_(std::make_unique<Data>(*other.data_))
+{
+}
+// A moved-from set stays a usable empty set.
+IntPolygonSet::IntPolygonSet(IntPolygonSet&& other)
+    : data_(std::make_unique<Data>())
+{
+    std::swap(data_, other.data_);
+}
+IntPolygonSet& IntPolygonSet::operator=(const IntPolygonSet& other)
+{
+    if (this != &other) {
+        data_ = std::make_unique<Data>(*other.data_);
+    }
+    return *this;
+}
+IntPolygonSet& IntPolygonSet::operator=(IntPolygonSet&& other) noexcept
+{
+    std::swap(data_, other.data_);
+    return *this;
+}
+IntPolygonSet::~IntPolygonSet() = default;
+
+void IntPolygonSet::insert(const IntRing& ring)
+{
+    if (ring.size() < 2) {
+        return;
+    }
+    data_->set.insert(bp::toBoost(ring));
+}
+
+void IntPolygonSet::insert(const BoostPolygon<int>& polygon)
+{
+    data_->set.insert(bp::toBoost(polygon));
+}
+
+void IntPolygonSet::insertVertexSequence(const IntRing& ring, bool counterClockwise, bool isHole)
+{
+    std::vector<bp::Point> points;
+    points.reserve(ring.size());
+    for (const IntPoint& p : ring) {
+        points.push_back(bp::toBoost(p));
+    }
+    data_->set.insert_vertex_sequence(points.begin(), points.end(),
+        counterClockwise ? boost::polygon::COUNTERCLOCKWISE : boost::polygon::CLOCKWISE, isHole);
+}
+
+void IntPolygonSet::unite(const IntPolygonSet& other)
+{
+    ops::operator|=(data_->set, other.data_->set);
+}
+
+void IntPolygonSet::subtract(const IntPolygonSet& other)
+{
+    ops::operator-=(data_->set, other.data_->set);
+}
+
+void IntPolygonSet::intersect(const IntPolygonSet& other)
+{
+    ops::operator&=(data_->set, other.data_->set);
+}
+
+bool IntPolygonSet::empty() const
+{
+    return polygons().empty();
+}
+
+std::vector<IntRing> IntPolygonSet::polygons() const
+{
+    std::vector<bp::Polygon> out;
+    data_->set.get(out);
+    std::vector<IntRing> result;
+    result.reserve(out.size());
+    for (const bp::Polygon& p : out) {
+        result.push_back(bp::fromBoostRing(p));
+    }
+    return result;
+}
+
+std::vector<BoostPolygon<int>> IntPolygonSet::polygonsWithHoles() const
+{
+    std::vector<bp::PolygonWithHoles> out;
+    data_->set.get(out);
+    std::vector<BoostPolygon<int>> result;
+    result.reserve(out.size());
+    for (const bp::PolygonWithHoles& p : out) {
+        BoostPolygon<int> q;
+        q.outer = bp::fromBoostRing(p);
+        for (auto h = p.begin_holes(); h != p.end_holes(); ++h) {
+            q.holes.push_back(bp::fromBoostRing(*h));
+        }
+        result.push_back(std::move(q));
+    }
+    return result;
+}
+
+std::int64_t IntPolygonSet::area() const
+{
+    std::int64_t sum = 0;
+    for (const BoostPolygon<int>& p : polygonsWithHoles()) {
+        sum += std::abs(d2::area(p.outer));
+        for (const IntRing& h : p.holes) {
+            sum -= std::abs(d2::area(h));
+        }
+    }
+    return sum;
+}
+
+RectilinearPolygonSet::RectilinearPolygonSet()
+    : data_(std::make_unique<Data>())
+{
+}
+RectilinearPolygonSet::RectilinearPolygonSet(const RectilinearPolygonSet& other)
+    : data_(std::make_unique<Data>(*other.data_))
+{
+}
+// A moved-from set stays a usable empty set.
+RectilinearPolygonSet::RectilinearPolygonSet(RectilinearPolygonSet&& other)
+    : data_(std::make_unique<Data>())
+{
+    std::swap(data_, other.data_);
+}
+RectilinearPolygonSet& RectilinearPolygonSet::operator=(const RectilinearPolygonSet& other)
+{
+    if (this != &other) {
+        data_ = std::make_unique<Data>(*other.data_);
+    }
+    return *this;
+}
+RectilinearPolygonSet& RectilinearPolygonSet::operator=(RectilinearPolygonSet&& other) noexcept
+{
+    std::swap(data_, other.data_);
+    return *this;
+}
+RectilinearPolygonSet::~RectilinearPolygonSet() = default;
+
+void RectilinearPolygonSet::insert(const RectilinearPolygon& polygon)
+{
+    if (polygon.coordinates.size() < 4 || polygon.coordinates.size() % 2 != 0) {
+        return;
+    }
+    data_->set.insert(bp::toBoost(polygon));
+}
+
+void RectilinearPolygonSet::insert(const RectilinearPolygon& polygon, bool isHole)
+{
+    if (polygon.coordinates.size() < 4 || polygon.coordinates.size() % 2 != 0) {
+        return;
+    }
+    data_->set.insert(bp::toBoost(polygon), isHole);
+}
+
+void RectilinearPolygonSet::insert(const RectilinearPolygonWithHoles& polygon)
+{
+    if (polygon.outer.coordinates.size() < 4 || polygon.outer.coordinates.size() % 2 != 0) {
+        return;
+    }
+    RectilinearPolygonWithHoles checked = polygon;
+    std::erase_if(checked.holes,
+        [](const RectilinearPolygon& h) { return h.coordinates.size() < 4 || h.coordinates.size() % 2 != 0; });
+    data_->set.insert(bp::toBoost(checked));
+}
+
+void RectilinearPolygonSet::subtract(const RectilinearPolygonSet& other)
+{
+    ops::operator-=(data_->set, other.data_->set);
+}
+
+void RectilinearPolygonSet::intersect(const RectilinearPolygonSet& other)
+{
+    ops::operator&=(data_->set, other.data_->set);
+}
+
+bool RectilinearPolygonSet::empty() const
+{
+    return polygonsWithHoles().empty();
+}
+
+std::vector<RectilinearPolygonWithHoles> RectilinearPolygonSet::polygonsWithHoles() const
+{
+    std::vector<bp::Polygon90WithHoles> out;
+    data_->set.get(out);
+    std::vector<RectilinearPolygonWithHoles> result;
+    result.reserve(out.size());
+    for (const bp::Polygon90WithHoles& p : out) {
+        RectilinearPolygonWithHoles q;
+        q.outer.coordinates.assign(p.begin_compact(), p.end_compact());
+        for (auto h = p.begin_holes(); h != p.end_holes(); ++h) {
+            q.holes.push_back(bp::fromBoost(*h));
+        }
+        result.push_back(std::move(q));
+    }
+    return result;
+}
+
+std::int64_t RectilinearPolygonSet::area() const
+{
+    std::int64_t sum = 0;
+    for (const RectilinearPolygonWithHoles& p : polygonsWithHoles()) {
+        sum += std::abs(d2::area(p.outer));
+        for (const RectilinearPolygon& h : p.holes) {
+            sum -= std::abs(d2::area(h));
+        }
+    }
+    return sum;
+}
+
+} // namespace nkgeo::d2

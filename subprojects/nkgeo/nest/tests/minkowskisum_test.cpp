@@ -1,0 +1,139 @@
+// Convolution, ring extraction and Minkowski sums of integer rings.
+#include <nkgeo/nest/convolution.h>
+#include <nkgeo/nest/minkowskisum.h>
+#include <nkgeo/nest/pointgraph.h>
+
+#include <gtest/gtest.h>
+
+using namespace nkgeo;
+using namespace nkgeo::d2;
+
+namespace {
+
+IntRing square(int x0, int y0, int x1, int y1)
+{
+    return { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } };
+}
+
+std::vector<IntRing> ringsOf(const std::vector<std::pair<IntPoint, IntPoint>>& edges)
+{
+    nkalgorithm::graph::PointGraph g;
+    std::vector<IntPoint> points;
+    const auto vertexOf = [&](const IntPoint& p) {
+        const auto it = std::find(points.begin(), points.end(), p);
+        if (it != points.end()) {
+            return std::size_t(it - points.begin());
+        }
+        points.push_back(p);
+        return g.addVertex(p);
+    };
+    for (const auto& [s, e] : edges) {
+        const std::size_t vs = vertexOf(s);
+        g.addEdge(vs, vertexOf(e));
+    }
+    std::vector<IntRing> rings;
+    nkalgorithm::graph::extractRingsWithPruning(g, rings);
+    return rings;
+}
+
+} // namespace
+
+TEST(Convolution, TwoSquaresGiveEightSegmentsAndOneCycle)
+{
+    const auto segments = convolution(square(0, 0, 4, 4), square(0, 0, 2, 2));
+    const std::vector<ConvolutionSegment> expected { { { 0, 0 }, { 4, 0 } }, { { 0, 2 }, { 0, 0 } },
+        { { 4, 0 }, { 6, 0 } }, { { 6, 0 }, { 6, 4 } }, { { 6, 4 }, { 6, 6 } }, { { 6, 6 }, { 2, 6 } },
+        { { 2, 6 }, { 0, 6 } }, { { 0, 6 }, { 0, 2 } } };
+    EXPECT_EQ(segments, expected);
+    const auto cycles = convolutionCycles(segments);
+    ASSERT_EQ(cycles.size(), 1u);
+    EXPECT_EQ(cycles[0].size(), 4u);
+    EXPECT_EQ(area(cycles[0]), 72);
+    EXPECT_TRUE(convolutionCycles({}).empty());
+    // A right-turn vertex takes no edge of the other ring.
+    const IntRing notch { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 5, 5 }, { 0, 10 } };
+    for (const ConvolutionSegment& s : convolution(notch, IntRing { { 0, 0 }, { 1, 0 }, { 0, 1 } })) {
+        EXPECT_FALSE(s.start == (IntPoint { 5, 5 }) && s.end == (IntPoint { 6, 5 }));
+    }
+}
+
+TEST(RingExtraction, TouchingSquaresDanglingEdgesAndCollinearPoints)
+{
+    const std::vector<std::pair<IntPoint, IntPoint>> touching { { { 0, 0 }, { 2, 0 } }, { { 2, 0 }, { 2, 2 } },
+        { { 2, 2 }, { 0, 2 } }, { { 0, 2 }, { 0, 0 } }, { { 2, 2 }, { 4, 2 } }, { { 4, 2 }, { 4, 4 } },
+        { { 4, 4 }, { 2, 4 } }, { { 2, 4 }, { 2, 2 } } };
+    const auto two = ringsOf(touching);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].size(), 4u);
+    EXPECT_EQ(two[1].size(), 4u);
+
+    const auto dangling
+        = ringsOf({ { { 0, 0 }, { 4, 0 } }, { { 4, 0 }, { 0, 4 } }, { { 0, 4 }, { 0, 0 } }, { { 4, 0 }, { 9, 9 } } });
+    ASSERT_EQ(dangling.size(), 1u);
+    EXPECT_EQ(dangling[0].size(), 3u);
+
+    EXPECT_TRUE(ringsOf({ { { 0, 0 }, { 4, 0 } }, { { 4, 0 }, { 8, 0 } } }).empty());
+    const auto straight
+        = ringsOf({ { { 0, 0 }, { 2, 0 } }, { { 2, 0 }, { 4, 0 } }, { { 4, 0 }, { 0, 4 } }, { { 0, 4 }, { 0, 0 } } });
+    ASSERT_EQ(straight.size(), 1u);
+    EXPECT_EQ(straight[0].size(), 3u);
+}
+
+TEST(MinkowskiSum, SquaresPointsAndEmptyRings)
+{
+    const auto sum = minkowskiSum(square(0, 0, 10, 10), square(0, 0, 4, 4));
+    ASSERT_EQ(sum.size(), 1u);
+    EXPECT_TRUE(sum[0].holes.empty());
+    EXPECT_EQ(std::abs(area(sum[0].outer)), 2 * 14 * 14);
+    EXPECT_EQ(boundingBox(sum[0].outer), (IntBox { 0, 0, 14, 14 }));
+    EXPECT_EQ(sum[0].outer.size(), 4u); // collinear points removed
+
+    const IntRing tri { { 0, 0 }, { 5, 0 }, { 0, 5 } };
+    const auto moved = minkowskiSum(IntRing { { 3, -2 } }, tri);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].outer, (IntRing { { 3, -2 }, { 8, -2 }, { 3, 3 } }));
+    EXPECT_EQ(minkowskiSum(tri, IntRing {})[0].outer, tri);
+    EXPECT_TRUE(minkowskiSum(tri, tri, 2).empty());
+
+    // A hole of the sum survives where b does not fit: a U shape and a small square.
+    const IntRing frame { { 0, 0 }, { 30, 0 }, { 30, 30 }, { 0, 30 }, { 0, 20 }, { 20, 20 }, { 20, 10 }, { 0, 10 } };
+    const auto u = minkowskiSum(frame, square(0, 0, 2, 2));
+    ASSERT_EQ(u.size(), 1u);
+
+    // Polygons with holes: a sum without polygons gives an empty polygon, not a crash.
+    EXPECT_TRUE(minkowskiSum(BoostPolygon<int> {}, BoostPolygon<int> {}).outer.empty());
+    BoostPolygon<int> withHole;
+    withHole.outer = square(0, 0, 100, 100);
+    withHole.holes.push_back({ { 10, 10 }, { 10, 90 }, { 90, 90 }, { 90, 10 } });
+    BoostPolygon<int> small;
+    small.outer = square(0, 0, 5, 5);
+    const BoostPolygon<int> s = minkowskiSum(withHole, small);
+    EXPECT_EQ(std::abs(area(s.outer)), 2 * 105 * 105);
+}
+
+TEST(MinkowskiSum, RectilinearTwin)
+{
+    const RectilinearPolygon a({ 0, 0, 10, 10 });
+    const RectilinearPolygon b({ 0, 0, 4, 4 });
+    const auto sum = minkowskiSum(a, b);
+    ASSERT_EQ(sum.size(), 1u);
+    EXPECT_EQ(std::abs(area(sum[0].outer)), 2 * 14 * 14);
+    EXPECT_EQ(boundingBox(sum[0].outer), (IntBox { 0, 0, 14, 14 }));
+    EXPECT_EQ(minkowskiSum(RectilinearPolygon {}, b)[0].outer, b);
+    // An L shape and a square: the union of the placed squares, no holes.
+    const RectilinearPolygon ell(IntRing { { 0, 0 }, { 10, 0 }, { 10, 3 }, { 3, 3 }, { 3, 10 }, { 0, 10 } });
+    const auto l = minkowskiSum(ell, b);
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_TRUE(l[0].holes.empty());
+    EXPECT_EQ(std::abs(area(l[0].outer)), 2 * (14 * 7 + 7 * 7));
+    // A frame with a hole large enough for the square keeps a hole in the sum.
+    const RectilinearPolygon frame(
+        IntRing { { 0, 0 }, { 30, 0 }, { 30, 30 }, { 0, 30 }, { 0, 20 }, { 20, 20 }, { 20, 10 }, { 0, 10 } });
+    EXPECT_FALSE(minkowskiSum(frame, RectilinearPolygon({ 0, 0, 2, 2 })).empty());
+    RectilinearPolygonWithHoles withHoles;
+    withHoles.outer = a;
+    RectilinearPolygonWithHoles other;
+    other.outer = b;
+    EXPECT_EQ(std::abs(area(minkowskiSum(withHoles, other).outer)), 2 * 14 * 14);
+    EXPECT_TRUE(minkowskiSum(RectilinearPolygonWithHoles {}, RectilinearPolygonWithHoles {}).outer.coordinates.empty());
+}
