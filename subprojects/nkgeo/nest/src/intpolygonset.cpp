@@ -2,10 +2,56 @@
 
 #include <nkgeo/nest/intpolygonset.h>
 
+#include <algorithm>
+
 namespace nkgeo::d2 {
 
 namespace bpl = boost::polygon;
 namespace ops = boost::polygon::operators;
+
+namespace {
+
+// Boost.Polygon's rectilinear polygon formation leaks its partial tails when a
+// ring repeats a vertex or runs back along its own edge (equal neighbouring
+// coordinates in the compact form). Dropping repeated and collinear vertices
+// leaves the same region; a ring with fewer than four corners left encloses
+// nothing and comes back empty.
+std::vector<std::int32_t> withoutDegenerateCorners(const RectilinearPolygon& polygon)
+{
+    if (polygon.coordinates.size() < 4 || polygon.coordinates.size() % 2 != 0) {
+        return {};
+    }
+    std::vector<IntPoint> points = toPoints(polygon);
+    bool changed = true;
+    while (changed && points.size() >= 4) {
+        changed = false;
+        for (std::size_t i = 0; i < points.size() && points.size() >= 4; ++i) {
+            const std::size_t n = points.size();
+            const IntPoint& prev = points[(i + n - 1) % n];
+            const IntPoint& cur = points[i];
+            const IntPoint& next = points[(i + 1) % n];
+            if ((prev.x == cur.x && cur.x == next.x) || (prev.y == cur.y && cur.y == next.y)) {
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+                changed = true;
+                break;
+            }
+        }
+    }
+    if (points.size() < 4) {
+        return {};
+    }
+    if (points[0].y != points[1].y) {
+        std::rotate(points.begin(), points.begin() + 1, points.end());
+    }
+    std::vector<std::int32_t> c;
+    c.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        c.push_back(i % 2 == 0 ? points[i].x : points[i].y);
+    }
+    return c;
+}
+
+} // namespace
 
 IntPolygonSet::IntPolygonSet()
     : data_(std::make_unique<Data>())
@@ -150,28 +196,35 @@ RectilinearPolygonSet::~RectilinearPolygonSet() = default;
 
 void RectilinearPolygonSet::insert(const RectilinearPolygon& polygon)
 {
-    if (polygon.coordinates.size() < 4 || polygon.coordinates.size() % 2 != 0) {
+    const RectilinearPolygon checked(withoutDegenerateCorners(polygon));
+    if (checked.coordinates.empty()) {
         return;
     }
-    data_->set.insert(bp::toBoost(polygon));
+    data_->set.insert(bp::toBoost(checked));
 }
 
 void RectilinearPolygonSet::insert(const RectilinearPolygon& polygon, bool isHole)
 {
-    if (polygon.coordinates.size() < 4 || polygon.coordinates.size() % 2 != 0) {
+    const RectilinearPolygon checked(withoutDegenerateCorners(polygon));
+    if (checked.coordinates.empty()) {
         return;
     }
-    data_->set.insert(bp::toBoost(polygon), isHole);
+    data_->set.insert(bp::toBoost(checked), isHole);
 }
 
 void RectilinearPolygonSet::insert(const RectilinearPolygonWithHoles& polygon)
 {
-    if (polygon.outer.coordinates.size() < 4 || polygon.outer.coordinates.size() % 2 != 0) {
+    RectilinearPolygonWithHoles checked;
+    checked.outer = RectilinearPolygon(withoutDegenerateCorners(polygon.outer));
+    if (checked.outer.coordinates.empty()) {
         return;
     }
-    RectilinearPolygonWithHoles checked = polygon;
-    std::erase_if(checked.holes,
-        [](const RectilinearPolygon& h) { return h.coordinates.size() < 4 || h.coordinates.size() % 2 != 0; });
+    for (const RectilinearPolygon& h : polygon.holes) {
+        RectilinearPolygon hole(withoutDegenerateCorners(h));
+        if (!hole.coordinates.empty()) {
+            checked.holes.push_back(std::move(hole));
+        }
+    }
     data_->set.insert(bp::toBoost(checked));
 }
 

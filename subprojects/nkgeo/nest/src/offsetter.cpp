@@ -22,11 +22,13 @@ P64 wide(const IntPoint& p)
     return { p.x, p.y };
 }
 
-// A polygon with coordinates beyond Boost.Polygon's int range, clipped to that
+// A polygon with coordinates beyond Boost.Polygon's range, clipped to that
 // range (the far corners of the clipping half-planes only), then rounded.
+// Boost.Polygon subtracts coordinates in int, so every coordinate stays within
+// half the int range: then any difference of two of them fits an int.
 IntRing clippedToIntRange(std::vector<std::array<double, 2>> pts)
 {
-    constexpr double lo = -2147483647.0, hi = 2147483647.0;
+    constexpr double lo = -1073741823.0, hi = 1073741823.0;
     for (int axis = 0; axis < 2; ++axis) {
         for (int side = 0; side < 2; ++side) {
             const double limit = side == 0 ? lo : hi;

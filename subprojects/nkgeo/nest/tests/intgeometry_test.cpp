@@ -280,3 +280,32 @@ TEST(PolygonFromPoints, ClosesAndScalesTheRing)
     EXPECT_NO_THROW(polygonFromPoints({}, 1.0));
     EXPECT_NO_THROW(polygonFromPoints({ { 1.0, 1.0 } }, 1.0));
 }
+
+TEST(RectilinearPolygonSet, RingsRunningBackAlongThemselvesKeepTheirRegion)
+{
+    // Equal neighbouring coordinates: a repeated corner or an edge walked back
+    // along; the set holds the region the ring encloses, and nothing more
+    // (areas doubled, as the set gives them).
+    const struct {
+        std::vector<std::int32_t> compact;
+        std::int64_t area;
+    } cases[] = {
+        { { -6, 5, 4, -4, -2, 5 }, 2 * 54 },
+        { { -6, 0, 4, -5, 3, 0 }, 2 * 5 },
+        { { 0, 0, 4, 0, 0, 4 }, 0 },
+        { { 0, 0, 0, 0 }, 0 },
+        { { 0, 0, 4, 4, 4, 4 }, 2 * 16 },
+    };
+    for (const auto& c : cases) {
+        RectilinearPolygonSet set;
+        set.insert(RectilinearPolygon(c.compact));
+        EXPECT_EQ(set.area(), c.area) << testing::PrintToString(c.compact);
+        EXPECT_EQ(isEmptyRegion(RectilinearPolygon(c.compact)), c.area == 0);
+        RectilinearPolygonWithHoles framed;
+        framed.outer = RectilinearPolygon({ -10, -10, 10, 10 });
+        framed.holes.push_back(RectilinearPolygon(c.compact));
+        RectilinearPolygonSet asHole;
+        asHole.insert(framed);
+        EXPECT_EQ(asHole.area(), 2 * 400 - c.area);
+    }
+}
