@@ -5,6 +5,7 @@
 #include "qtbenchmarkmain.h"
 
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/dxfscriptbuilders.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,22 +60,6 @@ export function tour() {
     return u.tsp(points).length;
 }
 
-function group(code, value) { return code + "\n" + value + "\n"; }
-function line(y) { return group(0, "LINE") + group(8, "0") + group(10, 0) + group(20, y) + group(11, 1) + group(21, y); }
-function insert(name, x, y) { return group(0, "INSERT") + group(8, "0") + group(2, name) + group(10, x) + group(20, y); }
-function block(name, body) {
-    return group(0, "BLOCK") + group(8, "0") + group(2, name) + group(70, 0) + group(10, 0) + group(20, 0) + body
-        + group(0, "ENDBLK");
-}
-function doubling(levels) {
-    let blocks = block("B0", line(0));
-    for (let i = 1; i <= levels; ++i) {
-        blocks += block("B" + i, insert("B" + (i - 1), 0, 0) + insert("B" + (i - 1), 0, Math.pow(2, i - 1)));
-    }
-    return group(0, "SECTION") + group(2, "BLOCKS") + blocks + group(0, "ENDSEC") + group(0, "SECTION")
-        + group(2, "ENTITIES") + insert("B" + levels, 0, 0) + group(0, "ENDSEC") + group(0, "EOF");
-}
-
 export function readDrawing(levels) {
     const bytes = kelo.util.stringToArrayBuffer(doubling(levels));
     const start = Date.now();
@@ -92,6 +77,7 @@ public:
         if (!file.open(QIODevice::WriteOnly)) {
             qFatal("cannot write the benchmark module");
         }
+        file.write(kelo::testing::dxfScriptBuilders);
         file.write(module);
     }
     kelo::ScriptResult call(const QString& function, const QVariantList& arguments = {})

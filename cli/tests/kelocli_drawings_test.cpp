@@ -4,6 +4,8 @@
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
 
+#include <kelo/testing/dxfscriptbuilders.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,11 +29,6 @@ using testing::RawExchange;
 // The drawings are built by the module: a block of two ellipses that each ask for millions of
 // samples, inserted 10 x 10 times; a polyline with a bulge that is not a number.
 const QByteArray drawingsModule = R"(
-function group(code, value) { return code + "\n" + value + "\n"; }
-function ellipse(x) {
-    return group(0, "ELLIPSE") + group(8, "0") + group(10, x) + group(20, 0) + group(11, 100000) + group(21, 0)
-        + group(40, 0.5) + group(41, 0) + group(42, 6.283185307179586);
-}
 function ellipseBomb() {
     var text = group(0, "SECTION") + group(2, "BLOCKS") + group(0, "BLOCK") + group(8, "0") + group(2, "E")
         + group(70, 0) + group(10, 0) + group(20, 0) + ellipse(0) + ellipse(1) + group(0, "ENDBLK") + group(0, "ENDSEC")
@@ -50,26 +47,11 @@ function sideBySide() {
     }
     return text + group(0, "ENDSEC") + group(0, "EOF");
 }
-function line(y) { return group(0, "LINE") + group(8, "0") + group(10, 0) + group(20, y) + group(11, 1) + group(21, y); }
-function insert(name, x, y) { return group(0, "INSERT") + group(8, "0") + group(2, name) + group(10, x) + group(20, y); }
-function block(name, body) {
-    return group(0, "BLOCK") + group(8, "0") + group(2, name) + group(70, 0) + group(10, 0) + group(20, 0) + body
-        + group(0, "ENDBLK");
-}
-function doubling(levels) {
-    var blocks = block("B0", line(0));
-    for (var i = 1; i <= levels; ++i) {
-        blocks += block("B" + i, insert("B" + (i - 1), 0, 0) + insert("B" + (i - 1), 0, Math.pow(2, i - 1)));
-    }
-    return group(0, "SECTION") + group(2, "BLOCKS") + blocks + group(0, "ENDSEC") + group(0, "SECTION")
-        + group(2, "ENTITIES") + insert("B" + levels, 0, 0) + group(0, "ENDSEC") + group(0, "EOF");
-}
 function nanBulge() {
     return group(0, "SECTION") + group(2, "ENTITIES") + group(0, "LWPOLYLINE") + group(8, "0") + group(90, 2)
         + group(70, 0) + group(10, 0) + group(20, 0) + group(42, "nan") + group(10, 10) + group(20, 0)
         + group(0, "ENDSEC") + group(0, "EOF");
 }
-function layered(text) { return kelo.geo.util.createLayered(kelo.util.stringToArrayBuffer(text)); }
 export function add(a, b) { return a + b; }
 export function bombSize() { return ellipseBomb().length; }
 export function bomb() { return layered(ellipseBomb()) === undefined; }
@@ -119,7 +101,8 @@ class KelocliDrawingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kelocli.writeScript(QStringLiteral("drawings.js"), drawingsModule);
+        kelocli.writeScript(
+            QStringLiteral("drawings.js"), QByteArray(kelo::testing::dxfScriptBuilders) + drawingsModule);
         QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
         settings.setValue("script/server_time_limit_seconds", 2);
         // The run memory watch stays out of the way: the time limit is under test.

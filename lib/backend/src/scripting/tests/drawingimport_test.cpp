@@ -3,6 +3,7 @@
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/dxfscriptbuilders.h>
 #include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/logcapture.h>
 
@@ -22,28 +23,9 @@ using kelo::backend::MainScriptEngine;
 using kelo::testing::runText;
 using Type = kelo::ScriptResult::Type;
 
-// Builders of DXF text for the scripts below.
-const QString builders = QStringLiteral(R"(
-function group(code, value) { return code + "\n" + value + "\n"; }
-function line(y) { return group(0, "LINE") + group(8, "0") + group(10, 0) + group(20, y) + group(11, 1) + group(21, y); }
-function insert(name, x, y) { return group(0, "INSERT") + group(8, "0") + group(2, name) + group(10, x) + group(20, y); }
-function block(name, body) {
-    return group(0, "BLOCK") + group(8, "0") + group(2, name) + group(70, 0) + group(10, 0) + group(20, 0) + body
-        + group(0, "ENDBLK");
-}
-// 2^levels paths from a few kilobytes.
-function doubling(levels) {
-    var blocks = block("B0", line(0));
-    for (var i = 1; i <= levels; ++i) {
-        blocks += block("B" + i, insert("B" + (i - 1), 0, 0) + insert("B" + (i - 1), 0, Math.pow(2, i - 1)));
-    }
-    return group(0, "SECTION") + group(2, "BLOCKS") + blocks + group(0, "ENDSEC") + group(0, "SECTION")
-        + group(2, "ENTITIES") + insert("B" + levels, 0, 0) + group(0, "ENDSEC") + group(0, "EOF");
-}
-function ellipse(x) {
-    return group(0, "ELLIPSE") + group(8, "0") + group(10, x) + group(20, 0) + group(11, 100000) + group(21, 0)
-        + group(40, 0.5) + group(41, 0) + group(42, 6.283185307179586);
-}
+// Builders of DXF text for the scripts below: the shared ones and a block of
+// two ellipses inserted side by side.
+const QString builders = QString::fromUtf8(kelo::testing::dxfScriptBuilders) + QStringLiteral(R"(
 function ellipseBomb(inserts) {
     var entities = "";
     for (var i = 0; i < inserts; ++i) {
@@ -52,7 +34,6 @@ function ellipseBomb(inserts) {
     return group(0, "SECTION") + group(2, "BLOCKS") + block("E", ellipse(0) + ellipse(1)) + group(0, "ENDSEC")
         + group(0, "SECTION") + group(2, "ENTITIES") + entities + group(0, "ENDSEC") + group(0, "EOF");
 }
-function layered(text) { return kelo.geo.util.createLayered(kelo.util.stringToArrayBuffer(text)); }
 )");
 
 class DrawingImportTest : public ::testing::Test {
