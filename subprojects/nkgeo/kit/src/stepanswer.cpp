@@ -122,6 +122,26 @@ std::optional<std::size_t> count(std::string_view word, std::size_t limit)
     return value;
 }
 
+// A line "<keyword> <size>" and the text of that size after it, or
+// "<keyword> -" for none. Empty when the line or the text is damaged; an
+// empty inner value for "-".
+std::optional<std::optional<std::string_view>> sizedText(AnswerReader& in, std::string_view keyword)
+{
+    const auto words = in.line();
+    if (!words || words->size() != 2 || (*words)[0] != keyword) {
+        return std::nullopt;
+    }
+    if ((*words)[1] == "-") {
+        return std::optional<std::string_view> {};
+    }
+    const auto size = count((*words)[1], in.remaining());
+    const auto blob = size ? in.blob(*size) : std::nullopt;
+    if (!blob) {
+        return std::nullopt;
+    }
+    return blob;
+}
+
 std::optional<double> number(std::string_view word)
 {
     double value = 0;
@@ -238,19 +258,13 @@ std::optional<StepModel> readStepAnswer(std::string_view answer)
     }
     model.tolerance = *toleranceValue;
     for (auto& text : model.header) {
-        const auto words = in.line();
-        if (!words || words->size() != 2 || (*words)[0] != "header") {
-            return std::nullopt;
-        }
-        if ((*words)[1] == "-") {
-            continue;
-        }
-        const auto size = count((*words)[1], in.remaining());
-        const auto blob = size ? in.blob(*size) : std::nullopt;
+        const auto blob = sizedText(in, "header");
         if (!blob) {
             return std::nullopt;
         }
-        text = std::string(*blob);
+        if (*blob) {
+            text = std::string(**blob);
+        }
     }
     const auto prototypes = in.line();
     // Each prototype takes at least one line.
@@ -262,19 +276,14 @@ std::optional<StepModel> readStepAnswer(std::string_view answer)
     }
     model.prototypes.resize(*prototypeCount);
     for (StepPrototype& prototype : model.prototypes) {
-        const auto words = in.line();
-        if (!words || words->size() != 2 || (*words)[0] != "body") {
-            return std::nullopt;
-        }
-        if ((*words)[1] == "-") {
-            continue;
-        }
-        const auto size = count((*words)[1], in.remaining());
-        const auto blob = size ? in.blob(*size) : std::nullopt;
+        const auto blob = sizedText(in, "body");
         if (!blob) {
             return std::nullopt;
         }
-        auto body = readBodyText(std::string(*blob));
+        if (!*blob) {
+            continue;
+        }
+        auto body = readBodyText(std::string(**blob));
         if (!body || body->trailingText || std::abs(body->body.tolerance() - model.tolerance) > 0
             || body->faceColors.size() != distinctFaceCount(body->body)) {
             return std::nullopt;
