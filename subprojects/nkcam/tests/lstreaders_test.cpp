@@ -354,8 +354,8 @@ TEST(LstExtraction, IdentifiersFromEverySourceInByteOrder)
         = block({ { 10, "" } }, { { { 10, std::string("a1") } }, { { 10, std::string("B1") } } });
     p.blocks["LTT_STAMM"].push_back(block({ { 10, "" } }, { { { 10, std::string("B1") } } }));
     BlockDatum programRow;
-    const auto laserOn = [](asl::Opcode opcode, nkstd::vector<asl::ListValue> arguments) {
-        return asl::ActionItem { opcode, asl::Value(std::move(arguments)) };
+    const auto laserOn = [](asl::Opcode opcode, asl::ArgumentList arguments) {
+        return asl::Instruction { opcode, asl::Argument(std::move(arguments)) };
     };
     programRow.byteCode.push_back({ laserOn(asl::Opcode::TC_LASER_ON, { 1, std::string("C1"), 0, 0 }),
         laserOn(asl::Opcode::TC_LASER_MACHINING_ON, { 1, std::string("D1"), 0, 0 }),

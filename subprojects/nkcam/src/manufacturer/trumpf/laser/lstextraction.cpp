@@ -194,7 +194,7 @@ std::vector<std::string> collectLttIdentifiers(const Program& program)
                     if (!isLaserOn(opcode)) {
                         continue;
                     }
-                    const auto* list = std::get_if<nkstd::vector<asl::ListValue>>(&value);
+                    const auto* list = std::get_if<asl::ArgumentList>(&value);
                     if (list && list->size() == 4) {
                         if (const auto* text = std::get_if<std::string>(&(*list)[1])) {
                             identifiers.push_back(*text);

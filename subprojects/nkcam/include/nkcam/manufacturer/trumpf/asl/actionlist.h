@@ -1,7 +1,15 @@
 #pragma once
 // The in-memory form of the NC part of a laser machine program: a list of
-// actions (one NC block each), an action a list of items, an item an opcode
-// with one value.
+// actions (one NC block each), an action a list of instructions, an
+// instruction an opcode with one argument.
+//
+// Two families of names circulate for this model and for the program items
+// that are translated into it; this code uses one of them throughout:
+//   ActionItem = Instruction, Value = Argument, ListValue = ListElement,
+//   MovementValue::Type modal/absolute/incremental = MODAL/AC/IC;
+//   laser::action::Command = laser::ProgramItem (see laser/programitem.h,
+//   where the field names of each item are mapped as well), and a sheet's
+//   command sequence = laser::SheetProgram::items = laser::Sheet::actions.
 
 #include <nkcore/nkstd/vector.h>
 
@@ -139,18 +147,26 @@ enum class Opcode : std::int32_t {
     TC_LASER_MACHINING_ON,
 };
 
+// Values outside 0 to opcodeCount - 1 have no name and no NC form.
+inline constexpr std::int32_t opcodeCount = 124;
+
 struct MovementValue {
-    enum class Type : std::int32_t { modal = 0, absolute = 1, incremental = 2 };
+    // MODAL: read under the positioning mode in force; AC: absolute whatever
+    // the mode; IC: an increment whatever the mode.
+    enum class Type : std::int32_t { MODAL = 0, AC = 1, IC = 2 };
     double value = 0.0; // mm
-    Type type = Type::modal;
+    Type type = Type::MODAL;
 
     friend bool operator==(const MovementValue&, const MovementValue&) = default;
 };
 
-using ListValue = std::variant<int, double, std::string>;
-using Value = std::variant<int, double, MovementValue, std::string, nkstd::vector<ListValue>>;
-using ActionItem = std::pair<Opcode, Value>;
-using Action = nkstd::vector<ActionItem>;
+using ListElement = std::variant<int, double, std::string>;
+using ArgumentList = nkstd::vector<ListElement>;
+// A value-initialised argument is the int 0, which is what instructions
+// without an argument carry; it differs from the empty list.
+using Argument = std::variant<int, double, MovementValue, std::string, ArgumentList>;
+using Instruction = std::pair<Opcode, Argument>;
+using Action = nkstd::vector<Instruction>;
 using ActionList = nkstd::vector<Action>;
 
 } // namespace nkcam::manufacturer::trumpf::asl
