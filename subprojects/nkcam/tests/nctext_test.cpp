@@ -70,8 +70,8 @@ TEST(NcValueForm, RealsAndIntegers)
         appendIntegerForm(out, i);
         EXPECT_EQ(out, std::to_string(i));
     }
-    for (const double bad : { std::nan(""), std::numeric_limits<double>::infinity(),
-             -std::numeric_limits<double>::infinity() }) {
+    for (const double bad :
+        { std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() }) {
         EXPECT_THROW(doublePolicy(bad), nkcam::Exception);
     }
 }
@@ -109,8 +109,7 @@ TEST(NcText, StatementsOfEveryKind)
         { { { Opcode::EQUATION, ArgumentList { std::string("R1"), 2 } } }, "R1,2" },
         { { { Opcode::RPL, 90.0 } }, "RPL=90.0" },
         { { { Opcode::CR, MV { 2.0, MV::Type::AC } } }, "CR==AC(2.0)" },
-        { { { Opcode::TC_LASER_ON, ArgumentList { 1, std::string("S2"), 40, 100 } } },
-            "TC_LASER_ON(1,\"S2\",40,100)" },
+        { { { Opcode::TC_LASER_ON, ArgumentList { 1, std::string("S2"), 40, 100 } } }, "TC_LASER_ON(1,\"S2\",40,100)" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(line(c.action), c.expected) << actionText({ c.action });
@@ -132,7 +131,8 @@ TEST(NcText, WorkedSectionNumbersItsLinesFromTenInEveryGeneration)
     }
     // An action without statement gives no line and takes no number.
     std::string out;
-    ASSERT_TRUE(grammar.generate({ { { Opcode::M, 30 } }, {}, { { Opcode::TC_LEAD_IN, 0 } }, { { Opcode::M, 2 } } }, out));
+    ASSERT_TRUE(
+        grammar.generate({ { { Opcode::M, 30 } }, {}, { { Opcode::TC_LEAD_IN, 0 } }, { { Opcode::M, 2 } } }, out));
     EXPECT_EQ(out, "START_TEXT\r\nN10 M30\r\nN20 M2\r\nSTOP_TEXT\r\n");
 }
 
@@ -153,8 +153,8 @@ TEST(NcText, GenerationFailures)
         { "NaN in a list", { { { Opcode::TC_LASER_ON, ArgumentList { 1, -inf } } } }, "not finite" },
         { "unknown opcode", { { { static_cast<Opcode>(124), 0 } } }, "unknown opcode 124" },
         { "unknown movement type", { { { Opcode::X, MV { 1.0, static_cast<MV::Type>(7) } } } }, "movement type 7" },
-        { "movement value under rule B",
-            { { { Opcode::TC_LASERCORR_ON, MV { 1.0, MV::Type::AC } } } }, "movement value" },
+        { "movement value under rule B", { { { Opcode::TC_LASERCORR_ON, MV { 1.0, MV::Type::AC } } } },
+            "movement value" },
         { "empty declaration", { { { Opcode::DEF, ArgumentList {} } } }, "empty list" },
     };
     for (const Case& c : cases) {
@@ -175,8 +175,8 @@ TEST(NcTextReader, ReadsEachStatementBack)
         { "G1 X=AC(12.5) Y3.25 TC_LASER_ON(1,\"S2\",40,100)",
             { { Opcode::G, 1 }, { Opcode::X, MV { 12.5, MV::Type::AC } }, { Opcode::Y, MV { 3.25, MV::Type::MODAL } },
                 { Opcode::TC_LASER_ON, ArgumentList { 1, std::string("S2"), 40, 100 } } } },
-        { "X=IC(-5.0) X-5 F2.5 FLIN", { { Opcode::X, MV { -5.0, MV::Type::IC } }, { Opcode::X, -5 }, { Opcode::F, 2.5 },
-                                            { Opcode::FLIN, 0 } } },
+        { "X=IC(-5.0) X-5 F2.5 FLIN",
+            { { Opcode::X, MV { -5.0, MV::Type::IC } }, { Opcode::X, -5 }, { Opcode::F, 2.5 }, { Opcode::FLIN, 0 } } },
         { "MSG(Hello) MSG(\"Hello\") TC_LASER_OFF()",
             { { Opcode::MSG, std::string("Hello") }, { Opcode::MSG, ArgumentList { std::string("Hello") } },
                 { Opcode::TC_LASER_OFF, ArgumentList {} } } },
@@ -189,9 +189,8 @@ TEST(NcTextReader, ReadsEachStatementBack)
         { "IF R1==1 S0=1.5 CR=2.0 RPL=-90.0 V1=1 V2=2",
             { { Opcode::IF, std::string("R1==1") }, { Opcode::S0, 1.5 }, { Opcode::CR, 2.0 }, { Opcode::RPL, -90.0 },
                 { Opcode::V1, 1 }, { Opcode::V2, 2 } } },
-        { "M30 ;a comment (with \"quotes\" and blanks", { { Opcode::M, 30 },
-                                                            { Opcode::COMMENT,
-                                                                std::string("a comment (with \"quotes\" and blanks") } } },
+        { "M30 ;a comment (with \"quotes\" and blanks",
+            { { Opcode::M, 30 }, { Opcode::COMMENT, std::string("a comment (with \"quotes\" and blanks") } } },
         { "DEF REAL R1 2", { { Opcode::DEF, ArgumentList { std::string("REAL"), std::string("R1"), 2 } } } },
     };
     for (const Case& c : cases) {
@@ -246,8 +245,8 @@ TEST(NcTextReader, MalformedTextIsAClearError)
             EXPECT_NE(e.what().find("line 2"), std::string::npos) << e.what();
         }
     }
-    for (const std::string& text : { std::string(""), std::string("N10 M30\r\n"), std::string("START_TEXT\r\nN10 M30\r\n"),
-             std::string("START_TEXT\r\nSTOP_TEXT\r\nN10 M30\r\n") }) {
+    for (const std::string& text : { std::string(""), std::string("N10 M30\r\n"),
+             std::string("START_TEXT\r\nN10 M30\r\n"), std::string("START_TEXT\r\nSTOP_TEXT\r\nN10 M30\r\n") }) {
         EXPECT_THROW(readNcText(text), nkcam::Exception) << text;
     }
 }
@@ -323,7 +322,8 @@ ArgumentList elements(const std::string& s, char separator)
 
 Instruction oracleStatement(const std::string& s, const std::vector<std::string>& keywords)
 {
-    static const std::regex address(R"((CR=|RPL=|V1=|V2=|S0=|F|G|I|J|M|P|X|Y|Z)(=(AC|IC)\((.*)\)|(-?[0-9]+(\.[0-9]+)?)))");
+    static const std::regex address(
+        R"((CR=|RPL=|V1=|V2=|S0=|F|G|I|J|M|P|X|Y|Z)(=(AC|IC)\((.*)\)|(-?[0-9]+(\.[0-9]+)?)))");
     static const std::regex call(R"(([A-Z0-9_]+|C1=DC)\((.*)\))");
     static const std::regex onlyNumbers(R"(-?[0-9.]+(,-?[0-9.]+)*)");
     std::smatch m;

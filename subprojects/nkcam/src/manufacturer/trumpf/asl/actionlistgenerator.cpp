@@ -1,10 +1,10 @@
 #include <nkcam/manufacturer/trumpf/asl/actionlistgenerator.h>
 #include <nkcam/nkcamexception.h>
+#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <locale>
 #include <ostream>
-#include <spdlog/spdlog.h>
 #include <sstream>
 #include <type_traits>
 
@@ -37,7 +37,10 @@ std::string dimpleNumber(double value)
     return os.str();
 }
 
-Action single(Opcode opcode, Argument argument = {}) { return Action { Instruction { opcode, std::move(argument) } }; }
+Action single(Opcode opcode, Argument argument = {})
+{
+    return Action { Instruction { opcode, std::move(argument) } };
+}
 
 } // namespace
 
@@ -110,13 +113,16 @@ void ActionListGenerator::appendMovement(const laser::Movement& movement)
         break;
     }
     if (path != 0) {
+        // The last move before anything else reaches its end exactly: what the
+        // smaller steps before it dropped is written there at the latest.
+        const double tolerance = m_endOfRun ? 0.0 : wordTolerance;
         action.emplace_back(Opcode::G, path);
         if (m_incremental) {
             const nkgeo::Vector2d step = frameVector(m_frame, s.to.x() - s.from.x(), s.to.y() - s.from.y());
             const double dx = step[0] + m_carryX;
             const double dy = step[1] + m_carryY;
-            const bool writeX = !m_position || std::fabs(dx) > wordTolerance;
-            const bool writeY = !m_position || std::fabs(dy) > wordTolerance;
+            const bool writeX = !m_position || std::fabs(dx) > tolerance;
+            const bool writeY = !m_position || std::fabs(dy) > tolerance;
             if (writeX) {
                 action.emplace_back(Opcode::X, MovementValue { dx, MovementValue::Type::MODAL });
             }
@@ -128,8 +134,8 @@ void ActionListGenerator::appendMovement(const laser::Movement& movement)
                 m_carryY = writeY ? 0.0 : dy;
             }
         } else {
-            const bool writeX = !m_writtenX || std::fabs(t.x() - *m_writtenX) > wordTolerance;
-            const bool writeY = !m_writtenY || std::fabs(t.y() - *m_writtenY) > wordTolerance;
+            const bool writeX = !m_writtenX || std::fabs(t.x() - *m_writtenX) > tolerance;
+            const bool writeY = !m_writtenY || std::fabs(t.y() - *m_writtenY) > tolerance;
             if (writeX) {
                 action.emplace_back(Opcode::X, MovementValue { t.x(), MovementValue::Type::MODAL });
             }
@@ -211,8 +217,8 @@ bool ActionListGenerator::translate(const laser::ProgramItem& command)
             } else if constexpr (std::is_same_v<T, PosLevel>) {
                 out.push_back(single(Opcode::TC_POS_LEVEL, ArgumentList { c.level }));
             } else if constexpr (std::is_same_v<T, SheetThick>) {
-                out.push_back(single(Opcode::TC_SHEET_THICK,
-                    c.argument.empty() ? ArgumentList {} : ArgumentList { c.argument }));
+                out.push_back(
+                    single(Opcode::TC_SHEET_THICK, c.argument.empty() ? ArgumentList {} : ArgumentList { c.argument }));
             } else if constexpr (std::is_same_v<T, PartEnd>) {
                 out.push_back(single(Opcode::TC_PART_END, ArgumentList { c.number }));
                 forgets = false;
@@ -348,7 +354,10 @@ bool ActionListGenerator::generate()
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const laser::ProgramItem& c = commands[i];
         const bool correctionBefore = m_laserCorrection;
-        if (!translate(c)) {
+        m_endOfRun = i + 1 == commands.size() || !std::holds_alternative<laser::Movement>(commands[i + 1]);
+        const bool translated = translate(c);
+        m_endOfRun = false;
+        if (!translated) {
             return false;
         }
         if (m_branchState == BranchState::dead) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 #include <nkcam/manufacturer/trumpf/asl/opcodename.h>
 #include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
@@ -5,7 +6,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +23,10 @@ struct LineError {
     throw LineError { std::move(reason) };
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // "-"? digits ("." digits)?
 bool isNumberText(std::string_view s)
@@ -53,7 +56,10 @@ bool isNumberText(std::string_view s)
     return i == s.size() && i > fractionStart;
 }
 
-bool looksNumeric(std::string_view s) { return !s.empty() && (isDigit(s[0]) || s[0] == '-' || s[0] == '.'); }
+bool looksNumeric(std::string_view s)
+{
+    return !s.empty() && (isDigit(s[0]) || s[0] == '-' || s[0] == '.');
+}
 
 // An int or a double by the presence of a point; a text that starts like a
 // number but is none is refused.
@@ -104,7 +110,10 @@ std::vector<std::string_view> splitElements(std::string_view s, char separator)
     return parts;
 }
 
-bool isQuoted(std::string_view s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; }
+bool isQuoted(std::string_view s)
+{
+    return s.size() >= 2 && s.front() == '"' && s.back() == '"';
+}
 
 ListElement parseElement(std::string_view s)
 {
@@ -216,9 +225,8 @@ std::optional<Instruction> parseAddress(std::string_view token)
             continue;
         }
         const std::string_view rest = token.substr(address.text.size());
-        for (const auto& [prefix, type] :
-            { std::pair { std::string_view("=AC("), MovementValue::Type::AC },
-                std::pair { std::string_view("=IC("), MovementValue::Type::IC } }) {
+        for (const auto& [prefix, type] : { std::pair { std::string_view("=AC("), MovementValue::Type::AC },
+                 std::pair { std::string_view("=IC("), MovementValue::Type::IC } }) {
             if (rest.starts_with(prefix)) {
                 if (!rest.ends_with(")")) {
                     refuse(fmt::format("{} is not closed", token));
@@ -235,7 +243,8 @@ std::optional<Instruction> parseAddress(std::string_view token)
         }
         ListElement value = parseNumber(rest);
         if (address.coordinate && std::holds_alternative<double>(value)) {
-            return Instruction { address.opcode, MovementValue { std::get<double>(value), MovementValue::Type::MODAL } };
+            return Instruction { address.opcode,
+                MovementValue { std::get<double>(value), MovementValue::Type::MODAL } };
         }
         return Instruction { address.opcode, toArgument(std::move(value)) };
     }

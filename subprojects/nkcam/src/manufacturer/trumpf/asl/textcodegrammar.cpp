@@ -1,14 +1,14 @@
+#include <fmt/format.h>
 #include <nkcam/manufacturer/trumpf/asl/opcodename.h>
 #include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
 #include <nkcam/manufacturer/trumpf/asl/valueform.h>
 #include <nkcam/nkcamexception.h>
+#include <spdlog/spdlog.h>
 
 #include <array>
 #include <cmath>
-#include <fmt/format.h>
 #include <limits>
 #include <optional>
-#include <spdlog/spdlog.h>
 
 namespace nkcam::manufacturer::trumpf::asl {
 
@@ -314,8 +314,8 @@ bool TextCodeGrammar::generate(const ActionList& list, std::string& out)
             const Statement statement = statementOf(instruction.first);
             if (statement.form == StatementForm::none) {
                 if (opcodeName(instruction.first).empty()) {
-                    return fail(fmt::format("action {} holds the unknown opcode {}", a + 1,
-                        static_cast<std::int32_t>(instruction.first)));
+                    return fail(fmt::format(
+                        "action {} holds the unknown opcode {}", a + 1, static_cast<std::int32_t>(instruction.first)));
                 }
                 continue;
             }
@@ -339,8 +339,7 @@ bool TextCodeGrammar::generate(const ActionList& list, std::string& out)
                 problem = e.what();
             }
             if (problem) {
-                return fail(
-                    fmt::format("action {}, {}: {}", a + 1, opcodeName(instruction.first), *problem));
+                return fail(fmt::format("action {}, {}: {}", a + 1, opcodeName(instruction.first), *problem));
             }
         }
         if (!any) {

@@ -1,9 +1,9 @@
+#include <fmt/format.h>
 #include <nkcam/manufacturer/trumpf/asl/valueform.h>
 #include <nkcam/nkcamexception.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace nkcam::manufacturer::trumpf::asl {
 
@@ -26,7 +26,8 @@ void appendIntegerForm(std::string& out, std::int64_t value)
 void appendDoublePolicy(std::string& out, double value)
 {
     if (!std::isfinite(value)) {
-        throw Exception(fmt::format("A number that is not finite ({}) has no written form in a machine program.", value));
+        throw Exception(
+            fmt::format("A number that is not finite ({}) has no written form in a machine program.", value));
     }
     const bool negative = value < 0.0;
     double whole = std::floor(std::fabs(value));

@@ -1,8 +1,9 @@
+#include <nkgeo/d2/text.h>
+#include <nkgeo/valueops.h>
+
 #include <nkcam/manufacturer/trumpf/asl/actionlisttext.h>
 #include <nkcam/manufacturer/trumpf/laser/programitem.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
-#include <nkgeo/d2/text.h>
-#include <nkgeo/valueops.h>
 
 #include <array>
 #include <ostream>

@@ -1,7 +1,8 @@
-#include <nkcam/manufacturer/trumpf/laser/programtransform.h>
 #include <nkgeo/d2/pathedit.h>
 #include <nkgeo/d2/segmentedit.h>
 #include <nkgeo/d2/segmentnear.h>
+
+#include <nkcam/manufacturer/trumpf/laser/programtransform.h>
 
 namespace nkcam::manufacturer::trumpf::laser {
 

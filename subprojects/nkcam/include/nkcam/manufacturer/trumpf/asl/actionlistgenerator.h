@@ -5,10 +5,11 @@
 // the coordinates that change, and checks that laser correction is switched
 // only where the machine can apply it.
 
-#include <nkcam/manufacturer/trumpf/asl/actionlist.h>
-#include <nkcam/manufacturer/trumpf/laser/programitem.h>
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/point.h>
+
+#include <nkcam/manufacturer/trumpf/asl/actionlist.h>
+#include <nkcam/manufacturer/trumpf/laser/programitem.h>
 
 #include <iosfwd>
 #include <memory>
@@ -27,8 +28,8 @@ public:
 
     // diagnostics receives the message of a failed check; without a stream it
     // goes to the log. An empty message writes no MSG block.
-    ActionListGenerator(std::shared_ptr<const Commands> commands, std::string message, std::ostream* diagnostics,
-        bool entryLabels);
+    ActionListGenerator(
+        std::shared_ptr<const Commands> commands, std::string message, std::ostream* diagnostics, bool entryLabels);
 
     // Appends the item's actions to result() and updates the state; false
     // only for Undef, which appends and changes nothing. A Subroutine without
@@ -36,7 +37,9 @@ public:
     bool translate(const laser::ProgramItem& command);
 
     // Translates every command into a fresh list, checking the laser
-    // correction rules on the way; false on an Undef or a failed check (its
+    // correction rules on the way. The last move of every run of moves
+    // writes each coordinate that differs at all from what the machine was
+    // told, so a run of steps below the word tolerance still ends exactly; false on an Undef or a failed check (its
     // message written once). result() holds what was built either way.
     bool generate();
 
@@ -79,6 +82,8 @@ private:
     // The increments not yet written (relative mode), carried into the next move.
     double m_carryX = 0.0;
     double m_carryY = 0.0;
+    // Set by generate for the last move before another kind of item.
+    bool m_endOfRun = false;
 
     // The state before a conditional branch: whether the branch ran is known
     // only to the machine, so after ENDIF the generator goes back to it.

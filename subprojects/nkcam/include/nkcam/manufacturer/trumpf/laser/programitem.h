@@ -15,10 +15,11 @@
 //   If: condition, kind; Else: kind (both 0 always runs, 1 never, 2 decided
 //   by the machine).
 
-#include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d2/segment.h>
 #include <nkgeo/point.h>
+
+#include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 
 #include <array>
 #include <cstdint>

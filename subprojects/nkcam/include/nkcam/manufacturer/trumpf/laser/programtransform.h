@@ -3,8 +3,9 @@
 // another, trimming cut contours where they run back over their start, and
 // dropping the positioning move before the first laser-on.
 
-#include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
 #include <nkgeo/vector.h>
+
+#include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
 
 namespace nkcam::manufacturer::trumpf::laser {
 
