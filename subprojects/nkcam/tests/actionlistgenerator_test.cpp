@@ -64,8 +64,14 @@ nkgeo::CoordinateSystem2d frame(double ox, double oy, double ax, double ay)
     return f;
 }
 
-Instruction x(double v) { return { Opcode::X, MV { v, MV::Type::MODAL } }; }
-Instruction y(double v) { return { Opcode::Y, MV { v, MV::Type::MODAL } }; }
+Instruction x(double v)
+{
+    return { Opcode::X, MV { v, MV::Type::MODAL } };
+}
+Instruction y(double v)
+{
+    return { Opcode::Y, MV { v, MV::Type::MODAL } };
+}
 
 TEST(ActionListGenerator, EveryItemTranslatesToItsActions)
 {
@@ -155,8 +161,8 @@ TEST(ActionListGenerator, MovesWriteOnlyTheWordsThatChange)
     nano.microjoint = 2;
     laser::Movement odd;
     const ActionList got = translated({ line(0, 0, 5, 0), line(5, 0, 5, 5), PartEnd { 1 }, Wait { 1 },
-        LaserOn { 1, "S", 0, 0 }, LaserOff { 1 }, line(5, 5, 5, 5), Comment { "c" }, line(5, 5, 5, 5), suppressed, micro,
-        nano, arc(Point2d { 8, 5 }, Point2d { 8, 7 }, Point2d { 8, 6 }, Segment::Type::arcCcw),
+        LaserOn { 1, "S", 0, 0 }, LaserOff { 1 }, line(5, 5, 5, 5), Comment { "c" }, line(5, 5, 5, 5), suppressed,
+        micro, nano, arc(Point2d { 8, 5 }, Point2d { 8, 7 }, Point2d { 8, 6 }, Segment::Type::arcCcw),
         arc(Point2d { 8, 7 }, Point2d { 10, 7 }, Point2d { 9, 7 }, Segment::Type::arcCw), odd });
     const ActionList expected {
         { { Opcode::G, 1 }, x(5), y(0) },
@@ -190,8 +196,9 @@ TEST(ActionListGenerator, FramesAndRelativeMode)
     EXPECT_EQ(rotated[1], (Action { { Opcode::G, 1 }, x(3), y(0) })) << listText(rotated);
     // Relative: increments, tested against the absolute end point.
     const ActionList relative = translated({ Relative {}, line(0, 0, 2, 1), line(2, 1, 4, 1), line(4, 1, 4, 1) });
-    EXPECT_EQ(relative, (ActionList { { { Opcode::G, 91 } }, { { Opcode::G, 1 }, x(2), y(1) },
-                            { { Opcode::G, 1 }, x(2) }, { { Opcode::G, 1 } } }))
+    EXPECT_EQ(relative,
+        (ActionList { { { Opcode::G, 91 } }, { { Opcode::G, 1 }, x(2), y(1) }, { { Opcode::G, 1 }, x(2) },
+            { { Opcode::G, 1 } } }))
         << listText(relative);
 }
 
@@ -227,8 +234,8 @@ TEST(ActionListGenerator, ModesChangedInAConditionalBranchAreRestoredAtEndIf)
     using namespace laser;
     const Action condition { { Opcode::IF, std::string("R1==1") } };
     ActionListGenerator generator(std::make_shared<const Items>(), "", nullptr, false);
-    for (const ProgramItem& item :
-        Items { If { condition, 2 }, Relative {}, LaserCorrection::T_LEFT, Translation { frame(5, 0, 1, 0) }, EndIf {} }) {
+    for (const ProgramItem& item : Items {
+             If { condition, 2 }, Relative {}, LaserCorrection::T_LEFT, Translation { frame(5, 0, 1, 0) }, EndIf {} }) {
         generator.translate(item);
     }
     EXPECT_FALSE(generator.incremental());
@@ -254,7 +261,8 @@ TEST(ActionListGenerator, ModesChangedInAConditionalBranchAreRestoredAtEndIf)
 TEST(ActionListGenerator, MalformedItemsAreRefused)
 {
     using namespace laser;
-    for (const ProgramItem& item : Items { Subroutine { {} }, Subroutine { { { Opcode::SUBROUTINE, 3 } } }, If { {}, 2 } }) {
+    for (const ProgramItem& item :
+        Items { Subroutine { {} }, Subroutine { { { Opcode::SUBROUTINE, 3 } } }, If { {}, 2 } }) {
         ActionListGenerator generator(std::make_shared<const Items>(), "", nullptr, false);
         EXPECT_THROW(generator.translate(item), nkcam::Exception) << programItemLabel(item);
     }
@@ -281,8 +289,7 @@ TEST(ActionListGenerator, GenerateChecksLaserCorrection)
     const std::string arcMove = "Error: lasercorr action followed by circle arc segment.\n";
     const std::string shortMove
         = "Error: segment of length less than 0.2mm immediately before TC_LASER_OFF with turned on laser correction.\n";
-    const laser::Movement quarter
-        = arc(Point2d { 1, 0 }, Point2d { 0, 1 }, Point2d { 0, 0 }, Segment::Type::arcCcw);
+    const laser::Movement quarter = arc(Point2d { 1, 0 }, Point2d { 0, 1 }, Point2d { 0, 0 }, Segment::Type::arcCcw);
     struct Case {
         const char* name;
         Items items;
@@ -297,12 +304,12 @@ TEST(ActionListGenerator, GenerateChecksLaserCorrection)
         { "correction then arc", { LaserCorrection::T_RIGHT, quarter }, false, arcMove },
         { "correction off then arc", { LaserCorrection::T_NONE, quarter }, false, arcMove },
         { "correction then line", { LaserCorrection::T_LEFT, line(0, 0, 1, 0), LaserOff { 1 } }, true, "" },
-        { "short line before off",
-            { LaserCorrection::T_LEFT, line(0, 0, 1, 0), line(1, 0, 1.1, 0), LaserOff { 1 } }, false, shortMove },
-        { "0.2 line before off", { LaserCorrection::T_LEFT, line(0, 0, 0.2, 0), LaserOff { 1 } }, true, "" },
-        { "comment between", { LaserCorrection::T_LEFT, line(0, 0, 1, 0), line(1, 0, 1.1, 0), Comment { "c" },
-                                 LaserOff { 1 } },
+        { "short line before off", { LaserCorrection::T_LEFT, line(0, 0, 1, 0), line(1, 0, 1.1, 0), LaserOff { 1 } },
             false, shortMove },
+        { "0.2 line before off", { LaserCorrection::T_LEFT, line(0, 0, 0.2, 0), LaserOff { 1 } }, true, "" },
+        { "comment between",
+            { LaserCorrection::T_LEFT, line(0, 0, 1, 0), line(1, 0, 1.1, 0), Comment { "c" }, LaserOff { 1 } }, false,
+            shortMove },
         { "correction off before", { line(0, 0, 0.1, 0), LaserOff { 1 } }, true, "" },
         { "no move before", { LaserCorrection::T_LEFT, line(0, 0, 1, 0), LaserOff { 1 }, LaserOff { 1 } }, true, "" },
         { "dead branch", { If { {}, 1 }, LaserCorrection::T_LEFT, Comment { "c" }, EndIf {} }, true, "" },
@@ -486,8 +493,8 @@ TEST(ActionListGenerator, RandomProgramsReplayAndList)
                 machine.setFrame(t->frame);
                 continue;
             }
-            machine.run(ActionList(generator.result()->begin() + static_cast<std::ptrdiff_t>(before),
-                generator.result()->end()));
+            machine.run(ActionList(
+                generator.result()->begin() + static_cast<std::ptrdiff_t>(before), generator.result()->end()));
             if (const auto* m = std::get_if<laser::Movement>(&item)) {
                 ASSERT_EQ(machine.reached.size(), ++moves);
                 EXPECT_NEAR(machine.reached.back().x(), m->segment.to.x(), 2e-4) << round;
