@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlistgenerator.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlisttext.h>
+#include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
 #include <nkcam/nkcamexception.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -265,6 +267,30 @@ TEST(ActionListGenerator, MalformedItemsAreRefused)
         Items { Subroutine { {} }, Subroutine { { { Opcode::SUBROUTINE, 3 } } }, If { {}, 2 } }) {
         ActionListGenerator generator(std::make_shared<const Items>(), "", nullptr, false);
         EXPECT_THROW(generator.translate(item), nkcam::Exception) << programItemLabel(item);
+    }
+}
+
+// A coordinate that is not a number is written, so that the NC text refuses
+// it, rather than dropped as unchanged.
+TEST(ActionListGenerator, NonFiniteCoordinatesReachTheNcTextWriter)
+{
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const bool relative : { false, true }) {
+        for (const auto& [px, py] : { std::pair { nan, 0.0 }, std::pair { 0.0, nan }, std::pair { inf, 0.0 } }) {
+            Items items;
+            if (relative) {
+                items.emplace_back(laser::Relative {});
+            }
+            items.push_back(line(0, 0, 5, 0));
+            items.push_back(line(5, 0, px, py));
+            ActionListGenerator generator(std::make_shared<const Items>(items), "", nullptr, false);
+            ASSERT_TRUE(generator.generate());
+            TextCodeGrammar grammar;
+            std::string text;
+            EXPECT_FALSE(grammar.generate(*generator.result(), text)) << listText(*generator.result());
+            EXPECT_NE(grammar.error().find("not finite"), std::string::npos) << grammar.error();
+        }
     }
 }
 

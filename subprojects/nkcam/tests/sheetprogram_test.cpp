@@ -61,7 +61,8 @@ TEST(SheetProgram, ListingOfEveryItem)
         { Rotation { frame }, "ROTATION((1, 2)((1, 0), (0, 1)))" },
         { Translation { frame }, "TRANSLATION((1, 2)((1, 0), (0, 1)))" },
         { Verbatim { { { asl::Opcode::G, 1 } } }, "VERBATIM(Opcode::G(1) )" },
-        { Subroutine { { { asl::Opcode::SUBROUTINE, std::string("SHL-1") } } }, "SUBROUTINE(Opcode::SUBROUTINE(SHL-1) )" },
+        { Subroutine { { { asl::Opcode::SUBROUTINE, std::string("SHL-1") } } },
+            "SUBROUTINE(Opcode::SUBROUTINE(SHL-1) )" },
         { If { { { asl::Opcode::IF, std::string("R1") } }, 2 }, "IF(Opcode::IF(R1) )" },
         { DimpleBegin { nkgeo::Point3d { 0.5, 0.2, 1 } }, "DIMPLE_BEGIN(0.5, 0.2, 1)" },
         { Comment { "say \"hi\"" }, "COMMENT(\"say \"hi\"\")" },
@@ -180,7 +181,8 @@ TEST(SheetProgram, RemovingTheInitialPositioning)
 
     SheetProgram program;
     program.sheetLoad = "custom";
-    program.items = { Comment { "head" }, move(0, 0, 20, 10), GasOn {}, LaserOn { 1, "S", 0, 0 }, move(20, 10, 30, 10) };
+    program.items
+        = { Comment { "head" }, move(0, 0, 20, 10), GasOn {}, LaserOn { 1, "S", 0, 0 }, move(20, 10, 30, 10) };
     const RemovedPositioning removed = removeInitialPositioning(program);
     EXPECT_EQ(removed.startOffset, (nkgeo::Vector2d { 20, 10 }));
     ASSERT_EQ(removed.shiftedProgram.items.size(), 4u);

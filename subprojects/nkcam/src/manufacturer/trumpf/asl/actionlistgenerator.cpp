@@ -15,6 +15,13 @@ namespace {
 constexpr double wordTolerance = 1e-4;
 constexpr double shortSegmentBeforeLaserOff = 0.2;
 
+// Also true for a value that is not a number, so that it reaches the NC text
+// writer, which refuses it, instead of vanishing as an unchanged coordinate.
+bool exceeds(double difference, double tolerance)
+{
+    return !(std::fabs(difference) <= tolerance);
+}
+
 // Frame coordinates of a sheet vector.
 nkgeo::Vector2d frameVector(const nkgeo::CoordinateSystem2d& frame, double dx, double dy)
 {
@@ -121,8 +128,8 @@ void ActionListGenerator::appendMovement(const laser::Movement& movement)
             const nkgeo::Vector2d step = frameVector(m_frame, s.to.x() - s.from.x(), s.to.y() - s.from.y());
             const double dx = step[0] + m_carryX;
             const double dy = step[1] + m_carryY;
-            const bool writeX = !m_position || std::fabs(dx) > tolerance;
-            const bool writeY = !m_position || std::fabs(dy) > tolerance;
+            const bool writeX = !m_position || exceeds(dx, tolerance);
+            const bool writeY = !m_position || exceeds(dy, tolerance);
             if (writeX) {
                 action.emplace_back(Opcode::X, MovementValue { dx, MovementValue::Type::MODAL });
             }
@@ -134,8 +141,8 @@ void ActionListGenerator::appendMovement(const laser::Movement& movement)
                 m_carryY = writeY ? 0.0 : dy;
             }
         } else {
-            const bool writeX = !m_writtenX || std::fabs(t.x() - *m_writtenX) > tolerance;
-            const bool writeY = !m_writtenY || std::fabs(t.y() - *m_writtenY) > tolerance;
+            const bool writeX = !m_writtenX || exceeds(t.x() - *m_writtenX, tolerance);
+            const bool writeY = !m_writtenY || exceeds(t.y() - *m_writtenY, tolerance);
             if (writeX) {
                 action.emplace_back(Opcode::X, MovementValue { t.x(), MovementValue::Type::MODAL });
             }
@@ -153,10 +160,10 @@ void ActionListGenerator::appendMovement(const laser::Movement& movement)
         }
         if (s.isArc()) {
             const nkgeo::Vector2d c = frameVector(m_frame, s.center.x() - s.from.x(), s.center.y() - s.from.y());
-            if (std::fabs(c[0]) > wordTolerance) {
+            if (exceeds(c[0], wordTolerance)) {
                 action.emplace_back(Opcode::I, MovementValue { c[0], MovementValue::Type::MODAL });
             }
-            if (std::fabs(c[1]) > wordTolerance) {
+            if (exceeds(c[1], wordTolerance)) {
                 action.emplace_back(Opcode::J, MovementValue { c[1], MovementValue::Type::MODAL });
             }
         }
