@@ -9,6 +9,7 @@
 #include <nkcam/manufacturer/trumpf/asl/valueform.h>
 #include <nkcam/nkcamexception.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -227,6 +228,7 @@ TEST(NcTextReader, MalformedTextIsAClearError)
         { "N10 G1  X2", "two blanks" },
         { "N10 G1 ", "ends in a blank" },
         { "N10", "blank" },
+        { "N10 ", "no statement" },
         { "G1 X2", "number" },
         { longLine, "bytes long" },
     };
@@ -252,6 +254,17 @@ TEST(NcTextReader, MalformedTextIsAClearError)
 }
 
 // --- A second reader, written from the grammar for this test alone --------
+
+const std::vector<std::string> oracleKeywords { "AROT", "ATRANS", "ELSE", "ENDIF", "ROT", "TC_GAS_SUPPRESS_OFF",
+    "TC_GAS_SUPPRESS_ON", "TC_PCS_PIERCE", "TC_SYNC_POS_SUPPRESS_OFF", "TC_SYNC_POS_SUPPRESS_ON", "TRANS", "ASPLINE",
+    "BSPLINE", "CSPLINE", "BAUTO", "BNAT", "BTAN", "EAUTO", "ENAT", "ETAN", "FNORM", "FLIN", "FCUB", "NIBBLE_ON",
+    "NIBBLE_OFF", "PUNCH_ON", "PUNCH_OFF", "TC_BEND_OFF", "TC_CLAMP_CYC", "TC_SUCTION_OFF", "TC_SUCTION_ON",
+    "TC_TAP_OFF", "TC_TOOL_CHANGE", "TC_TOOL_LUBE_OFF", "TC_SOFTPUNCH_OFF", "TC_WHEEL_OFF", "TC_FORM_OFF",
+    "TC_TANGTOOL_OFF", "TC_CARVE_OFF", "TC_GRIPPER_TRANS_ON", "TC_GRIPPER_TRANS_OFF", "STOPRE", "TC_BEAM_SUPPRESS_ON",
+    "TC_BEAM_SUPPRESS_OFF" };
+// Calls whose list elements are written without quotes.
+const std::vector<std::string> oraclePlainCalls { "TC_LASERCORR_OFF", "TC_LASERCORR_ON", "SPLINEPATH",
+    "TC_TOOL_POSITION", "TRAILON", "TC_TOOL_HEIGHT", "TC_TOOL_LOAD" };
 
 // Statements split at blanks outside quotes and parentheses.
 std::vector<std::string> splitStatements(const std::string& body)
@@ -320,7 +333,7 @@ ArgumentList elements(const std::string& s, char separator)
     return list;
 }
 
-Instruction oracleStatement(const std::string& s, const std::vector<std::string>& keywords)
+Instruction oracleStatement(const std::string& s)
 {
     static const std::regex address(
         R"((CR=|RPL=|V1=|V2=|S0=|F|G|I|J|M|P|X|Y|Z)(=(AC|IC)\((.*)\)|(-?[0-9]+(\.[0-9]+)?)))");
@@ -336,7 +349,7 @@ Instruction oracleStatement(const std::string& s, const std::vector<std::string>
     if (s.starts_with("IF ")) {
         return { Opcode::IF, s.substr(3) };
     }
-    if (std::find(keywords.begin(), keywords.end(), s) != keywords.end()) {
+    if (std::find(oracleKeywords.begin(), oracleKeywords.end(), s) != oracleKeywords.end()) {
         return { *opcodeFromName(s), 0 };
     }
     if (std::regex_match(s, m, address)) {
@@ -360,9 +373,8 @@ Instruction oracleStatement(const std::string& s, const std::vector<std::string>
         if (inner.empty()) {
             return { op, ArgumentList {} };
         }
-        const Statement statement = statementOf(op);
-        if (statement.rule == ArgumentRule::A && inner.find('"') == std::string::npos
-            && !std::regex_match(inner, onlyNumbers)) {
+        const bool plain = std::find(oraclePlainCalls.begin(), oraclePlainCalls.end(), head) != oraclePlainCalls.end();
+        if (!plain && inner.find('"') == std::string::npos && !std::regex_match(inner, onlyNumbers)) {
             return { op, inner };
         }
         return { op, elements(inner, ',') };
@@ -370,7 +382,7 @@ Instruction oracleStatement(const std::string& s, const std::vector<std::string>
     return { s.find('=') != std::string::npos ? Opcode::EQUATION : Opcode::SUBROUTINE, s };
 }
 
-ActionList oracleRead(const std::string& text, const std::vector<std::string>& keywords)
+ActionList oracleRead(const std::string& text)
 {
     ActionList list;
     std::istringstream in(text);
@@ -389,7 +401,7 @@ ActionList oracleRead(const std::string& text, const std::vector<std::string>& k
         expectedNumber += 10;
         Action action;
         for (const std::string& statement : splitStatements(m[2].str())) {
-            action.push_back(oracleStatement(statement, keywords));
+            action.push_back(oracleStatement(statement));
         }
         list.push_back(std::move(action));
     }
@@ -525,20 +537,8 @@ struct RandomLists {
     }
 };
 
-std::vector<std::string> keywordNames()
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < opcodeCount; ++i) {
-        if (statementOf(static_cast<Opcode>(i)).form == StatementForm::keyword) {
-            names.emplace_back(opcodeName(static_cast<Opcode>(i)));
-        }
-    }
-    return names;
-}
-
 TEST(NcTextReader, RandomListsOfEveryOpcodeComeBackThroughBothReaders)
 {
-    const std::vector<std::string> keywords = keywordNames();
     RandomLists random;
     std::vector<bool> opcodeSeen(opcodeCount, false);
     for (int round = 0; round < 200; ++round) {
@@ -552,7 +552,7 @@ TEST(NcTextReader, RandomListsOfEveryOpcodeComeBackThroughBothReaders)
             continue;
         }
         const std::string text = written(list);
-        const ActionList fromOracle = oracleRead(text, keywords);
+        const ActionList fromOracle = oracleRead(text);
         EXPECT_EQ(fromOracle, expected) << text << "\n" << actionText(fromOracle);
         ActionList fromReader;
         ASSERT_NO_THROW(fromReader = readNcText(text)) << text;

@@ -304,6 +304,9 @@ Action parseLine(std::string_view line)
         refuse("a line number is not followed by a blank and a statement");
     }
     ++i;
+    if (i == line.size()) {
+        refuse("a line holds no statement");
+    }
     Action action;
     while (i < line.size()) {
         const std::string_view rest = line.substr(i);
