@@ -13,6 +13,9 @@ namespace nkcam::manufacturer::trumpf::asl {
 namespace {
 
 constexpr double wordTolerance = 1e-4;
+// At the end of a run of moves: far below any machine resolution, yet above
+// the rounding noise of frame coordinates.
+constexpr double endOfRunTolerance = 1e-10;
 constexpr double shortSegmentBeforeLaserOff = 0.2;
 
 // Also true for a value that is not a number, so that it reaches the NC text
@@ -122,7 +125,7 @@ void ActionListGenerator::appendMovement(const laser::Movement& movement)
     if (path != 0) {
         // The last move before anything else reaches its end exactly: what the
         // smaller steps before it dropped is written there at the latest.
-        const double tolerance = m_endOfRun ? 0.0 : wordTolerance;
+        const double tolerance = m_endOfRun ? endOfRunTolerance : wordTolerance;
         action.emplace_back(Opcode::G, path);
         if (m_incremental) {
             const nkgeo::Vector2d step = frameVector(m_frame, s.to.x() - s.from.x(), s.to.y() - s.from.y());

@@ -38,8 +38,9 @@ public:
 
     // Translates every command into a fresh list, checking the laser
     // correction rules on the way. The last move of every run of moves
-    // writes each coordinate that differs at all from what the machine was
-    // told, so a run of steps below the word tolerance still ends exactly; false on an Undef or a failed check (its
+    // writes each coordinate that differs by more than 1e-10 from what the
+    // machine was told, so a run of steps below the word tolerance still
+    // ends where it should; false on an Undef or a failed check (its
     // message written once). result() holds what was built either way.
     bool generate();
 
