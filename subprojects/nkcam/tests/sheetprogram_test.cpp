@@ -111,7 +111,7 @@ TEST(SheetProgram, MergingMovements)
     const std::vector<Case> cases {
         { "empty", {}, 0, 0 },
         { "collinear", { move(0, 0, 5, 0), move(5, 0, 10, 0) }, 1, 1 },
-        { "five pieces", { move(0, 0, 2, 0), move(2, 0, 4, 0), move(4, 0, 6, 0), move(6, 0, 8, 0), move(8, 0, 10, 0) },
+        { "five segments in a row", { move(0, 0, 2, 0), move(2, 0, 4, 0), move(4, 0, 6, 0), move(6, 0, 8, 0), move(8, 0, 10, 0) },
             4, 1 },
         { "after a correction change", { LaserCorrection::T_LEFT, move(0, 0, 5, 0), move(5, 0, 10, 0) }, 0, 3 },
         { "first with a joint", { move(0, 0, 5, 0, 1), move(5, 0, 10, 0) }, 0, 2 },
@@ -163,7 +163,7 @@ TEST(SheetProgram, TrimmingCutContours)
     trimCutContours(empty);
     EXPECT_TRUE(empty.items.empty());
 
-    // A micro-joint closes the buffer and keeps its kind on the last piece.
+    // A micro-joint closes the buffer and keeps its kind on the last segment.
     SheetProgram jointed;
     jointed.items = { LaserOn { 1, "S", 0, 100 }, move(0, 0, 10, 0), move(10, 0, 10, 10, 1), LaserOff { 1 } };
     trimCutContours(jointed);
