@@ -111,8 +111,8 @@ TEST(SheetProgram, MergingMovements)
     const std::vector<Case> cases {
         { "empty", {}, 0, 0 },
         { "collinear", { move(0, 0, 5, 0), move(5, 0, 10, 0) }, 1, 1 },
-        { "five segments in a row", { move(0, 0, 2, 0), move(2, 0, 4, 0), move(4, 0, 6, 0), move(6, 0, 8, 0), move(8, 0, 10, 0) },
-            4, 1 },
+        { "five segments in a row",
+            { move(0, 0, 2, 0), move(2, 0, 4, 0), move(4, 0, 6, 0), move(6, 0, 8, 0), move(8, 0, 10, 0) }, 4, 1 },
         { "after a correction change", { LaserCorrection::T_LEFT, move(0, 0, 5, 0), move(5, 0, 10, 0) }, 0, 3 },
         { "first with a joint", { move(0, 0, 5, 0, 1), move(5, 0, 10, 0) }, 0, 2 },
         { "identical", { move(0, 0, 5, 0), move(0, 0, 5, 0.005) }, 0, 2 },
