@@ -113,7 +113,8 @@ TEST(LstWrite, IdentifierLineFields)
     };
     const std::string sixty(58, 'n'); // quoted: 60 characters, longer than the field
     const Case cases[] = {
-        { { 12345, "X", "mm", 'Z' }, "MM,AT,1,12345,1,1,,'X'                                               ,,'mm',Z\r\n" },
+        { { 12345, "X", "mm", 'Z' },
+            "MM,AT,1,12345,1,1,,'X'                                               ,,'mm',Z\r\n" },
         { { 7, sixty, "", 'T' }, nullptr },
     };
     for (const Case& c : cases) {
@@ -188,7 +189,8 @@ TEST(LstWrite, TextSections)
         program.blocks["P"].push_back(b);
         const Written w = write(program, c.translate, nc);
         ASSERT_TRUE(w.ok);
-        EXPECT_EQ(w.text, crlf({ "BD", "SET_METRIC", "C", "BEGIN_P", "C", "ZA,MM,0", "C", "ZA,DA,1", "DA,1" }) + c.section
+        EXPECT_EQ(w.text,
+            crlf({ "BD", "SET_METRIC", "C", "BEGIN_P", "C", "ZA,MM,0", "C", "ZA,DA,1", "DA,1" }) + c.section
                 + "ENDE_P\r\nED\r\n")
             << c.textCode;
     }

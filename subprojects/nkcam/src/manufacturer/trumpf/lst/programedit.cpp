@@ -1,5 +1,4 @@
 #include <nkcam/manufacturer/trumpf/lst/programedit.h>
-
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -143,8 +142,8 @@ std::string dump(const Program& program)
                         fieldName = declared->second.name;
                         unit = declared->second.unit;
                     } else {
-                        spdlog::warn("Warning: program block {} does not contain an identifier number {}.", name,
-                            number);
+                        spdlog::warn(
+                            "Warning: program block {} does not contain an identifier number {}.", name, number);
                     }
                     out << "\t\t" << number << " (" << fieldName << ") --> ";
                     if (const auto* text = std::get_if<std::string>(&value)) {

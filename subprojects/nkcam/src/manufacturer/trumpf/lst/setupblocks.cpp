@@ -175,7 +175,8 @@ Program createSetupProgram(const SetupBlockParameters& p)
     program.metric = true;
     program.blocks["EINRICHTEPLAN_INFO"].push_back(
         setupPlanInfoBlock(p.programName, p.machine, p.sheetMaterial, p.programRuns));
-    program.blocks["SHEET_TECH"].push_back(sheetTechBlock(p.sheetMaterial, p.sheetSizeX, p.sheetSizeY, p.sheetThickness));
+    program.blocks["SHEET_TECH"].push_back(
+        sheetTechBlock(p.sheetMaterial, p.sheetSizeX, p.sheetSizeY, p.sheetThickness));
     program.blocks["SHEET_LOAD"].push_back(
         sheetLoadBlock(p.loadingSystem, p.measureSheet, p.measuringCorner, p.sheetMetalStop));
     program.blocks["LTT_CALLS"].push_back(tableBlock({ { 10, "Tabellenidentifikator", "", text(p.lttIdentifier) } }));

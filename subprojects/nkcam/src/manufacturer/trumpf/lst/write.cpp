@@ -1,7 +1,6 @@
 #include <nkcam/manufacturer/trumpf/lst/valueformat.h>
 #include <nkcam/manufacturer/trumpf/lst/write.h>
 #include <nkcam/nkcamexception.h>
-
 #include <spdlog/spdlog.h>
 
 #include <utility>
