@@ -88,7 +88,8 @@ TEST(LstProgramLinker, RowsOfSubprogramsSortedThenMainProgram)
     const auto& ids = linked.blocks.at("PROGRAMM").at(0).identifiers;
     EXPECT_EQ(ids.at(40).name, "Program time");
     EXPECT_EQ(ids.at(40).unit, "min");
-    EXPECT_EQ(log.messages(spdlog::level::warn), std::vector<std::string> { "Warning: could not find subprogram \"MISSING\"" });
+    EXPECT_EQ(log.messages(spdlog::level::warn),
+        std::vector<std::string> { "Warning: could not find subprogram \"MISSING\"" });
 }
 
 TEST(LstProgramLinker, MissingSubprogramWithoutProgramBlockIsAWarning)
@@ -137,7 +138,8 @@ TEST(LstProgramLinker, GuidScope)
         asl::ActionList expected;
     };
     const Case cases[] = {
-        { "before the first M 30", analytics({ guidRow }), { g1, m30, g1, m30 }, { begin, g1, end, dwell, m30, g1, m30 } },
+        { "before the first M 30", analytics({ guidRow }), { g1, m30, g1, m30 },
+            { begin, g1, end, dwell, m30, g1, m30 } },
         { "no M 30: at the end", analytics({ guidRow }), { g1, m30AndMore }, { begin, g1, m30AndMore, end, dwell } },
         { "empty main program", analytics({ guidRow }), {}, { begin, end, dwell } },
         { "first named row wins",

@@ -1,7 +1,7 @@
+#include <nkgeo/d2/tour.h>
+
 #include <nkcam/cuttingtime.h>
 #include <nkcam/manufacturer/trumpf/lst/cutorder.h>
-
-#include <nkgeo/d2/tour.h>
 
 #include <algorithm>
 #include <cmath>

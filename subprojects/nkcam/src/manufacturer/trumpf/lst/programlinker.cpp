@@ -1,7 +1,6 @@
 #include <nkcam/manufacturer/trumpf/lst/programedit.h>
 #include <nkcam/manufacturer/trumpf/lst/programlinker.h>
 #include <nkcam/nkcamexception.h>
-
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -111,8 +110,8 @@ asl::ActionList addNcProgramGuidScope(const Program& program, asl::ActionList ac
 
 } // namespace lst
 
-ProgramLinker::ProgramLinker(std::shared_ptr<const Program> program,
-    std::shared_ptr<const asl::ActionList> mainProgram, std::vector<NamedActionList> subprograms)
+ProgramLinker::ProgramLinker(std::shared_ptr<const Program> program, std::shared_ptr<const asl::ActionList> mainProgram,
+    std::vector<NamedActionList> subprograms)
     : program(std::move(program))
     , mainProgram(std::move(mainProgram))
     , subprograms(std::move(subprograms))
