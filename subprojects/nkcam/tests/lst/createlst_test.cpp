@@ -45,7 +45,8 @@ LstNesting nesting()
     n.parts.push_back(lsttest::plate(400, 300, 1, 250)); // 1: frame with one big hole
     n.parts.push_back(lsttest::plate(60, 30, 0, 0)); // 2: small plate
     n.layouts.push_back({ { { 0, lsttest::at(10, 10) }, { 2, lsttest::at(200, 10) } }, 3 });
-    n.layouts.push_back({ { { 1, lsttest::at(500, 500) }, { 2, lsttest::at(650, 630) }, { 0, lsttest::at(50, 900) } }, 1 });
+    n.layouts.push_back(
+        { { { 1, lsttest::at(500, 500) }, { 2, lsttest::at(650, 630) }, { 0, lsttest::at(50, 900) } }, 1 });
     return n;
 }
 
@@ -81,7 +82,9 @@ TEST(LstCreation, ProgramNames)
         { "", "KELOPROGRAM" },
         { " /-.", "KELOPROGRAM" },
         { "abcdefghij0123456789XYZab", "ABCDEFGHIJ0123456789" },
-        { "J\xc3\xb6" "b\r\n'x", "JBX" },
+        { "J\xc3\xb6"
+          "b\r\n'x",
+            "JBX" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lstProgramName(c.given), c.name) << c.given;
@@ -105,7 +108,8 @@ TEST(LstCreation, ProductionOrderTable)
     for (const auto& id : s.identifiers) {
         ids.push_back(std::to_string(id.number) + " " + id.name + " " + id.type);
     }
-    EXPECT_EQ(ids, (std::vector<std::string> { "10 Jobname T", "20 FertAuftrBez T", "40 Programmname T", "50 SollAnzahl Z" }));
+    EXPECT_EQ(ids,
+        (std::vector<std::string> { "10 Jobname T", "20 FertAuftrBez T", "40 Programmname T", "50 SollAnzahl Z" }));
     ASSERT_EQ(s.rows.size(), 2u);
     EXPECT_EQ(s.rows[0].values, (std::vector<std::string> { "'JOB'", "'JOB0'", "'JOB0'", "5" }));
     EXPECT_EQ(s.rows[1].values, (std::vector<std::string> { "'JOB'", "'JOB1'", "'JOB1'", "2" }));
@@ -222,8 +226,8 @@ TEST(LstCreation, AFailingSheetGivesNoTextAndSaysWhy)
         p.sheetThickness = c.thickness;
         EXPECT_EQ(createLst(nesting(), p, services.services()), "") << c.what;
         const auto errors = log.messages(spdlog::level::err);
-        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-            [&](const std::string& m) { return m.find(c.logged) != std::string::npos; }))
+        EXPECT_TRUE(std::any_of(
+            errors.begin(), errors.end(), [&](const std::string& m) { return m.find(c.logged) != std::string::npos; }))
             << c.what << ": " << ::testing::PrintToString(errors);
     }
     // A sheet whose generator gives no program.

@@ -3,10 +3,10 @@
 // rectangular parts with rectangular holes, and stand-ins for the part handler,
 // the sheet program generator and the NC text that record what they are given.
 
-#include <nkcam/manufacturer/trumpf/lst/createlst.h>
-
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/elementary.h>
+
+#include <nkcam/manufacturer/trumpf/lst/createlst.h>
 
 #include <algorithm>
 #include <memory>
@@ -164,10 +164,10 @@ struct Services {
             return relations(input);
         };
         auto cutsOfSheets = cuts;
-        s.newSheetProgramBuilder
-            = [cutsOfSheets](const kelo::cam::PartHandlerInput&, const nkcam::manufacturer::trumpf::laser::LaserTechnology&) {
-                  return std::make_unique<RecordingBuilder>(cutsOfSheets);
-              };
+        s.newSheetProgramBuilder = [cutsOfSheets](const kelo::cam::PartHandlerInput&,
+                                       const nkcam::manufacturer::trumpf::laser::LaserTechnology&) {
+            return std::make_unique<RecordingBuilder>(cutsOfSheets);
+        };
         s.ncText = simpleNcText;
         return s;
     }

@@ -3,7 +3,6 @@
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
 #include <nkcam/manufacturer/trumpf/lst/programedit.h>
 #include <nkcam/manufacturer/trumpf/lst/programlinker.h>
-
 #include <spdlog/spdlog.h>
 
 #include <cctype>
@@ -64,8 +63,8 @@ std::optional<trumpf::asl::ActionList> createSheetProgram(SheetProgramBuilder& b
     builder.prepare(false);
     const std::vector<std::uint32_t> order = cutOrder(contours);
     if (order.size() != contours.startPoints.size()) {
-        spdlog::error("Error: the cut order holds {} of the sheet's {} contours.", order.size(),
-            contours.startPoints.size());
+        spdlog::error(
+            "Error: the cut order holds {} of the sheet's {} contours.", order.size(), contours.startPoints.size());
         return std::nullopt;
     }
     switch (evaporate) {
@@ -174,8 +173,9 @@ std::string createLst(
 {
     // Texts that stand between quotes must not be able to end the quote or
     // the line: a CR LF in them would add lines to the machine program.
-    for (const auto& [what, text] : { std::pair<const char*, const std::string&> { "LTT identifier", parameters.lttIdentifier },
-             std::pair<const char*, const std::string&> { "sheet material", parameters.sheetMaterial } }) {
+    for (const auto& [what, text] :
+        { std::pair<const char*, const std::string&> { "LTT identifier", parameters.lttIdentifier },
+            std::pair<const char*, const std::string&> { "sheet material", parameters.sheetMaterial } }) {
         if (const std::string fault = lstTextFault(text); !fault.empty()) {
             spdlog::error("Error: the {} cannot be written into an LST program: {}.", what, fault);
             return {};

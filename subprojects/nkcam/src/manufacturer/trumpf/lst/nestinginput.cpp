@@ -1,6 +1,6 @@
-#include <nkcam/manufacturer/trumpf/lst/nestinginput.h>
-
 #include <nkgeo/d2/polygontransform.h>
+
+#include <nkcam/manufacturer/trumpf/lst/nestinginput.h>
 
 namespace kelo::cam {
 
