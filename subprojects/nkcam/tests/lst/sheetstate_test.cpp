@@ -63,8 +63,8 @@ TEST(LstSheetState, IntervalConflictMeasuresTheGapBothWaysRound)
         const std::uint32_t e = c.candidate.second.value();
         const std::uint32_t m = s < e ? e - s : e - s + n;
         const IntervalConflict conflict(m, n, c.candidate, c.candidate);
-        EXPECT_EQ(conflict(c.kept), c.conflict) << c.kept.first.value() << "," << c.kept.second.value() << " vs "
-                                                << s << "," << e;
+        EXPECT_EQ(conflict(c.kept), c.conflict)
+            << c.kept.first.value() << "," << c.kept.second.value() << " vs " << s << "," << e;
     }
 }
 
