@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
 #include <nkcam/manufacturer/trumpf/lst/write.h>
-
 #include <spdlog/spdlog.h>
 
 #include <memory>

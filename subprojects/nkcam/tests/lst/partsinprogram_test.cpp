@@ -69,10 +69,10 @@ struct Position {
 void addPositions(Program& p, const std::vector<Position>& rows)
 {
     ProgramBlock b;
-    for (const auto& [n, name, unit, type] : std::vector<program::Identifier> { { 10, "Teilenummer", "", 'Z' },
-             { 30, "Teile-ID", "", 'T' }, { 60, "Position X", "mm", 'Z' }, { 70, "Position Y", "mm", 'Z' },
-             { 80, "Groesse X", "mm", 'Z' }, { 90, "Groesse Y", "mm", 'Z' }, { 100, "Winkel", "", 'Z' },
-             { 320, "Wert", "", 'Z' } }) {
+    for (const auto& [n, name, unit, type] :
+        std::vector<program::Identifier> { { 10, "Teilenummer", "", 'Z' }, { 30, "Teile-ID", "", 'T' },
+            { 60, "Position X", "mm", 'Z' }, { 70, "Position Y", "mm", 'Z' }, { 80, "Groesse X", "mm", 'Z' },
+            { 90, "Groesse Y", "mm", 'Z' }, { 100, "Winkel", "", 'Z' }, { 320, "Wert", "", 'Z' } }) {
         b.identifiers[n] = { n, name, unit, type };
     }
     for (const Position& r : rows) {
@@ -95,14 +95,15 @@ void addPositions(Program& p, const std::vector<Position>& rows)
 TEST(LstPartsInProgram, DefaultNamesAndNoPartsBlock)
 {
     kelo::testing::LogCapture log;
-    ProgramParts p = partsOf({ lsttest::rectangle(0, 0, 10, 10), lsttest::rectangle(20, 0, 30, 10),
-                                 lsttest::rectangle(40, 0, 50, 10) },
+    ProgramParts p = partsOf(
+        { lsttest::rectangle(0, 0, 10, 10), lsttest::rectangle(20, 0, 30, 10), lsttest::rectangle(40, 0, 50, 10) },
         { 7, 1234, 7 });
     Program program = sheetProgram();
     addPositions(program, { { 1, "X", 0, 0, 10, 10, std::nullopt } }); // not read without PARTS_IN_PROGRAM
     EXPECT_FALSE(readPartsInProgram(p, program));
     EXPECT_EQ(p.partNames, (std::vector<std::string> { "part007", "part1234", "part007" }));
-    EXPECT_EQ(log.messages(spdlog::level::warn), std::vector<std::string> { "Warning: no PARTS_IN_PROGRAM block found." });
+    EXPECT_EQ(
+        log.messages(spdlog::level::warn), std::vector<std::string> { "Warning: no PARTS_IN_PROGRAM block found." });
 }
 
 TEST(LstPartsInProgram, SheetSizeUnits)
@@ -182,11 +183,12 @@ TEST(LstPartsInProgram, PositionSearch)
     p.partNumbers = { 4, 9 };
     Program program = sheetProgram();
     addPartsBlock(program, { 2 });
-    addPositions(program, {
-                              { 4, "A", 101, 99, 100, 50, std::nullopt, 17 }, // by number and box
-                              { 5, "B", 300, 200, 100, 50, -90.0 }, // only turned, any number: number set to 5
-                              { 6, "C", 300, 200, 100, 50, std::nullopt }, // turned but no angle: not found
-                          });
+    addPositions(program,
+        {
+            { 4, "A", 101, 99, 100, 50, std::nullopt, 17 }, // by number and box
+            { 5, "B", 300, 200, 100, 50, -90.0 }, // only turned, any number: number set to 5
+            { 6, "C", 300, 200, 100, 50, std::nullopt }, // turned but no angle: not found
+        });
     EXPECT_FALSE(readPartsInProgram(p, program));
     EXPECT_EQ(p.partNames, (std::vector<std::string> { "A", "B" }));
     EXPECT_EQ(p.namedFromProgram, (std::vector<bool> { true, true }));
@@ -202,7 +204,8 @@ TEST(LstPartsInProgram, IntersectionsAndContourTypes)
     kelo::testing::LogCapture log;
     ProgramParts p = partsOf({ lsttest::rectangle(0, 0, 100, 100) });
     // Two crossing holes of the part.
-    for (const auto& hole : { lsttest::rectangle(10, 10, 11.5, 11.5, true), lsttest::rectangle(11, 11, 12.5, 12.5, true) }) {
+    for (const auto& hole :
+        { lsttest::rectangle(10, 10, 11.5, 11.5, true), lsttest::rectangle(11, 11, 12.5, 12.5, true) }) {
         p.contours.push_back(hole);
         p.partTypeIndex.push_back(-1);
         p.partNumbers.push_back(-2);

@@ -1,8 +1,7 @@
-#include <nkcam/manufacturer/trumpf/laser/contourclass.h>
-#include <nkcam/manufacturer/trumpf/lst/partsinprogram.h>
-
 #include <nkgeo/d2/path.h>
 
+#include <nkcam/manufacturer/trumpf/laser/contourclass.h>
+#include <nkcam/manufacturer/trumpf/lst/partsinprogram.h>
 #include <spdlog/spdlog.h>
 
 #include <array>
@@ -35,8 +34,8 @@ bool boxesApart(const nkgeo::Box2d& a, const nkgeo::Box2d& b, double tolerance)
 }
 
 // A number in mm: "in" is converted.
-std::optional<double> millimetres(const Program& program, const std::string& block, std::uint32_t number,
-    std::uint32_t row)
+std::optional<double> millimetres(
+    const Program& program, const std::string& block, std::uint32_t number, std::uint32_t row)
 {
     const std::optional<double> value = program.numberValue(block, number, row, 0);
     if (!value) {
@@ -156,9 +155,8 @@ bool readPartsInProgram(ProgramParts& p, const Program& program)
     }
     const double sizeOfSheetX = *unitX == "in" ? *sheetX * inch : *sheetX;
     const double sizeOfSheetY = *unitY == "in" ? *sheetY * inch : *sheetY;
-    auto sheetSized = [&](double x, double y) {
-        return std::fabs(sizeOfSheetX - x) < 0.02 || std::fabs(sizeOfSheetY - y) < 0.02;
-    };
+    auto sheetSized
+        = [&](double x, double y) { return std::fabs(sizeOfSheetX - x) < 0.02 || std::fabs(sizeOfSheetY - y) < 0.02; };
 
     if (!program.hasBlock(partsBlock)) {
         warnings("Warning: no PARTS_IN_PROGRAM block found.");
@@ -241,8 +239,8 @@ bool readPartsInProgram(ProgramParts& p, const Program& program)
             spdlog::error("Error: cannot understand part #{} in PARTS_IN_PROGRAM.", j);
             return false;
         }
-        for (const auto& [unit, size, numberOfField] : { std::tuple { &*unit80, &*sizeX, 80 },
-                 std::tuple { &*unit90, &*sizeY, 90 } }) {
+        for (const auto& [unit, size, numberOfField] :
+            { std::tuple { &*unit80, &*sizeX, 80 }, std::tuple { &*unit90, &*sizeY, 90 } }) {
             if (*unit == "in") {
                 *size *= inch;
             } else if (*unit != "mm") {
@@ -300,8 +298,8 @@ void assignContourTypes(ProgramParts& p, double sheetThickness)
         if (p.contourTypes.at(c) != -1) {
             continue;
         }
-        const auto k = static_cast<std::size_t>(
-            laser::contourType(std::fabs(p.contours[c].signedArea()), sheetThickness));
+        const auto k
+            = static_cast<std::size_t>(laser::contourType(std::fabs(p.contours[c].signedArea()), sheetThickness));
         if (k < codes.size()) {
             p.contourTypes[c] = codes[k];
         }

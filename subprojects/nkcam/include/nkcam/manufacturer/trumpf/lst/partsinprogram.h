@@ -4,10 +4,10 @@
 // PARTS_IN_PROGRAM_POS) matched to the contours by their boxes, and contour
 // types from area and sheet thickness. Diagnostics go to the log.
 
-#include <nkcam/manufacturer/trumpf/program.h>
-
 #include <nkgeo/box.h>
 #include <nkgeo/d2/polygon.h>
+
+#include <nkcam/manufacturer/trumpf/program.h>
 
 #include <cstdint>
 #include <string>
