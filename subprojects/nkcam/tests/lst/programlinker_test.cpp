@@ -222,4 +222,33 @@ TEST(LstProgramEdit, AddIdentifierRemoveEmptyBlocksAndDump)
     EXPECT_TRUE(onlyEmpty.blocks.empty());
 }
 
+TEST(LstProgramEdit, SettingsRecordAsOneRow)
+{
+    lst::MicrojointDissectionSettings settings;
+    settings.microjoints.version = "1";
+    settings.microjoints.keepInnerMicrojoints = true;
+    settings.microjoints.fragmenting = 3;
+    settings.microjoints.holderPeaksDistance = 2.5;
+    settings.dissection.mode = "GRID";
+    settings.dissection.dissectInside = true;
+    Program p;
+    lst::addRecord(p, "MJ", settings);
+    const ProgramBlock& b = p.blocks.at("MJ").at(0);
+    ASSERT_EQ(b.rows.size(), 1u);
+    std::vector<std::string> fields;
+    for (const auto& [number, id] : b.identifiers) {
+        const program::Value& v = b.rows[0].values.at(number);
+        std::string value = std::holds_alternative<std::string>(v) ? "s:" + std::get<std::string>(v)
+            : std::holds_alternative<std::int32_t>(v)              ? "i:" + std::to_string(std::get<std::int32_t>(v))
+                                                                   : "d:" + std::to_string(std::get<double>(v));
+        fields.push_back(std::to_string(number) + " " + id.name + " " + id.type + " " + value);
+    }
+    EXPECT_EQ(fields,
+        (std::vector<std::string> { "0 VERSION T s:1", "1 KEEPOUTERMICROJOINTS Z i:0", "2 KEEPINNERMICROJOINTS Z i:1",
+            "3 FRAGMENTING Z i:3", "4 MACHINEMICROJOINTS Z i:0", "5 SHEETBENDUSERFACTOR Z d:0.000000",
+            "6 TIMEPERFRAGMENTING Z d:0.000000", "7 HOLDERSDISTANCE Z d:0.000000", "8 HOLDERPEAKSDISTANCE Z d:2.500000",
+            "9 VERSION T s:", "10 MODE T s:GRID", "11 DISSECTION Z i:0", "12 SIZEX Z d:0.000000",
+            "13 SIZEY Z d:0.000000", "14 DISSECTINSIDE Z i:1", "15 CONTOURDISTANCE Z d:0.000000" }));
+}
+
 } // namespace

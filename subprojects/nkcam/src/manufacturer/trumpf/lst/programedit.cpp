@@ -125,6 +125,35 @@ void addIdentifier(Program& program, const std::string& blockName, const program
     }
 }
 
+void addRecord(Program& program, const std::string& blockName, const MicrojointDissectionSettings& record)
+{
+    std::uint32_t number = 0;
+    auto add = [&](const char* name, const program::Value& value) {
+        const char type = std::holds_alternative<std::string>(value) ? 'T' : 'Z';
+        addIdentifier(program, blockName, program::Identifier { number, name, "", type }, value, 0);
+        ++number;
+    };
+    auto flag = [](bool b) { return program::Value { std::int32_t { b ? 1 : 0 } }; };
+    const auto& m = record.microjoints;
+    add("VERSION", m.version);
+    add("KEEPOUTERMICROJOINTS", flag(m.keepOuterMicrojoints));
+    add("KEEPINNERMICROJOINTS", flag(m.keepInnerMicrojoints));
+    add("FRAGMENTING", m.fragmenting);
+    add("MACHINEMICROJOINTS", flag(m.machineMicrojoints));
+    add("SHEETBENDUSERFACTOR", m.sheetBendUserFactor);
+    add("TIMEPERFRAGMENTING", m.timePerFragmenting);
+    add("HOLDERSDISTANCE", m.holdersDistance);
+    add("HOLDERPEAKSDISTANCE", m.holderPeaksDistance);
+    const auto& d = record.dissection;
+    add("VERSION", d.version);
+    add("MODE", d.mode);
+    add("DISSECTION", flag(d.dissection));
+    add("SIZEX", d.sizeX);
+    add("SIZEY", d.sizeY);
+    add("DISSECTINSIDE", flag(d.dissectInside));
+    add("CONTOURDISTANCE", d.contourDistance);
+}
+
 std::string dump(const Program& program)
 {
     std::ostringstream out;

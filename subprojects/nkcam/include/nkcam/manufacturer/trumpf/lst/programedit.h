@@ -24,6 +24,34 @@ void setOriginalProgramName(Program& program, const std::string& name);
 void addIdentifier(Program& program, const std::string& blockName, const program::Identifier& identifier,
     const program::Value& value, std::uint32_t instance);
 
+// The micro-joint and dissection settings that a program can carry as one
+// block of one row, the members as identifiers 0 to 15 in this order.
+struct MicrojointDissectionSettings {
+    struct Microjoints {
+        std::string version;
+        bool keepOuterMicrojoints = false;
+        bool keepInnerMicrojoints = false;
+        std::int32_t fragmenting = 0;
+        bool machineMicrojoints = false;
+        double sheetBendUserFactor = 0.0;
+        double timePerFragmenting = 0.0;
+        double holdersDistance = 0.0;
+        double holderPeaksDistance = 0.0;
+    } microjoints;
+    struct Dissection {
+        std::string version;
+        std::string mode;
+        bool dissection = false;
+        double sizeX = 0.0;
+        double sizeY = 0.0;
+        bool dissectInside = false;
+        double contourDistance = 0.0;
+    } dissection;
+};
+
+// Texts as "T" fields, flags and integers as integer "Z" fields, doubles as reals.
+void addRecord(Program& program, const std::string& blockName, const MicrojointDissectionSettings& record);
+
 // The diagnostic listing of the program. A value under a number that its
 // instance does not declare is listed with the name "?" and reported as a
 // warning in the log: a listing must never fail on the program it describes.
