@@ -240,6 +240,34 @@ TEST(LstCreation, AFailingSheetGivesNoTextAndSaysWhy)
     EXPECT_EQ(createLst(nesting(), parameters(), failing), "");
 }
 
+TEST(LstCreation, ContoursOutsideThePartStructureFailTheSheet)
+{
+    kelo::testing::LogCapture log;
+    // 0: a part with hole 1; 3: another part. 2 is either a contour inside
+    // hole 1 that is no part, or 3 is listed as a hole of part 0 as well.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::uint32_t>> children;
+    };
+    const Case cases[] = {
+        { "a contour in a hole that is no part", { { 1 }, { 2 }, {}, {} } },
+        { "a part that is also a hole", { { 1, 3 }, {}, {}, {} } },
+    };
+    for (const Case& k : cases) {
+        log.clear();
+        CutOrderContours contours;
+        contours.startPoints = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 50, 50 } };
+        contours.parts = { 0, 3 };
+        contours.children = k.children;
+        contours.enclosedParts = { {}, {}, {}, {} };
+        auto cuts = std::make_shared<std::vector<std::vector<Cut>>>();
+        lsttest::RecordingBuilder builder(cuts);
+        EXPECT_FALSE(createSheetProgram(builder, contours, LstEvaporateMode::none, "")) << k.what;
+        EXPECT_TRUE(cuts->at(0).empty()) << k.what;
+        EXPECT_EQ(log.messages(spdlog::level::err).size(), 1u) << k.what;
+    }
+}
+
 // Random texts for every name the user can give: the text either is refused
 // as a whole (with the reason logged) or holds exactly the expected programs
 // and blocks, whatever bytes the names hold.

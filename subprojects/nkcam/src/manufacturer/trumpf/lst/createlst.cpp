@@ -62,9 +62,19 @@ std::optional<trumpf::asl::ActionList> createSheetProgram(SheetProgramBuilder& b
 {
     builder.prepare(false);
     const std::vector<std::uint32_t> order = cutOrder(contours);
-    if (order.size() != contours.startPoints.size()) {
-        spdlog::error(
-            "Error: the cut order holds {} of the sheet's {} contours.", order.size(), contours.startPoints.size());
+    // Every contour exactly once: a contour that is neither a part nor a hole
+    // of one would be left uncut, one that is both would be cut twice.
+    std::vector<bool> seen(contours.startPoints.size(), false);
+    bool complete = order.size() == seen.size();
+    for (const std::uint32_t c : order) {
+        complete = complete && c < seen.size() && !seen[c];
+        if (complete) {
+            seen[c] = true;
+        }
+    }
+    if (!complete) {
+        spdlog::error("Error: the cut order does not hold each of the sheet's {} contours once ({} cuts).",
+            contours.startPoints.size(), order.size());
         return std::nullopt;
     }
     switch (evaporate) {
