@@ -7,6 +7,7 @@
 #include <nkgeo/elementary.h>
 
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
+#include <nkcam/manufacturer/trumpf/lst/ncinstruction.h>
 
 #include <algorithm>
 #include <memory>
@@ -18,6 +19,7 @@
 namespace lsttest {
 
 namespace asl = nkcam::manufacturer::trumpf::asl;
+namespace lst = nkcam::manufacturer::trumpf::lst;
 
 // Counter-clockwise unless asked otherwise.
 inline nkgeo::d2::Polygon rectangle(double x0, double y0, double x1, double y1, bool clockwise = false)
@@ -114,14 +116,15 @@ public:
     void cutContour(const std::string&, std::uint32_t contour, bool evaporation) override
     {
         m_sheets->back().push_back({ contour, evaporation });
-        m_actions.push_back(asl::Action { asl::ActionItem { asl::Opcode::G, asl::Value { evaporation ? 0 : 1 } } });
+        m_actions.push_back(
+            asl::Action { lst::NcInstruction { asl::Opcode::G, lst::NcArgument { evaporation ? 0 : 1 } } });
     }
     std::optional<asl::ActionList> finish() override
     {
         if (m_fails) {
             return std::nullopt;
         }
-        m_actions.push_back(asl::Action { asl::ActionItem { asl::Opcode::M, asl::Value { 30 } } });
+        m_actions.push_back(asl::Action { lst::NcInstruction { asl::Opcode::M, lst::NcArgument { 30 } } });
         return m_actions;
     }
 

@@ -2,6 +2,7 @@
 #include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/lst/ncinstruction.h>
 #include <nkcam/manufacturer/trumpf/lst/programedit.h>
 #include <nkcam/manufacturer/trumpf/lst/programlinker.h>
 
@@ -16,22 +17,22 @@ namespace asl = nkcam::manufacturer::trumpf::asl;
 
 asl::Action call(const std::string& name)
 {
-    return asl::Action { asl::ActionItem { asl::Opcode::SUBROUTINE, asl::Value { name } } };
+    return asl::Action { lst::NcInstruction { asl::Opcode::SUBROUTINE, lst::NcArgument { name } } };
 }
 
-asl::Action single(asl::Opcode opcode, asl::Value value)
+asl::Action single(asl::Opcode opcode, lst::NcArgument value)
 {
-    return asl::Action { asl::ActionItem { opcode, std::move(value) } };
+    return asl::Action { lst::NcInstruction { opcode, std::move(value) } };
 }
 
 asl::Action message(const std::string& text)
 {
-    return single(asl::Opcode::MSG, asl::Value { nkstd::vector<asl::ListValue> { asl::ListValue { text } } });
+    return single(asl::Opcode::MSG, lst::NcArgument { lst::NcArgumentList { lst::NcListElement { text } } });
 }
 
-const asl::Action m30 = single(asl::Opcode::M, asl::Value { 30 });
-const asl::Action dwell { asl::ActionItem { asl::Opcode::G, asl::Value { 4 } },
-    asl::ActionItem { asl::Opcode::F, asl::Value { 1.0 } } };
+const asl::Action m30 = single(asl::Opcode::M, lst::NcArgument { 30 });
+const asl::Action dwell { lst::NcInstruction { asl::Opcode::G, lst::NcArgument { 4 } },
+    lst::NcInstruction { asl::Opcode::F, lst::NcArgument { 1.0 } } };
 
 BlockDatum cells(std::vector<std::pair<std::uint32_t, program::Value>> values)
 {
@@ -126,8 +127,8 @@ TEST(LstProgramLinker, GuidScope)
         p.blocks["ANALYTICS_DATA"].push_back(b);
         return p;
     };
-    const asl::Action g1 = single(asl::Opcode::G, asl::Value { 1 });
-    const asl::Action m30AndMore { m30.front(), asl::ActionItem { asl::Opcode::G, asl::Value { 1 } } };
+    const asl::Action g1 = single(asl::Opcode::G, lst::NcArgument { 1 });
+    const asl::Action m30AndMore { m30.front(), lst::NcInstruction { asl::Opcode::G, lst::NcArgument { 1 } } };
     const asl::Action begin = message("scope begin NcProgramGuid: 6f1c");
     const asl::Action end = message("scope end NcProgramGuid: 6f1c");
     const BlockDatum guidRow = cells({ { 10, std::string("NcProgramGuid") }, { 20, guid } });

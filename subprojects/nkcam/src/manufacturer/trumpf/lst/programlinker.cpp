@@ -1,3 +1,4 @@
+#include <nkcam/manufacturer/trumpf/lst/ncinstruction.h>
 #include <nkcam/manufacturer/trumpf/lst/programedit.h>
 #include <nkcam/manufacturer/trumpf/lst/programlinker.h>
 #include <nkcam/nkcamexception.h>
@@ -15,8 +16,8 @@ const std::string programmName = "PROGRAMM";
 
 asl::Action messageAction(std::string text)
 {
-    return asl::Action { asl::ActionItem {
-        asl::Opcode::MSG, asl::Value { nkstd::vector<asl::ListValue> { asl::ListValue { std::move(text) } } } } };
+    return asl::Action { lst::NcInstruction {
+        asl::Opcode::MSG, lst::NcArgument { lst::NcArgumentList { lst::NcListElement { std::move(text) } } } } };
 }
 
 } // namespace
@@ -99,10 +100,10 @@ asl::ActionList addNcProgramGuidScope(const Program& program, asl::ActionList ac
         return actions;
     }
     actions.insert(actions.begin(), messageAction("scope begin NcProgramGuid: " + guid));
-    const asl::Action end { asl::ActionItem { asl::Opcode::M, asl::Value { std::in_place_index<0>, 30 } } };
+    const asl::Action end { lst::NcInstruction { asl::Opcode::M, lst::NcArgument { std::in_place_index<0>, 30 } } };
     auto at = std::find(actions.begin(), actions.end(), end);
-    const asl::Action dwell { asl::ActionItem { asl::Opcode::G, asl::Value { std::in_place_index<0>, 4 } },
-        asl::ActionItem { asl::Opcode::F, asl::Value { std::in_place_index<1>, 1.0 } } };
+    const asl::Action dwell { lst::NcInstruction { asl::Opcode::G, lst::NcArgument { std::in_place_index<0>, 4 } },
+        lst::NcInstruction { asl::Opcode::F, lst::NcArgument { std::in_place_index<1>, 1.0 } } };
     at = actions.insert(at, dwell);
     actions.insert(at, messageAction("scope end NcProgramGuid: " + guid));
     return actions;
