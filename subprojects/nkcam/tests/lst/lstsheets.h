@@ -59,39 +59,50 @@ inline bool boxInside(const nkgeo::Box2d& inner, const nkgeo::Box2d& outer)
         && inner.upper.y() < outer.upper.y();
 }
 
-// The containment of rectangular contours by their boxes: enough for sheets of
-// axis-parallel rectangles, where a box inside a box is a contour inside a contour.
+// The containment of the contours: a hole lies in the outline of its own
+// placement; an outline lies in the smallest hole of another placement whose
+// box holds its box (exact for the rectangular frames of these tests), and
+// then inside that hole's part as well.
 inline kelo::cam::CutOrderContours relations(const kelo::cam::PartHandlerInput& input)
 {
     kelo::cam::CutOrderContours c;
     const std::size_t n = input.contours.size();
     c.children.resize(n);
     c.enclosedParts.resize(n);
-    std::vector<std::optional<std::uint32_t>> parent(n);
+    std::vector<std::uint32_t> outlineOf(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         c.startPoints.push_back(input.contours[i].polygon.segments.front().from);
+        outlineOf[i] = input.contours[i].innerOuterHint == 1 ? i : outlineOf[i - 1];
+    }
+    std::vector<std::optional<std::uint32_t>> parent(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (input.contours[i].innerOuterHint == 0) {
+            parent[i] = outlineOf[i];
+            continue;
+        }
+        c.parts.push_back(i);
         const nkgeo::Box2d& box = input.contours[i].polygon.boundingBox();
         double smallest = 0.0;
         for (std::uint32_t j = 0; j < n; ++j) {
             const nkgeo::Box2d& other = input.contours[j].polygon.boundingBox();
-            if (i != j && boxInside(box, other)) {
+            if (input.contours[j].innerOuterHint == 0 && outlineOf[j] != i && boxInside(box, other)) {
                 const double area = (other.upper.x() - other.lower.x()) * (other.upper.y() - other.lower.y());
                 if (!parent[i] || area < smallest) {
                     parent[i] = j;
                     smallest = area;
                 }
-                if (input.contours[i].innerOuterHint == 1) {
-                    c.enclosedParts[j].push_back(i);
-                }
             }
         }
     }
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (input.contours[i].innerOuterHint == 1) {
-            c.parts.push_back(i);
-        }
         if (parent[i]) {
             c.children[*parent[i]].push_back(i);
+        }
+        if (input.contours[i].innerOuterHint == 1) {
+            // Every contour above this outline encloses it.
+            for (auto up = parent[i]; up; up = parent[*up]) {
+                c.enclosedParts[*up].push_back(i);
+            }
         }
     }
     return c;
