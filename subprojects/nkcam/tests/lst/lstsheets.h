@@ -169,8 +169,9 @@ struct Services {
         kelo::cam::LstServices s;
         auto calls = std::make_shared<int>(0);
         const int failing = failingSheet;
-        s.handleParts = [calls, failing](const kelo::cam::PartHandlerInput& input,
-                            const nkcam::manufacturer::trumpf::laser::LaserTechnology&)
+        s.handleParts
+            = [calls, failing](const kelo::cam::PartHandlerInput& input, const nkcam::manufacturer::trumpf::Program&,
+                  const nkcam::manufacturer::trumpf::laser::LaserTechnology&)
             -> std::optional<kelo::cam::CutOrderContours> {
             if ((*calls)++ == failing) {
                 return std::nullopt;

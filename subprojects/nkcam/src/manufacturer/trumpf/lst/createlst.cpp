@@ -152,7 +152,7 @@ std::string sheetProgramText(const LstNesting& nesting, std::uint32_t index, con
         spdlog::error("Error: LST creation has no part handler or sheet program generator.");
         return {};
     }
-    const std::optional<CutOrderContours> contours = services.handleParts(input, *technology);
+    const std::optional<CutOrderContours> contours = services.handleParts(input, *setupProgram, *technology);
     if (!contours) {
         spdlog::error("Error: the parts of sheet program {} cannot be cut.", setup.programName);
         return {};

@@ -54,9 +54,12 @@ public:
 // and the NC text grammar.
 struct LstServices {
     // The relations of the sheet's contours after the part handler has
-    // processed them; none (reason logged) when the sheet cannot be cut.
-    std::function<std::optional<CutOrderContours>(
-        const PartHandlerInput&, const nkcam::manufacturer::trumpf::laser::LaserTechnology&)>
+    // processed them and the parts-in-program reader has named them and given
+    // them their contour types from the set-up program and the technology;
+    // none (reason logged) when the sheet cannot be cut.
+    std::function<std::optional<CutOrderContours>(const PartHandlerInput&,
+        const nkcam::manufacturer::trumpf::Program& setupProgram,
+        const nkcam::manufacturer::trumpf::laser::LaserTechnology&)>
         handleParts;
     std::function<std::unique_ptr<SheetProgramBuilder>(
         const PartHandlerInput&, const nkcam::manufacturer::trumpf::laser::LaserTechnology&)>
