@@ -1,0 +1,112 @@
+// LST creation for a 3000 x 1500 sheet with 400 placements of a plate with
+// three holes (1,600 contours), phase by phase: part handler input and contour
+// relations, cut order, the sheet program (stand-in generator) and the writer,
+// then the whole job text.
+#include "lstsheets.h"
+
+#include <benchmark/benchmark.h>
+#include <nkcam/manufacturer/trumpf/lst/createlst.h>
+#include <nkcam/manufacturer/trumpf/lst/write.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace kelo::cam;
+
+LstNesting sheetOf400()
+{
+    LstNesting n;
+    n.sheet = lsttest::rectangle(0, 0, 3000, 1500);
+    n.parts.push_back(lsttest::plate(120, 60, 3, 12));
+    NestingLayout layout;
+    for (int row = 0; row < 20; ++row) {
+        for (int column = 0; column < 20; ++column) {
+            layout.placements.push_back({ 0, lsttest::at(10.0 + 145.0 * column, 10.0 + 72.0 * row) });
+        }
+    }
+    n.layouts.push_back(layout);
+    return n;
+}
+
+sheet::LstCreationParameters parameters()
+{
+    sheet::LstCreationParameters p;
+    p.programName = "BENCH";
+    p.lttIdentifier = "LTT-A";
+    p.sheetThickness = 2.0;
+    p.sheetMaterial = "St37";
+    return p;
+}
+
+void partHandlerInputAndRelations(benchmark::State& state)
+{
+    const LstNesting n = sheetOf400();
+    for (auto _ : state) {
+        const PartHandlerInput input = partHandlerInput(n.layouts[0], n);
+        benchmark::DoNotOptimize(lsttest::relations(input));
+    }
+}
+BENCHMARK(partHandlerInputAndRelations)->Unit(benchmark::kMillisecond);
+
+void cutOrderOf1600Contours(benchmark::State& state)
+{
+    const LstNesting n = sheetOf400();
+    const CutOrderContours contours = lsttest::relations(partHandlerInput(n.layouts[0], n));
+    for (auto _ : state) {
+        const std::vector<std::uint32_t> order = cutOrder(contours);
+        if (order.size() != 1600) {
+            state.SkipWithError("incomplete cut order");
+        }
+    }
+}
+BENCHMARK(cutOrderOf1600Contours)->Unit(benchmark::kMillisecond);
+
+void sheetProgramWithStandIn(benchmark::State& state)
+{
+    const LstNesting n = sheetOf400();
+    const CutOrderContours contours = lsttest::relations(partHandlerInput(n.layouts[0], n));
+    for (auto _ : state) {
+        lsttest::RecordingBuilder builder(std::make_shared<std::vector<std::vector<lsttest::Cut>>>());
+        benchmark::DoNotOptimize(createSheetProgram(builder, contours, LstEvaporateMode::none, ""));
+    }
+}
+BENCHMARK(sheetProgramWithStandIn)->Unit(benchmark::kMillisecond);
+
+void writerOf1600Cuts(benchmark::State& state)
+{
+    using namespace nkcam::manufacturer::trumpf;
+    const LstNesting n = sheetOf400();
+    const CutOrderContours contours = lsttest::relations(partHandlerInput(n.layouts[0], n));
+    lsttest::RecordingBuilder builder(std::make_shared<std::vector<std::vector<lsttest::Cut>>>());
+    auto program = std::make_shared<Program>(lst::createSetupProgram({}));
+    BlockDatum row;
+    row.values[10] = std::string("BENCH0");
+    row.byteCode = *createSheetProgram(builder, contours, LstEvaporateMode::none, "");
+    program->blocks["PROGRAMM"].push_back(ProgramBlock { {}, { row } });
+    for (auto _ : state) {
+        Write write(program, true, lsttest::simpleNcText);
+        if (!write.generateTextCode()) {
+            state.SkipWithError("writer failed");
+        }
+        benchmark::DoNotOptimize(write.text->size());
+    }
+}
+BENCHMARK(writerOf1600Cuts)->Unit(benchmark::kMillisecond);
+
+void wholeJobText(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::err); // the fallback technology warns on every run
+    const LstNesting n = sheetOf400();
+    for (auto _ : state) {
+        lsttest::Services services;
+        if (createLst(n, parameters(), services.services()).empty()) {
+            state.SkipWithError("no LST text");
+        }
+    }
+}
+BENCHMARK(wholeJobText)->Unit(benchmark::kMillisecond);
+
+} // namespace
