@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -125,6 +126,127 @@ TEST(ClusterPoints, JoinsNearPointsAndTouchingBoxes)
     EXPECT_EQ(b[0], b[1]);
     const auto c = d2::clusterPoints({ { 0, 0 }, { 0.00201, 0 } }, 1e-3);
     EXPECT_NE(c[0], c[1]);
+}
+
+// The documented rule, all pairs: a point joins the first cluster with a member
+// closer than t, then clusters whose boxes (members +- t) meet merge until none do.
+std::vector<Point2d> clustersByAllPairs(const std::vector<Point2d>& points, double t)
+{
+    std::vector<std::size_t> clusterOf(points.size());
+    std::vector<nkgeo::Box2d> boxes;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        std::size_t best = boxes.size();
+        for (std::size_t k = 0; k < i; ++k) {
+            if (clusterOf[k] < best && nkgeo::squaredDistance(points[k], points[i]) < t * t) {
+                best = clusterOf[k];
+            }
+        }
+        if (best == boxes.size()) {
+            boxes.emplace_back();
+        }
+        clusterOf[i] = best;
+        nkgeo::extend(boxes[best], points[i] - nkgeo::Vector2d(t, t));
+        nkgeo::extend(boxes[best], points[i] + nkgeo::Vector2d(t, t));
+    }
+    std::vector<std::size_t> root(boxes.size());
+    for (std::size_t c = 0; c < root.size(); ++c) {
+        root[c] = c;
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                if (root[a] == a && root[b] == b && nkgeo::overlaps(boxes[a], boxes[b])) {
+                    nkgeo::extend(boxes[a], boxes[b]);
+                    for (auto& r : root) {
+                        r = r == b ? a : r;
+                    }
+                    merged = true;
+                }
+            }
+        }
+    }
+    std::vector<nkgeo::Vector2d> sum(boxes.size(), nkgeo::Vector2d(0, 0));
+    std::vector<double> count(boxes.size(), 0);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        sum[root[clusterOf[i]]] += points[i].toVector();
+        ++count[root[clusterOf[i]]];
+    }
+    std::vector<Point2d> result;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::size_t r = root[clusterOf[i]];
+        result.push_back(Point2d::fromVector((1.0 / count[r]) * sum[r]));
+    }
+    return result;
+}
+
+// The grid lookups and the sorted merge sweep must give what the all-pairs rule
+// gives: points on and beside cell borders, far from the origin, in numbers
+// that make the lookup table grow, and at -0 and +0 (one place).
+TEST(ClusterPoints, SameClustersAsTheAllPairsRule)
+{
+    std::mt19937 random(11);
+    struct Case {
+        double origin;
+        double t;
+        std::size_t count;
+        double spread;
+    };
+    const Case cases[] = {
+        { 0.0, 1e-3, 3000, 0.4 }, // dense: chains of clusters
+        { 0.0, 1e-3, 3000, 40.0 }, // sparse: many cells, few neighbours
+        { 1e6, 1e-3, 2000, 0.4 }, // far out, where the cell borders round
+        { -7.5, 0.25, 2500, 30.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin + c.spread);
+        std::uniform_real_distribution<double> along(0, c.spread);
+        std::uniform_int_distribution<int> kind(0, 3);
+        std::vector<Point2d> points;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            Point2d p(c.origin + along(random), c.origin + along(random));
+            if (kind(random) == 0) {
+                // Onto a cell border of the grid, then a hair beside it.
+                p = Point2d(std::round(p.x() / (2 * c.t)) * 2 * c.t, p.y());
+            } else if (kind(random) == 1 && !points.empty()) {
+                // Just within or just beyond t of an earlier point.
+                const Point2d& q = points[i / 2];
+                const double d = c.t * (kind(random) < 2 ? 0.999999 : 1.000001);
+                p = Point2d(q.x() + d, q.y());
+            }
+            points.push_back(p);
+        }
+        EXPECT_EQ(d2::clusterPoints(points, c.t), clustersByAllPairs(points, c.t));
+    }
+    const auto zero = d2::clusterPoints({ { -0.0, 1 }, { 0.0, 1 }, { 5, 5 }, { 5, -0.0 }, { 5, 0.0 } }, 1e-6);
+    EXPECT_EQ(zero[0], zero[1]);
+    EXPECT_EQ(zero[3], zero[4]);
+}
+
+// Split points closer than the tolerance are one, the first found, also where
+// they lie on either side of a border of the lookup grid, and where one place is
+// reached once as -0 and once as +0 (no piece of length zero).
+TEST(SplitAtIntersections, CloseSplitPointsAreOne)
+{
+    struct Case {
+        double gap;
+        std::size_t pieces;
+    };
+    // Two crossings of a line, on either side of x = 0.0002.
+    for (const Case c : { Case { 0.99999e-4, 6 }, Case { 1.00001e-4, 7 } }) {
+        SCOPED_TRACE(c.gap);
+        const double x0 = 0.0002 - c.gap / 2;
+        const double x1 = 0.0002 + c.gap / 2;
+        const Path cut = d2::splitAtIntersections({ line(-1, 0, 1, 0), line(x0, -1, x0, 1), line(x1, -1, x1, 1) });
+        EXPECT_EQ(cut.size(), c.pieces);
+        EXPECT_EQ(cut[0], line(-1, 0, x0, 0));
+    }
+    const Path cut = d2::splitAtIntersections(
+        { Segment(Point2d(-0.0, 0), Point2d(2, 0)), line(-1, 0, 1, 0), Segment(Point2d(0.0, 0), Point2d(3, 0)) });
+    for (const auto& s : cut) {
+        EXPECT_GT(s.length, 0.5);
+    }
+    EXPECT_EQ(cut.size(), 7u);
 }
 
 TEST(PolygonsFromSegments, WorkedExamples)

@@ -1,33 +1,17 @@
+#include "d2/detail/cellchains.h"
+
 #include <nkgeo/box.h>
 #include <nkgeo/d2/pointclusters.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <numeric>
-#include <unordered_map>
+#include <utility>
 
 namespace nkgeo::d2 {
 
 namespace {
-
-struct CellKey {
-    double x;
-    double y;
-    friend bool operator==(const CellKey&, const CellKey&) = default;
-};
-
-struct CellHash {
-    std::size_t operator()(const CellKey& k) const noexcept
-    {
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
-        std::memcpy(&a, &k.x, sizeof a);
-        std::memcpy(&b, &k.y, sizeof b);
-        return std::hash<std::uint64_t> {}(a * 0x9E3779B97F4A7C15ULL ^ b);
-    }
-};
 
 std::size_t findRoot(std::vector<std::size_t>& parent, std::size_t i)
 {
@@ -46,27 +30,26 @@ std::vector<Point2d> clusterPoints(const std::vector<Point2d>& points, double t)
     if (n == 0) {
         return {};
     }
-    // Cells of the size t: a member closer than t lies in one of the nine cells around a point.
-    const double cellSize = t > 0 ? t : 1.0;
-    const auto cellOf = [&](const Point2d& p) {
-        return CellKey { std::floor(p.x() / cellSize), std::floor(p.y() / cellSize) };
+    // Cells of twice the size t: a member closer than t lies in one of the two
+    // columns and two rows that the point's reach (t, widened for the rounding
+    // of the distance test) touches, four cells instead of nine to look up.
+    const double cellSize = t > 0 ? 2 * t : 1.0;
+    const double reach = t > 0 ? t * (1 + 1e-6) : 1.0;
+    const auto cellOf = [&](std::uint32_t k) {
+        return std::pair { std::floor(points[k].x() / cellSize), std::floor(points[k].y() / cellSize) };
     };
-    std::unordered_map<CellKey, std::vector<std::size_t>, CellHash> grid;
-    grid.reserve(n);
+    detail::CellChains grid(n, cellOf);
     std::vector<std::size_t> clusterOf(n);
     std::vector<Box2d> boxes;
     const Vector2d grow(t, t);
     for (std::size_t i = 0; i < n; ++i) {
         const Point2d& p = points[i];
-        const CellKey c = cellOf(p);
+        const detail::CellRange columns = detail::cellRange(p.x(), cellSize, reach);
+        const detail::CellRange rows = detail::cellRange(p.y(), cellSize, reach);
         std::size_t best = boxes.size();
-        for (double dx = -1; dx <= 1; ++dx) {
-            for (double dy = -1; dy <= 1; ++dy) {
-                const auto it = grid.find(CellKey { c.x + dx, c.y + dy });
-                if (it == grid.end()) {
-                    continue;
-                }
-                for (const std::size_t k : it->second) {
+        for (int dx = 0; dx < columns.count; ++dx) {
+            for (int dy = 0; dy < rows.count; ++dy) {
+                for (auto k = grid.head(columns.first + dx, rows.first + dy); k != grid.none; k = grid.next(k)) {
                     if (clusterOf[k] < best && squaredDistance(points[k], p) < t * t) {
                         best = clusterOf[k];
                     }
@@ -79,25 +62,36 @@ std::vector<Point2d> clusterPoints(const std::vector<Point2d>& points, double t)
         clusterOf[i] = best;
         extend(boxes[best], p - grow);
         extend(boxes[best], p + grow);
-        grid[c].push_back(i);
+        const auto [cx, cy] = cellOf(static_cast<std::uint32_t>(i));
+        grid.add(cx, cy);
     }
 
-    // Merge clusters with meeting boxes until none meet; merged boxes grow, so repeat sweeps.
+    // Merge clusters with meeting boxes until none meet; merged boxes grow, so
+    // repeat sweeps. Every sweep finds all meeting pairs of the current boxes,
+    // so the clusters that come out do not depend on the order of equal x.
     std::vector<std::size_t> parent(boxes.size());
     std::iota(parent.begin(), parent.end(), 0);
-    std::vector<std::size_t> live(boxes.size());
-    std::iota(live.begin(), live.end(), 0);
+    struct Live {
+        Box2d box;
+        std::size_t cluster;
+    };
+    std::vector<Live> live;
+    live.reserve(boxes.size());
+    for (std::size_t c = 0; c < boxes.size(); ++c) {
+        live.push_back({ boxes[c], c });
+    }
     for (bool merged = true; merged;) {
         merged = false;
-        std::sort(live.begin(), live.end(),
-            [&](std::size_t a, std::size_t b) { return boxes[a].lower.x() < boxes[b].lower.x(); });
+        std::sort(live.begin(), live.end(), [](const Live& a, const Live& b) {
+            return a.box.lower.x() != b.box.lower.x() ? a.box.lower.x() < b.box.lower.x() : a.cluster < b.cluster;
+        });
         for (std::size_t i = 0; i < live.size(); ++i) {
-            for (std::size_t j = i + 1; j < live.size() && boxes[live[j]].lower.x() <= boxes[live[i]].upper.x(); ++j) {
-                const Box2d& a = boxes[live[i]];
-                const Box2d& b = boxes[live[j]];
+            const Box2d& a = live[i].box;
+            for (std::size_t j = i + 1; j < live.size() && live[j].box.lower.x() <= a.upper.x(); ++j) {
+                const Box2d& b = live[j].box;
                 if (a.lower.y() <= b.upper.y() && b.lower.y() <= a.upper.y()) {
-                    const std::size_t ra = findRoot(parent, live[i]);
-                    const std::size_t rb = findRoot(parent, live[j]);
+                    const std::size_t ra = findRoot(parent, live[i].cluster);
+                    const std::size_t rb = findRoot(parent, live[j].cluster);
                     if (ra != rb) {
                         parent[std::max(ra, rb)] = std::min(ra, rb);
                         merged = true;
@@ -107,14 +101,13 @@ std::vector<Point2d> clusterPoints(const std::vector<Point2d>& points, double t)
         }
         if (merged) {
             std::vector<Box2d> united(boxes.size());
-            for (const std::size_t c : live) {
-                extend(united[findRoot(parent, c)], boxes[c]);
+            for (const Live& l : live) {
+                extend(united[findRoot(parent, l.cluster)], l.box);
             }
-            std::vector<std::size_t> next;
-            for (const std::size_t c : live) {
-                if (findRoot(parent, c) == c) {
-                    boxes[c] = united[c];
-                    next.push_back(c);
+            std::vector<Live> next;
+            for (const Live& l : live) {
+                if (findRoot(parent, l.cluster) == l.cluster) {
+                    next.push_back({ united[l.cluster], l.cluster });
                 }
             }
             live = std::move(next);

@@ -1,3 +1,5 @@
+#include "d2/detail/cellchains.h"
+
 #include <nkgeo/d2/pathedit.h>
 #include <nkgeo/d2/pointclusters.h>
 #include <nkgeo/d2/segmentintersection.h>
@@ -5,9 +7,13 @@
 #include <nkgeo/d2/segmentnear.h>
 #include <nkgeo/d2/turncomparator.h>
 
+#include <queue>
+
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <limits>
-#include <set>
+#include <utility>
 
 namespace nkgeo::d2 {
 
@@ -49,6 +55,30 @@ Segment rebuilt(const Segment& s, const Point2d& from, const Point2d& to)
     return s.isLine() ? Segment(from, to) : Segment(from, to, s.center, s.type);
 }
 
+// The smallest of a changing set of entries, kept as a heap whose entries are
+// checked when they reach the top: an entry that is no longer a member is
+// dropped there. Cheaper than a balanced tree for the millions of changes of a
+// large walk, and it yields the same smallest member.
+template <class T> class LazyMinimum {
+public:
+    void push(const T& entry) { m_heap.push(entry); }
+
+    // Drops stale entries from the top; true when no member is left.
+    template <class IsMember> bool empty(IsMember&& isMember)
+    {
+        while (!m_heap.empty() && !isMember(m_heap.top())) {
+            m_heap.pop();
+        }
+        return m_heap.empty();
+    }
+
+    // Only after `empty` returned false.
+    const T& top() const { return m_heap.top(); }
+
+private:
+    std::priority_queue<T, std::vector<T>, std::greater<T>> m_heap;
+};
+
 // The walk over a working copy of the graph, with the bookkeeping that finds
 // start vertices (fewest edges among those with edges in and out) and dead ends
 // (edges in, none out) without scanning every vertex.
@@ -72,10 +102,10 @@ public:
         std::vector<Polygon> loops;
         for (;;) {
             clearWalk();
-            if (m_candidates.empty()) {
+            if (noCandidate()) {
                 return loops;
             }
-            if (!walk(m_candidates.begin()->second, loops)) {
+            if (!walk(m_candidates.top().second, loops)) {
                 return loops;
             }
             prune();
@@ -97,23 +127,24 @@ private:
         const std::size_t in = m_graph.inEdges(v).size();
         const std::size_t key = out > 0 && in > 0 ? out + in : none;
         if (key != m_key[v]) {
-            if (m_key[v] != none) {
-                m_candidates.erase({ m_key[v], v });
-            }
             if (key != none) {
-                m_candidates.insert({ key, v });
+                m_candidates.push({ key, v });
             }
             m_key[v] = key;
         }
         const bool sink = out == 0 && in > 0;
         if (sink != static_cast<bool>(m_isSink[v])) {
             if (sink) {
-                m_sinks.insert(v);
-            } else {
-                m_sinks.erase(v);
+                m_sinks.push(v);
             }
             m_isSink[v] = sink ? 1 : 0;
         }
+    }
+
+    bool noCandidate()
+    {
+        return m_candidates.empty(
+            [this](const std::pair<std::size_t, std::size_t>& c) { return m_key[c.second] == c.first; });
     }
 
     void remove(std::size_t e)
@@ -188,10 +219,10 @@ private:
             if (m_flag[v]) {
                 closeLoop(v, loops);
                 if (m_stack.empty()) {
-                    if (m_candidates.empty()) {
+                    if (noCandidate()) {
                         return false;
                     }
-                    v = m_candidates.begin()->second;
+                    v = m_candidates.top().second;
                 } else {
                     v = m_stack.back().target;
                 }
@@ -231,8 +262,8 @@ private:
     // Dead ends are cut back to where they branch off, lowest vertex first.
     void prune()
     {
-        while (!m_sinks.empty()) {
-            const std::size_t v = *m_sinks.begin();
+        while (!m_sinks.empty([this](std::size_t v) { return m_isSink[v] != 0; })) {
+            const std::size_t v = m_sinks.top();
             const std::vector<std::size_t> in = m_graph.inEdges(v);
             for (const std::size_t e : in) {
                 remove(e);
@@ -242,9 +273,10 @@ private:
 
     SegmentGraph m_graph;
     std::vector<std::size_t> m_key;
-    std::set<std::pair<std::size_t, std::size_t>> m_candidates;
+    // Start vertices by (edge count, vertex): a vertex's entry holds while its count is unchanged.
+    LazyMinimum<std::pair<std::size_t, std::size_t>> m_candidates;
     std::vector<char> m_isSink;
-    std::set<std::size_t> m_sinks;
+    LazyMinimum<std::size_t> m_sinks;
     std::vector<char> m_flag;
     std::vector<std::size_t> m_position;
     std::vector<Entry> m_stack;
@@ -291,7 +323,19 @@ SegmentGraph segmentGraph(const Path& segments)
     for (const Point2d& p : vertices) {
         graph.addVertex(p);
     }
+    // The vertices are distinct under ==, so an exact lookup finds the one a
+    // binary search over them would, without its scattered reads.
+    const auto keyOf = [&](std::uint32_t v) { return std::pair { vertices[v].x(), vertices[v].y() }; };
+    detail::CellChains index(vertices.size(), keyOf);
+    for (const Point2d& p : vertices) {
+        index.add(p.x(), p.y());
+    }
     const auto vertexOf = [&](const Point2d& p) {
+        const std::uint32_t v = index.head(p.x(), p.y());
+        if (v != index.none) {
+            return static_cast<std::size_t>(v);
+        }
+        // Only a point equal to nothing (not a number) gets here.
         return static_cast<std::size_t>(
             std::lower_bound(vertices.begin(), vertices.end(), p, lexLess) - vertices.begin());
     };
