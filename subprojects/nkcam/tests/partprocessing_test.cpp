@@ -64,9 +64,8 @@ TEST(PartProcessing, HierarchiesRolesAndTheirMessages)
     const std::vector<Case> cases {
         { "three nested squares", { square(0, 0, 100, 100), square(10, 10, 90, 90), square(20, 20, 80, 80) }, {}, true,
             { -1, 0, 1 }, { 1, 0, 1 }, "" },
-        { "hole with a hint in a hole",
-            { square(0, 0, 100, 100), square(10, 10, 90, 90), square(20, 20, 80, 80) }, { 1, 0, 0 }, true,
-            { -1, 0, 1 }, { 1, 0, 1 }, "Warning: Found an inner contour in an inner contour.\n" },
+        { "hole with a hint in a hole", { square(0, 0, 100, 100), square(10, 10, 90, 90), square(20, 20, 80, 80) },
+            { 1, 0, 0 }, true, { -1, 0, 1 }, { 1, 0, 1 }, "Warning: Found an inner contour in an inner contour.\n" },
         { "three outer hints beat one inner",
             { square(0, 0, 100, 100), square(10, 10, 20, 20), square(30, 10, 40, 20), square(50, 10, 60, 20),
                 square(70, 10, 80, 20) },
@@ -77,8 +76,8 @@ TEST(PartProcessing, HierarchiesRolesAndTheirMessages)
             "Warning: Found both inner and outer contours inside an outer contour.\n" },
         { "the same contour twice", { square(0, 0, 10, 10), square(50, 0, 60, 10), square(0, 0, 10, 10) }, {}, false,
             {}, {}, "Error: a polygon is cut twice.\n" },
-        { "two overlapping parents", { square(0, 0, 20, 20), square(10, 0, 30, 20), square(12, 5, 18, 10) }, {},
-            false, {}, {}, "Error: a polygon has more than one parent-polygon.\n" },
+        { "two overlapping parents", { square(0, 0, 20, 20), square(10, 0, 30, 20), square(12, 5, 18, 10) }, {}, false,
+            {}, {}, "Error: a polygon has more than one parent-polygon.\n" },
         { "no contours", {}, {}, true, {}, {}, "" },
     };
     for (const Case& c : cases) {
@@ -203,8 +202,8 @@ TEST(PartProcessing, MarksFindTheirOwnersAndDecideCopies)
     EXPECT_NEAR(h.placements[5].angle, std::numbers::pi / 2, 1e-9);
     EXPECT_NE(h.translationClass[4], h.translationClass[5]);
 
-    PartHandler other = sheet({ square(0, 0, 40, 20), square(5, 5, 15, 15), square(100, 0, 140, 20),
-        square(105, 5, 115, 15) });
+    PartHandler other
+        = sheet({ square(0, 0, 40, 20), square(5, 5, 15, 15), square(100, 0, 140, 20), square(105, 5, 115, 15) });
     // An engraving on the first plate only: neither a copy nor the same part type.
     other.extraMarks[0] = { { Segment(Point2d(20, 15), Point2d(30, 15)) } };
     ASSERT_TRUE(other.process());
@@ -234,10 +233,10 @@ TEST(PartProcessing, SheetsOfTheDrawnFlatPatterns)
             const auto box = flat->outerPolygon.boundingBox();
             const auto place = [&](const Polygon& p) {
                 const Polygon turned = c == 2 ? nkgeo::d2::rotate(std::numbers::pi / 2, p) : p;
-                const auto tb = c == 2 ? nkgeo::d2::rotate(std::numbers::pi / 2, flat->outerPolygon).boundingBox()
-                                       : box;
-                return nkgeo::d2::translate(Vector2d(x - tb.lower.x(), 1000.0 * static_cast<double>(f) - tb.lower.y()),
-                    turned);
+                const auto tb
+                    = c == 2 ? nkgeo::d2::rotate(std::numbers::pi / 2, flat->outerPolygon).boundingBox() : box;
+                return nkgeo::d2::translate(
+                    Vector2d(x - tb.lower.x(), 1000.0 * static_cast<double>(f) - tb.lower.y()), turned);
             };
             const auto first = static_cast<std::uint32_t>(contours.size());
             contours.push_back(place(flat->outerPolygon));

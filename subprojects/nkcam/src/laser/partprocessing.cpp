@@ -5,7 +5,6 @@
 #include <nkgeo/d2/polygonpredicates.h>
 
 #include <nkcam/laser/parthandler.h>
-
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -268,9 +267,8 @@ std::optional<Placement> PartHandler::matchPartTypes(PolygonDescriptor a, Polygo
     if (sa.size() != sb.size() || sa.empty()) {
         return std::nullopt;
     }
-    const auto accept = [&](double angle, const nkgeo::Vector2d& shift) {
-        return placementMatches(a, b, angle, shift);
-    };
+    const auto accept
+        = [&](double angle, const nkgeo::Vector2d& shift) { return placementMatches(a, b, angle, shift); };
     if (sa.size() > 1) {
         std::size_t longest = 0;
         for (std::size_t k = 1; k < sb.size(); ++k) {

@@ -7,6 +7,8 @@
 #include <nkgeo/d1/interval.h>
 #include <nkgeo/d2/polygon.h>
 
+#include <nkcam/manufacturer/trumpf/laser/vendorpolygondata.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -103,6 +105,8 @@ public:
     std::vector<std::array<std::uint64_t, 2>> contourPairs;
     std::vector<bool> contourBits;
     std::vector<nkgeo::d2::Segment> workingSegments;
+    // Per contour, what the program generation keeps for it (filled by the caller).
+    std::vector<manufacturer::trumpf::laser::polygonHandling::VendorPolygonData> contourData;
 
     // Works out containment, parents, roles, mark owners, translation classes,
     // the segment list and the part types of `contours` (hints in
