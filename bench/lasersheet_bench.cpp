@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 #include <nkcam/laser/parthandler.h>
+#include <nkcam/manufacturer/trumpf/laser/approach.h>
+#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -59,5 +62,35 @@ void PartHandlerProcess400Parts(benchmark::State& state)
     }
 }
 BENCHMARK(PartHandlerProcess400Parts)->Unit(benchmark::kMillisecond);
+
+// A normal lead-in, the longest settings lead-in and a lead-out at the first
+// sample of every contour, on a fresh builder each time.
+void ApproachesFor1600Contours(benchmark::State& state)
+{
+    using namespace nkcam::manufacturer::trumpf::laser;
+    auto handler = std::make_shared<nkcam::laser::PartHandler>(sheetOf400Parts());
+    handler->process();
+    handler->contourData.resize(handler->contours.size());
+    for (auto& d : handler->contourData) {
+        d.contourTypeCode = 100;
+        d.kindCode = 1;
+    }
+    LaserTechnology technology;
+    technology.sheet = { 3020.0, 1420.0, 2.0 };
+    technology.machine.name = "L20";
+    technology.cutTechnologies.push_back(defaultCutTechnology(2.0, "L20"));
+    technology.cutTechnologies.back().name = "T1";
+    for (auto _ : state) {
+        const Approach approach(technology, handler, nullptr);
+        for (std::uint32_t c = 0; c < handler->contours.size(); ++c) {
+            const nkgeo::d1::IntervalIndex start { 0 };
+            benchmark::DoNotOptimize(approach.normalLeadIn("T1", c, start, true));
+            benchmark::DoNotOptimize(approach.longestSettingsLeadIn("T1", c, start, true, false));
+            benchmark::DoNotOptimize(
+                approach.leadOut("T1", c, handler->contours[c].boundarySamples().points[start], 0.0));
+        }
+    }
+}
+BENCHMARK(ApproachesFor1600Contours)->Unit(benchmark::kMillisecond);
 
 } // namespace

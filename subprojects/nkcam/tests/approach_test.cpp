@@ -47,8 +47,8 @@ double clearance(const Path& path, const Polygon& contour)
         nkgeo::extend(box, s.boundingBox());
     }
     const auto& other = contour.boundingBox();
-    if (box.lower.x() > other.upper.x() + 1 || other.lower.x() > box.upper.x() + 1 || box.lower.y() > other.upper.y() + 1
-        || other.lower.y() > box.upper.y() + 1) {
+    if (box.lower.x() > other.upper.x() + 1 || other.lower.x() > box.upper.x() + 1
+        || box.lower.y() > other.upper.y() + 1 || other.lower.y() > box.upper.y() + 1) {
         return 1.0;
     }
     double best = std::numeric_limits<double>::infinity();
@@ -128,8 +128,9 @@ TEST(Approach, NormalLeadInShortensUntilClear)
             Point2d(100, 50), 4, Vector2d(0, -4) },
         { "a hole: into the hole", { rectangle(0, 0, 300, 300), rectangle(80, 80, 120, 120) }, 500, 500,
             Point2d(100, 80), 16, Vector2d(0, 16) },
-        { "a clockwise hole", { rectangle(0, 0, 300, 300), Polygon(nkgeo::d2::reversed(rectangle(80, 80, 120, 120).segments)) },
-            500, 500, Point2d(100, 80), 16, Vector2d(0, 16) },
+        { "a clockwise hole",
+            { rectangle(0, 0, 300, 300), Polygon(nkgeo::d2::reversed(rectangle(80, 80, 120, 120).segments)) }, 500, 500,
+            Point2d(100, 80), 16, Vector2d(0, 16) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,8 +226,8 @@ TEST(Approach, SettingsLeadIns)
     const Approach circles(technologyFor(2.0, 500, 500), withCircle, nullptr);
     const ApproachPiece& longest = circles.longestSettingsLeadIn("T1", 1, IntervalIndex { 0 }, true, false);
     ASSERT_FALSE(longest.path.empty());
-    EXPECT_LE(pathLength(Path(longest.path.begin(), longest.path.end() - (longest.path.back().isArc() ? 1 : 0))),
-        4.0 + 1e-9);
+    EXPECT_LE(
+        pathLength(Path(longest.path.begin(), longest.path.end() - (longest.path.back().isArc() ? 1 : 0))), 4.0 + 1e-9);
     EXPECT_TRUE(nkgeo::d2::isInside(longest.path.front().from, withCircle->contours[1], 1e-6));
     EXPECT_EQ(&circles.longestSettingsLeadIn("T1", 1, IntervalIndex { 0 }, true, false), &longest);
 }
@@ -336,8 +337,8 @@ TEST(Approach, OvertravelAndLeadOuts)
     };
     for (const Length& l : { Length { GasType::N2, 2.6, 8.0 }, Length { GasType::N2, 12.0, 1.5 },
              Length { GasType::O2, 2.6, 1.0 }, Length { GasType::O2, 0.5, 4.0 }, Length { GasType::O2, 6.0, 0.0 } }) {
-        EXPECT_DOUBLE_EQ(Approach(technologyFor(l.thickness, 500, 500, 1, l.gas), sheet, nullptr).leadOutLength("T1"),
-            l.length)
+        EXPECT_DOUBLE_EQ(
+            Approach(technologyFor(l.thickness, 500, 500, 1, l.gas), sheet, nullptr).leadOutLength("T1"), l.length)
             << l.thickness;
     }
     for (const GasType gas : { GasType::CUSTOM, GasType::AIR }) {
@@ -361,7 +362,8 @@ TEST(Approach, OvertravelAndLeadOuts)
     // 2 mm under nitrogen: the entry of 2.5 mm.
     EXPECT_NEAR(approach.leadOut("T1", 0, Point2d(150, 100), 0.0)[0].length, 9.0, 1e-9);
     const auto clockwise = processedSheet({ Polygon(nkgeo::d2::reversed(rectangle(50, 50, 150, 150).segments)) });
-    const Path& mirrored = Approach(technologyFor(2.0, 500, 500), clockwise, nullptr).leadOut("T1", 0, Point2d(150, 100), 5.0);
+    const Path& mirrored
+        = Approach(technologyFor(2.0, 500, 500), clockwise, nullptr).leadOut("T1", 0, Point2d(150, 100), 5.0);
     EXPECT_NEAR(nkgeo::norm(mirrored[0].to - Point2d(155, 100)), 0, 1e-9);
 }
 
@@ -380,7 +382,8 @@ TEST(Approach, BadInputGivesClearErrors)
     EXPECT_THROW(approach.leadOut("T1", 0, Point2d(nan, 100), 5.0), nkcam::Exception);
     EXPECT_THROW(approach.leadOut("T1", 0, Point2d(150, 100), inf), nkcam::Exception);
     EXPECT_THROW(approach.leadOut("T1", 0, Point2d(150, 100), -1.0), nkcam::Exception);
-    EXPECT_THROW(approach.kerfReentry("T1", 0, IntervalIndex { 0 }, -1, true, { ApproachSetting { nan, 0, 0, 0, 1 }, 2 }),
+    EXPECT_THROW(
+        approach.kerfReentry("T1", 0, IntervalIndex { 0 }, -1, true, { ApproachSetting { nan, 0, 0, 0, 1 }, 2 }),
         nkcam::Exception);
     EXPECT_THROW(approach.kerfReentry("T1", 0, IntervalIndex { 0 }, 999999, true, {}), nkcam::Exception);
     EXPECT_THROW(approach.overtravel("T1", 0, beyond, -1, true), nkcam::Exception);
@@ -467,8 +470,8 @@ TEST(Approach, LeadInsAndOutsOnTheDrawnFlatPatterns)
                 const IntervalIndex i { k * n / 8 };
                 const Point2d at = p.boundarySamples().points[i];
                 for (const bool direction : { true, false }) {
-                    SCOPED_TRACE(testing::Message() << "contour " << c << " sample " << i.value() << " direction "
-                                                    << direction);
+                    SCOPED_TRACE(
+                        testing::Message() << "contour " << c << " sample " << i.value() << " direction " << direction);
                     const ApproachPiece& in = approach.normalLeadIn("T1", c, i, direction);
                     ASSERT_EQ(in.path.size(), 1u);
                     ++leadIns;
@@ -492,8 +495,8 @@ TEST(Approach, LeadInsAndOutsOnTheDrawnFlatPatterns)
                     const ApproachPiece& over = approach.overtravel("T1", c, i, -1, direction);
                     ASSERT_FALSE(over.path.empty());
                     const std::uint32_t end = direction ? (i.value() + 12) % n : (i.value() + n - 12) % n;
-                    EXPECT_NEAR(nkgeo::norm(over.path.back().to - p.boundarySamples().points[IntervalIndex { end }]),
-                        0, 1e-9);
+                    EXPECT_NEAR(
+                        nkgeo::norm(over.path.back().to - p.boundarySamples().points[IntervalIndex { end }]), 0, 1e-9);
 
                     const ApproachPiece re = approach.kerfReentry("T1", c, i, -1, direction, {});
                     const std::uint32_t from = direction ? (i.value() + n - 37) % n : (i.value() + 37) % n;

@@ -54,9 +54,9 @@ inline nkgeo::d2::Polygon rectangle(double x0, double y0, double x1, double y1)
 {
     using nkgeo::Point2d;
     using nkgeo::d2::Segment;
-    return nkgeo::d2::Polygon(nkgeo::d2::Path { Segment(Point2d(x0, y0), Point2d(x1, y0)),
-        Segment(Point2d(x1, y0), Point2d(x1, y1)), Segment(Point2d(x1, y1), Point2d(x0, y1)),
-        Segment(Point2d(x0, y1), Point2d(x0, y0)) });
+    return nkgeo::d2::Polygon(
+        nkgeo::d2::Path { Segment(Point2d(x0, y0), Point2d(x1, y0)), Segment(Point2d(x1, y0), Point2d(x1, y1)),
+            Segment(Point2d(x1, y1), Point2d(x0, y1)), Segment(Point2d(x0, y1), Point2d(x0, y0)) });
 }
 
 } // namespace nkcam::testing

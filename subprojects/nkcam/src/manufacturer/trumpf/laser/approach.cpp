@@ -191,12 +191,23 @@ bool Approach::violatesOwnContour(const nkgeo::d2::Path& path, std::uint32_t con
 bool Approach::collidesWithContour(const nkgeo::d2::Path& path, std::uint32_t contour, double x, bool relaxed) const
 {
     const nkgeo::d2::Polygon& p = polygon(contour);
+    const double d = x >= 0.5 && !relaxed ? x : 0.5;
+    // Most contours of a sheet lie far from a lead-in: their boxes settle it.
+    nkgeo::Box2d box;
+    for (const nkgeo::d2::Segment& s : path) {
+        nkgeo::extend(box, s.boundingBox());
+    }
+    const nkgeo::Box2d& other = p.boundingBox();
+    const double margin = d + nearArcTolerance + crossTolerance;
+    if (box.lower.x() > other.upper.x() + margin || other.lower.x() > box.upper.x() + margin
+        || box.lower.y() > other.upper.y() + margin || other.lower.y() > box.upper.y() + margin) {
+        return false;
+    }
     for (const nkgeo::d2::Segment& s : path) {
         if (nkgeo::d2::intersects(s, p, crossTolerance)) {
             return true;
         }
     }
-    const double d = x >= 0.5 && !relaxed ? x : 0.5;
     return nkgeo::d2::isNear(path, p, d, nearArcTolerance);
 }
 

@@ -118,8 +118,7 @@ ApproachPiece Approach::kerfReentry(std::string_view name, std::uint32_t contour
     if (const auto it = cache.map.find(key); it != cache.map.end()) {
         return it->second;
     }
-    return cache.map.emplace(key, computeKerfReentry(name, contour, i, limit, direction, overlapSamples))
-        .first->second;
+    return cache.map.emplace(key, computeKerfReentry(name, contour, i, limit, direction, overlapSamples)).first->second;
 }
 
 bool Approach::hasOvertravel(std::string_view name) const
@@ -195,8 +194,8 @@ const nkgeo::d2::Path& Approach::leadOut(
     if (nkgeo::dot(v, v) < 1e-4) {
         v = p.incomingDirection(i) * length;
     }
-    const nkgeo::Point2d end = p.isClockwise() ? point + nkgeo::Vector2d(-v.y(), v.x())
-                                               : point + nkgeo::Vector2d(v.y(), -v.x());
+    const nkgeo::Point2d end
+        = p.isClockwise() ? point + nkgeo::Vector2d(-v.y(), v.x()) : point + nkgeo::Vector2d(v.y(), -v.x());
     return cache.map.emplace(key, nkgeo::d2::Path { nkgeo::d2::Segment(point, end) }).first->second;
 }
 

@@ -162,7 +162,8 @@ bool Approach::canUseSettingsLeadIn(
         return it->second;
     }
     const ApproachSetting setting = cutTechnology(laserTechnology, name).approach[static_cast<std::size_t>(c.type)];
-    const bool result = settingsLeadInFeasible(name, contour, i, setting.minLength, relaxed, direction, obstacle, setting);
+    const bool result
+        = settingsLeadInFeasible(name, contour, i, setting.minLength, relaxed, direction, obstacle, setting);
     cache.map.emplace(key, result);
     return result;
 }

@@ -64,7 +64,8 @@ public:
     static std::int32_t pierceTypeFor(std::int32_t alternate) { return alternate == 0 ? 11 : 10; }
 
     // Straight lead-in along the scrap-side normal, shortened until clear.
-    const ApproachPiece& normalLeadIn(std::string_view name, std::uint32_t contour, SampleIndex start, bool direction) const;
+    const ApproachPiece& normalLeadIn(
+        std::string_view name, std::uint32_t contour, SampleIndex start, bool direction) const;
 
     // The path is unusable for its own contour: starts on or near it, on the
     // wrong side, or crosses it before its end.

@@ -18,8 +18,7 @@ std::int32_t thicknessTableKey(double thickness);
 
 // Keys n up to 1000, then 1000 down to 1, then 0; keys above 1000 are never
 // found. A table without any of them throws std::out_of_range.
-template <class Key, class T>
-const T& nearestThicknessEntry(double thickness, const std::unordered_map<Key, T>& table)
+template <class Key, class T> const T& nearestThicknessEntry(double thickness, const std::unordered_map<Key, T>& table)
 {
     const std::int32_t n = thicknessTableKey(thickness);
     if (n <= 1000) {
