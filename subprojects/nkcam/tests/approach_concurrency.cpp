@@ -59,8 +59,8 @@ TEST(ApproachThreads, ConcurrentRequestsEqualOneThread)
         contours.push_back(rectangle(x, 10, x + 60, 50));
         contours.push_back(rectangle(x + 5, 15, x + 15, 25));
         contours.push_back(rectangle(x + 20, 15, x + 26, 45));
-        contours.push_back(nkgeo::d2::Polygon(nkgeo::d2::Path { nkgeo::d2::Segment(Point2d(x + 45, 30),
-            Point2d(x + 45, 30), Point2d(x + 40, 30), nkgeo::d2::Segment::Type::arcCw) }));
+        contours.push_back(nkgeo::d2::Polygon(nkgeo::d2::Path { nkgeo::d2::Segment(
+            Point2d(x + 45, 30), Point2d(x + 45, 30), Point2d(x + 40, 30), nkgeo::d2::Segment::Type::arcCw) }));
     }
     const auto sheet = processedSheet(contours);
     const auto technology = technologyFor(2.0, 200, 100, 2, GasType::O2);
