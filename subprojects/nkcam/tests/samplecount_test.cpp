@@ -39,7 +39,8 @@ TEST(SampleCounts, LengthsWidthsAndChords)
     const double chord = 6.0;
     const double arc = 2 * 5 * std::asin(chord / 10);
     EXPECT_EQ(chordSampleCount(circle, IntervalIndex { 0 }, chord + 0.45, 0.0), sampleCountForLength(arc, circle));
-    EXPECT_EQ(chordSampleCount(circle, IntervalIndex { 0 }, 10.0 + 0.45, 0.0), sampleCountForLength(5 * 3.141592653589793, circle));
+    EXPECT_EQ(chordSampleCount(circle, IntervalIndex { 0 }, 10.0 + 0.45, 0.0),
+        sampleCountForLength(5 * 3.141592653589793, circle));
     EXPECT_EQ(chordSampleCount(circle, IntervalIndex { 0 }, 10.5 + 0.45, 0.0), circleSamples);
     EXPECT_EQ(chordSampleCount(circle, IntervalIndex { 0 }, 1e9, 0.0), circleSamples);
 
