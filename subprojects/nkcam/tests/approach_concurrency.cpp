@@ -4,6 +4,7 @@
 #include "approachsheet.h"
 
 #include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/laser/fragmenting.h>
 #include <nkcam/manufacturer/trumpf/laser/thicknesslookup.h>
 
 #include <atomic>
@@ -90,6 +91,57 @@ TEST(ApproachThreads, ConcurrentRequestsEqualOneThread)
                     got.numbers.begin() + (slot + 1) * perContourNumbers);
             }
             if (!(aligned == expected)) {
+                ++mismatches;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(FragmentingThreads, ConcurrentFragmentsEqualOneThread)
+{
+    // Plates with two hole shapes each, every shape repeated on the sheet.
+    std::vector<nkgeo::d2::Polygon> contours;
+    for (int k = 0; k < 6; ++k) {
+        const double x = 120.0 * k;
+        contours.push_back(rectangle(x, 0, x + 100, 60));
+        contours.push_back(rectangle(x + 10, 10, x + 50, 30));
+        contours.push_back(nkgeo::d2::Polygon(nkgeo::d2::Path { nkgeo::d2::Segment(
+            Point2d(x + 85, 40), Point2d(x + 85, 40), Point2d(x + 70, 40), nkgeo::d2::Segment::Type::arcCw) }));
+    }
+    const auto sheet = processedSheet(contours);
+    const auto configure = [](Fragmenting& f) {
+        f.fragmentSizeOther = 4.0;
+        f.fragmentSizeScale = 1.0;
+        f.cutEndClearance = 0.5;
+    };
+    const auto askAll = [&](const Fragmenting& f, std::uint32_t first) {
+        std::vector<Fragment> fragments(contours.size());
+        std::vector<double> figures(2 * contours.size());
+        for (std::uint32_t k = 0; k < contours.size(); ++k) {
+            const std::uint32_t c = (k + first) % static_cast<std::uint32_t>(contours.size());
+            if (sheet->assignedKinds[c] != 0) {
+                continue;
+            }
+            fragments[c] = f.fragment(c);
+            figures[2 * c] = f.fragmentEffort(c);
+            figures[2 * c + 1] = f.isFragmentable(c) ? 1.0 : 0.0;
+        }
+        return std::make_pair(fragments, figures);
+    };
+    Fragmenting alone(sheet);
+    configure(alone);
+    const auto expected = askAll(alone, 0);
+    Fragmenting shared(sheet);
+    configure(shared);
+    std::atomic<int> mismatches { 0 };
+    std::vector<std::thread> threads;
+    for (std::uint32_t t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            if (askAll(shared, t * 5) != expected) {
                 ++mismatches;
             }
         });

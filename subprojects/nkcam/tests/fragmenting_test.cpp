@@ -1,6 +1,7 @@
 // Fragment cuts across the scrap of holes: the grid, cuts that keep clear of
 // the contour, shared results for translated copies only.
 #include "approachsheet.h"
+#include "flatpatterns.h"
 
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/polygonpredicates.h>
@@ -183,6 +184,41 @@ TEST(Fragmenting, SizesLimitsAndWhichHoles)
     EXPECT_THROW(f.computeFragment(1, 0.0), nkcam::Exception);
     EXPECT_THROW(f.fragment(99), nkcam::Exception);
     EXPECT_THROW(f.clearance(0), nkcam::Exception);
+}
+
+// Every hole of the drawn flat patterns: its fragment cuts stay inside it and
+// never touch its contour. (Crossings pushed off the contour may leave a cut
+// closer to it than the end clearance in a narrow corner; only touching
+// sends a hole to the straight fallback.)
+TEST(Fragmenting, HolesOfTheDrawnFlatPatterns)
+{
+    bool any = false;
+    for (const std::string& file : flatPatternFiles()) {
+        const auto flat = flatPattern(file);
+        if (!flat) {
+            continue;
+        }
+        any = true;
+        SCOPED_TRACE(file);
+        std::vector<Polygon> contours { flat->outerPolygon };
+        contours.insert(contours.end(), flat->innerPolygons.begin(), flat->innerPolygons.end());
+        const auto sheet = processedSheet(contours);
+        for (const double size : { 2.0, 5.0 }) {
+            Fragmenting f(sheet);
+            f.fragmentSizeOverride = size;
+            f.cutEndClearance = 0.3;
+            for (std::uint32_t c = 1; c < contours.size(); ++c) {
+                SCOPED_TRACE(testing::Message() << "hole " << c << " size " << size);
+                const Fragment fragment = f.fragment(c);
+                EXPECT_EQ(fragment.cutCount, fragment.cuts.size());
+                EXPECT_GT(clearanceInside(fragment.cuts, sheet->contours[c]), 1e-4);
+                EXPECT_GT(clearanceInside(fragment.halfCuts, sheet->contours[c]), 1e-4);
+            }
+        }
+    }
+    if (!any) {
+        GTEST_SKIP() << "flat pattern fixtures not found (../shared/fixtures/dxf)";
+    }
 }
 
 } // namespace

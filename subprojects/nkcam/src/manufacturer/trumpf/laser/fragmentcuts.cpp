@@ -201,7 +201,8 @@ Fragment Fragmenting::convertPointPairsToFragment(std::uint32_t contour, const n
                 sorted.push_back(crossings[k]);
             }
         }
-        std::stable_sort(sorted.begin(), sorted.end(), [&](const Point2d& p, const Point2d& q) { return key(p) < key(q); });
+        std::stable_sort(
+            sorted.begin(), sorted.end(), [&](const Point2d& p, const Point2d& q) { return key(p) < key(q); });
         if (!sorted.empty() && (!(key(sorted.front()) > key(a)) || !(key(sorted.back()) < key(b)))) {
             normal = false;
             break;

@@ -126,7 +126,8 @@ void chordsOfLine(const std::vector<nkgeo::Point2d>& samples, double level, int 
         removed = false;
         for (std::size_t k = 0; k + 1 < runs.size(); ++k) {
             if (coord(runs[k + 1].first, along) <= coord(runs[k].second, along)) {
-                runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(k), runs.begin() + static_cast<std::ptrdiff_t>(k + 2));
+                runs.erase(
+                    runs.begin() + static_cast<std::ptrdiff_t>(k), runs.begin() + static_cast<std::ptrdiff_t>(k + 2));
                 removed = true;
                 break;
             }
@@ -167,7 +168,8 @@ void separateChordEnds(std::vector<Chord>& chords, std::size_t n)
     const auto get = [](Chord& c, int end) -> nkgeo::d1::IntervalIndex& { return end == 0 ? c.first : c.second; };
     for (std::size_t ai = 0; ai < chords.size(); ++ai) {
         for (std::size_t bi = ai + 1; bi < chords.size(); ++bi) {
-            for (const auto [ea, eb] : { std::pair { 0, 0 }, std::pair { 0, 1 }, std::pair { 1, 0 }, std::pair { 1, 1 } }) {
+            for (const auto [ea, eb] :
+                { std::pair { 0, 0 }, std::pair { 0, 1 }, std::pair { 1, 0 }, std::pair { 1, 1 } }) {
                 auto& a = get(chords[ai], ea);
                 auto& b = get(chords[bi], eb);
                 const auto& otherA = get(chords[ai], 1 - ea);
@@ -204,7 +206,8 @@ void separateChordEnds(std::vector<Chord>& chords, std::size_t n)
                 };
                 const std::int64_t back = shift(d(earlierOther->value(), earlier->value()));
                 const std::int64_t forward = shift(d(later->value(), laterOther->value()));
-                *earlier = nkgeo::d1::IntervalIndex { static_cast<std::uint32_t>(((earlier->value() - back) % nn + nn) % nn) };
+                *earlier = nkgeo::d1::IntervalIndex { static_cast<std::uint32_t>(
+                    ((earlier->value() - back) % nn + nn) % nn) };
                 *later = nkgeo::d1::IntervalIndex { static_cast<std::uint32_t>((later->value() + forward) % nn) };
             }
         }
@@ -400,7 +403,8 @@ Fragment Fragmenting::computeFragment(std::uint32_t contour, double size) const
     std::vector<Chord> horizontal;
     std::vector<Chord> vertical;
     for (std::int64_t k = 0; k < j; ++k) {
-        chordsOfLine(rs, yl + (height - static_cast<double>(j - 1) * ch) / 2 + static_cast<double>(k) * ch, 1, horizontal);
+        chordsOfLine(
+            rs, yl + (height - static_cast<double>(j - 1) * ch) / 2 + static_cast<double>(k) * ch, 1, horizontal);
     }
     for (std::int64_t k = 0; k < i; ++k) {
         chordsOfLine(rs, xl + (width - static_cast<double>(i - 1) * cw) / 2 + static_cast<double>(k) * cw, 0, vertical);
@@ -414,7 +418,8 @@ Fragment Fragmenting::fragment(std::uint32_t contour) const
 {
     const nkgeo::d2::Polygon& p = contourPolygon(contour);
     const double size = fragmentSize(contour);
-    const Key key { parts->translationClass[contour], static_cast<std::int64_t>(p.boundarySamples().points.size()), size };
+    const Key key { parts->translationClass[contour], static_cast<std::int64_t>(p.boundarySamples().points.size()),
+        size };
     const nkgeo::Point2d origin = p.segments.front().from;
     const std::lock_guard lock(m_caches->fragmentMutex);
     auto it = m_caches->fragments.find(key);

@@ -3,11 +3,11 @@
 // grid of straight cuts across each hole that stop short of its contour.
 // Results are shared between translated copies of a hole and computed once.
 
-#include <nkcam/laser/parthandler.h>
-
 #include <nkgeo/d1/interval.h>
 #include <nkgeo/d2/path.h>
 #include <nkgeo/d2/polygon.h>
+
+#include <nkcam/laser/parthandler.h>
 
 #include <cstdint>
 #include <memory>
