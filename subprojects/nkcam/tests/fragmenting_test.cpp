@@ -182,6 +182,7 @@ TEST(Fragmenting, SizesLimitsAndWhichHoles)
 
     EXPECT_THROW(f.computeFragment(1, std::numeric_limits<double>::quiet_NaN()), nkcam::Exception);
     EXPECT_THROW(f.computeFragment(1, 0.0), nkcam::Exception);
+    EXPECT_THROW(f.computeFragment(1, 1e-300), nkcam::Exception);
     EXPECT_THROW(f.fragment(99), nkcam::Exception);
     EXPECT_THROW(f.clearance(0), nkcam::Exception);
 }

@@ -52,4 +52,22 @@ TEST(SampleCounts, LengthsWidthsAndChords)
     EXPECT_THROW(chordSampleCount(circle, IntervalIndex { circleSamples }, 1.0, 0.0), nkcam::Exception);
 }
 
+TEST(SampleCounts, TechnologyDistances)
+{
+    const Polygon square = rectangle(0, 0, 10, 10);
+    // 2 mm under nitrogen on a machine that is not of class 2: the step is 0.8.
+    LaserTechnology t = technologyFor(2.0, 500, 500, 1, GasType::N2, "L20");
+    t.cutTechnologies[0].approach[1].radius = 0.0;
+    t.cutTechnologies[0].approach[2].radius = 1.5;
+    // Without a lead-in arc: the step less half the width; never below 0.
+    EXPECT_EQ(technologySampleCount(t, square, 1, "T1", 0.4), sampleCountForLength(0.6, square));
+    EXPECT_EQ(technologySampleCount(t, square, 1, "T1", 3.0), 1u);
+    // With one of 1.5: past the arc of radius 1.5 + w / 2.
+    const double r = 1.5 + 0.2;
+    EXPECT_EQ(technologySampleCount(t, square, 2, "T1", 0.4),
+        sampleCountForLength(std::sqrt((0.8 + r) * (0.8 + r) - r * r), square));
+    EXPECT_THROW(technologySampleCount(t, square, 3, "T1", 0.4), nkcam::Exception);
+    EXPECT_THROW(technologySampleCount(t, square, 1, "T1", std::numeric_limits<double>::quiet_NaN()), nkcam::Exception);
+}
+
 } // namespace

@@ -361,6 +361,13 @@ Fragment Fragmenting::computeFragment(std::uint32_t contour, double size) const
     }
 
     const auto [pmax, pmin] = fragmentCellLimits(*this);
+    // A grid of a million lines is no fragmenting any more; the bound also
+    // keeps the line counts inside the integer range.
+    constexpr double maxLines = 1e6;
+    if ((width + 0.01) / size > maxLines || (height + 0.01) / size > maxLines) {
+        throw nkcam::Exception("A fragment size of " + std::to_string(size) + " is too small for contour "
+            + std::to_string(contour) + ".");
+    }
     auto i = static_cast<std::int64_t>((width + 0.01) / size);
     auto j = static_cast<std::int64_t>((height + 0.01) / size);
     double pieceW = 0;
