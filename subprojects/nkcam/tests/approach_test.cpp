@@ -232,6 +232,42 @@ TEST(Approach, SettingsLeadIns)
     EXPECT_EQ(&circles.longestSettingsLeadIn("T1", 1, IntervalIndex { 0 }, true, false), &longest);
 }
 
+TEST(Approach, LongestLeadInsKeepTheirSpacing)
+{
+    // A 100 x 100 hole: at a start far from everything the longest settings
+    // lead-in is the maximum; a second start 2 further on lies within the
+    // maximum length of the first, so it gets the minimum.
+    const auto sheet = processedSheet({ rectangle(0, 0, 300, 300), rectangle(100, 100, 200, 200) });
+    LaserTechnology t = technologyFor(2.0, 500, 500);
+    for (auto& a : t.cutTechnologies[0].approach) {
+        a = ApproachSetting { 3.0, 10.0, 0.0, 0.0, 1 };
+    }
+    const Approach approach(t, sheet, nullptr);
+    const Polygon& hole = sheet->contours[1];
+    const IntervalIndex first = hole.closestPointIndex(Point2d(150, 100));
+    const IntervalIndex second = hole.closestPointIndex(Point2d(152, 100));
+    const ApproachPiece& a = approach.longestSettingsLeadIn("T1", 1, first, true, false);
+    ASSERT_EQ(a.path.size(), 1u);
+    EXPECT_NEAR(a.path[0].length, 10.0, 1e-9);
+    const ApproachPiece& b = approach.longestSettingsLeadIn("T1", 1, second, true, false);
+    ASSERT_EQ(b.path.size(), 1u);
+    EXPECT_NEAR(b.path[0].length, 3.0, 1e-9);
+    // Far enough away, the maximum fits again.
+    const ApproachPiece& c
+        = approach.longestSettingsLeadIn("T1", 1, hole.closestPointIndex(Point2d(200, 150)), true, false);
+    EXPECT_NEAR(c.path[0].length, 10.0, 1e-9);
+    EXPECT_TRUE(approach.canUseSettingsLeadIn("T1", 1, second, false, true, false));
+
+    // A hole 6 across leaves no room for the maximum: bisection finds a length between.
+    const auto narrow = processedSheet({ rectangle(0, 0, 300, 300), rectangle(100, 100, 106, 200) });
+    const Approach tight(t, narrow, nullptr);
+    const ApproachPiece& d
+        = tight.longestSettingsLeadIn("T1", 1, narrow->contours[1].closestPointIndex(Point2d(100, 150)), true, false);
+    ASSERT_EQ(d.path.size(), 1u);
+    EXPECT_GE(d.path[0].length, 3.0);
+    EXPECT_LT(d.path[0].length, 6.0 - 0.5);
+}
+
 TEST(Approach, KerfReentries)
 {
     // A 100 x 100 square, samples about 0.1 apart.

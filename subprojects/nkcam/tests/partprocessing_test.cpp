@@ -10,6 +10,7 @@
 #include <nkcam/laser/parthandler.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -79,6 +80,11 @@ TEST(PartProcessing, HierarchiesRolesAndTheirMessages)
         { "two overlapping parents", { square(0, 0, 20, 20), square(10, 0, 30, 20), square(12, 5, 18, 10) }, {}, false,
             {}, {}, "Error: a polygon has more than one parent-polygon.\n" },
         { "no contours", {}, {}, true, {}, {}, "" },
+        { "a coordinate that is not a number",
+            { square(0, 0, 10, 10), square(20, 0, 30, std::numeric_limits<double>::quiet_NaN()) }, {}, false, {}, {},
+            "Error: a polygon has a coordinate that is not finite.\n" },
+        { "an infinite coordinate", { square(0, 0, std::numeric_limits<double>::infinity(), 10) }, {}, false, {}, {},
+            "Error: a polygon has a coordinate that is not finite.\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

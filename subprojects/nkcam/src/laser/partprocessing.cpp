@@ -62,6 +62,20 @@ bool PartHandler::process()
         declaredKinds.resize(n, 2);
     }
 
+    // A coordinate that is not finite would make every containment test false
+    // and the sheet silently flat.
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (const nkgeo::d2::Segment& s : contours[i].segments) {
+            for (const nkgeo::Point2d& p : { s.from, s.to, s.center }) {
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+                    log << "Error: a polygon has a coordinate that is not finite.\n";
+                    spdlog::error("Error: contour {} has a coordinate that is not finite.", i);
+                    return false;
+                }
+            }
+        }
+    }
+
     std::vector<nkgeo::Box2d> boxes;
     boxes.reserve(n);
     for (const auto& c : contours) {
