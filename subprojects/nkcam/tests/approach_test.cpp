@@ -293,7 +293,9 @@ TEST(Approach, KerfReentries)
     for (const Case& c : { Case { "no override", 0, 0, 0.0, 37, 25 }, Case { "override kind 2", 0, 2, 4.0, 52, 40 },
              Case { "a limit 30 behind is dropped", 30, 0, 0.0, 37, 25 },
              Case { "a limit 45 behind caps the travel", 45, 2, 4.0, 45, 40 },
-             Case { "kind 1 is no overlap override", 0, 1, 4.0, 37, 25 } }) {
+             Case { "kind 1 is no overlap override", 0, 1, 4.0, 37, 25 },
+             Case { "an overlap of 0 leaves the kerf travel only", 0, 2, 0.0, 12, 0 },
+             Case { "a limit inside the overlap ends it there", 38, 2, 4.0, 38, 38 } }) {
         SCOPED_TRACE(c.name);
         const std::int64_t limit = c.limitBehind == 0 ? Approach::noLimit : si - c.limitBehind;
         const ApproachOverride override { ApproachSetting { c.minLength, 0, 0, 0, 1 }, c.kind };
@@ -306,8 +308,8 @@ TEST(Approach, KerfReentries)
         // Suppressed over the kerf, cutting over the overlap.
         const auto flags = suppressedFlags(piece);
         ASSERT_FALSE(flags.empty());
-        EXPECT_TRUE(flags.front());
-        EXPECT_FALSE(flags.back());
+        EXPECT_EQ(flags.front(), c.travelFrom > c.overlapFrom);
+        EXPECT_EQ(flags.back(), c.overlapFrom == 0);
         double cut = 0;
         for (std::size_t k = 0; k < flags.size(); ++k) {
             cut += flags[k] ? 0.0 : piece.path[k].length;

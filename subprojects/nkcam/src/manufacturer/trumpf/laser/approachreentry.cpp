@@ -8,6 +8,7 @@
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 #include <nkcam/manufacturer/trumpf/laser/thicknesslookup.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -24,6 +25,13 @@ std::int64_t wrap(std::int64_t v, std::int64_t n)
 nkgeo::d1::IntervalIndex sample(std::int64_t v, std::int64_t n)
 {
     return nkgeo::d1::IntervalIndex { static_cast<std::uint32_t>(wrap(v, n)) };
+}
+
+// The boundary from one sample forward to another; nothing between a sample
+// and itself (the polygon's own sub-path would be the whole loop).
+nkgeo::d2::Path stretch(const nkgeo::d2::Polygon& p, nkgeo::d1::IntervalIndex from, nkgeo::d1::IntervalIndex to)
+{
+    return from == to ? nkgeo::d2::Path {} : p.subPath(from, to);
 }
 
 void appendMovements(ApproachPiece& piece, const nkgeo::d2::Path& path, bool suppressed)
@@ -67,6 +75,9 @@ ApproachPiece Approach::computeKerfReentry(std::string_view name, std::uint32_t 
     if (limit != noLimit && wrap(start - limit, n) < m) {
         m = wrap(start - limit, n);
     }
+    // A limit inside a long overlap also ends the overlap there: the kerf
+    // travel would otherwise run from the limit forward round the whole contour.
+    overlap = static_cast<std::int32_t>(std::min<std::int64_t>(overlap, m));
     ApproachPiece piece;
     piece.commands.emplace_back(ApproachLaserOn { continuingMode(c.kindCode), std::string(name), 0, c.code });
     const auto runUp = [&](const nkgeo::Point2d& from, const nkgeo::Point2d& q) {
@@ -81,15 +92,15 @@ ApproachPiece Approach::computeKerfReentry(std::string_view name, std::uint32_t 
         const SampleIndex e = sample(start + m, n);
         const nkgeo::Point2d q = p.boundarySamples().points[e];
         runUp(q + 0.6 * p.incomingDirection(e), q);
-        appendMovements(piece, nkgeo::d2::reversed(p.subPath(a, e)), true);
-        appendMovements(piece, nkgeo::d2::reversed(p.subPath(i, a)), false);
+        appendMovements(piece, nkgeo::d2::reversed(stretch(p, a, e)), true);
+        appendMovements(piece, nkgeo::d2::reversed(stretch(p, i, a)), false);
     } else {
         const SampleIndex a = sample(start - overlap, n);
         const SampleIndex e = sample(start - m, n);
         const nkgeo::Point2d q = p.boundarySamples().points[e];
         runUp(q - 0.6 * p.outgoingDirection(e), q);
-        appendMovements(piece, p.subPath(e, a), true);
-        appendMovements(piece, p.subPath(a, i), false);
+        appendMovements(piece, stretch(p, e, a), true);
+        appendMovements(piece, stretch(p, a, i), false);
     }
     return piece;
 }
