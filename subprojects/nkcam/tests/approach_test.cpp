@@ -214,8 +214,8 @@ TEST(Approach, SettingsLeadIns)
     EXPECT_DOUBLE_EQ(Approach(technologyFor(2.0, 500, 500), limited, nullptr).effectiveArcRadius(1, setting), 1.0);
     EXPECT_DOUBLE_EQ(approach.effectiveArcRadius(1, setting), 2.0);
 
-    // A corner of a hole turning against its own orientation... (a convex
-    // corner of a hole is refused at once).
+    // A convex corner of a hole is refused at once: there the lead-in would
+    // have to start along the corner's bisector.
     const IntervalIndex corner = hole.closestPointIndex(Point2d(80, 80));
     EXPECT_FALSE(approach.settingsLeadInFeasible("T1", 1, corner, 3.0, false, true, false, setting));
 
