@@ -185,6 +185,24 @@ TEST(PartProcessing, PartTypesPlacementsAndClasses)
     EXPECT_EQ(h.workingSegments, h.segmentOfId);
 }
 
+TEST(PartProcessing, RoundPartsAreTurnedByTheirHoles)
+{
+    // A disc of radius 20 with a hole 10 right of its centre, a copy turned a
+    // quarter (hole 10 above, start point turned too), and a disc whose hole
+    // lies 12 from the centre.
+    const double quarter = std::numbers::pi / 2;
+    PartHandler h = sheet({ circle(0, 0, 20), square(8, -2, 12, 2), circle(100, 0, 20, quarter),
+        nkgeo::d2::translate(Vector2d(100, 0), nkgeo::d2::rotate(quarter, square(8, -2, 12, 2))), circle(200, 0, 20),
+        square(210, -2, 214, 2) });
+    ASSERT_TRUE(h.process());
+    EXPECT_EQ(h.partTypeIndex[2], h.partTypeIndex[0]);
+    EXPECT_NEAR(h.placements[2].angle, quarter, 1e-9);
+    EXPECT_NEAR(h.placements[2].dx, 100, 1e-9);
+    EXPECT_NEAR(h.placements[2].dy, 0, 1e-9);
+    EXPECT_NE(h.partTypeIndex[4], h.partTypeIndex[0]);
+    EXPECT_EQ(h.partTypeCount, 2u);
+}
+
 TEST(PartProcessing, MarksFindTheirOwnersAndDecideCopies)
 {
     // Two equal plates with an engraving in each hole, and two circles whose
