@@ -7,6 +7,8 @@
 #include <nkgeo/d1/interval.h>
 #include <nkgeo/d2/polygon.h>
 
+#include <nkcam/manufacturer/trumpf/laser/vendorpolygondata.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -27,6 +29,14 @@ struct ContourTransform {
     double angle = 0.0;
     nkgeo::Vector2d shift;
     bool found = false;
+};
+
+// Where a part that repeats an earlier part's type lies: the earlier part
+// rotated about the origin by `angle` (radians), then shifted by (dx, dy).
+struct Placement {
+    double angle = 0.0;
+    double dx = 0.0;
+    double dy = 0.0;
 };
 
 class PartHandler {
@@ -61,6 +71,54 @@ public:
     std::vector<std::vector<std::int32_t>> segmentIdsOfContour;
     // Warnings, one plain text line each (written by const queries too).
     mutable std::ostringstream log;
+
+    // Filled by process(). The containment lists above serve as `enclosed`
+    // (insideLists), `parent` (parents) and `contourRole` (assignedKinds), the
+    // extra paths as `contourMarks`, the segment ids as `segments`
+    // (segmentOfId), `segmentOwners` (contourOfSegment) and `contourSegments`
+    // (segmentIdsOfContour); warnings and errors both go to `log`.
+    std::uint32_t polygonCount = 0;
+    // The contours of role outer, ascending.
+    std::vector<PolygonDescriptor> parts;
+    std::uint32_t segmentCount = 0;
+    std::uint32_t partTypeCount = 0;
+    // One cleared byte per contour, for the program generation.
+    std::vector<std::uint8_t> contourFlags;
+    // The extra marks handed in (three lists); process() gives each to the
+    // innermost contour holding it, or to `freeMarks`.
+    std::array<std::vector<nkgeo::d2::Path>, 3> extraMarks;
+    std::array<std::vector<nkgeo::d2::Path>, 3> freeMarks;
+    // `insideLists` and `children` restricted to contours of role outer.
+    std::vector<std::vector<PolygonDescriptor>> enclosedParts;
+    std::vector<std::vector<PolygonDescriptor>> childParts;
+    // Per contour, the index of its class of translated copies (with what lies
+    // inside and the marks). Caches of cut geometry key on it.
+    std::vector<std::int32_t> translationClass;
+    // Per part contour its part type, -1 for the others; the count per type.
+    std::vector<std::int32_t> partTypeIndex;
+    std::vector<std::uint64_t> partTypeCounts;
+    // Per contour, the placement of its part type's first part onto it (zero for
+    // the first part of a type and for contours that are no parts).
+    std::vector<Placement> placements;
+    // Zeroed per-contour state for the program generation.
+    std::vector<std::uint64_t> contourValues;
+    std::vector<std::array<std::uint64_t, 2>> contourPairs;
+    std::vector<bool> contourBits;
+    std::vector<nkgeo::d2::Segment> workingSegments;
+    // Per contour, what the program generation keeps for it (filled by the caller).
+    std::vector<manufacturer::trumpf::laser::polygonHandling::VendorPolygonData> contourData;
+
+    // Works out containment, parents, roles, mark owners, translation classes,
+    // the segment list and the part types of `contours` (hints in
+    // `declaredKinds`, marks in `extraMarks`). False when a contour occurs twice
+    // or lies directly inside two others; the reason is in `log`.
+    bool process();
+    // The placement that moves part a (with its holes, inner parts and marks)
+    // onto part b within 0.1, if there is one.
+    std::optional<Placement> matchPartTypes(PolygonDescriptor a, PolygonDescriptor b) const;
+    // Part a rotated by `angle` and shifted is part b, with its children, inner
+    // parts and marks matched one to one.
+    bool placementMatches(PolygonDescriptor a, PolygonDescriptor b, double angle, const nkgeo::Vector2d& shift) const;
 
     // Contour b, with the contours inside it and its extra paths, is contour a
     // moved by the shift between their start points. Extra-path lists of
