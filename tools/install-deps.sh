@@ -17,6 +17,8 @@ packages=(
   libcgal-dev libpolyclipping-dev
   fonts-dejavu-core fonts-roboto-unhinted fonts-glyphicons-halflings
   tmux curl openssl python3 python3-ezdxf clang-format-14
+  # The barcode font is generated in the build; reports are read back by the tests as a reader would.
+  python3-fonttools poppler-utils zbar-tools
   nodejs
 )
 # The script modules' toolchain runs on Node. NodeSource's nodejs package
