@@ -1,9 +1,9 @@
-#include <nkcommonqt/images/assemblyimage.h>
-
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/rasterrenderer.h>
 
 #include <QBuffer>
+
+#include <nkcommonqt/images/assemblyimage.h>
 
 #include <algorithm>
 
@@ -35,8 +35,8 @@ PixelBuffer halved(const PixelBuffer& buffer)
     }
     result.pixels.assign(static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height), 0u);
     const auto at = [&](std::int32_t x, std::int32_t y) {
-        return buffer.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.width)
-            + static_cast<std::size_t>(x)];
+        return buffer
+            .pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.width) + static_cast<std::size_t>(x)];
     };
     for (std::int32_t y = 0; y < result.height; ++y) {
         for (std::int32_t x = 0; x < result.width; ++x) {
@@ -61,9 +61,8 @@ QImage toImage(const PixelBuffer& buffer)
     for (std::int32_t i = 0; i < buffer.height; ++i) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(buffer.height - 1 - i));
         for (std::int32_t j = 0; j < buffer.width; ++j) {
-            const std::uint32_t w
-                = buffer.pixels[static_cast<std::size_t>(i) * static_cast<std::size_t>(buffer.width)
-                    + static_cast<std::size_t>(j)];
+            const std::uint32_t w = buffer.pixels[static_cast<std::size_t>(i) * static_cast<std::size_t>(buffer.width)
+                + static_cast<std::size_t>(j)];
             line[j] = qRgba(static_cast<int>(channel(w, 0)), static_cast<int>(channel(w, 1)),
                 static_cast<int>(channel(w, 2)), static_cast<int>(channel(w, 3)));
         }

@@ -1,7 +1,7 @@
-#include <nkcommonqt/renderers/code128barcode.h>
-
 #include <QPainter>
 #include <QRectF>
+
+#include <nkcommonqt/renderers/code128barcode.h>
 
 namespace nkcommonqt::renderers {
 

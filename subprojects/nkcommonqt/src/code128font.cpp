@@ -1,9 +1,8 @@
-#include <nkcommonqt/renderers/code128barcode.h>
-
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <nkcommonqt/renderers/code128barcode.h>
 #include <spdlog/spdlog.h>
 
 #include <mutex>

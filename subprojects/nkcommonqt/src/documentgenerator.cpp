@@ -1,5 +1,4 @@
 #include <nkcommonqt/renderers/documentgenerator.h>
-
 #include <spdlog/spdlog.h>
 
 #include <cstdint>
@@ -20,7 +19,8 @@ void DocumentGenerator::addRow(DocumentRow row)
         sum += columnSpan(item);
     }
     if (sum > gridColumns) {
-        SPDLOG_ERROR("Document Row's Item widths inconsistent. Max width is {}. Actual width of row is {}.  Skipping row.",
+        SPDLOG_ERROR(
+            "Document Row's Item widths inconsistent. Max width is {}. Actual width of row is {}.  Skipping row.",
             gridColumns, sum);
         return;
     }

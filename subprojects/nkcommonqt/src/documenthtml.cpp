@@ -25,8 +25,8 @@ QString table(const DocumentTable& item)
 {
     QString inner;
     for (const double width : item.columnWidths) {
-        inner += element(QStringLiteral("col"), attribute(QStringLiteral("width"), number(width) + QLatin1Char('%')),
-            QString());
+        inner += element(
+            QStringLiteral("col"), attribute(QStringLiteral("width"), number(width) + QLatin1Char('%')), QString());
     }
     inner += tableRow(item.columnHeaders, QStringLiteral("th"));
     for (const DocumentTableRow& row : item.rows) {
@@ -48,8 +48,9 @@ QString image(const DocumentImage& item)
     default:
         return QString();
     }
-    const QString attributes = attribute(QStringLiteral("src"),
-                                   QLatin1Char('"') + media + QString::fromLatin1(item.data.toBase64()) + QLatin1Char('"'))
+    const QString attributes
+        = attribute(QStringLiteral("src"),
+              QLatin1Char('"') + media + QString::fromLatin1(item.data.toBase64()) + QLatin1Char('"'))
         + attribute(QStringLiteral("alt"), quoted(item.uuid))
         + attribute(QStringLiteral("style"),
             QStringLiteral("\"display: block; width: auto; height: auto; max-width: 100%; max-height: 100%;\""))
@@ -113,8 +114,8 @@ QString DocumentGenerator::renderIntoHtml(const DocumentRows& rows, DocumentForm
                 QStringLiteral("\"display: grid; grid-template-columns: ") + columns + QStringLiteral(";\"")),
             cells);
     }
-    const QString head = element(QStringLiteral("meta"), attribute(QStringLiteral("charset"), QStringLiteral("utf-8")),
-                             QString())
+    const QString head
+        = element(QStringLiteral("meta"), attribute(QStringLiteral("charset"), QStringLiteral("utf-8")), QString())
         + element(QStringLiteral("style"), QString(), styleSheet(format));
     return QStringLiteral("<!DOCTYPE html>")
         + element(QStringLiteral("html"), QString(),

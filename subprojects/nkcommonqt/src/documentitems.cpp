@@ -1,5 +1,4 @@
 #include <nkcommonqt/renderers/documentitems.h>
-
 #include <spdlog/spdlog.h>
 
 #include <type_traits>

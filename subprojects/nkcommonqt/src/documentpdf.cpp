@@ -1,16 +1,20 @@
 #include "markup.h"
-
-#include <nkcommonqt/renderers/code128barcode.h>
-#include <nkcommonqt/renderers/documentgenerator.h>
+#include "pdfpage.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QSet>
 #include <QSvgRenderer>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QUrl>
+
+#include <nkcommonqt/renderers/code128barcode.h>
+#include <nkcommonqt/renderers/documentgenerator.h>
 
 #include <memory>
 #include <type_traits>
@@ -22,10 +26,7 @@ namespace {
 
 using namespace markup;
 
-struct ImageResource {
-    QByteArray data;
-    QString name;
-};
+using pdfpage::ImageResource;
 
 // Only the images of the document itself are resources: markup of a
 // document never makes the renderer read a file or fetch anything.
@@ -33,6 +34,30 @@ class ReportDocument : public QTextDocument {
 protected:
     QVariant loadResource(int, const QUrl&) override { return QVariant(); }
 };
+
+// The image handler of the rich-text engine reads an image name that no
+// resource answers as a file path; every such name gets an empty picture.
+void blockFileImages(QTextDocument& document, const std::vector<ImageResource>& resources)
+{
+    QSet<QString> own;
+    for (const ImageResource& resource : resources) {
+        own.insert(QStringLiteral("internal://") + resource.name);
+    }
+    QImage nothing(1, 1, QImage::Format_ARGB32);
+    nothing.fill(Qt::transparent);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) {
+                continue;
+            }
+            const QString name = format.toImageFormat().name();
+            if (!own.contains(name)) {
+                document.addResource(QTextDocument::ImageResource, QUrl(name), nothing);
+            }
+        }
+    }
+}
 
 QString cellMarkup(const DocumentTableCell& cell, const QString& tag, double columnWidth)
 {
@@ -140,6 +165,10 @@ QString itemMarkup(const DocumentItem& item, std::vector<ImageResource>& resourc
         item);
 }
 
+} // namespace
+
+namespace pdfpage {
+
 QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources)
 {
     QString body;
@@ -154,25 +183,25 @@ QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources
         body += element(QStringLiteral("table"), attribute(QStringLiteral("width"), QStringLiteral("100%")),
             element(QStringLiteral("tr"), QString(), cells));
     }
-    const QString style = QStringLiteral(
-        "@font-face{ font-family: \"code128\"; src: url(\"%1\") format(\"truetype\"); }")
-                              .arg(QStringLiteral("qrc://fonts/code128.ttf"));
-    const QString head = element(QStringLiteral("meta"), attribute(QStringLiteral("charset"), QStringLiteral("utf-8")),
-                             QString())
+    const QString style
+        = QStringLiteral("@font-face{ font-family: \"code128\"; src: url(\"%1\") format(\"truetype\"); }")
+              .arg(QStringLiteral("qrc://fonts/code128.ttf"));
+    const QString head
+        = element(QStringLiteral("meta"), attribute(QStringLiteral("charset"), QStringLiteral("utf-8")), QString())
         + element(QStringLiteral("style"), QString(), style);
     return QStringLiteral("<!DOCTYPE html>")
         + element(QStringLiteral("html"), QString(),
             element(QStringLiteral("head"), QString(), head) + element(QStringLiteral("body"), QString(), body));
 }
 
-} // namespace
+} // namespace pdfpage
 
 QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFormat format)
 {
     // The rich-text engine finds the barcode font by its family only.
     registerCode128Font();
     std::vector<ImageResource> resources;
-    const QString html = pageText(rows, resources);
+    const QString html = pdfpage::pageText(rows, resources);
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -192,6 +221,7 @@ QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFo
         const int h = writer.heightMM() * writer.logicalDpiY();
         document.setPageSize(QSizeF(w * 0.03937007874015748, h * 0.03937007874015748));
         document.setHtml(html);
+        blockFileImages(document, resources);
         for (const ImageResource& resource : resources) {
             document.addResource(
                 QTextDocument::ImageResource, QUrl(QStringLiteral("internal://") + resource.name), resource.data);

@@ -1,9 +1,8 @@
 #include "markup.h"
 
-#include <nkcommonqt/renderers/code128barcode.h>
-
 #include <QFile>
 
+#include <nkcommonqt/renderers/code128barcode.h>
 #include <spdlog/spdlog.h>
 
 namespace nkcommonqt::renderers::markup {
@@ -105,8 +104,8 @@ QString separator()
 
 QString pageBreak()
 {
-    return element(
-        QStringLiteral("p"), attribute(QStringLiteral("style"), QStringLiteral("\"page-break-after: always;\"")), QString());
+    return element(QStringLiteral("p"),
+        attribute(QStringLiteral("style"), QStringLiteral("\"page-break-after: always;\"")), QString());
 }
 
 QString barcode(const DocumentBarcode& item)
@@ -114,9 +113,11 @@ QString barcode(const DocumentBarcode& item)
     const Code128Barcode code;
     const QString style = QStringLiteral("font-size:%1").arg(QString::number(18) + QStringLiteral("pt"))
         + QStringLiteral("; font-family:'Code 128';");
-    const QString bars = element(QStringLiteral("p"), attribute(QStringLiteral("style"), QLatin1Char('"') + style + QLatin1Char('"')),
-        escaped(code.encode(item.text)));
-    return element(QStringLiteral("p"), attribute(QStringLiteral("align"), quoted(alignmentName(item.alignment))), bars);
+    const QString bars
+        = element(QStringLiteral("p"), attribute(QStringLiteral("style"), QLatin1Char('"') + style + QLatin1Char('"')),
+            escaped(code.encode(item.text)));
+    return element(
+        QStringLiteral("p"), attribute(QStringLiteral("align"), quoted(alignmentName(item.alignment))), bars);
 }
 
 QByteArray readFile(const QString& path)

@@ -2,10 +2,10 @@
 // The builders of the report markup: every element is written with its
 // closing tag, attributes as name=value followed by one blank.
 
-#include <nkcommonqt/renderers/documentitems.h>
-
 #include <QByteArray>
 #include <QString>
+
+#include <nkcommonqt/renderers/documentitems.h>
 
 namespace nkcommonqt::renderers::markup {
 

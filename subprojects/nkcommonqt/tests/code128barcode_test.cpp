@@ -1,10 +1,9 @@
-#include <nkcommonqt/renderers/code128barcode.h>
-
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QRawFont>
 
 #include <gtest/gtest.h>
+#include <nkcommonqt/renderers/code128barcode.h>
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 // Collects report rows and renders report documents into HTML pages and PDF files.
 
-#include <nkcommonqt/renderers/documentitems.h>
-
 #include <QByteArray>
 #include <QString>
+
+#include <nkcommonqt/renderers/documentitems.h>
 
 namespace nkcommonqt::renderers {
 

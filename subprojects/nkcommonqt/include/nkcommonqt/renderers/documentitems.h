@@ -85,7 +85,8 @@ template <> struct DocumentItemContent<DocumentItemType::separator> {
     std::int32_t width = 12;
 };
 
-template <> struct DocumentItemContent<DocumentItemType::pageBreak> { };
+template <> struct DocumentItemContent<DocumentItemType::pageBreak> {
+};
 
 using DocumentParagraph = DocumentItemContent<DocumentItemType::paragraph>;
 using DocumentHeading = DocumentItemContent<DocumentItemType::heading>;
