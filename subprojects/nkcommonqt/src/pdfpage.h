@@ -2,10 +2,10 @@
 // The page that the rich-text engine lays out for the PDF: tables instead of
 // grid rows, images as named resources with explicit sizes.
 
-#include <nkcommonqt/renderers/documentitems.h>
-
 #include <QByteArray>
 #include <QString>
+
+#include <nkcommonqt/renderers/documentitems.h>
 
 #include <vector>
 

@@ -1,8 +1,7 @@
-#include <nkcommonqt/renderers/documentgenerator.h>
-
 #include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
+#include <nkcommonqt/renderers/documentgenerator.h>
 
 #include <string>
 #include <vector>

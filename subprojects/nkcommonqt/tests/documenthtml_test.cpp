@@ -1,13 +1,12 @@
 #include "markup.h"
 
-#include <nkcommonqt/renderers/code128barcode.h>
-#include <nkcommonqt/renderers/documentgenerator.h>
-
 #include <kelo/testing/logcapture.h>
 
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include <nkcommonqt/renderers/code128barcode.h>
+#include <nkcommonqt/renderers/documentgenerator.h>
 
 #include <string>
 #include <vector>
@@ -38,8 +37,7 @@ std::string grid(const std::string& columns, const std::string& cells)
 TEST(DocumentHtml, PageFrameWithFontAndBodyRules)
 {
     const std::string page = html({});
-    const std::string font
-        = "data:font/ttf;base64," + QString::fromLatin1(code128FontData().toBase64()).toStdString();
+    const std::string font = "data:font/ttf;base64," + QString::fromLatin1(code128FontData().toBase64()).toStdString();
     ASSERT_GT(font.size(), 1000u);
     EXPECT_EQ(page,
         "<!DOCTYPE html><html><head><meta charset=utf-8></meta><style>@font-face {font-family: 'Code 128';src: url('"
@@ -62,7 +60,8 @@ TEST(DocumentHtml, ItemMarkup)
     b.alignment = DocumentAlignment::left;
     DocumentTable t;
     t.columnWidths = { 40, 60 };
-    t.rows = { { { QStringLiteral("a"), DocumentAlignment::left }, { QStringLiteral("b"), DocumentAlignment::center } } };
+    t.rows
+        = { { { QStringLiteral("a"), DocumentAlignment::left }, { QStringLiteral("b"), DocumentAlignment::center } } };
     DocumentTable bare;
     DocumentImage png;
     png.uuid = QStringLiteral("u-1");
@@ -90,7 +89,8 @@ TEST(DocumentHtml, ItemMarkup)
             grid("100% ", "<div><p style=\"page-break-after: always;\"></p></div>") },
         { "barcode", { b },
             grid("100% ",
-                "<div><p align=\"left\"><p style=\"font-size:18pt; font-family:'Code 128';\">\u00d1A1d\u00d3</p></p></div>") },
+                "<div><p align=\"left\"><p style=\"font-size:18pt; font-family:'Code "
+                "128';\">\u00d1A1d\u00d3</p></p></div>") },
         { "table", { t },
             grid("100% ",
                 "<div><table width=100%><col width=40%></col><col width=60%></col><tr></tr><tr><td "
@@ -165,8 +165,9 @@ TEST(DocumentHtml, HostileAndLargeDocumentsStayWellFormed)
 {
     DocumentTable big;
     big.columnWidths = { 25, 25, 25, 25 };
-    big.columnHeaders = { { QStringLiteral("<a"), DocumentAlignment::left }, { QStringLiteral("b&"), DocumentAlignment::left },
-        { QStringLiteral("'"), DocumentAlignment::left }, { QStringLiteral("\""), DocumentAlignment::left } };
+    big.columnHeaders
+        = { { QStringLiteral("<a"), DocumentAlignment::left }, { QStringLiteral("b&"), DocumentAlignment::left },
+              { QStringLiteral("'"), DocumentAlignment::left }, { QStringLiteral("\""), DocumentAlignment::left } };
     for (int i = 0; i < 10'000; ++i) {
         big.rows.push_back(DocumentTableRow(i % 1000 == 0 ? 3 : 4,
             DocumentTableCell { QStringLiteral("<%1 & \"x\">\x02").arg(i), DocumentAlignment::right }));

@@ -1,7 +1,5 @@
 #include "pdfpage.h"
 
-#include <nkcommonqt/renderers/documentgenerator.h>
-
 #include <kelo/testing/logcapture.h>
 
 #include <QBuffer>
@@ -15,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <nkcommonqt/renderers/documentgenerator.h>
 
 #include <string>
 #include <thread>
@@ -37,7 +36,10 @@ QByteArray png(int width, int height, QColor color = QColor(40, 90, 160))
 
 // The output of a tool, or nothing with the test skipped when it is not installed.
 struct Tool {
-    static bool available(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+    static bool available(const char* name)
+    {
+        return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+    }
 
     static QByteArray run(const char* name, const QStringList& arguments)
     {
@@ -49,7 +51,7 @@ struct Tool {
 };
 
 #define REQUIRE_TOOLS()                                                                                                \
-    if (!Tool::available("pdftoppm") || !Tool::available("zbarimg") || !Tool::available("pdftotext")) {                 \
+    if (!Tool::available("pdftoppm") || !Tool::available("zbarimg") || !Tool::available("pdftotext")) {                \
         GTEST_SKIP() << "poppler-utils and zbar-tools are needed (tools/install-deps.sh installs them)";               \
     }
 
@@ -91,9 +93,9 @@ public:
 
     static std::vector<std::string> decoded(const QString& picture)
     {
-        const QString out = QString::fromUtf8(
-            Tool::run("zbarimg", { QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                                     QStringLiteral("-Scode128.enable"), picture }));
+        const QString out = QString::fromUtf8(Tool::run("zbarimg",
+            { QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                QStringLiteral("-Scode128.enable"), picture }));
         std::vector<std::string> texts;
         for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             texts.push_back(line.toStdString());
@@ -184,7 +186,8 @@ TEST(DocumentPdf, PageFormatAndEmptyDocument)
 
     DocumentParagraph p;
     p.text = QStringLiteral("landscape");
-    RenderedPdf landscape(DocumentGenerator::renderIntoPdf({ { p } }, DocumentFormat { DocumentOrientation::landscape }));
+    RenderedPdf landscape(
+        DocumentGenerator::renderIntoPdf({ { p } }, DocumentFormat { DocumentOrientation::landscape }));
     const QImage wide = landscape.page(1);
     EXPECT_NEAR(wide.width(), 1754, 1);
     EXPECT_NEAR(wide.height(), 1240, 1);
@@ -254,7 +257,8 @@ TEST(DocumentPdf, IntermediatePageTablesAndImageSizes)
 
     DocumentTable t;
     t.columnWidths = { 30, 70 };
-    t.rows = { { { QStringLiteral("a"), DocumentAlignment::left }, { QStringLiteral("b"), DocumentAlignment::right } } };
+    t.rows
+        = { { { QStringLiteral("a"), DocumentAlignment::left }, { QStringLiteral("b"), DocumentAlignment::right } } };
     const std::string table = pdfpage::pageText({ { t } }, resources).toStdString();
     // No header row and no col elements, unlike the HTML page.
     EXPECT_NE(table.find("<td width=100% align=\"left\"><table width=100%><tr><td align=\"left\" width=30%>a</td><td "
@@ -265,7 +269,8 @@ TEST(DocumentPdf, IntermediatePageTablesAndImageSizes)
     const kelo::testing::LogCapture log;
     const std::string left = pdfpage::pageText({ { t } }, resources).toStdString();
     EXPECT_NE(left.find("<td width=100% align=\"left\"></td>"), std::string::npos) << left;
-    EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "Table columnHeaders length invalid (1 vs. 2)" });
+    EXPECT_EQ(
+        log.messages(spdlog::level::err), std::vector<std::string> { "Table columnHeaders length invalid (1 vs. 2)" });
 }
 
 TEST(DocumentPdf, BadInputGivesADocumentNotACrash)
@@ -330,7 +335,8 @@ TEST(DocumentHtml, InlineFontDrawsReadableBarcodes)
     const QString page = DocumentGenerator::renderIntoHtml({ { a }, { b } }, {});
     const QString marker = QStringLiteral("url('data:font/ttf;base64,");
     const auto from = page.indexOf(marker) + marker.size();
-    const QByteArray font = QByteArray::fromBase64(page.mid(from, page.indexOf(QLatin1Char('\''), from) - from).toLatin1());
+    const QByteArray font
+        = QByteArray::fromBase64(page.mid(from, page.indexOf(QLatin1Char('\''), from) - from).toLatin1());
     const int id = QFontDatabase::addApplicationFontFromData(font);
     ASSERT_GE(id, 0);
     const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
@@ -348,8 +354,8 @@ TEST(DocumentHtml, InlineFontDrawsReadableBarcodes)
         for (const QString& marked : { QStringLiteral("PART-0815"), QStringLiteral("lot {b} 7|x") }) {
             // The encoded symbols as the page carries them, between the style's element tags.
             const QString tag = QStringLiteral("font-family:'Code 128';\">");
-            const auto start = page.indexOf(tag, marked == QStringLiteral("PART-0815") ? 0 : page.indexOf(tag) + 1)
-                + tag.size();
+            const auto start
+                = page.indexOf(tag, marked == QStringLiteral("PART-0815") ? 0 : page.indexOf(tag) + 1) + tag.size();
             const QString symbols = page.mid(start, page.indexOf(QStringLiteral("</p>"), start) - start);
             painter.drawText(QPointF(40, y), symbols);
             y += 90;
