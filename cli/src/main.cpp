@@ -14,6 +14,7 @@
 #include <nkqtbase/settings.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QThread>
 #include <QThreadPool>
@@ -45,7 +46,13 @@ int main(int argc, char* argv[])
     const std::array<QTranslator*, 2> translators { new QTranslator, new QTranslator };
     const std::array<const char*, 2> translationBaseNames { "kelo", "nkcommonqt" };
 
-    auto* application = new QCoreApplication(argc, argv);
+    // Reports and pictures need fonts and painting, so the application is a
+    // GUI one; the program has no window, so it draws offscreen unless the
+    // environment names another platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    auto* application = new QGuiApplication(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(organizationName));
     QCoreApplication::setOrganizationDomain(QLatin1String(organizationDomain));
     QCoreApplication::setApplicationVersion(kelo::programVersionText(kelo::currentProgramVersion));

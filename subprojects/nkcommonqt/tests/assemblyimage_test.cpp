@@ -1,5 +1,3 @@
-#include <nkcommonqt/images/assemblyimage.h>
-
 #include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
@@ -8,10 +6,10 @@
 #include <QFile>
 #include <QImage>
 
+#include <gtest/gtest.h>
+#include <nkcommonqt/images/assemblyimage.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -125,8 +123,8 @@ TEST(AssemblyImage, FixtureRenderIsDeterministicAndMatchesTheStoredPicture)
     const QByteArray first = pngBytes(renderAssemblyIntoImage(root, 400, 300, camera));
     std::vector<std::future<QByteArray>> parallel;
     for (int i = 0; i < 6; ++i) {
-        parallel.push_back(std::async(std::launch::async,
-            [&] { return pngBytes(renderAssemblyIntoImage(root, 400, 300, camera)); }));
+        parallel.push_back(
+            std::async(std::launch::async, [&] { return pngBytes(renderAssemblyIntoImage(root, 400, 300, camera)); }));
     }
     for (auto& f : parallel) {
         EXPECT_EQ(f.get(), first);
