@@ -5,6 +5,7 @@
 #include "processexit.h"
 #include "programversiontext.h"
 #include "returncode.h"
+#include "runtimedirectory.h"
 #include "startupoptions.h"
 
 #include <kelo/backend/metatypes.h>
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    kelo::cli::providePrivateRuntimeDirectory();
     auto* application = new QGuiApplication(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(organizationName));
     QCoreApplication::setOrganizationDomain(QLatin1String(organizationDomain));

@@ -286,16 +286,17 @@ DocumentFormat documentFormatFromQVariant(const QVariant& value)
 {
     return load<DocumentFormat>(value, [](const QVariant& plain) {
         const QVariantMap m = Reader::map(plain, "");
-        return DocumentFormat { Reader::enumeration<DocumentOrientation>(Reader::key(m, "orientation", ""),
-            std::array<const char*, 2> { "portrait", "landscape" }, "orientation") };
+        return DocumentFormat { Reader::enumeration<DocumentOrientation>(
+            Reader::key(m, "orientation", ""), std::array<const char*, 2> { "portrait", "landscape" }, "orientation") };
     });
 }
 
 DocumentRow documentRowFromQVariant(const QVariant& value)
 {
     return load<DocumentRow>(value, [](const QVariant& plain) {
+        // Like every list argument of the script API, the argument itself must be a list.
         if (plain.userType() != QMetaType::QVariantList) {
-            return DocumentRow();
+            Reader::fail("", plain);
         }
         return Reader::row(plain, "");
     });
@@ -304,8 +305,11 @@ DocumentRow documentRowFromQVariant(const QVariant& value)
 DocumentRows documentRowsFromQVariant(const QVariant& value)
 {
     return load<DocumentRows>(value, [](const QVariant& plain) {
+        if (plain.userType() != QMetaType::QVariantList) {
+            Reader::fail("", plain);
+        }
         DocumentRows rows;
-        const QVariantList list = Reader::list(plain);
+        const QVariantList list = plain.toList();
         rows.reserve(static_cast<std::size_t>(list.size()));
         for (int i = 0; i < list.size(); ++i) {
             rows.push_back(Reader::row(list[i], "[" + std::to_string(i) + "]"));

@@ -1,12 +1,14 @@
 #pragma once
 // Report documents read from script values: the page format, one row, a list
 // of rows. Any failure throws ConversionException naming the argument's type.
+// The row and the rows must be lists, as every list argument of the script
+// API; lists inside items that are no lists are read as empty.
 
 #include "fromqvariant.h"
 
-#include <nkcommonqt/renderers/documentitems.h>
-
 #include <QVariant>
+
+#include <nkcommonqt/renderers/documentitems.h>
 
 namespace kelo::backend::detail {
 

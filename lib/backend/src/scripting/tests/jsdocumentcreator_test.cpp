@@ -78,18 +78,20 @@ QByteArray tool(const QString& name, const QStringList& arguments)
 TEST_F(JsDocumentCreatorTest, ItemsReadFromTheirScriptForms)
 {
     // Heading width is not read; image data from a string are its UTF-8 bytes; markup only where asked for.
-    EXPECT_EQ(value("return body(d.renderIntoHtml([["
-                    "{ type: 'heading', content: { level: 2, text: 'T', width: 4 } }],"
-                    "[para(6, 'x<y'), { type: 'barcode', content: { width: 6, text: 'A1', alignment: 'right' } }],"
-                    "[{ type: 'image', content: { width: 12, type: 'svg', uuid: 'u', data: 'abc', alignment: 'left' } }],"
-                    "[para(12, '<i>x</i>', { markup: true })],"
-                    "[{ type: 'separator', content: {} }, { type: 'pageBreak', content: 7 }],"
-                    "[{ type: 'table', content: { width: 12, columnWidths: [25, 75], columnHeaders: [],"
-                    "  rows: [[{ text: 'a', alignment: 'center' }, { text: 'b', alignment: 'right' }]] } }],"
-                    "[]], P));"),
+    EXPECT_EQ(
+        value("return body(d.renderIntoHtml([["
+              "{ type: 'heading', content: { level: 2, text: 'T', width: 4 } }],"
+              "[para(6, 'x<y'), { type: 'barcode', content: { width: 6, text: 'A1', alignment: 'right' } }],"
+              "[{ type: 'image', content: { width: 12, type: 'svg', uuid: 'u', data: 'abc', alignment: 'left' } }],"
+              "[para(12, '<i>x</i>', { markup: true })],"
+              "[{ type: 'separator', content: {} }, { type: 'pageBreak', content: 7 }],"
+              "[{ type: 'table', content: { width: 12, columnWidths: [25, 75], columnHeaders: [],"
+              "  rows: [[{ text: 'a', alignment: 'center' }, { text: 'b', alignment: 'right' }]] } }],"
+              "[]], P));"),
         "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><h2>T</h2></div></div>"
         "<div style=\"display: grid; grid-template-columns: 50% 50% ;\"><div><p align=\"left\">x&lt;y</p></div>"
-        "<div><p align=\"right\"><p style=\"font-size:18pt; font-family:'Code 128';\">\u00d1A1d\u00d3</p></p></div></div>"
+        "<div><p align=\"right\"><p style=\"font-size:18pt; font-family:'Code "
+        "128';\">\u00d1A1d\u00d3</p></p></div></div>"
         "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><img src=\"data:image/svg+xml;base64,YWJj\" "
         "alt=\"u\" style=\"display: block; width: auto; height: auto; max-width: 100%; max-height: 100%;\" "
         "align=\"left\"></img></div></div>"
@@ -99,10 +101,12 @@ TEST_F(JsDocumentCreatorTest, ItemsReadFromTheirScriptForms)
         "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><table width=100%><col width=25%></col><col "
         "width=75%></col><tr></tr><tr><td align=\"center\">a</td><td align=\"right\">b</td></tr></table></div></div>"
         "<div style=\"display: grid; grid-template-columns: ;\"></div>");
-    // Rows that are no list give a document without rows.
-    EXPECT_EQ(value("return body(d.renderIntoHtml(5, { orientation: 'landscape' })) + '|' + "
+    // Lists inside items that are no lists are empty.
+    EXPECT_EQ(value("return body(d.renderIntoHtml([[{ type: 'table', content: { width: 12, columnWidths: 5, "
+                    "columnHeaders: null, rows: 'x' } }]], { orientation: 'landscape' })) + '|' + "
                     "(d.renderIntoHtml([], { orientation: 'landscape' }).indexOf('body {width: 297mm;') > 0);"),
-        "|true");
+        "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><table "
+        "width=100%><tr></tr></table></div></div>|true");
 }
 
 TEST_F(JsDocumentCreatorTest, MalformedArgumentsAreConversionErrors)
@@ -128,6 +132,10 @@ TEST_F(JsDocumentCreatorTest, MalformedArgumentsAreConversionErrors)
         { "d.renderIntoHtml([[para(1, 'x', { markup: 'yes' })]], P)", "markup" },
         { "d.renderIntoHtml([[para('wide', 'x')]], P)", "width" },
         { "d.addRow([{ type: 'paragraph', content: { width: 1, text: 'x' } }])", "alignment" },
+        // The arguments themselves must be lists.
+        { "d.renderIntoHtml(5, P)", "argument 1 \"rows\" is a number" },
+        { "d.addRow({ type: 'separator', content: {} })", "argument 1 \"row\" is an object" },
+        { "d.renderIntoHtml([{ type: 'separator', content: {} }], P)", "field \"[0]\" is an object" },
     };
     for (const auto& c : cases) {
         const std::string message = error(std::string(c.call) + ";");
@@ -141,10 +149,11 @@ TEST_F(JsDocumentCreatorTest, MalformedArgumentsAreConversionErrors)
         "Error converting script argument of type (DocumentItem)[] (argument 1 \"row\", field "
         "\"[1].content.columnWidths[1]\" is a string) for function \"addRow\"");
     // A failed addRow appends nothing.
-    EXPECT_EQ(value("try { d.addRow([para(1, 'x'), { type: 'x', content: {} }]); } catch (e) {}"
-                    "d.addRow([para(1, 'kept')]);"
-                    "return String(d.renderIntoHtml([], P).length > 0) + kelo.util.arrayBufferToString(d.pdf()).length;")
-                  .substr(0, 4),
+    EXPECT_EQ(
+        value("try { d.addRow([para(1, 'x'), { type: 'x', content: {} }]); } catch (e) {}"
+              "d.addRow([para(1, 'kept')]);"
+              "return String(d.renderIntoHtml([], P).length > 0) + kelo.util.arrayBufferToString(d.pdf()).length;")
+            .substr(0, 4),
         "true");
 }
 
@@ -206,24 +215,24 @@ TEST_F(JsDocumentCreatorTest, ModuleWritesJobCardFiles)
                                       "[para(8, 'Part: bracket \"B\" & co'), { type: 'barcode', content: { width: 4, "
                                       "text: 'JOB-4711', alignment: 'right' } }]];"
                                       "kelo.io.fs.writeFile('"
-        + folder + "/card.pdf', d.renderIntoPdf(rows, P));"
-                   "kelo.io.fs.writeFile('"
+        + folder
+        + "/card.pdf', d.renderIntoPdf(rows, P));"
+          "kelo.io.fs.writeFile('"
         + folder
         + "/card.html', kelo.util.stringToArrayBuffer(d.renderIntoHtml(rows, P)));"
           "return 'ok';");
     ASSERT_EQ(written, "ok");
     const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
-    const std::string text = QString::fromUtf8(tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }))
-                                 .simplified()
-                                 .toStdString();
+    const std::string text
+        = QString::fromUtf8(tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })).simplified().toStdString();
     EXPECT_NE(text.find("Job card 4711"), std::string::npos) << text;
     EXPECT_NE(text.find("Part: bracket \"B\" & co"), std::string::npos) << text;
     tool(QStringLiteral("pdftoppm"),
         { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
             dir.filePath(QStringLiteral("card")) });
-    EXPECT_EQ(QString::fromUtf8(tool(QStringLiteral("zbarimg"),
-                                    { QStringLiteral("--quiet"), QStringLiteral("--raw"),
-                                        dir.filePath(QStringLiteral("card.png")) }))
+    EXPECT_EQ(QString::fromUtf8(
+                  tool(QStringLiteral("zbarimg"),
+                      { QStringLiteral("--quiet"), QStringLiteral("--raw"), dir.filePath(QStringLiteral("card.png")) }))
                   .trimmed()
                   .toStdString(),
         "JOB-4711");
@@ -240,14 +249,15 @@ TEST_F(JsDocumentCreatorTest, ModuleWritesJobCardFiles)
 TEST_F(JsDocumentCreatorTest, SceneFileContentIsSvgOnly)
 {
     const kelo::testing::LogCapture log;
-    const std::string svg = value(
-        "var u = kelo.geo.util;"
-        "var Pt = function (x, y) { return { entries: [x, y] }; };"
-        "var L = function (a, b, c, e) { return { type: 'line', content: { from: Pt(a, b), to: Pt(c, e) } }; };"
-        "var s = u.addSegmentsToScene(u.createScene({ material: '', thickness: 0, identifier: '', comment: '', "
-        "globalMaterial: '' }), [L(0, 0, 100, 0), L(100, 0, 100, 50)], {});"
-        "var other = ['dxf', 'png', 'geo'].map(function (t) { return typeof kelo.util.createFileContentFromScene(s, t); });"
-        "return other.join(',') + '|' + kelo.util.createFileContentFromScene(s, 'svg');");
+    const std::string svg
+        = value("var u = kelo.geo.util;"
+                "var Pt = function (x, y) { return { entries: [x, y] }; };"
+                "var L = function (a, b, c, e) { return { type: 'line', content: { from: Pt(a, b), to: Pt(c, e) } }; };"
+                "var s = u.addSegmentsToScene(u.createScene({ material: '', thickness: 0, identifier: '', comment: '', "
+                "globalMaterial: '' }), [L(0, 0, 100, 0), L(100, 0, 100, 50)], {});"
+                "var other = ['dxf', 'png', 'geo'].map(function (t) { return typeof "
+                "kelo.util.createFileContentFromScene(s, t); });"
+                "return other.join(',') + '|' + kelo.util.createFileContentFromScene(s, 'svg');");
     EXPECT_EQ(svg.substr(0, svg.find('|')), "undefined,undefined,undefined");
     const std::string text = svg.substr(svg.find('|') + 1);
     EXPECT_EQ(text.rfind("<svg ", 0), 0u) << text;
