@@ -17,7 +17,7 @@ void providePrivateRuntimeDirectory()
     const uid_t user = getuid();
     const std::string path = "/tmp/runtime-" + std::to_string(user);
     mkdir(path.c_str(), 0700);
-    struct stat info {};
+    struct stat info = {};
     // lstat: a link planted under the name is not followed.
     if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user
         || (info.st_mode & 0077) != 0) {
