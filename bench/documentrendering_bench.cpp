@@ -1,8 +1,5 @@
 // Report and picture rendering: a 20-page PDF with images and barcodes, and
 // PNG renders of a fixture assembly of some ten thousand triangles.
-#include <nkcommonqt/images/assemblyimage.h>
-#include <nkcommonqt/renderers/documentgenerator.h>
-
 #include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
@@ -15,10 +12,11 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <benchmark/benchmark.h>
+#include <nkcommonqt/images/assemblyimage.h>
+#include <nkcommonqt/renderers/documentgenerator.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
-// Test entry with a GUI application on the offscreen platform: fonts,
-// painting and the PDF writer need one.
-#include <QGuiApplication>
+// Test entry with a widget application on the offscreen platform: fonts,
+// painting, the PDF writer and graphics scenes need one.
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
