@@ -294,6 +294,24 @@ TEST(DocumentPdf, BadInputGivesADocumentNotACrash)
     EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "Table row length invalid(3 vs. 2)" });
 }
 
+TEST(DocumentPdf, LargeTableRunsOverManyPages)
+{
+    REQUIRE_TOOLS();
+    DocumentTable big;
+    big.columnWidths = { 20, 30, 50 };
+    big.columnHeaders = { { QStringLiteral("No"), DocumentAlignment::left },
+        { QStringLiteral("Part"), DocumentAlignment::left }, { QStringLiteral("Note"), DocumentAlignment::left } };
+    for (int i = 0; i < 10'000; ++i) {
+        big.rows.push_back({ { QString::number(i), DocumentAlignment::right },
+            { QStringLiteral("part <%1> & \"x\"").arg(i), DocumentAlignment::left },
+            { QStringLiteral("\x01"), DocumentAlignment::left } });
+    }
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf({ { big } }, {}));
+    EXPECT_GT(pdf.pages(), 100);
+    const std::string text = pdf.text();
+    EXPECT_NE(text.find("part <9999> & \"x\""), std::string::npos);
+}
+
 TEST(DocumentPdf, MarkupNeverLoadsLocalFiles)
 {
     REQUIRE_TOOLS();
