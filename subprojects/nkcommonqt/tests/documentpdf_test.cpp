@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <nkcommonqt/renderers/code128barcode.h>
 #include <nkcommonqt/renderers/documentgenerator.h>
 
 #include <string>
@@ -383,6 +384,29 @@ TEST(DocumentHtml, InlineFontDrawsReadableBarcodes)
     const QString picture = dir.filePath(QStringLiteral("html.png"));
     image.save(picture);
     EXPECT_EQ(RenderedPdf::decoded(picture), (std::vector<std::string> { "PART-0815", "lot {b} 7|x" }));
+}
+
+TEST(Code128Barcode, PaintDrawsReadableBars)
+{
+    REQUIRE_TOOLS();
+    QImage image(700, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        Code128Barcode code;
+        QFont font = code.font();
+        font.setPixelSize(40);
+        code.setFont(font);
+        code.paint(painter, QRectF(40, 10, 640, 60), QStringLiteral("Rack 7/B"));
+        code.setCodeSet(Code128CodeSet::A);
+        // Set A has no lower case: "b" becomes "_".
+        code.paint(painter, QRectF(40, 90, 640, 60), QStringLiteral("Ab-1"));
+        EXPECT_EQ(painter.pen().style(), Qt::SolidLine);
+    }
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("paint.png"));
+    image.save(picture);
+    EXPECT_EQ(RenderedPdf::decoded(picture), (std::vector<std::string> { "A_-1", "Rack 7/B" }));
 }
 
 } // namespace
