@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <nkcommonqt/renderers/code128barcode.h>
@@ -407,6 +408,49 @@ TEST(Code128Barcode, PaintDrawsReadableBars)
     const QString picture = dir.filePath(QStringLiteral("paint.png"));
     image.save(picture);
     EXPECT_EQ(RenderedPdf::decoded(picture), (std::vector<std::string> { "A_-1", "Rack 7/B" }));
+}
+
+// A browser opens the page as it is written and shows the barcodes as bars
+// that read back as their texts.
+TEST(DocumentHtml, BrowserShowsReadableBarcodes)
+{
+    REQUIRE_TOOLS();
+    QString browser;
+    for (const char* name : { "chromium", "chromium-browser" }) {
+        browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!browser.isEmpty()) {
+            break;
+        }
+    }
+    if (browser.isEmpty()) {
+        GTEST_SKIP() << "no chromium to open the page";
+    }
+    DocumentBarcode a;
+    a.width = 6;
+    a.text = QStringLiteral("JOB-4711");
+    DocumentBarcode b;
+    b.width = 6;
+    b.text = QStringLiteral("lot<7>&q");
+    DocumentParagraph p;
+    p.text = QStringLiteral("Job card");
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("card.html"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DocumentGenerator::renderIntoHtml({ { p }, { a, b } }, {}).toUtf8());
+    }
+    const QString shot = dir.filePath(QStringLiteral("card.png"));
+    QProcess process;
+    process.start(browser,
+        { QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=2"),
+            QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
+            QStringLiteral("--window-size=1000,400"), QStringLiteral("--screenshot=") + shot,
+            QUrl::fromLocalFile(page).toString() });
+    ASSERT_TRUE(process.waitForFinished(120'000));
+    ASSERT_TRUE(QFile::exists(shot)) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(RenderedPdf::decoded(shot), (std::vector<std::string> { "JOB-4711", "lot<7>&q" }));
 }
 
 } // namespace
