@@ -48,7 +48,10 @@ QString Code128Barcode::encode(const QString& text) const
 
 void Code128Barcode::paint(QPainter& painter, const QRectF& rect, const QString& text) const
 {
-    registerCode128Font();
+    // Text needs the font database of a GUI application; without one nothing is drawn.
+    if (!registerCode128Font()) {
+        return;
+    }
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 1.0, Qt::SolidLine));

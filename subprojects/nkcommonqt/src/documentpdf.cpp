@@ -2,6 +2,7 @@
 #include "pdfpage.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,6 +16,7 @@
 
 #include <nkcommonqt/renderers/code128barcode.h>
 #include <nkcommonqt/renderers/documentgenerator.h>
+#include <spdlog/spdlog.h>
 
 #include <memory>
 #include <type_traits>
@@ -198,6 +200,11 @@ QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources
 
 QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFormat format)
 {
+    // Without a GUI application Qt's font database ends the process instead of failing.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        SPDLOG_ERROR("PDF output needs the program's GUI application");
+        return {};
+    }
     // The rich-text engine finds the barcode font by its family only.
     registerCode128Font();
     std::vector<ImageResource> resources;
