@@ -325,7 +325,9 @@ TEST(DocumentPdf, MarkupNeverLoadsLocalFiles)
     file.close();
     DocumentParagraph p;
     p.markup = true;
-    p.text = QStringLiteral("<img src=\"%1\" width=800 height=800><img src=\"file://%1\" width=800 height=800>")
+    p.text = QStringLiteral("<img src=\"%1\" width=800 height=800><img src=\"file://%1\" width=800 height=800>"
+                            "<table width=800 background=\"%1\"><tr><td style=\"background-image: url(%1)\" "
+                            "height=800>.</td></tr></table><link rel=\"stylesheet\" href=\"%1\">")
                  .arg(secret);
     RenderedPdf pdf(DocumentGenerator::renderIntoPdf({ { p } }, {}));
     EXPECT_LT(inkedPixels(pdf.page(1)), 100);

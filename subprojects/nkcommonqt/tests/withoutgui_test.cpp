@@ -1,8 +1,5 @@
 // Programs that run a plain core application (no fonts, no painting) get an
 // empty PDF and no bars instead of Qt ending the process.
-#include <nkcommonqt/renderers/code128barcode.h>
-#include <nkcommonqt/renderers/documentgenerator.h>
-
 #include <kelo/testing/logcapture.h>
 
 #include <QCoreApplication>
@@ -13,6 +10,8 @@
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+#include <nkcommonqt/renderers/code128barcode.h>
+#include <nkcommonqt/renderers/documentgenerator.h>
 
 #include <string>
 #include <vector>
@@ -39,7 +38,8 @@ TEST(WithoutGui, RenderersRefuseQuietly)
     DocumentParagraph p;
     p.text = QStringLiteral("x");
     EXPECT_TRUE(DocumentGenerator::renderIntoPdf({ { p } }, {}).isEmpty());
-    EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "PDF output needs the program's GUI application" });
+    EXPECT_EQ(log.messages(spdlog::level::err),
+        std::vector<std::string> { "PDF output needs the program's GUI application" });
     EXPECT_FALSE(registerCode128Font());
     // The HTML page needs no fonts of its own.
     EXPECT_NE(DocumentGenerator::renderIntoHtml({ { p } }, {}).indexOf(QStringLiteral("<p align=\"left\">x</p>")), -1);
