@@ -296,6 +296,36 @@ TEST(DocumentPdf, BadInputGivesADocumentNotACrash)
     EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "Table row length invalid(3 vs. 2)" });
 }
 
+TEST(DocumentPdf, ImagesShowOnThePage)
+{
+    REQUIRE_TOOLS();
+    DocumentImage svg;
+    svg.type = DocumentImageType::svg;
+    svg.uuid = QStringLiteral("drawing");
+    svg.data = QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">"
+                          "<rect x=\"0\" y=\"0\" width=\"400\" height=\"300\" fill=\"black\"/></svg>");
+    DocumentImage first;
+    first.uuid = QStringLiteral("same");
+    first.data = png(400, 300, Qt::white);
+    DocumentImage second = first;
+    second.data = png(400, 300, Qt::black);
+    struct Case {
+        const char* name;
+        DocumentRow row;
+        int minimum;
+    };
+    // A full-width 4:3 picture covers about 1108 x 831 of 1122 x 1636 units of the page.
+    const std::vector<Case> cases {
+        { "svg", { svg }, 500'000 },
+        // One resource per name: both items show the later data.
+        { "same name", { first, second }, 200'000 },
+    };
+    for (const Case& c : cases) {
+        RenderedPdf pdf(DocumentGenerator::renderIntoPdf({ c.row }, {}));
+        EXPECT_GT(inkedPixels(pdf.page(1)), c.minimum) << c.name;
+    }
+}
+
 TEST(DocumentPdf, LargeTableRunsOverManyPages)
 {
     REQUIRE_TOOLS();
