@@ -13,6 +13,6 @@ if(KELO_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Qml Svg Sql Network Concurrent)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Qml Svg Sql Network Concurrent)
 # Open CASCADE: no version (the check is exact) and no COMPONENTS (a subset fails).
 find_package(OpenCASCADE CONFIG REQUIRED)

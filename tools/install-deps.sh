@@ -17,6 +17,9 @@ packages=(
   libcgal-dev libpolyclipping-dev
   fonts-dejavu-core fonts-roboto-unhinted fonts-glyphicons-halflings
   tmux curl openssl python3 python3-ezdxf clang-format-14
+  # The barcode font is generated in the build; reports are read back by the tests as a reader would
+  # (PDF pages as pictures, barcodes decoded, the HTML page opened in a headless browser).
+  python3-fonttools poppler-utils zbar-tools chromium
   nodejs
 )
 # The script modules' toolchain runs on Node. NodeSource's nodejs package

@@ -5,6 +5,7 @@
 #include "processexit.h"
 #include "programversiontext.h"
 #include "returncode.h"
+#include "runtimedirectory.h"
 #include "startupoptions.h"
 
 #include <kelo/backend/metatypes.h>
@@ -14,6 +15,7 @@
 #include <nkqtbase/settings.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QThread>
 #include <QThreadPool>
@@ -45,7 +47,14 @@ int main(int argc, char* argv[])
     const std::array<QTranslator*, 2> translators { new QTranslator, new QTranslator };
     const std::array<const char*, 2> translationBaseNames { "kelo", "nkcommonqt" };
 
-    auto* application = new QCoreApplication(argc, argv);
+    // Reports and pictures need fonts and painting, so the application is a
+    // GUI one; the program has no window, so it draws offscreen unless the
+    // environment names another platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    kelo::cli::providePrivateRuntimeDirectory();
+    auto* application = new QGuiApplication(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(organizationName));
     QCoreApplication::setOrganizationDomain(QLatin1String(organizationDomain));
     QCoreApplication::setApplicationVersion(kelo::programVersionText(kelo::currentProgramVersion));

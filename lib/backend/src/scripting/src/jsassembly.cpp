@@ -13,7 +13,9 @@
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/camera.h>
 #include <nkgeo/d3/sheetassembly.h>
+#include <nkqtbase/future.h>
 
+#include <nkcommonqt/images/assemblyimage.h>
 #include <spdlog/spdlog.h>
 
 #include <cmath>
@@ -31,10 +33,20 @@ template <class T> T arg(ApiReferencer* referencer, const QVariant& value)
     return detail::fromQVariant<T>(referencer, value);
 }
 
-// The export formats (STEP, PNG, glTF) have writers of their own that this object hands over to.
+// STEP and glTF have writers of their own that this object hands over to.
 [[noreturn]] void exportMissing(const char* format)
 {
     throw NKexception(std::string(format) + " output of assemblies is not available in this version");
+}
+
+// The picture size of the assembly renders that scripts ask for.
+constexpr std::int32_t pictureWidth = 400;
+constexpr std::int32_t pictureHeight = 300;
+
+QByteArray renderPng(const AssemblyRef& node, const nkgeo::d3::Camera3& camera)
+{
+    return nkcommonqt::images::pngBytes(
+        nkcommonqt::images::renderAssemblyIntoImage(node, pictureWidth, pictureHeight, camera));
 }
 
 std::shared_ptr<nkgeo::d3::Assembly> deepCopy(const nkgeo::d3::Assembly& node)
@@ -104,12 +116,12 @@ QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant&
                      "renderPng() respectively.",
             scriptPath);
         const auto type = arg<kelo::FileType>(referencer(), fileType);
-        (void)arg<AssemblyRef>(referencer(), assembly);
+        const auto node = arg<AssemblyRef>(referencer(), assembly);
         if (type == kelo::FileType::step) {
             exportMissing("STEP");
         }
         if (type == kelo::FileType::png) {
-            exportMissing("PNG");
+            return detail::toQVariant(renderPng(node, nkgeo::d3::computeDefaultCamera(node)));
         }
         emit throwErrorSignal(QStringLiteral("geo.assembly.createFileContent(): Invalid file type for assembly: ")
             + QString::fromLatin1(toString(type).data(), static_cast<int>(toString(type).size())));
@@ -134,18 +146,21 @@ QVariant JsAssembly::computeDefaultCamera(const QVariant& assembly)
 QVariant JsAssembly::renderIntoPng(const QVariant& assembly, const QVariant& camera)
 {
     return invoke("renderIntoPng", [&]() -> QVariant {
-        (void)arg<nkgeo::d3::Camera3>(referencer(), camera);
-        (void)arg<AssemblyRef>(referencer(), assembly);
-        exportMissing("PNG");
+        const auto view = arg<nkgeo::d3::Camera3>(referencer(), camera);
+        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        return detail::toQVariant(renderPng(node, view));
     });
 }
 
 QVariant JsAssembly::asyncRenderIntoPng(const QVariant& assembly, const QVariant& camera)
 {
     return invoke("asyncRenderIntoPng", [&]() -> QVariant {
-        (void)arg<nkgeo::d3::Camera3>(referencer(), camera);
-        (void)arg<AssemblyRef>(referencer(), assembly);
-        exportMissing("PNG");
+        const auto view = arg<nkgeo::d3::Camera3>(referencer(), camera);
+        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        // The task holds the assembly, so a script may drop it meanwhile.
+        const auto future
+            = nkqtbase::Future<QByteArray>::start(threaded(), [node, view] { return renderPng(node, view); });
+        return detail::toQVariantWithReferencer(*referencer(), future);
     });
 }
 

@@ -1,6 +1,13 @@
 #include "jsdocumentcreator.h"
 
+#include "documentarguments.h"
+#include "toqvariant.h"
+
+#include <utility>
+
 namespace kelo::backend {
+
+using namespace nkcommonqt::renderers;
 
 JsDocumentCreator::JsDocumentCreator(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
@@ -8,5 +15,44 @@ JsDocumentCreator::JsDocumentCreator(ApiReferencer* const* referencer, FunctionC
 }
 
 JsDocumentCreator::~JsDocumentCreator() = default;
+
+QVariant JsDocumentCreator::clear()
+{
+    return invoke("clear", [&] {
+        m_documentGenerator.clear();
+        return QVariant();
+    });
+}
+
+QVariant JsDocumentCreator::addRow(const QVariant& row)
+{
+    return invoke("addRow", [&] {
+        m_documentGenerator.addRow(detail::fromQVariant<DocumentRow>(referencer(), row));
+        return QVariant();
+    });
+}
+
+QVariant JsDocumentCreator::pdf()
+{
+    return invoke("pdf", [&] { return detail::toQVariant(m_documentGenerator.pdf()); });
+}
+
+QVariant JsDocumentCreator::renderIntoPdf(const QVariant& rows, const QVariant& format)
+{
+    return invoke("renderIntoPdf", [&] {
+        const auto f = detail::fromQVariant<DocumentFormat>(referencer(), format);
+        const auto r = detail::fromQVariant<DocumentRows>(referencer(), rows);
+        return detail::toQVariant(DocumentGenerator::renderIntoPdf(r, f));
+    });
+}
+
+QVariant JsDocumentCreator::renderIntoHtml(const QVariant& rows, const QVariant& format)
+{
+    return invoke("renderIntoHtml", [&] {
+        const auto f = detail::fromQVariant<DocumentFormat>(referencer(), format);
+        const auto r = detail::fromQVariant<DocumentRows>(referencer(), rows);
+        return detail::toQVariant(DocumentGenerator::renderIntoHtml(r, f));
+    });
+}
 
 } // namespace kelo::backend

@@ -3,6 +3,8 @@
 
 #include <kelo/scripting/jsbase.h>
 
+#include <nkcommonqt/renderers/documentgenerator.h>
+
 #include <string_view>
 
 namespace kelo::backend {
@@ -18,6 +20,17 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+public:
+    Q_INVOKABLE QVariant clear();
+    Q_INVOKABLE QVariant addRow(const QVariant& row);
+    Q_INVOKABLE QVariant pdf();
+    Q_INVOKABLE QVariant renderIntoPdf(const QVariant& rows, const QVariant& format);
+    Q_INVOKABLE QVariant renderIntoHtml(const QVariant& rows, const QVariant& format);
+
+private:
+    // The document that addRow, clear and pdf work on; it lives as long as the engine.
+    nkcommonqt::renderers::DocumentGenerator m_documentGenerator;
 };
 
 } // namespace kelo::backend

@@ -4,6 +4,10 @@
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/logcapture.h>
 
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -118,10 +122,6 @@ TEST_F(JsAssemblyTest, ExportFormatsNotBuiltHereEndAsScriptErrors)
         const char* call;
         const char* text;
     } cases[] = {
-        { "a3.renderIntoPng(a, a3.computeDefaultCamera(a));",
-            "geo.assembly.renderIntoPng(): PNG output of assemblies is not available in this version" },
-        { "a3.asyncRenderIntoPng(a, a3.computeDefaultCamera(a));",
-            "geo.assembly.asyncRenderIntoPng(): PNG output of assemblies is not available in this version" },
         { "a3.gltf(a);", "geo.assembly.gltf(): glTF output of assemblies is not available in this version" },
         { "a3.asyncGltf(a);", "geo.assembly.asyncGltf(): glTF output of assemblies is not available in this version" },
         { "kelo.geo.brep.toPolyJson(a3.brep(a));",
@@ -130,6 +130,30 @@ TEST_F(JsAssemblyTest, ExportFormatsNotBuiltHereEndAsScriptErrors)
     for (const auto& c : cases) {
         EXPECT_EQ(error(std::string("var a = block(1);") + c.call), c.text) << c.call;
     }
+}
+
+// The same picture synchronously, from the pool, and through the deprecated
+// export with the default camera: a 400 x 300 PNG of the block on a
+// transparent background.
+TEST_F(JsAssemblyTest, PngRendersOfAnAssembly)
+{
+    const std::string pictures
+        = json("var a = block(5), c = a3.computeDefaultCamera(a);"
+               "var f = a3.asyncRenderIntoPng(a, c);"
+               "var t = function (b) { return kelo.util.arrayBufferToString(kelo.util.toBase64(b)); };"
+               "return JSON.stringify([t(a3.renderIntoPng(a, c)), t(kelo.util.getFutureResult(f)), "
+               "t(a3.createFileContent(a, 'png'))]);");
+    const QJsonArray list = QJsonDocument::fromJson(QByteArray::fromStdString(pictures)).array();
+    ASSERT_EQ(list.size(), 3);
+    const QByteArray png = QByteArray::fromBase64(list[0].toString().toLatin1());
+    EXPECT_EQ(QByteArray::fromBase64(list[1].toString().toLatin1()), png);
+    EXPECT_EQ(QByteArray::fromBase64(list[2].toString().toLatin1()), png);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(png, "PNG"));
+    EXPECT_EQ(image.size(), QSize(400, 300));
+    EXPECT_TRUE(image.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(200, 150)), 255);
 }
 
 } // namespace

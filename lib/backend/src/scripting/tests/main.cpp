@@ -1,15 +1,19 @@
 // Test entry with a Qt application object: the script engine, its threads and
-// the translation catalogues need one.
+// the translation catalogues need one; reports and pictures need a GUI one
+// (on the offscreen platform unless another is chosen).
 #include <kelo/scripting/scriptenginelocations.h>
 #include <kelo/scripting/scriptengineresult.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("kelo-tests");
     QCoreApplication::setApplicationName("kelo_scripting_tests");
     // Results and locations cross into the script thread by queued signals.

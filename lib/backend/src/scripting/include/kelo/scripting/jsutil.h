@@ -4,14 +4,20 @@
 // calls, the debug flag, the program's name and the results of asynchronous
 // functions.
 
+#include <kelo/base/filetype.h>
 #include <kelo/scripting/jsbase.h>
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+namespace nkgeo::d2 {
+class Scene;
+}
 
 namespace kelo::backend {
 
@@ -47,6 +53,8 @@ public:
     // stream. Damaged data uncompresses to nothing.
     Q_INVOKABLE QVariant compress(const QVariant& data);
     Q_INVOKABLE QVariant uncompress(const QVariant& data);
+    // Deprecated: the SVG text of a scene for "svg", undefined for any other file type.
+    Q_INVOKABLE QVariant createFileContentFromScene(const QVariant& scene, const QVariant& fileType);
     // A text that names a node or a native object: stable for a node, the
     // object's identity for a handle.
     Q_INVOKABLE QVariant toKey(const QVariant& object);
@@ -73,6 +81,8 @@ private:
     QString toXmlImpl(const QString& json) const;
     QString arrayBufferToStringImpl(const QByteArray& data) const;
     QByteArray uncompressImpl(const QByteArray& data) const;
+    std::optional<QString> createFileContentFromSceneImpl(
+        const std::shared_ptr<const nkgeo::d2::Scene>& scene, kelo::FileType fileType) const;
     void warnImpl(const QString& message);
     void errorImpl(const QString& message);
     void infoImpl(const QString& message);

@@ -1,0 +1,41 @@
+// util.createFileContentFromScene: the deprecated way to the SVG text of a scene.
+#include "fromqvariant.h"
+#include "geometryarguments.h"
+#include "scenerendering.h"
+#include "toqvariant.h"
+
+#include <kelo/base/filetype.h>
+#include <kelo/scripting/jsutil.h>
+#include <nkgeo/d2/scene.h>
+
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <optional>
+
+namespace kelo::backend {
+
+QVariant JsUtil::createFileContentFromScene(const QVariant& scene, const QVariant& fileType)
+{
+    return invoke("createFileContentFromScene", [&]() -> QVariant {
+        const auto type = detail::fromQVariant<kelo::FileType>(referencer(), fileType);
+        const auto s = detail::fromQVariant<std::shared_ptr<const nkgeo::d2::Scene>>(referencer(), scene);
+        const auto text = createFileContentFromSceneImpl(s, type);
+        return text ? QVariant(*text) : QVariant();
+    });
+}
+
+std::optional<QString> JsUtil::createFileContentFromSceneImpl(
+    const std::shared_ptr<const nkgeo::d2::Scene>& scene, kelo::FileType fileType) const
+{
+    SPDLOG_WARN("{}.createfileContentFromScene(): This function is deprecated. Consider using "
+                "kelo.geo.util.renderScene() instead.",
+        scriptPath);
+    if (fileType != kelo::FileType::svg) {
+        return std::nullopt;
+    }
+    // The drawing's own extent: no view port.
+    return QString::fromStdString(renderSvg(*scene, std::nullopt));
+}
+
+} // namespace kelo::backend

@@ -1,0 +1,273 @@
+// documentCreator through a real engine: documents composed by a script and
+// rendered into HTML and PDF; util.createFileContentFromScene.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/logcapture.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::runText;
+
+const char* prelude = R"(
+var d = kelo.documentCreator;
+var b64 = function (b) { return kelo.util.arrayBufferToString(kelo.util.toBase64(b)); };
+var para = function (w, t, extra) {
+    var c = { width: w, text: t, alignment: "left" };
+    for (var k in extra || {}) { c[k] = extra[k]; }
+    return { type: "paragraph", content: c };
+};
+var P = { orientation: "portrait" };
+var body = function (html) { return html.substring(html.indexOf("<body>") + 6, html.lastIndexOf("</body>")); };
+)";
+
+class JsDocumentCreatorTest : public ::testing::Test {
+protected:
+    ScriptResult run(const std::string& code)
+    {
+        return runText(engine, "t",
+            QStringLiteral("(function () {") + QString::fromLatin1(prelude) + QString::fromStdString(code)
+                + QStringLiteral("})()"));
+    }
+    std::string value(const std::string& code)
+    {
+        const auto result = run(code);
+        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        return result.returnValue.toString().toStdString();
+    }
+    std::string error(const std::string& code)
+    {
+        const auto result = run(code);
+        EXPECT_EQ(result.type, ScriptResult::Type::Error) << code;
+        const std::string text = result.error.toStdString();
+        const std::string mark = ": Error: ";
+        const auto at = text.find(mark);
+        return at == std::string::npos ? text : text.substr(at + mark.size());
+    }
+
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+bool haveTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+}
+
+QByteArray tool(const QString& name, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(name, arguments);
+    process.waitForFinished(60'000);
+    return process.readAllStandardOutput();
+}
+
+TEST_F(JsDocumentCreatorTest, ItemsReadFromTheirScriptForms)
+{
+    // Heading width is not read; image data from a string are its UTF-8 bytes; markup only where asked for.
+    EXPECT_EQ(
+        value("return body(d.renderIntoHtml([["
+              "{ type: 'heading', content: { level: 2, text: 'T', width: 4 } }],"
+              "[para(6, 'x<y'), { type: 'barcode', content: { width: 6, text: 'A1', alignment: 'right' } }],"
+              "[{ type: 'image', content: { width: 12, type: 'svg', uuid: 'u', data: 'abc', alignment: 'left' } }],"
+              "[para(12, '<i>x</i>', { markup: true })],"
+              "[{ type: 'separator', content: {} }, { type: 'pageBreak', content: 7 }],"
+              "[{ type: 'table', content: { width: 12, columnWidths: [25, 75], columnHeaders: [],"
+              "  rows: [[{ text: 'a', alignment: 'center' }, { text: 'b', alignment: 'right' }]] } }],"
+              "[]], P));"),
+        "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><h2>T</h2></div></div>"
+        "<div style=\"display: grid; grid-template-columns: 50% 50% ;\"><div><p align=\"left\">x&lt;y</p></div>"
+        "<div><p align=\"right\"><p style=\"font-size:18pt; font-family:'Code "
+        "128';\">\u00d1A1d\u00d3</p></p></div></div>"
+        "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><img src=\"data:image/svg+xml;base64,YWJj\" "
+        "alt=\"u\" style=\"display: block; width: auto; height: auto; max-width: 100%; max-height: 100%;\" "
+        "align=\"left\"></img></div></div>"
+        "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><p align=\"left\"><i>x</i></p></div></div>"
+        "<div style=\"display: grid; grid-template-columns: 100% 100% ;\"><div><p></p><div style=\"border-top: 1px "
+        "solid lightgray;\"></div><p></p></div><div><p style=\"page-break-after: always;\"></p></div></div>"
+        "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><table width=100%><col width=25%></col><col "
+        "width=75%></col><tr></tr><tr><td align=\"center\">a</td><td align=\"right\">b</td></tr></table></div></div>"
+        "<div style=\"display: grid; grid-template-columns: ;\"></div>");
+    // Lists inside items that are no lists are empty.
+    EXPECT_EQ(value("return body(d.renderIntoHtml([[{ type: 'table', content: { width: 12, columnWidths: 5, "
+                    "columnHeaders: null, rows: 'x' } }]], { orientation: 'landscape' })) + '|' + "
+                    "(d.renderIntoHtml([], { orientation: 'landscape' }).indexOf('body {width: 297mm;') > 0);"),
+        "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><table "
+        "width=100%><tr></tr></table></div></div>|true");
+}
+
+TEST_F(JsDocumentCreatorTest, MalformedArgumentsAreConversionErrors)
+{
+    const struct {
+        const char* call;
+        const char* typeAndPlace; // the message's type name and where reading stopped
+    } cases[] = {
+        { "d.renderIntoHtml([], { orientation: 'Portrait' })", "DocumentFormat" },
+        { "d.renderIntoHtml([], {})", "DocumentFormat" },
+        // The format is read first.
+        { "d.renderIntoPdf([[{ type: 'nope', content: {} }]], { orientation: 1 })", "DocumentFormat" },
+        { "d.renderIntoHtml([[{ type: 'separator' }]], P)", "content" },
+        { "d.renderIntoHtml([[{ type: 5, content: {} }]], P)", "type" },
+        { "d.renderIntoHtml([[{ type: 'image', content: { width: 1, type: 'PNG', uuid: 'u', data: '', alignment: "
+          "'left' } }]], P)",
+            "content.type" },
+        { "d.renderIntoHtml([[{ type: 'table', content: { width: 1, columnWidths: [1], columnHeaders: [], rows: "
+          "[[{ text: 'a' }]] } }]], P)",
+            "alignment" },
+        { "d.renderIntoHtml([[{ type: 'table', content: { width: 1, columnWidths: [1], rows: [] } }]], P)",
+            "columnHeaders" },
+        { "d.renderIntoHtml([[para(1, 'x', { markup: 'yes' })]], P)", "markup" },
+        { "d.renderIntoHtml([[para('wide', 'x')]], P)", "width" },
+        { "d.addRow([{ type: 'paragraph', content: { width: 1, text: 'x' } }])", "alignment" },
+        // The arguments themselves must be lists.
+        { "d.renderIntoHtml(5, P)", "argument 1 \"rows\" is a number" },
+        { "d.addRow({ type: 'separator', content: {} })", "argument 1 \"row\" is an object" },
+        { "d.renderIntoHtml([{ type: 'separator', content: {} }], P)", "field \"[0]\" is an object" },
+    };
+    for (const auto& c : cases) {
+        const std::string message = error(std::string(c.call) + ";");
+        EXPECT_EQ(message.rfind("Error converting script argument of type ", 0), 0u) << c.call << "\n" << message;
+        EXPECT_NE(message.find(c.typeAndPlace), std::string::npos) << c.call << "\n" << message;
+    }
+    EXPECT_EQ(error("d.renderIntoPdf(null, { orientation: 'Portrait' });"),
+        "Error converting script argument of type DocumentFormat (argument 2 \"format\", field \"orientation\" is a "
+        "string) for function \"renderIntoPdf\"");
+    EXPECT_EQ(error("d.addRow([para(1, 'x'), { type: 'table', content: { width: 1, columnWidths: [1, 'x'] } }]);"),
+        "Error converting script argument of type (DocumentItem)[] (argument 1 \"row\", field "
+        "\"[1].content.columnWidths[1]\" is a string) for function \"addRow\"");
+    // A failed addRow appends nothing.
+    EXPECT_EQ(
+        value("try { d.addRow([para(1, 'x'), { type: 'x', content: {} }]); } catch (e) {}"
+              "d.addRow([para(1, 'kept')]);"
+              "return String(d.renderIntoHtml([], P).length > 0) + kelo.util.arrayBufferToString(d.pdf()).length;")
+            .substr(0, 4),
+        "true");
+}
+
+TEST_F(JsDocumentCreatorTest, KeptDocumentGrowsByRowsAndDropsWideOnes)
+{
+    if (!haveTools()) {
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed (tools/install-deps.sh installs them)";
+    }
+    const kelo::testing::LogCapture log;
+    const std::string pdfs = value(
+        "var r = [d.clear(), d.addRow([para(6, 'alpha'), para(6, 'beta')]), d.addRow([para(6, 'lost'), para(7, 'x')]),"
+        "  d.addRow([{ type: 'heading', content: { level: 1, text: 'never' } }, para(1, 'y')]), d.addRow([]),"
+        "  d.addRow([{ type: 'heading', content: { level: 1, text: 'gamma' } }])];"
+        "var one = b64(d.pdf()), two = b64(d.pdf());"
+        "d.renderIntoPdf([[para(12, 'elsewhere')]], P);"
+        "var three = b64(d.pdf());"
+        "d.clear();"
+        "return [r.every(function (v) { return v === undefined; }), one, two, three, b64(d.pdf())].join(' ');");
+    const QStringList parts = QString::fromStdString(pdfs).split(QLatin1Char(' '));
+    ASSERT_EQ(parts.size(), 5);
+    EXPECT_EQ(parts[0], QStringLiteral("true"));
+    QTemporaryDir dir;
+    std::vector<std::string> texts;
+    for (int i = 1; i < 5; ++i) {
+        const QString file = dir.filePath(QStringLiteral("%1.pdf").arg(i));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(QByteArray::fromBase64(parts[i].toLatin1()));
+        out.close();
+        texts.push_back(QString::fromUtf8(tool(QStringLiteral("pdftotext"), { file, QStringLiteral("-") }))
+                            .simplified()
+                            .toStdString());
+    }
+    for (const char* word : { "alpha", "beta", "gamma" }) {
+        EXPECT_NE(texts[0].find(word), std::string::npos) << texts[0];
+    }
+    for (const char* word : { "lost", "never", "elsewhere" }) {
+        EXPECT_EQ(texts[0].find(word), std::string::npos) << texts[0];
+    }
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(texts[2], texts[0]);
+    EXPECT_EQ(texts[3], "");
+    const auto errors = log.messages(spdlog::level::err);
+    const std::string wide
+        = "Document Row's Item widths inconsistent. Max width is 12. Actual width of row is 13.  Skipping row.";
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), wide), 2);
+}
+
+// What a calculation module does: a job card with its barcode written as a
+// PDF and an HTML file that a viewer and a browser open.
+TEST_F(JsDocumentCreatorTest, ModuleWritesJobCardFiles)
+{
+    if (!haveTools()) {
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed (tools/install-deps.sh installs them)";
+    }
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string written = value("var rows = [[{ type: 'heading', content: { level: 1, text: 'Job card 4711' } }],"
+                                      "[para(8, 'Part: bracket \"B\" & co'), { type: 'barcode', content: { width: 4, "
+                                      "text: 'JOB-4711', alignment: 'right' } }]];"
+                                      "kelo.io.fs.writeFile('"
+        + folder
+        + "/card.pdf', d.renderIntoPdf(rows, P));"
+          "kelo.io.fs.writeFile('"
+        + folder
+        + "/card.html', kelo.util.stringToArrayBuffer(d.renderIntoHtml(rows, P)));"
+          "return 'ok';");
+    ASSERT_EQ(written, "ok");
+    const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
+    const std::string text
+        = QString::fromUtf8(tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })).simplified().toStdString();
+    EXPECT_NE(text.find("Job card 4711"), std::string::npos) << text;
+    EXPECT_NE(text.find("Part: bracket \"B\" & co"), std::string::npos) << text;
+    tool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+            dir.filePath(QStringLiteral("card")) });
+    EXPECT_EQ(QString::fromUtf8(
+                  tool(QStringLiteral("zbarimg"),
+                      { QStringLiteral("--quiet"), QStringLiteral("--raw"), dir.filePath(QStringLiteral("card.png")) }))
+                  .trimmed()
+                  .toStdString(),
+        "JOB-4711");
+    QFile html(dir.filePath(QStringLiteral("card.html")));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const std::string page = html.readAll().toStdString();
+    EXPECT_EQ(page.rfind("<!DOCTYPE html><html><head><meta charset=utf-8></meta><style>@font-face {font-family: "
+                         "'Code 128';src: url('data:font/ttf;base64,",
+                  0),
+        0u);
+    EXPECT_NE(page.find("<p align=\"left\">Part: bracket &quot;B&quot; &amp; co</p>"), std::string::npos);
+}
+
+TEST_F(JsDocumentCreatorTest, SceneFileContentIsSvgOnly)
+{
+    const kelo::testing::LogCapture log;
+    const std::string svg
+        = value("var u = kelo.geo.util;"
+                "var Pt = function (x, y) { return { entries: [x, y] }; };"
+                "var L = function (a, b, c, e) { return { type: 'line', content: { from: Pt(a, b), to: Pt(c, e) } }; };"
+                "var s = u.addSegmentsToScene(u.createScene({ material: '', thickness: 0, identifier: '', comment: '', "
+                "globalMaterial: '' }), [L(0, 0, 100, 0), L(100, 0, 100, 50)], {});"
+                "var other = ['dxf', 'png', 'geo'].map(function (t) { return typeof "
+                "kelo.util.createFileContentFromScene(s, t); });"
+                "return other.join(',') + '|' + kelo.util.createFileContentFromScene(s, 'svg');");
+    EXPECT_EQ(svg.substr(0, svg.find('|')), "undefined,undefined,undefined");
+    const std::string text = svg.substr(svg.find('|') + 1);
+    EXPECT_EQ(text.rfind("<svg ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
+    EXPECT_NE(text.find("<path") == std::string::npos ? text.find("<line") : text.find("<path"), std::string::npos);
+    const auto warnings = log.messages(spdlog::level::warn);
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
+                  "util.createfileContentFromScene(): This function is deprecated. Consider using "
+                  "kelo.geo.util.renderScene() instead."),
+        4);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Collects report rows and renders report documents into HTML pages and PDF files.
+
+#include <QByteArray>
+#include <QString>
+
+#include <nkcommonqt/renderers/documentitems.h>
+
+namespace nkcommonqt::renderers {
+
+class DocumentGenerator {
+public:
+    // Drops (and logs) a row whose items take more than the 12 grid columns.
+    void addRow(DocumentRow row);
+    void clear();
+    const DocumentRows& rows() const { return m_rows; }
+
+    // The collected rows, portrait.
+    QByteArray pdf() const;
+
+    // A self-contained page: grid rows, inline images and the barcode font.
+    static QString renderIntoHtml(const DocumentRows& rows, DocumentFormat format);
+    // A4 pages; needs a QGuiApplication. Empty when the output cannot be written.
+    static QByteArray renderIntoPdf(const DocumentRows& rows, DocumentFormat format);
+
+private:
+    DocumentRows m_rows;
+};
+
+} // namespace nkcommonqt::renderers

@@ -1,0 +1,242 @@
+#include "markup.h"
+#include "pdfpage.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSet>
+#include <QSvgRenderer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QUrl>
+
+#include <nkcommonqt/renderers/code128barcode.h>
+#include <nkcommonqt/renderers/documentgenerator.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace nkcommonqt::renderers {
+
+namespace {
+
+using namespace markup;
+
+using pdfpage::ImageResource;
+
+// Only the images of the document itself are resources: markup of a
+// document never makes the renderer read a file or fetch anything.
+class ReportDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+// The image handler of the rich-text engine reads an image name that no
+// resource answers as a file path; every such name gets an empty picture.
+void blockFileImages(QTextDocument& document, const std::vector<ImageResource>& resources)
+{
+    QSet<QString> own;
+    for (const ImageResource& resource : resources) {
+        own.insert(QStringLiteral("internal://") + resource.name);
+    }
+    QImage nothing(1, 1, QImage::Format_ARGB32);
+    nothing.fill(Qt::transparent);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) {
+                continue;
+            }
+            const QString name = format.toImageFormat().name();
+            if (!own.contains(name)) {
+                document.addResource(QTextDocument::ImageResource, QUrl(name), nothing);
+            }
+        }
+    }
+}
+
+QString cellMarkup(const DocumentTableCell& cell, const QString& tag, double columnWidth)
+{
+    return element(tag,
+        attribute(QStringLiteral("align"), quoted(alignmentName(cell.alignment)))
+            + attribute(QStringLiteral("width"), number(columnWidth) + QLatin1Char('%')),
+        content(cell.text, cell.markup));
+}
+
+QString table(const DocumentTable& item)
+{
+    if (!item.valid()) {
+        return QString();
+    }
+    QString inner;
+    const auto row = [&](const DocumentTableRow& cells, const QString& tag) {
+        QString text;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            text += cellMarkup(cells[i], tag, item.columnWidths[i]);
+        }
+        inner += element(QStringLiteral("tr"), QString(), text);
+    };
+    if (!item.columnHeaders.empty()) {
+        row(item.columnHeaders, QStringLiteral("th"));
+    }
+    for (const DocumentTableRow& cells : item.rows) {
+        row(cells, QStringLiteral("td"));
+    }
+    return element(QStringLiteral("table"), attribute(QStringLiteral("width"), QStringLiteral("100%")), inner);
+}
+
+QString image(const DocumentImage& item, std::vector<ImageResource>& resources)
+{
+    QString extension;
+    if (item.type == DocumentImageType::png) {
+        extension = QStringLiteral("png");
+    } else if (item.type == DocumentImageType::svg) {
+        extension = QStringLiteral("svg");
+    }
+    const QString name = item.uuid + QLatin1Char('.') + extension;
+    resources.push_back({ item.data, name });
+
+    const double f = item.width * 0.08333333333333333;
+    double width = 831 * f;
+    double height = 831 * f;
+    QSize natural;
+    if (item.type == DocumentImageType::png) {
+        natural = QImage::fromData(item.data).size();
+    } else if (item.type == DocumentImageType::svg) {
+        natural = QSvgRenderer(item.data).defaultSize();
+    }
+    // Data that decode to nothing keep the plain box.
+    if (natural.width() > 0 && natural.height() > 0) {
+        const double r = static_cast<double>(natural.width()) / natural.height();
+        if (r > 1.3333333333333333) {
+            width = 1108 * f;
+            height = width / r;
+        } else {
+            height = 831 * f;
+            width = r * 831 * f;
+        }
+    }
+    const QString attributes = attribute(QStringLiteral("src"), quoted(QStringLiteral("internal://") + name))
+        + attribute(QStringLiteral("alt"), quoted(item.uuid)) + attribute(QStringLiteral("width"), number(width))
+        + attribute(QStringLiteral("height"), number(height))
+        + attribute(QStringLiteral("align"), quoted(alignmentName(item.alignment)));
+    return element(QStringLiteral("p"), QString(), element(QStringLiteral("img"), attributes, QString()));
+}
+
+DocumentAlignment cellAlignment(const DocumentItem& item)
+{
+    if (const auto* p = std::get_if<DocumentParagraph>(&item)) {
+        return p->alignment;
+    }
+    if (const auto* b = std::get_if<DocumentBarcode>(&item)) {
+        return b->alignment;
+    }
+    if (const auto* i = std::get_if<DocumentImage>(&item)) {
+        return i->alignment;
+    }
+    return DocumentAlignment::left;
+}
+
+QString itemMarkup(const DocumentItem& item, std::vector<ImageResource>& resources)
+{
+    return std::visit(
+        [&resources](const auto& content) -> QString {
+            using T = std::decay_t<decltype(content)>;
+            if constexpr (std::is_same_v<T, DocumentParagraph>) {
+                return paragraph(content);
+            } else if constexpr (std::is_same_v<T, DocumentHeading>) {
+                return heading(content);
+            } else if constexpr (std::is_same_v<T, DocumentTable>) {
+                return table(content);
+            } else if constexpr (std::is_same_v<T, DocumentImage>) {
+                return image(content, resources);
+            } else if constexpr (std::is_same_v<T, DocumentBarcode>) {
+                return barcode(content);
+            } else if constexpr (std::is_same_v<T, DocumentSeparator>) {
+                return separator();
+            } else {
+                return pageBreak();
+            }
+        },
+        item);
+}
+
+} // namespace
+
+namespace pdfpage {
+
+QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources)
+{
+    QString body;
+    for (const DocumentRow& row : rows) {
+        QString cells;
+        for (const DocumentItem& item : row) {
+            cells += element(QStringLiteral("td"),
+                attribute(QStringLiteral("width"), number(columnPercentage(item)) + QLatin1Char('%'))
+                    + attribute(QStringLiteral("align"), quoted(alignmentName(cellAlignment(item)))),
+                itemMarkup(item, resources));
+        }
+        body += element(QStringLiteral("table"), attribute(QStringLiteral("width"), QStringLiteral("100%")),
+            element(QStringLiteral("tr"), QString(), cells));
+    }
+    const QString style
+        = QStringLiteral("@font-face{ font-family: \"code128\"; src: url(\"%1\") format(\"truetype\"); }")
+              .arg(QStringLiteral("qrc://fonts/code128.ttf"));
+    const QString head
+        = element(QStringLiteral("meta"), attribute(QStringLiteral("charset"), QStringLiteral("utf-8")), QString())
+        + element(QStringLiteral("style"), QString(), style);
+    return QStringLiteral("<!DOCTYPE html>")
+        + element(QStringLiteral("html"), QString(),
+            element(QStringLiteral("head"), QString(), head) + element(QStringLiteral("body"), QString(), body));
+}
+
+} // namespace pdfpage
+
+QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFormat format)
+{
+    // Without a GUI application Qt's font database ends the process instead of failing.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        SPDLOG_ERROR("PDF output needs the program's GUI application");
+        return {};
+    }
+    // The rich-text engine finds the barcode font by its family only.
+    registerCode128Font();
+    std::vector<ImageResource> resources;
+    const QString html = pdfpage::pageText(rows, resources);
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(150);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        writer.setPageOrientation(
+            format.orientation == DocumentOrientation::landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+
+        ReportDocument document;
+        const int w = writer.widthMM() * writer.logicalDpiX();
+        const int h = writer.heightMM() * writer.logicalDpiY();
+        document.setPageSize(QSizeF(w * 0.03937007874015748, h * 0.03937007874015748));
+        document.setHtml(html);
+        blockFileImages(document, resources);
+        for (const ImageResource& resource : resources) {
+            document.addResource(
+                QTextDocument::ImageResource, QUrl(QStringLiteral("internal://") + resource.name), resource.data);
+        }
+        document.print(&writer);
+    }
+    buffer.close();
+    return bytes;
+}
+
+} // namespace nkcommonqt::renderers

@@ -1,0 +1,488 @@
+#include "pdfpage.h"
+
+#include <kelo/testing/logcapture.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <nkcommonqt/renderers/code128barcode.h>
+#include <nkcommonqt/renderers/documentgenerator.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace nkcommonqt::renderers;
+
+QByteArray png(int width, int height, QColor color = QColor(40, 90, 160))
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The output of a tool, or nothing with the test skipped when it is not installed.
+struct Tool {
+    static bool available(const char* name)
+    {
+        return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+    }
+
+    static QByteArray run(const char* name, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QString::fromLatin1(name), arguments);
+        process.waitForFinished(60'000);
+        return process.readAllStandardOutput();
+    }
+};
+
+#define REQUIRE_TOOLS()                                                                                                \
+    if (!Tool::available("pdftoppm") || !Tool::available("zbarimg") || !Tool::available("pdftotext")) {                \
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed (tools/install-deps.sh installs them)";               \
+    }
+
+class RenderedPdf {
+public:
+    explicit RenderedPdf(const QByteArray& pdf)
+    {
+        m_file = m_dir.filePath(QStringLiteral("document.pdf"));
+        QFile out(m_file);
+        out.open(QIODevice::WriteOnly);
+        out.write(pdf);
+    }
+
+    QImage page(int number, int dpi = 150)
+    {
+        const QString base = m_dir.filePath(QStringLiteral("page%1").arg(number));
+        Tool::run("pdftoppm",
+            { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(number),
+                QStringLiteral("-l"), QString::number(number), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                m_file, base });
+        m_lastPage = base + QStringLiteral(".png");
+        return QImage(m_lastPage);
+    }
+
+    // The texts zbarimg reads off the page last turned into a picture.
+    std::vector<std::string> barcodes() const { return decoded(m_lastPage); }
+
+    std::string text() const
+    {
+        return Tool::run("pdftotext", { QStringLiteral("-layout"), m_file, QStringLiteral("-") }).toStdString();
+    }
+
+    int pages() const
+    {
+        const std::string info = Tool::run("pdfinfo", { m_file }).toStdString();
+        const auto at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+    }
+
+    static std::vector<std::string> decoded(const QString& picture)
+    {
+        const QString out = QString::fromUtf8(Tool::run("zbarimg",
+            { QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                QStringLiteral("-Scode128.enable"), picture }));
+        std::vector<std::string> texts;
+        for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            texts.push_back(line.toStdString());
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_lastPage;
+};
+
+int inkedPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 200) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+DocumentRows quote()
+{
+    DocumentHeading title;
+    title.level = 1;
+    title.text = QStringLiteral("Quotation Q-2026-0042");
+    DocumentParagraph customer;
+    customer.width = 6;
+    customer.text = QStringLiteral("Customer: Meier & Sons <GmbH>");
+    DocumentBarcode setA;
+    setA.width = 6;
+    setA.text = QStringLiteral("JOB-4711");
+    DocumentTable positions;
+    DocumentTableRow headers;
+    for (int c = 0; c < 12; ++c) {
+        positions.columnWidths.push_back(100.0 / 12);
+        headers.push_back({ QStringLiteral("Col%1").arg(c + 1), DocumentAlignment::center });
+    }
+    positions.columnHeaders = headers;
+    for (int r = 0; r < 8; ++r) {
+        DocumentTableRow row;
+        for (int c = 0; c < 12; ++c) {
+            row.push_back({ QStringLiteral("r%1c%2").arg(r).arg(c), DocumentAlignment::right });
+        }
+        positions.rows.push_back(row);
+    }
+    DocumentImage picture;
+    picture.width = 8;
+    picture.uuid = QStringLiteral("part-1");
+    picture.data = png(400, 300);
+    DocumentBarcode setB;
+    setB.width = 4;
+    setB.text = QStringLiteral("q-2026/b~x");
+    return { { title }, { customer, setA }, { DocumentSeparator {} }, { positions }, { picture, setB } };
+}
+
+TEST(DocumentPdf, QuoteReadsBackAsAPersonSeesIt)
+{
+    REQUIRE_TOOLS();
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf(quote(), DocumentFormat {}));
+    const QImage page = pdf.page(1);
+    // A4 at 150 dpi.
+    EXPECT_NEAR(page.width(), 1240, 1);
+    EXPECT_NEAR(page.height(), 1754, 1);
+    EXPECT_GT(inkedPixels(page), 20'000);
+    EXPECT_EQ(pdf.barcodes(), (std::vector<std::string> { "JOB-4711", "q-2026/b~x" }));
+    const std::string text = pdf.text();
+    EXPECT_NE(text.find("Quotation Q-2026-0042"), std::string::npos);
+    EXPECT_NE(text.find("Customer: Meier & Sons <GmbH>"), std::string::npos);
+    EXPECT_NE(text.find("Col12"), std::string::npos);
+    EXPECT_NE(text.find("r7c11"), std::string::npos);
+}
+
+TEST(DocumentPdf, PageFormatAndEmptyDocument)
+{
+    REQUIRE_TOOLS();
+    RenderedPdf empty(DocumentGenerator().pdf());
+    EXPECT_EQ(empty.pages(), 1);
+    const QImage blank = empty.page(1);
+    EXPECT_EQ(inkedPixels(blank), 0);
+    EXPECT_LT(blank.width(), blank.height());
+
+    DocumentParagraph p;
+    p.text = QStringLiteral("landscape");
+    RenderedPdf landscape(
+        DocumentGenerator::renderIntoPdf({ { p } }, DocumentFormat { DocumentOrientation::landscape }));
+    const QImage wide = landscape.page(1);
+    EXPECT_NEAR(wide.width(), 1754, 1);
+    EXPECT_NEAR(wide.height(), 1240, 1);
+
+    DocumentGenerator generator;
+    generator.addRow({ p });
+    generator.addRow({ DocumentPageBreak {} });
+    generator.addRow({ p });
+    RenderedPdf two(generator.pdf());
+    EXPECT_EQ(two.pages(), 2);
+}
+
+TEST(DocumentPdf, IntermediatePageTablesAndImageSizes)
+{
+    DocumentParagraph p;
+    p.width = 4;
+    p.alignment = DocumentAlignment::right;
+    DocumentImage wide;
+    wide.uuid = QStringLiteral("w");
+    wide.data = png(1600, 900);
+    wide.width = 12;
+    DocumentImage square = wide;
+    square.uuid = QStringLiteral("s");
+    square.data = png(50, 50);
+    DocumentImage half = square;
+    half.width = 6;
+    DocumentImage broken = wide;
+    broken.uuid = QStringLiteral("b");
+    broken.data = QByteArray("not a picture");
+    DocumentImage svg;
+    svg.type = DocumentImageType::svg;
+    svg.uuid = QStringLiteral("v");
+    svg.data = QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"100\"></svg>");
+    DocumentImage eight = square;
+    eight.width = 8;
+    struct Case {
+        const char* name;
+        DocumentRow row;
+        std::string expected;
+    };
+    const auto img = [](const std::string& name, const std::string& size, const std::string& align) {
+        return "<p><img src=\"internal://" + name + "\" alt=\"" + name.substr(0, name.find('.')) + "\" " + size
+            + " align=\"" + align + "\"></img></p>";
+    };
+    const std::vector<Case> cases {
+        { "wide png", { wide }, img("w.png", "width=1108 height=623.25", "center") },
+        { "square png", { square }, img("s.png", "width=831 height=831", "center") },
+        { "half square", { half }, img("s.png", "width=415.5 height=415.5", "center") },
+        { "undecodable", { broken }, img("b.png", "width=831 height=831", "center") },
+        { "svg 3:1", { svg }, img("v.svg", "width=1108 height=369.333", "center") },
+    };
+    for (const Case& c : cases) {
+        std::vector<pdfpage::ImageResource> resources;
+        const std::string page = pdfpage::pageText({ c.row }, resources).toStdString();
+        EXPECT_NE(page.find(c.expected), std::string::npos) << c.name << "\n" << page;
+        ASSERT_EQ(resources.size(), 1u) << c.name;
+    }
+    std::vector<pdfpage::ImageResource> resources;
+    const std::string row = pdfpage::pageText({ { p, eight } }, resources).toStdString();
+    EXPECT_NE(row.find("<table width=100%><tr><td width=33.3333% align=\"right\"><p align=\"right\"></p></td><td "
+                       "width=66.6667% align=\"center\"><p><img"),
+        std::string::npos)
+        << row;
+    EXPECT_NE(row.find("<head><meta charset=utf-8></meta><style>@font-face{ font-family: \"code128\"; src: "
+                       "url(\"qrc://fonts/code128.ttf\") format(\"truetype\"); }</style></head>"),
+        std::string::npos);
+
+    DocumentTable t;
+    t.columnWidths = { 30, 70 };
+    t.rows
+        = { { { QStringLiteral("a"), DocumentAlignment::left }, { QStringLiteral("b"), DocumentAlignment::right } } };
+    const std::string table = pdfpage::pageText({ { t } }, resources).toStdString();
+    // No header row and no col elements, unlike the HTML page.
+    EXPECT_NE(table.find("<td width=100% align=\"left\"><table width=100%><tr><td align=\"left\" width=30%>a</td><td "
+                         "align=\"right\" width=70%>b</td></tr></table></td>"),
+        std::string::npos)
+        << table;
+    t.columnHeaders = { { QStringLiteral("h"), DocumentAlignment::left } };
+    const kelo::testing::LogCapture log;
+    const std::string left = pdfpage::pageText({ { t } }, resources).toStdString();
+    EXPECT_NE(left.find("<td width=100% align=\"left\"></td>"), std::string::npos) << left;
+    EXPECT_EQ(
+        log.messages(spdlog::level::err), std::vector<std::string> { "Table columnHeaders length invalid (1 vs. 2)" });
+}
+
+TEST(DocumentPdf, BadInputGivesADocumentNotACrash)
+{
+    REQUIRE_TOOLS();
+    const kelo::testing::LogCapture log;
+    DocumentImage broken;
+    broken.uuid = QStringLiteral("x");
+    broken.data = QByteArray("\x89PNG broken");
+    DocumentImage missing;
+    missing.uuid = QStringLiteral("y");
+    DocumentTable wrong;
+    wrong.columnWidths = { 50, 50 };
+    wrong.rows = { DocumentTableRow(3) };
+    DocumentParagraph after;
+    after.text = QStringLiteral("after the faults");
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf({ { broken }, { missing }, { wrong }, { after } }, {}));
+    // Undecodable images keep their full 831 x 831 box each: two pages.
+    EXPECT_EQ(pdf.pages(), 2);
+    EXPECT_NE(pdf.text().find("after the faults"), std::string::npos);
+    EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "Table row length invalid(3 vs. 2)" });
+}
+
+TEST(DocumentPdf, ImagesShowOnThePage)
+{
+    REQUIRE_TOOLS();
+    DocumentImage svg;
+    svg.type = DocumentImageType::svg;
+    svg.uuid = QStringLiteral("drawing");
+    svg.data = QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"300\">"
+                          "<rect x=\"0\" y=\"0\" width=\"400\" height=\"300\" fill=\"black\"/></svg>");
+    DocumentImage first;
+    first.uuid = QStringLiteral("same");
+    first.data = png(400, 300, Qt::white);
+    DocumentImage second = first;
+    second.data = png(400, 300, Qt::black);
+    struct Case {
+        const char* name;
+        DocumentRow row;
+        int minimum;
+    };
+    // A full-width 4:3 picture covers about 1108 x 831 of 1122 x 1636 units of the page.
+    const std::vector<Case> cases {
+        { "svg", { svg }, 500'000 },
+        // One resource per name: both items show the later data.
+        { "same name", { first, second }, 200'000 },
+    };
+    for (const Case& c : cases) {
+        RenderedPdf pdf(DocumentGenerator::renderIntoPdf({ c.row }, {}));
+        EXPECT_GT(inkedPixels(pdf.page(1)), c.minimum) << c.name;
+    }
+}
+
+TEST(DocumentPdf, LargeTableRunsOverManyPages)
+{
+    REQUIRE_TOOLS();
+    DocumentTable big;
+    big.columnWidths = { 20, 30, 50 };
+    big.columnHeaders = { { QStringLiteral("No"), DocumentAlignment::left },
+        { QStringLiteral("Part"), DocumentAlignment::left }, { QStringLiteral("Note"), DocumentAlignment::left } };
+    for (int i = 0; i < 10'000; ++i) {
+        big.rows.push_back({ { QString::number(i), DocumentAlignment::right },
+            { QStringLiteral("part <%1> & \"x\"").arg(i), DocumentAlignment::left },
+            { QStringLiteral("\x01"), DocumentAlignment::left } });
+    }
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf({ { big } }, {}));
+    EXPECT_GT(pdf.pages(), 100);
+    const std::string text = pdf.text();
+    EXPECT_NE(text.find("part <9999> & \"x\""), std::string::npos);
+}
+
+TEST(DocumentPdf, MarkupNeverLoadsLocalFiles)
+{
+    REQUIRE_TOOLS();
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("secret.png"));
+    QFile file(secret);
+    file.open(QIODevice::WriteOnly);
+    file.write(png(800, 800, Qt::black));
+    file.close();
+    DocumentParagraph p;
+    p.markup = true;
+    p.text = QStringLiteral("<img src=\"%1\" width=800 height=800><img src=\"file://%1\" width=800 height=800>"
+                            "<table width=800 background=\"%1\"><tr><td style=\"background-image: url(%1)\" "
+                            "height=800>.</td></tr></table><link rel=\"stylesheet\" href=\"%1\">")
+                 .arg(secret);
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf({ { p } }, {}));
+    EXPECT_LT(inkedPixels(pdf.page(1)), 100);
+}
+
+TEST(DocumentPdf, RendersOnAThreadOtherThanTheApplications)
+{
+    REQUIRE_TOOLS();
+    ASSERT_TRUE(QFontDatabase::supportsThreadedFontRendering());
+    QByteArray bytes;
+    std::thread worker([&] { bytes = DocumentGenerator::renderIntoPdf(quote(), {}); });
+    worker.join();
+    RenderedPdf pdf(bytes);
+    pdf.page(1);
+    EXPECT_EQ(pdf.barcodes(), (std::vector<std::string> { "JOB-4711", "q-2026/b~x" }));
+}
+
+// The page's inline font is a working font of the barcode symbols: text drawn
+// in it as the page asks (18 pt) reads back as the encoded data.
+TEST(DocumentHtml, InlineFontDrawsReadableBarcodes)
+{
+    REQUIRE_TOOLS();
+    DocumentBarcode a;
+    a.text = QStringLiteral("PART-0815");
+    DocumentBarcode b;
+    b.text = QStringLiteral("lot {b} 7|x");
+    const QString page = DocumentGenerator::renderIntoHtml({ { a }, { b } }, {});
+    const QString marker = QStringLiteral("url('data:font/ttf;base64,");
+    const auto from = page.indexOf(marker) + marker.size();
+    const QByteArray font
+        = QByteArray::fromBase64(page.mid(from, page.indexOf(QLatin1Char('\''), from) - from).toLatin1());
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    ASSERT_GE(id, 0);
+    const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
+    EXPECT_EQ(family, QStringLiteral("Code 128"));
+
+    QImage image(900, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        QFont barFont(family);
+        barFont.setPointSizeF(18);
+        painter.setFont(barFont);
+        int y = 60;
+        for (const QString& marked : { QStringLiteral("PART-0815"), QStringLiteral("lot {b} 7|x") }) {
+            // The encoded symbols as the page carries them, between the style's element tags.
+            const QString tag = QStringLiteral("font-family:'Code 128';\">");
+            const auto start
+                = page.indexOf(tag, marked == QStringLiteral("PART-0815") ? 0 : page.indexOf(tag) + 1) + tag.size();
+            const QString symbols = page.mid(start, page.indexOf(QStringLiteral("</p>"), start) - start);
+            painter.drawText(QPointF(40, y), symbols);
+            y += 90;
+        }
+    }
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("html.png"));
+    image.save(picture);
+    EXPECT_EQ(RenderedPdf::decoded(picture), (std::vector<std::string> { "PART-0815", "lot {b} 7|x" }));
+}
+
+TEST(Code128Barcode, PaintDrawsReadableBars)
+{
+    REQUIRE_TOOLS();
+    QImage image(700, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        Code128Barcode code;
+        QFont font = code.font();
+        font.setPixelSize(40);
+        code.setFont(font);
+        code.paint(painter, QRectF(40, 10, 640, 60), QStringLiteral("Rack 7/B"));
+        code.setCodeSet(Code128CodeSet::A);
+        // Set A has no lower case: "b" becomes "_".
+        code.paint(painter, QRectF(40, 90, 640, 60), QStringLiteral("Ab-1"));
+        EXPECT_EQ(painter.pen().style(), Qt::SolidLine);
+    }
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("paint.png"));
+    image.save(picture);
+    EXPECT_EQ(RenderedPdf::decoded(picture), (std::vector<std::string> { "A_-1", "Rack 7/B" }));
+}
+
+// A browser opens the page as it is written and shows the barcodes as bars
+// that read back as their texts.
+TEST(DocumentHtml, BrowserShowsReadableBarcodes)
+{
+    REQUIRE_TOOLS();
+    QString browser;
+    for (const char* name : { "chromium", "chromium-browser" }) {
+        browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!browser.isEmpty()) {
+            break;
+        }
+    }
+    if (browser.isEmpty()) {
+        GTEST_SKIP() << "no chromium to open the page";
+    }
+    DocumentBarcode a;
+    a.width = 6;
+    a.text = QStringLiteral("JOB-4711");
+    DocumentBarcode b;
+    b.width = 6;
+    b.text = QStringLiteral("lot<7>&q");
+    DocumentParagraph p;
+    p.text = QStringLiteral("Job card");
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("card.html"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DocumentGenerator::renderIntoHtml({ { p }, { a, b } }, {}).toUtf8());
+    }
+    const QString shot = dir.filePath(QStringLiteral("card.png"));
+    QProcess process;
+    process.start(browser,
+        { QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=2"),
+            QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
+            QStringLiteral("--window-size=1000,400"), QStringLiteral("--screenshot=") + shot,
+            QUrl::fromLocalFile(page).toString() });
+    ASSERT_TRUE(process.waitForFinished(120'000));
+    ASSERT_TRUE(QFile::exists(shot)) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(RenderedPdf::decoded(shot), (std::vector<std::string> { "JOB-4711", "lot<7>&q" }));
+}
+
+} // namespace
