@@ -421,21 +421,41 @@ Fragment Fragmenting::computeFragment(std::uint32_t contour, double size) const
     return convertPointPairsToFragment(contour, rotated, rs, angle, horizontal, vertical, cw, ch);
 }
 
-Fragment Fragmenting::fragment(std::uint32_t contour) const
+Fragment Fragmenting::storedFragment(std::uint32_t contour, nkgeo::Point2d& origin) const
 {
     const nkgeo::d2::Polygon& p = contourPolygon(contour);
     const double size = fragmentSize(contour);
-    const Key key { parts->translationClass[contour], static_cast<std::int64_t>(p.boundarySamples().points.size()),
-        size };
-    const nkgeo::Point2d origin = p.segments.front().from;
+    const auto samples = static_cast<std::int64_t>(p.boundarySamples().points.size());
+    const Key key { parts->translationClass[contour], samples, size };
     const std::lock_guard lock(m_caches->fragmentMutex);
     auto it = m_caches->fragments.find(key);
     if (it == m_caches->fragments.end()) {
-        it = m_caches->fragments.emplace(key, StoredFragment { computeFragment(contour, size), origin }).first;
+        // Cut on the class's first contour, whichever copy asks first: the
+        // moved copies then come out the same in any order of requests.
+        std::uint32_t first = contour;
+        for (std::uint32_t c = 0; c < contour; ++c) {
+            if (parts->translationClass[c] == key.shape
+                && static_cast<std::int64_t>(parts->contours[c].boundarySamples().points.size()) == samples) {
+                first = c;
+                break;
+            }
+        }
+        it = m_caches->fragments
+                 .emplace(
+                     key, StoredFragment { computeFragment(first, size), parts->contours[first].segments.front().from })
+                 .first;
     }
-    Fragment result = it->second.fragment;
+    origin = it->second.origin;
+    return it->second.fragment;
+}
+
+Fragment Fragmenting::fragment(std::uint32_t contour) const
+{
+    nkgeo::Point2d stored;
+    Fragment result = storedFragment(contour, stored);
+    const nkgeo::Point2d origin = contourPolygon(contour).segments.front().from;
     result.contour = contour;
-    const nkgeo::Vector2d v = origin - it->second.origin;
+    const nkgeo::Vector2d v = origin - stored;
     if (v.x() != 0.0 || v.y() != 0.0) {
         const auto move = [&](std::vector<nkgeo::d2::Path>& paths) {
             for (auto& path : paths) {
@@ -461,7 +481,8 @@ double Fragmenting::fragmentCutLength(std::uint32_t contour) const
         return it->second;
     }
     double sum = 0.0;
-    for (const auto& path : fragment(contour).cuts) {
+    nkgeo::Point2d stored;
+    for (const auto& path : storedFragment(contour, stored).cuts) {
         for (const auto& s : path) {
             sum += s.length;
         }
