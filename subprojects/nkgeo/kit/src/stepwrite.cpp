@@ -157,8 +157,8 @@ private:
                 if (!rigid(a)) {
                     return false;
                 }
-                placement.SetValues(a[0][0], a[1][0], a[2][0], o[0], a[0][1], a[1][1], a[2][1], o[1], a[0][2],
-                    a[1][2], a[2][2], o[2]);
+                placement.SetValues(
+                    a[0][0], a[1][0], a[2][0], o[0], a[0][1], a[1][1], a[2][1], o[1], a[0][2], a[1][2], a[2][2], o[2]);
                 m_shapes->AddComponent(label, m_labels[child.record], TopLoc_Location(placement));
             }
         }

@@ -358,8 +358,8 @@ TEST(GltfExport, EveryFixtureAssemblyDecodesToItsMeshes)
         checkDocumentRules(*glb);
         checkMeshes(*glb, *root);
         const Box3d box = meshBoundingBox(*root);
-        const double extent = std::max(
-            { box.upper[0] - box.lower[0], box.upper[1] - box.lower[1], box.upper[2] - box.lower[2] });
+        const double extent
+            = std::max({ box.upper[0] - box.lower[0], box.upper[1] - box.lower[1], box.upper[2] - box.lower[2] });
         const auto& top = glb->document["nodes"].back();
         EXPECT_EQ(top["scale"], json({ 1 / extent, 1 / extent, 1 / extent }));
         EXPECT_EQ(glb->document["materials"].size(), 2u);
@@ -477,8 +477,8 @@ TEST(GltfExport, IndexWidthsFollowTheLargestIndex)
         checkDocumentRules(*glb);
         checkMeshes(*glb, *leaf(body));
         const auto& primitive = glb->document["meshes"][0]["primitives"][0];
-        EXPECT_EQ(glb->document["accessors"][primitive["indices"].get<std::size_t>()]["componentType"],
-            c.componentType);
+        EXPECT_EQ(
+            glb->document["accessors"][primitive["indices"].get<std::size_t>()]["componentType"], c.componentType);
     }
 }
 
@@ -533,7 +533,8 @@ TEST(GltfExport, MaterialsAndTheirTable)
     EXPECT_EQ(gltf::materialToJson(masked).dump(),
         R"({"alphaCutoff":0.25,"alphaMode":"MASK","emissiveFactor":[0.0,0.0,0.0],)"
         R"("pbrMetallicRoughness":{"baseColorFactor":[1.0,1.0,1.0,1.0],"metallicFactor":1.0,"roughnessFactor":1.0}})");
-    for (const auto mode : { gltf::AlphaMode::Opaque, static_cast<gltf::AlphaMode>(3), static_cast<gltf::AlphaMode>(-1) }) {
+    for (const auto mode :
+        { gltf::AlphaMode::Opaque, static_cast<gltf::AlphaMode>(3), static_cast<gltf::AlphaMode>(-1) }) {
         gltf::Material m;
         m.alphaMode = mode;
         const json j = gltf::materialToJson(m);

@@ -1,7 +1,6 @@
-#include <nkgeo/d3/stepexport.h>
-
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/stepexport.h>
 #include <nkgeo/kit/stepwrite.h>
 
 namespace nkgeo::d3 {

@@ -1,8 +1,7 @@
-#include <nkgeo/d3/threejs.h>
-
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/polybrep.h>
+#include <nkgeo/d3/threejs.h>
 
 #include <charconv>
 #include <cmath>
@@ -37,14 +36,17 @@ void appendNumber(std::string& out, double x)
         whole += 1.0;
     }
     const auto digits = static_cast<int>(d);
-    std::int64_t integer = std::numeric_limits<std::int64_t>::max();
-    if (whole < 9223372036854775808.0) {
-        integer = static_cast<std::int64_t>(whole);
-    }
-    if (x < 0.0 && !(integer == 0 && digits == 0)) {
+    if (x < 0.0 && !(whole == 0.0 && digits == 0)) {
         out += '-';
     }
-    appendInt(out, integer);
+    if (whole < 9223372036854775808.0) {
+        appendInt(out, static_cast<std::int64_t>(whole));
+    } else {
+        // Beyond 64 bits: the exact digits of the stored value, still without exponent.
+        char text[320];
+        const auto end = std::to_chars(text, text + sizeof(text), whole, std::chars_format::fixed, 0).ptr;
+        out.append(text, end);
+    }
     out += '.';
     if (digits == 0) {
         out += '0';

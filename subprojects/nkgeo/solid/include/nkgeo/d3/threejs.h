@@ -16,8 +16,7 @@ std::string threeJsEdges(const PolyBrep& mesh);
 // x, y and z, each followed by a comma.
 std::string threeJsTriple(double x, double y, double z);
 // Two decimals at most, at least one, never an exponent and never "-0.0".
-// Values that are not finite are written as 0.0, magnitudes of 2^63 and more
-// as the largest 64-bit integer: valid JSON either way.
+// Values that are not finite are written as 0.0, so the text stays JSON.
 std::string threeJsNumber(double value);
 void trimTrailingSeparators(std::string& text);
 

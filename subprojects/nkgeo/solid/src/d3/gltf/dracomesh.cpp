@@ -1,7 +1,6 @@
-#include <nkgeo/d3/gltf/dracomesh.h>
-
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/gltf/dracomesh.h>
 #include <nkgeo/d3/polybrep.h>
 
 #include <draco/compression/encode.h>

@@ -1,7 +1,6 @@
-#include <nkgeo/d3/gltf/glb.h>
-
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
+#include <nkgeo/d3/gltf/glb.h>
 #include <nkgeo/d3/gltf/meshsection.h>
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,6 @@
-#include <nkgeo/d3/gltf/meshsection.h>
-
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/gltf/meshsection.h>
 #include <nkgeo/d3/polybrep.h>
 
 #include <algorithm>
@@ -122,8 +121,8 @@ nlohmann::json trianglePrimitive(SectionWriter& out, const DracoMesh& rec, std::
     } else if (rec.numPoints <= 65535) {
         indexKind = AccessorKind::ScalarUnsignedShort;
     }
-    const std::size_t indices = out.addAccessor(accessor(indexKind, 3 * rec.numFaces, { std::uint32_t { 0 } },
-        { std::uint32_t { rec.numPoints - 1 } }, false));
+    const std::size_t indices = out.addAccessor(
+        accessor(indexKind, 3 * rec.numFaces, { std::uint32_t { 0 } }, { std::uint32_t { rec.numPoints - 1 } }, false));
     std::array<std::size_t, 4> ids {};
     for (std::size_t slot = 0; slot < 4; ++slot) {
         const DracoAttribute& a = rec.attributes[slot];
