@@ -7,6 +7,7 @@
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_Writer.hxx>
+#include <StepBasic_Product.hxx>
 #include <StepData_Protocol.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepData_StepWriter.hxx>
@@ -88,6 +89,26 @@ std::string validUtf8(const std::string& text)
     return out;
 }
 
+// Control characters, which valid names never carry.
+constexpr const char* unnamedMarker = "\x01\x02unnamed\x02\x01";
+
+void clearUnnamed(const Handle(StepData_StepModel) & model)
+{
+    const Standard_Integer count = model->NbEntities();
+    for (Standard_Integer i = 1; i <= count; ++i) {
+        const Handle(StepBasic_Product) product = Handle(StepBasic_Product)::DownCast(model->Value(i));
+        if (product.IsNull()) {
+            continue;
+        }
+        if (!product->Name().IsNull() && product->Name()->String() == unnamedMarker) {
+            product->SetName(new TCollection_HAsciiString(""));
+        }
+        if (!product->Id().IsNull() && product->Id()->String() == unnamedMarker) {
+            product->SetId(new TCollection_HAsciiString(""));
+        }
+    }
+}
+
 Handle(TCollection_HAsciiString) ascii(const std::string& text)
 {
     return new TCollection_HAsciiString(text.c_str());
@@ -165,7 +186,10 @@ private:
         if (label.IsNull()) {
             return false;
         }
-        TDataStd_Name::Set(label, TCollection_ExtendedString(validUtf8(r.name).c_str(), Standard_True));
+        // The writer names unnamed products after itself; a marker that no
+        // UTF-8 name can hold is set instead and cleared after the transfer.
+        const std::string name = r.name.empty() ? std::string(unnamedMarker) : validUtf8(r.name);
+        TDataStd_Name::Set(label, TCollection_ExtendedString(name.c_str(), Standard_True));
         m_labels[index] = label;
         return true;
     }
@@ -258,12 +282,16 @@ std::optional<std::string> writeStepText(const StepWriteModel& model)
         if (stepModel.IsNull()) {
             return std::nullopt;
         }
+        clearUnnamed(stepModel);
         setHeader(stepModel, model.header);
         const Handle(StepData_Protocol) protocol = Handle(StepData_Protocol)::DownCast(stepModel->Protocol());
         if (protocol.IsNull()) {
             return std::nullopt;
         }
         StepData_StepWriter text(stepModel);
+        // All 17 significant digits: the writer's default of 7 moves thin
+        // parts' faces enough to change their volume by 1e-5.
+        text.FloatWriter().SetFormat("%.16E");
         text.SendModel(protocol);
         std::ostringstream out;
         if (!text.Print(out)) {

@@ -13,8 +13,8 @@ TEST(ThreeJsExport, TwoTriangleBodyGolden)
 {
     auto body = meshBody(mesh({ { 0, 0, 0 }, { 10, 0, 0 }, { 10, 5.125, 0 }, { 0, -0.004, 12.3456 } },
         { { 0, 1, 2 }, { 0, 2, 3 } }, { 0, 2 }, { { 0, 1, 2 }, { 3 }, {} }));
-    const Vector3d colors[6] = { { 1, 0, 0 }, { 1, 1, 1 }, { 1, 0.5, 0 }, { 0, 0, 0 }, { 0.2, 0.4, 0.6 },
-        { -0.01, 0, 0 } };
+    const Vector3d colors[6]
+        = { { 1, 0, 0 }, { 1, 1, 1 }, { 1, 0.5, 0 }, { 0, 0, 0 }, { 0.2, 0.4, 0.6 }, { -0.01, 0, 0 } };
     for (unsigned f = 0; f < 6; ++f) {
         body->setFaceColor(FaceDescriptor(f), colors[f]);
     }
@@ -30,7 +30,8 @@ TEST(ThreeJsExport, TwoTriangleBodyGolden)
         "\"uvs\": []\n"
         "}");
     EXPECT_EQ(toThreeJsJson(*meshBody(PolyBrep {})).substr(0, 96),
-        "{\n\"metadata\": { \"formatVersion\" : 3 },\n\"materials\": [],\n\"vertices\": [],\n\"faces\": [],\n\"colors\": [");
+        "{\n\"metadata\": { \"formatVersion\" : 3 },\n\"materials\": [],\n\"vertices\": [],\n\"faces\": "
+        "[],\n\"colors\": [");
 }
 
 TEST(ThreeJsExport, NumbersHaveTwoDecimalsNoExponentAndNoNegativeZero)
