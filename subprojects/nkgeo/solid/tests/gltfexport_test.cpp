@@ -526,7 +526,7 @@ TEST(GltfExport, MaterialsAndTheirTable)
         SCOPED_TRACE(c.what);
         const auto table = gltf::materialTable(c.assignments, { a, b });
         EXPECT_EQ(table.materials.size(), c.assignments.size() + 1);
-        EXPECT_EQ(table.slots.size(), c.slots);
+        EXPECT_EQ(table.materialSlots.size(), c.slots);
         EXPECT_EQ(gltf::materialIndex(table, *a), c.materialOfA);
         EXPECT_EQ(gltf::materialIndex(table, *b), c.materialOfB);
     }

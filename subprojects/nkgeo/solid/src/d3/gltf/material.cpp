@@ -58,11 +58,11 @@ MaterialTable materialTable(
     table.materials.push_back(Material {});
     for (std::size_t i = 0; i < assignments.size(); ++i) {
         table.materials.push_back(assignments[i].material);
-        table.slots.push_back({ assignments[i].body, static_cast<std::int32_t>(i + 1) });
+        table.materialSlots.push_back({ assignments[i].body, static_cast<std::int32_t>(i + 1) });
     }
     for (const auto& body : bodies) {
         if (body && !hasMaterialFor(assignments, *body)) {
-            table.slots.push_back({ nullptr, 0 });
+            table.materialSlots.push_back({ nullptr, 0 });
             break;
         }
     }
@@ -71,7 +71,7 @@ MaterialTable materialTable(
 
 std::int32_t materialIndex(const MaterialTable& table, const Brep& body)
 {
-    for (const MaterialSlot& slot : table.slots) {
+    for (const MaterialSlot& slot : table.materialSlots) {
         if (!slot.body || slot.body.get() == &body) {
             return slot.index;
         }

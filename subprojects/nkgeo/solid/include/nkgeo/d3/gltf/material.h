@@ -41,7 +41,7 @@ struct MaterialSlot {
 // the slots that are searched in order for a body's material.
 struct MaterialTable {
     std::vector<Material> materials;
-    std::vector<MaterialSlot> slots;
+    std::vector<MaterialSlot> materialSlots;
 };
 
 // "alphaCutoff" is written for MASK materials only: the other modes ignore it
