@@ -301,4 +301,25 @@ std::optional<std::string> writeStepText(const StepWriteModel& model)
     });
 }
 
+std::optional<std::string> writeStepShapesOnly(const std::vector<const Body*>& bodies)
+{
+    return detail::guarded("writeStepShapesOnly", std::optional<std::string> {}, [&]() -> std::optional<std::string> {
+        const std::lock_guard<std::mutex> lock(writerMutex);
+        configureWriter();
+        STEPControl_Writer writer;
+        for (const Body* body : bodies) {
+            if (body && writer.Transfer(body->impl().shape, STEPControl_AsIs) != IFSelect_RetDone) {
+                return std::nullopt;
+            }
+        }
+        std::ostringstream out;
+        StepData_StepWriter text(writer.Model());
+        text.SendModel(Handle(StepData_Protocol)::DownCast(writer.Model()->Protocol()));
+        if (!text.Print(out)) {
+            return std::nullopt;
+        }
+        return out.str();
+    });
+}
+
 } // namespace nkgeo::kit

@@ -5,11 +5,11 @@
 #include <nkgeo/d3/gltf/glb.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 using namespace exportbodies;
 
@@ -30,7 +30,8 @@ void write(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 
 TEST(GltfValidator, FixtureAndDegenerateExportsHaveNoErrors)
 {
-    if (!fs::exists(checker / "node_modules" / "gltf-validator") || std::system("node --version >/dev/null 2>&1") != 0) {
+    if (!fs::exists(checker / "node_modules" / "gltf-validator")
+        || std::system("node --version >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "the glTF validator is not installed (tools/install-deps.sh installs it)";
     }
     const fs::path dir = fs::temp_directory_path() / ("nkgeo_gltf_" + std::to_string(::getpid()));

@@ -43,4 +43,8 @@ struct StepWriteModel {
 // not rigid. Runs in this process: the bodies are the program's own.
 std::optional<std::string> writeStepText(const StepWriteModel& model);
 
+// The kit's plain shape writer on the bodies, without names or tree: a
+// reference for the cost of writeStepText only.
+std::optional<std::string> writeStepShapesOnly(const std::vector<const Body*>& bodies);
+
 } // namespace nkgeo::kit
