@@ -37,9 +37,11 @@ TEST(StepWrite, SharedRecordsAndBadModels)
     } bad[] = {
         { "root out of range", { { { "a", &box, {} } }, 1, {} } },
         { "child out of range", { { { "a", nullptr, { StepInstance { 5, {}, {} } } } }, 0, {} } },
-        { "cycle", { { { "a", nullptr, { StepInstance { 1, {}, {} } } }, { "b", nullptr, { StepInstance {} } } }, 0, {} } },
+        { "cycle",
+            { { { "a", nullptr, { StepInstance { 1, {}, {} } } }, { "b", nullptr, { StepInstance {} } } }, 0, {} } },
         { "scaled placement",
-            { { { "a", &box, {} }, { "b", nullptr, { StepInstance { 0, {}, { { { 2, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } } } } } },
+            { { { "a", &box, {} },
+                  { "b", nullptr, { StepInstance { 0, {}, { { { 2, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } } } } } } },
                 1, {} } },
     };
     for (const auto& c : bad) {
