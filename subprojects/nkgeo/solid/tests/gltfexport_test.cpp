@@ -501,6 +501,31 @@ TEST(GltfExport, FaceDescriptorKindsAreOnesGltfAllowsForVertexData)
     }
 }
 
+TEST(GltfExport, FaceDescriptorsOfManyFacesDecode)
+{
+    // 10923 boxes: 65538 faces, so the descriptors need more than 16 bits.
+    std::vector<kit::Body> boxes;
+    for (int i = 0; i < 10923; ++i) {
+        boxes.push_back(kit::makeBox({ 2.0 * i, 0, 0 }, 1, 1, 1));
+    }
+    auto shared = std::make_shared<BrepSharedData>(std::make_unique<BrepTopology>(kit::makeCompound(boxes)));
+    ASSERT_EQ(shared->topology().faceCount, 65538u);
+    auto m = mesh({ { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 }, { 1, 1, 0 }, { 2, 1, 0 } },
+        { { 0, 1, 2 }, { 1, 3, 2 }, { 1, 4, 3 } }, { 0, 40000, 65537 });
+    m.updateBoundingBox();
+    shared->setPolyBrep(std::move(m));
+    const auto body = Brep::create(std::move(shared));
+    const auto root = leaf(body);
+    const auto glb = readGlb(scriptGlb(*root));
+    ASSERT_TRUE(glb);
+    checkDocumentRules(*glb);
+    checkMeshes(*glb, *root);
+    const auto& primitive = glb->document["meshes"][0]["primitives"][0];
+    const auto& fd = glb->document["accessors"][primitive["attributes"]["_FACEDESCRIPTOR"].get<std::size_t>()];
+    EXPECT_EQ(fd["componentType"], 5126);
+    EXPECT_EQ(fd["max"], json({ 65537 }));
+}
+
 TEST(GltfExport, MaterialsAndTheirTable)
 {
     const auto a = meshBody(mesh({ { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 0, 1, 2 } }, { 0 }));

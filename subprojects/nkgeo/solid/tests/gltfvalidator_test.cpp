@@ -47,7 +47,8 @@ TEST(GltfValidator, FixtureAndDegenerateExportsHaveNoErrors)
         files.push_back(dir / (fs::path(name).stem().string() + ".glb"));
         write(files.back(), gltf::createGlb(*root, materials));
     }
-    // No bodies; a body without edges; one with edges only; one without extent; a Latin-1 name.
+    // No bodies; a body without edges; one with edges only; one without extent; one of
+    // 65538 faces; a Latin-1 name.
     auto degenerate = Assembly::create();
     degenerate->name = "Stahlw\xE4lzer";
     files.push_back(dir / "empty.glb");
@@ -56,6 +57,13 @@ TEST(GltfValidator, FixtureAndDegenerateExportsHaveNoErrors)
     degenerate->addSubAssembly(leaf(meshBody(mesh({ { 0, 0, 0 }, { 0, 0, 3 } }, {}, {}, { { 0, 1 } }))));
     degenerate->addSubAssembly(leaf(meshBody(mesh({ { 2, 2, 2 }, { 2, 2, 2 }, { 2, 2, 2 } }, { { 0, 1, 2 } }, { 0 }))));
     degenerate->addSubAssembly(leaf(meshBody(PolyBrep {})));
+    // Face descriptors beyond 16 bits.
+    std::vector<kit::Body> boxes(10923, kit::makeBox({ 0, 0, 0 }, 1, 1, 1));
+    auto manyFaces = std::make_shared<BrepSharedData>(std::make_unique<BrepTopology>(kit::makeCompound(boxes)));
+    auto manyFacesMesh = mesh({ { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 0, 1, 2 } }, { 65537 });
+    manyFacesMesh.updateBoundingBox();
+    manyFaces->setPolyBrep(std::move(manyFacesMesh));
+    degenerate->addSubAssembly(leaf(Brep::create(std::move(manyFaces))));
     files.push_back(dir / "degenerate.glb");
     write(files.back(), gltf::createGlb(*degenerate, materials));
 
