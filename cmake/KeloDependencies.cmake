@@ -5,6 +5,8 @@ find_package(spdlog REQUIRED)
 find_package(cereal REQUIRED)
 find_package(Boost 1.74 CONFIG REQUIRED COMPONENTS headers iostreams)
 find_package(ZLIB REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(draco CONFIG REQUIRED)
 
 if(KELO_BUILD_TESTS)
   find_package(GTest REQUIRED)

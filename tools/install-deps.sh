@@ -33,18 +33,25 @@ fi
 # exported pages, exactly as js/package-lock.json pins them; reinstalled when the
 # lock file changed since the last install. Package install scripts never run:
 # nothing downloaded is executed at install time.
-install_node_modules() {
-  local js_dir stamp lock_sum
-  js_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../js" && pwd)"
-  stamp="$js_dir/node_modules/.kelo-package-lock.sha256"
-  lock_sum="$(sha256sum "$js_dir/package-lock.json" | cut -d' ' -f1)"
+install_node_modules_in() {
+  local dir stamp lock_sum
+  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../$1" && pwd)"
+  stamp="$dir/node_modules/.kelo-package-lock.sha256"
+  lock_sum="$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$lock_sum" ]; then
-    echo "install-deps: js/node_modules up to date"
+    echo "install-deps: $1/node_modules up to date"
     return
   fi
-  echo "install-deps: npm ci in js/"
-  (cd "$js_dir" && npm ci --ignore-scripts --no-audit --no-fund)
+  echo "install-deps: npm ci in $1/"
+  (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund)
   echo "$lock_sum" >"$stamp"
+}
+
+# The glTF validator of the export tests (tools/gltf-check) is a test tool
+# with its own lock file.
+install_node_modules() {
+  install_node_modules_in js
+  install_node_modules_in tools/gltf-check
 }
 
 missing=()

@@ -247,4 +247,14 @@ MassValues massValues(const Body& body)
     });
 }
 
+double volumeWithin(const Body& body, double relativeError)
+{
+    return detail::guarded("volumeWithin", 0.0, [&] {
+        GProp_GProps volume;
+        BRepGProp::VolumeProperties(
+            body.impl().shape, volume, relativeError, /*OnlyClosed*/ false, /*SkipShared*/ true);
+        return volume.Mass();
+    });
+}
+
 } // namespace nkgeo::kit

@@ -12,8 +12,12 @@
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/camera.h>
+#include <nkgeo/d3/gltf/glb.h>
 #include <nkgeo/d3/sheetassembly.h>
+#include <nkgeo/d3/stepexport.h>
 #include <nkqtbase/future.h>
+
+#include <QCoreApplication>
 
 #include <nkcommonqt/images/assemblyimage.h>
 #include <spdlog/spdlog.h>
@@ -33,7 +37,7 @@ template <class T> T arg(ApiReferencer* referencer, const QVariant& value)
     return detail::fromQVariant<T>(referencer, value);
 }
 
-// STEP and glTF have writers of their own that this object hands over to.
+// PNG, STEP and glTF have writers of their own that this object hands over to.
 [[noreturn]] void exportMissing(const char* format)
 {
     throw NKexception(std::string(format) + " output of assemblies is not available in this version");
@@ -47,6 +51,36 @@ QByteArray renderPng(const AssemblyRef& node, const nkgeo::d3::Camera3& camera)
 {
     return nkcommonqt::images::pngBytes(
         nkcommonqt::images::renderAssemblyIntoImage(node, pictureWidth, pictureHeight, camera));
+}
+
+// The one material of the script's glTF files, for every body.
+std::vector<nkgeo::d3::gltf::MaterialAssignment> scriptMaterials()
+{
+    nkgeo::d3::gltf::Material material;
+    material.metallicFactor = 0.45;
+    material.roughnessFactor = 0.4;
+    return { { nullptr, material } };
+}
+
+QByteArray glbBytes(const nkgeo::d3::Assembly& node)
+{
+    const std::vector<std::uint8_t> bytes = nkgeo::d3::gltf::createGlb(node, scriptMaterials());
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+// Empty when the kit could not write the file.
+QByteArray stepBytes(const AssemblyRef& node)
+{
+    nkgeo::d3::StepHeaderTexts header;
+    header[1] = (QCoreApplication::applicationName() + QStringLiteral(" (") + QCoreApplication::applicationVersion()
+        + QLatin1Char(')'))
+                    .toStdString();
+    header[4] = "Korvalia GmbH";
+    const auto text = nkgeo::d3::createStep(node, header);
+    if (!text) {
+        return {};
+    }
+    return QByteArray(text->data(), static_cast<int>(text->size()));
 }
 
 std::shared_ptr<nkgeo::d3::Assembly> deepCopy(const nkgeo::d3::Assembly& node)
@@ -118,7 +152,7 @@ QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant&
         const auto type = arg<kelo::FileType>(referencer(), fileType);
         const auto node = arg<AssemblyRef>(referencer(), assembly);
         if (type == kelo::FileType::step) {
-            exportMissing("STEP");
+            return detail::toQVariant(stepBytes(node));
         }
         if (type == kelo::FileType::png) {
             return detail::toQVariant(renderPng(node, nkgeo::d3::computeDefaultCamera(node)));
@@ -131,10 +165,8 @@ QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant&
 
 QVariant JsAssembly::createStep(const QVariant& assembly)
 {
-    return invoke("createStep", [&]() -> QVariant {
-        (void)arg<AssemblyRef>(referencer(), assembly);
-        exportMissing("STEP");
-    });
+    return invoke("createStep",
+        [&]() -> QVariant { return detail::toQVariant(stepBytes(arg<AssemblyRef>(referencer(), assembly))); });
 }
 
 QVariant JsAssembly::computeDefaultCamera(const QVariant& assembly)
@@ -166,17 +198,17 @@ QVariant JsAssembly::asyncRenderIntoPng(const QVariant& assembly, const QVariant
 
 QVariant JsAssembly::gltf(const QVariant& assembly)
 {
-    return invoke("gltf", [&]() -> QVariant {
-        (void)arg<AssemblyRef>(referencer(), assembly);
-        exportMissing("glTF");
-    });
+    return invoke(
+        "gltf", [&]() -> QVariant { return detail::toQVariant(glbBytes(*arg<AssemblyRef>(referencer(), assembly))); });
 }
 
 QVariant JsAssembly::asyncGltf(const QVariant& assembly)
 {
     return invoke("asyncGltf", [&]() -> QVariant {
-        (void)arg<AssemblyRef>(referencer(), assembly);
-        exportMissing("glTF");
+        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        // The task holds the assembly, so a script may drop it meanwhile.
+        const auto future = nkqtbase::Future<QByteArray>::start(threaded(), [node] { return glbBytes(*node); });
+        return detail::toQVariantWithReferencer(*referencer(), future);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/threejs.h>
 
 #include <memory>
 
@@ -26,8 +27,8 @@ JsBrep::~JsBrep() = default;
 QVariant JsBrep::toPolyJson(const QVariant& brep)
 {
     return invoke("toPolyJson", [&]() -> QVariant {
-        (void)detail::fromQVariant<BrepRef>(referencer(), brep);
-        throw NKexception("three.js JSON output of bodies is not available in this version");
+        const std::string text = nkgeo::d3::toThreeJsJson(*detail::fromQVariant<BrepRef>(referencer(), brep));
+        return QVariant(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
     });
 }
 

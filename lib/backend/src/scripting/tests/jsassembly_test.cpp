@@ -103,8 +103,12 @@ TEST_F(JsAssemblyTest, FailuresEndAsScriptErrors)
         warned = warned || m.find("geo.assembly.createFileContent(): This function is deprecated.") == 0;
     }
     EXPECT_TRUE(warned);
-    EXPECT_EQ(error("a3.createStep(block(1));"),
-        "geo.assembly.createStep(): STEP output of assemblies is not available in this version");
+    EXPECT_EQ(json("var step = a3.createStep(block(1));"
+                   "var file = a3.createFileContent(block(1), 'step');"
+                   "var head = function (b) { var u = new Uint8Array(b), s = ''; for (var i = 0; i < 12; ++i) { "
+                   "s += String.fromCharCode(u[i]); } return s; };"
+                   "return JSON.stringify([head(step), head(file), step.byteLength > 1000]);"),
+        "[\"ISO-10303-21\",\"ISO-10303-21\",true]");
     EXPECT_EQ(error("kelo.geo.brep.faceArea(a3.brep(block(1)), 6);"), "FaceDescriptor invalid");
     const auto last = run("return kelo.geo.brep.faceArea(a3.brep(block(1)), 5);");
     EXPECT_EQ(last.type, ScriptResult::Type::Success) << last.error.toStdString();
@@ -112,24 +116,6 @@ TEST_F(JsAssemblyTest, FailuresEndAsScriptErrors)
     EXPECT_EQ(error("a3.name({ _type: 'St10shared_ptrIKN5nkgeo2d3BrepEE', _referenceId: 0 });"),
         "Error converting script argument of type Assembly (argument 1 \"assembly\" is an object) for function "
         "\"name\"");
-}
-
-TEST_F(JsAssemblyTest, ExportFormatsNotBuiltHereEndAsScriptErrors)
-{
-    // The writers of these formats come with the export work; until then each
-    // call is a script error naming the method and the format.
-    const struct {
-        const char* call;
-        const char* text;
-    } cases[] = {
-        { "a3.gltf(a);", "geo.assembly.gltf(): glTF output of assemblies is not available in this version" },
-        { "a3.asyncGltf(a);", "geo.assembly.asyncGltf(): glTF output of assemblies is not available in this version" },
-        { "kelo.geo.brep.toPolyJson(a3.brep(a));",
-            "geo.brep.toPolyJson(): three.js JSON output of bodies is not available in this version" },
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(error(std::string("var a = block(1);") + c.call), c.text) << c.call;
-    }
 }
 
 // The same picture synchronously, from the pool, and through the deprecated

@@ -75,5 +75,8 @@ struct MassValues {
 
 // Surface and volume integrals of the exact geometry; zeros when the kit fails.
 MassValues massValues(const Body& body);
+// The volume integrated adaptively to the given relative error (slower than
+// massValues, whose fixed rule can be off by 1e-5 on spline faces); 0 when the kit fails.
+double volumeWithin(const Body& body, double relativeError);
 
 } // namespace nkgeo::kit

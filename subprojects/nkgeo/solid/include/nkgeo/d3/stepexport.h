@@ -1,0 +1,39 @@
+#pragma once
+// Assembly trees to STEP text: isomorphic subtrees become one record placed
+// several times, so parts shared in the tree stay shared in the file.
+
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/stepimport.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nkgeo::kit {
+struct StepWriteModel;
+} // namespace nkgeo::kit
+
+namespace nkgeo::d3 {
+
+// The header texts in the order of StepHeaderTexts; empty ones keep the
+// writer's own, an empty preprocessor version becomes "NKgeo". Nodes holding
+// only a PreBrep export no body. Nothing when the kit fails.
+std::optional<std::string> createStep(const std::shared_ptr<const Assembly>& root, const StepHeaderTexts& header);
+
+// The isomorphism group of every node of a tree (the root's is 0) and one
+// representative per group.
+struct StepGroups {
+    std::map<const Assembly*, std::size_t> groupOf;
+    std::vector<std::shared_ptr<const Assembly>> representatives;
+};
+
+StepGroups stepGroups(const Assembly& root);
+
+// Adds the record of a group, after the records of its children's groups;
+// `records` maps group index to record index (absent: not yet written).
+void kitRecordFromGroup(std::size_t group, const StepGroups& groups, std::map<std::size_t, std::size_t>& records,
+    kit::StepWriteModel& model);
+
+} // namespace nkgeo::d3
