@@ -1,0 +1,194 @@
+#include "search.h"
+
+#include <nkgeo/nest/intpolygonset.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace nknest::detail {
+
+using nkgeo::d2::BoostPolygon;
+using nkgeo::d2::IntBox;
+using nkgeo::d2::IntPoint;
+using nkgeo::d2::IntRing;
+
+namespace {
+
+BoostPolygon<int> translated(const BoostPolygon<int>& polygon, const IntPoint& t)
+{
+    auto move = [&](const IntRing& ring) {
+        IntRing out;
+        out.reserve(ring.size());
+        for (const auto& p : ring) {
+            out.push_back({ p.x + t.x, p.y + t.y });
+        }
+        return out;
+    };
+    BoostPolygon<int> result;
+    result.outer = move(polygon.outer);
+    for (const auto& hole : polygon.holes) {
+        result.holes.push_back(move(hole));
+    }
+    return result;
+}
+
+bool boxesMeet(const IntBox& a, const IntBox& b)
+{
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+IntBox shifted(const IntBox& b, const IntPoint& t)
+{
+    return { b.minX + t.x, b.minY + t.y, b.maxX + t.x, b.maxY + t.y };
+}
+
+// Strategy 0 takes the leftmost point (lowest among equals), 1 the lowest (leftmost among equals).
+bool better(const IntPoint& a, const IntPoint& b, unsigned strategy)
+{
+    if (strategy == 0) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    }
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
+
+std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant, const Variant& v,
+    const std::vector<PlacedInstance>& placed, unsigned strategy)
+{
+    // Translations that keep the variant's box inside the boundary's box.
+    const IntBox fit { problem.boundary.minX - v.box.minX, problem.boundary.minY - v.box.minY,
+        problem.boundary.maxX - v.box.maxX, problem.boundary.maxY - v.box.maxY };
+    if (fit.minX > fit.maxX || fit.minY > fit.maxY) {
+        return std::nullopt;
+    }
+    nkgeo::d2::IntPolygonSet forbidden;
+    bool anyForbidden = false;
+    for (const auto& pocket : problem.pocketFit[variant]) {
+        if (!pocket.outer.empty() && boxesMeet(nkgeo::d2::boundingBox(pocket), fit)) {
+            forbidden.insert(pocket);
+            anyForbidden = true;
+        }
+    }
+    for (const auto& other : placed) {
+        if (!other.placed()) {
+            continue;
+        }
+        const std::size_t fixed = problem.variantBase[other.part] + other.variant;
+        const auto& noFit = problem.noFitOf(fixed, variant);
+        if (noFit.outer.empty()) {
+            continue;
+        }
+        const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position);
+        if (boxesMeet(box, fit)) {
+            forbidden.insert(translated(noFit, other.position));
+            anyForbidden = true;
+        }
+    }
+    if (!anyForbidden) {
+        // Both corner rules pick the lower left corner of an empty box.
+        return IntPoint { fit.minX, fit.minY };
+    }
+    nkgeo::d2::IntPolygonSet free;
+    free.insert(IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY },
+        { fit.minX, fit.maxY } });
+    free.subtract(forbidden);
+    std::optional<IntPoint> best;
+    for (const auto& region : free.polygonsWithHoles()) {
+        auto consider = [&](const IntRing& ring) {
+            for (const auto& p : ring) {
+                if (!best || better(p, *best, strategy)) {
+                    best = p;
+                }
+            }
+        };
+        consider(region.outer);
+        for (const auto& hole : region.holes) {
+            consider(hole);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
+    const ga::Termination* termination)
+{
+    const std::size_t n = instances.size();
+    std::vector<std::uint32_t> sequence(n);
+    std::iota(sequence.begin(), sequence.end(), 0u);
+    // Equal keys keep the instance order, so the sequence never depends on the sort.
+    std::stable_sort(sequence.begin(), sequence.end(),
+        [&](std::uint32_t a, std::uint32_t b) { return genes.order[a] < genes.order[b]; });
+
+    Evaluation result;
+    result.placements.resize(n);
+    std::vector<PlacedInstance> placed;
+    placed.reserve(n);
+    std::int64_t placedArea2 = 0;
+    std::int64_t extentX = problem.boundary.minX;
+    std::int64_t extentY = problem.boundary.minY;
+    // Per part: the integer areas of the variants used and the instances placed.
+    std::vector<std::vector<std::int64_t>> usedAreas(problem.parts.size());
+    std::vector<std::uint64_t> partPlaced(problem.parts.size(), 0);
+
+    for (std::uint32_t k : sequence) {
+        if (termination && termination->expired()) {
+            return Evaluation {};
+        }
+        const std::uint32_t part = instances[k];
+        const auto& variants = problem.parts[part].variants;
+        PlacedInstance instance;
+        instance.part = part;
+        if (!variants.empty()) {
+            // The rotation comes from the list of fitting variants, never from all rotations.
+            instance.variant = static_cast<std::uint32_t>(genes.rotations[k] % variants.size());
+            const Variant& v = variants[instance.variant];
+            const auto position = findPosition(
+                problem, problem.variantBase[part] + instance.variant, v, placed, genes.strategies[k] % 2u);
+            if (position) {
+                instance.position = *position;
+                placed.push_back(instance);
+                placedArea2 += v.area2;
+                extentX = std::max<std::int64_t>(extentX, std::int64_t { v.box.maxX } + position->x);
+                extentY = std::max<std::int64_t>(extentY, std::int64_t { v.box.maxY } + position->y);
+                if (std::find(usedAreas[part].begin(), usedAreas[part].end(), v.area2) == usedAreas[part].end()) {
+                    usedAreas[part].push_back(v.area2);
+                }
+                ++partPlaced[part];
+            }
+        }
+        result.placements[k] = instance;
+    }
+    result.placedCount = placed.size();
+    if (placed.empty()) {
+        // Placing nothing is the worst result there is, not the best.
+        result.value = worstFitness;
+        return result;
+    }
+    const double boundaryArea = static_cast<double>(problem.boundaryArea2);
+    const double freeRatio = static_cast<double>(problem.boundaryArea2 - placedArea2) / boundaryArea;
+    const double widthRatio = static_cast<double>(extentX - problem.boundary.minX)
+        / static_cast<double>(std::int64_t { problem.boundary.maxX } - problem.boundary.minX);
+    const double heightRatio = static_cast<double>(extentY - problem.boundary.minY)
+        / static_cast<double>(std::int64_t { problem.boundary.maxY } - problem.boundary.minY);
+    double excess = 0.0;
+    for (std::size_t p = 0; p < usedAreas.size(); ++p) {
+        const auto& areas = usedAreas[p];
+        if (areas.empty()) {
+            continue;
+        }
+        const std::int64_t smallest = *std::min_element(areas.begin(), areas.end());
+        for (std::int64_t a : areas) {
+            if (a != smallest) {
+                excess += static_cast<double>(partPlaced[p]) * static_cast<double>(a - smallest);
+            }
+        }
+    }
+    excess /= boundaryArea;
+    // Summed in this grouping so that layouts stay reproducible.
+    result.value = (weights[0] * freeRatio + weights[2] * heightRatio) + (weights[1] * widthRatio + weights[3] * excess);
+    return result;
+}
+
+} // namespace nknest::detail

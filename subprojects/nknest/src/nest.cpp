@@ -1,0 +1,153 @@
+#include "problem.h"
+#include "search.h"
+
+#include <nknest/nest.h>
+#include <nknest/rotations.h>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nknest {
+
+namespace {
+
+// Instances of one part that one sheet can possibly hold, by area.
+std::int64_t areaBound(const detail::Problem& problem, std::size_t part)
+{
+    const auto& variants = problem.parts[part].variants;
+    std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
+    for (const auto& v : variants) {
+        smallest = std::min(smallest, v.area2);
+    }
+    if (variants.empty() || smallest <= 0) {
+        return 0;
+    }
+    return problem.boundaryArea2 / smallest + 1;
+}
+
+nkgeo::CoordinateSystem2d placementOf(const detail::Problem& problem, const detail::Variant& v, const nkgeo::d2::IntPoint& t)
+{
+    nkgeo::CoordinateSystem2d cs = rotationAboutOrigin(v.angle);
+    cs.origin = nkgeo::Vector2d { t.x / problem.scale, t.y / problem.scale };
+    return cs;
+}
+
+} // namespace
+
+api::InputIop preparePart(nkgeo::d2::InnerOuterPolygon iop, std::int32_t minCount, std::int32_t maxCount,
+    std::vector<double> rotations, std::int32_t inputIndex)
+{
+    api::InputIop part;
+    part.iop = std::move(iop);
+    part.area = part.iop.area();
+    part.minCount = minCount;
+    part.maxCount = maxCount;
+    part.rotations = std::move(rotations);
+    part.inputIndex = inputIndex;
+    return part;
+}
+
+api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int32_t maxSheets)
+{
+    api::Result result;
+    for (const auto& input : parts) {
+        result.parts.parts.push_back({ input.iop, input.area, input.mass, input.inputIndex });
+    }
+    result.boundaries.boundaries.push_back({ settings.targetBoundary, settings.boundaryArea, settings.maxWeight });
+
+    const unsigned threads = detail::workerCount(settings.threadCount);
+    const detail::Problem problem = detail::buildProblem(parts, settings, threads);
+    if (parts.empty()) {
+        return result;
+    }
+
+    std::size_t unplaceable = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (problem.parts[p].variants.empty() && parts[p].maxCount > 0) {
+            ++unplaceable;
+        }
+    }
+    if (unplaceable == parts.size() || (settings.requireAllPlaceable && unplaceable > 0)) {
+        spdlog::info("nesting: {} of {} parts fit nowhere on the boundary", unplaceable, parts.size());
+        return result;
+    }
+
+    std::vector<std::int64_t> minLeft(parts.size());
+    std::vector<std::int64_t> maxLeft(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const bool placeable = !problem.parts[p].variants.empty();
+        minLeft[p] = placeable ? parts[p].minCount : 0;
+        maxLeft[p] = placeable ? parts[p].maxCount : 0;
+    }
+    const std::int64_t sheetLimit = maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets;
+    std::int64_t sheets = 0;
+    auto demandLeft = [&] { return std::any_of(minLeft.begin(), minLeft.end(), [](std::int64_t c) { return c > 0; }); };
+
+    while (sheets < sheetLimit && demandLeft()) {
+        std::vector<std::uint32_t> instances;
+        std::int64_t room = settings.maxInstancesPerSheet;
+        for (std::size_t p = 0; p < parts.size() && room > 0; ++p) {
+            const std::int64_t count = std::min({ maxLeft[p], areaBound(problem, p), room });
+            instances.insert(instances.end(), static_cast<std::size_t>(std::max<std::int64_t>(count, 0)),
+                static_cast<std::uint32_t>(p));
+            room -= std::max<std::int64_t>(count, 0);
+        }
+        ga::Termination termination(settings.generationLimit, settings.stagnationLimit,
+            static_cast<std::uint64_t>(settings.timeLimit), settings.stopWhenComplete);
+        detail::SearchSettings search { settings.populationSize, settings.eliteCount, threads };
+        // One search per angle concept; they share the polygons, so the best of them counts.
+        detail::Evaluation best;
+        for (std::size_t run = 0; run < std::max<std::size_t>(settings.angleConcepts.size(), 1); ++run) {
+            ga::Termination fresh(termination);
+            detail::Evaluation found = detail::search(problem, instances, search, fresh);
+            if (found.value < best.value) {
+                best = std::move(found);
+            }
+        }
+        if (best.placedCount == 0) {
+            break;
+        }
+
+        std::vector<std::int64_t> placed(parts.size(), 0);
+        api::Nesting nesting;
+        for (const auto& instance : best.placements) {
+            if (!instance.placed()) {
+                continue;
+            }
+            ++placed[instance.part];
+            const auto& v = problem.parts[instance.part].variants[instance.variant];
+            nesting.nestedParts.push_back({ instance.part, placementOf(problem, v, instance.position) });
+        }
+        // The layout repeats while every part on it has instances left and some
+        // demand remains; computed at once, not sheet by sheet.
+        std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
+        std::int64_t needed = 0;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if (placed[p] == 0) {
+                continue;
+            }
+            repeatable = std::min(repeatable, maxLeft[p] / placed[p]);
+            if (minLeft[p] > 0) {
+                needed = std::max(needed, (minLeft[p] + placed[p] - 1) / placed[p]);
+            }
+        }
+        if (needed == 0) {
+            // Only parts without demand fitted: further sheets would not get closer to it.
+            break;
+        }
+        const std::int64_t multiplicity = std::clamp<std::int64_t>(std::min(repeatable, needed), 1, sheetLimit - sheets);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            maxLeft[p] -= placed[p] * multiplicity;
+            minLeft[p] = std::max<std::int64_t>(minLeft[p] - placed[p] * multiplicity, 0);
+        }
+        nesting.multiplicity = static_cast<std::int32_t>(multiplicity);
+        result.nestings.push_back(std::move(nesting));
+        sheets += multiplicity;
+    }
+    return result;
+}
+
+} // namespace nknest
