@@ -89,8 +89,8 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
         return IntPoint { fit.minX, fit.minY };
     }
     nkgeo::d2::IntPolygonSet free;
-    free.insert(IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY },
-        { fit.minX, fit.maxY } });
+    free.insert(
+        IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY }, { fit.minX, fit.maxY } });
     free.subtract(forbidden);
     std::optional<IntPoint> best;
     for (const auto& region : free.polygonsWithHoles()) {
@@ -115,22 +115,33 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
     const ga::Termination* termination)
 {
     const std::size_t n = instances.size();
+    // Each order key counts relative to the area of its part: the key ratio
+    // order / area ascending, larger parts first among equal keys.
+    std::vector<std::int64_t> keyArea(problem.parts.size(), 0);
+    for (std::size_t p = 0; p < problem.parts.size(); ++p) {
+        if (!problem.parts[p].variants.empty()) {
+            keyArea[p] = nkgeo::d2::area(problem.parts[p].variants.front().shape.outer);
+        }
+    }
     std::vector<std::uint32_t> sequence(n);
     std::iota(sequence.begin(), sequence.end(), 0u);
-    // Equal keys keep the instance order, so the sequence never depends on the sort.
-    std::stable_sort(sequence.begin(), sequence.end(),
-        [&](std::uint32_t a, std::uint32_t b) { return genes.order[a] < genes.order[b]; });
+    // Not stable, as it always was: equal ratios keep the order libstdc++ gives them.
+    std::sort(sequence.begin(), sequence.end(), [&](std::uint32_t i, std::uint32_t j) {
+        return keyArea[instances[j]] * genes.order[i] < keyArea[instances[i]] * genes.order[j];
+    });
 
     Evaluation result;
     result.placements.resize(n);
     std::vector<PlacedInstance> placed;
     placed.reserve(n);
-    std::int64_t placedArea2 = 0;
+    double freeArea = problem.boundaryArea;
     std::int64_t extentX = problem.boundary.minX;
     std::int64_t extentY = problem.boundary.minY;
     // Per part: the integer areas of the variants used and the instances placed.
     std::vector<std::vector<std::int64_t>> usedAreas(problem.parts.size());
     std::vector<std::uint64_t> partPlaced(problem.parts.size(), 0);
+    // A variant that found no place finds none later either: the free region only shrinks.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
 
     for (std::uint32_t k : sequence) {
         if (termination && termination->expired()) {
@@ -143,19 +154,27 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         if (!variants.empty()) {
             // The rotation comes from the list of fitting variants, never from all rotations.
             instance.variant = static_cast<std::uint32_t>(genes.rotations[k] % variants.size());
+            const std::pair key { part, instance.variant };
             const Variant& v = variants[instance.variant];
-            const auto position = findPosition(
-                problem, problem.variantBase[part] + instance.variant, v, placed, genes.strategies[k] % 2u);
-            if (position) {
-                instance.position = *position;
-                placed.push_back(instance);
-                placedArea2 += v.area2;
-                extentX = std::max<std::int64_t>(extentX, std::int64_t { v.box.maxX } + position->x);
-                extentY = std::max<std::int64_t>(extentY, std::int64_t { v.box.maxY } + position->y);
-                if (std::find(usedAreas[part].begin(), usedAreas[part].end(), v.area2) == usedAreas[part].end()) {
-                    usedAreas[part].push_back(v.area2);
+            if (std::find(failed.begin(), failed.end(), key) == failed.end()) {
+                std::optional<IntPoint> position;
+                if (freeArea >= problem.parts[part].area) {
+                    position = findPosition(
+                        problem, problem.variantBase[part] + instance.variant, v, placed, genes.strategies[k] & 1u);
                 }
-                ++partPlaced[part];
+                if (position) {
+                    instance.position = *position;
+                    placed.push_back(instance);
+                    freeArea -= problem.parts[part].area;
+                    extentX = std::max<std::int64_t>(extentX, std::int64_t { v.box.maxX } + position->x);
+                    extentY = std::max<std::int64_t>(extentY, std::int64_t { v.box.maxY } + position->y);
+                    if (std::find(usedAreas[part].begin(), usedAreas[part].end(), v.area2) == usedAreas[part].end()) {
+                        usedAreas[part].push_back(v.area2);
+                    }
+                    ++partPlaced[part];
+                } else {
+                    failed.push_back(key);
+                }
             }
         }
         result.placements[k] = instance;
@@ -167,7 +186,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         return result;
     }
     const double boundaryArea = static_cast<double>(problem.boundaryArea2);
-    const double freeRatio = static_cast<double>(problem.boundaryArea2 - placedArea2) / boundaryArea;
+    const double freeRatio = freeArea / problem.boundaryArea;
     const double widthRatio = static_cast<double>(extentX - problem.boundary.minX)
         / static_cast<double>(std::int64_t { problem.boundary.maxX } - problem.boundary.minX);
     const double heightRatio = static_cast<double>(extentY - problem.boundary.minY)
@@ -187,7 +206,8 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
     }
     excess /= boundaryArea;
     // Summed in this grouping so that layouts stay reproducible.
-    result.value = (weights[0] * freeRatio + weights[2] * heightRatio) + (weights[1] * widthRatio + weights[3] * excess);
+    result.value
+        = (weights[0] * freeRatio + weights[2] * heightRatio) + (weights[1] * widthRatio + weights[3] * excess);
     return result;
 }
 

@@ -3,7 +3,6 @@
 
 #include <nknest/nest.h>
 #include <nknest/rotations.h>
-
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -28,7 +27,8 @@ std::int64_t areaBound(const detail::Problem& problem, std::size_t part)
     return problem.boundaryArea2 / smallest + 1;
 }
 
-nkgeo::CoordinateSystem2d placementOf(const detail::Problem& problem, const detail::Variant& v, const nkgeo::d2::IntPoint& t)
+nkgeo::CoordinateSystem2d placementOf(
+    const detail::Problem& problem, const detail::Variant& v, const nkgeo::d2::IntPoint& t)
 {
     nkgeo::CoordinateSystem2d cs = rotationAboutOrigin(v.angle);
     cs.origin = nkgeo::Vector2d { t.x / problem.scale, t.y / problem.scale };
@@ -64,6 +64,14 @@ api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSetti
         return result;
     }
 
+    // Only the staircase (0) and arbitrary (1) concepts exist; a run list with
+    // another value, or none, finds no layout.
+    if (settings.angleConcepts.empty()
+        || std::any_of(settings.angleConcepts.begin(), settings.angleConcepts.end(),
+            [](std::int32_t c) { return c != 0 && c != 1; })) {
+        spdlog::warn("nesting: angle concepts must be 0 or 1, and at least one");
+        return result;
+    }
     std::size_t unplaceable = 0;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         if (problem.parts[p].variants.empty() && parts[p].maxCount > 0) {
@@ -98,15 +106,8 @@ api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSetti
         ga::Termination termination(settings.generationLimit, settings.stagnationLimit,
             static_cast<std::uint64_t>(settings.timeLimit), settings.stopWhenComplete);
         detail::SearchSettings search { settings.populationSize, settings.eliteCount, threads };
-        // One search per angle concept; they share the polygons, so the best of them counts.
-        detail::Evaluation best;
-        for (std::size_t run = 0; run < std::max<std::size_t>(settings.angleConcepts.size(), 1); ++run) {
-            ga::Termination fresh(termination);
-            detail::Evaluation found = detail::search(problem, instances, search, fresh);
-            if (found.value < best.value) {
-                best = std::move(found);
-            }
-        }
+        const detail::Evaluation best
+            = detail::search(problem, instances, search, termination, settings.angleConcepts.size());
         if (best.placedCount == 0) {
             break;
         }
@@ -138,7 +139,8 @@ api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSetti
             // Only parts without demand fitted: further sheets would not get closer to it.
             break;
         }
-        const std::int64_t multiplicity = std::clamp<std::int64_t>(std::min(repeatable, needed), 1, sheetLimit - sheets);
+        const std::int64_t multiplicity
+            = std::clamp<std::int64_t>(std::min(repeatable, needed), 1, sheetLimit - sheets);
         for (std::size_t p = 0; p < parts.size(); ++p) {
             maxLeft[p] -= placed[p] * multiplicity;
             minLeft[p] = std::max<std::int64_t>(minLeft[p] - placed[p] * multiplicity, 0);

@@ -1,13 +1,13 @@
 #include "problem.h"
 
-#include <nknest/nestexception.h>
-#include <nknest/rotations.h>
-
 #include <nkcore/nkstd/pooled/pool.h>
 #include <nkgeo/nest/integerpolygon.h>
 #include <nkgeo/nest/intpolygonset.h>
 #include <nkgeo/nest/minkowskisum.h>
 #include <nkgeo/nest/offsetter.h>
+
+#include <nknest/nestexception.h>
+#include <nknest/rotations.h>
 
 #include <algorithm>
 #include <cmath>
@@ -173,8 +173,8 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     problem.scale = nkgeo::d2::nestingScaleRange / side;
 
     // Rounded inwards: whatever lies inside the integer boundary lies inside the real one.
-    const auto boundaryRing = nkgeo::d2::toIntegerPolygon(settings.targetBoundary,
-        std::max(0.1, settings.polygonizationTolerance), problem.scale, true)
+    const auto boundaryRing = nkgeo::d2::toIntegerPolygon(
+        settings.targetBoundary, std::max(0.1, settings.polygonizationTolerance), problem.scale, true)
                                   .ring;
     if (boundaryRing.size() < 3 || nkgeo::d2::area(boundaryRing) == 0) {
         throw NestingInputError("nesting boundary encloses no area");
@@ -185,6 +185,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     }
     problem.boundary = nkgeo::d2::boundingBox(outer);
     problem.boundaryArea2 = std::abs(nkgeo::d2::area(outer));
+    problem.boundaryArea = std::abs(settings.targetBoundary.signedArea());
     {
         nkgeo::d2::IntPolygonSet pockets;
         pockets.insert(boxRing(problem.boundary));
@@ -197,7 +198,8 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     // Half the distance on each part, rounded up, so that two grown parts that
     // touch keep at least the full distance; one grid unit more covers the
     // rounding of slanted edges to the grid, so touching never means overlapping.
-    const std::int64_t growth = static_cast<std::int64_t>(std::ceil(0.5 * settings.nestingDistance * problem.scale)) + 1;
+    const std::int64_t growth
+        = static_cast<std::int64_t>(std::ceil(0.5 * settings.nestingDistance * problem.scale)) + 1;
     if (growth > nkgeo::d2::nestingScaleRange) {
         throw NestingInputError("nesting distance is larger than the boundary");
     }

@@ -3,9 +3,9 @@
 // rotations as grown integer polygons, and the no-fit regions of every pair of
 // rotations, computed once before the search and only read by it.
 
-#include <nknest/records.h>
-
 #include <nkgeo/nest/inttypes.h>
+
+#include <nknest/records.h>
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +30,8 @@ struct Problem {
     double scale = 1.0;
     nkgeo::d2::IntBox boundary;
     std::int64_t boundaryArea2 = 0;
+    // In real units, as the parts' areas are.
+    double boundaryArea = 0.0;
     // The regions between the boundary and its box: nothing may overlap them.
     std::vector<nkgeo::d2::BoostPolygon<int>> pockets;
     std::vector<PartVariants> parts;

@@ -56,8 +56,10 @@ struct SearchSettings {
     unsigned threads = 1;
 };
 
-// The best layout found before `termination` stopped the search.
-Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& instances,
-    const SearchSettings& settings, ga::Termination& termination);
+// The best layout of the last of `runs` searches (one per angle concept, each
+// from the population the one before left), each with a fresh copy of
+// `termination`. `instances` lists the parts' instances in blocks, part by part.
+Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& instances, const SearchSettings& settings,
+    const ga::Termination& termination, std::size_t runs);
 
 } // namespace nknest::detail

@@ -2,11 +2,10 @@
 // Loading an ESICUP instance as a strip: the height fixed, the length long
 // enough for every item side by side, the used length to be minimised.
 
-#include <nknest/nest.h>
-
 #include <kelo/testing/fixtures.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
+#include <nknest/nest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -70,8 +69,8 @@ inline std::optional<EsicupInstance> loadEsicup(const std::string& name)
         length += demand * std::max(maxX - minX, maxY - minY);
         out.parts.push_back(nknest::preparePart(iop, demand, demand, rotations, index++));
     }
-    out.settings = api::GlobalSettings(nkgeo::d2::polygonFromPoints(
-        { { 0, 0 }, { length, 0 }, { length, out.height }, { 0, out.height } }, 1.0));
+    out.settings = api::GlobalSettings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { length, 0 }, { length, out.height }, { 0, out.height } }, 1.0));
     out.settings.requireAllPlaceable = true;
     return out;
 }

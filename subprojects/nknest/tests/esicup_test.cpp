@@ -4,11 +4,10 @@
 #include "esicup.h"
 #include "layoutchecker.h"
 
-#include <nknest/nest.h>
-
 #include <kelo/testing/fixtures.h>
 
 #include <gtest/gtest.h>
+#include <nknest/nest.h>
 
 TEST(Esicup, StripLayoutsOfEveryInstancePassTheChecker)
 {

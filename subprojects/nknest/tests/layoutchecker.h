@@ -2,11 +2,10 @@
 // An independent check of nesting layouts on Boost.Geometry, in doubles and
 // from the input polygons: it shares no geometry with the engine.
 
-#include <nknest/records.h>
-
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#include <nknest/records.h>
 
 #include <cmath>
 #include <sstream>

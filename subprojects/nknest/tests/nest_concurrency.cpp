@@ -1,11 +1,10 @@
 // Runs in the thread-sanitizer build: no-fit regions and fitness evaluations
 // on pooled workers, and the time limit striking while workers evaluate.
 
-#include <nknest/nest.h>
-
 #include <nkgeo/nest/polygonfrompoints.h>
 
 #include <gtest/gtest.h>
+#include <nknest/nest.h>
 
 #include <cmath>
 #include <thread>
@@ -26,8 +25,8 @@ std::vector<nknest::api::InputIop> someParts()
     // Enough distinct variants for the pooled no-fit jobs.
     for (int k = 0; k < 6; ++k) {
         const double w = 10 + 3 * k;
-        parts.push_back(part({ { 0, 0 }, { w, 0 }, { w, 8 }, { 4, 8 }, { 4, 16 }, { 0, 16 } }, 2,
-            { 0, M_PI / 2, M_PI, 3 * M_PI / 2 }));
+        parts.push_back(part(
+            { { 0, 0 }, { w, 0 }, { w, 8 }, { 4, 8 }, { 4, 16 }, { 0, 16 } }, 2, { 0, M_PI / 2, M_PI, 3 * M_PI / 2 }));
     }
     return parts;
 }

@@ -1,12 +1,11 @@
 #include "layoutchecker.h"
 
-#include <nknest/nest.h>
-#include <nknest/nestexception.h>
-
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
 #include <gtest/gtest.h>
+#include <nknest/nest.h>
+#include <nknest/nestexception.h>
 
 #include <chrono>
 #include <cmath>
@@ -66,7 +65,8 @@ TEST(Nest, LayoutsPassTheIndependentChecker)
     const std::vector<Point2d> frame { { 0, 0 }, { 50, 0 }, { 50, 50 }, { 0, 50 } };
     const std::vector<Point2d> window { { 10, 10 }, { 10, 40 }, { 40, 40 }, { 40, 10 } };
     // An L-shaped sheet: the part of the box outside it is forbidden.
-    const auto lSheet = polygonFromPoints({ { 0, 0 }, { 200, 0 }, { 200, 60 }, { 80, 60 }, { 80, 120 }, { 0, 120 } }, 1.0);
+    const auto lSheet
+        = polygonFromPoints({ { 0, 0 }, { 200, 0 }, { 200, 60 }, { 80, 60 }, { 80, 120 }, { 0, 120 } }, 1.0);
     struct Case {
         const char* name;
         nkgeo::d2::Polygon boundary;
@@ -79,10 +79,8 @@ TEST(Nest, LayoutsPassTheIndependentChecker)
             { part(lShape, 4, 4, { 0, pi / 2, pi, 3 * pi / 2 }), part(triangle, 6, 6, { 0, pi }) }, 1 },
         { "distance kept", rectangle(0, 0, 200, 100), 5.0,
             { part(lShape, 3, 3, { 0, pi }), part(triangle, 5, 5, { 0, pi / 2 }) }, 1 },
-        { "boundary off the origin", rectangle(-500, 300, -300, 400), 2.0,
-            { part(triangle, 8, 8, { 0, pi }) }, 1 },
-        { "non-rectangular sheet", lSheet, 1.0, { part(lShape, 5, 5, { 0, pi / 2 }), part(triangle, 5, 5, { 0 }) },
-            1 },
+        { "boundary off the origin", rectangle(-500, 300, -300, 400), 2.0, { part(triangle, 8, 8, { 0, pi }) }, 1 },
+        { "non-rectangular sheet", lSheet, 1.0, { part(lShape, 5, 5, { 0, pi / 2 }), part(triangle, 5, 5, { 0 }) }, 1 },
         { "part with a hole", rectangle(0, 0, 160, 60), 0.0, { part(frame, 3, 3, { 0 }, { window }) }, 1 },
         { "more sheets than one", rectangle(0, 0, 100, 50), 1.0, { part(lShape, 9, 9, { 0, pi }) }, 3 },
         // Negative angles name the same orientation modulo a full turn.
@@ -133,18 +131,29 @@ TEST(Nest, BadInputGivesAnEmptyResultOrAClearError)
     };
     const Case cases[] = {
         { "no parts", [](auto&, auto& p) { p.clear(); }, false },
-        { "zero area part", [&](auto&, auto& p) { p[0] = part({ { 0, 0 }, { 10, 0 }, { 20, 0 } }, 1, 1, { 0 }); },
+        { "zero area part",
+            [&](auto&, auto& p) {
+                p[0] = part({ { 0, 0 }, { 10, 0 }, { 20, 0 } }, 1, 1, { 0 });
+            },
             false },
-        { "every part too large", [&](auto&, auto& p) { p[0] = part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 }); },
+        { "every part too large",
+            [&](auto&, auto& p) {
+                p[0] = part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 });
+            },
             false },
         { "one oversize part with all required",
-            [&](auto&, auto& p) { p.push_back(part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 })); },
+            [&](auto&, auto& p) {
+                p.push_back(part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 }));
+            },
             false },
         { "degenerate boundary", [](auto& s, auto&) { s.targetBoundary = rectangle(0, 0, 100, 0); }, true },
         { "NaN boundary", [&](auto& s, auto&) { s.targetBoundary = rectangle(0, 0, nan, 100); }, true },
-        { "NaN part", [&](auto&, auto& p) { p[0] = part({ { 0, 0 }, { nan, 0 }, { 10, 10 } }, 1, 1, { 0 }); }, true },
-        { "NaN rotation", [](auto&, auto& p) { p[0].rotations = { std::numeric_limits<double>::quiet_NaN() }; },
+        { "NaN part",
+            [&](auto&, auto& p) {
+                p[0] = part({ { 0, 0 }, { nan, 0 }, { 10, 10 } }, 1, 1, { 0 });
+            },
             true },
+        { "NaN rotation", [](auto&, auto& p) { p[0].rotations = { std::numeric_limits<double>::quiet_NaN() }; }, true },
         { "negative time limit", [](auto& s, auto&) { s.timeLimit = -1; }, true },
         { "negative counts", [](auto&, auto& p) { p[0].minCount = -1; }, true },
         { "negative distance", [](auto& s, auto&) { s.nestingDistance = -1; }, true },

@@ -1,6 +1,5 @@
-#include <nknest/random.h>
-
 #include <gtest/gtest.h>
+#include <nknest/random.h>
 
 using nkalgorithm::BernoulliChance;
 using nkalgorithm::Xoroshiro128Plus;

@@ -1,6 +1,5 @@
-#include <nknest/rotations.h>
-
 #include <gtest/gtest.h>
+#include <nknest/rotations.h>
 
 #include <cmath>
 

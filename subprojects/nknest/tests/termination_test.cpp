@@ -1,6 +1,5 @@
-#include <nknest/termination.h>
-
 #include <gtest/gtest.h>
+#include <nknest/termination.h>
 
 using nknest::ga::Termination;
 

@@ -20,8 +20,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // A limit of 0 turns its criterion off.
-    Termination(std::int32_t generationLimit, std::int32_t stagnationLimit, std::uint64_t timeLimitUs,
-        bool stopWhenComplete);
+    Termination(
+        std::int32_t generationLimit, std::int32_t stagnationLimit, std::uint64_t timeLimitUs, bool stopWhenComplete);
     // A copy has the limits but a fresh clock and stagnation record.
     Termination(const Termination& other);
     Termination& operator=(const Termination&) = delete;
