@@ -6,11 +6,10 @@
 #include "esicup.h"
 #include "layoutchecker.h"
 
-#include <nknest/nest.h>
-
 #include <nkgeo/nest/polygonfrompoints.h>
 
 #include <benchmark/benchmark.h>
+#include <nknest/nest.h>
 
 #include <cmath>
 #include <cstdlib>

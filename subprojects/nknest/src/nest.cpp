@@ -2,6 +2,7 @@
 #include "search.h"
 
 #include <nknest/nest.h>
+#include <nknest/partcounter.h>
 #include <nknest/rotations.h>
 #include <spdlog/spdlog.h>
 
@@ -12,20 +13,6 @@
 namespace nknest {
 
 namespace {
-
-// Instances of one part that one sheet can possibly hold, by area.
-std::int64_t areaBound(const detail::Problem& problem, std::size_t part)
-{
-    const auto& variants = problem.parts[part].variants;
-    std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
-    for (const auto& v : variants) {
-        smallest = std::min(smallest, v.area2);
-    }
-    if (variants.empty() || smallest <= 0) {
-        return 0;
-    }
-    return problem.boundaryArea2 / smallest + 1;
-}
 
 nkgeo::CoordinateSystem2d placementOf(
     const detail::Problem& problem, const detail::Variant& v, const nkgeo::d2::IntPoint& t)
@@ -83,12 +70,16 @@ api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSetti
         return result;
     }
 
+    auto input = std::make_shared<nesting::Input>();
+    input->parts = parts;
+    PartCounter counter(input);
     std::vector<std::int64_t> minLeft(parts.size());
-    std::vector<std::int64_t> maxLeft(parts.size());
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const bool placeable = !problem.parts[p].variants.empty();
         minLeft[p] = placeable ? parts[p].minCount : 0;
-        maxLeft[p] = placeable ? parts[p].maxCount : 0;
+        if (!placeable) {
+            counter.excluded.push_back(static_cast<std::int32_t>(p));
+        }
     }
     const std::int64_t sheetLimit = maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets;
     std::int64_t sheets = 0;
@@ -97,11 +88,10 @@ api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSetti
     while (sheets < sheetLimit && demandLeft()) {
         std::vector<std::uint32_t> instances;
         std::int64_t room = settings.maxInstancesPerSheet;
-        for (std::size_t p = 0; p < parts.size() && room > 0; ++p) {
-            const std::int64_t count = std::min({ maxLeft[p], areaBound(problem, p), room });
-            instances.insert(instances.end(), static_cast<std::size_t>(std::max<std::int64_t>(count, 0)),
-                static_cast<std::uint32_t>(p));
-            room -= std::max<std::int64_t>(count, 0);
+        for (const auto& [part, count] : counter.updateInstanceCounts(settings.targetBoundary)) {
+            const std::int64_t taken = std::min<std::int64_t>(count, room);
+            instances.insert(instances.end(), static_cast<std::size_t>(taken), static_cast<std::uint32_t>(part));
+            room -= taken;
         }
         ga::Termination termination(settings.generationLimit, settings.stagnationLimit,
             static_cast<std::uint64_t>(settings.timeLimit), settings.stopWhenComplete);
@@ -130,7 +120,7 @@ api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSetti
             if (placed[p] == 0) {
                 continue;
             }
-            repeatable = std::min(repeatable, maxLeft[p] / placed[p]);
+            repeatable = std::min(repeatable, (std::int64_t { parts[p].maxCount } - counter.placed[p]) / placed[p]);
             if (minLeft[p] > 0) {
                 needed = std::max(needed, (minLeft[p] + placed[p] - 1) / placed[p]);
             }
@@ -142,7 +132,7 @@ api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSetti
         const std::int64_t multiplicity
             = std::clamp<std::int64_t>(std::min(repeatable, needed), 1, sheetLimit - sheets);
         for (std::size_t p = 0; p < parts.size(); ++p) {
-            maxLeft[p] -= placed[p] * multiplicity;
+            counter.addPlaced(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(placed[p] * multiplicity));
             minLeft[p] = std::max<std::int64_t>(minLeft[p] - placed[p] * multiplicity, 0);
         }
         nesting.multiplicity = static_cast<std::int32_t>(multiplicity);
