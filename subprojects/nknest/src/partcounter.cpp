@@ -70,8 +70,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> PartCounter::chooseInstanceCo
     return result;
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> PartCounter::updateInstanceCounts(
-    const nkgeo::d2::Polygon& boundary)
+std::vector<std::pair<std::int32_t, std::int32_t>> PartCounter::updateInstanceCounts(const nkgeo::d2::Polygon& boundary)
 {
     instanceCounts = chooseInstanceCounts(boundary);
     return instanceCounts;

@@ -1,8 +1,7 @@
-#include <nknest/partcounter.h>
-
 #include <nkgeo/nest/polygonfrompoints.h>
 
 #include <gtest/gtest.h>
+#include <nknest/partcounter.h>
 
 #include <cmath>
 #include <limits>
