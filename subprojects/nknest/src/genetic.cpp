@@ -8,8 +8,6 @@ namespace nknest::detail {
 
 namespace {
 
-
-
 // The instances of one part form a contiguous block; a pattern restarts with each block.
 struct Block {
     std::uint32_t part = 0;
@@ -212,6 +210,5 @@ std::vector<Individual> initialPopulation(
     }
     return population;
 }
-
 
 } // namespace nknest::detail

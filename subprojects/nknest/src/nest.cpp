@@ -4,6 +4,7 @@
 #include <nknest/nest.h>
 #include <nknest/partcounter.h>
 #include <nknest/rotations.h>
+#include <nknest/strategy.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -37,17 +38,30 @@ api::InputIop preparePart(nkgeo::d2::InnerOuterPolygon iop, std::int32_t minCoun
     return part;
 }
 
-api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int32_t maxSheets)
+api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSettings& settings, std::int32_t maxSheets)
 {
+    // The result lists the parts in this order, and placements refer to it.
+    std::vector<api::InputIop> parts = input;
+    std::sort(parts.begin(), parts.end(), preparedPartLess);
     api::Result result;
-    for (const auto& input : parts) {
-        result.parts.parts.push_back({ input.iop, input.area, input.mass, input.inputIndex });
+    for (const auto& part : parts) {
+        result.parts.parts.push_back({ part.iop, part.area, part.mass, part.inputIndex });
     }
     result.boundaries.boundaries.push_back({ settings.targetBoundary, settings.boundaryArea, settings.maxWeight });
 
     const unsigned threads = detail::workerCount(settings.threadCount);
     const detail::Problem problem = detail::buildProblem(parts, settings, threads);
     if (parts.empty()) {
+        return result;
+    }
+    if (chooseStrategy(parts, settings) == Strategy::singlePart) {
+        // A part without area is no part to place.
+        if (problem.parts.front().variants.empty()) {
+            return result;
+        }
+        if (auto nesting = nestSinglePart(settings, parts.front())) {
+            result.nestings.push_back(std::move(*nesting));
+        }
         return result;
     }
 
@@ -70,9 +84,9 @@ api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSetti
         return result;
     }
 
-    auto input = std::make_shared<nesting::Input>();
-    input->parts = parts;
-    PartCounter counter(input);
+    auto shared = std::make_shared<nesting::Input>();
+    shared->parts = parts;
+    PartCounter counter(shared);
     std::vector<std::int64_t> minLeft(parts.size());
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const bool placeable = !problem.parts[p].variants.empty();

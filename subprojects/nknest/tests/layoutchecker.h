@@ -76,12 +76,18 @@ inline CheckedLayout checkLayout(const std::vector<api::InputIop>& parts, const 
         }
         std::vector<BgPolygon> placed;
         for (const auto& np : nesting.nestedParts) {
-            if (np.partIndex >= parts.size()) {
+            if (np.partIndex >= result.parts.parts.size()) {
                 errors << "part index " << np.partIndex << " out of range\n";
                 continue;
             }
-            const auto& part = parts[np.partIndex];
-            counts[np.partIndex] += nesting.multiplicity;
+            // The result's parts are in the engine's order; inputIndex leads back to the caller's.
+            const auto inputIndex = static_cast<std::size_t>(result.parts.parts[np.partIndex].inputIndex);
+            if (inputIndex >= parts.size()) {
+                errors << "input index " << inputIndex << " out of range\n";
+                continue;
+            }
+            const auto& part = parts[inputIndex];
+            counts[inputIndex] += nesting.multiplicity;
             // Allowed rotation, compared modulo a full turn.
             const double angle = angleOf(np.placement);
             bool allowed = false;

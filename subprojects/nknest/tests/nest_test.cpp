@@ -56,6 +56,14 @@ std::size_t placedInstances(const nknest::api::Result& r)
 
 const double pi = M_PI;
 
+// inputIndex leads from the result's part order back to the list.
+void numbered(std::vector<nknest::api::InputIop>& parts)
+{
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i].inputIndex = static_cast<std::int32_t>(i);
+    }
+}
+
 } // namespace
 
 TEST(Nest, LayoutsPassTheIndependentChecker)
@@ -86,7 +94,8 @@ TEST(Nest, LayoutsPassTheIndependentChecker)
         // Negative angles name the same orientation modulo a full turn.
         { "negative rotation", rectangle(0, 0, 200, 100), 0.0, { part(lShape, 4, 4, { -pi / 2 }) }, 1 },
     };
-    for (const auto& c : cases) {
+    for (auto c : cases) {
+        numbered(c.parts);
         auto settings = quickSettings(c.boundary);
         settings.nestingDistance = c.distance;
         const auto result = nknest::nest(c.parts, settings, -1);
@@ -170,6 +179,7 @@ TEST(Nest, BadInputGivesAnEmptyResultOrAClearError)
         settings.generationLimit = 1;
         std::vector<nknest::api::InputIop> parts { part(square, 1, 1, { 0 }) };
         c.change(settings, parts);
+        numbered(parts);
         if (c.throws) {
             EXPECT_THROW(nknest::nest(parts, settings, -1), nknest::NestingInputError) << c.name;
             continue;
@@ -190,6 +200,7 @@ TEST(Nest, ThreadCountDoesNotChangeTheResult)
     const std::vector<Point2d> triangle { { 0, 0 }, { 30, 0 }, { 0, 20 } };
     std::vector<nknest::api::InputIop> parts { part(lShape, 5, 5, { 0, pi / 2, pi, 3 * pi / 2 }),
         part(triangle, 7, 7, { 0, pi }) };
+    numbered(parts);
     auto settings = quickSettings(rectangle(0, 0, 150, 80));
     settings.populationSize = 12;
     settings.eliteCount = 3;
