@@ -1,3 +1,4 @@
+#include "circlenestor.h"
 #include "problem.h"
 #include "search.h"
 
@@ -49,14 +50,19 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
     }
     result.boundaries.boundaries.push_back({ settings.targetBoundary, settings.boundaryArea, settings.maxWeight });
 
-    const unsigned threads = detail::workerCount(settings.threadCount);
-    const detail::Problem problem = detail::buildProblem(parts, settings, threads);
+    detail::checkInput(parts, settings);
     if (parts.empty()) {
         return result;
     }
-    if (chooseStrategy(parts, settings) == Strategy::singlePart) {
+    const Strategy strategy = chooseStrategy(parts, settings);
+    if (strategy == Strategy::circles) {
+        result.nestings = detail::nestCircles(
+            parts, settings, maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets);
+        return result;
+    }
+    if (strategy == Strategy::singlePart) {
         // A part without area is no part to place.
-        if (problem.parts.front().variants.empty()) {
+        if (!(parts.front().iop.area() > 0.0)) {
             return result;
         }
         if (auto nesting = nestSinglePart(settings, parts.front())) {
@@ -65,6 +71,8 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
         return result;
     }
 
+    const unsigned threads = detail::workerCount(settings.threadCount);
+    const detail::Problem problem = detail::buildProblem(parts, settings, threads);
     // Only the staircase (0) and arbitrary (1) concepts exist; a run list with
     // another value, or none, finds no layout.
     if (settings.angleConcepts.empty()

@@ -37,6 +37,8 @@ bool isFinite(const nkgeo::d2::Polygon& polygon)
     return true;
 }
 
+} // namespace
+
 void checkInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
 {
     if (!isFinite(settings.targetBoundary)) {
@@ -82,6 +84,8 @@ void checkInput(const std::vector<api::InputIop>& parts, const api::GlobalSettin
         }
     }
 }
+
+namespace {
 
 BoostPolygon<int> negated(const BoostPolygon<int>& polygon)
 {

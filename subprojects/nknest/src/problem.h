@@ -50,6 +50,9 @@ struct Problem {
     }
 };
 
+// Throws NestingInputError for input no run accepts.
+void checkInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings);
+
 // Checks the input (throws NestingInputError) and builds the problem. The
 // no-fit regions run on `threads` pooled workers.
 Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads);

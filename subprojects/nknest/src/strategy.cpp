@@ -1,7 +1,7 @@
+#include <nkgeo/nest/enclosingshapes.h>
+
 #include <nknest/rotations.h>
 #include <nknest/strategy.h>
-
-#include <nkgeo/nest/enclosingshapes.h>
 
 #include <cmath>
 
@@ -52,7 +52,7 @@ Strategy chooseStrategy(const std::vector<api::InputIop>& parts, const api::Glob
     for (const auto& part : parts) {
         if (!isNearlyCircular(part)) {
             return parts.size() == 1 && part.minCount == 1 && part.maxCount == 1 ? Strategy::singlePart
-                                                                                  : Strategy::general;
+                                                                                 : Strategy::general;
         }
     }
     return Strategy::circles;

@@ -1,12 +1,11 @@
 #include "layoutchecker.h"
 
-#include <nknest/nest.h>
-#include <nknest/strategy.h>
-
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
 #include <gtest/gtest.h>
+#include <nknest/nest.h>
+#include <nknest/strategy.h>
 
 #include <cmath>
 
@@ -68,9 +67,8 @@ TEST(SinglePart, StandsInTheRotationWithTheBestScore)
     nknest::api::GlobalSettings settings(
         polygonFromPoints({ { 0, 0 }, { 3000, 0 }, { 3000, 1500 }, { 0, 1500 } }, 1.0));
     settings.nestingDistance = 10;
-    std::vector<nknest::api::InputIop> parts {
-        part({ { 0, 0 }, { 1000, 0 }, { 1000, 400 }, { 0, 400 } }, 1, 1, { 0, M_PI / 2 })
-    };
+    std::vector<nknest::api::InputIop> parts { part(
+        { { 0, 0 }, { 1000, 0 }, { 1000, 400 }, { 0, 400 } }, 1, 1, { 0, M_PI / 2 }) };
     // No sheet is asked for, yet the single part is still placed.
     const auto result = nknest::nest(parts, settings, 0);
     ASSERT_EQ(result.nestings.size(), 1u);
@@ -83,7 +81,8 @@ TEST(SinglePart, StandsInTheRotationWithTheBestScore)
     EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "");
 
     // Too wide with the margin in its only rotation: nothing.
-    settings = nknest::api::GlobalSettings(polygonFromPoints({ { 0, 0 }, { 1000, 0 }, { 1000, 1500 }, { 0, 1500 } }, 1.0));
+    settings
+        = nknest::api::GlobalSettings(polygonFromPoints({ { 0, 0 }, { 1000, 0 }, { 1000, 1500 }, { 0, 1500 } }, 1.0));
     settings.nestingDistance = 10;
     parts[0].rotations = { 0, 6.2832 };
     EXPECT_TRUE(nknest::nest(parts, settings, -1).nestings.empty());
