@@ -1,8 +1,8 @@
 #include "circlenestor.h"
 
-#include <nknest/circlepacking.h>
-
 #include <nkgeo/nest/enclosingshapes.h>
+
+#include <nknest/circlepacking.h>
 
 #include <algorithm>
 #include <cmath>

@@ -13,9 +13,15 @@ namespace {
 
 constexpr double edgeSlack = 1e-6;
 
-CircleBox transposed(const CircleBox& b) { return { b.minY, b.minX, b.maxY, b.maxX }; }
+CircleBox transposed(const CircleBox& b)
+{
+    return { b.minY, b.minX, b.maxY, b.maxX };
+}
 
-bool isEmpty(const CircleBox& b) { return b.minX > b.maxX || b.minY > b.maxY; }
+bool isEmpty(const CircleBox& b)
+{
+    return b.minX > b.maxX || b.minY > b.maxY;
+}
 
 double loadOf(const std::vector<CirclePlacement>& placements)
 {
@@ -97,7 +103,8 @@ private:
 
 CircleItem withCount(CircleItem item, std::int64_t count)
 {
-    item.count = static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
+    item.count
+        = static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
     return item;
 }
 
@@ -262,9 +269,8 @@ std::vector<CirclePlacement> packTwoSizesAtOrigin(
         largeLeft -= static_cast<std::int64_t>(layout.placeAll(placed));
         return placed;
     };
-    auto clearOfCorners = [&](double x, double y) {
-        return std::hypot(x - x1, y - y1) >= s && std::hypot(x - x0, y - y0) >= s;
-    };
+    auto clearOfCorners
+        = [&](double x, double y) { return std::hypot(x - x1, y - y1) >= s && std::hypot(x - x0, y - y0) >= s; };
 
     if (big > 2.5 * s) {
         // A grid of large circles, small ones in the gaps between four of them.

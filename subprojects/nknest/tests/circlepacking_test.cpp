@@ -1,11 +1,10 @@
 #include "layoutchecker.h"
 
-#include <nknest/circlepacking.h>
-#include <nknest/nest.h>
-
 #include <nkgeo/nest/polygonfrompoints.h>
 
 #include <gtest/gtest.h>
+#include <nknest/circlepacking.h>
+#include <nknest/nest.h>
 
 #include <cmath>
 
