@@ -24,6 +24,8 @@ using nkgeo::d2::IntRing;
 
 namespace {
 
+constexpr std::size_t maxVariants = 1024;
+
 // Below this side the grid scale would divide by (nearly) zero.
 constexpr double smallestBoundarySide = 1e-6;
 
@@ -217,6 +219,12 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         problem.parts.push_back(std::move(pv));
     }
 
+    // Every pair of rotations gets a no-fit region before the search starts:
+    // script input must not ask for millions of them.
+    if (problem.variantCount > maxVariants) {
+        throw NestingInputError("nesting parts have " + std::to_string(problem.variantCount)
+            + " fitting rotations together; at most " + std::to_string(maxVariants) + " can be nested in one run");
+    }
     std::vector<const Variant*> flat;
     for (const auto& pv : problem.parts) {
         for (const auto& v : pv.variants) {

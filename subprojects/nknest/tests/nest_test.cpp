@@ -166,6 +166,16 @@ TEST(Nest, BadInputGivesAnEmptyResultOrAClearError)
         { "negative time limit", [](auto& s, auto&) { s.timeLimit = -1; }, true },
         { "negative counts", [](auto&, auto& p) { p[0].minCount = -1; }, true },
         { "negative distance", [](auto& s, auto&) { s.nestingDistance = -1; }, true },
+        { "thousands of rotations",
+            [](auto&, auto& p) {
+                p[0].maxCount = 2;
+                p[0].rotations.clear();
+                for (int i = 0; i < 600; ++i) {
+                    p[0].rotations.push_back(0.0105 * i);
+                }
+                p.push_back(p[0]);
+            },
+            true },
         { "huge time limit", [](auto& s, auto&) { s.timeLimit = std::numeric_limits<std::int64_t>::max(); }, false },
         { "maxCount 2147483647, open sheets",
             [](auto&, auto& p) {
@@ -226,4 +236,25 @@ TEST(Nest, ThreadCountDoesNotChangeTheResult)
             }
         }
     }
+}
+
+TEST(Nest, SettingsDefaultsAndTimeoutConversion)
+{
+    const nknest::api::GlobalSettings s({ 0 }, rectangle(0, 0, 30, 20), 2.0, 0.0);
+    EXPECT_EQ(s.boundaryArea, 600.0);
+    EXPECT_TRUE(s.keepHoles && s.nestClusters && s.requireAllPlaceable && !s.stopWhenComplete);
+    EXPECT_EQ(s.populationSize, 150);
+    EXPECT_EQ(s.eliteCount, 10);
+    EXPECT_EQ(s.generationLimit, 50);
+    EXPECT_EQ(s.stagnationLimit, 10);
+    EXPECT_EQ(s.timeLimit, 10000000);
+    EXPECT_EQ(s.threadCount, 0);
+    EXPECT_EQ(s.polygonizationTolerance, 1.0);
+
+    EXPECT_EQ(nknest::timeLimitFromMilliseconds(30000), 30000000);
+    // Beyond 32 bits once multiplied, and saturated rather than wrapped.
+    EXPECT_EQ(nknest::timeLimitFromMilliseconds(2147483647), 2147483647000LL);
+    EXPECT_EQ(nknest::timeLimitFromMilliseconds(std::numeric_limits<std::int64_t>::max()),
+        std::numeric_limits<std::int64_t>::max());
+    EXPECT_THROW(nknest::timeLimitFromMilliseconds(-1), nknest::NestingInputError);
 }

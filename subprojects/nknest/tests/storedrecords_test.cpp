@@ -1,9 +1,8 @@
-#include <nknest/storedrecords.h>
-
 #include <nkgeo/nest/polygonfrompoints.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
+#include <nknest/storedrecords.h>
 
 #include <cmath>
 #include <sstream>

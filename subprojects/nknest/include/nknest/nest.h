@@ -22,6 +22,10 @@ namespace nknest {
 // refused input; parts that fit nowhere only show as missing placements.
 api::Result nest(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int32_t maxSheets);
 
+// A caller's timeout in milliseconds as the settings' time limit in
+// microseconds; a negative one is refused with NestingInputError.
+std::int64_t timeLimitFromMilliseconds(std::int64_t milliseconds);
+
 // The part's area as the records keep it: outer area less the hole areas.
 api::InputIop preparePart(nkgeo::d2::InnerOuterPolygon iop, std::int32_t minCount, std::int32_t maxCount,
     std::vector<double> rotations, std::int32_t inputIndex);

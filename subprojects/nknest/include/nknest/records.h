@@ -103,6 +103,8 @@ struct GlobalSettings {
     GlobalSettings() = default;
     // Sets boundaryArea from the polygon.
     explicit GlobalSettings(nkgeo::d2::Polygon boundary);
+    GlobalSettings(
+        std::vector<std::int32_t> concepts, nkgeo::d2::Polygon boundary, double distance, double weightLimit);
 };
 
 struct InputIop {

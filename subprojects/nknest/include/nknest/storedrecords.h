@@ -3,13 +3,12 @@
 // documents keep it in portable binary archives: parts in class version 3
 // (versions 0 to 2 still read), boundaries in class version 2 (0 and 1 read).
 
-#include <nknest/records.h>
-
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/stored/polygon.h>
 #include <nkgeo/stored/sequence.h>
 
 #include <cereal/cereal.hpp>
+#include <nknest/records.h>
 
 #include <cstdint>
 #include <vector>
@@ -58,8 +57,8 @@ template <class Archive, class T, class Read> std::vector<T> loadList(Archive& a
 inline void checkListLength(std::size_t got, std::size_t wanted)
 {
     if (got != wanted) {
-        throw NKCerealException("nesting result: list of " + std::to_string(got) + " entries for "
-            + std::to_string(wanted) + " polygons");
+        throw NKCerealException(
+            "nesting result: list of " + std::to_string(got) + " entries for " + std::to_string(wanted) + " polygons");
     }
 }
 
