@@ -112,7 +112,7 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
 } // namespace
 
 Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
-    const ga::Termination* termination)
+    const ga::Termination* termination, const std::vector<Evaluation>* evaluated)
 {
     const std::size_t n = instances.size();
     // Each order key counts relative to the area of its part: the key ratio
@@ -123,15 +123,43 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
             keyArea[p] = nkgeo::d2::area(problem.parts[p].variants.front().shape.outer);
         }
     }
-    std::vector<std::uint32_t> sequence(n);
-    std::iota(sequence.begin(), sequence.end(), 0u);
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
     // Not stable, as it always was: equal ratios keep the order libstdc++ gives them.
-    std::sort(sequence.begin(), sequence.end(), [&](std::uint32_t i, std::uint32_t j) {
+    std::sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) {
         return keyArea[instances[j]] * genes.order[i] < keyArea[instances[i]] * genes.order[j];
     });
 
     Evaluation result;
-    result.placements.resize(n);
+    result.sequence.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t k = order[i];
+        auto& item = result.sequence[i];
+        item.part = instances[k];
+        const auto count = problem.parts[item.part].variants.size();
+        // The rotation comes from the list of fitting variants, never from all rotations.
+        item.variant = count > 0 ? static_cast<std::uint32_t>(genes.rotations[k] % count) : noVariant;
+        item.strategy = genes.strategies[k] & 1u;
+    }
+
+    const Evaluation* resumed = nullptr;
+    std::size_t prefix = 0;
+    if (evaluated) {
+        for (const auto& e : *evaluated) {
+            std::size_t common = 0;
+            while (common < n && common < e.sequence.size() && result.sequence[common].sameItem(e.sequence[common])) {
+                ++common;
+            }
+            if (common == n && n > 0) {
+                return e;
+            }
+            if (common > prefix) {
+                prefix = common;
+                resumed = &e;
+            }
+        }
+    }
+
     std::vector<PlacedInstance> placed;
     placed.reserve(n);
     double freeArea = problem.boundaryArea;
@@ -142,42 +170,55 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
     std::vector<std::uint64_t> partPlaced(problem.parts.size(), 0);
     // A variant that found no place finds none later either: the free region only shrinks.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
+    auto isFailed = [&](const std::pair<std::uint32_t, std::uint32_t>& key) {
+        return std::find(failed.begin(), failed.end(), key) != failed.end();
+    };
+    auto record = [&](const PlacedInstance& item) {
+        const Variant& v = problem.parts[item.part].variants[item.variant];
+        placed.push_back(item);
+        freeArea -= problem.parts[item.part].area;
+        extentX = std::max<std::int64_t>(extentX, std::int64_t { v.box.maxX } + item.position.x);
+        extentY = std::max<std::int64_t>(extentY, std::int64_t { v.box.maxY } + item.position.y);
+        if (std::find(usedAreas[item.part].begin(), usedAreas[item.part].end(), v.area2)
+            == usedAreas[item.part].end()) {
+            usedAreas[item.part].push_back(v.area2);
+        }
+        ++partPlaced[item.part];
+    };
 
-    for (std::uint32_t k : sequence) {
+    for (std::size_t i = 0; i < n; ++i) {
+        auto& item = result.sequence[i];
+        if (item.variant == noVariant) {
+            continue;
+        }
+        const std::pair key { item.part, item.variant };
+        if (i < prefix) {
+            // The outcome is known: replay it without searching.
+            item.position = resumed->sequence[i].position;
+            if (item.placed()) {
+                record(item);
+            } else if (!isFailed(key)) {
+                failed.push_back(key);
+            }
+            continue;
+        }
         if (termination && termination->expired()) {
             return Evaluation {};
         }
-        const std::uint32_t part = instances[k];
-        const auto& variants = problem.parts[part].variants;
-        PlacedInstance instance;
-        instance.part = part;
-        if (!variants.empty()) {
-            // The rotation comes from the list of fitting variants, never from all rotations.
-            instance.variant = static_cast<std::uint32_t>(genes.rotations[k] % variants.size());
-            const std::pair key { part, instance.variant };
-            const Variant& v = variants[instance.variant];
-            if (std::find(failed.begin(), failed.end(), key) == failed.end()) {
-                std::optional<IntPoint> position;
-                if (freeArea >= problem.parts[part].area) {
-                    position = findPosition(
-                        problem, problem.variantBase[part] + instance.variant, v, placed, genes.strategies[k] & 1u);
-                }
-                if (position) {
-                    instance.position = *position;
-                    placed.push_back(instance);
-                    freeArea -= problem.parts[part].area;
-                    extentX = std::max<std::int64_t>(extentX, std::int64_t { v.box.maxX } + position->x);
-                    extentY = std::max<std::int64_t>(extentY, std::int64_t { v.box.maxY } + position->y);
-                    if (std::find(usedAreas[part].begin(), usedAreas[part].end(), v.area2) == usedAreas[part].end()) {
-                        usedAreas[part].push_back(v.area2);
-                    }
-                    ++partPlaced[part];
-                } else {
-                    failed.push_back(key);
-                }
-            }
+        if (isFailed(key)) {
+            continue;
         }
-        result.placements[k] = instance;
+        std::optional<IntPoint> position;
+        if (freeArea >= problem.parts[item.part].area) {
+            position = findPosition(problem, problem.variantBase[item.part] + item.variant,
+                problem.parts[item.part].variants[item.variant], placed, item.strategy);
+        }
+        if (position) {
+            item.position = *position;
+            record(item);
+        } else {
+            failed.push_back(key);
+        }
     }
     result.placedCount = placed.size();
     if (placed.empty()) {

@@ -126,7 +126,7 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
 
         std::vector<std::int64_t> placed(parts.size(), 0);
         api::Nesting nesting;
-        for (const auto& instance : best.placements) {
+        for (const auto& instance : best.sequence) {
             if (!instance.placed()) {
                 continue;
             }

@@ -17,6 +17,11 @@ namespace nknest::detail {
 using ga::Chromosome;
 using nkalgorithm::Xoroshiro128Plus;
 
+namespace {
+// About 64 MiB of remembered sequence items per run.
+constexpr std::size_t maxEvaluatedItems = std::size_t { 1 } << 22;
+} // namespace
+
 Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& instances, const SearchSettings& settings,
     const ga::Termination& termination, std::size_t runs)
 {
@@ -48,8 +53,13 @@ Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& inst
         best = Evaluation {};
 
         const ga::Termination* shared = &rule;
-        auto job = [&problem, &instances, shared](const Individual& individual) {
-            return individual.fitness ? *individual.fitness : evaluate(problem, instances, individual.genes, shared);
+        // Written between generations only, while no worker evaluates.
+        std::vector<Evaluation> evaluated;
+        std::size_t evaluatedItems = 0;
+        const std::vector<Evaluation>* known = &evaluated;
+        auto job = [&problem, &instances, shared, known](const Individual& individual) {
+            return individual.fitness ? *individual.fitness
+                                      : evaluate(problem, instances, individual.genes, shared, known);
         };
         // The pool starts its workers even when the calling thread evaluates.
         nkstd::pooled::Pool<Individual, Evaluation, decltype(job)> pool(settings.threads, job);
@@ -63,7 +73,7 @@ Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& inst
             if (settings.threads == 1) {
                 for (auto& individual : population) {
                     if (!individual.fitness) {
-                        individual.fitness = evaluate(problem, instances, individual.genes, shared);
+                        individual.fitness = evaluate(problem, instances, individual.genes, shared, known);
                     }
                 }
             } else {
@@ -86,6 +96,15 @@ Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& inst
             if (improved) {
                 holder = previous;
                 best = *bestIndividual->fitness;
+                // Kept for resuming later evaluations, within a memory bound
+                // that depends on the sizes alone, so results do not.
+                for (const auto& individual : previous) {
+                    if (evaluatedItems + n > maxEvaluatedItems) {
+                        break;
+                    }
+                    evaluated.push_back(*individual.fitness);
+                    evaluatedItems += n;
+                }
             }
         }
     }

@@ -29,16 +29,24 @@ namespace nknest::detail {
 inline constexpr double worstFitness = std::numeric_limits<double>::max();
 inline constexpr std::int32_t notPlaced = std::numeric_limits<std::int32_t>::max();
 
+inline constexpr std::uint32_t noVariant = 4294967295u;
+
+// One item of a decoded chromosome, in placement order, with its outcome.
 struct PlacedInstance {
     std::uint32_t part = 0;
-    std::uint32_t variant = 0;
+    std::uint32_t variant = noVariant;
+    std::uint32_t strategy = 0;
     nkgeo::d2::IntPoint position { notPlaced, notPlaced };
     bool placed() const { return position.x != notPlaced || position.y != notPlaced; }
+    bool sameItem(const PlacedInstance& o) const
+    {
+        return part == o.part && variant == o.variant && strategy == o.strategy;
+    }
 };
 
 struct Evaluation {
     double value = worstFitness;
-    std::vector<PlacedInstance> placements;
+    std::vector<PlacedInstance> sequence;
     std::uint64_t placedCount = 0;
 };
 
@@ -46,9 +54,11 @@ struct Evaluation {
 inline constexpr double weights[4] = { 65.0, 17.0, 1.0, 15.0 };
 
 // `instances[k]` is the part of instance k. The evaluation gives up (worst
-// value) as soon as `termination` has expired.
+// value) as soon as `termination` has expired. It resumes from the evaluation
+// in `evaluated` whose sequence shares the longest prefix (the first of equals):
+// placing is deterministic, so this only saves the position searches.
 Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
-    const ga::Termination* termination);
+    const ga::Termination* termination, const std::vector<Evaluation>* evaluated = nullptr);
 
 struct SearchSettings {
     std::int32_t populationSize = 150;

@@ -1,6 +1,13 @@
 #include "genetic.h"
+#include "problem.h"
+
+#include <nkgeo/nest/polygonfrompoints.h>
 
 #include <gtest/gtest.h>
+#include <nknest/nest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using nknest::detail::Breeder;
 using nknest::detail::Genes;
@@ -75,4 +82,46 @@ TEST(InitialPopulation, HelperPatterns)
 {
     EXPECT_EQ(nknest::detail::alternatingRuns(0, 2, 2, 7), (Genes { 0, 0, 2, 2, 0, 0, 2 }));
     EXPECT_EQ(nknest::detail::swapGeneValues({ 2, 0, 0, 2 }, 0, 2), (Genes { 0, 2, 2, 0 }));
+}
+
+TEST(Evaluation, ResumingFromAnEarlierSequenceGivesTheFreshResult)
+{
+    auto part = [](std::vector<nkgeo::Point2d> outer, int count) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon = nkgeo::d2::polygonFromPoints(outer, 1.0);
+        return nknest::preparePart(iop, count, count, { 0, M_PI / 2, M_PI }, 0);
+    };
+    std::vector<nknest::api::InputIop> parts {
+        part({ { 0, 0 }, { 40, 0 }, { 40, 10 }, { 10, 10 }, { 10, 30 }, { 0, 30 } }, 4),
+        part({ { 0, 0 }, { 30, 0 }, { 0, 20 } }, 5)
+    };
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 120, 0 }, { 120, 70 }, { 0, 70 } }, 1.0));
+    settings.nestingDistance = 1;
+    const auto problem = nknest::detail::buildProblem(parts, settings, 1);
+    const std::vector<std::uint32_t> instances { 0, 0, 0, 0, 1, 1, 1, 1, 1 };
+    nkalgorithm::Xoroshiro128Plus g;
+    for (int round = 0; round < 5; ++round) {
+        nknest::ga::Chromosome a;
+        nkalgorithm::genetic::randomGenes(g, a.order, instances.size());
+        nkalgorithm::genetic::randomGenes(g, a.rotations, instances.size());
+        nkalgorithm::genetic::randomGenes(g, a.strategies, instances.size());
+        const auto first = nknest::detail::evaluate(problem, instances, a, nullptr);
+        // Another chromosome that decodes to the same leading items and differs later.
+        nknest::ga::Chromosome b = a;
+        const auto last = std::max_element(b.order.begin(), b.order.end()) - b.order.begin();
+        b.rotations[static_cast<std::size_t>(last)] += 1;
+        const std::vector<nknest::detail::Evaluation> known { first };
+        const auto fresh = nknest::detail::evaluate(problem, instances, b, nullptr);
+        const auto resumed = nknest::detail::evaluate(problem, instances, b, nullptr, &known);
+        EXPECT_EQ(fresh.value, resumed.value);
+        EXPECT_EQ(fresh.placedCount, resumed.placedCount);
+        ASSERT_EQ(fresh.sequence.size(), resumed.sequence.size());
+        for (std::size_t i = 0; i < fresh.sequence.size(); ++i) {
+            EXPECT_TRUE(fresh.sequence[i].sameItem(resumed.sequence[i]));
+            EXPECT_EQ(fresh.sequence[i].position, resumed.sequence[i].position) << round << " " << i;
+        }
+        // The same decoded sequence is a copy without any search.
+        EXPECT_EQ(nknest::detail::evaluate(problem, instances, a, nullptr, &known).value, first.value);
+    }
 }
