@@ -150,6 +150,13 @@ TEST(Nest, BadInputGivesAnEmptyResultOrAClearError)
                 p[0] = part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 });
             },
             false },
+        { "two parts, both too large, not required",
+            [&](auto& s, auto& p) {
+                s.requireAllPlaceable = false;
+                p[0] = part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 });
+                p.push_back(part({ { 0, 0 }, { 5, 0 }, { 5, 500 }, { 0, 500 } }, 1, 1, { 0 }));
+            },
+            false },
         { "one oversize part with all required",
             [&](auto&, auto& p) {
                 p.push_back(part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 }));
