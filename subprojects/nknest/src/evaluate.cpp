@@ -74,14 +74,15 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
             continue;
         }
         const std::size_t fixed = problem.variantBase[other.part] + other.variant;
-        const auto& noFit = problem.noFitOf(fixed, variant);
-        if (noFit.outer.empty()) {
-            continue;
-        }
-        const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position);
-        if (boxesMeet(box, fit)) {
-            forbidden.insert(translated(noFit, other.position));
-            anyForbidden = true;
+        for (const auto& noFit : problem.noFitOf(fixed, variant)) {
+            if (noFit.outer.empty()) {
+                continue;
+            }
+            const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position);
+            if (boxesMeet(box, fit)) {
+                forbidden.insert(translated(noFit, other.position));
+                anyForbidden = true;
+            }
         }
     }
     if (!anyForbidden) {

@@ -112,6 +112,84 @@ IntRing boxRing(const IntBox& b)
     return IntRing { { b.minX, b.minY }, { b.maxX, b.minY }, { b.maxX, b.maxY }, { b.minX, b.maxY } };
 }
 
+// Translations of the moving polygon (given reflected, with its box) that put
+// it wholly inside the counter-clockwise ring: the positions that keep its box
+// in the ring's box, less those at which it overlaps the part of that box
+// outside the ring.
+nkgeo::d2::IntPolygonSet fitsInRing(
+    const IntRing& ring, const BoostPolygon<int>& movingReflected, const IntBox& movingBox)
+{
+    nkgeo::d2::IntPolygonSet free;
+    const IntBox hb = nkgeo::d2::boundingBox(ring);
+    const IntBox fit { hb.minX - movingBox.minX, hb.minY - movingBox.minY, hb.maxX - movingBox.maxX,
+        hb.maxY - movingBox.maxY };
+    if (fit.minX >= fit.maxX || fit.minY >= fit.maxY) {
+        return free;
+    }
+    nkgeo::d2::IntPolygonSet outside;
+    outside.insert(boxRing(hb));
+    nkgeo::d2::IntPolygonSet inside;
+    inside.insert(ring);
+    outside.subtract(inside);
+    nkgeo::d2::IntPolygonSet forbidden;
+    for (const auto& pocket : outside.polygonsWithHoles()) {
+        forbidden.insert(nkgeo::d2::minkowskiSum(pocket, movingReflected));
+    }
+    free.insert(boxRing(fit));
+    free.subtract(forbidden);
+    return free;
+}
+
+IntRing counterClockwise(IntRing ring)
+{
+    if (nkgeo::d2::orientation(ring) < 0) {
+        std::reverse(ring.begin(), ring.end());
+    }
+    return ring;
+}
+
+// Translations that put the moving polygon into one of the fixed polygon's holes.
+nkgeo::d2::IntPolygonSet holeFits(
+    const BoostPolygon<int>& fixed, const BoostPolygon<int>& movingReflected, const IntBox& movingBox)
+{
+    nkgeo::d2::IntPolygonSet fits;
+    for (const auto& hole : fixed.holes) {
+        if (hole.size() >= 3) {
+            fits.unite(fitsInRing(counterClockwise(hole), movingReflected, movingBox));
+        }
+    }
+    return fits;
+}
+
+// Grows the outer ring by the distance and shrinks every hole by it: a hole
+// keeps the points from which a square of that half side stays inside it.
+BoostPolygon<int> grown(const BoostPolygon<int>& shape, std::int64_t d)
+{
+    BoostPolygon<int> outer;
+    outer.outer = shape.outer;
+    nkgeo::d2::IntPolygonOffsetter offsetter;
+    BoostPolygon<int> result = offsetter.offset(outer, static_cast<int>(d));
+    result.holes.clear();
+    const int h = static_cast<int>(d);
+    BoostPolygon<int> square;
+    square.outer = IntRing { { -h, -h }, { h, -h }, { h, h }, { -h, h } };
+    const IntBox squareBox { -h, -h, h, h };
+    for (const auto& hole : shape.holes) {
+        if (hole.size() < 3) {
+            continue;
+        }
+        for (const auto& piece : fitsInRing(counterClockwise(hole), square, squareBox).polygonsWithHoles()) {
+            IntRing ring = piece.outer;
+            // Holes run clockwise, as the integer polygons give them.
+            if (nkgeo::d2::orientation(ring) > 0) {
+                std::reverse(ring.begin(), ring.end());
+            }
+            result.holes.push_back(std::move(ring));
+        }
+    }
+    return result;
+}
+
 std::vector<Variant> variantsOf(const api::InputIop& part, const api::GlobalSettings& settings, double scale,
     const IntBox& boundary, std::int64_t growth)
 {
@@ -139,8 +217,7 @@ std::vector<Variant> variantsOf(const api::InputIop& part, const api::GlobalSett
             continue;
         }
         if (growth > 0) {
-            nkgeo::d2::IntPolygonOffsetter offsetter;
-            shape = offsetter.offset(shape, static_cast<int>(growth));
+            shape = grown(shape, growth);
             if (shape.outer.size() < 3) {
                 continue;
             }
@@ -251,7 +328,24 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
             jobs.push_back({ a, b });
         }
     }
-    auto pairJob = [&](const Job& job) { return nkgeo::d2::minkowskiSum(flat[job.a]->shape, reflected[job.b]); };
+    auto pairJob = [&](const Job& job) {
+        const Variant& a = *flat[job.a];
+        const Variant& b = *flat[job.b];
+        BoostPolygon<int> sum = nkgeo::d2::minkowskiSum(a.shape, reflected[job.b]);
+        if (a.shape.holes.empty() && b.shape.holes.empty()) {
+            return std::vector<BoostPolygon<int>> { std::move(sum) };
+        }
+        // One part inside a hole of the other does not overlap it.
+        nkgeo::d2::IntPolygonSet region;
+        region.insert(sum);
+        region.subtract(holeFits(a.shape, reflected[job.b], b.box));
+        nkgeo::d2::IntPolygonSet reverse;
+        for (const auto& piece : holeFits(b.shape, reflected[job.a], a.box).polygonsWithHoles()) {
+            reverse.insert(negated(piece));
+        }
+        region.subtract(reverse);
+        return region.polygonsWithHoles();
+    };
     auto pocketJob = [&](const std::size_t& b) {
         std::vector<BoostPolygon<int>> sums;
         for (const auto& pocket : problem.pockets) {
@@ -264,10 +358,10 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         variantIndices[i] = i;
     }
 
-    std::vector<BoostPolygon<int>> sums;
+    std::vector<std::vector<BoostPolygon<int>>> sums;
     // Threads pay off only for more than a handful of sums.
     if (threads != 1 && jobs.size() > 19) {
-        nkstd::pooled::Pool<Job, BoostPolygon<int>, decltype(pairJob)> pool(threads, pairJob);
+        nkstd::pooled::Pool<Job, std::vector<BoostPolygon<int>>, decltype(pairJob)> pool(threads, pairJob);
         sums = pool.run(jobs);
         nkstd::pooled::Pool<std::size_t, std::vector<BoostPolygon<int>>, decltype(pocketJob)> pockets(
             threads, pocketJob);
@@ -285,7 +379,10 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     for (std::size_t k = 0; k < jobs.size(); ++k) {
         const auto [a, b] = jobs[k];
         if (a != b) {
-            problem.noFit[b * n + a] = negated(sums[k]);
+            auto& other = problem.noFit[b * n + a];
+            for (const auto& piece : sums[k]) {
+                other.push_back(negated(piece));
+            }
         }
         problem.noFit[a * n + b] = std::move(sums[k]);
     }

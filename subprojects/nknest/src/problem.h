@@ -39,12 +39,13 @@ struct Problem {
     std::vector<std::size_t> variantBase;
     std::size_t variantCount = 0;
     // noFit[a * variantCount + b]: translations of variant b at which it
-    // overlaps variant a placed at the origin.
-    std::vector<nkgeo::d2::BoostPolygon<int>> noFit;
+    // overlaps variant a placed at the origin, as pieces; where one fits into
+    // a hole of the other, those translations are left out.
+    std::vector<std::vector<nkgeo::d2::BoostPolygon<int>>> noFit;
     // pocketFit[b][k]: the same for pocket k.
     std::vector<std::vector<nkgeo::d2::BoostPolygon<int>>> pocketFit;
 
-    const nkgeo::d2::BoostPolygon<int>& noFitOf(std::size_t fixed, std::size_t moving) const
+    const std::vector<nkgeo::d2::BoostPolygon<int>>& noFitOf(std::size_t fixed, std::size_t moving) const
     {
         return noFit[fixed * variantCount + moving];
     }

@@ -265,3 +265,21 @@ TEST(Nest, SettingsDefaultsAndTimeoutConversion)
         std::numeric_limits<std::int64_t>::max());
     EXPECT_THROW(nknest::timeLimitFromMilliseconds(-1), nknest::NestingInputError);
 }
+
+TEST(Nest, SmallPartsGoIntoTheHoleOfAFrameWhenTheSheetHasNoOtherRoom)
+{
+    const std::vector<Point2d> frame { { 0, 0 }, { 50, 0 }, { 50, 50 }, { 0, 50 } };
+    const std::vector<Point2d> window { { 10, 10 }, { 10, 40 }, { 40, 40 }, { 40, 10 } };
+    const std::vector<Point2d> square { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
+    std::vector<nknest::api::InputIop> parts { part(frame, 1, 1, { 0 }, { window }), part(square, 4, 4, { 0 }) };
+    numbered(parts);
+    for (double distance : { 0.0, 2.0 }) {
+        auto settings = quickSettings(rectangle(0, 0, 53, 53));
+        settings.nestingDistance = distance;
+        const auto result = nknest::nest(parts, settings, -1);
+        ASSERT_EQ(result.nestings.size(), 1u) << distance;
+        EXPECT_EQ(result.nestings[0].multiplicity, 1);
+        EXPECT_EQ(result.nestings[0].nestedParts.size(), 5u) << distance;
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << distance;
+    }
+}

@@ -1,6 +1,5 @@
-#include <nknest/pixelshading.h>
-
 #include <gtest/gtest.h>
+#include <nknest/pixelshading.h>
 
 using nknest::raster::RenderTarget;
 using nknest::raster::ShadedTriangle;
