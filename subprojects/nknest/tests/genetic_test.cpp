@@ -125,3 +125,38 @@ TEST(Evaluation, ResumingFromAnEarlierSequenceGivesTheFreshResult)
         EXPECT_EQ(nknest::detail::evaluate(problem, instances, a, nullptr, &known).value, first.value);
     }
 }
+
+TEST(Evaluation, NothingPlacedIsWorstAndRatiosStartAtTheBoundaryCorner)
+{
+    auto part = [](std::vector<nkgeo::Point2d> outer) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon = nkgeo::d2::polygonFromPoints(outer, 1.0);
+        return nknest::preparePart(iop, 2, 2, { 0 }, 0);
+    };
+    auto sheet = [](double x, double y) {
+        return nknest::api::GlobalSettings(
+            nkgeo::d2::polygonFromPoints({ { x, y }, { x + 100, y }, { x + 100, y + 50 }, { x, y + 50 } }, 1.0));
+    };
+    const std::vector<std::uint32_t> instances { 0, 0 };
+    const nknest::ga::Chromosome genes { { 0, 1 }, { 0, 0 }, { 0, 0 } };
+
+    // A part larger than the sheet has no variant: nothing is placed.
+    const auto none
+        = nknest::detail::buildProblem({ part({ { 0, 0 }, { 200, 0 }, { 200, 10 }, { 0, 10 } }) }, sheet(0, 0), 1);
+    const auto empty = nknest::detail::evaluate(none, instances, genes, nullptr);
+    EXPECT_EQ(empty.value, nknest::detail::worstFitness);
+    EXPECT_EQ(empty.placedCount, 0u);
+
+    // The same layout on a sheet far from the origin scores the same, up to the
+    // grid rounding of the sheet's corners (ratios taken against the largest
+    // coordinate alone would be near 1 over there).
+    const auto square = part({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } });
+    const auto atOrigin
+        = nknest::detail::evaluate(nknest::detail::buildProblem({ square }, sheet(0, 0), 1), instances, genes, nullptr);
+    const auto away = nknest::detail::evaluate(
+        nknest::detail::buildProblem({ square }, sheet(-5000, 3000), 1), instances, genes, nullptr);
+    EXPECT_EQ(atOrigin.placedCount, 2u);
+    EXPECT_EQ(away.placedCount, 2u);
+    EXPECT_NEAR(atOrigin.value, away.value, 1e-3);
+    EXPECT_LT(atOrigin.value, 65.0);
+}

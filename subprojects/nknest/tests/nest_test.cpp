@@ -91,6 +91,12 @@ TEST(Nest, LayoutsPassTheIndependentChecker)
         { "non-rectangular sheet", lSheet, 1.0, { part(lShape, 5, 5, { 0, pi / 2 }), part(triangle, 5, 5, { 0 }) }, 1 },
         { "part with a hole", rectangle(0, 0, 160, 60), 0.0, { part(frame, 3, 3, { 0 }, { window }) }, 1 },
         { "more sheets than one", rectangle(0, 0, 100, 50), 1.0, { part(lShape, 9, 9, { 0, pi }) }, 3 },
+        // Upright the bar is too long for the sheet: only the flat rotation fits,
+        // and the rotation genes pick among the fitting ones.
+        { "rotation filtered by the sheet", rectangle(0, 0, 200, 100), 1.0,
+            { part({ { 0, 0 }, { 150, 0 }, { 150, 10 }, { 0, 10 } }, 3, 3, { pi / 2, 0 }),
+                part(triangle, 4, 4, { 0, pi }) },
+            1 },
         // Negative angles name the same orientation modulo a full turn.
         { "negative rotation", rectangle(0, 0, 200, 100), 0.0, { part(lShape, 4, 4, { -pi / 2 }) }, 1 },
     };
