@@ -18,9 +18,18 @@ struct Vec {
     std::int64_t y = 0;
 };
 
-std::int64_t cross(const Vec& a, const Vec& b) { return a.x * b.y - a.y * b.x; }
-std::int64_t dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y; }
-std::int64_t length(const Vec& a) { return std::abs(a.x) + std::abs(a.y); }
+std::int64_t cross(const Vec& a, const Vec& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+std::int64_t dot(const Vec& a, const Vec& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+std::int64_t length(const Vec& a)
+{
+    return std::abs(a.x) + std::abs(a.y);
+}
 
 class Reduction {
 public:
@@ -146,8 +155,8 @@ nkgeo::d2::RectilinearPolygon simplifyRing(
             atB = dot(ei, ei) > dot(em, em);
         }
         if (test) {
-            const IntPoint corners[4] = { atB ? a : add(a, ei, -1), atB ? b : a, atB ? c : b,
-                atB ? add(a, em, 1) : add(b, ei, -1) };
+            const IntPoint corners[4]
+                = { atB ? a : add(a, ei, -1), atB ? b : a, atB ? c : b, atB ? add(a, em, 1) : add(b, ei, -1) };
             const std::size_t before = r.prev(i);
             bool blocked = false;
             for (std::size_t k = 0; k < r.size() && !blocked; ++k) {

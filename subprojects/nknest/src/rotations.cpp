@@ -1,3 +1,5 @@
+#include <nkgeo/nest/intrings.h>
+
 #include <nknest/rotations.h>
 
 #include <algorithm>
@@ -83,6 +85,37 @@ double quarterTurnDifference(double wanted, double found)
         d += twoPi;
     }
     return d;
+}
+
+namespace {
+
+nkgeo::d2::IntTransformation quarterTurn(double difference)
+{
+    const auto r = rotationAboutOrigin(difference);
+    auto nearest = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+    nkgeo::d2::IntTransformation t;
+    t.m00 = nearest(r.rotationMatrix(0, 0));
+    t.m10 = nearest(r.rotationMatrix(1, 0));
+    t.m01 = nearest(r.rotationMatrix(0, 1));
+    t.m11 = nearest(r.rotationMatrix(1, 1));
+    return t;
+}
+
+} // namespace
+
+nkgeo::d2::BoostPolygon<int> rotatedByQuarterTurns(const nkgeo::d2::BoostPolygon<int>& polygon, double difference)
+{
+    const bool empty = polygon.outer.empty()
+        && std::all_of(polygon.holes.begin(), polygon.holes.end(), [](const auto& h) { return h.empty(); });
+    return empty ? polygon : nkgeo::d2::transform(polygon, quarterTurn(difference));
+}
+
+nkgeo::d2::RectilinearPolygonWithHoles rotatedByQuarterTurns(
+    const nkgeo::d2::RectilinearPolygonWithHoles& polygon, double difference)
+{
+    const bool empty = polygon.outer.coordinates.empty()
+        && std::all_of(polygon.holes.begin(), polygon.holes.end(), [](const auto& h) { return h.coordinates.empty(); });
+    return empty ? polygon : nkgeo::d2::transform(polygon, quarterTurn(difference));
 }
 
 } // namespace nknest

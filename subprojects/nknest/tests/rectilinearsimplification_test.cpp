@@ -1,6 +1,5 @@
-#include <nknest/rectilinearsimplification.h>
-
 #include <gtest/gtest.h>
+#include <nknest/rectilinearsimplification.h>
 
 using nkgeo::d2::RectilinearPolygon;
 using nkgeo::d2::RectilinearPolygonWithHoles;

@@ -46,3 +46,38 @@ TEST(QuarterTurnRelatives, GiveTheQuarterTurnClassInAFullTurn)
     EXPECT_NEAR(p.x(), 0.0, 1e-15);
     EXPECT_NEAR(p.y(), 1.0, 1e-15);
 }
+
+TEST(QuarterTurns, DifferencesAndExactRotationOnTheGrid)
+{
+    EXPECT_DOUBLE_EQ(nknest::quarterTurnDifference(M_PI / 2, M_PI), 3 * M_PI / 2);
+    EXPECT_DOUBLE_EQ(nknest::quarterTurnDifference(M_PI, M_PI / 2), M_PI / 2);
+
+    nkgeo::d2::BoostPolygon<int> box;
+    box.outer = nkgeo::d2::IntRing { { 0, 0 }, { 10, 0 }, { 10, 5 }, { 0, 5 } };
+    const nkgeo::d2::IntRing turned { { 0, 0 }, { 0, 10 }, { -5, 10 }, { -5, 0 } };
+    EXPECT_EQ(nknest::rotatedByQuarterTurns(box, M_PI / 2).outer, turned);
+    EXPECT_EQ(nknest::rotatedByQuarterTurns(box, M_PI / 2 + 0.004).outer, turned);
+    EXPECT_EQ(nknest::rotatedByQuarterTurns(box, 0.0).outer, box.outer);
+    EXPECT_EQ(nknest::rotatedByQuarterTurns(nkgeo::d2::BoostPolygon<int> {}, 1.0), nkgeo::d2::BoostPolygon<int> {});
+
+    // The compact form turns the same way and stays rectilinear.
+    nkgeo::d2::RectilinearPolygonWithHoles compact;
+    compact.outer = nkgeo::d2::RectilinearPolygon(box.outer);
+    const auto half = nknest::rotatedByQuarterTurns(compact, M_PI);
+    EXPECT_EQ(nkgeo::d2::area(half), nkgeo::d2::area(compact));
+    const auto hb = nkgeo::d2::boundingBox(half);
+    EXPECT_EQ(hb.minX, -10);
+    EXPECT_EQ(hb.minY, -5);
+}
+
+TEST(NormalizedAngles, MergeWithinTheToleranceWithoutWrapAround)
+{
+    const auto got = normalizedAngles({ 0, 2 * M_PI, -M_PI / 2, M_PI / 2 + 0.004, 6.28 });
+    // 2pi folds to 0; -pi/2 is 3pi/2 (not pi/2); 6.28 stays apart from 0.
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_DOUBLE_EQ(got[0], 0.0);
+    EXPECT_DOUBLE_EQ(got[1], M_PI / 2 + 0.004);
+    EXPECT_NEAR(got[2], 3 * M_PI / 2, 1e-12);
+    EXPECT_DOUBLE_EQ(got[3], 6.28);
+    EXPECT_NEAR(normalizedAngles({ 7.0 })[0], 0.7168146928204138, 1e-15);
+}

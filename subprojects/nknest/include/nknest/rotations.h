@@ -3,6 +3,7 @@
 // the rotation about the origin that one angle stands for.
 
 #include <nkgeo/coordinatesystem.h>
+#include <nkgeo/nest/inttypes.h>
 
 #include <vector>
 
@@ -23,5 +24,10 @@ std::vector<double> quarterTurnRelatives(double angle);
 nkgeo::CoordinateSystem2d rotationAboutOrigin(double angle);
 // wanted - found, brought into [0, 2pi) for normalised inputs.
 double quarterTurnDifference(double wanted, double found);
+// Exact on the grid: the difference is a whole number of quarter turns within
+// the angle tolerance, so the rounded rotation is one of the four exact ones.
+nkgeo::d2::BoostPolygon<int> rotatedByQuarterTurns(const nkgeo::d2::BoostPolygon<int>& polygon, double difference);
+nkgeo::d2::RectilinearPolygonWithHoles rotatedByQuarterTurns(
+    const nkgeo::d2::RectilinearPolygonWithHoles& polygon, double difference);
 
 } // namespace nknest
