@@ -2,6 +2,8 @@
 
 #include <nkgeo/nest/intpolygonset.h>
 
+#include <nknest/extremepoints.h>
+
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -41,15 +43,6 @@ bool boxesMeet(const IntBox& a, const IntBox& b)
 IntBox shifted(const IntBox& b, const IntPoint& t)
 {
     return { b.minX + t.x, b.minY + t.y, b.maxX + t.x, b.maxY + t.y };
-}
-
-// Strategy 0 takes the leftmost point (lowest among equals), 1 the lowest (leftmost among equals).
-bool better(const IntPoint& a, const IntPoint& b, unsigned strategy)
-{
-    if (strategy == 0) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    }
-    return a.y < b.y || (a.y == b.y && a.x < b.x);
 }
 
 std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant, const Variant& v,
@@ -95,11 +88,14 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
     free.subtract(forbidden);
     std::optional<IntPoint> best;
     for (const auto& region : free.polygonsWithHoles()) {
+        // Strategy 0 takes the leftmost point (lowest among equals), 1 the lowest (leftmost among equals).
         auto consider = [&](const IntRing& ring) {
-            for (const auto& p : ring) {
-                if (!best || better(p, *best, strategy)) {
-                    best = p;
-                }
+            if (ring.empty()) {
+                return;
+            }
+            const IntPoint p = strategy == 0 ? leftmostLowestPoint(ring) : lowestLeftmostPoint(ring);
+            if (!best || (strategy == 0 ? leftmostLowestLess(p, *best) : lowestLeftmostLess(p, *best))) {
+                best = p;
             }
         };
         consider(region.outer);

@@ -86,7 +86,7 @@ Genes areaKeys(const Problem& problem, const std::vector<Block>& blocks, std::si
     return genes;
 }
 
-void offer(std::vector<Individual>& population, Chromosome genes)
+void appendIfNew(std::vector<Individual>& population, Chromosome genes)
 {
     for (const auto& existing : population) {
         if (existing.genes == genes) {
@@ -96,7 +96,7 @@ void offer(std::vector<Individual>& population, Chromosome genes)
     population.push_back({ std::move(genes), std::nullopt });
 }
 
-void sortAndDedupe(std::vector<Individual>& population)
+void removeDuplicates(std::vector<Individual>& population)
 {
     std::sort(population.begin(), population.end(),
         [](const Individual& a, const Individual& b) { return a.genes < b.genes; });
@@ -122,17 +122,17 @@ std::vector<Individual> initialPopulation(
     auto room = [&](std::size_t k) { return population.size() + k <= size; };
 
     if (room(1)) {
-        offer(population, { iota, rampedIndices(blocks, n, 1.0), zeros });
+        appendIfNew(population, { iota, rampedIndices(blocks, n, 1.0), zeros });
     }
     Genes keys;
     if (room(1)) {
         keys = areaKeys(problem, blocks, n);
-        offer(population, { keys, rampedIndices(blocks, n, 0.3), zeros });
+        appendIfNew(population, { keys, rampedIndices(blocks, n, 0.3), zeros });
         if (room(1)) {
-            offer(population, { keys, ones, zeros });
+            appendIfNew(population, { keys, ones, zeros });
         }
         if (room(1)) {
-            offer(population,
+            appendIfNew(population,
                 { keys,
                     perBlock(blocks, n,
                         [](const Block& b, std::size_t j) {
@@ -146,45 +146,45 @@ std::vector<Individual> initialPopulation(
     const Genes p2002
         = perBlock(blocks, n, [](const Block&, std::size_t j) { return (j % 4 == 0 || j % 4 == 3) ? 2 : 0; });
     if (room(3)) {
-        offer(population, { keys, alt20, zeros });
-        offer(population, { keys, alt20, ones });
-        offer(population, { keys, swapGeneValues(alt20, 0, 2), zeros });
+        appendIfNew(population, { keys, alt20, zeros });
+        appendIfNew(population, { keys, alt20, ones });
+        appendIfNew(population, { keys, swapGeneValues(alt20, 0, 2), zeros });
     }
     if (room(2)) {
-        offer(population, { keys, alt13, zeros });
-        offer(population, { keys, swapGeneValues(alt13, 1, 3), zeros });
+        appendIfNew(population, { keys, alt13, zeros });
+        appendIfNew(population, { keys, swapGeneValues(alt13, 1, 3), zeros });
         if (room(2)) {
-            offer(population, { keys, p2002, zeros });
-            offer(population, { keys, swapGeneValues(p2002, 0, 2), zeros });
+            appendIfNew(population, { keys, p2002, zeros });
+            appendIfNew(population, { keys, swapGeneValues(p2002, 0, 2), zeros });
         }
     }
     if (room(1)) {
-        offer(population, { iota, zeros, zeros });
+        appendIfNew(population, { iota, zeros, zeros });
     }
     if (room(1) && size >= 10) {
         for (std::size_t i = 2;; ++i) {
             if (!room(1) || n < i) {
                 break;
             }
-            offer(population, { iota, alternatingRuns(0, 2, i, n), zeros });
+            appendIfNew(population, { iota, alternatingRuns(0, 2, i, n), zeros });
             if (!room(1)) {
                 break;
             }
-            offer(population, { iota, alternatingRuns(2, 0, i, n), ones });
+            appendIfNew(population, { iota, alternatingRuns(2, 0, i, n), ones });
             if (!room(1)) {
                 break;
             }
-            offer(population, { iota, alternatingRuns(1, 3, i, n), zeros });
+            appendIfNew(population, { iota, alternatingRuns(1, 3, i, n), zeros });
             if (!room(1)) {
                 break;
             }
-            offer(population, { iota, alternatingRuns(3, 1, i, n), ones });
+            appendIfNew(population, { iota, alternatingRuns(3, 1, i, n), ones });
             if (i + 1 > size / 5) {
                 break;
             }
         }
     }
-    sortAndDedupe(population);
+    removeDuplicates(population);
     if (population.size() != size) {
         Xoroshiro128Plus generator;
         for (int filling = 0; filling < 5; ++filling) {
@@ -202,7 +202,7 @@ std::vector<Individual> initialPopulation(
             if (filling == 4) {
                 break;
             }
-            sortAndDedupe(population);
+            removeDuplicates(population);
             if (population.size() == size) {
                 break;
             }

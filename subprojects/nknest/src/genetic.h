@@ -24,6 +24,15 @@ struct Individual {
     std::optional<Evaluation> fitness;
 };
 
+// Fitness order: with a fitness before without, then the smaller value.
+inline bool fitnessOrder(const Individual& a, const Individual& b)
+{
+    if (a.fitness && !b.fitness) {
+        return true;
+    }
+    return a.fitness && b.fitness && a.fitness->value < b.fitness->value;
+}
+
 std::vector<Individual> initialPopulation(
     const Problem& problem, const std::vector<std::uint32_t>& instances, std::size_t size);
 Genes alternatingRuns(std::uint16_t a, std::uint16_t b, std::size_t run, std::size_t n);
@@ -44,12 +53,7 @@ public:
     std::vector<Individual> nextGeneration(std::vector<Individual>& population, const Individual& best)
     {
         // Unstable as the search always was: equal values keep libstdc++'s order.
-        std::sort(population.begin(), population.end(), [](const Individual& a, const Individual& b) {
-            if (a.fitness && !b.fitness) {
-                return true;
-            }
-            return a.fitness && b.fitness && a.fitness->value < b.fitness->value;
-        });
+        std::sort(population.begin(), population.end(), fitnessOrder);
         for (std::size_t i = 0; i < population.size(); ++i) {
             if (population[i].genes == best.genes) {
                 std::rotate(population.begin(), population.begin() + static_cast<std::ptrdiff_t>(i),
