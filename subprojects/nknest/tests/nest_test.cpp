@@ -289,3 +289,21 @@ TEST(Nest, SmallPartsGoIntoTheHoleOfAFrameWhenTheSheetHasNoOtherRoom)
         EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << distance;
     }
 }
+
+TEST(Nest, PartsNeededManyTimesGoAsPreNestedBlocks)
+{
+    // A sixteenth of the sheet holds several squares, so most of the 40 go in blocks.
+    const std::vector<Point2d> square { { 0, 0 }, { 5, 0 }, { 5, 5 }, { 0, 5 } };
+    const std::vector<Point2d> triangle { { 0, 0 }, { 30, 0 }, { 0, 20 } };
+    std::vector<nknest::api::InputIop> parts { part(square, 40, 40, { 0, pi / 2 }), part(triangle, 3, 3, { 0, pi }) };
+    numbered(parts);
+    for (bool clusters : { true, false }) {
+        auto settings = quickSettings(rectangle(0, 0, 400, 200));
+        settings.nestingDistance = 1.0;
+        settings.nestClusters = clusters;
+        const auto result = nknest::nest(parts, settings, -1);
+        ASSERT_FALSE(result.nestings.empty()) << clusters;
+        EXPECT_EQ(placedInstances(result), 43u) << clusters;
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << clusters;
+    }
+}
