@@ -1,0 +1,99 @@
+// The nesting engine: the no-fit pre-steps of about 50 distinct parts in four
+// rotations on 15 workers, one generation of the search on ESICUP "shirts",
+// and every ESICUP instance as a strip for KELO_NEST_SECONDS seconds each
+// (60 unless set) with the default thread count, its utilisation printed as
+// item area / (strip height x used length).
+#include "esicup.h"
+#include "layoutchecker.h"
+
+#include <nkgeo/nest/polygonfrompoints.h>
+
+#include <benchmark/benchmark.h>
+#include <nknest/nest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+// A non-convex outline with `lobes` bulges, as polygonized parts look.
+nknest::api::InputIop lobedPart(int index)
+{
+    std::vector<nkgeo::Point2d> points;
+    const int n = 24;
+    const double radius = 20 + index % 7;
+    const int lobes = 3 + index % 4;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n + 0.05 * index;
+        const double r = radius * (1 + 0.3 * std::sin(lobes * a));
+        points.push_back({ r * std::cos(a), r * std::sin(a) });
+    }
+    nkgeo::d2::InnerOuterPolygon iop;
+    iop.outerPolygon = nkgeo::d2::polygonFromPoints(points, 1.0);
+    return nknest::preparePart(iop, 1, 1, { 0, M_PI / 2, M_PI, 3 * M_PI / 2 }, index);
+}
+
+void BM_PreStepsFiftyPartsFourRotations(benchmark::State& state)
+{
+    std::vector<nknest::api::InputIop> parts;
+    for (int i = 0; i < 50; ++i) {
+        parts.push_back(lobedPart(i));
+    }
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 3000, 0 }, { 3000, 1500 }, { 0, 1500 } }, 1.0));
+    settings.threadCount = static_cast<std::int32_t>(state.range(0));
+    settings.nestingDistance = 10;
+    for (auto _ : state) {
+        // No sheet: only the parts' variants and the no-fit regions are computed.
+        benchmark::DoNotOptimize(nknest::nest(parts, settings, 0));
+    }
+}
+BENCHMARK(BM_PreStepsFiftyPartsFourRotations)->Arg(15)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ShirtsOneGeneration(benchmark::State& state)
+{
+    auto instance = nknest::testing::loadEsicup("shirts");
+    if (!instance) {
+        state.SkipWithError("fixture nesting/shirts.json not found");
+        return;
+    }
+    instance->settings.generationLimit = 1;
+    instance->settings.stagnationLimit = 0;
+    instance->settings.timeLimit = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nknest::nest(instance->parts, instance->settings, 1));
+    }
+}
+BENCHMARK(BM_ShirtsOneGeneration)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EsicupStrip(benchmark::State& state)
+{
+    const char* name = nknest::testing::esicupInstances[state.range(0)];
+    auto instance = nknest::testing::loadEsicup(name);
+    if (!instance) {
+        state.SkipWithError("fixture not found");
+        return;
+    }
+    const char* seconds = std::getenv("KELO_NEST_SECONDS");
+    const double limit = seconds ? std::atof(seconds) : 60.0;
+    instance->settings.timeLimit = static_cast<std::int64_t>(limit * 1e6);
+    instance->settings.generationLimit = 0;
+    instance->settings.stagnationLimit = 0;
+    double utilisation = 0.0;
+    for (auto _ : state) {
+        const auto result = nknest::nest(instance->parts, instance->settings, 1);
+        const auto checked = nknest::testing::checkLayout(instance->parts, instance->settings, result, true);
+        if (!checked.errors.empty()) {
+            state.SkipWithError(checked.errors.c_str());
+            return;
+        }
+        utilisation = checked.itemArea / (instance->height * checked.maxX);
+        std::cout << name << ": length " << checked.maxX << ", utilisation " << 100 * utilisation << " %\n";
+    }
+    state.SetLabel(name);
+    state.counters["utilisation"] = utilisation;
+}
+BENCHMARK(BM_EsicupStrip)->DenseRange(0, 12)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// The instances already placed per part while sheets are filled one after
+// another, and the instance counts offered to the next sheet's search.
+
+#include <nknest/records.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace nknest {
+
+class PartCounter {
+public:
+    explicit PartCounter(std::shared_ptr<const nesting::Input> input);
+
+    std::shared_ptr<const nesting::Input> input;
+    // Parts that get no instances (they fit nowhere).
+    std::vector<std::int32_t> excluded;
+    std::vector<std::int32_t> placed;
+    std::vector<std::pair<std::int32_t, std::int32_t>> instanceCounts;
+
+    void addPlaced(std::uint32_t partIndex, std::int32_t count);
+    // Laying `sheet` once more keeps every part within its remaining count.
+    bool allowsRepeat(const SheetNesting& sheet) const;
+    // The smallest of the fractions 1, 1/2, ... 1/64 of the remaining counts
+    // whose area still exceeds the boundary's, or the full remaining counts when
+    // they fit by area; parts with nothing left are left out.
+    std::vector<std::pair<std::int32_t, std::int32_t>> chooseInstanceCounts(const nkgeo::d2::Polygon& boundary) const;
+    std::vector<std::pair<std::int32_t, std::int32_t>> updateInstanceCounts(const nkgeo::d2::Polygon& boundary);
+
+private:
+    std::int64_t remaining(std::size_t part) const;
+};
+
+} // namespace nknest

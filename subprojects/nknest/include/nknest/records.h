@@ -1,0 +1,139 @@
+#pragma once
+// The records that go into and come out of one nesting run.
+//
+// The driver and the engine grew up with two vocabularies; this file is the one
+// set of names, and the older driver names map onto it as follows:
+//
+//   NestingSetup                      -> api::GlobalSettings
+//     boundary / capacity             ->   targetBoundary / maxWeight
+//     useClusters                     ->   nestClusters
+//     searchSizeA / searchSizeB       ->   populationSize / eliteCount
+//     timeLimitUs                     ->   timeLimit (microseconds)
+//     generationLimitA / B            ->   generationLimit / stagnationLimit
+//     terminationFlag                 ->   stopWhenComplete
+//   PreparedPart (load)               -> api::InputIop (mass)
+//   NestResult                        -> api::Result
+//   Part.load, Boundary.capacity      -> Part.mass, Boundary.maxWeight
+//   NestedPart.transformation         -> api::NestedPart.placement
+//   NestingEntry                      -> SheetNesting
+//   nesting::InputState (demand)      -> PartCounter
+//   countPartPlacements               -> countPlacements
+//   normalizedRotations               -> normalizedAngles
+//   rotationCoordinateSystem          -> rotationAboutOrigin
+
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/polygon.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace nknest {
+
+struct Boundary {
+    nkgeo::d2::Polygon polygon;
+    double area = 0.0;
+    double maxWeight = 0.0;
+};
+
+struct MultiBoundary {
+    std::vector<Boundary> boundaries;
+};
+
+struct Part {
+    nkgeo::d2::InnerOuterPolygon iop;
+    double area = 0.0;
+    double mass = 0.0;
+    std::int32_t inputIndex = 0;
+};
+
+struct MultiPart {
+    std::vector<Part> parts;
+};
+
+namespace api {
+
+struct NestedPart {
+    // Index into the result's parts.
+    std::uint32_t partIndex = 0;
+    // Maps the part's own coordinates into the boundary's.
+    nkgeo::CoordinateSystem2d placement;
+};
+
+struct Nesting {
+    std::int32_t boundaryIndex = 0;
+    std::vector<NestedPart> nestedParts;
+    // Number of sheets cut with this layout.
+    std::int32_t multiplicity = 0;
+};
+
+struct Result {
+    MultiPart parts;
+    MultiBoundary boundaries;
+    std::vector<Nesting> nestings;
+};
+
+struct GlobalSettings {
+    // 0 staircase shapes, 1 arbitrary polygons; both are searched with the same
+    // polygons here, so the list only says how many searches run.
+    std::vector<std::int32_t> angleConcepts { 0 };
+    nkgeo::d2::Polygon targetBoundary;
+    double boundaryArea = 0.0;
+    double maxWeight = 0.0;
+    double nestingDistance = 0.0;
+    bool keepHoles = true;
+    bool nestClusters = true;
+    bool requireAllPlaceable = true;
+    std::int32_t populationSize = 150;
+    std::int32_t eliteCount = 10;
+    // Microseconds per search; 0 turns the limit off, a negative value is refused.
+    std::int64_t timeLimit = 10000000;
+    std::int32_t generationLimit = 50;
+    std::int32_t stagnationLimit = 10;
+    bool stopWhenComplete = false;
+    // 0 uses the machine's hardware threads.
+    std::int32_t threadCount = 0;
+    double polygonizationTolerance = 1.0;
+    // Script input reaches the counts: no search lays out more instances than
+    // this on one sheet, whatever maxCount says.
+    std::int32_t maxInstancesPerSheet = 20000;
+
+    GlobalSettings() = default;
+    // Sets boundaryArea from the polygon.
+    explicit GlobalSettings(nkgeo::d2::Polygon boundary);
+    GlobalSettings(
+        std::vector<std::int32_t> concepts, nkgeo::d2::Polygon boundary, double distance, double weightLimit);
+};
+
+struct InputIop {
+    nkgeo::d2::InnerOuterPolygon iop;
+    std::int32_t minCount = 1;
+    std::int32_t maxCount = 1;
+    // Allowed rotations in radians about the part's own origin.
+    std::vector<double> rotations { 0.0 };
+    double area = 0.0;
+    double mass = 0.0;
+    std::int32_t inputIndex = 0;
+};
+
+} // namespace api
+
+namespace nesting {
+
+struct Input {
+    std::vector<api::InputIop> parts;
+};
+
+} // namespace nesting
+
+// One laid-out sheet while the driver fills sheets.
+struct SheetNesting {
+    std::vector<api::NestedPart> placements;
+    std::int32_t multiplicity = 0;
+};
+
+std::int64_t countPlacements(std::uint32_t partIndex, const SheetNesting& sheet);
+
+} // namespace nknest

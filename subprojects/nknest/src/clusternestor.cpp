@@ -1,0 +1,187 @@
+#include "sheets.h"
+
+#include <nkgeo/d2/polygon.h>
+#include <nkgeo/nest/enclosingshapes.h>
+#include <nkgeo/nest/polygonfrompoints.h>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace nknest::detail {
+
+namespace {
+
+// Copies of one part pre-nested into a small rectangle: a rigid block that
+// the search places like one part.
+struct PartCluster {
+    std::uint32_t part = 0;
+    std::vector<api::NestedPart> members;
+    nkgeo::d2::InnerOuterPolygon outline;
+};
+
+// The convex hull of the members' outlines, with every member's holes.
+nkgeo::d2::InnerOuterPolygon clusterOutline(const api::InputIop& part, const std::vector<api::NestedPart>& members)
+{
+    std::vector<nkgeo::Point2d> points;
+    nkgeo::d2::InnerOuterPolygon outline;
+    for (const auto& member : members) {
+        const auto placed = nkgeo::d2::transform(part.iop, member.placement);
+        const auto& line = placed.outerPolygon.polyline();
+        points.insert(points.end(), line.begin(), line.end());
+        for (const auto& hole : placed.innerPolygons) {
+            outline.innerPolygons.push_back(nkgeo::d2::oriented(hole, -1));
+        }
+    }
+    outline.outerPolygon = nkgeo::d2::oriented(nkgeo::d2::polygonFromPoints(nkgeo::d2::convexHullRing(points), 1.0), 1);
+    return outline;
+}
+
+std::vector<PartCluster> makeClusters(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+{
+    const auto& box = settings.targetBoundary.boundingBox();
+    const double w = (box.upper.x() - box.lower.x()) / 16.0;
+    const double h = (box.upper.y() - box.lower.y()) / 16.0;
+    api::GlobalSettings sub = settings;
+    sub.targetBoundary = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { w, 0 }, { w, h }, { 0, h } }, 1.0);
+    sub.boundaryArea = w * h;
+    sub.maxWeight = settings.maxWeight * 0.00390625;
+    sub.requireAllPlaceable = true;
+    std::vector<PartCluster> clusters;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::int64_t rest = parts[i].minCount;
+        if (rest <= 0) {
+            continue;
+        }
+        api::InputIop single = parts[i];
+        single.minCount = static_cast<std::int32_t>(rest);
+        const auto sheets = sequentialSheets({ single }, sub, 1);
+        if (sheets.empty()) {
+            continue;
+        }
+        const auto n = static_cast<std::int64_t>(sheets.back().nestedParts.size());
+        if (n <= 1 || rest <= n || static_cast<std::int64_t>(static_cast<double>(rest / n) * 0.9375) < 1) {
+            continue;
+        }
+        PartCluster cluster;
+        cluster.part = static_cast<std::uint32_t>(i);
+        cluster.members = sheets.back().nestedParts;
+        for (auto& m : cluster.members) {
+            m.partIndex = cluster.part;
+        }
+        cluster.outline = clusterOutline(parts[i], cluster.members);
+        clusters.push_back(std::move(cluster));
+    }
+    return clusters;
+}
+
+} // namespace
+
+std::vector<api::Nesting> clusterSheets(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit)
+{
+    const std::vector<PartCluster> clusters = makeClusters(parts, settings);
+    if (clusters.empty()) {
+        return sequentialSheets(parts, settings, sheetLimit);
+    }
+    spdlog::debug("nesting: {} of {} parts pre-nested as blocks", clusters.size(), parts.size());
+    std::vector<std::int64_t> placed(parts.size(), 0);
+    std::vector<api::Nesting> nestings;
+    std::int64_t sheets = 0;
+    auto demandLeft = [&] {
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if (parts[p].minCount - placed[p] > 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (sheets < sheetLimit && demandLeft()) {
+        // The open quantities, most of a large one as blocks of copies.
+        std::vector<api::InputIop> reduced;
+        std::vector<std::optional<std::size_t>> clusterOf;
+        std::vector<std::uint32_t> partOf;
+        std::vector<std::int64_t> covered(parts.size(), 0);
+        for (std::size_t c = 0; c < clusters.size(); ++c) {
+            const auto& cluster = clusters[c];
+            const auto n = static_cast<std::int64_t>(cluster.members.size());
+            const std::int64_t rest = parts[cluster.part].minCount - placed[cluster.part];
+            if (rest <= n || n <= 1) {
+                continue;
+            }
+            // Always leaves a sixteenth and the remainder as single copies to fill gaps.
+            const auto copies = static_cast<std::int64_t>(static_cast<double>(rest / n) * 0.9375);
+            if (copies == 0) {
+                continue;
+            }
+            api::InputIop block;
+            block.iop = cluster.outline;
+            block.minCount = block.maxCount = static_cast<std::int32_t>(copies);
+            block.rotations = { 0.0 };
+            block.area = block.iop.area();
+            block.mass = static_cast<double>(n) * parts[cluster.part].mass;
+            block.inputIndex = -1;
+            reduced.push_back(std::move(block));
+            clusterOf.push_back(c);
+            partOf.push_back(cluster.part);
+            covered[cluster.part] += n * copies;
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::int64_t taken = placed[i] + covered[i];
+            if (covered[i] < parts[i].maxCount - placed[i]) {
+                api::InputIop rest = parts[i];
+                rest.minCount = static_cast<std::int32_t>(std::max<std::int64_t>(parts[i].minCount - taken, 0));
+                rest.maxCount = static_cast<std::int32_t>(parts[i].maxCount - taken);
+                reduced.push_back(std::move(rest));
+                clusterOf.push_back(std::nullopt);
+                partOf.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        const auto sheet = sequentialSheets(reduced, settings, 1);
+        if (sheet.empty()) {
+            break;
+        }
+        api::Nesting nesting;
+        std::vector<std::int64_t> onSheet(parts.size(), 0);
+        for (const auto& np : sheet.front().nestedParts) {
+            if (const auto c = clusterOf[np.partIndex]) {
+                for (const auto& member : clusters[*c].members) {
+                    nesting.nestedParts.push_back({ member.partIndex, nkgeo::compose(np.placement, member.placement) });
+                    ++onSheet[member.partIndex];
+                }
+            } else {
+                nesting.nestedParts.push_back({ partOf[np.partIndex], np.placement });
+                ++onSheet[partOf[np.partIndex]];
+            }
+        }
+        // Repeated at once while every part on it has instances left and demand remains.
+        std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
+        std::int64_t needed = 0;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if (onSheet[p] == 0) {
+                continue;
+            }
+            repeatable = std::min(repeatable, (parts[p].maxCount - placed[p]) / onSheet[p]);
+            const std::int64_t demand = parts[p].minCount - placed[p];
+            if (demand > 0) {
+                needed = std::max(needed, (demand + onSheet[p] - 1) / onSheet[p]);
+            }
+        }
+        if (needed == 0) {
+            break;
+        }
+        const std::int64_t multiplicity = std::clamp<std::int64_t>(std::min(repeatable, needed), 1, sheetLimit - sheets);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            placed[p] += onSheet[p] * multiplicity;
+        }
+        nesting.multiplicity = static_cast<std::int32_t>(multiplicity);
+        nestings.push_back(std::move(nesting));
+        sheets += multiplicity;
+    }
+    return nestings;
+}
+
+} // namespace nknest::detail

@@ -1,0 +1,252 @@
+#include "search.h"
+
+#include <nkgeo/nest/intpolygonset.h>
+
+#include <nknest/extremepoints.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace nknest::detail {
+
+using nkgeo::d2::BoostPolygon;
+using nkgeo::d2::IntBox;
+using nkgeo::d2::IntPoint;
+using nkgeo::d2::IntRing;
+
+namespace {
+
+BoostPolygon<int> translated(const BoostPolygon<int>& polygon, const IntPoint& t)
+{
+    auto move = [&](const IntRing& ring) {
+        IntRing out;
+        out.reserve(ring.size());
+        for (const auto& p : ring) {
+            out.push_back({ p.x + t.x, p.y + t.y });
+        }
+        return out;
+    };
+    BoostPolygon<int> result;
+    result.outer = move(polygon.outer);
+    for (const auto& hole : polygon.holes) {
+        result.holes.push_back(move(hole));
+    }
+    return result;
+}
+
+bool boxesMeet(const IntBox& a, const IntBox& b)
+{
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+IntBox shifted(const IntBox& b, const IntPoint& t)
+{
+    return { b.minX + t.x, b.minY + t.y, b.maxX + t.x, b.maxY + t.y };
+}
+
+std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant, const Variant& v,
+    const std::vector<PlacedInstance>& placed, unsigned strategy)
+{
+    // Translations that keep the variant's box inside the boundary's box.
+    const IntBox fit { problem.boundary.minX - v.box.minX, problem.boundary.minY - v.box.minY,
+        problem.boundary.maxX - v.box.maxX, problem.boundary.maxY - v.box.maxY };
+    if (fit.minX > fit.maxX || fit.minY > fit.maxY) {
+        return std::nullopt;
+    }
+    nkgeo::d2::IntPolygonSet forbidden;
+    bool anyForbidden = false;
+    for (const auto& pocket : problem.pocketFit[variant]) {
+        if (!pocket.outer.empty() && boxesMeet(nkgeo::d2::boundingBox(pocket), fit)) {
+            forbidden.insert(pocket);
+            anyForbidden = true;
+        }
+    }
+    for (const auto& other : placed) {
+        if (!other.placed()) {
+            continue;
+        }
+        const std::size_t fixed = problem.variantBase[other.part] + other.variant;
+        for (const auto& noFit : problem.noFitOf(fixed, variant)) {
+            if (noFit.outer.empty()) {
+                continue;
+            }
+            const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position);
+            if (boxesMeet(box, fit)) {
+                forbidden.insert(translated(noFit, other.position));
+                anyForbidden = true;
+            }
+        }
+    }
+    if (!anyForbidden) {
+        // Both corner rules pick the lower left corner of an empty box.
+        return IntPoint { fit.minX, fit.minY };
+    }
+    nkgeo::d2::IntPolygonSet free;
+    free.insert(
+        IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY }, { fit.minX, fit.maxY } });
+    free.subtract(forbidden);
+    std::optional<IntPoint> best;
+    for (const auto& region : free.polygonsWithHoles()) {
+        // Strategy 0 takes the leftmost point (lowest among equals), 1 the lowest (leftmost among equals).
+        auto consider = [&](const IntRing& ring) {
+            if (ring.empty()) {
+                return;
+            }
+            const IntPoint p = strategy == 0 ? leftmostLowestPoint(ring) : lowestLeftmostPoint(ring);
+            if (!best || (strategy == 0 ? leftmostLowestLess(p, *best) : lowestLeftmostLess(p, *best))) {
+                best = p;
+            }
+        };
+        consider(region.outer);
+        for (const auto& hole : region.holes) {
+            consider(hole);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
+    const ga::Termination* termination, const std::vector<Evaluation>* evaluated)
+{
+    const std::size_t n = instances.size();
+    // Each order key counts relative to the area of its part: the key ratio
+    // order / area ascending, larger parts first among equal keys.
+    std::vector<std::int64_t> keyArea(problem.parts.size(), 0);
+    for (std::size_t p = 0; p < problem.parts.size(); ++p) {
+        if (!problem.parts[p].variants.empty()) {
+            keyArea[p] = nkgeo::d2::area(problem.parts[p].variants.front().shape.outer);
+        }
+    }
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    // Not stable, as it always was: equal ratios keep the order libstdc++ gives them.
+    std::sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) {
+        return keyArea[instances[j]] * genes.order[i] < keyArea[instances[i]] * genes.order[j];
+    });
+
+    Evaluation result;
+    result.sequence.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t k = order[i];
+        auto& item = result.sequence[i];
+        item.part = instances[k];
+        const auto count = problem.parts[item.part].variants.size();
+        // The rotation comes from the list of fitting variants, never from all rotations.
+        item.variant = count > 0 ? static_cast<std::uint32_t>(genes.rotations[k] % count) : noVariant;
+        item.strategy = genes.strategies[k] & 1u;
+    }
+
+    const Evaluation* resumed = nullptr;
+    std::size_t prefix = 0;
+    if (evaluated) {
+        for (const auto& e : *evaluated) {
+            std::size_t common = 0;
+            while (common < n && common < e.sequence.size() && result.sequence[common].sameItem(e.sequence[common])) {
+                ++common;
+            }
+            if (common == n && n > 0) {
+                return e;
+            }
+            if (common > prefix) {
+                prefix = common;
+                resumed = &e;
+            }
+        }
+    }
+
+    std::vector<PlacedInstance> placed;
+    placed.reserve(n);
+    double freeArea = problem.boundaryArea;
+    std::int64_t extentX = problem.boundary.minX;
+    std::int64_t extentY = problem.boundary.minY;
+    // Per part: the integer areas of the variants used and the instances placed.
+    std::vector<std::vector<std::int64_t>> usedAreas(problem.parts.size());
+    std::vector<std::uint64_t> partPlaced(problem.parts.size(), 0);
+    // A variant that found no place finds none later either: the free region only shrinks.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
+    auto isFailed = [&](const std::pair<std::uint32_t, std::uint32_t>& key) {
+        return std::find(failed.begin(), failed.end(), key) != failed.end();
+    };
+    auto record = [&](const PlacedInstance& item) {
+        const Variant& v = problem.parts[item.part].variants[item.variant];
+        placed.push_back(item);
+        freeArea -= problem.parts[item.part].area;
+        extentX = std::max<std::int64_t>(extentX, std::int64_t { v.box.maxX } + item.position.x);
+        extentY = std::max<std::int64_t>(extentY, std::int64_t { v.box.maxY } + item.position.y);
+        if (std::find(usedAreas[item.part].begin(), usedAreas[item.part].end(), v.area2)
+            == usedAreas[item.part].end()) {
+            usedAreas[item.part].push_back(v.area2);
+        }
+        ++partPlaced[item.part];
+    };
+
+    for (std::size_t i = 0; i < n; ++i) {
+        auto& item = result.sequence[i];
+        if (item.variant == noVariant) {
+            continue;
+        }
+        const std::pair key { item.part, item.variant };
+        if (i < prefix) {
+            // The outcome is known: replay it without searching.
+            item.position = resumed->sequence[i].position;
+            if (item.placed()) {
+                record(item);
+            } else if (!isFailed(key)) {
+                failed.push_back(key);
+            }
+            continue;
+        }
+        if (termination && termination->expired()) {
+            return Evaluation {};
+        }
+        if (isFailed(key)) {
+            continue;
+        }
+        std::optional<IntPoint> position;
+        if (freeArea >= problem.parts[item.part].area) {
+            position = findPosition(problem, problem.variantBase[item.part] + item.variant,
+                problem.parts[item.part].variants[item.variant], placed, item.strategy);
+        }
+        if (position) {
+            item.position = *position;
+            record(item);
+        } else {
+            failed.push_back(key);
+        }
+    }
+    result.placedCount = placed.size();
+    if (placed.empty()) {
+        // Placing nothing is the worst result there is, not the best.
+        result.value = worstFitness;
+        return result;
+    }
+    const double boundaryArea = static_cast<double>(problem.boundaryArea2);
+    const double freeRatio = freeArea / problem.boundaryArea;
+    const double widthRatio = static_cast<double>(extentX - problem.boundary.minX)
+        / static_cast<double>(std::int64_t { problem.boundary.maxX } - problem.boundary.minX);
+    const double heightRatio = static_cast<double>(extentY - problem.boundary.minY)
+        / static_cast<double>(std::int64_t { problem.boundary.maxY } - problem.boundary.minY);
+    double excess = 0.0;
+    for (std::size_t p = 0; p < usedAreas.size(); ++p) {
+        const auto& areas = usedAreas[p];
+        if (areas.empty()) {
+            continue;
+        }
+        const std::int64_t smallest = *std::min_element(areas.begin(), areas.end());
+        for (std::int64_t a : areas) {
+            if (a != smallest) {
+                excess += static_cast<double>(partPlaced[p]) * static_cast<double>(a - smallest);
+            }
+        }
+    }
+    excess /= boundaryArea;
+    // Summed in this grouping so that layouts stay reproducible.
+    result.value
+        = (weights[0] * freeRatio + weights[2] * heightRatio) + (weights[1] * widthRatio + weights[3] * excess);
+    return result;
+}
+
+} // namespace nknest::detail

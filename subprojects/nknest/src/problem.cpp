@@ -1,0 +1,392 @@
+#include "problem.h"
+
+#include <nkcore/nkstd/pooled/pool.h>
+#include <nkgeo/nest/integerpolygon.h>
+#include <nkgeo/nest/intpolygonset.h>
+#include <nkgeo/nest/minkowskisum.h>
+#include <nkgeo/nest/offsetter.h>
+
+#include <nknest/nestexception.h>
+#include <nknest/rotations.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace nknest::detail {
+
+using nkgeo::d2::BoostPolygon;
+using nkgeo::d2::IntBox;
+using nkgeo::d2::IntPoint;
+using nkgeo::d2::IntRing;
+
+namespace {
+
+constexpr std::size_t maxVariants = 1024;
+
+// Below this side the grid scale would divide by (nearly) zero.
+constexpr double smallestBoundarySide = 1e-6;
+
+bool isFinite(const nkgeo::d2::Polygon& polygon)
+{
+    for (const auto& p : polygon.polyline()) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void checkInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+{
+    if (!isFinite(settings.targetBoundary)) {
+        throw NestingInputError("nesting boundary has non-finite coordinates");
+    }
+    const auto& box = settings.targetBoundary.boundingBox();
+    const double width = box.upper.x() - box.lower.x();
+    const double height = box.upper.y() - box.lower.y();
+    if (!(width >= smallestBoundarySide) || !(height >= smallestBoundarySide)) {
+        throw NestingInputError("nesting boundary is degenerate: its box must be at least 1e-6 wide and high");
+    }
+    if (settings.timeLimit < 0) {
+        throw NestingInputError("nesting time limit is negative: " + std::to_string(settings.timeLimit));
+    }
+    if (!std::isfinite(settings.nestingDistance) || settings.nestingDistance < 0.0) {
+        throw NestingInputError("nesting distance must be finite and not negative");
+    }
+    if (!std::isfinite(settings.polygonizationTolerance) || settings.polygonizationTolerance <= 0.0) {
+        throw NestingInputError("nesting polygonization tolerance must be finite and positive");
+    }
+    if (settings.threadCount < 0) {
+        throw NestingInputError("nesting thread count is negative");
+    }
+    if (settings.maxInstancesPerSheet < 1) {
+        throw NestingInputError("nesting instance limit per sheet must be positive");
+    }
+    for (const auto& part : parts) {
+        const std::string which = "nesting part " + std::to_string(part.inputIndex) + ": ";
+        if (part.minCount < 0 || part.maxCount < part.minCount) {
+            throw NestingInputError(which + "counts must satisfy 0 <= minCount <= maxCount");
+        }
+        for (double r : part.rotations) {
+            if (!std::isfinite(r)) {
+                throw NestingInputError(which + "rotation angles must be finite");
+            }
+        }
+        bool finite = isFinite(part.iop.outerPolygon);
+        for (const auto& hole : part.iop.innerPolygons) {
+            finite = finite && isFinite(hole);
+        }
+        if (!finite) {
+            throw NestingInputError(which + "coordinates must be finite");
+        }
+    }
+}
+
+namespace {
+
+BoostPolygon<int> negated(const BoostPolygon<int>& polygon)
+{
+    auto flip = [](const IntRing& ring) {
+        IntRing out;
+        out.reserve(ring.size());
+        for (const auto& p : ring) {
+            out.push_back({ -p.x, -p.y });
+        }
+        return out;
+    };
+    BoostPolygon<int> result;
+    result.outer = flip(polygon.outer);
+    for (const auto& hole : polygon.holes) {
+        result.holes.push_back(flip(hole));
+    }
+    return result;
+}
+
+IntRing boxRing(const IntBox& b)
+{
+    return IntRing { { b.minX, b.minY }, { b.maxX, b.minY }, { b.maxX, b.maxY }, { b.minX, b.maxY } };
+}
+
+// Translations of the moving polygon (given reflected, with its box) that put
+// it wholly inside the counter-clockwise ring: the positions that keep its box
+// in the ring's box, less those at which it overlaps the part of that box
+// outside the ring.
+nkgeo::d2::IntPolygonSet fitsInRing(
+    const IntRing& ring, const BoostPolygon<int>& movingReflected, const IntBox& movingBox)
+{
+    nkgeo::d2::IntPolygonSet free;
+    const IntBox hb = nkgeo::d2::boundingBox(ring);
+    const IntBox fit { hb.minX - movingBox.minX, hb.minY - movingBox.minY, hb.maxX - movingBox.maxX,
+        hb.maxY - movingBox.maxY };
+    if (fit.minX >= fit.maxX || fit.minY >= fit.maxY) {
+        return free;
+    }
+    nkgeo::d2::IntPolygonSet outside;
+    outside.insert(boxRing(hb));
+    nkgeo::d2::IntPolygonSet inside;
+    inside.insert(ring);
+    outside.subtract(inside);
+    nkgeo::d2::IntPolygonSet forbidden;
+    for (const auto& pocket : outside.polygonsWithHoles()) {
+        forbidden.insert(nkgeo::d2::minkowskiSum(pocket, movingReflected));
+    }
+    free.insert(boxRing(fit));
+    free.subtract(forbidden);
+    return free;
+}
+
+IntRing counterClockwise(IntRing ring)
+{
+    if (nkgeo::d2::orientation(ring) < 0) {
+        std::reverse(ring.begin(), ring.end());
+    }
+    return ring;
+}
+
+// Translations that put the moving polygon into one of the fixed polygon's holes.
+nkgeo::d2::IntPolygonSet holeFits(
+    const BoostPolygon<int>& fixed, const BoostPolygon<int>& movingReflected, const IntBox& movingBox)
+{
+    nkgeo::d2::IntPolygonSet fits;
+    for (const auto& hole : fixed.holes) {
+        if (hole.size() >= 3) {
+            fits.unite(fitsInRing(counterClockwise(hole), movingReflected, movingBox));
+        }
+    }
+    return fits;
+}
+
+// Grows the outer ring by the distance and shrinks every hole by it: a hole
+// keeps the points from which a square of that half side stays inside it.
+BoostPolygon<int> grown(const BoostPolygon<int>& shape, std::int64_t d)
+{
+    BoostPolygon<int> outer;
+    outer.outer = shape.outer;
+    nkgeo::d2::IntPolygonOffsetter offsetter;
+    BoostPolygon<int> result = offsetter.offset(outer, static_cast<int>(d));
+    result.holes.clear();
+    const int h = static_cast<int>(d);
+    BoostPolygon<int> square;
+    square.outer = IntRing { { -h, -h }, { h, -h }, { h, h }, { -h, h } };
+    const IntBox squareBox { -h, -h, h, h };
+    for (const auto& hole : shape.holes) {
+        if (hole.size() < 3) {
+            continue;
+        }
+        for (const auto& piece : fitsInRing(counterClockwise(hole), square, squareBox).polygonsWithHoles()) {
+            IntRing ring = piece.outer;
+            // Holes run clockwise, as the integer polygons give them.
+            if (nkgeo::d2::orientation(ring) > 0) {
+                std::reverse(ring.begin(), ring.end());
+            }
+            result.holes.push_back(std::move(ring));
+        }
+    }
+    return result;
+}
+
+std::vector<Variant> variantsOf(const api::InputIop& part, const api::GlobalSettings& settings, double scale,
+    const IntBox& boundary, std::int64_t growth)
+{
+    nkgeo::d2::InnerOuterPolygon iop = part.iop;
+    if (!settings.keepHoles) {
+        iop.innerPolygons.clear();
+    }
+    if (iop.area() <= 0.0) {
+        return {};
+    }
+    std::vector<Variant> result;
+    for (double angle : normalizedAngles(part.rotations)) {
+        const auto rotated = nkgeo::d2::transform(iop, rotationAboutOrigin(angle));
+        const auto& rotatedBox = rotated.outerPolygon.boundingBox();
+        const double smaller
+            = std::min(rotatedBox.upper.x() - rotatedBox.lower.x(), rotatedBox.upper.y() - rotatedBox.lower.y());
+        // Small parts get a finer chord tolerance than the setting.
+        const double tolerance = settings.polygonizationTolerance <= 0.1
+            ? 0.1
+            : std::max(0.1, std::min(settings.polygonizationTolerance, 0.035 * smaller));
+        // Rounded outwards: the integer polygon covers the part it stands for.
+        BoostPolygon<int> shape
+            = nkgeo::d2::toIntegerPolygonWithHoles(rotated, tolerance, scale, false).toBoostPolygon();
+        if (shape.outer.size() < 3) {
+            continue;
+        }
+        if (growth > 0) {
+            shape = grown(shape, growth);
+            if (shape.outer.size() < 3) {
+                continue;
+            }
+        }
+        Variant v;
+        v.angle = angle;
+        v.box = nkgeo::d2::boundingBox(shape);
+        v.area2 = std::abs(nkgeo::d2::area(shape));
+        if (std::int64_t { v.box.maxX } - v.box.minX > std::int64_t { boundary.maxX } - boundary.minX
+            || std::int64_t { v.box.maxY } - v.box.minY > std::int64_t { boundary.maxY } - boundary.minY
+            || v.area2 == 0) {
+            continue;
+        }
+        v.shape = std::move(shape);
+        result.push_back(std::move(v));
+    }
+    return result;
+}
+
+} // namespace
+
+unsigned workerCount(std::int32_t threadCount)
+{
+    if (threadCount > 0) {
+        return static_cast<unsigned>(threadCount);
+    }
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads)
+{
+    checkInput(parts, settings);
+    Problem problem;
+    const auto& box = settings.targetBoundary.boundingBox();
+    const double side = std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y());
+    problem.scale = nkgeo::d2::nestingScaleRange / side;
+
+    // Rounded inwards: whatever lies inside the integer boundary lies inside the real one.
+    const auto boundaryRing = nkgeo::d2::toIntegerPolygon(
+        settings.targetBoundary, std::max(0.1, settings.polygonizationTolerance), problem.scale, true)
+                                  .ring;
+    if (boundaryRing.size() < 3 || nkgeo::d2::area(boundaryRing) == 0) {
+        throw NestingInputError("nesting boundary encloses no area");
+    }
+    IntRing outer = boundaryRing;
+    if (nkgeo::d2::orientation(outer) < 0) {
+        std::reverse(outer.begin(), outer.end());
+    }
+    problem.boundary = nkgeo::d2::boundingBox(outer);
+    problem.boundaryArea2 = std::abs(nkgeo::d2::area(outer));
+    problem.boundaryArea = std::abs(settings.targetBoundary.signedArea());
+    {
+        nkgeo::d2::IntPolygonSet pockets;
+        pockets.insert(boxRing(problem.boundary));
+        nkgeo::d2::IntPolygonSet inside;
+        inside.insert(outer);
+        pockets.subtract(inside);
+        problem.pockets = pockets.polygonsWithHoles();
+    }
+
+    // Half the distance on each part, rounded up, so that two grown parts that
+    // touch keep at least the full distance; one grid unit more covers the
+    // rounding of slanted edges to the grid, so touching never means overlapping.
+    const std::int64_t growth
+        = static_cast<std::int64_t>(std::ceil(0.5 * settings.nestingDistance * problem.scale)) + 1;
+    if (growth > nkgeo::d2::nestingScaleRange) {
+        throw NestingInputError("nesting distance is larger than the boundary");
+    }
+    problem.parts.reserve(parts.size());
+    for (const auto& part : parts) {
+        PartVariants pv;
+        pv.area = part.iop.area();
+        pv.variants = variantsOf(part, settings, problem.scale, problem.boundary, growth);
+        problem.variantBase.push_back(problem.variantCount);
+        problem.variantCount += pv.variants.size();
+        problem.parts.push_back(std::move(pv));
+    }
+
+    // Every pair of rotations gets a no-fit region before the search starts:
+    // script input must not ask for millions of them.
+    if (problem.variantCount > maxVariants) {
+        throw NestingInputError("nesting parts have " + std::to_string(problem.variantCount)
+            + " fitting rotations together; at most " + std::to_string(maxVariants) + " can be nested in one run");
+    }
+    std::vector<const Variant*> flat;
+    for (const auto& pv : problem.parts) {
+        for (const auto& v : pv.variants) {
+            flat.push_back(&v);
+        }
+    }
+    const std::size_t n = flat.size();
+    std::vector<BoostPolygon<int>> reflected;
+    reflected.reserve(n);
+    for (const Variant* v : flat) {
+        reflected.push_back(negated(v->shape));
+    }
+
+    // One job per unordered pair and per variant against the pockets; the
+    // other order of a pair is the reflection of the sum.
+    struct Job {
+        std::size_t a = 0;
+        std::size_t b = 0;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(n * (n + 1) / 2);
+    for (std::size_t b = 0; b < n; ++b) {
+        for (std::size_t a = 0; a <= b; ++a) {
+            jobs.push_back({ a, b });
+        }
+    }
+    auto pairJob = [&](const Job& job) {
+        const Variant& a = *flat[job.a];
+        const Variant& b = *flat[job.b];
+        BoostPolygon<int> sum = nkgeo::d2::minkowskiSum(a.shape, reflected[job.b]);
+        if (a.shape.holes.empty() && b.shape.holes.empty()) {
+            return std::vector<BoostPolygon<int>> { std::move(sum) };
+        }
+        // One part inside a hole of the other does not overlap it.
+        nkgeo::d2::IntPolygonSet region;
+        region.insert(sum);
+        region.subtract(holeFits(a.shape, reflected[job.b], b.box));
+        nkgeo::d2::IntPolygonSet reverse;
+        for (const auto& piece : holeFits(b.shape, reflected[job.a], a.box).polygonsWithHoles()) {
+            reverse.insert(negated(piece));
+        }
+        region.subtract(reverse);
+        return region.polygonsWithHoles();
+    };
+    auto pocketJob = [&](const std::size_t& b) {
+        std::vector<BoostPolygon<int>> sums;
+        for (const auto& pocket : problem.pockets) {
+            sums.push_back(nkgeo::d2::minkowskiSum(pocket, reflected[b]));
+        }
+        return sums;
+    };
+    std::vector<std::size_t> variantIndices(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        variantIndices[i] = i;
+    }
+
+    std::vector<std::vector<BoostPolygon<int>>> sums;
+    // Threads pay off only for more than a handful of sums.
+    if (threads != 1 && jobs.size() > 19) {
+        nkstd::pooled::Pool<Job, std::vector<BoostPolygon<int>>, decltype(pairJob)> pool(threads, pairJob);
+        sums = pool.run(jobs);
+        nkstd::pooled::Pool<std::size_t, std::vector<BoostPolygon<int>>, decltype(pocketJob)> pockets(
+            threads, pocketJob);
+        auto fits = pockets.run(variantIndices);
+        problem.pocketFit.assign(std::make_move_iterator(fits.begin()), std::make_move_iterator(fits.end()));
+    } else {
+        for (const auto& job : jobs) {
+            sums.push_back(pairJob(job));
+        }
+        for (std::size_t b = 0; b < n; ++b) {
+            problem.pocketFit.push_back(pocketJob(b));
+        }
+    }
+    problem.noFit.resize(n * n);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        const auto [a, b] = jobs[k];
+        if (a != b) {
+            auto& other = problem.noFit[b * n + a];
+            for (const auto& piece : sums[k]) {
+                other.push_back(negated(piece));
+            }
+        }
+        problem.noFit[a * n + b] = std::move(sums[k]);
+    }
+    return problem;
+}
+
+} // namespace nknest::detail

@@ -1,0 +1,114 @@
+#include "search.h"
+
+#include "genetic.h"
+
+#include <nkcore/nkstd/pooled/pool.h>
+
+#include <nknest/random.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <utility>
+
+namespace nknest::detail {
+
+using ga::Chromosome;
+using nkalgorithm::Xoroshiro128Plus;
+
+namespace {
+// About 64 MiB of remembered sequence items per run.
+constexpr std::size_t maxEvaluatedItems = std::size_t { 1 } << 22;
+} // namespace
+
+Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& instances, const SearchSettings& settings,
+    const ga::Termination& termination, std::size_t runs)
+{
+    const std::size_t n = instances.size();
+    Evaluation best;
+    if (n == 0 || runs == 0) {
+        return best;
+    }
+    const std::size_t size = static_cast<std::size_t>(std::clamp(settings.populationSize, 1, 65536));
+    const std::size_t elite = static_cast<std::size_t>(std::clamp(settings.eliteCount, 0, static_cast<int>(size)));
+    // The population a later run starts from: the last improving one of the run before.
+    std::vector<Individual> holder = initialPopulation(problem, instances, size);
+
+    for (std::size_t run = 0; run < runs; ++run) {
+        ga::Termination rule(termination);
+        Breeder breeder(size, elite);
+        // Random individuals are drawn and dropped, as they always were, so
+        // that the selection stream stays where layouts expect it.
+        for (std::size_t i = 0; i < size; ++i) {
+            Chromosome discarded;
+            nkalgorithm::genetic::randomGenes(breeder.selection(), discarded.order, n);
+            nkalgorithm::genetic::randomGenes(breeder.selection(), discarded.rotations, n);
+            nkalgorithm::genetic::randomGenes(breeder.selection(), discarded.strategies, n);
+        }
+        std::vector<Individual> population = holder;
+        for (auto& individual : population) {
+            individual.fitness.reset();
+        }
+        best = Evaluation {};
+
+        const ga::Termination* shared = &rule;
+        // Written between generations only, while no worker evaluates.
+        std::vector<Evaluation> evaluated;
+        std::size_t evaluatedItems = 0;
+        const std::vector<Evaluation>* known = &evaluated;
+        auto job = [&problem, &instances, shared, known](const Individual& individual) {
+            return individual.fitness ? *individual.fitness
+                                      : evaluate(problem, instances, individual.genes, shared, known);
+        };
+        // The pool starts its workers even when the calling thread evaluates.
+        nkstd::pooled::Pool<Individual, Evaluation, decltype(job)> pool(settings.threads, job);
+        std::optional<Individual> bestIndividual;
+
+        for (std::int32_t generation = 0;; ++generation) {
+            if (rule(generation, best.value, best.placedCount, n)) {
+                break;
+            }
+            const std::optional<Individual> before = bestIndividual;
+            if (settings.threads == 1) {
+                for (auto& individual : population) {
+                    if (!individual.fitness) {
+                        individual.fitness = evaluate(problem, instances, individual.genes, shared, known);
+                    }
+                }
+            } else {
+                auto results = pool.run(population);
+                for (std::size_t i = 0; i < population.size(); ++i) {
+                    population[i].fitness = std::move(results[i]);
+                }
+            }
+            std::size_t top = 0;
+            for (std::size_t i = 1; i < population.size(); ++i) {
+                if (population[i].fitness->value < population[top].fitness->value) {
+                    top = i;
+                }
+            }
+            bestIndividual = population[top];
+            const std::vector<Individual> previous = population;
+            population = breeder.nextGeneration(population, *bestIndividual);
+            const bool improved = !before || !before->fitness || before->fitness->value > bestIndividual->fitness->value
+                || !(before->genes == bestIndividual->genes);
+            if (improved) {
+                holder = previous;
+                best = *bestIndividual->fitness;
+                // Kept for resuming later evaluations, within a memory bound
+                // that depends on the sizes alone, so results do not.
+                for (const auto& individual : previous) {
+                    if (evaluatedItems + n > maxEvaluatedItems) {
+                        break;
+                    }
+                    evaluated.push_back(*individual.fitness);
+                    evaluatedItems += n;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace nknest::detail

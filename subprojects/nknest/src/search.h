@@ -1,0 +1,75 @@
+#pragma once
+// The genetic search over one sheet: which instance goes first, in which of
+// its fitting rotations and under which corner rule; each chromosome is scored
+// by placing the instances one after another at a corner of the free region.
+
+#include "problem.h"
+
+#include <nknest/termination.h>
+
+#include <compare>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace nknest::ga {
+
+struct Chromosome {
+    std::vector<std::uint16_t> order;
+    std::vector<std::uint16_t> rotations;
+    std::vector<std::uint16_t> strategies;
+    friend bool operator==(const Chromosome&, const Chromosome&) = default;
+    friend auto operator<=>(const Chromosome&, const Chromosome&) = default;
+};
+
+} // namespace nknest::ga
+
+namespace nknest::detail {
+
+inline constexpr double worstFitness = std::numeric_limits<double>::max();
+inline constexpr std::int32_t notPlaced = std::numeric_limits<std::int32_t>::max();
+
+inline constexpr std::uint32_t noVariant = 4294967295u;
+
+// One item of a decoded chromosome, in placement order, with its outcome.
+struct PlacedInstance {
+    std::uint32_t part = 0;
+    std::uint32_t variant = noVariant;
+    std::uint32_t strategy = 0;
+    nkgeo::d2::IntPoint position { notPlaced, notPlaced };
+    bool placed() const { return position.x != notPlaced || position.y != notPlaced; }
+    bool sameItem(const PlacedInstance& o) const
+    {
+        return part == o.part && variant == o.variant && strategy == o.strategy;
+    }
+};
+
+struct Evaluation {
+    double value = worstFitness;
+    std::vector<PlacedInstance> sequence;
+    std::uint64_t placedCount = 0;
+};
+
+// The fitness weights of free area, width, height and variant excess.
+inline constexpr double weights[4] = { 65.0, 17.0, 1.0, 15.0 };
+
+// `instances[k]` is the part of instance k. The evaluation gives up (worst
+// value) as soon as `termination` has expired. It resumes from the evaluation
+// in `evaluated` whose sequence shares the longest prefix (the first of equals):
+// placing is deterministic, so this only saves the position searches.
+Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
+    const ga::Termination* termination, const std::vector<Evaluation>* evaluated = nullptr);
+
+struct SearchSettings {
+    std::int32_t populationSize = 150;
+    std::int32_t eliteCount = 10;
+    unsigned threads = 1;
+};
+
+// The best layout of the last of `runs` searches (one per angle concept, each
+// from the population the one before left), each with a fresh copy of
+// `termination`. `instances` lists the parts' instances in blocks, part by part.
+Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& instances, const SearchSettings& settings,
+    const ga::Termination& termination, std::size_t runs);
+
+} // namespace nknest::detail

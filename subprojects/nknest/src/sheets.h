@@ -1,0 +1,19 @@
+#pragma once
+// Sheet after sheet of the general strategy: each sheet one genetic search, a
+// layout repeated as long as its parts allow; the cluster form first
+// pre-nests blocks of copies of parts needed many times.
+
+#include <nknest/records.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace nknest::detail {
+
+// Placements refer to `parts` as given.
+std::vector<api::Nesting> sequentialSheets(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit);
+std::vector<api::Nesting> clusterSheets(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit);
+
+} // namespace nknest::detail

@@ -1,0 +1,108 @@
+#include <nkgeo/nest/enclosingshapes.h>
+
+#include <nknest/rotations.h>
+#include <nknest/strategy.h>
+
+#include <cmath>
+
+namespace nknest {
+
+namespace {
+
+double holeArea(const api::InputIop& part)
+{
+    double sum = 0.0;
+    for (const auto& hole : part.iop.innerPolygons) {
+        sum += std::abs(hole.signedArea());
+    }
+    return sum;
+}
+
+} // namespace
+
+bool isAxisParallelRectangle(const nkgeo::d2::Polygon& polygon)
+{
+    const nkgeo::d2::Polygon ccw = nkgeo::d2::oriented(polygon, 1);
+    const auto& box = ccw.boundingBox();
+    const nkgeo::d2::Polygon rectangle = nkgeo::d2::oriented(nkgeo::d2::createRectangle(box.lower, box.upper), 1);
+    return nkgeo::d2::isAlmostEqual(ccw, rectangle, 1e-4);
+}
+
+bool isNearlyCircular(const api::InputIop& part)
+{
+    const auto& outer = part.iop.outerPolygon;
+    if (outer.isCircle()) {
+        return true;
+    }
+    const auto& points = outer.polyline();
+    const auto circle = nkgeo::d2::minimumEnclosingCircle({ points.begin(), points.end() });
+    if (circle.radius < 0.0) {
+        return false;
+    }
+    const double a = std::abs(outer.signedArea());
+    const double c = M_PI * circle.radius * circle.radius;
+    return 0.2 * a >= c - a;
+}
+
+Strategy chooseStrategy(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+{
+    if (!isAxisParallelRectangle(settings.targetBoundary)) {
+        return Strategy::general;
+    }
+    for (const auto& part : parts) {
+        if (!isNearlyCircular(part)) {
+            return parts.size() == 1 && part.minCount == 1 && part.maxCount == 1 ? Strategy::singlePart
+                                                                                 : Strategy::general;
+        }
+    }
+    return Strategy::circles;
+}
+
+std::optional<api::Nesting> nestSinglePart(const api::GlobalSettings& settings, const api::InputIop& part)
+{
+    if (part.mass > settings.maxWeight) {
+        return std::nullopt;
+    }
+    const auto& box = settings.targetBoundary.boundingBox();
+    const double width = box.upper.x() - box.lower.x();
+    const double height = box.upper.y() - box.lower.y();
+    const double m = 0.5 * settings.nestingDistance;
+    std::optional<api::NestedPart> best;
+    double bestScore = 0.0;
+    for (double angle : normalizedAngles(part.rotations)) {
+        nkgeo::CoordinateSystem2d cs = rotationAboutOrigin(angle);
+        const auto rotated = nkgeo::d2::transform(part.iop, cs);
+        const auto& r = rotated.outerPolygon.boundingBox();
+        if (r.upper.x() - r.lower.x() + m > width || r.upper.y() - r.lower.y() + m > height) {
+            continue;
+        }
+        const double tx = m - r.lower.x() + box.lower.x();
+        const double ty = m - r.lower.y() + box.lower.y();
+        cs.origin = nkgeo::Vector2d { tx, ty };
+        const double score = (r.upper.y() + ty) / box.upper.y() + 17.0 * (r.upper.x() + tx) / box.upper.x();
+        if (!best || score < bestScore) {
+            best = api::NestedPart { 0, cs };
+            bestScore = score;
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    api::Nesting nesting;
+    nesting.nestedParts.push_back(*best);
+    nesting.multiplicity = 1;
+    return nesting;
+}
+
+bool preparedPartLess(const api::InputIop& a, const api::InputIop& b)
+{
+    if (a.area != b.area) {
+        return a.area < b.area;
+    }
+    if (a.iop.innerPolygons.size() != b.iop.innerPolygons.size()) {
+        return a.iop.innerPolygons.size() < b.iop.innerPolygons.size();
+    }
+    return holeArea(a) < holeArea(b);
+}
+
+} // namespace nknest

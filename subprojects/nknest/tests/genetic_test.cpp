@@ -1,0 +1,162 @@
+#include "genetic.h"
+#include "problem.h"
+
+#include <nkgeo/nest/polygonfrompoints.h>
+
+#include <gtest/gtest.h>
+#include <nknest/nest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using nknest::detail::Breeder;
+using nknest::detail::Genes;
+using nknest::detail::Individual;
+
+TEST(Breeding, SpliceTakesTheSecondVectorFromItsStartAndRotationTurnsLeft)
+{
+    // With n = 5 the splice point is next() % 5; find a generator state that gives cut 2.
+    nkalgorithm::Xoroshiro128Plus g;
+    nkalgorithm::Xoroshiro128Plus probe = g;
+    while (probe.next() % 5 != 2) {
+        g.next();
+        probe = g;
+    }
+    Genes a { 10, 11, 12, 13, 14 };
+    Genes b { 20, 21, 22, 23, 24 };
+    Breeder::spliceGenes(g, a, b);
+    EXPECT_EQ(a, (Genes { 10, 11, 20, 21, 22 }));
+    EXPECT_EQ(b, (Genes { 12, 13, 14, 23, 24 }));
+
+    // One gene: cut 0 exchanges the single genes.
+    Genes c { 1 };
+    Genes d { 2 };
+    Breeder::spliceGenes(g, c, d);
+    EXPECT_EQ(c, Genes { 2 });
+    EXPECT_EQ(d, Genes { 1 });
+}
+
+TEST(Breeding, RankSelectionOwnsValuesByPlaceAndSkipsTheExcludedIndex)
+{
+    // Population 3: place 0 owns r 0..2, place 1 owns 3..4, place 2 owns 5.
+    for (int draws = 0; draws < 40; ++draws) {
+        Breeder breeder(3, 0);
+        for (int i = 0; i < draws; ++i) {
+            breeder.selection().next();
+        }
+        nkalgorithm::Xoroshiro128Plus copy = breeder.selection();
+        const std::uint64_t r = copy.next() % 6;
+        const std::size_t expected = r < 3 ? 0 : r < 5 ? 1 : 2;
+        EXPECT_EQ(breeder.selectIndex(3, std::nullopt), expected) << r;
+
+        // Excluding index 0 leaves places (1, 2): r % 3 < 2 gives 1.
+        nkalgorithm::Xoroshiro128Plus again = breeder.selection();
+        const std::uint64_t s = again.next() % 3;
+        EXPECT_EQ(breeder.selectIndex(3, 0), s < 2 ? 1u : 2u) << s;
+    }
+}
+
+TEST(Breeding, EliteAndBestSurviveAndTheLoopEndsWithFewDistinctChromosomes)
+{
+    auto individual = [](std::uint16_t gene, double value) {
+        Individual i;
+        i.genes = { { gene }, { 0 }, { 0 } };
+        i.fitness = nknest::detail::Evaluation {};
+        i.fitness->value = value;
+        return i;
+    };
+    std::vector<Individual> population { individual(1, 3.0), individual(2, 1.0), individual(3, 2.0) };
+    // A population of one-gene chromosomes reaches few distinct ones: the
+    // attempt bound ends breeding, and the size still holds.
+    Breeder breeder(8, 1);
+    const Individual best = population[1];
+    const auto next = breeder.nextGeneration(population, best);
+    ASSERT_EQ(next.size(), 8u);
+    EXPECT_EQ(next.front().genes, best.genes);
+    ASSERT_TRUE(next.front().fitness);
+    EXPECT_EQ(next.front().fitness->value, 1.0);
+    EXPECT_EQ(population.front().genes, best.genes);
+}
+
+TEST(InitialPopulation, HelperPatterns)
+{
+    EXPECT_EQ(nknest::detail::alternatingRuns(0, 2, 2, 7), (Genes { 0, 0, 2, 2, 0, 0, 2 }));
+    EXPECT_EQ(nknest::detail::swapGeneValues({ 2, 0, 0, 2 }, 0, 2), (Genes { 0, 2, 2, 0 }));
+}
+
+TEST(Evaluation, ResumingFromAnEarlierSequenceGivesTheFreshResult)
+{
+    auto part = [](std::vector<nkgeo::Point2d> outer, int count) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon = nkgeo::d2::polygonFromPoints(outer, 1.0);
+        return nknest::preparePart(iop, count, count, { 0, M_PI / 2, M_PI }, 0);
+    };
+    std::vector<nknest::api::InputIop> parts {
+        part({ { 0, 0 }, { 40, 0 }, { 40, 10 }, { 10, 10 }, { 10, 30 }, { 0, 30 } }, 4),
+        part({ { 0, 0 }, { 30, 0 }, { 0, 20 } }, 5)
+    };
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 120, 0 }, { 120, 70 }, { 0, 70 } }, 1.0));
+    settings.nestingDistance = 1;
+    const auto problem = nknest::detail::buildProblem(parts, settings, 1);
+    const std::vector<std::uint32_t> instances { 0, 0, 0, 0, 1, 1, 1, 1, 1 };
+    nkalgorithm::Xoroshiro128Plus g;
+    for (int round = 0; round < 5; ++round) {
+        nknest::ga::Chromosome a;
+        nkalgorithm::genetic::randomGenes(g, a.order, instances.size());
+        nkalgorithm::genetic::randomGenes(g, a.rotations, instances.size());
+        nkalgorithm::genetic::randomGenes(g, a.strategies, instances.size());
+        const auto first = nknest::detail::evaluate(problem, instances, a, nullptr);
+        // Another chromosome that decodes to the same leading items and differs later.
+        nknest::ga::Chromosome b = a;
+        const auto last = std::max_element(b.order.begin(), b.order.end()) - b.order.begin();
+        b.rotations[static_cast<std::size_t>(last)] += 1;
+        const std::vector<nknest::detail::Evaluation> known { first };
+        const auto fresh = nknest::detail::evaluate(problem, instances, b, nullptr);
+        const auto resumed = nknest::detail::evaluate(problem, instances, b, nullptr, &known);
+        EXPECT_EQ(fresh.value, resumed.value);
+        EXPECT_EQ(fresh.placedCount, resumed.placedCount);
+        ASSERT_EQ(fresh.sequence.size(), resumed.sequence.size());
+        for (std::size_t i = 0; i < fresh.sequence.size(); ++i) {
+            EXPECT_TRUE(fresh.sequence[i].sameItem(resumed.sequence[i]));
+            EXPECT_EQ(fresh.sequence[i].position, resumed.sequence[i].position) << round << " " << i;
+        }
+        // The same decoded sequence is a copy without any search.
+        EXPECT_EQ(nknest::detail::evaluate(problem, instances, a, nullptr, &known).value, first.value);
+    }
+}
+
+TEST(Evaluation, NothingPlacedIsWorstAndRatiosStartAtTheBoundaryCorner)
+{
+    auto part = [](std::vector<nkgeo::Point2d> outer) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon = nkgeo::d2::polygonFromPoints(outer, 1.0);
+        return nknest::preparePart(iop, 2, 2, { 0 }, 0);
+    };
+    auto sheet = [](double x, double y) {
+        return nknest::api::GlobalSettings(
+            nkgeo::d2::polygonFromPoints({ { x, y }, { x + 100, y }, { x + 100, y + 50 }, { x, y + 50 } }, 1.0));
+    };
+    const std::vector<std::uint32_t> instances { 0, 0 };
+    const nknest::ga::Chromosome genes { { 0, 1 }, { 0, 0 }, { 0, 0 } };
+
+    // A part larger than the sheet has no variant: nothing is placed.
+    const auto none
+        = nknest::detail::buildProblem({ part({ { 0, 0 }, { 200, 0 }, { 200, 10 }, { 0, 10 } }) }, sheet(0, 0), 1);
+    const auto empty = nknest::detail::evaluate(none, instances, genes, nullptr);
+    EXPECT_EQ(empty.value, nknest::detail::worstFitness);
+    EXPECT_EQ(empty.placedCount, 0u);
+
+    // The same layout on a sheet far from the origin scores the same, up to the
+    // grid rounding of the sheet's corners (ratios taken against the largest
+    // coordinate alone would be near 1 over there).
+    const auto square = part({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } });
+    const auto atOrigin
+        = nknest::detail::evaluate(nknest::detail::buildProblem({ square }, sheet(0, 0), 1), instances, genes, nullptr);
+    const auto away = nknest::detail::evaluate(
+        nknest::detail::buildProblem({ square }, sheet(-5000, 3000), 1), instances, genes, nullptr);
+    EXPECT_EQ(atOrigin.placedCount, 2u);
+    EXPECT_EQ(away.placedCount, 2u);
+    EXPECT_NEAR(atOrigin.value, away.value, 1e-3);
+    EXPECT_LT(atOrigin.value, 65.0);
+}

@@ -1,0 +1,309 @@
+#include "layoutchecker.h"
+
+#include <nkgeo/d2/polygon.h>
+#include <nkgeo/nest/polygonfrompoints.h>
+
+#include <gtest/gtest.h>
+#include <nknest/nest.h>
+#include <nknest/nestexception.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+using nkgeo::Point2d;
+using nkgeo::d2::InnerOuterPolygon;
+using nkgeo::d2::polygonFromPoints;
+
+namespace {
+
+nkgeo::d2::Polygon rectangle(double x0, double y0, double x1, double y1)
+{
+    return polygonFromPoints({ { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } }, 1.0);
+}
+
+nknest::api::InputIop part(std::vector<Point2d> outer, int minCount, int maxCount, std::vector<double> rotations,
+    std::vector<std::vector<Point2d>> holes = {})
+{
+    InnerOuterPolygon iop;
+    iop.outerPolygon = polygonFromPoints(outer, 1.0);
+    for (auto& h : holes) {
+        iop.innerPolygons.push_back(polygonFromPoints(h, 1.0));
+    }
+    return nknest::preparePart(iop, minCount, maxCount, std::move(rotations), 0);
+}
+
+nknest::api::GlobalSettings quickSettings(nkgeo::d2::Polygon boundary)
+{
+    nknest::api::GlobalSettings s(std::move(boundary));
+    s.populationSize = 6;
+    s.eliteCount = 2;
+    s.generationLimit = 3;
+    s.stagnationLimit = 0;
+    s.timeLimit = 0;
+    s.threadCount = 2;
+    return s;
+}
+
+std::size_t placedInstances(const nknest::api::Result& r)
+{
+    std::size_t n = 0;
+    for (const auto& nesting : r.nestings) {
+        n += nesting.nestedParts.size() * static_cast<std::size_t>(nesting.multiplicity);
+    }
+    return n;
+}
+
+const double pi = M_PI;
+
+// inputIndex leads from the result's part order back to the list.
+void numbered(std::vector<nknest::api::InputIop>& parts)
+{
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i].inputIndex = static_cast<std::int32_t>(i);
+    }
+}
+
+} // namespace
+
+TEST(Nest, LayoutsPassTheIndependentChecker)
+{
+    const std::vector<Point2d> lShape { { 0, 0 }, { 40, 0 }, { 40, 10 }, { 10, 10 }, { 10, 30 }, { 0, 30 } };
+    const std::vector<Point2d> triangle { { 0, 0 }, { 30, 0 }, { 0, 20 } };
+    const std::vector<Point2d> frame { { 0, 0 }, { 50, 0 }, { 50, 50 }, { 0, 50 } };
+    const std::vector<Point2d> window { { 10, 10 }, { 10, 40 }, { 40, 40 }, { 40, 10 } };
+    // An L-shaped sheet: the part of the box outside it is forbidden.
+    const auto lSheet
+        = polygonFromPoints({ { 0, 0 }, { 200, 0 }, { 200, 60 }, { 80, 60 }, { 80, 120 }, { 0, 120 } }, 1.0);
+    struct Case {
+        const char* name;
+        nkgeo::d2::Polygon boundary;
+        double distance;
+        std::vector<nknest::api::InputIop> parts;
+        std::size_t sheets;
+    };
+    const Case cases[] = {
+        { "mixed shapes, no distance", rectangle(0, 0, 200, 100), 0.0,
+            { part(lShape, 4, 4, { 0, pi / 2, pi, 3 * pi / 2 }), part(triangle, 6, 6, { 0, pi }) }, 1 },
+        { "distance kept", rectangle(0, 0, 200, 100), 5.0,
+            { part(lShape, 3, 3, { 0, pi }), part(triangle, 5, 5, { 0, pi / 2 }) }, 1 },
+        { "boundary off the origin", rectangle(-500, 300, -300, 400), 2.0, { part(triangle, 8, 8, { 0, pi }) }, 1 },
+        { "non-rectangular sheet", lSheet, 1.0, { part(lShape, 5, 5, { 0, pi / 2 }), part(triangle, 5, 5, { 0 }) }, 1 },
+        { "part with a hole", rectangle(0, 0, 160, 60), 0.0, { part(frame, 3, 3, { 0 }, { window }) }, 1 },
+        { "more sheets than one", rectangle(0, 0, 100, 50), 1.0, { part(lShape, 9, 9, { 0, pi }) }, 3 },
+        // Upright the bar is too long for the sheet: only the flat rotation fits,
+        // and the rotation genes pick among the fitting ones.
+        { "rotation filtered by the sheet", rectangle(0, 0, 200, 100), 1.0,
+            { part({ { 0, 0 }, { 150, 0 }, { 150, 10 }, { 0, 10 } }, 3, 3, { pi / 2, 0 }),
+                part(triangle, 4, 4, { 0, pi }) },
+            1 },
+        // Negative angles name the same orientation modulo a full turn.
+        { "negative rotation", rectangle(0, 0, 200, 100), 0.0, { part(lShape, 4, 4, { -pi / 2 }) }, 1 },
+    };
+    for (auto c : cases) {
+        numbered(c.parts);
+        auto settings = quickSettings(c.boundary);
+        settings.nestingDistance = c.distance;
+        const auto result = nknest::nest(c.parts, settings, -1);
+        ASSERT_FALSE(result.nestings.empty()) << c.name;
+        const auto checked = nknest::testing::checkLayout(c.parts, settings, result, true);
+        EXPECT_EQ(checked.errors, "") << c.name;
+        std::size_t sheets = 0;
+        for (const auto& n : result.nestings) {
+            sheets += n.multiplicity;
+        }
+        EXPECT_LE(sheets, c.sheets + 1) << c.name;
+        ASSERT_EQ(result.boundaries.boundaries.size(), 1u);
+        ASSERT_EQ(result.parts.parts.size(), c.parts.size());
+    }
+}
+
+TEST(Nest, RepeatedLayoutsAndSheetBoundStayWithinTheCounts)
+{
+    // A huge demand of one small square: the layout repeats by multiplicity,
+    // and a sheet bound caps the sheets.
+    const std::vector<Point2d> square { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
+    auto settings = quickSettings(rectangle(0, 0, 31, 31));
+    settings.generationLimit = 1;
+    std::vector<nknest::api::InputIop> parts { part(square, 90, 90, { 0 }) };
+    const auto all = nknest::nest(parts, settings, -1);
+    EXPECT_EQ(nknest::testing::checkLayout(parts, settings, all, true).errors, "");
+    EXPECT_EQ(placedInstances(all), 90u);
+
+    const auto two = nknest::nest(parts, settings, 2);
+    EXPECT_EQ(placedInstances(two), 18u);
+    EXPECT_EQ(nknest::nest(parts, settings, 0).nestings.size(), 0u);
+}
+
+TEST(Nest, BadInputGivesAnEmptyResultOrAClearError)
+{
+    const std::vector<Point2d> square { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(nknest::api::GlobalSettings&, std::vector<nknest::api::InputIop>&)> change;
+        bool throws;
+    };
+    const Case cases[] = {
+        { "no parts", [](auto&, auto& p) { p.clear(); }, false },
+        { "zero area part",
+            [&](auto&, auto& p) {
+                p[0] = part({ { 0, 0 }, { 10, 0 }, { 20, 0 } }, 1, 1, { 0 });
+            },
+            false },
+        { "every part too large",
+            [&](auto&, auto& p) {
+                p[0] = part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 });
+            },
+            false },
+        { "two parts, both too large, not required",
+            [&](auto& s, auto& p) {
+                s.requireAllPlaceable = false;
+                p[0] = part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 });
+                p.push_back(part({ { 0, 0 }, { 5, 0 }, { 5, 500 }, { 0, 500 } }, 1, 1, { 0 }));
+            },
+            false },
+        { "one oversize part with all required",
+            [&](auto&, auto& p) {
+                p.push_back(part({ { 0, 0 }, { 500, 0 }, { 500, 5 }, { 0, 5 } }, 1, 1, { 0 }));
+            },
+            false },
+        { "degenerate boundary", [](auto& s, auto&) { s.targetBoundary = rectangle(0, 0, 100, 0); }, true },
+        { "NaN boundary", [&](auto& s, auto&) { s.targetBoundary = rectangle(0, 0, nan, 100); }, true },
+        { "NaN part",
+            [&](auto&, auto& p) {
+                p[0] = part({ { 0, 0 }, { nan, 0 }, { 10, 10 } }, 1, 1, { 0 });
+            },
+            true },
+        { "NaN rotation", [](auto&, auto& p) { p[0].rotations = { std::numeric_limits<double>::quiet_NaN() }; }, true },
+        { "negative time limit", [](auto& s, auto&) { s.timeLimit = -1; }, true },
+        { "negative counts", [](auto&, auto& p) { p[0].minCount = -1; }, true },
+        { "negative distance", [](auto& s, auto&) { s.nestingDistance = -1; }, true },
+        { "thousands of rotations",
+            [](auto&, auto& p) {
+                p[0].maxCount = 2;
+                p[0].rotations.clear();
+                for (int i = 0; i < 600; ++i) {
+                    p[0].rotations.push_back(0.0105 * i);
+                }
+                p.push_back(p[0]);
+            },
+            true },
+        { "huge time limit", [](auto& s, auto&) { s.timeLimit = std::numeric_limits<std::int64_t>::max(); }, false },
+        { "maxCount 2147483647, open sheets",
+            [](auto&, auto& p) {
+                p[0].minCount = std::numeric_limits<std::int32_t>::max();
+                p[0].maxCount = std::numeric_limits<std::int32_t>::max();
+            },
+            false },
+    };
+    for (const auto& c : cases) {
+        auto settings = quickSettings(rectangle(0, 0, 100, 100));
+        settings.generationLimit = 1;
+        std::vector<nknest::api::InputIop> parts { part(square, 1, 1, { 0 }) };
+        c.change(settings, parts);
+        numbered(parts);
+        if (c.throws) {
+            EXPECT_THROW(nknest::nest(parts, settings, -1), nknest::NestingInputError) << c.name;
+            continue;
+        }
+        const auto result = nknest::nest(parts, settings, -1);
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, false).errors, "") << c.name;
+        if (std::string(c.name) != "maxCount 2147483647, open sheets" && std::string(c.name) != "huge time limit") {
+            EXPECT_TRUE(result.nestings.empty()) << c.name;
+        } else {
+            EXPECT_FALSE(result.nestings.empty()) << c.name;
+        }
+    }
+}
+
+TEST(Nest, ThreadCountDoesNotChangeTheResult)
+{
+    const std::vector<Point2d> lShape { { 0, 0 }, { 40, 0 }, { 40, 10 }, { 10, 10 }, { 10, 30 }, { 0, 30 } };
+    const std::vector<Point2d> triangle { { 0, 0 }, { 30, 0 }, { 0, 20 } };
+    std::vector<nknest::api::InputIop> parts { part(lShape, 5, 5, { 0, pi / 2, pi, 3 * pi / 2 }),
+        part(triangle, 7, 7, { 0, pi }) };
+    numbered(parts);
+    auto settings = quickSettings(rectangle(0, 0, 150, 80));
+    settings.populationSize = 12;
+    settings.eliteCount = 3;
+    settings.generationLimit = 6;
+    settings.stagnationLimit = 4;
+    std::vector<nknest::api::Result> results;
+    for (int threads : { 1, 0, 8 }) {
+        settings.threadCount = threads;
+        results.push_back(nknest::nest(parts, settings, -1));
+    }
+    ASSERT_FALSE(results[0].nestings.empty());
+    for (std::size_t r = 1; r < results.size(); ++r) {
+        ASSERT_EQ(results[r].nestings.size(), results[0].nestings.size());
+        for (std::size_t n = 0; n < results[0].nestings.size(); ++n) {
+            const auto& a = results[0].nestings[n];
+            const auto& b = results[r].nestings[n];
+            EXPECT_EQ(a.multiplicity, b.multiplicity);
+            ASSERT_EQ(a.nestedParts.size(), b.nestedParts.size());
+            for (std::size_t k = 0; k < a.nestedParts.size(); ++k) {
+                EXPECT_EQ(a.nestedParts[k].partIndex, b.nestedParts[k].partIndex);
+                // Bit for bit, not within a tolerance.
+                EXPECT_EQ(a.nestedParts[k].placement, b.nestedParts[k].placement);
+            }
+        }
+    }
+}
+
+TEST(Nest, SettingsDefaultsAndTimeoutConversion)
+{
+    const nknest::api::GlobalSettings s({ 0 }, rectangle(0, 0, 30, 20), 2.0, 0.0);
+    EXPECT_EQ(s.boundaryArea, 600.0);
+    EXPECT_TRUE(s.keepHoles && s.nestClusters && s.requireAllPlaceable && !s.stopWhenComplete);
+    EXPECT_EQ(s.populationSize, 150);
+    EXPECT_EQ(s.eliteCount, 10);
+    EXPECT_EQ(s.generationLimit, 50);
+    EXPECT_EQ(s.stagnationLimit, 10);
+    EXPECT_EQ(s.timeLimit, 10000000);
+    EXPECT_EQ(s.threadCount, 0);
+    EXPECT_EQ(s.polygonizationTolerance, 1.0);
+
+    EXPECT_EQ(nknest::timeLimitFromMilliseconds(30000), 30000000);
+    // Beyond 32 bits once multiplied, and saturated rather than wrapped.
+    EXPECT_EQ(nknest::timeLimitFromMilliseconds(2147483647), 2147483647000LL);
+    EXPECT_EQ(nknest::timeLimitFromMilliseconds(std::numeric_limits<std::int64_t>::max()),
+        std::numeric_limits<std::int64_t>::max());
+    EXPECT_THROW(nknest::timeLimitFromMilliseconds(-1), nknest::NestingInputError);
+}
+
+TEST(Nest, SmallPartsGoIntoTheHoleOfAFrameWhenTheSheetHasNoOtherRoom)
+{
+    const std::vector<Point2d> frame { { 0, 0 }, { 50, 0 }, { 50, 50 }, { 0, 50 } };
+    const std::vector<Point2d> window { { 10, 10 }, { 10, 40 }, { 40, 40 }, { 40, 10 } };
+    const std::vector<Point2d> square { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
+    std::vector<nknest::api::InputIop> parts { part(frame, 1, 1, { 0 }, { window }), part(square, 4, 4, { 0 }) };
+    numbered(parts);
+    for (double distance : { 0.0, 2.0 }) {
+        auto settings = quickSettings(rectangle(0, 0, 53, 53));
+        settings.nestingDistance = distance;
+        const auto result = nknest::nest(parts, settings, -1);
+        ASSERT_EQ(result.nestings.size(), 1u) << distance;
+        EXPECT_EQ(result.nestings[0].multiplicity, 1);
+        EXPECT_EQ(result.nestings[0].nestedParts.size(), 5u) << distance;
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << distance;
+    }
+}
+
+TEST(Nest, PartsNeededManyTimesGoAsPreNestedBlocks)
+{
+    // A sixteenth of the sheet holds several squares, so most of the 40 go in blocks.
+    const std::vector<Point2d> square { { 0, 0 }, { 5, 0 }, { 5, 5 }, { 0, 5 } };
+    const std::vector<Point2d> triangle { { 0, 0 }, { 30, 0 }, { 0, 20 } };
+    std::vector<nknest::api::InputIop> parts { part(square, 40, 40, { 0, pi / 2 }), part(triangle, 3, 3, { 0, pi }) };
+    numbered(parts);
+    for (bool clusters : { true, false }) {
+        auto settings = quickSettings(rectangle(0, 0, 400, 200));
+        settings.nestingDistance = 1.0;
+        settings.nestClusters = clusters;
+        const auto result = nknest::nest(parts, settings, -1);
+        ASSERT_FALSE(result.nestings.empty()) << clusters;
+        EXPECT_EQ(placedInstances(result), 43u) << clusters;
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << clusters;
+    }
+}
