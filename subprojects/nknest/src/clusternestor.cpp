@@ -173,7 +173,8 @@ std::vector<api::Nesting> clusterSheets(
         if (needed == 0) {
             break;
         }
-        const std::int64_t multiplicity = std::clamp<std::int64_t>(std::min(repeatable, needed), 1, sheetLimit - sheets);
+        const std::int64_t multiplicity
+            = std::clamp<std::int64_t>(std::min(repeatable, needed), 1, sheetLimit - sheets);
         for (std::size_t p = 0; p < parts.size(); ++p) {
             placed[p] += onSheet[p] * multiplicity;
         }
