@@ -272,17 +272,17 @@ const ApproachPiece& Approach::normalLeadIn(
 
     ApproachPiece piece;
     const std::int32_t type = technology.approach[static_cast<std::size_t>(c.type)].type;
-    const ApproachLaserOn piercing { piercingMode(c.kindCode), std::string(name), pierceTypeFor(c.alternate),
+    const LaserOn piercing { piercingMode(c.kindCode), std::string(name), pierceTypeFor(c.alternate),
         type == 1 ? c.code : c.code + 10 };
-    const ApproachLaserOn continuing { continuingMode(c.kindCode), std::string(name), 0, c.code };
+    const LaserOn continuing { continuingMode(c.kindCode), std::string(name), 0, c.code };
     const auto move = [&](const nkgeo::Point2d& a, const nkgeo::Point2d& b) {
         const nkgeo::d2::Segment seg(a, b);
         piece.path.push_back(seg);
-        piece.commands.emplace_back(ApproachMovement { seg, false });
+        piece.commands.emplace_back(Movement { seg, false, 0, {}, false, {} });
     };
     const auto correction = [&] {
         if (c.side != 0) {
-            piece.commands.emplace_back(ApproachCorrection { c.side });
+            piece.commands.emplace_back(static_cast<LaserCorrection>(c.side));
         }
     };
     if (type == 1) {

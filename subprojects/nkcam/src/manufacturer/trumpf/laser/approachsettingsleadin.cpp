@@ -18,17 +18,17 @@ ApproachPiece Approach::leadInCommands(std::string_view name, std::uint32_t cont
 {
     const ContourInfo c = info(contour);
     ApproachPiece piece;
-    const ApproachLaserOn piercing { piercingMode(c.kindCode), std::string(name), pierceTypeFor(c.alternate),
+    const LaserOn piercing { piercingMode(c.kindCode), std::string(name), pierceTypeFor(c.alternate),
         setting.type == 1 ? c.code : c.code + 10 };
-    const ApproachLaserOn continuing { continuingMode(c.kindCode), std::string(name), 0, c.code };
+    const LaserOn continuing { continuingMode(c.kindCode), std::string(name), 0, c.code };
     const auto move = [&](const nkgeo::Point2d& a, const nkgeo::Point2d& b) {
         const nkgeo::d2::Segment seg(a, b);
         piece.path.push_back(seg);
-        piece.commands.emplace_back(ApproachMovement { seg, false });
+        piece.commands.emplace_back(Movement { seg, false, 0, {}, false, {} });
     };
     const auto correction = [&] {
         if (c.side != 0 && !noCorrection) {
-            piece.commands.emplace_back(ApproachCorrection { c.side });
+            piece.commands.emplace_back(static_cast<LaserCorrection>(c.side));
         }
     };
     const nkgeo::Point2d mid((s.x() + e.x()) / 2, (s.y() + e.y()) / 2);
@@ -99,7 +99,7 @@ ApproachPiece Approach::settingsLeadIn(std::string_view name, std::uint32_t cont
         const nkgeo::d2::Segment arc(
             a, target, centre, s ? nkgeo::d2::Segment::Type::arcCw : nkgeo::d2::Segment::Type::arcCcw);
         piece.path.push_back(arc);
-        piece.commands.emplace_back(ApproachMovement { arc, false });
+        piece.commands.emplace_back(Movement { arc, false, 0, {}, false, {} });
         return piece;
     }
     nkgeo::Point2d from = target + length * n;
