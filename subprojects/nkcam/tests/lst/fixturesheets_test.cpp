@@ -94,51 +94,68 @@ TEST(LstFixtureSheets, WrittenProgramsHoldEveryBlockAndContour)
     p.lttIdentifier = "TASC-1";
     p.sheetThickness = 2.0;
     p.sheetMaterial = "1.4301";
-    lsttest::Services services;
-    const std::string text = createLst(n, p, services.services());
-    ASSERT_FALSE(text.empty());
-    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
-    ASSERT_EQ(read.error, "");
-    ASSERT_EQ(read.programs.size(), n.layouts.size() + 1);
-    ASSERT_EQ(read.programs[0].sections.size(), 1u);
-    EXPECT_EQ(read.programs[0].sections[0].rows.size(), n.layouts.size());
+    for (const bool real : { false, true }) {
+        SCOPED_TRACE(real ? "real part handler and NC text" : "stand-ins");
+        lsttest::Services services;
+        services.real = real;
+        const std::string text = createLst(n, p, services.services());
+        ASSERT_FALSE(text.empty());
+        const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+        ASSERT_EQ(read.error, "");
+        ASSERT_EQ(read.programs.size(), n.layouts.size() + 1);
+        ASSERT_EQ(read.programs[0].sections.size(), 1u);
+        EXPECT_EQ(read.programs[0].sections[0].rows.size(), n.layouts.size());
 
-    const std::vector<std::pair<std::string, std::size_t>> blocks { { "EINRICHTEPLAN_INFO", 28 }, { "LTT_CALLS", 1 },
-        { "MICROJOINT", 13 }, { "SHEET_LOAD", 30 }, { "SHEET_TECH", 9 }, { "PROGRAMM", 4 } };
-    for (std::size_t i = 0; i < n.layouts.size(); ++i) {
-        SCOPED_TRACE(i);
-        const lsttest::ReadProgram& program = read.programs[i + 1];
-        ASSERT_EQ(program.sections.size(), blocks.size());
-        for (std::size_t b = 0; b < blocks.size(); ++b) {
-            const lsttest::ReadSection& s = program.sections[b];
-            EXPECT_EQ(s.name, blocks[b].first);
-            EXPECT_EQ(s.identifiers.size(), blocks[b].second) << s.name;
-            ASSERT_EQ(s.rows.size(), 1u) << s.name;
-            EXPECT_EQ(s.rows[0].values.size(), blocks[b].second) << s.name;
-        }
-        std::size_t contours = 0;
-        for (const NestingPlacement& placement : n.layouts[i].placements) {
-            contours += 1 + n.parts[placement.partIndex].innerPolygons.size();
-        }
-        const std::string& nc = program.sections.back().rows[0].text.value();
-        EXPECT_EQ(static_cast<std::size_t>(std::count(nc.begin(), nc.end(), '\n')), contours + 1);
-
-        // Every contour once; the holes of a placement before its outline.
-        const auto& cuts = services.cuts->at(i);
-        ASSERT_EQ(cuts.size(), contours);
-        std::vector<int> cutAt(contours, -1);
-        for (std::size_t k = 0; k < cuts.size(); ++k) {
-            ASSERT_EQ(cutAt.at(cuts[k].contour), -1);
-            cutAt[cuts[k].contour] = static_cast<int>(k);
-        }
-        std::size_t first = 0;
-        for (const NestingPlacement& placement : n.layouts[i].placements) {
-            const std::size_t holes = n.parts[placement.partIndex].innerPolygons.size();
-            for (std::size_t h = 1; h <= holes; ++h) {
-                EXPECT_LT(cutAt[first + h], cutAt[first]);
+        const std::vector<std::pair<std::string, std::size_t>> blocks { { "EINRICHTEPLAN_INFO", 28 },
+            { "LTT_CALLS", 1 }, { "MICROJOINT", 13 }, { "SHEET_LOAD", 30 }, { "SHEET_TECH", 9 }, { "PROGRAMM", 4 } };
+        for (std::size_t i = 0; i < n.layouts.size(); ++i) {
+            SCOPED_TRACE(i);
+            const lsttest::ReadProgram& program = read.programs[i + 1];
+            ASSERT_EQ(program.sections.size(), blocks.size());
+            for (std::size_t b = 0; b < blocks.size(); ++b) {
+                const lsttest::ReadSection& s = program.sections[b];
+                EXPECT_EQ(s.name, blocks[b].first);
+                EXPECT_EQ(s.identifiers.size(), blocks[b].second) << s.name;
+                ASSERT_EQ(s.rows.size(), 1u) << s.name;
+                EXPECT_EQ(s.rows[0].values.size(), blocks[b].second) << s.name;
             }
-            first += 1 + holes;
+            std::size_t contours = 0;
+            for (const NestingPlacement& placement : n.layouts[i].placements) {
+                contours += 1 + n.parts[placement.partIndex].innerPolygons.size();
+            }
+            const std::string& nc = program.sections.back().rows[0].text.value();
+            EXPECT_EQ(static_cast<std::size_t>(std::count(nc.begin(), nc.end(), '\n')), contours + 1);
+
+            // Every contour once; the holes of a placement before its outline.
+            const auto& cuts = services.cuts->at(i);
+            ASSERT_EQ(cuts.size(), contours);
+            std::vector<int> cutAt(contours, -1);
+            for (std::size_t k = 0; k < cuts.size(); ++k) {
+                ASSERT_EQ(cutAt.at(cuts[k].contour), -1);
+                cutAt[cuts[k].contour] = static_cast<int>(k);
+            }
+            std::size_t first = 0;
+            for (const NestingPlacement& placement : n.layouts[i].placements) {
+                const std::size_t holes = n.parts[placement.partIndex].innerPolygons.size();
+                for (std::size_t h = 1; h <= holes; ++h) {
+                    EXPECT_LT(cutAt[first + h], cutAt[first]);
+                }
+                first += 1 + holes;
+            }
         }
+    }
+
+    // The part handler finds the structure the placements give: every
+    // outline a part, every hole its child, nothing nested in another part.
+    for (const NestingLayout& layout : n.layouts) {
+        const PartHandlerInput input = partHandlerInput(layout, n);
+        const auto handled = handleParts(input, nkcam::manufacturer::trumpf::Program {}, {});
+        ASSERT_TRUE(handled);
+        const CutOrderContours expected = lsttest::relations(input);
+        EXPECT_EQ(handled->parts, expected.parts);
+        EXPECT_EQ(handled->children, expected.children);
+        EXPECT_EQ(handled->enclosedParts, expected.enclosedParts);
+        EXPECT_EQ(handled->startPoints, expected.startPoints);
     }
 }
 
