@@ -1,20 +1,13 @@
 // LST programs for sheets nested by hand from the drawn flat patterns of the
 // fixture models: the grammar reader finds every block, identifier and row of
 // the written programs, and every contour is cut once, holes before outlines.
+#include "../flatpatterns.h"
 #include "lstgrammarreader.h"
 #include "lstsheets.h"
-
-#include <kelo/testing/fixtures.h>
-#include <nkgeo/d2/buildinnerouterpolygons.h>
-#include <nkgeo/d2/dxf/getters.h>
-#include <nkgeo/d2/dxf/parse.h>
-#include <nkgeo/d2/dxf/tolayered.h>
 
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,33 +16,7 @@ namespace {
 
 using namespace kelo::cam;
 
-std::optional<nkgeo::d2::InnerOuterPolygon> flatPattern(const std::string& file)
-{
-    const auto path = kelo::testing::fixturePath("dxf/" + file);
-    if (path.empty()) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto parsed = nkgeo::d2::dxf::parse(text);
-    nkgeo::d2::Layered layered;
-    if (!parsed || !nkgeo::d2::dxf::toLayered(*parsed, layered)) {
-        return std::nullopt;
-    }
-    // Bend lines are drawn dashed; everything else is cut.
-    std::vector<nkgeo::d2::Segment> cut;
-    for (std::size_t i = 0; i < parsed->entities.size(); ++i) {
-        if (nkgeo::d2::dxf::getString(6, parsed->entities[i], "") != "CENTERX2") {
-            const auto& p = layered.layeredPaths[i].second;
-            cut.insert(cut.end(), p.begin(), p.end());
-        }
-    }
-    const auto built = nkgeo::d2::buildInnerOuterPolygons(cut, 1e-3, nullptr);
-    if (!built) {
-        return std::nullopt;
-    }
-    return nkgeo::d2::normalized(*built);
-}
+using nkcam::testing::flatPattern;
 
 TEST(LstFixtureSheets, WrittenProgramsHoldEveryBlockAndContour)
 {
