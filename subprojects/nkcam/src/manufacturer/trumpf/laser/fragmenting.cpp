@@ -225,6 +225,10 @@ struct Fragmenting::Caches {
     std::unordered_map<Key, double, KeyHash> cutLengths;
     std::mutex effortMutex;
     std::unordered_map<Key, double, KeyHash> efforts;
+    // Per translation class its first contour. A class's cached values are
+    // always computed on it, so they do not depend on which contour of the
+    // class is asked first (nor, with several threads, on which thread wins).
+    std::unordered_map<std::int32_t, std::uint32_t> representatives;
 };
 
 Fragmenting::Fragmenting(std::shared_ptr<const nkcam::laser::PartHandler> handler)
@@ -235,6 +239,14 @@ Fragmenting::Fragmenting(std::shared_ptr<const nkcam::laser::PartHandler> handle
         throw nkcam::Exception("Fragmenting needs the sheet's part handler.");
     }
     m_caches->clearances.assign(parts->contours.size(), -1.0);
+    for (std::uint32_t c = 0; c < parts->translationClass.size(); ++c) {
+        m_caches->representatives.emplace(parts->translationClass[c], c);
+    }
+}
+
+std::uint32_t Fragmenting::representative(std::uint32_t contour) const
+{
+    return m_caches->representatives.at(parts->translationClass.at(contour));
 }
 
 Fragmenting::~Fragmenting() = default;
@@ -431,7 +443,11 @@ Fragment Fragmenting::fragment(std::uint32_t contour) const
     const std::lock_guard lock(m_caches->fragmentMutex);
     auto it = m_caches->fragments.find(key);
     if (it == m_caches->fragments.end()) {
-        it = m_caches->fragments.emplace(key, StoredFragment { computeFragment(contour, size), origin }).first;
+        const std::uint32_t first = representative(contour);
+        it = m_caches->fragments
+                 .emplace(
+                     key, StoredFragment { computeFragment(first, size), contourPolygon(first).segments.front().from })
+                 .first;
     }
     Fragment result = it->second.fragment;
     result.contour = contour;
@@ -461,7 +477,7 @@ double Fragmenting::fragmentCutLength(std::uint32_t contour) const
         return it->second;
     }
     double sum = 0.0;
-    for (const auto& path : fragment(contour).cuts) {
+    for (const auto& path : fragment(representative(contour)).cuts) {
         for (const auto& s : path) {
             sum += s.length;
         }
@@ -486,6 +502,7 @@ double Fragmenting::fragmentEffort(std::uint32_t contour) const
     if (const auto it = m_caches->efforts.find(key); it != m_caches->efforts.end()) {
         return it->second;
     }
+    contour = representative(contour);
     double e = fragmentCutLength(contour);
     if (contour < parts->contourIntervals.size() && !parts->contourIntervals[contour].empty()) {
         e *= 0.6;
