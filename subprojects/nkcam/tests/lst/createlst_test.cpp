@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
+#include <nkcam/manufacturer/trumpf/lst/partservices.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -171,6 +173,45 @@ TEST(LstCreation, JobTextHoldsOneProgramPerSheetLayout)
         EXPECT_LT(position(2), position(1));
         EXPECT_LT(position(1), position(0));
     }
+}
+
+TEST(LstCreation, RealPartHandlerKeepsTheVendorDataAndGivesContourTypes)
+{
+    kelo::testing::LogCapture log;
+    const LstNesting n = nesting();
+    // Layout 1: frame 0 with its hole 1 holding plate 2; plate 3 with holes 4 to 6.
+    const PartHandlerInput input = partHandlerInput(n.layouts[1], n);
+    // The types follow the technology's sheet thickness: 10 x 10 holes are
+    // big on 2 mm sheet, small on 20 mm; the 400 x 300 frame and its 250 x 250
+    // hole are big on both.
+    std::shared_ptr<nkcam::laser::PartHandler> handler;
+    for (const auto& [thickness, holeType] : { std::pair { 2.0, 100 }, std::pair { 20.0, 300 } }) {
+        SCOPED_TRACE(thickness);
+        nkcam::manufacturer::trumpf::laser::LaserTechnology technology;
+        technology.sheet.thickness = thickness;
+        handler = processedPartHandler(input, lst::createSetupProgram({}), technology);
+        ASSERT_TRUE(handler);
+        ASSERT_EQ(handler->contourData.size(), input.contours.size());
+        for (std::size_t c = 0; c < input.contours.size(); ++c) {
+            EXPECT_EQ(handler->contourData[c].orientationCode, input.contours[c].orientationCode) << c;
+            EXPECT_EQ(handler->contourData[c].hint, input.contours[c].innerOuterHint) << c;
+            EXPECT_EQ(handler->contourData[c].partNumber, -2) << c;
+        }
+        std::vector<std::int32_t> types;
+        for (const std::size_t c : { 0, 1, 4, 5, 6 }) {
+            types.push_back(handler->contourData[c].contourTypeCode);
+        }
+        EXPECT_EQ(types, (std::vector<std::int32_t> { 100, 100, holeType, holeType, holeType }));
+    }
+    const CutOrderContours c = cutOrderContours(*handler);
+    EXPECT_EQ(c.parts, (std::vector<std::uint32_t> { 0, 2, 3 }));
+    EXPECT_EQ(c.children[1], (std::vector<std::uint32_t> { 2 }));
+    EXPECT_EQ(c.enclosedParts[0], (std::vector<std::uint32_t> { 2 }));
+    EXPECT_EQ(c.children[3], (std::vector<std::uint32_t> { 4, 5, 6 }));
+    // The set-up program lists no parts: said, not failed.
+    const auto warnings = log.messages(spdlog::level::warn);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "Warning: no PARTS_IN_PROGRAM block found."), warnings.end())
+        << ::testing::PrintToString(warnings);
 }
 
 TEST(LstCreation, EvaporationPasses)
