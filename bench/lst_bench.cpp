@@ -1,11 +1,12 @@
 // LST creation for a 3000 x 1500 sheet with 400 placements of a plate with
-// three holes (1,600 contours), phase by phase: part handler input and contour
-// relations, cut order, the sheet program (stand-in generator) and the writer,
-// then the whole job text.
+// three holes (1,600 contours), phase by phase: part handler input and the
+// part handler, cut order, the sheet program (stand-in generator) and the
+// writer with the NC text grammar, then the whole job text.
 #include "lstsheets.h"
 
 #include <benchmark/benchmark.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
+#include <nkcam/manufacturer/trumpf/lst/partservices.h>
 #include <nkcam/manufacturer/trumpf/lst/write.h>
 #include <spdlog/spdlog.h>
 
@@ -41,20 +42,36 @@ sheet::LstCreationParameters parameters()
     return p;
 }
 
-void partHandlerInputAndRelations(benchmark::State& state)
+// The set-up program and technology LST creation gives the part handler.
+struct SheetSetup {
+    nkcam::manufacturer::trumpf::Program program = nkcam::manufacturer::trumpf::lst::createSetupProgram({});
+    nkcam::manufacturer::trumpf::laser::LaserTechnology technology;
+};
+
+CutOrderContours handled(const LstNesting& n)
 {
+    const SheetSetup setup;
+    return *handleParts(partHandlerInput(n.layouts[0], n), setup.program, setup.technology);
+}
+
+void partHandlerOf1600Contours(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::err); // the set-up program lists no parts: a warning per run
     const LstNesting n = sheetOf400();
+    const SheetSetup setup;
     for (auto _ : state) {
-        const PartHandlerInput input = partHandlerInput(n.layouts[0], n);
-        benchmark::DoNotOptimize(lsttest::relations(input));
+        const auto contours = handleParts(partHandlerInput(n.layouts[0], n), setup.program, setup.technology);
+        if (!contours || contours->parts.size() != 400) {
+            state.SkipWithError("part handler failed");
+        }
     }
 }
-BENCHMARK(partHandlerInputAndRelations)->Unit(benchmark::kMillisecond);
+BENCHMARK(partHandlerOf1600Contours)->Unit(benchmark::kMillisecond);
 
 void cutOrderOf1600Contours(benchmark::State& state)
 {
     const LstNesting n = sheetOf400();
-    const CutOrderContours contours = lsttest::relations(partHandlerInput(n.layouts[0], n));
+    const CutOrderContours contours = handled(n);
     for (auto _ : state) {
         const std::vector<std::uint32_t> order = cutOrder(contours);
         if (order.size() != 1600) {
@@ -67,7 +84,7 @@ BENCHMARK(cutOrderOf1600Contours)->Unit(benchmark::kMillisecond);
 void sheetProgramWithStandIn(benchmark::State& state)
 {
     const LstNesting n = sheetOf400();
-    const CutOrderContours contours = lsttest::relations(partHandlerInput(n.layouts[0], n));
+    const CutOrderContours contours = handled(n);
     for (auto _ : state) {
         lsttest::RecordingBuilder builder(std::make_shared<std::vector<std::vector<lsttest::Cut>>>());
         benchmark::DoNotOptimize(createSheetProgram(builder, contours, LstEvaporateMode::none, ""));
@@ -79,7 +96,7 @@ void writerOf1600Cuts(benchmark::State& state)
 {
     using namespace nkcam::manufacturer::trumpf;
     const LstNesting n = sheetOf400();
-    const CutOrderContours contours = lsttest::relations(partHandlerInput(n.layouts[0], n));
+    const CutOrderContours contours = handled(n);
     lsttest::RecordingBuilder builder(std::make_shared<std::vector<std::vector<lsttest::Cut>>>());
     auto program = std::make_shared<Program>(lst::createSetupProgram({}));
     BlockDatum row;
@@ -87,7 +104,7 @@ void writerOf1600Cuts(benchmark::State& state)
     row.byteCode = *createSheetProgram(builder, contours, LstEvaporateMode::none, "");
     program->blocks["PROGRAMM"].push_back(ProgramBlock { {}, { row } });
     for (auto _ : state) {
-        Write write(program, true, lsttest::simpleNcText);
+        Write write(program, true, kelo::cam::ncText);
         if (!write.generateTextCode()) {
             state.SkipWithError("writer failed");
         }
@@ -102,6 +119,7 @@ void wholeJobText(benchmark::State& state)
     const LstNesting n = sheetOf400();
     for (auto _ : state) {
         lsttest::Services services;
+        services.real = true;
         if (createLst(n, parameters(), services.services()).empty()) {
             state.SkipWithError("no LST text");
         }

@@ -67,7 +67,7 @@ std::vector<bool> suppressedFlags(const ApproachPiece& piece)
 {
     std::vector<bool> flags;
     for (const auto& c : piece.commands) {
-        if (const auto* m = std::get_if<ApproachMovement>(&c)) {
+        if (const auto* m = std::get_if<Movement>(&c)) {
             flags.push_back(m->laserSuppressed);
         }
     }
@@ -102,8 +102,8 @@ TEST(Approach, ContourCodesAndLaserOnModes)
     const IntervalIndex start = sheet->contours[0].closestPointIndex(Point2d(100, 50));
     const ApproachPiece& piece = approach.normalLeadIn("T1", 0, start, true);
     ASSERT_EQ(piece.commands.size(), 4u);
-    EXPECT_EQ(std::get<ApproachLaserOn>(piece.commands[0]), (ApproachLaserOn { 1, "T1", 11, 210 }));
-    EXPECT_EQ(std::get<ApproachLaserOn>(piece.commands[2]), (ApproachLaserOn { 5, "T1", 0, 200 }));
+    EXPECT_EQ(std::get<LaserOn>(piece.commands[0]), (LaserOn { 1, "T1", 11, 210 }));
+    EXPECT_EQ(std::get<LaserOn>(piece.commands[2]), (LaserOn { 5, "T1", 0, 200 }));
     EXPECT_EQ(&approach.normalLeadIn("T1", 0, start, true), &piece);
 }
 
@@ -176,8 +176,8 @@ TEST(Approach, SplitLeadInsAndTheirCorrection)
         EXPECT_EQ(piece.commands.size(), c.commands);
         std::size_t corrections = 0;
         for (const auto& command : piece.commands) {
-            if (const auto* k = std::get_if<ApproachCorrection>(&command)) {
-                EXPECT_EQ(k->side, c.side);
+            if (const auto* k = std::get_if<LaserCorrection>(&command)) {
+                EXPECT_EQ(static_cast<std::int32_t>(*k), c.side);
                 ++corrections;
             }
         }
@@ -301,7 +301,7 @@ TEST(Approach, KerfReentries)
         const ApproachOverride override { ApproachSetting { c.minLength, 0, 0, 0, 1 }, c.kind };
         const ApproachPiece piece = approach.kerfReentry("T1", 0, i, limit, true, override);
         ASSERT_FALSE(piece.path.empty());
-        EXPECT_EQ(std::get<ApproachLaserOn>(piece.commands.front()), (ApproachLaserOn { 5, "T1", 0, 100 }));
+        EXPECT_EQ(std::get<LaserOn>(piece.commands.front()), (LaserOn { 5, "T1", 0, 100 }));
         EXPECT_NEAR(nkgeo::norm(piece.path.front().from - at(si - c.travelFrom)), 0, 1e-9);
         EXPECT_NEAR(nkgeo::norm(piece.path.back().to - at(si)), 0, 1e-9);
         EXPECT_NEAR(pathLength(piece.path), 0.1 * static_cast<double>(c.travelFrom), 0.01);
@@ -330,7 +330,7 @@ TEST(Approach, KerfReentries)
     const auto corrected = processedSheet({ rectangle(50, 50, 150, 150) }, 100, 2);
     const ApproachPiece run
         = Approach(technologyFor(2.0, 500, 500), corrected, nullptr).kerfReentry("T1", 0, i, -1, true, {});
-    EXPECT_EQ(std::get<ApproachCorrection>(run.commands[1]).side, 2);
+    EXPECT_EQ(std::get<LaserCorrection>(run.commands[1]), LaserCorrection::T_RIGHT);
     EXPECT_NEAR(run.path.front().length, 0.6, 1e-9);
     EXPECT_NEAR(nkgeo::norm(run.path.front().to - at(si - 37)), 0, 1e-9);
 }

@@ -122,6 +122,38 @@ TEST(Fragmenting, CopiesShareOnlyTheirOwnShape)
     EXPECT_NEAR(small.cuts[0].front().from.x(), small.cuts[0].back().to.x(), 1e-9);
 }
 
+TEST(Fragmenting, CopiesGetTheSameValuesWhicheverIsAskedFirst)
+{
+    // Copies at offsets that are not exact in binary: a value moved from one
+    // copy to another differs in its last digits from one moved the other way.
+    std::vector<Polygon> contours;
+    for (int k = 0; k < 5; ++k) {
+        const double x = 120.37 * k + 0.1;
+        contours.push_back(rectangle(x, 0.3, x + 100, 60.3));
+        contours.push_back(rectangle(x + 10.7, 10.3, x + 50.9, 30.9));
+    }
+    const auto sheet = processedSheet(contours);
+    const auto askAll = [&](bool backwards) {
+        Fragmenting f(sheet);
+        f.fragmentSizeOther = 4.0;
+        f.cutEndClearance = 0.5;
+        std::vector<Fragment> fragments(contours.size());
+        std::vector<double> figures(2 * contours.size());
+        for (std::uint32_t k = 0; k < contours.size(); ++k) {
+            const std::uint32_t c = backwards ? static_cast<std::uint32_t>(contours.size()) - 1 - k : k;
+            if (sheet->assignedKinds[c] == 0) {
+                fragments[c] = f.fragment(c);
+                figures[2 * c] = f.fragmentEffort(c);
+                figures[2 * c + 1] = f.fragmentCutLength(c);
+            }
+        }
+        return std::make_pair(fragments, figures);
+    };
+    const auto forwards = askAll(false);
+    ASSERT_FALSE(forwards.first[1].cuts.empty());
+    EXPECT_TRUE(askAll(true) == forwards);
+}
+
 TEST(Fragmenting, SizesLimitsAndWhichHoles)
 {
     const auto sheet = plates();

@@ -1,3 +1,5 @@
+#include "onetoone.h"
+
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/polygonpredicates.h>
 
@@ -208,24 +210,8 @@ bool PartHandler::childMatches(PolygonDescriptor k, const std::function<bool(Pol
 bool PartHandler::pathListsMatch(const std::vector<nkgeo::d2::Path>& a, const std::vector<nkgeo::d2::Path>& b,
     double angle, const nkgeo::Vector2d& shift)
 {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    std::vector<char> open(b.size(), 1);
-    for (const nkgeo::d2::Path& path : a) {
-        bool placed = false;
-        for (std::size_t k = 0; k < b.size(); ++k) {
-            if (open[k] && pathMatches(b, k, path, angle, shift)) {
-                open[k] = 0;
-                placed = true;
-                break;
-            }
-        }
-        if (!placed) {
-            return false;
-        }
-    }
-    return true;
+    return matchOneToOne(
+        a, b, [&](const nkgeo::d2::Path& path, std::size_t k) { return pathMatches(b, k, path, angle, shift); });
 }
 
 bool PartHandler::pathMatches(const std::vector<nkgeo::d2::Path>& b, std::size_t k, const nkgeo::d2::Path& captured,

@@ -1,6 +1,8 @@
 // The one pass over a sheet's contours that the program generation builds on.
 // Every pairwise test is guarded by bounding boxes, so a sheet of thousands of
 // contours costs little more than the pairs that actually overlap.
+#include "onetoone.h"
+
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/polygonpredicates.h>
 
@@ -236,26 +238,9 @@ bool PartHandler::placementMatches(
     if (!contourMatches(b, contours[a.value()], angle, shift)) {
         return false;
     }
-    const auto oneToOne = [&](const std::vector<PolygonDescriptor>& la, const std::vector<PolygonDescriptor>& lb,
+    const auto oneToOne = [](const std::vector<PolygonDescriptor>& la, const std::vector<PolygonDescriptor>& lb,
                               const std::function<bool(PolygonDescriptor, PolygonDescriptor)>& same) {
-        if (la.size() != lb.size()) {
-            return false;
-        }
-        std::vector<char> open(lb.size(), 1);
-        for (const PolygonDescriptor x : la) {
-            bool placed = false;
-            for (std::size_t k = 0; k < lb.size(); ++k) {
-                if (open[k] && same(x, lb[k])) {
-                    open[k] = 0;
-                    placed = true;
-                    break;
-                }
-            }
-            if (!placed) {
-                return false;
-            }
-        }
-        return true;
+        return matchOneToOne(la, lb, [&](PolygonDescriptor x, std::size_t k) { return same(x, lb[k]); });
     };
     if (!oneToOne(childParts[a.value()], childParts[b.value()],
             [&](PolygonDescriptor x, PolygonDescriptor y) { return placementMatches(x, y, angle, shift); })) {

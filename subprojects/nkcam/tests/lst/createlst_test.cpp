@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
+#include <nkcam/manufacturer/trumpf/lst/partservices.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -117,56 +119,99 @@ TEST(LstCreation, ProductionOrderTable)
 
 TEST(LstCreation, JobTextHoldsOneProgramPerSheetLayout)
 {
-    lsttest::Services services;
-    const LstNesting n = nesting();
-    const std::string text = createLst(n, parameters(), services.services());
-    ASSERT_FALSE(text.empty());
-    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
-    ASSERT_EQ(read.error, "");
-    ASSERT_EQ(read.programs.size(), 3u);
+    for (const bool real : { false, true }) {
+        SCOPED_TRACE(real ? "real part handler and NC text" : "stand-ins");
+        lsttest::Services services;
+        services.real = real;
+        const LstNesting n = nesting();
+        const std::string text = createLst(n, parameters(), services.services());
+        ASSERT_FALSE(text.empty());
+        const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+        ASSERT_EQ(read.error, "");
+        ASSERT_EQ(read.programs.size(), 3u);
 
-    const lsttest::ReadSection* order = section(read.programs[0], "FERTIGUNG_AUFTRAG_TMP");
-    ASSERT_NE(order, nullptr);
-    EXPECT_EQ(order->rows.size(), 2u);
+        const lsttest::ReadSection* order = section(read.programs[0], "FERTIGUNG_AUFTRAG_TMP");
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->rows.size(), 2u);
 
-    const std::vector<std::string> blocks { "EINRICHTEPLAN_INFO", "LTT_CALLS", "MICROJOINT", "SHEET_LOAD", "SHEET_TECH",
-        "PROGRAMM" };
-    const std::vector<std::size_t> contours { 5, 7 };
-    for (std::size_t i = 0; i < 2; ++i) {
-        const lsttest::ReadProgram& p = read.programs[i + 1];
-        EXPECT_TRUE(p.metric);
-        std::vector<std::string> names;
-        for (const auto& s : p.sections) {
-            names.push_back(s.name);
-            EXPECT_EQ(s.rows.size(), 1u) << s.name;
+        const std::vector<std::string> blocks { "EINRICHTEPLAN_INFO", "LTT_CALLS", "MICROJOINT", "SHEET_LOAD",
+            "SHEET_TECH", "PROGRAMM" };
+        const std::vector<std::size_t> contours { 5, 7 };
+        for (std::size_t i = 0; i < 2; ++i) {
+            const lsttest::ReadProgram& p = read.programs[i + 1];
+            EXPECT_TRUE(p.metric);
+            std::vector<std::string> names;
+            for (const auto& s : p.sections) {
+                names.push_back(s.name);
+                EXPECT_EQ(s.rows.size(), 1u) << s.name;
+            }
+            EXPECT_EQ(names, blocks);
+            const std::string name = "'JOB12A" + std::to_string(i) + "'";
+            EXPECT_EQ(value(*section(p, "EINRICHTEPLAN_INFO"), 60), name);
+            EXPECT_EQ(value(*section(p, "EINRICHTEPLAN_INFO"), 10), "'L41'");
+            EXPECT_EQ(value(*section(p, "EINRICHTEPLAN_INFO"), 100), i == 0 ? "3" : "1");
+            EXPECT_EQ(value(*section(p, "SHEET_TECH"), 20), "3000.0");
+            EXPECT_EQ(value(*section(p, "SHEET_TECH"), 30), "1500.0");
+            EXPECT_EQ(value(*section(p, "SHEET_TECH"), 40), "2.0");
+            EXPECT_EQ(value(*section(p, "SHEET_LOAD"), 620), "3"); // the chosen stop corner, upper left
+            EXPECT_EQ(value(*section(p, "SHEET_LOAD"), 700), "1");
+            EXPECT_EQ(value(*section(p, "LTT_CALLS"), 10), "'LTT-A'");
+            const lsttest::ReadSection& programm = *section(p, "PROGRAMM");
+            EXPECT_EQ(programm.rows[0].values, (std::vector<std::string> { name, "'HP'", "''", "0" }));
+            ASSERT_TRUE(programm.rows[0].text);
+            // One NC line per contour cut, then M30.
+            const std::string& nc = *programm.rows[0].text;
+            EXPECT_EQ(std::count(nc.begin(), nc.end(), '\n'), static_cast<long>(contours[i] + 1));
+            EXPECT_NE(nc.find("M30\r\n"), std::string::npos);
+            EXPECT_EQ(services.cuts->at(i).size(), contours[i]);
         }
-        EXPECT_EQ(names, blocks);
-        const std::string name = "'JOB12A" + std::to_string(i) + "'";
-        EXPECT_EQ(value(*section(p, "EINRICHTEPLAN_INFO"), 60), name);
-        EXPECT_EQ(value(*section(p, "EINRICHTEPLAN_INFO"), 10), "'L41'");
-        EXPECT_EQ(value(*section(p, "EINRICHTEPLAN_INFO"), 100), i == 0 ? "3" : "1");
-        EXPECT_EQ(value(*section(p, "SHEET_TECH"), 20), "3000.0");
-        EXPECT_EQ(value(*section(p, "SHEET_TECH"), 30), "1500.0");
-        EXPECT_EQ(value(*section(p, "SHEET_TECH"), 40), "2.0");
-        EXPECT_EQ(value(*section(p, "SHEET_LOAD"), 620), "3"); // the chosen stop corner, upper left
-        EXPECT_EQ(value(*section(p, "SHEET_LOAD"), 700), "1");
-        EXPECT_EQ(value(*section(p, "LTT_CALLS"), 10), "'LTT-A'");
-        const lsttest::ReadSection& programm = *section(p, "PROGRAMM");
-        EXPECT_EQ(programm.rows[0].values, (std::vector<std::string> { name, "'HP'", "''", "0" }));
-        ASSERT_TRUE(programm.rows[0].text);
-        // One NC line per contour cut, then M30.
-        const std::string& nc = *programm.rows[0].text;
-        EXPECT_EQ(std::count(nc.begin(), nc.end(), '\n'), static_cast<long>(contours[i] + 1));
-        EXPECT_NE(nc.find("M30\r\n"), std::string::npos);
-        EXPECT_EQ(services.cuts->at(i).size(), contours[i]);
+        // The plate in the frame's hole (contour 2 of layout 1) is cut before the frame's hole and outline.
+        const auto& second = services.cuts->at(1);
+        auto position = [&](std::uint32_t c) {
+            return std::find(second.begin(), second.end(), Cut { c, false }) - second.begin();
+        };
+        EXPECT_LT(position(2), position(1));
+        EXPECT_LT(position(1), position(0));
     }
-    // The plate in the frame's hole (contour 2 of layout 1) is cut before the frame's hole and outline.
-    const auto& second = services.cuts->at(1);
-    auto position = [&](std::uint32_t c) {
-        return std::find(second.begin(), second.end(), Cut { c, false }) - second.begin();
-    };
-    EXPECT_LT(position(2), position(1));
-    EXPECT_LT(position(1), position(0));
+}
+
+TEST(LstCreation, RealPartHandlerKeepsTheVendorDataAndGivesContourTypes)
+{
+    kelo::testing::LogCapture log;
+    const LstNesting n = nesting();
+    // Layout 1: frame 0 with its hole 1 holding plate 2; plate 3 with holes 4 to 6.
+    const PartHandlerInput input = partHandlerInput(n.layouts[1], n);
+    // The types follow the technology's sheet thickness: 10 x 10 holes are
+    // big on 2 mm sheet, small on 20 mm; the 400 x 300 frame and its 250 x 250
+    // hole are big on both.
+    std::shared_ptr<nkcam::laser::PartHandler> handler;
+    for (const auto& [thickness, holeType] : { std::pair { 2.0, 100 }, std::pair { 20.0, 300 } }) {
+        SCOPED_TRACE(thickness);
+        nkcam::manufacturer::trumpf::laser::LaserTechnology technology;
+        technology.sheet.thickness = thickness;
+        handler = processedPartHandler(input, lst::createSetupProgram({}), technology);
+        ASSERT_TRUE(handler);
+        ASSERT_EQ(handler->contourData.size(), input.contours.size());
+        for (std::size_t c = 0; c < input.contours.size(); ++c) {
+            EXPECT_EQ(handler->contourData[c].orientationCode, input.contours[c].orientationCode) << c;
+            EXPECT_EQ(handler->contourData[c].hint, input.contours[c].innerOuterHint) << c;
+            EXPECT_EQ(handler->contourData[c].partNumber, -2) << c;
+        }
+        std::vector<std::int32_t> types;
+        for (const std::size_t c : { 0, 1, 4, 5, 6 }) {
+            types.push_back(handler->contourData[c].contourTypeCode);
+        }
+        EXPECT_EQ(types, (std::vector<std::int32_t> { 100, 100, holeType, holeType, holeType }));
+    }
+    const CutOrderContours c = cutOrderContours(*handler);
+    EXPECT_EQ(c.parts, (std::vector<std::uint32_t> { 0, 2, 3 }));
+    EXPECT_EQ(c.children[1], (std::vector<std::uint32_t> { 2 }));
+    EXPECT_EQ(c.enclosedParts[0], (std::vector<std::uint32_t> { 2 }));
+    EXPECT_EQ(c.children[3], (std::vector<std::uint32_t> { 4, 5, 6 }));
+    // The set-up program lists no parts: said, not failed.
+    const auto warnings = log.messages(spdlog::level::warn);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "Warning: no PARTS_IN_PROGRAM block found."), warnings.end())
+        << ::testing::PrintToString(warnings);
 }
 
 TEST(LstCreation, EvaporationPasses)
@@ -238,6 +283,23 @@ TEST(LstCreation, AFailingSheetGivesNoTextAndSaysWhy)
               return std::make_unique<lsttest::RecordingBuilder>(cuts, true);
           };
     EXPECT_EQ(createLst(nesting(), parameters(), failing), "");
+
+    // The real part handler refuses a sheet with a plate placed twice at the
+    // same spot, and its reason reaches the log.
+    log.clear();
+    LstNesting twice = nesting();
+    twice.layouts[1].placements.push_back(twice.layouts[1].placements[2]);
+    lsttest::Services real;
+    real.real = true;
+    EXPECT_EQ(createLst(twice, parameters(), real.services()), "");
+    const auto errors = log.messages(spdlog::level::err);
+    for (const char* logged :
+        { "Error: a polygon is cut twice.", "Error: the parts of sheet program JOB12A1 cannot be cut." }) {
+        EXPECT_TRUE(std::any_of(
+            errors.begin(), errors.end(), [&](const std::string& m) { return m.find(logged) != std::string::npos; }))
+            << logged << ": " << ::testing::PrintToString(errors);
+    }
+    EXPECT_EQ(real.cuts->size(), 1u); // the first sheet was generated, the second never reached the generator
 }
 
 TEST(LstCreation, ContoursOutsideThePartStructureFailTheSheet)

@@ -1,20 +1,13 @@
 // LST programs for sheets nested by hand from the drawn flat patterns of the
 // fixture models: the grammar reader finds every block, identifier and row of
 // the written programs, and every contour is cut once, holes before outlines.
+#include "../flatpatterns.h"
 #include "lstgrammarreader.h"
 #include "lstsheets.h"
-
-#include <kelo/testing/fixtures.h>
-#include <nkgeo/d2/buildinnerouterpolygons.h>
-#include <nkgeo/d2/dxf/getters.h>
-#include <nkgeo/d2/dxf/parse.h>
-#include <nkgeo/d2/dxf/tolayered.h>
 
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,33 +16,7 @@ namespace {
 
 using namespace kelo::cam;
 
-std::optional<nkgeo::d2::InnerOuterPolygon> flatPattern(const std::string& file)
-{
-    const auto path = kelo::testing::fixturePath("dxf/" + file);
-    if (path.empty()) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto parsed = nkgeo::d2::dxf::parse(text);
-    nkgeo::d2::Layered layered;
-    if (!parsed || !nkgeo::d2::dxf::toLayered(*parsed, layered)) {
-        return std::nullopt;
-    }
-    // Bend lines are drawn dashed; everything else is cut.
-    std::vector<nkgeo::d2::Segment> cut;
-    for (std::size_t i = 0; i < parsed->entities.size(); ++i) {
-        if (nkgeo::d2::dxf::getString(6, parsed->entities[i], "") != "CENTERX2") {
-            const auto& p = layered.layeredPaths[i].second;
-            cut.insert(cut.end(), p.begin(), p.end());
-        }
-    }
-    const auto built = nkgeo::d2::buildInnerOuterPolygons(cut, 1e-3, nullptr);
-    if (!built) {
-        return std::nullopt;
-    }
-    return nkgeo::d2::normalized(*built);
-}
+using nkcam::testing::flatPattern;
 
 TEST(LstFixtureSheets, WrittenProgramsHoldEveryBlockAndContour)
 {
@@ -94,51 +61,68 @@ TEST(LstFixtureSheets, WrittenProgramsHoldEveryBlockAndContour)
     p.lttIdentifier = "TASC-1";
     p.sheetThickness = 2.0;
     p.sheetMaterial = "1.4301";
-    lsttest::Services services;
-    const std::string text = createLst(n, p, services.services());
-    ASSERT_FALSE(text.empty());
-    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
-    ASSERT_EQ(read.error, "");
-    ASSERT_EQ(read.programs.size(), n.layouts.size() + 1);
-    ASSERT_EQ(read.programs[0].sections.size(), 1u);
-    EXPECT_EQ(read.programs[0].sections[0].rows.size(), n.layouts.size());
+    for (const bool real : { false, true }) {
+        SCOPED_TRACE(real ? "real part handler and NC text" : "stand-ins");
+        lsttest::Services services;
+        services.real = real;
+        const std::string text = createLst(n, p, services.services());
+        ASSERT_FALSE(text.empty());
+        const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+        ASSERT_EQ(read.error, "");
+        ASSERT_EQ(read.programs.size(), n.layouts.size() + 1);
+        ASSERT_EQ(read.programs[0].sections.size(), 1u);
+        EXPECT_EQ(read.programs[0].sections[0].rows.size(), n.layouts.size());
 
-    const std::vector<std::pair<std::string, std::size_t>> blocks { { "EINRICHTEPLAN_INFO", 28 }, { "LTT_CALLS", 1 },
-        { "MICROJOINT", 13 }, { "SHEET_LOAD", 30 }, { "SHEET_TECH", 9 }, { "PROGRAMM", 4 } };
-    for (std::size_t i = 0; i < n.layouts.size(); ++i) {
-        SCOPED_TRACE(i);
-        const lsttest::ReadProgram& program = read.programs[i + 1];
-        ASSERT_EQ(program.sections.size(), blocks.size());
-        for (std::size_t b = 0; b < blocks.size(); ++b) {
-            const lsttest::ReadSection& s = program.sections[b];
-            EXPECT_EQ(s.name, blocks[b].first);
-            EXPECT_EQ(s.identifiers.size(), blocks[b].second) << s.name;
-            ASSERT_EQ(s.rows.size(), 1u) << s.name;
-            EXPECT_EQ(s.rows[0].values.size(), blocks[b].second) << s.name;
-        }
-        std::size_t contours = 0;
-        for (const NestingPlacement& placement : n.layouts[i].placements) {
-            contours += 1 + n.parts[placement.partIndex].innerPolygons.size();
-        }
-        const std::string& nc = program.sections.back().rows[0].text.value();
-        EXPECT_EQ(static_cast<std::size_t>(std::count(nc.begin(), nc.end(), '\n')), contours + 1);
-
-        // Every contour once; the holes of a placement before its outline.
-        const auto& cuts = services.cuts->at(i);
-        ASSERT_EQ(cuts.size(), contours);
-        std::vector<int> cutAt(contours, -1);
-        for (std::size_t k = 0; k < cuts.size(); ++k) {
-            ASSERT_EQ(cutAt.at(cuts[k].contour), -1);
-            cutAt[cuts[k].contour] = static_cast<int>(k);
-        }
-        std::size_t first = 0;
-        for (const NestingPlacement& placement : n.layouts[i].placements) {
-            const std::size_t holes = n.parts[placement.partIndex].innerPolygons.size();
-            for (std::size_t h = 1; h <= holes; ++h) {
-                EXPECT_LT(cutAt[first + h], cutAt[first]);
+        const std::vector<std::pair<std::string, std::size_t>> blocks { { "EINRICHTEPLAN_INFO", 28 },
+            { "LTT_CALLS", 1 }, { "MICROJOINT", 13 }, { "SHEET_LOAD", 30 }, { "SHEET_TECH", 9 }, { "PROGRAMM", 4 } };
+        for (std::size_t i = 0; i < n.layouts.size(); ++i) {
+            SCOPED_TRACE(i);
+            const lsttest::ReadProgram& program = read.programs[i + 1];
+            ASSERT_EQ(program.sections.size(), blocks.size());
+            for (std::size_t b = 0; b < blocks.size(); ++b) {
+                const lsttest::ReadSection& s = program.sections[b];
+                EXPECT_EQ(s.name, blocks[b].first);
+                EXPECT_EQ(s.identifiers.size(), blocks[b].second) << s.name;
+                ASSERT_EQ(s.rows.size(), 1u) << s.name;
+                EXPECT_EQ(s.rows[0].values.size(), blocks[b].second) << s.name;
             }
-            first += 1 + holes;
+            std::size_t contours = 0;
+            for (const NestingPlacement& placement : n.layouts[i].placements) {
+                contours += 1 + n.parts[placement.partIndex].innerPolygons.size();
+            }
+            const std::string& nc = program.sections.back().rows[0].text.value();
+            EXPECT_EQ(static_cast<std::size_t>(std::count(nc.begin(), nc.end(), '\n')), contours + 1);
+
+            // Every contour once; the holes of a placement before its outline.
+            const auto& cuts = services.cuts->at(i);
+            ASSERT_EQ(cuts.size(), contours);
+            std::vector<int> cutAt(contours, -1);
+            for (std::size_t k = 0; k < cuts.size(); ++k) {
+                ASSERT_EQ(cutAt.at(cuts[k].contour), -1);
+                cutAt[cuts[k].contour] = static_cast<int>(k);
+            }
+            std::size_t first = 0;
+            for (const NestingPlacement& placement : n.layouts[i].placements) {
+                const std::size_t holes = n.parts[placement.partIndex].innerPolygons.size();
+                for (std::size_t h = 1; h <= holes; ++h) {
+                    EXPECT_LT(cutAt[first + h], cutAt[first]);
+                }
+                first += 1 + holes;
+            }
         }
+    }
+
+    // The part handler finds the structure the placements give: every
+    // outline a part, every hole its child, nothing nested in another part.
+    for (const NestingLayout& layout : n.layouts) {
+        const PartHandlerInput input = partHandlerInput(layout, n);
+        const auto handled = handleParts(input, nkcam::manufacturer::trumpf::Program {}, {});
+        ASSERT_TRUE(handled);
+        const CutOrderContours expected = lsttest::relations(input);
+        EXPECT_EQ(handled->parts, expected.parts);
+        EXPECT_EQ(handled->children, expected.children);
+        EXPECT_EQ(handled->enclosedParts, expected.enclosedParts);
+        EXPECT_EQ(handled->startPoints, expected.startPoints);
     }
 }
 

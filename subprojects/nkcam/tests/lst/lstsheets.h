@@ -1,13 +1,15 @@
 #pragma once
 // Nested sheets built by hand for the LST creation tests and the benchmark:
 // rectangular parts with rectangular holes, and stand-ins for the part handler,
-// the sheet program generator and the NC text that record what they are given.
+// the sheet program generator and the NC text that record what they are given
+// (or the real part handler and NC text in their place).
 
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/elementary.h>
 
+#include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
-#include <nkcam/manufacturer/trumpf/lst/ncinstruction.h>
+#include <nkcam/manufacturer/trumpf/lst/partservices.h>
 
 #include <algorithm>
 #include <memory>
@@ -127,15 +129,14 @@ public:
     void cutContour(const std::string&, std::uint32_t contour, bool evaporation) override
     {
         m_sheets->back().push_back({ contour, evaporation });
-        m_actions.push_back(
-            asl::Action { lst::NcInstruction { asl::Opcode::G, lst::NcArgument { evaporation ? 0 : 1 } } });
+        m_actions.push_back(asl::Action { asl::Instruction { asl::Opcode::G, asl::Argument { evaporation ? 0 : 1 } } });
     }
     std::optional<asl::ActionList> finish() override
     {
         if (m_fails) {
             return std::nullopt;
         }
-        m_actions.push_back(asl::Action { lst::NcInstruction { asl::Opcode::M, lst::NcArgument { 30 } } });
+        m_actions.push_back(asl::Action { asl::Instruction { asl::Opcode::M, asl::Argument { 30 } } });
         return m_actions;
     }
 
@@ -163,27 +164,34 @@ struct Services {
     std::shared_ptr<std::vector<std::vector<Cut>>> cuts = std::make_shared<std::vector<std::vector<Cut>>>();
     // The sheet (by call count) whose part handler fails; -1 for none.
     int failingSheet = -1;
+    // The real part handler and NC text instead of the stand-ins.
+    bool real = false;
 
     kelo::cam::LstServices services()
     {
         kelo::cam::LstServices s;
         auto calls = std::make_shared<int>(0);
         const int failing = failingSheet;
-        s.handleParts
-            = [calls, failing](const kelo::cam::PartHandlerInput& input, const nkcam::manufacturer::trumpf::Program&,
-                  const nkcam::manufacturer::trumpf::laser::LaserTechnology&)
+        const bool realParts = real;
+        s.handleParts = [calls, failing, realParts](const kelo::cam::PartHandlerInput& input,
+                            const nkcam::manufacturer::trumpf::Program& setup,
+                            const nkcam::manufacturer::trumpf::laser::LaserTechnology& technology)
             -> std::optional<kelo::cam::CutOrderContours> {
             if ((*calls)++ == failing) {
                 return std::nullopt;
             }
-            return relations(input);
+            return realParts ? kelo::cam::handleParts(input, setup, technology) : relations(input);
         };
         auto cutsOfSheets = cuts;
         s.newSheetProgramBuilder = [cutsOfSheets](const kelo::cam::PartHandlerInput&,
                                        const nkcam::manufacturer::trumpf::laser::LaserTechnology&) {
             return std::make_unique<RecordingBuilder>(cutsOfSheets);
         };
-        s.ncText = simpleNcText;
+        if (real) {
+            s.ncText = kelo::cam::ncText;
+        } else {
+            s.ncText = simpleNcText;
+        }
         return s;
     }
 };

@@ -2,7 +2,7 @@
 #include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
-#include <nkcam/manufacturer/trumpf/lst/ncinstruction.h>
+#include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 #include <nkcam/manufacturer/trumpf/lst/programedit.h>
 #include <nkcam/manufacturer/trumpf/lst/programlinker.h>
 
@@ -17,22 +17,22 @@ namespace asl = nkcam::manufacturer::trumpf::asl;
 
 asl::Action call(const std::string& name)
 {
-    return asl::Action { lst::NcInstruction { asl::Opcode::SUBROUTINE, lst::NcArgument { name } } };
+    return asl::Action { asl::Instruction { asl::Opcode::SUBROUTINE, asl::Argument { name } } };
 }
 
-asl::Action single(asl::Opcode opcode, lst::NcArgument value)
+asl::Action single(asl::Opcode opcode, asl::Argument value)
 {
-    return asl::Action { lst::NcInstruction { opcode, std::move(value) } };
+    return asl::Action { asl::Instruction { opcode, std::move(value) } };
 }
 
 asl::Action message(const std::string& text)
 {
-    return single(asl::Opcode::MSG, lst::NcArgument { lst::NcArgumentList { lst::NcListElement { text } } });
+    return single(asl::Opcode::MSG, asl::Argument { asl::ArgumentList { asl::ListElement { text } } });
 }
 
-const asl::Action m30 = single(asl::Opcode::M, lst::NcArgument { 30 });
-const asl::Action dwell { lst::NcInstruction { asl::Opcode::G, lst::NcArgument { 4 } },
-    lst::NcInstruction { asl::Opcode::F, lst::NcArgument { 1.0 } } };
+const asl::Action m30 = single(asl::Opcode::M, asl::Argument { 30 });
+const asl::Action dwell { asl::Instruction { asl::Opcode::G, asl::Argument { 4 } },
+    asl::Instruction { asl::Opcode::F, asl::Argument { 1.0 } } };
 
 BlockDatum cells(std::vector<std::pair<std::uint32_t, program::Value>> values)
 {
@@ -127,8 +127,8 @@ TEST(LstProgramLinker, GuidScope)
         p.blocks["ANALYTICS_DATA"].push_back(b);
         return p;
     };
-    const asl::Action g1 = single(asl::Opcode::G, lst::NcArgument { 1 });
-    const asl::Action m30AndMore { m30.front(), lst::NcInstruction { asl::Opcode::G, lst::NcArgument { 1 } } };
+    const asl::Action g1 = single(asl::Opcode::G, asl::Argument { 1 });
+    const asl::Action m30AndMore { m30.front(), asl::Instruction { asl::Opcode::G, asl::Argument { 1 } } };
     const asl::Action begin = message("scope begin NcProgramGuid: 6f1c");
     const asl::Action end = message("scope end NcProgramGuid: 6f1c");
     const BlockDatum guidRow = cells({ { 10, std::string("NcProgramGuid") }, { 20, guid } });
@@ -214,6 +214,15 @@ TEST(LstProgramEdit, AddIdentifierRemoveEmptyBlocksAndDump)
         "Name: E\n\tBlockDatum 0\n\t\t3 (?) --> s \"undeclared\"\nName: T\n\tBlockDatum 0\n\t\t5 (Name2) --> i 7\n"
         "\t\t90 (Tafelgewicht) --> d 12.5 (kg)\nName: U\n\tBlockDatum 0\n\t\t3 (?) --> s \"undeclared\"\n");
     EXPECT_EQ(log.messages(spdlog::level::warn).size(), 2u);
+
+    // The byte code of a row is listed action by action, after its values.
+    Program coded;
+    BlockDatum row = cells({ { 10, std::string("MAIN") } });
+    row.byteCode = { dwell, m30 };
+    coded.blocks["PROGRAMM"].push_back(ProgramBlock { { { 10, { 10, "Name", "", 'T' } } }, { row } });
+    EXPECT_EQ(lst::dump(coded),
+        "Name: PROGRAMM\n\tBlockDatum 0\n\t\t10 (Name) --> s \"MAIN\"\n\t\tByte code:\n"
+        "\t\t\tOpcode::G(4) Opcode::F(1) \n\t\t\tOpcode::M(30) \n");
 
     lst::removeEmptyBlocks(p);
     EXPECT_EQ(p.blocks.at("E").size(), 1u); // the empty first instance went, the second is now first

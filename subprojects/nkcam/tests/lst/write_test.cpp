@@ -5,7 +5,7 @@
 #include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
-#include <nkcam/manufacturer/trumpf/lst/ncinstruction.h>
+#include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 #include <nkcam/manufacturer/trumpf/lst/setupblocks.h>
 #include <nkcam/manufacturer/trumpf/lst/write.h>
 
@@ -55,7 +55,7 @@ BlockDatum row(const std::vector<program::Value>& values, std::uint32_t firstNum
     return d;
 }
 
-const asl::ActionList someByteCode { asl::Action { lst::NcInstruction { asl::Opcode::M, lst::NcArgument { 30 } } } };
+const asl::ActionList someByteCode { asl::Action { asl::Instruction { asl::Opcode::M, asl::Argument { 30 } } } };
 
 TEST(LstWrite, MicrojointExampleMatchesTheGoldenFile)
 {

@@ -270,54 +270,25 @@ const ApproachPiece& Approach::normalLeadIn(
         s = nkgeo::Point2d((s.x() + target.x()) / 2, (s.y() + target.y()) / 2);
     }
 
-    ApproachPiece piece;
     const std::int32_t type = technology.approach[static_cast<std::size_t>(c.type)].type;
-    const ApproachLaserOn piercing { piercingMode(c.kindCode), std::string(name), pierceTypeFor(c.alternate),
-        type == 1 ? c.code : c.code + 10 };
-    const ApproachLaserOn continuing { continuingMode(c.kindCode), std::string(name), 0, c.code };
-    const auto move = [&](const nkgeo::Point2d& a, const nkgeo::Point2d& b) {
-        const nkgeo::d2::Segment seg(a, b);
-        piece.path.push_back(seg);
-        piece.commands.emplace_back(ApproachMovement { seg, false });
-    };
-    const auto correction = [&] {
-        if (c.side != 0) {
-            piece.commands.emplace_back(ApproachCorrection { c.side });
+    // With a correction a split lead-in turns it on 0.8 before the contour,
+    // but no nearer to either end than a tenth of the way and no further
+    // than its middle.
+    double a = 0.9;
+    double b = 0.1;
+    if (type == 2 && c.side != 0) {
+        b = 0.8 / nkgeo::norm(s - target);
+        if (b >= 0.5) {
+            a = b = 0.5;
+        } else if (b <= 0.1) {
+            a = 0.9;
+            b = 0.1;
+        } else {
+            a = 1.0 - b;
         }
-    };
-    if (type == 1) {
-        piece.commands.emplace_back(piercing);
-        correction();
-        move(s, target);
-    } else if (type == 2) {
-        double a = 0.9;
-        double b = 0.1;
-        if (c.side != 0) {
-            b = 0.8 / nkgeo::norm(s - target);
-            if (b >= 0.5) {
-                a = b = 0.5;
-            } else if (b <= 0.1) {
-                a = 0.9;
-                b = 0.1;
-            } else {
-                a = 1.0 - b;
-            }
-        }
-        const nkgeo::Point2d q(a * target.x() + b * s.x(), a * target.y() + b * s.y());
-        piece.commands.emplace_back(piercing);
-        move(s, q);
-        piece.commands.emplace_back(continuing);
-        correction();
-        move(q, target);
-    } else if (type == 3) {
-        const nkgeo::Point2d mid((s.x() + target.x()) / 2, (s.y() + target.y()) / 2);
-        piece.commands.emplace_back(piercing);
-        move(s, mid);
-        move(mid, s);
-        piece.commands.emplace_back(continuing);
-        correction();
-        move(s, target);
     }
+    const nkgeo::Point2d q(a * target.x() + b * s.x(), a * target.y() + b * s.y());
+    ApproachPiece piece = leadInPiece(name, c, type, s, q, target, true);
     return cache.map.emplace(key, std::move(piece)).first->second;
 }
 

@@ -38,7 +38,7 @@ void appendMovements(ApproachPiece& piece, const nkgeo::d2::Path& path, bool sup
 {
     for (const nkgeo::d2::Segment& s : path) {
         piece.path.push_back(s);
-        piece.commands.emplace_back(ApproachMovement { s, suppressed });
+        piece.commands.emplace_back(Movement { s, suppressed, 0, {}, false, {} });
     }
 }
 
@@ -79,12 +79,12 @@ ApproachPiece Approach::computeKerfReentry(std::string_view name, std::uint32_t 
     // travel would otherwise run from the limit forward round the whole contour.
     overlap = static_cast<std::int32_t>(std::min<std::int64_t>(overlap, m));
     ApproachPiece piece;
-    piece.commands.emplace_back(ApproachLaserOn { continuingMode(c.kindCode), std::string(name), 0, c.code });
+    piece.commands.emplace_back(LaserOn { continuingMode(c.kindCode), std::string(name), 0, c.code });
     const auto runUp = [&](const nkgeo::Point2d& from, const nkgeo::Point2d& q) {
         if (c.side == 0) {
             return;
         }
-        piece.commands.emplace_back(ApproachCorrection { c.side });
+        piece.commands.emplace_back(static_cast<LaserCorrection>(c.side));
         appendMovements(piece, nkgeo::d2::Path { nkgeo::d2::Segment(from, q) }, true);
     };
     if (!direction) {

@@ -13,26 +13,24 @@
 
 namespace nkcam::manufacturer::trumpf::laser {
 
-ApproachPiece Approach::leadInCommands(std::string_view name, std::uint32_t contour, const nkgeo::Point2d& s,
-    const nkgeo::Point2d& e, const ApproachSetting& setting, bool noCorrection) const
+ApproachPiece Approach::leadInPiece(std::string_view name, const ContourInfo& c, std::int32_t type,
+    const nkgeo::Point2d& s, const nkgeo::Point2d& split, const nkgeo::Point2d& e, bool corrected)
 {
-    const ContourInfo c = info(contour);
     ApproachPiece piece;
-    const ApproachLaserOn piercing { piercingMode(c.kindCode), std::string(name), pierceTypeFor(c.alternate),
-        setting.type == 1 ? c.code : c.code + 10 };
-    const ApproachLaserOn continuing { continuingMode(c.kindCode), std::string(name), 0, c.code };
+    const LaserOn piercing { piercingMode(c.kindCode), std::string(name), pierceTypeFor(c.alternate),
+        type == 1 ? c.code : c.code + 10 };
+    const LaserOn continuing { continuingMode(c.kindCode), std::string(name), 0, c.code };
     const auto move = [&](const nkgeo::Point2d& a, const nkgeo::Point2d& b) {
         const nkgeo::d2::Segment seg(a, b);
         piece.path.push_back(seg);
-        piece.commands.emplace_back(ApproachMovement { seg, false });
+        piece.commands.emplace_back(Movement { seg, false, 0, {}, false, {} });
     };
     const auto correction = [&] {
-        if (c.side != 0 && !noCorrection) {
-            piece.commands.emplace_back(ApproachCorrection { c.side });
+        if (c.side != 0 && corrected) {
+            piece.commands.emplace_back(static_cast<LaserCorrection>(c.side));
         }
     };
-    const nkgeo::Point2d mid((s.x() + e.x()) / 2, (s.y() + e.y()) / 2);
-    switch (setting.type) {
+    switch (type) {
     case 1:
         piece.commands.emplace_back(piercing);
         correction();
@@ -40,12 +38,13 @@ ApproachPiece Approach::leadInCommands(std::string_view name, std::uint32_t cont
         break;
     case 2:
         piece.commands.emplace_back(piercing);
-        move(s, mid);
+        move(s, split);
         piece.commands.emplace_back(continuing);
         correction();
-        move(mid, e);
+        move(split, e);
         break;
-    case 3:
+    case 3: {
+        const nkgeo::Point2d mid((s.x() + e.x()) / 2, (s.y() + e.y()) / 2);
         piece.commands.emplace_back(piercing);
         move(s, mid);
         move(mid, s);
@@ -53,10 +52,18 @@ ApproachPiece Approach::leadInCommands(std::string_view name, std::uint32_t cont
         correction();
         move(s, e);
         break;
+    }
     default:
         break;
     }
     return piece;
+}
+
+ApproachPiece Approach::leadInCommands(std::string_view name, std::uint32_t contour, const nkgeo::Point2d& s,
+    const nkgeo::Point2d& e, const ApproachSetting& setting, bool noCorrection) const
+{
+    const nkgeo::Point2d mid((s.x() + e.x()) / 2, (s.y() + e.y()) / 2);
+    return leadInPiece(name, info(contour), setting.type, s, mid, e, !noCorrection);
 }
 
 nkgeo::d2::Path Approach::leadInPath(std::string_view name, std::uint32_t contour, const nkgeo::Point2d& s,
@@ -99,7 +106,7 @@ ApproachPiece Approach::settingsLeadIn(std::string_view name, std::uint32_t cont
         const nkgeo::d2::Segment arc(
             a, target, centre, s ? nkgeo::d2::Segment::Type::arcCw : nkgeo::d2::Segment::Type::arcCcw);
         piece.path.push_back(arc);
-        piece.commands.emplace_back(ApproachMovement { arc, false });
+        piece.commands.emplace_back(Movement { arc, false, 0, {}, false, {} });
         return piece;
     }
     nkgeo::Point2d from = target + length * n;

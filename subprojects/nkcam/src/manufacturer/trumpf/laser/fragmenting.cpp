@@ -225,6 +225,10 @@ struct Fragmenting::Caches {
     std::unordered_map<Key, double, KeyHash> cutLengths;
     std::mutex effortMutex;
     std::unordered_map<Key, double, KeyHash> efforts;
+    // Per translation class its first contour. A class's cached values are
+    // always computed on it, so they do not depend on which contour of the
+    // class is asked first (nor, with several threads, on which thread wins).
+    std::unordered_map<std::int32_t, std::uint32_t> representatives;
 };
 
 Fragmenting::Fragmenting(std::shared_ptr<const nkcam::laser::PartHandler> handler)
@@ -235,6 +239,14 @@ Fragmenting::Fragmenting(std::shared_ptr<const nkcam::laser::PartHandler> handle
         throw nkcam::Exception("Fragmenting needs the sheet's part handler.");
     }
     m_caches->clearances.assign(parts->contours.size(), -1.0);
+    for (std::uint32_t c = 0; c < parts->translationClass.size(); ++c) {
+        m_caches->representatives.emplace(parts->translationClass[c], c);
+    }
+}
+
+std::uint32_t Fragmenting::representative(std::uint32_t contour) const
+{
+    return m_caches->representatives.at(parts->translationClass.at(contour));
 }
 
 Fragmenting::~Fragmenting() = default;
@@ -421,41 +433,25 @@ Fragment Fragmenting::computeFragment(std::uint32_t contour, double size) const
     return convertPointPairsToFragment(contour, rotated, rs, angle, horizontal, vertical, cw, ch);
 }
 
-Fragment Fragmenting::storedFragment(std::uint32_t contour, nkgeo::Point2d& origin) const
+Fragment Fragmenting::fragment(std::uint32_t contour) const
 {
     const nkgeo::d2::Polygon& p = contourPolygon(contour);
     const double size = fragmentSize(contour);
-    const auto samples = static_cast<std::int64_t>(p.boundarySamples().points.size());
-    const Key key { parts->translationClass[contour], samples, size };
+    const Key key { parts->translationClass[contour], static_cast<std::int64_t>(p.boundarySamples().points.size()),
+        size };
+    const nkgeo::Point2d origin = p.segments.front().from;
     const std::lock_guard lock(m_caches->fragmentMutex);
     auto it = m_caches->fragments.find(key);
     if (it == m_caches->fragments.end()) {
-        // Cut on the class's first contour, whichever copy asks first: the
-        // moved copies then come out the same in any order of requests.
-        std::uint32_t first = contour;
-        for (std::uint32_t c = 0; c < contour; ++c) {
-            if (parts->translationClass[c] == key.shape
-                && static_cast<std::int64_t>(parts->contours[c].boundarySamples().points.size()) == samples) {
-                first = c;
-                break;
-            }
-        }
+        const std::uint32_t first = representative(contour);
         it = m_caches->fragments
                  .emplace(
-                     key, StoredFragment { computeFragment(first, size), parts->contours[first].segments.front().from })
+                     key, StoredFragment { computeFragment(first, size), contourPolygon(first).segments.front().from })
                  .first;
     }
-    origin = it->second.origin;
-    return it->second.fragment;
-}
-
-Fragment Fragmenting::fragment(std::uint32_t contour) const
-{
-    nkgeo::Point2d stored;
-    Fragment result = storedFragment(contour, stored);
-    const nkgeo::Point2d origin = contourPolygon(contour).segments.front().from;
+    Fragment result = it->second.fragment;
     result.contour = contour;
-    const nkgeo::Vector2d v = origin - stored;
+    const nkgeo::Vector2d v = origin - it->second.origin;
     if (v.x() != 0.0 || v.y() != 0.0) {
         const auto move = [&](std::vector<nkgeo::d2::Path>& paths) {
             for (auto& path : paths) {
@@ -481,8 +477,7 @@ double Fragmenting::fragmentCutLength(std::uint32_t contour) const
         return it->second;
     }
     double sum = 0.0;
-    nkgeo::Point2d stored;
-    for (const auto& path : storedFragment(contour, stored).cuts) {
+    for (const auto& path : fragment(representative(contour)).cuts) {
         for (const auto& s : path) {
             sum += s.length;
         }
@@ -507,6 +502,7 @@ double Fragmenting::fragmentEffort(std::uint32_t contour) const
     if (const auto it = m_caches->efforts.find(key); it != m_caches->efforts.end()) {
         return it->second;
     }
+    contour = representative(contour);
     double e = fragmentCutLength(contour);
     if (contour < parts->contourIntervals.size() && !parts->contourIntervals[contour].empty()) {
         e *= 0.6;

@@ -1,3 +1,4 @@
+#include <nkcam/manufacturer/trumpf/asl/actionlisttext.h>
 #include <nkcam/manufacturer/trumpf/lst/programedit.h>
 #include <spdlog/spdlog.h>
 
@@ -188,7 +189,8 @@ std::string dump(const Program& program)
                     out << "\n";
                 }
                 if (!row.byteCode.empty()) {
-                    out << "\t\tByte code:\n\t\t\t" << row.byteCode.size() << " actions\n";
+                    out << "\t\tByte code:\n";
+                    asl::writeActionList(out, row.byteCode);
                 }
                 ++counter;
             }

@@ -1,4 +1,4 @@
-#include <nkcam/manufacturer/trumpf/lst/ncinstruction.h>
+#include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 #include <nkcam/manufacturer/trumpf/lst/programedit.h>
 #include <nkcam/manufacturer/trumpf/lst/programlinker.h>
 #include <nkcam/nkcamexception.h>
@@ -16,8 +16,8 @@ const std::string programmName = "PROGRAMM";
 
 asl::Action messageAction(std::string text)
 {
-    return asl::Action { lst::NcInstruction {
-        asl::Opcode::MSG, lst::NcArgument { lst::NcArgumentList { lst::NcListElement { std::move(text) } } } } };
+    return asl::Action { asl::Instruction {
+        asl::Opcode::MSG, asl::Argument { asl::ArgumentList { asl::ListElement { std::move(text) } } } } };
 }
 
 } // namespace
@@ -100,10 +100,10 @@ asl::ActionList addNcProgramGuidScope(const Program& program, asl::ActionList ac
         return actions;
     }
     actions.insert(actions.begin(), messageAction("scope begin NcProgramGuid: " + guid));
-    const asl::Action end { lst::NcInstruction { asl::Opcode::M, lst::NcArgument { std::in_place_index<0>, 30 } } };
+    const asl::Action end { asl::Instruction { asl::Opcode::M, asl::Argument { std::in_place_index<0>, 30 } } };
     auto at = std::find(actions.begin(), actions.end(), end);
-    const asl::Action dwell { lst::NcInstruction { asl::Opcode::G, lst::NcArgument { std::in_place_index<0>, 4 } },
-        lst::NcInstruction { asl::Opcode::F, lst::NcArgument { std::in_place_index<1>, 1.0 } } };
+    const asl::Action dwell { asl::Instruction { asl::Opcode::G, asl::Argument { std::in_place_index<0>, 4 } },
+        asl::Instruction { asl::Opcode::F, asl::Argument { std::in_place_index<1>, 1.0 } } };
     at = actions.insert(at, dwell);
     actions.insert(at, messageAction("scope end NcProgramGuid: " + guid));
     return actions;

@@ -111,6 +111,11 @@ private:
     struct Caches;
     struct ContourInfo;
     ContourInfo info(std::uint32_t contour) const;
+    // The items and path of a lead-in of the given type from s to e: 1 a
+    // line, 2 split at `split`, 3 out to the middle and back first; a type
+    // of none of these gives an empty piece.
+    static ApproachPiece leadInPiece(std::string_view name, const ContourInfo& c, std::int32_t type,
+        const nkgeo::Point2d& s, const nkgeo::Point2d& split, const nkgeo::Point2d& e, bool corrected);
     const nkgeo::d2::Polygon& polygon(std::uint32_t contour) const;
     bool feasibleWithLength(std::string_view name, std::uint32_t contour, SampleIndex start, double length,
         bool relaxed, bool direction, bool obstacle) const;

@@ -77,8 +77,8 @@ public:
 private:
     struct Caches;
     const nkgeo::d2::Polygon& contourPolygon(std::uint32_t contour) const;
-    // The stored fragment of the contour's class, as cut on the class's first contour.
-    Fragment storedFragment(std::uint32_t contour, nkgeo::Point2d& origin) const;
+    // The contour of the same translation class whose values the caches hold.
+    std::uint32_t representative(std::uint32_t contour) const;
     std::unique_ptr<Caches> m_caches;
 };
 

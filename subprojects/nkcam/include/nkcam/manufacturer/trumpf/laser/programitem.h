@@ -39,6 +39,7 @@ struct Movement {
     std::array<double, 2> auxPoint {};
     bool auxFlag = false;
     asl::Action attachedAction;
+    friend bool operator==(const Movement&, const Movement&) = default;
 };
 
 struct LaserOn {
@@ -46,6 +47,7 @@ struct LaserOn {
     std::string textValue;
     std::int32_t value2 = 0;
     std::int32_t value3 = 0;
+    friend bool operator==(const LaserOn&, const LaserOn&) = default;
 };
 
 struct LaserMachiningOn {
@@ -53,78 +55,125 @@ struct LaserMachiningOn {
     std::string text1;
     std::string text2;
     std::string text3;
+    friend bool operator==(const LaserMachiningOn&, const LaserMachiningOn&) = default;
 };
 
 struct LaserOff {
     std::int32_t mode = 0;
+    friend bool operator==(const LaserOff&, const LaserOff&) = default;
 };
 
 enum class LaserCorrection : std::int32_t { T_NONE = 0, T_LEFT = 1, T_RIGHT = 2 };
 
 struct PosLevel {
     double level = 0.0;
+    friend bool operator==(const PosLevel&, const PosLevel&) = default;
 };
 struct SheetThick {
     std::string argument;
+    friend bool operator==(const SheetThick&, const SheetThick&) = default;
 };
 struct PartEnd {
     std::int32_t number = 0;
+    friend bool operator==(const PartEnd&, const PartEnd&) = default;
 };
-struct GasOff { };
-struct GasOn { };
-struct SyncPosOn { };
-struct SyncPosOff { };
+struct GasOff {
+    friend bool operator==(const GasOff&, const GasOff&) = default;
+};
+struct GasOn {
+    friend bool operator==(const GasOn&, const GasOn&) = default;
+};
+struct SyncPosOn {
+    friend bool operator==(const SyncPosOn&, const SyncPosOn&) = default;
+};
+struct SyncPosOff {
+    friend bool operator==(const SyncPosOff&, const SyncPosOff&) = default;
+};
 struct Wait {
     double time = 0.0;
+    friend bool operator==(const Wait&, const Wait&) = default;
 };
 struct WaitG4 {
     double time = 0.0;
+    friend bool operator==(const WaitG4&, const WaitG4&) = default;
 };
-struct Relative { };
-struct Absolute { };
+struct Relative {
+    friend bool operator==(const Relative&, const Relative&) = default;
+};
+struct Absolute {
+    friend bool operator==(const Absolute&, const Absolute&) = default;
+};
 struct Rotation {
     nkgeo::CoordinateSystem2d frame;
+    friend bool operator==(const Rotation&, const Rotation&) = default;
 };
 struct Translation {
     nkgeo::CoordinateSystem2d frame;
+    friend bool operator==(const Translation&, const Translation&) = default;
 };
 // The value of the call's first instruction is the name of the sub-program.
 struct Subroutine {
     asl::Action call;
+    friend bool operator==(const Subroutine&, const Subroutine&) = default;
 };
 struct Verbatim {
     asl::Action action;
+    friend bool operator==(const Verbatim&, const Verbatim&) = default;
 };
 // The value of the condition's first instruction is the condition (kind 2).
 struct If {
     asl::Action condition;
     std::int64_t kind = 0;
+    friend bool operator==(const If&, const If&) = default;
 };
 struct Else {
     std::int64_t kind = 0;
+    friend bool operator==(const Else&, const Else&) = default;
 };
-struct EndIf { };
+struct EndIf {
+    friend bool operator==(const EndIf&, const EndIf&) = default;
+};
 // A step without NC form; a program holding one cannot be translated.
-struct Undef { };
+struct Undef {
+    friend bool operator==(const Undef&, const Undef&) = default;
+};
 struct Label {
     std::int32_t number = 0;
+    friend bool operator==(const Label&, const Label&) = default;
 };
 struct DimpleBegin {
     nkgeo::Point3d point;
+    friend bool operator==(const DimpleBegin&, const DimpleBegin&) = default;
 };
-struct DimpleEnd { };
-struct ActivatePot { };
-struct DeactivatePot { };
+struct DimpleEnd {
+    friend bool operator==(const DimpleEnd&, const DimpleEnd&) = default;
+};
+struct ActivatePot {
+    friend bool operator==(const ActivatePot&, const ActivatePot&) = default;
+};
+struct DeactivatePot {
+    friend bool operator==(const DeactivatePot&, const DeactivatePot&) = default;
+};
 struct Feed {
     double feed = 0.0;
+    friend bool operator==(const Feed&, const Feed&) = default;
 };
-struct ActivateOilSpraying { };
-struct DeactivateOilSpraying { };
+struct ActivateOilSpraying {
+    friend bool operator==(const ActivateOilSpraying&, const ActivateOilSpraying&) = default;
+};
+struct DeactivateOilSpraying {
+    friend bool operator==(const DeactivateOilSpraying&, const DeactivateOilSpraying&) = default;
+};
 struct Comment {
     std::string text;
+    friend bool operator==(const Comment&, const Comment&) = default;
 };
-struct BeamSuppressOn { };
-struct BeamSuppressOff { };
+struct BeamSuppressOn {
+    friend bool operator==(const BeamSuppressOn&, const BeamSuppressOn&) = default;
+};
+struct BeamSuppressOff {
+    friend bool operator==(const BeamSuppressOff&, const BeamSuppressOff&) = default;
+};
 
 // The alternative index is part of the model: listing, translation and the
 // transformations dispatch on it.

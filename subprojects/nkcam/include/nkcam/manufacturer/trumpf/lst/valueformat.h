@@ -9,6 +9,7 @@
 
 namespace nkcam::manufacturer::trumpf::lst {
 
+// The numbers are those of the NC text (asl/valueform.h): one rule for both.
 // "-" for a negative value, then the decimal digits.
 void appendInteger(std::string& out, std::int64_t value);
 // Rounded half up to three fraction digits on the stored double, trailing

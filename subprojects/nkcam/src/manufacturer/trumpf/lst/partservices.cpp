@@ -1,0 +1,125 @@
+#include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
+#include <nkcam/manufacturer/trumpf/lst/partservices.h>
+#include <nkcam/manufacturer/trumpf/lst/partsinprogram.h>
+#include <spdlog/spdlog.h>
+
+#include <utility>
+
+namespace kelo::cam {
+
+namespace trumpf = nkcam::manufacturer::trumpf;
+
+namespace {
+
+std::vector<std::uint32_t> indices(const std::vector<nkcam::laser::PolygonDescriptor>& descriptors)
+{
+    std::vector<std::uint32_t> out;
+    out.reserve(descriptors.size());
+    for (const nkcam::laser::PolygonDescriptor d : descriptors) {
+        out.push_back(d.value());
+    }
+    return out;
+}
+
+// Logs the part handler's text line by line, so each message stays one log entry.
+void logLines(const std::string& text, spdlog::level::level_enum level)
+{
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = text.find('\n', from);
+        if (to == std::string::npos) {
+            to = text.size();
+        }
+        if (to > from) {
+            spdlog::log(level, "{}", text.substr(from, to - from));
+        }
+        from = to + 1;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<nkcam::laser::PartHandler> processedPartHandler(const PartHandlerInput& input,
+    const trumpf::Program& setupProgram, const trumpf::laser::LaserTechnology& technology)
+{
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    const std::size_t n = input.contours.size();
+    handler->contours.reserve(n);
+    handler->declaredKinds.reserve(n);
+    handler->contourData.reserve(n);
+    for (const PlacedContour& placed : input.contours) {
+        handler->contours.push_back(placed.polygon);
+        handler->declaredKinds.push_back(static_cast<std::uint32_t>(placed.innerOuterHint));
+        trumpf::laser::polygonHandling::VendorPolygonData data;
+        data.orientationCode = placed.orientationCode;
+        data.hint = placed.innerOuterHint;
+        handler->contourData.push_back(data);
+    }
+    const bool processed = handler->process();
+    // Warnings of a successful run are kept too: they say what was assumed.
+    logLines(handler->log.str(), processed ? spdlog::level::warn : spdlog::level::err);
+    if (!processed) {
+        return nullptr;
+    }
+
+    trumpf::lst::ProgramParts parts;
+    parts.contours = handler->contours;
+    parts.parts = indices(handler->parts);
+    parts.partTypeIndex = handler->partTypeIndex;
+    for (const auto& data : handler->contourData) {
+        parts.partNumbers.push_back(data.partNumber);
+        parts.contourTypes.push_back(data.contourTypeCode);
+    }
+    // A set-up program lists no parts, so the reader reports failure; it has
+    // still named the parts and checked them against the sheet.
+    trumpf::lst::readPartsInProgram(parts, setupProgram);
+    trumpf::lst::assignContourTypes(parts, technology.sheet.thickness);
+    for (std::size_t c = 0; c < n; ++c) {
+        handler->contourData[c].contourTypeCode = parts.contourTypes[c];
+    }
+    return handler;
+}
+
+CutOrderContours cutOrderContours(const nkcam::laser::PartHandler& parts)
+{
+    CutOrderContours c;
+    c.startPoints.reserve(parts.contours.size());
+    for (const nkgeo::d2::Polygon& contour : parts.contours) {
+        c.startPoints.push_back(contour.segments.empty() ? nkgeo::Point2d {} : contour.segments.front().from);
+    }
+    c.parts = indices(parts.parts);
+    for (const auto& list : parts.children) {
+        c.children.push_back(indices(list));
+    }
+    for (const auto& list : parts.enclosedParts) {
+        c.enclosedParts.push_back(indices(list));
+    }
+    return c;
+}
+
+std::optional<CutOrderContours> handleParts(const PartHandlerInput& input, const trumpf::Program& setupProgram,
+    const trumpf::laser::LaserTechnology& technology)
+{
+    const std::shared_ptr<const nkcam::laser::PartHandler> parts
+        = processedPartHandler(input, setupProgram, technology);
+    if (!parts) {
+        return std::nullopt;
+    }
+    return cutOrderContours(*parts);
+}
+
+bool ncText(const trumpf::asl::ActionList& list, std::string& out)
+{
+    // The grammar logs its reason itself.
+    return trumpf::asl::TextCodeGrammar().generate(list, out);
+}
+
+LstServices lstServices()
+{
+    LstServices services;
+    services.handleParts = handleParts;
+    services.ncText = ncText;
+    return services;
+}
+
+} // namespace kelo::cam
