@@ -40,11 +40,11 @@ TEST(TiltGrouping, ExactSlatsGroupBySlatPatternUnderThePiece)
 {
     // Slats just outside the boxes (by 0.0001) still count; piece 2 has one slat more.
     Exact exact;
-    exact.positions = { { 100, 0, 0 }, { 150, 0, 0 }, { 300, 0, 0 }, { 350, 0, 0 }, { 500, 0, 0 }, { 520, 0, 0 },
-        { 550, 0, 0 } };
+    exact.positions
+        = { { 100, 0, 0 }, { 150, 0, 0 }, { 300, 0, 0 }, { 350, 0, 0 }, { 500, 0, 0 }, { 520, 0, 0 }, { 550, 0, 0 } };
     const double e = 0.0001;
-    auto a = analysis({ rectangle(100 + e, 0, 150 - e, 30), rectangle(300 + e, 50, 350 - e, 80),
-                          rectangle(500 + e, 0, 550 - e, 30) },
+    auto a = analysis(
+        { rectangle(100 + e, 0, 150 - e, 30), rectangle(300 + e, 50, 350 - e, 80), rectangle(500 + e, 0, 550 - e, 30) },
         Options { .slats = exact, .shapeIds = { 5, 5, 5 } });
     const std::vector<std::vector<std::uint32_t>> expected { { 0, 1 }, { 2 } };
     EXPECT_EQ(a->groups(), expected);
@@ -54,8 +54,8 @@ TEST(TiltGrouping, PhaseRangesOfTheLayouts)
 {
     EXPECT_EQ(analysis({ rectangle(0, 0, 10, 10) }, Options { .slats = Exact {} })->phases(0),
         (PhaseRange { 0, 1, 1, 1, 1 }));
-    EXPECT_EQ(
-        analysis({ rectangle(0, 0, 10, 10) }, Options { .slats = Grid { 4, 12 } })->phases(0), (PhaseRange { 4, 2, 2, 12, 20 }));
+    EXPECT_EQ(analysis({ rectangle(0, 0, 10, 10) }, Options { .slats = Grid { 4, 12 } })->phases(0),
+        (PhaseRange { 4, 2, 2, 12, 20 }));
 }
 
 TEST(TiltSupport, ContactPointsOfSlatCrossings)
@@ -72,7 +72,8 @@ TEST(TiltSupport, ContactPointsOfSlatCrossings)
         { { { 100, -20, 20 }, { 150, 0, 45 } }, { { 100, -15 }, { 100, 15 }, { 150, 0 }, { 150, 45 } } },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sorted(TiltAnalysis::contactHull(c.crossings, 0, 15)), sorted(c.expected)) << c.crossings.front().lowY;
+        EXPECT_EQ(sorted(TiltAnalysis::contactHull(c.crossings, 0, 15)), sorted(c.expected))
+            << c.crossings.front().lowY;
     }
 }
 
@@ -105,7 +106,8 @@ TEST(TiltSupport, NarrowPieceBetweenSlatsRestsOnNothing)
         EXPECT_EQ(crossings[i].lowY, 10);
         EXPECT_NEAR(crossings[i].highY, 110, 1);
     }
-    EXPECT_EQ(sorted(a->supportPolygon(1, 0, 0)), sorted(SupportPolygon { { 50, 20 }, { 50, 100 }, { 150, 20 }, { 150, 100 } }));
+    EXPECT_EQ(sorted(a->supportPolygon(1, 0, 0)),
+        sorted(SupportPolygon { { 50, 20 }, { 50, 100 }, { 150, 20 }, { 150, 100 } }));
 }
 
 TEST(TiltSupport, CopyOfTheSameClassGetsTheShiftedPolygon)

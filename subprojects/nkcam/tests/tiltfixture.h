@@ -1,8 +1,9 @@
 #pragma once
 // Sheets of hand-built pieces on a slat grid of 50 mm with tips every 20 mm.
 
-#include <nkcam/laser/tiltanalysis.h>
 #include <nkgeo/d2/polygon.h>
+
+#include <nkcam/laser/tiltanalysis.h>
 
 #include <memory>
 #include <vector>

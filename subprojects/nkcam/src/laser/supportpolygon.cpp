@@ -1,8 +1,9 @@
 #include "tiltnumbers.h"
 
-#include <nkcam/laser/tiltanalysis.h>
 #include <nkgeo/d2/convexhull.h>
 #include <nkgeo/d2/segmentintersection.h>
+
+#include <nkcam/laser/tiltanalysis.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,8 @@ using GridContent = SlatPositionsConfigurationContent<SlatPositionsType::regular
 std::optional<std::pair<std::int32_t, std::int32_t>> TiltAnalysis::crossingRange(
     const nkgeo::d2::Polygon& polygon, const nkgeo::Box2d& box, double x)
 {
-    const nkgeo::d2::Segment line(nkgeo::Point2d { x, box.lower.y() - 0.01 }, nkgeo::Point2d { x, box.upper.y() + 0.01 });
+    const nkgeo::d2::Segment line(
+        nkgeo::Point2d { x, box.lower.y() - 0.01 }, nkgeo::Point2d { x, box.upper.y() + 0.01 });
     double low = std::numeric_limits<double>::max();
     double high = -std::numeric_limits<double>::max();
     for (const nkgeo::d2::Segment& s : polygon.segments) {
@@ -97,7 +99,8 @@ std::vector<SlatCrossing> TiltAnalysis::exactCrossings(std::uint32_t piece) cons
     return crossings;
 }
 
-SupportPolygon TiltAnalysis::contactHull(std::vector<SlatCrossing> crossings, std::int32_t tipOffset, std::int32_t tipPitch)
+SupportPolygon TiltAnalysis::contactHull(
+    std::vector<SlatCrossing> crossings, std::int32_t tipOffset, std::int32_t tipPitch)
 {
     const std::int64_t c = tipPitch < 1 ? 1 : tipPitch;
     const std::int64_t a = tipOffset;

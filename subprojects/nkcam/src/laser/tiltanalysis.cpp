@@ -95,9 +95,9 @@ void TiltAnalysis::groupPieces()
             std::vector<ExactSlatPosition> pattern;
             const std::int32_t base = detail::truncatedInt(std::floor(minX));
             for (std::size_t k = p; k < q; ++k) {
-                pattern.push_back(ExactSlatPosition {
-                    static_cast<std::int32_t>(static_cast<std::int64_t>(positions[k].x) - base),
-                    positions[k].second, positions[k].third });
+                pattern.push_back(
+                    ExactSlatPosition { static_cast<std::int32_t>(static_cast<std::int64_t>(positions[k].x) - base),
+                        positions[k].second, positions[k].third });
             }
             bool placed = false;
             for (std::size_t g = 0; g < m_groups.size() && !placed; ++g) {

@@ -1,9 +1,10 @@
 #include "tiltnumbers.h"
 #include "tiltsamples.h"
 
-#include <nkcam/laser/tiltanalysis.h>
 #include <nkgeo/d2/polygonpredicates.h>
 #include <nkgeo/d2/segmentnear.h>
+
+#include <nkcam/laser/tiltanalysis.h>
 
 #include <algorithm>
 #include <cmath>
@@ -93,8 +94,7 @@ std::pair<double, double> TiltAnalysis::extentAboutNearestEdge(
     if (support.size() < 3) {
         return { 0.0, 0.0 };
     }
-    if (containsOrTouches(
-            support, detail::truncatedInt(load.x() + 0.5), detail::truncatedInt(load.y() + 0.5))) {
+    if (containsOrTouches(support, detail::truncatedInt(load.x() + 0.5), detail::truncatedInt(load.y() + 0.5))) {
         return { 0.0, 0.0 };
     }
     const nkgeo::Vector2d pv { load.x(), load.y() };

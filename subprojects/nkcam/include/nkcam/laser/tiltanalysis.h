@@ -4,11 +4,12 @@
 // pieces that are translated copies standing on the slats alike, and cached;
 // queries may come from several threads at once.
 
+#include <nkgeo/box.h>
+#include <nkgeo/d2/polygon.h>
+
 #include <nkcam/laser/parthandler.h>
 #include <nkcam/laser/slatpositions.h>
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
-#include <nkgeo/box.h>
-#include <nkgeo/d2/polygon.h>
 
 #include <array>
 #include <cstdint>
@@ -113,14 +114,15 @@ public:
         const nkgeo::d2::Polygon& polygon, const nkgeo::Box2d& box, double x);
     std::vector<SlatCrossing> gridCrossings(std::uint32_t piece, std::int32_t slatOffset) const;
     std::vector<SlatCrossing> exactCrossings(std::uint32_t piece) const;
-    static SupportPolygon contactHull(std::vector<SlatCrossing> crossings, std::int32_t tipOffset, std::int32_t tipPitch);
+    static SupportPolygon contactHull(
+        std::vector<SlatCrossing> crossings, std::int32_t tipOffset, std::int32_t tipPitch);
     // Valid until clearCaches.
     const SupportPolygon& supportPolygon(std::uint32_t piece, std::int32_t slatOffset, std::int32_t tipOffset) const;
 
     LoadCase loadCase(std::uint32_t piece, std::uint32_t nozzleIndex) const;
     double tiltAngle(double moment) const;
-    void tiltAboutAxis(const LoadCase& load, const nkgeo::Point2d& pivot, const nkgeo::Vector2d& u,
-        std::uint32_t piece, TipUpResult& best) const;
+    void tiltAboutAxis(const LoadCase& load, const nkgeo::Point2d& pivot, const nkgeo::Vector2d& u, std::uint32_t piece,
+        TipUpResult& best) const;
     TipUpResult tipUpHeight(
         std::uint32_t piece, std::uint32_t nozzleIndex, const SupportPolygon& support, std::uint32_t pivotIndex) const;
     double tiltHeight(std::uint32_t piece, std::uint32_t nozzleIndex, std::uint32_t pivotIndex) const;
@@ -137,15 +139,15 @@ public:
     bool isPathClear(const nkgeo::d2::Path& path, std::uint32_t piece, std::uint32_t nozzleIndex, double extra,
         bool lineCheck) const;
     bool isPolygonClear(const nkgeo::d2::Path& path, std::uint32_t piece, double extra) const;
-    bool isSubPathClear(const nkgeo::d2::Path& path, std::uint32_t piece, std::uint32_t from, std::uint32_t to,
-        double extra) const;
+    bool isSubPathClear(
+        const nkgeo::d2::Path& path, std::uint32_t piece, std::uint32_t from, std::uint32_t to, double extra) const;
     bool arePiecesApart(std::uint32_t a, std::uint32_t b, std::uint32_t nozzleIndex, double d, double e) const;
 
 private:
     using SupportKey = std::tuple<std::uint32_t, std::int32_t, std::int32_t>;
     using ClassKey = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
-    using ExtentKey = std::tuple<std::uint32_t, std::int32_t, std::uint32_t, bool, bool, std::int64_t, std::int64_t,
-        std::int64_t>;
+    using ExtentKey
+        = std::tuple<std::uint32_t, std::int32_t, std::uint32_t, bool, bool, std::int64_t, std::int64_t, std::int64_t>;
     using TiltKey = std::tuple<std::uint32_t, std::int32_t, std::uint32_t, std::uint32_t>;
     struct ClassEntry {
         nkgeo::Point2d reference;
