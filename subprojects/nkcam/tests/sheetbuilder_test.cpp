@@ -64,8 +64,7 @@ std::vector<std::string> labels(const SheetProgram& program)
 
 const std::vector<std::string> head { "G71", "F282000.0", "TC_MICROJOINT(\"MIJO-1\")",
     // A keyword: its plain argument 1 is not written.
-    "TC_PCS_PIERCE",
-    "TC_POS_LEVEL(120.0)", "TC_POS_MODE(0)", "TC_SHEET_TECH(\"SHT-1\")", "TC_SHEET_LOAD(\"SHL-1\")" };
+    "TC_PCS_PIERCE", "TC_POS_LEVEL(120.0)", "TC_POS_MODE(0)", "TC_SHEET_TECH(\"SHT-1\")", "TC_SHEET_LOAD(\"SHL-1\")" };
 const std::vector<std::string> entry { ";GOTOF ENTRY_LASER", ";ENTRY_LASER:", "G90 G1" };
 
 std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
@@ -135,7 +134,8 @@ TEST(SheetProgramFrame, SubProgramEndsWithM17)
     builder.writeFinish();
     const std::vector<std::string> got = labels(*builder.sheet());
     const std::vector<std::string> tail(got.end() - 6, got.end());
-    EXPECT_EQ(tail, (std::vector<std::string> { "LASERON", "POSLEVEL", "LASEROFF", "ABSOLUTE", "VERBATIM", "VERBATIM" }));
+    EXPECT_EQ(
+        tail, (std::vector<std::string> { "LASERON", "POSLEVEL", "LASEROFF", "ABSOLUTE", "VERBATIM", "VERBATIM" }));
     EXPECT_EQ(got[11], "RELATIVE");
     EXPECT_EQ(std::get<Verbatim>(builder.sheet()->items.back()).action.front().second, asl::Argument { 17 });
 }
@@ -156,8 +156,8 @@ TEST(SheetMachineState, RedundantSwitchesAreDropped)
     builder.pendingPartEnd = 4;
     builder.emitPendingPartEnd();
     builder.emitPendingPartEnd();
-    EXPECT_EQ(labels(*builder.sheet()),
-        (std::vector<std::string> { "LASERON", "LASERON", "LASEROFF", "GASOFF", "PARTEND" }));
+    EXPECT_EQ(
+        labels(*builder.sheet()), (std::vector<std::string> { "LASERON", "LASERON", "LASEROFF", "GASOFF", "PARTEND" }));
 }
 
 TEST(SheetMachineState, PositionLevelIsClampedAndAlwaysANumber)

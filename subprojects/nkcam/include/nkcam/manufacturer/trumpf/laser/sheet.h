@@ -3,12 +3,13 @@
 // start and the finish, and passes every item through a model of the
 // machine state so that switches that change nothing never reach the program.
 
+#include <nkgeo/d2/path.h>
+
 #include <nkcam/laser/parthandler.h>
 #include <nkcam/laser/tiltanalysis.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
-#include <nkgeo/d2/path.h>
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,15 @@ public:
     void emitPath(const nkgeo::d2::Path& path, bool laserSuppressed, MicrojointKind lastMicrojointKind);
     void emitMessageAndStop(const std::string& text);
 
+    // Both coordinates at least 0 and below the sheet size rounded to whole millimetres.
+    bool isOnSheet(std::int64_t x, std::int64_t y) const;
+    // Off the sheet or within 4.99 mm of an edge.
+    bool isOutsideInnerMargin(const nkgeo::Point2d& p) const;
+    // More than 2.99 mm beyond an edge.
+    bool isOutsideOuterMargin(const nkgeo::Point2d& p) const;
+    // The head rides higher over longer paths: the minimum level up to 100 mm, 40 mm from 500 mm on.
+    double positionLevelForLength(const nkgeo::d2::Path& path) const;
+
     LaserTechnology laserTechnology;
     std::shared_ptr<const nkcam::laser::PartHandler> partHandler;
     std::shared_ptr<const nkcam::laser::TiltAnalysis> tiltAnalysis;
@@ -92,6 +102,9 @@ private:
 
     std::shared_ptr<SheetProgram> m_sheet = std::make_shared<SheetProgram>();
 };
+
+// The movements moved by v, without laser-correction switches.
+std::vector<ProgramItem> translatedWithoutCorrection(std::vector<ProgramItem> actions, const nkgeo::Vector2d& v);
 
 // The lowest position level of the head over a sheet of this thickness.
 double minimumPositionLevelFor(double thickness);
