@@ -97,8 +97,8 @@ TEST(SheetArea, PositionLevelRisesWithThePathLength)
         double length;
         double expected;
     };
-    for (const Case& c : std::vector<Case> { { 0, 4.0 }, { 50, 4.0 }, { 100, 4.0 }, { 300, 22.0 }, { 500, 40.0 },
-             { 700, 40.0 } }) {
+    for (const Case& c :
+        std::vector<Case> { { 0, 4.0 }, { 50, 4.0 }, { 100, 4.0 }, { 300, 22.0 }, { 500, 40.0 }, { 700, 40.0 } }) {
         nkgeo::d2::Path path;
         if (c.length > 0) {
             path.emplace_back(Point2d { 0, 0 }, Point2d { c.length, 0 });

@@ -28,16 +28,28 @@ double minimumPositionLevelFor(double thickness)
 }
 
 Sheet::Sheet(LaserTechnology&& technology, std::shared_ptr<const nkcam::laser::PartHandler> handler,
-    std::shared_ptr<const nkcam::laser::TiltAnalysis> tilt)
+    std::shared_ptr<const nkcam::laser::TiltAnalysis> tilt, std::shared_ptr<const SheetApproach> approachSettings,
+    SheetContourData contours)
     : laserTechnology(std::move(technology))
     , partHandler(std::move(handler))
     , tiltAnalysis(std::move(tilt))
+    , approach(std::move(approachSettings))
+    , contourData(std::move(contours))
 {
     if (!partHandler) {
         partHandler = std::make_shared<const nkcam::laser::PartHandler>();
     }
     minimumPositionLevel = minimumPositionLevelFor(laserTechnology.sheet.thickness);
-    labelledContours.assign(partHandler->contours.size(), false);
+    const std::size_t n = partHandler->contours.size();
+    labelledContours.assign(n, false);
+    labelStepDone.assign(n, false);
+    cutIntervals.assign(n, {});
+    cutEndSamples.assign(n, {});
+    evaporateEndSamples.assign(n, {});
+    // Contours without data are plain outer cuts without micro-joints.
+    contourData.records.resize(n);
+    contourData.microjoints.resize(n);
+    contourData.kinds.resize(n, 0);
 }
 
 void Sheet::append(ProgramItem item)

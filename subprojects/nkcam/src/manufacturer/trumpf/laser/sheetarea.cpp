@@ -1,5 +1,6 @@
-#include <nkcam/manufacturer/trumpf/laser/sheet.h>
 #include <nkgeo/d2/segmentedit.h>
+
+#include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <algorithm>
 #include <cmath>
