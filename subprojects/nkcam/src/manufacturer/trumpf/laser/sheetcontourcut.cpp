@@ -1,8 +1,9 @@
-#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
-#include <nkcam/manufacturer/trumpf/laser/sheet.h>
+#include <nkcore/nkexception.h>
 #include <nkgeo/d2/chainoffset.h>
 #include <nkgeo/d2/pathtransform.h>
 
+#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
+#include <nkcam/manufacturer/trumpf/laser/sheet.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -41,12 +42,13 @@ std::vector<MicrojointInterval> Sheet::microjointIntervals(
     const std::uint32_t w0 = approach->microjointWidth(technology, contour, cls, kerfZero ? 0.0 : kerf);
     const double scaled = static_cast<double>(w0) * microjointWidthFactor;
     // A width that is no number or longer than the contour joins nothing.
-    const std::uint32_t f
-        = scaled >= 0 && scaled < static_cast<double>(n) ? static_cast<std::uint32_t>(scaled) : (scaled >= 0 ? n - 1 : 0);
+    const std::uint32_t f = scaled >= 0 && scaled < static_cast<double>(n) ? static_cast<std::uint32_t>(scaled)
+                                                                           : (scaled >= 0 ? n - 1 : 0);
     for (const Microjoint& joint : joints) {
         const std::uint32_t p = joint.position % n;
         const MicrojointInterval candidate = joint.kind != 0
-            ? MicrojointInterval { static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) + n - f) % n), p, joint.kind }
+            ? MicrojointInterval { static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) + n - f) % n), p,
+                  joint.kind }
             : MicrojointInterval { p, static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) + f) % n), joint.kind };
         const std::uint32_t length = lengthOf(candidate.start, candidate.end, n);
         bool collides = false;
@@ -87,13 +89,21 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
         spdlog::error("Cannot cut contour {}: it is not a contour of the sheet or has nothing to cut", contour);
         return false;
     }
+    for (const nkgeo::d2::Segment& s : partHandler->contours[contour].segments) {
+        if (!std::isfinite(s.from.x()) || !std::isfinite(s.from.y()) || !std::isfinite(s.to.x())
+            || !std::isfinite(s.to.y())) {
+            spdlog::error("Cannot cut contour {}: a coordinate is not a number", contour);
+            return false;
+        }
+    }
     const auto n = static_cast<std::uint32_t>(partHandler->contours[contour].boundarySamples().points.size());
     if (n == 0) {
         // A contour without boundary has nothing to cut.
         return true;
     }
     const auto rangeCount = static_cast<std::int32_t>(ranges.size());
-    const std::int32_t s0 = options.startRange < 0 || options.startRange >= rangeCount ? rangeCount - 1 : options.startRange;
+    const std::int32_t s0
+        = options.startRange < 0 || options.startRange >= rangeCount ? rangeCount - 1 : options.startRange;
     const auto finalSample = static_cast<std::uint32_t>(std::max(options.finalIndex, 0)) % n;
     const bool closesAtFinal = ranges[static_cast<std::size_t>(s0)].second.value() == finalSample;
     std::uint32_t final = finalSample;
@@ -101,8 +111,8 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
     const ContourRecord& record = contourData.records.at(contour);
     const std::int32_t cls = contourClass(record.typeCode);
     const CutTechnology cut = cutTechnology(laserTechnology, technology);
-    const double kerf = options.offsetRequest.present ? options.offsetRequest.width
-                                                      : cut.kerfs[static_cast<std::size_t>(cls)];
+    const double kerf
+        = options.offsetRequest.present ? options.offsetRequest.width : cut.kerfs[static_cast<std::size_t>(cls)];
     const bool kerfZero = !options.offsetRequest.present && record.correctionSide != 0;
     std::vector<MicrojointInterval> joints = microjointIntervals(technology, contour, kerf, kerfZero);
     auto& endpoints = pass.mode == 0 ? cutEndSamples[contour] : evaporateEndSamples[contour];
@@ -130,7 +140,8 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
                 for (const IndexInterval& g : gaps) {
                     const std::uint32_t gs = g.first.value();
                     const std::uint32_t ge = g.second.value();
-                    const bool inside = gs == ge ? gs != rs : (nkgeo::d1::contains(IntervalIndex { rs }, g) && rs != gs && rs != ge);
+                    const bool inside
+                        = gs == ge ? gs != rs : (nkgeo::d1::contains(IntervalIndex { rs }, g) && rs != gs && rs != ge);
                     if (inside) {
                         split.push_back(interval(gs, rs));
                         split.push_back(interval(rs, ge));
@@ -257,8 +268,8 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
     const nkgeo::Point2d pierce = path.empty() ? samples[IntervalIndex { from }] + o : path.front().from;
 
     const bool techFits = pass.mode == 0 ? activeFourthArgument != 400 : activeFourthArgument == 400;
-    const bool goOn = techFits && !afterMachineMicrojoint && laserOn
-        && nkgeo::squaredDistance(currentPosition, pierce) < 1e-8;
+    const bool goOn
+        = techFits && !afterMachineMicrojoint && laserOn && nkgeo::squaredDistance(currentPosition, pierce) < 1e-8;
     if (!goOn) {
         afterMachineMicrojoint = false;
         if (!approach) {
@@ -291,7 +302,8 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
         afterMachineMicrojoint = true;
     }
     if (endpoints.count(to) == 0 && !covered && approach) {
-        std::vector<ProgramItem> leadOut = approach->leadOut(technology, contour, to, request.leadOutChoice, request.forward);
+        std::vector<ProgramItem> leadOut
+            = approach->leadOut(technology, contour, to, request.leadOutChoice, request.forward);
         const auto firstMove = std::find_if(
             leadOut.begin(), leadOut.end(), [](const ProgramItem& a) { return std::holds_alternative<Movement>(a); });
         if (firstMove != leadOut.end() && offset) {
@@ -329,22 +341,28 @@ std::shared_ptr<SheetProgram> createSheetProgram(Sheet& builder, const std::vect
         return builder.cutContour(technology, id, whole, ContourPass { 0.0, passMode }, 0, true, -1, false);
     };
     bool ok = true;
-    if (mode == LstEvaporateMode::early) {
-        for (const std::uint32_t id : order) {
-            ok = pass(id, 1) && ok;
+    try {
+        if (mode == LstEvaporateMode::early) {
+            for (const std::uint32_t id : order) {
+                ok = pass(id, 1) && ok;
+            }
+            for (const std::uint32_t id : order) {
+                ok = pass(id, 0) && ok;
+            }
+        } else if (mode == LstEvaporateMode::beforeEachPart) {
+            for (const std::uint32_t id : order) {
+                ok = pass(id, 1) && ok;
+                ok = pass(id, 0) && ok;
+            }
+        } else {
+            for (const std::uint32_t id : order) {
+                ok = pass(id, 0) && ok;
+            }
         }
-        for (const std::uint32_t id : order) {
-            ok = pass(id, 0) && ok;
-        }
-    } else if (mode == LstEvaporateMode::beforeEachPart) {
-        for (const std::uint32_t id : order) {
-            ok = pass(id, 1) && ok;
-            ok = pass(id, 0) && ok;
-        }
-    } else {
-        for (const std::uint32_t id : order) {
-            ok = pass(id, 0) && ok;
-        }
+    } catch (const NKexception& e) {
+        // The technology of a sheet the tables do not cover, for instance: no program, with the reason.
+        spdlog::error("Cannot write the sheet program: {}", e.what());
+        return {};
     }
     if (!ok) {
         // A contour left uncut would leave its part in the sheet: no program rather than an incomplete one.

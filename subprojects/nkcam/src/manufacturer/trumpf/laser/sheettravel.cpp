@@ -1,5 +1,6 @@
-#include <nkcam/manufacturer/trumpf/laser/sheet.h>
 #include <nkgeo/d2/segmentintersection.h>
+
+#include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <algorithm>
 #include <cmath>
@@ -59,8 +60,21 @@ double Sheet::travelPenalty(const nkgeo::d2::Path& path) const
     if (tail.empty()) {
         return 0.0;
     }
+    nkgeo::Box2d reach;
+    for (const nkgeo::d2::Segment& s : tail) {
+        reach = nkgeo::united(reach, s.boundingBox());
+    }
     for (std::size_t i = 0; i < cutIntervals.size(); ++i) {
+        if (cutIntervals[i].empty()) {
+            continue;
+        }
         const nkgeo::d2::Polygon& polygon = partHandler->contours[i];
+        const nkgeo::Box2d& box = polygon.boundingBox();
+        // Far from the travel, nothing of the contour can be crossed.
+        if (box.lower.x() > reach.upper.x() + 1e-3 || box.upper.x() < reach.lower.x() - 1e-3
+            || box.lower.y() > reach.upper.y() + 1e-3 || box.upper.y() < reach.lower.y() - 1e-3) {
+            continue;
+        }
         for (const nkgeo::d1::IndexInterval& c : cutIntervals[i]) {
             if (meets(tail, polygon.subPath(c.first, c.second))) {
                 return 20.0;
