@@ -2,13 +2,14 @@
 // from the NC text: the beam runs on each contour's kerf-offset path, every
 // contour is cut all round, holes go before their outer contour, and the head
 // never travels low over a piece already cut free.
+#include <nkgeo/d2/chainoffset.h>
+#include <nkgeo/d2/segmentintersection.h>
+
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlistgenerator.h>
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 #include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
-#include <nkgeo/d2/chainoffset.h>
-#include <nkgeo/d2/segmentintersection.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,14 +83,14 @@ NestedSheet platesSheet(int plates)
         const double x = 20.0 + 130.0 * (i % 20);
         const double y = 20.0 + 90.0 * (i / 20);
         Part part;
-        part.holes.push_back(addContour(sheet,
-            nkgeo::d2::createRectangle(Point2d { x + 10, y + 10 }, Point2d { x + 30, y + 30 }), 2));
-        part.holes.push_back(addContour(sheet,
-            nkgeo::d2::createRectangle(Point2d { x + 50, y + 10 }, Point2d { x + 60, y + 50 }), 2));
+        part.holes.push_back(
+            addContour(sheet, nkgeo::d2::createRectangle(Point2d { x + 10, y + 10 }, Point2d { x + 30, y + 30 }), 2));
+        part.holes.push_back(
+            addContour(sheet, nkgeo::d2::createRectangle(Point2d { x + 50, y + 10 }, Point2d { x + 60, y + 50 }), 2));
         const Point2d c { x + 85, y + 35 };
         part.holes.push_back(addContour(sheet,
-            Polygon(nkgeo::d2::Path { Segment(c + nkgeo::Vector2d { 8, 0 }, c + nkgeo::Vector2d { -8, 0 }, c,
-                                          Segment::Type::arcCw),
+            Polygon(nkgeo::d2::Path {
+                Segment(c + nkgeo::Vector2d { 8, 0 }, c + nkgeo::Vector2d { -8, 0 }, c, Segment::Type::arcCw),
                 Segment(c + nkgeo::Vector2d { -8, 0 }, c + nkgeo::Vector2d { 8, 0 }, c, Segment::Type::arcCw) }),
             2));
         part.outer = addContour(sheet, nkgeo::d2::createRectangle(Point2d { x, y }, Point2d { x + 110, y + 70 }), 1);
@@ -355,7 +356,8 @@ TEST(SheetCut, BadInputGivesAClearResult)
     NestedSheet sheet = platesSheet(2);
     // An order that misses a contour gives no program.
     {
-        Sheet builder(technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        Sheet builder(
+            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
         std::vector<std::uint32_t> order = sheet.order;
         order.pop_back();
         EXPECT_FALSE(createSheetProgram(builder, order, LstEvaporateMode::none, {}, "C1"));
@@ -372,7 +374,8 @@ TEST(SheetCut, BadInputGivesAClearResult)
         bare.sheet.dimX = 3000;
         bare.sheet.dimY = 1500;
         bare.sheet.thickness = thickness;
-        Sheet builder(std::move(bare), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        Sheet builder(
+            std::move(bare), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
         const auto program = createSheetProgram(builder, sheet.order, LstEvaporateMode::early, {}, "");
         if (std::isnan(thickness)) {
             EXPECT_FALSE(program);
@@ -402,7 +405,8 @@ TEST(SheetCut, ManyContoursAndDegenerateOnes)
     resize(sheet);
     ASSERT_GE(sheet.handler->contours.size(), 10000u);
     {
-        Sheet builder(technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        Sheet builder(
+            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
         const auto program = createSheetProgram(builder, sheet.order, LstEvaporateMode::none, {}, "C1");
         ASSERT_TRUE(program);
         std::string text;
@@ -412,7 +416,8 @@ TEST(SheetCut, ManyContoursAndDegenerateOnes)
     // A contour with a coordinate that is not a number cannot be cut: no program rather than a broken one.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     sheet.order.push_back(addContour(sheet,
-        Polygon(nkgeo::d2::Path { Segment(Point2d { 1, 1 }, Point2d { nan, 2 }), Segment(Point2d { nan, 2 }, Point2d { 1, 1 }) }),
+        Polygon(nkgeo::d2::Path {
+            Segment(Point2d { 1, 1 }, Point2d { nan, 2 }), Segment(Point2d { nan, 2 }, Point2d { 1, 1 }) }),
         0));
     resize(sheet);
     Sheet builder(technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
