@@ -56,9 +56,10 @@ void BM_SheetProgram400Plates(benchmark::State& state)
         for (int i = 0; i < 400; ++i) {
             const double x = 10.0 + 145.0 * (i % 20);
             const double y = 10.0 + 72.0 * (i / 20);
-            for (const auto& [a, b] : { std::pair { 10.0, 10.0 }, std::pair { 50.0, 10.0 }, std::pair { 90.0, 10.0 } }) {
-                handler->contours.push_back(nkgeo::d2::createRectangle(
-                    Point2d { x + a, y + b }, Point2d { x + a + 20, y + b + 30 }));
+            for (const auto& [a, b] :
+                { std::pair { 10.0, 10.0 }, std::pair { 50.0, 10.0 }, std::pair { 90.0, 10.0 } }) {
+                handler->contours.push_back(
+                    nkgeo::d2::createRectangle(Point2d { x + a, y + b }, Point2d { x + a + 20, y + b + 30 }));
                 data.records.push_back(ContourRecord { 2, 310 });
                 order.push_back(static_cast<std::uint32_t>(handler->contours.size() - 1));
             }

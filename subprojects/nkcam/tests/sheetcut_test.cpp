@@ -424,4 +424,81 @@ TEST(SheetCut, ManyContoursAndDegenerateOnes)
     EXPECT_FALSE(createSheetProgram(builder, sheet.order, LstEvaporateMode::none, {}, "C1"));
 }
 
+TEST(SheetMicrojoints, IntervalsOfTheJoints)
+{
+    NestedSheet sheet;
+    addContour(sheet, nkgeo::d2::createRectangle(Point2d { 0, 0 }, Point2d { 100, 50 }), 1);
+    sheet.handler->children.resize(1);
+    sheet.handler->contourIntervals.resize(1);
+    sheet.data.kinds.resize(1, 0);
+    const auto n = static_cast<std::uint32_t>(sheet.handler->contours[0].boundarySamples().points.size());
+    struct Case {
+        std::vector<Microjoint> joints;
+        std::vector<MicrojointInterval> expected;
+    };
+    const std::vector<Case> cases {
+        // Overlapping joints: the second is dropped.
+        { { { 100, 0 }, { 105, 0 } }, { { 100, 112, 0 } } },
+        { { { 100, 0 }, { 300, 0 } }, { { 100, 112, 0 }, { 300, 312, 0 } } },
+        // Joints the machine makes end at their position; near the end of the contour they wrap.
+        { { { 200, 1 }, { 5, 2 } }, { { 188, 200, 1 }, { n - 7, 5, 2 } } },
+        // Closer than a joint's width, measured around the contour either way.
+        { { { n - 5, 0 }, { 10, 0 } }, { { n - 5, 7, 0 } } },
+    };
+    for (const Case& c : cases) {
+        sheet.data.microjoints = { c.joints };
+        Sheet builder(
+            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        EXPECT_EQ(builder.microjointIntervals("C1", 0, 0.4, false), c.expected) << c.joints.front().position;
+    }
+}
+
+TEST(SheetMicrojoints, MachineJointIsCutThroughAndPlainJointStaysUncut)
+{
+    NestedSheet sheet;
+    addContour(sheet, nkgeo::d2::createRectangle(Point2d { 0, 0 }, Point2d { 100, 50 }), 1);
+    sheet.handler->children.resize(1);
+    sheet.handler->contourIntervals.resize(1);
+    sheet.data.kinds.resize(1, 0);
+    struct Case {
+        MicrojointKind kind;
+        // Samples left uncut, and the joint kind of the first stretch's last cutting move.
+        std::uint32_t uncut;
+        MicrojointKind lastKind;
+    };
+    for (const Case& c : std::vector<Case> { { 1, 0, 1 }, { 0, 12, 0 } }) {
+        sheet.data.microjoints = { { Microjoint { 1500, c.kind } } };
+        Sheet builder(
+            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        const nkgeo::d1::IntervalVector whole { { nkgeo::d1::IntervalIndex { 0 }, nkgeo::d1::IntervalIndex { 0 } } };
+        ASSERT_TRUE(builder.cutContour("C1", 0, whole, ContourPass {}, 0, true, -1, false));
+        const auto n = static_cast<std::uint32_t>(sheet.handler->contours[0].boundarySamples().points.size());
+        std::uint32_t cut = 0;
+        for (const auto& iv : builder.cutIntervals[0]) {
+            cut += nkgeo::d1::length(iv, n);
+        }
+        EXPECT_EQ(n - std::min(cut, n), c.uncut) << c.kind;
+        // The move that ends at the joint carries its kind: it is the last before the second lead-in.
+        const auto& items = builder.sheet()->items;
+        int laserOns = 0;
+        std::optional<MicrojointKind> beforeSecond;
+        const Movement* previous = nullptr;
+        for (const ProgramItem& item : items) {
+            if (std::holds_alternative<LaserOn>(item)) {
+                ++laserOns;
+            }
+            if (std::holds_alternative<LaserOff>(item) && laserOns == 1 && previous != nullptr) {
+                beforeSecond = previous->microjoint;
+            }
+            if (const auto* m = std::get_if<Movement>(&item)) {
+                previous = m;
+            }
+        }
+        // The rest of the contour after the joint gets an approach of its own.
+        EXPECT_EQ(laserOns, 2);
+        ASSERT_TRUE(beforeSecond.has_value());
+        EXPECT_EQ(*beforeSecond, c.lastKind);
+    }
+}
+
 } // namespace
