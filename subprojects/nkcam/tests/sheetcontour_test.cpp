@@ -120,3 +120,44 @@ TEST(SheetArea, TranslatedWithoutCorrection)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SheetClearance, DirectMovesKeepOffProcessedContours)
+{
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    // The contour approached at the right, a piece between it and the head.
+    handler->contours = { nkgeo::d2::createRectangle(Point2d { 200, 0 }, Point2d { 260, 40 }),
+        nkgeo::d2::createRectangle(Point2d { 80, -20 }, Point2d { 120, 20 }) };
+    struct Case {
+        bool processed;
+        std::uint8_t kind;
+        Point2d target;
+        bool clear;
+    };
+    const std::vector<Case> cases {
+        { true, 0, Point2d { 150, 0 }, false },
+        { true, 1, Point2d { 150, 0 }, true },
+        { false, 0, Point2d { 150, 0 }, true },
+        // Half a millimetre away is always clear, even across a contour.
+        { true, 0, Point2d { 100.3, -19.8 }, true },
+    };
+    for (const Case& c : cases) {
+        SheetContourData data;
+        data.kinds = { 0, c.kind };
+        Sheet builder(sheetOf(3000, 1500, 2), handler, nullptr, nullptr, data);
+        builder.processedContours[1] = c.processed;
+        builder.currentPosition = c.target.x() > 101 ? Point2d { 50, 0 } : Point2d { 100, -20.2 };
+        EXPECT_EQ(builder.isDirectMoveClear(0, c.target), c.clear) << c.processed << int(c.kind) << c.target.x();
+    }
+    // Ending close to the approached contour is not a clear direct move.
+    SheetContourData data;
+    data.kinds = { 0, 0 };
+    Sheet builder(sheetOf(3000, 1500, 2), handler, nullptr, nullptr, data);
+    builder.currentPosition = Point2d { 150, 60 };
+    EXPECT_FALSE(builder.isDirectMoveClear(0, Point2d { 199.5, 20 }));
+    EXPECT_EQ(Sheet::crossesPolygon({ Segment(Point2d { 70, 0 }, Point2d { 130, 0 }) }, handler->contours[1]), 80.0);
+    EXPECT_EQ(Sheet::crossesPolygon({ Segment(Point2d { 70, 30 }, Point2d { 130, 30 }) }, handler->contours[1]), 0.0);
+}
+
+} // namespace

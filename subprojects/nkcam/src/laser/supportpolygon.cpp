@@ -53,9 +53,14 @@ std::vector<SlatCrossing> TiltAnalysis::gridCrossings(std::uint32_t piece, std::
     if (!(minX <= maxX) || !std::isfinite(minX) || !std::isfinite(maxX)) {
         return crossings;
     }
+    const double slats = (maxX - minX) / pitch + 1;
+    // Wider than any table: no support is computed rather than looping for ever.
+    if (!(slats < 1e6)) {
+        return crossings;
+    }
     const double r = std::fmod(minX, pitch);
     double m = slatOffset + minX - (r + pitch);
-    crossings.reserve(static_cast<std::size_t>((maxX - minX) / pitch) + 1);
+    crossings.reserve(static_cast<std::size_t>(slats));
     while (m <= maxX) {
         if (m >= minX) {
             if (const auto range = crossingRange(p, box, m)) {
@@ -106,7 +111,8 @@ SupportPolygon TiltAnalysis::contactHull(
     const std::int64_t a = tipOffset;
     if (crossings.size() == 1) {
         const SlatCrossing only = crossings.front();
-        crossings.push_back(SlatCrossing { only.x + 1, only.lowY, only.highY });
+        crossings.push_back(SlatCrossing {
+            only.x < std::numeric_limits<std::int32_t>::max() ? only.x + 1 : only.x, only.lowY, only.highY });
     }
     std::vector<nkgeo::Point2d> contacts;
     contacts.reserve(crossings.size() * 2);

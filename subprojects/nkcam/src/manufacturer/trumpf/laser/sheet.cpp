@@ -43,6 +43,8 @@ Sheet::Sheet(LaserTechnology&& technology, std::shared_ptr<const nkcam::laser::P
     const std::size_t n = partHandler->contours.size();
     labelledContours.assign(n, false);
     labelStepDone.assign(n, false);
+    processedContours.assign(n, false);
+    tiltReference.assign(n, -1);
     cutIntervals.assign(n, {});
     cutEndSamples.assign(n, {});
     evaporateEndSamples.assign(n, {});

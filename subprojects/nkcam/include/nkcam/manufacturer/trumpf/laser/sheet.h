@@ -138,6 +138,16 @@ public:
     void travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct, double minimumTravelLevel);
     // 0 for a clear travel, 20 when it crosses a stretch already cut.
     double travelPenalty(const nkgeo::d2::Path& path) const;
+    // The straight move from the head position to the target, approaching `contour`,
+    // passes no processed contour and keeps off the contour until close to it.
+    bool isDirectMoveClear(std::uint32_t contour, const nkgeo::Point2d& target) const;
+    // 20 when the path meets a stretch of the contour between the ends of one of the intervals.
+    double crossesCutIntervals(
+        const nkgeo::d2::Path& path, std::uint32_t contour, const nkgeo::d1::IntervalVector& intervals) const;
+    // 80 when the path meets the polygon.
+    static double crossesPolygon(const nkgeo::d2::Path& path, const nkgeo::d2::Polygon& polygon);
+    // The piece may tip and is big enough for a tipped piece to reach the head.
+    bool mayTipAndMatters(std::uint32_t contour) const;
 
     LaserTechnology laserTechnology;
     std::shared_ptr<const nkcam::laser::PartHandler> partHandler;
@@ -167,6 +177,8 @@ public:
     std::shared_ptr<const SheetApproach> approach;
     SheetContourData contourData;
     std::vector<bool> labelStepDone;
+    std::vector<bool> processedContours;
+    std::vector<std::int32_t> tiltReference;
     std::vector<nkgeo::d1::IntervalVector> cutIntervals;
     std::vector<std::unordered_set<std::uint32_t>> cutEndSamples;
     std::vector<std::unordered_set<std::uint32_t>> evaporateEndSamples;
