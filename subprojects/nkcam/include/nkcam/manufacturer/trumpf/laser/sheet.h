@@ -1,0 +1,211 @@
+#pragma once
+// The builder of one sheet's laser program. It writes the program head, the
+// start and the finish, and passes every item through a model of the
+// machine state so that switches that change nothing never reach the program.
+
+#include <nkgeo/d1/interval.h>
+#include <nkgeo/d2/path.h>
+
+#include <nkcam/laser/parthandler.h>
+#include <nkcam/laser/tiltanalysis.h>
+#include <nkcam/manufacturer/trumpf/asl/actionlist.h>
+#include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
+#include <nkcam/manufacturer/trumpf/laser/sheetapproach.h>
+#include <nkcam/manufacturer/trumpf/laser/sheetcontour.h>
+#include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace nkcam::manufacturer::trumpf::laser {
+
+struct ProgramFrameSettings {
+    std::string sheetLoadName = "SHL-1";
+    std::string sheetTechnologyName = "SHT-1";
+    std::string microjointName = "MIJO-1";
+    // Empty: the program measures no sheet.
+    std::string sheetMeasuringName;
+    std::vector<asl::Action> startActions;
+    std::vector<asl::Action> endActions;
+};
+
+struct Microjoint {
+    std::uint32_t position = 0; // boundary sample
+    MicrojointKind kind = 0;
+};
+
+struct MicrojointInterval {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    MicrojointKind kind = 0;
+    friend bool operator==(const MicrojointInterval&, const MicrojointInterval&) = default;
+};
+
+// Per contour of the part handler, what the builder needs beyond its outline.
+struct SheetContourData {
+    std::vector<ContourRecord> records;
+    std::vector<std::vector<Microjoint>> microjoints;
+    // Kind 1 contours are held in place.
+    std::vector<std::uint8_t> kinds;
+};
+
+struct ContourPass {
+    double radius = 0.0;
+    std::uint8_t mode = 0; // 0 cut, 1 evaporate, 2 dot mark, 3 circle
+};
+
+struct IntervalCutRequest {
+    MicrojointKind kind = 0;
+    bool forward = true;
+    bool directTravel = false;
+    std::int32_t leadOutChoice = -1;
+    std::int32_t leadInChoice = -1;
+    bool merged = false;
+    double minimumTravelLevel = 0.0;
+    OffsetRequest offsetRequest;
+};
+
+struct ContourCutOptions {
+    std::int32_t finalIndex = 0;
+    bool forward = true;
+    std::int32_t startRange = -1;
+    bool withExitPath = false;
+    OffsetRequest offsetRequest;
+    bool cutFromInside = false;
+};
+
+enum class LstEvaporateMode : std::int32_t { none = 0, early = 1, beforeEachPart = 2 };
+
+class Sheet {
+public:
+    // An empty part handler handle stands for a sheet without parts.
+    Sheet(LaserTechnology&& laserTechnology, std::shared_ptr<const nkcam::laser::PartHandler> partHandler,
+        std::shared_ptr<const nkcam::laser::TiltAnalysis> tiltAnalysis,
+        std::shared_ptr<const SheetApproach> approach = {}, SheetContourData contourData = {});
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+
+    // The result, shared with the caller.
+    std::shared_ptr<SheetProgram> sheet() const { return m_sheet; }
+
+    void writeHead(const ProgramFrameSettings& settings);
+    void writeStart(bool subProgram);
+    void writeFinish();
+
+    // Appends the item when it changes the machine state or must always be written; true when appended.
+    bool emitAction(const ProgramItem& item);
+    void emitComment(std::string text);
+    void emitVerbatim(asl::Action action);
+    void emitPendingPartEnd();
+    void emitLaserOff(std::int32_t mode);
+    void emitLaserOn(std::int32_t technology, std::string tableName, std::int32_t third, std::int32_t fourth);
+    void emitLaserOnSix(std::string tableName);
+    // Clamped to [minimumPositionLevel, 120]; a height that is not a number is the minimum.
+    void emitPosLevel(double height);
+    void emitGasOn();
+    void emitGasOffAndWait();
+    void emitSyncPosOn();
+    void emitSyncPosOff();
+    void emitMovement(const nkgeo::d2::Segment& segment, bool laserSuppressed, MicrojointKind microjointKind,
+        const asl::Action& attached);
+    void emitPath(const nkgeo::d2::Path& path, bool laserSuppressed, MicrojointKind lastMicrojointKind);
+    void emitMessageAndStop(const std::string& text);
+
+    // Both coordinates at least 0 and below the sheet size rounded to whole millimetres.
+    bool isOnSheet(std::int64_t x, std::int64_t y) const;
+    // Off the sheet or within 4.99 mm of an edge.
+    bool isOutsideInnerMargin(const nkgeo::Point2d& p) const;
+    // More than 2.99 mm beyond an edge.
+    bool isOutsideOuterMargin(const nkgeo::Point2d& p) const;
+    // The head rides higher over longer paths: the minimum level up to 100 mm, 40 mm from 500 mm on.
+    double positionLevelForLength(const nkgeo::d2::Path& path) const;
+
+    // Cuts the ranges of one contour in one pass; false when a stretch could not be cut.
+    bool cutContour(std::string_view technology, std::uint32_t contour, const nkgeo::d1::IntervalVector& ranges,
+        const ContourPass& pass, std::int32_t finalIndex, bool forward, std::int32_t startRange, bool withExitPath);
+    bool processContour(std::string_view technology, std::uint32_t contour, const nkgeo::d1::IntervalVector& ranges,
+        const ContourPass& pass, const ContourCutOptions& options);
+    std::vector<MicrojointInterval> microjointIntervals(
+        std::string_view technology, std::uint32_t contour, double kerf, bool kerfZero) const;
+    bool cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
+        const ContourPass& pass, std::int32_t finalIndex, const IntervalCutRequest& request);
+    // Travel with the laser off to p.
+    void travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct, double minimumTravelLevel);
+    // 0 for a clear travel, 20 when it crosses a stretch already cut.
+    double travelPenalty(const nkgeo::d2::Path& path) const;
+    // The straight move from the head position to the target, approaching `contour`,
+    // passes no processed contour and keeps off the contour until close to it.
+    bool isDirectMoveClear(std::uint32_t contour, const nkgeo::Point2d& target) const;
+    // 20 when the path meets a stretch of the contour between the ends of one of the intervals.
+    double crossesCutIntervals(
+        const nkgeo::d2::Path& path, std::uint32_t contour, const nkgeo::d1::IntervalVector& intervals) const;
+    // 80 when the path meets the polygon.
+    static double crossesPolygon(const nkgeo::d2::Path& path, const nkgeo::d2::Polygon& polygon);
+    // The piece may tip and is big enough for a tipped piece to reach the head.
+    bool mayTipAndMatters(std::uint32_t contour) const;
+
+    LaserTechnology laserTechnology;
+    std::shared_ptr<const nkcam::laser::PartHandler> partHandler;
+    std::shared_ptr<const nkcam::laser::TiltAnalysis> tiltAnalysis;
+
+    double headPositionLevel = 120.0;
+    std::int32_t currentContour = -1;
+    double minimumPositionLevel = 4.0;
+    nkgeo::Point2d currentPosition { 0.0, 0.0 };
+    bool laserOn = false;
+    bool gasOn = true;
+    std::int32_t activeTechnology = 0;
+    std::int32_t activeThirdArgument = 0;
+    std::int32_t activeFourthArgument = 0;
+    std::string activeTableName;
+    double positionLevel = -1.0;
+    std::int32_t laserCorrection = 0;
+    std::int32_t pendingPartEnd = -2;
+    double thicknessCheckSpacing = -1.0;
+    nkgeo::Point2d lastThicknessCheckPosition { 0.0, 0.0 };
+    bool hasThicknessCheckPosition = false;
+    std::vector<bool> labelledContours;
+    std::vector<asl::Action> startActions;
+    std::vector<asl::Action> endActions;
+    bool subProgramFlag = false;
+
+    std::shared_ptr<const SheetApproach> approach;
+    SheetContourData contourData;
+    std::vector<bool> labelStepDone;
+    std::vector<bool> processedContours;
+    std::vector<std::int32_t> tiltReference;
+    std::vector<nkgeo::d1::IntervalVector> cutIntervals;
+    std::vector<std::unordered_set<std::uint32_t>> cutEndSamples;
+    std::vector<std::unordered_set<std::uint32_t>> evaporateEndSamples;
+    double microjointWidthFactor = 1.0;
+    bool extendOverEveryMicrojoint = false;
+    bool afterMachineMicrojoint = false;
+    bool syncPosOffAfterTravel = true;
+    bool obstaclesChanged = false;
+    double accumulatedLength = 0.0;
+
+private:
+    // Appends without the state filter and without changing the state.
+    void append(ProgramItem item);
+
+    std::shared_ptr<SheetProgram> m_sheet = std::make_shared<SheetProgram>();
+};
+
+// The program of one sheet: head, start, every contour of the order in the
+// passes of the mode, finish. None when the order does not name every contour
+// once or a contour could not be cut (the reason is logged).
+std::shared_ptr<SheetProgram> createSheetProgram(Sheet& builder, const std::vector<std::uint32_t>& order,
+    LstEvaporateMode mode, const ProgramFrameSettings& settings, std::string_view technology);
+
+// The movements moved by v, without laser-correction switches.
+std::vector<ProgramItem> translatedWithoutCorrection(std::vector<ProgramItem> actions, const nkgeo::Vector2d& v);
+
+// The lowest position level of the head over a sheet of this thickness.
+double minimumPositionLevelFor(double thickness);
+
+} // namespace nkcam::manufacturer::trumpf::laser

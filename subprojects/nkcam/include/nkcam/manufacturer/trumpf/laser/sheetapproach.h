@@ -1,0 +1,38 @@
+#pragma once
+// What the sheet program builder asks of the approach settings: the lead-in
+// and lead-out at a sample of a contour, the lead-in length and the width of
+// a micro-joint.
+
+#include <nkgeo/d2/path.h>
+
+#include <nkcam/manufacturer/trumpf/laser/programitem.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace nkcam::manufacturer::trumpf::laser {
+
+struct LeadIn {
+    nkgeo::d2::Path path;
+    // Written in order when the cut pass pierces: they switch the laser on and run the path.
+    std::vector<ProgramItem> actions;
+};
+
+class SheetApproach {
+public:
+    virtual ~SheetApproach() = default;
+    // The lead-in that ends at sample `from` of the contour.
+    virtual LeadIn leadIn(
+        std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const = 0;
+    // The actions after the cut that ends at sample `to`; -1 chooses the variant.
+    virtual std::vector<ProgramItem> leadOut(std::string_view technology, std::uint32_t contour, std::uint32_t to,
+        std::int32_t choice, bool forward) const = 0;
+    // Samples of a lead-in.
+    virtual std::uint32_t leadInLength(std::string_view technology) const = 0;
+    // Samples of a micro-joint of the contour for this kerf.
+    virtual std::uint32_t microjointWidth(
+        std::string_view technology, std::uint32_t contour, std::int32_t contourClass, double kerf) const = 0;
+};
+
+} // namespace nkcam::manufacturer::trumpf::laser

@@ -1,0 +1,376 @@
+#include <nkcore/nkexception.h>
+#include <nkgeo/d2/chainoffset.h>
+#include <nkgeo/d2/pathtransform.h>
+
+#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
+#include <nkcam/manufacturer/trumpf/laser/sheet.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace nkcam::manufacturer::trumpf::laser {
+
+namespace {
+
+using nkgeo::d1::IndexInterval;
+using nkgeo::d1::IntervalIndex;
+
+IndexInterval interval(std::uint32_t s, std::uint32_t e)
+{
+    return IndexInterval { IntervalIndex { s }, IntervalIndex { e } };
+}
+
+std::uint32_t lengthOf(std::uint32_t s, std::uint32_t e, std::uint32_t n)
+{
+    return s == e ? n : static_cast<std::uint32_t>((static_cast<std::uint64_t>(e) + n - s) % n);
+}
+
+} // namespace
+
+std::vector<MicrojointInterval> Sheet::microjointIntervals(
+    std::string_view technology, std::uint32_t contour, double kerf, bool kerfZero) const
+{
+    std::vector<MicrojointInterval> result;
+    const auto n = static_cast<std::uint32_t>(partHandler->contours.at(contour).boundarySamples().points.size());
+    const auto& joints = contourData.microjoints.at(contour);
+    if (n == 0 || joints.empty() || !approach) {
+        return result;
+    }
+    const std::int32_t cls = contourClass(contourData.records.at(contour).typeCode);
+    const std::uint32_t w0 = approach->microjointWidth(technology, contour, cls, kerfZero ? 0.0 : kerf);
+    const double scaled = static_cast<double>(w0) * microjointWidthFactor;
+    // A width that is no number or longer than the contour joins nothing.
+    const std::uint32_t f = scaled >= 0 && scaled < static_cast<double>(n) ? static_cast<std::uint32_t>(scaled)
+                                                                           : (scaled >= 0 ? n - 1 : 0);
+    for (const Microjoint& joint : joints) {
+        const std::uint32_t p = joint.position % n;
+        const MicrojointInterval candidate = joint.kind != 0
+            ? MicrojointInterval { static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) + n - f) % n), p,
+                  joint.kind }
+            : MicrojointInterval { p, static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) + f) % n), joint.kind };
+        const std::uint32_t length = lengthOf(candidate.start, candidate.end, n);
+        bool collides = false;
+        for (const MicrojointInterval& other : result) {
+            const IndexInterval a = interval(candidate.start, candidate.end);
+            const IndexInterval b = interval(other.start, other.end);
+            // The gap to the other joint is measured around the contour in both directions.
+            const std::uint32_t after = lengthOf(other.end, candidate.start, n) % n;
+            const std::uint32_t before = lengthOf(candidate.end, other.start, n) % n;
+            const std::uint32_t gap = std::min(after, before);
+            if (!nkgeo::d1::disjoint(a, b) || gap < std::max(lengthOf(other.start, other.end, n), length)) {
+                collides = true;
+                break;
+            }
+        }
+        if (!collides) {
+            result.push_back(candidate);
+        }
+    }
+    return result;
+}
+
+bool Sheet::cutContour(std::string_view technology, std::uint32_t contour, const nkgeo::d1::IntervalVector& ranges,
+    const ContourPass& pass, std::int32_t finalIndex, bool forward, std::int32_t startRange, bool withExitPath)
+{
+    ContourCutOptions options;
+    options.finalIndex = finalIndex;
+    options.forward = forward;
+    options.startRange = startRange;
+    options.withExitPath = withExitPath;
+    return processContour(technology, contour, ranges, pass, options);
+}
+
+bool Sheet::processContour(std::string_view technology, std::uint32_t contour, const nkgeo::d1::IntervalVector& ranges,
+    const ContourPass& pass, const ContourCutOptions& options)
+{
+    if (contour >= partHandler->contours.size() || ranges.empty()) {
+        spdlog::error("Cannot cut contour {}: it is not a contour of the sheet or has nothing to cut", contour);
+        return false;
+    }
+    for (const nkgeo::d2::Segment& s : partHandler->contours[contour].segments) {
+        if (!std::isfinite(s.from.x()) || !std::isfinite(s.from.y()) || !std::isfinite(s.to.x())
+            || !std::isfinite(s.to.y())) {
+            spdlog::error("Cannot cut contour {}: a coordinate is not a number", contour);
+            return false;
+        }
+    }
+    const auto n = static_cast<std::uint32_t>(partHandler->contours[contour].boundarySamples().points.size());
+    if (n == 0) {
+        // A contour without boundary has nothing to cut.
+        return true;
+    }
+    const auto rangeCount = static_cast<std::int32_t>(ranges.size());
+    const std::int32_t s0
+        = options.startRange < 0 || options.startRange >= rangeCount ? rangeCount - 1 : options.startRange;
+    const auto finalSample = static_cast<std::uint32_t>(std::max(options.finalIndex, 0)) % n;
+    const bool closesAtFinal = ranges[static_cast<std::size_t>(s0)].second.value() == finalSample;
+    std::uint32_t final = finalSample;
+
+    const ContourRecord& record = contourData.records.at(contour);
+    const std::int32_t cls = contourClass(record.typeCode);
+    const CutTechnology cut = cutTechnology(laserTechnology, technology);
+    const double kerf
+        = options.offsetRequest.present ? options.offsetRequest.width : cut.kerfs[static_cast<std::size_t>(cls)];
+    const bool kerfZero = !options.offsetRequest.present && record.correctionSide != 0;
+    std::vector<MicrojointInterval> joints = microjointIntervals(technology, contour, kerf, kerfZero);
+    auto& endpoints = pass.mode == 0 ? cutEndSamples[contour] : evaporateEndSamples[contour];
+    for (const MicrojointInterval& j : joints) {
+        endpoints.insert(j.start);
+        endpoints.insert(j.end);
+    }
+    afterMachineMicrojoint = false;
+
+    for (std::int32_t step = 1; step <= rangeCount; ++step) {
+        const std::int32_t k = (s0 + step) % rangeCount;
+        const std::uint32_t rs = ranges[static_cast<std::size_t>(k)].first.value() % n;
+        const std::uint32_t re = ranges[static_cast<std::size_t>(k)].second.value() % n;
+        std::vector<IndexInterval> gaps;
+        // Absorbing a short gap moves a joint; each joint moves at most once per gap it meets.
+        for (std::size_t attempt = 0; attempt <= joints.size() + 1; ++attempt) {
+            nkgeo::d1::IntervalVector holes;
+            for (const MicrojointInterval& j : joints) {
+                holes.push_back(interval(j.start, j.end));
+            }
+            const nkgeo::d1::IntervalVector left = nkgeo::d1::subtract(interval(rs, re), holes);
+            gaps.assign(left.begin(), left.end());
+            if (rs == re) {
+                std::vector<IndexInterval> split;
+                for (const IndexInterval& g : gaps) {
+                    const std::uint32_t gs = g.first.value();
+                    const std::uint32_t ge = g.second.value();
+                    const bool inside
+                        = gs == ge ? gs != rs : (nkgeo::d1::contains(IntervalIndex { rs }, g) && rs != gs && rs != ge);
+                    if (inside) {
+                        split.push_back(interval(gs, rs));
+                        split.push_back(interval(rs, ge));
+                    } else {
+                        split.push_back(g);
+                    }
+                }
+                gaps = split;
+                const auto first = std::find_if(
+                    gaps.begin(), gaps.end(), [&](const IndexInterval& g) { return g.first.value() == rs; });
+                if (first != gaps.end()) {
+                    std::rotate(gaps.begin(), first, gaps.end());
+                }
+            }
+            bool moved = false;
+            for (const IndexInterval& g : gaps) {
+                const std::uint32_t gs = g.first.value();
+                const std::uint32_t ge = g.second.value();
+                const std::uint32_t length = lengthOf(gs, ge, n);
+                if (length > 9) {
+                    continue;
+                }
+                const auto joint = std::find_if(joints.begin(), joints.end(),
+                    [&](const MicrojointInterval& j) { return j.end == gs || j.start == ge; });
+                if (joint != joints.end()) {
+                    const std::uint32_t shift = joint->end == gs ? length : n - length;
+                    endpoints.erase(joint->start);
+                    endpoints.erase(joint->end);
+                    joint->start = static_cast<std::uint32_t>((static_cast<std::uint64_t>(joint->start) + shift) % n);
+                    joint->end = static_cast<std::uint32_t>((static_cast<std::uint64_t>(joint->end) + shift) % n);
+                    endpoints.insert(joint->start);
+                    endpoints.insert(joint->end);
+                    moved = true;
+                }
+                break;
+            }
+            if (!moved) {
+                break;
+            }
+        }
+        if (k == s0 && closesAtFinal && !gaps.empty()) {
+            final = gaps.back().second.value();
+        }
+        for (const IndexInterval& g : gaps) {
+            std::uint32_t s = g.first.value();
+            std::uint32_t e = g.second.value();
+            const auto through = std::find_if(joints.begin(), joints.end(), [&](const MicrojointInterval& j) {
+                return (extendOverEveryMicrojoint || j.kind != 0) && (options.forward ? j.start == e : j.end == s);
+            });
+            IntervalCutRequest request;
+            request.forward = options.forward;
+            request.offsetRequest = options.offsetRequest;
+            if (through != joints.end()) {
+                if (options.forward) {
+                    if (e == final) {
+                        final = through->end;
+                    }
+                    e = through->end;
+                } else if (final == s) {
+                    final = through->start;
+                }
+                request.kind = through->kind == 1 || through->kind == 2 ? through->kind : 0;
+                request.merged = extendOverEveryMicrojoint;
+            }
+            if (!cutInterval(technology, contour, interval(s, e), pass, static_cast<std::int32_t>(final), request)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval iv,
+    const ContourPass& pass, std::int32_t /*finalIndex*/, const IntervalCutRequest& request)
+{
+    const nkgeo::d2::Polygon& polygon = partHandler->contours.at(contour);
+    if (!labelStepDone[contour]) {
+        labelStepDone[contour] = true;
+    }
+    const auto& samples = polygon.boundarySamples().points;
+    const auto n = static_cast<std::uint32_t>(samples.size());
+    if (n == 0) {
+        return true;
+    }
+    const std::uint32_t s = iv.first.value() % n;
+    const std::uint32_t e = iv.second.value() % n;
+    if (s != e && lengthOf(s, e, n) <= 9) {
+        std::ostringstream text;
+        text << "Warning: interval of length " << lengthOf(s, e, n) * 0.1 << "mm (" << contour << ": " << iv
+             << ") produced.";
+        spdlog::warn("{}", text.str());
+    }
+    const std::uint32_t from = request.forward ? s : e;
+    const std::uint32_t to = request.forward ? e : s;
+    const bool covered = std::any_of(cutIntervals[contour].begin(), cutIntervals[contour].end(),
+        [&](const IndexInterval& c) { return nkgeo::d1::contains(IntervalIndex { to }, c); });
+    if (pass.mode == 0) {
+        cutIntervals[contour].push_back(interval(s, e));
+        nkgeo::d1::mergeIntervals(cutIntervals[contour]);
+    }
+    auto& endpoints = pass.mode == 0 ? cutEndSamples[contour] : evaporateEndSamples[contour];
+
+    const std::optional<double> offset
+        = kerfOffset(contourData.records.at(contour), laserTechnology, technology, request.offsetRequest);
+    nkgeo::Vector2d o { 0.0, 0.0 };
+    if (offset) {
+        const nkgeo::Vector2d t = polygon.outgoingDirection(IntervalIndex { from });
+        o = nkgeo::Vector2d { *offset * t.y(), -*offset * t.x() };
+    }
+    endpoints.insert(from);
+    if (request.merged || request.kind == 1) {
+        endpoints.insert(to);
+    }
+    const CutTechnology cut = cutTechnology(laserTechnology, technology);
+    const auto gas = static_cast<std::int32_t>(cut.gas);
+
+    nkgeo::d2::Path path = polygon.subPath(IntervalIndex { s }, IntervalIndex { e });
+    if (!request.forward) {
+        path = nkgeo::d2::reversed(std::move(path));
+    }
+    if (offset && !path.empty()) {
+        path = nkgeo::d2::offsetPath(path, request.forward ? *offset : -*offset);
+    }
+    const nkgeo::Point2d pierce = path.empty() ? samples[IntervalIndex { from }] + o : path.front().from;
+
+    const bool techFits = pass.mode == 0 ? activeFourthArgument != 400 : activeFourthArgument == 400;
+    const bool goOn
+        = techFits && !afterMachineMicrojoint && laserOn && nkgeo::squaredDistance(currentPosition, pierce) < 1e-8;
+    if (!goOn) {
+        afterMachineMicrojoint = false;
+        if (!approach) {
+            spdlog::error("Cannot cut contour {}: there are no approach settings for technology \"{}\"", contour,
+                std::string(technology));
+            return false;
+        }
+        LeadIn lead = approach->leadIn(technology, contour, from, request.forward);
+        nkgeo::Vector2d shift { 0.0, 0.0 };
+        if (offset && !lead.path.empty()) {
+            shift = pierce - lead.path.back().to;
+        }
+        lead.path = nkgeo::d2::translate(shift, lead.path);
+        const nkgeo::Point2d start = lead.path.empty() ? pierce : lead.path.front().from;
+        travelTo(start, gas, request.directTravel, request.minimumTravelLevel);
+        if (pass.mode == 0) {
+            const std::vector<ProgramItem> actions
+                = offset ? translatedWithoutCorrection(std::move(lead.actions), shift) : std::move(lead.actions);
+            for (const ProgramItem& action : actions) {
+                emitAction(action);
+            }
+        } else {
+            emitLaserOn(5, std::string(technology), 0, 400);
+            emitPath(lead.path, false, 0);
+        }
+    }
+    accumulatedLength += path.empty() ? 0.0 : nkgeo::d2::length(path);
+    emitPath(path, false, request.kind);
+    if (request.kind == 1) {
+        afterMachineMicrojoint = true;
+    }
+    if (endpoints.count(to) == 0 && !covered && approach) {
+        std::vector<ProgramItem> leadOut
+            = approach->leadOut(technology, contour, to, request.leadOutChoice, request.forward);
+        const auto firstMove = std::find_if(
+            leadOut.begin(), leadOut.end(), [](const ProgramItem& a) { return std::holds_alternative<Movement>(a); });
+        if (firstMove != leadOut.end() && offset) {
+            const nkgeo::Vector2d d = currentPosition - std::get<Movement>(*firstMove).segment.from;
+            leadOut = translatedWithoutCorrection(std::move(leadOut), d);
+        }
+        for (const ProgramItem& action : leadOut) {
+            emitAction(action);
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<SheetProgram> createSheetProgram(Sheet& builder, const std::vector<std::uint32_t>& order,
+    LstEvaporateMode mode, const ProgramFrameSettings& settings, std::string_view technology)
+{
+    builder.writeHead(settings);
+    builder.writeStart(false);
+    const std::size_t n = builder.partHandler->contours.size();
+    std::vector<bool> seen(n, false);
+    bool complete = order.size() == n;
+    for (const std::uint32_t id : order) {
+        if (id >= n || seen[id]) {
+            complete = false;
+            break;
+        }
+        seen[id] = true;
+    }
+    if (!complete) {
+        spdlog::error("Cannot write the sheet program: the cutting order names {} of {} contours", order.size(), n);
+        return {};
+    }
+    const nkgeo::d1::IntervalVector whole { IndexInterval { IntervalIndex { 0 }, IntervalIndex { 0 } } };
+    const auto pass = [&](std::uint32_t id, std::uint8_t passMode) {
+        return builder.cutContour(technology, id, whole, ContourPass { 0.0, passMode }, 0, true, -1, false);
+    };
+    bool ok = true;
+    try {
+        if (mode == LstEvaporateMode::early) {
+            for (const std::uint32_t id : order) {
+                ok = pass(id, 1) && ok;
+            }
+            for (const std::uint32_t id : order) {
+                ok = pass(id, 0) && ok;
+            }
+        } else if (mode == LstEvaporateMode::beforeEachPart) {
+            for (const std::uint32_t id : order) {
+                ok = pass(id, 1) && ok;
+                ok = pass(id, 0) && ok;
+            }
+        } else {
+            for (const std::uint32_t id : order) {
+                ok = pass(id, 0) && ok;
+            }
+        }
+    } catch (const NKexception& e) {
+        // The technology of a sheet the tables do not cover, for instance: no program, with the reason.
+        spdlog::error("Cannot write the sheet program: {}", e.what());
+        return {};
+    }
+    if (!ok) {
+        // A contour left uncut would leave its part in the sheet: no program rather than an incomplete one.
+        spdlog::error("Cannot write the sheet program: a contour could not be cut");
+        return {};
+    }
+    builder.writeFinish();
+    return builder.sheet();
+}
+
+} // namespace nkcam::manufacturer::trumpf::laser

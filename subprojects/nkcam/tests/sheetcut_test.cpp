@@ -1,0 +1,504 @@
+// Whole sheets of hand-built parts through the program builder, read back
+// from the NC text: the beam runs on each contour's kerf-offset path, every
+// contour is cut all round, holes go before their outer contour, and the head
+// never travels low over a piece already cut free.
+#include <nkgeo/d2/chainoffset.h>
+#include <nkgeo/d2/segmentintersection.h>
+
+#include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/asl/actionlistgenerator.h>
+#include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
+#include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
+#include <nkcam/manufacturer/trumpf/laser/sheet.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace nkcam::manufacturer::trumpf;
+using namespace nkcam::manufacturer::trumpf::laser;
+using nkgeo::Point2d;
+using nkgeo::d2::Polygon;
+using nkgeo::d2::Segment;
+
+// A straight lead-in of 3 mm square to the contour from its left, with the
+// laser switched on at its start; no lead-out.
+class StraightApproach : public SheetApproach {
+public:
+    explicit StraightApproach(std::shared_ptr<const nkcam::laser::PartHandler> handler)
+        : m_handler(std::move(handler))
+    {
+    }
+    LeadIn leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const override
+    {
+        const Polygon& p = m_handler->contours[contour];
+        const nkgeo::d1::IntervalIndex i { from };
+        const Point2d end = p.boundarySamples().points[i];
+        const nkgeo::Vector2d t = forward ? p.outgoingDirection(i) : -p.incomingDirection(i);
+        const Segment line(end + nkgeo::Vector2d { -t.y(), t.x() } * 3.0, end);
+        Movement move;
+        move.segment = line;
+        return LeadIn { { line }, { LaserOn { 5, std::string(technology), 0, 300 }, move } };
+    }
+    std::vector<ProgramItem> leadOut(std::string_view, std::uint32_t, std::uint32_t, std::int32_t, bool) const override
+    {
+        return {};
+    }
+    std::uint32_t leadInLength(std::string_view) const override { return 30; }
+    std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
+
+private:
+    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
+};
+
+struct Part {
+    std::vector<std::uint32_t> holes;
+    std::uint32_t outer;
+};
+
+struct NestedSheet {
+    std::shared_ptr<nkcam::laser::PartHandler> handler = std::make_shared<nkcam::laser::PartHandler>();
+    SheetContourData data;
+    std::vector<Part> parts;
+    std::vector<std::uint32_t> order;
+};
+
+std::uint32_t addContour(NestedSheet& sheet, Polygon polygon, std::int32_t side)
+{
+    sheet.handler->contours.push_back(std::move(polygon));
+    sheet.data.records.push_back(ContourRecord { side, 310 });
+    return static_cast<std::uint32_t>(sheet.handler->contours.size() - 1);
+}
+
+// A row of plates with three holes each (one round), cut hole by hole, then the outline.
+NestedSheet platesSheet(int plates)
+{
+    NestedSheet sheet;
+    for (int i = 0; i < plates; ++i) {
+        const double x = 20.0 + 130.0 * (i % 20);
+        const double y = 20.0 + 90.0 * (i / 20);
+        Part part;
+        part.holes.push_back(
+            addContour(sheet, nkgeo::d2::createRectangle(Point2d { x + 10, y + 10 }, Point2d { x + 30, y + 30 }), 2));
+        part.holes.push_back(
+            addContour(sheet, nkgeo::d2::createRectangle(Point2d { x + 50, y + 10 }, Point2d { x + 60, y + 50 }), 2));
+        const Point2d c { x + 85, y + 35 };
+        part.holes.push_back(addContour(sheet,
+            Polygon(nkgeo::d2::Path {
+                Segment(c + nkgeo::Vector2d { 8, 0 }, c + nkgeo::Vector2d { -8, 0 }, c, Segment::Type::arcCw),
+                Segment(c + nkgeo::Vector2d { -8, 0 }, c + nkgeo::Vector2d { 8, 0 }, c, Segment::Type::arcCw) }),
+            2));
+        part.outer = addContour(sheet, nkgeo::d2::createRectangle(Point2d { x, y }, Point2d { x + 110, y + 70 }), 1);
+        for (const std::uint32_t h : part.holes) {
+            sheet.order.push_back(h);
+        }
+        sheet.order.push_back(part.outer);
+        sheet.parts.push_back(part);
+    }
+    const std::size_t n = sheet.handler->contours.size();
+    sheet.handler->children.resize(n);
+    sheet.handler->contourIntervals.resize(n);
+    sheet.data.microjoints.resize(n);
+    sheet.data.kinds.resize(n, 0);
+    return sheet;
+}
+
+LaserTechnology technology()
+{
+    LaserTechnology t;
+    t.sheet.dimX = 3000;
+    t.sheet.dimY = 1500;
+    t.sheet.thickness = 2.0;
+    CutTechnology cut;
+    cut.name = "C1";
+    cut.kerfs.fill(0.4);
+    t.cutTechnologies.push_back(cut);
+    return t;
+}
+
+// What the NC text tells the machine to do, move by move.
+struct Move {
+    Point2d from;
+    Point2d to;
+    bool laserOn = false;
+    double level = 0.0;
+};
+
+double number(const asl::Argument& a)
+{
+    if (const auto* m = std::get_if<asl::MovementValue>(&a)) {
+        return m->value;
+    }
+    if (const auto* d = std::get_if<double>(&a)) {
+        return *d;
+    }
+    if (const auto* i = std::get_if<int>(&a)) {
+        return *i;
+    }
+    if (const auto* l = std::get_if<asl::ArgumentList>(&a); l != nullptr && !l->empty()) {
+        if (const auto* d = std::get_if<double>(&l->front())) {
+            return *d;
+        }
+        if (const auto* i = std::get_if<int>(&l->front())) {
+            return *i;
+        }
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+std::vector<Move> readBack(const SheetProgram& program, std::string* textOut = nullptr)
+{
+    asl::ActionListGenerator generator(
+        std::make_shared<const std::vector<ProgramItem>>(program.items), "", nullptr, false);
+    EXPECT_TRUE(generator.generate());
+    std::string text;
+    asl::TextCodeGrammar grammar;
+    EXPECT_TRUE(grammar.generate(*generator.result(), text)) << grammar.error();
+    if (textOut != nullptr) {
+        *textOut = text;
+    }
+    const asl::ActionList actions = asl::readNcText(text);
+    std::vector<Move> moves;
+    Point2d at { 0, 0 };
+    bool laser = false;
+    double level = 120.0;
+    for (const asl::Action& action : actions) {
+        std::optional<double> x;
+        std::optional<double> y;
+        bool move = false;
+        for (const asl::Instruction& in : action) {
+            switch (in.first) {
+            case asl::Opcode::TC_LASER_ON:
+                laser = true;
+                break;
+            case asl::Opcode::TC_LASER_OFF:
+                laser = false;
+                break;
+            case asl::Opcode::TC_POS_LEVEL:
+                level = number(in.second);
+                break;
+            case asl::Opcode::X:
+                x = number(in.second);
+                move = true;
+                break;
+            case asl::Opcode::Y:
+                y = number(in.second);
+                move = true;
+                break;
+            default:
+                break;
+            }
+        }
+        if (move) {
+            const Point2d to { x.value_or(at.x()), y.value_or(at.y()) };
+            moves.push_back(Move { at, to, laser, level });
+            at = to;
+        }
+    }
+    return moves;
+}
+
+double distanceToChain(const Point2d& p, const nkgeo::d2::Path& chain)
+{
+    double best = std::numeric_limits<double>::max();
+    for (const Segment& s : chain) {
+        best = std::min(best, std::sqrt(nkgeo::d2::squaredDistance(p, s, 1e-9)));
+    }
+    return best;
+}
+
+// Plain crossing test of two straight segments, independent of the geometry library.
+bool segmentsCross(Point2d a, Point2d b, Point2d c, Point2d d)
+{
+    const auto orient = [](Point2d p, Point2d q, Point2d r) {
+        return (q.x() - p.x()) * (r.y() - p.y()) - (q.y() - p.y()) * (r.x() - p.x());
+    };
+    const double d1 = orient(c, d, a);
+    const double d2 = orient(c, d, b);
+    const double d3 = orient(a, b, c);
+    const double d4 = orient(a, b, d);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+bool crossesOutline(const Move& m, const Polygon& outline)
+{
+    const auto& points = outline.polyline();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        if (segmentsCross(m.from, m.to, points[i], points[i + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The index of the contour whose kerf-offset chain the point lies on, or -1.
+// Straight outlines on the 0.001 mm grid of the NC numbers are met exactly;
+// points of arcs are off that grid and come back rounded to it.
+int contourOf(const Point2d& p, const std::vector<nkgeo::d2::Path>& chains)
+{
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const bool straight
+            = std::all_of(chains[i].begin(), chains[i].end(), [](const Segment& s) { return s.isLine(); });
+        if (distanceToChain(p, chains[i]) < (straight ? 1e-6 : 1e-3)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void checkSheet(const NestedSheet& sheet, const OffsetRequest& request)
+{
+    auto approach = std::make_shared<StraightApproach>(sheet.handler);
+    Sheet builder(technology(), sheet.handler, nullptr, approach, sheet.data);
+    builder.writeHead(ProgramFrameSettings {});
+    builder.writeStart(false);
+    ContourCutOptions options;
+    options.offsetRequest = request;
+    const nkgeo::d1::IntervalVector whole { { nkgeo::d1::IntervalIndex { 0 }, nkgeo::d1::IntervalIndex { 0 } } };
+    for (const std::uint32_t id : sheet.order) {
+        ASSERT_TRUE(builder.processContour("C1", id, whole, ContourPass {}, options));
+    }
+    builder.writeFinish();
+
+    // The chains the beam must follow, worked out here from the records.
+    std::vector<nkgeo::d2::Path> chains;
+    for (std::size_t i = 0; i < sheet.handler->contours.size(); ++i) {
+        const auto k = kerfOffset(sheet.data.records[i], builder.laserTechnology, "C1", request);
+        const nkgeo::d2::Path& outline = sheet.handler->contours[i].segments;
+        chains.push_back(k && *k != 0.0 ? nkgeo::d2::offsetPath(outline, *k) : outline);
+    }
+
+    const std::vector<Move> moves = readBack(*builder.sheet());
+    std::vector<double> cutLength(chains.size(), 0.0);
+    std::vector<bool> free(chains.size(), false);
+    int lastCut = -1;
+    for (const Move& m : moves) {
+        if (m.laserOn) {
+            const int c = contourOf(m.to, chains);
+            // The 3 mm lead-in ends on the chain; every other cutting move runs on it.
+            if (nkgeo::distance(m.from, m.to) > 3.0 + 1e-9 || contourOf(m.from, chains) >= 0) {
+                ASSERT_GE(c, 0) << m.to.x() << "," << m.to.y();
+                // Arcs are read back as their chords.
+                cutLength[static_cast<std::size_t>(c)] += nkgeo::distance(m.from, m.to);
+            }
+            if (c >= 0) {
+                if (lastCut >= 0 && lastCut != c) {
+                    free[static_cast<std::size_t>(lastCut)] = true;
+                }
+                lastCut = c;
+            }
+        } else {
+            if (lastCut >= 0) {
+                free[static_cast<std::size_t>(lastCut)] = true;
+            }
+            // A travel at the lowest level must not pass over a piece already cut free.
+            if (m.level <= builder.minimumPositionLevel) {
+                for (std::size_t i = 0; i < chains.size(); ++i) {
+                    if (free[i]) {
+                        EXPECT_FALSE(crossesOutline(m, sheet.handler->contours[i]))
+                            << "low travel over contour " << i << " to " << m.to.x() << "," << m.to.y();
+                    }
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        // Every contour is cut all round, in the builder's record and in the text.
+        const auto& cut = builder.cutIntervals[i];
+        ASSERT_EQ(cut.size(), 1u) << "contour " << i;
+        EXPECT_EQ(cut.front().first, cut.front().second) << "contour " << i;
+        // Arcs come back as their chords (a full circle as none): lengths only for straight outlines.
+        if (std::all_of(chains[i].begin(), chains[i].end(), [](const Segment& s) { return s.isLine(); })) {
+            EXPECT_NEAR(cutLength[i], nkgeo::d2::length(chains[i]), 0.01) << "contour " << i;
+        }
+    }
+    // Holes before their outer contour: the outline is the last contour of its part cut.
+    std::vector<std::size_t> firstCut(chains.size(), moves.size());
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        if (moves[k].laserOn) {
+            const int c = contourOf(moves[k].to, chains);
+            if (c >= 0) {
+                firstCut[static_cast<std::size_t>(c)] = std::min(firstCut[static_cast<std::size_t>(c)], k);
+            }
+        }
+    }
+    for (const Part& part : sheet.parts) {
+        for (const std::uint32_t h : part.holes) {
+            EXPECT_LT(firstCut[h], firstCut[part.outer]);
+        }
+    }
+}
+
+TEST(SheetCut, PlatesFollowTheirContours)
+{
+    checkSheet(platesSheet(6), OffsetRequest {});
+}
+
+TEST(SheetCut, PlatesFollowTheirKerfOffsetChains)
+{
+    checkSheet(platesSheet(6), OffsetRequest { 0.4, 0.0, true });
+}
+
+TEST(SheetCut, BadInputGivesAClearResult)
+{
+    // An empty sheet: head, start and finish only.
+    {
+        Sheet builder(technology(), std::make_shared<nkcam::laser::PartHandler>(), nullptr);
+        const auto program = createSheetProgram(builder, {}, LstEvaporateMode::none, {}, "C1");
+        ASSERT_TRUE(program);
+        EXPECT_EQ(program->items.size(), 14u);
+    }
+    NestedSheet sheet = platesSheet(2);
+    // An order that misses a contour gives no program.
+    {
+        Sheet builder(
+            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        std::vector<std::uint32_t> order = sheet.order;
+        order.pop_back();
+        EXPECT_FALSE(createSheetProgram(builder, order, LstEvaporateMode::none, {}, "C1"));
+    }
+    // Without approach settings nothing can be pierced: no program, rather than cuts with the laser off.
+    {
+        Sheet builder(technology(), sheet.handler, nullptr, nullptr, sheet.data);
+        EXPECT_FALSE(createSheetProgram(builder, sheet.order, LstEvaporateMode::none, {}, "C1"));
+    }
+    // A sheet without cut technology cuts with the default one; the text has no number that is not one.
+    // A thickness that is no number has no default technology: no program.
+    for (const double thickness : { 2.0, std::numeric_limits<double>::quiet_NaN() }) {
+        LaserTechnology bare;
+        bare.sheet.dimX = 3000;
+        bare.sheet.dimY = 1500;
+        bare.sheet.thickness = thickness;
+        Sheet builder(
+            std::move(bare), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        const auto program = createSheetProgram(builder, sheet.order, LstEvaporateMode::early, {}, "");
+        if (std::isnan(thickness)) {
+            EXPECT_FALSE(program);
+            continue;
+        }
+        ASSERT_TRUE(program);
+        std::string text;
+        readBack(*program, &text);
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+        EXPECT_EQ(text.find("inf"), std::string::npos);
+    }
+}
+
+TEST(SheetCut, ManyContoursAndDegenerateOnes)
+{
+    NestedSheet sheet = platesSheet(2500);
+    const auto resize = [](NestedSheet& sh) {
+        const std::size_t n = sh.handler->contours.size();
+        sh.handler->children.resize(n);
+        sh.handler->contourIntervals.resize(n);
+        sh.data.microjoints.resize(n);
+        sh.data.kinds.resize(n, 0);
+    };
+    // A contour of a single zero-length segment has nothing to cut.
+    sheet.order.push_back(
+        addContour(sheet, Polygon(nkgeo::d2::Path { Segment(Point2d { 5, 5 }, Point2d { 5, 5 }) }), 0));
+    resize(sheet);
+    ASSERT_GE(sheet.handler->contours.size(), 10000u);
+    {
+        Sheet builder(
+            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        const auto program = createSheetProgram(builder, sheet.order, LstEvaporateMode::none, {}, "C1");
+        ASSERT_TRUE(program);
+        std::string text;
+        readBack(*program, &text);
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+    }
+    // A contour with a coordinate that is not a number cannot be cut: no program rather than a broken one.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    sheet.order.push_back(addContour(sheet,
+        Polygon(nkgeo::d2::Path {
+            Segment(Point2d { 1, 1 }, Point2d { nan, 2 }), Segment(Point2d { nan, 2 }, Point2d { 1, 1 }) }),
+        0));
+    resize(sheet);
+    Sheet builder(technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+    EXPECT_FALSE(createSheetProgram(builder, sheet.order, LstEvaporateMode::none, {}, "C1"));
+}
+
+TEST(SheetMicrojoints, IntervalsOfTheJoints)
+{
+    NestedSheet sheet;
+    addContour(sheet, nkgeo::d2::createRectangle(Point2d { 0, 0 }, Point2d { 100, 50 }), 1);
+    sheet.handler->children.resize(1);
+    sheet.handler->contourIntervals.resize(1);
+    sheet.data.kinds.resize(1, 0);
+    const auto n = static_cast<std::uint32_t>(sheet.handler->contours[0].boundarySamples().points.size());
+    struct Case {
+        std::vector<Microjoint> joints;
+        std::vector<MicrojointInterval> expected;
+    };
+    const std::vector<Case> cases {
+        // Overlapping joints: the second is dropped.
+        { { { 100, 0 }, { 105, 0 } }, { { 100, 112, 0 } } },
+        { { { 100, 0 }, { 300, 0 } }, { { 100, 112, 0 }, { 300, 312, 0 } } },
+        // Joints the machine makes end at their position; near the end of the contour they wrap.
+        { { { 200, 1 }, { 5, 2 } }, { { 188, 200, 1 }, { n - 7, 5, 2 } } },
+        // Closer than a joint's width, measured around the contour either way.
+        { { { n - 5, 0 }, { 10, 0 } }, { { n - 5, 7, 0 } } },
+    };
+    for (const Case& c : cases) {
+        sheet.data.microjoints = { c.joints };
+        Sheet builder(
+            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        EXPECT_EQ(builder.microjointIntervals("C1", 0, 0.4, false), c.expected) << c.joints.front().position;
+    }
+}
+
+TEST(SheetMicrojoints, MachineJointIsCutThroughAndPlainJointStaysUncut)
+{
+    NestedSheet sheet;
+    addContour(sheet, nkgeo::d2::createRectangle(Point2d { 0, 0 }, Point2d { 100, 50 }), 1);
+    sheet.handler->children.resize(1);
+    sheet.handler->contourIntervals.resize(1);
+    sheet.data.kinds.resize(1, 0);
+    struct Case {
+        MicrojointKind kind;
+        // Samples left uncut, and the joint kind of the first stretch's last cutting move.
+        std::uint32_t uncut;
+        MicrojointKind lastKind;
+    };
+    for (const Case& c : std::vector<Case> { { 1, 0, 1 }, { 0, 12, 0 } }) {
+        sheet.data.microjoints = { { Microjoint { 1500, c.kind } } };
+        Sheet builder(
+            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+        const nkgeo::d1::IntervalVector whole { { nkgeo::d1::IntervalIndex { 0 }, nkgeo::d1::IntervalIndex { 0 } } };
+        ASSERT_TRUE(builder.cutContour("C1", 0, whole, ContourPass {}, 0, true, -1, false));
+        const auto n = static_cast<std::uint32_t>(sheet.handler->contours[0].boundarySamples().points.size());
+        std::uint32_t cut = 0;
+        for (const auto& iv : builder.cutIntervals[0]) {
+            cut += nkgeo::d1::length(iv, n);
+        }
+        EXPECT_EQ(n - std::min(cut, n), c.uncut) << c.kind;
+        // The move that ends at the joint carries its kind: it is the last before the second lead-in.
+        const auto& items = builder.sheet()->items;
+        int laserOns = 0;
+        std::optional<MicrojointKind> beforeSecond;
+        const Movement* previous = nullptr;
+        for (const ProgramItem& item : items) {
+            if (std::holds_alternative<LaserOn>(item)) {
+                ++laserOns;
+            }
+            if (std::holds_alternative<LaserOff>(item) && laserOns == 1 && previous != nullptr) {
+                beforeSecond = previous->microjoint;
+            }
+            if (const auto* m = std::get_if<Movement>(&item)) {
+                previous = m;
+            }
+        }
+        // The rest of the contour after the joint gets an approach of its own.
+        EXPECT_EQ(laserOns, 2);
+        ASSERT_TRUE(beforeSecond.has_value());
+        EXPECT_EQ(*beforeSecond, c.lastKind);
+    }
+}
+
+} // namespace
