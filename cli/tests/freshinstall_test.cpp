@@ -27,6 +27,9 @@ const QByteArray jobModule
       "import { computeResultingLevel } from 'qrc:/js/lib/manufacturing_state.js';\n"
       "import { checkGraphAxioms } from 'qrc:/js/lib/axioms.js';\n"
       "import { computeNodeProcessingState } from 'qrc:/js/lib/userdata_utils.js';\n"
+      "import { checkConstraints } from 'qrc:/js/lib/constraints.js';\n"
+      "import { computeMaxBendLineNetLength } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { getDefaultTable, setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
       "import { minConstraintLevelMap, minReplyStateLevelMap } from 'qrc:/js/lib/min_manufacturing_state.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function entry(data, key) {\n"
@@ -122,6 +125,32 @@ const QByteArray jobModule
       "    var neutral = map.filter(function (e) { return e.bendDieChoice.type === 'neutralAxis'; }).length;\n"
       "    return t + ':' + node.processId(v) + (t === 'sheetBending' ? ':' + map.length + '/' + neutral : '');\n"
       "  }).sort().join(' ');\n"
+      "}\n"
+      "// A limit equal to the part's own figure holds; 0.01 past it is violated:\n"
+      "// the smallest contour area of the cut part, the longest bend line.\n"
+      "export function limits() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var of = function (t) { return g.vertices().filter(function (v) { return node.workStepType(v) === t; })[0]; "
+      "};\n"
+      "  var cut = of('sheetCutting'), bend = of('sheetBending'), gu = kelo.geo.util;\n"
+      "  var smallest = Infinity;\n"
+      "  kelo.cam.util.extractInnerOuterPolygons(node.twoDimRep(cut)).forEach(function (iop) {\n"
+      "    [gu.outerPolygon(iop)].concat(gu.innerPolygons(iop)).forEach(function (p) {\n"
+      "      smallest = Math.min(smallest, gu.volume(p)); });\n"
+      "  });\n"
+      "  var longest = computeMaxBendLineNetLength(bend);\n"
+      "  function flagged(area, length) {\n"
+      "    setInternalTable('laserSheetCuttingMinArea', getDefaultTable('laserSheetCuttingMinArea').map(function (r) "
+      "{\n"
+      "      return Object.assign({}, r, { area: area }); }));\n"
+      "    // The row of the greatest thickness up to the sheet's 2 mm applies.\n"
+      "    setInternalTable('bendLineConstraint', [[1, 1000], [2, length], [3, 1]].map(function (r) {\n"
+      "      return { sheetBendingMaterialId: '1.0038', thickness: r[0], maxNetLength: r[1] }; }));\n"
+      "    var a = checkConstraints(cut), b = checkConstraints(bend);\n"
+      "    return a.minContourSize + '/' + b.maxBendLineNetLength;\n"
+      "  }\n"
+      "  return longest.toFixed(2) + ' ' + flagged(smallest, longest) + ' ' + flagged(smallest + 0.01, longest - "
+      "0.01);\n"
       "}\n"
       "export function addPart() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
@@ -229,6 +258,11 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
     const Case cases[] = {
         { "generated/plate_200x100.step", "Success", "sheet info  | sheetCutting info " },
         { "generated/L90.step", "Success", "sheet info  | sheetBending info  | sheetCutting info " },
+        // Holes 6.3 mm from the bend lines, within the 8.3 mm that the 16 mm die
+        // reaches into the flat part.
+        { "step/sm_hat_bracket_t2.step", "Success",
+            "sheet info  | sheetBending warning constraintContourInBend:warning:Inner contour in bend or die zone!  "
+            "Blue contours could be deformed | sheetCutting info " },
         // Two bends of the 0.8 mm cover have no die in the tables.
         { "step/sm_cover_t0p8.step", "Success",
             "sheet info  | sheetBending warning constraintNoBendDieAssigned:warning:No die assigned | sheetCutting "
@@ -290,6 +324,18 @@ TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "1 10 19420.43 200.00x100.00 0 | Error: cam.util.extractNesting(): Nestings are not available in this program "
         "yet");
+}
+
+// The cut flat of the L profile (its two holes the smallest contours) and its
+// 40 mm bend line against limits set in the tables.
+TEST_F(FreshInstallTest, ContourAreasAndBendLinesAreCheckedAgainstTheirLimits)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/L90.step").string());
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("limits"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(), "40.00 false/false true/true");
 }
 
 // A changed comment needs nothing again, a changed gas new sources, a changed

@@ -224,3 +224,72 @@ export function computeLowerDieAffectDistanceMapImpl(
         };
     });
 }
+
+function isDieChoiceEntry(value: unknown): value is DieChoiceMapEntry {
+    return isUserData(value) && typeof value["bendDescriptor"] === "number" && isUserData(value["bendDieChoice"]);
+}
+
+// The longest bend line of a bending node, counting only its straight pieces.
+export function computeMaxBendLineNetLength(vertex: kelo.Vertex): number {
+    const lines = kelo.node.computeBendLineData(vertex);
+    assert(lines !== undefined && lines.length > 0, "Expecting valid bend line data");
+    let longest = 0;
+    for (const line of lines || []) {
+        let sum = 0;
+        for (const segment of line.segments) {
+            if (segment.type === "line") {
+                const from = segment.content.from.entries;
+                const to = segment.content.to.entries;
+                sum += Math.sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]));
+            }
+        }
+        longest = Math.max(longest, sum);
+    }
+    return longest;
+}
+
+// Per die choice entry, how far the upper die reaches past the bend line.
+export function computeUpperDieAffectDistances(vertex: kelo.Vertex): number[] {
+    const lines = kelo.node.computeBendLineData(vertex);
+    if (lines === undefined) {
+        kelo.util.error("computeUpperDieAffectDistances(): No bend info available for vertex " + kelo.util.toKey(vertex));
+        return [];
+    }
+    const map = kelo.node.dieChoiceMap(vertex);
+    if (!Array.isArray(map)) {
+        kelo.util.error("computeUpperDieAffectDistances(): die choice missing for vertex " + kelo.util.toKey(vertex));
+        return [];
+    }
+    const groups = getTable("upperDieGroup");
+    return map.filter(isDieChoiceEntry).map((entry) => {
+        const choice = entry.bendDieChoice;
+        const group = groups.find((row) => row.identifier === choice.upperDieGroupId);
+        if (group === undefined) {
+            if (choice.upperDieGroupId !== "") {
+                kelo.util.error(
+                    "computeUpperDieAffectDistances(): upper die group not found in table: " + choice.upperDieGroupId,
+                );
+            }
+            return 0;
+        }
+        const line = lines.find((data) => data.bendDescriptor === entry.bendDescriptor);
+        const angle = line === undefined ? 0 : Math.abs(line.bendAngle);
+        return (Math.PI - Math.min(angle, (150 * Math.PI) / 180)) * group.radius;
+    });
+}
+
+// Per die choice entry of a bending node, how far its lower die reaches into
+// the flat part on either side of the bend line; empty without the node's
+// bend data or thickness.
+export function computeLowerDieAffectDistanceMap(
+    vertex: kelo.Vertex,
+): { bendDescriptor: number; affectDistance: number }[] {
+    const map = kelo.node.dieChoiceMap(vertex);
+    const lines = kelo.node.computeBendLineData(vertex);
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (!Array.isArray(map) || lines === undefined || thickness === undefined) {
+        return [];
+    }
+    return computeLowerDieAffectDistanceMapImpl(map.filter(isDieChoiceEntry), lines, thickness);
+}
+

@@ -138,6 +138,15 @@ declare namespace kelo {
                 query: import("../lib/generated/typeguard.js").DieSelectorQuery,
                 innerRadius: number,
             ): import("../lib/generated/typeguard.js").BendDieChoice[];
+            function extractBendZones(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
+            function computeLowerDieAffectZones(
+                twoDimRep: TwoDimRepresentation,
+                bendDieAffectDistances: readonly { bendDescriptor: number; affectDistance: number }[],
+            ): Polygon[];
+            function affectedSegments(
+                twoDimRep: TwoDimRepresentation,
+                bendDieAffectDistances: readonly { bendDescriptor: number; affectDistance: number }[],
+            ): import("../lib/generated/typeguard.js").Segment[];
         }
         namespace util {
             function boundingBox2(twoDimRep: TwoDimRepresentation): import("../lib/generated/typeguard.js").Box2;
@@ -153,6 +162,8 @@ declare namespace kelo {
             function boundingBox3d(object: object): import("../lib/generated/typeguard.js").Box3;
             function innerPolygons(iop: InnerOuterPolygon): Polygon[];
             function circumference(polygon: Polygon): number;
+            // The area of a polygon or of a region without its holes; the volume of an assembly.
+            function volume(object: Polygon | InnerOuterPolygon | Assembly): number;
             function applyCoordinateSystem(
                 lhs: import("../lib/generated/typeguard.js").CoordinateSystem3,
                 rhs: import("../lib/generated/typeguard.js").CoordinateSystem3,

@@ -1,5 +1,4 @@
 #include <kelo/base/cam/bendaffectzones.h>
-
 #include <nkgeo/box.h>
 #include <nkgeo/d2/segmentedit.h>
 #include <nkgeo/d2/segmentintersection.h>
