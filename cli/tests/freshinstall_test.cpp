@@ -30,6 +30,9 @@ const QByteArray jobModule
       "import { checkConstraints } from 'qrc:/js/lib/constraints.js';\n"
       "import { computeMaxBendLineNetLength } from 'qrc:/js/lib/node_utils.js';\n"
       "import { getDefaultTable, setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
+      "import { createExternalJoining, createInternalJoining, createJoining, isExternalJoining }\n"
+      "  from 'qrc:/js/lib/joining_utils.js';\n"
+      "import { tubeCuttingLayerPaths } from 'qrc:/js/lib/tubecutting_util.js';\n"
       "import { minConstraintLevelMap, minReplyStateLevelMap } from 'qrc:/js/lib/min_manufacturing_state.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function entry(data, key) {\n"
@@ -151,6 +154,40 @@ const QByteArray jobModule
       "  }\n"
       "  return longest.toFixed(2) + ' ' + flagged(smallest, longest) + ' ' + flagged(smallest + 0.01, longest - "
       "0.01);\n"
+      "}\n"
+      "// The joining sequence of the root joining node, each part by its article\n"
+      "// name and with the sequence of its own joining; back from the exchange form.\n"
+      "export function joinings() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var vs = g.vertices();\n"
+      "  var root = vs.filter(function (v) { return node.workStepType(v) === 'joining' && g.targets(v).length === 0; "
+      "})[0];\n"
+      "  var part = vs.filter(function (v) { return node.workStepType(v) === 'sheetCutting'; })[0];\n"
+      "  function describe(j) {\n"
+      "    return j.joiningSteps.map(function (s) { return s.entries.map(function (e) {\n"
+      "      return JSON.stringify(e.identifier) + (e.subJoining ? '{' + describe(e.subJoining) + '}' : ''); "
+      "}).join(','); })\n"
+      "      .join(';');\n"
+      "  }\n"
+      "  function keys(j) { return j.joiningSteps.map(function (s) { return s.entries.map(function (e) {\n"
+      "    return kelo.util.toKey(e.assembly); }).join(); }).join(';'); }\n"
+      "  function failure(f) { try { f(); return 'none'; } catch (e) { return String(e); } }\n"
+      "  var external = createExternalJoining(createInternalJoining(root));\n"
+      "  var unknown = JSON.parse(JSON.stringify(external));\n"
+      "  unknown.joiningSteps[0].entries[0].assembly = 'nokey';\n"
+      "  return [describe(createInternalJoining(root)), isExternalJoining(external),\n"
+      "    keys(createJoining(root, external)) === keys(node.joining(root)), createInternalJoining(part),\n"
+      "    failure(function () { createJoining(part, external); }), failure(function () { createJoining(root, "
+      "unknown); })]\n"
+      "    .join(' | ');\n"
+      "}\n"
+      "// Paths per layer of a tube's cutting drawing.\n"
+      "export function tubeLayers() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'tubeCutting'; })[0];\n"
+      "  var layered = node.layered(cut);\n"
+      "  return ['cuttingOuterContour', 'cuttingInnerContour', 'unfoldCuts', 'tubeOutlines'].map(function (name) {\n"
+      "    return name + ':' + tubeCuttingLayerPaths(name, layered).length; }).join(' ');\n"
       "}\n"
       "export function addPart() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
@@ -336,6 +373,37 @@ TEST_F(FreshInstallTest, ContourAreasAndBendLinesAreCheckedAgainstTheirLimits)
     const auto answer = QJsonDocument::fromJson(result.out).object();
     EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
     EXPECT_EQ(answer.value("return").toString().toStdString(), "40.00 false/false true/true");
+}
+
+// The nested assembly: two sub-assemblies joined in steps of their own; the
+// parts have no article names yet.
+TEST_F(FreshInstallTest, AJoiningReadsAsNamedPartsWithTheirSubJoiningsAndComesBackFromItsExchangeForm)
+{
+    const QString path = QString::fromStdString((fixtures / "step/asm_as1_nested.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("joinings"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "\"\"{\"\",\"\";\"\"};\"\"{\"\"{\"\";\"\"},\"\"{\"\";\"\"},\"\"{\"\";\"\"};\"\"},\"\"{\"\"{\"\";\"\"},"
+        "\"\"{\"\";\"\"},\"\"{\"\";\"\"};\"\"};\"\" | true | true |  | Error: toAssembly(): Missing joining | "
+        "Error: findAssembly(): Missing assembly");
+}
+
+// The round tube of 40 mm: its two end cuts, and its three holes and slot,
+// the hole on the seam of the unfolded drawing in two pieces; no outline is
+// drawn.
+TEST_F(FreshInstallTest, TubeCuttingDrawingsAreReadByTheirLayerNames)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/tube_round_40.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("tubeLayers"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "cuttingOuterContour:2 cuttingInnerContour:5 unfoldCuts:4 tubeOutlines:0");
 }
 
 // A changed comment needs nothing again, a changed gas new sources, a changed

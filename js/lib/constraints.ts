@@ -21,7 +21,7 @@ import {
     nodeUserDataContextForVertex,
 } from "./userdata_utils.js";
 import { createNodeUserDataStringIndex, isValidNodeUserDataValue } from "./userdata_config.js";
-import { getArticleSignatureVertex } from "./workstep_util.js";
+import { getArticleName } from "./workstep_util.js";
 
 export interface Constraints {
     maxDimensions: boolean;
@@ -298,13 +298,6 @@ function checkSheetBending(vertex: kelo.Vertex, constraints: Constraints): void 
     });
 }
 
-function articleName(vertex: kelo.Vertex): string {
-    const signature = getArticleSignatureVertex(kelo.graph.article(vertex));
-    const data = getNodeUserDataEntry("articleUserData", signature);
-    const name = isUserData(data) ? data["name"] : undefined;
-    return typeof name === "string" ? name : "";
-}
-
 export function checkConstraints(vertex: kelo.Vertex): Constraints {
     const constraints = createConstraints();
     constraints.maxDimensions = violatesMaxDimensionConstraints(vertex);
@@ -335,7 +328,7 @@ export function checkConstraints(vertex: kelo.Vertex): Constraints {
             constraints.tubeNestingAvailability = kelo.node.tubeNestingResult(vertex) === undefined;
             break;
         case "userDefinedBase":
-            constraints.dataCompleteness = articleName(vertex) === "";
+            constraints.dataCompleteness = getArticleName(vertex) === "";
             break;
         case "userDefined": {
             constraints.userDefinedProcessId = kelo.node.processId(vertex) === "";

@@ -16,6 +16,7 @@ import {
     isTubeMaterialUniqueMembers,
     isTubeSpecificationUniqueMembers,
 } from "./generated/typeguard.js";
+import type { Point3, ScrewThreadUniqueMembers } from "./generated/typeguard.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getTable } from "./table_utils.js";
 import { isArray, isBoolean, isNumber, isObject, isString } from "./utils.js";
@@ -79,7 +80,13 @@ function isArticleUserData(value: unknown): value is ArticleUserData {
     return articleUserDataMembers.every((member) => isString(record[member]));
 }
 
-export function isTappingDataEntry(value: unknown): boolean {
+// A hole to be tapped: its centre on the part and the thread it gets.
+export interface TappingDataEntry {
+    center3: Point3;
+    screwThread: ScrewThreadUniqueMembers;
+}
+
+export function isTappingDataEntry(value: unknown): value is TappingDataEntry {
     if (!isObject(value) || value === null) {
         return false;
     }

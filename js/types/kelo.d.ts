@@ -12,6 +12,9 @@ declare namespace kelo {
     type TwoDimRepresentation = object;
     type InnerOuterPolygon = object;
     type Polygon = object;
+    type Scene = object;
+    // A layered drawing as its script record.
+    type Layered = object;
     type Future = object;
     type Keyable = Vertex | GraphNodeId | GraphNodeRootId | Assembly | Brep | TwoDimRepresentation;
 
@@ -118,6 +121,7 @@ declare namespace kelo {
         function profileExtrusionLength(vertex: Vertex): number | undefined;
         function camReplyStateIndicators(vertex: Vertex): { [workStepType: string]: unknown };
         function dieChoiceMap(vertex: Vertex): unknown;
+        function joining(vertex: Vertex): import("../lib/generated/typeguard.js").Joining;
         function computeBendLineData(
             vertex: Vertex,
         ): import("../lib/generated/typeguard.js").BendLineData[] | undefined;
@@ -162,6 +166,19 @@ declare namespace kelo {
             function boundingBox3d(object: object): import("../lib/generated/typeguard.js").Box3;
             function innerPolygons(iop: InnerOuterPolygon): Polygon[];
             function circumference(polygon: Polygon): number;
+            function isCircle(polygon: Polygon): boolean;
+            function circleRadius(polygon: Polygon): number;
+            function circleCenter(polygon: Polygon): import("../lib/generated/typeguard.js").Point2;
+            function addLabelsToScene(
+                scene: Scene,
+                labels: readonly import("../lib/generated/typeguard.js").SceneLabel[],
+            ): Scene;
+            function layerDescriptorWithNumber(layered: Layered, layerNumber: number): number | undefined;
+            function layerPaths(layered: Layered, layerDescriptor: number): import("../lib/generated/typeguard.js").Segment[][];
+            function isIsomorphic(lhs: Assembly, rhs: Assembly): boolean;
+            function invertCoordinateSystem(
+                coordinateSystem: import("../lib/generated/typeguard.js").CoordinateSystem3,
+            ): import("../lib/generated/typeguard.js").CoordinateSystem3;
             // The area of a polygon or of a region without its holes; the volume of an assembly.
             function volume(object: Polygon | InnerOuterPolygon | Assembly): number;
             function applyCoordinateSystem(
