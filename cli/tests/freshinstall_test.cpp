@@ -5,6 +5,7 @@
 #include "kelocliprocess.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/sourceroot.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -404,6 +405,28 @@ TEST_F(FreshInstallTest, TubeCuttingDrawingsAreReadByTheirLayerNames)
     EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "cuttingOuterContour:2 cuttingInnerContour:5 unfoldCuts:4 tubeOutlines:0");
+}
+
+// The main job of tools/run.sh: a plate the program draws itself, 120 x 80
+// with cut corners of 8 and four holes of 6.6 mm, calculated on the built-in
+// defaults. Needs no fixtures.
+TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramDraws)
+{
+    Kelocli kelocli;
+    const QString dir = QString::fromStdString((kelo::testing::sourceRoot() / "tools/samplepart").string());
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), dir, QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("sample_part.js"), QStringLiteral("--function"), QStringLiteral("run") });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    // 120 x 80 less four corners of 32 and four holes of 34.21 mm2.
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "added: success\n"
+        "sheetCutting: process laserSheetCuttingId, thickness 2, flat 120 x 80 mm, 4 holes, area 9335.17 mm2\n"
+        "sheet: process sheetId, thickness 2\n"
+        "bends: 0");
+    const std::string err = result.err.toStdString();
+    EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }
 
 // A changed comment needs nothing again, a changed gas new sources, a changed
