@@ -182,6 +182,32 @@ const QByteArray jobModule
       "unknown); })]\n"
       "    .join(' | ');\n"
       "}\n"
+      "// The flat outline and holes of a bent part written as DXF and SVG; the\n"
+      "// DXF read back gives the same part.\n"
+      "export function flatExport() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var u = kelo.geo.util, cu = kelo.cam.util;\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetCutting'; })[0];\n"
+      "  var rep = node.twoDimRep(cut), iops = cu.extractInnerOuterPolygons(rep);\n"
+      "  var data = { material: '', thickness: 0, identifier: '', comment: '', globalMaterial: '' };\n"
+      "  var scene = u.addInnerOuterPolygonsToScene(u.createScene(data), iops, {});\n"
+      "  var svg = kelo.util.arrayBufferToString(u.renderScene(scene, 'svg', {}));\n"
+      "  var back = u.createLayered(u.renderScene(scene, 'dxf', {}));\n"
+      "  var read = cu.twoDimRepFromLayered(back, u.layers(back).map(function (l) { return l.descriptor; }), [], "
+      "0.01);\n"
+      "  function size(r) {\n"
+      "    var b = cu.boundingBox2(r), holes = 0;\n"
+      "    cu.extractInnerOuterPolygons(r).forEach(function (iop) { holes += u.innerPolygons(iop).length; });\n"
+      "    return (b.upper.entries[0] - b.lower.entries[0]).toFixed(2) + 'x'\n"
+      "      + (b.upper.entries[1] - b.lower.entries[1]).toFixed(2) + ' ' + holes + ' holes ' + "
+      "cu.twoDimRepVolume(r).toFixed(1);\n"
+      "  }\n"
+      "  var a = cu.boundingBox2(rep), b = cu.boundingBox2(read.content.twoDimRep);\n"
+      "  var same = [0, 1].every(function (i) { return Math.abs(a.lower.entries[i] - b.lower.entries[i]) < 0.01\n"
+      "    && Math.abs(a.upper.entries[i] - b.upper.entries[i]) < 0.01; });\n"
+      "  return [size(rep), read.type + ' ' + size(read.content.twoDimRep), same,\n"
+      "    svg.indexOf('<svg') === 0 && svg.indexOf('<path') > 0].join(' | ');\n"
+      "}\n"
       "// Paths per layer of a tube's cutting drawing.\n"
       "export function tubeLayers() {\n"
       "  add(kelo.sharedData.positionalArguments()[0]);\n"
@@ -374,6 +400,20 @@ TEST_F(FreshInstallTest, ContourAreasAndBendLinesAreCheckedAgainstTheirLimits)
     const auto answer = QJsonDocument::fromJson(result.out).object();
     EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
     EXPECT_EQ(answer.value("return").toString().toStdString(), "40.00 false/false true/true");
+}
+
+// The hat bracket's flat part on the default bend deductions: 174.02 x 90
+// with its seven holes, the same when its DXF is read back.
+TEST_F(FreshInstallTest, TheFlatOutlineOfABentPartIsWrittenAsDxfAndSvg)
+{
+    const QString path = QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("flatExport"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "174.02x90.00 7 holes 13287.4 | success 174.02x90.00 7 holes 13287.4 | true | true");
 }
 
 // The nested assembly: two sub-assemblies joined in steps of their own; the
