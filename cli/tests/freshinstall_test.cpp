@@ -182,6 +182,63 @@ const QByteArray jobModule
       "unknown); })]\n"
       "    .join(' | ');\n"
       "}\n"
+      "// The dies a person picks for each bend of a part bent at table angles: of the\n"
+      "// rows of the part's material at the nearest table thickness and the bend's\n"
+      "// angle, those whose die opens no wider than the shorter flange (less 2 mm)\n"
+      "// allows and whose radius is at least the target over 1.75; then the highest\n"
+      "// priority, the radius nearest the target (radius + 0.01, radii counted in\n"
+      "// 1/32 mm), the smaller upper die radius, the narrower opening. The round\n"
+      "// deduction follows from the row's sharp deduction at outer radius R (no\n"
+      "// opening here is narrow enough to limit the row's radius):\n"
+      "// 2 R tan(a/2) + sharp - a R.\n"
+      "export function handPicked() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var bend = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetBending'; })[0];\n"
+      "  var t = node.sheetThickness(bend), tables = kelo.tables;\n"
+      "  var material = tables.get('sheetBendingMaterialMapping').content.filter(function (m) {\n"
+      "    return m.sheetMaterialId === node.userData(bend).material.identifier; })[0].sheetBendingMaterialId;\n"
+      "  var rows = tables.get('bendDeduction').content.filter(function (r) { return r.sheetBendingMaterialId === "
+      "material; "
+      "});\n"
+      "  var near = rows.reduce(function (b, r) { return Math.abs(r.thickness - t) < Math.abs(b - t) ? r.thickness : "
+      "b; }, "
+      "0);\n"
+      "  var group = function (table, id) { return tables.get(table).content.filter(function (x) { return x.identifier "
+      "=== "
+      "id; })[0]; };\n"
+      "  var priority = function (r) { var p = tables.get('dieGroupPriority').content.filter(function (x) {\n"
+      "    return x.upperDieGroupId === r.upperDieGroupId && x.lowerDieGroupId === r.lowerDieGroupId; })[0];\n"
+      "    return p ? p.priority : 0; };\n"
+      "  var in32 = function (v) { return Math.round(v * 32) / 32; };\n"
+      "  var chosen = node.dieChoiceMap(bend);\n"
+      "  return node.computeBendLineData(bend).map(function (line) {\n"
+      "    var angle = Math.abs(line.bendAngle), degrees = angle * 180 / Math.PI, target = line.constructedInnerRadius "
+      "+ 0.01;\n"
+      "    var f = node.computeBendLineFlangeLengths(bend).filter(function (x) { return x.bendDescriptor === "
+      "line.bendDescriptor; })[0];\n"
+      "    var widest = 2 * Math.cos(angle / 2) * Math.max(0, Math.min(f.flangeLengthLhs, f.flangeLengthRhs) - 2);\n"
+      "    var fit = rows.filter(function (r) {\n"
+      "      return Math.abs(r.thickness - near) < 0.05 && Math.abs(r.bendAngle - degrees) < 1e-6\n"
+      "        && group('lowerDieGroup', r.lowerDieGroupId).openingWidth <= widest && 1.75 * r.innerRadius >= target;\n"
+      "    }).sort(function (x, y) {\n"
+      "      return priority(y) - priority(x) || Math.abs(in32(x.innerRadius) - target) - Math.abs(in32(y.innerRadius) "
+      "- "
+      "target)\n"
+      "        || group('upperDieGroup', x.upperDieGroupId).radius - group('upperDieGroup', y.upperDieGroupId).radius\n"
+      "        || group('lowerDieGroup', x.lowerDieGroupId).openingWidth - group('lowerDieGroup', "
+      "y.lowerDieGroupId).openingWidth;\n"
+      "    });\n"
+      "    var r = fit[0], R = r.innerRadius + r.thickness;\n"
+      "    var round = 2 * R * Math.tan(angle / 2) + r.sharpDeduction - angle * R;\n"
+      "    var c = chosen.filter(function (e) { return e.bendDescriptor === line.bendDescriptor; })[0].bendDieChoice;\n"
+      "    var same = c.upperDieGroupId === r.upperDieGroupId && c.lowerDieGroupId === r.lowerDieGroupId\n"
+      "      && Math.abs(c.baseClass.roundDeduction - round) < 1e-9 && Math.abs(c.sharpDeduction - r.sharpDeduction) < "
+      "1e-9\n"
+      "      && Math.abs(c.baseClass.innerRadius - r.innerRadius) < 1e-9;\n"
+      "    return line.bendDescriptor + ':' + r.upperDieGroupId + '/' + r.lowerDieGroupId + ':' + r.innerRadius\n"
+      "      + ':' + r.sharpDeduction + ':' + round.toFixed(3) + ':' + (same ? 'chosen' : 'not chosen');\n"
+      "  }).join(' ');\n"
+      "}\n"
       "// The flat outline and holes of a bent part written as DXF and SVG; the\n"
       "// DXF read back gives the same part.\n"
       "export function flatExport() {\n"
@@ -373,6 +430,34 @@ TEST_F(FreshInstallTest, BendsGetTheirDiesFromTheDefaultTables)
         EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
         const std::string err = result.err.toStdString();
         EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    }
+}
+
+// The rows picked by hand from the default deduction table are the dies the
+// part gets: for the 2 mm L the 16 mm opening (radius 2.56, nearest 2.41), for
+// the 3 mm U the 20 mm one, for the 1.5 mm hat the 2 mm punch on 8 mm.
+TEST_F(FreshInstallTest, TheDiesOfEachBendAreTheRowsAPersonPicks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "generated/L90.step", "0:Trumpf_OWR0.5/Trumpf_EVG16W30:2.56:-3.994:-2.037:chosen" },
+        { "generated/U90.step",
+            "0:Trumpf_OWR0.5/Trumpf_EVG20W30:3.2:-5.809:-3.148:chosen "
+            "1:Trumpf_OWR0.5/Trumpf_EVG20W30:3.2:-5.809:-3.148:chosen" },
+        { "generated/hat4.step",
+            "0:Trumpf_OWR2.0/Trumpf_EVG08W30:2:-3.019:-1.517:chosen "
+            "1:Trumpf_OWR2.0/Trumpf_EVG08W30:2:-3.019:-1.517:chosen "
+            "2:Trumpf_OWR2.0/Trumpf_EVG08W30:2:-3.019:-1.517:chosen "
+            "3:Trumpf_OWR2.0/Trumpf_EVG08W30:2:-3.019:-1.517:chosen" },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("handPicked"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
     }
 }
 
