@@ -239,6 +239,30 @@ const QByteArray jobModule
       "      + ':' + r.sharpDeduction + ':' + round.toFixed(3) + ':' + (same ? 'chosen' : 'not chosen');\n"
       "  }).join(' ');\n"
       "}\n"
+      "// A part bought until it is forced to sheet bending with the shipped process\n"
+      "// table: its nodes, bends with their dies, and the flat size.\n"
+      "export function forced() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var before = g.vertices().map(function (v) { return node.workStepType(v) + ':' + node.processId(v); }).join(' "
+      "');\n"
+      "  kelo.graphManipulator.changeProcess(g.vertices()[0], 'dieBendingId', true);\n"
+      "  var after = g.vertices().map(function (v) {\n"
+      "    var t = node.workStepType(v), text = t + ':' + node.processId(v);\n"
+      "    if (t === 'sheetBending') {\n"
+      "      var map = node.dieChoiceMap(v);\n"
+      "      text += ':' + map.length + '/' + map.filter(function (e) { return e.bendDieChoice.type === 'neutralAxis'; "
+      "}).length;\n"
+      "    }\n"
+      "    if (t === 'sheetCutting') {\n"
+      "      var b = kelo.cam.util.boundingBox2(node.twoDimRep(v));\n"
+      "      text += ':' + (b.upper.entries[0] - b.lower.entries[0]).toFixed(3) + 'x'\n"
+      "        + (b.upper.entries[1] - b.lower.entries[1]).toFixed(3);\n"
+      "    }\n"
+      "    return text;\n"
+      "  }).sort().join(' ');\n"
+      "  checkGraphAxioms();\n"
+      "  return before + ' -> ' + after;\n"
+      "}\n"
       "// The flat outline and holes of a bent part written as DXF and SVG; the\n"
       "// DXF read back gives the same part.\n"
       "export function flatExport() {\n"
@@ -485,6 +509,36 @@ TEST_F(FreshInstallTest, ContourAreasAndBendLinesAreCheckedAgainstTheirLimits)
     const auto answer = QJsonDocument::fromJson(result.out).object();
     EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
     EXPECT_EQ(answer.value("return").toString().toStdString(), "40.00 false/false true/true");
+}
+
+// The front panel and the base tray, bought parts by themselves, forced to
+// sheet bending: every bend gets dies of the tables. The front panel's flat is
+// its DXF's 417.693 x 197.893 less 0.44 per bend: the shipped rows bend 2 mm
+// with the 2.56 mm radius of the 16 mm die, where the CAD system took R 2.4
+// at K 0.47 (the hat bracket's flat differs from its DXF by the same 0.44 per
+// bend). The fixtures hold no flat pattern of the base tray.
+TEST_F(FreshInstallTest, PartsForcedToSheetBendingUnfoldWithTheirDies)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "step/sm_front_panel_t2.step",
+            "userDefinedBase:externalPartId -> sheet:sheetId sheetBending:dieBendingId:4/0 "
+            "sheetCutting:laserSheetCuttingId:416.812x197.012" },
+        { "step/sm_base_tray_t2.step",
+            "userDefinedBase:externalPartId -> sheet:sheetId sheetBending:dieBendingId:10/0 "
+            "sheetCutting:laserSheetCuttingId:808.012x612.012" },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("forced"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
+        const std::string err = result.err.toStdString();
+        EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    }
 }
 
 // The hat bracket's flat part on the default bend deductions: 174.02 x 90
