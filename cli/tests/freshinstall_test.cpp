@@ -34,6 +34,8 @@ const QByteArray jobModule
       "import { createExternalJoining, createInternalJoining, createJoining, isExternalJoining }\n"
       "  from 'qrc:/js/lib/joining_utils.js';\n"
       "import { tubeCuttingLayerPaths } from 'qrc:/js/lib/tubecutting_util.js';\n"
+      "import { computeBendSceneObjectDatas, computeSceneSceneData, engravingSegmentsForVertex }\n"
+      "  from 'qrc:/js/lib/node_utils.js';\n"
       "import { minConstraintLevelMap, minReplyStateLevelMap } from 'qrc:/js/lib/min_manufacturing_state.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function entry(data, key) {\n"
@@ -288,6 +290,32 @@ const QByteArray jobModule
       "    && Math.abs(a.upper.entries[i] - b.upper.entries[i]) < 0.01; });\n"
       "  return [size(rep), read.type + ' ' + size(read.content.twoDimRep), same,\n"
       "    svg.indexOf('<svg') === 0 && svg.indexOf('<path') > 0].join(' | ');\n"
+      "}\n"
+      "// What the drawings of a bent part show: the bend lines each engraving mode\n"
+      "// engraves on the cut part, the dies and angles beside the bend lines, and\n"
+      "// the drawing's header.\n"
+      "export function drawings() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var of = function (t) { return g.vertices().filter(function (v) { return node.workStepType(v) === t; })[0]; "
+      "};\n"
+      "  var engraved = ['none', 'upwardOnly', 'downwardOnly', 'all'].map(function (mode) {\n"
+      "    var cut = of('sheetCutting');\n"
+      "    kelo.graphManipulator.changeNodeUserData(cut, Object.assign({}, node.userData(cut), { "
+      "bendLineEngravingMode: "
+      "mode }));\n"
+      "    return mode + ':' + engravingSegmentsForVertex(of('sheetCutting')).length;\n"
+      "  });\n"
+      "  var labels = computeBendSceneObjectDatas(of('sheetBending')).map(function (d) {\n"
+      "    return d.upperDieGroup + '/' + d.lowerDieGroup + '@' + Math.round(d.bendAngle * 180 / Math.PI) + ':' + "
+      "d.zValue;\n"
+      "  });\n"
+      "  var header = [of('sheetBending'), of('sheetCutting')].map(function (v) {\n"
+      "    var d = computeSceneSceneData(v);\n"
+      "    return [d.material, d.globalMaterial, d.thickness, "
+      "/^\\d{4}-\\d\\d-\\d\\dT[0-9:.]+Z_\\d+_$/.test(d.identifier),\n"
+      "      JSON.stringify(d.comment)].join(' ');\n"
+      "  });\n"
+      "  return [engraved.join(' '), labels.join(' '), header.join(', ')].join(' | ');\n"
       "}\n"
       "// Paths per layer of a tube's cutting drawing.\n"
       "export function tubeLayers() {\n"
@@ -569,6 +597,22 @@ TEST_F(FreshInstallTest, AJoiningReadsAsNamedPartsWithTheirSubJoiningsAndComesBa
         "\"\"{\"\",\"\";\"\"};\"\"{\"\"{\"\";\"\"},\"\"{\"\";\"\"},\"\"{\"\";\"\"};\"\"},\"\"{\"\"{\"\";\"\"},"
         "\"\"{\"\";\"\"},\"\"{\"\";\"\"};\"\"};\"\" | true | true |  | Error: toAssembly(): Missing joining | "
         "Error: findAssembly(): Missing assembly");
+}
+
+// The profile of four bends, 30, 60, -45 and 120 degrees, in 1 mm steel.
+TEST_F(FreshInstallTest, DrawingsOfABentPartShowItsBendLinesDiesAndMaterial)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/mixed4.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("drawings"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "none:0 upwardOnly:3 downwardOnly:1 all:4 | "
+        "OW210/S R0.5/28 H239.8/EV/S W5/30 R0.6@30:1 OW210/S R1/28 H240/EV/S W5/30 R0.6@60:1 "
+        "OW210/S R0.5/28 H239.8/EV/S W5/30 R0.6@-45:1 OW200/K R2/86 H119.2/EV002 W8/30 R1@120:1 | "
+        "1.0038 global-1.0038 1 true \"\", 1.0038 global-1.0038 1 true \"\"");
 }
 
 // The round tube of 40 mm: its two end cuts, and its three holes and slot,

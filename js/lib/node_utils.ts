@@ -10,9 +10,16 @@ import type {
     DieGroupPriority,
     Segment,
 } from "./generated/typeguard.js";
+import { isBendLineEngraved, isBendLineEngravingMode } from "./bend_line_engraving_mode.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getTable } from "./table_utils.js";
-import { collectNodeUserDataEntries, isUserData, userDataAccess } from "./userdata_utils.js";
+import {
+    collectNodeUserDataEntries,
+    getNodeUserDataEntry,
+    isCompatibleToNodeUserDataEntry,
+    isUserData,
+    userDataAccess,
+} from "./userdata_utils.js";
 import { assert } from "./utils.js";
 
 export interface BendDieChoiceCandidates {
@@ -291,5 +298,119 @@ export function computeLowerDieAffectDistanceMap(
         return [];
     }
     return computeLowerDieAffectDistanceMapImpl(map.filter(isDieChoiceEntry), lines, thickness);
+}
+
+// The engravings of a cut part, then the bend lines its engraving mode
+// selects, each whole.
+export function engravingSegmentsForVertex(vertex: kelo.Vertex): Segment[] {
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    const segments: Segment[] =
+        twoDimRep === undefined ? [] : kelo.geo.util.sceneSegments(kelo.cam.util.extractEngravings(twoDimRep));
+    const mode = isCompatibleToNodeUserDataEntry("bendLineEngravingMode", vertex)
+        ? getNodeUserDataEntry("bendLineEngravingMode", vertex)
+        : undefined;
+    if (!isBendLineEngravingMode(mode) || mode === "none") {
+        return segments;
+    }
+    const lines = kelo.node.computeBendLineData(vertex) || [];
+    return lines
+        .filter((line) => isBendLineEngraved(mode, line.bendAngle))
+        .reduce((all, line) => all.concat(line.segments), segments);
+}
+
+export interface BendSceneObjectData {
+    zValue: number;
+    upperDieGroup: string;
+    lowerDieGroup: string;
+    bendAngle: number;
+    innerRadius: number;
+    sharpDeduction: number;
+}
+
+// What a drawing writes beside each bend line: the dies by their export
+// names, the angle, the radius and the sharp deduction.
+export function computeBendSceneObjectDatas(vertex: kelo.Vertex): BendSceneObjectData[] {
+    const map = kelo.node.dieChoiceMap(vertex);
+    if (!Array.isArray(map)) {
+        kelo.util.error("computeBendSceneObjectDatas(): dieChoiceArray missing");
+        return [];
+    }
+    const lines = kelo.node.computeBendLineData(vertex);
+    if (lines === undefined) {
+        kelo.util.error("computeBendSceneObjectDatas(): bendLineData missing");
+        return [];
+    }
+    const entries = map.filter(isDieChoiceEntry);
+    if (entries.length !== lines.length) {
+        kelo.util.error("computeBendSceneObjectDatas(): inconsistent bend data");
+        return [];
+    }
+    const uppers = getTable("upperDieGroup");
+    const lowers = getTable("lowerDieGroup");
+    return entries.map((entry) => {
+        const choice = entry.bendDieChoice;
+        const line = lines.find((data) => data.bendDescriptor === entry.bendDescriptor);
+        if (line === undefined) {
+            kelo.util.info(JSON.stringify(lines));
+            return kelo.throwError("Cannot find BendDescriptor " + entry.bendDescriptor.toString() + " in bendLineData");
+        }
+        const upper = uppers.find((row) => row.identifier === choice.upperDieGroupId);
+        const lower = lowers.find((row) => row.identifier === choice.lowerDieGroupId);
+        return {
+            zValue: 1,
+            upperDieGroup: upper === undefined ? "" : upper.exportIdentifier,
+            lowerDieGroup: lower === undefined ? "" : lower.exportIdentifier,
+            bendAngle: line.bendAngle,
+            innerRadius: choice.baseClass.innerRadius,
+            sharpDeduction: choice.sharpDeduction,
+        };
+    });
+}
+
+export interface SceneSceneData {
+    material: string;
+    thickness: number;
+    identifier: string;
+    comment: string;
+    globalMaterial: string;
+}
+
+function distinctSheetMaterialIds(vertices: readonly kelo.Vertex[]): string[] {
+    const ids: string[] = [];
+    for (const vertex of vertices) {
+        if (!isCompatibleToNodeUserDataEntry("sheetMaterial", vertex)) {
+            continue;
+        }
+        const value = getNodeUserDataEntry("sheetMaterial", vertex);
+        const id = isUserData(value) ? value["identifier"] : undefined;
+        if (typeof id === "string" && ids.indexOf(id) < 0) {
+            ids.push(id);
+        }
+    }
+    return ids;
+}
+
+// The header of a node's drawing: its material as the machine names it, the
+// material of the whole part, the thickness, and a name made unique by time
+// and node.
+export function computeSceneSceneData(vertex: kelo.Vertex): SceneSceneData {
+    const related = [vertex].concat(kelo.graph.reaching(vertex), kelo.graph.reachable(vertex));
+    const ids = distinctSheetMaterialIds(related);
+    const globalMaterial = ids.length === 1 ? ids[0] : "";
+    let material = globalMaterial;
+    const type = kelo.node.workStepType(vertex);
+    if (globalMaterial !== "" && (type === "sheetBending" || type === "sheetCutting")) {
+        const mapped =
+            type === "sheetBending" ? mappedBendMaterialId(globalMaterial) : mappedSheetCuttingMaterialId(globalMaterial);
+        material = mapped === undefined ? "" : mapped;
+    }
+    const thickness = kelo.node.sheetThickness(vertex);
+    return {
+        material,
+        thickness: thickness === undefined ? 0 : thickness,
+        identifier: new Date().toISOString() + "_" + kelo.util.toKey(kelo.node.rootId(vertex)) + "_",
+        comment: "",
+        globalMaterial,
+    };
 }
 

@@ -16,6 +16,7 @@ import {
     isTubeMaterialUniqueMembers,
     isTubeSpecificationUniqueMembers,
 } from "./generated/typeguard.js";
+import { isBendLineEngravingMode } from "./bend_line_engraving_mode.js";
 import type { Point3, ScrewThreadUniqueMembers } from "./generated/typeguard.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getTable } from "./table_utils.js";
@@ -104,10 +105,6 @@ function isScalePrice(value: unknown): boolean {
 
 function isOptionalNumber(value: unknown): boolean {
     return value === undefined || isNumber(value);
-}
-
-function isEngravingMode(value: unknown): boolean {
-    return value === "none" || value === "upwardOnly" || value === "downwardOnly" || value === "all";
 }
 
 type Compatibility = (context: Readonly<NodeUserDataContext>) => boolean;
@@ -285,7 +282,7 @@ export const nodeUserDataConfig: { readonly [E in NodeUserDataEntry]: EntryConfi
     },
     bendLineEngravingMode: {
         storedKey: key("bendLineEngravingMode"),
-        isType: isEngravingMode,
+        isType: isBendLineEngravingMode,
         isCompatible: (context) => context.workStepType === "sheetCutting" || context.workStepType === "sheetBending",
         stateOnChange: "Finished",
         isValid: always,

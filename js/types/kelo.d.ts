@@ -156,6 +156,7 @@ declare namespace kelo {
             function boundingBox2(twoDimRep: TwoDimRepresentation): import("../lib/generated/typeguard.js").Box2;
             function extractOverlappingAreas(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
             function extractInnerOuterPolygons(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
+            function extractEngravings(twoDimRep: TwoDimRepresentation): Scene;
         }
     }
 
@@ -167,6 +168,7 @@ declare namespace kelo {
             function innerPolygons(iop: InnerOuterPolygon): Polygon[];
             function circumference(polygon: Polygon): number;
             function isCircle(polygon: Polygon): boolean;
+            function sceneSegments(scene: Scene): import("../lib/generated/typeguard.js").Segment[];
             function circleRadius(polygon: Polygon): number;
             function circleCenter(polygon: Polygon): import("../lib/generated/typeguard.js").Point2;
             function addLabelsToScene(
