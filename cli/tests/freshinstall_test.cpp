@@ -34,8 +34,9 @@ const QByteArray jobModule
       "import { createExternalJoining, createInternalJoining, createJoining, isExternalJoining }\n"
       "  from 'qrc:/js/lib/joining_utils.js';\n"
       "import { tubeCuttingLayerPaths } from 'qrc:/js/lib/tubecutting_util.js';\n"
-      "import { computeBendSceneObjectDatas, computeSceneSceneData, engravingSegmentsForVertex }\n"
+      "import { computeBendSceneObjectDatas, computeNodeMass, computeSceneSceneData, engravingSegmentsForVertex }\n"
       "  from 'qrc:/js/lib/node_utils.js';\n"
+      "import { nest3Part } from 'qrc:/js/lib/nest3_utils.js';\n"
       "import { minConstraintLevelMap, minReplyStateLevelMap } from 'qrc:/js/lib/min_manufacturing_state.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function entry(data, key) {\n"
@@ -316,6 +317,32 @@ const QByteArray jobModule
       "      JSON.stringify(d.comment)].join(' ');\n"
       "  });\n"
       "  return [engraved.join(' '), labels.join(' '), header.join(', ')].join(' | ');\n"
+      "}\n"
+      "// Parts for packing: per node its mass (kg) and, where it has a body and a\n"
+      "// mass, its packing record; then a drawn part, which packs as the prism of\n"
+      "// its flat part.\n"
+      "export function packingParts() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  function describe() {\n"
+      "    return g.vertices().map(function (v) {\n"
+      "      var m = computeNodeMass(v), p = nest3Part(v);\n"
+      "      return node.workStepType(v) + ':' + (m === undefined ? '-' : m.toFixed(4)) + ':'\n"
+      "        + (p ? p.multiplicity + '/' + kelo.geo.util.volume(p.assembly).toFixed(1) + '/' + (p.prismBodyCamera "
+      "!== "
+      "undefined) : '-');\n"
+      "    }).sort().join(' ');\n"
+      "  }\n"
+      "  var fixture = describe();\n"
+      "  kelo.graphManipulator.clear();\n"
+      "  var u = kelo.geo.util, P = function (x, y) { return { entries: [x, y] }; };\n"
+      "  var L = function (a, b, c, d) { return { type: 'line', content: { from: P(a, b), to: P(c, d) } }; };\n"
+      "  var data = { material: '', thickness: 0, identifier: '', comment: '', globalMaterial: '' };\n"
+      "  var scene = u.addSegmentsToScene(u.createScene(data), [L(0, 0, 50, 0), L(50, 0, 50, 20), L(50, 20, 0, 20),\n"
+      "    L(0, 20, 0, 0)], {});\n"
+      "  kelo.graphManipulator.add([{ type: 'layered', content: { data: u.createLayered(u.renderScene(scene, 'dxf', "
+      "{})),\n"
+      "    thickness: 2, tolerance: 0.01, name: 'strip', id: 'strip' } }]);\n"
+      "  return fixture + ' | ' + describe();\n"
       "}\n"
       "// Paths per layer of a tube's cutting drawing.\n"
       "export function tubeLayers() {\n"
@@ -613,6 +640,30 @@ TEST_F(FreshInstallTest, DrawingsOfABentPartShowItsBendLinesDiesAndMaterial)
         "OW210/S R0.5/28 H239.8/EV/S W5/30 R0.6@30:1 OW210/S R1/28 H240/EV/S W5/30 R0.6@60:1 "
         "OW210/S R0.5/28 H239.8/EV/S W5/30 R0.6@-45:1 OW200/K R2/86 H119.2/EV002 W8/30 R1@120:1 | "
         "1.0038 global-1.0038 1 true \"\", 1.0038 global-1.0038 1 true \"\"");
+}
+
+// Steel of 7850 kg/m3: the plate's 19420.43 mm2 at 1.5 mm; a joining whose
+// rivet nuts are bought parts without mass has none; sheets have no mass
+// before their nesting. The drawn 50 x 20 strip of 2 mm packs as its prism.
+TEST_F(FreshInstallTest, PartsForPackingCarryTheirBodyAndMass)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "generated/plate_200x100.step", "sheet:-:- sheetCutting:0.2287:1/29145.6/false" },
+        { "step/asm_support_rivnuts.step",
+            "joining:-:- sheet:-:- sheetBending:0.1582:1/20302.6/false sheetCutting:0.1582:1/20157.7/false "
+            "userDefinedBase:-:-" },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("packingParts"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(),
+            std::string(expected) + " | sheet:-:- sheetCutting:0.0157:1/2000.0/false");
+    }
 }
 
 // The round tube of 40 mm: its two end cuts, and its three holes and slot,

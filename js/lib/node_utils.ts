@@ -414,3 +414,94 @@ export function computeSceneSceneData(vertex: kelo.Vertex): SceneSceneData {
     };
 }
 
+function distinctIdentifiers(
+    entry: "sheetMaterial" | "tubeMaterial",
+    vertices: readonly kelo.Vertex[],
+): string[] {
+    const ids: string[] = [];
+    for (const vertex of vertices) {
+        if (!isCompatibleToNodeUserDataEntry(entry, vertex)) {
+            continue;
+        }
+        const value = getNodeUserDataEntry(entry, vertex);
+        const id = isUserData(value) ? value["identifier"] : undefined;
+        if (typeof id === "string" && ids.indexOf(id) < 0) {
+            ids.push(id);
+        }
+    }
+    return ids;
+}
+
+// The first vertex's article and everything reachable from it.
+function articleAndReachable(article: readonly kelo.Vertex[]): kelo.Vertex[] {
+    const first = article[0];
+    return kelo.graph.article(first).concat(kelo.graph.reachable(first));
+}
+
+// The volume of material a node stands for, in mm3; absent where the data
+// are not there. Sheets and tubes count their consumption, which their
+// nestings give: without a nesting there is none.
+export function nodeVolume(vertex: kelo.Vertex): number | undefined {
+    const type = kelo.node.workStepType(vertex);
+    if (type === "sheet" || type === "tube") {
+        return undefined;
+    }
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (twoDimRep !== undefined && thickness !== undefined) {
+        return thickness * kelo.cam.util.twoDimRepVolume(twoDimRep);
+    }
+    const own = kelo.node.assembly(vertex);
+    const assembly = own !== undefined ? own : kelo.node.inputAssembly(vertex);
+    return assembly === undefined ? undefined : kelo.geo.util.volume(assembly);
+}
+
+// The mass of one piece of an article in kg; absent where a density or a
+// volume is missing.
+export function computeArticleMass(article: readonly kelo.Vertex[]): number | undefined {
+    if (article.length === 0) {
+        return undefined;
+    }
+    const types = article.map((vertex) => kelo.node.workStepType(vertex));
+    const first = article[0];
+    if (types.indexOf("joining") >= 0) {
+        let sum = 0;
+        for (const source of kelo.graph.sources(first)) {
+            const mass = computeArticleMass(kelo.graph.article(source));
+            if (mass === undefined) {
+                return undefined;
+            }
+            sum += mass * kelo.graph.sourceMultiplicity(source, first);
+        }
+        return sum;
+    }
+    const isType = (wanted: readonly string[]) => (vertex: kelo.Vertex) =>
+        wanted.indexOf(kelo.node.workStepType(vertex)) >= 0;
+    if (article.some(isType(["sheet", "sheetCutting", "sheetBending"]))) {
+        const ids = distinctIdentifiers("sheetMaterial", articleAndReachable(article));
+        assert(ids.length === 1, "Expecting exactly one material");
+        const row = getTable("sheetMaterialDensity").find((entry) => entry.sheetMaterialId === ids[0]);
+        const sheet = article.find(isType(["sheet"]));
+        const volumeNode = sheet !== undefined ? sheet : article.find(isType(["sheetCutting", "sheetBending"]));
+        const volume = volumeNode === undefined ? undefined : nodeVolume(volumeNode);
+        return row === undefined || volume === undefined ? undefined : volume * row.density * 1e-9;
+    }
+    if (article.some(isType(["tube", "tubeCutting"]))) {
+        const ids = distinctIdentifiers("tubeMaterial", articleAndReachable(article));
+        assert(ids.length <= 1, "Expecting at most one material");
+        if (ids.length === 0) {
+            return undefined;
+        }
+        const row = getTable("tubeMaterialDensity").find((entry) => entry.tubeMaterialId === ids[0]);
+        const tube = article.find(isType(["tube"]));
+        const volumeNode = tube !== undefined ? tube : article.find(isType(["tubeCutting"]));
+        const volume = volumeNode === undefined ? undefined : nodeVolume(volumeNode);
+        return row === undefined || volume === undefined ? undefined : volume * row.density * 1e-9;
+    }
+    return undefined;
+}
+
+export function computeNodeMass(vertex: kelo.Vertex): number | undefined {
+    return computeArticleMass(kelo.graph.article(vertex));
+}
+

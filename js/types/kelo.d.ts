@@ -122,6 +122,7 @@ declare namespace kelo {
         function camReplyStateIndicators(vertex: Vertex): { [workStepType: string]: unknown };
         function dieChoiceMap(vertex: Vertex): unknown;
         function joining(vertex: Vertex): import("../lib/generated/typeguard.js").Joining;
+        function prismBodyCamera(vertex: Vertex): import("../lib/generated/typeguard.js").Camera3 | undefined;
         function computeBendLineData(
             vertex: Vertex,
         ): import("../lib/generated/typeguard.js").BendLineData[] | undefined;
@@ -157,6 +158,7 @@ declare namespace kelo {
             function extractOverlappingAreas(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
             function extractInnerOuterPolygons(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
             function extractEngravings(twoDimRep: TwoDimRepresentation): Scene;
+            function twoDimRepVolume(twoDimRep: TwoDimRepresentation): number;
         }
     }
 
@@ -169,6 +171,7 @@ declare namespace kelo {
             function circumference(polygon: Polygon): number;
             function isCircle(polygon: Polygon): boolean;
             function sceneSegments(scene: Scene): import("../lib/generated/typeguard.js").Segment[];
+            function asyncShadow(assembly: Assembly, camera: import("../lib/generated/typeguard.js").Camera3): Future;
             function circleRadius(polygon: Polygon): number;
             function circleCenter(polygon: Polygon): import("../lib/generated/typeguard.js").Point2;
             function addLabelsToScene(
@@ -192,6 +195,7 @@ declare namespace kelo {
             ): import("../lib/generated/typeguard.js").Matrix4;
         }
         namespace assembly {
+            function fromIop(iop: InnerOuterPolygon, depth: number, name: string): Assembly;
             function subAssemblies(assembly: Assembly): Assembly[];
             function brep(assembly: Assembly): Brep | undefined;
             function resolvePath(
