@@ -34,8 +34,8 @@ const QByteArray jobModule
       "import { createExternalJoining, createInternalJoining, createJoining, isExternalJoining }\n"
       "  from 'qrc:/js/lib/joining_utils.js';\n"
       "import { tubeCuttingLayerPaths } from 'qrc:/js/lib/tubecutting_util.js';\n"
-      "import { computeBendSceneObjectDatas, computeNodeMass, computeSceneSceneData, engravingSegmentsForVertex }\n"
-      "  from 'qrc:/js/lib/node_utils.js';\n"
+      "import { computeBendSceneObjectDatas, computeNodeMass, computeSceneSceneData, engravingSegmentsForVertex,\n"
+      "  sceneForVertex } from 'qrc:/js/lib/node_utils.js';\n"
       "import { nest3Part } from 'qrc:/js/lib/nest3_utils.js';\n"
       "import { minConstraintLevelMap, minReplyStateLevelMap } from 'qrc:/js/lib/min_manufacturing_state.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
@@ -343,6 +343,31 @@ const QByteArray jobModule
       "{})),\n"
       "    thickness: 2, tolerance: 0.01, name: 'strip', id: 'strip' } }]);\n"
       "  return fixture + ' | ' + describe();\n"
+      "}\n"
+      "// Node drawings: the contour pieces in the dies' reach drawn on demand on the\n"
+      "// bending node; the bend lines engraved on the cut part, whole or, when they\n"
+      "// are at least four engraving lengths long, at their two ends only.\n"
+      "export function scenes() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var u = kelo.geo.util;\n"
+      "  var of = function (t) { return g.vertices().filter(function (v) { return node.workStepType(v) === t; })[0]; "
+      "};\n"
+      "  var blue = [{}, { bendLineShowAffectedSegments: true }].map(function (config) {\n"
+      "    return u.sceneSegmentsWithStyle(sceneForVertex(of('sheetBending'), config), { strokeColor: 'blue', "
+      "strokeWidth: 2 "
+      "}).length;\n"
+      "  });\n"
+      "  var cut = of('sheetCutting');\n"
+      "  kelo.graphManipulator.changeNodeUserData(cut, Object.assign({}, node.userData(cut), { bendLineEngravingMode: "
+      "'all' "
+      "}));\n"
+      "  var engraved = [0, 10, 10.01].map(function (length) {\n"
+      "    kelo.sharedData.write({ bendLineEngravingLength: length });\n"
+      "    return length + ':' + u.sceneSegmentsWithStyle(sceneForVertex(of('sheetCutting'), {}), { strokeColor: "
+      "'engraving' "
+      "}).length;\n"
+      "  });\n"
+      "  return blue.join('/') + ' ' + engraved.join(' ');\n"
       "}\n"
       "// Paths per layer of a tube's cutting drawing.\n"
       "export function tubeLayers() {\n"
@@ -663,6 +688,26 @@ TEST_F(FreshInstallTest, PartsForPackingCarryTheirBodyAndMass)
         EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
         EXPECT_EQ(answer.value("return").toString().toStdString(),
             std::string(expected) + " | sheet:-:- sheetCutting:0.0157:1/2000.0/false");
+    }
+}
+
+// The hat bracket's holes within the dies' reach (8 arc pieces) and its four
+// bend lines of 90 mm; the L profile's one bend line of 40 mm.
+TEST_F(FreshInstallTest, NodeDrawingsShowAffectedContoursAndEngravedBendLines)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "step/sm_hat_bracket_t2.step", "0/8 0:4 10:8 10.01:8" },
+        { "generated/L90.step", "0/0 0:1 10:2 10.01:1" },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("scenes"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
     }
 }
 

@@ -10,7 +10,14 @@ import type {
     DieGroupPriority,
     Segment,
 } from "./generated/typeguard.js";
+import type { BendLineEngravingMode } from "./bend_line_engraving_mode.js";
 import { isBendLineEngraved, isBendLineEngravingMode } from "./bend_line_engraving_mode.js";
+import type { Color } from "./generated/enum.js";
+import type { SceneStyle } from "./generated/typeguard.js";
+import { getSharedDataEntry } from "./shared_data.js";
+import { addSheetTappingNumbersToScene, addSheetTappingTextToScene, computeTappingCandidates } from "./sheet_tapping_utils.js";
+import { tubeCuttingLayerNumbers } from "./tubecutting_util.js";
+import { isTappingDataEntry } from "./userdata_config.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getTable } from "./table_utils.js";
 import {
@@ -503,5 +510,201 @@ export function computeArticleMass(article: readonly kelo.Vertex[]): number | un
 
 export function computeNodeMass(vertex: kelo.Vertex): number | undefined {
     return computeArticleMass(kelo.graph.article(vertex));
+}
+
+export interface SceneConfig {
+    bendLineShowLabels: boolean;
+    bendLineShowAffectedSegments: boolean;
+    sheetTappingLabelMode: "names" | "indices";
+    tubeCuttingShowTubeContours: boolean;
+    tubeCuttingShowVirtualCuts: boolean;
+}
+
+const defaultSceneConfig: SceneConfig = {
+    bendLineShowLabels: false,
+    bendLineShowAffectedSegments: false,
+    sheetTappingLabelMode: "names",
+    tubeCuttingShowTubeContours: false,
+    tubeCuttingShowVirtualCuts: false,
+};
+
+function completeSceneConfig(partial: Partial<SceneConfig>): SceneConfig {
+    const config = { ...defaultSceneConfig };
+    for (const key of Object.keys(defaultSceneConfig) as (keyof SceneConfig)[]) {
+        const value = partial[key];
+        if (value !== undefined) {
+            (config as { [key: string]: unknown })[key] = value;
+        }
+    }
+    return config;
+}
+
+function layerColor(layerNumber: number): Color {
+    const colors: { [layerNumber: number]: Color } = {
+        0: "closedContour",
+        1: "closedContour",
+        2: "engraving",
+        3: "green",
+        4: "cyan",
+        5: "blue",
+        6: "magenta",
+        7: "white",
+        8: "red",
+    };
+    const color = colors[layerNumber];
+    return color === undefined ? "closedContour" : color;
+}
+
+// A long bend line is engraved at its two ends only, `length` each.
+function engravedPieces(segment: Segment, length: number): Segment[] {
+    const from = segment.content.from.entries;
+    const to = segment.content.to.entries;
+    const l = Math.sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]));
+    if (segment.type !== "line" || length === 0 || l < 4 * length) {
+        return [segment];
+    }
+    const at = (t: number): { entries: [number, number] } => ({
+        entries: [from[0] + (t * (to[0] - from[0])) / l, from[1] + (t * (to[1] - from[1])) / l],
+    });
+    return [
+        { type: "line", content: { from: segment.content.from, to: at(length) } },
+        { type: "line", content: { from: at(l - length), to: segment.content.to } },
+    ];
+}
+
+function addBendLineEngravings(scene: kelo.Scene, vertex: kelo.Vertex): kelo.Scene {
+    const mode = isCompatibleToNodeUserDataEntry("bendLineEngravingMode", vertex)
+        ? getNodeUserDataEntry("bendLineEngravingMode", vertex)
+        : undefined;
+    if (!isBendLineEngravingMode(mode) || mode === "none") {
+        return scene;
+    }
+    const length = getSharedDataEntry("bendLineEngravingLength");
+    const lines = kelo.node.computeBendLineData(vertex) || [];
+    const pieces = (selected: BendLineEngravingMode) =>
+        lines
+            .filter((line) => isBendLineEngraved(selected, line.bendAngle))
+            .reduce<Segment[]>(
+                (all, line) => all.concat(...line.segments.map((segment) => engravedPieces(segment, length))),
+                [],
+            );
+    const style = (strokeStyle: "continuous" | "dashed"): SceneStyle => ({
+        strokeWidth: 1,
+        strokeColor: "engraving",
+        strokeStyle,
+        zValue: 4,
+    });
+    let result = scene;
+    if (mode === "upwardOnly" || mode === "all") {
+        result = kelo.geo.util.addSegmentsToScene(result, pieces("upwardOnly"), style("continuous"));
+    }
+    if (mode === "downwardOnly" || mode === "all") {
+        result = kelo.geo.util.addSegmentsToScene(result, pieces("downwardOnly"), style("dashed"));
+    }
+    return result;
+}
+
+function addBendDrawing(
+    scene: kelo.Scene,
+    vertex: kelo.Vertex,
+    twoDimRep: kelo.TwoDimRepresentation | undefined,
+    config: SceneConfig,
+): kelo.Scene {
+    const lines = kelo.node.computeBendLineData(vertex) || [];
+    let result = kelo.geo.util.addBendLinesToScene(
+        scene,
+        config.bendLineShowLabels,
+        lines,
+        computeBendSceneObjectDatas(vertex),
+    );
+    result = addBendLineEngravings(result, vertex);
+    if (config.bendLineShowAffectedSegments && twoDimRep !== undefined) {
+        const affected = kelo.cam.bend.affectedSegments(twoDimRep, computeLowerDieAffectDistanceMap(vertex));
+        result = kelo.geo.util.addSegmentsToScene(result, affected, { strokeWidth: 2, strokeColor: "blue" });
+        const overlaps = kelo.cam.util.extractOverlappingAreas(twoDimRep);
+        if (overlaps.length > 0) {
+            result = kelo.geo.util.addInnerOuterPolygonsToScene(result, overlaps, {
+                strokeWidth: 1,
+                strokeColor: "magenta",
+            });
+        }
+    }
+    return result;
+}
+
+function addTappingLabels(
+    scene: kelo.Scene,
+    vertex: kelo.Vertex,
+    twoDimRep: kelo.TwoDimRepresentation | undefined,
+    config: SceneConfig,
+): kelo.Scene {
+    if (config.sheetTappingLabelMode === "names") {
+        const data = getNodeUserDataEntry("sheetTappingData", vertex);
+        const entries = Array.isArray(data) ? data.filter(isTappingDataEntry) : [];
+        const transformation = kelo.node.twoDimRepTransformation(vertex);
+        return entries.length === 0 || transformation === undefined
+            ? scene
+            : addSheetTappingTextToScene(scene, entries, transformation);
+    }
+    const iops = twoDimRep === undefined ? [] : kelo.cam.util.extractInnerOuterPolygons(twoDimRep);
+    assert(iops.length === 1, "Expecting one InnerOuterPolygon");
+    const thickness = kelo.node.sheetThickness(vertex);
+    return addSheetTappingNumbersToScene(scene, computeTappingCandidates(iops[0], thickness === undefined ? 0 : thickness));
+}
+
+// The 2D drawing of a node: its contours (or its tube-cutting layers), and by
+// process its bend-line engravings, its bend lines with their dies, or its
+// tapping labels.
+export function sceneForVertex(vertex: kelo.Vertex, partialConfig: Partial<SceneConfig>): kelo.Scene {
+    const config = completeSceneConfig(partialConfig);
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    const layered = kelo.node.layered(vertex);
+    assert(twoDimRep === undefined || layered === undefined, "Expecting either layered or twoDimRep");
+    let scene = kelo.geo.util.createScene(computeSceneSceneData(vertex));
+    const process = kelo.node.processType(vertex);
+    if (twoDimRep !== undefined) {
+        const style: SceneStyle = { strokeWidth: 1, strokeColor: "closedContour" };
+        if (process === "sheet") {
+            scene = kelo.cam.util.addNestingToScene(scene, twoDimRep, style);
+        } else {
+            scene = kelo.geo.util.addInnerOuterPolygonsToScene(
+                scene,
+                kelo.cam.util.extractInnerOuterPolygons(twoDimRep),
+                style,
+            );
+            scene = kelo.geo.util.combineScenes([scene, kelo.cam.util.extractEngravings(twoDimRep)]);
+        }
+    } else if (layered !== undefined) {
+        const isTubeCutting = kelo.node.workStepType(vertex) === "tubeCutting";
+        for (const layer of kelo.geo.util.layers(layered)) {
+            if (isTubeCutting && layer.number === tubeCuttingLayerNumbers.tubeOutlines && !config.tubeCuttingShowTubeContours) {
+                continue;
+            }
+            scene = kelo.geo.util.addLayersToScene(scene, layered, [layer.descriptor], {
+                strokeWidth: 1,
+                strokeColor: layerColor(layer.number),
+            });
+        }
+    }
+    switch (process) {
+        case "sheetCutting":
+        case "laserSheetCutting":
+            return addBendLineEngravings(scene, vertex);
+        case "dieBending":
+            return addBendDrawing(scene, vertex, twoDimRep, config);
+        case "sheetTapping":
+            return addTappingLabels(scene, vertex, twoDimRep, config);
+        default:
+            return scene;
+    }
+}
+
+export function defaultSceneForVertex(vertex: kelo.Vertex): kelo.Scene {
+    return sceneForVertex(vertex, {});
+}
+
+export function createSceneForVertex(vertex: kelo.Vertex, labels: boolean, affectedSegments: boolean): kelo.Scene {
+    kelo.util.warn("createSceneForVertex() is deprecated.  Consider using sceneForVertex() instead.");
+    return sceneForVertex(vertex, { bendLineShowLabels: labels, bendLineShowAffectedSegments: affectedSegments });
 }
 

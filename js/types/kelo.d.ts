@@ -122,6 +122,10 @@ declare namespace kelo {
         function camReplyStateIndicators(vertex: Vertex): { [workStepType: string]: unknown };
         function dieChoiceMap(vertex: Vertex): unknown;
         function joining(vertex: Vertex): import("../lib/generated/typeguard.js").Joining;
+        function layered(vertex: Vertex): Layered | undefined;
+        function twoDimRepTransformation(
+            vertex: Vertex,
+        ): import("../lib/generated/typeguard.js").CoordinateSystem3 | undefined;
         function prismBodyCamera(vertex: Vertex): import("../lib/generated/typeguard.js").Camera3 | undefined;
         function computeBendLineData(
             vertex: Vertex,
@@ -159,6 +163,11 @@ declare namespace kelo {
             function extractInnerOuterPolygons(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
             function extractEngravings(twoDimRep: TwoDimRepresentation): Scene;
             function twoDimRepVolume(twoDimRep: TwoDimRepresentation): number;
+            function addNestingToScene(
+                scene: Scene,
+                twoDimRep: TwoDimRepresentation,
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
         }
     }
 
@@ -171,6 +180,41 @@ declare namespace kelo {
             function circumference(polygon: Polygon): number;
             function isCircle(polygon: Polygon): boolean;
             function sceneSegments(scene: Scene): import("../lib/generated/typeguard.js").Segment[];
+            function sceneSegmentsWithStyle(
+                scene: Scene,
+                styleFilter: import("../lib/generated/typeguard.js").SceneStyle,
+            ): import("../lib/generated/typeguard.js").Segment[];
+            function createScene(data: {
+                material: string;
+                thickness: number;
+                identifier: string;
+                comment: string;
+                globalMaterial: string;
+            }): Scene;
+            function combineScenes(scenes: readonly Scene[]): Scene;
+            function addSegmentsToScene(
+                scene: Scene,
+                segments: readonly import("../lib/generated/typeguard.js").Segment[],
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
+            function addInnerOuterPolygonsToScene(
+                scene: Scene,
+                innerOuterPolygons: readonly InnerOuterPolygon[],
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
+            function addBendLinesToScene(
+                scene: Scene,
+                labels: boolean,
+                bendLines: readonly import("../lib/generated/typeguard.js").BendLineData[],
+                objectDatas: readonly object[],
+            ): Scene;
+            function addLayersToScene(
+                scene: Scene,
+                layered: Layered,
+                layerDescriptors: readonly number[],
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
+            function layers(layered: Layered): import("../lib/generated/typeguard.js").Layer[];
             function asyncShadow(assembly: Assembly, camera: import("../lib/generated/typeguard.js").Camera3): Future;
             function circleRadius(polygon: Polygon): number;
             function circleCenter(polygon: Polygon): import("../lib/generated/typeguard.js").Point2;
