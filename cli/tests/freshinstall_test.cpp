@@ -37,6 +37,8 @@ const QByteArray jobModule
       "import { computeBendSceneObjectDatas, computeNodeMass, computeSceneSceneData, engravingSegmentsForVertex,\n"
       "  sceneForVertex } from 'qrc:/js/lib/node_utils.js';\n"
       "import { nest3Part } from 'qrc:/js/lib/nest3_utils.js';\n"
+      "import * as nu from 'qrc:/js/lib/node_utils.js';\n"
+      "import * as gu from 'qrc:/js/lib/graph_utils.js';\n"
       "import { minConstraintLevelMap, minReplyStateLevelMap } from 'qrc:/js/lib/min_manufacturing_state.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function entry(data, key) {\n"
@@ -368,6 +370,25 @@ const QByteArray jobModule
       "}).length;\n"
       "  });\n"
       "  return blue.join('/') + ' ' + engraved.join(' ');\n"
+      "}\n"
+      "// Queries on nodes and articles; texts of refusals as scripts see them.\n"
+      "export function queries() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var of = function (t) { return g.vertices().filter(function (v) { return node.workStepType(v) === t; })[0]; "
+      "};\n"
+      "  function failure(f) { try { return String(f()); } catch (e) { return String(e); } }\n"
+      "  var cut = of('sheetCutting'), sheet = of('sheet'), article = g.article(cut);\n"
+      "  return [nu.sheetCuttingWsContourCount(cut), nu.sheetCuttingWsContourLength(cut).toFixed(2),\n"
+      "    failure(function () { return nu.sheetCuttingWsContourCount(sheet); }),\n"
+      "    failure(function () { return nu.sheetCuttingWsContourLength(sheet); }),\n"
+      "    failure(function () { return nu.sheetBendingWsNumBendLines(cut); }),\n"
+      "    nu.nodeLaserSheetCuttingGasId(cut), node.workStepType(nu.finalVertex()), "
+      "nu.getAssociatedSheetMaterialId(sheet),\n"
+      "    [gu.isSheetArticle(g.article(sheet)), gu.isComponentArticle(article), gu.hasSheetSourceArticle(article),\n"
+      "      gu.isJoiningArticle(article)].join(), gu.countComponentArticles(g.vertices()), "
+      "gu.computeSubGraphSize(article),\n"
+      "    nu.computeArticleTwoDimRepVolume(article).toFixed(2), nu.computeArticleTwoDimRepVolume(g.article(sheet))]\n"
+      "    .join(' | ');\n"
       "}\n"
       "// Paths per layer of a tube's cutting drawing.\n"
       "export function tubeLayers() {\n"
@@ -709,6 +730,25 @@ TEST_F(FreshInstallTest, NodeDrawingsShowAffectedContoursAndEngravedBendLines)
         EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
         EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
     }
+}
+
+// The plate: one piece with ten holes (600 mm of outline and 257.61 mm of
+// holes), cut with nitrogen from a sheet of its own; a sheet article has no
+// flat area (the last, empty entry); the misspelt and spaced texts of the
+// refusals are the program's.
+TEST_F(FreshInstallTest, NodeAndArticleQueriesOfAPlate)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("queries"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "11 | 857.61 | Error: sheetCuttingWSContourCount(): unexpected workStepType:sheet | "
+        "Error: sheetCuttingWsContourLength(): unexpected workStepType: sheet | "
+        "Error: sheetBendingWsNumBendLines(): unexpected workStepType: sheetCutting | N2 | sheetCutting | "
+        "global-1.0038 | true,true,true,false | 1 | 2 | 19420.43 | ");
 }
 
 // The round tube of 40 mm: its two end cuts, and its three holes and slot,

@@ -3,7 +3,96 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
-import { isString } from "./utils.js";
+import { isEqual, isString } from "./utils.js";
+import { getArticleName } from "./workstep_util.js";
+
+type Article = readonly kelo.Vertex[];
+
+function typeOf(vertex: kelo.Vertex): string {
+    return kelo.node.workStepType(vertex);
+}
+
+export function isJoiningArticle(article: Article): boolean {
+    return article.some((vertex) => typeOf(vertex) === "joining");
+}
+
+export function isSheetArticle(article: Article): boolean {
+    return article.length === 1 && typeOf(article[0]) === "sheet";
+}
+
+export function isTubeArticle(article: Article): boolean {
+    return article.length === 1 && typeOf(article[0]) === "tube";
+}
+
+export function isSemimanufacturedArticle(article: Article): boolean {
+    return isSheetArticle(article) || isTubeArticle(article);
+}
+
+export function isComponentArticle(article: Article): boolean {
+    return !isSemimanufacturedArticle(article) && !isJoiningArticle(article);
+}
+
+function hasSourceArticle(article: Article, test: (source: Article) => boolean): boolean {
+    if (article.length === 0) {
+        return false;
+    }
+    const sources = kelo.graph.sources(article[0]);
+    return sources.length === 1 && test(kelo.graph.article(sources[0]));
+}
+
+export function hasSheetSourceArticle(article: Article): boolean {
+    return hasSourceArticle(article, isSheetArticle);
+}
+
+export function hasTubeSourceArticle(article: Article): boolean {
+    return hasSourceArticle(article, isTubeArticle);
+}
+
+// Everything the article's last node is made of, and that node.
+export function collectSubGraphVertices(article: Article): kelo.Vertex[] {
+    const last = article[article.length - 1];
+    return kelo.graph.reaching(last).concat([last]);
+}
+
+export function computeSubGraphSize(article: Article): number {
+    return collectSubGraphVertices(article).length;
+}
+
+export function countComponentArticles(vertices: readonly kelo.Vertex[]): number {
+    const articles: kelo.Vertex[][] = [];
+    for (const vertex of vertices) {
+        const article = kelo.graph.article(vertex);
+        if (!articles.some((known) => isEqual(known, article))) {
+            articles.push(article);
+        }
+    }
+    return articles.filter(isComponentArticle).length;
+}
+
+export function projectName(): string {
+    const name = kelo.graph.userData()["name"];
+    return isString(name) ? name : "";
+}
+
+// The name itself when free; else its base (without a trailing "_" and
+// digits) with the first free number.
+export function makeArticleNameUnique(name: string, existingNames?: readonly string[]): string {
+    const taken =
+        existingNames !== undefined
+            ? existingNames
+            : kelo.graph.articles().map((article: kelo.Vertex[]) => getArticleName(article[0]));
+    if (taken.indexOf(name) < 0) {
+        return name;
+    }
+    const base = name.replace(/_\d+$/, "");
+    for (let i = 0; i <= taken.length; ++i) {
+        const candidate = base + "_" + i.toString();
+        if (taken.indexOf(candidate) < 0) {
+            return candidate;
+        }
+    }
+    return base + "_" + (taken.length + 1).toString();
+}
 
 // The graph user data with "name" set: the current project name, else the
 // given one, else the translated default.

@@ -708,3 +708,108 @@ export function createSceneForVertex(vertex: kelo.Vertex, labels: boolean, affec
     return sceneForVertex(vertex, { bendLineShowLabels: labels, bendLineShowAffectedSegments: affectedSegments });
 }
 
+// The number of bend lines of a bending node: its die choices.
+export function sheetBendingWsNumBendLines(vertex: kelo.Vertex): number | undefined {
+    const type = kelo.node.workStepType(vertex);
+    if (type !== "sheetBending") {
+        return kelo.throwError("sheetBendingWsNumBendLines(): unexpected workStepType: " + type);
+    }
+    const map = kelo.node.dieChoiceMap(vertex);
+    return Array.isArray(map) ? map.length : undefined;
+}
+
+function cutRepresentation(vertex: kelo.Vertex, message: string): kelo.TwoDimRepresentation {
+    const type = kelo.node.workStepType(vertex);
+    if (type !== "sheetCutting") {
+        return kelo.throwError(message + type);
+    }
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    return twoDimRep === undefined ? kelo.throwError("TwoDimRepresentation missing") : twoDimRep;
+}
+
+// Each piece counts once, and each of its holes once more.
+export function sheetCuttingWsContourCount(vertex: kelo.Vertex): number {
+    const twoDimRep = cutRepresentation(vertex, "sheetCuttingWSContourCount(): unexpected workStepType:");
+    return kelo.cam.util
+        .extractInnerOuterPolygons(twoDimRep)
+        .reduce((count, iop) => count + 1 + kelo.geo.util.innerPolygons(iop).length, 0);
+}
+
+export function sheetCuttingWsContourLength(vertex: kelo.Vertex): number {
+    const twoDimRep = cutRepresentation(vertex, "sheetCuttingWsContourLength(): unexpected workStepType: ");
+    return kelo.cam.util.extractInnerOuterPolygons(twoDimRep).reduce((length, iop) => {
+        const polygons = [kelo.geo.util.outerPolygon(iop)].concat(kelo.geo.util.innerPolygons(iop));
+        return polygons.reduce((sum, polygon) => sum + kelo.geo.util.circumference(polygon), length);
+    }, 0);
+}
+
+export function nodeLaserSheetCuttingGasId(vertex: kelo.Vertex): string | undefined {
+    if (!isCompatibleToNodeUserDataEntry("cuttingGas", vertex)) {
+        return undefined;
+    }
+    const gas = getNodeUserDataEntry("cuttingGas", vertex);
+    const id = isUserData(gas) ? gas["identifier"] : undefined;
+    return typeof id === "string" ? id : undefined;
+}
+
+export function boundingBox3d(vertex: kelo.Vertex): import("./generated/typeguard.js").Box3 | undefined {
+    const own = kelo.node.assembly(vertex);
+    const assembly = own !== undefined ? own : kelo.node.inputAssembly(vertex);
+    return assembly === undefined ? undefined : kelo.geo.util.boundingBox3d(assembly);
+}
+
+// The end of the graph: the first node, article by article, that is made
+// from something and goes into nothing.
+export function finalVertex(): kelo.Vertex | undefined {
+    for (const article of kelo.graph.articles()) {
+        for (const vertex of article) {
+            if (kelo.graph.sources(vertex).length > 0 && kelo.graph.targets(vertex).length === 0) {
+                return vertex;
+            }
+        }
+    }
+    return undefined;
+}
+
+// A sheet node answers for its first target.
+export function getAssociatedSheetMaterialId(vertex: kelo.Vertex): string {
+    let node = vertex;
+    if (kelo.node.workStepType(vertex) === "sheet") {
+        const targets = kelo.graph.targets(vertex);
+        assert(targets.length > 0, "Expecting at least one target");
+        node = targets[0];
+    }
+    const ids = distinctIdentifiers("sheetMaterial", kelo.graph.article(node).concat(kelo.graph.reachable(node)));
+    if (ids.length !== 1) {
+        return kelo.throwError(
+            "Expecting exactly one material. Found materials: " + JSON.stringify(ids.map((identifier) => ({ identifier }))),
+        );
+    }
+    return ids[0];
+}
+
+export function isSubJoining(vertex: kelo.Vertex): boolean {
+    if (kelo.node.workStepType(vertex) !== "joining") {
+        return false;
+    }
+    const targets = kelo.graph.targets(vertex);
+    return targets.length === 1 && kelo.node.workStepType(targets[0]) === "joining";
+}
+
+export function getAllSubJoinings(): kelo.Vertex[] {
+    return kelo.graph.vertices().filter(isSubJoining);
+}
+
+export function computeArticleTwoDimRepVolume(article: readonly kelo.Vertex[]): number | undefined {
+    if (article.length === 1 && kelo.node.workStepType(article[0]) === "sheet") {
+        return undefined;
+    }
+    for (const vertex of article) {
+        const twoDimRep = kelo.node.twoDimRep(vertex);
+        if (twoDimRep !== undefined) {
+            return kelo.cam.util.twoDimRepVolume(twoDimRep);
+        }
+    }
+    return undefined;
+}
+

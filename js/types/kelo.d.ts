@@ -97,6 +97,7 @@ declare namespace kelo {
         function targets(vertex: Vertex): Vertex[];
         function sourceMultiplicity(source: Vertex, target: Vertex): number;
         function article(vertex: Vertex): Vertex[];
+        function articles(): Vertex[][];
         function reaching(vertex: Vertex): Vertex[];
         function reachable(vertex: Vertex): Vertex[];
         function userData(): { [key: string]: unknown };

@@ -371,4 +371,23 @@ TEST_F(HookModulesTest, TubeCuttingLayersAndExchangeFormsOfJoinings)
     }
 }
 
+// A free name stays; a taken one loses its number and takes the first free.
+TEST_F(HookModulesTest, ArticleNamesAreMadeUniqueWithTheFirstFreeNumber)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "'part_3', ['part_3', 'part_0']", "part_1" },
+        { "'part', []", "part" },
+        { "'part', ['part']", "part_0" },
+        { "'a_b_2', ['a_b_2', 'a_b_0']", "a_b_1" },
+        { "'x_', ['x_']", "x__0" },
+        { "'bracket_12a', ['bracket_12a']", "bracket_12a_0" },
+    };
+    for (const auto& [arguments, expected] : cases) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(text("lib/graph_utils.js", "makeArticleNameUnique",
+                      QStringLiteral("  return makeArticleNameUnique(") + arguments + ");"),
+            expected);
+    }
+}
+
 } // namespace
