@@ -390,6 +390,16 @@ const QByteArray jobModule
       "    nu.computeArticleTwoDimRepVolume(article).toFixed(2), nu.computeArticleTwoDimRepVolume(g.article(sheet))]\n"
       "    .join(' | ');\n"
       "}\n"
+      "// Every way from a raw part to the finished assembly, by the work steps on it.\n"
+      "export function maximalPaths() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var paths = [];\n"
+      "  gu.visitMaximalPaths(function (path) {\n"
+      "    paths.push(path.map(function (v) { return node.workStepType(v); }).join('>')\n"
+      "      + (g.sources(path[0]).length === 0 && g.targets(path[path.length - 1]).length === 0 ? '' : '!'));\n"
+      "  });\n"
+      "  return paths.sort().join(' ');\n"
+      "}\n"
       "// Paths per layer of a tube's cutting drawing.\n"
       "export function tubeLayers() {\n"
       "  add(kelo.sharedData.positionalArguments()[0]);\n"
@@ -749,6 +759,23 @@ TEST_F(FreshInstallTest, NodeAndArticleQueriesOfAPlate)
         "Error: sheetCuttingWsContourLength(): unexpected workStepType: sheet | "
         "Error: sheetBendingWsNumBendLines(): unexpected workStepType: sheetCutting | N2 | sheetCutting | "
         "global-1.0038 | true,true,true,false | 1 | 2 | 19420.43 | ");
+}
+
+// The nested assembly: cut parts, one of them bent, and bought parts in
+// joinings within joinings; every path runs from a node without sources to
+// the one without targets (a path that does not would be marked "!").
+TEST_F(FreshInstallTest, MaximalPathsRunFromRawPartsToTheAssembly)
+{
+    const QString path = QString::fromStdString((fixtures / "step/asm_as1_nested.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("maximalPaths"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "sheet>sheetCutting>joining sheet>sheetCutting>joining>joining sheet>sheetCutting>joining>joining>joining "
+        "sheet>sheetCutting>sheetBending>joining>joining userDefinedBase>joining>joining "
+        "userDefinedBase>joining>joining>joining");
 }
 
 // The round tube of 40 mm: its two end cuts, and its three holes and slot,

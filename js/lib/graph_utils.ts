@@ -116,3 +116,30 @@ export function setProjectNameIfEmpty(name?: string): { [key: string]: unknown }
     updated["name"] = result;
     return updated;
 }
+
+// Calls `callback` once per maximal path of the graph, from a node without
+// sources to a node without targets; a node on several paths is visited once
+// per path.
+export function visitMaximalPaths(callback: (path: kelo.Vertex[]) => void): void {
+    const stack: kelo.Vertex[][] = [kelo.graph.vertices().filter((vertex) => kelo.graph.sources(vertex).length === 0)];
+    while (stack.length > 0) {
+        const top = stack[stack.length - 1];
+        if (top.length === 0) {
+            stack.pop();
+            continue;
+        }
+        const targets = kelo.graph.targets(top[0]);
+        if (targets.length > 0) {
+            stack.push(targets.slice());
+            continue;
+        }
+        callback(stack.map((queue) => queue[0]));
+        for (let i = stack.length - 1; i >= 0; --i) {
+            stack[i].shift();
+            if (stack[i].length > 0) {
+                break;
+            }
+        }
+    }
+}
+

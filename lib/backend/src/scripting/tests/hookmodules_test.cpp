@@ -390,4 +390,22 @@ TEST_F(HookModulesTest, ArticleNamesAreMadeUniqueWithTheFirstFreeNumber)
     }
 }
 
+TEST_F(HookModulesTest, ProcessingStatesRunInTheirOrder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "'Finished', 'CreateSources'", "CreateSources" },
+        { "'CreateWorkStep', 'UpdateWorkStep'", "CreateWorkStep" },
+        { "'AfterFillFromSources', 'FillFromSources'", "FillFromSources" },
+        { "'Finished', 'Finished'", "Finished" },
+    };
+    for (const auto& [states, earlier] : cases) {
+        SCOPED_TRACE(states);
+        EXPECT_EQ(text("lib/graphnodeprocessingstate_utils.js", "min", QStringLiteral("  return min(") + states + ");"),
+            earlier);
+    }
+    EXPECT_EQ(text("lib/graphnodeprocessingstate_utils.js", "min",
+                  "  try { return min('Finished', 'Later'); } catch (e) { return String(e); }"),
+        "Error: less(): Missing State in Map");
+}
+
 } // namespace
