@@ -400,6 +400,25 @@ const QByteArray jobModule
       "  });\n"
       "  return paths.sort().join(' ');\n"
       "}\n"
+      "// Two L profiles bent from one sheet share their die setup; bend parameter\n"
+      "// rows by thickness, then by bend line length.\n"
+      "export function bendParameters() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[0]); add(a[0]);\n"
+      "  var bends = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetBending'; });\n"
+      "  var row = function (t, length, factor) { return { sheetBendingMaterialId: '1.0038', thickness: t,\n"
+      "    bendLineNetLength: length, setupTimeFactor: factor, setupTimeDelta: 0, setupTimePerBendFactor: 1,\n"
+      "    setupTimePerBendDelta: 0, unitTimeFactor: 1, unitTimeDelta: 0, unitTimePerBendFactor: 1, "
+      "unitTimePerBendDelta: 0 "
+      "}; };\n"
+      "  var rows = [row(1, 0, 10), row(2, 0, 20), row(2, 100, 30), row(3, 0, 40)];\n"
+      "  return [nu.computeDieSharingPartitions(bends).map(function (p) { return p.length; }).join('+'),\n"
+      "    nu.lookUpBendTimeParams(bends[0], rows).setupTimeFactor,\n"
+      "    nu.lookUpBendTimeParams(bends[0], rows.concat([row(2.005, 30, 25)])).setupTimeFactor,\n"
+      "    JSON.stringify(nu.lookUpBendRateParams(bends[0], [])), nu.lookUpBendTimeParams(bends[0], "
+      "[]).unitTimeFactor]\n"
+      "    .join(' | ');\n"
+      "}\n"
       "// Paths per layer of a tube's cutting drawing.\n"
       "export function tubeLayers() {\n"
       "  add(kelo.sharedData.positionalArguments()[0]);\n"
@@ -776,6 +795,21 @@ TEST_F(FreshInstallTest, MaximalPathsRunFromRawPartsToTheAssembly)
         "sheet>sheetCutting>joining sheet>sheetCutting>joining>joining sheet>sheetCutting>joining>joining>joining "
         "sheet>sheetCutting>sheetBending>joining>joining userDefinedBase>joining>joining "
         "userDefinedBase>joining>joining>joining");
+}
+
+// The L's 40 mm bend line of 2 mm: rows over 2.01 mm and rows for longer
+// lines do not apply; rows within 0.01 of the thickest that applies compete
+// by length; without rows the parameters are neutral.
+TEST_F(FreshInstallTest, BendingNodesShareTheirSetupAndFindTheirParameterRows)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/L90.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("bendParameters"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "2 | 20 | 25 | {\"hourlyRateFactor\":1,\"hourlyRateDelta\":0} | 1");
 }
 
 // The round tube of 40 mm: its two end cuts, and its three holes and slot,

@@ -13,7 +13,7 @@ import type {
 import type { BendLineEngravingMode } from "./bend_line_engraving_mode.js";
 import { isBendLineEngraved, isBendLineEngravingMode } from "./bend_line_engraving_mode.js";
 import type { Color } from "./generated/enum.js";
-import type { SceneStyle } from "./generated/typeguard.js";
+import type { BendRateParameters, BendTimeParameters, SceneStyle } from "./generated/typeguard.js";
 import { getSharedDataEntry } from "./shared_data.js";
 import { addSheetTappingNumbersToScene, addSheetTappingTextToScene, computeTappingCandidates } from "./sheet_tapping_utils.js";
 import { tubeCuttingLayerNumbers } from "./tubecutting_util.js";
@@ -27,7 +27,7 @@ import {
     isUserData,
     userDataAccess,
 } from "./userdata_utils.js";
-import { assert } from "./utils.js";
+import { assert, isEqual, lexicographicObjectLess } from "./utils.js";
 
 export interface BendDieChoiceCandidates {
     bendDescriptor: number;
@@ -811,5 +811,115 @@ export function computeArticleTwoDimRepVolume(article: readonly kelo.Vertex[]): 
         }
     }
     return undefined;
+}
+
+export type BendTimeParams = Omit<BendTimeParameters, "sheetBendingMaterialId" | "thickness" | "bendLineNetLength">;
+export type BendRateParams = Omit<BendRateParameters, "sheetBendingMaterialId" | "thickness" | "bendLineNetLength">;
+
+const neutralBendTimeParams: BendTimeParams = {
+    setupTimeFactor: 1,
+    setupTimeDelta: 0,
+    setupTimePerBendFactor: 1,
+    setupTimePerBendDelta: 0,
+    unitTimeFactor: 1,
+    unitTimeDelta: 0,
+    unitTimePerBendFactor: 1,
+    unitTimePerBendDelta: 0,
+};
+
+const neutralBendRateParams: BendRateParams = { hourlyRateFactor: 1, hourlyRateDelta: 0 };
+
+interface BendParameterRow {
+    sheetBendingMaterialId: string;
+    thickness: number;
+    bendLineNetLength: number;
+}
+
+// Of the rows of the node's bend material up to its thickness, those of the
+// greatest thickness; of these the longest bend line the node's longest one
+// does not exceed.
+function lookUpBendParameterRow<T extends BendParameterRow>(vertex: kelo.Vertex, rows: readonly T[]): T | undefined {
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (thickness === undefined) {
+        return kelo.throwError("Expecting sheet actualThickness");
+    }
+    const maxThickness = thickness + 0.01;
+    const sheetMaterialId = getAssociatedSheetMaterialId(vertex);
+    const mapping = getTable("sheetBendingMaterialMapping").find((row) => row.sheetMaterialId === sheetMaterialId);
+    if (mapping === undefined) {
+        return kelo.throwError(
+            "Tables inconsistent.  Expecting bend material for sheetMaterialId " + sheetMaterialId,
+        );
+    }
+    const maxLength = computeMaxBendLineNetLength(vertex) + 0.01;
+    const candidates = rows.filter(
+        (row) => row.sheetBendingMaterialId === mapping.sheetBendingMaterialId && row.thickness <= maxThickness,
+    );
+    if (candidates.length === 0) {
+        return undefined;
+    }
+    const thickest = candidates.reduce((best, row) => Math.max(best, row.thickness), candidates[0].thickness);
+    return candidates
+        .filter((row) => Math.abs(row.thickness - thickest) <= 0.01)
+        .sort((a, b) => b.bendLineNetLength - a.bendLineNetLength)
+        .find((row) => row.bendLineNetLength <= maxLength);
+}
+
+export function lookUpBendTimeParams(vertex: kelo.Vertex, table?: readonly BendTimeParameters[]): BendTimeParams {
+    const row = lookUpBendParameterRow(vertex, table === undefined ? getTable("bendTimeParameters") : table);
+    if (row === undefined) {
+        return { ...neutralBendTimeParams };
+    }
+    return {
+        setupTimeFactor: row.setupTimeFactor,
+        setupTimeDelta: row.setupTimeDelta,
+        setupTimePerBendFactor: row.setupTimePerBendFactor,
+        setupTimePerBendDelta: row.setupTimePerBendDelta,
+        unitTimeFactor: row.unitTimeFactor,
+        unitTimeDelta: row.unitTimeDelta,
+        unitTimePerBendFactor: row.unitTimePerBendFactor,
+        unitTimePerBendDelta: row.unitTimePerBendDelta,
+    };
+}
+
+export function lookUpBendRateParams(vertex: kelo.Vertex, table?: readonly BendRateParameters[]): BendRateParams {
+    const row = lookUpBendParameterRow(vertex, table === undefined ? getTable("bendRateParameters") : table);
+    return row === undefined
+        ? { ...neutralBendRateParams }
+        : { hourlyRateFactor: row.hourlyRateFactor, hourlyRateDelta: row.hourlyRateDelta };
+}
+
+// Bending nodes that share their setup: the same dies, the same bend time and
+// rate parameters, and the same sheet. With the setting off, none share.
+export function computeDieSharingPartitions(vertices: readonly kelo.Vertex[]): kelo.Vertex[][] {
+    for (const vertex of vertices) {
+        assert(kelo.node.processType(vertex) === "dieBending", "Expecting process type dieBending");
+    }
+    if (!getSettingOrDefault("dieBendingSetupTimeDistributionEnabled")) {
+        return vertices.map((vertex) => [vertex]);
+    }
+    const keyOf = (vertex: kelo.Vertex) => {
+        const map = kelo.node.dieChoiceMap(vertex);
+        const dies = (Array.isArray(map) ? map.filter(isDieChoiceEntry) : [])
+            .map((entry) => ({
+                upperDieGroupId: entry.bendDieChoice.upperDieGroupId,
+                lowerDieGroupId: entry.bendDieChoice.lowerDieGroupId,
+            }))
+            .sort(lexicographicObjectLess);
+        const sheet = kelo.graph.reaching(vertex).find((node) => kelo.node.workStepType(node) === "sheet");
+        assert(sheet !== undefined, "Expecting sheet vertex");
+        return { dies, time: lookUpBendTimeParams(vertex), rate: lookUpBendRateParams(vertex), sheet };
+    };
+    const partitions: { key: ReturnType<typeof keyOf>; members: kelo.Vertex[] }[] = [];
+    for (const vertex of vertices) {
+        const key = keyOf(vertex);
+        const partition = partitions.find((entry) => isEqual(entry.key, key));
+        if (partition === undefined) {
+            partitions.push({ key, members: [vertex] });
+        } else {
+            partition.members.push(vertex);
+        }
+    }
+    return partitions.map((entry) => entry.members);
 }
 
