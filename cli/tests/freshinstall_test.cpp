@@ -318,7 +318,9 @@ const QByteArray jobModule
       "/^\\d{4}-\\d\\d-\\d\\dT[0-9:.]+Z_\\d+_$/.test(d.identifier),\n"
       "      JSON.stringify(d.comment)].join(' ');\n"
       "  });\n"
-      "  return [engraved.join(' '), labels.join(' '), header.join(', ')].join(' | ');\n"
+      "  var reach = nu.computeUpperDieAffectDistances(of('sheetBending')).map(function (d) { return d.toFixed(3); "
+      "});\n"
+      "  return [engraved.join(' '), labels.join(' '), header.join(', '), reach.join(' ')].join(' | ');\n"
       "}\n"
       "// Parts for packing: per node its mass (kg) and, where it has a body and a\n"
       "// mass, its packing record; then a drawn part, which packs as the prism of\n"
@@ -701,7 +703,8 @@ TEST_F(FreshInstallTest, AJoiningReadsAsNamedPartsWithTheirSubJoiningsAndComesBa
         "Error: findAssembly(): Missing assembly");
 }
 
-// The profile of four bends, 30, 60, -45 and 120 degrees, in 1 mm steel.
+// The profile of four bends, 30, 60, -45 and 120 degrees, in 1 mm steel; the
+// upper dies (radius 0.5, 1, 0.5, 2) reach (pi - |angle|) times their radius.
 TEST_F(FreshInstallTest, DrawingsOfABentPartShowItsBendLinesDiesAndMaterial)
 {
     const QString path = QString::fromStdString((fixtures / "generated/mixed4.step").string());
@@ -714,7 +717,7 @@ TEST_F(FreshInstallTest, DrawingsOfABentPartShowItsBendLinesDiesAndMaterial)
         "none:0 upwardOnly:3 downwardOnly:1 all:4 | "
         "OW210/S R0.5/28 H239.8/EV/S W5/30 R0.6@30:1 OW210/S R1/28 H240/EV/S W5/30 R0.6@60:1 "
         "OW210/S R0.5/28 H239.8/EV/S W5/30 R0.6@-45:1 OW200/K R2/86 H119.2/EV002 W8/30 R1@120:1 | "
-        "1.0038 global-1.0038 1 true \"\", 1.0038 global-1.0038 1 true \"\"");
+        "1.0038 global-1.0038 1 true \"\", 1.0038 global-1.0038 1 true \"\" | 1.309 2.094 1.178 2.094");
 }
 
 // Steel of 7850 kg/m3: the plate's 19420.43 mm2 at 1.5 mm; a joining whose
