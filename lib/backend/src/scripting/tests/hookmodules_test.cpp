@@ -408,4 +408,43 @@ TEST_F(HookModulesTest, ProcessingStatesRunInTheirOrder)
         "Error: less(): Missing State in Map");
 }
 
+// Points of the part in 3D come back into the plane of its flat part through
+// the inverse of the system that places the plane: here turned a quarter
+// about z and moved by (10, 0, 5).
+TEST_F(HookModulesTest, PartPointsComeBackIntoTheFlatPlaneForTheirTappingLabels)
+{
+    const QString system = QStringLiteral(
+        "  var cs = { origin: { entries: [10, 0, 5] }, unitaryMatrix: { entries: [0, 1, 0, -1, 0, 0, 0, 0, 1] } };\n");
+    const std::pair<const char*, const char*> cases[] = {
+        { "[10, 0, 5]", "0,0" },
+        { "[10, 3, 5]", "3,0" },
+        { "[8, 0, 5]", "0,2" },
+    };
+    for (const auto& [point, expected] : cases) {
+        SCOPED_TRACE(point);
+        EXPECT_EQ(text("lib/geometry_utils.js", "point3To2",
+                      system + "  var p = point3To2({ entries: " + point
+                          + " }, cs);\n  return p.entries.map(function (v) { return Math.round(v * 1e9) / 1e9; "
+                            "}).join();"),
+            expected);
+    }
+    // One label per tapped hole, named by its thread of the default table;
+    // a thread the table lacks fails.
+    EXPECT_EQ(text("lib/sheet_tapping_utils.js", "addSheetTappingTextToScene",
+                  system
+                      + "  var u = kelo.geo.util;\n"
+                        "  var scene = u.createScene({ material: '', thickness: 0, identifier: '', comment: '', "
+                        "globalMaterial: '' });\n"
+                        "  var hole = function (id) { return { center3: { entries: [10, 3, 5] }, screwThread: { "
+                        "identifier: id } }; };\n"
+                        "  var svg = kelo.util.arrayBufferToString(u.renderScene(addSheetTappingTextToScene(scene, "
+                        "[hole('m4Id'), hole('m3Id')], cs), 'svg', {}));\n"
+                        "  var failed;\n"
+                        "  try { addSheetTappingTextToScene(scene, [hole('m99Id')], cs); } catch (e) { failed = "
+                        "String(e); }\n"
+                        "  return [svg.indexOf('>M4<') > 0, svg.indexOf('>M3<') > 0, failed].join(' ');"),
+        "true true Error: Assertion failure: Sheet tapping user data do not match table values.  Expecting valid "
+        "screwThread.");
+}
+
 } // namespace
