@@ -380,6 +380,17 @@ const QByteArray jobModule
       "};\n"
       "  function failure(f) { try { return String(f()); } catch (e) { return String(e); } }\n"
       "  var cut = of('sheetCutting'), sheet = of('sheet'), article = g.article(cut);\n"
+      "  function byKeys() {\n"
+      "    var same = function (a, b) { return a.length === b.length && a.every(function (v, i) {\n"
+      "      return kelo.util.toKey(v) === kelo.util.toKey(b[i]); }); };\n"
+      "    var nodeKey = Number(kelo.util.toKey(node.nodeId(cut))), rootKey = "
+      "Number(kelo.util.toKey(node.rootId(sheet)));\n"
+      "    return [same(gu.vertexKeysToVertices(['nokey', kelo.util.toKey(sheet), kelo.util.toKey(cut)]), [sheet, "
+      "cut]),\n"
+      "      gu.vertexKeysToVertices('x').length, gu.vertexKeysToVertices([1]).length,\n"
+      "      same([gu.nodeIdKeyToVertex(nodeKey)], [cut]), same(gu.nodeIdKeysToVertices([nodeKey, -7, 'x']), [cut]),\n"
+      "      same([gu.rootIdKeyToVertex(rootKey)], [sheet]), gu.rootIdKeysToVertices(5).length].join();\n"
+      "  }\n"
       "  return [nu.sheetCuttingWsContourCount(cut), nu.sheetCuttingWsContourLength(cut).toFixed(2),\n"
       "    failure(function () { return nu.sheetCuttingWsContourCount(sheet); }),\n"
       "    failure(function () { return nu.sheetCuttingWsContourLength(sheet); }),\n"
@@ -389,8 +400,9 @@ const QByteArray jobModule
       "    [gu.isSheetArticle(g.article(sheet)), gu.isComponentArticle(article), gu.hasSheetSourceArticle(article),\n"
       "      gu.isJoiningArticle(article)].join(), gu.countComponentArticles(g.vertices()), "
       "gu.computeSubGraphSize(article),\n"
-      "    nu.computeArticleTwoDimRepVolume(article).toFixed(2), nu.computeArticleTwoDimRepVolume(g.article(sheet))]\n"
-      "    .join(' | ');\n"
+      "    nu.computeArticleTwoDimRepVolume(article).toFixed(2), nu.computeArticleTwoDimRepVolume(g.article(sheet)),\n"
+      "    byKeys(), failure(function () { return gu.nodeIdKeyToVertex('1'); }),\n"
+      "    failure(function () { return gu.rootIdKeyToVertex(999); })].join(' | ');\n"
       "}\n"
       "// Every way from a raw part to the finished assembly, by the work steps on it.\n"
       "export function maximalPaths() {\n"
@@ -766,8 +778,9 @@ TEST_F(FreshInstallTest, NodeDrawingsShowAffectedContoursAndEngravedBendLines)
 
 // The plate: one piece with ten holes (600 mm of outline and 257.61 mm of
 // holes), cut with nitrogen from a sheet of its own; a sheet article has no
-// flat area (the last, empty entry); the misspelt and spaced texts of the
-// refusals are the program's.
+// flat area (the empty entry); vertices by their keys, node ids and root ids,
+// unknown keys dropped; the misspelt and spaced texts of the refusals are the
+// program's (a root id that matches nothing is reported as a node id key).
 TEST_F(FreshInstallTest, NodeAndArticleQueriesOfAPlate)
 {
     const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
@@ -780,7 +793,9 @@ TEST_F(FreshInstallTest, NodeAndArticleQueriesOfAPlate)
         "11 | 857.61 | Error: sheetCuttingWSContourCount(): unexpected workStepType:sheet | "
         "Error: sheetCuttingWsContourLength(): unexpected workStepType: sheet | "
         "Error: sheetBendingWsNumBendLines(): unexpected workStepType: sheetCutting | N2 | sheetCutting | "
-        "global-1.0038 | true,true,true,false | 1 | 2 | 19420.43 | ");
+        "global-1.0038 | true,true,true,false | 1 | 2 | 19420.43 |  | true,0,0,true,true,true,0 | "
+        "Error: Assertion failure: Node id key is expected to be of type number | "
+        "Error: Assertion failure: No vertex matches node id key 999");
 }
 
 // The nested assembly: cut parts, one of them bent, and bought parts in

@@ -3,7 +3,7 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
-import { isEqual, isString } from "./utils.js";
+import { assert, isEqual, isNumber, isString } from "./utils.js";
 import { getArticleName } from "./workstep_util.js";
 
 type Article = readonly kelo.Vertex[];
@@ -141,5 +141,63 @@ export function visitMaximalPaths(callback: (path: kelo.Vertex[]) => void): void
             }
         }
     }
+}
+
+// Vertices by their keys, in the order of the keys; keys of no vertex drop out.
+export function vertexKeysToVertices(keys: unknown): kelo.Vertex[] {
+    if (!Array.isArray(keys) || !keys.every(isString)) {
+        return [];
+    }
+    const vertices = kelo.graph.vertices();
+    const result: kelo.Vertex[] = [];
+    for (const key of keys as string[]) {
+        const vertex = vertices.find((candidate) => kelo.util.toKey(candidate) === key);
+        if (vertex !== undefined) {
+            result.push(vertex);
+        }
+    }
+    return result;
+}
+
+function findByIdKey(key: number, id: (vertex: kelo.Vertex) => kelo.Keyable): kelo.Vertex | undefined {
+    const text = key.toString();
+    return kelo.graph.vertices().find((vertex) => kelo.util.toKey(id(vertex)) === text);
+}
+
+function idKeysToVertices(keys: unknown, id: (vertex: kelo.Vertex) => kelo.Keyable): kelo.Vertex[] {
+    if (!Array.isArray(keys)) {
+        return [];
+    }
+    const result: kelo.Vertex[] = [];
+    for (const key of keys) {
+        const vertex = isNumber(key) ? findByIdKey(key, id) : undefined;
+        if (vertex !== undefined) {
+            result.push(vertex);
+        }
+    }
+    return result;
+}
+
+export function nodeIdKeyToVertex(key: unknown): kelo.Vertex {
+    assert(isNumber(key), "Node id key is expected to be of type number");
+    const vertex = findByIdKey(key as number, kelo.node.nodeId);
+    assert(vertex !== undefined, "No vertex matches node id key " + String(key));
+    return vertex as kelo.Vertex;
+}
+
+export function nodeIdKeysToVertices(keys: unknown): kelo.Vertex[] {
+    return idKeysToVertices(keys, kelo.node.nodeId);
+}
+
+// The text on no match names node ids for root ids too.
+export function rootIdKeyToVertex(key: unknown): kelo.Vertex {
+    assert(isNumber(key), "Root id key is expected to be of type number");
+    const vertex = findByIdKey(key as number, kelo.node.rootId);
+    assert(vertex !== undefined, "No vertex matches node id key " + String(key));
+    return vertex as kelo.Vertex;
+}
+
+export function rootIdKeysToVertices(keys: unknown): kelo.Vertex[] {
+    return idKeysToVertices(keys, kelo.node.rootId);
 }
 

@@ -109,6 +109,7 @@ declare namespace kelo {
         function processType(vertex: Vertex): import("../lib/generated/enum.js").ProcessType;
         function twoDimRep(vertex: Vertex): TwoDimRepresentation | undefined;
         function rootId(vertex: Vertex): GraphNodeRootId;
+        function nodeId(vertex: Vertex): GraphNodeId;
         function multiplicity(vertex: Vertex): number;
         function processId(vertex: Vertex): string;
         function forcedProcessType(vertex: Vertex): boolean;
