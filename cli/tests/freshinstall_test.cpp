@@ -391,7 +391,7 @@ const QByteArray jobModule
       "      same([gu.nodeIdKeyToVertex(nodeKey)], [cut]), same(gu.nodeIdKeysToVertices([nodeKey, -7, 'x']), [cut]),\n"
       "      same([gu.rootIdKeyToVertex(rootKey)], [sheet]), gu.rootIdKeysToVertices(5).length].join();\n"
       "  }\n"
-      "  return [nu.sheetCuttingWsContourCount(cut), nu.sheetCuttingWsContourLength(cut).toFixed(2),\n"
+      "  var answers = [nu.sheetCuttingWsContourCount(cut), nu.sheetCuttingWsContourLength(cut).toFixed(2),\n"
       "    failure(function () { return nu.sheetCuttingWsContourCount(sheet); }),\n"
       "    failure(function () { return nu.sheetCuttingWsContourLength(sheet); }),\n"
       "    failure(function () { return nu.sheetBendingWsNumBendLines(cut); }),\n"
@@ -402,7 +402,13 @@ const QByteArray jobModule
       "gu.computeSubGraphSize(article),\n"
       "    nu.computeArticleTwoDimRepVolume(article).toFixed(2), nu.computeArticleTwoDimRepVolume(g.article(sheet)),\n"
       "    byKeys(), failure(function () { return gu.nodeIdKeyToVertex('1'); }),\n"
-      "    failure(function () { return gu.rootIdKeyToVertex(999); })].join(' | ');\n"
+      "    failure(function () { return gu.rootIdKeyToVertex(999); }), failure(function () {\n"
+      "      return nu.getTubeMaterialIdOrThrow(cut); })];\n"
+      "  var report = nu.isTestReportRequiredForSheet(sheet);\n"
+      "  kelo.graphManipulator.changeNodeUserData(cut, Object.assign({}, node.userData(cut), { testReportRequired: "
+      "true "
+      "}));\n"
+      "  return answers.concat([report + '>' + nu.isTestReportRequiredForSheet(of('sheet'))]).join(' | ');\n"
       "}\n"
       "// Every way from a raw part to the finished assembly, by the work steps on it.\n"
       "export function maximalPaths() {\n"
@@ -780,7 +786,9 @@ TEST_F(FreshInstallTest, NodeDrawingsShowAffectedContoursAndEngravedBendLines)
 // holes), cut with nitrogen from a sheet of its own; a sheet article has no
 // flat area (the empty entry); vertices by their keys, node ids and root ids,
 // unknown keys dropped; the misspelt and spaced texts of the refusals are the
-// program's (a root id that matches nothing is reported as a node id key).
+// program's (a root id that matches nothing is reported as a node id key);
+// a plate has no tube material; its sheet needs a test report once the plate
+// asks for one.
 TEST_F(FreshInstallTest, NodeAndArticleQueriesOfAPlate)
 {
     const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
@@ -795,7 +803,8 @@ TEST_F(FreshInstallTest, NodeAndArticleQueriesOfAPlate)
         "Error: sheetBendingWsNumBendLines(): unexpected workStepType: sheetCutting | N2 | sheetCutting | "
         "global-1.0038 | true,true,true,false | 1 | 2 | 19420.43 |  | true,0,0,true,true,true,0 | "
         "Error: Assertion failure: Node id key is expected to be of type number | "
-        "Error: Assertion failure: No vertex matches node id key 999");
+        "Error: Assertion failure: No vertex matches node id key 999 | "
+        "Error: Assertion failure: Expecting valid tube material id | false>true");
 }
 
 // The nested assembly: cut parts, one of them bent, and bought parts in

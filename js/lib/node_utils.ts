@@ -923,3 +923,48 @@ export function computeDieSharingPartitions(vertices: readonly kelo.Vertex[]): k
     return partitions.map((entry) => entry.members);
 }
 
+export function isTestReportRequiredForSheet(sheetVertex: kelo.Vertex): boolean {
+    return kelo.graph.reachable(sheetVertex).some((vertex) => {
+        if (!isCompatibleToNodeUserDataEntry("testReportRequired", vertex)) {
+            return false;
+        }
+        return getNodeUserDataEntry("testReportRequired", vertex) === true;
+    });
+}
+
+function singleTubeEntryId(entry: "tubeMaterial" | "tubeSpecification", vertex: kelo.Vertex): string | undefined {
+    const ids: string[] = [];
+    for (const node of kelo.graph.article(vertex).concat(kelo.graph.reachable(vertex))) {
+        if (!isCompatibleToNodeUserDataEntry(entry, node)) {
+            continue;
+        }
+        const value = getNodeUserDataEntry(entry, node);
+        const id = isUserData(value) ? value["identifier"] : undefined;
+        if (typeof id === "string" && ids.indexOf(id) < 0) {
+            ids.push(id);
+        }
+    }
+    assert(ids.length <= 1, "Expecting at most one matching entry");
+    return ids.length === 0 ? undefined : ids[0];
+}
+
+export function getTubeMaterialId(vertex: kelo.Vertex): string | undefined {
+    return singleTubeEntryId("tubeMaterial", vertex);
+}
+
+export function getTubeSpecificationId(vertex: kelo.Vertex): string | undefined {
+    return singleTubeEntryId("tubeSpecification", vertex);
+}
+
+export function getTubeMaterialIdOrThrow(vertex: kelo.Vertex): string {
+    const id = getTubeMaterialId(vertex);
+    assert(id !== undefined, "Expecting valid tube material id");
+    return id as string;
+}
+
+export function getTubeSpecificationIdOrThrow(vertex: kelo.Vertex): string {
+    const id = getTubeSpecificationId(vertex);
+    assert(id !== undefined, "Expecting valid tube specification id");
+    return id as string;
+}
+
