@@ -439,6 +439,22 @@ const QByteArray jobModule
       "[]).unitTimeFactor]\n"
       "    .join(' | ');\n"
       "}\n"
+      "// The plate taken out of a job of a plate and an L profile, as a job of its own.\n"
+      "export function component() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[0]); add(a[1]);\n"
+      "  var before = g.userData().name + ' ' + g.vertices().length;\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetCutting' && g.sources(v)\n"
+      "    .some(function (s) { return g.targets(s).length === 1; }) && g.targets(v).length === 0; })[0];\n"
+      "  var parts = [gu.serializeUndirectedConnectedComponent(cut), gu.serializeUndirectedConnectedComponent(cut, "
+      "'mine')];\n"
+      "  return before + ' | ' + parts.map(function (data) {\n"
+      "    kelo.graphManipulator.clear();\n"
+      "    kelo.graphManipulator.add([{ type: 'documentGraph', content: { data: data, id: 'part' } }]);\n"
+      "    return JSON.stringify(g.userData()) + ' ' + g.vertices().map(function (v) { return node.workStepType(v); "
+      "}).sort();\n"
+      "  }).join(' | ');\n"
+      "}\n"
       "// Paths per layer of a tube's cutting drawing.\n"
       "export function tubeLayers() {\n"
       "  add(kelo.sharedData.positionalArguments()[0]);\n"
@@ -837,6 +853,22 @@ TEST_F(FreshInstallTest, BendingNodesShareTheirSetupAndFindTheirParameterRows)
     EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "2 | 20 | 25 | {\"hourlyRateFactor\":1,\"hourlyRateDelta\":0} | 1");
+}
+
+// The component of the plate: its sheet and itself, named after the project
+// and the (empty) article name unless a name is given, without attachments.
+TEST_F(FreshInstallTest, AConnectedPartOfAJobIsWrittenAsAJobOfItsOwn)
+{
+    const QString plate = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const QString profile = QString::fromStdString((fixtures / "generated/L90.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("component"), plate, profile });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "plate_200x100 11 5 | {\"attachments\":[],\"name\":\"plate_200x100 11_\"} sheet,sheetCutting | "
+        "{\"attachments\":[],\"name\":\"mine\"} sheet,sheetCutting");
 }
 
 // The round tube of 40 mm: its two end cuts, and its three holes and slot,

@@ -201,3 +201,22 @@ export function rootIdKeysToVertices(keys: unknown): kelo.Vertex[] {
     return idKeysToVertices(keys, kelo.node.rootId);
 }
 
+// The part of the job that `vertex` is connected with, as a job of its own:
+// named after the project (or "undef") and the vertex's article, without the
+// project's attachments.
+export function serializeUndirectedConnectedComponent(vertex: kelo.Vertex, name?: string): ArrayBuffer {
+    const userData: { [key: string]: unknown } = {};
+    const current = kelo.graph.userData();
+    for (const key of Object.keys(current)) {
+        userData[key] = current[key];
+    }
+    if (name !== undefined) {
+        userData["name"] = name;
+    } else {
+        const project = current["name"];
+        userData["name"] = (isString(project) ? project : "undef") + "_" + getArticleName(vertex);
+    }
+    userData["attachments"] = [];
+    return kelo.graph.serializeUndirectedConnectedComponent(vertex, userData);
+}
+

@@ -98,6 +98,7 @@ declare namespace kelo {
         function sourceMultiplicity(source: Vertex, target: Vertex): number;
         function article(vertex: Vertex): Vertex[];
         function articles(): Vertex[][];
+        function serializeUndirectedConnectedComponent(vertex: Vertex, userData: { [key: string]: unknown }): ArrayBuffer;
         function reaching(vertex: Vertex): Vertex[];
         function reachable(vertex: Vertex): Vertex[];
         function userData(): { [key: string]: unknown };
