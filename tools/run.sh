@@ -5,9 +5,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/install-deps.sh"
 source "$here/env.sh"
 configure_and_build "$KELO_ROOT/build/release" Release -- kelocli
-# Without arguments: bring the table storage online on the built-in defaults,
-# run the configuration and print its result.
+# Without arguments: the program draws a sample part, adds it to an empty job
+# on the built-in default tables and prints what it makes of it: the process
+# of each node, the thickness, the bends and the flat size.
 if [ $# -eq 0 ]; then
-  set -- --module src/cli_configuration.js
+  "$KELO_ROOT/build/release/cli/kelocli" --script-dir "$here/samplepart" -c -m sample_part.js --function run \
+    | python3 -c 'import json, sys; r = json.load(sys.stdin); print(r["return"] if r.get("type") == "Success" else r)'
+  exit "${PIPESTATUS[0]}"
 fi
 exec "$KELO_ROOT/build/release/cli/kelocli" "$@"

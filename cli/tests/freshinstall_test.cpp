@@ -5,6 +5,7 @@
 #include "kelocliprocess.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/sourceroot.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +28,17 @@ const QByteArray jobModule
       "import { computeResultingLevel } from 'qrc:/js/lib/manufacturing_state.js';\n"
       "import { checkGraphAxioms } from 'qrc:/js/lib/axioms.js';\n"
       "import { computeNodeProcessingState } from 'qrc:/js/lib/userdata_utils.js';\n"
+      "import { checkConstraints } from 'qrc:/js/lib/constraints.js';\n"
+      "import { computeMaxBendLineNetLength } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { getDefaultTable, setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
+      "import { createExternalJoining, createInternalJoining, createJoining, isExternalJoining }\n"
+      "  from 'qrc:/js/lib/joining_utils.js';\n"
+      "import { tubeCuttingLayerPaths } from 'qrc:/js/lib/tubecutting_util.js';\n"
+      "import { computeBendSceneObjectDatas, computeNodeMass, computeSceneSceneData, engravingSegmentsForVertex,\n"
+      "  sceneForVertex } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { nest3Part } from 'qrc:/js/lib/nest3_utils.js';\n"
+      "import * as nu from 'qrc:/js/lib/node_utils.js';\n"
+      "import * as gu from 'qrc:/js/lib/graph_utils.js';\n"
       "import { minConstraintLevelMap, minReplyStateLevelMap } from 'qrc:/js/lib/min_manufacturing_state.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function entry(data, key) {\n"
@@ -122,6 +134,334 @@ const QByteArray jobModule
       "    var neutral = map.filter(function (e) { return e.bendDieChoice.type === 'neutralAxis'; }).length;\n"
       "    return t + ':' + node.processId(v) + (t === 'sheetBending' ? ':' + map.length + '/' + neutral : '');\n"
       "  }).sort().join(' ');\n"
+      "}\n"
+      "// A limit equal to the part's own figure holds; 0.01 past it is violated:\n"
+      "// the smallest contour area of the cut part, the longest bend line.\n"
+      "export function limits() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var of = function (t) { return g.vertices().filter(function (v) { return node.workStepType(v) === t; })[0]; "
+      "};\n"
+      "  var cut = of('sheetCutting'), bend = of('sheetBending'), gu = kelo.geo.util;\n"
+      "  var smallest = Infinity;\n"
+      "  kelo.cam.util.extractInnerOuterPolygons(node.twoDimRep(cut)).forEach(function (iop) {\n"
+      "    [gu.outerPolygon(iop)].concat(gu.innerPolygons(iop)).forEach(function (p) {\n"
+      "      smallest = Math.min(smallest, gu.volume(p)); });\n"
+      "  });\n"
+      "  var longest = computeMaxBendLineNetLength(bend);\n"
+      "  function flagged(area, length) {\n"
+      "    setInternalTable('laserSheetCuttingMinArea', getDefaultTable('laserSheetCuttingMinArea').map(function (r) "
+      "{\n"
+      "      return Object.assign({}, r, { area: area }); }));\n"
+      "    // The row of the greatest thickness up to the sheet's 2 mm applies.\n"
+      "    setInternalTable('bendLineConstraint', [[1, 1000], [2, length], [3, 1]].map(function (r) {\n"
+      "      return { sheetBendingMaterialId: '1.0038', thickness: r[0], maxNetLength: r[1] }; }));\n"
+      "    var a = checkConstraints(cut), b = checkConstraints(bend);\n"
+      "    return a.minContourSize + '/' + b.maxBendLineNetLength;\n"
+      "  }\n"
+      "  return longest.toFixed(2) + ' ' + flagged(smallest, longest) + ' ' + flagged(smallest + 0.01, longest - "
+      "0.01);\n"
+      "}\n"
+      "// The joining sequence of the root joining node, each part by its article\n"
+      "// name and with the sequence of its own joining; back from the exchange form.\n"
+      "export function joinings() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var vs = g.vertices();\n"
+      "  var root = vs.filter(function (v) { return node.workStepType(v) === 'joining' && g.targets(v).length === 0; "
+      "})[0];\n"
+      "  var part = vs.filter(function (v) { return node.workStepType(v) === 'sheetCutting'; })[0];\n"
+      "  function describe(j) {\n"
+      "    return j.joiningSteps.map(function (s) { return s.entries.map(function (e) {\n"
+      "      return JSON.stringify(e.identifier) + (e.subJoining ? '{' + describe(e.subJoining) + '}' : ''); "
+      "}).join(','); })\n"
+      "      .join(';');\n"
+      "  }\n"
+      "  function keys(j) { return j.joiningSteps.map(function (s) { return s.entries.map(function (e) {\n"
+      "    return kelo.util.toKey(e.assembly); }).join(); }).join(';'); }\n"
+      "  function failure(f) { try { f(); return 'none'; } catch (e) { return String(e); } }\n"
+      "  var external = createExternalJoining(createInternalJoining(root));\n"
+      "  var unknown = JSON.parse(JSON.stringify(external));\n"
+      "  unknown.joiningSteps[0].entries[0].assembly = 'nokey';\n"
+      "  return [describe(createInternalJoining(root)), isExternalJoining(external),\n"
+      "    keys(createJoining(root, external)) === keys(node.joining(root)), createInternalJoining(part),\n"
+      "    failure(function () { createJoining(part, external); }), failure(function () { createJoining(root, "
+      "unknown); })]\n"
+      "    .join(' | ');\n"
+      "}\n"
+      "// The dies a person picks for each bend of a part bent at table angles: of the\n"
+      "// rows of the part's material at the nearest table thickness and the bend's\n"
+      "// angle, those whose die opens no wider than the shorter flange (less 2 mm)\n"
+      "// allows and whose radius is at least the target over 1.75; then the highest\n"
+      "// priority, the radius nearest the target (radius + 0.01, radii counted in\n"
+      "// 1/32 mm), the smaller upper die radius, the narrower opening. The round\n"
+      "// deduction follows from the row's sharp deduction at outer radius R (no\n"
+      "// opening here is narrow enough to limit the row's radius):\n"
+      "// 2 R tan(a/2) + sharp - a R.\n"
+      "export function handPicked() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var bend = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetBending'; })[0];\n"
+      "  var t = node.sheetThickness(bend), tables = kelo.tables;\n"
+      "  var material = tables.get('sheetBendingMaterialMapping').content.filter(function (m) {\n"
+      "    return m.sheetMaterialId === node.userData(bend).material.identifier; })[0].sheetBendingMaterialId;\n"
+      "  var rows = tables.get('bendDeduction').content.filter(function (r) { return r.sheetBendingMaterialId === "
+      "material; "
+      "});\n"
+      "  var near = rows.reduce(function (b, r) { return Math.abs(r.thickness - t) < Math.abs(b - t) ? r.thickness : "
+      "b; }, "
+      "0);\n"
+      "  var group = function (table, id) { return tables.get(table).content.filter(function (x) { return x.identifier "
+      "=== "
+      "id; })[0]; };\n"
+      "  var priority = function (r) { var p = tables.get('dieGroupPriority').content.filter(function (x) {\n"
+      "    return x.upperDieGroupId === r.upperDieGroupId && x.lowerDieGroupId === r.lowerDieGroupId; })[0];\n"
+      "    return p ? p.priority : 0; };\n"
+      "  var in32 = function (v) { return Math.round(v * 32) / 32; };\n"
+      "  var chosen = node.dieChoiceMap(bend);\n"
+      "  return node.computeBendLineData(bend).map(function (line) {\n"
+      "    var angle = Math.abs(line.bendAngle), degrees = angle * 180 / Math.PI, target = line.constructedInnerRadius "
+      "+ 0.01;\n"
+      "    var f = node.computeBendLineFlangeLengths(bend).filter(function (x) { return x.bendDescriptor === "
+      "line.bendDescriptor; })[0];\n"
+      "    var widest = 2 * Math.cos(angle / 2) * Math.max(0, Math.min(f.flangeLengthLhs, f.flangeLengthRhs) - 2);\n"
+      "    var fit = rows.filter(function (r) {\n"
+      "      return Math.abs(r.thickness - near) < 0.05 && Math.abs(r.bendAngle - degrees) < 1e-6\n"
+      "        && group('lowerDieGroup', r.lowerDieGroupId).openingWidth <= widest && 1.75 * r.innerRadius >= target;\n"
+      "    }).sort(function (x, y) {\n"
+      "      return priority(y) - priority(x) || Math.abs(in32(x.innerRadius) - target) - Math.abs(in32(y.innerRadius) "
+      "- "
+      "target)\n"
+      "        || group('upperDieGroup', x.upperDieGroupId).radius - group('upperDieGroup', y.upperDieGroupId).radius\n"
+      "        || group('lowerDieGroup', x.lowerDieGroupId).openingWidth - group('lowerDieGroup', "
+      "y.lowerDieGroupId).openingWidth;\n"
+      "    });\n"
+      "    var r = fit[0], R = r.innerRadius + r.thickness;\n"
+      "    var round = 2 * R * Math.tan(angle / 2) + r.sharpDeduction - angle * R;\n"
+      "    var c = chosen.filter(function (e) { return e.bendDescriptor === line.bendDescriptor; })[0].bendDieChoice;\n"
+      "    var same = c.upperDieGroupId === r.upperDieGroupId && c.lowerDieGroupId === r.lowerDieGroupId\n"
+      "      && Math.abs(c.baseClass.roundDeduction - round) < 1e-9 && Math.abs(c.sharpDeduction - r.sharpDeduction) < "
+      "1e-9\n"
+      "      && Math.abs(c.baseClass.innerRadius - r.innerRadius) < 1e-9;\n"
+      "    return line.bendDescriptor + ':' + r.upperDieGroupId + '/' + r.lowerDieGroupId + ':' + r.innerRadius\n"
+      "      + ':' + r.sharpDeduction + ':' + round.toFixed(3) + ':' + (same ? 'chosen' : 'not chosen');\n"
+      "  }).join(' ');\n"
+      "}\n"
+      "// A part bought until it is forced to sheet bending with the shipped process\n"
+      "// table: its nodes, bends with their dies, and the flat size.\n"
+      "export function forced() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var before = g.vertices().map(function (v) { return node.workStepType(v) + ':' + node.processId(v); }).join(' "
+      "');\n"
+      "  kelo.graphManipulator.changeProcess(g.vertices()[0], 'dieBendingId', true);\n"
+      "  var after = g.vertices().map(function (v) {\n"
+      "    var t = node.workStepType(v), text = t + ':' + node.processId(v);\n"
+      "    if (t === 'sheetBending') {\n"
+      "      var map = node.dieChoiceMap(v);\n"
+      "      text += ':' + map.length + '/' + map.filter(function (e) { return e.bendDieChoice.type === 'neutralAxis'; "
+      "}).length;\n"
+      "    }\n"
+      "    if (t === 'sheetCutting') {\n"
+      "      var b = kelo.cam.util.boundingBox2(node.twoDimRep(v));\n"
+      "      text += ':' + (b.upper.entries[0] - b.lower.entries[0]).toFixed(3) + 'x'\n"
+      "        + (b.upper.entries[1] - b.lower.entries[1]).toFixed(3);\n"
+      "    }\n"
+      "    return text;\n"
+      "  }).sort().join(' ');\n"
+      "  checkGraphAxioms();\n"
+      "  return before + ' -> ' + after;\n"
+      "}\n"
+      "// The flat outline and holes of a bent part written as DXF and SVG; the\n"
+      "// DXF read back gives the same part.\n"
+      "export function flatExport() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var u = kelo.geo.util, cu = kelo.cam.util;\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetCutting'; })[0];\n"
+      "  var rep = node.twoDimRep(cut), iops = cu.extractInnerOuterPolygons(rep);\n"
+      "  var data = { material: '', thickness: 0, identifier: '', comment: '', globalMaterial: '' };\n"
+      "  var scene = u.addInnerOuterPolygonsToScene(u.createScene(data), iops, {});\n"
+      "  var svg = kelo.util.arrayBufferToString(u.renderScene(scene, 'svg', {}));\n"
+      "  var back = u.createLayered(u.renderScene(scene, 'dxf', {}));\n"
+      "  var read = cu.twoDimRepFromLayered(back, u.layers(back).map(function (l) { return l.descriptor; }), [], "
+      "0.01);\n"
+      "  function size(r) {\n"
+      "    var b = cu.boundingBox2(r), holes = 0;\n"
+      "    cu.extractInnerOuterPolygons(r).forEach(function (iop) { holes += u.innerPolygons(iop).length; });\n"
+      "    return (b.upper.entries[0] - b.lower.entries[0]).toFixed(2) + 'x'\n"
+      "      + (b.upper.entries[1] - b.lower.entries[1]).toFixed(2) + ' ' + holes + ' holes ' + "
+      "cu.twoDimRepVolume(r).toFixed(1);\n"
+      "  }\n"
+      "  var a = cu.boundingBox2(rep), b = cu.boundingBox2(read.content.twoDimRep);\n"
+      "  var same = [0, 1].every(function (i) { return Math.abs(a.lower.entries[i] - b.lower.entries[i]) < 0.01\n"
+      "    && Math.abs(a.upper.entries[i] - b.upper.entries[i]) < 0.01; });\n"
+      "  return [size(rep), read.type + ' ' + size(read.content.twoDimRep), same,\n"
+      "    svg.indexOf('<svg') === 0 && svg.indexOf('<path') > 0].join(' | ');\n"
+      "}\n"
+      "// What the drawings of a bent part show: the bend lines each engraving mode\n"
+      "// engraves on the cut part, the dies and angles beside the bend lines, and\n"
+      "// the drawing's header.\n"
+      "export function drawings() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var of = function (t) { return g.vertices().filter(function (v) { return node.workStepType(v) === t; })[0]; "
+      "};\n"
+      "  var engraved = ['none', 'upwardOnly', 'downwardOnly', 'all'].map(function (mode) {\n"
+      "    var cut = of('sheetCutting');\n"
+      "    kelo.graphManipulator.changeNodeUserData(cut, Object.assign({}, node.userData(cut), { "
+      "bendLineEngravingMode: "
+      "mode }));\n"
+      "    return mode + ':' + engravingSegmentsForVertex(of('sheetCutting')).length;\n"
+      "  });\n"
+      "  var labels = computeBendSceneObjectDatas(of('sheetBending')).map(function (d) {\n"
+      "    return d.upperDieGroup + '/' + d.lowerDieGroup + '@' + Math.round(d.bendAngle * 180 / Math.PI) + ':' + "
+      "d.zValue;\n"
+      "  });\n"
+      "  var header = [of('sheetBending'), of('sheetCutting')].map(function (v) {\n"
+      "    var d = computeSceneSceneData(v);\n"
+      "    return [d.material, d.globalMaterial, d.thickness, "
+      "/^\\d{4}-\\d\\d-\\d\\dT[0-9:.]+Z_\\d+_$/.test(d.identifier),\n"
+      "      JSON.stringify(d.comment)].join(' ');\n"
+      "  });\n"
+      "  var reach = nu.computeUpperDieAffectDistances(of('sheetBending')).map(function (d) { return d.toFixed(3); "
+      "});\n"
+      "  return [engraved.join(' '), labels.join(' '), header.join(', '), reach.join(' ')].join(' | ');\n"
+      "}\n"
+      "// Parts for packing: per node its mass (kg) and, where it has a body and a\n"
+      "// mass, its packing record; then a drawn part, which packs as the prism of\n"
+      "// its flat part.\n"
+      "export function packingParts() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  function describe() {\n"
+      "    return g.vertices().map(function (v) {\n"
+      "      var m = computeNodeMass(v), p = nest3Part(v);\n"
+      "      return node.workStepType(v) + ':' + (m === undefined ? '-' : m.toFixed(4)) + ':'\n"
+      "        + (p ? p.multiplicity + '/' + kelo.geo.util.volume(p.assembly).toFixed(1) + '/' + (p.prismBodyCamera "
+      "!== "
+      "undefined) : '-');\n"
+      "    }).sort().join(' ');\n"
+      "  }\n"
+      "  var fixture = describe();\n"
+      "  kelo.graphManipulator.clear();\n"
+      "  var u = kelo.geo.util, P = function (x, y) { return { entries: [x, y] }; };\n"
+      "  var L = function (a, b, c, d) { return { type: 'line', content: { from: P(a, b), to: P(c, d) } }; };\n"
+      "  var data = { material: '', thickness: 0, identifier: '', comment: '', globalMaterial: '' };\n"
+      "  var scene = u.addSegmentsToScene(u.createScene(data), [L(0, 0, 50, 0), L(50, 0, 50, 20), L(50, 20, 0, 20),\n"
+      "    L(0, 20, 0, 0)], {});\n"
+      "  kelo.graphManipulator.add([{ type: 'layered', content: { data: u.createLayered(u.renderScene(scene, 'dxf', "
+      "{})),\n"
+      "    thickness: 2, tolerance: 0.01, name: 'strip', id: 'strip' } }]);\n"
+      "  return fixture + ' | ' + describe();\n"
+      "}\n"
+      "// Node drawings: the contour pieces in the dies' reach drawn on demand on the\n"
+      "// bending node; the bend lines engraved on the cut part, whole or, when they\n"
+      "// are at least four engraving lengths long, at their two ends only.\n"
+      "export function scenes() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var u = kelo.geo.util;\n"
+      "  var of = function (t) { return g.vertices().filter(function (v) { return node.workStepType(v) === t; })[0]; "
+      "};\n"
+      "  var blue = [{}, { bendLineShowAffectedSegments: true }].map(function (config) {\n"
+      "    return u.sceneSegmentsWithStyle(sceneForVertex(of('sheetBending'), config), { strokeColor: 'blue', "
+      "strokeWidth: 2 "
+      "}).length;\n"
+      "  });\n"
+      "  var cut = of('sheetCutting');\n"
+      "  kelo.graphManipulator.changeNodeUserData(cut, Object.assign({}, node.userData(cut), { bendLineEngravingMode: "
+      "'all' "
+      "}));\n"
+      "  var engraved = [0, 10, 10.01].map(function (length) {\n"
+      "    kelo.sharedData.write({ bendLineEngravingLength: length });\n"
+      "    return length + ':' + u.sceneSegmentsWithStyle(sceneForVertex(of('sheetCutting'), {}), { strokeColor: "
+      "'engraving' "
+      "}).length;\n"
+      "  });\n"
+      "  return blue.join('/') + ' ' + engraved.join(' ');\n"
+      "}\n"
+      "// Queries on nodes and articles; texts of refusals as scripts see them.\n"
+      "export function queries() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var of = function (t) { return g.vertices().filter(function (v) { return node.workStepType(v) === t; })[0]; "
+      "};\n"
+      "  function failure(f) { try { return String(f()); } catch (e) { return String(e); } }\n"
+      "  var cut = of('sheetCutting'), sheet = of('sheet'), article = g.article(cut);\n"
+      "  function byKeys() {\n"
+      "    var same = function (a, b) { return a.length === b.length && a.every(function (v, i) {\n"
+      "      return kelo.util.toKey(v) === kelo.util.toKey(b[i]); }); };\n"
+      "    var nodeKey = Number(kelo.util.toKey(node.nodeId(cut))), rootKey = "
+      "Number(kelo.util.toKey(node.rootId(sheet)));\n"
+      "    return [same(gu.vertexKeysToVertices(['nokey', kelo.util.toKey(sheet), kelo.util.toKey(cut)]), [sheet, "
+      "cut]),\n"
+      "      gu.vertexKeysToVertices('x').length, gu.vertexKeysToVertices([1]).length,\n"
+      "      same([gu.nodeIdKeyToVertex(nodeKey)], [cut]), same(gu.nodeIdKeysToVertices([nodeKey, -7, 'x']), [cut]),\n"
+      "      same([gu.rootIdKeyToVertex(rootKey)], [sheet]), gu.rootIdKeysToVertices(5).length].join();\n"
+      "  }\n"
+      "  var answers = [nu.sheetCuttingWsContourCount(cut), nu.sheetCuttingWsContourLength(cut).toFixed(2),\n"
+      "    failure(function () { return nu.sheetCuttingWsContourCount(sheet); }),\n"
+      "    failure(function () { return nu.sheetCuttingWsContourLength(sheet); }),\n"
+      "    failure(function () { return nu.sheetBendingWsNumBendLines(cut); }),\n"
+      "    nu.nodeLaserSheetCuttingGasId(cut), node.workStepType(nu.finalVertex()), "
+      "nu.getAssociatedSheetMaterialId(sheet),\n"
+      "    [gu.isSheetArticle(g.article(sheet)), gu.isComponentArticle(article), gu.hasSheetSourceArticle(article),\n"
+      "      gu.isJoiningArticle(article)].join(), gu.countComponentArticles(g.vertices()), "
+      "gu.computeSubGraphSize(article),\n"
+      "    nu.computeArticleTwoDimRepVolume(article).toFixed(2), nu.computeArticleTwoDimRepVolume(g.article(sheet)),\n"
+      "    byKeys(), failure(function () { return gu.nodeIdKeyToVertex('1'); }),\n"
+      "    failure(function () { return gu.rootIdKeyToVertex(999); }), failure(function () {\n"
+      "      return nu.getTubeMaterialIdOrThrow(cut); })];\n"
+      "  var report = nu.isTestReportRequiredForSheet(sheet);\n"
+      "  kelo.graphManipulator.changeNodeUserData(cut, Object.assign({}, node.userData(cut), { testReportRequired: "
+      "true "
+      "}));\n"
+      "  return answers.concat([report + '>' + nu.isTestReportRequiredForSheet(of('sheet'))]).join(' | ');\n"
+      "}\n"
+      "// Every way from a raw part to the finished assembly, by the work steps on it.\n"
+      "export function maximalPaths() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var paths = [];\n"
+      "  gu.visitMaximalPaths(function (path) {\n"
+      "    paths.push(path.map(function (v) { return node.workStepType(v); }).join('>')\n"
+      "      + (g.sources(path[0]).length === 0 && g.targets(path[path.length - 1]).length === 0 ? '' : '!'));\n"
+      "  });\n"
+      "  return paths.sort().join(' ');\n"
+      "}\n"
+      "// Two L profiles bent from one sheet share their die setup; bend parameter\n"
+      "// rows by thickness, then by bend line length.\n"
+      "export function bendParameters() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[0]); add(a[0]);\n"
+      "  var bends = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetBending'; });\n"
+      "  var row = function (t, length, factor) { return { sheetBendingMaterialId: '1.0038', thickness: t,\n"
+      "    bendLineNetLength: length, setupTimeFactor: factor, setupTimeDelta: 0, setupTimePerBendFactor: 1,\n"
+      "    setupTimePerBendDelta: 0, unitTimeFactor: 1, unitTimeDelta: 0, unitTimePerBendFactor: 1, "
+      "unitTimePerBendDelta: 0 "
+      "}; };\n"
+      "  var rows = [row(1, 0, 10), row(2, 0, 20), row(2, 100, 30), row(3, 0, 40)];\n"
+      "  return [nu.computeDieSharingPartitions(bends).map(function (p) { return p.length; }).join('+'),\n"
+      "    nu.lookUpBendTimeParams(bends[0], rows).setupTimeFactor,\n"
+      "    nu.lookUpBendTimeParams(bends[0], rows.concat([row(2.005, 30, 25)])).setupTimeFactor,\n"
+      "    JSON.stringify(nu.lookUpBendRateParams(bends[0], [])), nu.lookUpBendTimeParams(bends[0], "
+      "[]).unitTimeFactor]\n"
+      "    .join(' | ');\n"
+      "}\n"
+      "// The plate taken out of a job of a plate and an L profile, as a job of its own.\n"
+      "export function component() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[0]); add(a[1]);\n"
+      "  var before = g.userData().name + ' ' + g.vertices().length;\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetCutting' && g.sources(v)\n"
+      "    .some(function (s) { return g.targets(s).length === 1; }) && g.targets(v).length === 0; })[0];\n"
+      "  var parts = [gu.serializeUndirectedConnectedComponent(cut), gu.serializeUndirectedConnectedComponent(cut, "
+      "'mine')];\n"
+      "  return before + ' | ' + parts.map(function (data) {\n"
+      "    kelo.graphManipulator.clear();\n"
+      "    kelo.graphManipulator.add([{ type: 'documentGraph', content: { data: data, id: 'part' } }]);\n"
+      "    return JSON.stringify(g.userData()) + ' ' + g.vertices().map(function (v) { return node.workStepType(v); "
+      "}).sort();\n"
+      "  }).join(' | ');\n"
+      "}\n"
+      "// Paths per layer of a tube's cutting drawing.\n"
+      "export function tubeLayers() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'tubeCutting'; })[0];\n"
+      "  var layered = node.layered(cut);\n"
+      "  return ['cuttingOuterContour', 'cuttingInnerContour', 'unfoldCuts', 'tubeOutlines'].map(function (name) {\n"
+      "    return name + ':' + tubeCuttingLayerPaths(name, layered).length; }).join(' ');\n"
       "}\n"
       "export function addPart() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
@@ -229,6 +569,11 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
     const Case cases[] = {
         { "generated/plate_200x100.step", "Success", "sheet info  | sheetCutting info " },
         { "generated/L90.step", "Success", "sheet info  | sheetBending info  | sheetCutting info " },
+        // Holes 6.3 mm from the bend lines, within the 8.3 mm that the 16 mm die
+        // reaches into the flat part.
+        { "step/sm_hat_bracket_t2.step", "Success",
+            "sheet info  | sheetBending warning constraintContourInBend:warning:Inner contour in bend or die zone!  "
+            "Blue contours could be deformed | sheetCutting info " },
         // Two bends of the 0.8 mm cover have no die in the tables.
         { "step/sm_cover_t0p8.step", "Success",
             "sheet info  | sheetBending warning constraintNoBendDieAssigned:warning:No die assigned | sheetCutting "
@@ -278,6 +623,34 @@ TEST_F(FreshInstallTest, BendsGetTheirDiesFromTheDefaultTables)
     }
 }
 
+// The rows picked by hand from the default deduction table are the dies the
+// part gets: for the 2 mm L the 16 mm opening (radius 2.56, nearest 2.41), for
+// the 3 mm U the 20 mm one, for the 1.5 mm hat the 2 mm punch on 8 mm.
+TEST_F(FreshInstallTest, TheDiesOfEachBendAreTheRowsAPersonPicks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "generated/L90.step", "0:Trumpf_OWR0.5/Trumpf_EVG16W30:2.56:-3.994:-2.037:chosen" },
+        { "generated/U90.step",
+            "0:Trumpf_OWR0.5/Trumpf_EVG20W30:3.2:-5.809:-3.148:chosen "
+            "1:Trumpf_OWR0.5/Trumpf_EVG20W30:3.2:-5.809:-3.148:chosen" },
+        { "generated/hat4.step",
+            "0:Trumpf_OWR2.0/Trumpf_EVG08W30:2:-3.019:-1.517:chosen "
+            "1:Trumpf_OWR2.0/Trumpf_EVG08W30:2:-3.019:-1.517:chosen "
+            "2:Trumpf_OWR2.0/Trumpf_EVG08W30:2:-3.019:-1.517:chosen "
+            "3:Trumpf_OWR2.0/Trumpf_EVG08W30:2:-3.019:-1.517:chosen" },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("handPicked"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
+    }
+}
+
 // 200 x 100 less ten holes of 5 to 12 mm; nestings cannot be read yet.
 TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
 {
@@ -290,6 +663,249 @@ TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "1 10 19420.43 200.00x100.00 0 | Error: cam.util.extractNesting(): Nestings are not available in this program "
         "yet");
+}
+
+// The cut flat of the L profile (its two holes the smallest contours) and its
+// 40 mm bend line against limits set in the tables.
+TEST_F(FreshInstallTest, ContourAreasAndBendLinesAreCheckedAgainstTheirLimits)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/L90.step").string());
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("limits"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(), "40.00 false/false true/true");
+}
+
+// The front panel and the base tray, bought parts by themselves, forced to
+// sheet bending: every bend gets dies of the tables. The front panel's flat is
+// its DXF's 417.693 x 197.893 less 0.44 per bend: the shipped rows bend 2 mm
+// with the 2.56 mm radius of the 16 mm die, where the CAD system took R 2.4
+// at K 0.47 (the hat bracket's flat differs from its DXF by the same 0.44 per
+// bend). The fixtures hold no flat pattern of the base tray.
+TEST_F(FreshInstallTest, PartsForcedToSheetBendingUnfoldWithTheirDies)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "step/sm_front_panel_t2.step",
+            "userDefinedBase:externalPartId -> sheet:sheetId sheetBending:dieBendingId:4/0 "
+            "sheetCutting:laserSheetCuttingId:416.812x197.012" },
+        { "step/sm_base_tray_t2.step",
+            "userDefinedBase:externalPartId -> sheet:sheetId sheetBending:dieBendingId:10/0 "
+            "sheetCutting:laserSheetCuttingId:808.012x612.012" },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("forced"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
+        const std::string err = result.err.toStdString();
+        EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    }
+}
+
+// The hat bracket's flat part on the default bend deductions: 174.02 x 90
+// with its seven holes, the same when its DXF is read back.
+TEST_F(FreshInstallTest, TheFlatOutlineOfABentPartIsWrittenAsDxfAndSvg)
+{
+    const QString path = QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("flatExport"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "174.02x90.00 7 holes 13287.4 | success 174.02x90.00 7 holes 13287.4 | true | true");
+}
+
+// The nested assembly: two sub-assemblies joined in steps of their own; the
+// parts have no article names yet.
+TEST_F(FreshInstallTest, AJoiningReadsAsNamedPartsWithTheirSubJoiningsAndComesBackFromItsExchangeForm)
+{
+    const QString path = QString::fromStdString((fixtures / "step/asm_as1_nested.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("joinings"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "\"\"{\"\",\"\";\"\"};\"\"{\"\"{\"\";\"\"},\"\"{\"\";\"\"},\"\"{\"\";\"\"};\"\"},\"\"{\"\"{\"\";\"\"},"
+        "\"\"{\"\";\"\"},\"\"{\"\";\"\"};\"\"};\"\" | true | true |  | Error: toAssembly(): Missing joining | "
+        "Error: findAssembly(): Missing assembly");
+}
+
+// The profile of four bends, 30, 60, -45 and 120 degrees, in 1 mm steel; the
+// upper dies (radius 0.5, 1, 0.5, 2) reach (pi - |angle|) times their radius.
+TEST_F(FreshInstallTest, DrawingsOfABentPartShowItsBendLinesDiesAndMaterial)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/mixed4.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("drawings"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "none:0 upwardOnly:3 downwardOnly:1 all:4 | "
+        "OW210/S R0.5/28 H239.8/EV/S W5/30 R0.6@30:1 OW210/S R1/28 H240/EV/S W5/30 R0.6@60:1 "
+        "OW210/S R0.5/28 H239.8/EV/S W5/30 R0.6@-45:1 OW200/K R2/86 H119.2/EV002 W8/30 R1@120:1 | "
+        "1.0038 global-1.0038 1 true \"\", 1.0038 global-1.0038 1 true \"\" | 1.309 2.094 1.178 2.094");
+}
+
+// Steel of 7850 kg/m3: the plate's 19420.43 mm2 at 1.5 mm; a joining whose
+// rivet nuts are bought parts without mass has none; sheets have no mass
+// before their nesting. The drawn 50 x 20 strip of 2 mm packs as its prism.
+TEST_F(FreshInstallTest, PartsForPackingCarryTheirBodyAndMass)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "generated/plate_200x100.step", "sheet:-:- sheetCutting:0.2287:1/29145.6/false" },
+        { "step/asm_support_rivnuts.step",
+            "joining:-:- sheet:-:- sheetBending:0.1582:1/20302.6/false sheetCutting:0.1582:1/20157.7/false "
+            "userDefinedBase:-:-" },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("packingParts"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(),
+            std::string(expected) + " | sheet:-:- sheetCutting:0.0157:1/2000.0/false");
+    }
+}
+
+// The hat bracket's holes within the dies' reach (8 arc pieces) and its four
+// bend lines of 90 mm; the L profile's one bend line of 40 mm.
+TEST_F(FreshInstallTest, NodeDrawingsShowAffectedContoursAndEngravedBendLines)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "step/sm_hat_bracket_t2.step", "0/8 0:4 10:8 10.01:8" },
+        { "generated/L90.step", "0/0 0:1 10:2 10.01:1" },
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QString path = QString::fromStdString((fixtures / file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("scenes"), path });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
+    }
+}
+
+// The plate: one piece with ten holes (600 mm of outline and 257.61 mm of
+// holes), cut with nitrogen from a sheet of its own; a sheet article has no
+// flat area (the empty entry); vertices by their keys, node ids and root ids,
+// unknown keys dropped; the misspelt and spaced texts of the refusals are the
+// program's (a root id that matches nothing is reported as a node id key);
+// a plate has no tube material; its sheet needs a test report once the plate
+// asks for one.
+TEST_F(FreshInstallTest, NodeAndArticleQueriesOfAPlate)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("queries"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "11 | 857.61 | Error: sheetCuttingWSContourCount(): unexpected workStepType:sheet | "
+        "Error: sheetCuttingWsContourLength(): unexpected workStepType: sheet | "
+        "Error: sheetBendingWsNumBendLines(): unexpected workStepType: sheetCutting | N2 | sheetCutting | "
+        "global-1.0038 | true,true,true,false | 1 | 2 | 19420.43 |  | true,0,0,true,true,true,0 | "
+        "Error: Assertion failure: Node id key is expected to be of type number | "
+        "Error: Assertion failure: No vertex matches node id key 999 | "
+        "Error: Assertion failure: Expecting valid tube material id | false>true");
+}
+
+// The nested assembly: cut parts, one of them bent, and bought parts in
+// joinings within joinings; every path runs from a node without sources to
+// the one without targets (a path that does not would be marked "!").
+TEST_F(FreshInstallTest, MaximalPathsRunFromRawPartsToTheAssembly)
+{
+    const QString path = QString::fromStdString((fixtures / "step/asm_as1_nested.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("maximalPaths"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "sheet>sheetCutting>joining sheet>sheetCutting>joining>joining sheet>sheetCutting>joining>joining>joining "
+        "sheet>sheetCutting>sheetBending>joining>joining userDefinedBase>joining>joining "
+        "userDefinedBase>joining>joining>joining");
+}
+
+// The L's 40 mm bend line of 2 mm: rows over 2.01 mm and rows for longer
+// lines do not apply; rows within 0.01 of the thickest that applies compete
+// by length; without rows the parameters are neutral.
+TEST_F(FreshInstallTest, BendingNodesShareTheirSetupAndFindTheirParameterRows)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/L90.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("bendParameters"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "2 | 20 | 25 | {\"hourlyRateFactor\":1,\"hourlyRateDelta\":0} | 1");
+}
+
+// The component of the plate: its sheet and itself, named after the project
+// and the (empty) article name unless a name is given, without attachments.
+TEST_F(FreshInstallTest, AConnectedPartOfAJobIsWrittenAsAJobOfItsOwn)
+{
+    const QString plate = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const QString profile = QString::fromStdString((fixtures / "generated/L90.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("component"), plate, profile });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "plate_200x100 11 5 | {\"attachments\":[],\"name\":\"plate_200x100 11_\"} sheet,sheetCutting | "
+        "{\"attachments\":[],\"name\":\"mine\"} sheet,sheetCutting");
+}
+
+// The round tube of 40 mm: its two end cuts, and its three holes and slot,
+// the hole on the seam of the unfolded drawing in two pieces; no outline is
+// drawn.
+TEST_F(FreshInstallTest, TubeCuttingDrawingsAreReadByTheirLayerNames)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/tube_round_40.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("tubeLayers"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "cuttingOuterContour:2 cuttingInnerContour:5 unfoldCuts:4 tubeOutlines:0");
+}
+
+// The main job of tools/run.sh: a plate the program draws itself, 120 x 80
+// with cut corners of 8 and four holes of 6.6 mm, calculated on the built-in
+// defaults. Needs no fixtures.
+TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramDraws)
+{
+    Kelocli kelocli;
+    const QString dir = QString::fromStdString((kelo::testing::sourceRoot() / "tools/samplepart").string());
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), dir, QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("sample_part.js"), QStringLiteral("--function"), QStringLiteral("run") });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    // 120 x 80 less four corners of 32 and four holes of 34.21 mm2.
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "added: success\n"
+        "sheetCutting: process laserSheetCuttingId, thickness 2, flat 120 x 80 mm, 4 holes, area 9335.17 mm2\n"
+        "sheet: process sheetId, thickness 2\n"
+        "bends: 0");
+    const std::string err = result.err.toStdString();
+    EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }
 
 // A changed comment needs nothing again, a changed gas new sources, a changed

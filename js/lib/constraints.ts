@@ -3,9 +3,14 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
-import type { DieChoiceMapEntry } from "./generated/typeguard.js";
+import type { BendLineConstraint, BendLineData, DieChoiceMapEntry } from "./generated/typeguard.js";
 import { isDieChoiceMapEntry } from "./generated/typeguard.js";
-import { maxLowerDieOpeningWidth } from "./node_utils.js";
+import {
+    computeLowerDieAffectDistanceMap,
+    computeMaxBendLineNetLength,
+    mappedBendMaterialId,
+    maxLowerDieOpeningWidth,
+} from "./node_utils.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getTable } from "./table_utils.js";
 import { isNodeUserDataEntry, nodeUserDataEntries } from "./userdata_config.js";
@@ -16,7 +21,7 @@ import {
     nodeUserDataContextForVertex,
 } from "./userdata_utils.js";
 import { createNodeUserDataStringIndex, isValidNodeUserDataValue } from "./userdata_config.js";
-import { getArticleSignatureVertex } from "./workstep_util.js";
+import { getArticleName } from "./workstep_util.js";
 
 export interface Constraints {
     maxDimensions: boolean;
@@ -145,14 +150,7 @@ function sheetCuttingMaterialId(sheetMaterialId: string): string | undefined {
 }
 
 function checkLaserSheetCutting(vertex: kelo.Vertex, constraints: Constraints): void {
-    const materialId = identifierOf(
-        kelo.graph
-            .article(vertex)
-            .concat([vertex])
-            .filter((node) => isCompatibleToNodeUserDataEntry("sheetMaterial", node))
-            .map((node) => getNodeUserDataEntry("sheetMaterial", node))
-            .find((value) => value !== undefined),
-    );
+    const materialId = sheetMaterialIdOf(vertex);
     const cuttingMaterialId = materialId === undefined ? undefined : sheetCuttingMaterialId(materialId);
     if (cuttingMaterialId === undefined) {
         return;
@@ -170,6 +168,98 @@ function checkLaserSheetCutting(vertex: kelo.Vertex, constraints: Constraints): 
         (row) => row.sheetCuttingMaterialId === cuttingMaterialId && row.laserSheetCuttingGasId === gasId,
     );
     constraints.maxSheetThickness = limit !== undefined && thickness !== undefined && thickness - 0.01 > limit.maxThickness;
+    constraints.minContourSize = violatesMinContourSize(vertex, cuttingMaterialId, gasId);
+}
+
+function violatesMinContourSize(vertex: kelo.Vertex, cuttingMaterialId: string, gasId: string): boolean {
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (thickness === undefined) {
+        kelo.throwError("checkConstraintsLaserSheetCutting(): Thickness not available");
+        return false;
+    }
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    if (twoDimRep === undefined) {
+        kelo.throwError("checkConstraintsLaserSheetCutting(): TwoDimRepresentation not available");
+        return false;
+    }
+    const row = getTable("laserSheetCuttingMinArea")
+        .filter((entry) => entry.sheetCuttingMaterialId === cuttingMaterialId && entry.laserSheetCuttingGasId === gasId)
+        .sort((a, b) => (a.thickness !== b.thickness ? a.thickness - b.thickness : a.area - b.area))
+        .find((entry) => entry.thickness >= thickness);
+    if (row === undefined) {
+        kelo.util.warn(
+            'minContourSizeCheck(): No min. contour size entry found in table "laserSheetCuttingMinArea" for thickness ' +
+                thickness.toString() +
+                ', sheetCuttingMaterialId "' +
+                cuttingMaterialId +
+                '", and laserSheetCuttingGasId "' +
+                gasId +
+                '"',
+        );
+        return false;
+    }
+    return kelo.cam.util.extractInnerOuterPolygons(twoDimRep).some((iop) => {
+        const polygons = [kelo.geo.util.outerPolygon(iop)].concat(kelo.geo.util.innerPolygons(iop));
+        return polygons.some((polygon) => kelo.geo.util.volume(polygon) < row.area);
+    });
+}
+
+function sheetMaterialIdOf(vertex: kelo.Vertex): string | undefined {
+    return identifierOf(
+        kelo.graph
+            .article(vertex)
+            .concat([vertex])
+            .filter((node) => isCompatibleToNodeUserDataEntry("sheetMaterial", node))
+            .map((node) => getNodeUserDataEntry("sheetMaterial", node))
+            .find((value) => value !== undefined),
+    );
+}
+
+function violatesBendLineLength(vertex: kelo.Vertex, thickness: number): boolean {
+    const materialId = sheetMaterialIdOf(vertex);
+    const bendMaterialId = materialId === undefined ? undefined : mappedBendMaterialId(materialId);
+    if (bendMaterialId === undefined) {
+        kelo.util.error(
+            "bendLineLengthConstraintViolated(): Tables inconsistent.  Expecting mapped bend material for sheetMaterialId " +
+                String(materialId),
+        );
+        return false;
+    }
+    const row = getTable("bendLineConstraint")
+        .filter((entry) => entry.sheetBendingMaterialId === bendMaterialId && entry.thickness - 0.01 <= thickness)
+        .reduce<BendLineConstraint | undefined>(
+            (best, entry) => (best === undefined || entry.thickness > best.thickness ? entry : best),
+            undefined,
+        );
+    return row !== undefined && computeMaxBendLineNetLength(vertex) > row.maxNetLength;
+}
+
+// The lines that can carry a zone: known to the bend data, with a first and a
+// last point apart (a zone is laid along that chord).
+function bendLinesWithChord(lines: readonly BendLineData[]): number[] {
+    return lines
+        .filter((line) => {
+            const segments = line.segments;
+            if (segments.length === 0) {
+                return false;
+            }
+            const from = segments[0].content.from.entries;
+            const to = segments[segments.length - 1].content.to.entries;
+            return Math.abs(to[0] - from[0]) + Math.abs(to[1] - from[1]) > 1e-4;
+        })
+        .map((line) => line.bendDescriptor);
+}
+
+function violatesContourInBend(vertex: kelo.Vertex, twoDimRep: kelo.TwoDimRepresentation): boolean {
+    const lines = kelo.node.computeBendLineData(vertex);
+    if (lines === undefined) {
+        return false;
+    }
+    const descriptors = bendLinesWithChord(lines);
+    const distances = computeLowerDieAffectDistanceMap(vertex).filter(
+        (entry) => descriptors.indexOf(entry.bendDescriptor) >= 0,
+    );
+    return kelo.cam.bend.affectedSegments(twoDimRep, distances).length > 0;
 }
 
 function checkSheetBending(vertex: kelo.Vertex, constraints: Constraints): void {
@@ -189,7 +279,10 @@ function checkSheetBending(vertex: kelo.Vertex, constraints: Constraints): void 
     const twoDimRep = kelo.node.twoDimRep(vertex);
     constraints.bendAreasNotOverlapping =
         twoDimRep !== undefined && kelo.cam.util.extractOverlappingAreas(twoDimRep).length > 0;
+    constraints.contourInBend = twoDimRep !== undefined && violatesContourInBend(vertex, twoDimRep);
     const bendLines = kelo.node.computeBendLineData(vertex);
+    constraints.maxBendLineNetLength =
+        bendLines !== undefined && bendLines.length > 0 && violatesBendLineLength(vertex, thickness);
     const flanges = kelo.node.computeBendLineFlangeLengths(vertex);
     const safetyDistance = getSettingOrDefault("bendFlangeSafetyDistance");
     const groups = getTable("lowerDieGroup");
@@ -203,13 +296,6 @@ function checkSheetBending(vertex: kelo.Vertex, constraints: Constraints): void 
         }
         return maxLowerDieOpeningWidth(line, flange, safetyDistance) < group.openingWidth;
     });
-}
-
-function articleName(vertex: kelo.Vertex): string {
-    const signature = getArticleSignatureVertex(kelo.graph.article(vertex));
-    const data = getNodeUserDataEntry("articleUserData", signature);
-    const name = isUserData(data) ? data["name"] : undefined;
-    return typeof name === "string" ? name : "";
 }
 
 export function checkConstraints(vertex: kelo.Vertex): Constraints {
@@ -242,7 +328,7 @@ export function checkConstraints(vertex: kelo.Vertex): Constraints {
             constraints.tubeNestingAvailability = kelo.node.tubeNestingResult(vertex) === undefined;
             break;
         case "userDefinedBase":
-            constraints.dataCompleteness = articleName(vertex) === "";
+            constraints.dataCompleteness = getArticleName(vertex) === "";
             break;
         case "userDefined": {
             constraints.userDefinedProcessId = kelo.node.processId(vertex) === "";

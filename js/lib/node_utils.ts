@@ -10,10 +10,24 @@ import type {
     DieGroupPriority,
     Segment,
 } from "./generated/typeguard.js";
+import type { BendLineEngravingMode } from "./bend_line_engraving_mode.js";
+import { isBendLineEngraved, isBendLineEngravingMode } from "./bend_line_engraving_mode.js";
+import type { Color } from "./generated/enum.js";
+import type { BendRateParameters, BendTimeParameters, SceneStyle } from "./generated/typeguard.js";
+import { getSharedDataEntry } from "./shared_data.js";
+import { addSheetTappingNumbersToScene, addSheetTappingTextToScene, computeTappingCandidates } from "./sheet_tapping_utils.js";
+import { tubeCuttingLayerNumbers } from "./tubecutting_util.js";
+import { isTappingDataEntry } from "./userdata_config.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getTable } from "./table_utils.js";
-import { collectNodeUserDataEntries, isUserData, userDataAccess } from "./userdata_utils.js";
-import { assert } from "./utils.js";
+import {
+    collectNodeUserDataEntries,
+    getNodeUserDataEntry,
+    isCompatibleToNodeUserDataEntry,
+    isUserData,
+    userDataAccess,
+} from "./userdata_utils.js";
+import { assert, isEqual, lexicographicObjectLess } from "./utils.js";
 
 export interface BendDieChoiceCandidates {
     bendDescriptor: number;
@@ -224,3 +238,733 @@ export function computeLowerDieAffectDistanceMapImpl(
         };
     });
 }
+
+function isDieChoiceEntry(value: unknown): value is DieChoiceMapEntry {
+    return isUserData(value) && typeof value["bendDescriptor"] === "number" && isUserData(value["bendDieChoice"]);
+}
+
+// The longest bend line of a bending node, counting only its straight pieces.
+export function computeMaxBendLineNetLength(vertex: kelo.Vertex): number {
+    const lines = kelo.node.computeBendLineData(vertex);
+    assert(lines !== undefined && lines.length > 0, "Expecting valid bend line data");
+    let longest = 0;
+    for (const line of lines || []) {
+        let sum = 0;
+        for (const segment of line.segments) {
+            if (segment.type === "line") {
+                const from = segment.content.from.entries;
+                const to = segment.content.to.entries;
+                sum += Math.sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]));
+            }
+        }
+        longest = Math.max(longest, sum);
+    }
+    return longest;
+}
+
+// Per die choice entry, how far the upper die reaches past the bend line.
+export function computeUpperDieAffectDistances(vertex: kelo.Vertex): number[] {
+    const lines = kelo.node.computeBendLineData(vertex);
+    if (lines === undefined) {
+        kelo.util.error("computeUpperDieAffectDistances(): No bend info available for vertex " + kelo.util.toKey(vertex));
+        return [];
+    }
+    const map = kelo.node.dieChoiceMap(vertex);
+    if (!Array.isArray(map)) {
+        kelo.util.error("computeUpperDieAffectDistances(): die choice missing for vertex " + kelo.util.toKey(vertex));
+        return [];
+    }
+    const groups = getTable("upperDieGroup");
+    return map.filter(isDieChoiceEntry).map((entry) => {
+        const choice = entry.bendDieChoice;
+        const group = groups.find((row) => row.identifier === choice.upperDieGroupId);
+        if (group === undefined) {
+            if (choice.upperDieGroupId !== "") {
+                kelo.util.error(
+                    "computeUpperDieAffectDistances(): upper die group not found in table: " + choice.upperDieGroupId,
+                );
+            }
+            return 0;
+        }
+        const line = lines.find((data) => data.bendDescriptor === entry.bendDescriptor);
+        const angle = line === undefined ? 0 : Math.abs(line.bendAngle);
+        return (Math.PI - Math.min(angle, (150 * Math.PI) / 180)) * group.radius;
+    });
+}
+
+// Per die choice entry of a bending node, how far its lower die reaches into
+// the flat part on either side of the bend line; empty without the node's
+// bend data or thickness.
+export function computeLowerDieAffectDistanceMap(
+    vertex: kelo.Vertex,
+): { bendDescriptor: number; affectDistance: number }[] {
+    const map = kelo.node.dieChoiceMap(vertex);
+    const lines = kelo.node.computeBendLineData(vertex);
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (!Array.isArray(map) || lines === undefined || thickness === undefined) {
+        return [];
+    }
+    return computeLowerDieAffectDistanceMapImpl(map.filter(isDieChoiceEntry), lines, thickness);
+}
+
+// The engravings of a cut part, then the bend lines its engraving mode
+// selects, each whole.
+export function engravingSegmentsForVertex(vertex: kelo.Vertex): Segment[] {
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    const segments: Segment[] =
+        twoDimRep === undefined ? [] : kelo.geo.util.sceneSegments(kelo.cam.util.extractEngravings(twoDimRep));
+    const mode = isCompatibleToNodeUserDataEntry("bendLineEngravingMode", vertex)
+        ? getNodeUserDataEntry("bendLineEngravingMode", vertex)
+        : undefined;
+    if (!isBendLineEngravingMode(mode) || mode === "none") {
+        return segments;
+    }
+    const lines = kelo.node.computeBendLineData(vertex) || [];
+    return lines
+        .filter((line) => isBendLineEngraved(mode, line.bendAngle))
+        .reduce((all, line) => all.concat(line.segments), segments);
+}
+
+export interface BendSceneObjectData {
+    zValue: number;
+    upperDieGroup: string;
+    lowerDieGroup: string;
+    bendAngle: number;
+    innerRadius: number;
+    sharpDeduction: number;
+}
+
+// What a drawing writes beside each bend line: the dies by their export
+// names, the angle, the radius and the sharp deduction.
+export function computeBendSceneObjectDatas(vertex: kelo.Vertex): BendSceneObjectData[] {
+    const map = kelo.node.dieChoiceMap(vertex);
+    if (!Array.isArray(map)) {
+        kelo.util.error("computeBendSceneObjectDatas(): dieChoiceArray missing");
+        return [];
+    }
+    const lines = kelo.node.computeBendLineData(vertex);
+    if (lines === undefined) {
+        kelo.util.error("computeBendSceneObjectDatas(): bendLineData missing");
+        return [];
+    }
+    const entries = map.filter(isDieChoiceEntry);
+    if (entries.length !== lines.length) {
+        kelo.util.error("computeBendSceneObjectDatas(): inconsistent bend data");
+        return [];
+    }
+    const uppers = getTable("upperDieGroup");
+    const lowers = getTable("lowerDieGroup");
+    return entries.map((entry) => {
+        const choice = entry.bendDieChoice;
+        const line = lines.find((data) => data.bendDescriptor === entry.bendDescriptor);
+        if (line === undefined) {
+            kelo.util.info(JSON.stringify(lines));
+            return kelo.throwError("Cannot find BendDescriptor " + entry.bendDescriptor.toString() + " in bendLineData");
+        }
+        const upper = uppers.find((row) => row.identifier === choice.upperDieGroupId);
+        const lower = lowers.find((row) => row.identifier === choice.lowerDieGroupId);
+        return {
+            zValue: 1,
+            upperDieGroup: upper === undefined ? "" : upper.exportIdentifier,
+            lowerDieGroup: lower === undefined ? "" : lower.exportIdentifier,
+            bendAngle: line.bendAngle,
+            innerRadius: choice.baseClass.innerRadius,
+            sharpDeduction: choice.sharpDeduction,
+        };
+    });
+}
+
+export interface SceneSceneData {
+    material: string;
+    thickness: number;
+    identifier: string;
+    comment: string;
+    globalMaterial: string;
+}
+
+function distinctSheetMaterialIds(vertices: readonly kelo.Vertex[]): string[] {
+    const ids: string[] = [];
+    for (const vertex of vertices) {
+        if (!isCompatibleToNodeUserDataEntry("sheetMaterial", vertex)) {
+            continue;
+        }
+        const value = getNodeUserDataEntry("sheetMaterial", vertex);
+        const id = isUserData(value) ? value["identifier"] : undefined;
+        if (typeof id === "string" && ids.indexOf(id) < 0) {
+            ids.push(id);
+        }
+    }
+    return ids;
+}
+
+// The header of a node's drawing: its material as the machine names it, the
+// material of the whole part, the thickness, and a name made unique by time
+// and node.
+export function computeSceneSceneData(vertex: kelo.Vertex): SceneSceneData {
+    const related = [vertex].concat(kelo.graph.reaching(vertex), kelo.graph.reachable(vertex));
+    const ids = distinctSheetMaterialIds(related);
+    const globalMaterial = ids.length === 1 ? ids[0] : "";
+    let material = globalMaterial;
+    const type = kelo.node.workStepType(vertex);
+    if (globalMaterial !== "" && (type === "sheetBending" || type === "sheetCutting")) {
+        const mapped =
+            type === "sheetBending" ? mappedBendMaterialId(globalMaterial) : mappedSheetCuttingMaterialId(globalMaterial);
+        material = mapped === undefined ? "" : mapped;
+    }
+    const thickness = kelo.node.sheetThickness(vertex);
+    return {
+        material,
+        thickness: thickness === undefined ? 0 : thickness,
+        identifier: new Date().toISOString() + "_" + kelo.util.toKey(kelo.node.rootId(vertex)) + "_",
+        comment: "",
+        globalMaterial,
+    };
+}
+
+function distinctIdentifiers(
+    entry: "sheetMaterial" | "tubeMaterial",
+    vertices: readonly kelo.Vertex[],
+): string[] {
+    const ids: string[] = [];
+    for (const vertex of vertices) {
+        if (!isCompatibleToNodeUserDataEntry(entry, vertex)) {
+            continue;
+        }
+        const value = getNodeUserDataEntry(entry, vertex);
+        const id = isUserData(value) ? value["identifier"] : undefined;
+        if (typeof id === "string" && ids.indexOf(id) < 0) {
+            ids.push(id);
+        }
+    }
+    return ids;
+}
+
+// The first vertex's article and everything reachable from it.
+function articleAndReachable(article: readonly kelo.Vertex[]): kelo.Vertex[] {
+    const first = article[0];
+    return kelo.graph.article(first).concat(kelo.graph.reachable(first));
+}
+
+// The volume of material a node stands for, in mm3; absent where the data
+// are not there. Sheets and tubes count their consumption, which their
+// nestings give: without a nesting there is none.
+export function nodeVolume(vertex: kelo.Vertex): number | undefined {
+    const type = kelo.node.workStepType(vertex);
+    if (type === "sheet" || type === "tube") {
+        return undefined;
+    }
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (twoDimRep !== undefined && thickness !== undefined) {
+        return thickness * kelo.cam.util.twoDimRepVolume(twoDimRep);
+    }
+    const own = kelo.node.assembly(vertex);
+    const assembly = own !== undefined ? own : kelo.node.inputAssembly(vertex);
+    return assembly === undefined ? undefined : kelo.geo.util.volume(assembly);
+}
+
+// The mass of one piece of an article in kg; absent where a density or a
+// volume is missing.
+export function computeArticleMass(article: readonly kelo.Vertex[]): number | undefined {
+    if (article.length === 0) {
+        return undefined;
+    }
+    const types = article.map((vertex) => kelo.node.workStepType(vertex));
+    const first = article[0];
+    if (types.indexOf("joining") >= 0) {
+        let sum = 0;
+        for (const source of kelo.graph.sources(first)) {
+            const mass = computeArticleMass(kelo.graph.article(source));
+            if (mass === undefined) {
+                return undefined;
+            }
+            sum += mass * kelo.graph.sourceMultiplicity(source, first);
+        }
+        return sum;
+    }
+    const isType = (wanted: readonly string[]) => (vertex: kelo.Vertex) =>
+        wanted.indexOf(kelo.node.workStepType(vertex)) >= 0;
+    if (article.some(isType(["sheet", "sheetCutting", "sheetBending"]))) {
+        const ids = distinctIdentifiers("sheetMaterial", articleAndReachable(article));
+        assert(ids.length === 1, "Expecting exactly one material");
+        const row = getTable("sheetMaterialDensity").find((entry) => entry.sheetMaterialId === ids[0]);
+        const sheet = article.find(isType(["sheet"]));
+        const volumeNode = sheet !== undefined ? sheet : article.find(isType(["sheetCutting", "sheetBending"]));
+        const volume = volumeNode === undefined ? undefined : nodeVolume(volumeNode);
+        return row === undefined || volume === undefined ? undefined : volume * row.density * 1e-9;
+    }
+    if (article.some(isType(["tube", "tubeCutting"]))) {
+        const ids = distinctIdentifiers("tubeMaterial", articleAndReachable(article));
+        assert(ids.length <= 1, "Expecting at most one material");
+        if (ids.length === 0) {
+            return undefined;
+        }
+        const row = getTable("tubeMaterialDensity").find((entry) => entry.tubeMaterialId === ids[0]);
+        const tube = article.find(isType(["tube"]));
+        const volumeNode = tube !== undefined ? tube : article.find(isType(["tubeCutting"]));
+        const volume = volumeNode === undefined ? undefined : nodeVolume(volumeNode);
+        return row === undefined || volume === undefined ? undefined : volume * row.density * 1e-9;
+    }
+    return undefined;
+}
+
+export function computeNodeMass(vertex: kelo.Vertex): number | undefined {
+    return computeArticleMass(kelo.graph.article(vertex));
+}
+
+export interface SceneConfig {
+    bendLineShowLabels: boolean;
+    bendLineShowAffectedSegments: boolean;
+    sheetTappingLabelMode: "names" | "indices";
+    tubeCuttingShowTubeContours: boolean;
+    tubeCuttingShowVirtualCuts: boolean;
+}
+
+const defaultSceneConfig: SceneConfig = {
+    bendLineShowLabels: false,
+    bendLineShowAffectedSegments: false,
+    sheetTappingLabelMode: "names",
+    tubeCuttingShowTubeContours: false,
+    tubeCuttingShowVirtualCuts: false,
+};
+
+function completeSceneConfig(partial: Partial<SceneConfig>): SceneConfig {
+    const config = { ...defaultSceneConfig };
+    for (const key of Object.keys(defaultSceneConfig) as (keyof SceneConfig)[]) {
+        const value = partial[key];
+        if (value !== undefined) {
+            (config as { [key: string]: unknown })[key] = value;
+        }
+    }
+    return config;
+}
+
+function layerColor(layerNumber: number): Color {
+    const colors: { [layerNumber: number]: Color } = {
+        0: "closedContour",
+        1: "closedContour",
+        2: "engraving",
+        3: "green",
+        4: "cyan",
+        5: "blue",
+        6: "magenta",
+        7: "white",
+        8: "red",
+    };
+    const color = colors[layerNumber];
+    return color === undefined ? "closedContour" : color;
+}
+
+// A long bend line is engraved at its two ends only, `length` each.
+function engravedPieces(segment: Segment, length: number): Segment[] {
+    const from = segment.content.from.entries;
+    const to = segment.content.to.entries;
+    const l = Math.sqrt((to[0] - from[0]) * (to[0] - from[0]) + (to[1] - from[1]) * (to[1] - from[1]));
+    if (segment.type !== "line" || length === 0 || l < 4 * length) {
+        return [segment];
+    }
+    const at = (t: number): { entries: [number, number] } => ({
+        entries: [from[0] + (t * (to[0] - from[0])) / l, from[1] + (t * (to[1] - from[1])) / l],
+    });
+    return [
+        { type: "line", content: { from: segment.content.from, to: at(length) } },
+        { type: "line", content: { from: at(l - length), to: segment.content.to } },
+    ];
+}
+
+function addBendLineEngravings(scene: kelo.Scene, vertex: kelo.Vertex): kelo.Scene {
+    const mode = isCompatibleToNodeUserDataEntry("bendLineEngravingMode", vertex)
+        ? getNodeUserDataEntry("bendLineEngravingMode", vertex)
+        : undefined;
+    if (!isBendLineEngravingMode(mode) || mode === "none") {
+        return scene;
+    }
+    const length = getSharedDataEntry("bendLineEngravingLength");
+    const lines = kelo.node.computeBendLineData(vertex) || [];
+    const pieces = (selected: BendLineEngravingMode) =>
+        lines
+            .filter((line) => isBendLineEngraved(selected, line.bendAngle))
+            .reduce<Segment[]>(
+                (all, line) => all.concat(...line.segments.map((segment) => engravedPieces(segment, length))),
+                [],
+            );
+    const style = (strokeStyle: "continuous" | "dashed"): SceneStyle => ({
+        strokeWidth: 1,
+        strokeColor: "engraving",
+        strokeStyle,
+        zValue: 4,
+    });
+    let result = scene;
+    if (mode === "upwardOnly" || mode === "all") {
+        result = kelo.geo.util.addSegmentsToScene(result, pieces("upwardOnly"), style("continuous"));
+    }
+    if (mode === "downwardOnly" || mode === "all") {
+        result = kelo.geo.util.addSegmentsToScene(result, pieces("downwardOnly"), style("dashed"));
+    }
+    return result;
+}
+
+function addBendDrawing(
+    scene: kelo.Scene,
+    vertex: kelo.Vertex,
+    twoDimRep: kelo.TwoDimRepresentation | undefined,
+    config: SceneConfig,
+): kelo.Scene {
+    const lines = kelo.node.computeBendLineData(vertex) || [];
+    let result = kelo.geo.util.addBendLinesToScene(
+        scene,
+        config.bendLineShowLabels,
+        lines,
+        computeBendSceneObjectDatas(vertex),
+    );
+    result = addBendLineEngravings(result, vertex);
+    if (config.bendLineShowAffectedSegments && twoDimRep !== undefined) {
+        const affected = kelo.cam.bend.affectedSegments(twoDimRep, computeLowerDieAffectDistanceMap(vertex));
+        result = kelo.geo.util.addSegmentsToScene(result, affected, { strokeWidth: 2, strokeColor: "blue" });
+        const overlaps = kelo.cam.util.extractOverlappingAreas(twoDimRep);
+        if (overlaps.length > 0) {
+            result = kelo.geo.util.addInnerOuterPolygonsToScene(result, overlaps, {
+                strokeWidth: 1,
+                strokeColor: "magenta",
+            });
+        }
+    }
+    return result;
+}
+
+function addTappingLabels(
+    scene: kelo.Scene,
+    vertex: kelo.Vertex,
+    twoDimRep: kelo.TwoDimRepresentation | undefined,
+    config: SceneConfig,
+): kelo.Scene {
+    if (config.sheetTappingLabelMode === "names") {
+        const data = getNodeUserDataEntry("sheetTappingData", vertex);
+        const entries = Array.isArray(data) ? data.filter(isTappingDataEntry) : [];
+        const transformation = kelo.node.twoDimRepTransformation(vertex);
+        return entries.length === 0 || transformation === undefined
+            ? scene
+            : addSheetTappingTextToScene(scene, entries, transformation);
+    }
+    const iops = twoDimRep === undefined ? [] : kelo.cam.util.extractInnerOuterPolygons(twoDimRep);
+    assert(iops.length === 1, "Expecting one InnerOuterPolygon");
+    const thickness = kelo.node.sheetThickness(vertex);
+    return addSheetTappingNumbersToScene(scene, computeTappingCandidates(iops[0], thickness === undefined ? 0 : thickness));
+}
+
+// The 2D drawing of a node: its contours (or its tube-cutting layers), and by
+// process its bend-line engravings, its bend lines with their dies, or its
+// tapping labels.
+export function sceneForVertex(vertex: kelo.Vertex, partialConfig: Partial<SceneConfig>): kelo.Scene {
+    const config = completeSceneConfig(partialConfig);
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    const layered = kelo.node.layered(vertex);
+    assert(twoDimRep === undefined || layered === undefined, "Expecting either layered or twoDimRep");
+    let scene = kelo.geo.util.createScene(computeSceneSceneData(vertex));
+    const process = kelo.node.processType(vertex);
+    if (twoDimRep !== undefined) {
+        const style: SceneStyle = { strokeWidth: 1, strokeColor: "closedContour" };
+        if (process === "sheet") {
+            scene = kelo.cam.util.addNestingToScene(scene, twoDimRep, style);
+        } else {
+            scene = kelo.geo.util.addInnerOuterPolygonsToScene(
+                scene,
+                kelo.cam.util.extractInnerOuterPolygons(twoDimRep),
+                style,
+            );
+            scene = kelo.geo.util.combineScenes([scene, kelo.cam.util.extractEngravings(twoDimRep)]);
+        }
+    } else if (layered !== undefined) {
+        const isTubeCutting = kelo.node.workStepType(vertex) === "tubeCutting";
+        for (const layer of kelo.geo.util.layers(layered)) {
+            if (isTubeCutting && layer.number === tubeCuttingLayerNumbers.tubeOutlines && !config.tubeCuttingShowTubeContours) {
+                continue;
+            }
+            scene = kelo.geo.util.addLayersToScene(scene, layered, [layer.descriptor], {
+                strokeWidth: 1,
+                strokeColor: layerColor(layer.number),
+            });
+        }
+    }
+    switch (process) {
+        case "sheetCutting":
+        case "laserSheetCutting":
+            return addBendLineEngravings(scene, vertex);
+        case "dieBending":
+            return addBendDrawing(scene, vertex, twoDimRep, config);
+        case "sheetTapping":
+            return addTappingLabels(scene, vertex, twoDimRep, config);
+        default:
+            return scene;
+    }
+}
+
+export function defaultSceneForVertex(vertex: kelo.Vertex): kelo.Scene {
+    return sceneForVertex(vertex, {});
+}
+
+export function createSceneForVertex(vertex: kelo.Vertex, labels: boolean, affectedSegments: boolean): kelo.Scene {
+    kelo.util.warn("createSceneForVertex() is deprecated.  Consider using sceneForVertex() instead.");
+    return sceneForVertex(vertex, { bendLineShowLabels: labels, bendLineShowAffectedSegments: affectedSegments });
+}
+
+// The number of bend lines of a bending node: its die choices.
+export function sheetBendingWsNumBendLines(vertex: kelo.Vertex): number | undefined {
+    const type = kelo.node.workStepType(vertex);
+    if (type !== "sheetBending") {
+        return kelo.throwError("sheetBendingWsNumBendLines(): unexpected workStepType: " + type);
+    }
+    const map = kelo.node.dieChoiceMap(vertex);
+    return Array.isArray(map) ? map.length : undefined;
+}
+
+function cutRepresentation(vertex: kelo.Vertex, message: string): kelo.TwoDimRepresentation {
+    const type = kelo.node.workStepType(vertex);
+    if (type !== "sheetCutting") {
+        return kelo.throwError(message + type);
+    }
+    const twoDimRep = kelo.node.twoDimRep(vertex);
+    return twoDimRep === undefined ? kelo.throwError("TwoDimRepresentation missing") : twoDimRep;
+}
+
+// Each piece counts once, and each of its holes once more.
+export function sheetCuttingWsContourCount(vertex: kelo.Vertex): number {
+    const twoDimRep = cutRepresentation(vertex, "sheetCuttingWSContourCount(): unexpected workStepType:");
+    return kelo.cam.util
+        .extractInnerOuterPolygons(twoDimRep)
+        .reduce((count, iop) => count + 1 + kelo.geo.util.innerPolygons(iop).length, 0);
+}
+
+export function sheetCuttingWsContourLength(vertex: kelo.Vertex): number {
+    const twoDimRep = cutRepresentation(vertex, "sheetCuttingWsContourLength(): unexpected workStepType: ");
+    return kelo.cam.util.extractInnerOuterPolygons(twoDimRep).reduce((length, iop) => {
+        const polygons = [kelo.geo.util.outerPolygon(iop)].concat(kelo.geo.util.innerPolygons(iop));
+        return polygons.reduce((sum, polygon) => sum + kelo.geo.util.circumference(polygon), length);
+    }, 0);
+}
+
+export function nodeLaserSheetCuttingGasId(vertex: kelo.Vertex): string | undefined {
+    if (!isCompatibleToNodeUserDataEntry("cuttingGas", vertex)) {
+        return undefined;
+    }
+    const gas = getNodeUserDataEntry("cuttingGas", vertex);
+    const id = isUserData(gas) ? gas["identifier"] : undefined;
+    return typeof id === "string" ? id : undefined;
+}
+
+export function boundingBox3d(vertex: kelo.Vertex): import("./generated/typeguard.js").Box3 | undefined {
+    const own = kelo.node.assembly(vertex);
+    const assembly = own !== undefined ? own : kelo.node.inputAssembly(vertex);
+    return assembly === undefined ? undefined : kelo.geo.util.boundingBox3d(assembly);
+}
+
+// The end of the graph: the first node, article by article, that is made
+// from something and goes into nothing.
+export function finalVertex(): kelo.Vertex | undefined {
+    for (const article of kelo.graph.articles()) {
+        for (const vertex of article) {
+            if (kelo.graph.sources(vertex).length > 0 && kelo.graph.targets(vertex).length === 0) {
+                return vertex;
+            }
+        }
+    }
+    return undefined;
+}
+
+// A sheet node answers for its first target.
+export function getAssociatedSheetMaterialId(vertex: kelo.Vertex): string {
+    let node = vertex;
+    if (kelo.node.workStepType(vertex) === "sheet") {
+        const targets = kelo.graph.targets(vertex);
+        assert(targets.length > 0, "Expecting at least one target");
+        node = targets[0];
+    }
+    const ids = distinctIdentifiers("sheetMaterial", kelo.graph.article(node).concat(kelo.graph.reachable(node)));
+    if (ids.length !== 1) {
+        return kelo.throwError(
+            "Expecting exactly one material. Found materials: " + JSON.stringify(ids.map((identifier) => ({ identifier }))),
+        );
+    }
+    return ids[0];
+}
+
+export function isSubJoining(vertex: kelo.Vertex): boolean {
+    if (kelo.node.workStepType(vertex) !== "joining") {
+        return false;
+    }
+    const targets = kelo.graph.targets(vertex);
+    return targets.length === 1 && kelo.node.workStepType(targets[0]) === "joining";
+}
+
+export function getAllSubJoinings(): kelo.Vertex[] {
+    return kelo.graph.vertices().filter(isSubJoining);
+}
+
+export function computeArticleTwoDimRepVolume(article: readonly kelo.Vertex[]): number | undefined {
+    if (article.length === 1 && kelo.node.workStepType(article[0]) === "sheet") {
+        return undefined;
+    }
+    for (const vertex of article) {
+        const twoDimRep = kelo.node.twoDimRep(vertex);
+        if (twoDimRep !== undefined) {
+            return kelo.cam.util.twoDimRepVolume(twoDimRep);
+        }
+    }
+    return undefined;
+}
+
+export type BendTimeParams = Omit<BendTimeParameters, "sheetBendingMaterialId" | "thickness" | "bendLineNetLength">;
+export type BendRateParams = Omit<BendRateParameters, "sheetBendingMaterialId" | "thickness" | "bendLineNetLength">;
+
+const neutralBendTimeParams: BendTimeParams = {
+    setupTimeFactor: 1,
+    setupTimeDelta: 0,
+    setupTimePerBendFactor: 1,
+    setupTimePerBendDelta: 0,
+    unitTimeFactor: 1,
+    unitTimeDelta: 0,
+    unitTimePerBendFactor: 1,
+    unitTimePerBendDelta: 0,
+};
+
+const neutralBendRateParams: BendRateParams = { hourlyRateFactor: 1, hourlyRateDelta: 0 };
+
+interface BendParameterRow {
+    sheetBendingMaterialId: string;
+    thickness: number;
+    bendLineNetLength: number;
+}
+
+// Of the rows of the node's bend material up to its thickness, those of the
+// greatest thickness; of these the longest bend line the node's longest one
+// does not exceed.
+function lookUpBendParameterRow<T extends BendParameterRow>(vertex: kelo.Vertex, rows: readonly T[]): T | undefined {
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (thickness === undefined) {
+        return kelo.throwError("Expecting sheet actualThickness");
+    }
+    const maxThickness = thickness + 0.01;
+    const sheetMaterialId = getAssociatedSheetMaterialId(vertex);
+    const mapping = getTable("sheetBendingMaterialMapping").find((row) => row.sheetMaterialId === sheetMaterialId);
+    if (mapping === undefined) {
+        return kelo.throwError(
+            "Tables inconsistent.  Expecting bend material for sheetMaterialId " + sheetMaterialId,
+        );
+    }
+    const maxLength = computeMaxBendLineNetLength(vertex) + 0.01;
+    const candidates = rows.filter(
+        (row) => row.sheetBendingMaterialId === mapping.sheetBendingMaterialId && row.thickness <= maxThickness,
+    );
+    if (candidates.length === 0) {
+        return undefined;
+    }
+    const thickest = candidates.reduce((best, row) => Math.max(best, row.thickness), candidates[0].thickness);
+    return candidates
+        .filter((row) => Math.abs(row.thickness - thickest) <= 0.01)
+        .sort((a, b) => b.bendLineNetLength - a.bendLineNetLength)
+        .find((row) => row.bendLineNetLength <= maxLength);
+}
+
+export function lookUpBendTimeParams(vertex: kelo.Vertex, table?: readonly BendTimeParameters[]): BendTimeParams {
+    const row = lookUpBendParameterRow(vertex, table === undefined ? getTable("bendTimeParameters") : table);
+    if (row === undefined) {
+        return { ...neutralBendTimeParams };
+    }
+    return {
+        setupTimeFactor: row.setupTimeFactor,
+        setupTimeDelta: row.setupTimeDelta,
+        setupTimePerBendFactor: row.setupTimePerBendFactor,
+        setupTimePerBendDelta: row.setupTimePerBendDelta,
+        unitTimeFactor: row.unitTimeFactor,
+        unitTimeDelta: row.unitTimeDelta,
+        unitTimePerBendFactor: row.unitTimePerBendFactor,
+        unitTimePerBendDelta: row.unitTimePerBendDelta,
+    };
+}
+
+export function lookUpBendRateParams(vertex: kelo.Vertex, table?: readonly BendRateParameters[]): BendRateParams {
+    const row = lookUpBendParameterRow(vertex, table === undefined ? getTable("bendRateParameters") : table);
+    return row === undefined
+        ? { ...neutralBendRateParams }
+        : { hourlyRateFactor: row.hourlyRateFactor, hourlyRateDelta: row.hourlyRateDelta };
+}
+
+// Bending nodes that share their setup: the same dies, the same bend time and
+// rate parameters, and the same sheet. With the setting off, none share.
+export function computeDieSharingPartitions(vertices: readonly kelo.Vertex[]): kelo.Vertex[][] {
+    for (const vertex of vertices) {
+        assert(kelo.node.processType(vertex) === "dieBending", "Expecting process type dieBending");
+    }
+    if (!getSettingOrDefault("dieBendingSetupTimeDistributionEnabled")) {
+        return vertices.map((vertex) => [vertex]);
+    }
+    const keyOf = (vertex: kelo.Vertex) => {
+        const map = kelo.node.dieChoiceMap(vertex);
+        const dies = (Array.isArray(map) ? map.filter(isDieChoiceEntry) : [])
+            .map((entry) => ({
+                upperDieGroupId: entry.bendDieChoice.upperDieGroupId,
+                lowerDieGroupId: entry.bendDieChoice.lowerDieGroupId,
+            }))
+            .sort(lexicographicObjectLess);
+        const sheet = kelo.graph.reaching(vertex).find((node) => kelo.node.workStepType(node) === "sheet");
+        assert(sheet !== undefined, "Expecting sheet vertex");
+        return { dies, time: lookUpBendTimeParams(vertex), rate: lookUpBendRateParams(vertex), sheet };
+    };
+    const partitions: { key: ReturnType<typeof keyOf>; members: kelo.Vertex[] }[] = [];
+    for (const vertex of vertices) {
+        const key = keyOf(vertex);
+        const partition = partitions.find((entry) => isEqual(entry.key, key));
+        if (partition === undefined) {
+            partitions.push({ key, members: [vertex] });
+        } else {
+            partition.members.push(vertex);
+        }
+    }
+    return partitions.map((entry) => entry.members);
+}
+
+export function isTestReportRequiredForSheet(sheetVertex: kelo.Vertex): boolean {
+    return kelo.graph.reachable(sheetVertex).some((vertex) => {
+        if (!isCompatibleToNodeUserDataEntry("testReportRequired", vertex)) {
+            return false;
+        }
+        return getNodeUserDataEntry("testReportRequired", vertex) === true;
+    });
+}
+
+function singleTubeEntryId(entry: "tubeMaterial" | "tubeSpecification", vertex: kelo.Vertex): string | undefined {
+    const ids: string[] = [];
+    for (const node of kelo.graph.article(vertex).concat(kelo.graph.reachable(vertex))) {
+        if (!isCompatibleToNodeUserDataEntry(entry, node)) {
+            continue;
+        }
+        const value = getNodeUserDataEntry(entry, node);
+        const id = isUserData(value) ? value["identifier"] : undefined;
+        if (typeof id === "string" && ids.indexOf(id) < 0) {
+            ids.push(id);
+        }
+    }
+    assert(ids.length <= 1, "Expecting at most one matching entry");
+    return ids.length === 0 ? undefined : ids[0];
+}
+
+export function getTubeMaterialId(vertex: kelo.Vertex): string | undefined {
+    return singleTubeEntryId("tubeMaterial", vertex);
+}
+
+export function getTubeSpecificationId(vertex: kelo.Vertex): string | undefined {
+    return singleTubeEntryId("tubeSpecification", vertex);
+}
+
+export function getTubeMaterialIdOrThrow(vertex: kelo.Vertex): string {
+    const id = getTubeMaterialId(vertex);
+    assert(id !== undefined, "Expecting valid tube material id");
+    return id as string;
+}
+
+export function getTubeSpecificationIdOrThrow(vertex: kelo.Vertex): string {
+    const id = getTubeSpecificationId(vertex);
+    assert(id !== undefined, "Expecting valid tube specification id");
+    return id as string;
+}
+

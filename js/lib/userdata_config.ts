@@ -16,6 +16,8 @@ import {
     isTubeMaterialUniqueMembers,
     isTubeSpecificationUniqueMembers,
 } from "./generated/typeguard.js";
+import { isBendLineEngravingMode } from "./bend_line_engraving_mode.js";
+import type { Point3, ScrewThreadUniqueMembers } from "./generated/typeguard.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getTable } from "./table_utils.js";
 import { isArray, isBoolean, isNumber, isObject, isString } from "./utils.js";
@@ -79,7 +81,13 @@ function isArticleUserData(value: unknown): value is ArticleUserData {
     return articleUserDataMembers.every((member) => isString(record[member]));
 }
 
-export function isTappingDataEntry(value: unknown): boolean {
+// A hole to be tapped: its centre on the part and the thread it gets.
+export interface TappingDataEntry {
+    center3: Point3;
+    screwThread: ScrewThreadUniqueMembers;
+}
+
+export function isTappingDataEntry(value: unknown): value is TappingDataEntry {
     if (!isObject(value) || value === null) {
         return false;
     }
@@ -97,10 +105,6 @@ function isScalePrice(value: unknown): boolean {
 
 function isOptionalNumber(value: unknown): boolean {
     return value === undefined || isNumber(value);
-}
-
-function isEngravingMode(value: unknown): boolean {
-    return value === "none" || value === "upwardOnly" || value === "downwardOnly" || value === "all";
 }
 
 type Compatibility = (context: Readonly<NodeUserDataContext>) => boolean;
@@ -278,7 +282,7 @@ export const nodeUserDataConfig: { readonly [E in NodeUserDataEntry]: EntryConfi
     },
     bendLineEngravingMode: {
         storedKey: key("bendLineEngravingMode"),
-        isType: isEngravingMode,
+        isType: isBendLineEngravingMode,
         isCompatible: (context) => context.workStepType === "sheetCutting" || context.workStepType === "sheetBending",
         stateOnChange: "Finished",
         isValid: always,

@@ -4,6 +4,7 @@
 // Only functions touch kelo: hook engines lack some of its objects.
 
 import type { WorkStepType } from "./generated/enum.js";
+import { getNodeUserDataEntry, isUserData } from "./userdata_utils.js";
 import { assert } from "./utils.js";
 
 const signatureRanks: { readonly [T in WorkStepType]: number } = {
@@ -42,3 +43,17 @@ export function getArticleSignatureVertex(article: readonly kelo.Vertex[]): kelo
     assert(vertex !== undefined, "Expecting valid signature node");
     return vertex;
 }
+
+// The article user data live on the article's signature node.
+export function getArticleUserData(vertex: kelo.Vertex): { [key: string]: unknown } | undefined {
+    const signature = getArticleSignatureVertex(kelo.graph.article(vertex));
+    const data = getNodeUserDataEntry("articleUserData", signature);
+    return isUserData(data) ? data : undefined;
+}
+
+export function getArticleName(vertex: kelo.Vertex): string {
+    const data = getArticleUserData(vertex);
+    const name = data === undefined ? undefined : data["name"];
+    return typeof name === "string" ? name : "";
+}
+

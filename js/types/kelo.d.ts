@@ -12,6 +12,9 @@ declare namespace kelo {
     type TwoDimRepresentation = object;
     type InnerOuterPolygon = object;
     type Polygon = object;
+    type Scene = object;
+    // A layered drawing as its script record.
+    type Layered = object;
     type Future = object;
     type Keyable = Vertex | GraphNodeId | GraphNodeRootId | Assembly | Brep | TwoDimRepresentation;
 
@@ -94,6 +97,8 @@ declare namespace kelo {
         function targets(vertex: Vertex): Vertex[];
         function sourceMultiplicity(source: Vertex, target: Vertex): number;
         function article(vertex: Vertex): Vertex[];
+        function articles(): Vertex[][];
+        function serializeUndirectedConnectedComponent(vertex: Vertex, userData: { [key: string]: unknown }): ArrayBuffer;
         function reaching(vertex: Vertex): Vertex[];
         function reachable(vertex: Vertex): Vertex[];
         function userData(): { [key: string]: unknown };
@@ -105,6 +110,7 @@ declare namespace kelo {
         function processType(vertex: Vertex): import("../lib/generated/enum.js").ProcessType;
         function twoDimRep(vertex: Vertex): TwoDimRepresentation | undefined;
         function rootId(vertex: Vertex): GraphNodeRootId;
+        function nodeId(vertex: Vertex): GraphNodeId;
         function multiplicity(vertex: Vertex): number;
         function processId(vertex: Vertex): string;
         function forcedProcessType(vertex: Vertex): boolean;
@@ -118,6 +124,12 @@ declare namespace kelo {
         function profileExtrusionLength(vertex: Vertex): number | undefined;
         function camReplyStateIndicators(vertex: Vertex): { [workStepType: string]: unknown };
         function dieChoiceMap(vertex: Vertex): unknown;
+        function joining(vertex: Vertex): import("../lib/generated/typeguard.js").Joining;
+        function layered(vertex: Vertex): Layered | undefined;
+        function twoDimRepTransformation(
+            vertex: Vertex,
+        ): import("../lib/generated/typeguard.js").CoordinateSystem3 | undefined;
+        function prismBodyCamera(vertex: Vertex): import("../lib/generated/typeguard.js").Camera3 | undefined;
         function computeBendLineData(
             vertex: Vertex,
         ): import("../lib/generated/typeguard.js").BendLineData[] | undefined;
@@ -138,11 +150,27 @@ declare namespace kelo {
                 query: import("../lib/generated/typeguard.js").DieSelectorQuery,
                 innerRadius: number,
             ): import("../lib/generated/typeguard.js").BendDieChoice[];
+            function extractBendZones(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
+            function computeLowerDieAffectZones(
+                twoDimRep: TwoDimRepresentation,
+                bendDieAffectDistances: readonly { bendDescriptor: number; affectDistance: number }[],
+            ): Polygon[];
+            function affectedSegments(
+                twoDimRep: TwoDimRepresentation,
+                bendDieAffectDistances: readonly { bendDescriptor: number; affectDistance: number }[],
+            ): import("../lib/generated/typeguard.js").Segment[];
         }
         namespace util {
             function boundingBox2(twoDimRep: TwoDimRepresentation): import("../lib/generated/typeguard.js").Box2;
             function extractOverlappingAreas(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
             function extractInnerOuterPolygons(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
+            function extractEngravings(twoDimRep: TwoDimRepresentation): Scene;
+            function twoDimRepVolume(twoDimRep: TwoDimRepresentation): number;
+            function addNestingToScene(
+                scene: Scene,
+                twoDimRep: TwoDimRepresentation,
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
         }
     }
 
@@ -153,6 +181,58 @@ declare namespace kelo {
             function boundingBox3d(object: object): import("../lib/generated/typeguard.js").Box3;
             function innerPolygons(iop: InnerOuterPolygon): Polygon[];
             function circumference(polygon: Polygon): number;
+            function isCircle(polygon: Polygon): boolean;
+            function sceneSegments(scene: Scene): import("../lib/generated/typeguard.js").Segment[];
+            function sceneSegmentsWithStyle(
+                scene: Scene,
+                styleFilter: import("../lib/generated/typeguard.js").SceneStyle,
+            ): import("../lib/generated/typeguard.js").Segment[];
+            function createScene(data: {
+                material: string;
+                thickness: number;
+                identifier: string;
+                comment: string;
+                globalMaterial: string;
+            }): Scene;
+            function combineScenes(scenes: readonly Scene[]): Scene;
+            function addSegmentsToScene(
+                scene: Scene,
+                segments: readonly import("../lib/generated/typeguard.js").Segment[],
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
+            function addInnerOuterPolygonsToScene(
+                scene: Scene,
+                innerOuterPolygons: readonly InnerOuterPolygon[],
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
+            function addBendLinesToScene(
+                scene: Scene,
+                labels: boolean,
+                bendLines: readonly import("../lib/generated/typeguard.js").BendLineData[],
+                objectDatas: readonly object[],
+            ): Scene;
+            function addLayersToScene(
+                scene: Scene,
+                layered: Layered,
+                layerDescriptors: readonly number[],
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
+            function layers(layered: Layered): import("../lib/generated/typeguard.js").Layer[];
+            function asyncShadow(assembly: Assembly, camera: import("../lib/generated/typeguard.js").Camera3): Future;
+            function circleRadius(polygon: Polygon): number;
+            function circleCenter(polygon: Polygon): import("../lib/generated/typeguard.js").Point2;
+            function addLabelsToScene(
+                scene: Scene,
+                labels: readonly import("../lib/generated/typeguard.js").SceneLabel[],
+            ): Scene;
+            function layerDescriptorWithNumber(layered: Layered, layerNumber: number): number | undefined;
+            function layerPaths(layered: Layered, layerDescriptor: number): import("../lib/generated/typeguard.js").Segment[][];
+            function isIsomorphic(lhs: Assembly, rhs: Assembly): boolean;
+            function invertCoordinateSystem(
+                coordinateSystem: import("../lib/generated/typeguard.js").CoordinateSystem3,
+            ): import("../lib/generated/typeguard.js").CoordinateSystem3;
+            // The area of a polygon or of a region without its holes; the volume of an assembly.
+            function volume(object: Polygon | InnerOuterPolygon | Assembly): number;
             function applyCoordinateSystem(
                 lhs: import("../lib/generated/typeguard.js").CoordinateSystem3,
                 rhs: import("../lib/generated/typeguard.js").CoordinateSystem3,
@@ -162,6 +242,7 @@ declare namespace kelo {
             ): import("../lib/generated/typeguard.js").Matrix4;
         }
         namespace assembly {
+            function fromIop(iop: InnerOuterPolygon, depth: number, name: string): Assembly;
             function subAssemblies(assembly: Assembly): Assembly[];
             function brep(assembly: Assembly): Brep | undefined;
             function resolvePath(

@@ -121,7 +121,9 @@ BendDieChoice DieSelector::toDieChoice(const Input& input, const Option& row)
 BendDieChoice DieSelector::neutralAxisChoice(const Query& query, double constructedInnerRadius)
 {
     BendDieChoice choice;
-    choice.roundDeduction = -0.5 * query.bendAngle * query.thickness;
+    // A bend upwards and one downwards by the same angle lengthen the flat part
+    // alike: with the signed angle a downward bend would shorten it.
+    choice.roundDeduction = -0.5 * std::abs(query.bendAngle) * query.thickness;
     choice.innerRadius = constructedInnerRadius;
     choice.thickness = query.thickness;
     choice.type = BendDieChoiceType::neutralAxis;

@@ -4,11 +4,20 @@
 #include "benddiechoiceforms.h"
 #include "dieselector.h"
 #include "fromqvariant.h"
+#include "geometrychecks.h"
 #include "toqvariant.h"
 
+#include <kelo/base/cam/bendaffectzones.h>
+#include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/data/usertables/rowserialization.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/polygon.h>
+
+#include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kelo::backend {
@@ -25,6 +34,8 @@ template <class Row> bool contains(const std::vector<Row>& rows, const QString& 
 {
     return std::any_of(rows.begin(), rows.end(), [&](const Row& row) { return row.identifier == identifier; });
 }
+
+using TwoDimRepRef = std::shared_ptr<const cam::TwoDimRepresentation>;
 
 } // namespace
 
@@ -66,6 +77,90 @@ QVariant JsBend::selectDieGroups(const QVariant& options, const QVariant& upperD
             }
         }
         return detail::toQVariant(DieSelector::select(input, q, radius));
+    });
+}
+
+bool JsBend::checkAffectDistances(std::string_view method, const cam::TwoDimRepresentation& rep,
+    const std::vector<BendDieAffectDistanceEntry>& entries)
+{
+    for (const auto& entry : entries) {
+        // A negative descriptor reads as a huge unsigned one: no bend line.
+        if (static_cast<std::uint32_t>(entry.bendDescriptor) >= rep.bendLines.size()) {
+            emit throwErrorSignal(
+                QStringLiteral("cam.bend.computeLowerDieAffectZones(): At least one bendDescriptor is invalid"));
+            return false;
+        }
+    }
+    for (const auto& entry : entries) {
+        const auto& line = rep.bendLines[static_cast<std::size_t>(entry.bendDescriptor)];
+        // A zone runs along the chord of its bend line: a closed or pointlike
+        // line has no direction, and its zone would be made of not-a-number.
+        if (entry.affectDistance >= cam::minAffectDistance && !line.empty() && !cam::hasChord(line)) {
+            emit throwErrorSignal(QStringLiteral("cam.bend.") + QString::fromLatin1(method.data(), int(method.size()))
+                + QStringLiteral("(): The bend line of bendDescriptor %1 has no length").arg(entry.bendDescriptor));
+            return false;
+        }
+    }
+    return true;
+}
+
+QVariant JsBend::extractBendZones(const QVariant& twoDimRep)
+{
+    return invoke("extractBendZones", [&] {
+        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        std::size_t count = 0;
+        for (const auto& zones : rep->bendZones) {
+            count += zones.size();
+        }
+        std::vector<nkgeo::d2::InnerOuterPolygon> all;
+        all.reserve(count);
+        for (const auto& zones : rep->bendZones) {
+            all.insert(all.end(), zones.begin(), zones.end());
+        }
+        return detail::toQVariant(all);
+    });
+}
+
+QVariant JsBend::computeLowerDieAffectZones(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances)
+{
+    static constexpr std::string_view method = "computeLowerDieAffectZones";
+    return invoke(method, [&] {
+        const auto entries = list<BendDieAffectDistanceEntry>(referencer(), bendDieAffectDistances);
+        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        std::vector<nkgeo::d2::Polygon> zones;
+        if (!checkAffectDistances(method, *rep, entries)) {
+            return detail::toQVariant(zones);
+        }
+        for (const auto& entry : entries) {
+            auto zone = cam::lowerDieAffectZone(
+                rep->bendLines[static_cast<std::size_t>(entry.bendDescriptor)], entry.affectDistance);
+            if (zone) {
+                zones.push_back(std::move(*zone));
+            }
+        }
+        return detail::toQVariant(zones);
+    });
+}
+
+QVariant JsBend::affectedSegments(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances)
+{
+    static constexpr std::string_view method = "affectedSegments";
+    return invoke(method, [&] {
+        const auto entries = list<BendDieAffectDistanceEntry>(referencer(), bendDieAffectDistances);
+        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        std::vector<SegmentContent> segments;
+        if (!checkAffectDistances(method, *rep, entries)) {
+            return detail::toQVariant(segments);
+        }
+        // A later entry for the same bend wins.
+        std::vector<double> distances(rep->bendLines.size(), 0.0);
+        for (const auto& entry : entries) {
+            distances[static_cast<std::size_t>(entry.bendDescriptor)] = entry.affectDistance;
+        }
+        for (const auto& s : cam::affectedContourSegments(*rep, distances)) {
+            segments.push_back(segmentContent(s));
+        }
+        return detail::toQVariant(segments);
     });
 }
 

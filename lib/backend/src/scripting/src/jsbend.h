@@ -1,9 +1,16 @@
 #pragma once
 // cam.bend: bend zones and bending die choice.
 
+#include "bendarguments.h"
+
 #include <kelo/scripting/jsbase.h>
 
 #include <string_view>
+#include <vector>
+
+namespace kelo::cam {
+class TwoDimRepresentation;
+}
 
 namespace kelo::backend {
 
@@ -19,9 +26,19 @@ public:
     Q_INVOKABLE QVariant selectDieGroups(const QVariant& options, const QVariant& upperDieGroups,
         const QVariant& lowerDieGroups, const QVariant& dieGroupPriorities, const QVariant& query,
         const QVariant& innerRadius);
+    Q_INVOKABLE QVariant extractBendZones(const QVariant& twoDimRep);
+    Q_INVOKABLE QVariant computeLowerDieAffectZones(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances);
+    Q_INVOKABLE QVariant affectedSegments(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances);
 
 signals:
     void throwErrorSignal(const QString& message);
+
+private:
+    // The zone methods' common check of their entries: every descriptor names
+    // a bend line, and every bend that gets a zone has a chord to build it
+    // along. Emits the error and answers false otherwise.
+    bool checkAffectDistances(std::string_view method, const cam::TwoDimRepresentation& rep,
+        const std::vector<BendDieAffectDistanceEntry>& entries);
 };
 
 } // namespace kelo::backend

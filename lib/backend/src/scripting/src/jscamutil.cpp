@@ -1,19 +1,26 @@
 #include "jscamutil.h"
 
+#include "apireadonlyvector.h"
 #include "fromqvariant.h"
 #include "geometryarguments.h"
+#include "geometrychecks.h"
 #include "toqvariant.h"
 
+#include <kelo/base/cam/twodimrepfromsegments.h>
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <nkgeo/box.h>
 #include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/layered.h>
 #include <nkgeo/d2/scene.h>
 
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -25,6 +32,32 @@ using SceneRef = std::shared_ptr<const nkgeo::d2::Scene>;
 QString text(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+}
+
+// The segments of the listed layers, layer by layer in the given order and,
+// within a layer, path by path: a layer listed twice counts twice.
+std::vector<nkgeo::d2::Segment> layerSegments(
+    const nkgeo::d2::Layered& layered, const std::vector<std::uint32_t>& descriptors)
+{
+    std::vector<nkgeo::d2::Segment> segments;
+    for (const auto descriptor : descriptors) {
+        if (descriptor >= layered.layerToLayeredPathDescriptors.size()) {
+            continue;
+        }
+        for (const auto path : layered.layerToLayeredPathDescriptors[descriptor]) {
+            if (path < layered.layeredPaths.size()) {
+                const auto& segmentsOfPath = layered.layeredPaths[path].second;
+                segments.insert(segments.end(), segmentsOfPath.begin(), segmentsOfPath.end());
+            }
+        }
+    }
+    return segments;
+}
+
+QVariantMap importResult(const char* type, QVariantMap content)
+{
+    return QVariantMap { { QStringLiteral("type"), QString::fromLatin1(type) },
+        { QStringLiteral("content"), std::move(content) } };
 }
 
 } // namespace
@@ -58,6 +91,55 @@ QVariant JsCamUtil::extractEngravings(const QVariant& twoDimRep)
         const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
         return detail::toQVariantWithReferencer(
             *referencer(), SceneRef(std::make_shared<nkgeo::d2::Scene>(rep->engravings)));
+    });
+}
+
+QVariant JsCamUtil::twoDimRepFromLayered(
+    const QVariant& layered, const QVariant& cuttingLayers, const QVariant& engravingLayers, const QVariant& tolerance)
+{
+    return invoke("twoDimRepFromLayered", [&]() -> QVariant {
+        const auto closing = detail::fromQVariant<double>(referencer(), tolerance);
+        const auto engraving = detail::fromQVariant<ApiReadonlyVector<std::int32_t>>(referencer(), engravingLayers);
+        const auto cutting = detail::fromQVariant<ApiReadonlyVector<std::int32_t>>(referencer(), cuttingLayers);
+        const auto drawing = detail::fromQVariant<nkgeo::d2::Layered>(referencer(), layered);
+        const auto invalid = importResult("partInvalid", {});
+        const auto cuttingDescriptors
+            = validLayerDescriptors(std::vector<std::int32_t>(cutting.begin(), cutting.end()), drawing);
+        if (!cuttingDescriptors) {
+            emit throwErrorSignal(QStringLiteral(
+                "cam.util.twoDimRepFromLayered():  At least one invalid cutting layer descriptor submitted"));
+            return invalid;
+        }
+        const auto engravingDescriptors
+            = validLayerDescriptors(std::vector<std::int32_t>(engraving.begin(), engraving.end()), drawing);
+        if (!engravingDescriptors) {
+            emit throwErrorSignal(QStringLiteral(
+                "cam.util.twoDimRepFromLayered():  At least one invalid engraving layer descriptor submitted"));
+            return invalid;
+        }
+        // Contours are closed within the tolerance: a negative or undefined one
+        // would close nothing and pass for a drawing that is no part.
+        if (!std::isfinite(closing) || closing < 0.0) {
+            emit throwErrorSignal(QStringLiteral("cam.util.twoDimRepFromLayered():  Tolerance invalid"));
+            return invalid;
+        }
+        const auto result = cam::twoDimRepFromSegments(
+            layerSegments(drawing, *cuttingDescriptors), layerSegments(drawing, *engravingDescriptors), closing, 1.0);
+        if (const auto* part = std::get_if<cam::TwoDimImportPartInvalid>(&result)) {
+            QVariantMap content;
+            if (part->problematicPoint) {
+                content.insert(QStringLiteral("problematicPoint"), detail::toQVariant(*part->problematicPoint));
+            }
+            return importResult("partInvalid", content);
+        }
+        if (const auto* engravings = std::get_if<cam::TwoDimImportEngravingInvalid>(&result)) {
+            return importResult("engravingInvalid",
+                { { QStringLiteral("problematicPoint"), detail::toQVariant(engravings->problematicPoint) } });
+        }
+        return importResult("success",
+            { { QStringLiteral("twoDimRep"),
+                detail::toQVariantWithReferencer(
+                    *referencer(), std::get<cam::TwoDimImportSuccess>(result).twoDimRep) } });
     });
 }
 

@@ -23,6 +23,8 @@ public:
     Q_INVOKABLE QVariant extractEngravings(const QVariant& twoDimRep);
     Q_INVOKABLE QVariant computeNestingBoundingBoxes(const QVariant& twoDimRep);
     Q_INVOKABLE QVariant addNestingToScene(const QVariant& scene, const QVariant& twoDimRep, const QVariant& style);
+    Q_INVOKABLE QVariant twoDimRepFromLayered(const QVariant& layered, const QVariant& cuttingLayers,
+        const QVariant& engravingLayers, const QVariant& tolerance);
     Q_INVOKABLE QVariant twoDimRepVolume(const QVariant& twoDimRep);
     Q_INVOKABLE QVariant boundingBox2(const QVariant& twoDimRep);
     Q_INVOKABLE QVariant createLst(const QVariant& twoDimRep, const QVariant& parameters);

@@ -139,7 +139,8 @@ TEST(DieSelector, ChoiceValues)
     const auto limited = DieSelector::toDieChoice(input, row("U1", "L16", 2, 90, 20));
     EXPECT_NEAR(limited.innerRadius, 8.0 / std::sin(45 * degree), 1e-12);
     const auto neutral = DieSelector::neutralAxisChoice({ 2.0, -90 * degree, 10.0 }, 1.5);
-    EXPECT_NEAR(neutral.roundDeduction, 0.5 * 90 * degree * 2.0, 1e-12);
+    // A downward bend deducts as an upward one does.
+    EXPECT_NEAR(neutral.roundDeduction, -0.5 * 90 * degree * 2.0, 1e-12);
     EXPECT_EQ(neutral.innerRadius, 1.5);
     EXPECT_TRUE(neutral.upperDieGroupId.isEmpty());
     // Sharp bends are made at the constructed radius.
@@ -147,6 +148,18 @@ TEST(DieSelector, ChoiceValues)
     ASSERT_EQ(sharp.size(), 2u);
     EXPECT_EQ(sharp[0].innerRadius, 2.5);
     EXPECT_EQ(sharp[1].innerRadius, 2.5);
+}
+
+// Half the sheet thickness along the bend, whichever way the bend goes.
+TEST(DieSelector, TheNeutralAxisChoiceDeductsTheSameForBothDirections)
+{
+    for (const double angle : { 90.0, -90.0 }) {
+        SCOPED_TRACE(angle);
+        const auto choices = DieSelector::select(tables({}), { 2.0, angle * degree, 30.0 }, 2.4);
+        ASSERT_EQ(choices.size(), 1u);
+        EXPECT_DOUBLE_EQ(choices[0].roundDeduction, -0.5 * (std::numbers::pi / 2) * 2.0);
+        EXPECT_DOUBLE_EQ(choices[0].innerRadius, 2.4);
+    }
 }
 
 } // namespace

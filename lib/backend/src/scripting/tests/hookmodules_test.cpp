@@ -274,4 +274,177 @@ TEST_F(HookModulesTest, ManufacturingStateLevelsAndMinimalMaps)
         "constraintNoBendDieAssigned:warning:benddie_constraint_violated");
 }
 
+// A plate with round holes of 3.3 mm at (10, 5), (10, 20) and (3, 0), one of
+// 5 mm at (30, 10) and a square hole, against an M4 thread (core hole 3.3,
+// depth 2) and an M6 thread (core hole 5, depth 5).
+const char* tappingPlate
+    = "  var P = function (x, y) { return { entries: [x, y] }; };\n"
+      "  var L = function (a, b, c, d) { return { type: 'line', content: { from: P(a, b), to: P(c, d) } }; };\n"
+      "  var rect = function (x0, y0, x1, y1) {\n"
+      "    return [L(x0, y0, x1, y0), L(x1, y0, x1, y1), L(x1, y1, x0, y1), L(x0, y1, x0, y0)]; };\n"
+      "  var arc = function (a, b, x, y) { return { type: 'arc', content: { from: a, to: b, center: P(x, y), ccw: true "
+      "} "
+      "}; };\n"
+      "  var circle = function (x, y, r) { return [arc(P(x + r, y), P(x - r, y), x, y), arc(P(x - r, y), P(x + r, y), "
+      "x, "
+      "y)]; };\n"
+      "  var iop = kelo.geo.util.createIop(rect(-5, -5, 40, 30).concat(circle(10, 5, 1.65), circle(10, 20, 1.65),\n"
+      "    circle(3, 0, 1.65), circle(30, 10, 2.5), rect(20, 20, 24, 24)));\n"
+      "  var threads = [{ identifier: 'M4', name: 'M4', coreHoleDiameter: 3.3, minDepth: 2, symmetricTolerance: 0.1 "
+      "},\n"
+      "    { identifier: 'M6', name: 'M6', coreHoleDiameter: 5, minDepth: 5, symmetricTolerance: 0.1 }];\n"
+      "  var describe = function (c) { return c.map(function (x) { return x.center2.entries.map(function (v) {\n"
+      "    return Math.round(v * 1000) / 1000; }).join() + ':' + x.matchingScrewThreads.map(function (t) {\n"
+      "    return t.identifier; }).join('+'); }).join(' '); };\n";
+
+// Candidates run by x, equal x from the top; a thread fits a hole only in a
+// sheet at least its depth (less 0.01) thick.
+TEST_F(HookModulesTest, TappingCandidatesAreTheRoundHolesAThreadFitsNumberedAlongX)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "2", "3,0:M4 10,20:M4 10,5:M4" },
+        { "1.995", "3,0:M4 10,20:M4 10,5:M4" },
+        { "1.98", "" },
+        { "5", "3,0:M4 10,20:M4 10,5:M4 30,10:M6" },
+    };
+    for (const auto& [thickness, expected] : cases) {
+        SCOPED_TRACE(thickness);
+        EXPECT_EQ(text("lib/sheet_tapping_utils.js", "computeTappingCandidates",
+                      QString::fromLatin1(tappingPlate) + "  return describe(computeTappingCandidates(iop, " + thickness
+                          + ", threads));"),
+            expected);
+    }
+    // One label per candidate, numbered in that order; a thread the table
+    // does not hold fails.
+    EXPECT_EQ(text("lib/sheet_tapping_utils.js", "computeTappingCandidates, addSheetTappingNumbersToScene",
+                  QString::fromLatin1(tappingPlate)
+                      + "  var u = kelo.geo.util;\n"
+                        "  var scene = u.createScene({ material: '', thickness: 0, identifier: '', comment: '', "
+                        "globalMaterial: '' });\n"
+                        "  var c = computeTappingCandidates(iop, 2, threads);\n"
+                        "  var svg = kelo.util.arrayBufferToString(u.renderScene(addSheetTappingNumbersToScene(scene, "
+                        "c, threads), 'svg', {}));\n"
+                        "  var failed;\n"
+                        "  try { addSheetTappingNumbersToScene(scene, c, threads.slice(1)); } catch (e) { failed = "
+                        "String(e); }\n"
+                        "  return (svg.split('<text').length - 1) + ' ' + ['0', '1', '2'].every(function (n) {\n"
+                        "    return svg.indexOf('>' + n + '<') > 0; }) + ' ' + failed;"),
+        "3 true Error: Assertion failure: Sheet tapping user data do not match table values.  Expecting valid "
+        "screwThread.");
+}
+
+TEST_F(HookModulesTest, TubeCuttingLayersAndExchangeFormsOfJoinings)
+{
+    EXPECT_EQ(
+        text("lib/tubecutting_util.js", "tubeCuttingLayerNumbers", "  return JSON.stringify(tubeCuttingLayerNumbers);"),
+        "{\"cuttingOuterContour\":0,\"cuttingInnerContour\":8,\"unfoldCuts\":4,\"tubeOutlines\":5}");
+    // A drawing of one line on layer 0 has no layer 8.
+    EXPECT_EQ(text("lib/tubecutting_util.js", "tubeCuttingLayerPaths",
+                  "  var dxf = ['0', 'SECTION', '2', 'ENTITIES', '0', 'LINE', '8', '0', '10', '0', '20', '0', '11', "
+                  "'1', '21', '0',\n"
+                  "    '0', 'ENDSEC', '0', 'EOF', ''].join('\\n');\n"
+                  "  var layered = kelo.geo.util.createLayered(kelo.util.stringToArrayBuffer(dxf));\n"
+                  "  var outer = tubeCuttingLayerPaths('cuttingOuterContour', layered).length;\n"
+                  "  try { tubeCuttingLayerPaths('cuttingInnerContour', layered); return outer + ' read'; }\n"
+                  "  catch (e) { return outer + ' ' + String(e); }"),
+        "1 Error: Expecting valid layer descriptor for layer with number 8");
+    // Exactly the members of the exchange form, each of its type.
+    const std::pair<const char*, bool> joinings[] = {
+        { "{ joiningSteps: [] }", true },
+        { "{ joiningSteps: [{ entries: [{ identifier: 'a', assembly: 'k' }], comment: '' }] }", true },
+        { "{ joiningSteps: [{ entries: [{ identifier: 'a', assembly: 'k', subJoining: { joiningSteps: [] } }], "
+          "comment: 'c', cameraOrientation: { center: { entries: [0, 0, 0] }, direction: { entries: [0, 0, 1] }, "
+          "up: { entries: [0, 1, 0] } } }] }",
+            true },
+        { "{ joiningSteps: [{ entries: [{ identifier: 'a', assembly: {} }], comment: '' }] }", false },
+        { "{ joiningSteps: [{ entries: [{ identifier: 'a', assembly: 'k', extra: 1 }], comment: '' }] }", false },
+        { "{ joiningSteps: [{ entries: [], comment: 1 }] }", false },
+        { "{ joiningSteps: [{ entries: [{ identifier: 'a', assembly: 'k', subJoining: 5 }], comment: '' }] }", false },
+        { "{ joiningSteps: {} }", false },
+        { "null", false },
+    };
+    for (const auto& [value, valid] : joinings) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(text("lib/joining_utils.js", "isExternalJoining",
+                      QStringLiteral("  return String(isExternalJoining(") + value + "));"),
+            valid ? "true" : "false");
+    }
+}
+
+// A free name stays; a taken one loses its number and takes the first free.
+TEST_F(HookModulesTest, ArticleNamesAreMadeUniqueWithTheFirstFreeNumber)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "'part_3', ['part_3', 'part_0']", "part_1" },
+        { "'part', []", "part" },
+        { "'part', ['part']", "part_0" },
+        { "'a_b_2', ['a_b_2', 'a_b_0']", "a_b_1" },
+        { "'x_', ['x_']", "x__0" },
+        { "'bracket_12a', ['bracket_12a']", "bracket_12a_0" },
+    };
+    for (const auto& [arguments, expected] : cases) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(text("lib/graph_utils.js", "makeArticleNameUnique",
+                      QStringLiteral("  return makeArticleNameUnique(") + arguments + ");"),
+            expected);
+    }
+}
+
+TEST_F(HookModulesTest, ProcessingStatesRunInTheirOrder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "'Finished', 'CreateSources'", "CreateSources" },
+        { "'CreateWorkStep', 'UpdateWorkStep'", "CreateWorkStep" },
+        { "'AfterFillFromSources', 'FillFromSources'", "FillFromSources" },
+        { "'Finished', 'Finished'", "Finished" },
+    };
+    for (const auto& [states, earlier] : cases) {
+        SCOPED_TRACE(states);
+        EXPECT_EQ(text("lib/graphnodeprocessingstate_utils.js", "min", QStringLiteral("  return min(") + states + ");"),
+            earlier);
+    }
+    EXPECT_EQ(text("lib/graphnodeprocessingstate_utils.js", "min",
+                  "  try { return min('Finished', 'Later'); } catch (e) { return String(e); }"),
+        "Error: less(): Missing State in Map");
+}
+
+// Points of the part in 3D come back into the plane of its flat part through
+// the inverse of the system that places the plane: here turned a quarter
+// about z and moved by (10, 0, 5).
+TEST_F(HookModulesTest, PartPointsComeBackIntoTheFlatPlaneForTheirTappingLabels)
+{
+    const QString system = QStringLiteral(
+        "  var cs = { origin: { entries: [10, 0, 5] }, unitaryMatrix: { entries: [0, 1, 0, -1, 0, 0, 0, 0, 1] } };\n");
+    const std::pair<const char*, const char*> cases[] = {
+        { "[10, 0, 5]", "0,0" },
+        { "[10, 3, 5]", "3,0" },
+        { "[8, 0, 5]", "0,2" },
+    };
+    for (const auto& [point, expected] : cases) {
+        SCOPED_TRACE(point);
+        EXPECT_EQ(text("lib/geometry_utils.js", "point3To2",
+                      system + "  var p = point3To2({ entries: " + point
+                          + " }, cs);\n  return p.entries.map(function (v) { return Math.round(v * 1e9) / 1e9; "
+                            "}).join();"),
+            expected);
+    }
+    // One label per tapped hole, named by its thread of the default table;
+    // a thread the table lacks fails.
+    EXPECT_EQ(text("lib/sheet_tapping_utils.js", "addSheetTappingTextToScene",
+                  system
+                      + "  var u = kelo.geo.util;\n"
+                        "  var scene = u.createScene({ material: '', thickness: 0, identifier: '', comment: '', "
+                        "globalMaterial: '' });\n"
+                        "  var hole = function (id) { return { center3: { entries: [10, 3, 5] }, screwThread: { "
+                        "identifier: id } }; };\n"
+                        "  var svg = kelo.util.arrayBufferToString(u.renderScene(addSheetTappingTextToScene(scene, "
+                        "[hole('m4Id'), hole('m3Id')], cs), 'svg', {}));\n"
+                        "  var failed;\n"
+                        "  try { addSheetTappingTextToScene(scene, [hole('m99Id')], cs); } catch (e) { failed = "
+                        "String(e); }\n"
+                        "  return [svg.indexOf('>M4<') > 0, svg.indexOf('>M3<') > 0, failed].join(' ');"),
+        "true true Error: Assertion failure: Sheet tapping user data do not match table values.  Expecting valid "
+        "screwThread.");
+}
+
 } // namespace
