@@ -182,7 +182,7 @@ TEST(ShellLineEditor, HistoryKeepsTheNewestLines)
 
 TEST(ShellHelp, RealHelpList)
 {
-    const HelpEntries entries = kelo::backend::scriptApiHelp();
+    const HelpEntries entries = kelo::backend::collectScriptApiHelp();
     const std::string overview = helpOverview(":help", entries);
     // "kelo.graphManipulator" is the longest module topic (21).
     EXPECT_NE(
