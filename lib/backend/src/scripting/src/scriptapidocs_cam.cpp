@@ -3,9 +3,6 @@
 // The texts are the system's own, kept as users know them, misspellings included.
 #include <kelo/scripting/scriptapimoduledocs.h>
 
-#include <optional>
-#include <string>
-
 namespace kelo::backend {
 
 ScriptApiModuleDoc bendModuleDoc()
@@ -140,7 +137,7 @@ ScriptApiModuleDoc camUtilModuleDoc()
                 std::nullopt, { "Volume of the 2D geometry" }, "Compute 2D volume of underlying geometry",
                 "Pre-condition:  TwoDimRepresentation does *not* correspond to a sheet node.\n" },
             { "boundingBox2", { { "TwoDimRepresentation", "twoDimRep", "The `TwoDimRepresentation`" } }, std::nullopt,
-                { "Volume of the 2D geometry" }, "Compute 2D bouding box of underlying geometry",
+                { "2D bounding box of the geometry" }, "Compute 2D bouding box of underlying geometry",
                 "Pre-condition:  TwoDimRepresentation does *not* correspond to a sheet node.\n" },
             { "createLst",
                 { { "TwoDimRepresentation", "twoDimRep", "The `TwoDimRepresentation`" },
@@ -206,7 +203,7 @@ ScriptApiModuleDoc nest2ModuleDoc()
             { "nestingTargetBoundary",
                 { { "TwoDimRepresentation", "twoDimRep", "The nesting `TwoDimRepresentation`" },
                     { "number", "nestingDescriptor", "The nesting's descriptor" } },
-                std::nullopt, { "Target boundary of the associated nesting" }, "Part descriptor for an input geometry",
+                std::nullopt, { "Target boundary of the associated nesting" }, "Target boundary of a nesting",
                 "Note: A `twoDimRep` without underlying nesting is considered an error.\n"
                 "Note: An ouf-of-bounds `nestingDescriptor` is considered an error.\n" },
             { "nestingMultiplicity",
@@ -220,7 +217,7 @@ ScriptApiModuleDoc nest2ModuleDoc()
                     { "TwoDimRepresentation", "twoDimRep", "The nesting `TwoDimRepresentation`" },
                     { "number", "nestingDescriptor", "The nesting's descriptor" },
                     { "SceneStyle", "partStyle", "Part `SceneStyle`" } },
-                std::nullopt, { "New scene with added nesting" }, "Number of instances of the nesting",
+                std::nullopt, { "New scene with added nesting" }, "Add a nesting to a `Scene`",
                 "Note: A `twoDimRep` without underlying nesting is considered an error.\n"
                 "Note: An ouf-of-bounds `nestingDescriptor` is considered an error.\n" },
             { "netVolumeNestedParts",

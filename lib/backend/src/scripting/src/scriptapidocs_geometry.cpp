@@ -2,9 +2,6 @@
 // The texts are the system's own, kept as users know them, misspellings included.
 #include <kelo/scripting/scriptapimoduledocs.h>
 
-#include <optional>
-#include <string>
-
 namespace kelo::backend {
 
 ScriptApiModuleDoc assemblyModuleDoc()
@@ -96,7 +93,7 @@ ScriptApiModuleDoc brepModuleDoc()
                 "Create polygonal representation of a `Brep` in JSON format",
                 "This function is deprecated.  Using `kelo.geo.assembly.toGltf` is preferred.\n" },
             { "area", { { "Brep", "brep", "The Brep" } }, std::nullopt, { "Area of `brep`" },
-                "Compute area for a given `Brep` and `FaceDescriptor`", "Throws an error if `fd` is invalid.\n" },
+                "Compute area for a given `Brep`", "" },
             { "faceArea", { { "Brep", "brep", "The Brep" }, { "number", "fd", "The face descriptor" } }, std::nullopt,
                 { "Area of associated face" }, "Compute area for a given `Brep` and `FaceDescriptor`",
                 "Throws an error if `fd` is invalid.\n" },
@@ -244,10 +241,10 @@ ScriptApiModuleDoc geometryUtilModuleDoc()
                 "If at least one element of `segments` is invalid, the result is `undefined`.\n" },
             { "isCircle", { { "Polygon", "polygon", "The `Polygon`" } }, std::nullopt,
                 { "True if `polygon` is a circle" }, "Check if polygon is a circle", "" },
-            { "circleRadius", { { "Polygon", "polygon", "The `Polygon`" } }, std::nullopt, { "Diameter of the circle" },
+            { "circleRadius", { { "Polygon", "polygon", "The `Polygon`" } }, std::nullopt, { "Radius of the circle" },
                 "Compute circle radius", "An error is thrown if `polygon` is not a circle.\n" },
             { "circleCenter", { { "Polygon", "polygon", "The `Polygon`" } }, std::nullopt, { "Center of the circle" },
-                "Compute circle radius", "An error is thrown if `polygon` is not a circle.\n" },
+                "Compute circle center", "An error is thrown if `polygon` is not a circle.\n" },
             { "centroid", { { "Polygon", "polygon", "The `Polygon`" } }, std::nullopt, { "Centroid of `polygon`" },
                 "Compute centroid", "" },
             { "sceneSegments", { { "Scene", "scene", "The scene" } }, std::nullopt,

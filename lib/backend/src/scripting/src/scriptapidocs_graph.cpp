@@ -2,9 +2,6 @@
 // The texts are the system's own, kept as users know them, misspellings included.
 #include <kelo/scripting/scriptapimoduledocs.h>
 
-#include <optional>
-#include <string>
-
 namespace kelo::backend {
 
 ScriptApiModuleDoc documentGraphModuleDoc()
@@ -43,8 +40,8 @@ ScriptApiModuleDoc documentGraphModuleDoc()
                 { "`Vertex`s of all target nodes of `vertex`'s associated node" }, "Get target `Vertex`s of `vertex`",
                 "" },
             { "reaching", { { "Vertex", "vertex", "`Vertex the targets should be returned for" } }, std::nullopt,
-                { "`Vertex`s of all reaching-nodes of `vertex`'s associated node" }, "Get target `Vertex`s of `vertex`",
-                "" },
+                { "`Vertex`s of all reaching-nodes of `vertex`'s associated node" },
+                "Get reaching `Vertex`s of `vertex`", "" },
             { "reachable", { { "Vertex", "vertex", "A `Vertex` of the current graph" } }, std::nullopt,
                 { "`Vertex`s of all reachable nodes of `vertex`'s associated node" },
                 "Get reachable `Vertex`s of a given `Vertex`",
@@ -52,7 +49,7 @@ ScriptApiModuleDoc documentGraphModuleDoc()
             { "sourceMultiplicity",
                 { { "Vertex", "sourceVertex", "A `Vertex` of the current graph" },
                     { "Vertex", "targetVertex", "A `Vertex` of the current graph" } },
-                std::nullopt, { "`Vertex`s of all reachable nodes of `vertex`'s associated node" },
+                std::nullopt, { "Multiplicity of `sourceVertex` in `targetVertex`" },
                 "Get multiplicity of `sourceVertex` in `targetVertex`",
                 "If `sourceVertex` is not a source of `targetVertex` an error is thrown.\n" },
             { "currentUuid", {}, std::nullopt, { "UUID of the current graph" }, "Get UUID of current graph",

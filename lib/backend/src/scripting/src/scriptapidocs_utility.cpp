@@ -4,9 +4,6 @@
 // The texts are the system's own, kept as users know them, misspellings included.
 #include <kelo/scripting/scriptapimoduledocs.h>
 
-#include <optional>
-#include <string>
-
 namespace kelo::backend {
 
 ScriptApiModuleDoc classifierModuleDoc()
@@ -353,7 +350,7 @@ ScriptApiModuleDoc utilModuleDoc()
                 std::string("In case of error such as unsupported `fileType`"),
                 { "`string` with file contents for text formats, currently used for `dxf` and `svg`" },
                 "Create file content from a `Scene`",
-                "Note: This function is deprecated. Consider using kelo.geo.utils.renderScene() instead.\n" },
+                "Note: This function is deprecated. Consider using kelo.geo.util.renderScene() instead.\n" },
             { "toKey",
                 { { "Vertex|GraphNodeId|GraphNodeRootId|Assembly|Brep|TwoDimRepresentation", "object", "An object" } },
                 std::nullopt, { "`string` representing `object`" }, "Get key (string representation) for `object`",
@@ -373,7 +370,7 @@ ScriptApiModuleDoc utilModuleDoc()
                 { { "string", "input", "CSV string" }, { "string", "delimiter", "Delimiter character of CSV" } },
                 std::string("If unsuccessful"),
                 { "Parsed CSV where each row is represented by an `Array` of `String`s" }, "Parse CSV string",
-                "Note: CSV separator is `','`\n" },
+                "Note: CSV separator is `delimiter`\n" },
             { "getFutureResult",
                 { { "ArrayBufferFuture|MeasurementScenesFuture|BooleanFuture|PolygonFuture|Nest3ResultFuture|"
                     "TwoDimRepOptionalFuture",
