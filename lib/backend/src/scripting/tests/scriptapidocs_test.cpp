@@ -132,15 +132,15 @@ TEST(ScriptApiDocs, EveryScriptMethodHasItsRecordAndEveryRecordItsMethod)
     std::set<std::pair<std::string, std::string>> stillAhead;
     for (const ScriptObjectClass& object : objects) {
         SCOPED_TRACE(object.path);
-        const auto module = std::find_if(modules.begin(), modules.end(),
-            [&](const ScriptApiModuleDoc& m) { return m.path == object.path; });
+        const auto module = std::find_if(
+            modules.begin(), modules.end(), [&](const ScriptApiModuleDoc& m) { return m.path == object.path; });
         ASSERT_NE(module, modules.end()) << "no documentation for " << object.path;
 
         const std::vector<Method> methods = scriptMethods(*object.meta);
         std::vector<Method> documented;
         for (const ScriptApiFunctionDoc& function : module->functions) {
-            const bool present = std::any_of(
-                methods.begin(), methods.end(), [&](const Method& m) { return m.name == function.name; });
+            const bool present
+                = std::any_of(methods.begin(), methods.end(), [&](const Method& m) { return m.name == function.name; });
             if (!present && recordsAheadOfTheirMethods().count({ object.path, function.name }) != 0) {
                 stillAhead.insert({ object.path, function.name });
                 continue;
