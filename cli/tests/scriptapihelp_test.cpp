@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,9 +36,144 @@ const ScriptApiHelpEntry& entry(const std::vector<ScriptApiHelpEntry>& entries, 
     throw std::runtime_error("no topic " + topic);
 }
 
+// One line per entry of the golden list: kind, topic, brief and text,
+// separated by tabs, with line feeds, tabs and backslashes escaped.
+std::string unescaped(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    }
+    return out;
+}
+
+std::vector<ScriptApiHelpEntry> goldenHelpList()
+{
+    std::ifstream in(KELO_CLI_TEST_DATA_DIR "/scriptapihelp.golden", std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read the golden help list");
+    }
+    std::vector<ScriptApiHelpEntry> entries;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream stream(line);
+        std::string field;
+        while (std::getline(stream, field, '\t')) {
+            fields.push_back(field);
+        }
+        // A trailing empty text leaves no field behind.
+        fields.resize(4);
+        entries.push_back({ unescaped(fields[1]), unescaped(fields[2]), unescaped(fields[3]), fields[0] == "module" });
+    }
+    return entries;
+}
+
+TEST(ScriptApiHelp, WholeListMatchesTheGoldenList)
+{
+    const std::vector<ScriptApiHelpEntry> expected = goldenHelpList();
+    const std::vector<ScriptApiHelpEntry> entries = collectScriptApiHelp();
+    ASSERT_FALSE(expected.empty());
+    for (std::size_t i = 0; i < std::max(expected.size(), entries.size()); ++i) {
+        if (i >= expected.size() || i >= entries.size()) {
+            ADD_FAILURE() << "the lists differ in length at entry " << i;
+            break;
+        }
+        SCOPED_TRACE(expected[i].topic);
+        EXPECT_EQ(entries[i].topic, expected[i].topic);
+        EXPECT_EQ(entries[i].brief, expected[i].brief);
+        EXPECT_EQ(entries[i].text, expected[i].text);
+        EXPECT_EQ(entries[i].isModule, expected[i].isModule);
+    }
+}
+
+// The construction over small modules: the shapes of parameter lists and of
+// type texts that the trimming and the padding must leave alone.
+TEST(ScriptApiHelp, ConstructionEdgeCases)
+{
+    const ScriptApiModuleDoc first { "a.b", "First",
+        {
+            { "none", {}, std::nullopt, {}, "No parameters", "" },
+            { "one", { { "number", "x", "" } }, std::nullopt, {}, "One parameter", "Line\n" },
+            { "readonlyList", { { "readonly Readonly<number>[]", "values", "" }, { "string", "s", "" } }, std::nullopt,
+                {}, "Blanks inside a type", "" },
+            { "nested", { { "((Segment)[])[]", "lhs", "" }, { "((Segment)[])[]", "rhs", "" } }, std::nullopt, {},
+                "A list of lists last", "" },
+            { "union", { { "Polygon|InnerOuterPolygon|Assembly", "object", "" } }, std::nullopt, {}, "", "" },
+        } };
+    const ScriptApiModuleDoc second { "c", "",
+        { { "none", { { "string", "s", "" } }, std::nullopt, {}, "Again", "" } } };
+    std::vector<ScriptApiHelpEntry> help;
+    addModuleHelp(help, first);
+    addModuleHelp(help, second);
+
+    struct Case {
+        std::size_t index;
+        const char* topic;
+        const char* brief;
+        const char* text;
+        bool isModule;
+    };
+    const std::vector<Case> cases {
+        { 0, "kelo.a.b", "First",
+            "\nAvailable functions:\n\n"
+            "  none            No parameters\n"
+            "  one             One parameter\n"
+            "  readonlyList    Blanks inside a type\n"
+            "  nested          A list of lists last\n"
+            "  union           \n",
+            true },
+        { 1, "kelo.a.b.none()", "No parameters", "", false },
+        { 2, "kelo.a.b.one(number x)", "One parameter", "Line\n", false },
+        { 3, "kelo.a.b.readonlyList(readonly Readonly<number>[] values, string s)", "Blanks inside a type", "", false },
+        { 4, "kelo.a.b.nested(((Segment)[])[] lhs, ((Segment)[])[] rhs)", "A list of lists last", "", false },
+        { 5, "kelo.a.b.union(Polygon|InnerOuterPolygon|Assembly object)", "", "", false },
+        { 6, "kelo.c", "", "\nAvailable functions:\n\n  none    Again\n", true },
+        { 7, "kelo.c.none(string s)", "Again", "", false },
+    };
+    ASSERT_EQ(help.size(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic);
+        EXPECT_EQ(help[c.index].topic, c.topic);
+        EXPECT_EQ(help[c.index].brief, c.brief);
+        EXPECT_EQ(help[c.index].text, c.text);
+        EXPECT_EQ(help[c.index].isModule, c.isModule);
+    }
+    // Built line by line or as a whole, the overview is the same text.
+    EXPECT_EQ(buildModuleOverview(12, first.functions), help[0].text);
+    EXPECT_EQ(concatTypeText({ "readonly Readonly<", "Scene", ">[]" }), "readonly Readonly<Scene>[]");
+    EXPECT_EQ(
+        concatTypeText({ "Polygon", "|", "InnerOuterPolygon", "|", "Assembly" }), "Polygon|InnerOuterPolygon|Assembly");
+}
+
+TEST(ScriptApiHelp, SameFunctionNameInTwoModules)
+{
+    const std::vector<ScriptApiHelpEntry> entries = collectScriptApiHelp();
+    const auto count = [&](const std::string& topic) {
+        return std::count_if(
+            entries.begin(), entries.end(), [&](const ScriptApiHelpEntry& e) { return e.topic == topic; });
+    };
+    EXPECT_EQ(count("kelo.documentCreator.clear()"), 1);
+    EXPECT_EQ(count("kelo.graphManipulator.clear()"), 1);
+    EXPECT_EQ(count("kelo.sharedData.write(StringIndexedInterface data)"), 1);
+    EXPECT_EQ(count("kelo.io.settings.write(string key, string value)"), 1);
+    // No two entries share a topic.
+    std::vector<std::string> topics;
+    for (const ScriptApiHelpEntry& e : entries) {
+        topics.push_back(e.topic);
+    }
+    std::sort(topics.begin(), topics.end());
+    EXPECT_EQ(std::adjacent_find(topics.begin(), topics.end()), topics.end());
+}
+
 TEST(ScriptApiHelp, ModulesInOrderEachBeforeItsFunctions)
 {
-    const std::vector<ScriptApiHelpEntry> entries = scriptApiHelp();
+    const std::vector<ScriptApiHelpEntry> entries = collectScriptApiHelp();
     ASSERT_EQ(entries.size(), 283U);
 
     struct Module {
@@ -96,7 +233,7 @@ TEST(ScriptApiHelp, ModulesInOrderEachBeforeItsFunctions)
 
 TEST(ScriptApiHelp, OverviewLayout)
 {
-    const std::vector<ScriptApiHelpEntry> entries = scriptApiHelp();
+    const std::vector<ScriptApiHelpEntry> entries = collectScriptApiHelp();
     const ScriptApiHelpEntry& http = entry(entries, "kelo.io.net.http");
     EXPECT_EQ(http.text,
         "\nAvailable functions:\n\n"
@@ -115,7 +252,7 @@ TEST(ScriptApiHelp, OverviewLayout)
 
 TEST(ScriptApiHelp, TellingEntries)
 {
-    const std::vector<ScriptApiHelpEntry> entries = scriptApiHelp();
+    const std::vector<ScriptApiHelpEntry> entries = collectScriptApiHelp();
     const ScriptApiHelpEntry& colors = entry(
         entries, "kelo.geo.assembly.setEntityColors(Assembly assembly, (GeometryEntity)[] entities, Vector3 color)");
     EXPECT_EQ(colors.brief, "Set color of geometry entities.");

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,7 +184,7 @@ TEST(ShellLineEditor, HistoryKeepsTheNewestLines)
 
 TEST(ShellHelp, RealHelpList)
 {
-    const HelpEntries entries = kelo::backend::scriptApiHelp();
+    const HelpEntries entries = kelo::backend::collectScriptApiHelp();
     const std::string overview = helpOverview(":help", entries);
     // "kelo.graphManipulator" is the longest module topic (21).
     EXPECT_NE(
@@ -196,6 +198,45 @@ TEST(ShellHelp, RealHelpList)
     EXPECT_EQ(hints.hints,
         (std::vector<std::string> {
             "ey(Vertex|GraphNodeId|GraphNodeRootId|Assembly|Brep|TwoDimRepresentation object)" }));
+}
+
+// Every module of the real list has its overview line, every topic is
+// reached by completion, and a module topic shows the module's overview.
+TEST(ShellHelp, RealHelpListEveryTopic)
+{
+    const HelpEntries entries = kelo::backend::collectScriptApiHelp();
+    const std::string overview = helpOverview(":help", entries);
+    std::size_t modules = 0;
+    std::size_t previous = 0;
+    for (const ScriptApiHelpEntry& entry : entries) {
+        SCOPED_TRACE(entry.topic);
+        if (entry.isModule) {
+            ++modules;
+            const std::size_t at = overview.find("  " + entry.topic + " ");
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_GE(at, previous) << "modules in the order of the list";
+            previous = at;
+        }
+        const std::string word(cutAtWordBreak(entry.topic));
+        const std::vector<std::string> candidates = completionCandidates(word, entries);
+        EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), entry.topic) != candidates.end()
+            || std::find(candidates.begin(), candidates.end(), word) != candidates.end());
+    }
+    EXPECT_EQ(modules, 23U);
+
+    const auto util = std::find_if(entries.begin(), entries.end(),
+        [](const ScriptApiHelpEntry& e) { return e.isModule && e.topic == "kelo.geo.util"; });
+    ASSERT_NE(util, entries.end());
+    const std::optional<std::string> text = helpCommandText(":help kelo.geo.util", ":help", entries);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, "\nkelo.geo.util\n\nGeometry related utility functions\n" + util->text);
+    EXPECT_NE(text->find("\n  layersToScene                       Render content of selected layers into Scene\n"),
+        std::string::npos);
+
+    const ShellLineEditor editor(":help", entries);
+    const auto completed = editor.complete("kelo.geo.ut");
+    EXPECT_EQ(completed.kind, ShellLineEditor::Completion::replaced);
+    EXPECT_EQ(completed.replacement, "kelo.geo.util");
 }
 
 } // namespace

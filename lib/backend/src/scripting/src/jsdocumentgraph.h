@@ -25,9 +25,12 @@ public:
     JsDocumentGraph(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsDocumentGraph() override;
 
+    // In the order of the object's help.
     Q_INVOKABLE QVariant vertices();
     Q_INVOKABLE QVariant userData();
+    Q_INVOKABLE QVariant serialize();
     Q_INVOKABLE QVariant undirectedConnectedComponents();
+    Q_INVOKABLE QVariant serializeUndirectedConnectedComponent(const QVariant& vertex, const QVariant& userData);
     Q_INVOKABLE QVariant article(const QVariant& vertex);
     Q_INVOKABLE QVariant articles();
     Q_INVOKABLE QVariant sources(const QVariant& vertex);
@@ -36,8 +39,6 @@ public:
     Q_INVOKABLE QVariant reachable(const QVariant& vertex);
     Q_INVOKABLE QVariant sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex);
     Q_INVOKABLE QVariant currentUuid();
-    Q_INVOKABLE QVariant serialize();
-    Q_INVOKABLE QVariant serializeUndirectedConnectedComponent(const QVariant& vertex, const QVariant& userData);
 
 signals:
     void throwErrorSignal(const QString& message);

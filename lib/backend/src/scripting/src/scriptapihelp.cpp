@@ -5,26 +5,39 @@
 
 namespace kelo::backend {
 
-std::string scriptApiModuleOverview(const ScriptApiModuleDoc& module)
+namespace {
+
+std::size_t longestName(const std::vector<ScriptApiFunctionDoc>& functions)
 {
     std::size_t longest = 0;
-    for (const ScriptApiFunctionDoc& function : module.functions) {
+    for (const ScriptApiFunctionDoc& function : functions) {
         longest = std::max(longest, function.name.size());
     }
-    const std::size_t width = longest + 4;
-    std::string text = "\nAvailable functions:\n\n";
-    for (const ScriptApiFunctionDoc& function : module.functions) {
-        text += "  ";
-        text += function.name;
-        text.append(width - function.name.size(), ' ');
-        text += function.brief;
-        text += '\n';
+    return longest;
+}
+
+} // namespace
+
+void addOverviewLine(std::string& overview, const ScriptApiFunctionDoc& function, std::size_t width)
+{
+    overview += "  ";
+    overview += function.name;
+    overview.append(width > function.name.size() ? width - function.name.size() : 0, ' ');
+    overview += function.brief;
+    overview += '\n';
+}
+
+std::string buildModuleOverview(std::size_t longestName, const std::vector<ScriptApiFunctionDoc>& functions)
+{
+    std::string overview = "\nAvailable functions:\n\n";
+    for (const ScriptApiFunctionDoc& function : functions) {
+        addOverviewLine(overview, function, longestName + 4);
     }
-    return text;
+    return overview;
 }
 
 std::string scriptApiFunctionTopic(
-    const std::string& root, const std::string& modulePath, const ScriptApiFunctionDoc& function)
+    const std::string& prefix, const std::string& modulePath, const ScriptApiFunctionDoc& function)
 {
     std::string parameters;
     for (const ScriptApiParameterDoc& parameter : function.parameters) {
@@ -33,24 +46,46 @@ std::string scriptApiFunctionTopic(
         parameters += parameter.name;
         parameters += ", ";
     }
+    // No type text ends in a blank or a comma, so this takes the separator
+    // after the last parameter only.
     while (!parameters.empty() && (parameters.back() == ',' || parameters.back() == ' ')) {
         parameters.pop_back();
     }
-    return root + '.' + modulePath + '.' + function.name + '(' + parameters + ')';
+    return prefix + '.' + modulePath + '.' + function.name + '(' + parameters + ')';
 }
 
-std::vector<ScriptApiHelpEntry> scriptApiHelp()
+void addFunctionHelpEntry(const std::string& prefix, const std::string& modulePath,
+    std::vector<ScriptApiHelpEntry>& help, const ScriptApiFunctionDoc& function)
 {
-    const std::string root = scriptApiRootName;
-    std::vector<ScriptApiHelpEntry> entries;
-    for (const ScriptApiModuleDoc& module : scriptApiModuleDocs()) {
-        entries.push_back({ root + '.' + module.path, module.description, scriptApiModuleOverview(module), true });
-        for (const ScriptApiFunctionDoc& function : module.functions) {
-            entries.push_back(
-                { scriptApiFunctionTopic(root, module.path, function), function.brief, function.details, false });
-        }
+    help.push_back({ scriptApiFunctionTopic(prefix, modulePath, function), function.brief, function.details, false });
+}
+
+void addModuleHelp(std::vector<ScriptApiHelpEntry>& help, const ScriptApiModuleDoc& module)
+{
+    const std::string prefix = scriptApiRootName;
+    help.push_back({ prefix + '.' + module.path, module.description,
+        buildModuleOverview(longestName(module.functions), module.functions), true });
+    for (const ScriptApiFunctionDoc& function : module.functions) {
+        addFunctionHelpEntry(prefix, module.path, help, function);
     }
-    return entries;
+}
+
+std::string concatTypeText(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    for (const std::string_view piece : pieces) {
+        text += piece;
+    }
+    return text;
+}
+
+std::vector<ScriptApiHelpEntry> collectScriptApiHelp()
+{
+    std::vector<ScriptApiHelpEntry> help;
+    for (const ScriptApiModuleDoc& module : scriptApiModuleDocs()) {
+        addModuleHelp(help, module);
+    }
+    return help;
 }
 
 } // namespace kelo::backend

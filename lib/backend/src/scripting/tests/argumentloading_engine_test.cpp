@@ -51,16 +51,16 @@ TEST_F(ArgumentLoadingEngineTest, ValuesConvertToTheDeclaredType)
         { "kelo.util.info({a: 1})", conversionError("string", "argument 1 \"message\" is an object", "info") },
         { "kelo.util.info(undefined)", conversionError("string", "argument 1 \"message\" is undefined", "info") },
         { "kelo.util.info([])", conversionError("string", "argument 1 \"message\" is an array", "info") },
-        { "kelo.util.setDebug({})", conversionError("boolean", "argument 1 \"debug\" is an object", "setDebug") },
+        { "kelo.util.setDebug({})", conversionError("boolean", "argument 1 \"debugOn\" is an object", "setDebug") },
         { "kelo.util.setDebug(undefined)",
-            conversionError("boolean", "argument 1 \"debug\" is undefined", "setDebug") },
+            conversionError("boolean", "argument 1 \"debugOn\" is undefined", "setDebug") },
         { "kelo.io.fs.exists({})", conversionError("string", "argument 1 \"path\" is an object", "exists") },
         { "kelo.io.sql.connect([])",
-            conversionError("SqlConnectionConfig", "argument 1 \"config\" is an array", "connect") },
+            conversionError("ConnectionProperties", "argument 1 \"properties\" is an array", "connect") },
         { "kelo.io.sql.connect({databaseType: 'MSSQL', name: 'n', hostName: 'h', port: 1, databaseName: 'd',"
           " userName: 'u', password: 'p'})",
             conversionError(
-                "SqlConnectionConfig", "argument 1 \"config\", field \"databaseType\" is a string", "connect") },
+                "ConnectionProperties", "argument 1 \"properties\", field \"databaseType\" is a string", "connect") },
         { "kelo.internal.emitGuiData([])", conversionError("PrivateGuiData", "argument 1 \"guiData\"", "emitGuiData") },
         { "kelo.internal.emitGuiData({type: 'GraphRep', content: {}})",
             conversionError("PrivateGuiData", "argument 1 \"guiData\"", "emitGuiData") },
@@ -75,7 +75,7 @@ TEST_F(ArgumentLoadingEngineTest, OnlyTheFirstConvertedArgumentIsReported)
     // Arguments convert from the last to the first: with both wrong, the
     // digits (the second) are reported, not the value (the first).
     EXPECT_EQ(run("kelo.util.toNumberString({}, {})"),
-        conversionError("number", "argument 2 \"decimals\" is an object", "toNumberString"));
+        conversionError("number", "argument 2 \"digits\" is an object", "toNumberString"));
     EXPECT_EQ(run("kelo.util.toNumberString({}, 2)"),
         conversionError("number", "argument 1 \"value\" is an object", "toNumberString"));
 }

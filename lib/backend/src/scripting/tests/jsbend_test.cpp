@@ -58,7 +58,7 @@ TEST(JsBend, UnknownDiesAndUnreadableArgumentsAreScriptErrors)
             "cam.bend.selectDieGroups(): Invalid option submitted. Expecting lowerDieGroup of each option to be "
             "part of submitted lowerDieGroups" },
         { "[], upper, lower, [], query, { r: 2 }",
-            "Error converting script argument of type number (argument 6 \"constructedInnerRadius\" is an object) "
+            "Error converting script argument of type number (argument 6 \"innerRadius\" is an object) "
             "for function \"selectDieGroups\"" },
     };
     MainScriptEngine engine { false, false, {}, std::nullopt };

@@ -299,7 +299,7 @@ TEST_F(JsCamLaserTest, BadInputIsAScriptErrorNeverACrash)
 TEST(JsCamLaserHelp, EntriesOfTheThreeFunctions)
 {
     using kelo::backend::ScriptApiHelpEntry;
-    const std::vector<ScriptApiHelpEntry> entries = kelo::backend::scriptApiHelp();
+    const std::vector<ScriptApiHelpEntry> entries = kelo::backend::collectScriptApiHelp();
     const auto find = [&](const std::string& topic) {
         const auto found = std::find_if(
             entries.begin(), entries.end(), [&](const ScriptApiHelpEntry& e) { return e.topic == topic; });

@@ -69,9 +69,10 @@ TEST_F(JsDocumentGraphTest, QueriesAnswerWithHandlesOfTheCurrentGraph)
     EXPECT_EQ(text("return g.sourceMultiplicity(vs[1], vs[2]);"), "1");
     EXPECT_NE(error("return g.sourceMultiplicity(vs[3], vs[2]);").find("sourceVertex is not a source of vertex"),
         std::string::npos);
-    EXPECT_NE(error("return g.sourceMultiplicity(vs[3], {});")
-                  .find(R"(Error converting script argument of type Vertex (argument 2 "target", field "vertex" is )"
-                        R"(undefined) for function "sourceMultiplicity")"),
+    EXPECT_NE(
+        error("return g.sourceMultiplicity(vs[3], {});")
+            .find(R"(Error converting script argument of type Vertex (argument 2 "targetVertex", field "vertex" is )"
+                  R"(undefined) for function "sourceMultiplicity")"),
         std::string::npos);
     EXPECT_EQ(text("var d = g.userData(); d.customer = 'other'; return g.userData().customer;"), "ACME");
 }

@@ -130,14 +130,15 @@ TEST_F(JsSqlTest, IncompletePropertiesAreAConversionError)
     };
     for (const auto& [extra, where] : extras) {
         EXPECT_EQ(run("try { " + connect("refused", dir.filePath("a.db"), extra) + "; 'no' } catch (e) { e.message }"),
-            QVariant(R"(Error converting script argument of type SqlConnectionConfig (argument 1 "config")" + where
+            QVariant(R"(Error converting script argument of type ConnectionProperties (argument 1 "properties")" + where
                 + R"() for function "connect")"))
             << extra.toStdString();
     }
     EXPECT_EQ(run("try { kelo.io.sql.connect({databaseType: 'mssql', name: 'refused', hostName: '', databaseName: '',"
                   " userName: '', password: ''}); 'no' } catch (e) { e.message }"),
-        QVariant(R"(Error converting script argument of type SqlConnectionConfig (argument 1 "config", field "port" )"
-                 R"(is undefined) for function "connect")"));
+        QVariant(
+            R"(Error converting script argument of type ConnectionProperties (argument 1 "properties", field "port" )"
+            R"(is undefined) for function "connect")"));
     EXPECT_EQ(run("kelo.io.sql.execQuery('refused', 'SELECT 1') === undefined"), QVariant(true));
 }
 

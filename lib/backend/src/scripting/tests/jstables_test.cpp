@@ -80,7 +80,7 @@ TEST_F(JsTablesTest, BadArgumentsEndTheCallWithTheConversionError)
     };
     const std::vector<Case> cases {
         { "kelo.tables.get('Sheet')",
-            R"(Error converting script argument of type TableType (argument 1 "type" is a string) for function "get")" },
+            R"(Error converting script argument of type TableType (argument 1 "identifier" is a string) for function "get")" },
         { "kelo.tables.isExternalTable(3)",
             R"(Error converting script argument of type TableType (argument 1 "type" is a number) for function )"
             R"("isExternalTable")" },
@@ -332,13 +332,13 @@ TEST_F(JsTablesTest, SerialisedTablesReadBackInTheirOrder)
         const char* message;
     } refusals[] = {
         { "kelo.tables.serialize(['sheet', 'Sheet'])",
-            R"(Error converting script argument of type (TableType)[] (argument 1 "tableTypes", field "[1]" is a )"
+            R"(Error converting script argument of type readonly Readonly<TableType>[] (argument 1 "tableTypes", field "[1]" is a )"
             R"(string) for function "serialize")" },
         { "kelo.tables.deserialize('text')",
             R"(Error converting script argument of type ArrayBuffer (argument 1 "data" is a string) for function )"
             R"("deserialize")" },
         { "kelo.tables.name('Sheet')",
-            R"(Error converting script argument of type TableType (argument 1 "type" is a string) for function "name")" },
+            R"(Error converting script argument of type TableType (argument 1 "tableType" is a string) for function "name")" },
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.call);

@@ -156,7 +156,7 @@ TEST_F(JsUtilTest, AbsurdDigitCountsAreCappedAtTheDigitsADoubleCanCarry)
 TEST_F(JsUtilTest, NumberTextArgumentsThatDoNotConvertAreConversionErrors)
 {
     EXPECT_EQ(errorOf("kelo.util.toNumberString(1, {})"),
-        QStringLiteral(R"(Error converting script argument of type number (argument 2 "decimals" is an object) for )"
+        QStringLiteral(R"(Error converting script argument of type number (argument 2 "digits" is an object) for )"
                        R"(function "toNumberString")"));
     EXPECT_EQ(errorOf("kelo.util.toCurrencyString(undefined, 2)"),
         QStringLiteral(R"(Error converting script argument of type number (argument 1 "value" is undefined) for )"
@@ -382,7 +382,7 @@ TEST_F(JsUtilTest, TheDebugFlagBelongsToOneEngine)
     EXPECT_EQ(run("kelo.util.setDebug(0); kelo.util.isDebug()"), QVariant(false));
     EXPECT_EQ(run("kelo.util.setDebug(1); kelo.util.isDebug()"), QVariant(true));
     EXPECT_EQ(errorOf("kelo.util.setDebug(undefined)"),
-        QStringLiteral(R"(Error converting script argument of type boolean (argument 1 "debug" is undefined) for )"
+        QStringLiteral(R"(Error converting script argument of type boolean (argument 1 "debugOn" is undefined) for )"
                        R"(function "setDebug")"));
     EXPECT_EQ(run("kelo.util.isDebug()"), QVariant(true));
 }

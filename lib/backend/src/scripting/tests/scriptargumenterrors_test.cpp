@@ -44,20 +44,22 @@ TEST_F(ScriptArgumentErrorsTest, ANonListWhereAListIsExpectedFails)
     };
     const std::vector<Case> cases {
         { "kelo.geo.util.pathsIsomorphic(1, 2, 0.1)",
-            "Error converting script argument of type (readonly Readonly<Segment>[])[] (argument 2 \"rhs\" is a "
-            "number) "
+            "Error converting script argument of type ((Segment)[])[] (argument 2 \"rhs\" is a number) "
             "for function \"pathsIsomorphic\"" },
         { "kelo.geo.util.pathsIsomorphic([], {}, 0.1)",
-            "Error converting script argument of type (readonly Readonly<Segment>[])[] (argument 2 \"rhs\" is an "
+            "Error converting script argument of type ((Segment)[])[] (argument 2 \"rhs\" is an "
             "object) for function \"pathsIsomorphic\"" },
         { "kelo.graphManipulator.add(42)",
-            "Error converting script argument of type (GraphInput)[] (argument 1 \"inputs\" is a number) for function "
+            "Error converting script argument of type readonly Readonly<Input>[] (argument 1 \"input\" is a number) "
+            "for function "
             "\"add\"" },
         { "kelo.graphManipulator.add(undefined)",
-            "Error converting script argument of type (GraphInput)[] (argument 1 \"inputs\" is undefined) for "
+            "Error converting script argument of type readonly Readonly<Input>[] (argument 1 \"input\" is undefined) "
+            "for "
             "function \"add\"" },
         { "kelo.tables.serialize('sheet')",
-            "Error converting script argument of type (TableType)[] (argument 1 \"tableTypes\" is a string) for "
+            "Error converting script argument of type readonly Readonly<TableType>[] (argument 1 \"tableTypes\" is a "
+            "string) for "
             "function \"serialize\"" },
         // A list inside a record as well.
         { "kelo.geo.util.circumference({ path: 5 })",

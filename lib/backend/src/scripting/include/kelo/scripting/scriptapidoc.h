@@ -37,7 +37,8 @@ struct ScriptApiModuleDoc {
     std::string path;
     // One line; may be empty.
     std::string description;
-    // In the order of the module's script-visible methods.
+    // In the order of the module's script-visible methods, which declare
+    // their methods in this order too.
     std::vector<ScriptApiFunctionDoc> functions;
 };
 

@@ -4,7 +4,10 @@
 
 #include <kelo/scripting/scriptapidoc.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelo::backend {
@@ -22,15 +25,32 @@ struct ScriptApiHelpEntry {
 // The name of the root object that every topic starts with.
 inline constexpr const char* scriptApiRootName = "kelo";
 
-// Newly built on every call: 23 module entries and 260 function entries.
-std::vector<ScriptApiHelpEntry> scriptApiHelp();
+// Newly built on every call: the 23 modules in their fixed order, each
+// module's entry directly before the entries of its functions. Only exhausted
+// memory makes it fail, and then nothing of the list is kept.
+std::vector<ScriptApiHelpEntry> collectScriptApiHelp();
 
-// "\nAvailable functions:\n\n" and one line per function: two blanks, the name
-// padded to the longest name plus four, the brief.
-std::string scriptApiModuleOverview(const ScriptApiModuleDoc& module);
+// Appends the module's entry and then one entry per function.
+void addModuleHelp(std::vector<ScriptApiHelpEntry>& help, const ScriptApiModuleDoc& module);
 
-// root.modulePath.name(Type name, ...)
+// Appends one line: two blanks, the name padded with blanks to `width`, the
+// brief and a line feed.
+void addOverviewLine(std::string& overview, const ScriptApiFunctionDoc& function, std::size_t width);
+
+// "\nAvailable functions:\n\n" and one line per function, padded to the
+// longest name plus four.
+std::string buildModuleOverview(std::size_t longestName, const std::vector<ScriptApiFunctionDoc>& functions);
+
+// Appends the entry of one function: its topic is
+// prefix.modulePath.name(Type name, ...).
+void addFunctionHelpEntry(const std::string& prefix, const std::string& modulePath,
+    std::vector<ScriptApiHelpEntry>& help, const ScriptApiFunctionDoc& function);
+
+// prefix.modulePath.name(Type name, ...)
 std::string scriptApiFunctionTopic(
-    const std::string& root, const std::string& modulePath, const ScriptApiFunctionDoc& function);
+    const std::string& prefix, const std::string& modulePath, const ScriptApiFunctionDoc& function);
+
+// The pieces joined in order with nothing between them.
+std::string concatTypeText(std::initializer_list<std::string_view> pieces);
 
 } // namespace kelo::backend
