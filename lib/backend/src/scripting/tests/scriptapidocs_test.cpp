@@ -92,15 +92,6 @@ std::string names(const std::vector<Method>& methods)
 const std::set<std::pair<std::string, std::string>>& recordsAheadOfTheirMethods()
 {
     static const std::set<std::pair<std::string, std::string>> pending {
-        { "cam.bend", "extractBendZones" },
-        { "cam.bend", "computeLowerDieAffectZones" },
-        { "cam.bend", "affectedSegments" },
-        { "cam.util", "twoDimRepFromLayered" },
-        { "documentCreator", "clear" },
-        { "documentCreator", "addRow" },
-        { "documentCreator", "pdf" },
-        { "documentCreator", "renderIntoPdf" },
-        { "documentCreator", "renderIntoHtml" },
         { "cam.nest2", "asyncNest" },
         { "cam.nest2", "nestingDescriptors" },
         { "cam.nest2", "partDescriptors" },
@@ -114,7 +105,6 @@ const std::set<std::pair<std::string, std::string>>& recordsAheadOfTheirMethods(
         { "cam.nest2", "addNestingToScene" },
         { "cam.nest2", "netVolumeNestedParts" },
         { "cam.nest3", "asyncNest" },
-        { "util", "createFileContentFromScene" },
     };
     return pending;
 }
