@@ -400,8 +400,8 @@ TEST(Approach, OvertravelAndLeadOuts)
     // 2 mm under nitrogen: the entry of 2.5 mm.
     EXPECT_NEAR(approach.leadOut("T1", 0, Point2d(150, 100), 0.0)[0].length, 9.0, 1e-9);
     const auto clockwise = processedSheet({ Polygon(nkgeo::d2::reversed(rectangle(50, 50, 150, 150).segments)) });
-    const Path& mirrored
-        = Approach(technologyFor(2.0, 500, 500), clockwise, nullptr).leadOut("T1", 0, Point2d(150, 100), 5.0);
+    const Approach onClockwise(technologyFor(2.0, 500, 500), clockwise, nullptr);
+    const Path& mirrored = onClockwise.leadOut("T1", 0, Point2d(150, 100), 5.0);
     EXPECT_NEAR(nkgeo::norm(mirrored[0].to - Point2d(155, 100)), 0, 1e-9);
 }
 
