@@ -1,10 +1,9 @@
-#include <nknest/integersimplification.h>
-
 #include <nkgeo/nest/intrings.h>
 
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/segment_concept.hpp>
 #include <boost/polygon/segment_data.hpp>
+#include <nknest/integersimplification.h>
 
 #include <algorithm>
 #include <cmath>
@@ -225,8 +224,7 @@ RemovalCandidate removalCandidate(const IntPoint& p0, const IntPoint& p1, const 
     if (shrink || across == 0 || next == 0 || (next < 0) != (turn < 0) || dot(e1, e3) <= 0) {
         return { impossible, {} };
     }
-    const double s
-        = -static_cast<double>(cross(e1, p2 - p0)) / static_cast<double>(across);
+    const double s = -static_cast<double>(cross(e1, p2 - p0)) / static_cast<double>(across);
     const double qx = p2.x + s * static_cast<double>(e3.x);
     const double qy = p2.y + s * static_cast<double>(e3.y);
     if (!(std::abs(qx) < 2147483647.0 && std::abs(qy) < 2147483647.0)) {
@@ -256,9 +254,7 @@ IntRing reduceVertices(const IntRing& ring, bool clockwise, bool shrink, std::si
     std::vector<RemovalCandidate> candidates(w.size());
     std::size_t a = 0;
     std::size_t b = w.size();
-    auto at = [&](std::size_t p, std::size_t offset) -> const IntPoint& {
-        return w[(p + offset) % w.size()];
-    };
+    auto at = [&](std::size_t p, std::size_t offset) -> const IntPoint& { return w[(p + offset) % w.size()]; };
     while (w.size() > limit) {
         const std::size_t n = w.size();
         auto update = [&](std::size_t p) {
@@ -320,8 +316,8 @@ IntRing simplifyRing(const IntRing& ring, std::int64_t maxPocketDoubleArea, doub
             clockwise = true;
         }
     }
-    return reduceVertices(
-        closePockets(ring, maxPocketDoubleArea, maxChordSquaredLength, clockwise, shrink), clockwise, shrink, maxPoints);
+    return reduceVertices(closePockets(ring, maxPocketDoubleArea, maxChordSquaredLength, clockwise, shrink), clockwise,
+        shrink, maxPoints);
 }
 
 nkgeo::d2::BoostPolygon<int> simplifyPolygon(const nkgeo::d2::BoostPolygon<int>& polygon,

@@ -6,6 +6,7 @@
 #include <nkgeo/nest/minkowskisum.h>
 #include <nkgeo/nest/offsetter.h>
 
+#include <nknest/fittingvariant.h>
 #include <nknest/nestexception.h>
 #include <nknest/rotations.h>
 
@@ -237,6 +238,31 @@ std::vector<Variant> variantsOf(const api::InputIop& part, const api::GlobalSett
     return result;
 }
 
+// A hole smaller than every part holds none of them and only costs time in
+// every no-fit job. The doubled areas stay those of the shapes as they came,
+// so that the search sees the same parts.
+void removeSmallHoles(std::vector<PartVariants>& parts)
+{
+    std::vector<std::vector<presteps::IntegerFittingVariant>> records;
+    records.reserve(parts.size());
+    for (const auto& pv : parts) {
+        std::vector<presteps::IntegerFittingVariant> variants;
+        variants.reserve(pv.variants.size());
+        for (const auto& v : pv.variants) {
+            variants.push_back({ v.shape, rotationAboutOrigin(v.angle) });
+        }
+        records.push_back(std::move(variants));
+    }
+    std::vector<std::vector<presteps::IntegerFittingVariant>> kept;
+    kept.reserve(records.size());
+    presteps::removeSmallHoles(records.begin(), records.end(), kept, presteps::smallestOuterArea(records));
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        for (std::size_t v = 0; v < parts[p].variants.size(); ++v) {
+            parts[p].variants[v].shape = std::move(kept[p][v].polygon);
+        }
+    }
+}
+
 } // namespace
 
 unsigned workerCount(std::int32_t threadCount)
@@ -295,6 +321,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         problem.variantCount += pv.variants.size();
         problem.parts.push_back(std::move(pv));
     }
+    removeSmallHoles(problem.parts);
 
     // Every pair of rotations gets a no-fit region before the search starts:
     // script input must not ask for millions of them.

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
 #include <nkgeo/nest/intpolygonset.h>
+
+#include <gtest/gtest.h>
 #include <nknest/integersimplification.h>
 
 #include <cmath>
-
 #include <limits>
 
 using nkgeo::d2::BoostPolygon;
