@@ -195,3 +195,26 @@ TEST(MinkowskiSum, NeighbourhoodProbes)
     }
     EXPECT_TRUE(isNeighbourhoodFree(reference, {}, 20, 5));
 }
+
+TEST(MinkowskiSum, RectilinearHolesAreCarvedAndProbed)
+{
+    RectilinearPolygonWithHoles frame;
+    frame.outer = RectilinearPolygon(square(0, 0, 50, 50));
+    frame.holes.push_back(RectilinearPolygon(IntRing { { 10, 40 }, { 40, 40 }, { 40, 10 }, { 10, 10 } }));
+    RectilinearPolygonWithHoles reflected;
+    reflected.outer = RectilinearPolygon(square(-10, -10, 0, 0));
+    const RectilinearPolygonWithHoles nfp = minkowskiSum(frame, reflected);
+    EXPECT_EQ(boundingBox(nfp.outer), (IntBox { -10, -10, 50, 50 }));
+    ASSERT_EQ(nfp.holes.size(), 1u);
+    EXPECT_EQ(boundingBox(nfp.holes[0]), (IntBox { 10, 10, 30, 30 }));
+    EXPECT_EQ(std::abs(area(nfp)), 2 * (60 * 60 - 20 * 20));
+    RectilinearPolygonWithHoles small;
+    small.outer = RectilinearPolygon(square(12, 12, 14, 14));
+    EXPECT_TRUE(carveHoles(small, frame.holes, reflected).outer.coordinates.empty());
+
+    const RectilinearPolygon reference(square(0, 0, 10, 10));
+    const std::vector<RectilinearPolygon> rings { reference, RectilinearPolygon(square(20, 0, 30, 10)) };
+    EXPECT_TRUE(isNeighbourhoodFree(reference, rings, 5, 5));
+    EXPECT_FALSE(isNeighbourhoodFree(reference, rings, 19, 5));
+    EXPECT_TRUE(isNeighbourhoodFree(reference, rings, 19, 11));
+}

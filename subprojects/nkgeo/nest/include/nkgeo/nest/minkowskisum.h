@@ -32,10 +32,14 @@ bool probeIsFree(const IntPoint& p, const std::vector<const IntRing*>& rings);
 // Whether (x, y) and its four axis neighbours lie outside every ring of the
 // list, rings with the reference's region left aside; the outline counts as inside.
 bool isNeighbourhoodFree(const IntRing& reference, const std::vector<IntRing>& rings, std::int32_t x, std::int32_t y);
+bool isNeighbourhoodFree(
+    const RectilinearPolygon& reference, const std::vector<RectilinearPolygon>& rings, std::int32_t x, std::int32_t y);
 
 // The sum without the translations that put the other operand into one of
 // the holes: the first polygon the set gives back, empty when none is left.
 BoostPolygon<int> carveHoles(
     const BoostPolygon<int>& sum, const std::vector<IntRing>& holes, const BoostPolygon<int>& other);
+RectilinearPolygonWithHoles carveHoles(const RectilinearPolygonWithHoles& sum,
+    const std::vector<RectilinearPolygon>& holes, const RectilinearPolygonWithHoles& other);
 
 } // namespace nkgeo::d2
