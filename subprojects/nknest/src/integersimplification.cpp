@@ -78,6 +78,78 @@ std::int64_t chainDoubleArea(const IntRing& ring, std::size_t first, std::size_t
     return std::abs(sum);
 }
 
+// The short chords in the order a partition of the list of all chords would
+// leave them: i ascending, then j from i + 2, except (0, n - 1); a chord that
+// fails leaves its place to the last passing chord not yet moved. Only the
+// short ones are built, so that long rings do not need a pair list of the
+// square of their size.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> shortChords(const IntRing& ring, double maxChordSquaredLength)
+{
+    const std::size_t n = ring.size();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> result;
+    if (n < 4 || !(maxChordSquaredLength > 0.0)) {
+        return result;
+    }
+    // first[i]: the list position of chord (i, i + 2).
+    std::vector<std::uint64_t> first(n, 0);
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::size_t before = i - 1;
+        const std::uint64_t count = before == 0 ? n - 3 : (n > before + 2 ? n - before - 2 : 0);
+        first[i] = first[before] + count;
+    }
+    std::vector<std::uint32_t> byX(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        byX[k] = static_cast<std::uint32_t>(k);
+    }
+    std::sort(byX.begin(), byX.end(), [&ring](std::uint32_t a, std::uint32_t b) { return ring[a].x < ring[b].x; });
+    // Beyond this x distance no chord is short; one more for the rounding of the root.
+    const double reach = std::sqrt(maxChordSquaredLength) + 1.0;
+    struct Found {
+        std::uint64_t position;
+        std::uint32_t i;
+        std::uint32_t j;
+    };
+    std::vector<Found> found;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double low = ring[i].x - reach;
+        auto k = std::lower_bound(byX.begin(), byX.end(), low,
+            [&ring](std::uint32_t a, double x) { return static_cast<double>(ring[a].x) < x; });
+        for (; k != byX.end() && static_cast<double>(ring[*k].x) <= ring[i].x + reach; ++k) {
+            const std::size_t j = *k;
+            if (j < i + 2 || (i == 0 && j == n - 1)) {
+                continue;
+            }
+            const Vec d = ring[j] - ring[i];
+            if (maxChordSquaredLength > static_cast<double>(d.x * d.x + d.y * d.y)) {
+                found.push_back(
+                    { first[i] + (j - i - 2), static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j) });
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.position < b.position; });
+    const std::size_t m = found.size();
+    result.resize(m);
+    std::vector<bool> filled(m, false);
+    std::size_t back = m;
+    for (const Found& c : found) {
+        if (c.position < m) {
+            result[c.position] = { c.i, c.j };
+            filled[c.position] = true;
+        }
+    }
+    // The chords from beyond the partition point, the last first, fill the gaps from the front.
+    for (std::size_t slot = 0; slot < m; ++slot) {
+        if (filled[slot]) {
+            continue;
+        }
+        do {
+            --back;
+        } while (found[back].position < m);
+        result[slot] = { found[back].i, found[back].j };
+    }
+    return result;
+}
+
 } // namespace
 
 bool isOnSegment(const IntEdge& segment, const IntPoint& point)
@@ -129,42 +201,8 @@ IntRing closePockets(
     if (n == 0) {
         return {};
     }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    if (n >= 3) {
-        pairs.reserve(n * (n - 3) / 2);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = i + 2; j < n; ++j) {
-            if (i != 0 || j != n - 1) {
-                pairs.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
-            }
-        }
-    }
-    auto passes = [&](const std::pair<std::uint32_t, std::uint32_t>& pair) {
-        const Vec d = ring[pair.second] - ring[pair.first];
-        return maxChordSquaredLength > static_cast<double>(d.x * d.x + d.y * d.y);
-    };
-    // The partition's own swap order decides which chord is tried first.
-    std::size_t f = 0;
-    std::size_t b = pairs.size();
-    while (true) {
-        while (f < b && passes(pairs[f])) {
-            ++f;
-        }
-        if (f == b) {
-            break;
-        }
-        --b;
-        while (b > f && !passes(pairs[b])) {
-            --b;
-        }
-        if (f == b) {
-            break;
-        }
-        std::swap(pairs[f], pairs[b]);
-        ++f;
-    }
-
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = shortChords(ring, maxChordSquaredLength);
+    const std::size_t f = pairs.size();
     std::vector<unsigned char> removed(n, 0);
     for (std::size_t c = 0; c < f; ++c) {
         const std::size_t i = pairs[c].first;

@@ -172,3 +172,113 @@ TEST(IntegerSimplification, RingsMoveToOneSideOnly)
         }
     }
 }
+
+namespace {
+
+// Pocket closing as plainly as it can be written: every chord in a list, the
+// list partitioned by the length test, then the tests in the list's order.
+IntRing referenceClosePockets(
+    const IntRing& ring, std::int64_t maxPocketDoubleArea, double maxChordSquaredLength, bool clockwise, bool shrink)
+{
+    const std::size_t n = ring.size();
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i != 0 || j != n - 1) {
+                pairs.emplace_back(i, j);
+            }
+        }
+    }
+    auto passes = [&](const std::pair<std::size_t, std::size_t>& p) {
+        const double dx = double(ring[p.second].x) - ring[p.first].x;
+        const double dy = double(ring[p.second].y) - ring[p.first].y;
+        return maxChordSquaredLength > dx * dx + dy * dy;
+    };
+    std::size_t f = 0;
+    std::size_t b = pairs.size();
+    while (true) {
+        while (f < b && passes(pairs[f])) {
+            ++f;
+        }
+        if (f == b) {
+            break;
+        }
+        --b;
+        while (b > f && !passes(pairs[b])) {
+            --b;
+        }
+        if (f == b) {
+            break;
+        }
+        std::swap(pairs[f], pairs[b]);
+        ++f;
+    }
+    std::vector<bool> removed(n, false);
+    for (std::size_t c = 0; c < f; ++c) {
+        const auto [i, j] = pairs[c];
+        if (removed[i] || removed[j]) {
+            continue;
+        }
+        const double dx = double(ring[j].x) - ring[i].x;
+        const double dy = double(ring[j].y) - ring[i].y;
+        bool ok = true;
+        for (std::size_t k = i + 1; k < j; ++k) {
+            const bool right = (ring[k].y - ring[i].y) * dx < (ring[k].x - ring[i].x) * dy;
+            ok = ok && (right != clockwise) == shrink;
+        }
+        for (std::size_t k = 0; k < n && ok; ++k) {
+            ok = !((k < i || k > j) && crossesProperly({ ring[i], ring[j] }, ring, k));
+        }
+        std::int64_t sum = 0;
+        for (std::size_t k = i; k <= j; ++k) {
+            const IntPoint& p = ring[k];
+            const IntPoint& q = ring[k == j ? i : k + 1];
+            sum += std::int64_t { p.x } * q.y - std::int64_t { q.x } * p.y;
+        }
+        if (ok && std::abs(sum) <= maxPocketDoubleArea) {
+            for (std::size_t k = i + 1; k < j; ++k) {
+                removed[k] = true;
+            }
+        }
+    }
+    IntRing result;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!removed[k]) {
+            result.push_back(ring[k]);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(IntegerSimplification, PocketClosingTriesTheChordsInThePartitionOrder)
+{
+    // Jagged star rings: many short chords that compete for the same points,
+    // so a different chord order gives a different ring.
+    std::uint64_t state = 12345;
+    auto next = [&state](int range) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(range));
+    };
+    for (int round = 0; round < 40; ++round) {
+        const int n = 6 + next(60);
+        IntRing ring;
+        for (int k = 0; k < n; ++k) {
+            const double angle = 6.283185307179586 * k / n;
+            const double radius = 40 + next(30);
+            ring.push_back({ static_cast<std::int32_t>(std::lround(radius * std::cos(angle))),
+                static_cast<std::int32_t>(std::lround(radius * std::sin(angle))) });
+        }
+        const double chord = 20.0 + next(2000);
+        const std::int64_t pocket = next(3000);
+        for (const bool shrink : { false, true }) {
+            EXPECT_EQ(closePockets(ring, pocket, chord, false, shrink),
+                referenceClosePockets(ring, pocket, chord, false, shrink))
+                << round;
+            EXPECT_EQ(closePockets(reversed(ring), pocket, chord, true, shrink),
+                referenceClosePockets(reversed(ring), pocket, chord, true, shrink))
+                << round;
+        }
+    }
+}
