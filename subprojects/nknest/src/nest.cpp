@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace nknest {
 
@@ -34,7 +35,28 @@ std::vector<api::Nesting> sequentialSheets(
 {
     std::vector<api::Nesting> nestings;
     const unsigned threads = workerCount(settings.threadCount);
-    const Problem problem = buildProblem(parts, settings, threads);
+    // One problem per distinct angle concept, in the order the runs use them;
+    // they differ in their shapes only, not in which rotations fit.
+    std::vector<std::pair<std::int32_t, Problem>> built;
+    std::vector<const Problem*> runs;
+    for (const std::int32_t angleConcept : settings.angleConcepts) {
+        if (std::none_of(built.begin(), built.end(),
+                [angleConcept](const auto& entry) { return entry.first == angleConcept; })) {
+            built.emplace_back(angleConcept, buildProblem(parts, settings, threads, angleConcept));
+        }
+    }
+    for (const std::int32_t angleConcept : settings.angleConcepts) {
+        for (const auto& entry : built) {
+            if (entry.first == angleConcept) {
+                runs.push_back(&entry.second);
+            }
+        }
+    }
+    if (runs.empty()) {
+        return nestings;
+    }
+    // The last run's layout is the one kept.
+    const Problem& problem = *runs.back();
     std::size_t unplaceable = 0;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         if (problem.parts[p].variants.empty() && parts[p].maxCount > 0) {
@@ -71,7 +93,7 @@ std::vector<api::Nesting> sequentialSheets(
         ga::Termination termination(settings.generationLimit, settings.stagnationLimit,
             static_cast<std::uint64_t>(settings.timeLimit), settings.stopWhenComplete);
         SearchSettings searchSettings { settings.populationSize, settings.eliteCount, threads };
-        const Evaluation best = search(problem, instances, searchSettings, termination, settings.angleConcepts.size());
+        const Evaluation best = search(runs, instances, searchSettings, termination);
         if (best.placedCount == 0) {
             break;
         }

@@ -3,10 +3,15 @@
 #include <nkcore/nkstd/pooled/pool.h>
 #include <nkgeo/nest/integerpolygon.h>
 #include <nkgeo/nest/intpolygonset.h>
+#include <nkgeo/nest/intrings.h>
 #include <nkgeo/nest/minkowskisum.h>
 #include <nkgeo/nest/offsetter.h>
+#include <nkgeo/nest/rectilinear.h>
 
+#include <nknest/fittingvariant.h>
+#include <nknest/integersimplification.h>
 #include <nknest/nestexception.h>
+#include <nknest/rectilinearsimplification.h>
 #include <nknest/rotations.h>
 
 #include <algorithm>
@@ -237,6 +242,64 @@ std::vector<Variant> variantsOf(const api::InputIop& part, const api::GlobalSett
     return result;
 }
 
+// The coarse form a concept searches with: the staircase around the shape (0)
+// or at most 16 points around it (1). Both only grow the region, so whatever
+// keeps the coarse forms apart keeps the shapes apart; positions are tested
+// against a few edges instead of every polygonized point.
+BoostPolygon<int> conceptShape(const BoostPolygon<int>& shape, std::int32_t angleConcept, double scale)
+{
+    constexpr std::size_t maxCoordinates = 16;
+    const auto maxPocketDoubleArea = static_cast<std::int64_t>(std::trunc(1500.0 * scale));
+    const double maxChordSquaredLength = 1000.0 * scale;
+    BoostPolygon<int> result;
+    if (angleConcept == 0) {
+        const auto stairs = simplification::simplifyPolygon(nkgeo::d2::toRectilinearPolygon(shape, false),
+            maxPocketDoubleArea, maxChordSquaredLength, false, maxCoordinates);
+        result.outer = IntRing(nkgeo::d2::toPoints(stairs.outer));
+        for (const auto& hole : stairs.holes) {
+            result.holes.emplace_back(nkgeo::d2::toPoints(hole));
+        }
+    } else {
+        BoostPolygon<int> clean = nkgeo::d2::removeCollinearPoints(shape);
+        // A clockwise outer ring would be taken for a small hole and dropped.
+        if (nkgeo::d2::area(clean.outer) < 0) {
+            std::reverse(clean.outer.begin(), clean.outer.end());
+        }
+        result
+            = simplification::simplifyPolygon(clean, maxPocketDoubleArea, maxChordSquaredLength, false, maxCoordinates);
+    }
+    // Nothing coarse enough that still covers the shape: the shape itself.
+    if (result.outer.size() < 3 || nkgeo::d2::area(result.outer) == 0) {
+        return shape;
+    }
+    return result;
+}
+
+// A hole smaller than every part holds none of them and only costs time in
+// every no-fit job. The doubled areas stay those of the shapes as they came,
+// so that the search sees the same parts.
+void removeSmallHoles(std::vector<PartVariants>& parts)
+{
+    std::vector<std::vector<presteps::IntegerFittingVariant>> records;
+    records.reserve(parts.size());
+    for (const auto& pv : parts) {
+        std::vector<presteps::IntegerFittingVariant> variants;
+        variants.reserve(pv.variants.size());
+        for (const auto& v : pv.variants) {
+            variants.push_back({ v.shape, rotationAboutOrigin(v.angle) });
+        }
+        records.push_back(std::move(variants));
+    }
+    std::vector<std::vector<presteps::IntegerFittingVariant>> kept;
+    kept.reserve(records.size());
+    presteps::removeSmallHoles(records.begin(), records.end(), kept, presteps::smallestOuterArea(records));
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        for (std::size_t v = 0; v < parts[p].variants.size(); ++v) {
+            parts[p].variants[v].shape = std::move(kept[p][v].polygon);
+        }
+    }
+}
+
 } // namespace
 
 unsigned workerCount(std::int32_t threadCount)
@@ -247,7 +310,8 @@ unsigned workerCount(std::int32_t threadCount)
     return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads)
+Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads,
+    std::int32_t angleConcept)
 {
     checkInput(parts, settings);
     Problem problem;
@@ -295,6 +359,13 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         problem.variantCount += pv.variants.size();
         problem.parts.push_back(std::move(pv));
     }
+    removeSmallHoles(problem.parts);
+    for (auto& pv : problem.parts) {
+        for (auto& v : pv.variants) {
+            v.shape = conceptShape(v.shape, angleConcept, problem.scale);
+            v.box = nkgeo::d2::boundingBox(v.shape);
+        }
+    }
 
     // Every pair of rotations gets a no-fit region before the search starts:
     // script input must not ask for millions of them.
@@ -333,7 +404,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         const Variant& b = *flat[job.b];
         BoostPolygon<int> sum = nkgeo::d2::minkowskiSum(a.shape, reflected[job.b]);
         if (a.shape.holes.empty() && b.shape.holes.empty()) {
-            return std::vector<BoostPolygon<int>> { std::move(sum) };
+            return std::vector<BoostPolygon<int>> { conceptShape(sum, angleConcept, problem.scale) };
         }
         // One part inside a hole of the other does not overlap it.
         nkgeo::d2::IntPolygonSet region;
@@ -344,7 +415,11 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
             reverse.insert(negated(piece));
         }
         region.subtract(reverse);
-        return region.polygonsWithHoles();
+        std::vector<BoostPolygon<int>> pieces = region.polygonsWithHoles();
+        for (auto& piece : pieces) {
+            piece = conceptShape(piece, angleConcept, problem.scale);
+        }
+        return pieces;
     };
     auto pocketJob = [&](const std::size_t& b) {
         std::vector<BoostPolygon<int>> sums;

@@ -14,7 +14,8 @@ namespace nknest::detail {
 
 struct Variant {
     double angle = 0.0;
-    // The part turned by `angle`, in grid units, grown by half the distance.
+    // The part turned by `angle`, in grid units, grown by half the distance,
+    // in the coarse form of the problem's angle concept.
     nkgeo::d2::BoostPolygon<int> shape;
     nkgeo::d2::IntBox box;
     std::int64_t area2 = 0;
@@ -54,9 +55,11 @@ struct Problem {
 // Throws NestingInputError for input no run accepts.
 void checkInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings);
 
-// Checks the input (throws NestingInputError) and builds the problem. The
-// no-fit regions run on `threads` pooled workers.
-Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads);
+// Checks the input (throws NestingInputError) and builds the problem in the
+// coarse shapes of the angle concept (0 staircase, 1 arbitrary). The no-fit
+// regions run on `threads` pooled workers.
+Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads,
+    std::int32_t angleConcept = 1);
 
 unsigned workerCount(std::int32_t threadCount);
 

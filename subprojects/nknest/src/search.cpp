@@ -22,10 +22,11 @@ namespace {
 constexpr std::size_t maxEvaluatedItems = std::size_t { 1 } << 22;
 } // namespace
 
-Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& instances, const SearchSettings& settings,
-    const ga::Termination& termination, std::size_t runs)
+Evaluation search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
+    const SearchSettings& settings, const ga::Termination& termination)
 {
     const std::size_t n = instances.size();
+    const std::size_t runs = problems.size();
     Evaluation best;
     if (n == 0 || runs == 0) {
         return best;
@@ -33,9 +34,10 @@ Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& inst
     const std::size_t size = static_cast<std::size_t>(std::clamp(settings.populationSize, 1, 65536));
     const std::size_t elite = static_cast<std::size_t>(std::clamp(settings.eliteCount, 0, static_cast<int>(size)));
     // The population a later run starts from: the last improving one of the run before.
-    std::vector<Individual> holder = initialPopulation(problem, instances, size);
+    std::vector<Individual> holder = initialPopulation(*problems.front(), instances, size);
 
     for (std::size_t run = 0; run < runs; ++run) {
+        const Problem& problem = *problems[run];
         ga::Termination rule(termination);
         Breeder breeder(size, elite);
         // Random individuals are drawn and dropped, as they always were, so

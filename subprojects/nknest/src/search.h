@@ -66,10 +66,11 @@ struct SearchSettings {
     unsigned threads = 1;
 };
 
-// The best layout of the last of `runs` searches (one per angle concept, each
-// from the population the one before left), each with a fresh copy of
-// `termination`. `instances` lists the parts' instances in blocks, part by part.
-Evaluation search(const Problem& problem, const std::vector<std::uint32_t>& instances, const SearchSettings& settings,
-    const ga::Termination& termination, std::size_t runs);
+// The best layout of the last of the searches, one per problem (one per angle
+// concept, each from the population the one before left), each with a fresh
+// copy of `termination`. The problems differ in their shapes only. `instances`
+// lists the parts' instances in blocks, part by part.
+Evaluation search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
+    const SearchSettings& settings, const ga::Termination& termination);
 
 } // namespace nknest::detail

@@ -100,22 +100,26 @@ TEST(Nest, LayoutsPassTheIndependentChecker)
         // Negative angles name the same orientation modulo a full turn.
         { "negative rotation", rectangle(0, 0, 200, 100), 0.0, { part(lShape, 4, 4, { -pi / 2 }) }, 1 },
     };
-    for (auto c : cases) {
-        numbered(c.parts);
-        auto settings = quickSettings(c.boundary);
-        settings.nestingDistance = c.distance;
-        const auto result = nknest::nest(c.parts, settings, -1);
-        ASSERT_FALSE(result.nestings.empty()) << c.name;
-        const auto checked = nknest::testing::checkLayout(c.parts, settings, result, true);
-        EXPECT_EQ(checked.errors, "") << c.name;
-        std::size_t sheets = 0;
-        for (const auto& n : result.nestings) {
-            sheets += n.multiplicity;
+    // Staircase and arbitrary shapes, alone and one after the other.
+    const std::vector<std::vector<std::int32_t>> conceptLists { { 0 }, { 1 }, { 0, 1 } };
+    for (const auto& concepts : conceptLists)
+        for (auto c : cases) {
+            numbered(c.parts);
+            auto settings = quickSettings(c.boundary);
+            settings.nestingDistance = c.distance;
+            settings.angleConcepts = concepts;
+            const auto result = nknest::nest(c.parts, settings, -1);
+            ASSERT_FALSE(result.nestings.empty()) << c.name << " concepts " << concepts.size();
+            const auto checked = nknest::testing::checkLayout(c.parts, settings, result, true);
+            EXPECT_EQ(checked.errors, "") << c.name << " concepts " << concepts.size();
+            std::size_t sheets = 0;
+            for (const auto& n : result.nestings) {
+                sheets += n.multiplicity;
+            }
+            EXPECT_LE(sheets, c.sheets + 1) << c.name;
+            ASSERT_EQ(result.boundaries.boundaries.size(), 1u);
+            ASSERT_EQ(result.parts.parts.size(), c.parts.size());
         }
-        EXPECT_LE(sheets, c.sheets + 1) << c.name;
-        ASSERT_EQ(result.boundaries.boundaries.size(), 1u);
-        ASSERT_EQ(result.parts.parts.size(), c.parts.size());
-    }
 }
 
 TEST(Nest, RepeatedLayoutsAndSheetBoundStayWithinTheCounts)
@@ -229,23 +233,26 @@ TEST(Nest, ThreadCountDoesNotChangeTheResult)
     settings.eliteCount = 3;
     settings.generationLimit = 6;
     settings.stagnationLimit = 4;
-    std::vector<nknest::api::Result> results;
-    for (int threads : { 1, 0, 8 }) {
-        settings.threadCount = threads;
-        results.push_back(nknest::nest(parts, settings, -1));
-    }
-    ASSERT_FALSE(results[0].nestings.empty());
-    for (std::size_t r = 1; r < results.size(); ++r) {
-        ASSERT_EQ(results[r].nestings.size(), results[0].nestings.size());
-        for (std::size_t n = 0; n < results[0].nestings.size(); ++n) {
-            const auto& a = results[0].nestings[n];
-            const auto& b = results[r].nestings[n];
-            EXPECT_EQ(a.multiplicity, b.multiplicity);
-            ASSERT_EQ(a.nestedParts.size(), b.nestedParts.size());
-            for (std::size_t k = 0; k < a.nestedParts.size(); ++k) {
-                EXPECT_EQ(a.nestedParts[k].partIndex, b.nestedParts[k].partIndex);
-                // Bit for bit, not within a tolerance.
-                EXPECT_EQ(a.nestedParts[k].placement, b.nestedParts[k].placement);
+    for (const auto& concepts : std::vector<std::vector<std::int32_t>> { { 0 }, { 1, 0 } }) {
+        settings.angleConcepts = concepts;
+        std::vector<nknest::api::Result> results;
+        for (int threads : { 1, 0, 8 }) {
+            settings.threadCount = threads;
+            results.push_back(nknest::nest(parts, settings, -1));
+        }
+        ASSERT_FALSE(results[0].nestings.empty());
+        for (std::size_t r = 1; r < results.size(); ++r) {
+            ASSERT_EQ(results[r].nestings.size(), results[0].nestings.size());
+            for (std::size_t n = 0; n < results[0].nestings.size(); ++n) {
+                const auto& a = results[0].nestings[n];
+                const auto& b = results[r].nestings[n];
+                EXPECT_EQ(a.multiplicity, b.multiplicity);
+                ASSERT_EQ(a.nestedParts.size(), b.nestedParts.size());
+                for (std::size_t k = 0; k < a.nestedParts.size(); ++k) {
+                    EXPECT_EQ(a.nestedParts[k].partIndex, b.nestedParts[k].partIndex);
+                    // Bit for bit, not within a tolerance.
+                    EXPECT_EQ(a.nestedParts[k].placement, b.nestedParts[k].placement);
+                }
             }
         }
     }

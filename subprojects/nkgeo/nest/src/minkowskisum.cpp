@@ -70,9 +70,43 @@ bool probeIsFree(const IntPoint& p, const std::vector<const IntRing*>& rings)
     return true;
 }
 
-BoostPolygon<int> fitIntoHoles(const BoostPolygon<int>& polygon, const std::vector<IntRing>&, const BoostPolygon<int>&)
+bool isNeighbourhoodFree(const IntRing& reference, const std::vector<IntRing>& rings, std::int32_t x, std::int32_t y)
 {
-    return polygon;
+    const auto shifted = [](std::int32_t v, int by) { return clampToInt32(std::int64_t { v } + by); };
+    const IntPoint probes[]
+        = { { x, y }, { shifted(x, -1), y }, { shifted(x, 1), y }, { x, shifted(y, -1) }, { x, shifted(y, 1) } };
+    IntPolygonSet referenceSet;
+    referenceSet.insert(reference);
+    const auto probe = [&](const IntRing& ring) {
+        IntPolygonSet ringSet;
+        ringSet.insert(ring);
+        // The reference itself, under another start or direction, hides nothing.
+        if (sameRegion(ringSet, referenceSet)) {
+            return false;
+        }
+        return std::any_of(
+            std::begin(probes), std::end(probes), [&](const IntPoint& q) { return insideOrOn(q, ring); });
+    };
+    return std::none_of(rings.begin(), rings.end(), probe);
+}
+
+BoostPolygon<int> carveHoles(
+    const BoostPolygon<int>& sum, const std::vector<IntRing>& holes, const BoostPolygon<int>& other)
+{
+    IntPolygonSet set;
+    set.insert(sum);
+    for (const IntRing& hole : holes) {
+        for (const BoostPolygon<int>& fit : minkowskiSum(other.outer, hole)) {
+            IntPolygonSet piece;
+            piece.insert(fit);
+            set.subtract(piece);
+        }
+    }
+    const std::vector<BoostPolygon<int>> pieces = set.polygonsWithHoles();
+    if (pieces.empty()) {
+        return {};
+    }
+    return removeCollinearPoints(pieces.front());
 }
 
 std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b, std::size_t maxPoints)
@@ -202,12 +236,12 @@ BoostPolygon<int> minkowskiSum(const BoostPolygon<int>& first, const BoostPolygo
     }
     const BoostPolygon<int>& p = sum.front();
     if (!firstHoles.empty()) {
-        return fitIntoHoles(p, firstHoles, second);
+        return carveHoles(p, firstHoles, second);
     }
     if (secondHoles.empty()) {
         return p;
     }
-    return fitIntoHoles(p, secondHoles, first);
+    return carveHoles(p, secondHoles, first);
 }
 
 std::vector<RectilinearPolygonWithHoles> minkowskiSum(
@@ -320,21 +354,73 @@ RectilinearPolygonWithHoles minkowskiSum(
         return std::int64_t { h.maxX } - h.minX >= std::int64_t { box.maxX } - box.minX
             && std::int64_t { h.maxY } - h.minY >= std::int64_t { box.maxY } - box.minY;
     };
-    bool firstTakes = false, secondTakes = false;
+    std::vector<RectilinearPolygon> firstHoles, secondHoles;
     for (const RectilinearPolygon& h : first.holes) {
-        firstTakes = firstTakes || takes(h, box2);
+        if (takes(h, box2)) {
+            firstHoles.push_back(h);
+        }
     }
     for (const RectilinearPolygon& h : second.holes) {
-        secondTakes = secondTakes || takes(h, box1);
+        if (takes(h, box1)) {
+            secondHoles.push_back(h);
+        }
     }
     const auto sum = minkowskiSum(first.outer, second.outer, maxPoints);
     if (sum.empty()) {
         return {};
     }
-    // Hole fitting belongs to the nesting; until it is here the sum of the outer rings stands.
-    (void)firstTakes;
-    (void)secondTakes;
-    return sum.front();
+    const RectilinearPolygonWithHoles& p = sum.front();
+    if (!firstHoles.empty()) {
+        return carveHoles(p, firstHoles, second);
+    }
+    if (secondHoles.empty()) {
+        return p;
+    }
+    return carveHoles(p, secondHoles, first);
+}
+
+bool isNeighbourhoodFree(
+    const RectilinearPolygon& reference, const std::vector<RectilinearPolygon>& rings, std::int32_t x, std::int32_t y)
+{
+    const auto shifted = [](std::int32_t v, int by) { return clampToInt32(std::int64_t { v } + by); };
+    const IntPoint probes[]
+        = { { x, y }, { shifted(x, -1), y }, { shifted(x, 1), y }, { x, shifted(y, -1) }, { x, shifted(y, 1) } };
+    RectilinearPolygonSet referenceSet;
+    referenceSet.insert(reference);
+    const auto probe = [&](const RectilinearPolygon& ring) {
+        RectilinearPolygonSet ringSet;
+        ringSet.insert(ring);
+        RectilinearPolygonSet d1 = ringSet;
+        d1.subtract(referenceSet);
+        RectilinearPolygonSet d2 = referenceSet;
+        d2.subtract(ringSet);
+        if (d1.empty() && d2.empty()) {
+            return false;
+        }
+        const IntRing points(toPoints(ring));
+        return std::any_of(
+            std::begin(probes), std::end(probes), [&](const IntPoint& q) { return insideOrOn(q, points); });
+    };
+    return std::none_of(rings.begin(), rings.end(), probe);
+}
+
+RectilinearPolygonWithHoles carveHoles(const RectilinearPolygonWithHoles& sum,
+    const std::vector<RectilinearPolygon>& holes, const RectilinearPolygonWithHoles& other)
+{
+    RectilinearPolygonSet set;
+    set.insert(sum);
+    for (const RectilinearPolygon& hole : holes) {
+        for (const RectilinearPolygonWithHoles& fit : minkowskiSum(other.outer, hole)) {
+            RectilinearPolygonSet piece;
+            piece.insert(fit);
+            set.subtract(piece);
+        }
+    }
+    std::vector<RectilinearPolygonWithHoles> pieces = set.polygonsWithHoles();
+    if (pieces.empty()) {
+        return {};
+    }
+    return std::move(pieces.front());
 }
 
 } // namespace nkgeo::d2

@@ -137,3 +137,84 @@ TEST(MinkowskiSum, RectilinearTwin)
     EXPECT_EQ(std::abs(area(minkowskiSum(withHoles, other).outer)), 2 * 14 * 14);
     EXPECT_TRUE(minkowskiSum(RectilinearPolygonWithHoles {}, RectilinearPolygonWithHoles {}).outer.coordinates.empty());
 }
+
+TEST(MinkowskiSum, HolesLargeEnoughAreCarvedOut)
+{
+    // A 50 x 50 frame with a 30 x 30 window, and a 10 x 10 square reflected
+    // through the origin: the square overlaps the frame at every translation
+    // of (-10..50)^2 except those that put it into the window, (10..30)^2.
+    BoostPolygon<int> frame;
+    frame.outer = square(0, 0, 50, 50);
+    frame.holes.push_back({ { 10, 10 }, { 10, 40 }, { 40, 40 }, { 40, 10 } });
+    BoostPolygon<int> reflected;
+    reflected.outer = square(-10, -10, 0, 0);
+    const BoostPolygon<int> nfp = minkowskiSum(frame, reflected);
+    EXPECT_EQ(boundingBox(nfp.outer), (IntBox { -10, -10, 50, 50 }));
+    ASSERT_EQ(nfp.holes.size(), 1u);
+    EXPECT_EQ(boundingBox(nfp.holes[0]), (IntBox { 10, 10, 30, 30 }));
+    EXPECT_EQ(std::abs(area(nfp)), 2 * (60 * 60 - 20 * 20));
+    // The same hole on the moving side: the reflected frame around a square.
+    BoostPolygon<int> reflectedFrame;
+    reflectedFrame.outer = square(-50, -50, 0, 0);
+    reflectedFrame.holes.push_back({ { -40, -40 }, { -40, -10 }, { -10, -10 }, { -10, -40 } });
+    BoostPolygon<int> block;
+    block.outer = square(0, 0, 10, 10);
+    const BoostPolygon<int> other = minkowskiSum(block, reflectedFrame);
+    EXPECT_EQ(std::abs(area(other)), 2 * (60 * 60 - 20 * 20));
+
+    // Carving with no holes gives the sum back.
+    const BoostPolygon<int> plain = carveHoles(nfp, {}, reflected);
+    EXPECT_EQ(std::abs(area(plain)), std::abs(area(nfp)));
+    // Carving everything away gives the empty polygon.
+    BoostPolygon<int> small;
+    small.outer = square(12, 12, 14, 14);
+    EXPECT_TRUE(carveHoles(small, frame.holes, reflected).outer.empty());
+}
+
+TEST(MinkowskiSum, NeighbourhoodProbes)
+{
+    const IntRing reference = square(0, 0, 10, 10);
+    const IntRing sameRegionOtherStart { { 10, 10 }, { 0, 10 }, { 0, 0 }, { 10, 0 } };
+    const std::vector<IntRing> rings { reference, sameRegionOtherStart, square(20, 0, 30, 10) };
+    struct Case {
+        std::int32_t x;
+        std::int32_t y;
+        bool free;
+    };
+    const Case cases[] = {
+        { 5, 5, true }, // inside the reference only
+        { 20, 5, false }, // on the outline
+        { 19, 5, false }, // its right neighbour touches
+        { 31, 5, false }, // its left neighbour touches
+        { 25, 11, false }, // its lower neighbour touches
+        { 19, 11, true }, // only diagonally next to the ring
+        { 50, 50, true },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isNeighbourhoodFree(reference, rings, c.x, c.y), c.free) << c.x << "," << c.y;
+    }
+    EXPECT_TRUE(isNeighbourhoodFree(reference, {}, 20, 5));
+}
+
+TEST(MinkowskiSum, RectilinearHolesAreCarvedAndProbed)
+{
+    RectilinearPolygonWithHoles frame;
+    frame.outer = RectilinearPolygon(square(0, 0, 50, 50));
+    frame.holes.push_back(RectilinearPolygon(IntRing { { 10, 40 }, { 40, 40 }, { 40, 10 }, { 10, 10 } }));
+    RectilinearPolygonWithHoles reflected;
+    reflected.outer = RectilinearPolygon(square(-10, -10, 0, 0));
+    const RectilinearPolygonWithHoles nfp = minkowskiSum(frame, reflected);
+    EXPECT_EQ(boundingBox(nfp.outer), (IntBox { -10, -10, 50, 50 }));
+    ASSERT_EQ(nfp.holes.size(), 1u);
+    EXPECT_EQ(boundingBox(nfp.holes[0]), (IntBox { 10, 10, 30, 30 }));
+    EXPECT_EQ(std::abs(area(nfp)), 2 * (60 * 60 - 20 * 20));
+    RectilinearPolygonWithHoles small;
+    small.outer = RectilinearPolygon(square(12, 12, 14, 14));
+    EXPECT_TRUE(carveHoles(small, frame.holes, reflected).outer.coordinates.empty());
+
+    const RectilinearPolygon reference(square(0, 0, 10, 10));
+    const std::vector<RectilinearPolygon> rings { reference, RectilinearPolygon(square(20, 0, 30, 10)) };
+    EXPECT_TRUE(isNeighbourhoodFree(reference, rings, 5, 5));
+    EXPECT_FALSE(isNeighbourhoodFree(reference, rings, 19, 5));
+    EXPECT_TRUE(isNeighbourhoodFree(reference, rings, 19, 11));
+}

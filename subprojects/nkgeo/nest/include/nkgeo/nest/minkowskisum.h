@@ -4,6 +4,7 @@
 
 #include <nkgeo/nest/inttypes.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace nkgeo::d2 {
@@ -28,8 +29,17 @@ RectilinearPolygonWithHoles minkowskiSum(const RectilinearPolygonWithHoles& firs
 // or on any of the rings.
 bool probeIsFree(const IntPoint& p, const std::vector<const IntRing*>& rings);
 
-// The nesting's hole fitting; until it exists here, the polygon is kept as it is.
-BoostPolygon<int> fitIntoHoles(
-    const BoostPolygon<int>& polygon, const std::vector<IntRing>& holes, const BoostPolygon<int>& other);
+// Whether (x, y) and its four axis neighbours lie outside every ring of the
+// list, rings with the reference's region left aside; the outline counts as inside.
+bool isNeighbourhoodFree(const IntRing& reference, const std::vector<IntRing>& rings, std::int32_t x, std::int32_t y);
+bool isNeighbourhoodFree(
+    const RectilinearPolygon& reference, const std::vector<RectilinearPolygon>& rings, std::int32_t x, std::int32_t y);
+
+// The sum without the translations that put the other operand into one of
+// the holes: the first polygon the set gives back, empty when none is left.
+BoostPolygon<int> carveHoles(
+    const BoostPolygon<int>& sum, const std::vector<IntRing>& holes, const BoostPolygon<int>& other);
+RectilinearPolygonWithHoles carveHoles(const RectilinearPolygonWithHoles& sum,
+    const std::vector<RectilinearPolygon>& holes, const RectilinearPolygonWithHoles& other);
 
 } // namespace nkgeo::d2

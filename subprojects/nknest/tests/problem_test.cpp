@@ -1,0 +1,80 @@
+#include "problem.h"
+
+#include <nkgeo/nest/intpolygonset.h>
+#include <nkgeo/nest/polygonfrompoints.h>
+
+#include <gtest/gtest.h>
+#include <nknest/nest.h>
+
+#include <cmath>
+
+namespace {
+
+bool axisParallel(const nkgeo::d2::IntRing& ring)
+{
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const auto& a = ring[k];
+        const auto& b = ring[(k + 1) % ring.size()];
+        if (a.x != b.x && a.y != b.y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(Problem, EachConceptSearchesItsCoarseFormThatCoversThePart)
+{
+    // A disc of radius 20 about the origin with a square window, drawn with
+    // many points: its coarse forms must cover it with few.
+    std::vector<nkgeo::Point2d> disc;
+    for (int k = 0; k < 90; ++k) {
+        const double a = 6.283185307179586 * k / 90;
+        disc.push_back({ 20 * std::cos(a), 20 * std::sin(a) });
+    }
+    nkgeo::d2::InnerOuterPolygon iop;
+    iop.outerPolygon = nkgeo::d2::polygonFromPoints(disc, 1.0);
+    iop.innerPolygons.push_back(nkgeo::d2::polygonFromPoints({ { -8, -8 }, { -8, 8 }, { 8, 8 }, { 8, -8 } }, 1.0));
+    const auto part = nknest::preparePart(iop, 1, 1, { 0.0, 0.3 }, 0);
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { -100, -100 }, { 100, -100 }, { 100, 100 }, { -100, 100 } }, 1.0));
+    settings.nestingDistance = 2.0;
+    settings.polygonizationTolerance = 0.1;
+
+    const auto staircase = nknest::detail::buildProblem({ part }, settings, 1, 0);
+    const auto arbitrary = nknest::detail::buildProblem({ part }, settings, 1, 1);
+    ASSERT_EQ(staircase.parts[0].variants.size(), 2u);
+    ASSERT_EQ(arbitrary.parts[0].variants.size(), 2u);
+    const double s = staircase.scale;
+    for (std::size_t v = 0; v < 2; ++v) {
+        const auto& stairs = staircase.parts[0].variants[v].shape;
+        const auto& coarse = arbitrary.parts[0].variants[v].shape;
+        EXPECT_TRUE(axisParallel(stairs.outer)) << v;
+        EXPECT_LE(stairs.outer.size(), 16u) << v;
+        EXPECT_LE(coarse.outer.size(), 16u) << v;
+        EXPECT_FALSE(axisParallel(coarse.outer)) << v;
+        // The disc grown by half the distance, truncated towards its centre:
+        // points every coarse form must hold.
+        nkgeo::d2::IntRing grown;
+        for (int k = 0; k < 360; ++k) {
+            const double a = 6.283185307179586 * k / 360;
+            grown.push_back({ static_cast<std::int32_t>(std::trunc(21 * s * std::cos(a))),
+                static_cast<std::int32_t>(std::trunc(21 * s * std::sin(a))) });
+        }
+        for (const auto* shape : { &stairs, &coarse }) {
+            nkgeo::d2::IntPolygonSet outside;
+            outside.insert(grown);
+            nkgeo::d2::IntPolygonSet cover;
+            cover.insert(shape->outer);
+            outside.subtract(cover);
+            EXPECT_EQ(outside.area(), 0) << v;
+            // No part fits the window: it only cost time and is gone.
+            EXPECT_TRUE(shape->holes.empty()) << v;
+        }
+    }
+    // Every no-fit region of the staircase search is axis-parallel too.
+    for (const auto& piece : staircase.noFitOf(0, 1)) {
+        EXPECT_TRUE(axisParallel(piece.outer));
+    }
+}
