@@ -25,8 +25,8 @@ bool BinPacker::timeUp() const
     if (deadline == 0) {
         return false;
     }
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto now
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return now.count() >= deadline;
 }
 
@@ -285,8 +285,7 @@ void BinPacker::assignLayers(LayerSearch& search, std::size_t index, std::int32_
     PackingLayer& l = layers[index];
     for (std::int32_t k = 1; k <= openBins; ++k) {
         const auto slot = static_cast<std::size_t>(k - 1);
-        if (search.residualDepth[slot] >= l.depth
-            && (!weightLimited() || search.residualWeight[slot] >= l.weight)) {
+        if (search.residualDepth[slot] >= l.depth && (!weightLimited() || search.residualWeight[slot] >= l.weight)) {
             search.residualDepth[slot] -= l.depth;
             search.residualWeight[slot] -= l.weight;
             l.currentBin = k;

@@ -2,7 +2,6 @@
 
 #include <nkpack/binpackingerror.h>
 #include <nkpack/packbins.h>
-
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -36,13 +35,13 @@ bool operator==(const PackItem& a, const PackItem& b)
 
 namespace {
 
-std::vector<std::vector<PlacedBox>> pack(const nkgeo::Box<int, 3>& bin, const std::vector<PackItem>& items,
-    std::int32_t capacity, std::int64_t timeLimit)
+std::vector<std::vector<PlacedBox>> pack(
+    const nkgeo::Box<int, 3>& bin, const std::vector<PackItem>& items, std::int32_t capacity, std::int64_t timeLimit)
 {
     std::int64_t deadline = 0;
     if (timeLimit > 0) {
-        const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
+        const auto now
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
         deadline = now.count() + std::min<std::int64_t>(timeLimit, INT64_MAX / 2'000'000) * 1'000'000;
     }
     const std::int64_t W = std::int64_t { bin.upper.entries[0] } - bin.lower.entries[0];
@@ -59,8 +58,8 @@ std::vector<std::vector<PlacedBox>> pack(const nkgeo::Box<int, 3>& bin, const st
         > static_cast<double>(BinPacker::maxBinVolume)) {
         throw BinPackingErrorException("bin too big");
     }
-    BinPacker packer(static_cast<std::int32_t>(W), static_cast<std::int32_t>(H), static_cast<std::int32_t>(D),
-        capacity);
+    BinPacker packer(
+        static_cast<std::int32_t>(W), static_cast<std::int32_t>(H), static_cast<std::int32_t>(D), capacity);
     packer.deadline = deadline;
     packer.boxes.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -138,8 +137,8 @@ std::vector<std::vector<PlacedBox>> packBins(
     if (capacity > 0) {
         for (const PackItem& item : boxes) {
             if (item.weight > capacity) {
-                spdlog::warn("Bin packing failed: an item of weight {} exceeds the capacity {}.", item.weight,
-                    capacity);
+                spdlog::warn(
+                    "Bin packing failed: an item of weight {} exceeds the capacity {}.", item.weight, capacity);
                 return {};
             }
         }

@@ -2,8 +2,9 @@
 // which knows nothing of layers or strips.
 #include "binpacker.h"
 
-#include <gtest/gtest.h>
 #include <kelo/testing/logcapture.h>
+
+#include <gtest/gtest.h>
 #include <nkpack/packbins.h>
 
 #include <cstdint>
@@ -14,9 +15,9 @@
 namespace {
 
 using kelo::cam::nest3::BinPacker;
+using kelo::cam::nest3::packBins;
 using kelo::cam::nest3::PackingBox;
 using kelo::cam::nest3::PackItem;
-using kelo::cam::nest3::packBins;
 using kelo::cam::nest3::PlacedBox;
 using Bins = std::vector<std::vector<PlacedBox>>;
 
@@ -35,8 +36,8 @@ PackItem item(int w, int h, int d, int weight = 0)
 
 // Every item in exactly one bin, inside it, no two overlapping, and the
 // weights of a bin at most the capacity when the limit is on.
-void expectValid(const nkgeo::Box<int, 3>& bin, const std::vector<PackItem>& items, std::int32_t capacity,
-    const Bins& bins)
+void expectValid(
+    const nkgeo::Box<int, 3>& bin, const std::vector<PackItem>& items, std::int32_t capacity, const Bins& bins)
 {
     const std::int64_t size[3] = { std::int64_t { bin.upper.entries[0] } - bin.lower.entries[0],
         std::int64_t { bin.upper.entries[1] } - bin.lower.entries[1],
@@ -230,8 +231,7 @@ TEST(PackBins, RefusedInstancesGiveNoBinsAndAWarning)
             "Width of bin too small." },
         { "heavier than the capacity", binOf(10, 10, 10), { item(1, 1, 1, 101) }, 100, "exceeds the capacity" },
         { "negative weight", binOf(10, 10, 10), { item(1, 1, 1, -1) }, 100, "negative weight" },
-        { "too many items", binOf(100, 100, 100), std::vector<PackItem>(10000, item(1, 1, 1)), 0,
-            "too big instance" },
+        { "too many items", binOf(100, 100, 100), std::vector<PackItem>(10000, item(1, 1, 1)), 0, "too big instance" },
         { "bin beyond 64-bit volume sums", binOf(2000000000, 2000000000, 2000000000), { item(1, 1, 1) }, 0,
             "bin too big" },
     };
