@@ -91,7 +91,9 @@ std::vector<std::vector<PlacedBox>> pack(
     // Layers along the depth, then along the width, then along the height; the
     // third turn restores the first orientation.
     for (int run = 0; run < 3; ++run) {
-        if (packer.bestBins > packer.globalLowerBound) {
+        // The first run always completes, so there is a solution; the others
+        // only improve it and are left out once the time limit has struck.
+        if (packer.bestBins > packer.globalLowerBound && (run == 0 || !packer.timeUp())) {
             packer.layerHeuristic();
         }
         packer.turn(packer.boxes);
