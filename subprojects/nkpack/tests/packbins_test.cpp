@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -256,6 +257,32 @@ TEST(PackItem, SizeAndEqualityTreatEveryInvertedBoxAlike)
     EXPECT_EQ((PackItem { 1, 2, 3, 0, 6, 8, 5 }), (PackItem { 0, 9, 0, 0, 0, 0, 5 }));
     EXPECT_FALSE((PackItem { 1, 2, 3, 0, 6, 8, 5 }) == (PackItem { 1, 2, 3, 0, 6, 8, 6 }));
     EXPECT_FALSE((PackItem { 0, 0, 0, 1, 1, 1, 0 }) == (PackItem { 1, 1, 1, 2, 2, 2, 0 }));
+}
+
+// Calls share nothing: the same instance packed on several threads at once
+// gives the same bins every time.
+TEST(PackBins, ConcurrentCallsAgree)
+{
+    std::mt19937 random(4);
+    std::vector<PackItem> items;
+    for (int i = 0; i < 200; ++i) {
+        const auto side = [&] { return std::uniform_int_distribution<int>(5, 60)(random); };
+        items.push_back(item(side(), side(), side(), 3));
+    }
+    const auto bin = binOf(120, 100, 80);
+    const Bins expected = packBins(bin, items, 40, 0);
+    expectValid(bin, items, 40, expected);
+    std::vector<Bins> results(4);
+    std::vector<std::thread> threads;
+    for (Bins& result : results) {
+        threads.emplace_back([&] { result = packBins(bin, items, 40, 0); });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (const Bins& result : results) {
+        EXPECT_EQ(result, expected);
+    }
 }
 
 } // namespace

@@ -102,22 +102,26 @@ TEST_F(JsNest3Test, PackedBoxesAreInsideApartAndWithinTheWeight)
         std::string expected;
     };
     const Case cases[] = {
-        { "1300 mm cube", "return checked(bin(1300, 1300, 1300, 100), [{ assembly: block(433, 433, 433), "
-                          "multiplicity: 27, mass: 1 }]);",
+        { "1300 mm cube",
+            "return checked(bin(1300, 1300, 1300, 100), [{ assembly: block(433, 433, 433), "
+            "multiplicity: 27, mass: 1 }]);",
             "ok 1" },
-        { "by weight", "return checked(bin(1300, 1300, 1300, 10), [{ assembly: block(433, 433, 433), "
-                       "multiplicity: 27, mass: 1 }]);",
+        { "by weight",
+            "return checked(bin(1300, 1300, 1300, 10), [{ assembly: block(433, 433, 433), "
+            "multiplicity: 27, mass: 1 }]);",
             "ok 3" },
-        { "mixed, turned", "return checked(bin(600, 400, 300, 50), [{ assembly: block(590, 30, 40), multiplicity: 12, "
-                           "mass: 1 }, { assembly: block(100, 200, 150), multiplicity: 7, mass: 2 }, "
-                           "{ assembly: block(20, 30, 10), multiplicity: 40, mass: 0.25 }]);",
+        { "mixed, turned",
+            "return checked(bin(600, 400, 300, 50), [{ assembly: block(590, 30, 40), multiplicity: 12, "
+            "mass: 1 }, { assembly: block(100, 200, 150), multiplicity: 7, mass: 2 }, "
+            "{ assembly: block(20, 30, 10), multiplicity: 40, mass: 0.25 }]);",
             "" },
         { "massless into a packaging that carries nothing",
             "return checked(bin(100, 100, 100, 0), [{ assembly: block(50, 50, 50), multiplicity: 9, mass: 0 }]);",
             "ok 2" },
         { "no parts", "return JSON.stringify(pack(bin(10, 10, 10, 1), []));", "[]" },
-        { "heavier than the limit", "return JSON.stringify(pack(bin(100, 100, 100, 10), [{ assembly: block(5, 5, 5), "
-                                    "multiplicity: 1, mass: 10.5 }]));",
+        { "heavier than the limit",
+            "return JSON.stringify(pack(bin(100, 100, 100, 10), [{ assembly: block(5, 5, 5), "
+            "multiplicity: 1, mass: 10.5 }]));",
             "[]" },
         { "heavier than a packaging that carries nothing",
             "return JSON.stringify(pack(bin(100, 100, 100, 0), [{ assembly: block(5, 5, 5), multiplicity: 1, "
@@ -144,6 +148,8 @@ TEST_F(JsNest3Test, BadInputIsAScriptError)
     const std::string part = "{ assembly: block(5, 5, 5), multiplicity: 1, mass: 1 }";
     const std::string cases[] = {
         "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: { _referenceId: -1 }, multiplicity: 1, mass: 1 }], 100);",
+        "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: { _type: block(1, 1, 1)._type, _referenceId: -1 },"
+        " multiplicity: 1, mass: 1 }], 100);",
         "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: block(5, 5, 5), multiplicity: -1, mass: 1 }], 100);",
         "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: block(5, 5, 5), multiplicity: 1, mass: NaN }], 100);",
         "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: block(5, 5, 5), multiplicity: 1, mass: -2 }], 100);",
@@ -160,6 +166,24 @@ TEST_F(JsNest3Test, BadInputIsAScriptError)
     }
     // The engine goes on after the errors.
     EXPECT_EQ(text("return checked(bin(10, 10, 10, 5), [" + part + "]);"), "ok 1");
+}
+
+// A threaded engine packs in a pool task; the script reads the same packing
+// through the future, whose task holds its own copies of the assemblies.
+TEST(JsNest3Threaded, FuturesOfPoolTasksAreRead)
+{
+    MainScriptEngine engine { true, false, {}, std::nullopt };
+    const auto result = runText(engine, "t",
+        QStringLiteral("(function () {") + QString::fromLatin1(prelude)
+            + QStringLiteral(
+                "var b = bin(1300, 1300, 1300, 100);"
+                "var parts = [{ assembly: block(433, 433, 433), multiplicity: 27, mass: 1 },"
+                " { assembly: block(100, 50, 20), multiplicity: 30, mass: 0.5 }];"
+                "var f = n3.asyncNest(b, parts, 100); parts[0].assembly = null;"
+                "return check(b, [{ multiplicity: 27 }, { multiplicity: 30 }], kelo.util.getFutureResult(f));"
+                "})()"));
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString().substr(0, 3), "ok ");
 }
 
 } // namespace
