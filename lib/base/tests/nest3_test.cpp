@@ -153,6 +153,14 @@ TEST(Nest3, EqualChunksArePackedOnceAndListedAgain)
     ASSERT_EQ(result.size(), 2U);
     EXPECT_EQ(result[0].assembly, result[1].assembly);
     EXPECT_EQ(result[0].assembly->subAssemblies.size(), 1000U);
+
+    // 1500 copies make two equal chunks of 750 that each fill a container
+    // less than half; the two are joined into one.
+    const std::vector<InputPart> half { part(boxAssembly(10, 10, 6), 1500, 0.0005) };
+    const auto joined = nest(half, bin, 0);
+    ASSERT_EQ(joined.size(), 1U);
+    EXPECT_NEAR(joined[0].weight, 0.75, 1e-9);
+    expectValid(half, bin, joined);
 }
 
 } // namespace

@@ -98,6 +98,64 @@ nkgeo::CoordinateSystem3d placement(const PackedPart& part, const std::array<std
     return t;
 }
 
+std::array<double, 3> extentsOf(const nkgeo::d3::Assembly& assembly)
+{
+    const nkgeo::Box3d box = nkgeo::d3::boundingBox(assembly);
+    std::array<double, 3> extents {};
+    if (!nkgeo::isEmpty(box)) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            extents[k] = box.upper[k] - box.lower[k];
+        }
+    }
+    return extents;
+}
+
+// Containers whose contents fit side by side into one container, and whose
+// masses together stay within the limit, become one. Chunks are packed
+// separately, so their last containers are often only partly full.
+std::vector<ResultBox> mergeBins(const InputBin& bin, const std::vector<ResultBox>& boxes)
+{
+    std::array<double, 3> limit {};
+    for (std::size_t k = 0; k < 3; ++k) {
+        limit[k] = std::abs(bin.box.upper[k] - bin.box.lower[k]);
+    }
+    std::vector<ResultBox> out;
+    for (const ResultBox& r : boxes) {
+        const std::array<double, 3> dr = extentsOf(*r.assembly);
+        const std::array<std::size_t, 3> axes = axesByExtent(dr);
+        bool merged = false;
+        for (ResultBox& e : out) {
+            if (!(r.weight + e.weight <= bin.maxWeight || (bin.maxWeight <= 0 && r.weight + e.weight <= 0))) {
+                continue;
+            }
+            const std::array<double, 3> de = extentsOf(*e.assembly);
+            for (const std::size_t t : axes) {
+                if (dr[t] + de[t] > limit[t]) {
+                    continue;
+                }
+                // A new assembly: another entry may share e's.
+                auto joined = nkgeo::d3::clone(*e.assembly, nullptr);
+                for (const auto& child : r.assembly->subAssemblies) {
+                    auto copy = nkgeo::d3::clone(*child, nullptr);
+                    copy->coordinateSystem.origin[t] += de[t];
+                    joined->addSubAssembly(std::move(copy));
+                }
+                e.assembly = std::move(joined);
+                e.weight += r.weight;
+                merged = true;
+                break;
+            }
+            if (merged) {
+                break;
+            }
+        }
+        if (!merged) {
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
 std::optional<std::vector<ResultBox>> packCopies(const std::vector<InputPart>& parts, const InputBin& bin,
     const std::vector<PackedPart>& packed, std::vector<PackItem> items, const std::vector<std::size_t>& itemParts,
     const std::array<std::size_t, 3>& binAxes, const std::array<double, 3>& binLower,
@@ -189,10 +247,10 @@ std::vector<ResultBox> nest(const std::vector<InputPart>& parts, const InputBin&
     // more than maxWeight, the packing is redone with the weights rounded up and
     // no slack, which cannot.
     if (auto result = packCopies(parts, bin, packed, items, itemParts, binAxes, binLower, packingBin, false)) {
-        return std::move(*result);
+        return mergeBins(bin, *result);
     }
     if (auto result = packCopies(parts, bin, packed, items, itemParts, binAxes, binLower, packingBin, true)) {
-        return std::move(*result);
+        return mergeBins(bin, *result);
     }
     throw NKexception("Packing exceeds the maximum weight");
 }
