@@ -147,6 +147,23 @@ TEST(PackagingWorkStep, ContainersAreLaidOutSideBySide)
     EXPECT_THROW(updatePackage(packagingNode(), { source(part) }, small), NKexception);
 }
 
+TEST(PackagingWorkStep, ALargePackagingIsFilledNotOverflowed)
+{
+    // A 1300 mm cube holds more than 2^31 mm³; 27 cubes of 433 mm fill it once.
+    FillFromSourcesInput input { WorkStepType::packaging, container(1300, 100, { 27 }, { 2 }) };
+    const auto r = updatePackage(packagingNode(), { source(boxAssembly(433, 433, 433)) }, input);
+    ASSERT_EQ(r.status, 1);
+    const auto& content = std::get<Content>(r.workStep.content);
+    EXPECT_EQ(content, (Content { 1, { 54. } }));
+    ASSERT_EQ(r.workStep.assembly->subAssemblies.size(), 1u);
+    EXPECT_EQ(r.workStep.assembly->subAssemblies[0]->subAssemblies.size(), 27u);
+    const auto box = nkgeo::d3::worldBoundingBox(*r.workStep.assembly);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_GE(box.lower[k], -1e-6);
+        EXPECT_LE(box.upper[k], 1300 + 1e-6);
+    }
+}
+
 TEST(PackagingWorkStep, BodyIsFoundWhereverItSits)
 {
     auto root = nkgeo::d3::Assembly::create();

@@ -2,6 +2,7 @@
 
 #include "geometryarguments.h"
 #include "graphnoderesults.h"
+#include "nest3arguments.h"
 #include "taskfirstresult.h"
 #include "toqvariant.h"
 
@@ -58,8 +59,15 @@ QVariant scriptValue(
     return detail::toQVariantWithReferencer(referencer, *twoDimRep);
 }
 
-template <class T>
-constexpr bool isNest3Future = std::is_same_v<T, nkqtbase::Future<nkstd::vector<kelo::cam::nest3::ResultBox>>>;
+QVariant scriptValue(const nkstd::vector<kelo::cam::nest3::ResultBox>& boxes, ApiReferencer& referencer)
+{
+    std::vector<Nest3ResultBox> forms;
+    forms.reserve(boxes.size());
+    for (const auto& box : boxes) {
+        forms.push_back(Nest3ResultBox { box.assembly, box.weight });
+    }
+    return detail::toQVariantWithReferencer(referencer, forms);
+}
 
 } // namespace
 
@@ -67,17 +75,10 @@ QVariant futureResultValue(const FutureHandle& handle, ApiReferencer& referencer
 {
     return std::visit(
         [&](const auto& pointer) -> QVariant {
-            using FutureType = typename std::decay_t<decltype(pointer)>::element_type;
-            using Plain = std::remove_const_t<FutureType>;
-            if constexpr (isNest3Future<Plain>) {
-                // No method of this program hands out a future of packed boxes.
-                throw NKexception("Futures of packed boxes cannot be read.");
-            } else {
-                if (!pointer) {
-                    throw NKexception("Invalid future.");
-                }
-                return scriptValue(valueOf(*pointer), referencer);
+            if (!pointer) {
+                throw NKexception("Invalid future.");
             }
+            return scriptValue(valueOf(*pointer), referencer);
         },
         handle.variant());
 }

@@ -1,6 +1,88 @@
 #include "jsnest3.h"
 
+#include "apireadonlyvector.h"
+#include "fromqvariant.h"
+#include "nest3arguments.h"
+#include "toqvariant.h"
+
+#include <kelo/base/cam/nest3/nest3.h>
+#include <nkcore/nkexception.h>
+#include <nkgeo/d3/assemblyqueries.h>
+#include <nkqtbase/future.h>
+
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace kelo::backend {
+
+namespace {
+
+using ResultBoxes = nkstd::vector<cam::nest3::ResultBox>;
+
+// Input that no packing can mean anything for is refused here, on the script
+// thread, so that the script gets the error at the call.
+void checkInput(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& parts, std::int32_t timeLimit)
+{
+    if (timeLimit < 0) {
+        throw NKexception("timeLimitInMilliseconds must not be negative");
+    }
+    if (std::isnan(bin.maxWeight)) {
+        throw NKexception("maxWeight must be a number");
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double lower = bin.box.lower[k];
+        const double upper = bin.box.upper[k];
+        if (!std::isfinite(lower) || !std::isfinite(upper) || std::abs(lower) > 1e9 || std::abs(upper) > 1e9) {
+            throw NKexception("The bin's corners must be finite numbers");
+        }
+        if (!(std::abs(std::trunc(upper) - std::trunc(lower)) >= 1)) {
+            throw NKexception("The bin must be at least 1 wide along every axis");
+        }
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].multiplicity < 0) {
+            throw NKexception("Part " + std::to_string(i) + ": multiplicity must not be negative");
+        }
+        if (!std::isfinite(parts[i].mass) || parts[i].mass < 0) {
+            throw NKexception("Part " + std::to_string(i) + ": mass must be a finite number of at least 0");
+        }
+    }
+}
+
+ResultBoxes nest(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& parts, std::int32_t timeLimit)
+{
+    std::vector<cam::nest3::InputPart> inputs;
+    for (const Nest3Part& part : parts) {
+        if (!part.assembly) {
+            spdlog::error("Assembly missing.");
+            return {};
+        }
+        if (part.mass > bin.maxWeight) {
+            return {};
+        }
+        cam::nest3::InputPart input;
+        input.assembly = nkgeo::d3::clone(*part.assembly, nullptr);
+        input.multiplicity = part.multiplicity;
+        input.mass = part.mass;
+        inputs.push_back(std::move(input));
+    }
+    if (inputs.empty()) {
+        return {};
+    }
+    try {
+        return cam::nest3::nest(inputs, bin, timeLimit);
+    } catch (const NKexception& e) {
+        // A part larger than the bin is an answer for the caller (this bin does
+        // not do), not a script error.
+        spdlog::warn("cam.nest3.asyncNest(): {}", e.what());
+        return {};
+    }
+}
+
+} // namespace
 
 JsNest3::JsNest3(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
@@ -8,5 +90,19 @@ JsNest3::JsNest3(ApiReferencer* const* referencer, FunctionCallProfile* profile,
 }
 
 JsNest3::~JsNest3() = default;
+
+QVariant JsNest3::asyncNest(const QVariant& bin, const QVariant& parts, const QVariant& timeLimitInMilliseconds)
+{
+    return invoke("asyncNest", [&]() -> QVariant {
+        const auto timeLimit = detail::fromQVariant<std::int32_t>(referencer(), timeLimitInMilliseconds);
+        const auto loaded = detail::fromQVariant<ApiReadonlyVector<Nest3Part>>(referencer(), parts);
+        const std::vector<Nest3Part> partList(loaded.begin(), loaded.end());
+        const auto inputBin = detail::fromQVariant<Nest3InputBin>(referencer(), bin).bin;
+        checkInput(inputBin, partList, timeLimit);
+        const auto future = nkqtbase::Future<ResultBoxes>::start(
+            threaded(), [inputBin, partList, timeLimit] { return nest(inputBin, partList, timeLimit); });
+        return detail::toQVariantWithReferencer(*referencer(), future);
+    });
+}
 
 } // namespace kelo::backend

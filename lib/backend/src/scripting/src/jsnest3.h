@@ -3,6 +3,8 @@
 
 #include <kelo/scripting/jsbase.h>
 
+#include <QVariant>
+
 #include <string_view>
 
 namespace kelo::backend {
@@ -16,6 +18,10 @@ public:
 
     JsNest3(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsNest3() override;
+
+    // A future of the packed bins: [{"assembly", "weight"}], empty when the
+    // parts cannot be packed into copies of the bin.
+    Q_INVOKABLE QVariant asyncNest(const QVariant& bin, const QVariant& parts, const QVariant& timeLimitInMilliseconds);
 
 signals:
     void throwErrorSignal(const QString& message);

@@ -1,57 +1,165 @@
 #include <kelo/base/cam/nest3/nest3.h>
 #include <nkcore/nkexception.h>
+#include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/assemblyqueries.h>
 
+#include <nkpack/packbins.h>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace kelo::cam::nest3 {
 
 namespace {
 
-struct Copy {
-    std::size_t part = 0;
-    nkgeo::Box3d box;
-    double dx = 0., dy = 0., dz = 0.;
-};
+// The integer weight of maxWeight, and the capacity of every bin.
+constexpr std::int32_t weightScale = 1073741823;
+constexpr std::size_t chunkLimit = 1024;
+constexpr std::size_t copyLimit = 16384;
+constexpr std::int64_t packerTimeLimitMs = 100;
 
-// Rows along x, rows stacked along y into layers, layers stacked along z.
-struct Container {
-    ResultBox result;
-    double x = 0., y = 0., z = 0.;
-    double rowDepth = 0., layerHeight = 0.;
-};
-
-bool place(Container& c, const Copy& copy, const nkgeo::Box3d& bin, double& px, double& py, double& pz)
+// A box's axes ordered by extent, largest first (equal extents keep x, y, z).
+std::array<std::size_t, 3> axesByExtent(const std::array<double, 3>& extents)
 {
-    const double w = bin.upper[0] - bin.lower[0];
-    const double d = bin.upper[1] - bin.lower[1];
-    const double h = bin.upper[2] - bin.lower[2];
-    if (c.x + copy.dx > w) {
-        c.x = 0;
-        c.y += c.rowDepth;
-        c.rowDepth = 0;
-    }
-    if (c.y + copy.dy > d) {
-        c.x = 0;
-        c.y = 0;
-        c.rowDepth = 0;
-        c.z += c.layerHeight;
-        c.layerHeight = 0;
-    }
-    if (c.z + copy.dz > h || c.x + copy.dx > w || c.y + copy.dy > d) {
-        return false;
-    }
-    px = c.x;
-    py = c.y;
-    pz = c.z;
-    c.x += copy.dx;
-    c.rowDepth = std::max(c.rowDepth, copy.dy);
-    c.layerHeight = std::max(c.layerHeight, copy.dz);
-    return true;
+    std::array<std::size_t, 3> axes { 0, 1, 2 };
+    std::stable_sort(axes.begin(), axes.end(), [&](std::size_t a, std::size_t b) { return extents[a] > extents[b]; });
+    return axes;
 }
+
+struct PackedPart {
+    std::size_t input = 0;
+    nkgeo::Box3d box;
+    std::array<std::size_t, 3> axes {};
+    std::array<std::int32_t, 3> size {};
+    double scaledWeight = 0.;
+};
+
+struct Chunk {
+    std::vector<PackItem> items;
+    std::vector<std::size_t> parts; // index into the packed parts, parallel to items
+    std::size_t count = 1;
+};
+
+std::vector<Chunk> splitIntoChunks(const std::vector<PackItem>& items, const std::vector<std::size_t>& parts)
+{
+    const std::size_t n = items.size();
+    const std::size_t target = (n + chunkLimit - 1) / chunkLimit;
+    const std::size_t size = (n + target - 1) / target;
+    std::vector<Chunk> chunks;
+    for (std::size_t start = 0; start < n; start += size) {
+        const std::size_t end = std::min(n, start + size);
+        const std::vector<PackItem> slice(
+            items.begin() + static_cast<std::ptrdiff_t>(start), items.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto same = std::find_if(chunks.begin(), chunks.end(), [&](const Chunk& c) { return c.items == slice; });
+        if (same != chunks.end()) {
+            ++same->count;
+            continue;
+        }
+        chunks.push_back(Chunk { slice,
+            std::vector<std::size_t>(
+                parts.begin() + static_cast<std::ptrdiff_t>(start), parts.begin() + static_cast<std::ptrdiff_t>(end)),
+            1 });
+    }
+    return chunks;
+}
+
+// The map of a part's world box onto its place in the bin: the part's longest
+// extent along the bin's longest extent, and so on. An odd pairing of the
+// axes would mirror the part, so the shortest axis is then reversed.
+nkgeo::CoordinateSystem3d placement(const PackedPart& part, const std::array<std::size_t, 3>& binAxes,
+    const std::array<double, 3>& binLower, const PlacedBox& placed)
+{
+    nkgeo::CoordinateSystem3d t;
+    t.rotationMatrix = nkgeo::Matrix<double, 3, 3> {};
+    for (std::size_t k = 0; k < 3; ++k) {
+        t.rotationMatrix(binAxes[k], part.axes[k]) = 1.0;
+    }
+    const auto& m = t.rotationMatrix;
+    const double det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1))
+        - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) + m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+    const std::array<double, 3> s { static_cast<double>(placed.x), static_cast<double>(placed.y),
+        static_cast<double>(placed.z) };
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t from = part.axes[k];
+        const std::size_t to = binAxes[k];
+        if (k == 2 && det < 0) {
+            t.rotationMatrix(to, from) = -1.0;
+            t.origin[to] = binLower[to] + s[k] + part.box.upper[from];
+        } else {
+            t.origin[to] = binLower[to] + s[k] - part.box.lower[from];
+        }
+    }
+    return t;
+}
+
+std::array<double, 3> extentsOf(const nkgeo::d3::Assembly& assembly)
+{
+    const nkgeo::Box3d box = nkgeo::d3::boundingBox(assembly);
+    std::array<double, 3> extents {};
+    if (!nkgeo::isEmpty(box)) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            extents[k] = box.upper[k] - box.lower[k];
+        }
+    }
+    return extents;
+}
+
+// Containers whose contents fit side by side into one container, and whose
+// masses together stay within the limit, become one. Chunks are packed
+// separately, so their last containers are often only partly full.
+std::vector<ResultBox> mergeBins(const InputBin& bin, const std::vector<ResultBox>& boxes)
+{
+    std::array<double, 3> limit {};
+    for (std::size_t k = 0; k < 3; ++k) {
+        limit[k] = std::abs(bin.box.upper[k] - bin.box.lower[k]);
+    }
+    std::vector<ResultBox> out;
+    for (const ResultBox& r : boxes) {
+        const std::array<double, 3> dr = extentsOf(*r.assembly);
+        const std::array<std::size_t, 3> axes = axesByExtent(dr);
+        bool merged = false;
+        for (ResultBox& e : out) {
+            if (!(r.weight + e.weight <= bin.maxWeight || (bin.maxWeight <= 0 && r.weight + e.weight <= 0))) {
+                continue;
+            }
+            const std::array<double, 3> de = extentsOf(*e.assembly);
+            for (const std::size_t t : axes) {
+                if (dr[t] + de[t] > limit[t]) {
+                    continue;
+                }
+                // A new assembly: another entry may share e's.
+                auto joined = nkgeo::d3::clone(*e.assembly, nullptr);
+                for (const auto& child : r.assembly->subAssemblies) {
+                    auto copy = nkgeo::d3::clone(*child, nullptr);
+                    copy->coordinateSystem.origin[t] += de[t];
+                    joined->addSubAssembly(std::move(copy));
+                }
+                e.assembly = std::move(joined);
+                e.weight += r.weight;
+                merged = true;
+                break;
+            }
+            if (merged) {
+                break;
+            }
+        }
+        if (!merged) {
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<ResultBox>> packCopies(const std::vector<InputPart>& parts, const InputBin& bin,
+    const std::vector<PackedPart>& packed, std::vector<PackItem> items, const std::vector<std::size_t>& itemParts,
+    const std::array<std::size_t, 3>& binAxes, const std::array<double, 3>& binLower,
+    const nkgeo::Box<int, 3>& packingBin, bool roundUp);
 
 } // namespace
 
@@ -60,63 +168,140 @@ std::vector<ResultBox> nest(const std::vector<InputPart>& parts, const InputBin&
     if (timeLimitMs < 0) {
         throw NKexception("Invalid time limit for packing");
     }
-    const double w = bin.box.upper[0] - bin.box.lower[0];
-    const double d = bin.box.upper[1] - bin.box.lower[1];
-    const double h = bin.box.upper[2] - bin.box.lower[2];
-    std::vector<Copy> copies;
+    if (std::isnan(bin.maxWeight)) {
+        throw NKexception("Invalid maximum weight for packing");
+    }
+    std::array<double, 3> binLower {};
+    std::array<double, 3> binExtents {};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double a = bin.box.lower[k];
+        const double b = bin.box.upper[k];
+        if (!std::isfinite(a) || !std::isfinite(b) || std::abs(a) > 1e9 || std::abs(b) > 1e9) {
+            throw NKexception("Invalid packaging box");
+        }
+        binLower[k] = std::trunc(std::min(a, b));
+        binExtents[k] = std::trunc(std::max(a, b)) - binLower[k];
+    }
+    const std::array<std::size_t, 3> binAxes = axesByExtent(binExtents);
+    nkgeo::Box<int, 3> packingBin;
+    for (std::size_t k = 0; k < 3; ++k) {
+        packingBin.lower.entries[k] = 0;
+        packingBin.upper.entries[k] = static_cast<int>(binExtents[binAxes[k]]);
+    }
+    // maxWeight <= 0: a packaging that carries nothing takes only massless parts,
+    // and then the weight needs no limit (the scale would be infinite).
+    const bool weightLimited = bin.maxWeight > 0;
+    const double factor = weightLimited ? weightScale / bin.maxWeight : 0.;
+
+    std::vector<PackedPart> packed;
+    std::vector<PackItem> items;
+    std::vector<std::size_t> itemParts;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const auto& part = parts[i];
-        if (!part.assembly || part.multiplicity <= 0) {
+        if (part.multiplicity < 0) {
+            throw NKexception("Negative multiplicity of part " + std::to_string(i));
+        }
+        if (!std::isfinite(part.mass) || part.mass < 0) {
+            throw NKexception("Invalid mass of part " + std::to_string(i));
+        }
+        if (!part.assembly || part.multiplicity == 0) {
             continue;
         }
-        Copy copy;
-        copy.part = i;
-        copy.box = nkgeo::d3::worldBoundingBox(*part.assembly);
-        if (nkgeo::isEmpty(copy.box)) {
+        PackedPart p;
+        p.input = i;
+        p.box = nkgeo::d3::worldBoundingBox(*part.assembly);
+        if (nkgeo::isEmpty(p.box)) {
             continue;
         }
-        copy.dx = copy.box.upper[0] - copy.box.lower[0];
-        copy.dy = copy.box.upper[1] - copy.box.lower[1];
-        copy.dz = copy.box.upper[2] - copy.box.lower[2];
-        if (copy.dx > w || copy.dy > d || copy.dz > h || part.mass > bin.maxWeight) {
+        std::array<double, 3> extents {};
+        for (std::size_t k = 0; k < 3; ++k) {
+            extents[k] = p.box.upper[k] - p.box.lower[k];
+        }
+        p.axes = axesByExtent(extents);
+        bool fits = part.mass <= bin.maxWeight;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double e = std::ceil(extents[p.axes[k]]);
+            fits = fits && e <= packingBin.upper.entries[k];
+            // A flat part still takes one unit of room.
+            p.size[k] = static_cast<std::int32_t>(std::clamp(e, 1.0, 2e9));
+        }
+        if (!fits) {
             throw NKexception("An instance does not fit into the packaging");
         }
-        copies.insert(copies.end(), static_cast<std::size_t>(part.multiplicity), copy);
+        p.scaledWeight = weightLimited ? part.mass * factor : 0.;
+        packed.push_back(p);
+        for (std::int32_t c = 0; c < part.multiplicity; ++c) {
+            if (items.size() >= copyLimit) {
+                throw NKexception("Too many instances to pack (at most " + std::to_string(copyLimit) + ")");
+            }
+            items.push_back(PackItem { 0, 0, 0, p.size[0], p.size[1], p.size[2], 0 });
+            itemParts.push_back(packed.size() - 1);
+        }
     }
-    // Tall and large copies first: they set the layers the small ones fill.
-    std::stable_sort(copies.begin(), copies.end(),
-        [](const Copy& a, const Copy& b) { return a.dz != b.dz ? a.dz > b.dz : a.dx * a.dy > b.dx * b.dy; });
-    std::vector<Container> containers;
-    for (const auto& copy : copies) {
-        const double mass = parts[copy.part].mass;
-        double px = 0., py = 0., pz = 0.;
-        Container* target = nullptr;
-        for (auto& c : containers) {
-            if (c.result.weight + mass <= bin.maxWeight && place(c, copy, bin.box, px, py, pz)) {
-                target = &c;
-                break;
-            }
-        }
-        if (!target) {
-            containers.emplace_back();
-            target = &containers.back();
-            target->result.assembly = nkgeo::d3::Assembly::create();
-            if (!place(*target, copy, bin.box, px, py, pz)) {
-                throw NKexception("An instance does not fit into the packaging");
-            }
-        }
-        auto placed = nkgeo::d3::clone(*parts[copy.part].assembly, nullptr);
-        placed->coordinateSystem.origin += nkgeo::Vector3d { bin.box.lower[0] + px - copy.box.lower[0],
-            bin.box.lower[1] + py - copy.box.lower[1], bin.box.lower[2] + pz - copy.box.lower[2] };
-        target->result.assembly->addSubAssembly(std::move(placed));
-        target->result.weight += mass;
+    if (items.empty()) {
+        return {};
+    }
+
+    // Nearest integer weights with a little slack let masses that add up to
+    // exactly maxWeight share a container; when that lets some container carry
+    // more than maxWeight, the packing is redone with the weights rounded up and
+    // no slack, which cannot.
+    if (auto result = packCopies(parts, bin, packed, items, itemParts, binAxes, binLower, packingBin, false)) {
+        return mergeBins(bin, *result);
+    }
+    if (auto result = packCopies(parts, bin, packed, items, itemParts, binAxes, binLower, packingBin, true)) {
+        return mergeBins(bin, *result);
+    }
+    throw NKexception("Packing exceeds the maximum weight");
+}
+
+namespace {
+
+std::optional<std::vector<ResultBox>> packCopies(const std::vector<InputPart>& parts, const InputBin& bin,
+    const std::vector<PackedPart>& packed, std::vector<PackItem> items, const std::vector<std::size_t>& itemParts,
+    const std::array<std::size_t, 3>& binAxes, const std::array<double, 3>& binLower,
+    const nkgeo::Box<int, 3>& packingBin, bool roundUp)
+{
+    const bool weightLimited = bin.maxWeight > 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const double w = packed[itemParts[i]].scaledWeight;
+        items[i].weight
+            = static_cast<std::int32_t>(std::clamp(roundUp ? std::ceil(w) : std::round(w), 0.0, double(weightScale)));
     }
     std::vector<ResultBox> result;
-    result.reserve(containers.size());
-    for (auto& c : containers) {
-        result.push_back(std::move(c.result));
+    for (const Chunk& chunk : splitIntoChunks(items, itemParts)) {
+        // Rounding to nearest errs by at most half a unit per copy; the real
+        // masses decide below.
+        const auto slack = roundUp ? 0 : static_cast<std::int32_t>(chunk.items.size());
+        const auto bins = packBins(packingBin, chunk.items, weightLimited ? weightScale + slack : 0, packerTimeLimitMs);
+        if (bins.empty()) {
+            throw NKexception("Packing failed");
+        }
+        std::vector<ResultBox> packedBins;
+        for (const auto& placedBoxes : bins) {
+            ResultBox box;
+            box.assembly = nkgeo::d3::Assembly::create();
+            for (const PlacedBox& placed : placedBoxes) {
+                const PackedPart& p = packed[chunk.parts[static_cast<std::size_t>(placed.index)]];
+                const InputPart& part = parts[p.input];
+                box.weight += part.mass;
+                auto copy = nkgeo::d3::clone(*part.assembly, nullptr);
+                copy->coordinateSystem
+                    = nkgeo::compose(placement(p, binAxes, binLower, placed), copy->coordinateSystem);
+                box.assembly->addSubAssembly(std::move(copy));
+            }
+            if (box.weight > bin.maxWeight) {
+                return std::nullopt;
+            }
+            packedBins.push_back(std::move(box));
+        }
+        for (std::size_t repeat = 0; repeat < chunk.count; ++repeat) {
+            result.insert(result.end(), packedBins.begin(), packedBins.end());
+        }
     }
     return result;
 }
+
+} // namespace
 
 } // namespace kelo::cam::nest3

@@ -1,7 +1,7 @@
 #pragma once
 // Packing of assemblies into copies of one container: every copy of every
-// part as the axis-parallel box around it, never turned, with a weight limit
-// per container.
+// part as the axis-parallel box around it, turned so that its longest extent
+// lies along the container's longest one, with a weight limit per container.
 
 #include <nkgeo/box.h>
 #include <nkgeo/d2/polygon.h>
@@ -40,9 +40,11 @@ struct ResultBox {
     double weight = 0.;
 };
 
-// One result per filled container, in the order they were filled. A copy that
-// fits no empty container (too large or too heavy) throws NKexception; so
-// does a time limit below 0. A time limit of 0 means none.
+// One result per filled container. A copy that fits no empty container (too
+// large or too heavy) throws NKexception; so do a time limit below 0, a
+// negative multiplicity, a NaN or negative mass, a NaN maximum weight or
+// container side, and more than 16384 copies. A maximum weight of 0 or less
+// takes only massless parts. A time limit of 0 means none.
 std::vector<ResultBox> nest(const std::vector<InputPart>& parts, const InputBin& bin, std::int64_t timeLimitMs);
 
 } // namespace kelo::cam::nest3

@@ -1,0 +1,189 @@
+// cam.nest3 through a real engine: the packed boxes read back with
+// util.getFutureResult and checked by plain box arithmetic in the script, and
+// bad input refused as a script error.
+#include "scriptenginetesting.h"
+
+#include <kelo/scripting/scriptengine.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kelo::ScriptResult;
+using kelo::backend::MainScriptEngine;
+using kelo::testing::runText;
+
+const char* prelude = R"(
+var a3 = kelo.geo.assembly;
+var u = kelo.geo.util;
+var n3 = kelo.cam.nest3;
+var P = function (x, y) { return { entries: [x, y] }; };
+var L = function (a, b, c, d) { return { type: "line", content: { from: P(a, b), to: P(c, d) } }; };
+var rect = function (x0, y0, x1, y1) { return [L(x0, y0, x1, y0), L(x1, y0, x1, y1), L(x1, y1, x0, y1), L(x0, y1, x0, y0)]; };
+var block = function (x, y, z) { return a3.fromIop(u.createIop(rect(0, 0, x, y)), z, "block"); };
+var bin = function (x, y, z, maxWeight) {
+    return { box: { lower: { entries: [0, 0, 0] }, upper: { entries: [x, y, z] } }, maxWeight: maxWeight };
+};
+var pack = function (b, parts) { return kelo.util.getFutureResult(n3.asyncNest(b, parts, 100)); };
+// The world box of a placed copy: its body's box through its world frame.
+var worldBox = function (node) {
+    var b = u.boundingBox3d(node), cs = a3.worldCoordinateSystem(node);
+    var m = cs.unitaryMatrix.entries, o = cs.origin.entries;
+    var lo = [Infinity, Infinity, Infinity], hi = [-Infinity, -Infinity, -Infinity];
+    for (var c = 0; c < 8; ++c) {
+        var p = [c & 1 ? b.upper.entries[0] : b.lower.entries[0], c & 2 ? b.upper.entries[1] : b.lower.entries[1],
+            c & 4 ? b.upper.entries[2] : b.lower.entries[2]];
+        for (var r = 0; r < 3; ++r) {
+            var v = m[r] * p[0] + m[3 + r] * p[1] + m[6 + r] * p[2] + o[r];
+            lo[r] = Math.min(lo[r], v);
+            hi[r] = Math.max(hi[r], v);
+        }
+    }
+    return { lo: lo, hi: hi };
+};
+// "ok <containers>" or what is wrong.
+var check = function (b, parts, result) {
+    var eps = 0.01, copies = 0, placed = 0;
+    parts.forEach(function (p) { copies += p.multiplicity; });
+    for (var i = 0; i < result.length; ++i) {
+        if (result[i].weight > b.maxWeight) return "container " + i + " too heavy";
+        var boxes = a3.subAssemblies(result[i].assembly).map(worldBox);
+        placed += boxes.length;
+        for (var j = 0; j < boxes.length; ++j) {
+            for (var k = 0; k < 3; ++k) {
+                if (boxes[j].lo[k] < b.box.lower.entries[k] - eps || boxes[j].hi[k] > b.box.upper.entries[k] + eps)
+                    return "copy " + j + " of container " + i + " outside";
+            }
+            for (var l = 0; l < j; ++l) {
+                var apart = false;
+                for (var k = 0; k < 3; ++k) {
+                    apart = apart || boxes[j].hi[k] <= boxes[l].lo[k] + eps || boxes[l].hi[k] <= boxes[j].lo[k] + eps;
+                }
+                if (!apart) return "copies " + j + " and " + l + " of container " + i + " overlap";
+            }
+        }
+    }
+    return placed === copies ? "ok " + result.length : "placed " + placed + " of " + copies;
+};
+var checked = function (b, parts) { return check(b, parts, pack(b, parts)); };
+)";
+
+class JsNest3Test : public ::testing::Test {
+protected:
+    ScriptResult run(const std::string& body)
+    {
+        return runText(engine, "t",
+            QStringLiteral("(function () {") + QString::fromLatin1(prelude) + QString::fromStdString(body)
+                + QStringLiteral("})()"));
+    }
+    std::string text(const std::string& body)
+    {
+        const auto result = run(body);
+        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString() << " " << body;
+        return result.returnValue.toString().toStdString();
+    }
+    std::string error(const std::string& body)
+    {
+        const auto result = run(body);
+        EXPECT_EQ(result.type, ScriptResult::Type::Error) << body;
+        return result.error.toStdString();
+    }
+
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+};
+
+TEST_F(JsNest3Test, PackedBoxesAreInsideApartAndWithinTheWeight)
+{
+    struct Case {
+        std::string what;
+        std::string script;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "1300 mm cube",
+            "return checked(bin(1300, 1300, 1300, 100), [{ assembly: block(433, 433, 433), "
+            "multiplicity: 27, mass: 1 }]);",
+            "ok 1" },
+        { "by weight",
+            "return checked(bin(1300, 1300, 1300, 10), [{ assembly: block(433, 433, 433), "
+            "multiplicity: 27, mass: 1 }]);",
+            "ok 3" },
+        { "mixed, turned",
+            "return checked(bin(600, 400, 300, 50), [{ assembly: block(590, 30, 40), multiplicity: 12, "
+            "mass: 1 }, { assembly: block(100, 200, 150), multiplicity: 7, mass: 2 }, "
+            "{ assembly: block(20, 30, 10), multiplicity: 40, mass: 0.25 }]);",
+            "" },
+        { "massless into a packaging that carries nothing",
+            "return checked(bin(100, 100, 100, 0), [{ assembly: block(50, 50, 50), multiplicity: 9, mass: 0 }]);",
+            "ok 2" },
+        { "no parts", "return JSON.stringify(pack(bin(10, 10, 10, 1), []));", "[]" },
+        { "heavier than the limit",
+            "return JSON.stringify(pack(bin(100, 100, 100, 10), [{ assembly: block(5, 5, 5), "
+            "multiplicity: 1, mass: 10.5 }]));",
+            "[]" },
+        { "heavier than a packaging that carries nothing",
+            "return JSON.stringify(pack(bin(100, 100, 100, 0), [{ assembly: block(5, 5, 5), multiplicity: 1, "
+            "mass: 1 }]));",
+            "[]" },
+        { "a 2000 mm part does not fit a 1300 mm packaging",
+            "return JSON.stringify(pack(bin(1300, 1300, 1300, 100), [{ assembly: block(2000, 10, 10), "
+            "multiplicity: 1, mass: 1 }]));",
+            "[]" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string result = text(c.script);
+        if (c.expected.empty()) {
+            EXPECT_EQ(result.substr(0, 3), "ok ");
+        } else {
+            EXPECT_EQ(result, c.expected);
+        }
+    }
+}
+
+TEST_F(JsNest3Test, BadInputIsAScriptError)
+{
+    const std::string part = "{ assembly: block(5, 5, 5), multiplicity: 1, mass: 1 }";
+    const std::string cases[] = {
+        "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: { _referenceId: -1 }, multiplicity: 1, mass: 1 }], 100);",
+        "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: { _type: block(1, 1, 1)._type, _referenceId: -1 },"
+        " multiplicity: 1, mass: 1 }], 100);",
+        "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: block(5, 5, 5), multiplicity: -1, mass: 1 }], 100);",
+        "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: block(5, 5, 5), multiplicity: 1, mass: NaN }], 100);",
+        "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: block(5, 5, 5), multiplicity: 1, mass: -2 }], 100);",
+        "n3.asyncNest(bin(10, 10, 10, NaN), [" + part + "], 100);",
+        "n3.asyncNest(bin(0, 10, 10, 5), [" + part + "], 100);",
+        "n3.asyncNest(bin(NaN, 10, 10, 5), [" + part + "], 100);",
+        "n3.asyncNest(bin(10, 10, 10, 5), [" + part + "], -1);",
+        "n3.asyncNest(5, [" + part + "], 100);",
+        "n3.asyncNest(bin(10, 10, 10, 5), 7, 100);",
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c);
+        EXPECT_NE(error(c).find("asyncNest"), std::string::npos);
+    }
+    // The engine goes on after the errors.
+    EXPECT_EQ(text("return checked(bin(10, 10, 10, 5), [" + part + "]);"), "ok 1");
+}
+
+// A threaded engine packs in a pool task; the script reads the same packing
+// through the future, whose task holds its own copies of the assemblies.
+TEST(JsNest3Threaded, FuturesOfPoolTasksAreRead)
+{
+    MainScriptEngine engine { true, false, {}, std::nullopt };
+    const auto result = runText(engine, "t",
+        QStringLiteral("(function () {") + QString::fromLatin1(prelude)
+            + QStringLiteral(
+                "var b = bin(1300, 1300, 1300, 100);"
+                "var parts = [{ assembly: block(433, 433, 433), multiplicity: 27, mass: 1 },"
+                " { assembly: block(100, 50, 20), multiplicity: 30, mass: 0.5 }];"
+                "var f = n3.asyncNest(b, parts, 100); parts[0].assembly = null;"
+                "return check(b, [{ multiplicity: 27 }, { multiplicity: 30 }], kelo.util.getFutureResult(f));"
+                "})()"));
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString().substr(0, 3), "ok ");
+}
+
+} // namespace

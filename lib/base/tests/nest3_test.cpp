@@ -1,0 +1,166 @@
+// Packing of assemblies into containers, checked on the placed copies' world
+// boxes alone: inside the container, apart from each other, within the weight.
+#include <kelo/base/cam/nest3/nest3.h>
+#include <nkcore/nkexception.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/assemblypath.h>
+#include <nkgeo/d3/bodybuilder.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using namespace kelo::cam::nest3;
+
+std::shared_ptr<nkgeo::d3::Assembly> boxAssembly(double a, double b, double c)
+{
+    auto builder = nkgeo::d3::BodyBuilder::box(a, b, c, nkgeo::d3::BuilderFrame {});
+    auto node = nkgeo::d3::Assembly::create();
+    node->brep = nkgeo::d3::BodyBuilder::toBrep(builder);
+    return node;
+}
+
+InputBin binOf(double x, double y, double z, double maxWeight)
+{
+    InputBin bin;
+    bin.box.lower = { 0., 0., 0. };
+    bin.box.upper = { x, y, z };
+    bin.maxWeight = maxWeight;
+    return bin;
+}
+
+InputPart part(const std::shared_ptr<nkgeo::d3::Assembly>& assembly, std::int32_t multiplicity, double mass)
+{
+    InputPart p;
+    p.assembly = assembly;
+    p.multiplicity = multiplicity;
+    p.mass = mass;
+    return p;
+}
+
+void expectValid(const std::vector<InputPart>& parts, const InputBin& bin, const std::vector<ResultBox>& result)
+{
+    constexpr double tolerance = 1e-6;
+    std::size_t copies = 0;
+    for (const auto& p : parts) {
+        copies += static_cast<std::size_t>(p.multiplicity);
+    }
+    std::size_t placed = 0;
+    for (std::size_t r = 0; r < result.size(); ++r) {
+        ASSERT_TRUE(result[r].assembly);
+        const auto& children = result[r].assembly->subAssemblies;
+        placed += children.size();
+        EXPECT_LE(result[r].weight, bin.maxWeight) << "container " << r;
+        std::vector<nkgeo::Box3d> boxes;
+        for (const auto& child : children) {
+            boxes.push_back(nkgeo::d3::worldBoundingBox(*child));
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_GE(boxes.back().lower[k], bin.box.lower[k] - tolerance) << "container " << r;
+                EXPECT_LE(boxes.back().upper[k], bin.box.upper[k] + tolerance) << "container " << r;
+            }
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                bool apart = false;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    apart = apart || boxes[i].upper[k] <= boxes[j].lower[k] + tolerance
+                        || boxes[j].upper[k] <= boxes[i].lower[k] + tolerance;
+                }
+                EXPECT_TRUE(apart) << "copies " << i << " and " << j << " of container " << r << " overlap";
+            }
+        }
+    }
+    EXPECT_EQ(placed, copies);
+}
+
+TEST(Nest3, PartsArePackedIntoFewContainersAndTurnedToFit)
+{
+    struct Case {
+        const char* what;
+        InputBin bin;
+        std::vector<InputPart> parts;
+        std::size_t containers;
+    };
+    const Case cases[] = {
+        // Its volume leaves 32 bits; nothing overflows.
+        { "1300 mm cube", binOf(1300, 1300, 1300, 100), { part(boxAssembly(433, 433, 433), 27, 1) }, 1 },
+        { "1300 mm cube, heavy", binOf(1300, 1300, 1300, 100), { part(boxAssembly(433, 433, 433), 27, 10) }, 3 },
+        // Longest along longest: 3 x 2 x 2 per pallet.
+        { "pallet", binOf(1200, 1000, 2000, 1000), { part(boxAssembly(600, 500, 400), 20, 10) }, 2 },
+        // The long part lies along the packaging's longest side.
+        { "turned", binOf(400.9, 600, 300.5, 50), { part(boxAssembly(590, 100, 40), 14, 1) }, 1 },
+        { "massless into a packaging that carries nothing", binOf(100, 100, 100, 0),
+            { part(boxAssembly(50, 50, 50), 9, 0) }, 2 },
+        { "weights add up to the limit", binOf(100, 100, 100, 10), { part(boxAssembly(10, 10, 10), 8, 1.25) }, 1 },
+        { "weights add up to just over the limit", binOf(100, 100, 100, 1), { part(boxAssembly(10, 10, 10), 10, 0.1) },
+            0 },
+        { "mixed", binOf(300, 200, 100, 30),
+            { part(boxAssembly(150, 100, 50), 5, 3), part(boxAssembly(20, 30, 40), 30, 0.5),
+                part(boxAssembly(290, 10, 10), 3, 2) },
+            0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = nest(c.parts, c.bin, 0);
+        ASSERT_FALSE(result.empty());
+        if (c.containers > 0) {
+            EXPECT_EQ(result.size(), c.containers);
+        }
+        expectValid(c.parts, c.bin, result);
+    }
+}
+
+TEST(Nest3, BadInputIsAnErrorNotAPacking)
+{
+    const auto cube = boxAssembly(10, 10, 10);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        InputBin bin;
+        std::vector<InputPart> parts;
+    };
+    const Case cases[] = {
+        { "negative multiplicity", binOf(100, 100, 100, 10), { part(cube, -1, 1) } },
+        { "NaN mass", binOf(100, 100, 100, 10), { part(cube, 1, nan) } },
+        { "negative mass", binOf(100, 100, 100, 10), { part(cube, 1, -1) } },
+        { "NaN maximum weight", binOf(100, 100, 100, nan), { part(cube, 1, 1) } },
+        { "NaN side", binOf(nan, 100, 100, 10), { part(cube, 1, 1) } },
+        { "heavier than a packaging that carries nothing", binOf(100, 100, 100, 0), { part(cube, 1, 1) } },
+        { "heavier than the limit", binOf(100, 100, 100, -5), { part(cube, 1, 0) } },
+        { "2000 mm side", binOf(1300, 1300, 1300, 10), { part(boxAssembly(2000, 10, 10), 1, 1) } },
+        { "packaging of side 0", binOf(0, 100, 100, 10), { part(cube, 1, 1) } },
+        { "too many copies", binOf(100, 100, 100, 0), { part(cube, 16385, 0) } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(nest(c.parts, c.bin, 0), NKexception);
+    }
+    EXPECT_THROW(nest({ part(cube, 1, 1) }, binOf(100, 100, 100, 10), -1), NKexception);
+    EXPECT_TRUE(nest({}, binOf(100, 100, 100, 10), 0).empty());
+    EXPECT_TRUE(nest({ part(cube, 0, 1) }, binOf(100, 100, 100, 10), 0).empty());
+}
+
+TEST(Nest3, EqualChunksArePackedOnceAndListedAgain)
+{
+    // 2000 copies make two equal chunks of 1000.
+    const std::vector<InputPart> parts { part(boxAssembly(10, 10, 10), 2000, 0) };
+    const InputBin bin = binOf(100, 100, 100, 1);
+    const auto result = nest(parts, bin, 0);
+    ASSERT_EQ(result.size(), 2U);
+    EXPECT_EQ(result[0].assembly, result[1].assembly);
+    EXPECT_EQ(result[0].assembly->subAssemblies.size(), 1000U);
+
+    // 1500 copies make two equal chunks of 750 that each fill a container
+    // less than half; the two are joined into one.
+    const std::vector<InputPart> half { part(boxAssembly(10, 10, 6), 1500, 0.0005) };
+    const auto joined = nest(half, bin, 0);
+    ASSERT_EQ(joined.size(), 1U);
+    EXPECT_NEAR(joined[0].weight, 0.75, 1e-9);
+    expectValid(half, bin, joined);
+}
+
+} // namespace
