@@ -250,13 +250,15 @@ TEST_F(GraphEditorTest, MalformedEditArgumentsAreRefusedBeforeAnySession)
             + where + " for function \"changeJoining\"\n";
     };
     const auto commands = [](const std::string& where) {
-        return "Error: Error converting script argument of type (TransformCommand)[] (argument 2 \"commands\", field "
+        return "Error: Error converting script argument of type readonly Readonly<CamCommand>[] (argument 2 "
+               "\"commands\", field "
                "\"[0]"
             + where + " for function \"setCommands\"\n";
     };
-    const std::string dieChoices = "Error: Error converting script argument of type (DieChoiceMapEntry)[] (argument 2 "
-                                   "\"dieChoiceMap\", field \"[0].bendDieChoice.baseClass\" is undefined) for function "
-                                   "\"changeDieChoiceMap\"\n";
+    const std::string dieChoices
+        = "Error: Error converting script argument of type readonly Readonly<DieChoiceMapEntry>[] (argument 2 "
+          "\"dieChoiceMap\", field \"[0].bendDieChoice.baseClass\" is undefined) for function "
+          "\"changeDieChoiceMap\"\n";
     EXPECT_EQ(result,
         joining("\" is an object)") + joining("\" is an object)") + joining(".cameraOrientation\" is a string)")
             + joining(".entries[0].assembly\" is an object)") + joining("\" is a number)")

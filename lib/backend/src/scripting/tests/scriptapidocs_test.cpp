@@ -104,7 +104,6 @@ const std::set<std::pair<std::string, std::string>>& recordsAheadOfTheirMethods(
         { "cam.nest2", "nestingMultiplicity" },
         { "cam.nest2", "addNestingToScene" },
         { "cam.nest2", "netVolumeNestedParts" },
-        { "cam.nest3", "asyncNest" },
     };
     return pending;
 }
