@@ -174,12 +174,12 @@ TEST(SheetNesting, BadInputIsRefusedWithAClearError)
         { "crossed counts", [](NestorInput& i, NestorConfig&) { i.parts[1].maxCount = 1; }, "maxCount" },
         { "NaN distance", [](NestorInput& i, NestorConfig&) { i.nestingDistance = std::nan(""); }, "distance" },
         { "negative distance", [](NestorInput& i, NestorConfig&) { i.nestingDistance = -1; }, "distance" },
-        { "NaN rotation",
-            [](NestorInput& i, NestorConfig&) { i.parts[1].fixedRotations = { std::nan("") }; }, "rotation" },
+        { "NaN rotation", [](NestorInput& i, NestorConfig&) { i.parts[1].fixedRotations = { std::nan("") }; },
+            "rotation" },
         { "negative timeout", [](NestorInput&, NestorConfig& c) { c.timeout = -1; }, "timeout" },
         { "empty boundary", [](NestorInput& i, NestorConfig&) { i.targetBoundary = {}; }, "boundary" },
-        { "flat boundary",
-            [](NestorInput& i, NestorConfig&) { i.targetBoundary = rectangle(0, 0, 1000, 0); }, "boundary" },
+        { "flat boundary", [](NestorInput& i, NestorConfig&) { i.targetBoundary = rectangle(0, 0, 1000, 0); },
+            "boundary" },
         { "empty part", [](NestorInput& i, NestorConfig&) { i.parts[2].iop = {}; }, "outer contour" },
     };
     (void)nan;
@@ -250,7 +250,8 @@ TEST(SheetNesting, AssemblyLaysSheetsOutAlongYAndTurnsMirroredParts)
     EXPECT_DOUBLE_EQ(top.origin[1], 60.);
     EXPECT_DOUBLE_EQ(top.rotationMatrix(2, 2), 1.);
     // One body, shared by both placements.
-    EXPECT_EQ(assembly->subAssemblies[0]->subAssemblies.at(0)->brep, assembly->subAssemblies[1]->subAssemblies.at(0)->brep);
+    EXPECT_EQ(
+        assembly->subAssemblies[0]->subAssemblies.at(0)->brep, assembly->subAssemblies[1]->subAssemblies.at(0)->brep);
 }
 
 TEST(SheetNesting, ScriptNestingHoldsOnlyTheNesting)

@@ -22,8 +22,8 @@ WorkStep tubeStep(double length)
     step.type = WorkStepType::tube;
     step.content = kelo::cam::WorkStepDataContent<WorkStepType::tube> {};
     auto part = nkgeo::d3::Assembly::create();
-    part->brep = nkgeo::d3::Brep::fromArea(
-        nkgeo::d2::createArea(nkgeo::d2::InnerOuterPolygon { nkgeo::d2::createRectangle({ 0, 0 }, { length, 20 }), {} }),
+    part->brep = nkgeo::d3::Brep::fromArea(nkgeo::d2::createArea(nkgeo::d2::InnerOuterPolygon {
+                                               nkgeo::d2::createRectangle({ 0, 0 }, { length, 20 }), {} }),
         nkgeo::Vector3d { 0., 0., 10. });
     step.assembly = part;
     return step;
@@ -71,8 +71,7 @@ TEST(TubeNesting, BarsHoldEveryPartAndNoBarIsOverfilled)
             // The pitch is the part's extent (its body's box, a little larger
             // than the drawing) less 1e-6, plus the distance.
             for (std::size_t p = 1; p < nesting.transformations.size(); ++p) {
-                const double pitch
-                    = nesting.transformations[p].origin[0] - nesting.transformations[p - 1].origin[0];
+                const double pitch = nesting.transformations[p].origin[0] - nesting.transformations[p - 1].origin[0];
                 EXPECT_GE(pitch, 505. - 1e-6);
                 EXPECT_LT(pitch, 505.01);
             }

@@ -4,6 +4,7 @@
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
+
 #include <nknest/nest.h>
 #include <nknest/nestexception.h>
 
@@ -74,6 +75,33 @@ void checkInput(const NestorInput& input, const NestorConfig& config)
     }
 }
 
+// Script values carry each segment's length and radius as given; the
+// segments are built afresh from their ends, centre and kind, so the
+// nesting sees their true measures.
+nkgeo::d2::Polygon rebuilt(const nkgeo::d2::Polygon& polygon)
+{
+    nkgeo::d2::Path path;
+    path.reserve(polygon.segments.size());
+    for (const auto& segment : polygon.segments) {
+        if (segment.isArc()) {
+            path.emplace_back(segment.from, segment.to, segment.center, segment.type);
+        } else {
+            path.emplace_back(segment.from, segment.to);
+        }
+    }
+    return nkgeo::d2::Polygon(path);
+}
+
+nkgeo::d2::InnerOuterPolygon rebuilt(const nkgeo::d2::InnerOuterPolygon& iop)
+{
+    nkgeo::d2::InnerOuterPolygon out;
+    out.outerPolygon = rebuilt(iop.outerPolygon);
+    for (const auto& inner : iop.innerPolygons) {
+        out.innerPolygons.push_back(rebuilt(inner));
+    }
+    return out;
+}
+
 nestingdata::Part toRecord(const nknest::Part& part)
 {
     return { part.iop, part.area, 0, part.inputIndex };
@@ -105,23 +133,20 @@ NestingResult toNestingResult(nknest::api::Result&& result)
 nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const NestorConfig& config, bool clusters)
 {
     checkInput(input, config);
-    // A fresh polygon: its derived data is computed from the segments alone.
-    nknest::api::GlobalSettings settings(
-        { 0 }, nkgeo::d2::Polygon(input.targetBoundary.segments), input.nestingDistance, 0.);
+    nknest::api::GlobalSettings settings({ 0 }, rebuilt(input.targetBoundary), input.nestingDistance, 0.);
     settings.timeLimit = nknest::timeLimitFromMilliseconds(std::min<std::int64_t>(config.timeout, maxTimeoutMs));
     settings.nestClusters = clusters;
     settings.requireAllPlaceable = true;
     return settings;
 }
 
-std::vector<nknest::api::InputIop> prepareNestingParts(
-    const NestorInput& input, const nknest::api::GlobalSettings&)
+std::vector<nknest::api::InputIop> prepareNestingParts(const NestorInput& input, const nknest::api::GlobalSettings&)
 {
     std::vector<nknest::api::InputIop> prepared;
     prepared.reserve(input.parts.size());
     for (std::size_t i = 0; i < input.parts.size(); ++i) {
         const auto& part = input.parts[i];
-        auto outline = nkgeo::d2::oriented(part.iop, 1);
+        auto outline = nkgeo::d2::oriented(rebuilt(part.iop), 1);
         std::vector<double> rotations;
         if (!part.fixedRotations.empty()) {
             for (const double angle : part.fixedRotations) {

@@ -5,6 +5,7 @@
 #include <kelo/base/cam/nestorinput.h>
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/cam/workstepresult.h>
+
 #include <nknest/records.h>
 
 #include <memory>
