@@ -278,7 +278,8 @@ TEST_F(FreshInstallTest, BendsGetTheirDiesFromTheDefaultTables)
     }
 }
 
-// 200 x 100 less ten holes of 5 to 12 mm; nestings cannot be read yet.
+// 200 x 100 less ten holes of 5 to 12 mm; the part is no nesting, which
+// extractNesting answers without an error.
 TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
 {
     const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
@@ -288,8 +289,7 @@ TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
     const auto answer = QJsonDocument::fromJson(result.out).object();
     EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
     EXPECT_EQ(answer.value("return").toString().toStdString(),
-        "1 10 19420.43 200.00x100.00 0 | Error: cam.util.extractNesting(): Nestings are not available in this program "
-        "yet");
+        "1 10 19420.43 200.00x100.00 0 | read");
 }
 
 // A changed comment needs nothing again, a changed gas new sources, a changed

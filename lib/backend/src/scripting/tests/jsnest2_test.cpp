@@ -67,6 +67,24 @@ TEST(JsNest2, NothingThatFitsGivesAnUndefinedResult)
     EXPECT_EQ(result.returnValue.toString(), "undefined");
 }
 
+// The nesting methods of cam.util read the same nesting.
+TEST(JsNest2, CamUtilReadsTheNestingToo)
+{
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    const auto result = run(engine,
+        "var rep = nested(2), u = kelo.cam.util;\n"
+        "var sheets = u.extractNesting(rep).sheets;\n"
+        "var parts = u.extractNestingParts(rep);\n"
+        "var boxes = u.computeNestingBoundingBoxes(rep);\n"
+        "var same = JSON.stringify(boxes[0]) === JSON.stringify(n2.nestingBoundingBox(rep, 0));\n"
+        "var local = JSON.stringify(parts[0][0].innerOuterPolygon) === JSON.stringify(n2.partIop(rep, 0));\n"
+        "return JSON.stringify([sheets, parts.length, parts[0].length, boxes.length, same, local,\n"
+        "  typeof u.addNestingToScene(scene(), rep, {})]);");
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(),
+        "[[{\"dimX\":100,\"dimY\":100,\"multiplicity\":1}],1,2,1,true,true,\"object\"]");
+}
+
 TEST(JsNest2, BadInputIsAScriptError)
 {
     MainScriptEngine engine { false, false, {}, std::nullopt };
@@ -83,6 +101,10 @@ TEST(JsNest2, BadInputIsAScriptError)
         { "n2.partIop(nested(1), 1)", "cam.nest2.partIopImpl(): part descriptor out of bounds" },
         { "n2.nestingDescriptors({ _referenceId: -1 })", "Error converting script argument of type" },
         { "n2.netVolumeNestedParts({ _referenceId: -1 }, 0, 0)", "Error converting script argument of type" },
+        { "kelo.cam.util.computeNestingBoundingBoxes({ _referenceId: -1 })",
+            "Error converting script argument of type" },
+        { "kelo.cam.util.addNestingToScene(scene(), { _referenceId: -1 }, {})",
+            "Error converting script argument of type" },
         { "n2.asyncNest(input(-2, 0), config)", "Nesting input invalid" },
         { "n2.asyncNest(input(1, NaN), config)", "Nesting input invalid" },
         { "n2.asyncNest(input(1, 0), { timeout: -5, numRelevantNestings: 0 })", "Nesting input invalid" },
