@@ -218,7 +218,8 @@ TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheSt
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }
 
-// What a fresh install reports on each node: the tube has no nesting yet.
+// What a fresh install reports on each node: the tube step passes, but the
+// tube has no nesting yet (the hooks give it no bar length).
 TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
 {
     struct Case {
@@ -234,8 +235,8 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
             "sheet info  | sheetBending warning constraintNoBendDieAssigned:warning:No die assigned | sheetCutting "
             "info " },
         { "generated/tube_rect_60x40.step", "Success",
-            "tube fatalError unknownError:fatalError:Error in part,"
-            "constraintTubeNestingNotAvailable:recoverableError:Nesting failed | tubeCutting info " },
+            "tube recoverableError constraintTubeNestingNotAvailable:recoverableError:Nesting failed | tubeCutting "
+            "info " },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -288,8 +289,7 @@ TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
             QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("flatOutline"), path });
     const auto answer = QJsonDocument::fromJson(result.out).object();
     EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
-    EXPECT_EQ(answer.value("return").toString().toStdString(),
-        "1 10 19420.43 200.00x100.00 0 | read");
+    EXPECT_EQ(answer.value("return").toString().toStdString(), "1 10 19420.43 200.00x100.00 0 | read");
 }
 
 // A changed comment needs nothing again, a changed gas new sources, a changed

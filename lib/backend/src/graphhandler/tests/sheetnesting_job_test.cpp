@@ -62,8 +62,8 @@ TEST(SheetNestingJob, SheetNodesOfAScriptedJobNestEveryPart)
     for (std::size_t i = 0; i < std::size(kinds); ++i) {
         add += QStringLiteral("%1{ type: 'layered', content: { data: %2, thickness: 2, tolerance: 0.01, name: "
                               "'p%3', id: 'p%3' } }")
-                   .arg(i == 0 ? "" : ", ",
-                       rectangleDrawing(kinds[i].width, kinds[i].height, i == 1, kinds[i].hole), QString::number(i));
+                   .arg(i == 0 ? "" : ", ", rectangleDrawing(kinds[i].width, kinds[i].height, i == 1, kinds[i].hole),
+                       QString::number(i));
     }
     add += QStringLiteral("]);\n");
     // Every cutting node gets its multiplicity by its drawing's width.

@@ -151,9 +151,10 @@ QVariant JsCamUtil::extractNestingParts(const QVariant& twoDimRep)
         for (const auto& nesting : rep->nestingResult.nestings) {
             QVariantList parts;
             for (const auto& placed : nesting.nestedParts) {
-                parts.push_back(QVariantMap { { QStringLiteral("innerOuterPolygon"),
-                                                  detail::toQVariant(rep->nestingResult.parts.at(placed.partIndex).iop) },
-                    { QStringLiteral("coordinateSystem"), detail::toQVariant(placed.transformation) } });
+                parts.push_back(
+                    QVariantMap { { QStringLiteral("innerOuterPolygon"),
+                                      detail::toQVariant(rep->nestingResult.parts.at(placed.partIndex).iop) },
+                        { QStringLiteral("coordinateSystem"), detail::toQVariant(placed.transformation) } });
             }
             nestings.push_back(parts);
         }
