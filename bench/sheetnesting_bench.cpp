@@ -39,7 +39,8 @@ kelo::cam::NestorInput fiftyPartJob()
             iop.innerPolygons.push_back(nkgeo::d2::createRectangle({ w / 4, h / 4 }, { w / 2, h / 2 }));
             break;
         case 1:
-            iop.outerPolygon = closedPath({ { 0, 0 }, { w, 0 }, { w, h / 3 }, { w / 3, h / 3 }, { w / 3, h }, { 0, h } });
+            iop.outerPolygon
+                = closedPath({ { 0, 0 }, { w, 0 }, { w, h / 3 }, { w / 3, h / 3 }, { w / 3, h }, { 0, h } });
             break;
         default: {
             const double r = h / 2;
