@@ -82,7 +82,10 @@ public:
         spin(m_cost);
         return { 1, {}, w };
     }
-    cam::WorkStepResult updateSheetWorkStep(const cam::WorkStep& w) const override { return { 1, {}, w }; }
+    cam::WorkStepResult updateSheetWorkStep(const cam::WorkStep& w, const cam::SheetUpdateInput&) const override
+    {
+        return { 1, {}, w };
+    }
     cam::WorkStepResult fillWorkStepFromSources(const cam::WorkStep& w, const std::vector<cam::SourceWorkStep>&,
         const cam::FillFromSourcesInput&) const override
     {

@@ -112,6 +112,30 @@ const QByteArray jobModule
       "    + (box.upper.entries[1] - box.lower.entries[1]).toFixed(2) + ' ' + u.extractOverlappingAreas(rep).length\n"
       "    + ' | ' + nesting;\n"
       "}\n"
+      "// Every model added with a multiplicity; per sheet node the copies its\n"
+      "// cutting nodes ask for and the copies its nestings place.\n"
+      "export function nestedSheets() {\n"
+      "  var args = kelo.sharedData.positionalArguments();\n"
+      "  for (var i = 0; i < args.length; i += 2) {\n"
+      "    var id = function (v) { return JSON.stringify(node.rootId(v)); };\n"
+      "    var before = g.vertices().map(id);\n"
+      "    add(args[i]);\n"
+      "    var added = g.vertices().filter(function (v) { return before.indexOf(id(v)) < 0\n"
+      "      && g.targets(v).length === 0; }).map(node.rootId);\n"
+      "    added.forEach(function (root) {\n"
+      "      kelo.graphManipulator.changeImportMultiplicity(node.vertexFromRootId(root), Number(args[i + 1]));\n"
+      "    });\n"
+      "  }\n"
+      "  var n2 = kelo.cam.nest2;\n"
+      "  return g.vertices().filter(function (v) { return node.workStepType(v) === 'sheet'; }).map(function (v) {\n"
+      "    var wanted = g.targets(v).reduce(function (s, t) { return s + node.multiplicity(t); }, 0);\n"
+      "    var rep = node.twoDimRep(v);\n"
+      "    if (rep === undefined) { return wanted + ' none'; }\n"
+      "    var placed = n2.nestingDescriptors(rep).reduce(function (s, d) {\n"
+      "      return s + n2.nesting(rep, d).length * n2.nestingMultiplicity(rep, d); }, 0);\n"
+      "    return wanted + ' ' + placed;\n"
+      "  }).sort().join(' | ');\n"
+      "}\n"
       "// How far the cut plate is processed again when its user data change.\n"
       "export function processingStates() {\n"
       "  add(kelo.sharedData.positionalArguments()[0]);\n"
@@ -558,7 +582,8 @@ TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheSt
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }
 
-// What a fresh install reports on each node: the tube has no nesting yet.
+// What a fresh install reports on each node: the tube step passes, but the
+// tube has no nesting yet (the hooks give it no bar length).
 TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
 {
     struct Case {
@@ -579,8 +604,8 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
             "sheet info  | sheetBending warning constraintNoBendDieAssigned:warning:No die assigned | sheetCutting "
             "info " },
         { "generated/tube_rect_60x40.step", "Success",
-            "tube fatalError unknownError:fatalError:Error in part,"
-            "constraintTubeNestingNotAvailable:recoverableError:Nesting failed | tubeCutting info " },
+            "tube recoverableError constraintTubeNestingNotAvailable:recoverableError:Nesting failed | tubeCutting "
+            "info " },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -651,7 +676,8 @@ TEST_F(FreshInstallTest, TheDiesOfEachBendAreTheRowsAPersonPicks)
     }
 }
 
-// 200 x 100 less ten holes of 5 to 12 mm; nestings cannot be read yet.
+// 200 x 100 less ten holes of 5 to 12 mm; the part is no nesting, which
+// extractNesting answers without an error.
 TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
 {
     const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
@@ -660,9 +686,24 @@ TEST_F(FreshInstallTest, TheFlatOutlineIsReadableFromAModule)
             QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("flatOutline"), path });
     const auto answer = QJsonDocument::fromJson(result.out).object();
     EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
-    EXPECT_EQ(answer.value("return").toString().toStdString(),
-        "1 10 19420.43 200.00x100.00 0 | Error: cam.util.extractNesting(): Nestings are not available in this program "
-        "yet");
+    EXPECT_EQ(answer.value("return").toString().toStdString(), "1 10 19420.43 200.00x100.00 0 | read");
+}
+
+// Sheet models added with multiplicities through the program's own hooks and
+// tables: every sheet node's nestings place every copy its cutting nodes ask for.
+TEST_F(FreshInstallTest, SheetNodesNestEveryCopyOfTheirParts)
+{
+    QStringList arguments { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("nestedSheets") };
+    for (const auto& [file, count] : { std::pair { "generated/plate_200x100.step", 7 },
+             std::pair { "generated/L90.step", 12 }, std::pair { "step/sm_hat_bracket_t2.step", 3 } }) {
+        arguments << QString::fromStdString((fixtures / file).string()) << QString::number(count);
+    }
+    const RunResult result = kelocli.run(arguments);
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    // The two 2 mm parts share one sheet node, the 1.5 mm plate has its own.
+    EXPECT_EQ(answer.value("return").toString().toStdString(), "15 15 | 7 7");
 }
 
 // The cut flat of the L profile (its two holes the smallest contours) and its

@@ -4,6 +4,7 @@
 
 import type { DieChoiceMapEntry, Process } from "../lib/generated/typeguard.js";
 import { isDieChoiceMapEntry, isProcess } from "../lib/generated/typeguard.js";
+import { computeSheetNestingInput, SheetNestingInput } from "../lib/nesting_input.js";
 import { computeBendDieChoiceCandidates } from "../lib/node_utils.js";
 import { getTable } from "../lib/table_utils.js";
 import { assert, isEqual } from "../lib/utils.js";
@@ -36,11 +37,15 @@ function dieChoiceMap(vertex: kelo.Vertex): DieChoiceMapEntry[] {
     });
 }
 
-// The nesting inputs of sheet and tube nodes come with the nesting of work
-// steps; until then the native step takes its own defaults.
-export function updateWorkStep(vertex: kelo.Vertex): DieChoiceMapEntry[] | undefined {
-    if (kelo.node.workStepType(vertex) === "sheetBending") {
+// The tube nesting input comes with the tube nesting; until then the native
+// step takes its own defaults.
+export function updateWorkStep(vertex: kelo.Vertex): DieChoiceMapEntry[] | SheetNestingInput | undefined {
+    const type = kelo.node.workStepType(vertex);
+    if (type === "sheetBending") {
         return dieChoiceMap(vertex);
+    }
+    if (type === "sheet") {
+        return computeSheetNestingInput(vertex);
     }
     return undefined;
 }

@@ -40,9 +40,11 @@ TEST(NestingScene, NestingsStackUpwards)
 {
     kelo::cam::TwoDimRepresentation rep;
     auto& nr = rep.nestingResult;
-    nr.parts.push_back(nknest::Part { square(0, 0, 10), 100., 0, 0 });
-    nr.boundaries.push_back(nknest::Boundary { nkgeo::d2::createRectangle({ 0, 0 }, { 2500, 1250 }), 0., 0 });
-    nr.boundaries.push_back(nknest::Boundary { nkgeo::d2::createRectangle({ 0, 0 }, { 6000, 3000 }), 0., 0 });
+    nr.parts.push_back(kelo::cam::nestingdata::Part { square(0, 0, 10), 100., 0, 0 });
+    nr.boundaries.push_back(
+        kelo::cam::nestingdata::Boundary { nkgeo::d2::createRectangle({ 0, 0 }, { 2500, 1250 }), 0., 0 });
+    nr.boundaries.push_back(
+        kelo::cam::nestingdata::Boundary { nkgeo::d2::createRectangle({ 0, 0 }, { 6000, 3000 }), 0., 0 });
     nkgeo::CoordinateSystem2d moved;
     moved.origin = nkgeo::Vector2d { 100, 200 };
     nr.nestings.push_back({ 0, { { 0, {} }, { 0, moved } }, 3 });

@@ -145,13 +145,13 @@ TEST(WorkStepQueries, SegmentLimits)
     EXPECT_TRUE(kelo::cam::exceedsSegmentLimit(withSegments(1000, 25)));
 
     kelo::cam::NestingResult nr;
-    nr.parts.push_back(nknest::Part { withSegments(500, 12), 0., 0, 0 });
-    nknest::api::Nesting twoCopies;
+    nr.parts.push_back(kelo::cam::nestingdata::Part { withSegments(500, 12), 0., 0, 0 });
+    kelo::cam::nestingdata::api::Nesting twoCopies;
     twoCopies.nestedParts.resize(2);
     twoCopies.multiplicity = 50;
     nr.nestings.push_back(twoCopies);
     EXPECT_FALSE(kelo::cam::nestingExceedsSegmentLimit(nr)) << "multiplicity does not count";
-    nknest::api::Nesting oneCopy;
+    kelo::cam::nestingdata::api::Nesting oneCopy;
     oneCopy.nestedParts.resize(1);
     nr.nestings.push_back(oneCopy);
     EXPECT_TRUE(kelo::cam::nestingExceedsSegmentLimit(nr));

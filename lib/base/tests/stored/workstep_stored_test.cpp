@@ -221,10 +221,10 @@ TEST(WorkStepStored, BadInputIsRefused)
     auto rep = std::make_shared<TwoDimRepresentation>();
     rep->innerOuterPolygons.push_back({ rectangle(0, 0, 10, 5), {} });
     rep->bendZones.push_back({ { rectangle(4.5, 0, 5.5, 5), {} } });
-    nknest::Part part { { rectangle(0, 0, 1, 1), {} }, 1, 0, 0 };
+    kelo::cam::nestingdata::Part part { { rectangle(0, 0, 1, 1), {} }, 1, 0, 0 };
     rep->nestingResult.parts.push_back(part);
     rep->nestingResult.boundaries.push_back({ rectangle(0, 0, 100, 100), 10000, 0 });
-    nknest::api::Nesting nesting;
+    kelo::cam::nestingdata::api::Nesting nesting;
     nesting.nestedParts.emplace_back();
     nesting.multiplicity = 2;
     rep->nestingResult.nestings.push_back(nesting);

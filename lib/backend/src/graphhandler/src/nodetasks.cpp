@@ -1,6 +1,8 @@
 #include "nodetasks.h"
 
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <kelo/scripting/conversionexception.h>
+#include <kelo/scripting/nestorarguments.h>
 #include <nkcad/bendgraph/bendgraph.h>
 
 #include <QVariantList>
@@ -280,7 +282,23 @@ Result updateWorkStepTask(
             node.processingState = GraphNodeProcessingState::AfterFillFromSources;
             return result;
         }
-        recordWorkStepResult(node, state, code.updateSheetWorkStep(oldNode.workStep));
+        cam::SheetUpdateInput input;
+        try {
+            input = sheetUpdateInputFromVariant(hookValue);
+        } catch (const ConversionException& e) {
+            // An input that does not read is the hook's fault, not the
+            // nesting's: the step fails and the node keeps its nesting.
+            spdlog::error("The nesting input of node {} does not read (at \"{}\", found {})", oldNode.nodeId.value(),
+                e.field(), e.found());
+            cam::WorkStepResult refused;
+            refused.workStep = oldNode.workStep;
+            refused.replyStateIndicators.member<WorkStepType::sheet>().emplace();
+            refused.replyStateIndicators.member<WorkStepType::sheet>()->set(
+                cam::sheet::ReplyStateIndicator::undefinedError);
+            recordWorkStepResult(node, state, std::move(refused));
+            return result;
+        }
+        recordWorkStepResult(node, state, code.updateSheetWorkStep(oldNode.workStep, input));
         return result;
     }
     case WorkStepType::sheetBending: {

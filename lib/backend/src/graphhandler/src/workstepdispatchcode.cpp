@@ -1,29 +1,11 @@
 #include <kelo/base/cam/benddiechoice.h>
 #include <kelo/base/cam/joiningworkstep.h>
+#include <kelo/base/cam/sheetnesting.h>
+#include <kelo/base/cam/tubenesting.h>
 #include <kelo/base/cam/workstepdispatch.h>
 #include <kelo/graphhandler/workstepdispatchcode.h>
 
-#include <spdlog/spdlog.h>
-
 namespace kelo::cam {
-
-namespace {
-
-// An update whose computation this program does not have yet fails the step
-// and keeps the work step: a node must not pass a step nothing has computed.
-template <WorkStepType T, class Indicator>
-WorkStepResult unavailable(const WorkStep& workStep, const char* what, Indicator undefinedError)
-{
-    spdlog::warn("{} is not available; the step of the {} node fails", what, toString(T));
-    WorkStepResult result;
-    result.workStep = workStep;
-    auto& indicators = result.replyStateIndicators.member<T>();
-    indicators.emplace();
-    indicators->set(undefinedError);
-    return result;
-}
-
-} // namespace
 
 SourceDescription WorkStepDispatchCode::sourcesOf(const WorkStep& workStep) const
 {
@@ -58,9 +40,9 @@ std::shared_ptr<const nkcad::Part> WorkStepDispatchCode::detectPart(const nkgeo:
     return cam::detectPart(inputAssembly, candidates);
 }
 
-WorkStepResult WorkStepDispatchCode::updateTubeWorkStep(const WorkStep& workStep, const TubeUpdateInput&) const
+WorkStepResult WorkStepDispatchCode::updateTubeWorkStep(const WorkStep& workStep, const TubeUpdateInput& input) const
 {
-    return unavailable<WorkStepType::tube>(workStep, "Tube nesting", tube::ReplyStateIndicator::undefinedError);
+    return updateTubeNesting(workStep, { input.length, input.multiplicity, input.nestingDistance });
 }
 
 WorkStepResult WorkStepDispatchCode::updateSheetBendingWorkStep(const WorkStep& workStep) const
@@ -68,9 +50,9 @@ WorkStepResult WorkStepDispatchCode::updateSheetBendingWorkStep(const WorkStep& 
     return updateBendDieChoice(workStep);
 }
 
-WorkStepResult WorkStepDispatchCode::updateSheetWorkStep(const WorkStep& workStep) const
+WorkStepResult WorkStepDispatchCode::updateSheetWorkStep(const WorkStep& workStep, const SheetUpdateInput& input) const
 {
-    return unavailable<WorkStepType::sheet>(workStep, "Sheet nesting", sheet::ReplyStateIndicator::undefinedError);
+    return updateNestorInput(workStep, input);
 }
 
 WorkStepResult WorkStepDispatchCode::fillWorkStepFromSources(

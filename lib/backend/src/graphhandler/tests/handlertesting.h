@@ -109,7 +109,7 @@ public:
         throwFor(throwingUpdate, w.type, "updateSheetBendingWorkStep");
         return { 1, {}, w };
     }
-    cam::WorkStepResult updateSheetWorkStep(const cam::WorkStep& w) const override
+    cam::WorkStepResult updateSheetWorkStep(const cam::WorkStep& w, const cam::SheetUpdateInput&) const override
     {
         nap();
         throwFor(throwingUpdate, w.type, "updateSheetWorkStep");

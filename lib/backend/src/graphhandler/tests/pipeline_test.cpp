@@ -188,7 +188,12 @@ TEST_P(Pipeline, ThrowingWorkStepCallFailsOnlyThatNodesStep)
             "  row('bf', 'f', 'bendForming'), row('sb', 'bf', 'sheetBending'), row('c', 'm', 'cutting'),\n"
             "  row('ro', 'c', 'removalOperation'), row('sc', 'ro', 'sheetCutting'), row('p', 'm', 'packaging') ];\n"
             "export function createWorkStep(v) { return { processTable: table }; }\n"
-            "export function updateWorkStep(v) { return { nestorInput: {}, nestorConfig: {} }; }\n"
+            "const pt = (x, y) => ({ entries: [x, y] });\n"
+            "const line = (a, b) => ({ type: 1, from: a, to: b, center: pt(0, 0), radius: -1, length: 1 });\n"
+            "const sheet = { path: [ line(pt(0, 0), pt(100, 0)), line(pt(100, 0), pt(100, 50)),\n"
+            "  line(pt(100, 50), pt(0, 50)), line(pt(0, 50), pt(0, 0)) ] };\n"
+            "export function updateWorkStep(v) { return { nestorInput: { parts: [], targetBoundary: sheet,\n"
+            "  nestingDistance: 0 }, nestorConfig: { timeout: 1, numRelevantNestings: 0 } }; }\n"
             "export function fillFromSources(v) { return null; }\n"
             "export function afterFillFromSources(v) { return undefined; }\n");
         auto fake = code();

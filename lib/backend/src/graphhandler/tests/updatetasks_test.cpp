@@ -180,7 +180,11 @@ public:
     {
         return emptied(w);
     }
-    kelo::cam::WorkStepResult updateSheetWorkStep(const kelo::cam::WorkStep& w) const override { return emptied(w); }
+    kelo::cam::WorkStepResult updateSheetWorkStep(
+        const kelo::cam::WorkStep& w, const kelo::cam::SheetUpdateInput&) const override
+    {
+        return emptied(w);
+    }
     kelo::cam::WorkStepResult fillWorkStepFromSources(const kelo::cam::WorkStep& w,
         const std::vector<kelo::cam::SourceWorkStep>&, const kelo::cam::FillFromSourcesInput&) const override
     {

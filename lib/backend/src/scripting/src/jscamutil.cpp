@@ -6,6 +6,7 @@
 #include "geometrychecks.h"
 #include "toqvariant.h"
 
+#include <kelo/base/cam/nestingscene.h>
 #include <kelo/base/cam/twodimrepfromsegments.h>
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <nkgeo/box.h>
@@ -15,6 +16,8 @@
 
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
@@ -178,9 +181,98 @@ QVariant JsCamUtil::boundingBox2(const QVariant& twoDimRep)
     });
 }
 
-// The nesting records of sheets come with the nesting of work steps: until
-// then a call that reads a nesting is an error, not an empty answer that
-// would pass for a sheet without parts.
+namespace {
+
+void deprecated(const char* implementation)
+{
+    SPDLOG_WARN("{}::{}(): Function is deprecated - use kelo.cam.nest2 API instead", "cam.util", implementation);
+}
+
+nkgeo::Box2d placedBox(const cam::NestingResult& result, const cam::nestingdata::api::Nesting& nesting)
+{
+    nkgeo::Box2d box;
+    for (const auto& placed : nesting.nestedParts) {
+        const auto mapped = nkgeo::d2::transform(result.parts.at(placed.partIndex).iop, placed.transformation);
+        nkgeo::extend(box, mapped.outerPolygon.boundingBox());
+    }
+    return box;
+}
+
+} // namespace
+
+QVariant JsCamUtil::extractNesting(const QVariant& twoDimRep)
+{
+    return invoke("extractNesting", [&] {
+        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        deprecated("extractNestingImpl");
+        if (!rep->isNesting()) {
+            return QVariant();
+        }
+        QVariantList sheets;
+        for (const auto& nesting : rep->nestingResult.nestings) {
+            const auto& box = rep->nestingResult.boundaries.at(nesting.targetBoundaryIndex).polygon.boundingBox();
+            sheets.push_back(QVariantMap { { QStringLiteral("dimX"), box.upper[0] - box.lower[0] },
+                { QStringLiteral("dimY"), box.upper[1] - box.lower[1] },
+                { QStringLiteral("multiplicity"), nesting.multiplicity } });
+        }
+        return QVariant(QVariantMap { { QStringLiteral("sheets"), sheets } });
+    });
+}
+
+QVariant JsCamUtil::extractNestingParts(const QVariant& twoDimRep)
+{
+    return invoke("extractNestingParts", [&] {
+        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        deprecated("extractNestingPartsImpl");
+        if (!rep->isNesting()) {
+            return QVariant();
+        }
+        QVariantList nestings;
+        for (const auto& nesting : rep->nestingResult.nestings) {
+            QVariantList parts;
+            for (const auto& placed : nesting.nestedParts) {
+                parts.push_back(
+                    QVariantMap { { QStringLiteral("innerOuterPolygon"),
+                                      detail::toQVariant(rep->nestingResult.parts.at(placed.partIndex).iop) },
+                        { QStringLiteral("coordinateSystem"), detail::toQVariant(placed.transformation) } });
+            }
+            nestings.push_back(parts);
+        }
+        return QVariant(nestings);
+    });
+}
+
+QVariant JsCamUtil::computeNestingBoundingBoxes(const QVariant& twoDimRep)
+{
+    return invoke("computeNestingBoundingBoxes", [&] {
+        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        deprecated("computeNestingBoundingBoxesImpl");
+        QVariantList boxes;
+        if (!rep->isNesting()) {
+            emit throwErrorSignal(QStringLiteral("geo.util.boundingBoxes(): No nesting in `TwoDimRepresentation`"));
+            return QVariant(boxes);
+        }
+        for (const auto& nesting : rep->nestingResult.nestings) {
+            boxes.push_back(detail::toQVariant(placedBox(rep->nestingResult, nesting)));
+        }
+        return QVariant(boxes);
+    });
+}
+
+QVariant JsCamUtil::addNestingToScene(const QVariant& scene, const QVariant& twoDimRep, const QVariant& style)
+{
+    return invoke("addNestingToScene", [&] {
+        const auto st = detail::fromQVariant<SceneStyle>(referencer(), style);
+        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto given = detail::fromQVariant<SceneRef>(referencer(), scene);
+        auto copy = std::make_shared<nkgeo::d2::Scene>(*given);
+        copy->append(cam::createNestingScene(*rep, st.strokeWidth.value_or(1.0)));
+        return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
+    });
+}
+
+// LST programs of nested sheets come with the LST writer's script binding:
+// until then a call is an error, not an empty program.
 QVariant JsCamUtil::nestingsNotAvailable(std::string_view method, const QVariant& twoDimRep, QVariant result)
 {
     return invoke(method, [&] {
@@ -189,26 +281,6 @@ QVariant JsCamUtil::nestingsNotAvailable(std::string_view method, const QVariant
             + QStringLiteral("(): Nestings are not available in this program yet"));
         return result;
     });
-}
-
-QVariant JsCamUtil::extractNesting(const QVariant& twoDimRep)
-{
-    return nestingsNotAvailable("extractNesting", twoDimRep, QVariant());
-}
-
-QVariant JsCamUtil::extractNestingParts(const QVariant& twoDimRep)
-{
-    return nestingsNotAvailable("extractNestingParts", twoDimRep, QVariant());
-}
-
-QVariant JsCamUtil::computeNestingBoundingBoxes(const QVariant& twoDimRep)
-{
-    return nestingsNotAvailable("computeNestingBoundingBoxes", twoDimRep, QVariantList());
-}
-
-QVariant JsCamUtil::addNestingToScene(const QVariant& /*scene*/, const QVariant& twoDimRep, const QVariant& /*style*/)
-{
-    return nestingsNotAvailable("addNestingToScene", twoDimRep, QVariant());
 }
 
 QVariant JsCamUtil::createLst(const QVariant& twoDimRep, const QVariant& /*parameters*/)

@@ -91,20 +91,7 @@ std::string names(const std::vector<Method>& methods)
 // script objects. An entry goes when its method arrives; nothing is added.
 const std::set<std::pair<std::string, std::string>>& recordsAheadOfTheirMethods()
 {
-    static const std::set<std::pair<std::string, std::string>> pending {
-        { "cam.nest2", "asyncNest" },
-        { "cam.nest2", "nestingDescriptors" },
-        { "cam.nest2", "partDescriptors" },
-        { "cam.nest2", "partDescriptorFromIop" },
-        { "cam.nest2", "partDescriptorFromTwoDimRep" },
-        { "cam.nest2", "partIop" },
-        { "cam.nest2", "nesting" },
-        { "cam.nest2", "nestingBoundingBox" },
-        { "cam.nest2", "nestingTargetBoundary" },
-        { "cam.nest2", "nestingMultiplicity" },
-        { "cam.nest2", "addNestingToScene" },
-        { "cam.nest2", "netVolumeNestedParts" },
-    };
+    static const std::set<std::pair<std::string, std::string>> pending {};
     return pending;
 }
 

@@ -19,26 +19,26 @@ using nkgeo::stored::serializeEach;
 namespace storedrep {
 
 struct StoredMultiPart {
-    nknest::MultiPart& value;
+    kelo::cam::nestingdata::MultiPart& value;
 };
 struct StoredPart {
-    nknest::Part& value;
+    kelo::cam::nestingdata::Part& value;
 };
 struct StoredMultiBoundary {
-    nknest::MultiBoundary& value;
+    kelo::cam::nestingdata::MultiBoundary& value;
 };
 struct StoredBoundary {
-    nknest::Boundary& value;
+    kelo::cam::nestingdata::Boundary& value;
 };
 struct StoredNesting {
-    nknest::api::Nesting& value;
+    kelo::cam::nestingdata::api::Nesting& value;
 };
 struct StoredNestedPart {
-    nknest::api::NestedPart& value;
+    kelo::cam::nestingdata::api::NestedPart& value;
 };
 // Read only.
 struct LegacyNestingResult {
-    std::vector<nknest::api::Nesting>& value;
+    std::vector<kelo::cam::nestingdata::api::Nesting>& value;
 };
 // Not empty: the archive would skip an empty record unread.
 struct LegacyTwoDimRepBendLine {
@@ -85,7 +85,7 @@ template <class Archive> void serialize(Archive& ar, StoredMultiPart& s, std::ui
         if (version < 3) {
             std::vector<nkgeo::d2::InnerOuterPolygon> outlines;
             serializeValues(ar, outlines);
-            nknest::MultiPart parts(outlines.size());
+            kelo::cam::nestingdata::MultiPart parts(outlines.size());
             if (version == 2) {
                 std::vector<std::int32_t> indices;
                 std::vector<double> areas;
@@ -119,7 +119,7 @@ template <class Archive> void serialize(Archive& ar, StoredMultiPart& s, std::ui
             return;
         }
     }
-    serializeEach(ar, s.value, [&](nknest::Part& part) {
+    serializeEach(ar, s.value, [&](kelo::cam::nestingdata::Part& part) {
         StoredPart stored { part };
         ar(stored);
     });
@@ -141,7 +141,7 @@ template <class Archive> void serialize(Archive& ar, StoredMultiBoundary& s, std
         if (version < 2) {
             std::vector<nkgeo::d2::Polygon> polygons;
             serializeValues(ar, polygons);
-            nknest::MultiBoundary boundaries(polygons.size());
+            kelo::cam::nestingdata::MultiBoundary boundaries(polygons.size());
             std::vector<double> areas;
             if (version == 1) {
                 serializeValues(ar, areas);
@@ -155,7 +155,7 @@ template <class Archive> void serialize(Archive& ar, StoredMultiBoundary& s, std
             return;
         }
     }
-    serializeEach(ar, s.value, [&](nknest::Boundary& boundary) {
+    serializeEach(ar, s.value, [&](kelo::cam::nestingdata::Boundary& boundary) {
         StoredBoundary stored { boundary };
         ar(stored);
     });
@@ -169,16 +169,17 @@ template <class Archive> void serialize(Archive& ar, StoredNestedPart& s, std::u
 template <class Archive> void serialize(Archive& ar, StoredNesting& s, std::uint32_t)
 {
     ar(s.value.targetBoundaryIndex);
-    serializeEach(ar, s.value.nestedParts, [&](nknest::api::NestedPart& part) {
+    serializeEach(ar, s.value.nestedParts, [&](kelo::cam::nestingdata::api::NestedPart& part) {
         StoredNestedPart stored { part };
         ar(stored);
     });
     ar(s.value.multiplicity);
 }
 
-template <class Archive> void serializeNestings(Archive& ar, std::vector<nknest::api::Nesting>& nestings)
+template <class Archive>
+void serializeNestings(Archive& ar, std::vector<kelo::cam::nestingdata::api::Nesting>& nestings)
 {
-    serializeEach(ar, nestings, [&](nknest::api::Nesting& nesting) {
+    serializeEach(ar, nestings, [&](kelo::cam::nestingdata::api::Nesting& nesting) {
         StoredNesting stored { nesting };
         ar(stored);
     });

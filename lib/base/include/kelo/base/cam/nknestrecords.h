@@ -1,6 +1,8 @@
 #pragma once
-// The records a nesting run is described by: the parts and target boundaries
-// it worked on, and per nesting the sheet it fills and the placed parts.
+// The records a nesting run is kept as in a work step: the parts and target
+// boundaries it worked on, and per nesting the sheet it fills and the placed
+// parts. They have a namespace of their own: the engine's records (nknest)
+// carry other members under the same names, and both meet in one program.
 
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d2/innerouterpolygon.h>
@@ -9,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace nknest {
+namespace kelo::cam::nestingdata {
 
 struct Part {
     // Outer contour counter-clockwise, holes clockwise.
@@ -56,4 +58,4 @@ struct Nesting {
 
 } // namespace api
 
-} // namespace nknest
+} // namespace kelo::cam::nestingdata

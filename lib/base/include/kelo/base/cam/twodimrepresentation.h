@@ -14,9 +14,9 @@ namespace kelo::cam {
 
 struct NestingResult {
     // In the order the nesting engine handled them.
-    nknest::MultiPart parts;
-    nknest::MultiBoundary boundaries;
-    std::vector<nknest::api::Nesting> nestings;
+    kelo::cam::nestingdata::MultiPart parts;
+    kelo::cam::nestingdata::MultiBoundary boundaries;
+    std::vector<kelo::cam::nestingdata::api::Nesting> nestings;
 
     friend bool operator==(const NestingResult&, const NestingResult&) = default;
 };

@@ -5,6 +5,7 @@
 // failed step of the node.
 
 #include <kelo/base/cam/fillfromsourcesinput.h>
+#include <kelo/base/cam/nestorinput.h>
 #include <kelo/base/cam/sourceworkstep.h>
 #include <kelo/base/cam/workstepresult.h>
 #include <kelo/base/documentgraph/graphnode.h>
@@ -44,7 +45,7 @@ public:
         const std::optional<InitialGraphNodeAttributes>& initialAttributes) const = 0;
     virtual WorkStepResult updateTubeWorkStep(const WorkStep& workStep, const TubeUpdateInput& input) const = 0;
     virtual WorkStepResult updateSheetBendingWorkStep(const WorkStep& workStep) const = 0;
-    virtual WorkStepResult updateSheetWorkStep(const WorkStep& workStep) const = 0;
+    virtual WorkStepResult updateSheetWorkStep(const WorkStep& workStep, const SheetUpdateInput& input) const = 0;
     virtual WorkStepResult fillWorkStepFromSources(const WorkStep& workStep, const std::vector<SourceWorkStep>& sources,
         const FillFromSourcesInput& input) const = 0;
     // One stage of finishing an imported body: 0 converts and prepares it, 1

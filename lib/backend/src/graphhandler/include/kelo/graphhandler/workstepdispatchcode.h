@@ -18,7 +18,7 @@ public:
         const std::optional<InitialGraphNodeAttributes>& initialAttributes) const override;
     WorkStepResult updateTubeWorkStep(const WorkStep& workStep, const TubeUpdateInput& input) const override;
     WorkStepResult updateSheetBendingWorkStep(const WorkStep& workStep) const override;
-    WorkStepResult updateSheetWorkStep(const WorkStep& workStep) const override;
+    WorkStepResult updateSheetWorkStep(const WorkStep& workStep, const SheetUpdateInput& input) const override;
     WorkStepResult fillWorkStepFromSources(const WorkStep& workStep, const std::vector<SourceWorkStep>& sources,
         const FillFromSourcesInput& input) const override;
 };

@@ -1,0 +1,42 @@
+#pragma once
+// What a caller asks a two-dimensional nesting for: the flat parts with their
+// counts, the sheet outline they go into, and the time the search may take.
+
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/polygon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace kelo::cam {
+
+struct NestorInput {
+    struct Part {
+        nkgeo::d2::InnerOuterPolygon iop;
+        std::int32_t minCount = 0;
+        std::int32_t maxCount = 0;
+        // Degrees; empty lets the nesting choose from the part's shape.
+        std::vector<double> fixedRotations;
+    };
+
+    std::vector<Part> parts;
+    nkgeo::d2::Polygon targetBoundary;
+    // Kept between nested parts, in drawing units.
+    double nestingDistance = 0.;
+};
+
+struct NestorConfig {
+    // Milliseconds per sheet search; 0 leaves the search bounded by its
+    // generation counts only.
+    std::int32_t timeout = 0;
+    // Below 1: as many sheets as the parts need.
+    std::int32_t numRelevantNestings = 0;
+};
+
+// The update input of a sheet node.
+struct SheetUpdateInput {
+    NestorInput nestorInput;
+    NestorConfig nestorConfig;
+};
+
+} // namespace kelo::cam

@@ -1,0 +1,49 @@
+#pragma once
+// The nesting of flat parts into a sheet outline with the nesting engine, and
+// the sheet work step whose representation is that nesting.
+
+#include <kelo/base/cam/nestorinput.h>
+#include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/base/cam/workstepresult.h>
+
+#include <nknest/records.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace nkgeo::d3 {
+class Assembly;
+}
+
+namespace kelo::cam {
+
+// The engine's settings for one nesting. `clusters` lets the engine pre-nest
+// blocks of parts that are needed many times. Throws cam::Exception for
+// input the engine cannot work with (non-finite numbers, a negative timeout,
+// negative or crossed counts, a degenerate outline).
+nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const NestorConfig& config, bool clusters);
+
+// One prepared part per input part, in input order: outer contour
+// counter-clockwise, holes clockwise, the rotations in radians.
+std::vector<nknest::api::InputIop> prepareNestingParts(
+    const NestorInput& input, const nknest::api::GlobalSettings& settings);
+
+NestingResult runNesting(const std::vector<nknest::api::InputIop>& parts, const nknest::api::GlobalSettings& settings,
+    std::int32_t numRelevantNestings);
+
+// One body per placement, the sheets laid out along +y, 10 apart, the last
+// nesting at the bottom.
+std::shared_ptr<const nkgeo::d3::Assembly> nestingAssembly(const NestingResult& result, double thickness);
+
+// The sheet node's new step: its representation is the nesting.
+WorkStepResult updateNestorInput(const WorkStep& workStep, const SheetUpdateInput& input);
+
+namespace nest2 {
+
+// Empty when no nesting was found.
+std::optional<TwoDimRepresentation> nest(const NestorInput& input, const NestorConfig& config);
+
+} // namespace nest2
+
+} // namespace kelo::cam

@@ -1,0 +1,264 @@
+#include <kelo/base/cam/camexception.h>
+#include <kelo/base/cam/sheetnesting.h>
+#include <kelo/base/cam/workstepqueries.h>
+#include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/assembly.h>
+#include <nkgeo/d3/brep.h>
+
+#include <nknest/nest.h>
+#include <nknest/nestexception.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace kelo::cam {
+
+namespace {
+
+constexpr double degree = 0.017453292519943295;
+// Script and request input reaches the timeout: an hour per sheet search is
+// far beyond any useful nesting and keeps a typo from blocking a task for days.
+constexpr std::int64_t maxTimeoutMs = 3600 * 1000;
+
+[[noreturn]] void refuse(const std::string& what)
+{
+    throw Exception("Nesting input invalid: " + what);
+}
+
+bool finitePolygon(const nkgeo::d2::Polygon& polygon)
+{
+    const auto& box = polygon.boundingBox();
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!std::isfinite(box.lower[i]) || !std::isfinite(box.upper[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void checkInput(const NestorInput& input, const NestorConfig& config)
+{
+    if (!std::isfinite(input.nestingDistance) || input.nestingDistance < 0.) {
+        refuse("the nesting distance must be a finite number not below 0");
+    }
+    if (config.timeout < 0) {
+        refuse("the timeout must not be negative");
+    }
+    if (input.targetBoundary.segments.empty() || !finitePolygon(input.targetBoundary)) {
+        refuse("the target boundary must be a closed contour of finite points");
+    }
+    const auto& box = input.targetBoundary.boundingBox();
+    if (!(box.upper[0] - box.lower[0] >= 1e-6) || !(box.upper[1] - box.lower[1] >= 1e-6)) {
+        refuse("the target boundary has no extent");
+    }
+    for (std::size_t i = 0; i < input.parts.size(); ++i) {
+        const auto& part = input.parts[i];
+        const auto which = "part " + std::to_string(i) + ": ";
+        if (part.minCount < 0 || part.maxCount < part.minCount) {
+            refuse(which + "the counts must satisfy 0 <= minCount <= maxCount");
+        }
+        if (part.iop.outerPolygon.segments.empty() || !finitePolygon(part.iop.outerPolygon)) {
+            refuse(which + "the outer contour must be closed and finite");
+        }
+        for (const auto& inner : part.iop.innerPolygons) {
+            if (!finitePolygon(inner)) {
+                refuse(which + "an inner contour is not finite");
+            }
+        }
+        for (const double angle : part.fixedRotations) {
+            if (!std::isfinite(angle)) {
+                refuse(which + "a fixed rotation is not finite");
+            }
+        }
+    }
+}
+
+// Script values carry each segment's length and radius as given; the
+// segments are built afresh from their ends, centre and kind, so the
+// nesting sees their true measures.
+nkgeo::d2::Polygon rebuilt(const nkgeo::d2::Polygon& polygon)
+{
+    nkgeo::d2::Path path;
+    path.reserve(polygon.segments.size());
+    for (const auto& segment : polygon.segments) {
+        if (segment.isArc()) {
+            path.emplace_back(segment.from, segment.to, segment.center, segment.type);
+        } else {
+            path.emplace_back(segment.from, segment.to);
+        }
+    }
+    return nkgeo::d2::Polygon(path);
+}
+
+nkgeo::d2::InnerOuterPolygon rebuilt(const nkgeo::d2::InnerOuterPolygon& iop)
+{
+    nkgeo::d2::InnerOuterPolygon out;
+    out.outerPolygon = rebuilt(iop.outerPolygon);
+    for (const auto& inner : iop.innerPolygons) {
+        out.innerPolygons.push_back(rebuilt(inner));
+    }
+    return out;
+}
+
+nestingdata::Part toRecord(const nknest::Part& part)
+{
+    return { part.iop, part.area, 0, part.inputIndex };
+}
+
+NestingResult toNestingResult(nknest::api::Result&& result)
+{
+    NestingResult out;
+    for (auto& part : result.parts.parts) {
+        out.parts.push_back(toRecord(part));
+    }
+    for (auto& boundary : result.boundaries.boundaries) {
+        out.boundaries.push_back({ std::move(boundary.polygon), boundary.area, 0 });
+    }
+    for (auto& nesting : result.nestings) {
+        nestingdata::api::Nesting n;
+        n.targetBoundaryIndex = static_cast<std::uint32_t>(nesting.boundaryIndex);
+        n.multiplicity = nesting.multiplicity;
+        for (const auto& placed : nesting.nestedParts) {
+            n.nestedParts.push_back({ placed.partIndex, placed.placement });
+        }
+        out.nestings.push_back(std::move(n));
+    }
+    return out;
+}
+
+} // namespace
+
+nknest::api::GlobalSettings nestingSettings(const NestorInput& input, const NestorConfig& config, bool clusters)
+{
+    checkInput(input, config);
+    nknest::api::GlobalSettings settings({ 0 }, rebuilt(input.targetBoundary), input.nestingDistance, 0.);
+    settings.timeLimit = nknest::timeLimitFromMilliseconds(std::min<std::int64_t>(config.timeout, maxTimeoutMs));
+    settings.nestClusters = clusters;
+    settings.requireAllPlaceable = true;
+    return settings;
+}
+
+std::vector<nknest::api::InputIop> prepareNestingParts(const NestorInput& input, const nknest::api::GlobalSettings&)
+{
+    std::vector<nknest::api::InputIop> prepared;
+    prepared.reserve(input.parts.size());
+    for (std::size_t i = 0; i < input.parts.size(); ++i) {
+        const auto& part = input.parts[i];
+        auto outline = nkgeo::d2::oriented(rebuilt(part.iop), 1);
+        std::vector<double> rotations;
+        if (!part.fixedRotations.empty()) {
+            for (const double angle : part.fixedRotations) {
+                rotations.push_back(angle * degree);
+            }
+        } else if (outline.outerPolygon.isCircle()) {
+            rotations = { 0. };
+        } else {
+            rotations = { 0., M_PI / 2, M_PI, 3 * M_PI / 2 };
+        }
+        prepared.push_back(nknest::preparePart(
+            std::move(outline), part.minCount, part.maxCount, std::move(rotations), static_cast<std::int32_t>(i)));
+    }
+    return prepared;
+}
+
+NestingResult runNesting(const std::vector<nknest::api::InputIop>& parts, const nknest::api::GlobalSettings& settings,
+    std::int32_t numRelevantNestings)
+{
+    try {
+        return toNestingResult(nknest::nest(parts, settings, numRelevantNestings < 1 ? -1 : numRelevantNestings));
+    } catch (const nknest::NestingInputError& e) {
+        throw Exception("Nesting input invalid: " + e.what());
+    }
+}
+
+std::shared_ptr<const nkgeo::d3::Assembly> nestingAssembly(const NestingResult& result, double thickness)
+{
+    std::map<std::uint32_t, std::shared_ptr<const nkgeo::d3::Brep>> bodies;
+    const auto bodyOf = [&](std::uint32_t partIndex) {
+        auto& body = bodies[partIndex];
+        if (!body) {
+            body = nkgeo::d3::Brep::fromArea(
+                nkgeo::d2::createArea(result.parts.at(partIndex).iop), nkgeo::Vector3d { 0., 0., -thickness });
+        }
+        return body;
+    };
+    auto root = nkgeo::d3::Assembly::create();
+    double offset = 0.;
+    for (auto nesting = result.nestings.rbegin(); nesting != result.nestings.rend(); ++nesting) {
+        for (const auto& placed : nesting->nestedParts) {
+            const auto& cs = placed.transformation;
+            const double a = cs.rotationMatrix(0, 0);
+            const double b = cs.rotationMatrix(1, 0);
+            const double c = cs.rotationMatrix(0, 1);
+            const double d = cs.rotationMatrix(1, 1);
+            auto placement = nkgeo::d3::Assembly::create();
+            placement->coordinateSystem.origin = nkgeo::Vector3d { cs.origin[0], cs.origin[1] + offset, 0. };
+            auto& m = placement->coordinateSystem.rotationMatrix;
+            m = nkgeo::Matrix<double, 3, 3>::identity();
+            m(0, 0) = a;
+            m(1, 0) = b;
+            m(0, 1) = c;
+            m(1, 1) = d;
+            m(2, 2) = a * d - b * c;
+            auto body = nkgeo::d3::Assembly::create();
+            body->brep = bodyOf(placed.partIndex);
+            placement->addSubAssembly(std::move(body));
+            root->addSubAssembly(std::move(placement));
+        }
+        const auto& box = result.boundaries.at(nesting->targetBoundaryIndex).polygon.boundingBox();
+        offset += box.upper[1] - box.lower[1] + 10.;
+    }
+    return root;
+}
+
+WorkStepResult updateNestorInput(const WorkStep& workStep, const SheetUpdateInput& input)
+{
+    WorkStepResult reply;
+    reply.workStep = workStep;
+    const auto* sheet = std::get_if<WorkStepDataContent<WorkStepType::sheet>>(&workStep.content);
+    const auto fail = [&](sheet::ReplyStateIndicator indicator) {
+        auto& indicators = reply.replyStateIndicators.member<WorkStepType::sheet>();
+        indicators.emplace();
+        indicators->set(indicator);
+        return reply;
+    };
+    if (!sheet) {
+        return fail(sheet::ReplyStateIndicator::undefinedError);
+    }
+    const auto settings = nestingSettings(input.nestorInput, input.nestorConfig, true);
+    auto result = runNesting(
+        prepareNestingParts(input.nestorInput, settings), settings, input.nestorConfig.numRelevantNestings);
+    if (result.nestings.empty()) {
+        reply.workStep.twoDimRep.reset();
+        reply.workStep.assembly.reset();
+        return fail(sheet::ReplyStateIndicator::nestingFailed);
+    }
+    auto rep = std::make_shared<TwoDimRepresentation>();
+    rep->nestingResult = std::move(result);
+    reply.workStep.assembly = nestingExceedsSegmentLimit(rep->nestingResult)
+        ? nullptr
+        : nestingAssembly(rep->nestingResult, sheet->sheetThickness);
+    reply.workStep.twoDimRep = std::move(rep);
+    reply.status = 1;
+    return reply;
+}
+
+namespace nest2 {
+
+std::optional<TwoDimRepresentation> nest(const NestorInput& input, const NestorConfig& config)
+{
+    const auto settings = nestingSettings(input, config, false);
+    auto result = runNesting(prepareNestingParts(input, settings), settings, config.numRelevantNestings);
+    if (result.nestings.empty()) {
+        return std::nullopt;
+    }
+    TwoDimRepresentation rep;
+    rep.nestingResult = std::move(result);
+    return rep;
+}
+
+} // namespace nest2
+
+} // namespace kelo::cam
