@@ -1,4 +1,5 @@
 #include <kelo/base/cam/stored/twodimrepresentationstored.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/stored/edge.h>
 #include <nkgeo/d2/stored/polygon.h>
@@ -48,11 +49,11 @@ struct LegacyTwoDimRepBendLine {
 } // namespace storedrep
 } // namespace kelo::cam
 
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredMultiPart, 3)
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredPart, 1)
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredMultiBoundary, 2)
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredBoundary, 1)
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::LegacyTwoDimRepBendLine, 2)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredMultiPart)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredPart)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredMultiBoundary)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredBoundary)
+NK_CLASS_VERSION(kelo::cam::storedrep::LegacyTwoDimRepBendLine)
 
 namespace kelo::cam::storedrep {
 

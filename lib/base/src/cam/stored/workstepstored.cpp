@@ -5,6 +5,7 @@
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraphstored.h>
 #include <nkcad/sheet/part.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/stored/flag.h>
@@ -30,8 +31,8 @@ struct StoredTwoDimInput {
 } // namespace storedstep
 } // namespace kelo::cam
 
-CEREAL_CLASS_VERSION(kelo::cam::storedstep::StoredInternalDetails, 2)
-CEREAL_CLASS_VERSION(kelo::cam::storedstep::StoredTwoDimInput, 0)
+NK_CLASS_VERSION(kelo::cam::storedstep::StoredInternalDetails)
+NK_CLASS_VERSION(kelo::cam::storedstep::StoredTwoDimInput)
 
 namespace kelo::cam::storedstep {
 

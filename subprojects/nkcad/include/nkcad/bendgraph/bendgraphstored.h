@@ -9,6 +9,7 @@
 
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/sheet/part.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/stored/graph.h>
 #include <nkgeo/d2/areastored.h>
@@ -242,12 +243,12 @@ template <class Archive> void LegacyBendGraph::load(Archive& archive, std::uint3
 
 } // namespace nkcad::bendgraph
 
-CEREAL_CLASS_VERSION(nkcad::bendgraph::detail::VersionedArea, 0)
-CEREAL_CLASS_VERSION(nkcad::ProjectedFeature, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::VertexData, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::BendDataStandard, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::VertexBendData, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::Bend, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::BendGraphData, 1)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::BendGraph, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::LegacyBendGraph, 0)
+NK_CLASS_VERSION(nkcad::bendgraph::detail::VersionedArea)
+NK_CLASS_VERSION(nkcad::ProjectedFeature)
+NK_CLASS_VERSION(nkcad::bendgraph::VertexData)
+NK_CLASS_VERSION(nkcad::bendgraph::BendDataStandard)
+NK_CLASS_VERSION(nkcad::bendgraph::VertexBendData)
+NK_CLASS_VERSION(nkcad::bendgraph::Bend)
+NK_CLASS_VERSION(nkcad::bendgraph::BendGraphData)
+NK_CLASS_VERSION(nkcad::bendgraph::BendGraph)
+NK_CLASS_VERSION(nkcad::bendgraph::LegacyBendGraph)

@@ -6,6 +6,7 @@
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/legacyconversion.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/stored/flag.h>
 
@@ -49,4 +50,4 @@ template <class Archive> void DeductionBendGraph::load(Archive& archive, std::ui
 
 } // namespace nkcad::bendgraph
 
-CEREAL_CLASS_VERSION(nkcad::bendgraph::DeductionBendGraph, 2)
+NK_CLASS_VERSION(nkcad::bendgraph::DeductionBendGraph)

@@ -5,6 +5,7 @@
 
 #include <nkcad/sheet/sheetfacedistances.h>
 #include <nkcad/sheet/sheetsurfaceproperty.h>
+#include <nkcore/classversions.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/graph/facegraph.h>
 #include <nkgeo/stored/flag.h>
@@ -114,4 +115,4 @@ public:
 
 } // namespace nkcad
 
-CEREAL_CLASS_VERSION(nkcad::LegacySheet, 1)
+NK_CLASS_VERSION(nkcad::LegacySheet)
