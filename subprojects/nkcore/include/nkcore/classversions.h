@@ -5,9 +5,12 @@
 // written down once; a name missing from the table does not compile.
 // Readers accept every version up to the one listed and refuse newer ones.
 
+#include <nkcore/nkexception.h>
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -197,6 +200,18 @@ constexpr const ClassVersion* findClassVersion(std::string_view type) noexcept
         }
     }
     return nullptr;
+}
+
+// A stored record of a version above the table's was written by a newer
+// program: reading it as an older form would take its bytes out of step, so
+// its reader refuses it (NKCerealException).
+inline void refuseNewerClassVersion(std::string_view type, std::uint32_t version)
+{
+    const std::uint32_t known = classVersionOf(type);
+    if (version > known) {
+        throw NKCerealException("unsupported version " + std::to_string(version) + " of " + std::string(type)
+            + " (this program reads up to version " + std::to_string(known) + ")");
+    }
 }
 
 } // namespace nkcore

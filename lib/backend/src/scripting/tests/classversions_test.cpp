@@ -38,7 +38,6 @@
 #include <nkgeo/stored/values.h>
 
 #include <cereal/archives/portable_binary.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -113,8 +112,14 @@ template <class T> Declared declared()
     return Declared { declaredVersion<T>(), nullptr };
 }
 
-#define KELO_STORED(...) { #__VA_ARGS__, stored<__VA_ARGS__>(#__VA_ARGS__) }
-#define KELO_DECLARED(...) { #__VA_ARGS__, declared<__VA_ARGS__>() }
+#define KELO_STORED(...)                                                                                               \
+    {                                                                                                                  \
+#__VA_ARGS__, stored < __VA_ARGS__>(#__VA_ARGS__)                                                              \
+    }
+#define KELO_DECLARED(...)                                                                                             \
+    {                                                                                                                  \
+#__VA_ARGS__, declared < __VA_ARGS__>()                                                                        \
+    }
 #define KELO_ROW(name) KELO_DECLARED(kelo::rowapi::Row<kelo::rowapi::Type::name>),
 
 // Every registered type this test program can name. The rest are records
@@ -271,8 +276,7 @@ TEST(ClassVersions, EveryVersionedBindingInTheCodeIsInTheTable)
                 ++declarations[type];
                 ++known;
             }
-            for (auto m = std::sregex_iterator(text.begin(), text.end(), fromTable); m != std::sregex_iterator();
-                 ++m) {
+            for (auto m = std::sregex_iterator(text.begin(), text.end(), fromTable); m != std::sregex_iterator(); ++m) {
                 const std::string type = (*m)[1];
                 if (type == "TYPE" || type.find("IndicatorMapAt<i>") != std::string::npos) {
                     continue; // the macro's own definition and the indicator family below
@@ -323,6 +327,72 @@ TEST(ClassVersions, EveryVersionedBindingInTheCodeIsInTheTable)
         }
         return all;
     }();
+}
+
+} // namespace
+
+namespace {
+
+// An archive that claims a version one above the table's for its first
+// record, followed by zero bytes a reader could take for content.
+std::string newerThanTheTable(std::string_view type)
+{
+    std::string bytes(1, '\x01');
+    std::uint32_t v = nkcore::classVersionOf(type) + 1;
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<char>(v & 0xFFu));
+        v >>= 8;
+    }
+    bytes.append(64, '\0');
+    return bytes;
+}
+
+template <class T> std::function<std::string()> readNewer(const char* name)
+{
+    return [name]() -> std::string {
+        std::istringstream in(newerThanTheTable(name));
+        cereal::PortableBinaryInputArchive archive(in);
+        T value {};
+        try {
+            archive(value);
+        } catch (const NKexception& e) {
+            return e.what();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    };
+}
+
+#define KELO_NEWER(...)                                                                                                \
+    {                                                                                                                  \
+#__VA_ARGS__, readNewer < __VA_ARGS__>(#__VA_ARGS__)                                                           \
+    }
+
+TEST(ClassVersions, StoredRecordsOfANewerVersionAreRefused)
+{
+    const std::map<std::string, std::function<std::string()>> readers {
+        KELO_NEWER(nkgeo::d3::Brep),
+        KELO_NEWER(nkgeo::d3::PolyBrep),
+        KELO_NEWER(nkcad::bendgraph::VertexData),
+        KELO_NEWER(nkcad::bendgraph::BendDataStandard),
+        KELO_NEWER(nkcad::bendgraph::VertexBendData),
+        KELO_NEWER(nkcad::bendgraph::BendGraphData),
+        KELO_NEWER(nkcad::bendgraph::BendGraph),
+        KELO_NEWER(nkcad::bendgraph::LegacyBendGraph),
+        KELO_NEWER(nkcad::bendgraph::Bend),
+        KELO_NEWER(nkcad::ProjectedFeature),
+        KELO_NEWER(nkcad::bendgraph::DeductionBendGraph),
+        KELO_NEWER(kelo::GraphNodeContent),
+        KELO_NEWER(kelo::cam::WorkStep),
+        KELO_NEWER(kelo::cam::CreateWorkStepOptions),
+        KELO_NEWER(kelo::cam::TwoDimRepresentation),
+        KELO_NEWER(kelo::cam::NestingResult),
+    };
+    for (const auto& [name, read] : readers) {
+        const std::string message = read();
+        EXPECT_NE(message.find("version"), std::string::npos) << name << ": \"" << message << "\"";
+    }
 }
 
 } // namespace

@@ -258,6 +258,7 @@ void save(PortableBinaryOutputArchive& ar, const NestingResult& result, std::uin
 
 void load(PortableBinaryInputArchive& ar, NestingResult& result, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::cam::NestingResult", version);
     NestingResult read;
     serializeResult(ar, read, version);
     result = std::move(read);
@@ -277,6 +278,7 @@ void save(PortableBinaryOutputArchive& ar, const TwoDimRepresentation& rep, std:
 
 void load(PortableBinaryInputArchive& ar, TwoDimRepresentation& rep, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::cam::TwoDimRepresentation", version);
     TwoDimRepresentation read;
     serializeValues(ar, read.innerOuterPolygons);
     if (version >= 6) {

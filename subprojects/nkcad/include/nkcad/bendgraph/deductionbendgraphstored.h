@@ -21,6 +21,7 @@ template <class Archive> void DeductionBendGraph::save(Archive& archive, std::ui
 // without a value. Nothing changes before the graph and flag are read.
 template <class Archive> void DeductionBendGraph::load(Archive& archive, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::bendgraph::DeductionBendGraph", version);
     std::shared_ptr<const BendGraph> graph;
     bool improveShape = false;
     if (version >= 2) {
