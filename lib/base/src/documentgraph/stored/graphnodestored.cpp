@@ -299,8 +299,9 @@ void save(PortableBinaryOutputArchive& ar, const GraphNode& node, std::uint32_t)
     ar(static_cast<const GraphNodeContent&>(node));
 }
 
-void load(PortableBinaryInputArchive& ar, GraphNode& node, std::uint32_t)
+void load(PortableBinaryInputArchive& ar, GraphNode& node, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::GraphNode", version);
     ar(static_cast<GraphNodeContent&>(node));
 }
 

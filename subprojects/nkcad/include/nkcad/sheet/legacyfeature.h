@@ -68,6 +68,7 @@ public:
     // versions replaced by the relations map; those lists are dropped.
     template <class Archive> void serialize(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkcad::LegacySheet", version);
         archive(cereal::make_nvp("feature", cereal::base_class<LegacyFeature>(this)));
         if (version != 0) {
             archive(CEREAL_NVP(surfaceRelations));
