@@ -5,6 +5,7 @@
 // {members}}.
 
 #include <kelo/base/api/tubeprofilegeometrytype.h>
+#include <nkcore/classversions.h>
 #include <nkqtbase/varianttag.h>
 
 #include <QString>
@@ -71,5 +72,5 @@ template <> struct nkqtbase::VariantTag<kelo::api::TubeProfileGeometry> {
     using type = kelo::api::TubeProfileGeometryType;
 };
 
-CEREAL_CLASS_VERSION(kelo::api::TubeProfileGeometryContent<kelo::api::TubeProfileGeometryType::rectangular>, 0)
-CEREAL_CLASS_VERSION(kelo::api::TubeProfileGeometryContent<kelo::api::TubeProfileGeometryType::circular>, 0)
+NK_CLASS_VERSION(kelo::api::TubeProfileGeometryContent<kelo::api::TubeProfileGeometryType::rectangular>)
+NK_CLASS_VERSION(kelo::api::TubeProfileGeometryContent<kelo::api::TubeProfileGeometryType::circular>)

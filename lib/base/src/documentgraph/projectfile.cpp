@@ -9,6 +9,7 @@
 #include <kelo/base/documentgraph/stored/graphnodestored.h>
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
+#include <nkcore/classversions.h>
 #include <nkcore/deadline.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>
@@ -56,8 +57,8 @@ struct StoredGraphData {
 } // namespace storedgraph
 } // namespace kelo
 
-CEREAL_CLASS_VERSION(kelo::FileHeader, 1)
-CEREAL_CLASS_VERSION(kelo::storedgraph::StoredGraphData, 3)
+NK_CLASS_VERSION(kelo::FileHeader)
+NK_CLASS_VERSION(kelo::storedgraph::StoredGraphData)
 
 namespace kelo {
 

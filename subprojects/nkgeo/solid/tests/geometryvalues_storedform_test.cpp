@@ -145,6 +145,47 @@ TEST(FaceGraphStoredForm, RepeatedFaceUseKeepsTheFirstEntryAndForeignVerticesAre
     EXPECT_TRUE(bad.faceUseToVertex().empty());
 }
 
+// Every prefix and every flipped byte of a valid face graph either reads or
+// fails with an error; a vertex count far beyond the bytes left fails at the
+// end of the input instead of taking its size in memory first.
+TEST(FaceGraphStoredForm, DamagedBytesFailWithAnErrorAndCountsAreBoundedByTheBytesLeft)
+{
+    const std::string valid = faceGraphBytes().u64(2).u32(7).u64(0).u32(8).u64(1).str();
+    {
+        FaceGraph graph;
+        loadFrom(valid, graph);
+        ASSERT_EQ(graph.numVertices(), 2u);
+    }
+    const auto attempt = [](const std::string& bytes) {
+        FaceGraph graph;
+        try {
+            loadFrom(bytes, graph);
+        } catch (const NKexception&) {
+            return;
+        } catch (const cereal::Exception&) {
+            return;
+        }
+        // A read that succeeds must leave a graph whose map names its own vertices.
+        for (const auto& [face, v] : graph.faceUseToVertex()) {
+            EXPECT_LT(v, graph.numVertices());
+        }
+    };
+    for (std::size_t n = 1; n < valid.size(); ++n) {
+        attempt(valid.substr(0, n));
+    }
+    for (std::size_t i = 1; i < valid.size(); ++i) {
+        for (const unsigned char mask : { 0x01, 0x10, 0x80, 0xFF }) {
+            std::string flipped = valid;
+            flipped[i] = static_cast<char>(static_cast<unsigned char>(flipped[i]) ^ mask);
+            attempt(flipped);
+        }
+    }
+    Bytes huge;
+    huge.u32(0).u32(0).u32(0xFFFFFFFFu).u32(0);
+    FaceGraph graph;
+    EXPECT_ANY_THROW(loadFrom(huge.str(), graph));
+}
+
 TEST(CoordinateSystemStoredForm, OnlyTheFirstOfTwoCarriesTheThreeClassVersions)
 {
     const CoordinateSystem2d a { Vector2d(1, 2), { 0, 1, -1, 0 } };

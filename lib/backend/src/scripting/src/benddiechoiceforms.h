@@ -8,6 +8,7 @@
 
 #include <kelo/base/cam/benddeduction.h>
 #include <kelo/base/documentgraph/workstepspecificdata.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 
 #include <cereal/cereal.hpp>
@@ -59,6 +60,6 @@ template <class Archive> void load(Archive& ar, DieChoiceMapEntry& entry, std::u
 
 } // namespace kelo
 
-CEREAL_CLASS_VERSION(kelo::cam::BendDeduction, 1)
-CEREAL_CLASS_VERSION(kelo::BendDieChoice, 2)
-CEREAL_CLASS_VERSION(kelo::DieChoiceMapEntry, 0)
+NK_CLASS_VERSION(kelo::cam::BendDeduction)
+NK_CLASS_VERSION(kelo::BendDieChoice)
+NK_CLASS_VERSION(kelo::DieChoiceMapEntry)

@@ -4,6 +4,7 @@
 
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/documentgraph/inputtype.h>
+#include <nkcore/classversions.h>
 #include <nkgeo/d2/layered.h>
 #include <nkserialization/d2/layered.h>
 
@@ -109,8 +110,8 @@ private:
 
 } // namespace kelo::backend
 
-CEREAL_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::undefined>, 0)
-CEREAL_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::documentGraph>, 0)
-CEREAL_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::assembly>, 0)
-CEREAL_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::layered>, 0)
-CEREAL_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::twoDimRep>, 0)
+NK_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::undefined>)
+NK_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::documentGraph>)
+NK_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::assembly>)
+NK_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::layered>)
+NK_CLASS_VERSION(kelo::backend::InputContent<kelo::InputType::twoDimRep>)

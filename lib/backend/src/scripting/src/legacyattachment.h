@@ -2,6 +2,8 @@
 // An attachment of article attributes as old scripts wrote them: a name and
 // the content, which the oldest form carried as bytes.
 
+#include <nkcore/classversions.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,4 +34,4 @@ struct Attachment {
 
 } // namespace kelo::legacy
 
-CEREAL_CLASS_VERSION(kelo::legacy::Attachment, 1)
+NK_CLASS_VERSION(kelo::legacy::Attachment)

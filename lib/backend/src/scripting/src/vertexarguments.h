@@ -5,6 +5,7 @@
 #include "vertexobject.h"
 
 #include <kelo/base/documentgraph/graphnode.h>
+#include <nkcore/classversions.h>
 
 #include <QString>
 #include <QVariant>
@@ -67,4 +68,4 @@ struct ScriptArticleAttributes {
 
 } // namespace kelo::backend
 
-CEREAL_CLASS_VERSION(kelo::backend::ScriptArticleAttributes, 1)
+NK_CLASS_VERSION(kelo::backend::ScriptArticleAttributes)

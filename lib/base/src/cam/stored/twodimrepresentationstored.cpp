@@ -1,4 +1,5 @@
 #include <kelo/base/cam/stored/twodimrepresentationstored.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/stored/edge.h>
 #include <nkgeo/d2/stored/polygon.h>
@@ -48,11 +49,11 @@ struct LegacyTwoDimRepBendLine {
 } // namespace storedrep
 } // namespace kelo::cam
 
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredMultiPart, 3)
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredPart, 1)
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredMultiBoundary, 2)
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::StoredBoundary, 1)
-CEREAL_CLASS_VERSION(kelo::cam::storedrep::LegacyTwoDimRepBendLine, 2)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredMultiPart)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredPart)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredMultiBoundary)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredBoundary)
+NK_CLASS_VERSION(kelo::cam::storedrep::LegacyTwoDimRepBendLine)
 
 namespace kelo::cam::storedrep {
 
@@ -258,6 +259,7 @@ void save(PortableBinaryOutputArchive& ar, const NestingResult& result, std::uin
 
 void load(PortableBinaryInputArchive& ar, NestingResult& result, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::cam::NestingResult", version);
     NestingResult read;
     serializeResult(ar, read, version);
     result = std::move(read);
@@ -277,6 +279,7 @@ void save(PortableBinaryOutputArchive& ar, const TwoDimRepresentation& rep, std:
 
 void load(PortableBinaryInputArchive& ar, TwoDimRepresentation& rep, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::cam::TwoDimRepresentation", version);
     TwoDimRepresentation read;
     serializeValues(ar, read.innerOuterPolygons);
     if (version >= 6) {

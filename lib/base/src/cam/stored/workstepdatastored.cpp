@@ -1,5 +1,6 @@
 #include <kelo/base/cam/stored/benddeductionstored.h>
 #include <kelo/base/cam/stored/workstepdatastored.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/stored/edge.h>
 #include <nkgeo/d2/stored/layered.h>
@@ -55,12 +56,12 @@ struct LegacyNestorConfiguration {
 } // namespace storedcontent
 } // namespace kelo::cam
 
-CEREAL_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheet>, 5)
-CEREAL_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tubeCutting>, 0)
-CEREAL_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheetBending>, 2)
-CEREAL_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::packaging>, 1)
-CEREAL_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::transform>, 0)
-CEREAL_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tube>, 0)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheet>)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tubeCutting>)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheetBending>)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::packaging>)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::transform>)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tube>)
 
 namespace kelo::cam::storedcontent {
 

@@ -5,6 +5,7 @@
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraphstored.h>
 #include <nkcad/sheet/part.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/stored/flag.h>
@@ -30,8 +31,8 @@ struct StoredTwoDimInput {
 } // namespace storedstep
 } // namespace kelo::cam
 
-CEREAL_CLASS_VERSION(kelo::cam::storedstep::StoredInternalDetails, 2)
-CEREAL_CLASS_VERSION(kelo::cam::storedstep::StoredTwoDimInput, 0)
+NK_CLASS_VERSION(kelo::cam::storedstep::StoredInternalDetails)
+NK_CLASS_VERSION(kelo::cam::storedstep::StoredTwoDimInput)
 
 namespace kelo::cam::storedstep {
 
@@ -49,6 +50,7 @@ void save(PortableBinaryOutputArchive& ar, const StoredInternalDetails& s, std::
 
 void load(PortableBinaryInputArchive& ar, StoredInternalDetails& s, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::cam::storedstep::StoredInternalDetails", version);
     // Versions 0 and 1 held the older bend graph here, 2 its successor.
     if (version >= 2) {
         std::shared_ptr<BendGraph> graph;
@@ -94,6 +96,7 @@ void save(PortableBinaryOutputArchive& ar, const CreateWorkStepOptions& options,
 
 void load(PortableBinaryInputArchive& ar, CreateWorkStepOptions& options, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::cam::CreateWorkStepOptions", version);
     options.flipSide = nkgeo::stored::loadFlag(ar);
     options.bendCorrection = nkgeo::stored::loadFlag(ar);
     if (version == 2) {
@@ -148,6 +151,7 @@ void save(PortableBinaryOutputArchive& ar, const WorkStep& step, std::uint32_t)
 
 void load(PortableBinaryInputArchive& ar, WorkStep& step, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::cam::WorkStep", version);
     std::int32_t type = 0;
     ar(type);
     if (type < 0 || type > static_cast<std::int32_t>(WorkStepType::tube)) {

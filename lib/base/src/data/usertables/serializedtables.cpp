@@ -1,6 +1,7 @@
 #include <kelo/base/data/usertables/rowserialization.h>
 #include <kelo/base/data/usertables/serializedtables.h>
 #include <kelo/base/data/usertables/tableblobarchive.h>
+#include <nkcore/classversions.h>
 
 #include <array>
 #include <cstddef>
@@ -100,7 +101,7 @@ struct SerializationContent {
 
 } // namespace kelo
 
-CEREAL_CLASS_VERSION(kelo::SerializationContent, 0)
+NK_CLASS_VERSION(kelo::SerializationContent)
 
 namespace kelo {
 

@@ -1,4 +1,6 @@
 #include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
+#include <nkcore/classversions.h>
 
 #include <QStringList>
 
@@ -11,17 +13,11 @@ namespace {
 
 constexpr std::size_t typeCount = nkenum::count<Type>();
 
-constexpr std::array<std::uint8_t, typeCount> versions = [] {
-    std::array<std::uint8_t, typeCount> v {};
-    for (int t : { 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 17, 26, 28, 30, 31 }) {
-        v[static_cast<std::size_t>(t)] = 1;
-    }
-    for (int t : { 13, 14, 15, 22, 24, 25 }) {
-        v[static_cast<std::size_t>(t)] = 2;
-    }
-    v[static_cast<std::size_t>(Type::sheet)] = 3;
-    return v;
-}();
+// A row's class version is its table's version, both taken from the one
+// table of class versions.
+#define KELO_ROWAPI_TABLE_VERSION(name) ::nkcore::classVersionOf("kelo::rowapi::Row<kelo::rowapi::Type::" #name ">"),
+constexpr std::array<std::uint32_t, typeCount> versions { KELO_ROWAPI_TABLE_TYPES(KELO_ROWAPI_TABLE_VERSION) };
+#undef KELO_ROWAPI_TABLE_VERSION
 
 constexpr bool isType(Type type) noexcept
 {

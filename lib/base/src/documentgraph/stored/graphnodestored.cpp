@@ -4,6 +4,7 @@
 #include <kelo/base/documentgraph/stored/graphnodestored.h>
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
+#include <nkcore/classversions.h>
 #include <nkgeo/stored/sequence.h>
 
 #include <cereal/archives/portable_binary.hpp>
@@ -58,14 +59,16 @@ using LegacyConstraintFlags = LegacyFlags<11>;
 } // namespace storednode
 } // namespace kelo
 
-CEREAL_CLASS_VERSION(kelo::storednode::StoredInitialAttributes, 2)
-CEREAL_CLASS_VERSION(kelo::storednode::StoredReplyStateMap, 11)
-CEREAL_CLASS_VERSION(kelo::storednode::LegacyAttachment, 1)
-CEREAL_CLASS_VERSION(kelo::ArticleAttributes, 1)
+NK_CLASS_VERSION(kelo::storednode::StoredInitialAttributes)
+NK_CLASS_VERSION(kelo::storednode::StoredReplyStateMap)
+NK_CLASS_VERSION(kelo::storednode::LegacyAttachment)
+NK_CLASS_VERSION(kelo::ArticleAttributes)
 // The class version of an indicator map is the number of its positions.
 #define KELO_INDICATOR_MAP_VERSION(i)                                                                                  \
-    CEREAL_CLASS_VERSION(kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<i>>,                    \
-        static_cast<std::uint32_t>(kelo::storednode::IndicatorMapAt<i>::count))
+    NK_CLASS_VERSION(kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<i>>)                        \
+    static_assert(                                                                                                     \
+        ::nkcore::classVersionOf("kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<" #i ">>")     \
+        == kelo::storednode::IndicatorMapAt<i>::count);
 KELO_INDICATOR_MAP_VERSION(0)
 KELO_INDICATOR_MAP_VERSION(1)
 KELO_INDICATOR_MAP_VERSION(2)
@@ -296,8 +299,9 @@ void save(PortableBinaryOutputArchive& ar, const GraphNode& node, std::uint32_t)
     ar(static_cast<const GraphNodeContent&>(node));
 }
 
-void load(PortableBinaryInputArchive& ar, GraphNode& node, std::uint32_t)
+void load(PortableBinaryInputArchive& ar, GraphNode& node, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::GraphNode", version);
     ar(static_cast<GraphNodeContent&>(node));
 }
 

@@ -1,6 +1,7 @@
 #include <kelo/base/cam/stored/benddeductionstored.h>
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
+#include <nkcore/classversions.h>
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/stored/flag.h>
 #include <nkgeo/stored/sequence.h>
@@ -51,8 +52,8 @@ struct StoredLegacySheetContent {
 } // namespace storedwssd
 } // namespace kelo
 
-CEREAL_CLASS_VERSION(kelo::storedwssd::StoredBendDieChoice, 2)
-CEREAL_CLASS_VERSION(kelo::storedwssd::StoredJoiningStep, 2)
+NK_CLASS_VERSION(kelo::storedwssd::StoredBendDieChoice)
+NK_CLASS_VERSION(kelo::storedwssd::StoredJoiningStep)
 
 namespace kelo {
 namespace storedwssd {

@@ -9,6 +9,7 @@
 
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/sheet/part.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/stored/graph.h>
 #include <nkgeo/d2/areastored.h>
@@ -113,8 +114,9 @@ template <class GraphT> void checkLoadedGraph(const GraphT& graph)
 
 namespace nkcad {
 
-template <class Archive> void serialize(Archive& archive, ProjectedFeature& feature, std::uint32_t /*version*/)
+template <class Archive> void serialize(Archive& archive, ProjectedFeature& feature, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::ProjectedFeature", version);
     archive(cereal::make_nvp("elementIndex", feature.elementIndex),
         cereal::make_nvp("outline", bendgraph::detail::growing(feature.outline)));
 }
@@ -123,27 +125,31 @@ template <class Archive> void serialize(Archive& archive, ProjectedFeature& feat
 
 namespace nkcad::bendgraph {
 
-template <class Archive> void serialize(Archive& archive, VertexData& data, std::uint32_t /*version*/)
+template <class Archive> void serialize(Archive& archive, VertexData& data, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::bendgraph::VertexData", version);
     archive(cereal::make_nvp("area", detail::versioned(data.area)),
         cereal::make_nvp("projectedFeatures", detail::growing(data.projectedFeatures)));
 }
 
-template <class Archive> void serialize(Archive& archive, BendDataStandard& data, std::uint32_t /*version*/)
+template <class Archive> void serialize(Archive& archive, BendDataStandard& data, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::bendgraph::BendDataStandard", version);
     archive(cereal::make_nvp("radius", data.radius), cereal::make_nvp("angle", data.angle),
         cereal::make_nvp("area", detail::versioned(data.area)), cereal::make_nvp("extraLength", data.extraLength));
 }
 
-template <class Archive> void serialize(Archive& archive, VertexBendData& data, std::uint32_t /*version*/)
+template <class Archive> void serialize(Archive& archive, VertexBendData& data, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::bendgraph::VertexBendData", version);
     std::uint64_t vertex = data.vertex;
     archive(cereal::make_nvp("vertex", vertex), cereal::make_nvp("bendFrame", data.bendFrame));
     data.vertex = vertex;
 }
 
-template <class Archive> void serialize(Archive& archive, Bend& bend, std::uint32_t /*version*/)
+template <class Archive> void serialize(Archive& archive, Bend& bend, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::bendgraph::Bend", version);
     archive(cereal::make_nvp("data", bend.data), cereal::make_nvp("vertexBendData", bend.vertexBendData));
 }
 
@@ -206,6 +212,7 @@ template <class Archive> void save(Archive& archive, const BendGraphData& data, 
 
 template <class Archive> void load(Archive& archive, BendGraphData& data, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::bendgraph::BendGraphData", version);
     archive(cereal::make_nvp("part", data.part), cereal::make_nvp("bendToSurfaceVertices", data.bendToSurfaceVertices),
         cereal::make_nvp("surfaceToBendVertex", data.surfaceToBendVertex));
     data.coordinateSystem = nkgeo::CoordinateSystem3d {};
@@ -219,8 +226,9 @@ template <class Archive> void BendGraph::save(Archive& archive, std::uint32_t /*
     archive(nkgraph::detail::AdjacencyListRecord<const BoostGraph> { boostGraph() });
 }
 
-template <class Archive> void BendGraph::load(Archive& archive, std::uint32_t /*version*/)
+template <class Archive> void BendGraph::load(Archive& archive, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::bendgraph::BendGraph", version);
     BendGraph read;
     archive(nkgraph::detail::AdjacencyListRecord<BoostGraph> { read.mutableBoostGraph() });
     detail::checkLoadedGraph(read);
@@ -232,8 +240,9 @@ template <class Archive> void LegacyBendGraph::save(Archive& archive, std::uint3
     archive(nkgraph::detail::AdjacencyListRecord<const BoostGraph> { boostGraph() });
 }
 
-template <class Archive> void LegacyBendGraph::load(Archive& archive, std::uint32_t /*version*/)
+template <class Archive> void LegacyBendGraph::load(Archive& archive, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::bendgraph::LegacyBendGraph", version);
     LegacyBendGraph read;
     archive(nkgraph::detail::AdjacencyListRecord<BoostGraph> { read.mutableBoostGraph() });
     detail::checkLoadedGraph(read);
@@ -242,12 +251,12 @@ template <class Archive> void LegacyBendGraph::load(Archive& archive, std::uint3
 
 } // namespace nkcad::bendgraph
 
-CEREAL_CLASS_VERSION(nkcad::bendgraph::detail::VersionedArea, 0)
-CEREAL_CLASS_VERSION(nkcad::ProjectedFeature, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::VertexData, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::BendDataStandard, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::VertexBendData, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::Bend, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::BendGraphData, 1)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::BendGraph, 0)
-CEREAL_CLASS_VERSION(nkcad::bendgraph::LegacyBendGraph, 0)
+NK_CLASS_VERSION(nkcad::bendgraph::detail::VersionedArea)
+NK_CLASS_VERSION(nkcad::ProjectedFeature)
+NK_CLASS_VERSION(nkcad::bendgraph::VertexData)
+NK_CLASS_VERSION(nkcad::bendgraph::BendDataStandard)
+NK_CLASS_VERSION(nkcad::bendgraph::VertexBendData)
+NK_CLASS_VERSION(nkcad::bendgraph::Bend)
+NK_CLASS_VERSION(nkcad::bendgraph::BendGraphData)
+NK_CLASS_VERSION(nkcad::bendgraph::BendGraph)
+NK_CLASS_VERSION(nkcad::bendgraph::LegacyBendGraph)

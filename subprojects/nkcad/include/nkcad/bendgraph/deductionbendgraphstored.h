@@ -6,6 +6,7 @@
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/legacyconversion.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/stored/flag.h>
 
@@ -20,6 +21,7 @@ template <class Archive> void DeductionBendGraph::save(Archive& archive, std::ui
 // without a value. Nothing changes before the graph and flag are read.
 template <class Archive> void DeductionBendGraph::load(Archive& archive, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkcad::bendgraph::DeductionBendGraph", version);
     std::shared_ptr<const BendGraph> graph;
     bool improveShape = false;
     if (version >= 2) {
@@ -49,4 +51,4 @@ template <class Archive> void DeductionBendGraph::load(Archive& archive, std::ui
 
 } // namespace nkcad::bendgraph
 
-CEREAL_CLASS_VERSION(nkcad::bendgraph::DeductionBendGraph, 2)
+NK_CLASS_VERSION(nkcad::bendgraph::DeductionBendGraph)

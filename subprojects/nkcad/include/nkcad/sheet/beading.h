@@ -2,6 +2,7 @@
 // A bead: a protrusion on each side of the material.
 
 #include <nkcad/sheet/protrusion.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/descriptors.h>
 
@@ -18,8 +19,9 @@ struct Beading {
     // The face uses of both protrusions, ascending, once each.
     nkstd::vector<nkgeo::d3::FaceUseDescriptor> faces() const;
 
-    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkcad::Beading", version);
         archive(CEREAL_NVP(upper), CEREAL_NVP(lower));
     }
 };

@@ -5,6 +5,7 @@
 // surfaces are rings of walls and corners, led by a corner of each
 // (nkcad/tube/rectangulartube.h), so that the axis and wall queries hold.
 
+#include <nkcore/classversions.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/point.h>
@@ -55,8 +56,9 @@ public:
     // Tolerance 1e-4: a point on the axis and that point plus the unit axis direction.
     std::pair<nkgeo::Point3d, nkgeo::Point3d> axis() const;
 
-    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkcad::CircularTube", version);
         archive(cereal::make_nvp("brep", m_brep), cereal::make_nvp("outerFaceUses", nkgeo::stored::sequence(m_outer)),
             cereal::make_nvp("innerFaceUses", nkgeo::stored::sequence(m_inner)),
             cereal::make_nvp("connectingFaceUses", nkgeo::stored::sequence(m_connecting)));

@@ -5,6 +5,7 @@
 
 #include <nkcad/sheet/sheetfacedistances.h>
 #include <nkcad/sheet/sheetsurfaceproperty.h>
+#include <nkcore/classversions.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/graph/facegraph.h>
 #include <nkgeo/stored/flag.h>
@@ -67,6 +68,7 @@ public:
     // versions replaced by the relations map; those lists are dropped.
     template <class Archive> void serialize(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkcad::LegacySheet", version);
         archive(cereal::make_nvp("feature", cereal::base_class<LegacyFeature>(this)));
         if (version != 0) {
             archive(CEREAL_NVP(surfaceRelations));
@@ -114,4 +116,4 @@ public:
 
 } // namespace nkcad
 
-CEREAL_CLASS_VERSION(nkcad::LegacySheet, 1)
+NK_CLASS_VERSION(nkcad::LegacySheet)

@@ -7,6 +7,7 @@
 #include <nkcad/sheet/pocket.h>
 #include <nkcad/sheet/protrusion.h>
 #include <nkcad/sheet/sheet.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/brep.h>
@@ -88,6 +89,7 @@ public:
     // bound leaves the part as it was.
     template <class Archive> void load(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkcad::Part", version);
         std::shared_ptr<const nkgeo::d3::Brep> body;
         archive(cereal::make_nvp("brep", body));
         nkstd::vector<PartElement> elements;

@@ -2,6 +2,7 @@
 // A pocket: a protrusion with its rim and depth.
 
 #include <nkcad/sheet/protrusion.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/descriptors.h>
 #include <nkgeo/stored/sequence.h>
@@ -18,8 +19,9 @@ struct Pocket {
     nkstd::vector<nkgeo::d3::LoopUseDescriptor> rim;
     double depth = 0.0;
 
-    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkcad::Pocket", version);
         archive(CEREAL_NVP(protrusion), cereal::make_nvp("rim", nkgeo::stored::sequence(rim)), CEREAL_NVP(depth));
     }
 };

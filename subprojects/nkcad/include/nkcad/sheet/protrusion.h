@@ -2,6 +2,7 @@
 // A feature pressed out of one of a sheet's surfaces, and the features laid out
 // like it.
 
+#include <nkcore/classversions.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/descriptors.h>
 #include <nkgeo/d3/graph/facegraph.h>
@@ -19,8 +20,9 @@ struct Protrusion {
     // Non-zero: the vertex lies in the upper surface graph, zero: in the lower one.
     std::int32_t upperSurfaceGraphFlag = 0;
 
-    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkcad::Protrusion", version);
         archive(CEREAL_NVP(vertex), CEREAL_NVP(protrusionGraph_), CEREAL_NVP(upperSurfaceGraphFlag));
     }
 };
@@ -34,8 +36,9 @@ struct Countersinking {
     // The face uses of the graph's vertices, ascending, repeats kept.
     nkstd::vector<nkgeo::d3::FaceUseDescriptor> faces() const;
 
-    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkcad::Countersinking", version);
         archive(CEREAL_NVP(vertex), CEREAL_NVP(protrusionGraph_), CEREAL_NVP(upperSurfaceGraphFlag));
     }
 };

@@ -4,6 +4,7 @@
 
 #include <nkcad/sheet/sheetfacedistances.h>
 #include <nkcad/sheet/sheetsurfaceproperty.h>
+#include <nkcore/classversions.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/graph/facegraph.h>
 
@@ -51,8 +52,9 @@ struct Sheet {
     }
 
     // The graphs are given the loaded body, which their stored form leaves out.
-    template <class Archive> void load(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void load(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkcad::Sheet", version);
         archive(CEREAL_NVP(brep), CEREAL_NVP(surfaceRelations), CEREAL_NVP(thickness), CEREAL_NVP(surfaceGraph),
             CEREAL_NVP(lowerSurfaceGraph));
         surfaceGraph.setBrep(brep);

@@ -2,6 +2,7 @@
 // Stored form of an arc handle: its source and target. The data position is
 // not stored; an arc read back carries an empty one.
 
+#include <nkcore/classversions.h>
 #include <nkcore/nkgraph/arc.h>
 
 #include <cereal/cereal.hpp>
@@ -30,8 +31,9 @@ template <class Archive> void save(Archive& archive, const Arc& arc, const std::
     archive(detail::StoredArcEnds { arc.source(), arc.target() });
 }
 
-template <class Archive> void load(Archive& archive, Arc& arc, const std::uint32_t /*version*/)
+template <class Archive> void load(Archive& archive, Arc& arc, const std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkgraph::Arc", version);
     detail::StoredArcEnds ends;
     archive(ends);
     arc = Arc(ends.source, ends.target);

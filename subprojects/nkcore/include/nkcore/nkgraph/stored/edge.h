@@ -2,6 +2,7 @@
 // Stored form of an edge handle: its two end vertices. The data position is
 // not stored; an edge read back carries an empty one.
 
+#include <nkcore/classversions.h>
 #include <nkcore/nkgraph/edge.h>
 
 #include <cereal/cereal.hpp>
@@ -31,8 +32,9 @@ template <class Archive> void save(Archive& archive, const Edge& edge, const std
     archive(detail::StoredEdgeEnds { edge.source(), edge.target() });
 }
 
-template <class Archive> void load(Archive& archive, Edge& edge, const std::uint32_t /*version*/)
+template <class Archive> void load(Archive& archive, Edge& edge, const std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkgraph::Edge", version);
     detail::StoredEdgeEnds ends;
     archive(ends);
     edge = Edge(ends.source, ends.target);

@@ -1,6 +1,7 @@
 #pragma once
 // Vertex data of a face graph: the face uses of one surface region.
 
+#include <nkcore/classversions.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/descriptors.h>
 #include <nkgeo/stored/sequence.h>
@@ -18,8 +19,9 @@ struct NodeBlock {
 
     friend bool operator==(const NodeBlock&, const NodeBlock&) = default;
 
-    template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void serialize(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkgeo::d3::graph::NodeBlock", version);
         archive(cereal::make_nvp("upwardFaces", nkgeo::stored::sequence(upwardFaces)));
     }
 };

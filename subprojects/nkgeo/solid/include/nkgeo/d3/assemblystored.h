@@ -2,6 +2,7 @@
 // The stored form of assembly trees: children, the shared body, placement,
 // parent and name of every node; bodies used by several nodes stored once.
 
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
@@ -116,5 +117,5 @@ template <class Archive> void Assembly::load(Archive& ar, const std::uint32_t ve
 
 } // namespace nkgeo::d3
 
-CEREAL_CLASS_VERSION(nkgeo::d3::Assembly, 1)
-CEREAL_CLASS_VERSION(nkgeo::CoordinateSystem3d, 1)
+NK_CLASS_VERSION(nkgeo::d3::Assembly)
+NK_CLASS_VERSION(nkgeo::CoordinateSystem3d)

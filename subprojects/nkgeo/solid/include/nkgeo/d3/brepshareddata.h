@@ -3,6 +3,7 @@
 // are computed once, in the first thread that asks for them, and then shared:
 // the mesh, the mass values, the box and the tight box.
 
+#include <nkcore/classversions.h>
 #include <nkgeo/box.h>
 #include <nkgeo/d3/breptopology.h>
 #include <nkgeo/d3/polybrep.h>
@@ -180,8 +181,9 @@ template <class Archive> void BrepSharedData::save(Archive& ar, const std::uint3
         cereal::make_nvp("tightBoundingBox", detail::StoredResult<Box3d> { readyValue(tightBoundingBox) }));
 }
 
-template <class Archive> void BrepSharedData::load(Archive& ar, const std::uint32_t /*version*/)
+template <class Archive> void BrepSharedData::load(Archive& ar, const std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkgeo::d3::BrepSharedData", version);
     std::string text;
     detail::loadText(ar, "str", text);
     std::istringstream is(text);

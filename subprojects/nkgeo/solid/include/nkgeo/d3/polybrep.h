@@ -3,6 +3,7 @@
 // faces, the triangles of every face and the vertex chain along every edge.
 // Built once (tessellation or load), then only read, from any number of threads.
 
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkcore/nkstrongtype.h>
@@ -114,6 +115,7 @@ template <class Archive> void save(Archive& ar, const PolyTriangle& t, const std
 
 template <class Archive> void load(Archive& ar, PolyTriangle& t, const std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("nkgeo::d3::PolyTriangle", version);
     ar(cereal::make_nvp("polyVertexDescriptorTriangle", t.polyVertexDescriptorTriangle));
     if (version >= 1) {
         ar(cereal::make_nvp("polyNormalDescriptorTriangle", t.polyNormalDescriptorTriangle));

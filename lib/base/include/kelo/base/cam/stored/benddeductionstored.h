@@ -3,6 +3,7 @@
 // that holds one, so that its class version stands once per archive.
 
 #include <kelo/base/cam/benddeduction.h>
+#include <nkcore/classversions.h>
 
 #include <cereal/cereal.hpp>
 
@@ -21,4 +22,4 @@ template <class Archive> void serialize(Archive& ar, StoredBendDeduction& s, std
 
 } // namespace kelo::cam::stored
 
-CEREAL_CLASS_VERSION(kelo::cam::stored::StoredBendDeduction, 1)
+NK_CLASS_VERSION(kelo::cam::stored::StoredBendDeduction)

@@ -5,6 +5,7 @@
 // stored.
 
 #include <kelo/base/cam/twodimrepresentation.h>
+#include <nkcore/classversions.h>
 
 #include <cereal/cereal.hpp>
 
@@ -25,5 +26,5 @@ void load(cereal::PortableBinaryInputArchive& archive, NestingResult& result, st
 
 } // namespace kelo::cam
 
-CEREAL_CLASS_VERSION(kelo::cam::TwoDimRepresentation, 6)
-CEREAL_CLASS_VERSION(kelo::cam::NestingResult, 1)
+NK_CLASS_VERSION(kelo::cam::TwoDimRepresentation)
+NK_CLASS_VERSION(kelo::cam::NestingResult)

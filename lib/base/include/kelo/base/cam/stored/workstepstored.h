@@ -8,6 +8,7 @@
 
 #include <kelo/base/cam/stored/twodimrepresentationstored.h>
 #include <kelo/base/cam/workstep.h>
+#include <nkcore/classversions.h>
 
 #include <cereal/cereal.hpp>
 
@@ -31,5 +32,5 @@ void load(cereal::PortableBinaryInputArchive& archive, CreateWorkStepOptions& op
 
 } // namespace kelo::cam
 
-CEREAL_CLASS_VERSION(kelo::cam::WorkStep, 3)
-CEREAL_CLASS_VERSION(kelo::cam::CreateWorkStepOptions, 3)
+NK_CLASS_VERSION(kelo::cam::WorkStep)
+NK_CLASS_VERSION(kelo::cam::CreateWorkStepOptions)

@@ -5,6 +5,7 @@
 // written.
 
 #include <kelo/base/documentgraph/graphnode.h>
+#include <nkcore/classversions.h>
 
 #include <cereal/cereal.hpp>
 
@@ -27,5 +28,5 @@ void load(cereal::PortableBinaryInputArchive& archive, GraphNodeContent& content
 
 } // namespace kelo
 
-CEREAL_CLASS_VERSION(kelo::GraphNode, 0)
-CEREAL_CLASS_VERSION(kelo::GraphNodeContent, 9)
+NK_CLASS_VERSION(kelo::GraphNode)
+NK_CLASS_VERSION(kelo::GraphNodeContent)

@@ -3,6 +3,7 @@
 // per connection between two groups, with the face uses of the connection and
 // the edge uses along which it touches either group.
 
+#include <nkcore/classversions.h>
 #include <nkcore/nkgraph/graph.h>
 #include <nkcore/nkgraph/stored/graph.h>
 #include <nkcore/nkstd/vector.h>
@@ -85,8 +86,9 @@ public:
     // never holds handles of another graph. Of repeated face uses the first
     // entry stays; an entry naming no vertex of the graph is refused, since
     // lookups index the graph with it.
-    template <class Archive> void load(Archive& archive, const std::uint32_t /*version*/)
+    template <class Archive> void load(Archive& archive, const std::uint32_t version)
     {
+        nkcore::refuseNewerClassVersion("nkgeo::d3::graph::FaceGraph", version);
         m_faceUseToEdge.clear();
         archive(cereal::make_nvp("basegraph", cereal::base_class<FaceGraphBase>(this)),
             cereal::make_nvp("faceUseToVertex", m_faceUseToVertex));

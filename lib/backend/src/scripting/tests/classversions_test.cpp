@@ -1,0 +1,414 @@
+// The one table of class versions against the code: every versioned binding
+// the program has is listed there with the number it writes, and records write
+// and read back at that number.
+#include "benddiechoiceforms.h"
+#include "graphinput.h"
+#include "legacyattachment.h"
+#include "vertexarguments.h"
+
+#include <kelo/base/cam/stored/benddeductionstored.h>
+#include <kelo/base/cam/stored/twodimrepresentationstored.h>
+#include <kelo/base/cam/stored/workstepstored.h>
+#include <kelo/base/data/usertables/rowserialization.h>
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/base/data/usertables/tabletype.h>
+#include <kelo/base/data/usertables/tabletypelist.h>
+#include <kelo/base/documentgraph/stored/graphnodestored.h>
+#include <nkcad/bendgraph/bendgraphstored.h>
+#include <nkcad/bendgraph/deductionbendgraphstored.h>
+#include <nkcad/sheet/beading.h>
+#include <nkcad/sheet/circulartube.h>
+#include <nkcad/sheet/legacyfeature.h>
+#include <nkcad/sheet/part.h>
+#include <nkcad/sheet/pocket.h>
+#include <nkcad/sheet/protrusion.h>
+#include <nkcad/sheet/sheet.h>
+#include <nkcore/classversions.h>
+#include <nkcore/nkgraph/stored/arc.h>
+#include <nkcore/nkgraph/stored/edge.h>
+#include <nkgeo/d2/stored/layered.h>
+#include <nkgeo/d2/stored/segment.h>
+#include <nkgeo/d3/assemblystored.h>
+#include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/brepshareddata.h>
+#include <nkgeo/d3/graph/edgeblock.h>
+#include <nkgeo/d3/graph/facegraph.h>
+#include <nkgeo/d3/graph/nodeblock.h>
+#include <nkgeo/d3/polybrep.h>
+#include <nkgeo/stored/values.h>
+
+#include <cereal/archives/portable_binary.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the program declares for one registered type, and, where the type's
+// default value has a stored form, the bytes of writing it.
+struct Declared {
+    std::uint32_t version;
+    std::function<void()> roundTrip;
+};
+
+template <class T> std::uint32_t declaredVersion()
+{
+    return cereal::detail::Version<T>::version;
+}
+
+std::uint32_t versionWritten(const std::string& bytes)
+{
+    // The endianness byte, then the class version before the first record.
+    if (bytes.size() < 5) {
+        throw std::runtime_error("archive too short for a class version");
+    }
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = (v << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(1 + i)]);
+    }
+    return v;
+}
+
+template <class T> std::string written(const T& value)
+{
+    std::ostringstream out;
+    {
+        cereal::PortableBinaryOutputArchive archive(out);
+        archive(value);
+    }
+    return out.str();
+}
+
+// A default value written, read back and written again gives the same bytes,
+// at the registered version.
+template <class T> Declared stored(const char* name)
+{
+    return Declared { declaredVersion<T>(), [name] {
+                         const std::string first = written(T {});
+                         EXPECT_EQ(versionWritten(first), nkcore::classVersionOf(name)) << name;
+                         T back {};
+                         std::istringstream in(first);
+                         {
+                             cereal::PortableBinaryInputArchive archive(in);
+                             archive(back);
+                         }
+                         EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
+                         EXPECT_EQ(written(back), first) << name;
+                     } };
+}
+
+template <class T> Declared declared()
+{
+    return Declared { declaredVersion<T>(), nullptr };
+}
+
+#define KELO_STORED(...)                                                                                               \
+    {                                                                                                                  \
+#__VA_ARGS__, stored < __VA_ARGS__>(#__VA_ARGS__)                                                              \
+    }
+#define KELO_DECLARED(...)                                                                                             \
+    {                                                                                                                  \
+#__VA_ARGS__, declared < __VA_ARGS__>()                                                                        \
+    }
+#define KELO_ROW(name) KELO_DECLARED(kelo::rowapi::Row<kelo::rowapi::Type::name>),
+
+// Every registered type this test program can name. The rest are records
+// private to one unit of the project-file reader; those take their number
+// from the table where they are declared, which the source walk below checks.
+std::map<std::string, Declared> reachable()
+{
+    return {
+        KELO_DECLARED(nkgraph::Edge),
+        KELO_DECLARED(nkgraph::Arc),
+        KELO_STORED(nkgeo::CoordinateSystem2d),
+        KELO_STORED(nkgeo::CoordinateSystem3d),
+        KELO_STORED(nkgeo::d2::Segment),
+        KELO_DECLARED(nkgeo::d2::Layer),
+        KELO_DECLARED(nkgeo::d2::Layered),
+        KELO_DECLARED(nkgeo::d3::graph::EdgeBlock),
+        KELO_DECLARED(nkgeo::d3::graph::NodeBlock),
+        KELO_DECLARED(nkgeo::d3::Brep),
+        KELO_DECLARED(nkgeo::d3::detail::LegacyAvc),
+        KELO_DECLARED(nkgeo::d3::BrepSharedData),
+        KELO_DECLARED(nkgeo::d3::PolyBrep),
+        KELO_DECLARED(nkgeo::d3::PolyTriangle),
+        KELO_DECLARED(nkgeo::d3::Assembly),
+        KELO_DECLARED(nkgeo::d3::graph::FaceGraph),
+        KELO_DECLARED(nkcad::Part),
+        KELO_DECLARED(nkcad::Sheet),
+        KELO_DECLARED(nkcad::Beading),
+        KELO_DECLARED(nkcad::Pocket),
+        KELO_DECLARED(nkcad::Protrusion),
+        KELO_DECLARED(nkcad::Countersinking),
+        KELO_DECLARED(nkcad::CircularTube),
+        KELO_DECLARED(nkcad::LegacySheet),
+        KELO_DECLARED(nkcad::ProjectedFeature),
+        KELO_DECLARED(nkcad::bendgraph::detail::VersionedArea),
+        KELO_DECLARED(nkcad::bendgraph::VertexData),
+        KELO_STORED(nkcad::bendgraph::BendDataStandard),
+        KELO_STORED(nkcad::bendgraph::VertexBendData),
+        KELO_DECLARED(nkcad::bendgraph::Bend),
+        KELO_DECLARED(nkcad::bendgraph::BendGraphData),
+        KELO_DECLARED(nkcad::bendgraph::BendGraph),
+        KELO_DECLARED(nkcad::bendgraph::LegacyBendGraph),
+        KELO_DECLARED(nkcad::bendgraph::DeductionBendGraph),
+        KELO_DECLARED(kelo::GraphNode),
+        KELO_DECLARED(kelo::GraphNodeContent),
+        KELO_DECLARED(kelo::cam::WorkStep),
+        KELO_DECLARED(kelo::cam::CreateWorkStepOptions),
+        KELO_DECLARED(kelo::cam::TwoDimRepresentation),
+        KELO_DECLARED(kelo::cam::NestingResult),
+        KELO_DECLARED(kelo::cam::stored::StoredBendDeduction),
+        KELO_ROWAPI_TABLE_TYPES(KELO_ROW) KELO_DECLARED(kelo::backend::InputContent<kelo::InputType::undefined>),
+        KELO_DECLARED(kelo::backend::InputContent<kelo::InputType::documentGraph>),
+        KELO_DECLARED(kelo::backend::InputContent<kelo::InputType::assembly>),
+        KELO_DECLARED(kelo::backend::InputContent<kelo::InputType::layered>),
+        KELO_DECLARED(kelo::backend::InputContent<kelo::InputType::twoDimRep>),
+        KELO_DECLARED(kelo::backend::ScriptArticleAttributes),
+        KELO_DECLARED(kelo::cam::BendDeduction),
+        KELO_DECLARED(kelo::BendDieChoice),
+        KELO_DECLARED(kelo::DieChoiceMapEntry),
+        KELO_DECLARED(kelo::legacy::Attachment),
+    };
+}
+
+TEST(ClassVersions, EveryEntryIsWhatTheCodeWritesAndReads)
+{
+    const auto types = reachable();
+    std::set<std::string> names;
+    for (const auto& entry : nkcore::classVersions) {
+        EXPECT_TRUE(names.insert(std::string(entry.type)).second) << "listed twice: " << entry.type;
+        const auto found = types.find(std::string(entry.type));
+        if (found == types.end()) {
+            continue;
+        }
+        EXPECT_EQ(found->second.version, entry.version) << entry.type;
+        if (found->second.roundTrip) {
+            found->second.roundTrip();
+        }
+    }
+    for (const auto& [name, unused] : types) {
+        EXPECT_TRUE(names.count(name)) << "not in the table: " << name;
+    }
+}
+
+TEST(ClassVersions, RowVersionsAreTheTableVersions)
+{
+    for (int t = 0; t < static_cast<int>(nkenum::count<kelo::rowapi::Type>()); ++t) {
+        const auto type = static_cast<kelo::rowapi::Type>(t);
+        const std::string name = "kelo::rowapi::Row<kelo::rowapi::Type::" + std::string(toString(type)) + ">";
+        const auto* entry = nkcore::findClassVersion(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(kelo::rowapi::tableVersion(type), entry->version) << name;
+    }
+}
+
+TEST(ClassVersions, UnknownNamesAreRefused)
+{
+    EXPECT_EQ(nkcore::findClassVersion("nkgeo::d3::NoSuchRecord"), nullptr);
+    EXPECT_THROW(nkcore::classVersionOf("nkgeo::d3::NoSuchRecord"), std::out_of_range);
+    static_assert(nkcore::classVersionOf("nkgeo::d3::Brep") == 4);
+}
+
+// The source walk: every class-version declaration in the project's code, in
+// each form the code uses, names a type of the table (with the table's number
+// where the declaration spells one), and every entry of the table is declared
+// exactly once.
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string collapsed(std::string text)
+{
+    // Declarations split over lines by the formatter, continuation marks included.
+    text = std::regex_replace(text, std::regex(R"(\\\n)"), " ");
+    text = std::regex_replace(text, std::regex(R"(\s+)"), " ");
+    return text;
+}
+
+TEST(ClassVersions, EveryVersionedBindingInTheCodeIsInTheTable)
+{
+    const std::filesystem::path root(KELO_SOURCE_DIR);
+    ASSERT_TRUE(std::filesystem::is_directory(root / "subprojects")) << root;
+    std::map<std::string, int> declarations;
+    std::vector<std::string> faults;
+    const std::regex literal(R"(CEREAL_CLASS_VERSION\( ?([^,()]+?) ?, ?(\d+) ?\))");
+    const std::regex fromTable(R"(NK_CLASS_VERSION\( ?([^()]+?(?:<[^()]*>)?) ?\))");
+    const std::regex anyCereal(R"(CEREAL_CLASS_VERSION\()");
+    const std::regex indicatorMap(R"(KELO_INDICATOR_MAP_VERSION\((\d+)\))");
+    const std::regex rowType(R"(\s*X\((\w+)\)\s*\\?\s*)");
+    for (const char* top : { "subprojects", "lib", "cli" }) {
+        for (const auto& file : std::filesystem::recursive_directory_iterator(root / top)) {
+            const auto& path = file.path();
+            const auto ext = path.extension();
+            if (!file.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
+                continue;
+            }
+            const std::string relative = std::filesystem::relative(path, root).generic_string();
+            if (relative.find("/tests/") != std::string::npos || path.filename() == "classversions.h") {
+                continue;
+            }
+            const std::string text = collapsed(readFile(path));
+            std::size_t known = 0;
+            for (auto m = std::sregex_iterator(text.begin(), text.end(), literal); m != std::sregex_iterator(); ++m) {
+                const std::string type = (*m)[1];
+                const auto* entry = nkcore::findClassVersion(type);
+                if (!entry) {
+                    faults.push_back(relative + ": " + type + " is not in the table");
+                } else if (entry->version != std::stoul((*m)[2])) {
+                    faults.push_back(relative + ": " + type + " declares " + std::string((*m)[2]) + ", the table "
+                        + std::to_string(entry->version));
+                }
+                ++declarations[type];
+                ++known;
+            }
+            for (auto m = std::sregex_iterator(text.begin(), text.end(), fromTable); m != std::sregex_iterator(); ++m) {
+                const std::string type = (*m)[1];
+                if (type == "TYPE" || type.find("IndicatorMapAt<i>") != std::string::npos) {
+                    continue; // the macro's own definition and the indicator family below
+                }
+                if (!nkcore::findClassVersion(type)) {
+                    faults.push_back(relative + ": " + type + " is not in the table");
+                }
+                ++declarations[type];
+            }
+            for (auto m = std::sregex_iterator(text.begin(), text.end(), indicatorMap); m != std::sregex_iterator();
+                 ++m) {
+                ++declarations["kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<"
+                    + std::string((*m)[1]) + ">>"];
+            }
+            // The rows are declared once for the whole list of table types.
+            const auto all = std::distance(std::sregex_iterator(text.begin(), text.end(), anyCereal), {});
+            if (text.find("KELO_ROWAPI_TABLE_TYPES(KELO_ROWAPI_REGISTER_VERSION)") != std::string::npos) {
+                ++known;
+                std::istringstream list(readFile(root / "lib/base/include/kelo/base/data/usertables/tabletypelist.h"));
+                std::smatch m;
+                for (std::string line; std::getline(list, line);) {
+                    if (std::regex_match(line, m, rowType)) {
+                        ++declarations["kelo::rowapi::Row<kelo::rowapi::Type::" + std::string(m[1]) + ">"];
+                    }
+                }
+            }
+            if (static_cast<std::size_t>(all) != known) {
+                faults.push_back(relative + ": a class version declared in a form this walk does not know");
+            }
+        }
+    }
+    for (const auto& entry : nkcore::classVersions) {
+        const auto found = declarations.find(std::string(entry.type));
+        const int count = found == declarations.end() ? 0 : found->second;
+        if (count != 1) {
+            faults.push_back(std::string(entry.type) + " is declared " + std::to_string(count) + " times");
+        }
+    }
+    for (const auto& [type, count] : declarations) {
+        if (!nkcore::findClassVersion(type)) {
+            faults.push_back(type + " is declared but not in the table");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << [&] {
+        std::string all;
+        for (const auto& f : faults) {
+            all += f + "\n";
+        }
+        return all;
+    }();
+}
+
+} // namespace
+
+namespace {
+
+// An archive that claims a version one above the table's for its first
+// record, followed by zero bytes a reader could take for content.
+std::string newerThanTheTable(std::string_view type)
+{
+    std::string bytes(1, '\x01');
+    std::uint32_t v = nkcore::classVersionOf(type) + 1;
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<char>(v & 0xFFu));
+        v >>= 8;
+    }
+    bytes.append(64, '\0');
+    return bytes;
+}
+
+template <class T> std::function<std::string()> readNewer(const char* name)
+{
+    return [name]() -> std::string {
+        std::istringstream in(newerThanTheTable(name));
+        cereal::PortableBinaryInputArchive archive(in);
+        T value {};
+        try {
+            archive(value);
+        } catch (const NKexception& e) {
+            return e.what();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    };
+}
+
+#define KELO_NEWER(...)                                                                                                \
+    {                                                                                                                  \
+#__VA_ARGS__, readNewer < __VA_ARGS__>(#__VA_ARGS__)                                                           \
+    }
+
+TEST(ClassVersions, StoredRecordsOfANewerVersionAreRefused)
+{
+    const std::map<std::string, std::function<std::string()>> readers {
+        KELO_NEWER(nkgeo::d3::Brep),
+        KELO_NEWER(nkgeo::d3::PolyBrep),
+        KELO_NEWER(nkcad::bendgraph::VertexData),
+        KELO_NEWER(nkcad::bendgraph::BendDataStandard),
+        KELO_NEWER(nkcad::bendgraph::VertexBendData),
+        KELO_NEWER(nkcad::bendgraph::BendGraphData),
+        KELO_NEWER(nkcad::bendgraph::BendGraph),
+        KELO_NEWER(nkcad::bendgraph::LegacyBendGraph),
+        KELO_NEWER(nkcad::bendgraph::Bend),
+        KELO_NEWER(nkcad::ProjectedFeature),
+        KELO_NEWER(nkcad::bendgraph::DeductionBendGraph),
+        KELO_NEWER(kelo::GraphNodeContent),
+        KELO_NEWER(kelo::GraphNode),
+        KELO_NEWER(nkgeo::d3::graph::EdgeBlock),
+        KELO_NEWER(nkgeo::d3::graph::NodeBlock),
+        KELO_NEWER(nkgeo::d3::graph::FaceGraph),
+        KELO_NEWER(nkgeo::d3::BrepSharedData),
+        KELO_NEWER(nkgeo::d3::PolyTriangle),
+        KELO_NEWER(nkgraph::Edge),
+        KELO_NEWER(nkgraph::Arc),
+        KELO_NEWER(nkcad::Sheet),
+        KELO_NEWER(nkcad::Beading),
+        KELO_NEWER(nkcad::Pocket),
+        KELO_NEWER(nkcad::Protrusion),
+        KELO_NEWER(nkcad::Countersinking),
+        KELO_NEWER(nkcad::CircularTube),
+        KELO_NEWER(nkcad::LegacySheet),
+        KELO_NEWER(nkcad::Part),
+        KELO_NEWER(kelo::cam::WorkStep),
+        KELO_NEWER(kelo::cam::CreateWorkStepOptions),
+        KELO_NEWER(kelo::cam::TwoDimRepresentation),
+        KELO_NEWER(kelo::cam::NestingResult),
+    };
+    for (const auto& [name, read] : readers) {
+        const std::string message = read();
+        EXPECT_NE(message.find("version"), std::string::npos) << name << ": \"" << message << "\"";
+    }
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#pragma once
+// The class versions this program writes: one table for every stored or
+// script-facing record that carries a class version. A declaration beside its
+// type takes its number from here through NK_CLASS_VERSION, so the number is
+// written down once; a name missing from the table does not compile.
+// Readers accept every version up to the one listed and refuse newer ones.
+
+#include <nkcore/nkexception.h>
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace nkcore {
+
+struct ClassVersion {
+    // The type as spelled in its declaration (fully qualified).
+    std::string_view type;
+    std::uint32_t version;
+};
+
+inline constexpr std::array classVersions {
+    // Graph templates.
+    ClassVersion { "nkgraph::Edge", 1 },
+    ClassVersion { "nkgraph::Arc", 1 },
+    // Plane and spatial geometry.
+    ClassVersion { "nkgeo::CoordinateSystem2d", 1 },
+    ClassVersion { "nkgeo::CoordinateSystem3d", 1 },
+    ClassVersion { "nkgeo::d2::Segment", 1 },
+    ClassVersion { "nkgeo::d2::Layer", 0 },
+    ClassVersion { "nkgeo::d2::Layered", 0 },
+    ClassVersion { "nkgeo::d3::graph::EdgeBlock", 0 },
+    ClassVersion { "nkgeo::d3::graph::NodeBlock", 0 },
+    // Bodies, meshes and assemblies.
+    ClassVersion { "nkgeo::d3::Brep", 4 },
+    ClassVersion { "nkgeo::d3::detail::LegacyAvc", 0 },
+    ClassVersion { "nkgeo::d3::BrepSharedData", 0 },
+    ClassVersion { "nkgeo::d3::PolyBrep", 3 },
+    ClassVersion { "nkgeo::d3::PolyTriangle", 1 },
+    ClassVersion { "nkgeo::d3::Assembly", 1 },
+    ClassVersion { "nkgeo::d3::graph::FaceGraph", 0 },
+    // Sheet-metal parts and their legacy model.
+    ClassVersion { "nkcad::Part", 1 },
+    ClassVersion { "nkcad::Sheet", 0 },
+    ClassVersion { "nkcad::Beading", 0 },
+    ClassVersion { "nkcad::Pocket", 0 },
+    ClassVersion { "nkcad::Protrusion", 0 },
+    ClassVersion { "nkcad::Countersinking", 0 },
+    ClassVersion { "nkcad::CircularTube", 0 },
+    ClassVersion { "nkcad::LegacySheet", 1 },
+    // Bend graphs.
+    ClassVersion { "nkcad::ProjectedFeature", 0 },
+    ClassVersion { "nkcad::bendgraph::detail::VersionedArea", 0 },
+    ClassVersion { "nkcad::bendgraph::VertexData", 0 },
+    ClassVersion { "nkcad::bendgraph::BendDataStandard", 0 },
+    ClassVersion { "nkcad::bendgraph::VertexBendData", 0 },
+    ClassVersion { "nkcad::bendgraph::Bend", 0 },
+    ClassVersion { "nkcad::bendgraph::BendGraphData", 1 },
+    ClassVersion { "nkcad::bendgraph::BendGraph", 0 },
+    ClassVersion { "nkcad::bendgraph::LegacyBendGraph", 0 },
+    ClassVersion { "nkcad::bendgraph::DeductionBendGraph", 2 },
+    // Project file: header, graph, nodes.
+    ClassVersion { "kelo::FileHeader", 1 },
+    ClassVersion { "kelo::storedgraph::StoredGraphData", 3 },
+    ClassVersion { "kelo::GraphNode", 0 },
+    ClassVersion { "kelo::GraphNodeContent", 9 },
+    ClassVersion { "kelo::ArticleAttributes", 1 },
+    ClassVersion { "kelo::storednode::StoredInitialAttributes", 2 },
+    ClassVersion { "kelo::storednode::LegacyAttachment", 1 },
+    // Reply-state indicators: the outer map over the work-step types, then one
+    // map per work-step type whose version is its number of indicators.
+    ClassVersion { "kelo::storednode::StoredReplyStateMap", 11 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<0>>", 1 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<1>>", 2 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<2>>", 4 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<3>>", 1 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<4>>", 2 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<5>>", 5 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<6>>", 1 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<7>>", 1 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<8>>", 3 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<9>>", 1 },
+    ClassVersion { "kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<10>>", 1 },
+    // Work steps and their data.
+    ClassVersion { "kelo::cam::WorkStep", 3 },
+    ClassVersion { "kelo::cam::CreateWorkStepOptions", 3 },
+    ClassVersion { "kelo::cam::storedstep::StoredInternalDetails", 2 },
+    ClassVersion { "kelo::cam::storedstep::StoredTwoDimInput", 0 },
+    ClassVersion { "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheet>", 5 },
+    ClassVersion { "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tubeCutting>", 0 },
+    ClassVersion { "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheetBending>", 2 },
+    ClassVersion { "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::packaging>", 1 },
+    ClassVersion { "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::transform>", 0 },
+    ClassVersion { "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tube>", 0 },
+    ClassVersion { "kelo::cam::TwoDimRepresentation", 6 },
+    ClassVersion { "kelo::cam::NestingResult", 1 },
+    ClassVersion { "kelo::cam::storedrep::StoredMultiPart", 3 },
+    ClassVersion { "kelo::cam::storedrep::StoredPart", 1 },
+    ClassVersion { "kelo::cam::storedrep::StoredMultiBoundary", 2 },
+    ClassVersion { "kelo::cam::storedrep::StoredBoundary", 1 },
+    ClassVersion { "kelo::cam::storedrep::LegacyTwoDimRepBendLine", 2 },
+    ClassVersion { "kelo::cam::stored::StoredBendDeduction", 1 },
+    ClassVersion { "kelo::storedwssd::StoredBendDieChoice", 2 },
+    ClassVersion { "kelo::storedwssd::StoredJoiningStep", 2 },
+    // Tables.
+    ClassVersion { "kelo::SerializationContent", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetMaterial>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetMaterialDensity>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetCuttingMaterialMapping>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetBendingMaterialMapping>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::bendTime>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::bendTimeParameters>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::bendRateParameters>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::bendLineConstraint>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::laserSheetCuttingGas>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::laserSheetCuttingSpeed>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::laserSheetCuttingPierceTime>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::laserSheetCuttingRate>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::laserSheetCuttingMinArea>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::laserSheetCuttingMaxThickness>", 2 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::packaging>", 2 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::transportationCosts>", 2 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::surcharge>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::process>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::processRate>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::processSetupTimeFallback>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::processUnitTimeFallback>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheet>", 3 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetModulus>", 2 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetPrice>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::upperDieGroup>", 2 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::lowerDieGroup>", 2 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::bendDeduction>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::setting>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::automaticMechanicalDeburringMaterial>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::automaticMechanicalDeburringParameters>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::dimensionConstraints>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::screwThread>", 1 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tappingTimeParameters>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeMaterial>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeMaterialDensity>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeProfile>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeSpecification>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tube>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::upperDie>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::lowerDie>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::upperDieUnit>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::lowerDieUnit>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::processHandlingTime>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetStock>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::processIdlePeriod>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetMaterialScrapValue>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetPriority>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::dieGroupPriority>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetCuttingMaterial>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetBendingMaterial>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeCuttingProcess>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeCuttingProcessMapping>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeCuttingSpeed>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeCuttingPierceTime>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubePrice>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeStock>", 0 },
+    ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::tubeMaterialScrapValue>", 0 },
+    // Script-facing forms.
+    ClassVersion { "kelo::api::TubeProfileGeometryContent<kelo::api::TubeProfileGeometryType::rectangular>", 0 },
+    ClassVersion { "kelo::api::TubeProfileGeometryContent<kelo::api::TubeProfileGeometryType::circular>", 0 },
+    ClassVersion { "kelo::backend::InputContent<kelo::InputType::undefined>", 0 },
+    ClassVersion { "kelo::backend::InputContent<kelo::InputType::documentGraph>", 0 },
+    ClassVersion { "kelo::backend::InputContent<kelo::InputType::assembly>", 0 },
+    ClassVersion { "kelo::backend::InputContent<kelo::InputType::layered>", 0 },
+    ClassVersion { "kelo::backend::InputContent<kelo::InputType::twoDimRep>", 0 },
+    ClassVersion { "kelo::backend::ScriptArticleAttributes", 1 },
+    ClassVersion { "kelo::cam::BendDeduction", 1 },
+    ClassVersion { "kelo::BendDieChoice", 2 },
+    ClassVersion { "kelo::DieChoiceMapEntry", 0 },
+    ClassVersion { "kelo::legacy::Attachment", 1 },
+};
+
+// The registered version of a type; at compile time an unknown name is an
+// error, at run time it throws std::out_of_range.
+constexpr std::uint32_t classVersionOf(std::string_view type)
+{
+    for (const auto& entry : classVersions) {
+        if (entry.type == type) {
+            return entry.version;
+        }
+    }
+    throw std::out_of_range("type without a registered class version");
+}
+
+// The entry of a type, or nullptr.
+constexpr const ClassVersion* findClassVersion(std::string_view type) noexcept
+{
+    for (const auto& entry : classVersions) {
+        if (entry.type == type) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// A stored record of a version above the table's was written by a newer
+// program: reading it as an older form would take its bytes out of step, so
+// its reader refuses it (NKCerealException).
+inline void refuseNewerClassVersion(std::string_view type, std::uint32_t version)
+{
+    const std::uint32_t known = classVersionOf(type);
+    if (version > known) {
+        throw NKCerealException("unsupported version " + std::to_string(version) + " of " + std::string(type)
+            + " (this program reads up to version " + std::to_string(known) + ")");
+    }
+}
+
+} // namespace nkcore
+
+// Declares the class version of TYPE from the table above. The constant is
+// evaluated at compile time, so an unregistered type fails to build.
+#define NK_CLASS_VERSION(TYPE)                                                                                         \
+    CEREAL_CLASS_VERSION(TYPE, (std::integral_constant<std::uint32_t, ::nkcore::classVersionOf(#TYPE)>::value))
