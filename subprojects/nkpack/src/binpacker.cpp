@@ -385,6 +385,13 @@ void BinPacker::saveSolution(std::int32_t bins)
         solution.push_back(box);
         solution.back().mark = 1;
     }
+    for (const PackingBox& box : closedBoxes) {
+        solution.push_back(box);
+        solution.back().mark = 1;
+    }
+    if (solution.size() != boxes.size() + closedBoxes.size() || (!best.empty() && solution.size() != best.size())) {
+        throw BinPackingErrorException("not correct amount of Boxes");
+    }
     checkPlacement(solution);
     bestBins = bins;
     best = std::move(solution);
@@ -400,12 +407,17 @@ void BinPacker::checkPlacement(const std::vector<PackingBox>& list) const
     std::sort(ordered.begin(), ordered.end(), [](const PackingBox* a, const PackingBox* b) {
         return a->bin != b->bin ? a->bin < b->bin : a->number < b->number;
     });
-    std::vector<bool> seen(list.size() + 1, false);
+    // Working lists hold a few boxes with numbers up to n.
+    std::int32_t largest = 0;
+    for (const PackingBox& box : list) {
+        largest = std::max(largest, box.number);
+    }
+    std::vector<bool> seen(static_cast<std::size_t>(largest) + 1, false);
     for (const PackingBox* box : ordered) {
-        if (box->number < 1 || static_cast<std::size_t>(box->number) > list.size() || seen[box->number]) {
+        if (box->number < 1 || seen[static_cast<std::size_t>(box->number)]) {
             throw BinPackingErrorException("duplicated Box " + std::to_string(box->number));
         }
-        seen[box->number] = true;
+        seen[static_cast<std::size_t>(box->number)] = true;
         if (box->x < 0 || box->y < 0 || box->z < 0 || std::int64_t { box->x } + box->w > W
             || std::int64_t { box->y } + box->h > H || std::int64_t { box->z } + box->d > D) {
             throw BinPackingErrorException("overlap Box " + std::to_string(box->number));

@@ -100,6 +100,13 @@ std::vector<std::vector<PlacedBox>> pack(
         packer.turn(packer.best);
         packer.turnBin();
     }
+    // The exact search, from the heuristic's solution down towards the bound.
+    packer.prepareBoxes();
+    if (packer.bestBins > packer.globalLowerBound && items.size() <= static_cast<std::size_t>(BinPacker::searchBoxLimit)
+        && !packer.timeUp()) {
+        packer.prepareSearch();
+        packer.searchBins(0, 0, packer.globalLowerBound, 1);
+    }
     if (packer.best.size() != items.size()) {
         throw BinPackingErrorException("not correct amount of Boxes");
     }
