@@ -78,7 +78,12 @@ public:
     // Monotonic clock, nanoseconds; 0 = no limit.
     std::int64_t deadline = 0;
 
+    // The bounds are cut at a quarter of the time limit: any maximum over part of
+    // their terms is still a bound, and the heuristic needs the rest.
+    std::int64_t boundDeadline = 0;
+
     bool timeUp() const;
+    bool boundTimeUp() const;
 
     // The search over bins.
     std::vector<PackingBox> closedBoxes;
@@ -126,7 +131,10 @@ public:
     std::int32_t stackingBound(const std::vector<PackingBox>& list) const;
     std::int32_t lowerBound(std::vector<PackingBox>& list);
 
-    void layerHeuristic();
+    // With mayAbandon the run gives up, storing nothing, once the time limit has
+    // struck; without it the run completes, and after the limit each layer only
+    // takes from its candidates.
+    void layerHeuristic(bool mayAbandon = false);
     void fillLayer(std::size_t first, std::size_t last, std::size_t end, std::int32_t layer);
 
     // (w, h, d) <- (h, d, w) for the boxes of the list and, with turnBin, for the bin.

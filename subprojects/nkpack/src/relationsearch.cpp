@@ -55,8 +55,7 @@ bool BinPacker::packByRelations(std::vector<PackingBox>& list)
     return found;
 }
 
-void BinPacker::branchOnRelations(
-    std::size_t row, std::size_t column, std::vector<PackingBox>& list, std::int8_t code)
+void BinPacker::branchOnRelations(std::size_t row, std::size_t column, std::vector<PackingBox>& list, std::int8_t code)
 {
     // The clock is read at every node: one node already costs O(m^4).
     if (halted()) {
@@ -194,11 +193,11 @@ void BinPacker::pushChange(std::size_t row, std::size_t column, std::int32_t val
 {
     if (domainKind) {
         domainAt(row, column, static_cast<std::size_t>(value)) = 0;
-        undoStack.push_back(RelationChange { static_cast<std::int64_t>(row), static_cast<std::int64_t>(column),
-            value, true });
+        undoStack.push_back(
+            RelationChange { static_cast<std::int64_t>(row), static_cast<std::int64_t>(column), value, true });
     } else {
-        undoStack.push_back(RelationChange { static_cast<std::int64_t>(row), static_cast<std::int64_t>(column),
-            relationAt(row, column), false });
+        undoStack.push_back(RelationChange {
+            static_cast<std::int64_t>(row), static_cast<std::int64_t>(column), relationAt(row, column), false });
         relationAt(row, column) = static_cast<std::int8_t>(value);
     }
     if (undoStack.size() >= undoLimit) {
