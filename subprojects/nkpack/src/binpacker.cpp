@@ -478,7 +478,12 @@ void BinPacker::checkPlacement(const std::vector<PackingBox>& list) const
                 const PackingBox& q = *ordered[b];
                 if (p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h && p.z < q.z + q.d
                     && q.z < p.z + p.d) {
-                    throw BinPackingErrorException("overlap Box " + std::to_string(p.number));
+                    const auto size = [](const PackingBox& box) {
+                        return "[" + std::to_string(box.w) + "," + std::to_string(box.h) + "," + std::to_string(box.d)
+                            + "]";
+                    };
+                    throw BinPackingErrorException("overlap Box " + std::to_string(p.number) + ","
+                        + std::to_string(q.number) + ": " + size(p) + " " + size(q));
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include "binpacker.h"
 
 #include <gtest/gtest.h>
+#include <nkpack/binpackingerror.h>
 #include <nkpack/packbins.h>
 
 #include <array>
@@ -208,6 +209,34 @@ TEST(OneBinDecision, BoundAndStopComeBeforeTheSearch)
             EXPECT_EQ(positionsOf(packer.boxes), positionsOf(before));
         }
     }
+}
+
+TEST(CheckPlacement, OverlapsOfOneBinAreFaultsTouchingFacesAreNot)
+{
+    BinPacker packer(10, 10, 10, 0);
+    std::vector<PackingBox> list = boxesOf({ { 4, 5, 6 }, { 2, 2, 2 } });
+    for (PackingBox& box : list) {
+        box.bin = 1;
+        box.mark = 1;
+    }
+    list[1].x = 4;
+    EXPECT_NO_THROW(packer.checkPlacement(list));
+    list[1].bin = 2;
+    list[1].x = 0;
+    EXPECT_NO_THROW(packer.checkPlacement(list)) << "boxes of different bins";
+    list[1].bin = 1;
+    list[0].number = 3;
+    list[1].number = 7;
+    list[1].x = 3;
+    try {
+        packer.checkPlacement(list);
+        ADD_FAILURE() << "overlap not found";
+    } catch (const kelo::cam::nest3::BinPackingErrorException& e) {
+        EXPECT_EQ(std::string(e.what()), "overlap Box 3,7: [4,5,6] [2,2,2]");
+    }
+    list[1].number = 3;
+    list[1].x = 4;
+    EXPECT_THROW(packer.checkPlacement(list), kelo::cam::nest3::BinPackingErrorException) << "duplicated number";
 }
 
 // Two boxes that each fill the bin: the bound says 1, the search proves 2.
