@@ -208,7 +208,7 @@ void BinPacker::layerHeuristic(bool mayAbandon)
     std::sort(boxes.begin(), boxes.end(), byDepth);
     while (first < n) {
         ++layer;
-        const bool late = layer % 16 == 0 && timeUp();
+        const bool late = !timeStruck && timeUp();
         if (late && mayAbandon) {
             return;
         }
