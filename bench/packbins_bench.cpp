@@ -30,14 +30,15 @@ void fiveHundredBoxesIntoPallets(benchmark::State& state)
 }
 BENCHMARK(fiveHundredBoxesIntoPallets)->Unit(benchmark::kMillisecond);
 
-// 9999 boxes: random small ones (many layers) and equal ones (one long layer
-// search), both under 100 ms.
-void largestInstance(benchmark::State& state)
+// Random small boxes (many layers) and equal ones (one long layer search): 9999,
+// the most the packer takes, and 1024, the most the driver passes and the most
+// the exact search takes; all under 100 ms.
+void largeInstances(benchmark::State& state)
 {
     std::mt19937 random(9999);
     std::uniform_int_distribution<int> side(20, 300);
     std::vector<kelo::cam::nest3::PackItem> items;
-    for (int i = 0; i < 9999; ++i) {
+    for (std::int64_t i = 0; i < state.range(1); ++i) {
         if (state.range(0) == 0) {
             items.push_back({ 0, 0, 0, side(random), side(random), side(random), 1 });
         } else {
@@ -54,6 +55,11 @@ void largestInstance(benchmark::State& state)
     }
     state.counters["bins"] = static_cast<double>(bins);
 }
-BENCHMARK(largestInstance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(largeInstances)
+    ->Args({ 0, 9999 })
+    ->Args({ 1, 9999 })
+    ->Args({ 0, 1024 })
+    ->Args({ 1, 1024 })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
