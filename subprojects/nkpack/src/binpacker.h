@@ -120,7 +120,7 @@ public:
     {
         return domain[(i * relationBoxLimit + j) * 6 + code];
     }
-    // Counts work and reads the clock; true once the search has to stop.
+    // Reads the clock and the work spent; true once the search has to stop.
     bool halted();
 
     bool weightLimited() const { return capacity > 0; }
