@@ -30,6 +30,16 @@ bool BinPacker::timeUp() const
     return now.count() >= deadline;
 }
 
+bool BinPacker::boundTimeUp() const
+{
+    if (boundDeadline == 0) {
+        return false;
+    }
+    const auto now
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    return now.count() >= boundDeadline;
+}
+
 void BinPacker::prepareBoxes()
 {
     for (PackingBox& box : boxes) {
@@ -107,23 +117,31 @@ std::int32_t BinPacker::lowerBound(std::vector<PackingBox>& list)
         const std::vector<std::int32_t> widths = distinctSizes(list, W / 2, 0);
         const std::vector<std::int32_t> depths = distinctSizes(list, D / 2, 2);
         std::int32_t g = b;
+        // Sorted once by depth descending; each width keeps that order when it
+        // filters.
+        std::vector<const PackingBox*> byDepthDescending;
+        byDepthDescending.reserve(list.size());
+        for (const PackingBox& box : list) {
+            byDepthDescending.push_back(&box);
+        }
+        std::stable_sort(byDepthDescending.begin(), byDepthDescending.end(),
+            [](const PackingBox* a, const PackingBox* b) { return a->d > b->d; });
         for (const std::int32_t p : widths) {
             // Each width costs a pass over all depths. Any maximum over part of
             // the widths is still a valid bound, so a struck time limit ends this
             // with what it has.
-            if (timeUp()) {
+            if (boundTimeUp()) {
                 break;
             }
             // Both sums need w >= p and d >= q (W - p >= W / 2 >= p, and so for
             // depths), so the boxes are taken by depth descending and the sums
             // for one q are read from prefix sums.
             std::vector<const PackingBox*> wide;
-            for (const PackingBox& box : list) {
-                if (box.w >= p) {
-                    wide.push_back(&box);
+            for (const PackingBox* box : byDepthDescending) {
+                if (box->w >= p) {
+                    wide.push_back(box);
                 }
             }
-            std::sort(wide.begin(), wide.end(), [](const PackingBox* a, const PackingBox* b) { return a->d > b->d; });
             std::vector<std::int64_t> volumeAll(wide.size() + 1, 0);
             std::vector<std::int64_t> volumeBig(wide.size() + 1, 0);
             std::vector<std::int64_t> heightBig(wide.size() + 1, 0);
@@ -173,7 +191,7 @@ void BinPacker::turnBin()
     D = width;
 }
 
-void BinPacker::layerHeuristic()
+void BinPacker::layerHeuristic(bool mayAbandon)
 {
     for (PackingBox& box : boxes) {
         box.mark = 0;
@@ -182,11 +200,18 @@ void BinPacker::layerHeuristic()
     }
     const std::size_t n = boxes.size();
     std::vector<PackingLayer> layers;
+    bool timeStruck = false;
     std::size_t first = 0;
     std::int32_t layer = 0;
+    // The rest of the list is kept in depth order from layer to layer: byDepth is
+    // a total order, so this is the order a full sort would give.
+    std::sort(boxes.begin(), boxes.end(), byDepth);
     while (first < n) {
         ++layer;
-        std::sort(boxes.begin() + static_cast<std::ptrdiff_t>(first), boxes.end(), byDepth);
+        const bool late = !timeStruck && timeUp();
+        if (late && mayAbandon) {
+            return;
+        }
         const std::int64_t areaLimit = 2 * std::int64_t { W } * H;
         std::int64_t area = 0;
         std::size_t last = n - 1;
@@ -197,23 +222,26 @@ void BinPacker::layerHeuristic()
                 break;
             }
         }
-        fillLayer(first, last, n - 1, layer);
-
-        // The layer's boxes move to the front of the rest.
-        std::size_t front = first;
-        std::size_t back = n;
-        while (true) {
-            while (front < back && boxes[front].mark != 0) {
-                ++front;
-            }
-            while (back > front && boxes[back - 1].mark == 0) {
-                --back;
-            }
-            if (front + 1 >= back) {
-                break;
-            }
-            std::swap(boxes[front], boxes[back - 1]);
+        if (late) {
+            timeStruck = true;
         }
+        // Once the time limit has struck, a layer takes only from its candidates,
+        // so that the rest of the run costs no more than a sort.
+        fillLayer(first, last, timeStruck ? last : n - 1, layer);
+
+        // The layer's boxes move to the front of the rest; the candidates left
+        // over (in height order) are merged back into the depth order.
+        const auto begin = boxes.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto candidatesEnd = boxes.begin() + static_cast<std::ptrdiff_t>(last) + 1;
+        const auto leftOver
+            = std::stable_partition(begin, candidatesEnd, [](const PackingBox& box) { return box.mark != 0; });
+        const auto restBegin
+            = std::stable_partition(candidatesEnd, boxes.end(), [](const PackingBox& box) { return box.mark != 0; });
+        std::rotate(leftOver, candidatesEnd, restBegin);
+        const auto unmarked = leftOver + (restBegin - candidatesEnd);
+        const auto leftOverEnd = unmarked + (candidatesEnd - leftOver);
+        std::sort(unmarked, leftOverEnd, byDepth);
+        std::inplace_merge(unmarked, leftOverEnd, boxes.end(), byDepth);
         std::size_t count = 0;
         std::int32_t depth = 0;
         std::int64_t weight = 0;
@@ -272,6 +300,12 @@ void BinPacker::assignLayers(LayerSearch& search, std::size_t index, std::int32_
 {
     ++layerCalls;
     if (layerCalls > layerCallLimit || openBins >= search.bestCount) {
+        return;
+    }
+    // The first descent completes an assignment; after it the search only
+    // improves and may end with the time limit.
+    if (search.bestCount <= static_cast<std::int32_t>(search.layers.size()) && layerCalls % 1024 == 0 && timeUp()) {
+        layerCalls = layerCallLimit;
         return;
     }
     std::vector<PackingLayer>& layers = search.layers;
@@ -385,6 +419,13 @@ void BinPacker::saveSolution(std::int32_t bins)
         solution.push_back(box);
         solution.back().mark = 1;
     }
+    for (const PackingBox& box : closedBoxes) {
+        solution.push_back(box);
+        solution.back().mark = 1;
+    }
+    if (solution.size() != boxes.size() + closedBoxes.size() || (!best.empty() && solution.size() != best.size())) {
+        throw BinPackingErrorException("not correct amount of Boxes");
+    }
     checkPlacement(solution);
     bestBins = bins;
     best = std::move(solution);
@@ -397,15 +438,25 @@ void BinPacker::checkPlacement(const std::vector<PackingBox>& list) const
     for (const PackingBox& box : list) {
         ordered.push_back(&box);
     }
+    // By bin, then by x, so that the overlap test of a box ends at the first box
+    // that starts right of it.
     std::sort(ordered.begin(), ordered.end(), [](const PackingBox* a, const PackingBox* b) {
-        return a->bin != b->bin ? a->bin < b->bin : a->number < b->number;
+        if (a->bin != b->bin) {
+            return a->bin < b->bin;
+        }
+        return a->x != b->x ? a->x < b->x : a->number < b->number;
     });
-    std::vector<bool> seen(list.size() + 1, false);
+    // Working lists hold a few boxes with numbers up to n.
+    std::int32_t largest = 0;
+    for (const PackingBox& box : list) {
+        largest = std::max(largest, box.number);
+    }
+    std::vector<bool> seen(static_cast<std::size_t>(largest) + 1, false);
     for (const PackingBox* box : ordered) {
-        if (box->number < 1 || static_cast<std::size_t>(box->number) > list.size() || seen[box->number]) {
+        if (box->number < 1 || seen[static_cast<std::size_t>(box->number)]) {
             throw BinPackingErrorException("duplicated Box " + std::to_string(box->number));
         }
-        seen[box->number] = true;
+        seen[static_cast<std::size_t>(box->number)] = true;
         if (box->x < 0 || box->y < 0 || box->z < 0 || std::int64_t { box->x } + box->w > W
             || std::int64_t { box->y } + box->h > H || std::int64_t { box->z } + box->d > D) {
             throw BinPackingErrorException("overlap Box " + std::to_string(box->number));
@@ -423,11 +474,16 @@ void BinPacker::checkPlacement(const std::vector<PackingBox>& list) const
         }
         for (std::size_t a = i; a < j; ++a) {
             const PackingBox& p = *ordered[a];
-            for (std::size_t b = a + 1; b < j; ++b) {
+            for (std::size_t b = a + 1; b < j && std::int64_t { ordered[b]->x } < std::int64_t { p.x } + p.w; ++b) {
                 const PackingBox& q = *ordered[b];
                 if (p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h && p.z < q.z + q.d
                     && q.z < p.z + p.d) {
-                    throw BinPackingErrorException("overlap Box " + std::to_string(p.number));
+                    const auto size = [](const PackingBox& box) {
+                        return "[" + std::to_string(box.w) + "," + std::to_string(box.h) + "," + std::to_string(box.d)
+                            + "]";
+                    };
+                    throw BinPackingErrorException("overlap Box " + std::to_string(p.number) + ","
+                        + std::to_string(q.number) + ": " + size(p) + " " + size(q));
                 }
             }
         }

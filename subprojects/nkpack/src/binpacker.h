@@ -3,6 +3,7 @@
 
 #include "packingbox.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +18,26 @@ struct PackingLayer {
     std::int64_t weight = 0;
 };
 
+// One pair decision of the relation search, kept so that a node can be undone
+// without copying the matrices.
+struct RelationChange {
+    std::int64_t row = 0;
+    std::int64_t column = 0;
+    std::int32_t value = 0;
+    bool domainKind = false; // set: a domain flag was cleared; clear: a relation was fixed
+};
+
+// Boxes tried together in one bin, each remembering the box of the active list
+// it stands for.
+struct WorkList {
+    std::vector<PackingBox> boxes;
+    std::vector<std::size_t> origin;
+};
+
 class BinPacker {
 public:
+    enum Relation : std::int8_t { left, right, under, above, front, back, undefined };
+
     // Bins larger than this are refused, so that no volume sum of up to 9999
     // boxes can leave 64 bits.
     static constexpr std::int64_t maxBinVolume = std::int64_t { 1 } << 48;
@@ -28,6 +47,20 @@ public:
     // worker thread is small); they keep the first-fit assignment, which is what
     // the first descent of the search yields.
     static constexpr std::int32_t layerSearchDepthLimit = 2048;
+
+    static constexpr std::int32_t closingLevels = 16;
+    static constexpr std::int32_t closingCallLimit = 1000;
+    static constexpr std::size_t undoLimit = 800'000'000;
+    // The relation search recurses once per pair of boxes, and every node costs
+    // O(m^4); larger one-bin lists are answered "does not fit", which only costs
+    // the search its exactness.
+    static constexpr std::int32_t relationBoxLimit = 16;
+    // The search over bins recurses once per box; larger instances keep the
+    // layer heuristic's solution.
+    static constexpr std::int32_t searchBoxLimit = 1024;
+    // Without a time limit the exact search could run for ever; this much work
+    // (pair relaxations and search nodes) ends it deterministically.
+    static constexpr std::int64_t workBudget = 100'000'000;
 
     BinPacker(std::int32_t width, std::int32_t height, std::int32_t depth, std::int32_t capacity);
 
@@ -45,7 +78,50 @@ public:
     // Monotonic clock, nanoseconds; 0 = no limit.
     std::int64_t deadline = 0;
 
+    // The bounds are cut at a quarter of the time limit: any maximum over part of
+    // their terms is still a bound, and the heuristic needs the rest.
+    std::int64_t boundDeadline = 0;
+
     bool timeUp() const;
+    bool boundTimeUp() const;
+
+    // The search over bins.
+    std::vector<PackingBox> closedBoxes;
+    std::vector<char> closed;
+    std::vector<std::int64_t> remainingWeight;
+    std::int32_t closedCount = 0;
+    std::int32_t searchCallLimit = 0;
+    std::int32_t searchCalls = 0;
+    std::int32_t workCount = 0;
+    std::int64_t work = 0;
+    bool stopped = false;
+    bool found = false;
+    bool finished = false;
+    std::vector<RelationChange> undoStack;
+    std::vector<std::int8_t> relation; // relationBoxLimit x relationBoxLimit
+    std::vector<char> domain; // relationBoxLimit x relationBoxLimit x 6
+
+    // Sets up the per-bin arrays for n boxes; call before searchBins.
+    void prepareSearch();
+    void searchBins(std::size_t start, std::int32_t bins, std::int32_t bound, std::int32_t level);
+    bool oneBinHeuristic(WorkList& list);
+    bool oneBinDecision(std::size_t i, std::int32_t bin);
+    bool fitThreeBoxes(std::vector<PackingBox>& list) const;
+    bool fitTwoBoxes(std::vector<PackingBox>& list) const;
+
+    bool packByRelations(std::vector<PackingBox>& list);
+    void branchOnRelations(std::size_t row, std::size_t column, std::vector<PackingBox>& list, std::int8_t code);
+    bool placeByRelations(std::vector<PackingBox>& list);
+    void pushChange(std::size_t row, std::size_t column, std::int32_t value, bool domainKind);
+    void undoTo(std::size_t size);
+
+    std::int8_t& relationAt(std::size_t i, std::size_t j) { return relation[i * relationBoxLimit + j]; }
+    char& domainAt(std::size_t i, std::size_t j, std::size_t code)
+    {
+        return domain[(i * relationBoxLimit + j) * 6 + code];
+    }
+    // Reads the clock and the work spent; true once the search has to stop.
+    bool halted();
 
     bool weightLimited() const { return capacity > 0; }
 
@@ -55,7 +131,10 @@ public:
     std::int32_t stackingBound(const std::vector<PackingBox>& list) const;
     std::int32_t lowerBound(std::vector<PackingBox>& list);
 
-    void layerHeuristic();
+    // With mayAbandon the run gives up, storing nothing, once the time limit has
+    // struck; without it the run completes, and after the limit each layer only
+    // takes from its candidates.
+    void layerHeuristic(bool mayAbandon = false);
     void fillLayer(std::size_t first, std::size_t last, std::size_t end, std::int32_t layer);
 
     // (w, h, d) <- (h, d, w) for the boxes of the list and, with turnBin, for the bin.

@@ -39,10 +39,13 @@ std::vector<std::vector<PlacedBox>> pack(
     const nkgeo::Box<int, 3>& bin, const std::vector<PackItem>& items, std::int32_t capacity, std::int64_t timeLimit)
 {
     std::int64_t deadline = 0;
+    std::int64_t boundDeadline = 0;
     if (timeLimit > 0) {
         const auto now
             = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
-        deadline = now.count() + std::min<std::int64_t>(timeLimit, INT64_MAX / 2'000'000) * 1'000'000;
+        const std::int64_t limit = std::min<std::int64_t>(timeLimit, INT64_MAX / 2'000'000) * 1'000'000;
+        deadline = now.count() + limit;
+        boundDeadline = now.count() + std::max<std::int64_t>(1, limit / 4);
     }
     const std::int64_t W = std::int64_t { bin.upper.entries[0] } - bin.lower.entries[0];
     const std::int64_t H = std::int64_t { bin.upper.entries[1] } - bin.lower.entries[1];
@@ -61,6 +64,7 @@ std::vector<std::vector<PlacedBox>> pack(
     BinPacker packer(
         static_cast<std::int32_t>(W), static_cast<std::int32_t>(H), static_cast<std::int32_t>(D), capacity);
     packer.deadline = deadline;
+    packer.boundDeadline = boundDeadline;
     packer.boxes.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::array<std::int32_t, 3> size = items[i].size();
@@ -94,16 +98,22 @@ std::vector<std::vector<PlacedBox>> pack(
         // The first run always completes, so there is a solution; the others
         // only improve it and are left out once the time limit has struck.
         if (packer.bestBins > packer.globalLowerBound && (run == 0 || !packer.timeUp())) {
-            packer.layerHeuristic();
+            packer.layerHeuristic(run > 0);
         }
         packer.turn(packer.boxes);
         packer.turn(packer.best);
         packer.turnBin();
     }
+    // The exact search, from the heuristic's solution down towards the bound.
+    packer.prepareBoxes();
+    if (packer.bestBins > packer.globalLowerBound && items.size() <= static_cast<std::size_t>(BinPacker::searchBoxLimit)
+        && !packer.timeUp()) {
+        packer.prepareSearch();
+        packer.searchBins(0, 0, packer.globalLowerBound, 1);
+    }
     if (packer.best.size() != items.size()) {
         throw BinPackingErrorException("not correct amount of Boxes");
     }
-    packer.checkPlacement(packer.best);
 
     std::vector<std::vector<PlacedBox>> result(static_cast<std::size_t>(packer.bestBins));
     std::vector<const PackingBox*> byNumber(items.size() + 1, nullptr);

@@ -250,6 +250,35 @@ TEST(PackBins, RefusedInstancesGiveNoBinsAndAWarning)
     EXPECT_EQ(packBins(binOf(100, 100, 100), std::vector<PackItem>(9999, item(1, 1, 1)), 0, 0).size(), 1U);
 }
 
+// A limit that strikes in the bounds, the first layer run or the search: every
+// box is still placed, validly.
+TEST(PackBins, AStruckTimeLimitStillPlacesEveryBox)
+{
+    struct Case {
+        int count;
+        std::int64_t timeLimit;
+        std::int32_t capacity;
+    };
+    const Case cases[] = { { 9999, 1, 0 }, { 9999, 20, 0 }, { 400, 1, 300 }, { 400, 5, 0 }, { 60, 1, 0 } };
+    std::mt19937 random(9999);
+    const auto bin = binOf(1200, 800, 1600);
+    for (const Case& c : cases) {
+        std::vector<PackItem> items;
+        std::int64_t volume = 0;
+        for (int i = 0; i < c.count; ++i) {
+            const auto side = [&] { return std::uniform_int_distribution<int>(20, 400)(random); };
+            items.push_back(item(side(), side(), side(), i % 13));
+            volume += std::int64_t { items.back().upperX } * items.back().upperY * items.back().upperZ;
+        }
+        SCOPED_TRACE(std::to_string(c.count) + " boxes, " + std::to_string(c.timeLimit) + " ms");
+        const Bins bins = packBins(bin, items, c.capacity, c.timeLimit);
+        ASSERT_FALSE(bins.empty());
+        expectValid(bin, items, c.capacity, bins);
+        const std::int64_t binVolume = std::int64_t { 1200 } * 800 * 1600;
+        EXPECT_GE(static_cast<std::int64_t>(bins.size()), (volume + binVolume - 1) / binVolume);
+    }
+}
+
 TEST(PackItem, SizeAndEqualityTreatEveryInvertedBoxAlike)
 {
     EXPECT_EQ((PackItem { 1, 2, 3, 4, 6, 8, 0 }.size()), (std::array<std::int32_t, 3> { 3, 4, 5 }));
