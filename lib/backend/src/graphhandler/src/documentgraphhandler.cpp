@@ -1,3 +1,5 @@
+#include "graphreaper.h"
+
 #include <kelo/base/documentgraph/consistency.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <kelo/graphhandler/workstepdispatchcode.h>
@@ -42,6 +44,7 @@ DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo:
     , m_hookEngine(new HookScriptEngine(async, profile, {}, std::nullopt, this))
     , m_scriptLocations(std::move(scriptLocations))
     , m_workStepCode(std::move(workStepCode))
+    , m_reaper(async ? std::make_unique<detail::GraphReaper>() : nullptr)
 {
     qRegisterMetaType<Result>();
     qRegisterMetaType<FinalizeStepResult>("kelo::backend::DocumentGraphHandler::FinalizeStepResult");
@@ -59,6 +62,13 @@ DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo:
 }
 
 DocumentGraphHandler::~DocumentGraphHandler() = default;
+
+void DocumentGraphHandler::retireGraph(std::shared_ptr<const kelo::DocumentGraph> old)
+{
+    if (m_reaper) {
+        m_reaper->retire(std::move(old));
+    }
+}
 
 void DocumentGraphHandler::setInitialDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph)
 {

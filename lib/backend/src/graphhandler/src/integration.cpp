@@ -10,6 +10,7 @@
 #include <nkgeo/d3/assemblyqueries.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace kelo::backend {
 
@@ -95,7 +96,7 @@ nkgraph::Vertex DocumentGraphHandler::integrateResult(const Result& result)
     } else {
         w = integrateCreatedSources(*copy, result.newNode->rootId, sources);
     }
-    m_documentGraph = std::move(copy);
+    retireGraph(std::exchange(m_documentGraph, std::move(copy)));
     return w;
 }
 

@@ -10,6 +10,7 @@
 #include <kelo/graphhandler/hooktable.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace kelo::backend {
 
@@ -66,7 +67,7 @@ bool allFinished(const kelo::DocumentGraph& graph)
 
 void DocumentGraphHandler::setDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph)
 {
-    m_documentGraph = std::move(documentGraph);
+    retireGraph(std::exchange(m_documentGraph, std::move(documentGraph)));
     continueProcessing();
 }
 
@@ -164,7 +165,20 @@ void DocumentGraphHandler::launchFuture(nkgraph::Vertex v, kelo::GraphNodeProces
     };
     // The task holds no reference to the handler: it must never be the one
     // that destroys it, off its thread.
-    detail::runPoolTask<Result>(m_async, this, std::move(work), [this](Result&& result) { onDoneFuture(result); });
+    detail::runPoolTask<Result>(m_async, this, std::move(work), [this](Result&& result) {
+        if (!m_async) {
+            onDoneFuture(result);
+            return;
+        }
+        // Results that finish together share one integration pass: the pass
+        // looks at the whole graph, a result only at its node.
+        m_readyResults.push_back(std::move(result));
+        if (!m_takingResultsPosted) {
+            m_takingResultsPosted = true;
+            QMetaObject::invokeMethod(
+                this, [this]() { takeReadyResults(); }, Qt::QueuedConnection);
+        }
+    });
 }
 
 void DocumentGraphHandler::addRunningNode(kelo::GraphNodeId id)
@@ -181,28 +195,47 @@ void DocumentGraphHandler::removeRunningNode(kelo::GraphNodeId id)
 
 void DocumentGraphHandler::onDoneFuture(const Result& result)
 {
-    if (!result.oldNode) {
-        return;
+    if (result.oldNode && integrateTaskResult(result)) {
+        continueProcessing();
     }
+}
+
+void DocumentGraphHandler::takeReadyResults()
+{
+    m_takingResultsPosted = false;
+    const auto results = std::exchange(m_readyResults, {});
+    bool passDue = false;
+    for (const auto& result : results) {
+        if (!result.oldNode) {
+            continue;
+        }
+        // Not due: the run was stopped, or a hook's graph has had its pass,
+        // which saw every result before it.
+        passDue = integrateTaskResult(result);
+    }
+    if (passDue && !m_runFailed) {
+        continueProcessing();
+    }
+}
+
+bool DocumentGraphHandler::integrateTaskResult(const Result& result)
+{
     removeRunningNode(result.oldNode->nodeId);
     if (m_runFailed) {
         // The run was stopped: nothing of it may reach a graph any more.
-        return;
+        return false;
     }
     const auto v = kelo::vertexFromNodeId(*m_documentGraph, result.oldNode->nodeId);
     if (!v || !result.newNode) {
         // Dropped; the run must not stall on it.
-        continueProcessing();
-        return;
+        return true;
     }
     const auto w = integrateResult(result);
     emit documentGraphChangedInternally(m_documentGraph);
     const auto before = m_documentGraph;
     runPostProcessingHook(result.oldNode->processingState, (*m_documentGraph)[w]->workStep.type, w);
     // An applied hook result has installed its graph and continued already.
-    if (!m_runFailed && m_documentGraph == before) {
-        continueProcessing();
-    }
+    return !m_runFailed && m_documentGraph == before;
 }
 
 } // namespace kelo::backend

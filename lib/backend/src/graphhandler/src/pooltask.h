@@ -48,6 +48,9 @@ void runPoolTask(bool async, QObject* receiver, std::function<Value()> work, std
         });
     watcher->setFuture(nkqtbase::runOnGlobalPool([handOver]() {
         handOver->value = handOver->work();
+        // What the work holds (a graph version, say) is let go here rather
+        // than in the receiver's thread.
+        handOver->work = nullptr;
         handOver->done.store(true, std::memory_order_release);
     }));
 }

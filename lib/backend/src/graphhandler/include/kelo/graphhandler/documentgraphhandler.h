@@ -33,6 +33,10 @@ namespace kelo::backend {
 
 class ScriptEngineBase;
 
+namespace detail {
+class GraphReaper;
+} // namespace detail
+
 class DocumentGraphHandler : public QObject, public std::enable_shared_from_this<DocumentGraphHandler> {
     Q_OBJECT
 
@@ -164,6 +168,12 @@ private:
     void addRunningNode(kelo::GraphNodeId id);
     void removeRunningNode(kelo::GraphNodeId id);
     void onDoneFuture(const Result& result);
+    // Pool mode: results that came in since the last pass, integrated together.
+    void takeReadyResults();
+    // True when the result still needs a scheduling pass.
+    bool integrateTaskResult(const Result& result);
+    // The version just replaced; freed off this thread in pool mode.
+    void retireGraph(std::shared_ptr<const kelo::DocumentGraph> old);
 
     // Requests: each ends in exactly one finished().
     bool beginRequest();
@@ -233,6 +243,9 @@ private:
     // Node ids (their values) with a task in flight; looked up for every node of every pass.
     std::unordered_set<std::uint32_t> m_runningNodeIds;
     std::vector<PendingFinalization> m_finalizeQueue;
+    std::vector<Result> m_readyResults;
+    bool m_takingResultsPosted = false;
+    std::unique_ptr<detail::GraphReaper> m_reaper;
     kelo::ScriptLocations m_scriptLocations;
     std::map<QString, QString> m_modulePathCache;
     std::shared_ptr<const cam::WorkStepCode> m_workStepCode;
