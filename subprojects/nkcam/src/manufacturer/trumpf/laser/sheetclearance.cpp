@@ -1,6 +1,7 @@
-#include <nkcam/manufacturer/trumpf/laser/sheet.h>
 #include <nkgeo/d2/polygonpredicates.h>
 #include <nkgeo/d2/segmentintersection.h>
+
+#include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <algorithm>
 #include <cmath>

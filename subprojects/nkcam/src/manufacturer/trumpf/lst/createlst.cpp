@@ -158,6 +158,10 @@ std::string sheetProgramText(const LstNesting& nesting, std::uint32_t index, con
         return {};
     }
     const std::unique_ptr<SheetProgramBuilder> builder = services.newSheetProgramBuilder(input, *technology);
+    if (!builder) {
+        spdlog::error("Error: no sheet program generator for sheet program {}.", setup.programName);
+        return {};
+    }
     const std::string cutTechnology = trumpf::laser::cutTechnology(*technology, "").name;
     std::optional<trumpf::asl::ActionList> main
         = createSheetProgram(*builder, *contours, parameters.evaporate, cutTechnology);
