@@ -6,8 +6,9 @@
 #include "lstgrammarreader.h"
 #include "lstsheets.h"
 
-#include <gtest/gtest.h>
 #include <nkgeo/d2/polygontransform.h>
+
+#include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
 #include <nkcam/manufacturer/trumpf/lst/partservices.h>
@@ -83,8 +84,7 @@ struct Contour {
     {
         bool in = false;
         for (const Line& e : edges()) {
-            if ((e.a.y > p.y) != (e.b.y > p.y)
-                && p.x < e.a.x + (p.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y)) {
+            if ((e.a.y > p.y) != (e.b.y > p.y) && p.x < e.a.x + (p.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y)) {
                 in = !in;
             }
         }
@@ -182,8 +182,8 @@ LstNesting nesting()
     n.parts.push_back(lsttest::plate(60, 30, 0, 0)); // small plate
     n.layouts.push_back(
         { { { 1, lsttest::at(500, 500) }, { 2, lsttest::at(650, 630) }, { 0, lsttest::at(50, 900) } }, 1 });
-    n.layouts.push_back({ { { 0, lsttest::at(1200, 100) }, { 0, lsttest::at(1320, 100) },
-                            { 0, lsttest::at(1200, 170) }, { 2, lsttest::at(20, 20) } },
+    n.layouts.push_back({ { { 0, lsttest::at(1200, 100) }, { 0, lsttest::at(1320, 100) }, { 0, lsttest::at(1200, 170) },
+                              { 2, lsttest::at(20, 20) } },
         2 });
     return n;
 }

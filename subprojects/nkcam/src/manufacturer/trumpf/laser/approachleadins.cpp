@@ -18,10 +18,10 @@ ApproachLeadIns::ApproachLeadIns(std::shared_ptr<const Approach> approach)
 {
 }
 
-LeadIn ApproachLeadIns::leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const
+LeadIn ApproachLeadIns::leadIn(
+    std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const
 {
-    const ApproachPiece& piece
-        = m_approach->normalLeadIn(technology, contour, Approach::SampleIndex { from }, forward);
+    const ApproachPiece& piece = m_approach->normalLeadIn(technology, contour, Approach::SampleIndex { from }, forward);
     return LeadIn { piece.path, piece.commands };
 }
 

@@ -18,9 +18,8 @@ laser::SheetContourData contourDataOf(const nkcam::laser::PartHandler& parts)
     laser::SheetContourData data;
     for (const auto& vendor : parts.contourData) {
         laser::ContourRecord record;
-        record.correctionSide = vendor.laserCorrectionSide == 1 || vendor.laserCorrectionSide == 2
-            ? vendor.laserCorrectionSide
-            : 0;
+        record.correctionSide
+            = vendor.laserCorrectionSide == 1 || vendor.laserCorrectionSide == 2 ? vendor.laserCorrectionSide : 0;
         record.typeCode = vendor.contourTypeCode < 0 ? 0U : static_cast<std::uint32_t>(vendor.contourTypeCode);
         record.labelNumber = vendor.partNumber;
         record.leadInCap = vendor.leadInArcRadiusLimit;

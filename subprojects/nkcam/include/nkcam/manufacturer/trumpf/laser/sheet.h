@@ -9,6 +9,7 @@
 #include <nkcam/laser/parthandler.h>
 #include <nkcam/laser/tiltanalysis.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlist.h>
+#include <nkcam/manufacturer/trumpf/laser/cutpasses.h>
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetapproach.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetcontour.h>
@@ -78,8 +79,6 @@ struct ContourCutOptions {
     OffsetRequest offsetRequest;
     bool cutFromInside = false;
 };
-
-enum class LstEvaporateMode : std::int32_t { none = 0, early = 1, beforeEachPart = 2 };
 
 class Sheet {
 public:
