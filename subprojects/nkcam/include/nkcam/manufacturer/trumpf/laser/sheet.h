@@ -133,6 +133,16 @@ public:
         std::string_view technology, std::uint32_t contour, double kerf, bool kerfZero) const;
     bool cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
         const ContourPass& pass, std::int32_t finalIndex, const IntervalCutRequest& request);
+    // The fourth laser-on argument of a contour class: 300/200/100 for the cut, 310/210/110 for its lead-in.
+    static std::int32_t laserOnCode(std::int32_t contourClass, bool leadIn);
+    // The point feature of a dot (mode 2) or circle (mode 3) pass at p; false, writing nothing, for other modes.
+    bool markPoint(std::string_view technology, const nkgeo::Point2d& p, const ContourPass& pass, bool direct,
+        double minimumTravelLevel);
+    // Measures the sheet thickness at p, moved 5 mm inside the sheet when it lies in the border zone or off the sheet.
+    void measureThicknessAt(nkgeo::Point2d p, std::int32_t gasType);
+    // Writes the path with the first (500) or second (600) marking technology; 400 in passes other than the cut.
+    bool markPath500(std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass);
+    bool markPath600(std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass);
     // Travel with the laser off to p.
     void travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct, double minimumTravelLevel);
     // 0 for a clear travel, 20 when it crosses a stretch already cut.
