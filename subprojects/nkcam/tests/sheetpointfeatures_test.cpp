@@ -1,5 +1,7 @@
-// Point features, thickness measuring and path markers of the sheet program
-// builder, and the parameter-set codes its laser-on items carry.
+// Point features, thickness measuring, path markers and part labels of the
+// sheet program builder, and the parameter-set codes its laser-on items carry.
+#include <nkgeo/d2/polygon.h>
+
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
@@ -71,8 +73,8 @@ TEST(SheetPointFeatures, DotAndCircleMarksAndOtherPassesWriteNothing)
         const std::size_t head = sheet.sheet()->items.size();
         ASSERT_TRUE(sheet.markPoint("C1", { 100, 50 }, ContourPass { c.radius, c.mode }, true, 0.0));
         const std::vector<ProgramItem> items = itemsAfter(sheet, head);
-        const auto travel = std::find_if(items.begin(), items.end(),
-            [](const ProgramItem& i) { return std::holds_alternative<Movement>(i); });
+        const auto travel = std::find_if(
+            items.begin(), items.end(), [](const ProgramItem& i) { return std::holds_alternative<Movement>(i); });
         ASSERT_NE(travel, items.end());
         expectNear(std::get<Movement>(*travel).segment.to, c.start);
         const auto on = std::find_if(
@@ -117,8 +119,8 @@ TEST(SheetPointFeatures, ThicknessIsMeasuredInsideTheBorderZone)
         ASSERT_GE(items.size(), 3u);
         expectNear(std::get<Movement>(items[items.size() - 3]).segment.to, c.measured);
         EXPECT_TRUE(std::holds_alternative<SheetThick>(items[items.size() - 2]));
-        EXPECT_EQ(std::get<Verbatim>(items.back()).action,
-            (asl::Action { asl::Instruction { asl::Opcode::STOPRE, 0 } }));
+        EXPECT_EQ(
+            std::get<Verbatim>(items.back()).action, (asl::Action { asl::Instruction { asl::Opcode::STOPRE, 0 } }));
     }
 }
 
@@ -131,7 +133,8 @@ TEST(SheetPointFeatures, PathMarkersUseTheirParameterSets)
         std::uint8_t mode;
         std::int32_t code;
     };
-    for (const Case c : { Case { false, 0, 500 }, Case { true, 0, 600 }, Case { false, 1, 400 }, Case { true, 1, 400 } }) {
+    for (const Case c :
+        { Case { false, 0, 500 }, Case { true, 0, 600 }, Case { false, 1, 400 }, Case { true, 1, 400 } }) {
         SCOPED_TRACE(std::to_string(c.code) + (c.second ? " second" : " first"));
         Sheet sheet(technology(), nullptr, nullptr);
         const ContourPass pass { 0.0, c.mode };
@@ -142,6 +145,54 @@ TEST(SheetPointFeatures, PathMarkersUseTheirParameterSets)
         EXPECT_EQ(std::get<LaserOn>(items[items.size() - 3]), (LaserOn { 5, "C1", 0, c.code }));
         EXPECT_EQ(std::get<Movement>(items[items.size() - 2]).segment.to, path[0].to);
         EXPECT_EQ(std::get<Movement>(items.back()).segment.to, path[1].to);
+    }
+}
+
+TEST(SheetLabels, EachLabelIsWrittenOnceAtItsPoint)
+{
+    // Contour 0 carries label 7; contour 1 has no label flag and is labelled
+    // through contour 0; contour 2 has no label; contour 3's number has no record.
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    for (int k = 0; k < 4; ++k) {
+        handler->contours.push_back(
+            nkgeo::d2::createRectangle(Point2d { 10.0 + 100 * k, 10 }, Point2d { 50.0 + 100 * k, 40 }));
+    }
+    SheetContourData data;
+    data.records = { ContourRecord { 0, 310, 7 }, ContourRecord { 0, 310, 9 }, ContourRecord { 0, 310, -2 },
+        ContourRecord { 0, 310, 5 } };
+    data.labelFlags = { 1, 0, 1, 1 };
+    data.labelContours = { 0, 0, 2, 3 };
+    data.labelRecords = { LabelRecord { { 30, 25 }, 7 }, LabelRecord { { 130, 25 }, 9 } };
+    struct Case {
+        std::vector<std::uint32_t> calls;
+        std::size_t labels;
+    };
+    for (const Case& c : { Case { { 0 }, 1 }, Case { { 0, 0 }, 1 }, Case { { 1, 0 }, 1 }, Case { { 2 }, 0 },
+             Case { { 3 }, 0 }, Case { { 2, 3, 1 }, 1 } }) {
+        Sheet sheet(technology(), handler, nullptr, nullptr, data);
+        sheet.laserOn = true;
+        for (const std::uint32_t contour : c.calls) {
+            sheet.emitLabelOnce(contour);
+        }
+        const auto& items = sheet.sheet()->items;
+        std::vector<std::size_t> labels;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (std::holds_alternative<Label>(items[i])) {
+                labels.push_back(i);
+            }
+        }
+        ASSERT_EQ(labels.size(), c.labels);
+        if (c.labels == 0) {
+            EXPECT_TRUE(items.empty());
+            continue;
+        }
+        // The head goes to label 7's point with the laser off and writes label 7.
+        const std::size_t at = labels.front();
+        ASSERT_GE(at, 2u);
+        EXPECT_EQ(std::get<Label>(items[at]).number, 7);
+        expectNear(std::get<Movement>(items[at - 1]).segment.to, { 30, 25 });
+        EXPECT_EQ(std::get<LaserOff>(items[at - 2]).mode, 3);
+        EXPECT_TRUE(sheet.labelledContours[0]);
     }
 }
 

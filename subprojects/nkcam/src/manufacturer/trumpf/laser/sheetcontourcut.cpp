@@ -219,6 +219,7 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
 {
     const nkgeo::d2::Polygon& polygon = partHandler->contours.at(contour);
     if (!labelStepDone[contour]) {
+        emitLabelOnce(contour);
         labelStepDone[contour] = true;
     }
     const auto& samples = polygon.boundarySamples().points;

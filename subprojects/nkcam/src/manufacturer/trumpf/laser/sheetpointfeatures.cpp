@@ -10,8 +10,8 @@ namespace {
 // The parameter set of evaporating and of point features.
 constexpr std::int32_t evaporateCode = 400;
 
-bool markPath(Sheet& sheet, std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass,
-    std::int32_t code)
+bool markPath(
+    Sheet& sheet, std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass, std::int32_t code)
 {
     if (path.empty()) {
         return true;

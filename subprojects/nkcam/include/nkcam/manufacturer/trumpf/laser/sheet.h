@@ -47,12 +47,23 @@ struct MicrojointInterval {
     friend bool operator==(const MicrojointInterval&, const MicrojointInterval&) = default;
 };
 
+// Where the label of a part is written, by label number.
+struct LabelRecord {
+    nkgeo::Point2d point;
+    std::int32_t number = -2;
+};
+
 // Per contour of the part handler, what the builder needs beyond its outline.
 struct SheetContourData {
     std::vector<ContourRecord> records;
     std::vector<std::vector<Microjoint>> microjoints;
     // Kind 1 contours are held in place.
     std::vector<std::uint8_t> kinds;
+    // A contour whose label flag is zero is labelled through the contour its
+    // label contour names; a contour beyond the tables labels itself.
+    std::vector<std::uint8_t> labelFlags;
+    std::vector<std::uint32_t> labelContours;
+    std::vector<LabelRecord> labelRecords;
 };
 
 struct ContourPass {
@@ -114,6 +125,8 @@ public:
         const asl::Action& attached);
     void emitPath(const nkgeo::d2::Path& path, bool laserSuppressed, MicrojointKind lastMicrojointKind);
     void emitMessageAndStop(const std::string& text);
+    // Moves to the label point of the contour's part and writes its label, once per labelled contour.
+    void emitLabelOnce(std::uint32_t contour);
 
     // Both coordinates at least 0 and below the sheet size rounded to whole millimetres.
     bool isOnSheet(std::int64_t x, std::int64_t y) const;
