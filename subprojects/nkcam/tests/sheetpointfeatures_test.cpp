@@ -148,6 +148,59 @@ TEST(SheetPointFeatures, PathMarkersUseTheirParameterSets)
     }
 }
 
+// A lead-in of 3 mm straight in from the left of the sample, its laser switched on at its start.
+class LeftLeadIn : public SheetApproach {
+public:
+    explicit LeftLeadIn(std::shared_ptr<const nkcam::laser::PartHandler> handler)
+        : m_handler(std::move(handler))
+    {
+    }
+    LeadIn leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool) const override
+    {
+        const Point2d end = m_handler->contours[contour].boundarySamples().points[nkgeo::d1::IntervalIndex { from }];
+        const nkgeo::d2::Segment line(end - nkgeo::Vector2d { 3.0, 0.0 }, end);
+        Movement move;
+        move.segment = line;
+        return LeadIn { { line }, { LaserOn { 5, std::string(technology), 0, 300 }, move } };
+    }
+    std::vector<ProgramItem> leadOut(std::string_view, std::uint32_t, std::uint32_t, std::int32_t, bool) const override
+    {
+        return {};
+    }
+    std::uint32_t leadInLength(std::string_view) const override { return 30; }
+    std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
+
+private:
+    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
+};
+
+TEST(SheetPointFeatures, DotAndCirclePassesOfAContourMarkItsPiercePointOnly)
+{
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 140, 130 }));
+    const Point2d first = handler->contours[0].boundarySamples().points[nkgeo::d1::IntervalIndex { 0 }];
+    const Point2d pierce = first - nkgeo::Vector2d { 3.0, 0.0 };
+    const nkgeo::d1::IntervalVector whole { nkgeo::d1::IndexInterval {
+        nkgeo::d1::IntervalIndex { 0 }, nkgeo::d1::IntervalIndex { 0 } } };
+    for (const ContourPass pass : { ContourPass { 0.0, 2 }, ContourPass { 1.5, 3 } }) {
+        SCOPED_TRACE(static_cast<int>(pass.mode));
+        Sheet sheet(technology(), handler, nullptr, std::make_shared<LeftLeadIn>(handler));
+        ASSERT_TRUE(sheet.cutContour("C1", 0, whole, pass, 0, true, -1, false));
+        std::vector<Movement> moves;
+        for (const ProgramItem& item : sheet.sheet()->items) {
+            if (const auto* m = std::get_if<Movement>(&item)) {
+                moves.push_back(*m);
+            }
+        }
+        // The travel and one full circle through the pierce point (or around it), nothing along the contour.
+        ASSERT_EQ(moves.size(), 2u);
+        EXPECT_EQ(moves[1].segment.type, nkgeo::d2::Segment::Type::arcCcw);
+        expectNear(moves[1].segment.from, moves[1].segment.to);
+        expectNear(moves[1].segment.center, pass.mode == 2 ? pierce + nkgeo::Vector2d { 0.01, 0 } : pierce);
+        EXPECT_EQ(std::get<LaserOff>(sheet.sheet()->items.back()).mode, 4);
+    }
+}
+
 TEST(SheetLabels, EachLabelIsWrittenOnceAtItsPoint)
 {
     // Contour 0 carries label 7; contour 1 has no label flag and is labelled

@@ -279,6 +279,11 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
             return false;
         }
         LeadIn lead = approach->leadIn(technology, contour, from, request.forward);
+        // Dot and circle passes mark where the lead-in would pierce and cut nothing.
+        if (markPoint(technology, lead.path.empty() ? pierce : lead.path.front().from + o, pass, request.directTravel,
+                request.minimumTravelLevel)) {
+            return true;
+        }
         nkgeo::Vector2d shift { 0.0, 0.0 };
         if (offset && !lead.path.empty()) {
             shift = pierce - lead.path.back().to;
