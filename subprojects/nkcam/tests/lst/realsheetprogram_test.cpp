@@ -3,6 +3,7 @@
 // text, read back by the grammar reader and the NC reader. The path the head
 // runs with the laser on is checked against the placed contours with plain
 // segment geometry of its own.
+#include "../flatpatterns.h"
 #include "lstgrammarreader.h"
 #include "lstsheets.h"
 
@@ -293,6 +294,63 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
             }
         }
     }
+}
+
+// Sheets of the drawn flat patterns (round holes, rounded outlines): every
+// contour of every placement is pierced once with a lead-in, and the text
+// reads back.
+TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
+{
+    LstNesting n;
+    n.sheet = lsttest::rectangle(0, 0, 3000, 1500);
+    NestingLayout layout;
+    double x = 10.0;
+    for (const std::string& file : nkcam::testing::flatPatternFiles()) {
+        const auto part = nkcam::testing::flatPattern(file);
+        if (!part) {
+            GTEST_SKIP() << "flat pattern fixture " << file << " not found (../shared/fixtures/dxf)";
+        }
+        const nkgeo::Box2d& box = part->outerPolygon.boundingBox();
+        for (int copy = 0; copy < 2; ++copy) {
+            layout.placements.push_back({ static_cast<std::uint32_t>(n.parts.size()),
+                lsttest::at(x - box.lower.x(), 10.0 + copy * (box.upper.y() - box.lower.y() + 10.0) - box.lower.y()) });
+        }
+        x += box.upper.x() - box.lower.x() + 10.0;
+        n.parts.push_back(*part);
+    }
+    n.layouts.push_back(layout);
+    sheet::LstCreationParameters p;
+    p.programName = "flat patterns";
+    p.lttIdentifier = "TASC-1";
+    p.sheetThickness = 2.0;
+    p.sheetMaterial = "1.4301";
+    const std::string text = createLst(n, p, lstServices());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.programs.size(), 2u);
+    const auto& sections = read.programs[1].sections;
+    ASSERT_FALSE(sections.empty());
+    ASSERT_TRUE(sections.back().rows.at(0).text);
+    const asl::ActionList actions
+        = asl::readNcText("START_TEXT\r\n" + *sections.back().rows.at(0).text + "STOP_TEXT\r\n");
+    std::size_t contours = 0;
+    for (const NestingPlacement& placement : layout.placements) {
+        contours += 1 + n.parts[placement.partIndex].innerPolygons.size();
+    }
+    // A pierce is a laser-on with a lead-in technology (1 or 2).
+    std::size_t pierces = 0;
+    for (const asl::Action& action : actions) {
+        for (const auto& [opcode, argument] : action) {
+            if (opcode == asl::Opcode::TC_LASER_ON) {
+                const int technology = std::get<int>(std::get<asl::ArgumentList>(argument).at(0));
+                pierces += technology == 1 || technology == 2 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(pierces, contours);
+    EXPECT_EQ(actions.back(), (asl::Action { { asl::Opcode::M, 30 } }));
 }
 
 } // namespace
