@@ -1,11 +1,14 @@
 // LST creation for a 3000 x 1500 sheet with 400 placements of a plate with
 // three holes (1,600 contours), phase by phase: part handler input and the
-// part handler, cut order, the sheet program (stand-in generator) and the
-// writer with the NC text grammar, then the whole job text.
+// part handler, cut order, the laser sheet program builder and the writer
+// with the NC text grammar, then the whole job text.
 #include "lstsheets.h"
 
 #include <benchmark/benchmark.h>
+#include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
+#include <nkcam/manufacturer/trumpf/laser/lstextraction.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
+#include <nkcam/manufacturer/trumpf/lst/lasersheetbuilder.h>
 #include <nkcam/manufacturer/trumpf/lst/partservices.h>
 #include <nkcam/manufacturer/trumpf/lst/write.h>
 #include <spdlog/spdlog.h>
@@ -81,27 +84,59 @@ void cutOrderOf1600Contours(benchmark::State& state)
 }
 BENCHMARK(cutOrderOf1600Contours)->Unit(benchmark::kMillisecond);
 
-void sheetProgramWithStandIn(benchmark::State& state)
+// The program of the sheet as LST creation builds it, from the set-up program's technology.
+std::optional<nkcam::manufacturer::trumpf::asl::ActionList> laserSheetProgram(const LstNesting& n)
 {
+    namespace trumpf = nkcam::manufacturer::trumpf;
+    trumpf::lst::SetupBlockParameters setup;
+    setup.machine = "L41";
+    setup.lttIdentifier = "LTT-A";
+    setup.sheetThickness = 2.0;
+    setup.sheetSizeX = 3000.0;
+    setup.sheetSizeY = 1500.0;
+    const trumpf::Program program = trumpf::lst::createSetupProgram(setup);
+    const std::optional<trumpf::laser::LaserTechnology> technology
+        = trumpf::laser::extractLaserTechnology(program, std::nullopt, std::nullopt, std::nullopt);
+    if (!technology) {
+        return std::nullopt;
+    }
+    const PartHandlerInput input = partHandlerInput(n.layouts[0], n);
+    auto parts = processedPartHandler(input, program, *technology);
+    if (!parts) {
+        return std::nullopt;
+    }
+    const CutOrderContours contours = cutOrderContours(*parts);
+    LaserSheetProgramBuilder builder(*technology, std::move(parts));
+    return createSheetProgram(
+        builder, contours, LstEvaporateMode::none, trumpf::laser::cutTechnology(*technology, "").name);
+}
+
+void sheetProgramWithLaserBuilder(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::err); // the fallback technology warns on every run
     const LstNesting n = sheetOf400();
-    const CutOrderContours contours = handled(n);
     for (auto _ : state) {
-        lsttest::RecordingBuilder builder(std::make_shared<std::vector<std::vector<lsttest::Cut>>>());
-        benchmark::DoNotOptimize(createSheetProgram(builder, contours, LstEvaporateMode::none, ""));
+        if (!laserSheetProgram(n)) {
+            state.SkipWithError("no sheet program");
+        }
     }
 }
-BENCHMARK(sheetProgramWithStandIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(sheetProgramWithLaserBuilder)->Unit(benchmark::kMillisecond);
 
 void writerOf1600Cuts(benchmark::State& state)
 {
     using namespace nkcam::manufacturer::trumpf;
+    spdlog::set_level(spdlog::level::err);
     const LstNesting n = sheetOf400();
-    const CutOrderContours contours = handled(n);
-    lsttest::RecordingBuilder builder(std::make_shared<std::vector<std::vector<lsttest::Cut>>>());
+    const std::optional<asl::ActionList> main = laserSheetProgram(n);
+    if (!main) {
+        state.SkipWithError("no sheet program");
+        return;
+    }
     auto program = std::make_shared<Program>(lst::createSetupProgram({}));
     BlockDatum row;
     row.values[10] = std::string("BENCH0");
-    row.byteCode = *createSheetProgram(builder, contours, LstEvaporateMode::none, "");
+    row.byteCode = *main;
     program->blocks["PROGRAMM"].push_back(ProgramBlock { {}, { row } });
     for (auto _ : state) {
         Write write(program, true, kelo::cam::ncText);
@@ -118,9 +153,7 @@ void wholeJobText(benchmark::State& state)
     spdlog::set_level(spdlog::level::err); // the fallback technology warns on every run
     const LstNesting n = sheetOf400();
     for (auto _ : state) {
-        lsttest::Services services;
-        services.real = true;
-        if (createLst(n, parameters(), services.services()).empty()) {
+        if (createLst(n, parameters(), lstServices()).empty()) {
             state.SkipWithError("no LST text");
         }
     }

@@ -236,6 +236,32 @@ void Sheet::emitMessageAndStop(const std::string& text)
     emitVerbatim(single(asl::Opcode::M, 0));
 }
 
+void Sheet::emitLabelOnce(std::uint32_t contour)
+{
+    if (contour < contourData.labelFlags.size() && contourData.labelFlags[contour] == 0
+        && contour < contourData.labelContours.size()) {
+        contour = contourData.labelContours[contour];
+    }
+    if (contour >= labelledContours.size() || labelledContours[contour]) {
+        return;
+    }
+    const std::int32_t number = contourData.records.at(contour).labelNumber;
+    if (number == -2) {
+        return;
+    }
+    const auto record = std::find_if(contourData.labelRecords.begin(), contourData.labelRecords.end(),
+        [&](const LabelRecord& r) { return r.number == number; });
+    if (record == contourData.labelRecords.end()) {
+        return;
+    }
+    if (laserOn) {
+        emitLaserOff(3);
+    }
+    emitMovement(nkgeo::d2::Segment(currentPosition, record->point), false, 0, asl::Action {});
+    emitAction(Label { number });
+    labelledContours[contour] = true;
+}
+
 void Sheet::writeHead(const ProgramFrameSettings& settings)
 {
     startActions = settings.startActions;

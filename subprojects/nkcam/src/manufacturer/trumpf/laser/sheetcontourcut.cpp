@@ -219,6 +219,7 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
 {
     const nkgeo::d2::Polygon& polygon = partHandler->contours.at(contour);
     if (!labelStepDone[contour]) {
+        emitLabelOnce(contour);
         labelStepDone[contour] = true;
     }
     const auto& samples = polygon.boundarySamples().points;
@@ -278,6 +279,11 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
             return false;
         }
         LeadIn lead = approach->leadIn(technology, contour, from, request.forward);
+        // Dot and circle passes mark where the lead-in would pierce and cut nothing.
+        if (markPoint(technology, lead.path.empty() ? pierce : lead.path.front().from + o, pass, request.directTravel,
+                request.minimumTravelLevel)) {
+            return true;
+        }
         nkgeo::Vector2d shift { 0.0, 0.0 };
         if (offset && !lead.path.empty()) {
             shift = pierce - lead.path.back().to;
@@ -323,42 +329,17 @@ std::shared_ptr<SheetProgram> createSheetProgram(Sheet& builder, const std::vect
     builder.writeHead(settings);
     builder.writeStart(false);
     const std::size_t n = builder.partHandler->contours.size();
-    std::vector<bool> seen(n, false);
-    bool complete = order.size() == n;
-    for (const std::uint32_t id : order) {
-        if (id >= n || seen[id]) {
-            complete = false;
-            break;
-        }
-        seen[id] = true;
-    }
-    if (!complete) {
+    if (!namesEachContourOnce(order, n)) {
         spdlog::error("Cannot write the sheet program: the cutting order names {} of {} contours", order.size(), n);
         return {};
     }
     const nkgeo::d1::IntervalVector whole { IndexInterval { IntervalIndex { 0 }, IntervalIndex { 0 } } };
-    const auto pass = [&](std::uint32_t id, std::uint8_t passMode) {
-        return builder.cutContour(technology, id, whole, ContourPass { 0.0, passMode }, 0, true, -1, false);
-    };
     bool ok = true;
     try {
-        if (mode == LstEvaporateMode::early) {
-            for (const std::uint32_t id : order) {
-                ok = pass(id, 1) && ok;
-            }
-            for (const std::uint32_t id : order) {
-                ok = pass(id, 0) && ok;
-            }
-        } else if (mode == LstEvaporateMode::beforeEachPart) {
-            for (const std::uint32_t id : order) {
-                ok = pass(id, 1) && ok;
-                ok = pass(id, 0) && ok;
-            }
-        } else {
-            for (const std::uint32_t id : order) {
-                ok = pass(id, 0) && ok;
-            }
-        }
+        ok = runCutPasses(order, mode, [&](std::uint32_t id, bool evaporation) {
+            return builder.cutContour(technology, id, whole,
+                ContourPass { 0.0, static_cast<std::uint8_t>(evaporation ? 1 : 0) }, 0, true, -1, false);
+        });
     } catch (const NKexception& e) {
         // The technology of a sheet the tables do not cover, for instance: no program, with the reason.
         spdlog::error("Cannot write the sheet program: {}", e.what());

@@ -62,42 +62,15 @@ std::optional<trumpf::asl::ActionList> createSheetProgram(SheetProgramBuilder& b
 {
     builder.prepare(false);
     const std::vector<std::uint32_t> order = cutOrder(contours);
-    // Every contour exactly once: a contour that is neither a part nor a hole
-    // of one would be left uncut, one that is both would be cut twice.
-    std::vector<bool> seen(contours.startPoints.size(), false);
-    bool complete = order.size() == seen.size();
-    for (const std::uint32_t c : order) {
-        complete = complete && c < seen.size() && !seen[c];
-        if (complete) {
-            seen[c] = true;
-        }
-    }
-    if (!complete) {
+    if (!trumpf::laser::namesEachContourOnce(order, contours.startPoints.size())) {
         spdlog::error("Error: the cut order does not hold each of the sheet's {} contours once ({} cuts).",
             contours.startPoints.size(), order.size());
         return std::nullopt;
     }
-    switch (evaporate) {
-    case LstEvaporateMode::none:
-        for (const std::uint32_t c : order) {
-            builder.cutContour(cutTechnology, c, false);
-        }
-        break;
-    case LstEvaporateMode::early:
-        for (const std::uint32_t c : order) {
-            builder.cutContour(cutTechnology, c, true);
-        }
-        for (const std::uint32_t c : order) {
-            builder.cutContour(cutTechnology, c, false);
-        }
-        break;
-    case LstEvaporateMode::beforeEachPart:
-        for (const std::uint32_t c : order) {
-            builder.cutContour(cutTechnology, c, true);
-            builder.cutContour(cutTechnology, c, false);
-        }
-        break;
-    }
+    trumpf::laser::runCutPasses(order, evaporate, [&](std::uint32_t c, bool evaporation) {
+        builder.cutContour(cutTechnology, c, evaporation);
+        return true;
+    });
     return builder.finish();
 }
 
@@ -158,6 +131,10 @@ std::string sheetProgramText(const LstNesting& nesting, std::uint32_t index, con
         return {};
     }
     const std::unique_ptr<SheetProgramBuilder> builder = services.newSheetProgramBuilder(input, *technology);
+    if (!builder) {
+        spdlog::error("Error: no sheet program generator for sheet program {}.", setup.programName);
+        return {};
+    }
     const std::string cutTechnology = trumpf::laser::cutTechnology(*technology, "").name;
     std::optional<trumpf::asl::ActionList> main
         = createSheetProgram(*builder, *contours, parameters.evaporate, cutTechnology);

@@ -1,8 +1,11 @@
 #include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
+#include <nkcam/manufacturer/trumpf/lst/lasersheetbuilder.h>
 #include <nkcam/manufacturer/trumpf/lst/partservices.h>
 #include <nkcam/manufacturer/trumpf/lst/partsinprogram.h>
 #include <spdlog/spdlog.h>
 
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace kelo::cam {
@@ -116,8 +119,45 @@ bool ncText(const trumpf::asl::ActionList& list, std::string& out)
 
 LstServices lstServices()
 {
+    // The builder of a sheet cuts the part handler that handled its parts.
+    // LST creation hands both calls of one sheet the same input, so the input
+    // names the handler; a lock keeps concurrent LST creations apart.
+    struct Handled {
+        std::mutex mutex;
+        std::map<const PartHandlerInput*, std::shared_ptr<const nkcam::laser::PartHandler>> parts;
+    };
+    auto handled = std::make_shared<Handled>();
     LstServices services;
-    services.handleParts = handleParts;
+    services.handleParts = [handled](const PartHandlerInput& input, const trumpf::Program& setupProgram,
+                               const trumpf::laser::LaserTechnology& technology) -> std::optional<CutOrderContours> {
+        std::shared_ptr<const nkcam::laser::PartHandler> parts = processedPartHandler(input, setupProgram, technology);
+        if (!parts) {
+            return std::nullopt;
+        }
+        CutOrderContours contours = cutOrderContours(*parts);
+        const std::lock_guard lock(handled->mutex);
+        handled->parts[&input] = std::move(parts);
+        return contours;
+    };
+    services.newSheetProgramBuilder
+        = [handled](const PartHandlerInput& input,
+              const trumpf::laser::LaserTechnology& technology) -> std::unique_ptr<SheetProgramBuilder> {
+        std::shared_ptr<const nkcam::laser::PartHandler> parts;
+        {
+            const std::lock_guard lock(handled->mutex);
+            const auto it = handled->parts.find(&input);
+            if (it != handled->parts.end()) {
+                parts = std::move(it->second);
+                handled->parts.erase(it);
+            }
+        }
+        if (!parts) {
+            // Without handled parts there is nothing the builder could cut.
+            spdlog::error("Error: the sheet's parts were not handled before its program was built.");
+            return nullptr;
+        }
+        return std::make_unique<LaserSheetProgramBuilder>(technology, std::move(parts));
+    };
     services.ncText = ncText;
     return services;
 }

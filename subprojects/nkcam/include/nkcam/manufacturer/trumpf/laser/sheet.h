@@ -9,6 +9,7 @@
 #include <nkcam/laser/parthandler.h>
 #include <nkcam/laser/tiltanalysis.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlist.h>
+#include <nkcam/manufacturer/trumpf/laser/cutpasses.h>
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetapproach.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetcontour.h>
@@ -46,12 +47,23 @@ struct MicrojointInterval {
     friend bool operator==(const MicrojointInterval&, const MicrojointInterval&) = default;
 };
 
+// Where the label of a part is written, by label number.
+struct LabelRecord {
+    nkgeo::Point2d point;
+    std::int32_t number = -2;
+};
+
 // Per contour of the part handler, what the builder needs beyond its outline.
 struct SheetContourData {
     std::vector<ContourRecord> records;
     std::vector<std::vector<Microjoint>> microjoints;
     // Kind 1 contours are held in place.
     std::vector<std::uint8_t> kinds;
+    // A contour whose label flag is zero is labelled through the contour its
+    // label contour names; a contour beyond the tables labels itself.
+    std::vector<std::uint8_t> labelFlags;
+    std::vector<std::uint32_t> labelContours;
+    std::vector<LabelRecord> labelRecords;
 };
 
 struct ContourPass {
@@ -78,8 +90,6 @@ struct ContourCutOptions {
     OffsetRequest offsetRequest;
     bool cutFromInside = false;
 };
-
-enum class LstEvaporateMode : std::int32_t { none = 0, early = 1, beforeEachPart = 2 };
 
 class Sheet {
 public:
@@ -115,6 +125,8 @@ public:
         const asl::Action& attached);
     void emitPath(const nkgeo::d2::Path& path, bool laserSuppressed, MicrojointKind lastMicrojointKind);
     void emitMessageAndStop(const std::string& text);
+    // Moves to the label point of the contour's part and writes its label, once per labelled contour.
+    void emitLabelOnce(std::uint32_t contour);
 
     // Both coordinates at least 0 and below the sheet size rounded to whole millimetres.
     bool isOnSheet(std::int64_t x, std::int64_t y) const;
@@ -134,6 +146,16 @@ public:
         std::string_view technology, std::uint32_t contour, double kerf, bool kerfZero) const;
     bool cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
         const ContourPass& pass, std::int32_t finalIndex, const IntervalCutRequest& request);
+    // The fourth laser-on argument of a contour class: 300/200/100 for the cut, 310/210/110 for its lead-in.
+    static std::int32_t laserOnCode(std::int32_t contourClass, bool leadIn);
+    // The point feature of a dot (mode 2) or circle (mode 3) pass at p; false, writing nothing, for other modes.
+    bool markPoint(std::string_view technology, const nkgeo::Point2d& p, const ContourPass& pass, bool direct,
+        double minimumTravelLevel);
+    // Measures the sheet thickness at p, moved 5 mm inside the sheet when it lies in the border zone or off the sheet.
+    void measureThicknessAt(nkgeo::Point2d p, std::int32_t gasType);
+    // Writes the path with the first (500) or second (600) marking technology; 400 in passes other than the cut.
+    bool markPath500(std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass);
+    bool markPath600(std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass);
     // Travel with the laser off to p.
     void travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct, double minimumTravelLevel);
     // 0 for a clear travel, 20 when it crosses a stretch already cut.

@@ -4,6 +4,7 @@
 // linked in), as one text. Any failure on any sheet gives the empty text, with
 // the reason in the log.
 
+#include <nkcam/manufacturer/trumpf/laser/cutpasses.h>
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
 #include <nkcam/manufacturer/trumpf/lst/cutorder.h>
 #include <nkcam/manufacturer/trumpf/lst/nestinginput.h>
@@ -18,7 +19,7 @@
 
 namespace kelo::cam {
 
-enum class LstEvaporateMode : std::int32_t { none = 0, early = 1, beforeEachPart = 2 };
+using LstEvaporateMode = nkcam::manufacturer::trumpf::laser::LstEvaporateMode;
 
 namespace sheet {
 

@@ -31,8 +31,7 @@ std::optional<CutOrderContours> handleParts(const PartHandlerInput& input,
 // The NC text of an action list by the NC text grammar; false (reason logged) when it cannot be written.
 bool ncText(const nkcam::manufacturer::trumpf::asl::ActionList& list, std::string& out);
 
-// The part handler and NC text above; the sheet program generator is left
-// for the caller to give.
+// The part handler and NC text above and the laser sheet program builder.
 LstServices lstServices();
 
 } // namespace kelo::cam

@@ -1,0 +1,29 @@
+#pragma once
+// The sheet program builder's lead-ins and lead-outs taken from the approach
+// settings of the sheet: normal lead-ins in the scrap, straight lead-outs.
+
+#include <nkcam/manufacturer/trumpf/laser/approach.h>
+#include <nkcam/manufacturer/trumpf/laser/sheetapproach.h>
+
+#include <memory>
+
+namespace nkcam::manufacturer::trumpf::laser {
+
+class ApproachLeadIns : public SheetApproach {
+public:
+    explicit ApproachLeadIns(std::shared_ptr<const Approach> approach);
+
+    LeadIn leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const override;
+    // The lead-out line, run with the laser still on; the choice is not used.
+    std::vector<ProgramItem> leadOut(std::string_view technology, std::uint32_t contour, std::uint32_t to,
+        std::int32_t choice, bool forward) const override;
+    std::uint32_t leadInLength(std::string_view technology) const override;
+    // The kerf in boundary samples, at least one sample.
+    std::uint32_t microjointWidth(
+        std::string_view technology, std::uint32_t contour, std::int32_t contourClass, double kerf) const override;
+
+private:
+    std::shared_ptr<const Approach> m_approach;
+};
+
+} // namespace nkcam::manufacturer::trumpf::laser

@@ -1,0 +1,58 @@
+#include <nkcam/manufacturer/trumpf/laser/approachleadins.h>
+
+#include <cmath>
+
+namespace nkcam::manufacturer::trumpf::laser {
+
+namespace {
+
+// Boundary samples lie 0.1 mm apart.
+constexpr double samplesPerMillimetre = 10.0;
+// A normal lead-in starts this far off the contour before it is shortened.
+constexpr double normalLeadInLength = 8.0; // mm
+
+} // namespace
+
+ApproachLeadIns::ApproachLeadIns(std::shared_ptr<const Approach> approach)
+    : m_approach(std::move(approach))
+{
+}
+
+LeadIn ApproachLeadIns::leadIn(
+    std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const
+{
+    const ApproachPiece& piece = m_approach->normalLeadIn(technology, contour, Approach::SampleIndex { from }, forward);
+    return LeadIn { piece.path, piece.commands };
+}
+
+std::vector<ProgramItem> ApproachLeadIns::leadOut(
+    std::string_view technology, std::uint32_t contour, std::uint32_t to, std::int32_t, bool) const
+{
+    const nkgeo::d2::Polygon& polygon = m_approach->parts->contours.at(contour);
+    const auto& samples = polygon.boundarySamples().points;
+    if (samples.size() == 0) {
+        return {};
+    }
+    const nkgeo::Point2d end = samples[Approach::SampleIndex { to % static_cast<std::uint32_t>(samples.size()) }];
+    std::vector<ProgramItem> items;
+    for (const nkgeo::d2::Segment& segment : m_approach->leadOut(technology, contour, end, 0.0)) {
+        Movement move;
+        move.segment = segment;
+        items.emplace_back(move);
+    }
+    return items;
+}
+
+std::uint32_t ApproachLeadIns::leadInLength(std::string_view) const
+{
+    return static_cast<std::uint32_t>(normalLeadInLength * samplesPerMillimetre);
+}
+
+std::uint32_t ApproachLeadIns::microjointWidth(std::string_view, std::uint32_t, std::int32_t, double kerf) const
+{
+    const double samples = std::ceil(kerf * samplesPerMillimetre);
+    // A kerf that is no number or not positive still leaves a joint of one sample.
+    return samples >= 1.0 && samples < 1e6 ? static_cast<std::uint32_t>(samples) : 1U;
+}
+
+} // namespace nkcam::manufacturer::trumpf::laser

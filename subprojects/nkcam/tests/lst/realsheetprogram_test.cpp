@@ -1,0 +1,356 @@
+// The whole LST chain on nested sheets: the part handler, the cut order, the
+// laser sheet program builder with the sheet's approach settings and the NC
+// text, read back by the grammar reader and the NC reader. The path the head
+// runs with the laser on is checked against the placed contours with plain
+// segment geometry of its own.
+#include "../flatpatterns.h"
+#include "lstgrammarreader.h"
+#include "lstsheets.h"
+
+#include <nkgeo/d2/polygontransform.h>
+
+#include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
+#include <nkcam/manufacturer/trumpf/lst/createlst.h>
+#include <nkcam/manufacturer/trumpf/lst/partservices.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kelo::cam;
+namespace asl = nkcam::manufacturer::trumpf::asl;
+
+struct P {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct Line {
+    P a;
+    P b;
+    bool laserOn = false;
+    std::string technology; // of the last laser-on
+};
+
+double distanceToLine(P p, const Line& l)
+{
+    const double dx = l.b.x - l.a.x;
+    const double dy = l.b.y - l.a.y;
+    const double q = dx * dx + dy * dy;
+    const double t = q == 0.0 ? 0.0 : std::clamp(((p.x - l.a.x) * dx + (p.y - l.a.y) * dy) / q, 0.0, 1.0);
+    return std::hypot(p.x - (l.a.x + t * dx), p.y - (l.a.y + t * dy));
+}
+
+double length(const Line& l)
+{
+    return std::hypot(l.b.x - l.a.x, l.b.y - l.a.y);
+}
+
+// A placed contour as its corner points (the test sheets have straight edges only).
+struct Contour {
+    std::vector<P> corners;
+    bool hole = false;
+    std::size_t part = 0; // placement
+    std::vector<Line> edges() const
+    {
+        std::vector<Line> out;
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            out.push_back({ corners[k], corners[(k + 1) % corners.size()] });
+        }
+        return out;
+    }
+    double distance(P p) const
+    {
+        double d = INFINITY;
+        for (const Line& e : edges()) {
+            d = std::min(d, distanceToLine(p, e));
+        }
+        return d;
+    }
+    double perimeter() const
+    {
+        double s = 0.0;
+        for (const Line& e : edges()) {
+            s += length(e);
+        }
+        return s;
+    }
+    // Even-odd ray test.
+    bool inside(P p) const
+    {
+        bool in = false;
+        for (const Line& e : edges()) {
+            if ((e.a.y > p.y) != (e.b.y > p.y) && p.x < e.a.x + (p.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y)) {
+                in = !in;
+            }
+        }
+        return in;
+    }
+};
+
+bool properlyCrosses(const Line& s, const Line& t)
+{
+    const auto side = [](P a, P b, P c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    const double d1 = side(t.a, t.b, s.a);
+    const double d2 = side(t.a, t.b, s.b);
+    const double d3 = side(s.a, s.b, t.a);
+    const double d4 = side(s.a, s.b, t.b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+std::vector<Contour> placedContours(const LstNesting& n, const NestingLayout& layout)
+{
+    std::vector<Contour> out;
+    for (std::size_t k = 0; k < layout.placements.size(); ++k) {
+        const auto& placement = layout.placements[k];
+        const auto& part = n.parts.at(placement.partIndex);
+        const auto add = [&](const nkgeo::d2::Polygon& polygon, bool hole) {
+            Contour c;
+            c.hole = hole;
+            c.part = k;
+            for (const auto& s : nkgeo::d2::transform(polygon, placement.placement).segments) {
+                c.corners.push_back({ s.from.x(), s.from.y() });
+            }
+            out.push_back(c);
+        };
+        add(part.outerPolygon, false);
+        for (const auto& hole : part.innerPolygons) {
+            add(hole, true);
+        }
+    }
+    return out;
+}
+
+double coordinate(const asl::Argument& a)
+{
+    if (const auto* m = std::get_if<asl::MovementValue>(&a)) {
+        EXPECT_NE(m->type, asl::MovementValue::Type::IC);
+        return m->value;
+    }
+    if (const auto* d = std::get_if<double>(&a)) {
+        return *d;
+    }
+    return static_cast<double>(std::get<int>(a));
+}
+
+// The straight moves of a main program in absolute millimetres, each with the laser state it runs in.
+std::vector<Line> headMoves(const asl::ActionList& actions)
+{
+    std::vector<Line> moves;
+    P at;
+    bool laserOn = false;
+    std::string technology;
+    for (const asl::Action& action : actions) {
+        std::optional<double> x;
+        std::optional<double> y;
+        for (const auto& [opcode, argument] : action) {
+            if (opcode == asl::Opcode::G) {
+                const int g = std::get<int>(argument);
+                EXPECT_TRUE(g == 0 || g == 1 || g == 71 || g == 90) << "G" << g;
+            } else if (opcode == asl::Opcode::X) {
+                x = coordinate(argument);
+            } else if (opcode == asl::Opcode::Y) {
+                y = coordinate(argument);
+            } else if (opcode == asl::Opcode::TC_LASER_ON) {
+                laserOn = true;
+                const auto& list = std::get<asl::ArgumentList>(argument);
+                technology = std::to_string(std::get<int>(list.at(0)));
+            } else if (opcode == asl::Opcode::TC_LASER_OFF) {
+                laserOn = false;
+            }
+        }
+        if (x || y) {
+            const P to { x.value_or(at.x), y.value_or(at.y) };
+            moves.push_back({ at, to, laserOn, technology });
+            at = to;
+        }
+    }
+    return moves;
+}
+
+// Layout 0: a frame with a plate in its hole and a plate with three holes beside it.
+LstNesting nesting()
+{
+    LstNesting n;
+    n.sheet = lsttest::rectangle(0, 0, 3000, 1500);
+    n.parts.push_back(lsttest::plate(100, 50, 3, 10)); // plate with three holes
+    n.parts.push_back(lsttest::plate(400, 300, 1, 250)); // frame with one big hole
+    n.parts.push_back(lsttest::plate(60, 30, 0, 0)); // small plate
+    n.layouts.push_back(
+        { { { 1, lsttest::at(500, 500) }, { 2, lsttest::at(650, 630) }, { 0, lsttest::at(50, 900) } }, 1 });
+    n.layouts.push_back({ { { 0, lsttest::at(1200, 100) }, { 0, lsttest::at(1320, 100) }, { 0, lsttest::at(1200, 170) },
+                              { 2, lsttest::at(20, 20) } },
+        2 });
+    return n;
+}
+
+TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
+{
+    const LstNesting n = nesting();
+    sheet::LstCreationParameters p;
+    p.programName = "real chain";
+    p.lttIdentifier = "LTT-A";
+    p.sheetThickness = 2.0;
+    p.sheetMaterial = "St37";
+    const std::string text = createLst(n, p, lstServices());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.programs.size(), n.layouts.size() + 1);
+
+    for (std::size_t i = 0; i < n.layouts.size(); ++i) {
+        SCOPED_TRACE("layout " + std::to_string(i));
+        const lsttest::ReadProgram& program = read.programs[i + 1];
+        const auto block = std::find_if(program.sections.begin(), program.sections.end(),
+            [](const lsttest::ReadSection& s) { return s.name == "PROGRAMM"; });
+        ASSERT_NE(block, program.sections.end());
+        ASSERT_TRUE(block->rows.at(0).text);
+        const asl::ActionList actions = asl::readNcText("START_TEXT\r\n" + *block->rows.at(0).text + "STOP_TEXT\r\n");
+        ASSERT_FALSE(actions.empty());
+        EXPECT_EQ(actions.back(), (asl::Action { { asl::Opcode::M, 30 } }));
+        const std::vector<Line> moves = headMoves(actions);
+        const std::vector<Contour> contours = placedContours(n, n.layouts[i]);
+
+        std::vector<double> cutLength(contours.size(), 0.0);
+        std::vector<std::optional<std::size_t>> firstCut(contours.size());
+        std::vector<std::size_t> lastCut(contours.size(), 0);
+        // A run of laser-on moves off the contours is a lead-in when a cut
+        // along a contour follows it: it pierces in that contour's scrap, away
+        // from every contour, and ends where the cut begins.
+        std::optional<P> pierce;
+        for (std::size_t m = 0; m < moves.size(); ++m) {
+            const Line& move = moves[m];
+            if (!move.laserOn) {
+                EXPECT_FALSE(pierce) << "laser-on path at move " << m << " leads into no contour";
+                pierce.reset();
+                continue;
+            }
+            if (length(move) == 0.0) {
+                continue;
+            }
+            const P middle { (move.a.x + move.b.x) / 2, (move.a.y + move.b.y) / 2 };
+            std::optional<std::size_t> along;
+            for (std::size_t c = 0; c < contours.size() && !along; ++c) {
+                if (contours[c].distance(move.a) < 1e-6 && contours[c].distance(move.b) < 1e-6
+                    && contours[c].distance(middle) < 1e-6) {
+                    along = c;
+                }
+            }
+            if (!along) {
+                pierce = pierce.value_or(move.a);
+                continue;
+            }
+            const std::size_t c = *along;
+            cutLength[c] += length(move);
+            firstCut[c] = firstCut[c].value_or(m);
+            lastCut[c] = m;
+            if (pierce) {
+                const bool inScrap = contours[c].hole ? contours[c].inside(*pierce) : !contours[c].inside(*pierce);
+                EXPECT_TRUE(inScrap) << "the lead-in before move " << m << " pierces in the part";
+                for (const Contour& other : contours) {
+                    EXPECT_GT(other.distance(*pierce), 0.5) << "pierce on a contour before move " << m;
+                }
+                pierce.reset();
+            }
+        }
+        for (std::size_t c = 0; c < contours.size(); ++c) {
+            SCOPED_TRACE("contour " + std::to_string(c));
+            EXPECT_NEAR(cutLength[c], contours[c].perimeter(), 1e-6);
+            ASSERT_TRUE(firstCut[c]);
+        }
+        // A part's holes are cut before its outline; a part lying in another's
+        // hole is cut before that hole. Travel with the laser off keeps out of
+        // parts already cut free.
+        for (std::size_t c = 0; c < contours.size(); ++c) {
+            for (std::size_t d = 0; d < contours.size(); ++d) {
+                const bool ownHole = contours[d].hole && contours[d].part == contours[c].part;
+                const bool liesIn = contours[d].hole && contours[c].part != contours[d].part
+                    && contours[d].inside(contours[c].corners.front());
+                if (!contours[c].hole && ownHole) {
+                    EXPECT_LT(lastCut[d], *firstCut[c]) << "hole " << d << " after outline " << c;
+                }
+                if (!contours[c].hole && liesIn) {
+                    EXPECT_LT(lastCut[c], *firstCut[d]) << "outline " << c << " after the hole " << d << " around it";
+                }
+            }
+        }
+        for (std::size_t m = 0; m < moves.size(); ++m) {
+            if (moves[m].laserOn) {
+                continue;
+            }
+            for (std::size_t c = 0; c < contours.size(); ++c) {
+                if (contours[c].hole || lastCut[c] >= m) {
+                    continue;
+                }
+                for (const Line& e : contours[c].edges()) {
+                    EXPECT_FALSE(properlyCrosses(moves[m], e)) << "travel " << m << " crosses freed part " << c;
+                }
+            }
+        }
+    }
+}
+
+// Sheets of the drawn flat patterns (round holes, rounded outlines): every
+// contour of every placement is pierced once with a lead-in, and the text
+// reads back.
+TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
+{
+    LstNesting n;
+    n.sheet = lsttest::rectangle(0, 0, 3000, 1500);
+    NestingLayout layout;
+    double x = 10.0;
+    for (const std::string& file : nkcam::testing::flatPatternFiles()) {
+        const auto part = nkcam::testing::flatPattern(file);
+        if (!part) {
+            GTEST_SKIP() << "flat pattern fixture " << file << " not found (../shared/fixtures/dxf)";
+        }
+        const nkgeo::Box2d& box = part->outerPolygon.boundingBox();
+        for (int copy = 0; copy < 2; ++copy) {
+            layout.placements.push_back({ static_cast<std::uint32_t>(n.parts.size()),
+                lsttest::at(x - box.lower.x(), 10.0 + copy * (box.upper.y() - box.lower.y() + 10.0) - box.lower.y()) });
+        }
+        x += box.upper.x() - box.lower.x() + 10.0;
+        n.parts.push_back(*part);
+    }
+    n.layouts.push_back(layout);
+    sheet::LstCreationParameters p;
+    p.programName = "flat patterns";
+    p.lttIdentifier = "TASC-1";
+    p.sheetThickness = 2.0;
+    p.sheetMaterial = "1.4301";
+    const std::string text = createLst(n, p, lstServices());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.programs.size(), 2u);
+    const auto& sections = read.programs[1].sections;
+    ASSERT_FALSE(sections.empty());
+    ASSERT_TRUE(sections.back().rows.at(0).text);
+    const asl::ActionList actions
+        = asl::readNcText("START_TEXT\r\n" + *sections.back().rows.at(0).text + "STOP_TEXT\r\n");
+    std::size_t contours = 0;
+    for (const NestingPlacement& placement : layout.placements) {
+        contours += 1 + n.parts[placement.partIndex].innerPolygons.size();
+    }
+    // A pierce is a laser-on with a lead-in technology (1 or 2).
+    std::size_t pierces = 0;
+    for (const asl::Action& action : actions) {
+        for (const auto& [opcode, argument] : action) {
+            if (opcode == asl::Opcode::TC_LASER_ON) {
+                const int technology = std::get<int>(std::get<asl::ArgumentList>(argument).at(0));
+                pierces += technology == 1 || technology == 2 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(pierces, contours);
+    EXPECT_EQ(actions.back(), (asl::Action { { asl::Opcode::M, 30 } }));
+}
+
+} // namespace
