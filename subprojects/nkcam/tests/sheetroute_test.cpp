@@ -1,10 +1,10 @@
 // Head travel round pieces already cut free: obstacles, travel nodes and the
 // routes the builder writes. Crossings are checked with a polygon test of
 // this file, independent of the builder's own clearance code.
+#include "tiltfixture.h"
+
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
-
-#include "tiltfixture.h"
 
 #include <cmath>
 #include <limits>
@@ -42,8 +42,7 @@ bool strictlyInside(const std::vector<Point2d>& ring, const Point2d& p)
     for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
         const Point2d& a = ring[i];
         const Point2d& b = ring[j];
-        if ((a.y() > p.y()) != (b.y() > p.y())
-            && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x()) {
+        if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x()) {
             inside = !inside;
         }
     }
@@ -163,8 +162,8 @@ TEST(SheetObstacles, CutFreePieceBecomesAnObstacleWithNodesAroundIt)
         for (const IntegerPoint& p : b.travelNodes) {
             // Nodes lie on the ring grown 3 mm more, outside the obstacle.
             EXPECT_FALSE(ringContains(o.ring, p, true)) << p.x << "," << p.y;
-            const bool onNodeBox = p.x == 500 - c.margin - 3 || p.x == 650 + c.margin + 3
-                || p.y == 500 - c.margin - 3 || p.y == 600 + c.margin + 3;
+            const bool onNodeBox = p.x == 500 - c.margin - 3 || p.x == 650 + c.margin + 3 || p.y == 500 - c.margin - 3
+                || p.y == 600 + c.margin + 3;
             EXPECT_TRUE(onNodeBox) << p.x << "," << p.y;
         }
     }
@@ -364,8 +363,8 @@ TEST(SheetRoute, DetoursTooLongOrImpossibleFallBackToTheStraightLine)
     };
     for (const Case& c : cases) {
         Sheet b(technology(2.0), nullptr, nullptr);
-        b.obstacles.push_back(Obstacle { 40, -300, 60, 300, { { 40, -300 }, { 60, -300 }, { 60, 300 }, { 40, 300 } },
-            {}, 0 });
+        b.obstacles.push_back(
+            Obstacle { 40, -300, 60, 300, { { 40, -300 }, { 60, -300 }, { 60, 300 }, { 40, 300 } }, {}, 0 });
         b.travelNodes = c.nodes;
         b.travelNodeActive.assign(c.nodes.size(), true);
         Path route;
@@ -436,8 +435,7 @@ TEST(SheetRoute, SegmentsHitObstaclesThroughEdgesOrFromInside)
         { { -5, 5 }, { 1, 5 }, true }, // just into it
         { { -5, 5 }, { 0, 5 }, false }, // ending on the box side counts as beside it
         { { -5, 20 }, { 20, -5 }, true }, // across a corner region
-        { { -5, 12 }, { 12, -5 }, true },
-        { { 11, 20 }, { 20, 11 }, false }, // beyond the box's upper corner
+        { { -5, 12 }, { 12, -5 }, true }, { { 11, 20 }, { 20, 11 }, false }, // beyond the box's upper corner
     };
     for (const Case& c : cases) {
         EXPECT_EQ(segmentHitsObstacle(c.p, c.q, o), c.hit) << c.p.x << "," << c.p.y << " " << c.q.x << "," << c.q.y;
@@ -490,8 +488,8 @@ TEST(SheetClearance, PathEndAndTippingPenalties)
     b.cutPaths.push_back(Path { Segment(Point2d { 200, 0 }, Point2d { 200, 400 }) });
     // The last 100 mm of a travel cross a finished cut: not clear; one ending 150 mm before it is.
     EXPECT_FALSE(b.isPathEndClear(Path { Segment(Point2d { 0, 100 }, Point2d { 250, 100 }) }));
-    EXPECT_TRUE(b.isPathEndClear(Path { Segment(Point2d { 400, 100 }, Point2d { 600, 100 }),
-        Segment(Point2d { 600, 100 }, Point2d { 700, 100 }) }));
+    EXPECT_TRUE(b.isPathEndClear(Path {
+        Segment(Point2d { 400, 100 }, Point2d { 600, 100 }), Segment(Point2d { 600, 100 }, Point2d { 700, 100 }) }));
     EXPECT_EQ(b.travelPenalty(Path { Segment(Point2d { 0, 100 }, Point2d { 250, 100 }) }), 80.0);
 
     // Over the current contour the first 80 mm do not count.

@@ -1,8 +1,7 @@
 #include <nkgeo/d2/convexhull.h>
 
-#include <nkcam/manufacturer/trumpf/laser/sheet.h>
-
 #include <boost/polygon/polygon.hpp>
+#include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +63,8 @@ std::int32_t roundedCoordinate(double v)
         return 0;
     }
     const double r = std::round(v);
-    return static_cast<std::int32_t>(std::clamp(r, double(std::numeric_limits<std::int32_t>::min()),
-        double(std::numeric_limits<std::int32_t>::max())));
+    return static_cast<std::int32_t>(std::clamp(
+        r, double(std::numeric_limits<std::int32_t>::min()), double(std::numeric_limits<std::int32_t>::max())));
 }
 
 bool ringContains(const IntegerRing& ring, const IntegerPoint& p, bool boundaryCounts)
@@ -133,8 +132,8 @@ std::vector<IntegerRing> grownRings(const IntegerRing& ring, std::int32_t distan
     }
     const bool counterClockwise = ring.size() <= 2 || shoelace(ring) >= 0.0;
     BoostSet set;
-    set.insert_vertex_sequence(points.begin(), points.end(),
-        counterClockwise ? bp::COUNTERCLOCKWISE : bp::CLOCKWISE, false);
+    set.insert_vertex_sequence(
+        points.begin(), points.end(), counterClockwise ? bp::COUNTERCLOCKWISE : bp::CLOCKWISE, false);
     set.resize(distance, false, 0);
     std::vector<BoostPolygon> grown;
     set.get(grown);

@@ -1,12 +1,13 @@
 #include <nkgeo/d2/connectingpath.h>
 #include <nkgeo/vector.h>
 
+#include <queue>
+
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
 
 namespace nkcam::manufacturer::trumpf::laser {
 
@@ -236,8 +237,8 @@ bool Sheet::shortestTravel(const std::vector<nkgeo::Point2d>& prefix, const nkge
 
     std::vector<nkgeo::Point2d> kept;
     for (const nkgeo::Point2d& p : points) {
-        const bool seen = std::any_of(kept.begin(), kept.end(),
-            [&](const nkgeo::Point2d& q) { return nkgeo::squaredDistance(p, q) < 1e-8; });
+        const bool seen = std::any_of(
+            kept.begin(), kept.end(), [&](const nkgeo::Point2d& q) { return nkgeo::squaredDistance(p, q) < 1e-8; });
         if (!seen) {
             kept.push_back(p);
         }
