@@ -327,6 +327,44 @@ TEST(SheetTravel, WithoutObstaclesOneStraightMoveAndTheLevelByLength)
     EXPECT_EQ(b.sheet()->items.size(), count);
 }
 
+TEST(SheetTravel, ATravelDurationSetsTheFeedForOneTravel)
+{
+    struct Case {
+        Point2d target;
+        double duration;
+        double feed;
+    };
+    const double circle = 2.0 * 3.14159265358979323846;
+    const std::vector<Case> cases {
+        { { 100, 0 }, 10.0, 0.5 + 60.0 * 10.0 },
+        // Too slow for the machine: the lowest feed.
+        { { 100, 0 }, 1e5, 1.0 },
+        // Standing still, the head circles once round a point 1 mm to its right.
+        { { 0, 0 }, 2.0, 0.5 + 60.0 * circle / 2.0 },
+    };
+    for (const Case& c : cases) {
+        Sheet b(technology(2.0), nullptr, nullptr);
+        b.travelDuration = c.duration;
+        b.travelTo(c.target, 0, false, 0.0);
+        std::vector<double> feeds;
+        for (const ProgramItem& item : b.sheet()->items) {
+            if (const auto* f = std::get_if<Feed>(&item)) {
+                feeds.push_back(f->feed);
+            }
+        }
+        ASSERT_EQ(feeds.size(), 2u);
+        EXPECT_NEAR(feeds[0], c.feed, 1e-9);
+        EXPECT_EQ(feeds[1], 282000.0);
+        EXPECT_EQ(b.travelDuration, 0.0);
+        const std::vector<Movement> moves = movements(*b.sheet());
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].segment.to, c.target);
+        if (c.target == Point2d { 0, 0 }) {
+            EXPECT_NEAR(moves[0].segment.length, circle, 1e-9);
+        }
+    }
+}
+
 TEST(SheetRoute, CornerIsRoundedHalfTheShortLegEitherSide)
 {
     Sheet b(technology(2.0), nullptr, nullptr);

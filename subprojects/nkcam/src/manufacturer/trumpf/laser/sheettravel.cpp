@@ -107,7 +107,8 @@ double Sheet::tippingPenalty(
     // The head leaves the contour it has just cut over its first 80 mm anyway.
     const nkgeo::d2::Path tail = skipStart ? tailAfterSample(path, 800) : nkgeo::d2::Path {};
     const nkgeo::d2::Path& tested = skipStart ? tail : path;
-    if (tested.empty()) {
+    // Without an analysis nothing is known to tip.
+    if (tested.empty() || !tiltAnalysis) {
         return 0.0;
     }
     const auto nozzle = static_cast<std::uint32_t>(reference);
