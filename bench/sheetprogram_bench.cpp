@@ -110,4 +110,57 @@ void BM_SheetProgram400Plates(benchmark::State& state)
 }
 BENCHMARK(BM_SheetProgram400Plates)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same sheet with every plate an obstacle once cut free: each travel to the
+// next plate is planned round all plates cut before it.
+void BM_RoutePlanning400Plates(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto handler = std::make_shared<nkcam::laser::PartHandler>();
+        std::vector<Point2d> pierces;
+        for (int i = 0; i < 400; ++i) {
+            const double x = 10.0 + 145.0 * (i % 20);
+            const double y = 10.0 + 72.0 * (i / 20);
+            for (const double a : { 10.0, 50.0, 90.0 }) {
+                handler->contours.push_back(
+                    nkgeo::d2::createRectangle(Point2d { x + a, y + 10 }, Point2d { x + a + 20, y + 40 }));
+            }
+            handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { x, y }, Point2d { x + 130, y + 60 }));
+            pierces.push_back(Point2d { x, y + 30 });
+        }
+        const std::size_t n = handler->contours.size();
+        handler->children.resize(n);
+        handler->contourIntervals.resize(n);
+        LaserTechnology technology;
+        technology.sheet.dimX = 3000;
+        technology.sheet.dimY = 1500;
+        technology.sheet.thickness = 2.0;
+        technology.sheet.xSeparation = 50.0;
+        technology.sheet.ySeparation = 20.0;
+        CutTechnology cut;
+        cut.kerfs.fill(0.2);
+        cut.nozzleRadius = 1.0;
+        cut.gasPressures.fill(10.0);
+        using Grid = nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::regularGrid>;
+        auto tilt = std::make_shared<nkcam::laser::TiltAnalysis>(technology.sheet, CutTechnology(cut), "T1", handler,
+            nkcam::laser::SlatPositions { Grid { 0, 50 } }, nkcam::laser::TiltPieceData {});
+        Sheet builder(std::move(technology), handler, tilt);
+        state.ResumeTiming();
+
+        // Plates in a serpentine order, so that travels pass plates already cut.
+        for (int row = 0; row < 20; ++row) {
+            for (int k = 0; k < 20; ++k) {
+                const int column = row % 2 == 0 ? k : 19 - k;
+                const auto plate = static_cast<std::uint32_t>(row * 20 + column);
+                builder.travelTo(pierces[plate], 1, false, 0.0);
+                builder.markContourProcessed(plate * 4 + 3, 0, true);
+            }
+        }
+        state.counters["obstacles"] = static_cast<double>(builder.obstacles.size());
+        state.counters["nodes"] = static_cast<double>(builder.travelNodes.size());
+        benchmark::DoNotOptimize(builder.sheet()->items.size());
+    }
+}
+BENCHMARK(BM_RoutePlanning400Plates)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace

@@ -64,35 +64,165 @@ double Sheet::travelPenalty(const nkgeo::d2::Path& path) const
     for (const nkgeo::d2::Segment& s : tail) {
         reach = nkgeo::united(reach, s.boundingBox());
     }
+    const auto isFar = [&](const nkgeo::Box2d& box) {
+        return box.lower.x() > reach.upper.x() + 1e-3 || box.upper.x() < reach.lower.x() - 1e-3
+            || box.lower.y() > reach.upper.y() + 1e-3 || box.upper.y() < reach.lower.y() - 1e-3;
+    };
+    double penalty = 0.0;
     for (std::size_t i = 0; i < cutIntervals.size(); ++i) {
-        if (cutIntervals[i].empty()) {
+        if (tiltReference[i] != -1) {
+            if (tiltAnalysis) {
+                penalty = std::max(penalty,
+                    tippingPenalty(tail, static_cast<std::uint32_t>(i), tiltReference[i],
+                        static_cast<std::int32_t>(i) == currentContour));
+            }
+            continue;
+        }
+        if (cutIntervals[i].empty() || penalty >= 20.0) {
             continue;
         }
         const nkgeo::d2::Polygon& polygon = partHandler->contours[i];
-        const nkgeo::Box2d& box = polygon.boundingBox();
         // Far from the travel, nothing of the contour can be crossed.
-        if (box.lower.x() > reach.upper.x() + 1e-3 || box.upper.x() < reach.lower.x() - 1e-3
-            || box.lower.y() > reach.upper.y() + 1e-3 || box.upper.y() < reach.lower.y() - 1e-3) {
+        if (isFar(polygon.boundingBox())) {
             continue;
         }
         for (const nkgeo::d1::IndexInterval& c : cutIntervals[i]) {
             if (meets(tail, polygon.subPath(c.first, c.second))) {
-                return 20.0;
+                penalty = std::max(penalty, 20.0);
+                break;
             }
         }
     }
-    return 0.0;
+    for (const nkgeo::d2::Path& cut : cutPaths) {
+        if (meets(tail, cut)) {
+            return std::max(penalty, 80.0);
+        }
+    }
+    return penalty;
 }
 
-void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t /*gasType*/, bool /*direct*/, double minimumTravelLevel)
+double Sheet::tippingPenalty(
+    const nkgeo::d2::Path& path, std::uint32_t contour, std::int32_t reference, bool skipStart) const
+{
+    // The head leaves the contour it has just cut over its first 80 mm anyway.
+    const nkgeo::d2::Path tail = skipStart ? tailAfterSample(path, 800) : nkgeo::d2::Path {};
+    const nkgeo::d2::Path& tested = skipStart ? tail : path;
+    // Without an analysis nothing is known to tip.
+    if (tested.empty() || !tiltAnalysis) {
+        return 0.0;
+    }
+    const auto nozzle = static_cast<std::uint32_t>(reference);
+    if (tiltAnalysis->isPathClear(tested, contour, nozzle, 0.0, false)
+        && crossesPolygon(tested, partHandler->contours.at(contour)) == 0.0) {
+        return 0.0;
+    }
+    return 20.0 + tiltAnalysis->tiltExtent(contour, nozzle, false).rise;
+}
+
+bool Sheet::isPathEndClear(const nkgeo::d2::Path& path) const
+{
+    double budget = 100.0;
+    for (auto it = path.rbegin(); it != path.rend() && budget > 0.0; ++it) {
+        const nkgeo::d2::Segment& segment = *it;
+        const double length = segment.length;
+        double penalty = 0.0;
+        if (budget > length) {
+            penalty = travelPenalty(nkgeo::d2::Path { segment });
+        } else {
+            const auto c = static_cast<std::size_t>(budget * 10.0);
+            if (c == 0) {
+                break;
+            }
+            const std::size_t count = segment.discretize().size();
+            const nkgeo::d2::Path whole { segment };
+            penalty = travelPenalty(count > c ? tailAfterSample(whole, count - c) : whole);
+        }
+        if (penalty > 16.0) {
+            return false;
+        }
+        budget -= length;
+    }
+    return true;
+}
+
+namespace {
+
+// Feed of a travel of this length in the given time, within the machine's limits.
+double travelFeed(double length, double duration)
+{
+    const double v = length / duration;
+    return v < 1.0 / 120.0 ? 1.0 : std::min(0.5 + 60.0 * v, 282000.0);
+}
+
+} // namespace
+
+void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct, double minimumTravelLevel)
 {
     const nkgeo::Point2d c = currentPosition;
-    if (nkgeo::squaredDistance(p, c) < 1e-8) {
+    const double d2 = nkgeo::squaredDistance(p, c);
+    const bool slow = travelDuration > 0.01;
+    if (!(d2 >= 1e-8)) {
+        if (slow) {
+            const double remembered = positionLevel;
+            if (laserOn) {
+                emitPosLevel(120.0);
+                emitLaserOff(3);
+            }
+            const nkgeo::d2::Segment circle(c, c, c + nkgeo::Vector2d(1.0, 0.0), nkgeo::d2::Segment::Type::arcCcw);
+            emitAction(Feed { travelFeed(circle.length, travelDuration) });
+            Movement movement;
+            movement.segment = circle;
+            emitAction(movement);
+            emitAction(Feed { 282000.0 });
+            travelDuration = 0.0;
+            if (remembered != positionLevel) {
+                emitPosLevel(remembered);
+            }
+        }
         return;
     }
+    if (slow) {
+        emitAction(Feed { travelFeed(std::sqrt(d2), travelDuration) });
+    }
     currentContour = -1;
-    // No obstacles are registered by this builder, so every route is the straight line.
-    const nkgeo::d2::Path route { nkgeo::d2::Segment(c, p) };
+
+    nkgeo::d2::Path route;
+    bool pull = false;
+    const IntegerPoint start { roundedCoordinate(c.x()), roundedCoordinate(c.y()) };
+    const IntegerPoint end { roundedCoordinate(p.x()), roundedCoordinate(p.y()) };
+    if (direct || laserTechnology.sheet.thickness > 20.0 || gasType != 1) {
+        route.emplace_back(c, p);
+    } else if (obstaclesChanged && !obstacles.empty() && ringContains(obstacles.back().nodeRing, start, true)) {
+        const Obstacle& last = obstacles.back();
+        const bool hitsAny = std::any_of(
+            obstacles.begin(), obstacles.end(), [&](const Obstacle& o) { return segmentHitsObstacle(start, end, o); });
+        if (isDirectMoveClear(last.polygon, p) && !hitsAny) {
+            route.emplace_back(c, p);
+        } else {
+            const std::optional<IntegerPoint> v = freeOutlinePoint(last.polygon, last.nodeRing);
+            if (v && isOnSheet(v->x, v->y)) {
+                const nkgeo::Point2d vp { double(v->x), double(v->y) };
+                nkgeo::d2::Path around;
+                if (!shortestTravel({ c }, vp, p, around)) {
+                    if (nkgeo::squaredDistance(vp, p) < 1e-8) {
+                        route.emplace_back(c, p);
+                    } else {
+                        route = std::move(around);
+                    }
+                }
+            }
+            if (route.empty()) {
+                route.emplace_back(c, p);
+                pull = true;
+            }
+        }
+    } else {
+        pull = shortestTravel({}, c, p, route);
+    }
+    if (route.empty()) {
+        route.emplace_back(c, p);
+    }
+
     obstaclesChanged = false;
     if (syncPosOffAfterTravel) {
         emitSyncPosOff();
@@ -108,9 +238,32 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t /*gasType*/, bool /*d
         emitLaserOff(3);
     }
     emitPendingPartEnd();
-    Movement movement;
-    movement.segment = route.front();
-    emitAction(movement);
+    const auto move = [&](const nkgeo::d2::Segment& segment) {
+        Movement movement;
+        movement.segment = segment;
+        emitAction(movement);
+    };
+    if (pull) {
+        const nkgeo::Point2d a = route.front().from;
+        const nkgeo::Point2d b = route.front().to;
+        const nkgeo::Point2d x = pullPoint(a, b);
+        if (nkgeo::squaredDistance(a, x) >= 1e-8) {
+            emitGasOffAndWait();
+            move(nkgeo::d2::Segment(a, x));
+            emitGasOn();
+        }
+        if (nkgeo::squaredDistance(x, b) >= 1e-8) {
+            move(nkgeo::d2::Segment(x, b));
+        }
+    } else {
+        for (const nkgeo::d2::Segment& segment : route) {
+            move(segment);
+        }
+    }
+    if (slow) {
+        emitAction(Feed { 282000.0 });
+    }
+    travelDuration = 0.0;
 }
 
 } // namespace nkcam::manufacturer::trumpf::laser

@@ -13,13 +13,17 @@
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetapproach.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetcontour.h>
+#include <nkcam/manufacturer/trumpf/laser/sheetobstacles.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -170,6 +174,34 @@ public:
     static double crossesPolygon(const nkgeo::d2::Path& path, const nkgeo::d2::Polygon& polygon);
     // The piece may tip and is big enough for a tipped piece to reach the head.
     bool mayTipAndMatters(std::uint32_t contour) const;
+    // 0 when the piece, risen as far as it may tip, stays clear of the path; else 20 plus the rise.
+    double tippingPenalty(
+        const nkgeo::d2::Path& path, std::uint32_t contour, std::int32_t tiltReference, bool skipStart) const;
+    // The last 100 mm of the path cross nothing that raises the travel penalty above 16.
+    bool isPathEndClear(const nkgeo::d2::Path& path) const;
+    // Distance of two route nodes; a and b stand for the substitute points.
+    double travelNodeDistance(std::int32_t i, std::int32_t j, std::int32_t a, std::int32_t b,
+        const IntegerPoint& pointA, const IntegerPoint& pointB) const;
+
+    void markContourProcessed(std::uint32_t contour, std::int32_t tiltReference, bool addAsObstacle);
+    void addObstacle(std::uint32_t contour);
+    bool canBecomeObstacle(std::uint32_t contour) const;
+
+    // Appends the route from `from` to `to` round the obstacles to `out`, after the
+    // prefix points; true when it had to fall back to the straight line.
+    bool shortestTravel(const std::vector<nkgeo::Point2d>& prefix, const nkgeo::Point2d& from, const nkgeo::Point2d& to,
+        nkgeo::d2::Path& out) const;
+    using NodeVisibility = std::function<bool(std::int32_t, std::int32_t)>;
+    // Node indices from the goal back to the start; empty when no route exists.
+    static std::vector<std::int32_t> searchTravelRoute(std::int32_t nodeCount, std::int32_t goal, std::int32_t start,
+        const std::vector<IntegerPoint>& nodes, const NodeVisibility& isVisible, const IntegerPoint& goalPoint);
+    // Straight connection of two route nodes; nodes at or past the travel node count are the virtual ones.
+    bool isVisible(std::int32_t a, std::int32_t b, std::int32_t virtualA, std::int32_t virtualB,
+        const IntegerPoint& pointA, const IntegerPoint& pointB) const;
+    // A point on the way from a to t from which t is reached straight.
+    nkgeo::Point2d pullPoint(const nkgeo::Point2d& a, const nkgeo::Point2d& t) const;
+    // The first point of the ring the head reaches straight, approaching the contour.
+    std::optional<IntegerPoint> freeOutlinePoint(std::uint32_t contour, const IntegerRing& ring) const;
 
     LaserTechnology laserTechnology;
     std::shared_ptr<const nkcam::laser::PartHandler> partHandler;
@@ -209,6 +241,13 @@ public:
     bool afterMachineMicrojoint = false;
     bool syncPosOffAfterTravel = true;
     bool obstaclesChanged = false;
+    std::vector<nkgeo::d2::Path> cutPaths;
+    std::vector<Obstacle> obstacles;
+    std::vector<IntegerPoint> travelNodes;
+    std::vector<bool> travelNodeActive;
+    std::unordered_set<IntegerPoint, IntegerPointHash> travelNodeIndex;
+    // Seconds; above 0.01 the next travel runs at the feed that takes this long.
+    double travelDuration = 0.0;
     double accumulatedLength = 0.0;
 
 private:
@@ -216,6 +255,20 @@ private:
     void append(ProgramItem item);
 
     std::shared_ptr<SheetProgram> m_sheet = std::make_shared<SheetProgram>();
+
+    struct Visibility {
+        std::int32_t checkedObstacles = 0;
+        bool visible = false;
+    };
+    struct NodePairHash {
+        std::size_t operator()(const std::pair<std::int32_t, std::int32_t>& k) const noexcept
+        {
+            return std::hash<std::uint64_t> {}(
+                (std::uint64_t { static_cast<std::uint32_t>(k.first) } << 32) | static_cast<std::uint32_t>(k.second));
+        }
+    };
+    mutable std::mutex m_visibilityCacheMutex;
+    mutable std::unordered_map<std::pair<std::int32_t, std::int32_t>, Visibility, NodePairHash> m_visibilityCache;
 };
 
 // The program of one sheet: head, start, every contour of the order in the

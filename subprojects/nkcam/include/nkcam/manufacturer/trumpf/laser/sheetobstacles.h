@@ -1,0 +1,55 @@
+#pragma once
+// Pieces already cut free, kept as convex outlines the head travels around,
+// and the integer geometry the travel planning tests them with.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace nkcam::manufacturer::trumpf::laser {
+
+struct IntegerPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const IntegerPoint&, const IntegerPoint&) = default;
+};
+
+struct IntegerPointHash {
+    std::size_t operator()(const IntegerPoint& p) const noexcept
+    {
+        return std::hash<std::uint64_t> {}(
+            (std::uint64_t { static_cast<std::uint32_t>(p.x) } << 32) | static_cast<std::uint32_t>(p.y));
+    }
+};
+
+using IntegerRing = std::vector<IntegerPoint>;
+
+struct Obstacle {
+    std::int32_t minX = 0;
+    std::int32_t minY = 0;
+    std::int32_t maxX = 0;
+    std::int32_t maxY = 0;
+    // Convex, closed implicitly.
+    IntegerRing ring;
+    // Grown 3 mm more than `ring`: the travel nodes lie on it.
+    IntegerRing nodeRing;
+    std::uint32_t polygon = 0;
+};
+
+// Point in ring; `boundaryCounts` decides for points on an edge.
+bool ringContains(const IntegerRing& ring, const IntegerPoint& p, bool boundaryCounts);
+
+// The segment p-q crosses or touches an edge of the obstacle or starts strictly inside it.
+bool segmentHitsObstacle(const IntegerPoint& p, const IntegerPoint& q, const Obstacle& obstacle);
+
+// One polygon: its hull; more: the hull of all their vertices; none: empty.
+IntegerRing convexHullOfPolygons(const std::vector<IntegerRing>& polygons);
+
+// The rings of the polygon set of `ring` grown outward by `distance` with square corners.
+std::vector<IntegerRing> grownRings(const IntegerRing& ring, std::int32_t distance);
+
+// Halves away from zero, clamped into 32 bits; not a number gives 0.
+std::int32_t roundedCoordinate(double v);
+
+} // namespace nkcam::manufacturer::trumpf::laser
