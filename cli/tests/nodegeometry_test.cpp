@@ -124,6 +124,18 @@ const QByteArray geometryModule
       "     { type: 'setColor', content: { entities: faces.slice(1), color: { entries: [0, 0, 1] } } }]);\n"
       "  return before + ' ' + nu.computeCommandsFaceArea(of('transform')).toFixed(3);\n"
       "}\n"
+      "// A 100 x 60 plate 2 mm thick, as built and turned a quarter about z.\n"
+      "export function turnedPlate() {\n"
+      "  var p = [[0, 0], [100, 0], [100, 60], [0, 60]];\n"
+      "  var segs = p.map(function (a, i) { var b = p[(i + 1) % 4];\n"
+      "    return { type: 'line', content: { from: { entries: a }, to: { entries: b } } }; });\n"
+      "  var plate = gm.assemblyFromIop(kelo.geo.util.createIop(segs), 2);\n"
+      "  var cs = kelo.geo.util.createCoordinateSystem({ entries: [0, 0, 0] }, { entries: [0, 1, 0] }, { entries: [-1, "
+      "0, 0] });\n"
+      "  return [plate, kelo.geo.assembly.setCoordinateSystem(plate, cs)].map(function (a) {\n"
+      "    var d = gm.computeWcsDimensions(a);\n"
+      "    return [d.x, d.y, d.z].map(function (v) { return v.toFixed(2); }).join(','); }).join(' | ');\n"
+      "}\n"
       "\n";
 
 class NodeGeometryTest : public ::testing::Test {
@@ -161,6 +173,11 @@ TEST_F(NodeGeometryTest, VectorsTurnAndPlaceAsTheMatricesSay)
     EXPECT_EQ(call("vectors"),
         "0.000,0.000,1.000 | 0.000,0.000,-1.000 | 0.000,1.000,0.000 | 0.000,0.000,-1.000 | -0.000,0.000,1.000 | "
         "5.000,6.000,7.000 | 0.000,1.000,0.000 | 5.000,7.000,7.000,1.000 | -1.000,-2.000,-3.000");
+}
+
+TEST_F(NodeGeometryTest, TheWorldDimensionsOfATurnedBodyAreTurned)
+{
+    EXPECT_EQ(call("turnedPlate"), "100.00,60.00,2.00 | 60.00,100.00,2.00");
 }
 
 // The L profile 50 x 30, 40 wide: its extent in the world; its flat drawn
