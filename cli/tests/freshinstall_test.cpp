@@ -927,10 +927,9 @@ TEST_F(FreshInstallTest, TubeCuttingDrawingsAreReadByTheirLayerNames)
         "cuttingOuterContour:2 cuttingInnerContour:5 unfoldCuts:4 tubeOutlines:0");
 }
 
-// The main job of tools/run.sh: a plate the program draws itself, 120 x 80
-// with cut corners of 8 and four holes of 6.6 mm, calculated on the built-in
-// defaults. Needs no fixtures.
-TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramDraws)
+// The main job of tools/run.sh: an L bracket the program builds and writes
+// as STEP itself, calculated on the built-in defaults. Needs no fixtures.
+TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramBuilds)
 {
     Kelocli kelocli;
     const QString dir = QString::fromStdString((kelo::testing::sourceRoot() / "tools/samplepart").string());
@@ -939,12 +938,15 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramDraws)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     const auto answer = QJsonDocument::fromJson(result.out).object();
     EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
-    // 120 x 80 less four corners of 32 and four holes of 34.21 mm2.
+    // The L bracket 50 x 30 mm, 40 mm wide, bends once; its flat is the 80 mm
+    // of outer flange lengths less the deduction of the die row the default
+    // tables choose for 2 mm at 90 degrees, by 40 mm.
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "added: success\n"
-        "sheetCutting: process laserSheetCuttingId, thickness 2, flat 120 x 80 mm, 4 holes, area 9335.17 mm2\n"
+        "sheetBending: process dieBendingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2\n"
+        "sheetCutting: process laserSheetCuttingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2\n"
         "sheet: process sheetId, thickness 2\n"
-        "bends: 0");
+        "bends: 1");
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }

@@ -3,7 +3,20 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
-import type { CoordinateSystem3, Matrix4, Point2, Point3, Vector2, Vector3 } from "./generated/typeguard.js";
+import type { FileType } from "./generated/enum.js";
+import type {
+    Camera3,
+    CoordinateSystem3,
+    Matrix3,
+    Matrix4,
+    Point2,
+    Point3,
+    RenderSceneSettings,
+    SceneStyle,
+    Vector2,
+    Vector3,
+    Vector4,
+} from "./generated/typeguard.js";
 
 export function add2(lhs: Vector2, rhs: Vector2): Vector2 {
     return { entries: [lhs.entries[0] + rhs.entries[0], lhs.entries[1] + rhs.entries[1]] };
@@ -86,4 +99,96 @@ export function point3To2(point: Point3, coordinateSystem: CoordinateSystem3): P
     const inverse = kelo.geo.util.invertCoordinateSystem(coordinateSystem);
     const p = transformPoint3(kelo.geo.util.toProjectiveTransformationMatrix(inverse), point);
     return { entries: [p.entries[0], p.entries[1]] };
+}
+
+export function multiply3(matrix: Matrix3, v: Vector3): Vector3 {
+    const m = matrix.entries;
+    const p = v.entries;
+    const row = (i: number) => m[i] * p[0] + m[3 + i] * p[1] + m[6 + i] * p[2];
+    return { entries: [row(0), row(1), row(2)] };
+}
+
+export function multiply4(matrix: Matrix4, v: Vector4): Vector4 {
+    const m = matrix.entries;
+    const p = v.entries;
+    const row = (i: number) => m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i] * p[3];
+    return { entries: [row(0), row(1), row(2), row(3)] };
+}
+
+// The direction the camera looks in, not normalised.
+export function computeCameraDirection(camera: Camera3): Vector3 {
+    const c = camera.center.entries;
+    const e = camera.eye.entries;
+    return { entries: [c[0] - e[0], c[1] - e[1], c[2] - e[2]] };
+}
+
+// Rotations of a vector by an angle in radians, counter-clockwise seen from
+// the positive axis.
+export function rotateX(v: Vector3, angle: number): Vector3 {
+    const c = Math.cos(angle);
+    const s = Math.sin(angle);
+    return multiply3({ entries: [1, 0, 0, 0, c, s, 0, -s, c] }, v);
+}
+
+export function rotateY(v: Vector3, angle: number): Vector3 {
+    const c = Math.cos(angle);
+    const s = Math.sin(angle);
+    return multiply3({ entries: [c, 0, -s, 0, 1, 0, s, 0, c] }, v);
+}
+
+export function rotateZ(v: Vector3, angle: number): Vector3 {
+    const c = Math.cos(angle);
+    const s = Math.sin(angle);
+    return multiply3({ entries: [c, s, 0, -s, c, 0, 0, 0, 1] }, v);
+}
+
+export function rotate(v: Vector3, angleX: number, angleY: number, angleZ: number): Vector3 {
+    return rotateZ(rotateY(rotateX(v, angleX), angleY), angleZ);
+}
+
+export function extractRotationMatrix(matrix: Matrix4): Matrix3 {
+    const m = matrix.entries;
+    return { entries: [m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]] };
+}
+
+export function extractTranslationVector(matrix: Matrix4): Vector3 {
+    const m = matrix.entries;
+    return { entries: [m[12], m[13], m[14]] };
+}
+
+export interface WcsDimensions {
+    x: number;
+    y: number;
+    z: number;
+}
+
+// The extent of the assembly's bounding box as it lies in the world.
+export function computeWcsDimensions(assembly: kelo.Assembly): WcsDimensions {
+    const box = kelo.geo.util.boundingBox3d(assembly);
+    const lower = box.lower.entries;
+    const upper = box.upper.entries;
+    const extent: Vector3 = { entries: [upper[0] - lower[0], upper[1] - lower[1], upper[2] - lower[2]] };
+    const rotation = kelo.geo.assembly.worldCoordinateSystem(assembly).unitaryMatrix;
+    const d = multiply3(rotation, extent).entries;
+    return { x: Math.abs(d[0]), y: Math.abs(d[1]), z: Math.abs(d[2]) };
+}
+
+export function createEmptyScene(): kelo.Scene {
+    return kelo.geo.util.createScene({ material: "", thickness: 0, identifier: "", comment: "", globalMaterial: "" });
+}
+
+export function addIopsToScene(
+    scene: kelo.Scene,
+    iops: readonly kelo.InnerOuterPolygon[],
+    style: SceneStyle = { strokeWidth: 1, strokeColor: "closedContour" },
+): kelo.Scene {
+    return kelo.geo.util.addInnerOuterPolygonsToScene(scene, iops, style);
+}
+
+export function renderScene(scene: kelo.Scene, fileType: FileType, settings: RenderSceneSettings = {}): ArrayBuffer {
+    return kelo.geo.util.renderScene(scene, fileType, settings);
+}
+
+export function assemblyFromIop(iop: kelo.InnerOuterPolygon, depth: number, name = ""): kelo.Assembly {
+    return kelo.geo.assembly.fromIop(iop, depth, name);
 }

@@ -968,3 +968,134 @@ export function getTubeSpecificationIdOrThrow(vertex: kelo.Vertex): string {
     return id as string;
 }
 
+
+// Geometry of a node: coloured areas, names, problem faces, renderings and
+// which node a part of an assembly stands for.
+
+import type { AssemblyPath, GeometryEntity } from "./generated/typeguard.js";
+import { collectSubGraphVertices } from "./graph_utils.js";
+import { isBaseProcessType } from "./process_utils.js";
+import { asyncRenderDefaultPng, computeEntityFaceArea, recursiveSubAssemblies } from "./utils.js";
+
+function ownOrInputAssembly(vertex: kelo.Vertex): kelo.Assembly | undefined {
+    const own = kelo.node.assembly(vertex);
+    return own !== undefined ? own : kelo.node.inputAssembly(vertex);
+}
+
+// The area the node's colouring commands cover.
+export function computeCommandsFaceArea(vertex: kelo.Vertex): number {
+    const assembly = kelo.node.assembly(vertex);
+    assert(assembly !== undefined, "Expecting assembly");
+    assert(kelo.node.workStepType(vertex) === "transform", "Expecting WorkStepType transform");
+    let area = 0;
+    for (const command of kelo.node.commands(vertex)) {
+        if (command.type !== "setColor") {
+            continue;
+        }
+        for (const entity of command.content.entities) {
+            area += computeEntityFaceArea(assembly, entity);
+        }
+    }
+    return area;
+}
+
+// Characters that no file name on the systems users save to may hold.
+const nameProposalForbidden = /[/:*?"<>|\n\r\\]/g;
+
+export function computeNameProposal(vertex: kelo.Vertex): string {
+    const input = kelo.node.inputAssembly(vertex);
+    const assembly = input !== undefined ? input : kelo.node.assembly(vertex);
+    const name = assembly === undefined ? "" : kelo.geo.assembly.name(assembly).replace(nameProposalForbidden, "_").trim();
+    if (name !== "") {
+        return name;
+    }
+    const processType = kelo.node.processType(vertex);
+    if (isBaseProcessType(processType)) {
+        return kelo.util.translate(processType) + "_0";
+    }
+    return kelo.util.translate("Article") + "_0";
+}
+
+// Faces the unfolding or the tube analysis could not place; their paths are
+// relative to the body they were found on.
+export function extractGeometryErrorEntities(vertex: kelo.Vertex): GeometryEntity[] {
+    const indicators = kelo.node.camReplyStateIndicators(vertex);
+    const result: GeometryEntity[] = [];
+    for (const type of ["sheetCutting", "sheetBending", "tubeCutting"]) {
+        const entry = indicators[type] as
+            | { replyStateIndicators?: { undetectedFeatures?: { unassignedFaceDescriptors?: number[] } } }
+            | undefined;
+        const features = entry === undefined || entry.replyStateIndicators === undefined
+            ? undefined
+            : entry.replyStateIndicators.undetectedFeatures;
+        if (features === undefined || features.unassignedFaceDescriptors === undefined) {
+            continue;
+        }
+        for (const face of features.unassignedFaceDescriptors) {
+            result.push({ assemblyPath: { indices: [] }, descriptor: { type: "face", content: { value: face } } });
+        }
+    }
+    return result;
+}
+
+export function problematicGeometryAsm(vertex: kelo.Vertex): kelo.Assembly | undefined {
+    const input = kelo.node.inputAssembly(vertex);
+    if (input === undefined) {
+        return undefined;
+    }
+    const withBody = [input].concat(recursiveSubAssemblies(input)).find(
+        (assembly) => kelo.geo.assembly.brep(assembly) !== undefined,
+    );
+    if (withBody === undefined) {
+        return undefined;
+    }
+    return kelo.geo.assembly.setEntityColors(withBody, extractGeometryErrorEntities(vertex), { entries: [1, 0, 0] });
+}
+
+export interface PngFuture {
+    vertex: kelo.Vertex;
+    future: kelo.Future;
+}
+
+// Simple models first, so that their pictures are ready while the large
+// ones still render.
+export function createPngFutures(vertices: readonly kelo.Vertex[]): PngFuture[] {
+    const jobs: { vertex: kelo.Vertex; assembly: kelo.Assembly; size: number }[] = [];
+    for (const vertex of vertices) {
+        const assembly = ownOrInputAssembly(vertex);
+        if (assembly !== undefined) {
+            jobs.push({ vertex, assembly, size: recursiveSubAssemblies(assembly).length });
+        }
+    }
+    jobs.sort((lhs, rhs) => lhs.size - rhs.size);
+    return jobs.map((job) => ({ vertex: job.vertex, future: asyncRenderDefaultPng(job.assembly) }));
+}
+
+const assemblyPathVertexTypes: readonly string[] = [
+    "sheetCutting",
+    "tubeCutting",
+    "sheetBending",
+    "userDefinedBase",
+    "transform",
+];
+
+export function findVertexForAssemblyPath(vertex: kelo.Vertex, path: AssemblyPath): kelo.Vertex | undefined {
+    const assembly = kelo.node.assembly(vertex);
+    if (assembly === undefined) {
+        return undefined;
+    }
+    const resolved = kelo.geo.assembly.resolvePath(assembly, path);
+    if (resolved === undefined) {
+        return undefined;
+    }
+    const candidates = [vertex]
+        .concat(collectSubGraphVertices(kelo.graph.article(vertex)))
+        .filter((candidate) => assemblyPathVertexTypes.indexOf(kelo.node.workStepType(candidate)) >= 0);
+    return candidates.find((candidate) => {
+        const own = kelo.node.assembly(candidate);
+        return (
+            own !== undefined &&
+            [own].concat(recursiveSubAssemblies(own)).some((part) => kelo.geo.util.isIsomorphic(part, resolved))
+        );
+    });
+}

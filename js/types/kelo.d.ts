@@ -138,6 +138,7 @@ declare namespace kelo {
         ): import("../lib/generated/typeguard.js").BendLineFlangeLength[] | undefined;
         function tubeProfileGeometry(vertex: Vertex): unknown;
         function tubeNestingResult(vertex: Vertex): unknown;
+        function commands(vertex: Vertex): import("../lib/generated/typeguard.js").CamCommand[];
     }
 
     namespace cam {
@@ -237,6 +238,11 @@ declare namespace kelo {
                 lhs: import("../lib/generated/typeguard.js").CoordinateSystem3,
                 rhs: import("../lib/generated/typeguard.js").CoordinateSystem3,
             ): import("../lib/generated/typeguard.js").CoordinateSystem3;
+            function renderScene(
+                scene: Scene,
+                fileType: import("../lib/generated/enum.js").FileType,
+                settings: import("../lib/generated/typeguard.js").RenderSceneSettings,
+            ): ArrayBuffer;
             function toProjectiveTransformationMatrix(
                 coordinateSystem: import("../lib/generated/typeguard.js").CoordinateSystem3,
             ): import("../lib/generated/typeguard.js").Matrix4;
@@ -245,6 +251,12 @@ declare namespace kelo {
             function fromIop(iop: InnerOuterPolygon, depth: number, name: string): Assembly;
             function subAssemblies(assembly: Assembly): Assembly[];
             function brep(assembly: Assembly): Brep | undefined;
+            function name(assembly: Assembly): string;
+            function setEntityColors(
+                assembly: Assembly,
+                entities: readonly import("../lib/generated/typeguard.js").GeometryEntity[],
+                color: import("../lib/generated/typeguard.js").Vector3,
+            ): Assembly;
             function resolvePath(
                 assembly: Assembly,
                 path: import("../lib/generated/typeguard.js").AssemblyPath,

@@ -1,7 +1,7 @@
-// The main job of tools/run.sh: the program draws a part itself, adds the
-// drawing to an empty job as a user would, and reports what the built-in
-// default tables make of it: the process of every node, the thickness, the
-// bends and the size of the flat part.
+// The main job of tools/run.sh: the program builds a bent bracket itself,
+// writes it as a STEP model, adds that to an empty job as a user would, and
+// reports what the built-in default tables make of it: the process of every
+// node, the thickness, the bends and the size of the flat part.
 
 function point(x, y) {
     return { entries: [x, y] };
@@ -11,26 +11,27 @@ function line(a, b, c, d) {
     return { type: "line", content: { from: point(a, b), to: point(c, d) } };
 }
 
-function circle(x, y, r) {
-    const arc = (from, to) => ({ type: "arc", content: { from: from, to: to, center: point(x, y), ccw: true } });
-    return [arc(point(x + r, y), point(x - r, y)), arc(point(x - r, y), point(x + r, y))];
-}
-
-// A 120 x 80 mounting plate with its corners cut at 45 degrees and four
-// holes of 6.6 mm.
-function plate() {
-    const c = 8;
-    const outline = [
-        line(c, 0, 120 - c, 0),
-        line(120 - c, 0, 120, c),
-        line(120, c, 120, 80 - c),
-        line(120, 80 - c, 120 - c, 80),
-        line(120 - c, 80, c, 80),
-        line(c, 80, 0, 80 - c),
-        line(0, 80 - c, 0, c),
-        line(0, c, c, 0),
+// The cross-section of an L bracket 2 mm thick, bent 90 degrees at an inner
+// radius of 2.4 mm: flanges of 50 and 30 mm measured outside to the virtual
+// sharp. Swept 40 mm, it is the bent part.
+function bracketSection() {
+    const t = 2;
+    const r = 2.4;
+    const R = r + t;
+    const arc = (a, b, c, d, ccw) => ({
+        type: "arc",
+        content: { from: point(a, b), to: point(c, d), center: point(50 - R, R), ccw: ccw },
+    });
+    return [
+        line(0, 0, 50 - R, 0),
+        arc(50 - R, 0, 50, R, true),
+        line(50, R, 50, 30),
+        line(50, 30, 50 - t, 30),
+        line(50 - t, 30, 50 - t, R),
+        arc(50 - t, R, 50 - R, t, false),
+        line(50 - R, t, 0, t),
+        line(0, t, 0, 0),
     ];
-    return outline.concat(circle(15, 15, 3.3), circle(105, 15, 3.3), circle(105, 65, 3.3), circle(15, 65, 3.3));
 }
 
 function round(value) {
@@ -39,11 +40,9 @@ function round(value) {
 
 export function run() {
     const u = kelo.geo.util;
-    const data = { material: "", thickness: 0, identifier: "", comment: "", globalMaterial: "" };
-    const drawing = u.renderScene(u.addSegmentsToScene(u.createScene(data), plate(), {}), "dxf", {});
-    const layered = u.createLayered(drawing);
+    const bracket = kelo.geo.assembly.fromIop(u.createIop(bracketSection()), 40, "sample bracket");
     const added = kelo.graphManipulator.add([
-        { type: "layered", content: { data: layered, thickness: 2, tolerance: 0.01, name: "sample plate", id: "sample" } },
+        { type: "assembly", content: { data: kelo.geo.assembly.createStep(bracket), id: "sample" } },
     ]);
     const lines = ["added: " + added.map((r) => r.status).join(", ")];
     let bends = 0;
