@@ -901,8 +901,10 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramDraws)
     // 120 x 80 less four corners of 32 and four holes of 34.21 mm2.
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "added: success\n"
-        "sheetCutting: process laserSheetCuttingId, thickness 2, flat 120 x 80 mm, 4 holes, area 9335.17 mm2\n"
-        "sheet: process sheetId, thickness 2\n"
+        "sheetCutting: process laserSheetCuttingId, thickness 2, flat 120 x 80 mm, 4 holes, area 9335.17 mm2, "
+        "setup 540 s, unit 8.25 s, costs 17.67 (material 0.00, setup 17.40, unit 0.27)\n"
+        // The sheet's material costs come from a nesting, which the job has not.
+        "sheet: process sheetId, thickness 2, setup 0 s, unit 0 s, costs N/A\n"
         "bends: 0");
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
