@@ -2,6 +2,7 @@
 // figures worked out by hand from the table rows, and the constants of the
 // price rules.
 #include "kelocliprocess.h"
+#include "rawhttpclient.h"
 
 #include <kelo/testing/fixtures.h>
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 namespace kelo::cli {
@@ -60,7 +62,8 @@ const QByteArray calcModule
       "  return r ? 60 * r.time : 0;\n"
       "}\n"
       "function rate(v) {\n"
-      "  return rows('processRate').filter(function (x) { return x.processId === node.processId(v); })[0].rate / 3600;\n"
+      "  return rows('processRate').filter(function (x) { return x.processId === node.processId(v); })[0].rate / "
+      "3600;\n"
       "}\n"
       "function laserHand(v) {\n"
       "  var sheet = g.reaching(v).filter(function (x) { return node.workStepType(x) === 'sheet'; })[0];\n"
@@ -73,7 +76,8 @@ const QByteArray calcModule
       "    return r.sheetCuttingMaterialId === cutMaterial && r.laserSheetCuttingGasId === gas; }); }\n"
       "  var v0 = threshold(ofCut('laserSheetCuttingSpeed'), 'thickness', t - 0.01).speed * 1000 / 60;\n"
       "  var p = threshold(ofCut('laserSheetCuttingPierceTime'), 'thickness', t - 0.01).time;\n"
-      "  var vMax = 100 * 1000 / 60, aMax = 10 * 1000, rep = node.twoDimRep(v), L = kelo.cam.laser, G = kelo.geo.util;\n"
+      "  var vMax = 100 * 1000 / 60, aMax = 10 * 1000, rep = node.twoDimRep(v), L = kelo.cam.laser, G = "
+      "kelo.geo.util;\n"
       "  function contour(poly) {\n"
       "    var area = Math.abs(G.volume(poly)), circle = 0.25 * Math.PI * t * t;\n"
       "    var f = area < 0.7 * circle ? 4 : area < circle ? 2 : 1;\n"
@@ -93,11 +97,13 @@ const QByteArray calcModule
       "  var h = handling(v), m = node.multiplicity(v);\n"
       "  var laserRate = ofCut('laserSheetCuttingRate')[0].rate / 3600;\n"
       "  var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + m * perPiece;\n"
-      "  return { setup: setup, unit: unit, material: 0, setupCosts: laserRate * setup, unitCosts: laserRate * unit };\n"
+      "  return { setup: setup, unit: unit, material: 0, setupCosts: laserRate * setup, unitCosts: laserRate * unit "
+      "};\n"
       "}\n"
       "// The default tables hold no bend time or rate parameters: factors 1, deltas 0.\n"
       "function bendHand(v) {\n"
-      "  if (rows('bendTimeParameters').length || rows('bendRateParameters').length) { throw new Error('parameters'); }\n"
+      "  if (rows('bendTimeParameters').length || rows('bendRateParameters').length) { throw new Error('parameters'); "
+      "}\n"
       "  var row = threshold(rows('bendTime'), 'mass', computeNodeMass(v)), n = node.dieChoiceMap(v).length;\n"
       "  var h = handling(v), m = node.multiplicity(v), r = rate(v);\n"
       "  var setup = h.setup + row.setupTime * 60 + n * row.setupTimePerBend * 60;\n"
@@ -117,7 +123,8 @@ const QByteArray calcModule
       "  var hands = { sheetCutting: laserHand, sheetBending: bendHand }, cache = createCalcCache();\n"
       "  Object.keys(hands).forEach(function (type) {\n"
       "    ofType(type).forEach(function (v) {\n"
-      "      var hand = hands[type](v), plain = figures(v), cached = figures(v, cache), triple = figures(v, cache, 3);\n"
+      "      var hand = hands[type](v), plain = figures(v), cached = figures(v, cache), triple = figures(v, cache, "
+      "3);\n"
       "      Object.keys(hand).forEach(function (k) {\n"
       "        out.push([type + ' ' + k, plain[k], hand[k]]);\n"
       "        out.push([type + ' cached ' + k, cached[k], hand[k]]);\n"
@@ -140,6 +147,22 @@ const QByteArray calcModule
       "  return JSON.stringify(g.vertices().map(function (v) {\n"
       "    var f = figures(v, cache); f.type = node.workStepType(v); return f;\n"
       "  }).sort(function (x, y) { return x.type < y.type ? -1 : 1; }));\n"
+      "}\n"
+      "// A job of several models over the server: per node its figures, and the\n"
+      "// job's totals, absent when one node is.\n"
+      "import { addCosts } from 'qrc:/js/lib/calc_costs.js';\n"
+      "export function pricedJob(paths) {\n"
+      "  paths.forEach(add);\n"
+      "  var cache = createCalcCache(), costs = [], setup = 0, unit = 0, timed = true;\n"
+      "  var nodes = g.vertices().map(function (v) {\n"
+      "    var t = computeNodeTimes(v, undefined, cache), c = computeNodeCosts(v, undefined, cache);\n"
+      "    costs.push(c);\n"
+      "    if (t) { setup += t.setup; unit += t.unit; } else { timed = false; }\n"
+      "    var f = figures(v, cache); f.type = node.workStepType(v); return f;\n"
+      "  });\n"
+      "  var total = addCosts(costs);\n"
+      "  return { nodes: nodes, totals: { setup: timed ? setup : 'N/A', unit: timed ? unit : 'N/A',\n"
+      "    costs: total ? total.material + total.setup + total.unit : 'N/A' } };\n"
       "}\n"
       "function attempt(f) { try { return f(); } catch (e) { return String(e.message || e); } }\n"
       "function price(p) { return p.fixComponent + '/' + p.varComponent; }\n"
@@ -210,7 +233,8 @@ protected:
 
     QJsonDocument returned(const QJsonObject& answer)
     {
-        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success"))
+            << answer.value("error").toString().toStdString();
         return QJsonDocument::fromJson(answer.value("return").toString().toUtf8());
     }
 
@@ -365,6 +389,59 @@ TEST_F(FixtureCalculationTest, EveryFigureIsFiniteOrAbsent)
             EXPECT_NE(err.find("no rate for process \"dieBendingId\""), std::string::npos) << err;
         }
     }
+}
+
+// Through the HTTP server: the plate, the bent L and the round tube in one
+// job. The tube is not priced yet, so the job's totals are absent, not 0.
+TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
+{
+    const std::uint16_t port = testing::freePort();
+    auto server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
+        QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
+    ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+    QJsonArray paths;
+    for (const char* file : { "generated/plate_200x100.step", "generated/L90.step", "generated/tube_round_40.step" }) {
+        paths.append(fixture(file));
+    }
+    const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
+        { "args", QJsonArray { paths } } };
+    const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
+    const testing::RawExchange exchange = testing::rawExchange(port,
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    const auto split = exchange.received.find("\r\n\r\n");
+    ASSERT_NE(split, std::string::npos) << exchange.received;
+    const QJsonObject answer
+        = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(split + 4))).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
+    const QJsonObject result = answer.value("return").toObject();
+    std::multiset<std::string> priced;
+    std::multiset<std::string> absent;
+    for (const auto& entry : result.value("nodes").toArray()) {
+        const QJsonObject figures = entry.toObject();
+        const std::string type = figures.value("type").toString().toStdString();
+        bool complete = true;
+        for (const char* key : { "setup", "unit", "material", "setupCosts", "unitCosts" }) {
+            const QJsonValue value = figures.value(key);
+            if (value.isDouble()) {
+                EXPECT_TRUE(std::isfinite(value.toDouble())) << type << " " << key;
+            } else {
+                EXPECT_EQ(value.toString(), QString("N/A")) << type << " " << key;
+                complete = false;
+            }
+        }
+        if (complete) {
+            EXPECT_GT(figures.value("unitCosts").toDouble(), 0.0) << type;
+        }
+        (complete ? priced : absent).insert(type);
+    }
+    EXPECT_EQ(priced, (std::multiset<std::string> { "sheetBending", "sheetCutting", "sheetCutting" }));
+    EXPECT_EQ(absent, (std::multiset<std::string> { "sheet", "sheet", "tube", "tubeCutting" }));
+    const QJsonObject totals = result.value("totals").toObject();
+    EXPECT_EQ(totals.value("costs").toString(), QString("N/A"));
+    EXPECT_EQ(totals.value("unit").toString(), QString("N/A"));
+    server->terminate();
+    server->waitForFinished(10000);
 }
 
 } // namespace
