@@ -34,6 +34,8 @@ const QByteArray calcModule
       "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
       "import { smallContourFactor } from 'qrc:/js/lib/calc_laser_sheet_cutting.js';\n"
       "import { Times } from 'qrc:/js/lib/calc_times.js';\n"
+      "import { sheetConsumptionOfNestings, roundUpToModulus, computeNumPartsPerTube, grossTubeConsumption,\n"
+      "  sheetSourceShare } from 'qrc:/js/lib/sheet_util.js';\n"
       "import { Costs } from 'qrc:/js/lib/calc_costs.js';\n"
       "import { computeNodeMass } from 'qrc:/js/lib/node_utils.js';\n"
       "import { setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
@@ -176,6 +178,10 @@ const QByteArray calcModule
       "    return { processId: 'p', mass: m, setupTimeDelta: m, unitTimeDelta: m }; });\n"
       "  var bendRows = [10, 20].map(function (m) {\n"
       "    return { mass: m, setupTime: m, setupTimePerBend: 0, unitTime: 0, unitTimePerBend: 0 }; });\n"
+      "  var full = { multiplicity: 3, boxX: 1000, boxY: 1000 }, part = { multiplicity: 1, boxX: 400, boxY: 1000 };\n"
+      "  var all = { xModulus: 0, yModulus: 0, applyToAll: true }, rest = { xModulus: 0, yModulus: 0, applyToAll: "
+      "false "
+      "};\n"
       "  var r = {\n"
       "    'scale relative 7': computeScaleValues(7, relative).join(','),\n"
       "    'scale relative 120': computeScaleValues(120, relative).join(','),\n"
@@ -208,6 +214,30 @@ const QByteArray calcModule
       "    'handling row 0 kg': String(handlingTimeRow('p', 0, handlingRows)),\n"
       "    'bend row 15 kg': bendTimeRow(15, bendRows).mass,\n"
       "    'bend row 30 kg': bendTimeRow(30, bendRows).mass,\n"
+      "    'sheets all 3x1.0 1x0.4': sheetConsumptionOfNestings([full, part], 1000, 1000, all, 0),\n"
+      "    'sheets rest 3x1.0 1x0.4': sheetConsumptionOfNestings([full, part], 1000, 1000, rest, 0),\n"
+      "    'sheets rest 3x1.0 2x0.4': sheetConsumptionOfNestings([full, { multiplicity: 2, boxX: 400, boxY: 1000 }],\n"
+      "      1000, 1000, rest, 0),\n"
+      "    'sheets distance clipped to sheet': sheetConsumptionOfNestings([{ multiplicity: 1, boxX: 995, boxY: 490 "
+      "}],\n"
+      "      1000, 1000, all, 10),\n"
+      "    'sheets modulus 0.5': sheetConsumptionOfNestings([{ multiplicity: 1, boxX: 1600, boxY: 1000 }], 3000, "
+      "1000,\n"
+      "      { xModulus: 0.5, yModulus: 0, applyToAll: true }, 0),\n"
+      "    'sheets empty nesting': attempt(function () {\n"
+      "      return sheetConsumptionOfNestings([{ multiplicity: 1, boxX: 0, boxY: 10 }], 1000, 1000, all, 0); }),\n"
+      "    'modulus 0.5 of 3000 used 1600': roundUpToModulus(1600, 3000, 0.5),\n"
+      "    'modulus 0.5 of 3000 used 1400': roundUpToModulus(1400, 3000, 0.5),\n"
+      "    'modulus above 1 clamped': roundUpToModulus(1400, 3000, 7),\n"
+      "    'parts per tube 6000/1000': computeNumPartsPerTube(6000, 1000, 0, 10),\n"
+      "    'parts per tube clamped 6000/1000': computeNumPartsPerTube(6000, 1000, 1000, 10),\n"
+      "    'parts per tube too long': String(computeNumPartsPerTube(6000, 7000, 0, 10)),\n"
+      "    'gross tubes 11 at 5 per tube': grossTubeConsumption(11, computeNumPartsPerTube(6000, 1000, 0, 10)),\n"
+      "    'gross tubes too long': String(grossTubeConsumption(1, computeNumPartsPerTube(6000, 7000, 0, 10))),\n"
+      "    'share 100x4 of 100x4+200x1': sheetSourceShare(100, 4, [{ area: 100, pieces: 4 }, { area: 200, pieces: 1 "
+      "}]),\n"
+      "    'share 200x1 of 100x4+200x1': sheetSourceShare(200, 1, [{ area: 100, pieces: 4 }, { area: 200, pieces: 1 "
+      "}]),\n"
       "    'times negative': attempt(function () { return new Times(-1, 0); }),\n"
       "    'times infinite': attempt(function () { return new Times(0, Infinity); }),\n"
       "    'costs NaN': attempt(function () { return new Costs(NaN, 0, 0); }),\n"
@@ -279,6 +309,26 @@ TEST_F(CalculationTest, ConstantsOfThePriceRules)
         { "handling row 0 kg", "undefined" },
         { "bend row 15 kg", 20 },
         { "bend row 30 kg", 20 },
+        // Every sheet by its used part, or whole sheets but the last of the
+        // rest layout (the one of multiplicity 1, else the smallest).
+        { "sheets all 3x1.0 1x0.4", 3.4 },
+        { "sheets rest 3x1.0 1x0.4", 3.4 },
+        { "sheets rest 3x1.0 2x0.4", 4.4 },
+        { "sheets distance clipped to sheet", 0.5 },
+        { "sheets modulus 0.5", 1.0 },
+        { "sheets empty nesting",
+            "Assertion failure: Sheet fraction for nesting invalid; expecting 0 < fraction <= 1; actual fraction: 0" },
+        { "modulus 0.5 of 3000 used 1600", 3000 },
+        { "modulus 0.5 of 3000 used 1400", 1500 },
+        { "modulus above 1 clamped", 3000 },
+        // 1 + floor(5000 / 1010); with 1000 mm clamped 1 + floor(4000 / 1010).
+        { "parts per tube 6000/1000", 5 },
+        { "parts per tube clamped 6000/1000", 4 },
+        { "parts per tube too long", "undefined" },
+        { "gross tubes 11 at 5 per tube", 2.2 },
+        { "gross tubes too long", "undefined" },
+        { "share 100x4 of 100x4+200x1", 2.0 / 3.0 },
+        { "share 200x1 of 100x4+200x1", 1.0 / 3.0 },
         { "times negative", "Assertion failure: Setup time invalid" },
         { "times infinite", "Assertion failure: Unit time invalid" },
         { "costs NaN", "Assertion failure: Invalid material costs" },
