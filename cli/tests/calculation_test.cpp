@@ -166,6 +166,23 @@ const QByteArray calcModule
       "  return { nodes: nodes, totals: { setup: timed ? setup : 'N/A', unit: timed ? unit : 'N/A',\n"
       "    costs: total ? total.material + total.setup + total.unit : 'N/A' } };\n"
       "}\n"
+      "import { computeMinCompletionTime } from 'qrc:/js/src/export_calc_completion_time.js';\n"
+      "import { createUpdatedTable } from 'qrc:/js/lib/settings_table.js';\n"
+      "// The L is one path, sheet to cut to bend; the idle rows are empty by default.\n"
+      "export function completion() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  if (rows('processIdlePeriod').length) { throw new Error('idle rows'); }\n"
+      "  var sum = 0, most = 0;\n"
+      "  g.vertices().forEach(function (v) {\n"
+      "    var t = computeNodeTimes(v); if (t) { sum += t.setup + t.unit; most = Math.max(most, t.setup + t.unit); }\n"
+      "  });\n"
+      "  var out = [['maximalPath', computeMinCompletionTime(), sum]];\n"
+      "  ['maximalNodeInclManufacturingTime', 'maximalNodeExclManufacturingTime'].forEach(function (mode) {\n"
+      "    setInternalTable('setting', createUpdatedTable('completionTimeMode', mode));\n"
+      "    out.push([mode, computeMinCompletionTime(), mode === 'maximalNodeExclManufacturingTime' ? 0 : most]);\n"
+      "  });\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
       "function attempt(f) { try { return f(); } catch (e) { return String(e.message || e); } }\n"
       "function price(p) { return p.fixComponent + '/' + p.varComponent; }\n"
       "export function constants() {\n"
@@ -439,6 +456,19 @@ TEST_F(FixtureCalculationTest, EveryFigureIsFiniteOrAbsent)
             EXPECT_NE(err.find("no rate for process \"dieBendingId\""), std::string::npos) << err;
         }
     }
+}
+
+TEST_F(FixtureCalculationTest, CompletionTimeInEachMode)
+{
+    const QJsonArray modes = returned(run(QStringLiteral("completion"), { fixture("generated/L90.step") })).array();
+    ASSERT_EQ(modes.size(), 3);
+    for (const auto& entry : modes) {
+        const QJsonArray row = entry.toArray();
+        SCOPED_TRACE(row.at(0).toString().toStdString());
+        ASSERT_TRUE(row.at(1).isDouble());
+        EXPECT_NEAR(row.at(1).toDouble(), row.at(2).toDouble(), 1e-9 * std::max(1.0, row.at(2).toDouble()));
+    }
+    EXPECT_GT(modes.at(0).toArray().at(1).toDouble(), modes.at(1).toArray().at(1).toDouble());
 }
 
 // Through the HTTP server: the plate, the bent L and the round tube in one
