@@ -29,7 +29,8 @@ using testing::RunResult;
 const QByteArray calcModule
     = "import { computeNodeTimes } from 'qrc:/js/src/export_calc_times.js';\n"
       "import { computeNodeCosts, computeScaleValues, userDefinedScalePrice, roundSellingPrice, surchargeFactor,\n"
-      "  transportUnitCosts } from 'qrc:/js/src/export_calc_costs.js';\n"
+      "  transportUnitCosts, computeManufacturingPriceInclSurcharges, computeManufacturingPriceExclSurcharges }\n"
+      "  from 'qrc:/js/src/export_calc_costs.js';\n"
       "import { handlingTimeRow, bendTimeRow } from 'qrc:/js/src/export_calc_times.js';\n"
       "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
       "import { smallContourFactor } from 'qrc:/js/lib/calc_laser_sheet_cutting.js';\n"
@@ -219,6 +220,13 @@ const QByteArray calcModule
       "    'round 30.001 x3': roundSellingPrice(30.001, 3),\n"
       "    'round 0.07 x1': roundSellingPrice(0.07, 1),\n"
       "    'round 10 x1': roundSellingPrice(10, 1),\n"
+      "    'price incl surcharges': computeManufacturingPriceInclSurcharges([new Costs(10, 20, 30)], "
+      "surcharges.concat([\n"
+      "      { name: 'd', type: 'productionOverheadFactor', value: 0.1, description: '' }])),\n"
+      "    'price excl surcharges': computeManufacturingPriceExclSurcharges([new Costs(10, 20, 30), new Costs(1, 2, "
+      "3)]),\n"
+      "    'price with an absent node': String(computeManufacturingPriceInclSurcharges([new Costs(1, 2, 3), "
+      "undefined])),\n"
       "    'global factor': surchargeFactor('globalFactor', surcharges),\n"
       "    'material factor': surchargeFactor('materialCostsFactor', surcharges),\n"
       "    'overhead factor': surchargeFactor('productionOverheadFactor', surcharges),\n"
@@ -311,6 +319,10 @@ TEST_F(CalculationTest, ConstantsOfThePriceRules)
         // 0.07 * 100 is 7.000000000000001 in binary: still 7 cents.
         { "round 0.07 x1", 0.07 },
         { "round 10 x1", 10.0 },
+        // Setup and unit carry the overhead, material its own factor.
+        { "price incl surcharges", 20 * 1.1 + 30 * 1.1 + 10 * 1.5 },
+        { "price excl surcharges", 66.0 },
+        { "price with an absent node", "undefined" },
         { "global factor", 1.32 },
         { "material factor", 1.5 },
         { "overhead factor", 1.0 },

@@ -1,5 +1,5 @@
 // Costs of the nodes of a job, prices with surcharges and price overrides.
-import { Costs } from "../lib/calc_costs.js";
+import { addCosts, Costs } from "../lib/calc_costs.js";
 import { laserSheetCuttingRatePerSecond } from "../lib/calc_laser_sheet_cutting.js";
 import type { CalcSettings } from "../lib/calc_settings.js";
 import type { ProcessRate, Surcharge, TransportationCosts, UserDefinedScalePrice } from "../lib/generated/typeguard.js";
@@ -156,19 +156,7 @@ export function surchargeFactor(type: SurchargeType, table: readonly Readonly<Su
 }
 
 function sumCosts(costs: Costs | undefined | readonly (Costs | undefined)[]): Costs | undefined {
-    const list: readonly (Costs | undefined)[] = Array.isArray(costs) ? costs : [costs as Costs | undefined];
-    let material = 0;
-    let setup = 0;
-    let unit = 0;
-    for (const entry of list) {
-        if (entry === undefined) {
-            return undefined;
-        }
-        material += entry.material;
-        setup += entry.setup;
-        unit += entry.unit;
-    }
-    return new Costs(material, setup, unit);
+    return addCosts(Array.isArray(costs) ? costs : [costs as Costs | undefined]);
 }
 
 export function computeManufacturingPriceExclSurcharges(costs: Costs | undefined | readonly (Costs | undefined)[]): number | undefined {
