@@ -161,6 +161,19 @@ declare namespace kelo {
                 bendDieAffectDistances: readonly { bendDescriptor: number; affectDistance: number }[],
             ): import("../lib/generated/typeguard.js").Segment[];
         }
+        namespace laser {
+            function computeContourTime(polygon: Polygon, vMax: number, aMax: number): number;
+            function computeSegmentsTime(
+                segments: readonly import("../lib/generated/typeguard.js").Segment[],
+                vMax: number,
+                aMax: number,
+            ): number;
+            function computePointsTime(
+                points: readonly import("../lib/generated/typeguard.js").Point2[],
+                vMax: number,
+                aMax: number,
+            ): number;
+        }
         namespace util {
             function boundingBox2(twoDimRep: TwoDimRepresentation): import("../lib/generated/typeguard.js").Box2;
             function extractOverlappingAreas(twoDimRep: TwoDimRepresentation): InnerOuterPolygon[];
@@ -182,6 +195,8 @@ declare namespace kelo {
             function boundingBox3d(object: object): import("../lib/generated/typeguard.js").Box3;
             function innerPolygons(iop: InnerOuterPolygon): Polygon[];
             function circumference(polygon: Polygon): number;
+            function centroid(polygon: Polygon): import("../lib/generated/typeguard.js").Point2;
+            function tsp(points: readonly import("../lib/generated/typeguard.js").Point2[]): number[];
             function isCircle(polygon: Polygon): boolean;
             function sceneSegments(scene: Scene): import("../lib/generated/typeguard.js").Segment[];
             function sceneSegmentsWithStyle(

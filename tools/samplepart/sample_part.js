@@ -1,7 +1,11 @@
 // The main job of tools/run.sh: the program builds a bent bracket itself,
 // writes it as a STEP model, adds that to an empty job as a user would, and
 // reports what the built-in default tables make of it: the process of every
-// node, the thickness, the bends and the size of the flat part.
+// node, the thickness, the bends, the size of the flat part, and the times and
+// costs of every node.
+import { computeNodeTimes } from "qrc:/js/src/export_calc_times.js";
+import { computeNodeCosts } from "qrc:/js/src/export_calc_costs.js";
+import { createCalcCache } from "qrc:/js/src/export_calc_cache.js";
 
 function point(x, y) {
     return { entries: [x, y] };
@@ -46,6 +50,8 @@ export function run() {
     ]);
     const lines = ["added: " + added.map((r) => r.status).join(", ")];
     let bends = 0;
+    const cache = createCalcCache();
+    const money = (value) => (value === undefined ? "N/A" : value.toFixed(2));
     for (const v of kelo.graph.vertices()) {
         const type = kelo.node.workStepType(v);
         let text = type + ": process " + kelo.node.processId(v);
@@ -72,6 +78,17 @@ export function run() {
                 round(kelo.cam.util.twoDimRepVolume(rep)) +
                 " mm2";
         }
+        const times = computeNodeTimes(v, undefined, cache);
+        const costs = computeNodeCosts(v, undefined, cache);
+        text +=
+            times === undefined
+                ? ", times N/A"
+                : ", setup " + round(times.setup) + " s, unit " + round(times.unit) + " s";
+        text +=
+            costs === undefined
+                ? ", costs N/A"
+                : ", costs " + money(costs.material + costs.setup + costs.unit) + " (material " +
+                  money(costs.material) + ", setup " + money(costs.setup) + ", unit " + money(costs.unit) + ")";
         lines.push(text);
     }
     lines.push("bends: " + bends);

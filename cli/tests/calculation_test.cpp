@@ -1,0 +1,540 @@
+// Times and costs of fixture parts on the default tables, against the same
+// figures worked out by hand from the table rows, and the constants of the
+// price rules.
+#include "kelocliprocess.h"
+#include "rawhttpclient.h"
+
+#include <kelo/testing/fixtures.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+namespace kelo::cli {
+namespace {
+
+using testing::Kelocli;
+using testing::RunResult;
+
+// The hand side reads the table rows itself and uses only native calls of the
+// script API; the module side is the calculation under test.
+const QByteArray calcModule
+    = "import { computeNodeTimes } from 'qrc:/js/src/export_calc_times.js';\n"
+      "import { computeNodeCosts, computeScaleValues, userDefinedScalePrice, roundSellingPrice, surchargeFactor,\n"
+      "  transportUnitCosts, computeManufacturingPriceInclSurcharges, computeManufacturingPriceExclSurcharges }\n"
+      "  from 'qrc:/js/src/export_calc_costs.js';\n"
+      "import { handlingTimeRow, bendTimeRow } from 'qrc:/js/src/export_calc_times.js';\n"
+      "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
+      "import { smallContourFactor } from 'qrc:/js/lib/calc_laser_sheet_cutting.js';\n"
+      "import { Times } from 'qrc:/js/lib/calc_times.js';\n"
+      "import { sheetConsumptionOfNestings, roundUpToModulus, computeNumPartsPerTube, grossTubeConsumption,\n"
+      "  sheetSourceShare } from 'qrc:/js/lib/sheet_util.js';\n"
+      "import { Costs } from 'qrc:/js/lib/calc_costs.js';\n"
+      "import { computeNodeMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
+      "const g = kelo.graph, node = kelo.node;\n"
+      "function rows(type) { return kelo.tables.get(type).content; }\n"
+      "function add(path) {\n"
+      "  return kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } "
+      "}]);\n"
+      "}\n"
+      "function ofType(type) { return g.vertices().filter(function (v) { return node.workStepType(v) === type; }); }\n"
+      "function threshold(list, key, value) {\n"
+      "  var sorted = list.slice().sort(function (a, b) { return a[key] - b[key]; });\n"
+      "  for (var i = 0; i < sorted.length; ++i) { if (sorted[i][key] >= value) { return sorted[i]; } }\n"
+      "  return sorted[sorted.length - 1];\n"
+      "}\n"
+      "function handling(v) {\n"
+      "  var mass = computeNodeMass(v) || 0, best;\n"
+      "  rows('processHandlingTime').forEach(function (r) {\n"
+      "    if (r.processId === node.processId(v) && r.mass < mass && (!best || r.mass > best.mass)) { best = r; }\n"
+      "  });\n"
+      "  return best ? { setup: 60 * best.setupTimeDelta, unit: 60 * best.unitTimeDelta * node.multiplicity(v) }\n"
+      "              : { setup: 0, unit: 0 };\n"
+      "}\n"
+      "function minutes(type, v) {\n"
+      "  var r = rows(type).filter(function (x) { return x.processId === node.processId(v); })[0];\n"
+      "  return r ? 60 * r.time : 0;\n"
+      "}\n"
+      "function rate(v) {\n"
+      "  return rows('processRate').filter(function (x) { return x.processId === node.processId(v); })[0].rate / "
+      "3600;\n"
+      "}\n"
+      "function laserHand(v) {\n"
+      "  var sheet = g.reaching(v).filter(function (x) { return node.workStepType(x) === 'sheet'; })[0];\n"
+      "  var material = node.deducedData(sheet).sheetMaterial.identifier;\n"
+      "  var cutMaterial = rows('sheetCuttingMaterialMapping').filter(function (r) { return r.sheetMaterialId === "
+      "material; })[0]\n"
+      "    .sheetCuttingMaterialId;\n"
+      "  var gas = node.userData(v).laserCuttingGas.identifier, t = node.sheetThickness(v);\n"
+      "  function ofCut(type) { return rows(type).filter(function (r) {\n"
+      "    return r.sheetCuttingMaterialId === cutMaterial && r.laserSheetCuttingGasId === gas; }); }\n"
+      "  var v0 = threshold(ofCut('laserSheetCuttingSpeed'), 'thickness', t - 0.01).speed * 1000 / 60;\n"
+      "  var p = threshold(ofCut('laserSheetCuttingPierceTime'), 'thickness', t - 0.01).time;\n"
+      "  var vMax = 100 * 1000 / 60, aMax = 10 * 1000, rep = node.twoDimRep(v), L = kelo.cam.laser, G = "
+      "kelo.geo.util;\n"
+      "  function contour(poly) {\n"
+      "    var area = Math.abs(G.volume(poly)), circle = 0.25 * Math.PI * t * t;\n"
+      "    var f = area < 0.7 * circle ? 4 : area < circle ? 2 : 1;\n"
+      "    return f * L.computeContourTime(poly, v0, 5000) + p;\n"
+      "  }\n"
+      "  var perPiece = 0;\n"
+      "  kelo.cam.util.extractInnerOuterPolygons(rep).forEach(function (iop) {\n"
+      "    var outer = G.outerPolygon(iop), inner = G.innerPolygons(iop);\n"
+      "    var c = inner.map(function (x) { return G.centroid(x); });\n"
+      "    var order = c.length ? G.tsp(c) : [];\n"
+      "    var box = G.boundingBox2d(outer);\n"
+      "    perPiece += L.computePointsTime(order.map(function (i) { return c[i]; }), vMax, aMax)\n"
+      "      + L.computePointsTime([box.lower, box.upper], vMax, aMax) + contour(outer)\n"
+      "      + inner.reduce(function (s, x) { return s + contour(x); }, 0);\n"
+      "  });\n"
+      "  perPiece += L.computeSegmentsTime(G.sceneSegments(kelo.cam.util.extractEngravings(rep)), vMax, aMax);\n"
+      "  var h = handling(v), m = node.multiplicity(v);\n"
+      "  var laserRate = ofCut('laserSheetCuttingRate')[0].rate / 3600;\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + m * perPiece;\n"
+      "  return { setup: setup, unit: unit, material: 0, setupCosts: laserRate * setup, unitCosts: laserRate * unit "
+      "};\n"
+      "}\n"
+      "// The default tables hold no bend time or rate parameters: factors 1, deltas 0.\n"
+      "function bendHand(v) {\n"
+      "  if (rows('bendTimeParameters').length || rows('bendRateParameters').length) { throw new Error('parameters'); "
+      "}\n"
+      "  var row = threshold(rows('bendTime'), 'mass', computeNodeMass(v)), n = node.dieChoiceMap(v).length;\n"
+      "  var h = handling(v), m = node.multiplicity(v), r = rate(v);\n"
+      "  var setup = h.setup + row.setupTime * 60 + n * row.setupTimePerBend * 60;\n"
+      "  var unit = h.unit + m * (row.unitTime * 60 + n * row.unitTimePerBend * 60);\n"
+      "  return { setup: setup, unit: unit, material: 0, setupCosts: r * setup, unitCosts: r * unit };\n"
+      "}\n"
+      "function figures(v, cache, multiplicity) {\n"
+      "  var t = computeNodeTimes(v, multiplicity, cache), c = computeNodeCosts(v, multiplicity, cache);\n"
+      "  return { setup: t ? t.setup : 'N/A', unit: t ? t.unit : 'N/A', material: c ? c.material : 'N/A',\n"
+      "    setupCosts: c ? c.setup : 'N/A', unitCosts: c ? c.unit : 'N/A' };\n"
+      "}\n"
+      "// [label, module, hand] per figure; with a cache the unit figures of three\n"
+      "// pieces are three times those of one.\n"
+      "export function byHand() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  add(a[0]);\n"
+      "  var hands = { sheetCutting: laserHand, sheetBending: bendHand }, cache = createCalcCache();\n"
+      "  Object.keys(hands).forEach(function (type) {\n"
+      "    ofType(type).forEach(function (v) {\n"
+      "      var hand = hands[type](v), plain = figures(v), cached = figures(v, cache), triple = figures(v, cache, "
+      "3);\n"
+      "      Object.keys(hand).forEach(function (k) {\n"
+      "        out.push([type + ' ' + k, plain[k], hand[k]]);\n"
+      "        out.push([type + ' cached ' + k, cached[k], hand[k]]);\n"
+      "        var scaled = k === 'setup' || k === 'setupCosts' ? hand[k] : 3 * hand[k];\n"
+      "        out.push([type + ' x3 ' + k, triple[k], scaled]);\n"
+      "      });\n"
+      "    });\n"
+      "  });\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "// Every node of the job: its times and costs, each a finite number or N/A.\n"
+      "export function priced() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  if (a[1] === 'noBendRate') {\n"
+      "    setInternalTable('processRate', rows('processRate').filter(function (r) { return r.processId !== "
+      "'dieBendingId'; }));\n"
+      "  }\n"
+      "  add(a[0]);\n"
+      "  var cache = createCalcCache();\n"
+      "  return JSON.stringify(g.vertices().map(function (v) {\n"
+      "    var f = figures(v, cache); f.type = node.workStepType(v); return f;\n"
+      "  }).sort(function (x, y) { return x.type < y.type ? -1 : 1; }));\n"
+      "}\n"
+      "// A job of several models over the server: per node its figures, and the\n"
+      "// job's totals, absent when one node is.\n"
+      "import { addCosts } from 'qrc:/js/lib/calc_costs.js';\n"
+      "export function pricedJob(paths) {\n"
+      "  paths.forEach(add);\n"
+      "  var cache = createCalcCache(), costs = [], setup = 0, unit = 0, timed = true;\n"
+      "  var nodes = g.vertices().map(function (v) {\n"
+      "    var t = computeNodeTimes(v, undefined, cache), c = computeNodeCosts(v, undefined, cache);\n"
+      "    costs.push(c);\n"
+      "    if (t) { setup += t.setup; unit += t.unit; } else { timed = false; }\n"
+      "    var f = figures(v, cache); f.type = node.workStepType(v); return f;\n"
+      "  });\n"
+      "  var total = addCosts(costs);\n"
+      "  return { nodes: nodes, totals: { setup: timed ? setup : 'N/A', unit: timed ? unit : 'N/A',\n"
+      "    costs: total ? total.material + total.setup + total.unit : 'N/A' } };\n"
+      "}\n"
+      "import { computeMinCompletionTime } from 'qrc:/js/src/export_calc_completion_time.js';\n"
+      "import { createUpdatedTable } from 'qrc:/js/lib/settings_table.js';\n"
+      "// The L is one path, sheet to cut to bend; the idle rows are empty by default.\n"
+      "export function completion() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  if (rows('processIdlePeriod').length) { throw new Error('idle rows'); }\n"
+      "  var sum = 0, most = 0;\n"
+      "  g.vertices().forEach(function (v) {\n"
+      "    var t = computeNodeTimes(v); if (t) { sum += t.setup + t.unit; most = Math.max(most, t.setup + t.unit); }\n"
+      "  });\n"
+      "  var out = [['maximalPath', computeMinCompletionTime(), sum]];\n"
+      "  ['maximalNodeInclManufacturingTime', 'maximalNodeExclManufacturingTime'].forEach(function (mode) {\n"
+      "    setInternalTable('setting', createUpdatedTable('completionTimeMode', mode));\n"
+      "    out.push([mode, computeMinCompletionTime(), mode === 'maximalNodeExclManufacturingTime' ? 0 : most]);\n"
+      "  });\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "function attempt(f) { try { return f(); } catch (e) { return String(e.message || e); } }\n"
+      "function price(p) { return p.fixComponent + '/' + p.varComponent; }\n"
+      "export function constants() {\n"
+      "  var relative = { baseScaleValues: [5, 50], scaleValueMode: 'relative' };\n"
+      "  var surcharges = [{ name: 'a', type: 'globalFactor', value: 0.1, description: '' },\n"
+      "    { name: 'b', type: 'globalFactor', value: 0.2, description: '' },\n"
+      "    { name: 'c', type: 'materialCostsFactor', value: 0.5, description: '' }];\n"
+      "  var pair = [{ scaleValue: 10, price: 550 }, { scaleValue: 1, price: 100 }];\n"
+      "  var handlingRows = [0, 10, 50].map(function (m) {\n"
+      "    return { processId: 'p', mass: m, setupTimeDelta: m, unitTimeDelta: m }; });\n"
+      "  var bendRows = [10, 20].map(function (m) {\n"
+      "    return { mass: m, setupTime: m, setupTimePerBend: 0, unitTime: 0, unitTimePerBend: 0 }; });\n"
+      "  var full = { multiplicity: 3, boxX: 1000, boxY: 1000 }, part = { multiplicity: 1, boxX: 400, boxY: 1000 };\n"
+      "  var all = { xModulus: 0, yModulus: 0, applyToAll: true }, rest = { xModulus: 0, yModulus: 0, applyToAll: "
+      "false "
+      "};\n"
+      "  var r = {\n"
+      "    'scale relative 7': computeScaleValues(7, relative).join(','),\n"
+      "    'scale relative 120': computeScaleValues(120, relative).join(','),\n"
+      "    'scale relative 1': computeScaleValues(1, relative).join(','),\n"
+      "    'scale absolute 7': computeScaleValues(7, { baseScaleValues: [50, 5], scaleValueMode: 'absolute' "
+      "}).join(','),\n"
+      "    'scale none': computeScaleValues(7, { baseScaleValues: [5], scaleValueMode: 'none' }).join(','),\n"
+      "    'override 5': price(userDefinedScalePrice(pair, 5)),\n"
+      "    'override 20': price(userDefinedScalePrice(pair, 20)),\n"
+      "    'override 1': price(userDefinedScalePrice(pair, 1)),\n"
+      "    'override 15': price(userDefinedScalePrice([{ scaleValue: 10, price: 100 }, { scaleValue: 20, price: 150 "
+      "}], 15)),\n"
+      "    'override equal scale keeps lower price': price(userDefinedScalePrice(pair.concat([{ scaleValue: 10, price: "
+      "600 }]), 5)),\n"
+      "    'override fixed': price(userDefinedScalePrice([{ scaleValue: 0, price: 80 }], 7)),\n"
+      "    'override single': price(userDefinedScalePrice([{ scaleValue: 10, price: 100 }], 5)),\n"
+      "    'round 10.001 x1': roundSellingPrice(10.001, 1),\n"
+      "    'round 30.001 x3': roundSellingPrice(30.001, 3),\n"
+      "    'round 0.07 x1': roundSellingPrice(0.07, 1),\n"
+      "    'round 10 x1': roundSellingPrice(10, 1),\n"
+      "    'price incl surcharges': computeManufacturingPriceInclSurcharges([new Costs(10, 20, 30)], "
+      "surcharges.concat([\n"
+      "      { name: 'd', type: 'productionOverheadFactor', value: 0.1, description: '' }])),\n"
+      "    'price excl surcharges': computeManufacturingPriceExclSurcharges([new Costs(10, 20, 30), new Costs(1, 2, "
+      "3)]),\n"
+      "    'price with an absent node': String(computeManufacturingPriceInclSurcharges([new Costs(1, 2, 3), "
+      "undefined])),\n"
+      "    'global factor': surchargeFactor('globalFactor', surcharges),\n"
+      "    'material factor': surchargeFactor('materialCostsFactor', surcharges),\n"
+      "    'overhead factor': surchargeFactor('productionOverheadFactor', surcharges),\n"
+      "    'transport 10 kg 1000 km': transportUnitCosts([10], 1000, 0.001),\n"
+      "    'transport 10+5 kg 1000 km': transportUnitCosts([10, 5], 1000, 0.001),\n"
+      "    'contour factor 1.5 t2': smallContourFactor(1.5, 2),\n"
+      "    'contour factor 3 t2': smallContourFactor(3, 2),\n"
+      "    'contour factor 4 t2': smallContourFactor(4, 2),\n"
+      "    'handling row 10 kg': handlingTimeRow('p', 10, handlingRows).mass,\n"
+      "    'handling row 0 kg': String(handlingTimeRow('p', 0, handlingRows)),\n"
+      "    'bend row 15 kg': bendTimeRow(15, bendRows).mass,\n"
+      "    'bend row 30 kg': bendTimeRow(30, bendRows).mass,\n"
+      "    'sheets all 3x1.0 1x0.4': sheetConsumptionOfNestings([full, part], 1000, 1000, all, 0),\n"
+      "    'sheets rest 3x1.0 1x0.4': sheetConsumptionOfNestings([full, part], 1000, 1000, rest, 0),\n"
+      "    'sheets rest 3x1.0 2x0.4': sheetConsumptionOfNestings([full, { multiplicity: 2, boxX: 400, boxY: 1000 }],\n"
+      "      1000, 1000, rest, 0),\n"
+      "    'sheets distance clipped to sheet': sheetConsumptionOfNestings([{ multiplicity: 1, boxX: 995, boxY: 490 "
+      "}],\n"
+      "      1000, 1000, all, 10),\n"
+      "    'sheets modulus 0.5': sheetConsumptionOfNestings([{ multiplicity: 1, boxX: 1600, boxY: 1000 }], 3000, "
+      "1000,\n"
+      "      { xModulus: 0.5, yModulus: 0, applyToAll: true }, 0),\n"
+      "    'sheets empty nesting': attempt(function () {\n"
+      "      return sheetConsumptionOfNestings([{ multiplicity: 1, boxX: 0, boxY: 10 }], 1000, 1000, all, 0); }),\n"
+      "    'modulus 0.5 of 3000 used 1600': roundUpToModulus(1600, 3000, 0.5),\n"
+      "    'modulus 0.5 of 3000 used 1400': roundUpToModulus(1400, 3000, 0.5),\n"
+      "    'modulus above 1 clamped': roundUpToModulus(1400, 3000, 7),\n"
+      "    'parts per tube 6000/1000': computeNumPartsPerTube(6000, 1000, 0, 10),\n"
+      "    'parts per tube clamped 6000/1000': computeNumPartsPerTube(6000, 1000, 1000, 10),\n"
+      "    'parts per tube too long': String(computeNumPartsPerTube(6000, 7000, 0, 10)),\n"
+      "    'gross tubes 11 at 5 per tube': grossTubeConsumption(11, computeNumPartsPerTube(6000, 1000, 0, 10)),\n"
+      "    'gross tubes too long': String(grossTubeConsumption(1, computeNumPartsPerTube(6000, 7000, 0, 10))),\n"
+      "    'share 100x4 of 100x4+200x1': sheetSourceShare(100, 4, [{ area: 100, pieces: 4 }, { area: 200, pieces: 1 "
+      "}]),\n"
+      "    'share 200x1 of 100x4+200x1': sheetSourceShare(200, 1, [{ area: 100, pieces: 4 }, { area: 200, pieces: 1 "
+      "}]),\n"
+      "    'times negative': attempt(function () { return new Times(-1, 0); }),\n"
+      "    'times infinite': attempt(function () { return new Times(0, Infinity); }),\n"
+      "    'costs NaN': attempt(function () { return new Costs(NaN, 0, 0); }),\n"
+      "    'costs negative unit': attempt(function () { return new Costs(0, 0, -1); }),\n"
+      "  };\n"
+      "  return JSON.stringify(r);\n"
+      "}\n";
+
+class CalculationTest : public ::testing::Test {
+protected:
+    void SetUp() override { kelocli.writeScript(QStringLiteral("calc.js"), calcModule); }
+
+    QJsonObject run(const QString& function, const QStringList& arguments)
+    {
+        QStringList all { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+            QStringLiteral("-m"), QStringLiteral("calc.js"), QStringLiteral("--function"), function };
+        all += arguments;
+        const RunResult result = kelocli.run(all);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        err = result.err.toStdString();
+        return QJsonDocument::fromJson(result.out).object();
+    }
+
+    QJsonDocument returned(const QJsonObject& answer)
+    {
+        EXPECT_EQ(answer.value("type").toString(), QString("Success"))
+            << answer.value("error").toString().toStdString();
+        return QJsonDocument::fromJson(answer.value("return").toString().toUtf8());
+    }
+
+    Kelocli kelocli;
+    std::string err;
+};
+
+TEST_F(CalculationTest, ConstantsOfThePriceRules)
+{
+    const auto values = returned(run(QStringLiteral("constants"), {})).object();
+    const std::map<std::string, QJsonValue> expected {
+        { "scale relative 7", "1,7,50" },
+        { "scale relative 120", "1,120,500,5000" },
+        { "scale relative 1", "1,5,50" },
+        { "scale absolute 7", "5,7,50" },
+        { "scale none", "" },
+        // The line through (1, 100) and (10, 550): slope 50, offset 50.
+        { "override 5", "50/250" },
+        { "override 20", "50/1000" },
+        { "override 1", "50/50" },
+        { "override 15", "50/75" },
+        { "override equal scale keeps lower price", "50/250" },
+        { "override fixed", "80/0" },
+        { "override single", "0/50" },
+        { "round 10.001 x1", 10.01 },
+        { "round 30.001 x3", 30.03 },
+        // 0.07 * 100 is 7.000000000000001 in binary: still 7 cents.
+        { "round 0.07 x1", 0.07 },
+        { "round 10 x1", 10.0 },
+        // Setup and unit carry the overhead, material its own factor.
+        { "price incl surcharges", 20 * 1.1 + 30 * 1.1 + 10 * 1.5 },
+        { "price excl surcharges", 66.0 },
+        { "price with an absent node", "undefined" },
+        { "global factor", 1.32 },
+        { "material factor", 1.5 },
+        { "overhead factor", 1.0 },
+        // kg x km x factor: 10 kg over 1000 km at 0.001 is 10.
+        { "transport 10 kg 1000 km", 10.0 },
+        { "transport 10+5 kg 1000 km", 15.0 },
+        // Against a circle of the thickness' diameter, pi for 2 mm.
+        { "contour factor 1.5 t2", 4 },
+        { "contour factor 3 t2", 2 },
+        { "contour factor 4 t2", 1 },
+        // Strictly lighter rows only.
+        { "handling row 10 kg", 0 },
+        { "handling row 0 kg", "undefined" },
+        { "bend row 15 kg", 20 },
+        { "bend row 30 kg", 20 },
+        // Every sheet by its used part, or whole sheets but the last of the
+        // rest layout (the one of multiplicity 1, else the smallest).
+        { "sheets all 3x1.0 1x0.4", 3.4 },
+        { "sheets rest 3x1.0 1x0.4", 3.4 },
+        { "sheets rest 3x1.0 2x0.4", 4.4 },
+        { "sheets distance clipped to sheet", 0.5 },
+        { "sheets modulus 0.5", 1.0 },
+        { "sheets empty nesting",
+            "Assertion failure: Sheet fraction for nesting invalid; expecting 0 < fraction <= 1; actual fraction: 0" },
+        { "modulus 0.5 of 3000 used 1600", 3000 },
+        { "modulus 0.5 of 3000 used 1400", 1500 },
+        { "modulus above 1 clamped", 3000 },
+        // 1 + floor(5000 / 1010); with 1000 mm clamped 1 + floor(4000 / 1010).
+        { "parts per tube 6000/1000", 5 },
+        { "parts per tube clamped 6000/1000", 4 },
+        { "parts per tube too long", "undefined" },
+        { "gross tubes 11 at 5 per tube", 2.2 },
+        { "gross tubes too long", "undefined" },
+        { "share 100x4 of 100x4+200x1", 2.0 / 3.0 },
+        { "share 200x1 of 100x4+200x1", 1.0 / 3.0 },
+        { "times negative", "Assertion failure: Setup time invalid" },
+        { "times infinite", "Assertion failure: Unit time invalid" },
+        { "costs NaN", "Assertion failure: Invalid material costs" },
+        { "costs negative unit", "Assertion failure: Invalid unit costs" },
+    };
+    EXPECT_EQ(values.size(), static_cast<int>(expected.size()));
+    for (const auto& [name, value] : expected) {
+        SCOPED_TRACE(name);
+        const QJsonValue actual = values.value(QString::fromStdString(name));
+        if (value.isDouble()) {
+            ASSERT_TRUE(actual.isDouble()) << actual.toString().toStdString();
+            EXPECT_NEAR(actual.toDouble(), value.toDouble(), 1e-9);
+        } else {
+            EXPECT_EQ(actual.toString().toStdString(), value.toString().toStdString());
+        }
+    }
+    EXPECT_NE(err.find("threshold exceeds largest tableData value"), std::string::npos) << err;
+}
+
+class FixtureCalculationTest : public CalculationTest {
+protected:
+    void SetUp() override
+    {
+        fixtures = kelo::testing::fixturesRoot();
+        if (fixtures.empty()) {
+            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        }
+        CalculationTest::SetUp();
+    }
+
+    QString fixture(const char* file) const { return QString::fromStdString((fixtures / file).string()); }
+
+    std::filesystem::path fixtures;
+};
+
+// The laser cut of the plate and of the L's flat, and the L's bends.
+TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        { "generated/plate_200x100.step", { "sheetCutting" } },
+        { "generated/L90.step", { "sheetCutting", "sheetBending" } },
+    };
+    for (const auto& [file, types] : cases) {
+        SCOPED_TRACE(file);
+        const QJsonArray figures = returned(run(QStringLiteral("byHand"), { fixture(file) })).array();
+        std::map<std::string, int> seen;
+        for (const auto& entry : figures) {
+            const QJsonArray row = entry.toArray();
+            const std::string label = row.at(0).toString().toStdString();
+            SCOPED_TRACE(label);
+            ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+            ASSERT_TRUE(row.at(2).isDouble());
+            const double hand = row.at(2).toDouble();
+            EXPECT_TRUE(std::isfinite(hand));
+            EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+            ++seen[label.substr(0, label.find(' '))];
+        }
+        for (const auto& type : types) {
+            // Five figures, plain, cached and for three pieces.
+            EXPECT_EQ(seen[type], 15) << type;
+        }
+        EXPECT_EQ(seen.size(), types.size());
+    }
+}
+
+// Per node of a job: finite figures, and N/A, with a warning, where the
+// tables hold no rate; a unit figure of a cut or bend is never 0.
+TEST_F(FixtureCalculationTest, EveryFigureIsFiniteOrAbsent)
+{
+    struct Case {
+        const char* file;
+        const char* tables;
+        std::map<std::string, bool> priced;
+    };
+    const Case cases[] = {
+        { "generated/plate_200x100.step", "default", { { "sheet", false }, { "sheetCutting", true } } },
+        { "generated/L90.step", "default", { { "sheet", false }, { "sheetBending", true }, { "sheetCutting", true } } },
+        { "generated/L90.step", "noBendRate",
+            { { "sheet", false }, { "sheetBending", false }, { "sheetCutting", true } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.tables);
+        const QJsonArray nodes
+            = returned(run(QStringLiteral("priced"), { fixture(c.file), QString::fromLatin1(c.tables) })).array();
+        std::map<std::string, bool> priced;
+        for (const auto& entry : nodes) {
+            const QJsonObject figures = entry.toObject();
+            const std::string type = figures.value("type").toString().toStdString();
+            bool complete = true;
+            for (const char* key : { "setup", "unit", "material", "setupCosts", "unitCosts" }) {
+                const QJsonValue value = figures.value(key);
+                if (value.isDouble()) {
+                    EXPECT_TRUE(std::isfinite(value.toDouble())) << type << " " << key;
+                    EXPECT_GE(value.toDouble(), 0.0) << type << " " << key;
+                } else {
+                    EXPECT_EQ(value.toString(), QString("N/A")) << type << " " << key;
+                    complete = false;
+                }
+            }
+            if (complete && type != "sheet") {
+                EXPECT_GT(figures.value("unit").toDouble(), 0.0) << type;
+                EXPECT_GT(figures.value("unitCosts").toDouble(), 0.0) << type;
+            }
+            priced[type] = complete;
+        }
+        EXPECT_EQ(priced, c.priced);
+        if (std::string(c.tables) == "noBendRate") {
+            EXPECT_NE(err.find("no rate for process \"dieBendingId\""), std::string::npos) << err;
+        }
+    }
+}
+
+TEST_F(FixtureCalculationTest, CompletionTimeInEachMode)
+{
+    const QJsonArray modes = returned(run(QStringLiteral("completion"), { fixture("generated/L90.step") })).array();
+    ASSERT_EQ(modes.size(), 3);
+    for (const auto& entry : modes) {
+        const QJsonArray row = entry.toArray();
+        SCOPED_TRACE(row.at(0).toString().toStdString());
+        ASSERT_TRUE(row.at(1).isDouble());
+        EXPECT_NEAR(row.at(1).toDouble(), row.at(2).toDouble(), 1e-9 * std::max(1.0, row.at(2).toDouble()));
+    }
+    EXPECT_GT(modes.at(0).toArray().at(1).toDouble(), modes.at(1).toArray().at(1).toDouble());
+}
+
+// Through the HTTP server: the plate, the bent L and the round tube in one
+// job. The tube is not priced yet, so the job's totals are absent, not 0.
+TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
+{
+    const std::uint16_t port = testing::freePort();
+    auto server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
+        QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
+    ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+    QJsonArray paths;
+    for (const char* file : { "generated/plate_200x100.step", "generated/L90.step", "generated/tube_round_40.step" }) {
+        paths.append(fixture(file));
+    }
+    const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
+        { "args", QJsonArray { paths } } };
+    const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
+    const testing::RawExchange exchange = testing::rawExchange(port,
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    const auto split = exchange.received.find("\r\n\r\n");
+    ASSERT_NE(split, std::string::npos) << exchange.received;
+    const QJsonObject answer
+        = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(split + 4))).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
+    const QJsonObject result = answer.value("return").toObject();
+    std::multiset<std::string> priced;
+    std::multiset<std::string> absent;
+    for (const auto& entry : result.value("nodes").toArray()) {
+        const QJsonObject figures = entry.toObject();
+        const std::string type = figures.value("type").toString().toStdString();
+        bool complete = true;
+        for (const char* key : { "setup", "unit", "material", "setupCosts", "unitCosts" }) {
+            const QJsonValue value = figures.value(key);
+            if (value.isDouble()) {
+                EXPECT_TRUE(std::isfinite(value.toDouble())) << type << " " << key;
+            } else {
+                EXPECT_EQ(value.toString(), QString("N/A")) << type << " " << key;
+                complete = false;
+            }
+        }
+        if (complete) {
+            EXPECT_GT(figures.value("unitCosts").toDouble(), 0.0) << type;
+        }
+        (complete ? priced : absent).insert(type);
+    }
+    EXPECT_EQ(priced, (std::multiset<std::string> { "sheetBending", "sheetCutting", "sheetCutting" }));
+    EXPECT_EQ(absent, (std::multiset<std::string> { "sheet", "sheet", "tube", "tubeCutting" }));
+    const QJsonObject totals = result.value("totals").toObject();
+    EXPECT_EQ(totals.value("costs").toString(), QString("N/A"));
+    EXPECT_EQ(totals.value("unit").toString(), QString("N/A"));
+    server->terminate();
+    server->waitForFinished(10000);
+}
+
+} // namespace
+} // namespace kelo::cli

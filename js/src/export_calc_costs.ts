@@ -1,0 +1,247 @@
+// Costs of the nodes of a job, prices with surcharges and price overrides.
+import { addCosts, Costs } from "../lib/calc_costs.js";
+import { laserSheetCuttingRatePerSecond } from "../lib/calc_laser_sheet_cutting.js";
+import type { CalcSettings } from "../lib/calc_settings.js";
+import type { ProcessRate, Surcharge, TransportationCosts, UserDefinedScalePrice } from "../lib/generated/typeguard.js";
+import { lookUpBendRateParams } from "../lib/node_utils.js";
+import { getTable } from "../lib/table_utils.js";
+import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
+import { assert } from "../lib/utils.js";
+import { CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
+import { computeLaserSheetCuttingCalcParams, computeNodeTimes, getFixedMultiplicity } from "./export_calc_times.js";
+
+export interface Price {
+    fixComponent: number;
+    varComponent: number;
+}
+
+export type SurchargeType = "productionOverheadFactor" | "materialCostsFactor" | "globalFactor";
+
+export function processRatePerSecond(
+    processId: string,
+    table: readonly Readonly<ProcessRate>[] = getTable("processRate"),
+): number | undefined {
+    const row = table.find((entry) => entry.processId === processId);
+    return row === undefined ? undefined : row.rate / 3600;
+}
+
+function materialCostsOverride(vertex: kelo.Vertex, multiplicity: number): number | undefined {
+    if (!isCompatibleToNodeUserDataEntry("materialCostsPerPiece", vertex)) {
+        return undefined;
+    }
+    const value = getNodeUserDataEntry("materialCostsPerPiece", vertex);
+    return typeof value === "number" && isFinite(value) ? multiplicity * value : undefined;
+}
+
+// A node without a rate has no price: charging it 0 would under-price the quote.
+export function genericNodeCosts(vertex: kelo.Vertex, multiplicity: number, rate?: number,
+    ownMaterial = 0, cache?: CalcCache): Costs | undefined {
+    const perSecond = rate === undefined ? processRatePerSecond(kelo.node.processId(vertex)) : rate;
+    if (perSecond === undefined) {
+        kelo.util.warn("genericNodeCosts(): no process rate for process \"" + kelo.node.processId(vertex)
+            + "\"; the node has no costs");
+        return undefined;
+    }
+    const override = materialCostsOverride(vertex, multiplicity);
+    const material = override === undefined ? ownMaterial : override;
+    const times = computeNodeTimes(vertex, multiplicity, cache);
+    return times === undefined ? undefined : new Costs(material, perSecond * times.setup, perSecond * times.unit);
+}
+
+// Weight in kg, distance in km: the transport of every container is charged
+// by its weight times the distance, times the factor of the transport option.
+export function transportUnitCosts(containerWeights: readonly number[], distance: number, kmKgFactor: number): number {
+    return containerWeights.reduce((sum, weight) => sum + weight * distance * kmKgFactor, 0);
+}
+
+function transportProcessCosts(vertex: kelo.Vertex, multiplicity: number,
+    options: readonly Readonly<TransportationCosts>[] = getTable("transportationCosts")): Costs | undefined {
+    const sources = kelo.graph.sources(vertex);
+    if (sources.length === 0) {
+        kelo.util.error("transportProcessCosts(): Transport has no sources.");
+        return undefined;
+    }
+    if (sources.length > 1) {
+        kelo.util.error("transportProcessCosts(): Transport has more than one source.");
+        return undefined;
+    }
+    const source = sources[0];
+    if (kelo.node.workStepType(source) !== "packaging") {
+        kelo.util.error("transportProcessCosts(): Source of Transport is not Packaging.");
+        return undefined;
+    }
+    const packaging = getNodeUserDataEntry("packaging", source);
+    const packagingId = packaging !== null && typeof packaging === "object"
+        ? (packaging as { identifier?: unknown }).identifier : undefined;
+    const option = options.find((row) => row.packagingId === packagingId);
+    if (option === undefined) {
+        kelo.util.error("transportProcessCosts(): There is no transport option with identifier \"" + String(packagingId)
+            + "\"");
+        return undefined;
+    }
+    assert(typeof option.kmKgFactor === "number", "Kilometer Kilogram Factor missing.");
+    assert(typeof option.fixedCosts === "number", "Fixed Costs missing.");
+    const reader = (kelo.node as { packagingContainerWeights?: (v: kelo.Vertex) => number[] | undefined })
+        .packagingContainerWeights;
+    const weights = reader === undefined ? undefined : reader(source);
+    assert(weights !== undefined, "No packagingContainerWeights of source.");
+    if (weights.length === 0) {
+        kelo.util.error("transportProcessCosts(): No Packaging count.");
+        return undefined;
+    }
+    const distanceEntry = getNodeUserDataEntry("transportDistance", vertex);
+    const distance = typeof distanceEntry === "number" ? distanceEntry : 0;
+    return new Costs(0, option.fixedCosts * weights.length,
+        multiplicity * transportUnitCosts(weights, distance, option.kmKgFactor));
+}
+
+function computeNodeCostsImpl(vertex: kelo.Vertex, multiplicity: number, cache?: CalcCache): Costs | undefined {
+    const workStep = kelo.node.workStepType(vertex);
+    const process = kelo.node.processType(vertex);
+    const processId = kelo.node.processId(vertex);
+    switch (workStep) {
+        case "userDefinedBase": {
+            const rate = processRatePerSecond(processId);
+            return genericNodeCosts(vertex, multiplicity, rate === undefined ? 0 : rate, 0, cache);
+        }
+        case "sheetCutting": {
+            if (process !== "laserSheetCutting") {
+                kelo.util.error("sheetCuttingWsCosts(): Calculation not implemented for process type \"" + process + "\"");
+                return undefined;
+            }
+            const laserRate = laserSheetCuttingRatePerSecond(computeLaserSheetCuttingCalcParams(vertex));
+            return genericNodeCosts(vertex, multiplicity, laserRate, 0, cache);
+        }
+        case "sheetBending": {
+            const rate = processRatePerSecond(processId);
+            if (process !== "dieBending" || rate === undefined) {
+                kelo.util.warn("sheetBendingWsCosts(): no rate for process \"" + processId + "\"; the node has no costs");
+                return undefined;
+            }
+            const params = lookUpBendRateParams(vertex);
+            return genericNodeCosts(vertex, multiplicity, params.hourlyRateDelta / 3600 + params.hourlyRateFactor * rate,
+                0, cache);
+        }
+        case "userDefined":
+            return processId === "transportId" ? transportProcessCosts(vertex, multiplicity)
+                                               : genericNodeCosts(vertex, multiplicity, undefined, 0, cache);
+        case "joining":
+        case "transform":
+        case "tubeCutting":
+            return genericNodeCosts(vertex, multiplicity, undefined, 0, cache);
+        case "sheet":
+        case "tube":
+        case "packaging":
+            // Their material comes from the consumption of a nesting, a tube or
+            // containers that this calculation cannot read yet.
+            kelo.util.warn("computeNodeCosts(): no material costs for work step " + workStep + "; the node has no costs");
+            return undefined;
+        default:
+            return undefined;
+    }
+}
+
+// With a cache a node is computed once, for one piece, and scaled.
+export function computeNodeCosts(vertex: kelo.Vertex, multiplicity?: number, cache?: CalcCache): Costs | undefined {
+    const count = multiplicity === undefined ? getFixedMultiplicity(vertex) : multiplicity;
+    if (cache === undefined) {
+        return computeNodeCostsImpl(vertex, count);
+    }
+    const single = lookUpOrCompute(cache.nodeCostsEntries, vertexKey(vertex), () => computeNodeCostsImpl(vertex, 1, cache));
+    return single === undefined ? undefined : new Costs(count * single.material, single.setup, count * single.unit);
+}
+
+export function surchargeFactor(type: SurchargeType, table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number {
+    return table.filter((row) => row.type === type).reduce((factor, row) => factor * (1 + row.value), 1);
+}
+
+function sumCosts(costs: Costs | undefined | readonly (Costs | undefined)[]): Costs | undefined {
+    return addCosts(Array.isArray(costs) ? costs : [costs as Costs | undefined]);
+}
+
+export function computeManufacturingPriceExclSurcharges(costs: Costs | undefined | readonly (Costs | undefined)[]): number | undefined {
+    const sum = sumCosts(costs);
+    return sum === undefined ? undefined : sum.material + sum.setup + sum.unit;
+}
+
+export function applySurcharges(costs: Costs, table: readonly Readonly<Surcharge>[] = getTable("surcharge")): Price {
+    const overhead = surchargeFactor("productionOverheadFactor", table);
+    return {
+        fixComponent: costs.setup * overhead,
+        varComponent: costs.unit * overhead + costs.material * surchargeFactor("materialCostsFactor", table),
+    };
+}
+
+export function computeManufacturingPriceInclSurcharges(costs: Costs | undefined | readonly (Costs | undefined)[],
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    const sum = sumCosts(costs);
+    if (sum === undefined) {
+        return undefined;
+    }
+    const price = applySurcharges(sum, table);
+    return price.fixComponent + price.varComponent;
+}
+
+export function applyGlobalSurcharges(price: Price, table: readonly Readonly<Surcharge>[] = getTable("surcharge")): Price {
+    const factor = surchargeFactor("globalFactor", table);
+    return { fixComponent: price.fixComponent * factor, varComponent: price.varComponent * factor };
+}
+
+export function guiOnlyApplyGlobalSurcharges(price: number | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return price === undefined ? undefined : price * surchargeFactor("globalFactor", table);
+}
+
+// The price of quantity q from the user's scale prices: the straight line
+// through the two scale prices around q, never below zero.
+export function userDefinedScalePrice(prices: readonly UserDefinedScalePrice[], q: number): Price | undefined {
+    const sorted = prices.slice().sort((lhs, rhs) => lhs.scaleValue - rhs.scaleValue || lhs.price - rhs.price)
+        .filter((entry, index, all) => index === 0 || all[index - 1].scaleValue !== entry.scaleValue);
+    if (sorted.length === 0) {
+        return undefined;
+    }
+    if (sorted.length === 1) {
+        const only = sorted[0];
+        return only.scaleValue === 0 ? { fixComponent: only.price, varComponent: 0 }
+                                     : { fixComponent: 0, varComponent: q / only.scaleValue * only.price };
+    }
+    let upper = sorted.findIndex((entry) => entry.scaleValue >= q);
+    if (upper <= 0) {
+        upper = upper === 0 ? 1 : sorted.length - 1;
+    }
+    const lo = sorted[upper - 1];
+    const hi = sorted[upper];
+    const deltaScale = hi.scaleValue - lo.scaleValue;
+    assert(deltaScale > 0, "Expecting increasing scale values");
+    const m = (hi.price - lo.price) / deltaScale;
+    const t = lo.price - m * lo.scaleValue;
+    return { fixComponent: Math.max(0, t + Math.min(0, m * q)), varComponent: Math.max(0, m * q + Math.min(0, t)) };
+}
+
+// Rounded up to the cent per piece. Cents that binary fractions only miss by
+// a rounding error (0.07 * 100 = 7.000000000000001) are not rounded up.
+export function roundSellingPrice(price: number, q: number): number {
+    const cents = 100 * price / q;
+    return Math.ceil(Math.round(cents * 1e6) / 1e6) * q / 100;
+}
+
+function digitCount(value: number): number {
+    return String(Math.floor(Math.abs(value))).length;
+}
+
+export function computeScaleValues(multiplicity: number, settings: CalcSettings): number[] {
+    const unique = (values: number[]) => values.filter((value, index) => values.indexOf(value) === index)
+        .sort((lhs, rhs) => lhs - rhs);
+    switch (settings.scaleValueMode) {
+        case "none":
+            return [];
+        case "absolute":
+            return unique([multiplicity].concat(settings.baseScaleValues));
+        case "relative": {
+            const scale = Math.pow(10, digitCount(multiplicity) - 1);
+            return unique([1, multiplicity].concat(settings.baseScaleValues.map((value) => value * scale)
+                .filter((value) => value > multiplicity)));
+        }
+    }
+    return [];
+}
