@@ -182,10 +182,10 @@ TEST_F(NodeGeometryTest, TheWorldDimensionsOfATurnedBodyAreTurned)
 
 // The L profile 50 x 30, 40 wide: its extent in the world; its flat drawn
 // as SVG and DXF and extruded by 2 mm back to a body of twice its area;
-// renderings for the nodes with a body; the bending node stands for its own
-// body and not for a path that leads nowhere; no faces it cannot place; the
-// model's name as the article's name, the translated type for the sheet;
-// face areas only for coating nodes that have a body.
+// renderings for the nodes with a body (the sheet's is its nesting); the
+// bending node stands for its own body and not for a path that leads nowhere;
+// no faces it cannot place; the model's name as the article's name, the
+// translated type for the sheet; face areas only for coating nodes.
 TEST_F(NodeGeometryTest, ABentPartsDimensionsDrawingsRenderingsAndNames)
 {
     const QString path = fixture("generated/L90.step");
@@ -193,9 +193,10 @@ TEST_F(NodeGeometryTest, ABentPartsDimensionsDrawingsRenderingsAndNames)
         GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
     }
     EXPECT_EQ(call("bentPart", path),
-        "50.00x30.00x40.00 | true | true | \"\" | 2.0000 | sheetBending,sheetCutting | true | sheetBending | true | "
-        "true | [] | true | L90 1 | sheet_0 | Error: Assertion failure: Expecting WorkStepType transform | "
-        "Error: Assertion failure: Expecting assembly | Error: geo.util.renderScene():  Unsupported file type: step");
+        "50.00x30.00x40.00 | true | true | \"\" | 2.0000 | sheet,sheetBending,sheetCutting | true | sheetBending | "
+        "true | true | [] | true | L90 1 | sheet_0 | Error: Assertion failure: Expecting WorkStepType transform | "
+        "Error: Assertion failure: Expecting WorkStepType transform | "
+        "Error: geo.util.renderScene():  Unsupported file type: step");
 }
 
 // The nested assembly: a part inside a sub-assembly leads to the node of
@@ -211,7 +212,7 @@ TEST_F(NodeGeometryTest, PartsOfAnAssemblyLeadToTheirNodes)
     }
     EXPECT_EQ(call("assemblyPaths", path),
         "0.0=sheetCutting::true 0.1=sheetCutting::true 0.2=userDefinedBase:ROD:true 1.0=- 1.1=- 1.2=- "
-        "1.3=sheetBending:L-BRACKET:true 2.0=- 2.1=- 2.2=- 2.3=sheetBending:L-BRACKET:true | 10 true 28 | "
+        "1.3=sheetBending:L-BRACKET:true 2.0=- 2.1=- 2.2=- 2.3=sheetBending:L-BRACKET:true | 13 true 28 | "
         "AS1-AC-214,Article_0,BOLT,L-BRACKET,L-BRACKET ASSEMBLY,NUT,NUT-BOLT ASSEMBLY,PLATE,ROD,ROD-ASSEMBLY,"
         "sheet_0,sheet_0,sheet_0");
 }

@@ -177,6 +177,11 @@ inline constexpr std::array classVersions {
     ClassVersion { "kelo::BendDieChoice", 2 },
     ClassVersion { "kelo::DieChoiceMapEntry", 0 },
     ClassVersion { "kelo::legacy::Attachment", 1 },
+    // The legacy nesting result: parts and their boundaries.
+    ClassVersion { "nknest::MultiPart", 3 },
+    ClassVersion { "nknest::Part", 1 },
+    ClassVersion { "nknest::MultiBoundary", 2 },
+    ClassVersion { "nknest::Boundary", 1 },
 };
 
 // The registered version of a type; at compile time an unknown name is an
