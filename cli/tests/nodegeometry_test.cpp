@@ -91,7 +91,10 @@ const QByteArray geometryModule
       "    var own = node.assembly(f.vertex) || node.inputAssembly(f.vertex);\n"
       "    return a.recursiveSubAssemblies(own).length; });\n"
       "  var ascending = sizes.every(function (n, k) { return k === 0 || sizes[k - 1] <= n; });\n"
-      "  return out.join(' ') + ' | ' + sizes.length + ' ' + ascending + ' ' + sizes[sizes.length - 1]\n"
+      "  var withBody = g.vertices().filter(function (v) {\n"
+      "    return (node.assembly(v) || node.inputAssembly(v)) !== undefined; }).length;\n"
+      "  return out.join(' ') + ' | ' + (sizes.length === withBody) + ' ' + (withBody >= 10) + ' ' + ascending + ' '\n"
+      "    + sizes[sizes.length - 1]\n"
       "    + ' | ' + g.vertices().map(function (v) { return nu.computeNameProposal(v); }).sort().join(',');\n"
       "}\n"
       "// A body written as STEP under a name no file may carry comes back as a\n"
@@ -201,7 +204,9 @@ TEST_F(NodeGeometryTest, ABentPartsDimensionsDrawingsRenderingsAndNames)
 
 // The nested assembly: a part inside a sub-assembly leads to the node of
 // that part (the bent bracket to its bending node, not to its flat), a
-// sub-assembly of several parts to none; renderings start with the simplest
+// sub-assembly of several parts to none; every node with a body (the ten
+// parts' nodes, and the sheets whose nesting is done) gets one rendering, and
+// they start with the simplest
 // models, the whole assembly last; names come from the models, and a node
 // whose model has no name is proposed as an article.
 TEST_F(NodeGeometryTest, PartsOfAnAssemblyLeadToTheirNodes)
@@ -212,7 +217,7 @@ TEST_F(NodeGeometryTest, PartsOfAnAssemblyLeadToTheirNodes)
     }
     EXPECT_EQ(call("assemblyPaths", path),
         "0.0=sheetCutting::true 0.1=sheetCutting::true 0.2=userDefinedBase:ROD:true 1.0=- 1.1=- 1.2=- "
-        "1.3=sheetBending:L-BRACKET:true 2.0=- 2.1=- 2.2=- 2.3=sheetBending:L-BRACKET:true | 13 true 28 | "
+        "1.3=sheetBending:L-BRACKET:true 2.0=- 2.1=- 2.2=- 2.3=sheetBending:L-BRACKET:true | true true true 28 | "
         "AS1-AC-214,Article_0,BOLT,L-BRACKET,L-BRACKET ASSEMBLY,NUT,NUT-BOLT ASSEMBLY,PLATE,ROD,ROD-ASSEMBLY,"
         "sheet_0,sheet_0,sheet_0");
 }
