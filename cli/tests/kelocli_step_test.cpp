@@ -83,11 +83,12 @@ std::string appended(std::string text, const std::string& entities)
 }
 
 // An instrumented reading child that crashes spends seconds on its report
-// before it ends; the limit leaves it that time.
+// before it ends; the limit leaves it that time. A good import on a machine
+// busy with the other tests takes more than a second or two as well.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::chrono::seconds timeLimit { 20 };
 #else
-constexpr std::chrono::seconds timeLimit { 2 };
+constexpr std::chrono::seconds timeLimit { 6 };
 #endif
 
 TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
