@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <nknest/nest.h>
+#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <thread>
@@ -35,6 +36,10 @@ std::vector<nknest::api::InputIop> someParts()
 
 TEST(NestConcurrency, PooledSearchesInParallelCalls)
 {
+    // The log's registry is made on first use inside the prebuilt log library,
+    // whose start-up guard the thread checker cannot see: make it here, before
+    // the searches log from several threads at once.
+    spdlog::default_logger_raw();
     nknest::api::GlobalSettings settings(
         nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 150, 0 }, { 150, 60 }, { 0, 60 } }, 1.0));
     settings.populationSize = 10;
