@@ -5,6 +5,8 @@
 #include <nkgeo/nest/minkowskisum.h>
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 namespace nkgeo::d2 {
 
@@ -53,6 +55,125 @@ bool sameRegion(const IntPolygonSet& a, const IntPolygonSet& b)
     return d1.polygons().empty() && d2.polygons().empty();
 }
 
+bool sameRegion(const RectilinearPolygonSet& a, const RectilinearPolygonSet& b)
+{
+    RectilinearPolygonSet d1 = a;
+    d1.subtract(b);
+    RectilinearPolygonSet d2 = b;
+    d2.subtract(a);
+    return d1.empty() && d2.empty();
+}
+
+IntPolygonSet regionOf(const IntRing& ring)
+{
+    IntPolygonSet set;
+    set.insert(ring);
+    return set;
+}
+
+RectilinearPolygonSet regionOf(const RectilinearPolygon& ring)
+{
+    RectilinearPolygonSet set;
+    set.insert(ring);
+    return set;
+}
+
+const IntRing& pointsOf(const IntRing& ring)
+{
+    return ring;
+}
+
+IntRing pointsOf(const RectilinearPolygon& ring)
+{
+    return IntRing(toPoints(ring));
+}
+
+BoostPolygon<int> firstPieceOf(const IntPolygonSet& set)
+{
+    const std::vector<BoostPolygon<int>> pieces = set.polygonsWithHoles();
+    return pieces.empty() ? BoostPolygon<int> {} : removeCollinearPoints(pieces.front());
+}
+
+RectilinearPolygonWithHoles firstPieceOf(const RectilinearPolygonSet& set)
+{
+    std::vector<RectilinearPolygonWithHoles> pieces = set.polygonsWithHoles();
+    return pieces.empty() ? RectilinearPolygonWithHoles {} : std::move(pieces.front());
+}
+
+// Both representations probe the same five points against every ring whose region is not the reference's.
+template <class Ring>
+bool neighbourhoodFree(const Ring& reference, const std::vector<Ring>& rings, std::int32_t x, std::int32_t y)
+{
+    const auto shifted = [](std::int32_t v, int by) { return clampToInt32(std::int64_t { v } + by); };
+    const IntPoint probes[]
+        = { { x, y }, { shifted(x, -1), y }, { shifted(x, 1), y }, { x, shifted(y, -1) }, { x, shifted(y, 1) } };
+    const auto referenceSet = regionOf(reference);
+    const auto probe = [&](const Ring& ring) {
+        // The reference itself, under another start or direction, hides nothing.
+        if (sameRegion(regionOf(ring), referenceSet)) {
+            return false;
+        }
+        const auto& points = pointsOf(ring);
+        return std::any_of(
+            std::begin(probes), std::end(probes), [&](const IntPoint& q) { return insideOrOn(q, points); });
+    };
+    return std::none_of(rings.begin(), rings.end(), probe);
+}
+
+template <class Polygon> struct SetOf;
+template <> struct SetOf<BoostPolygon<int>> {
+    using type = IntPolygonSet;
+};
+template <> struct SetOf<RectilinearPolygonWithHoles> {
+    using type = RectilinearPolygonSet;
+};
+
+template <class Polygon, class Ring>
+Polygon carveHolesFrom(const Polygon& sum, const std::vector<Ring>& holes, const Polygon& other)
+{
+    typename SetOf<Polygon>::type set;
+    set.insert(sum);
+    for (const Ring& hole : holes) {
+        for (const Polygon& fit : minkowskiSum(other.outer, hole)) {
+            typename SetOf<Polygon>::type piece;
+            piece.insert(fit);
+            set.subtract(piece);
+        }
+    }
+    return firstPieceOf(set);
+}
+
+// Holes at least as large as the other polygon's box can take it; the sum of the outer rings
+// loses the translations into the first polygon's such holes, or else into the second's.
+template <class Polygon> Polygon sumWithHoles(const Polygon& first, const Polygon& second, std::size_t maxPoints)
+{
+    using Ring = typename std::decay_t<decltype(first.holes)>::value_type;
+    const IntBox box1 = boundingBox(first);
+    const IntBox box2 = boundingBox(second);
+    const auto takes = [](const Ring& hole, const IntBox& box) {
+        const IntBox h = boundingBox(hole);
+        return std::int64_t { h.maxX } - h.minX >= std::int64_t { box.maxX } - box.minX
+            && std::int64_t { h.maxY } - h.minY >= std::int64_t { box.maxY } - box.minY;
+    };
+    std::vector<Ring> firstHoles, secondHoles;
+    std::copy_if(first.holes.begin(), first.holes.end(), std::back_inserter(firstHoles),
+        [&](const Ring& h) { return takes(h, box2); });
+    std::copy_if(second.holes.begin(), second.holes.end(), std::back_inserter(secondHoles),
+        [&](const Ring& h) { return takes(h, box1); });
+    const std::vector<Polygon> sum = minkowskiSum(first.outer, second.outer, maxPoints);
+    if (sum.empty()) {
+        return {};
+    }
+    const Polygon& p = sum.front();
+    if (!firstHoles.empty()) {
+        return carveHolesFrom(p, firstHoles, second);
+    }
+    if (secondHoles.empty()) {
+        return p;
+    }
+    return carveHolesFrom(p, secondHoles, first);
+}
+
 } // namespace
 
 bool probeIsFree(const IntPoint& p, const std::vector<const IntRing*>& rings)
@@ -72,41 +193,13 @@ bool probeIsFree(const IntPoint& p, const std::vector<const IntRing*>& rings)
 
 bool isNeighbourhoodFree(const IntRing& reference, const std::vector<IntRing>& rings, std::int32_t x, std::int32_t y)
 {
-    const auto shifted = [](std::int32_t v, int by) { return clampToInt32(std::int64_t { v } + by); };
-    const IntPoint probes[]
-        = { { x, y }, { shifted(x, -1), y }, { shifted(x, 1), y }, { x, shifted(y, -1) }, { x, shifted(y, 1) } };
-    IntPolygonSet referenceSet;
-    referenceSet.insert(reference);
-    const auto probe = [&](const IntRing& ring) {
-        IntPolygonSet ringSet;
-        ringSet.insert(ring);
-        // The reference itself, under another start or direction, hides nothing.
-        if (sameRegion(ringSet, referenceSet)) {
-            return false;
-        }
-        return std::any_of(
-            std::begin(probes), std::end(probes), [&](const IntPoint& q) { return insideOrOn(q, ring); });
-    };
-    return std::none_of(rings.begin(), rings.end(), probe);
+    return neighbourhoodFree(reference, rings, x, y);
 }
 
 BoostPolygon<int> carveHoles(
     const BoostPolygon<int>& sum, const std::vector<IntRing>& holes, const BoostPolygon<int>& other)
 {
-    IntPolygonSet set;
-    set.insert(sum);
-    for (const IntRing& hole : holes) {
-        for (const BoostPolygon<int>& fit : minkowskiSum(other.outer, hole)) {
-            IntPolygonSet piece;
-            piece.insert(fit);
-            set.subtract(piece);
-        }
-    }
-    const std::vector<BoostPolygon<int>> pieces = set.polygonsWithHoles();
-    if (pieces.empty()) {
-        return {};
-    }
-    return removeCollinearPoints(pieces.front());
+    return carveHolesFrom(sum, holes, other);
 }
 
 std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b, std::size_t maxPoints)
@@ -212,36 +305,7 @@ std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b, 
 
 BoostPolygon<int> minkowskiSum(const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints)
 {
-    const IntBox box1 = boundingBox(first);
-    const IntBox box2 = boundingBox(second);
-    const auto takes = [](const IntRing& hole, const IntBox& box) {
-        const IntBox h = boundingBox(hole);
-        return std::int64_t { h.maxX } - h.minX >= std::int64_t { box.maxX } - box.minX
-            && std::int64_t { h.maxY } - h.minY >= std::int64_t { box.maxY } - box.minY;
-    };
-    std::vector<IntRing> firstHoles, secondHoles;
-    for (const IntRing& h : first.holes) {
-        if (takes(h, box2)) {
-            firstHoles.push_back(h);
-        }
-    }
-    for (const IntRing& h : second.holes) {
-        if (takes(h, box1)) {
-            secondHoles.push_back(h);
-        }
-    }
-    const std::vector<BoostPolygon<int>> sum = minkowskiSum(first.outer, second.outer, maxPoints);
-    if (sum.empty()) {
-        return {};
-    }
-    const BoostPolygon<int>& p = sum.front();
-    if (!firstHoles.empty()) {
-        return carveHoles(p, firstHoles, second);
-    }
-    if (secondHoles.empty()) {
-        return p;
-    }
-    return carveHoles(p, secondHoles, first);
+    return sumWithHoles(first, second, maxPoints);
 }
 
 std::vector<RectilinearPolygonWithHoles> minkowskiSum(
@@ -347,80 +411,19 @@ std::vector<RectilinearPolygonWithHoles> minkowskiSum(
 RectilinearPolygonWithHoles minkowskiSum(
     const RectilinearPolygonWithHoles& first, const RectilinearPolygonWithHoles& second, std::size_t maxPoints)
 {
-    const IntBox box1 = boundingBox(first);
-    const IntBox box2 = boundingBox(second);
-    const auto takes = [](const RectilinearPolygon& hole, const IntBox& box) {
-        const IntBox h = boundingBox(hole);
-        return std::int64_t { h.maxX } - h.minX >= std::int64_t { box.maxX } - box.minX
-            && std::int64_t { h.maxY } - h.minY >= std::int64_t { box.maxY } - box.minY;
-    };
-    std::vector<RectilinearPolygon> firstHoles, secondHoles;
-    for (const RectilinearPolygon& h : first.holes) {
-        if (takes(h, box2)) {
-            firstHoles.push_back(h);
-        }
-    }
-    for (const RectilinearPolygon& h : second.holes) {
-        if (takes(h, box1)) {
-            secondHoles.push_back(h);
-        }
-    }
-    const auto sum = minkowskiSum(first.outer, second.outer, maxPoints);
-    if (sum.empty()) {
-        return {};
-    }
-    const RectilinearPolygonWithHoles& p = sum.front();
-    if (!firstHoles.empty()) {
-        return carveHoles(p, firstHoles, second);
-    }
-    if (secondHoles.empty()) {
-        return p;
-    }
-    return carveHoles(p, secondHoles, first);
+    return sumWithHoles(first, second, maxPoints);
 }
 
 bool isNeighbourhoodFree(
     const RectilinearPolygon& reference, const std::vector<RectilinearPolygon>& rings, std::int32_t x, std::int32_t y)
 {
-    const auto shifted = [](std::int32_t v, int by) { return clampToInt32(std::int64_t { v } + by); };
-    const IntPoint probes[]
-        = { { x, y }, { shifted(x, -1), y }, { shifted(x, 1), y }, { x, shifted(y, -1) }, { x, shifted(y, 1) } };
-    RectilinearPolygonSet referenceSet;
-    referenceSet.insert(reference);
-    const auto probe = [&](const RectilinearPolygon& ring) {
-        RectilinearPolygonSet ringSet;
-        ringSet.insert(ring);
-        RectilinearPolygonSet d1 = ringSet;
-        d1.subtract(referenceSet);
-        RectilinearPolygonSet d2 = referenceSet;
-        d2.subtract(ringSet);
-        if (d1.empty() && d2.empty()) {
-            return false;
-        }
-        const IntRing points(toPoints(ring));
-        return std::any_of(
-            std::begin(probes), std::end(probes), [&](const IntPoint& q) { return insideOrOn(q, points); });
-    };
-    return std::none_of(rings.begin(), rings.end(), probe);
+    return neighbourhoodFree(reference, rings, x, y);
 }
 
 RectilinearPolygonWithHoles carveHoles(const RectilinearPolygonWithHoles& sum,
     const std::vector<RectilinearPolygon>& holes, const RectilinearPolygonWithHoles& other)
 {
-    RectilinearPolygonSet set;
-    set.insert(sum);
-    for (const RectilinearPolygon& hole : holes) {
-        for (const RectilinearPolygonWithHoles& fit : minkowskiSum(other.outer, hole)) {
-            RectilinearPolygonSet piece;
-            piece.insert(fit);
-            set.subtract(piece);
-        }
-    }
-    std::vector<RectilinearPolygonWithHoles> pieces = set.polygonsWithHoles();
-    if (pieces.empty()) {
-        return {};
-    }
-    return std::move(pieces.front());
+    return carveHolesFrom(sum, holes, other);
 }
 
 } // namespace nkgeo::d2
