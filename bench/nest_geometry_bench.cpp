@@ -1,12 +1,11 @@
 // Integer geometry of the nesting: Minkowski sums of non-convex rings, the
 // repair of a large self-crossing ring, and the no-fit regions of all part
 // pairs of the ESICUP "shirts" instance.
-#include <kelo/testing/fixtures.h>
+#include <kelo/testing/esicupfixture.h>
 #include <nkgeo/nest/minkowskisum.h>
 #include <nkgeo/nest/ringrepair.h>
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <random>
@@ -99,32 +98,16 @@ BENCHMARK(makeSimple10000)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void noFitShirts(benchmark::State& state)
 {
-    const std::string text = kelo::testing::readFixture("nesting/shirts.json");
-    if (text.empty()) {
+    const auto instance = kelo::testing::readEsicupFixture("shirts");
+    if (!instance) {
         state.SkipWithError("fixture nesting/shirts.json not found");
         return;
     }
-    const nlohmann::json instance = nlohmann::json::parse(text);
-    std::vector<std::vector<std::array<double, 2>>> shapes;
-    double largest = 0;
-    for (const auto& item : instance["items"]) {
-        std::vector<std::array<double, 2>> shape;
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        for (const auto& p : item["shape"]) {
-            shape.push_back({ p[0].get<double>(), p[1].get<double>() });
-            x0 = std::min(x0, shape.back()[0]);
-            x1 = std::max(x1, shape.back()[0]);
-            y0 = std::min(y0, shape.back()[1]);
-            y1 = std::max(y1, shape.back()[1]);
-        }
-        largest = std::max({ largest, x1 - x0, y1 - y0 });
-        shapes.push_back(std::move(shape));
-    }
-    const double scale = nkgeo::d2::nestingScaleRange / largest;
+    const double scale = nkgeo::d2::nestingScaleRange / instance->largestExtent;
     std::vector<IntRing> rings;
-    for (const auto& shape : shapes) {
+    for (const auto& item : instance->items) {
         IntRing ring;
-        for (const auto& p : shape) {
+        for (const auto& p : item.shape) {
             ring.push_back({ int(std::lround(p[0] * scale)), int(std::lround(p[1] * scale)) });
         }
         rings.push_back(ring);

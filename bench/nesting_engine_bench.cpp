@@ -69,7 +69,7 @@ BENCHMARK(BM_ShirtsOneGeneration)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EsicupStrip(benchmark::State& state)
 {
-    const char* name = nknest::testing::esicupInstances[state.range(0)];
+    const char* name = nknest::testing::esicupInstanceNames[state.range(0)];
     auto instance = nknest::testing::loadEsicup(name);
     if (!instance) {
         state.SkipWithError("fixture not found");

@@ -11,7 +11,7 @@
 
 TEST(Esicup, StripLayoutsOfEveryInstancePassTheChecker)
 {
-    for (const char* name : nknest::testing::esicupInstances) {
+    for (const char* name : nknest::testing::esicupInstanceNames) {
         auto instance = nknest::testing::loadEsicup(name);
         if (!instance) {
             GTEST_SKIP() << "fixture nesting/" << name << ".json not found";

@@ -1,11 +1,10 @@
 // Integer polygons from contours, on real parts of the ESICUP instances too.
-#include <kelo/testing/fixtures.h>
+#include <kelo/testing/esicupfixture.h>
 #include <nkgeo/nest/integerpolygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 #include <nkgeo/nest/ringrepair.h>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -80,34 +79,29 @@ TEST(IntegerPolygon, NearestPointOnChain)
 
 TEST(IntegerPolygon, EveryEsicupPartBecomesASimpleRingWithinTolerance)
 {
-    const char* instances[] = { "albano", "blaz1", "dagli", "fu", "jakobs1", "jakobs2", "mao", "marques", "shapes0",
-        "shapes1", "shirts", "swim", "trousers" };
     int parts = 0;
-    for (const char* name : instances) {
-        const std::string text = kelo::testing::readFixture(std::string("nesting/") + name + ".json");
-        if (text.empty()) {
+    for (const char* name : kelo::testing::esicupInstanceNames) {
+        const auto instance = kelo::testing::readEsicupFixture(name);
+        if (!instance) {
             GTEST_SKIP() << "fixture nesting/" << name << ".json not found";
         }
-        const nlohmann::json instance = nlohmann::json::parse(text);
-        const double boundary = instance["strip_height"].get<double>();
-        const double scale = nestingScaleRange / boundary;
-        for (const auto& item : instance["items"]) {
-            std::vector<Point2d> points;
-            for (const auto& p : item["shape"]) {
-                points.push_back({ p[0].get<double>(), p[1].get<double>() });
+        const double scale = nestingScaleRange / instance->stripHeight;
+        const auto points = [](const kelo::testing::EsicupRing& ring) {
+            std::vector<Point2d> out;
+            for (const auto& p : ring) {
+                out.push_back({ p[0], p[1] });
             }
+            return out;
+        };
+        for (const kelo::testing::EsicupItem& item : instance->items) {
             InnerOuterPolygon iop;
-            iop.outerPolygon = polygonFromPoints(points, 1.0);
-            for (const auto& hole : item["holes"]) {
-                std::vector<Point2d> h;
-                for (const auto& p : hole) {
-                    h.push_back({ p[0].get<double>(), p[1].get<double>() });
-                }
-                iop.innerPolygons.push_back(polygonFromPoints(h, 1.0));
+            iop.outerPolygon = polygonFromPoints(points(item.shape), 1.0);
+            for (const auto& hole : item.holes) {
+                iop.innerPolygons.push_back(polygonFromPoints(points(hole), 1.0));
             }
             const IntPolygonizedPolygon ip = toIntegerPolygonWithHoles(iop, 0.1, scale, false);
-            ASSERT_FALSE(ip.outer.ring.empty()) << name << " " << item["id"];
-            EXPECT_TRUE(isSimple(ip.outer.ring)) << name << " " << item["id"];
+            ASSERT_FALSE(ip.outer.ring.empty()) << name << " " << item.id;
+            EXPECT_TRUE(isSimple(ip.outer.ring)) << name << " " << item.id;
             const double original = iop.outerPolygon.area();
             const double converted = std::abs(double(area(ip.outer.ring))) / 2 / (scale * scale);
             double perimeter = 0;
@@ -115,8 +109,8 @@ TEST(IntegerPolygon, EveryEsicupPartBecomesASimpleRingWithinTolerance)
                 perimeter += s.length;
             }
             // Enclosing: never smaller, and larger by at most a rounding unit along the boundary.
-            EXPECT_GE(converted, original * (1 - 1e-9)) << name << " " << item["id"];
-            EXPECT_LE(converted - original, perimeter * 1.5 / scale + 1e-9) << name << " " << item["id"];
+            EXPECT_GE(converted, original * (1 - 1e-9)) << name << " " << item.id;
+            EXPECT_LE(converted - original, perimeter * 1.5 / scale + 1e-9) << name << " " << item.id;
             ++parts;
         }
     }

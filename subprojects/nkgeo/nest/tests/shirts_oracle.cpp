@@ -1,13 +1,12 @@
 // No-fit regions of every pair of distinct parts of the ESICUP "shirts"
 // instance, checked against CGAL's exact Minkowski sum.
-#include <kelo/testing/fixtures.h>
+#include <kelo/testing/esicupfixture.h>
 #include <nkgeo/nest/minkowskisum.h>
 #include <nkgeo/nest/ringrepair.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/minkowski_sum_2.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -31,33 +30,18 @@ CGAL::Polygon_2<Kernel> toCgal(const IntRing& ring)
 
 TEST(NoFitOracle, AllPairsOfShirts)
 {
-    const std::string text = kelo::testing::readFixture("nesting/shirts.json");
-    if (text.empty()) {
+    const auto instance = kelo::testing::readEsicupFixture("shirts");
+    if (!instance) {
         GTEST_SKIP() << "fixture nesting/shirts.json not found";
     }
-    const nlohmann::json instance = nlohmann::json::parse(text);
-    std::vector<std::vector<std::array<double, 2>>> shapes;
-    double largest = 0;
-    for (const auto& item : instance["items"]) {
-        std::vector<std::array<double, 2>> shape;
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        for (const auto& p : item["shape"]) {
-            shape.push_back({ p[0].get<double>(), p[1].get<double>() });
-            x0 = std::min(x0, shape.back()[0]);
-            x1 = std::max(x1, shape.back()[0]);
-            y0 = std::min(y0, shape.back()[1]);
-            y1 = std::max(y1, shape.back()[1]);
-        }
-        largest = std::max({ largest, x1 - x0, y1 - y0 });
-        shapes.push_back(std::move(shape));
-    }
-    ASSERT_GE(shapes.size(), 2u);
+    const auto& items = instance->items;
+    ASSERT_GE(items.size(), 2u);
     // The nesting's scale: the longer side of the largest part spans 2^14.5 units.
-    const double scale = nestingScaleRange / largest;
+    const double scale = nestingScaleRange / instance->largestExtent;
     std::vector<IntRing> rings;
-    for (const auto& shape : shapes) {
+    for (const auto& item : items) {
         IntRing ring;
-        for (const auto& p : shape) {
+        for (const auto& p : item.shape) {
             ring.push_back({ int(std::lround(p[0] * scale)), int(std::lround(p[1] * scale)) });
         }
         ASSERT_TRUE(isSimple(ring));
