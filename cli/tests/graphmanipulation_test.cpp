@@ -301,6 +301,11 @@ const QByteArray partModule = R"js(
 import * as pc from 'qrc:/js/lib/part_creation.js';
 const G = kelo.geo.util;
 function area(path) { var iop = G.createIop(path); return iop === undefined ? 'invalid' : G.volume(iop); }
+function length(path) { return G.circumference(G.outerPolygon(G.createIop(path))); }
+function box(path) {
+  var b = G.boundingBox2d(G.createIop(path));
+  return b.lower.entries.concat(b.upper.entries).map(function (x) { return Math.round(x * 1000) / 1000; }).join(',');
+}
 function attempt(f) { try { return f(); } catch (e) { return 'error: ' + String(e.message || e); } }
 function points(path) {
   return path.map(function (s) { return s.type + '(' + s.content.from.entries.join(',') + ')'; }).join(' ');
@@ -318,6 +323,10 @@ export function run() {
     'cuboid volume': G.volume(pc.createCuboidAssembly(10, 20, 30, 'box')),
     'cuboid name': kelo.geo.assembly.name(pc.createCuboidAssembly(10, 20, 30, 'box')),
     'L area': area(pc.createLProfilePath(L)),
+    'L bounding box': box(pc.createLProfilePath(L)),
+    'L outline length': length(pc.createLProfilePath(L)),
+    'quad outline length': length(pc.createQuadPath(20, 10)),
+    'rounded rectangle outline length': length(pc.createRoundedRectangleProfilePath(40, 30, 5)),
     'L volume': G.volume(pc.createLProfileAssembly(L, 10)),
     'L segments': pc.createLProfilePath(L).map(function (s) { return s.type === 'arc' ? (s.content.ccw ? 'ccw' : 'cw') : 'l'; }).join(''),
     'circle area': area(pc.createCircleProfilePath(5)),
@@ -382,6 +391,12 @@ TEST_F(ScriptRun, PartCreationGivesTheGeometryOfItsDimensions)
         { "cuboid name", "box" },
         { "L area", lArea },
         { "L volume", 10 * lArea },
+        { "L bounding box", "0,0,50,40" },
+        // Flanges 50 and 40 and their thickness edges, the straight inner
+        // sides, and a quarter circle of each radius.
+        { "L outline length", (50 - 3) + 2 + (50 - 3) + (40 - 3) + 2 + (40 - 3) + pi / 2 * (1 + 3) },
+        { "quad outline length", 60.0 },
+        { "rounded rectangle outline length", 2 * (40 + 30) - 8 * 5 + 2 * pi * 5 },
         { "L segments", "lllcwlllccw" },
         { "circle area", pi * 25 },
         { "rounded rectangle area", rounded(40, 30, 5) },
