@@ -123,6 +123,11 @@ const cases = {
     add(plate(), 'p');
     return String(gm.injectSourceNode(ofType('sheet')[0], 'slideGrinding', 'slideGrindingId'));
   },
+  'an injection the graph refuses leaves no node behind': function () {
+    add(plate(), 'p');
+    var v = gm.injectSourceNode(cut(), 'packaging', 'packagingId');
+    return String(v) + ' ' + g.vertices().map(function (x) { return node.workStepType(x); }).sort().join(',');
+  },
   'append by an unknown process id': function () {
     add(plate(), 'p');
     return attempt(function () { return gm.appendNodeWithProcessId('noSuchId', cut()); });
@@ -467,6 +472,7 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
         { "inject before the laser cut", "sheet>slideGrinding>laserSheetCutting slideGrindingId" },
         { "inject before a node whose source has two targets", "undefined" },
         { "inject before a node without source", "undefined" },
+        { "an injection the graph refuses leaves no node behind", "undefined sheet,sheetCutting" },
         { "append by an unknown process id", "error: Assertion failure: Process ID invalid: noSuchId" },
         { "process change of an appended node", "true userDefinedCountersinkingId true" },
         { "processes of several nodes", "true userDefinedThreadingId,userDefinedThreadingId" },

@@ -448,6 +448,12 @@ function injectBetween(
     const target = validVertex(targetRootId);
     const injected = validVertex(createdRootId);
     if (!kelo.graphManipulator.injectNode(source, target, injected)) {
+        // The caller is told that nothing was put in: the node made for the
+        // injection must not stay behind as a part of its own.
+        const stray = kelo.node.vertexFromRootId(createdRootId);
+        if (stray !== undefined) {
+            kelo.graphManipulator.deleteNodes([stray]);
+        }
         return undefined;
     }
     nameArticles();
