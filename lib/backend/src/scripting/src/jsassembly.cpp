@@ -243,7 +243,7 @@ QVariant JsAssembly::setEntityColors(const QVariant& assembly, const QVariant& e
 {
     return invoke("setEntityColors", [&] {
         const auto c = arg<nkgeo::Vector3d>(referencer(), color);
-        const auto items = detail::fromQVariant<ApiReadonlyVector<GeometryEntity>>(referencer(), entities);
+        const auto items = detail::fromQVariant<std::vector<GeometryEntity>>(referencer(), entities);
         const auto node = arg<AssemblyRef>(referencer(), assembly);
         auto copy = deepCopy(*node);
         for (const auto& entity : items) {

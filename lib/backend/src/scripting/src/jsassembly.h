@@ -1,9 +1,21 @@
 #pragma once
 // geo.assembly: assemblies of 3D bodies.
 
-#include <kelo/scripting/jsbase.h>
+#include "assemblyarguments.h"
+#include "scriptmethods.h"
 
+#include <kelo/base/filetype.h>
+#include <kelo/scripting/jsbase.h>
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d3/camera.h>
+#include <nkgeo/vector.h>
+
+#include <QString>
+
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -39,6 +51,29 @@ public:
     Q_INVOKABLE QVariant setEntityColors(const QVariant& assembly, const QVariant& entities, const QVariant& color);
     Q_INVOKABLE QVariant fromIop(const QVariant& iop, const QVariant& depth, const QVariant& name);
     Q_INVOKABLE QVariant setCoordinateSystem(const QVariant& assembly, const QVariant& coordinateSystem);
+
+    // The native types the methods above read their arguments as.
+    using ScriptMethods = ScriptMethodList<ScriptMethod<"coordinateSystem", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"worldCoordinateSystem", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"brep", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"subAssemblies", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"recursiveSubAssemblies", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"name", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"createFileContent", std::shared_ptr<const nkgeo::d3::Assembly>, kelo::FileType>,
+        ScriptMethod<"createStep", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"computeDefaultCamera", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"renderIntoPng", std::shared_ptr<const nkgeo::d3::Assembly>, nkgeo::d3::Camera3>,
+        ScriptMethod<"asyncRenderIntoPng", std::shared_ptr<const nkgeo::d3::Assembly>, nkgeo::d3::Camera3>,
+        ScriptMethod<"gltf", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"asyncGltf", std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"resolvePath", std::shared_ptr<const nkgeo::d3::Assembly>, ScriptAssemblyPath>,
+        ScriptMethod<"computePath", std::shared_ptr<const nkgeo::d3::Assembly>,
+            std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"setEntityColors", std::shared_ptr<const nkgeo::d3::Assembly>, std::vector<GeometryEntity>,
+            nkgeo::Vector3d>,
+        ScriptMethod<"fromIop", nkgeo::d2::InnerOuterPolygon, double, QString>,
+        ScriptMethod<"setCoordinateSystem", std::shared_ptr<const nkgeo::d3::Assembly>,
+            nkgeo::CoordinateSystem<double, 3>>>;
 };
 
 } // namespace kelo::backend

@@ -1,10 +1,14 @@
 #pragma once
 // cam.bend: bend zones and bending die choice.
 
+#include "apireadonlyvector.h"
 #include "bendarguments.h"
+#include "dieselector.h"
+#include "scriptmethods.h"
 
 #include <kelo/scripting/jsbase.h>
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +33,17 @@ public:
     Q_INVOKABLE QVariant extractBendZones(const QVariant& twoDimRep);
     Q_INVOKABLE QVariant computeLowerDieAffectZones(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances);
     Q_INVOKABLE QVariant affectedSegments(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances);
+
+    // The native types the methods above read their arguments as.
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"selectDieGroups", ApiReadonlyVector<DieSelector::Option>,
+            ApiReadonlyVector<DieSelector::UpperDieGroup>, ApiReadonlyVector<DieSelector::LowerDieGroup>,
+            ApiReadonlyVector<DieSelector::DieGroupPriority>, DieSelector::Query, double>,
+        ScriptMethod<"extractBendZones", std::shared_ptr<const cam::TwoDimRepresentation>>,
+        ScriptMethod<"computeLowerDieAffectZones", std::shared_ptr<const cam::TwoDimRepresentation>,
+            ApiReadonlyVector<BendDieAffectDistanceEntry>>,
+        ScriptMethod<"affectedSegments", std::shared_ptr<const cam::TwoDimRepresentation>,
+            ApiReadonlyVector<BendDieAffectDistanceEntry>>>;
 
 signals:
     void throwErrorSignal(const QString& message);

@@ -1,8 +1,11 @@
 #pragma once
 // geo.brep: boundary-representation bodies.
 
+#include "scriptmethods.h"
+
 #include <kelo/scripting/jsbase.h>
 
+#include <memory>
 #include <string_view>
 
 namespace kelo::backend {
@@ -23,6 +26,11 @@ public:
     Q_INVOKABLE QVariant toPolyJson(const QVariant& brep);
     Q_INVOKABLE QVariant area(const QVariant& brep);
     Q_INVOKABLE QVariant faceArea(const QVariant& brep, const QVariant& fd);
+
+    // The native types the methods above read their arguments as.
+    using ScriptMethods = ScriptMethodList<ScriptMethod<"toPolyJson", std::shared_ptr<const nkgeo::d3::Brep>>,
+        ScriptMethod<"area", std::shared_ptr<const nkgeo::d3::Brep>>,
+        ScriptMethod<"faceArea", std::shared_ptr<const nkgeo::d3::Brep>, unsigned int>>;
 };
 
 } // namespace kelo::backend

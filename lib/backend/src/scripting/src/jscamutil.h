@@ -1,8 +1,15 @@
 #pragma once
 // cam.util: flat representations of parts and machine programs.
 
-#include <kelo/scripting/jsbase.h>
+#include "apireadonlyvector.h"
+#include "geometryarguments.h"
+#include "scriptmethods.h"
 
+#include <kelo/scripting/jsbase.h>
+#include <nkgeo/d2/layered.h>
+
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace kelo::backend {
@@ -28,6 +35,23 @@ public:
     Q_INVOKABLE QVariant twoDimRepVolume(const QVariant& twoDimRep);
     Q_INVOKABLE QVariant boundingBox2(const QVariant& twoDimRep);
     Q_INVOKABLE QVariant createLst(const QVariant& twoDimRep, const QVariant& parameters);
+
+    // The native types the methods above read their arguments as.
+    using ScriptMethods
+        = ScriptMethodList<ScriptMethod<"extractInnerOuterPolygons", std::shared_ptr<const cam::TwoDimRepresentation>>,
+            ScriptMethod<"extractOverlappingAreas", std::shared_ptr<const cam::TwoDimRepresentation>>,
+            ScriptMethod<"extractNesting", std::shared_ptr<const cam::TwoDimRepresentation>>,
+            ScriptMethod<"extractNestingParts", std::shared_ptr<const cam::TwoDimRepresentation>>,
+            ScriptMethod<"extractEngravings", std::shared_ptr<const cam::TwoDimRepresentation>>,
+            ScriptMethod<"computeNestingBoundingBoxes", std::shared_ptr<const cam::TwoDimRepresentation>>,
+            ScriptMethod<"addNestingToScene", std::shared_ptr<const nkgeo::d2::Scene>,
+                std::shared_ptr<const cam::TwoDimRepresentation>, SceneStyle>,
+            ScriptMethod<"twoDimRepFromLayered", nkgeo::d2::Layered, ApiReadonlyVector<std::int32_t>,
+                ApiReadonlyVector<std::int32_t>, double>,
+            ScriptMethod<"twoDimRepVolume", std::shared_ptr<const cam::TwoDimRepresentation>>,
+            ScriptMethod<"boundingBox2", std::shared_ptr<const cam::TwoDimRepresentation>>,
+            ScriptMethod<"createLst", std::shared_ptr<const cam::TwoDimRepresentation>,
+                WrittenScriptType<"LstCreationParameters">>>;
 
 signals:
     void throwErrorSignal(const QString& message);

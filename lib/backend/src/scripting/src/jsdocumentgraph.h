@@ -1,6 +1,8 @@
 #pragma once
 // graph: queries of the current document graph.
 
+#include "scriptmethods.h"
+#include "scriptobject.h"
 #include "vertexobject.h"
 
 #include <kelo/scripting/jsbase.h>
@@ -39,6 +41,15 @@ public:
     Q_INVOKABLE QVariant reachable(const QVariant& vertex);
     Q_INVOKABLE QVariant sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex);
     Q_INVOKABLE QVariant currentUuid();
+
+    // The native types the methods above read their arguments as.
+    using ScriptMethods = ScriptMethodList<ScriptMethod<"vertices">, ScriptMethod<"userData">,
+        ScriptMethod<"serialize">, ScriptMethod<"undirectedConnectedComponents">,
+        ScriptMethod<"serializeUndirectedConnectedComponent", VertexObject, kelo::ScriptObject<void>>,
+        ScriptMethod<"article", VertexObject>, ScriptMethod<"articles">, ScriptMethod<"sources", VertexObject>,
+        ScriptMethod<"targets", VertexObject>, ScriptMethod<"reaching", VertexObject>,
+        ScriptMethod<"reachable", VertexObject>, ScriptMethod<"sourceMultiplicity", VertexObject, VertexObject>,
+        ScriptMethod<"currentUuid">>;
 
 signals:
     void throwErrorSignal(const QString& message);

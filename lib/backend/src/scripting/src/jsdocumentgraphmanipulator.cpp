@@ -668,20 +668,6 @@ QVariant JsDocumentGraphManipulator::changeNodesUserData(const QVariant& vertexD
     });
 }
 
-namespace {
-
-struct ScriptSheetFilter {
-    kelo::SheetFilter value;
-    template <class Archive> void load(Archive& ar)
-    {
-        nkstd::vector<QString> ids;
-        ar(cereal::make_nvp("ids", ids));
-        value.ids.assign(ids.begin(), ids.end());
-    }
-};
-
-} // namespace
-
 QVariant JsDocumentGraphManipulator::changeJoining(const QVariant& vertex, const QVariant& joining)
 {
     return invoke("changeJoining", [&] {

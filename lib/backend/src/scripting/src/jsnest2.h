@@ -1,8 +1,15 @@
 #pragma once
 // cam.nest2: 2D nesting of flat parts, and the queries on a nesting.
 
-#include <kelo/scripting/jsbase.h>
+#include "geometryarguments.h"
+#include "scriptmethods.h"
 
+#include <kelo/base/cam/nestorinput.h>
+#include <kelo/scripting/jsbase.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace kelo::backend {
@@ -31,6 +38,23 @@ public:
         const QVariant& scene, const QVariant& twoDimRep, const QVariant& nestingDescriptor, const QVariant& partStyle);
     Q_INVOKABLE QVariant netVolumeNestedParts(
         const QVariant& twoDimRep, const QVariant& nestingDescriptor, const QVariant& innerContourAreaThreshold);
+
+    // The native types the methods above read their arguments as.
+    using ScriptMethods = ScriptMethodList<ScriptMethod<"asyncNest", cam::NestorInput, cam::NestorConfig>,
+        ScriptMethod<"nestingDescriptors", std::shared_ptr<const cam::TwoDimRepresentation>>,
+        ScriptMethod<"partDescriptors", std::shared_ptr<const cam::TwoDimRepresentation>>,
+        ScriptMethod<"partDescriptorFromIop", std::shared_ptr<const cam::TwoDimRepresentation>,
+            nkgeo::d2::InnerOuterPolygon>,
+        ScriptMethod<"partDescriptorFromTwoDimRep", std::shared_ptr<const cam::TwoDimRepresentation>,
+            std::shared_ptr<const cam::TwoDimRepresentation>>,
+        ScriptMethod<"partIop", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
+        ScriptMethod<"nesting", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
+        ScriptMethod<"nestingBoundingBox", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
+        ScriptMethod<"nestingTargetBoundary", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
+        ScriptMethod<"nestingMultiplicity", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
+        ScriptMethod<"addNestingToScene", std::shared_ptr<const nkgeo::d2::Scene>,
+            std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t, SceneStyle>,
+        ScriptMethod<"netVolumeNestedParts", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t, double>>;
 
 signals:
     void throwErrorSignal(const QString& message);
