@@ -5,31 +5,23 @@
 #include "apireadonlyvector.h"
 #include "scriptmethods.h"
 
-#include <QByteArray>
-#include <QString>
 #include <kelo/base/data/usertables/anytable.h>
 #include <kelo/base/data/usertables/tabletype.h>
 #include <kelo/scripting/jstables.h>
 
+#include <QByteArray>
+#include <QString>
+
 namespace kelo::backend {
 
 template <> struct ScriptMethodsOf<JsTables> {
-    using type = ScriptMethodList<
-        ScriptMethod<"get", rowapi::Type>,
-        ScriptMethod<"getDefault", rowapi::Type>,
-        ScriptMethod<"setInternalTable", rowapi::AnyTable>,
-        ScriptMethod<"setExternalTable", rowapi::AnyTable>,
-        ScriptMethod<"removeInternalTable", rowapi::Type>,
-        ScriptMethod<"removeExternalTable", rowapi::Type>,
-        ScriptMethod<"isInternalTable", rowapi::Type>,
-        ScriptMethod<"isExternalTable", rowapi::Type>,
-        ScriptMethod<"serialize", ApiReadonlyVector<rowapi::Type>>,
-        ScriptMethod<"deserialize", QByteArray>,
-        ScriptMethod<"findErrors">,
-        ScriptMethod<"commit">,
-        ScriptMethod<"name", rowapi::Type>,
-        ScriptMethod<"toJson", rowapi::Type>,
-        ScriptMethod<"parseJson", rowapi::Type, QString>,
+    using type = ScriptMethodList<ScriptMethod<"get", rowapi::Type>, ScriptMethod<"getDefault", rowapi::Type>,
+        ScriptMethod<"setInternalTable", rowapi::AnyTable>, ScriptMethod<"setExternalTable", rowapi::AnyTable>,
+        ScriptMethod<"removeInternalTable", rowapi::Type>, ScriptMethod<"removeExternalTable", rowapi::Type>,
+        ScriptMethod<"isInternalTable", rowapi::Type>, ScriptMethod<"isExternalTable", rowapi::Type>,
+        ScriptMethod<"serialize", ApiReadonlyVector<rowapi::Type>>, ScriptMethod<"deserialize", QByteArray>,
+        ScriptMethod<"findErrors">, ScriptMethod<"commit">, ScriptMethod<"name", rowapi::Type>,
+        ScriptMethod<"toJson", rowapi::Type>, ScriptMethod<"parseJson", rowapi::Type, QString>,
         ScriptMethod<"permissions">>;
 };
 

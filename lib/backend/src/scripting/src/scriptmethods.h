@@ -48,7 +48,10 @@ template <class... Methods> struct ScriptMethodList {
 
 // The table of Object: its member ScriptMethods, or a specialisation where
 // the object's header is public and the argument types are not.
-template <class Object> struct ScriptMethodsOf {
+template <class Object, class = void> struct ScriptMethodsOf {
+};
+
+template <class Object> struct ScriptMethodsOf<Object, std::void_t<typename Object::ScriptMethods>> {
     using type = typename Object::ScriptMethods;
 };
 

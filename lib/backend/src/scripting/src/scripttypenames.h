@@ -28,7 +28,6 @@
 #include <kelo/base/documentgraph/processtype.h>
 #include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <kelo/base/filetype.h>
-#include <nkcommonqt/renderers/documentitems.h>
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/layered.h>
@@ -40,6 +39,8 @@
 #include <nkqtbase/future.h>
 
 #include <QByteArray>
+
+#include <nkcommonqt/renderers/documentitems.h>
 
 #include <memory>
 #include <optional>

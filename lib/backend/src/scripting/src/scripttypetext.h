@@ -25,8 +25,7 @@ template <class T> std::string scriptTypeText()
     return ScriptTypeText<T>::text();
 }
 
-template <class T>
-struct ScriptTypeText<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+template <class T> struct ScriptTypeText<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static std::string text() { return "number"; }
 };
 
