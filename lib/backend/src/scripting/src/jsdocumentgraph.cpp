@@ -1,6 +1,7 @@
 #include "jsdocumentgraph.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/documentgraph/documentgraph.h>
@@ -158,8 +159,8 @@ QVariant JsDocumentGraph::reachable(const QVariant& vertex)
 QVariant JsDocumentGraph::sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex)
 {
     return invoke("sourceMultiplicity", [&] {
-        const auto target = detail::fromQVariant<VertexObject>(referencer(), targetVertex);
-        const auto source = detail::fromQVariant<VertexObject>(referencer(), sourceVertex);
+        const auto target = readScriptArgument<JsDocumentGraph, "sourceMultiplicity", 1>(referencer(), targetVertex);
+        const auto source = readScriptArgument<JsDocumentGraph, "sourceMultiplicity", 0>(referencer(), sourceVertex);
         if (!isValid(target)) {
             emit throwErrorSignal(QStringLiteral("graph.sourceMultiplicity(): Invalid target vertex."));
             return detail::toQVariant(std::int32_t { 0 });
@@ -210,8 +211,10 @@ QVariant JsDocumentGraph::serialize()
 QVariant JsDocumentGraph::serializeUndirectedConnectedComponent(const QVariant& vertex, const QVariant& userData)
 {
     return invoke("serializeUndirectedConnectedComponent", [&] {
-        auto data = detail::fromQVariant<kelo::ScriptObject<void>>(referencer(), userData);
-        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        auto data
+            = readScriptArgument<JsDocumentGraph, "serializeUndirectedConnectedComponent", 1>(referencer(), userData);
+        const auto handle
+            = readScriptArgument<JsDocumentGraph, "serializeUndirectedConnectedComponent", 0>(referencer(), vertex);
         if (!isValid(handle)) {
             emit throwErrorSignal(QStringLiteral("graph.serializeSubGraph(): Invalid vertex."));
             return detail::toQVariant(QByteArray());

@@ -7,6 +7,7 @@
 #include "graphnoderesults.h"
 #include "graphnoderootidobject.h"
 #include "helper/processhelper.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/cam/twodimrepresentation.h>
@@ -121,7 +122,7 @@ QVariant JsGraphNode::rootId(const QVariant& vertex)
 QVariant JsGraphNode::vertexFromNodeId(const QVariant& nodeId)
 {
     return invoke("vertexFromNodeId", [&]() -> QVariant {
-        const auto id = detail::fromQVariant<api::GraphNodeIdObject>(referencer(), nodeId);
+        const auto id = readScriptArgument<JsGraphNode, "vertexFromNodeId", 0>(referencer(), nodeId);
         if (!m_documentGraph) {
             return QVariant();
         }
@@ -136,7 +137,7 @@ QVariant JsGraphNode::vertexFromNodeId(const QVariant& nodeId)
 QVariant JsGraphNode::vertexFromRootId(const QVariant& rootId)
 {
     return invoke("vertexFromRootId", [&]() -> QVariant {
-        const auto id = detail::fromQVariant<api::GraphNodeRootIdObject>(referencer(), rootId);
+        const auto id = readScriptArgument<JsGraphNode, "vertexFromRootId", 0>(referencer(), rootId);
         if (!m_documentGraph) {
             return QVariant();
         }
@@ -151,7 +152,7 @@ QVariant JsGraphNode::vertexFromRootId(const QVariant& rootId)
 QVariant JsGraphNode::multiplicity(const QVariant& vertex)
 {
     return invoke("multiplicity", [&]() -> QVariant {
-        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        const auto handle = readScriptArgument<JsGraphNode, "multiplicity", 0>(referencer(), vertex);
         if (!nodeOfVertex(handle)) {
             fail(QStringLiteral(".multiplicity(): Invalid Vertex."));
             return QVariant(0);
@@ -177,7 +178,7 @@ QVariant JsGraphNode::allowedProcessIds(const QVariant& vertex)
 {
     return invoke("allowedProcessIds", [&]() -> QVariant {
         SPDLOG_WARN("kelo.node.allowedProcessIds(): function is deprecated.");
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const auto node = nodeOfVertex(readScriptArgument<JsGraphNode, "allowedProcessIds", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".allowedProcesses(): Invalid Vertex."));
             return QVariantList();
@@ -320,7 +321,7 @@ QVariant JsGraphNode::sheetFilter(const QVariant& vertex)
         SPDLOG_WARN("{}.sheetFilter() is deprecated and will be removed in a future version.  Use "
                     "`lib/graph_utils~s` `sheetFilter` instead.",
             "node");
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const auto node = nodeOfVertex(readScriptArgument<JsGraphNode, "sheetFilter", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".shetIdFilter(): Invalid VertexId."));
             return QVariant();
@@ -337,8 +338,9 @@ QVariant JsGraphNode::sheetFilter(const QVariant& vertex)
 QVariant JsGraphNode::checkWorkStepAvailability(const QVariant& vertex, const QVariant& workStepTypes)
 {
     return invoke("checkWorkStepAvailability", [&]() -> QVariant {
-        const auto types = detail::fromQVariant<nkstd::vector<WorkStepType>>(referencer(), workStepTypes);
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const auto types = readScriptArgument<JsGraphNode, "checkWorkStepAvailability", 1>(referencer(), workStepTypes);
+        const auto node
+            = nodeOfVertex(readScriptArgument<JsGraphNode, "checkWorkStepAvailability", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".checkWorkStepAvailability(): Invalid Vertex."));
             return QVariantList();
@@ -380,7 +382,7 @@ QVariant JsGraphNode::inputAssembly(const QVariant& vertex)
 QVariant JsGraphNode::computeBendLineData(const QVariant& vertex)
 {
     return invoke("computeBendLineData", [&]() -> QVariant {
-        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        const auto handle = readScriptArgument<JsGraphNode, "computeBendLineData", 0>(referencer(), vertex);
         const auto node = nodeOfVertex(handle);
         if (!node) {
             fail(QStringLiteral(".computeBendLineData(): Invalid Vertex."));
@@ -407,7 +409,7 @@ QVariant JsGraphNode::computeBendLineData(const QVariant& vertex)
 QVariant JsGraphNode::computeBendLineFlangeLengths(const QVariant& vertex)
 {
     return invoke("computeBendLineFlangeLengths", [&]() -> QVariant {
-        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        const auto handle = readScriptArgument<JsGraphNode, "computeBendLineFlangeLengths", 0>(referencer(), vertex);
         const auto node = nodeOfVertex(handle);
         if (!node) {
             fail(QStringLiteral(".computeBendLineFlangeLengths(): Invalid Vertex."));
@@ -433,8 +435,9 @@ QVariant JsGraphNode::computeBendLineFlangeLengths(const QVariant& vertex)
 QVariant JsGraphNode::bendMeasurementScenes(const QVariant& vertex, const QVariant& fontSize)
 {
     return invoke("bendMeasurementScenes", [&]() -> QVariant {
-        const double size = detail::fromQVariant<double>(referencer(), fontSize);
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const double size = readScriptArgument<JsGraphNode, "bendMeasurementScenes", 1>(referencer(), fontSize);
+        const auto node
+            = nodeOfVertex(readScriptArgument<JsGraphNode, "bendMeasurementScenes", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".bendMeasurementScenes(): Invalid Vertex."));
             return QVariantList();
@@ -446,8 +449,9 @@ QVariant JsGraphNode::bendMeasurementScenes(const QVariant& vertex, const QVaria
 QVariant JsGraphNode::asyncBendMeasurementScenes(const QVariant& vertex, const QVariant& fontSize)
 {
     return invoke("asyncBendMeasurementScenes", [&]() -> QVariant {
-        const double size = detail::fromQVariant<double>(referencer(), fontSize);
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const double size = readScriptArgument<JsGraphNode, "asyncBendMeasurementScenes", 1>(referencer(), fontSize);
+        const auto node
+            = nodeOfVertex(readScriptArgument<JsGraphNode, "asyncBendMeasurementScenes", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".bendMeasurementScenes(): Invalid Vertex."));
             return detail::toQVariantWithReferencer(*referencer(), std::shared_ptr<const ScenesFuture>());
@@ -468,7 +472,7 @@ QVariant JsGraphNode::forcedProcessType(const QVariant& vertex)
 QVariant JsGraphNode::dump(const QVariant& vertex)
 {
     return invoke("dump", [&]() -> QVariant {
-        (void)detail::fromQVariant<VertexObject>(referencer(), vertex);
+        (void)readScriptArgument<JsGraphNode, "dump", 0>(referencer(), vertex);
         fail(QStringLiteral(".dump(): Must not be called in release version."));
         return QVariant(QString());
     });
@@ -519,7 +523,8 @@ QVariant JsGraphNode::hasProblematicGeometries(const QVariant& vertex)
 QVariant JsGraphNode::asyncCanForceSheetMetalPart(const QVariant& vertex)
 {
     return invoke("asyncCanForceSheetMetalPart", [&]() -> QVariant {
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const auto node
+            = nodeOfVertex(readScriptArgument<JsGraphNode, "asyncCanForceSheetMetalPart", 0>(referencer(), vertex));
         if (!node) {
             // Reported, and still answered: a future that says no.
             fail(QStringLiteral(".canForceSheetMetalPart(): Invalid Vertex."));

@@ -1,6 +1,7 @@
 #include "jshttp.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 #include "scriptbytes.h"
 #include "toqvariant.h"
 
@@ -43,7 +44,7 @@ JsHttp::~JsHttp() = default;
 QVariant JsHttp::get(const QVariant& url)
 {
     return invoke("get", [&] {
-        return detail::toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
+        return detail::toQVariant(request(readScriptArgument<JsHttp, "get", 0>(url), nullptr,
             [](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.get(r); }));
     });
 }
@@ -52,8 +53,8 @@ QVariant JsHttp::post(const QVariant& url, const QVariant& mimeType, const QVari
 {
     return invoke("post", [&] {
         const QByteArray body = detail::bytesFromQVariant(data);
-        const QString type = detail::fromQVariant<QString>(mimeType);
-        return detail::toQVariant(request(detail::fromQVariant<QString>(url), &type,
+        const QString type = readScriptArgument<JsHttp, "post", 1>(mimeType);
+        return detail::toQVariant(request(readScriptArgument<JsHttp, "post", 0>(url), &type,
             [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.post(r, body); }));
     });
 }
@@ -62,8 +63,8 @@ QVariant JsHttp::put(const QVariant& url, const QVariant& mimeType, const QVaria
 {
     return invoke("put", [&] {
         const QByteArray body = detail::bytesFromQVariant(data);
-        const QString type = detail::fromQVariant<QString>(mimeType);
-        return detail::toQVariant(request(detail::fromQVariant<QString>(url), &type,
+        const QString type = readScriptArgument<JsHttp, "put", 1>(mimeType);
+        return detail::toQVariant(request(readScriptArgument<JsHttp, "put", 0>(url), &type,
             [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.put(r, body); }));
     });
 }
@@ -71,7 +72,7 @@ QVariant JsHttp::put(const QVariant& url, const QVariant& mimeType, const QVaria
 QVariant JsHttp::del(const QVariant& url)
 {
     return invoke("del", [&] {
-        return detail::toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
+        return detail::toQVariant(request(readScriptArgument<JsHttp, "del", 0>(url), nullptr,
             [](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.deleteResource(r); }));
     });
 }

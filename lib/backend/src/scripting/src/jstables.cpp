@@ -1,7 +1,9 @@
 #include "apireadonlyvector.h"
 #include "archiveconfigurations.h"
 #include "fromqvariant.h"
+#include "jstablesmethods.h"
 #include "lazytables.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
@@ -330,7 +332,7 @@ QVariant JsTables::serialize(const QVariant& types)
 {
     return invoke("serialize", [&] {
         AnyTables tables;
-        for (const Type type : detail::fromQVariant<ApiReadonlyVector<Type>>(referencer(), types)) {
+        for (const Type type : readScriptArgument<JsTables, "serialize", 0>(referencer(), types)) {
             tables.push_back(effectiveTable(type));
         }
         return QVariant(kelo::serializeTables(tables));

@@ -1,6 +1,7 @@
 #include "jsui.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 #include "scriptobjectmetatypes.h"
 #include "widgetconfigloader.h"
 
@@ -30,7 +31,7 @@ QVariant JsUi::openUrl(const QVariant& url)
     return invoke("openUrl", [&] {
         // Never handed to the desktop: a script must not make the machine
         // that runs the program start a browser or any other program.
-        const QUrl parsed(detail::fromQVariant<QString>(url), QUrl::TolerantMode);
+        const QUrl parsed(readScriptArgument<JsUi, "openUrl", 0>(url), QUrl::TolerantMode);
         SPDLOG_INFO("ui.openUrl(): {}", parsed.toDisplayString().toStdString());
         return QVariant();
     });
