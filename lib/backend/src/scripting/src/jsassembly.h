@@ -2,6 +2,7 @@
 // geo.assembly: assemblies of 3D bodies.
 
 #include "assemblyarguments.h"
+#include "scripthandles.h"
 #include "scriptmethods.h"
 
 #include <kelo/base/filetype.h>
@@ -53,27 +54,28 @@ public:
     Q_INVOKABLE QVariant setCoordinateSystem(const QVariant& assembly, const QVariant& coordinateSystem);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"coordinateSystem", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"worldCoordinateSystem", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"brep", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"subAssemblies", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"recursiveSubAssemblies", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"name", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"createFileContent", std::shared_ptr<const nkgeo::d3::Assembly>, kelo::FileType>,
-        ScriptMethod<"createStep", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"computeDefaultCamera", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"renderIntoPng", std::shared_ptr<const nkgeo::d3::Assembly>, nkgeo::d3::Camera3>,
-        ScriptMethod<"asyncRenderIntoPng", std::shared_ptr<const nkgeo::d3::Assembly>, nkgeo::d3::Camera3>,
-        ScriptMethod<"gltf", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"asyncGltf", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"resolvePath", std::shared_ptr<const nkgeo::d3::Assembly>, ScriptAssemblyPath>,
-        ScriptMethod<"computePath", std::shared_ptr<const nkgeo::d3::Assembly>,
-            std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"setEntityColors", std::shared_ptr<const nkgeo::d3::Assembly>, std::vector<GeometryEntity>,
-            nkgeo::Vector3d>,
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"coordinateSystem", AssemblyHandle>,
+        ScriptMethod<"worldCoordinateSystem", AssemblyHandle>,
+        ScriptMethod<"brep", AssemblyHandle>,
+        ScriptMethod<"subAssemblies", AssemblyHandle>,
+        ScriptMethod<"recursiveSubAssemblies", AssemblyHandle>,
+        ScriptMethod<"name", AssemblyHandle>,
+        ScriptMethod<"createFileContent", AssemblyHandle, kelo::FileType>,
+        ScriptMethod<"createStep", AssemblyHandle>,
+        ScriptMethod<"computeDefaultCamera", AssemblyHandle>,
+        ScriptMethod<"renderIntoPng", AssemblyHandle, nkgeo::d3::Camera3>,
+        ScriptMethod<"asyncRenderIntoPng", AssemblyHandle, nkgeo::d3::Camera3>,
+        ScriptMethod<"gltf", AssemblyHandle>,
+        ScriptMethod<"asyncGltf", AssemblyHandle>,
+        ScriptMethod<"resolvePath", AssemblyHandle, ScriptAssemblyPath>,
+        ScriptMethod<"computePath", AssemblyHandle, AssemblyHandle>,
+        ScriptMethod<"setEntityColors", AssemblyHandle, std::vector<GeometryEntity>, nkgeo::Vector3d>,
         ScriptMethod<"fromIop", nkgeo::d2::InnerOuterPolygon, double, QString>,
-        ScriptMethod<"setCoordinateSystem", std::shared_ptr<const nkgeo::d3::Assembly>,
-            nkgeo::CoordinateSystem<double, 3>>>;
+        ScriptMethod<"setCoordinateSystem", AssemblyHandle, nkgeo::CoordinateSystem3d>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

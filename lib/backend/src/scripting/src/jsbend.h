@@ -4,6 +4,7 @@
 #include "apireadonlyvector.h"
 #include "bendarguments.h"
 #include "dieselector.h"
+#include "scripthandles.h"
 #include "scriptmethods.h"
 
 #include <kelo/scripting/jsbase.h>
@@ -35,15 +36,14 @@ public:
     Q_INVOKABLE QVariant affectedSegments(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances);
 
     // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
     using ScriptMethods = ScriptMethodList<
-        ScriptMethod<"selectDieGroups", ApiReadonlyVector<DieSelector::Option>,
-            ApiReadonlyVector<DieSelector::UpperDieGroup>, ApiReadonlyVector<DieSelector::LowerDieGroup>,
-            ApiReadonlyVector<DieSelector::DieGroupPriority>, DieSelector::Query, double>,
-        ScriptMethod<"extractBendZones", std::shared_ptr<const cam::TwoDimRepresentation>>,
-        ScriptMethod<"computeLowerDieAffectZones", std::shared_ptr<const cam::TwoDimRepresentation>,
-            ApiReadonlyVector<BendDieAffectDistanceEntry>>,
-        ScriptMethod<"affectedSegments", std::shared_ptr<const cam::TwoDimRepresentation>,
-            ApiReadonlyVector<BendDieAffectDistanceEntry>>>;
+        ScriptMethod<"selectDieGroups", ApiReadonlyVector<DieSelector::Option>, ApiReadonlyVector<DieSelector::UpperDieGroup>, ApiReadonlyVector<DieSelector::LowerDieGroup>, ApiReadonlyVector<DieSelector::DieGroupPriority>, DieSelector::Query, double>,
+        ScriptMethod<"extractBendZones", TwoDimRepHandle>,
+        ScriptMethod<"computeLowerDieAffectZones", TwoDimRepHandle, ApiReadonlyVector<BendDieAffectDistanceEntry>>,
+        ScriptMethod<"affectedSegments", TwoDimRepHandle, ApiReadonlyVector<BendDieAffectDistanceEntry>>>;
+    // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);

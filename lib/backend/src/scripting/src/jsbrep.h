@@ -1,6 +1,7 @@
 #pragma once
 // geo.brep: boundary-representation bodies.
 
+#include "scripthandles.h"
 #include "scriptmethods.h"
 
 #include <kelo/scripting/jsbase.h>
@@ -28,9 +29,13 @@ public:
     Q_INVOKABLE QVariant faceArea(const QVariant& brep, const QVariant& fd);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"toPolyJson", std::shared_ptr<const nkgeo::d3::Brep>>,
-        ScriptMethod<"area", std::shared_ptr<const nkgeo::d3::Brep>>,
-        ScriptMethod<"faceArea", std::shared_ptr<const nkgeo::d3::Brep>, unsigned int>>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"toPolyJson", BrepHandle>,
+        ScriptMethod<"area", BrepHandle>,
+        ScriptMethod<"faceArea", BrepHandle, unsigned int>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

@@ -32,9 +32,13 @@ public:
     Q_INVOKABLE QVariant computePointsTime(const QVariant& points, const QVariant& vMax, const QVariant& aMax);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"computeContourTime", nkgeo::d2::Polygon, double, double>,
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"computeContourTime", nkgeo::d2::Polygon, double, double>,
         ScriptMethod<"computeSegmentsTime", ApiReadonlyVector<SegmentContent>, double, double>,
         ScriptMethod<"computePointsTime", ApiReadonlyVector<nkgeo::Point2d>, double, double>>;
+    // clang-format on
 
 private:
     void fail(std::string_view method, const QString& reason);

@@ -3,6 +3,7 @@
 
 #include "apireadonlyvector.h"
 #include "geometryarguments.h"
+#include "scripthandles.h"
 #include "scriptmethods.h"
 
 #include <kelo/scripting/jsbase.h>
@@ -37,21 +38,21 @@ public:
     Q_INVOKABLE QVariant createLst(const QVariant& twoDimRep, const QVariant& parameters);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods
-        = ScriptMethodList<ScriptMethod<"extractInnerOuterPolygons", std::shared_ptr<const cam::TwoDimRepresentation>>,
-            ScriptMethod<"extractOverlappingAreas", std::shared_ptr<const cam::TwoDimRepresentation>>,
-            ScriptMethod<"extractNesting", std::shared_ptr<const cam::TwoDimRepresentation>>,
-            ScriptMethod<"extractNestingParts", std::shared_ptr<const cam::TwoDimRepresentation>>,
-            ScriptMethod<"extractEngravings", std::shared_ptr<const cam::TwoDimRepresentation>>,
-            ScriptMethod<"computeNestingBoundingBoxes", std::shared_ptr<const cam::TwoDimRepresentation>>,
-            ScriptMethod<"addNestingToScene", std::shared_ptr<const nkgeo::d2::Scene>,
-                std::shared_ptr<const cam::TwoDimRepresentation>, SceneStyle>,
-            ScriptMethod<"twoDimRepFromLayered", nkgeo::d2::Layered, ApiReadonlyVector<std::int32_t>,
-                ApiReadonlyVector<std::int32_t>, double>,
-            ScriptMethod<"twoDimRepVolume", std::shared_ptr<const cam::TwoDimRepresentation>>,
-            ScriptMethod<"boundingBox2", std::shared_ptr<const cam::TwoDimRepresentation>>,
-            ScriptMethod<"createLst", std::shared_ptr<const cam::TwoDimRepresentation>,
-                WrittenScriptType<"LstCreationParameters">>>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"extractInnerOuterPolygons", TwoDimRepHandle>,
+        ScriptMethod<"extractOverlappingAreas", TwoDimRepHandle>,
+        ScriptMethod<"extractNesting", TwoDimRepHandle>,
+        ScriptMethod<"extractNestingParts", TwoDimRepHandle>,
+        ScriptMethod<"extractEngravings", TwoDimRepHandle>,
+        ScriptMethod<"computeNestingBoundingBoxes", TwoDimRepHandle>,
+        ScriptMethod<"addNestingToScene", SceneHandle, TwoDimRepHandle, SceneStyle>,
+        ScriptMethod<"twoDimRepFromLayered", nkgeo::d2::Layered, ApiReadonlyVector<std::int32_t>, ApiReadonlyVector<std::int32_t>, double>,
+        ScriptMethod<"twoDimRepVolume", TwoDimRepHandle>,
+        ScriptMethod<"boundingBox2", TwoDimRepHandle>,
+        ScriptMethod<"createLst", TwoDimRepHandle, WrittenScriptType<"LstCreationParameters">>>;
+    // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);

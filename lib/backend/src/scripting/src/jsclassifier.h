@@ -28,7 +28,11 @@ public:
     Q_INVOKABLE QVariant classify(const QVariant& data);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"classify", QByteArray>>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"classify", QByteArray>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

@@ -32,10 +32,15 @@ public:
     Q_INVOKABLE QVariant renderIntoHtml(const QVariant& rows, const QVariant& format);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"clear">,
-        ScriptMethod<"addRow", nkcommonqt::renderers::DocumentRow>, ScriptMethod<"pdf">,
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"clear">,
+        ScriptMethod<"addRow", nkcommonqt::renderers::DocumentRow>,
+        ScriptMethod<"pdf">,
         ScriptMethod<"renderIntoPdf", nkcommonqt::renderers::DocumentRows, nkcommonqt::renderers::DocumentFormat>,
         ScriptMethod<"renderIntoHtml", nkcommonqt::renderers::DocumentRows, nkcommonqt::renderers::DocumentFormat>>;
+    // clang-format on
 
 private:
     // The document that addRow, clear and pdf work on; it lives as long as the engine.

@@ -43,13 +43,23 @@ public:
     Q_INVOKABLE QVariant currentUuid();
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"vertices">, ScriptMethod<"userData">,
-        ScriptMethod<"serialize">, ScriptMethod<"undirectedConnectedComponents">,
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"vertices">,
+        ScriptMethod<"userData">,
+        ScriptMethod<"serialize">,
+        ScriptMethod<"undirectedConnectedComponents">,
         ScriptMethod<"serializeUndirectedConnectedComponent", VertexObject, kelo::ScriptObject<void>>,
-        ScriptMethod<"article", VertexObject>, ScriptMethod<"articles">, ScriptMethod<"sources", VertexObject>,
-        ScriptMethod<"targets", VertexObject>, ScriptMethod<"reaching", VertexObject>,
-        ScriptMethod<"reachable", VertexObject>, ScriptMethod<"sourceMultiplicity", VertexObject, VertexObject>,
+        ScriptMethod<"article", VertexObject>,
+        ScriptMethod<"articles">,
+        ScriptMethod<"sources", VertexObject>,
+        ScriptMethod<"targets", VertexObject>,
+        ScriptMethod<"reaching", VertexObject>,
+        ScriptMethod<"reachable", VertexObject>,
+        ScriptMethod<"sourceMultiplicity", VertexObject, VertexObject>,
         ScriptMethod<"currentUuid">>;
+    // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);
@@ -66,7 +76,7 @@ private:
     Vertices toVertexObjects(const nkstd::vector<std::uint64_t>& vertices) const;
     // The vertex lists that one valid vertex leads to; an invalid vertex is
     // reported under the method's name and gives an empty list.
-    template <class Query> QVariant vertexQuery(std::string_view method, const QVariant& vertex, Query&& query);
+    template <ScriptMethodName Method, class Query> QVariant vertexQuery(const QVariant& vertex, Query&& query);
 
     std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
 };

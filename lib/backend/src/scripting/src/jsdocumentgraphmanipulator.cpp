@@ -1098,6 +1098,7 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
 
 QVariant JsDocumentGraphManipulator::add(const QVariant& input)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsDocumentGraphManipulator, "add", 0>, ApiReadonlyVector<GraphInput>>);
     return invoke("add", [&] {
         const auto results = addImpl(input);
         return detail::toQVariant(nkstd::vector<AddResult>(results.begin(), results.end()));

@@ -7,6 +7,7 @@
 #include "apireadonlyvector.h"
 #include "editarguments.h"
 #include "graphinput.h"
+#include "scripthandles.h"
 #include "scriptmethods.h"
 #include "scriptobject.h"
 #include "vertexarguments.h"
@@ -92,11 +93,17 @@ public:
     Q_INVOKABLE QVariant setCommands(const QVariant& vertex, const QVariant& commands);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"clear">, ScriptMethod<"add", ApiReadonlyVector<GraphInput>>,
-        ScriptMethod<"addConstAssembly", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"addConstAssemblyWithProcess", std::shared_ptr<const nkgeo::d3::Assembly>, kelo::ProcessType,
-            QString>,
-        ScriptMethod<"undo">, ScriptMethod<"redo">, ScriptMethod<"clearUndoHistory">, ScriptMethod<"maxHistorySize">,
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"clear">,
+        ScriptMethod<"add", ApiReadonlyVector<GraphInput>>,
+        ScriptMethod<"addConstAssembly", AssemblyHandle>,
+        ScriptMethod<"addConstAssemblyWithProcess", AssemblyHandle, kelo::ProcessType, QString>,
+        ScriptMethod<"undo">,
+        ScriptMethod<"redo">,
+        ScriptMethod<"clearUndoHistory">,
+        ScriptMethod<"maxHistorySize">,
         ScriptMethod<"setMaxHistorySize", std::int32_t>,
         ScriptMethod<"changeImportMultiplicity", VertexObject, std::int32_t>,
         ScriptMethod<"changeImportMultiplicities", ApiReadonlyVector<VertexWithMultiplicity>>,
@@ -109,15 +116,19 @@ public:
         ScriptMethod<"changeDieChoiceMap", VertexObject, ApiReadonlyVector<kelo::DieChoiceMapEntry>>,
         ScriptMethod<"changeSheetFilter", VertexObject, ScriptSheetFilter>,
         ScriptMethod<"changeArticleAttributes", VertexObject, ScriptArticleAttributes>,
-        ScriptMethod<"deleteReducibleComponent", VertexObject>, ScriptMethod<"createNode", kelo::ProcessType, QString>,
-        ScriptMethod<"createImportNode", kelo::ProcessType, QString>, ScriptMethod<"deleteNode", VertexObject>,
+        ScriptMethod<"deleteReducibleComponent", VertexObject>,
+        ScriptMethod<"createNode", kelo::ProcessType, QString>,
+        ScriptMethod<"createImportNode", kelo::ProcessType, QString>,
+        ScriptMethod<"deleteNode", VertexObject>,
         ScriptMethod<"deleteNodes", ApiReadonlyVector<VertexObject>>,
         ScriptMethod<"changeProcess", VertexObject, QString, bool>,
         ScriptMethod<"changeNodesProcess", ApiReadonlyVector<VertexWithProcessTypeData>>,
         ScriptMethod<"injectNode", VertexObject, VertexObject, VertexObject>,
-        ScriptMethod<"addArc", VertexObject, VertexObject>, ScriptMethod<"deleteArc", VertexObject, VertexObject>,
+        ScriptMethod<"addArc", VertexObject, VertexObject>,
+        ScriptMethod<"deleteArc", VertexObject, VertexObject>,
         ScriptMethod<"changeGraphUserData", kelo::ScriptObject<void>>,
         ScriptMethod<"setCommands", VertexObject, ApiReadonlyVector<ScriptCommand>>>;
+    // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);

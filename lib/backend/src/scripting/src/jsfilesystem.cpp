@@ -19,6 +19,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace kelo::backend {
 
@@ -84,6 +85,7 @@ QVariant JsFileSystem::readFile(const QVariant& path)
 
 QVariant JsFileSystem::writeFile(const QVariant& path, const QVariant& content)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsFileSystem, "writeFile", 1>, QByteArray>);
     return invoke("writeFile", [&] {
         const QByteArray bytes = detail::bytesFromQVariant(content);
         return detail::toQVariant(writeFileImpl(readScriptArgument<JsFileSystem, "writeFile", 0>(path), bytes));

@@ -42,12 +42,24 @@ public:
     Q_INVOKABLE QVariant createTmpDir();
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"exists", QString>, ScriptMethod<"mkpath", QString>,
-        ScriptMethod<"cleanFileName", QString, QString>, ScriptMethod<"cleanRelativeDirPath", QString, QString>,
-        ScriptMethod<"cleanAbsoluteDirPath", QString, QString>, ScriptMethod<"readFile", QString>,
-        ScriptMethod<"writeFile", QString, QByteArray>, ScriptMethod<"symlink", QString, QString>,
-        ScriptMethod<"rm", QString>, ScriptMethod<"canonicalFilePath", QString>, ScriptMethod<"canonicalPath", QString>,
-        ScriptMethod<"baseName", QString>, ScriptMethod<"completeBaseName", QString>, ScriptMethod<"createTmpDir">>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"exists", QString>,
+        ScriptMethod<"mkpath", QString>,
+        ScriptMethod<"cleanFileName", QString, QString>,
+        ScriptMethod<"cleanRelativeDirPath", QString, QString>,
+        ScriptMethod<"cleanAbsoluteDirPath", QString, QString>,
+        ScriptMethod<"readFile", QString>,
+        ScriptMethod<"writeFile", QString, QByteArray>,
+        ScriptMethod<"symlink", QString, QString>,
+        ScriptMethod<"rm", QString>,
+        ScriptMethod<"canonicalFilePath", QString>,
+        ScriptMethod<"canonicalPath", QString>,
+        ScriptMethod<"baseName", QString>,
+        ScriptMethod<"completeBaseName", QString>,
+        ScriptMethod<"createTmpDir">>;
+    // clang-format on
 
 private:
     // The log lines of these carry their names as source location.

@@ -5,6 +5,7 @@
 #include "apireadonlyvector.h"
 #include "apivariant.h"
 #include "geometryarguments.h"
+#include "scripthandles.h"
 #include "scriptmethods.h"
 
 #include <kelo/base/filetype.h>
@@ -89,55 +90,54 @@ public:
     Q_INVOKABLE QVariant pathsIsomorphic(const QVariant& lhs, const QVariant& rhs, const QVariant& tol);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"createScene", nkgeo::d2::scene::SceneData>,
-        ScriptMethod<"serializeScene", std::shared_ptr<const nkgeo::d2::Scene>>,
-        ScriptMethod<"addInnerOuterPolygonsToScene", std::shared_ptr<const nkgeo::d2::Scene>,
-            ApiReadonlyVector<nkgeo::d2::InnerOuterPolygon>, SceneStyle>,
-        ScriptMethod<"addPolygonsToScene", std::shared_ptr<const nkgeo::d2::Scene>,
-            ApiReadonlyVector<nkgeo::d2::Polygon>, SceneStyle>,
-        ScriptMethod<"addSegmentsToScene", std::shared_ptr<const nkgeo::d2::Scene>, ApiReadonlyVector<SegmentContent>,
-            SceneStyle>,
-        ScriptMethod<"addBendLinesToScene", std::shared_ptr<const nkgeo::d2::Scene>, bool,
-            ApiReadonlyVector<BendLineData>, ApiReadonlyVector<nkgeo::d2::scene::ObjectData>>,
-        ScriptMethod<"addLabelsToScene", std::shared_ptr<const nkgeo::d2::Scene>, ApiReadonlyVector<SceneLabel>>,
-        ScriptMethod<"combineScenes", ApiReadonlyVector<std::shared_ptr<const nkgeo::d2::Scene>>>,
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"createScene", nkgeo::d2::scene::SceneData>,
+        ScriptMethod<"serializeScene", SceneHandle>,
+        ScriptMethod<"addInnerOuterPolygonsToScene", SceneHandle, ApiReadonlyVector<nkgeo::d2::InnerOuterPolygon>, SceneStyle>,
+        ScriptMethod<"addPolygonsToScene", SceneHandle, ApiReadonlyVector<nkgeo::d2::Polygon>, SceneStyle>,
+        ScriptMethod<"addSegmentsToScene", SceneHandle, ApiReadonlyVector<SegmentContent>, SceneStyle>,
+        ScriptMethod<"addBendLinesToScene", SceneHandle, bool, ApiReadonlyVector<BendLineData>, ApiReadonlyVector<nkgeo::d2::scene::ObjectData>>,
+        ScriptMethod<"addLabelsToScene", SceneHandle, ApiReadonlyVector<SceneLabel>>,
+        ScriptMethod<"combineScenes", ApiReadonlyVector<SceneHandle>>,
         ScriptMethod<"outerPolygon", nkgeo::d2::InnerOuterPolygon>,
-        ScriptMethod<"innerPolygons", nkgeo::d2::InnerOuterPolygon>, ScriptMethod<"circumference", nkgeo::d2::Polygon>,
+        ScriptMethod<"innerPolygons", nkgeo::d2::InnerOuterPolygon>,
+        ScriptMethod<"circumference", nkgeo::d2::Polygon>,
         ScriptMethod<"pathLength", ApiReadonlyVector<SegmentContent>>,
-        ScriptMethod<"volume",
-            ApiVariant<nkgeo::d2::Polygon, nkgeo::d2::InnerOuterPolygon, std::shared_ptr<const nkgeo::d3::Assembly>>>,
-        ScriptMethod<"boundingBox2d",
-            ApiVariant<nkgeo::d2::Polygon, nkgeo::d2::InnerOuterPolygon, nkgeo::d2::Layered,
-                ApiReadonlyVector<nkgeo::d2::InnerOuterPolygon>>>,
-        ScriptMethod<"boundingBox3d", std::shared_ptr<const nkgeo::d3::Assembly>>,
-        ScriptMethod<"isIsomorphic", std::shared_ptr<const nkgeo::d3::Assembly>,
-            std::shared_ptr<const nkgeo::d3::Assembly>>,
+        ScriptMethod<"volume", ApiVariant<nkgeo::d2::Polygon, nkgeo::d2::InnerOuterPolygon, AssemblyHandle>>,
+        ScriptMethod<"boundingBox2d", ApiVariant<nkgeo::d2::Polygon, nkgeo::d2::InnerOuterPolygon, nkgeo::d2::Layered, ApiReadonlyVector<nkgeo::d2::InnerOuterPolygon>>>,
+        ScriptMethod<"boundingBox3d", AssemblyHandle>,
+        ScriptMethod<"isIsomorphic", AssemblyHandle, AssemblyHandle>,
         ScriptMethod<"createCoordinateSystem", nkgeo::Vector3d, nkgeo::Vector3d, nkgeo::Vector3d>,
-        ScriptMethod<"applyCoordinateSystem", nkgeo::CoordinateSystem<double, 3>, nkgeo::CoordinateSystem<double, 3>>,
-        ScriptMethod<"invertCoordinateSystem", nkgeo::CoordinateSystem<double, 3>>,
-        ScriptMethod<"toProjectiveTransformationMatrix", nkgeo::CoordinateSystem<double, 3>>,
-        ScriptMethod<"createLayered", QByteArray>, ScriptMethod<"layers", nkgeo::d2::Layered>,
+        ScriptMethod<"applyCoordinateSystem", nkgeo::CoordinateSystem3d, nkgeo::CoordinateSystem3d>,
+        ScriptMethod<"invertCoordinateSystem", nkgeo::CoordinateSystem3d>,
+        ScriptMethod<"toProjectiveTransformationMatrix", nkgeo::CoordinateSystem3d>,
+        ScriptMethod<"createLayered", QByteArray>,
+        ScriptMethod<"layers", nkgeo::d2::Layered>,
         ScriptMethod<"layersToScene", nkgeo::d2::Layered, ApiReadonlyVector<std::int32_t>, SceneStyle>,
-        ScriptMethod<"addLayersToScene", std::shared_ptr<const nkgeo::d2::Scene>, nkgeo::d2::Layered,
-            ApiReadonlyVector<std::int32_t>, SceneStyle>,
+        ScriptMethod<"addLayersToScene", SceneHandle, nkgeo::d2::Layered, ApiReadonlyVector<std::int32_t>, SceneStyle>,
         ScriptMethod<"layerDescriptorWithNumber", nkgeo::d2::Layered, std::int32_t>,
         ScriptMethod<"isLayerEmpty", nkgeo::d2::Layered, std::int32_t>,
         ScriptMethod<"extractInnerOuterPolygon", nkgeo::d2::Layered>,
         ScriptMethod<"createLayeredExtraData", QByteArray>,
         ScriptMethod<"layerPaths", nkgeo::d2::Layered, std::int32_t>,
-        ScriptMethod<"renderScene", std::shared_ptr<const nkgeo::d2::Scene>, kelo::FileType, RenderSceneSettings>,
+        ScriptMethod<"renderScene", SceneHandle, kelo::FileType, RenderSceneSettings>,
         ScriptMethod<"rotationMatrix", nkgeo::Vector3d, nkgeo::Vector3d>,
         ScriptMethod<"dump", nkgeo::d2::InnerOuterPolygon>,
-        ScriptMethod<"createIop", ApiReadonlyVector<SegmentContent>>, ScriptMethod<"isCircle", nkgeo::d2::Polygon>,
-        ScriptMethod<"circleRadius", nkgeo::d2::Polygon>, ScriptMethod<"circleCenter", nkgeo::d2::Polygon>,
+        ScriptMethod<"createIop", ApiReadonlyVector<SegmentContent>>,
+        ScriptMethod<"isCircle", nkgeo::d2::Polygon>,
+        ScriptMethod<"circleRadius", nkgeo::d2::Polygon>,
+        ScriptMethod<"circleCenter", nkgeo::d2::Polygon>,
         ScriptMethod<"centroid", nkgeo::d2::Polygon>,
-        ScriptMethod<"sceneSegments", std::shared_ptr<const nkgeo::d2::Scene>>,
-        ScriptMethod<"sceneSegmentsWithStyle", std::shared_ptr<const nkgeo::d2::Scene>, SceneStyle>,
+        ScriptMethod<"sceneSegments", SceneHandle>,
+        ScriptMethod<"sceneSegmentsWithStyle", SceneHandle, SceneStyle>,
         ScriptMethod<"tsp", ApiReadonlyVector<nkgeo::Point2d>>,
-        ScriptMethod<"asyncShadow", std::shared_ptr<const nkgeo::d3::Assembly>, nkgeo::d3::Camera3>,
+        ScriptMethod<"asyncShadow", AssemblyHandle, nkgeo::d3::Camera3>,
         ScriptMethod<"polygonSegments", nkgeo::d2::Polygon>,
-        ScriptMethod<"transformIop", nkgeo::d2::InnerOuterPolygon, nkgeo::CoordinateSystem<double, 2>>,
+        ScriptMethod<"transformIop", nkgeo::d2::InnerOuterPolygon, nkgeo::CoordinateSystem2d>,
         ScriptMethod<"pathsIsomorphic", ScriptPaths, ScriptPaths, double>>;
+    // clang-format on
 
 private:
     // Raises "geo.util.<method>():  <reason>" as the call's script error.

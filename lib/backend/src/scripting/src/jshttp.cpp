@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace kelo::backend {
 
@@ -51,6 +52,7 @@ QVariant JsHttp::get(const QVariant& url)
 
 QVariant JsHttp::post(const QVariant& url, const QVariant& mimeType, const QVariant& data)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsHttp, "post", 2>, QByteArray>);
     return invoke("post", [&] {
         const QByteArray body = detail::bytesFromQVariant(data);
         const QString type = readScriptArgument<JsHttp, "post", 1>(mimeType);
@@ -61,6 +63,7 @@ QVariant JsHttp::post(const QVariant& url, const QVariant& mimeType, const QVari
 
 QVariant JsHttp::put(const QVariant& url, const QVariant& mimeType, const QVariant& data)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsHttp, "put", 2>, QByteArray>);
     return invoke("put", [&] {
         const QByteArray body = detail::bytesFromQVariant(data);
         const QString type = readScriptArgument<JsHttp, "put", 1>(mimeType);

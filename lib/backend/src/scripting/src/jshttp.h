@@ -46,9 +46,14 @@ public:
     Q_INVOKABLE QVariant del(const QVariant& url);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods
-        = ScriptMethodList<ScriptMethod<"get", QString>, ScriptMethod<"post", QString, QString, QByteArray>,
-            ScriptMethod<"put", QString, QString, QByteArray>, ScriptMethod<"del", QString>>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"get", QString>,
+        ScriptMethod<"post", QString, QString, QByteArray>,
+        ScriptMethod<"put", QString, QString, QByteArray>,
+        ScriptMethod<"del", QString>>;
+    // clang-format on
 
 private:
     template <class Send> HttpReply request(const QString& url, const QString* mimeType, Send&& send);

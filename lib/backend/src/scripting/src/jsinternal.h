@@ -30,7 +30,11 @@ public:
     Q_INVOKABLE QVariant emitGuiData(const QVariant& guiData);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"emitGuiData", kelo::api::internal::GuiData>>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"emitGuiData", kelo::api::internal::GuiData>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

@@ -29,8 +29,13 @@ public:
     Q_INVOKABLE QVariant decimalPoint(const QVariant& locale);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"system">, ScriptMethod<"floatToString", double, QString, int>,
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"system">,
+        ScriptMethod<"floatToString", double, QString, int>,
         ScriptMethod<"decimalPoint", QString>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

@@ -2,6 +2,7 @@
 // cam.nest2: 2D nesting of flat parts, and the queries on a nesting.
 
 #include "geometryarguments.h"
+#include "scripthandles.h"
 #include "scriptmethods.h"
 
 #include <kelo/base/cam/nestorinput.h>
@@ -40,21 +41,22 @@ public:
         const QVariant& twoDimRep, const QVariant& nestingDescriptor, const QVariant& innerContourAreaThreshold);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"asyncNest", cam::NestorInput, cam::NestorConfig>,
-        ScriptMethod<"nestingDescriptors", std::shared_ptr<const cam::TwoDimRepresentation>>,
-        ScriptMethod<"partDescriptors", std::shared_ptr<const cam::TwoDimRepresentation>>,
-        ScriptMethod<"partDescriptorFromIop", std::shared_ptr<const cam::TwoDimRepresentation>,
-            nkgeo::d2::InnerOuterPolygon>,
-        ScriptMethod<"partDescriptorFromTwoDimRep", std::shared_ptr<const cam::TwoDimRepresentation>,
-            std::shared_ptr<const cam::TwoDimRepresentation>>,
-        ScriptMethod<"partIop", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
-        ScriptMethod<"nesting", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
-        ScriptMethod<"nestingBoundingBox", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
-        ScriptMethod<"nestingTargetBoundary", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
-        ScriptMethod<"nestingMultiplicity", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t>,
-        ScriptMethod<"addNestingToScene", std::shared_ptr<const nkgeo::d2::Scene>,
-            std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t, SceneStyle>,
-        ScriptMethod<"netVolumeNestedParts", std::shared_ptr<const cam::TwoDimRepresentation>, std::int32_t, double>>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"asyncNest", cam::NestorInput, cam::NestorConfig>,
+        ScriptMethod<"nestingDescriptors", TwoDimRepHandle>,
+        ScriptMethod<"partDescriptors", TwoDimRepHandle>,
+        ScriptMethod<"partDescriptorFromIop", TwoDimRepHandle, nkgeo::d2::InnerOuterPolygon>,
+        ScriptMethod<"partDescriptorFromTwoDimRep", TwoDimRepHandle, TwoDimRepHandle>,
+        ScriptMethod<"partIop", TwoDimRepHandle, std::int32_t>,
+        ScriptMethod<"nesting", TwoDimRepHandle, std::int32_t>,
+        ScriptMethod<"nestingBoundingBox", TwoDimRepHandle, std::int32_t>,
+        ScriptMethod<"nestingTargetBoundary", TwoDimRepHandle, std::int32_t>,
+        ScriptMethod<"nestingMultiplicity", TwoDimRepHandle, std::int32_t>,
+        ScriptMethod<"addNestingToScene", SceneHandle, TwoDimRepHandle, std::int32_t, SceneStyle>,
+        ScriptMethod<"netVolumeNestedParts", TwoDimRepHandle, std::int32_t, double>>;
+    // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);

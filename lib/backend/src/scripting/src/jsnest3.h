@@ -29,8 +29,11 @@ public:
     Q_INVOKABLE QVariant asyncNest(const QVariant& bin, const QVariant& parts, const QVariant& timeLimitInMilliseconds);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods
-        = ScriptMethodList<ScriptMethod<"asyncNest", Nest3InputBin, ApiReadonlyVector<Nest3Part>, std::int32_t>>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"asyncNest", Nest3InputBin, ApiReadonlyVector<Nest3Part>, std::int32_t>>;
+    // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);

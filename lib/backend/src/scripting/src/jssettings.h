@@ -28,7 +28,12 @@ public:
     Q_INVOKABLE QVariant write(const QVariant& key, const QVariant& value);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"read", QString>, ScriptMethod<"write", QString, QString>>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"read", QString>,
+        ScriptMethod<"write", QString, QString>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

@@ -45,8 +45,14 @@ public:
     Q_INVOKABLE QVariant scriptArgs();
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"read">, ScriptMethod<"positionalArguments">,
-        ScriptMethod<"write", kelo::ScriptObject<void>>, ScriptMethod<"scriptArgs">>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"read">,
+        ScriptMethod<"positionalArguments">,
+        ScriptMethod<"write", kelo::ScriptObject<void>>,
+        ScriptMethod<"scriptArgs">>;
+    // clang-format on
 
 private:
     friend void wireScriptObject(ScriptEngineBase& engine, JsSharedData& object);

@@ -43,8 +43,13 @@ public:
     Q_INVOKABLE QVariant listDrivers();
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods = ScriptMethodList<ScriptMethod<"connect", ConnectionProperties>,
-        ScriptMethod<"execQuery", QString, QString>, ScriptMethod<"listDrivers">>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"connect", ConnectionProperties>,
+        ScriptMethod<"execQuery", QString, QString>,
+        ScriptMethod<"listDrivers">>;
+    // clang-format on
 
 private:
     // Rows, or nothing when the connection is not registered.

@@ -15,14 +15,26 @@
 namespace kelo::backend {
 
 template <> struct ScriptMethodsOf<JsTables> {
-    using type = ScriptMethodList<ScriptMethod<"get", rowapi::Type>, ScriptMethod<"getDefault", rowapi::Type>,
-        ScriptMethod<"setInternalTable", rowapi::AnyTable>, ScriptMethod<"setExternalTable", rowapi::AnyTable>,
-        ScriptMethod<"removeInternalTable", rowapi::Type>, ScriptMethod<"removeExternalTable", rowapi::Type>,
-        ScriptMethod<"isInternalTable", rowapi::Type>, ScriptMethod<"isExternalTable", rowapi::Type>,
-        ScriptMethod<"serialize", ApiReadonlyVector<rowapi::Type>>, ScriptMethod<"deserialize", QByteArray>,
-        ScriptMethod<"findErrors">, ScriptMethod<"commit">, ScriptMethod<"name", rowapi::Type>,
-        ScriptMethod<"toJson", rowapi::Type>, ScriptMethod<"parseJson", rowapi::Type, QString>,
+    // One row per method, in declaration order.
+    // clang-format off
+    using type = ScriptMethodList<
+        ScriptMethod<"get", rowapi::Type>,
+        ScriptMethod<"getDefault", rowapi::Type>,
+        ScriptMethod<"setInternalTable", rowapi::AnyTable>,
+        ScriptMethod<"setExternalTable", rowapi::AnyTable>,
+        ScriptMethod<"removeInternalTable", rowapi::Type>,
+        ScriptMethod<"removeExternalTable", rowapi::Type>,
+        ScriptMethod<"isInternalTable", rowapi::Type>,
+        ScriptMethod<"isExternalTable", rowapi::Type>,
+        ScriptMethod<"serialize", ApiReadonlyVector<rowapi::Type>>,
+        ScriptMethod<"deserialize", QByteArray>,
+        ScriptMethod<"findErrors">,
+        ScriptMethod<"commit">,
+        ScriptMethod<"name", rowapi::Type>,
+        ScriptMethod<"toJson", rowapi::Type>,
+        ScriptMethod<"parseJson", rowapi::Type, QString>,
         ScriptMethod<"permissions">>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

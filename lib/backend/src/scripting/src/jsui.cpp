@@ -14,6 +14,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <type_traits>
+
 namespace kelo::backend {
 
 JsUi::JsUi(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
@@ -39,6 +41,7 @@ QVariant JsUi::openUrl(const QVariant& url)
 
 QVariant JsUi::show(const QVariant& config)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsUi, "show", 0>, kelo::api::ui::WidgetConfig>);
     return invoke("show", [&] {
         const kelo::api::ui::WidgetConfig widgetConfig = detail::widgetConfigFromQVariant(referencer(), config);
         std::optional<kelo::api::ui::WidgetResult> result;

@@ -39,8 +39,12 @@ public:
     Q_INVOKABLE QVariant show(const QVariant& config);
 
     // The native types the methods above read their arguments as.
-    using ScriptMethods
-        = ScriptMethodList<ScriptMethod<"openUrl", QString>, ScriptMethod<"show", kelo::api::ui::WidgetConfig>>;
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"openUrl", QString>,
+        ScriptMethod<"show", kelo::api::ui::WidgetConfig>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

@@ -13,6 +13,7 @@
 #include "graphnoderesults.h"
 #include "graphnoderootidobject.h"
 #include "nest3arguments.h"
+#include "scripthandles.h"
 #include "scriptobject.h"
 #include "scripttypetext.h"
 #include "vertexarguments.h"
@@ -55,10 +56,10 @@ template <class T> struct ScriptTypeText<NestedList<T>> {
 } // namespace kelo::backend
 
 // Native objects that scripts hold by reference.
-KELO_SCRIPT_TYPE_NAME(std::shared_ptr<const nkgeo::d3::Assembly>, "Assembly");
-KELO_SCRIPT_TYPE_NAME(std::shared_ptr<const nkgeo::d3::Brep>, "Brep");
-KELO_SCRIPT_TYPE_NAME(std::shared_ptr<const nkgeo::d2::Scene>, "Scene");
-KELO_SCRIPT_TYPE_NAME(std::shared_ptr<const kelo::cam::TwoDimRepresentation>, "TwoDimRepresentation");
+KELO_SCRIPT_TYPE_NAME(kelo::backend::AssemblyHandle, "Assembly");
+KELO_SCRIPT_TYPE_NAME(kelo::backend::BrepHandle, "Brep");
+KELO_SCRIPT_TYPE_NAME(kelo::backend::SceneHandle, "Scene");
+KELO_SCRIPT_TYPE_NAME(kelo::backend::TwoDimRepHandle, "TwoDimRepresentation");
 KELO_SCRIPT_TYPE_NAME(kelo::backend::VertexObject, "Vertex");
 KELO_SCRIPT_TYPE_NAME(kelo::api::GraphNodeIdObject, "GraphNodeId");
 KELO_SCRIPT_TYPE_NAME(kelo::api::GraphNodeRootIdObject, "GraphNodeRootId");
