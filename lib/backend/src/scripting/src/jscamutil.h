@@ -51,6 +51,7 @@ public:
         ScriptMethod<"twoDimRepFromLayered", nkgeo::d2::Layered, ApiReadonlyVector<std::int32_t>, ApiReadonlyVector<std::int32_t>, double>,
         ScriptMethod<"twoDimRepVolume", TwoDimRepHandle>,
         ScriptMethod<"boundingBox2", TwoDimRepHandle>,
+        // The body does not read its parameters yet, so no native record stands for them: the text is written.
         ScriptMethod<"createLst", TwoDimRepHandle, WrittenScriptType<"LstCreationParameters">>>;
     // clang-format on
 

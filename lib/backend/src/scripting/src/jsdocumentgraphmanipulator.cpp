@@ -1014,7 +1014,7 @@ std::shared_ptr<nkgeo::d3::Assembly> sheetAssemblyOf(const AddEntry& entry, cons
 
 std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input)
 {
-    const auto inputs = arg<ApiReadonlyVector<GraphInput>>(referencer(), input);
+    const auto inputs = readScriptArgument<JsDocumentGraphManipulator, "add", 0>(referencer(), input);
     HandlerSession session(*this, "addImpl");
 
     std::vector<AddEntry> entries;
@@ -1098,7 +1098,6 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
 
 QVariant JsDocumentGraphManipulator::add(const QVariant& input)
 {
-    static_assert(std::is_same_v<ScriptArgument<JsDocumentGraphManipulator, "add", 0>, ApiReadonlyVector<GraphInput>>);
     return invoke("add", [&] {
         const auto results = addImpl(input);
         return detail::toQVariant(nkstd::vector<AddResult>(results.begin(), results.end()));

@@ -106,6 +106,7 @@ public:
         ScriptMethod<"circumference", nkgeo::d2::Polygon>,
         ScriptMethod<"pathLength", ApiReadonlyVector<SegmentContent>>,
         ScriptMethod<"volume", ApiVariant<nkgeo::d2::Polygon, nkgeo::d2::InnerOuterPolygon, AssemblyHandle>>,
+        // The body reads a list in the list form and anything else as one of the three records.
         ScriptMethod<"boundingBox2d", ApiVariant<nkgeo::d2::Polygon, nkgeo::d2::InnerOuterPolygon, nkgeo::d2::Layered, ApiReadonlyVector<nkgeo::d2::InnerOuterPolygon>>>,
         ScriptMethod<"boundingBox3d", AssemblyHandle>,
         ScriptMethod<"isIsomorphic", AssemblyHandle, AssemblyHandle>,
