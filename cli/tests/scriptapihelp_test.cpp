@@ -99,15 +99,17 @@ TEST(ScriptApiHelp, ConstructionEdgeCases)
     const ScriptApiModuleDoc first { "a.b", "First",
         {
             { "none", {}, std::nullopt, {}, "No parameters", "" },
-            { "one", { { "number", "x", "" } }, std::nullopt, {}, "One parameter", "Line\n" },
-            { "readonlyList", { { "readonly Readonly<number>[]", "values", "" }, { "string", "s", "" } }, std::nullopt,
-                {}, "Blanks inside a type", "" },
-            { "nested", { { "((Segment)[])[]", "lhs", "" }, { "((Segment)[])[]", "rhs", "" } }, std::nullopt, {},
-                "A list of lists last", "" },
-            { "union", { { "Polygon|InnerOuterPolygon|Assembly", "object", "" } }, std::nullopt, {}, "", "" },
+            { "one", { { .name = "x", .type = "number" } }, std::nullopt, {}, "One parameter", "Line\n" },
+            { "readonlyList",
+                { { .name = "values", .type = "readonly Readonly<number>[]" }, { .name = "s", .type = "string" } },
+                std::nullopt, {}, "Blanks inside a type", "" },
+            { "nested", { { .name = "lhs", .type = "((Segment)[])[]" }, { .name = "rhs", .type = "((Segment)[])[]" } },
+                std::nullopt, {}, "A list of lists last", "" },
+            { "union", { { .name = "object", .type = "Polygon|InnerOuterPolygon|Assembly" } }, std::nullopt, {}, "",
+                "" },
         } };
     const ScriptApiModuleDoc second { "c", "",
-        { { "none", { { "string", "s", "" } }, std::nullopt, {}, "Again", "" } } };
+        { { "none", { { .name = "s", .type = "string" } }, std::nullopt, {}, "Again", "" } } };
     std::vector<ScriptApiHelpEntry> help;
     addModuleHelp(help, first);
     addModuleHelp(help, second);
@@ -294,7 +296,7 @@ TEST(ScriptApiHelp, TopicsOfFunctionsWithoutParameters)
     ScriptApiFunctionDoc function;
     function.name = "f";
     EXPECT_EQ(scriptApiFunctionTopic("kelo", "m", function), "kelo.m.f()");
-    function.parameters = { { "string", "a", "" }, { "(number)[]", "b", "" } };
+    function.parameters = { { .name = "a", .type = "string" }, { .name = "b", .type = "(number)[]" } };
     EXPECT_EQ(scriptApiFunctionTopic("kelo", "m", function), "kelo.m.f(string a, (number)[] b)");
 }
 

@@ -9,6 +9,7 @@
 
 #include <kelo/base/cam/command.h>
 #include <kelo/base/cam/joining.h>
+#include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <kelo/base/geometryentity/geometryentity.h>
 #include <nkcore/nkexception.h>
 #include <nkcore/nkstd/vector.h>
@@ -112,6 +113,17 @@ struct ScriptCommand {
     }
 };
 
+// The sheet filter a script hands over: the sheet ids it allows.
+struct ScriptSheetFilter {
+    kelo::SheetFilter value;
+    template <class Archive> void load(Archive& ar)
+    {
+        nkstd::vector<QString> ids;
+        ar(cereal::make_nvp("ids", ids));
+        value.ids.assign(ids.begin(), ids.end());
+    }
+};
+
 } // namespace kelo::backend
 
 namespace kelo::backend::detail {
@@ -135,5 +147,16 @@ inline ApiReadonlyVector<ScriptCommand> fromQVariant<ApiReadonlyVector<ScriptCom
 {
     return loadDocumentedAs<ApiReadonlyVector<ScriptCommand>, ApiReadonlyVector<kelo::cam::Command>>(referencer, value);
 }
+
+// The sheet filter a script hands over: the sheet ids it allows.
+struct ScriptSheetFilter {
+    kelo::SheetFilter value;
+    template <class Archive> void load(Archive& ar)
+    {
+        nkstd::vector<QString> ids;
+        ar(cereal::make_nvp("ids", ids));
+        value.ids.assign(ids.begin(), ids.end());
+    }
+};
 
 } // namespace kelo::backend::detail

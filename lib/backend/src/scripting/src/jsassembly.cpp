@@ -4,6 +4,7 @@
 #include "assemblyarguments.h"
 #include "fromqvariant.h"
 #include "geometryarguments.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/filetype.h>
@@ -99,20 +100,24 @@ JsAssembly::~JsAssembly() = default;
 
 QVariant JsAssembly::coordinateSystem(const QVariant& assembly)
 {
-    return invoke("coordinateSystem",
-        [&] { return detail::toQVariant(arg<AssemblyRef>(referencer(), assembly)->coordinateSystem); });
+    return invoke("coordinateSystem", [&] {
+        return detail::toQVariant(
+            readScriptArgument<JsAssembly, "coordinateSystem", 0>(referencer(), assembly)->coordinateSystem);
+    });
 }
 
 QVariant JsAssembly::worldCoordinateSystem(const QVariant& assembly)
 {
-    return invoke("worldCoordinateSystem",
-        [&] { return detail::toQVariant(nkgeo::d3::globalFrame(*arg<AssemblyRef>(referencer(), assembly))); });
+    return invoke("worldCoordinateSystem", [&] {
+        return detail::toQVariant(nkgeo::d3::globalFrame(
+            *readScriptArgument<JsAssembly, "worldCoordinateSystem", 0>(referencer(), assembly)));
+    });
 }
 
 QVariant JsAssembly::brep(const QVariant& assembly)
 {
     return invoke("brep", [&] {
-        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        const auto node = readScriptArgument<JsAssembly, "brep", 0>(referencer(), assembly);
         if (!node->brep) {
             return QVariant();
         }
@@ -123,7 +128,7 @@ QVariant JsAssembly::brep(const QVariant& assembly)
 QVariant JsAssembly::subAssemblies(const QVariant& assembly)
 {
     return invoke("subAssemblies", [&] {
-        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        const auto node = readScriptArgument<JsAssembly, "subAssemblies", 0>(referencer(), assembly);
         std::vector<AssemblyRef> children(node->subAssemblies.begin(), node->subAssemblies.end());
         return detail::toQVariantWithReferencer(*referencer(), nkserialization::listOf(children));
     });
@@ -132,15 +137,18 @@ QVariant JsAssembly::subAssemblies(const QVariant& assembly)
 QVariant JsAssembly::recursiveSubAssemblies(const QVariant& assembly)
 {
     return invoke("recursiveSubAssemblies", [&] {
-        auto nodes = arg<AssemblyRef>(referencer(), assembly)->recursiveSubAssemblies();
+        auto nodes = readScriptArgument<JsAssembly, "recursiveSubAssemblies", 0>(referencer(), assembly)
+                         ->recursiveSubAssemblies();
         return detail::toQVariantWithReferencer(*referencer(), nkserialization::listOf(nodes));
     });
 }
 
 QVariant JsAssembly::name(const QVariant& assembly)
 {
-    return invoke(
-        "name", [&] { return QVariant(QString::fromStdString(arg<AssemblyRef>(referencer(), assembly)->name)); });
+    return invoke("name", [&] {
+        return QVariant(
+            QString::fromStdString(readScriptArgument<JsAssembly, "name", 0>(referencer(), assembly)->name));
+    });
 }
 
 QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant& fileType)
@@ -149,8 +157,8 @@ QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant&
         spdlog::warn("{}.createFileContent(): This function is deprecated. Consider using createStep() and "
                      "renderPng() respectively.",
             scriptPath);
-        const auto type = arg<kelo::FileType>(referencer(), fileType);
-        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        const auto type = readScriptArgument<JsAssembly, "createFileContent", 1>(referencer(), fileType);
+        const auto node = readScriptArgument<JsAssembly, "createFileContent", 0>(referencer(), assembly);
         if (type == kelo::FileType::step) {
             return detail::toQVariant(stepBytes(node));
         }
@@ -165,21 +173,24 @@ QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant&
 
 QVariant JsAssembly::createStep(const QVariant& assembly)
 {
-    return invoke("createStep",
-        [&]() -> QVariant { return detail::toQVariant(stepBytes(arg<AssemblyRef>(referencer(), assembly))); });
+    return invoke("createStep", [&]() -> QVariant {
+        return detail::toQVariant(stepBytes(readScriptArgument<JsAssembly, "createStep", 0>(referencer(), assembly)));
+    });
 }
 
 QVariant JsAssembly::computeDefaultCamera(const QVariant& assembly)
 {
-    return invoke("computeDefaultCamera",
-        [&] { return detail::toQVariant(nkgeo::d3::computeDefaultCamera(arg<AssemblyRef>(referencer(), assembly))); });
+    return invoke("computeDefaultCamera", [&] {
+        return detail::toQVariant(nkgeo::d3::computeDefaultCamera(
+            readScriptArgument<JsAssembly, "computeDefaultCamera", 0>(referencer(), assembly)));
+    });
 }
 
 QVariant JsAssembly::renderIntoPng(const QVariant& assembly, const QVariant& camera)
 {
     return invoke("renderIntoPng", [&]() -> QVariant {
-        const auto view = arg<nkgeo::d3::Camera3>(referencer(), camera);
-        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        const auto view = readScriptArgument<JsAssembly, "renderIntoPng", 1>(referencer(), camera);
+        const auto node = readScriptArgument<JsAssembly, "renderIntoPng", 0>(referencer(), assembly);
         return detail::toQVariant(renderPng(node, view));
     });
 }
@@ -187,8 +198,8 @@ QVariant JsAssembly::renderIntoPng(const QVariant& assembly, const QVariant& cam
 QVariant JsAssembly::asyncRenderIntoPng(const QVariant& assembly, const QVariant& camera)
 {
     return invoke("asyncRenderIntoPng", [&]() -> QVariant {
-        const auto view = arg<nkgeo::d3::Camera3>(referencer(), camera);
-        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        const auto view = readScriptArgument<JsAssembly, "asyncRenderIntoPng", 1>(referencer(), camera);
+        const auto node = readScriptArgument<JsAssembly, "asyncRenderIntoPng", 0>(referencer(), assembly);
         // The task holds the assembly, so a script may drop it meanwhile.
         const auto future
             = nkqtbase::Future<QByteArray>::start(threaded(), [node, view] { return renderPng(node, view); });
@@ -198,14 +209,15 @@ QVariant JsAssembly::asyncRenderIntoPng(const QVariant& assembly, const QVariant
 
 QVariant JsAssembly::gltf(const QVariant& assembly)
 {
-    return invoke(
-        "gltf", [&]() -> QVariant { return detail::toQVariant(glbBytes(*arg<AssemblyRef>(referencer(), assembly))); });
+    return invoke("gltf", [&]() -> QVariant {
+        return detail::toQVariant(glbBytes(*readScriptArgument<JsAssembly, "gltf", 0>(referencer(), assembly)));
+    });
 }
 
 QVariant JsAssembly::asyncGltf(const QVariant& assembly)
 {
     return invoke("asyncGltf", [&]() -> QVariant {
-        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        const auto node = readScriptArgument<JsAssembly, "asyncGltf", 0>(referencer(), assembly);
         // The task holds the assembly, so a script may drop it meanwhile.
         const auto future = nkqtbase::Future<QByteArray>::start(threaded(), [node] { return glbBytes(*node); });
         return detail::toQVariantWithReferencer(*referencer(), future);
@@ -215,8 +227,8 @@ QVariant JsAssembly::asyncGltf(const QVariant& assembly)
 QVariant JsAssembly::resolvePath(const QVariant& root, const QVariant& path)
 {
     return invoke("resolvePath", [&] {
-        const auto p = arg<ScriptAssemblyPath>(referencer(), path);
-        const auto node = arg<AssemblyRef>(referencer(), root);
+        const auto p = readScriptArgument<JsAssembly, "resolvePath", 1>(referencer(), path);
+        const auto node = readScriptArgument<JsAssembly, "resolvePath", 0>(referencer(), root);
         const nkgeo::d3::AssemblyPath native { p.indices };
         if (!nkgeo::d3::isValidPath(*node, native)) {
             return QVariant();
@@ -229,8 +241,8 @@ QVariant JsAssembly::resolvePath(const QVariant& root, const QVariant& path)
 QVariant JsAssembly::computePath(const QVariant& root, const QVariant& target)
 {
     return invoke("computePath", [&] {
-        const auto t = arg<AssemblyRef>(referencer(), target);
-        const auto r = arg<AssemblyRef>(referencer(), root);
+        const auto t = readScriptArgument<JsAssembly, "computePath", 1>(referencer(), target);
+        const auto r = readScriptArgument<JsAssembly, "computePath", 0>(referencer(), root);
         const auto path = nkgeo::d3::computePath(*r, *t);
         if (!path) {
             return QVariant();
@@ -242,9 +254,9 @@ QVariant JsAssembly::computePath(const QVariant& root, const QVariant& target)
 QVariant JsAssembly::setEntityColors(const QVariant& assembly, const QVariant& entities, const QVariant& color)
 {
     return invoke("setEntityColors", [&] {
-        const auto c = arg<nkgeo::Vector3d>(referencer(), color);
-        const auto items = detail::fromQVariant<ApiReadonlyVector<GeometryEntity>>(referencer(), entities);
-        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        const auto c = readScriptArgument<JsAssembly, "setEntityColors", 2>(referencer(), color);
+        const auto items = readScriptArgument<JsAssembly, "setEntityColors", 1>(referencer(), entities);
+        const auto node = readScriptArgument<JsAssembly, "setEntityColors", 0>(referencer(), assembly);
         auto copy = deepCopy(*node);
         for (const auto& entity : items) {
             const nkgeo::d3::AssemblyPath path { entity.assemblyPath.indices };
@@ -275,9 +287,9 @@ QVariant JsAssembly::setEntityColors(const QVariant& assembly, const QVariant& e
 QVariant JsAssembly::fromIop(const QVariant& iop, const QVariant& depth, const QVariant& name)
 {
     return invoke("fromIop", [&] {
-        const auto n = arg<QString>(referencer(), name);
-        const double d = arg<double>(referencer(), depth);
-        const auto region = arg<nkgeo::d2::InnerOuterPolygon>(referencer(), iop);
+        const auto n = readScriptArgument<JsAssembly, "fromIop", 2>(referencer(), name);
+        const double d = readScriptArgument<JsAssembly, "fromIop", 1>(referencer(), depth);
+        const auto region = readScriptArgument<JsAssembly, "fromIop", 0>(referencer(), iop);
         // A sweep of length 0 or of no number has no body; the geometry kernel would fail on it.
         if (!std::isfinite(d) || d == 0.0) {
             emit throwErrorSignal(QStringLiteral("geo.assembly.fromIop(): depth must be a finite number other than 0"));
@@ -291,8 +303,8 @@ QVariant JsAssembly::fromIop(const QVariant& iop, const QVariant& depth, const Q
 QVariant JsAssembly::setCoordinateSystem(const QVariant& assembly, const QVariant& coordinateSystem)
 {
     return invoke("setCoordinateSystem", [&] {
-        const auto cs = arg<nkgeo::CoordinateSystem3d>(referencer(), coordinateSystem);
-        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        const auto cs = readScriptArgument<JsAssembly, "setCoordinateSystem", 1>(referencer(), coordinateSystem);
+        const auto node = readScriptArgument<JsAssembly, "setCoordinateSystem", 0>(referencer(), assembly);
         auto copy = deepCopy(*node);
         copy->coordinateSystem = cs;
         return detail::toQVariantWithReferencer(*referencer(), AssemblyRef(std::move(copy)));

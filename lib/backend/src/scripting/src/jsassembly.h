@@ -1,9 +1,22 @@
 #pragma once
 // geo.assembly: assemblies of 3D bodies.
 
-#include <kelo/scripting/jsbase.h>
+#include "assemblyarguments.h"
+#include "scripthandles.h"
+#include "scriptmethods.h"
 
+#include <kelo/base/filetype.h>
+#include <kelo/scripting/jsbase.h>
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d3/camera.h>
+#include <nkgeo/vector.h>
+
+#include <QString>
+
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -39,6 +52,30 @@ public:
     Q_INVOKABLE QVariant setEntityColors(const QVariant& assembly, const QVariant& entities, const QVariant& color);
     Q_INVOKABLE QVariant fromIop(const QVariant& iop, const QVariant& depth, const QVariant& name);
     Q_INVOKABLE QVariant setCoordinateSystem(const QVariant& assembly, const QVariant& coordinateSystem);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"coordinateSystem", AssemblyHandle>,
+        ScriptMethod<"worldCoordinateSystem", AssemblyHandle>,
+        ScriptMethod<"brep", AssemblyHandle>,
+        ScriptMethod<"subAssemblies", AssemblyHandle>,
+        ScriptMethod<"recursiveSubAssemblies", AssemblyHandle>,
+        ScriptMethod<"name", AssemblyHandle>,
+        ScriptMethod<"createFileContent", AssemblyHandle, kelo::FileType>,
+        ScriptMethod<"createStep", AssemblyHandle>,
+        ScriptMethod<"computeDefaultCamera", AssemblyHandle>,
+        ScriptMethod<"renderIntoPng", AssemblyHandle, nkgeo::d3::Camera3>,
+        ScriptMethod<"asyncRenderIntoPng", AssemblyHandle, nkgeo::d3::Camera3>,
+        ScriptMethod<"gltf", AssemblyHandle>,
+        ScriptMethod<"asyncGltf", AssemblyHandle>,
+        ScriptMethod<"resolvePath", AssemblyHandle, ScriptAssemblyPath>,
+        ScriptMethod<"computePath", AssemblyHandle, AssemblyHandle>,
+        ScriptMethod<"setEntityColors", AssemblyHandle, std::vector<GeometryEntity>, nkgeo::Vector3d>,
+        ScriptMethod<"fromIop", nkgeo::d2::InnerOuterPolygon, double, QString>,
+        ScriptMethod<"setCoordinateSystem", AssemblyHandle, nkgeo::CoordinateSystem3d>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

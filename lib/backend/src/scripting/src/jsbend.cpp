@@ -5,6 +5,7 @@
 #include "dieselector.h"
 #include "fromqvariant.h"
 #include "geometrychecks.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/cam/bendaffectzones.h>
@@ -52,13 +53,16 @@ QVariant JsBend::selectDieGroups(const QVariant& options, const QVariant& upperD
 {
     static constexpr std::string_view method = "selectDieGroups";
     return invoke(method, [&]() -> QVariant {
-        const auto radius = detail::fromQVariant<double>(referencer(), innerRadius);
-        const auto q = detail::fromQVariant<DieSelector::Query>(referencer(), query);
+        const auto radius = readScriptArgument<JsBend, "selectDieGroups", 5>(referencer(), innerRadius);
+        const auto q = readScriptArgument<JsBend, "selectDieGroups", 4>(referencer(), query);
         DieSelector::Input input;
-        input.dieGroupPriorities = list<DieSelector::DieGroupPriority>(referencer(), dieGroupPriorities);
-        input.lowerDieGroups = list<DieSelector::LowerDieGroup>(referencer(), lowerDieGroups);
-        input.upperDieGroups = list<DieSelector::UpperDieGroup>(referencer(), upperDieGroups);
-        input.options = list<DieSelector::Option>(referencer(), options);
+        input.dieGroupPriorities
+            = elementsOf(readScriptArgument<JsBend, "selectDieGroups", 3>(referencer(), dieGroupPriorities));
+        input.lowerDieGroups
+            = elementsOf(readScriptArgument<JsBend, "selectDieGroups", 2>(referencer(), lowerDieGroups));
+        input.upperDieGroups
+            = elementsOf(readScriptArgument<JsBend, "selectDieGroups", 1>(referencer(), upperDieGroups));
+        input.options = elementsOf(readScriptArgument<JsBend, "selectDieGroups", 0>(referencer(), options));
         input.addNeutralAxisChoice = true;
         // An option of unknown dies is a fault of the caller, not a bend that
         // no die can make: it ends the script rather than answering nothing.
@@ -107,7 +111,7 @@ bool JsBend::checkAffectDistances(std::string_view method, const cam::TwoDimRepr
 QVariant JsBend::extractBendZones(const QVariant& twoDimRep)
 {
     return invoke("extractBendZones", [&] {
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsBend, "extractBendZones", 0>(referencer(), twoDimRep);
         std::size_t count = 0;
         for (const auto& zones : rep->bendZones) {
             count += zones.size();
@@ -125,8 +129,9 @@ QVariant JsBend::computeLowerDieAffectZones(const QVariant& twoDimRep, const QVa
 {
     static constexpr std::string_view method = "computeLowerDieAffectZones";
     return invoke(method, [&] {
-        const auto entries = list<BendDieAffectDistanceEntry>(referencer(), bendDieAffectDistances);
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto entries = elementsOf(
+            readScriptArgument<JsBend, "computeLowerDieAffectZones", 1>(referencer(), bendDieAffectDistances));
+        const auto rep = readScriptArgument<JsBend, "computeLowerDieAffectZones", 0>(referencer(), twoDimRep);
         std::vector<nkgeo::d2::Polygon> zones;
         if (!checkAffectDistances(method, *rep, entries)) {
             return detail::toQVariant(zones);
@@ -146,8 +151,9 @@ QVariant JsBend::affectedSegments(const QVariant& twoDimRep, const QVariant& ben
 {
     static constexpr std::string_view method = "affectedSegments";
     return invoke(method, [&] {
-        const auto entries = list<BendDieAffectDistanceEntry>(referencer(), bendDieAffectDistances);
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto entries
+            = elementsOf(readScriptArgument<JsBend, "affectedSegments", 1>(referencer(), bendDieAffectDistances));
+        const auto rep = readScriptArgument<JsBend, "affectedSegments", 0>(referencer(), twoDimRep);
         std::vector<SegmentContent> segments;
         if (!checkAffectDistances(method, *rep, entries)) {
             return detail::toQVariant(segments);

@@ -1,10 +1,15 @@
 #pragma once
 // cam.bend: bend zones and bending die choice.
 
+#include "apireadonlyvector.h"
 #include "bendarguments.h"
+#include "dieselector.h"
+#include "scripthandles.h"
+#include "scriptmethods.h"
 
 #include <kelo/scripting/jsbase.h>
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +34,16 @@ public:
     Q_INVOKABLE QVariant extractBendZones(const QVariant& twoDimRep);
     Q_INVOKABLE QVariant computeLowerDieAffectZones(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances);
     Q_INVOKABLE QVariant affectedSegments(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"selectDieGroups", ApiReadonlyVector<DieSelector::Option>, ApiReadonlyVector<DieSelector::UpperDieGroup>, ApiReadonlyVector<DieSelector::LowerDieGroup>, ApiReadonlyVector<DieSelector::DieGroupPriority>, DieSelector::Query, double>,
+        ScriptMethod<"extractBendZones", TwoDimRepHandle>,
+        ScriptMethod<"computeLowerDieAffectZones", TwoDimRepHandle, ApiReadonlyVector<BendDieAffectDistanceEntry>>,
+        ScriptMethod<"affectedSegments", TwoDimRepHandle, ApiReadonlyVector<BendDieAffectDistanceEntry>>>;
+    // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);

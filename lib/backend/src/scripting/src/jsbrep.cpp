@@ -1,6 +1,7 @@
 #include "jsbrep.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <nkgeo/d3/brep.h>
@@ -27,7 +28,8 @@ JsBrep::~JsBrep() = default;
 QVariant JsBrep::toPolyJson(const QVariant& brep)
 {
     return invoke("toPolyJson", [&]() -> QVariant {
-        const std::string text = nkgeo::d3::toThreeJsJson(*detail::fromQVariant<BrepRef>(referencer(), brep));
+        const std::string text
+            = nkgeo::d3::toThreeJsJson(*readScriptArgument<JsBrep, "toPolyJson", 0>(referencer(), brep));
         return QVariant(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
     });
 }
@@ -35,14 +37,14 @@ QVariant JsBrep::toPolyJson(const QVariant& brep)
 QVariant JsBrep::area(const QVariant& brep)
 {
     return invoke(
-        "area", [&] { return QVariant(nkgeo::d3::area(*detail::fromQVariant<BrepRef>(referencer(), brep))); });
+        "area", [&] { return QVariant(nkgeo::d3::area(*readScriptArgument<JsBrep, "area", 0>(referencer(), brep))); });
 }
 
 QVariant JsBrep::faceArea(const QVariant& brep, const QVariant& fd)
 {
     return invoke("faceArea", [&] {
-        const auto face = detail::fromQVariant<unsigned int>(referencer(), fd);
-        const auto body = detail::fromQVariant<BrepRef>(referencer(), brep);
+        const auto face = readScriptArgument<JsBrep, "faceArea", 1>(referencer(), fd);
+        const auto body = readScriptArgument<JsBrep, "faceArea", 0>(referencer(), brep);
         if (!body->isValid(nkgeo::d3::FaceDescriptor(face))) {
             emit throwErrorSignal(QStringLiteral("FaceDescriptor invalid"));
             return QVariant(0.0);

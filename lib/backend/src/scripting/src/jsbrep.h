@@ -1,8 +1,12 @@
 #pragma once
 // geo.brep: boundary-representation bodies.
 
+#include "scripthandles.h"
+#include "scriptmethods.h"
+
 #include <kelo/scripting/jsbase.h>
 
+#include <memory>
 #include <string_view>
 
 namespace kelo::backend {
@@ -23,6 +27,15 @@ public:
     Q_INVOKABLE QVariant toPolyJson(const QVariant& brep);
     Q_INVOKABLE QVariant area(const QVariant& brep);
     Q_INVOKABLE QVariant faceArea(const QVariant& brep, const QVariant& fd);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"toPolyJson", BrepHandle>,
+        ScriptMethod<"area", BrepHandle>,
+        ScriptMethod<"faceArea", BrepHandle, unsigned int>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

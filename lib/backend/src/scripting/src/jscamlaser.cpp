@@ -4,6 +4,7 @@
 #include "fromqvariant.h"
 #include "geometryarguments.h"
 #include "geometrychecks.h"
+#include "scriptargument.h"
 
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/d2/segment.h>
@@ -112,9 +113,9 @@ QVariant JsCamLaser::computeContourTime(const QVariant& polygon, const QVariant&
 {
     static constexpr std::string_view method = "computeContourTime";
     return invoke(method, [&] {
-        const auto a = arg<double>(referencer(), aMax);
-        const auto v = arg<double>(referencer(), vMax);
-        const auto contour = arg<Polygon>(referencer(), polygon);
+        const auto a = readScriptArgument<JsCamLaser, "computeContourTime", 2>(referencer(), aMax);
+        const auto v = readScriptArgument<JsCamLaser, "computeContourTime", 1>(referencer(), vMax);
+        const auto contour = readScriptArgument<JsCamLaser, "computeContourTime", 0>(referencer(), polygon);
         if (!limitsUsable(method, v, a)) {
             return QVariant(0.0);
         }
@@ -136,9 +137,9 @@ QVariant JsCamLaser::computeSegmentsTime(const QVariant& segments, const QVarian
 {
     static constexpr std::string_view method = "computeSegmentsTime";
     return invoke(method, [&] {
-        const auto a = arg<double>(referencer(), aMax);
-        const auto v = arg<double>(referencer(), vMax);
-        const auto items = list<SegmentContent>(referencer(), segments);
+        const auto a = readScriptArgument<JsCamLaser, "computeSegmentsTime", 2>(referencer(), aMax);
+        const auto v = readScriptArgument<JsCamLaser, "computeSegmentsTime", 1>(referencer(), vMax);
+        const auto items = elementsOf(readScriptArgument<JsCamLaser, "computeSegmentsTime", 0>(referencer(), segments));
         if (!limitsUsable(method, v, a)) {
             return QVariant(0.0);
         }
@@ -169,9 +170,9 @@ QVariant JsCamLaser::computePointsTime(const QVariant& points, const QVariant& v
 {
     static constexpr std::string_view method = "computePointsTime";
     return invoke(method, [&] {
-        const auto a = arg<double>(referencer(), aMax);
-        const auto v = arg<double>(referencer(), vMax);
-        const auto items = list<Point2d>(referencer(), points);
+        const auto a = readScriptArgument<JsCamLaser, "computePointsTime", 2>(referencer(), aMax);
+        const auto v = readScriptArgument<JsCamLaser, "computePointsTime", 1>(referencer(), vMax);
+        const auto items = elementsOf(readScriptArgument<JsCamLaser, "computePointsTime", 0>(referencer(), points));
         if (!limitsUsable(method, v, a)) {
             return QVariant(0.0);
         }

@@ -1,7 +1,12 @@
 #pragma once
 // cam.laser: laser cutting times.
 
+#include "apireadonlyvector.h"
+#include "geometryarguments.h"
+#include "scriptmethods.h"
+
 #include <kelo/scripting/jsbase.h>
+#include <nkgeo/point.h>
 
 #include <QString>
 
@@ -25,6 +30,15 @@ public:
     Q_INVOKABLE QVariant computeContourTime(const QVariant& polygon, const QVariant& vMax, const QVariant& aMax);
     Q_INVOKABLE QVariant computeSegmentsTime(const QVariant& segments, const QVariant& vMax, const QVariant& aMax);
     Q_INVOKABLE QVariant computePointsTime(const QVariant& points, const QVariant& vMax, const QVariant& aMax);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"computeContourTime", nkgeo::d2::Polygon, double, double>,
+        ScriptMethod<"computeSegmentsTime", ApiReadonlyVector<SegmentContent>, double, double>,
+        ScriptMethod<"computePointsTime", ApiReadonlyVector<nkgeo::Point2d>, double, double>>;
+    // clang-format on
 
 private:
     void fail(std::string_view method, const QString& reason);

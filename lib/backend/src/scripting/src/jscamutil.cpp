@@ -4,6 +4,7 @@
 #include "fromqvariant.h"
 #include "geometryarguments.h"
 #include "geometrychecks.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/cam/nestingscene.h>
@@ -75,7 +76,7 @@ JsCamUtil::~JsCamUtil() = default;
 QVariant JsCamUtil::extractInnerOuterPolygons(const QVariant& twoDimRep)
 {
     return invoke("extractInnerOuterPolygons", [&] {
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsCamUtil, "extractInnerOuterPolygons", 0>(referencer(), twoDimRep);
         return detail::toQVariant(rep->innerOuterPolygons);
     });
 }
@@ -83,7 +84,7 @@ QVariant JsCamUtil::extractInnerOuterPolygons(const QVariant& twoDimRep)
 QVariant JsCamUtil::extractOverlappingAreas(const QVariant& twoDimRep)
 {
     return invoke("extractOverlappingAreas", [&] {
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsCamUtil, "extractOverlappingAreas", 0>(referencer(), twoDimRep);
         return detail::toQVariant(rep->overlappingAreas);
     });
 }
@@ -91,7 +92,7 @@ QVariant JsCamUtil::extractOverlappingAreas(const QVariant& twoDimRep)
 QVariant JsCamUtil::extractEngravings(const QVariant& twoDimRep)
 {
     return invoke("extractEngravings", [&] {
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsCamUtil, "extractEngravings", 0>(referencer(), twoDimRep);
         return detail::toQVariantWithReferencer(
             *referencer(), SceneRef(std::make_shared<nkgeo::d2::Scene>(rep->engravings)));
     });
@@ -101,10 +102,10 @@ QVariant JsCamUtil::twoDimRepFromLayered(
     const QVariant& layered, const QVariant& cuttingLayers, const QVariant& engravingLayers, const QVariant& tolerance)
 {
     return invoke("twoDimRepFromLayered", [&]() -> QVariant {
-        const auto closing = detail::fromQVariant<double>(referencer(), tolerance);
-        const auto engraving = detail::fromQVariant<ApiReadonlyVector<std::int32_t>>(referencer(), engravingLayers);
-        const auto cutting = detail::fromQVariant<ApiReadonlyVector<std::int32_t>>(referencer(), cuttingLayers);
-        const auto drawing = detail::fromQVariant<nkgeo::d2::Layered>(referencer(), layered);
+        const auto closing = readScriptArgument<JsCamUtil, "twoDimRepFromLayered", 3>(referencer(), tolerance);
+        const auto engraving = readScriptArgument<JsCamUtil, "twoDimRepFromLayered", 2>(referencer(), engravingLayers);
+        const auto cutting = readScriptArgument<JsCamUtil, "twoDimRepFromLayered", 1>(referencer(), cuttingLayers);
+        const auto drawing = readScriptArgument<JsCamUtil, "twoDimRepFromLayered", 0>(referencer(), layered);
         const auto invalid = importResult("partInvalid", {});
         const auto cuttingDescriptors
             = validLayerDescriptors(std::vector<std::int32_t>(cutting.begin(), cutting.end()), drawing);
@@ -149,7 +150,7 @@ QVariant JsCamUtil::twoDimRepFromLayered(
 QVariant JsCamUtil::twoDimRepVolume(const QVariant& twoDimRep)
 {
     return invoke("twoDimRepVolume", [&] {
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsCamUtil, "twoDimRepVolume", 0>(referencer(), twoDimRep);
         if (rep->isNesting()) {
             emit throwErrorSignal(QStringLiteral("cam.util.twoDimRepVolume() must not be called for nestings"));
             return QVariant(0.0);
@@ -168,7 +169,7 @@ QVariant JsCamUtil::twoDimRepVolume(const QVariant& twoDimRep)
 QVariant JsCamUtil::boundingBox2(const QVariant& twoDimRep)
 {
     return invoke("boundingBox2", [&] {
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsCamUtil, "boundingBox2", 0>(referencer(), twoDimRep);
         nkgeo::Box2d box;
         if (rep->isNesting()) {
             emit throwErrorSignal(QStringLiteral("cam.util.boundingBox2() must not be called for nestings"));
@@ -203,7 +204,7 @@ nkgeo::Box2d placedBox(const cam::NestingResult& result, const cam::nestingdata:
 QVariant JsCamUtil::extractNesting(const QVariant& twoDimRep)
 {
     return invoke("extractNesting", [&] {
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsCamUtil, "extractNesting", 0>(referencer(), twoDimRep);
         deprecated("extractNestingImpl");
         if (!rep->isNesting()) {
             return QVariant();
@@ -222,7 +223,7 @@ QVariant JsCamUtil::extractNesting(const QVariant& twoDimRep)
 QVariant JsCamUtil::extractNestingParts(const QVariant& twoDimRep)
 {
     return invoke("extractNestingParts", [&] {
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsCamUtil, "extractNestingParts", 0>(referencer(), twoDimRep);
         deprecated("extractNestingPartsImpl");
         if (!rep->isNesting()) {
             return QVariant();
@@ -245,7 +246,7 @@ QVariant JsCamUtil::extractNestingParts(const QVariant& twoDimRep)
 QVariant JsCamUtil::computeNestingBoundingBoxes(const QVariant& twoDimRep)
 {
     return invoke("computeNestingBoundingBoxes", [&] {
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsCamUtil, "computeNestingBoundingBoxes", 0>(referencer(), twoDimRep);
         deprecated("computeNestingBoundingBoxesImpl");
         QVariantList boxes;
         if (!rep->isNesting()) {
@@ -262,9 +263,9 @@ QVariant JsCamUtil::computeNestingBoundingBoxes(const QVariant& twoDimRep)
 QVariant JsCamUtil::addNestingToScene(const QVariant& scene, const QVariant& twoDimRep, const QVariant& style)
 {
     return invoke("addNestingToScene", [&] {
-        const auto st = detail::fromQVariant<SceneStyle>(referencer(), style);
-        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
-        const auto given = detail::fromQVariant<SceneRef>(referencer(), scene);
+        const auto st = readScriptArgument<JsCamUtil, "addNestingToScene", 2>(referencer(), style);
+        const auto rep = readScriptArgument<JsCamUtil, "addNestingToScene", 1>(referencer(), twoDimRep);
+        const auto given = readScriptArgument<JsCamUtil, "addNestingToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<nkgeo::d2::Scene>(*given);
         copy->append(cam::createNestingScene(*rep, st.strokeWidth.value_or(1.0)));
         return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));

@@ -12,6 +12,7 @@
 
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace kelo::backend {
 
@@ -55,6 +56,7 @@ JsClassifier::~JsClassifier() = default;
 
 QVariant JsClassifier::classify(const QVariant& data)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsClassifier, "classify", 0>, QByteArray>);
     return invoke("classify", [&] {
         const QByteArray bytes = bytesArgument(data);
         const InputType kind = classifyContent(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),

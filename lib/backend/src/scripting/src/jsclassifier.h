@@ -1,7 +1,11 @@
 #pragma once
 // classifier: the kind of an input file's content.
 
+#include "scriptmethods.h"
+
 #include <kelo/scripting/jsbase.h>
+
+#include <QByteArray>
 
 #include <string_view>
 
@@ -22,6 +26,13 @@ signals:
 public:
     // The kind of input the bytes hold: "documentGraph", "layered", "assembly" or "undefined".
     Q_INVOKABLE QVariant classify(const QVariant& data);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"classify", QByteArray>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

@@ -1,6 +1,7 @@
 #include "jsdocumentcreator.h"
 
 #include "documentarguments.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <utility>
@@ -27,7 +28,7 @@ QVariant JsDocumentCreator::clear()
 QVariant JsDocumentCreator::addRow(const QVariant& row)
 {
     return invoke("addRow", [&] {
-        m_documentGenerator.addRow(detail::fromQVariant<DocumentRow>(referencer(), row));
+        m_documentGenerator.addRow(readScriptArgument<JsDocumentCreator, "addRow", 0>(referencer(), row));
         return QVariant();
     });
 }
@@ -40,8 +41,8 @@ QVariant JsDocumentCreator::pdf()
 QVariant JsDocumentCreator::renderIntoPdf(const QVariant& rows, const QVariant& format)
 {
     return invoke("renderIntoPdf", [&] {
-        const auto f = detail::fromQVariant<DocumentFormat>(referencer(), format);
-        const auto r = detail::fromQVariant<DocumentRows>(referencer(), rows);
+        const auto f = readScriptArgument<JsDocumentCreator, "renderIntoPdf", 1>(referencer(), format);
+        const auto r = readScriptArgument<JsDocumentCreator, "renderIntoPdf", 0>(referencer(), rows);
         return detail::toQVariant(DocumentGenerator::renderIntoPdf(r, f));
     });
 }
@@ -49,8 +50,8 @@ QVariant JsDocumentCreator::renderIntoPdf(const QVariant& rows, const QVariant& 
 QVariant JsDocumentCreator::renderIntoHtml(const QVariant& rows, const QVariant& format)
 {
     return invoke("renderIntoHtml", [&] {
-        const auto f = detail::fromQVariant<DocumentFormat>(referencer(), format);
-        const auto r = detail::fromQVariant<DocumentRows>(referencer(), rows);
+        const auto f = readScriptArgument<JsDocumentCreator, "renderIntoHtml", 1>(referencer(), format);
+        const auto r = readScriptArgument<JsDocumentCreator, "renderIntoHtml", 0>(referencer(), rows);
         return detail::toQVariant(DocumentGenerator::renderIntoHtml(r, f));
     });
 }

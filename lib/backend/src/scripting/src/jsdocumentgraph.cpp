@@ -1,6 +1,7 @@
 #include "jsdocumentgraph.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/documentgraph/documentgraph.h>
@@ -46,11 +47,12 @@ JsDocumentGraph::Vertices JsDocumentGraph::toVertexObjects(const nkstd::vector<s
     return result;
 }
 
-template <class Query>
-QVariant JsDocumentGraph::vertexQuery(std::string_view method, const QVariant& vertex, Query&& query)
+template <ScriptMethodName Method, class Query>
+QVariant JsDocumentGraph::vertexQuery(const QVariant& vertex, Query&& query)
 {
+    static constexpr std::string_view method = Method.view();
     return invoke(method, [&] {
-        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        const auto handle = readScriptArgument<JsDocumentGraph, Method, 0>(referencer(), vertex);
         if (!isValid(handle)) {
             emit throwErrorSignal(QStringLiteral("graph.%1(): Invalid vertex.")
                                       .arg(QString::fromLatin1(method.data(), static_cast<int>(method.size()))));
@@ -104,8 +106,8 @@ QVariant JsDocumentGraph::undirectedConnectedComponents()
 
 QVariant JsDocumentGraph::article(const QVariant& vertex)
 {
-    return vertexQuery(
-        "article", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return kelo::article(graph, v); });
+    return vertexQuery<"article">(
+        vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return kelo::article(graph, v); });
 }
 
 QVariant JsDocumentGraph::articles()
@@ -123,7 +125,7 @@ QVariant JsDocumentGraph::articles()
 
 QVariant JsDocumentGraph::sources(const QVariant& vertex)
 {
-    return vertexQuery("sources", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) {
+    return vertexQuery<"sources">(vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) {
         nkstd::vector<std::uint64_t> result;
         for (const auto arc : graph.inArcs(v)) {
             result.push_back(arc.source());
@@ -134,7 +136,7 @@ QVariant JsDocumentGraph::sources(const QVariant& vertex)
 
 QVariant JsDocumentGraph::targets(const QVariant& vertex)
 {
-    return vertexQuery("targets", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) {
+    return vertexQuery<"targets">(vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) {
         nkstd::vector<std::uint64_t> result;
         for (const auto arc : graph.outArcs(v)) {
             result.push_back(arc.target());
@@ -145,21 +147,21 @@ QVariant JsDocumentGraph::targets(const QVariant& vertex)
 
 QVariant JsDocumentGraph::reaching(const QVariant& vertex)
 {
-    return vertexQuery(
-        "reaching", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return graph.reaching(v); });
+    return vertexQuery<"reaching">(
+        vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return graph.reaching(v); });
 }
 
 QVariant JsDocumentGraph::reachable(const QVariant& vertex)
 {
-    return vertexQuery(
-        "reachable", vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return graph.reachable(v); });
+    return vertexQuery<"reachable">(
+        vertex, [](const kelo::DocumentGraph& graph, std::uint64_t v) { return graph.reachable(v); });
 }
 
 QVariant JsDocumentGraph::sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex)
 {
     return invoke("sourceMultiplicity", [&] {
-        const auto target = detail::fromQVariant<VertexObject>(referencer(), targetVertex);
-        const auto source = detail::fromQVariant<VertexObject>(referencer(), sourceVertex);
+        const auto target = readScriptArgument<JsDocumentGraph, "sourceMultiplicity", 1>(referencer(), targetVertex);
+        const auto source = readScriptArgument<JsDocumentGraph, "sourceMultiplicity", 0>(referencer(), sourceVertex);
         if (!isValid(target)) {
             emit throwErrorSignal(QStringLiteral("graph.sourceMultiplicity(): Invalid target vertex."));
             return detail::toQVariant(std::int32_t { 0 });
@@ -210,8 +212,10 @@ QVariant JsDocumentGraph::serialize()
 QVariant JsDocumentGraph::serializeUndirectedConnectedComponent(const QVariant& vertex, const QVariant& userData)
 {
     return invoke("serializeUndirectedConnectedComponent", [&] {
-        auto data = detail::fromQVariant<kelo::ScriptObject<void>>(referencer(), userData);
-        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        auto data
+            = readScriptArgument<JsDocumentGraph, "serializeUndirectedConnectedComponent", 1>(referencer(), userData);
+        const auto handle
+            = readScriptArgument<JsDocumentGraph, "serializeUndirectedConnectedComponent", 0>(referencer(), vertex);
         if (!isValid(handle)) {
             emit throwErrorSignal(QStringLiteral("graph.serializeSubGraph(): Invalid vertex."));
             return detail::toQVariant(QByteArray());

@@ -1,6 +1,8 @@
 #pragma once
 // graph: queries of the current document graph.
 
+#include "scriptmethods.h"
+#include "scriptobject.h"
 #include "vertexobject.h"
 
 #include <kelo/scripting/jsbase.h>
@@ -40,6 +42,25 @@ public:
     Q_INVOKABLE QVariant sourceMultiplicity(const QVariant& sourceVertex, const QVariant& targetVertex);
     Q_INVOKABLE QVariant currentUuid();
 
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"vertices">,
+        ScriptMethod<"userData">,
+        ScriptMethod<"serialize">,
+        ScriptMethod<"undirectedConnectedComponents">,
+        ScriptMethod<"serializeUndirectedConnectedComponent", VertexObject, kelo::ScriptObject<void>>,
+        ScriptMethod<"article", VertexObject>,
+        ScriptMethod<"articles">,
+        ScriptMethod<"sources", VertexObject>,
+        ScriptMethod<"targets", VertexObject>,
+        ScriptMethod<"reaching", VertexObject>,
+        ScriptMethod<"reachable", VertexObject>,
+        ScriptMethod<"sourceMultiplicity", VertexObject, VertexObject>,
+        ScriptMethod<"currentUuid">>;
+    // clang-format on
+
 signals:
     void throwErrorSignal(const QString& message);
 
@@ -55,7 +76,7 @@ private:
     Vertices toVertexObjects(const nkstd::vector<std::uint64_t>& vertices) const;
     // The vertex lists that one valid vertex leads to; an invalid vertex is
     // reported under the method's name and gives an empty list.
-    template <class Query> QVariant vertexQuery(std::string_view method, const QVariant& vertex, Query&& query);
+    template <ScriptMethodName Method, class Query> QVariant vertexQuery(const QVariant& vertex, Query&& query);
 
     std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
 };

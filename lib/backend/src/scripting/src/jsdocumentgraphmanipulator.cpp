@@ -7,6 +7,7 @@
 #include "graphinput.h"
 #include "helper/processhelper.h"
 #include "interruptiblestepread.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 #include "vertexarguments.h"
 
@@ -276,7 +277,7 @@ QVariant JsDocumentGraphManipulator::maxHistorySize()
 QVariant JsDocumentGraphManipulator::setMaxHistorySize(const QVariant& maxSize)
 {
     return invoke("setMaxHistorySize", [&] {
-        const auto size = arg<std::int32_t>(referencer(), maxSize);
+        const auto size = readScriptArgument<JsDocumentGraphManipulator, "setMaxHistorySize", 0>(referencer(), maxSize);
         if (size < 0) {
             spdlog::warn("graphManipulator.setMaxHistorySize(): Invalid size of {}. Size must be larger than 0", size);
             return detail::toQVariant(false);
@@ -319,8 +320,8 @@ VertexObject JsDocumentGraphManipulator::addNodeWrapper(
 QVariant JsDocumentGraphManipulator::createNode(const QVariant& processType, const QVariant& processId)
 {
     return invoke("createNode", [&] {
-        const auto id = arg<QString>(referencer(), processId);
-        const auto type = arg<kelo::ProcessType>(referencer(), processType);
+        const auto id = readScriptArgument<JsDocumentGraphManipulator, "createNode", 1>(referencer(), processId);
+        const auto type = readScriptArgument<JsDocumentGraphManipulator, "createNode", 0>(referencer(), processType);
         return detail::toQVariant(addNodeWrapper(type, id, false));
     });
 }
@@ -328,8 +329,9 @@ QVariant JsDocumentGraphManipulator::createNode(const QVariant& processType, con
 QVariant JsDocumentGraphManipulator::createImportNode(const QVariant& processType, const QVariant& processId)
 {
     return invoke("createImportNode", [&] {
-        const auto id = arg<QString>(referencer(), processId);
-        const auto type = arg<kelo::ProcessType>(referencer(), processType);
+        const auto id = readScriptArgument<JsDocumentGraphManipulator, "createImportNode", 1>(referencer(), processId);
+        const auto type
+            = readScriptArgument<JsDocumentGraphManipulator, "createImportNode", 0>(referencer(), processType);
         return detail::toQVariant(addNodeWrapper(type, id, true));
     });
 }
@@ -338,9 +340,10 @@ QVariant JsDocumentGraphManipulator::injectNode(
     const QVariant& source, const QVariant& target, const QVariant& vertexToInject)
 {
     return invoke("injectNode", [&] {
-        const auto injection = arg<VertexObject>(referencer(), vertexToInject);
-        const auto to = arg<VertexObject>(referencer(), target);
-        const auto from = arg<VertexObject>(referencer(), source);
+        const auto injection
+            = readScriptArgument<JsDocumentGraphManipulator, "injectNode", 2>(referencer(), vertexToInject);
+        const auto to = readScriptArgument<JsDocumentGraphManipulator, "injectNode", 1>(referencer(), target);
+        const auto from = readScriptArgument<JsDocumentGraphManipulator, "injectNode", 0>(referencer(), source);
         const auto sourceNode = nodeOfVertexObject(from);
         if (!sourceNode) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.injectNode: Invalid vertexObject in source."));
@@ -389,14 +392,16 @@ bool JsDocumentGraphManipulator::deleteNodesImpl(const std::vector<VertexObject>
 
 QVariant JsDocumentGraphManipulator::deleteNode(const QVariant& vertex)
 {
-    return invoke(
-        "deleteNode", [&] { return detail::toQVariant(deleteNodesImpl({ arg<VertexObject>(referencer(), vertex) })); });
+    return invoke("deleteNode", [&] {
+        return detail::toQVariant(
+            deleteNodesImpl({ readScriptArgument<JsDocumentGraphManipulator, "deleteNode", 0>(referencer(), vertex) }));
+    });
 }
 
 QVariant JsDocumentGraphManipulator::deleteNodes(const QVariant& vertices)
 {
     return invoke("deleteNodes", [&] {
-        const auto list = arg<ApiReadonlyVector<VertexObject>>(referencer(), vertices);
+        const auto list = readScriptArgument<JsDocumentGraphManipulator, "deleteNodes", 0>(referencer(), vertices);
         return detail::toQVariant(deleteNodesImpl(std::vector<VertexObject>(list.begin(), list.end())));
     });
 }
@@ -404,7 +409,8 @@ QVariant JsDocumentGraphManipulator::deleteNodes(const QVariant& vertices)
 QVariant JsDocumentGraphManipulator::deleteReducibleComponent(const QVariant& vertex)
 {
     return invoke("deleteReducibleComponent", [&] {
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto handle
+            = readScriptArgument<JsDocumentGraphManipulator, "deleteReducibleComponent", 0>(referencer(), vertex);
         spdlog::warn("{}.deleteReducibleComponent(): This function is deprecated.  Use {}.deleteNode() instead.",
             scriptPath, scriptPath);
         const auto node = nodeOfVertexObject(handle);
@@ -428,8 +434,8 @@ QVariant JsDocumentGraphManipulator::deleteReducibleComponent(const QVariant& ve
 QVariant JsDocumentGraphManipulator::addArc(const QVariant& source, const QVariant& target)
 {
     return invoke("addArc", [&] {
-        const auto to = arg<VertexObject>(referencer(), target);
-        const auto from = arg<VertexObject>(referencer(), source);
+        const auto to = readScriptArgument<JsDocumentGraphManipulator, "addArc", 1>(referencer(), target);
+        const auto from = readScriptArgument<JsDocumentGraphManipulator, "addArc", 0>(referencer(), source);
         const auto sourceNode = nodeOfVertexObject(from);
         if (!sourceNode) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.addArc(): Invalid vertexObject in source."));
@@ -456,8 +462,8 @@ QVariant JsDocumentGraphManipulator::addArc(const QVariant& source, const QVaria
 QVariant JsDocumentGraphManipulator::deleteArc(const QVariant& source, const QVariant& target)
 {
     return invoke("deleteArc", [&] {
-        const auto to = arg<VertexObject>(referencer(), target);
-        const auto from = arg<VertexObject>(referencer(), source);
+        const auto to = readScriptArgument<JsDocumentGraphManipulator, "deleteArc", 1>(referencer(), target);
+        const auto from = readScriptArgument<JsDocumentGraphManipulator, "deleteArc", 0>(referencer(), source);
         const auto sourceNode = nodeOfVertexObject(from);
         if (!sourceNode) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.deleteArc(): Invalid vertexObject in source."));
@@ -504,8 +510,10 @@ template <class Request> bool runEdit(const char* operation, const char* failure
 QVariant JsDocumentGraphManipulator::changeImportMultiplicity(const QVariant& vertex, const QVariant& multiplicity)
 {
     return invoke("changeImportMultiplicity", [&] {
-        const auto count = arg<std::int32_t>(referencer(), multiplicity);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto count
+            = readScriptArgument<JsDocumentGraphManipulator, "changeImportMultiplicity", 1>(referencer(), multiplicity);
+        const auto handle
+            = readScriptArgument<JsDocumentGraphManipulator, "changeImportMultiplicity", 0>(referencer(), vertex);
         const auto node = nodeOfVertexObject(handle);
         if (!node) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeImportMultiplicity(): Invalid vertexObject."));
@@ -529,7 +537,8 @@ QVariant JsDocumentGraphManipulator::changeImportMultiplicity(const QVariant& ve
 QVariant JsDocumentGraphManipulator::changeImportMultiplicities(const QVariant& vertexData)
 {
     return invoke("changeImportMultiplicities", [&] {
-        const auto list = arg<ApiReadonlyVector<VertexWithMultiplicity>>(referencer(), vertexData);
+        const auto list
+            = readScriptArgument<JsDocumentGraphManipulator, "changeImportMultiplicities", 0>(referencer(), vertexData);
         nkstd::vector<std::pair<kelo::GraphNodeId, kelo::ImportGraphNodeAttributes>> changes;
         for (const auto& entry : list) {
             const auto node = nodeOfVertexObject(entry.vertex);
@@ -556,8 +565,10 @@ QVariant JsDocumentGraphManipulator::changeImportMultiplicities(const QVariant& 
 QVariant JsDocumentGraphManipulator::changeNodeThickness(const QVariant& vertex, const QVariant& thickness)
 {
     return invoke("changeNodeThickness", [&] {
-        const auto value = arg<double>(referencer(), thickness);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto value
+            = readScriptArgument<JsDocumentGraphManipulator, "changeNodeThickness", 1>(referencer(), thickness);
+        const auto handle
+            = readScriptArgument<JsDocumentGraphManipulator, "changeNodeThickness", 0>(referencer(), vertex);
         const auto node = nodeOfVertexObject(handle);
         if (!node) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeNodeThickness(): Invalid vertexObject."));
@@ -582,8 +593,10 @@ QVariant JsDocumentGraphManipulator::changeNodeThickness(const QVariant& vertex,
 QVariant JsDocumentGraphManipulator::changeFlipSideUsage(const QVariant& vertex, const QVariant& flipSide)
 {
     return invoke("changeFlipSideUsage", [&] {
-        const auto flag = arg<bool>(referencer(), flipSide);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto flag
+            = readScriptArgument<JsDocumentGraphManipulator, "changeFlipSideUsage", 1>(referencer(), flipSide);
+        const auto handle
+            = readScriptArgument<JsDocumentGraphManipulator, "changeFlipSideUsage", 0>(referencer(), vertex);
         const auto node = nodeOfVertexObject(handle);
         if (!node) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeFlipSideUsage(): Invalid vertexObject."));
@@ -606,8 +619,10 @@ QVariant JsDocumentGraphManipulator::changeFlipSideUsage(const QVariant& vertex,
 QVariant JsDocumentGraphManipulator::changeBendCorrectionFlag(const QVariant& vertex, const QVariant& correctBends)
 {
     return invoke("changeBendCorrectionFlag", [&] {
-        const auto flag = arg<bool>(referencer(), correctBends);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto flag
+            = readScriptArgument<JsDocumentGraphManipulator, "changeBendCorrectionFlag", 1>(referencer(), correctBends);
+        const auto handle
+            = readScriptArgument<JsDocumentGraphManipulator, "changeBendCorrectionFlag", 0>(referencer(), vertex);
         const auto node = nodeOfVertexObject(handle);
         if (!node) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeBendCorrectionFlag(): Invalid vertexObject."));
@@ -649,8 +664,10 @@ bool JsDocumentGraphManipulator::changeNodesUserDataImpl(
 QVariant JsDocumentGraphManipulator::changeNodeUserData(const QVariant& vertex, const QVariant& userData)
 {
     return invoke("changeNodeUserData", [&] {
-        const auto data = arg<kelo::ScriptObject<void>>(referencer(), userData);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto data
+            = readScriptArgument<JsDocumentGraphManipulator, "changeNodeUserData", 1>(referencer(), userData);
+        const auto handle
+            = readScriptArgument<JsDocumentGraphManipulator, "changeNodeUserData", 0>(referencer(), vertex);
         return detail::toQVariant(changeNodesUserDataImpl({ { handle, data.value } }));
     });
 }
@@ -658,7 +675,8 @@ QVariant JsDocumentGraphManipulator::changeNodeUserData(const QVariant& vertex, 
 QVariant JsDocumentGraphManipulator::changeNodesUserData(const QVariant& vertexData)
 {
     return invoke("changeNodesUserData", [&] {
-        const auto list = arg<ApiReadonlyVector<VertexWithUserData>>(referencer(), vertexData);
+        const auto list
+            = readScriptArgument<JsDocumentGraphManipulator, "changeNodesUserData", 0>(referencer(), vertexData);
         std::vector<std::pair<VertexObject, kelo::UserData>> entries;
         entries.reserve(list.size());
         for (const auto& entry : list) {
@@ -668,25 +686,12 @@ QVariant JsDocumentGraphManipulator::changeNodesUserData(const QVariant& vertexD
     });
 }
 
-namespace {
-
-struct ScriptSheetFilter {
-    kelo::SheetFilter value;
-    template <class Archive> void load(Archive& ar)
-    {
-        nkstd::vector<QString> ids;
-        ar(cereal::make_nvp("ids", ids));
-        value.ids.assign(ids.begin(), ids.end());
-    }
-};
-
-} // namespace
-
 QVariant JsDocumentGraphManipulator::changeJoining(const QVariant& vertex, const QVariant& joining)
 {
     return invoke("changeJoining", [&] {
-        const auto value = arg<ScriptJoining>(referencer(), joining).value();
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto value
+            = readScriptArgument<JsDocumentGraphManipulator, "changeJoining", 1>(referencer(), joining).value();
+        const auto handle = readScriptArgument<JsDocumentGraphManipulator, "changeJoining", 0>(referencer(), vertex);
         const auto node = nodeOfVertexObject(handle);
         if (!node) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeJoining(): Invalid vertexObject."));
@@ -707,8 +712,10 @@ QVariant JsDocumentGraphManipulator::changeJoining(const QVariant& vertex, const
 QVariant JsDocumentGraphManipulator::changeDieChoiceMap(const QVariant& vertex, const QVariant& dieChoiceMap)
 {
     return invoke("changeDieChoiceMap", [&] {
-        const auto entries = arg<ApiReadonlyVector<kelo::DieChoiceMapEntry>>(referencer(), dieChoiceMap);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto entries
+            = readScriptArgument<JsDocumentGraphManipulator, "changeDieChoiceMap", 1>(referencer(), dieChoiceMap);
+        const auto handle
+            = readScriptArgument<JsDocumentGraphManipulator, "changeDieChoiceMap", 0>(referencer(), vertex);
         const auto node = nodeOfVertexObject(handle);
         if (!node) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeDieChoiceMap(): Invalid vertexId."));
@@ -730,8 +737,8 @@ QVariant JsDocumentGraphManipulator::changeDieChoiceMap(const QVariant& vertex, 
 QVariant JsDocumentGraphManipulator::setCommands(const QVariant& vertex, const QVariant& commands)
 {
     return invoke("setCommands", [&] {
-        const auto list = arg<ApiReadonlyVector<ScriptCommand>>(referencer(), commands);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto list = readScriptArgument<JsDocumentGraphManipulator, "setCommands", 1>(referencer(), commands);
+        const auto handle = readScriptArgument<JsDocumentGraphManipulator, "setCommands", 0>(referencer(), vertex);
         const auto node = nodeOfVertexObject(handle);
         if (!node) {
             emit throwErrorSignal(QStringLiteral("graphManipulator.setCommands(): Vertex is invalid"));
@@ -754,8 +761,10 @@ QVariant JsDocumentGraphManipulator::setCommands(const QVariant& vertex, const Q
 QVariant JsDocumentGraphManipulator::changeSheetFilter(const QVariant& vertex, const QVariant& sheetFilter)
 {
     return invoke("changeSheetFilter", [&] {
-        const auto filter = arg<ScriptSheetFilter>(referencer(), sheetFilter);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto filter
+            = readScriptArgument<JsDocumentGraphManipulator, "changeSheetFilter", 1>(referencer(), sheetFilter);
+        const auto handle
+            = readScriptArgument<JsDocumentGraphManipulator, "changeSheetFilter", 0>(referencer(), vertex);
         spdlog::warn("{}.changeSheetFilter() is deprecated and will be removed in a future version.  Consider "
                      "utilizing node user data instead.",
             scriptPath);
@@ -779,8 +788,10 @@ QVariant JsDocumentGraphManipulator::changeSheetFilter(const QVariant& vertex, c
 QVariant JsDocumentGraphManipulator::changeArticleAttributes(const QVariant& vertex, const QVariant& attributes)
 {
     return invoke("changeArticleAttributes", [&] {
-        const auto value = arg<ScriptArticleAttributes>(referencer(), attributes);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto value
+            = readScriptArgument<JsDocumentGraphManipulator, "changeArticleAttributes", 1>(referencer(), attributes);
+        const auto handle
+            = readScriptArgument<JsDocumentGraphManipulator, "changeArticleAttributes", 0>(referencer(), vertex);
         spdlog::warn("{}.changeArticleAttributes() is deprecated and will be removed in a future version.  Consider "
                      "utilizing node user data instead.",
             scriptPath);
@@ -803,7 +814,7 @@ QVariant JsDocumentGraphManipulator::changeArticleAttributes(const QVariant& ver
 QVariant JsDocumentGraphManipulator::changeGraphUserData(const QVariant& userData)
 {
     return invoke("changeGraphUserData", [&] {
-        auto data = arg<kelo::ScriptObject<void>>(referencer(), userData);
+        auto data = readScriptArgument<JsDocumentGraphManipulator, "changeGraphUserData", 0>(referencer(), userData);
         HandlerSession session(*this, "changeGraphUserDataImpl");
         return detail::toQVariant(runEdit(
             "changeGraphUserDataImpl", "graphManipulator.changeGraphUserData(): Couldn't change data.",
@@ -848,9 +859,10 @@ QVariant JsDocumentGraphManipulator::changeProcess(
     const QVariant& vertex, const QVariant& processId, const QVariant& forceProcess)
 {
     return invoke("changeProcess", [&] {
-        const auto forced = arg<bool>(referencer(), forceProcess);
-        const auto id = arg<QString>(referencer(), processId);
-        const auto handle = arg<VertexObject>(referencer(), vertex);
+        const auto forced
+            = readScriptArgument<JsDocumentGraphManipulator, "changeProcess", 2>(referencer(), forceProcess);
+        const auto id = readScriptArgument<JsDocumentGraphManipulator, "changeProcess", 1>(referencer(), processId);
+        const auto handle = readScriptArgument<JsDocumentGraphManipulator, "changeProcess", 0>(referencer(), vertex);
         return detail::toQVariant(changeNodesProcessImpl({ { handle, GraphEditor::ProcessData { id, forced } } }));
     });
 }
@@ -858,7 +870,8 @@ QVariant JsDocumentGraphManipulator::changeProcess(
 QVariant JsDocumentGraphManipulator::changeNodesProcess(const QVariant& vertexData)
 {
     return invoke("changeNodesProcess", [&] {
-        const auto list = arg<ApiReadonlyVector<VertexWithProcessTypeData>>(referencer(), vertexData);
+        const auto list
+            = readScriptArgument<JsDocumentGraphManipulator, "changeNodesProcess", 0>(referencer(), vertexData);
         std::vector<std::pair<VertexObject, GraphEditor::ProcessData>> entries;
         entries.reserve(list.size());
         for (const auto& entry : list) {
@@ -1001,7 +1014,7 @@ std::shared_ptr<nkgeo::d3::Assembly> sheetAssemblyOf(const AddEntry& entry, cons
 
 std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input)
 {
-    const auto inputs = arg<ApiReadonlyVector<GraphInput>>(referencer(), input);
+    const auto inputs = readScriptArgument<JsDocumentGraphManipulator, "add", 0>(referencer(), input);
     HandlerSession session(*this, "addImpl");
 
     std::vector<AddEntry> entries;
@@ -1119,7 +1132,7 @@ template <class Emit> AddResult JsDocumentGraphManipulator::addConstAssemblyImpl
 QVariant JsDocumentGraphManipulator::addConstAssembly(const QVariant& assembly)
 {
     return invoke("addConstAssembly", [&] {
-        auto ref = arg<AssemblyRef>(referencer(), assembly);
+        auto ref = readScriptArgument<JsDocumentGraphManipulator, "addConstAssembly", 0>(referencer(), assembly);
         return detail::toQVariant(
             addConstAssemblyImplImpl([&](GraphEditor& editor) { editor.addConstAssembly(std::move(ref)); }));
     });
@@ -1129,9 +1142,12 @@ QVariant JsDocumentGraphManipulator::addConstAssemblyWithProcess(
     const QVariant& assembly, const QVariant& processType, const QVariant& processId)
 {
     return invoke("addConstAssemblyWithProcess", [&] {
-        const auto id = arg<QString>(referencer(), processId);
-        const auto type = arg<kelo::ProcessType>(referencer(), processType);
-        auto ref = arg<AssemblyRef>(referencer(), assembly);
+        const auto id
+            = readScriptArgument<JsDocumentGraphManipulator, "addConstAssemblyWithProcess", 2>(referencer(), processId);
+        const auto type = readScriptArgument<JsDocumentGraphManipulator, "addConstAssemblyWithProcess", 1>(
+            referencer(), processType);
+        auto ref
+            = readScriptArgument<JsDocumentGraphManipulator, "addConstAssemblyWithProcess", 0>(referencer(), assembly);
         return detail::toQVariant(addConstAssemblyImplImpl(
             [&](GraphEditor& editor) { editor.addConstAssemblyWithProcess(std::move(ref), type, id); }));
     });

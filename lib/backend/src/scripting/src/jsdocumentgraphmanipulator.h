@@ -4,17 +4,28 @@
 // nested event loop until it has finished.
 
 #include "addresult.h"
+#include "apireadonlyvector.h"
+#include "editarguments.h"
+#include "graphinput.h"
+#include "scripthandles.h"
+#include "scriptmethods.h"
+#include "scriptobject.h"
+#include "vertexarguments.h"
 #include "vertexobject.h"
 
 #include <kelo/base/data/usertables/anytable.h>
+#include <kelo/base/documentgraph/processtype.h>
+#include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <kelo/scripting/grapheditor.h>
 #include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/scriptenginelocations.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
 
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -80,6 +91,44 @@ public:
     Q_INVOKABLE QVariant deleteArc(const QVariant& source, const QVariant& target);
     Q_INVOKABLE QVariant changeGraphUserData(const QVariant& userData);
     Q_INVOKABLE QVariant setCommands(const QVariant& vertex, const QVariant& commands);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"clear">,
+        ScriptMethod<"add", ApiReadonlyVector<GraphInput>>,
+        ScriptMethod<"addConstAssembly", AssemblyHandle>,
+        ScriptMethod<"addConstAssemblyWithProcess", AssemblyHandle, kelo::ProcessType, QString>,
+        ScriptMethod<"undo">,
+        ScriptMethod<"redo">,
+        ScriptMethod<"clearUndoHistory">,
+        ScriptMethod<"maxHistorySize">,
+        ScriptMethod<"setMaxHistorySize", std::int32_t>,
+        ScriptMethod<"changeImportMultiplicity", VertexObject, std::int32_t>,
+        ScriptMethod<"changeImportMultiplicities", ApiReadonlyVector<VertexWithMultiplicity>>,
+        ScriptMethod<"changeNodeThickness", VertexObject, double>,
+        ScriptMethod<"changeFlipSideUsage", VertexObject, bool>,
+        ScriptMethod<"changeBendCorrectionFlag", VertexObject, bool>,
+        ScriptMethod<"changeNodeUserData", VertexObject, kelo::ScriptObject<void>>,
+        ScriptMethod<"changeNodesUserData", ApiReadonlyVector<VertexWithUserData>>,
+        ScriptMethod<"changeJoining", VertexObject, ScriptJoining>,
+        ScriptMethod<"changeDieChoiceMap", VertexObject, ApiReadonlyVector<kelo::DieChoiceMapEntry>>,
+        ScriptMethod<"changeSheetFilter", VertexObject, ScriptSheetFilter>,
+        ScriptMethod<"changeArticleAttributes", VertexObject, ScriptArticleAttributes>,
+        ScriptMethod<"deleteReducibleComponent", VertexObject>,
+        ScriptMethod<"createNode", kelo::ProcessType, QString>,
+        ScriptMethod<"createImportNode", kelo::ProcessType, QString>,
+        ScriptMethod<"deleteNode", VertexObject>,
+        ScriptMethod<"deleteNodes", ApiReadonlyVector<VertexObject>>,
+        ScriptMethod<"changeProcess", VertexObject, QString, bool>,
+        ScriptMethod<"changeNodesProcess", ApiReadonlyVector<VertexWithProcessTypeData>>,
+        ScriptMethod<"injectNode", VertexObject, VertexObject, VertexObject>,
+        ScriptMethod<"addArc", VertexObject, VertexObject>,
+        ScriptMethod<"deleteArc", VertexObject, VertexObject>,
+        ScriptMethod<"changeGraphUserData", kelo::ScriptObject<void>>,
+        ScriptMethod<"setCommands", VertexObject, ApiReadonlyVector<ScriptCommand>>>;
+    // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);

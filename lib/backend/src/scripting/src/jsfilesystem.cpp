@@ -2,6 +2,7 @@
 
 #include "fromqvariant.h"
 #include "fspathcleaning.h"
+#include "scriptargument.h"
 #include "scriptbytes.h"
 #include "toqvariant.h"
 
@@ -18,6 +19,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace kelo::backend {
 
@@ -39,63 +41,69 @@ JsFileSystem::~JsFileSystem() = default;
 
 QVariant JsFileSystem::exists(const QVariant& path)
 {
-    return invoke("exists", [&] { return detail::toQVariant(QFile::exists(detail::fromQVariant<QString>(path))); });
+    return invoke("exists",
+        [&] { return detail::toQVariant(QFile::exists(readScriptArgument<JsFileSystem, "exists", 0>(path))); });
 }
 
 QVariant JsFileSystem::mkpath(const QVariant& path)
 {
-    return invoke("mkpath", [&] { return detail::toQVariant(QDir().mkpath(detail::fromQVariant<QString>(path))); });
+    return invoke("mkpath",
+        [&] { return detail::toQVariant(QDir().mkpath(readScriptArgument<JsFileSystem, "mkpath", 0>(path))); });
 }
 
 QVariant JsFileSystem::cleanFileName(const QVariant& name, const QVariant& replacement)
 {
     return invoke("cleanFileName", [&] {
-        const QString r = detail::fromQVariant<QString>(replacement);
-        return detail::toQVariant(detail::cleanFileName(detail::fromQVariant<QString>(name), r));
+        const QString r = readScriptArgument<JsFileSystem, "cleanFileName", 1>(replacement);
+        return detail::toQVariant(detail::cleanFileName(readScriptArgument<JsFileSystem, "cleanFileName", 0>(name), r));
     });
 }
 
 QVariant JsFileSystem::cleanRelativeDirPath(const QVariant& path, const QVariant& replacement)
 {
     return invoke("cleanRelativeDirPath", [&] {
-        const QString r = detail::fromQVariant<QString>(replacement);
-        return detail::toQVariant(detail::cleanRelativeDirPath(detail::fromQVariant<QString>(path), r));
+        const QString r = readScriptArgument<JsFileSystem, "cleanRelativeDirPath", 1>(replacement);
+        return detail::toQVariant(
+            detail::cleanRelativeDirPath(readScriptArgument<JsFileSystem, "cleanRelativeDirPath", 0>(path), r));
     });
 }
 
 QVariant JsFileSystem::cleanAbsoluteDirPath(const QVariant& path, const QVariant& replacement)
 {
     return invoke("cleanAbsoluteDirPath", [&] {
-        const QString r = detail::fromQVariant<QString>(replacement);
-        return detail::toQVariant(detail::cleanAbsoluteDirPath(detail::fromQVariant<QString>(path), r));
+        const QString r = readScriptArgument<JsFileSystem, "cleanAbsoluteDirPath", 1>(replacement);
+        return detail::toQVariant(
+            detail::cleanAbsoluteDirPath(readScriptArgument<JsFileSystem, "cleanAbsoluteDirPath", 0>(path), r));
     });
 }
 
 QVariant JsFileSystem::readFile(const QVariant& path)
 {
-    return invoke("readFile", [&] { return detail::toQVariant(readFileImpl(detail::fromQVariant<QString>(path))); });
+    return invoke("readFile",
+        [&] { return detail::toQVariant(readFileImpl(readScriptArgument<JsFileSystem, "readFile", 0>(path))); });
 }
 
 QVariant JsFileSystem::writeFile(const QVariant& path, const QVariant& content)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsFileSystem, "writeFile", 1>, QByteArray>);
     return invoke("writeFile", [&] {
         const QByteArray bytes = detail::bytesFromQVariant(content);
-        return detail::toQVariant(writeFileImpl(detail::fromQVariant<QString>(path), bytes));
+        return detail::toQVariant(writeFileImpl(readScriptArgument<JsFileSystem, "writeFile", 0>(path), bytes));
     });
 }
 
 QVariant JsFileSystem::symlink(const QVariant& targetPath, const QVariant& linkPath)
 {
     return invoke("symlink", [&] {
-        const QString link = detail::fromQVariant<QString>(linkPath);
-        return detail::toQVariant(symlinkImpl(detail::fromQVariant<QString>(targetPath), link));
+        const QString link = readScriptArgument<JsFileSystem, "symlink", 1>(linkPath);
+        return detail::toQVariant(symlinkImpl(readScriptArgument<JsFileSystem, "symlink", 0>(targetPath), link));
     });
 }
 
 QVariant JsFileSystem::rm(const QVariant& path)
 {
     return invoke("rm", [&] {
-        const QString p = detail::fromQVariant<QString>(path);
+        const QString p = readScriptArgument<JsFileSystem, "rm", 0>(path);
         const QFileInfo info(p);
         // A link to a directory is removed as the link: following it would
         // empty a tree that the caller never named.
@@ -108,26 +116,33 @@ QVariant JsFileSystem::rm(const QVariant& path)
 
 QVariant JsFileSystem::canonicalFilePath(const QVariant& path)
 {
-    return invoke("canonicalFilePath",
-        [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).canonicalFilePath()); });
+    return invoke("canonicalFilePath", [&] {
+        return detail::toQVariant(
+            QFileInfo(readScriptArgument<JsFileSystem, "canonicalFilePath", 0>(path)).canonicalFilePath());
+    });
 }
 
 QVariant JsFileSystem::canonicalPath(const QVariant& path)
 {
-    return invoke("canonicalPath",
-        [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).canonicalPath()); });
+    return invoke("canonicalPath", [&] {
+        return detail::toQVariant(
+            QFileInfo(readScriptArgument<JsFileSystem, "canonicalPath", 0>(path)).canonicalPath());
+    });
 }
 
 QVariant JsFileSystem::baseName(const QVariant& path)
 {
-    return invoke(
-        "baseName", [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).baseName()); });
+    return invoke("baseName", [&] {
+        return detail::toQVariant(QFileInfo(readScriptArgument<JsFileSystem, "baseName", 0>(path)).baseName());
+    });
 }
 
 QVariant JsFileSystem::completeBaseName(const QVariant& path)
 {
-    return invoke("completeBaseName",
-        [&] { return detail::toQVariant(QFileInfo(detail::fromQVariant<QString>(path)).completeBaseName()); });
+    return invoke("completeBaseName", [&] {
+        return detail::toQVariant(
+            QFileInfo(readScriptArgument<JsFileSystem, "completeBaseName", 0>(path)).completeBaseName());
+    });
 }
 
 QVariant JsFileSystem::createTmpDir()

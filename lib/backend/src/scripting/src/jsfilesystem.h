@@ -1,9 +1,12 @@
 #pragma once
 // io.fs: files and directories.
 
+#include "scriptmethods.h"
+
 #include <kelo/scripting/jsbase.h>
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 #include <string_view>
@@ -37,6 +40,26 @@ public:
     Q_INVOKABLE QVariant baseName(const QVariant& path);
     Q_INVOKABLE QVariant completeBaseName(const QVariant& path);
     Q_INVOKABLE QVariant createTmpDir();
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"exists", QString>,
+        ScriptMethod<"mkpath", QString>,
+        ScriptMethod<"cleanFileName", QString, QString>,
+        ScriptMethod<"cleanRelativeDirPath", QString, QString>,
+        ScriptMethod<"cleanAbsoluteDirPath", QString, QString>,
+        ScriptMethod<"readFile", QString>,
+        ScriptMethod<"writeFile", QString, QByteArray>,
+        ScriptMethod<"symlink", QString, QString>,
+        ScriptMethod<"rm", QString>,
+        ScriptMethod<"canonicalFilePath", QString>,
+        ScriptMethod<"canonicalPath", QString>,
+        ScriptMethod<"baseName", QString>,
+        ScriptMethod<"completeBaseName", QString>,
+        ScriptMethod<"createTmpDir">>;
+    // clang-format on
 
 private:
     // The log lines of these carry their names as source location.

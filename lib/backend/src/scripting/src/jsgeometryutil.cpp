@@ -9,6 +9,7 @@
 #include "largeresult.h"
 #include "pathsetisomorphism.h"
 #include "scenerendering.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/filetype.h>
@@ -185,7 +186,7 @@ void JsGeometryUtil::fail(std::string_view method, const QString& reason)
 QVariant JsGeometryUtil::createScene(const QVariant& sceneData)
 {
     return invoke("createScene", [&] {
-        auto data = arg<nkgeo::d2::scene::SceneData>(referencer(), sceneData);
+        auto data = readScriptArgument<JsGeometryUtil, "createScene", 0>(referencer(), sceneData);
         return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::make_shared<Scene>(std::move(data))));
     });
 }
@@ -193,7 +194,7 @@ QVariant JsGeometryUtil::createScene(const QVariant& sceneData)
 QVariant JsGeometryUtil::serializeScene(const QVariant& scene)
 {
     return invoke("serializeScene", [&] {
-        auto s = arg<SceneRef>(referencer(), scene);
+        auto s = readScriptArgument<JsGeometryUtil, "serializeScene", 0>(referencer(), scene);
         std::ostringstream stream;
         {
             cereal::PortableBinaryOutputArchive ar(stream);
@@ -209,9 +210,10 @@ QVariant JsGeometryUtil::addInnerOuterPolygonsToScene(
     const QVariant& scene, const QVariant& innerOuterPolygons, const QVariant& style)
 {
     return invoke("addInnerOuterPolygonsToScene", [&] {
-        const auto st = arg<SceneStyle>(referencer(), style);
-        auto regions = list<InnerOuterPolygon>(referencer(), innerOuterPolygons);
-        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto st = readScriptArgument<JsGeometryUtil, "addInnerOuterPolygonsToScene", 2>(referencer(), style);
+        auto regions = elementsOf(
+            readScriptArgument<JsGeometryUtil, "addInnerOuterPolygonsToScene", 1>(referencer(), innerOuterPolygons));
+        const auto s = readScriptArgument<JsGeometryUtil, "addInnerOuterPolygonsToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<Scene>(*s);
         for (auto& region : regions) {
             region.normalizeOrientation();
@@ -234,9 +236,10 @@ QVariant JsGeometryUtil::addInnerOuterPolygonsToScene(
 QVariant JsGeometryUtil::addPolygonsToScene(const QVariant& scene, const QVariant& polygons, const QVariant& style)
 {
     return invoke("addPolygonsToScene", [&] {
-        const auto st = arg<SceneStyle>(referencer(), style);
-        const auto items = list<Polygon>(referencer(), polygons);
-        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto st = readScriptArgument<JsGeometryUtil, "addPolygonsToScene", 2>(referencer(), style);
+        const auto items
+            = elementsOf(readScriptArgument<JsGeometryUtil, "addPolygonsToScene", 1>(referencer(), polygons));
+        const auto s = readScriptArgument<JsGeometryUtil, "addPolygonsToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<Scene>(*s);
         const auto drawing = styleFromSceneStyle(st);
         const auto data = objectDataFromSceneStyle(st);
@@ -250,9 +253,10 @@ QVariant JsGeometryUtil::addPolygonsToScene(const QVariant& scene, const QVarian
 QVariant JsGeometryUtil::addSegmentsToScene(const QVariant& scene, const QVariant& segments, const QVariant& style)
 {
     return invoke("addSegmentsToScene", [&] {
-        const auto st = arg<SceneStyle>(referencer(), style);
-        const auto items = list<SegmentContent>(referencer(), segments);
-        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto st = readScriptArgument<JsGeometryUtil, "addSegmentsToScene", 2>(referencer(), style);
+        const auto items
+            = elementsOf(readScriptArgument<JsGeometryUtil, "addSegmentsToScene", 1>(referencer(), segments));
+        const auto s = readScriptArgument<JsGeometryUtil, "addSegmentsToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<Scene>(*s);
         const auto drawing = styleFromSceneStyle(st);
         const auto data = objectDataFromSceneStyle(st);
@@ -269,10 +273,11 @@ QVariant JsGeometryUtil::addBendLinesToScene(
     const QVariant& scene, const QVariant& labels, const QVariant& bendLines, const QVariant& objectDatas)
 {
     return invoke("addBendLinesToScene", [&] {
-        const auto datas = list<nkgeo::d2::scene::ObjectData>(referencer(), objectDatas);
-        auto lines = list<BendLineData>(referencer(), bendLines);
-        const bool withLabels = arg<bool>(referencer(), labels);
-        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto datas
+            = elementsOf(readScriptArgument<JsGeometryUtil, "addBendLinesToScene", 3>(referencer(), objectDatas));
+        auto lines = elementsOf(readScriptArgument<JsGeometryUtil, "addBendLinesToScene", 2>(referencer(), bendLines));
+        const bool withLabels = readScriptArgument<JsGeometryUtil, "addBendLinesToScene", 1>(referencer(), labels);
+        const auto s = readScriptArgument<JsGeometryUtil, "addBendLinesToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<Scene>(*s);
         const auto key = [](const BendLineData& b) {
             const auto& f = b.segments.front();
@@ -337,8 +342,8 @@ QVariant JsGeometryUtil::addBendLinesToScene(
 QVariant JsGeometryUtil::addLabelsToScene(const QVariant& scene, const QVariant& labels)
 {
     return invoke("addLabelsToScene", [&] {
-        const auto items = list<SceneLabel>(referencer(), labels);
-        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto items = elementsOf(readScriptArgument<JsGeometryUtil, "addLabelsToScene", 1>(referencer(), labels));
+        const auto s = readScriptArgument<JsGeometryUtil, "addLabelsToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<Scene>(*s);
         nkgeo::d2::scene::ObjectData data;
         data.zValue = 3.0;
@@ -355,7 +360,7 @@ QVariant JsGeometryUtil::addLabelsToScene(const QVariant& scene, const QVariant&
 QVariant JsGeometryUtil::combineScenes(const QVariant& scenes)
 {
     return invoke("combineScenes", [&] {
-        const auto items = list<SceneRef>(referencer(), scenes);
+        const auto items = elementsOf(readScriptArgument<JsGeometryUtil, "combineScenes", 0>(referencer(), scenes));
         if (items.empty()) {
             return detail::toQVariantWithReferencer(*referencer(), SceneRef());
         }
@@ -370,7 +375,7 @@ QVariant JsGeometryUtil::combineScenes(const QVariant& scenes)
 QVariant JsGeometryUtil::outerPolygon(const QVariant& iop)
 {
     return invoke("outerPolygon", [&] {
-        const auto region = arg<InnerOuterPolygon>(referencer(), iop);
+        const auto region = readScriptArgument<JsGeometryUtil, "outerPolygon", 0>(referencer(), iop);
         return detail::toQVariant(Polygon(region.outerPolygon.segments));
     });
 }
@@ -378,7 +383,7 @@ QVariant JsGeometryUtil::outerPolygon(const QVariant& iop)
 QVariant JsGeometryUtil::innerPolygons(const QVariant& iop)
 {
     return invoke("innerPolygons", [&] {
-        auto region = arg<InnerOuterPolygon>(referencer(), iop);
+        auto region = readScriptArgument<JsGeometryUtil, "innerPolygons", 0>(referencer(), iop);
         return listResult(std::move(region.innerPolygons));
     });
 }
@@ -386,7 +391,7 @@ QVariant JsGeometryUtil::innerPolygons(const QVariant& iop)
 QVariant JsGeometryUtil::circumference(const QVariant& geometricObject)
 {
     return invoke("circumference", [&] {
-        const auto polygon = arg<Polygon>(referencer(), geometricObject);
+        const auto polygon = readScriptArgument<JsGeometryUtil, "circumference", 0>(referencer(), geometricObject);
         double sum = 0.0;
         for (const auto& s : polygon.segments) {
             sum += s.length;
@@ -398,7 +403,7 @@ QVariant JsGeometryUtil::circumference(const QVariant& geometricObject)
 QVariant JsGeometryUtil::pathLength(const QVariant& path)
 {
     return invoke("pathLength", [&] {
-        const auto items = list<SegmentContent>(referencer(), path);
+        const auto items = elementsOf(readScriptArgument<JsGeometryUtil, "pathLength", 0>(referencer(), path));
         double sum = 0.0;
         for (const auto& content : items) {
             const auto segment = segmentFromContent(content);
@@ -415,7 +420,7 @@ QVariant JsGeometryUtil::pathLength(const QVariant& path)
 QVariant JsGeometryUtil::volume(const QVariant& object)
 {
     return invoke("volume", [&] {
-        const auto value = arg<ApiVariant<Polygon, InnerOuterPolygon, AssemblyRef>>(referencer(), object);
+        const auto value = readScriptArgument<JsGeometryUtil, "volume", 0>(referencer(), object);
         double result = 0.0;
         if (const auto* polygon = std::get_if<Polygon>(&value.variant())) {
             result = std::abs(polygon->signedArea());
@@ -465,7 +470,7 @@ QVariant JsGeometryUtil::boundingBox2d(const QVariant& geometricObject)
 QVariant JsGeometryUtil::boundingBox3d(const QVariant& geometricObject)
 {
     return invoke("boundingBox3d", [&] {
-        const auto assembly = arg<AssemblyRef>(referencer(), geometricObject);
+        const auto assembly = readScriptArgument<JsGeometryUtil, "boundingBox3d", 0>(referencer(), geometricObject);
         return detail::toQVariant(nkgeo::d3::boundingBox(*assembly));
     });
 }
@@ -473,8 +478,8 @@ QVariant JsGeometryUtil::boundingBox3d(const QVariant& geometricObject)
 QVariant JsGeometryUtil::isIsomorphic(const QVariant& first, const QVariant& second)
 {
     return invoke("isIsomorphic", [&] {
-        const auto b = arg<AssemblyRef>(referencer(), second);
-        const auto a = arg<AssemblyRef>(referencer(), first);
+        const auto b = readScriptArgument<JsGeometryUtil, "isIsomorphic", 1>(referencer(), second);
+        const auto a = readScriptArgument<JsGeometryUtil, "isIsomorphic", 0>(referencer(), first);
         return QVariant(nkgeo::d3::isIsomorphic(*a, *b));
     });
 }
@@ -482,9 +487,9 @@ QVariant JsGeometryUtil::isIsomorphic(const QVariant& first, const QVariant& sec
 QVariant JsGeometryUtil::createCoordinateSystem(const QVariant& origin, const QVariant& xAxis, const QVariant& yAxis)
 {
     return invoke("createCoordinateSystem", [&] {
-        const auto y = arg<Vector3d>(referencer(), yAxis);
-        const auto x = arg<Vector3d>(referencer(), xAxis);
-        const auto o = arg<Vector3d>(referencer(), origin);
+        const auto y = readScriptArgument<JsGeometryUtil, "createCoordinateSystem", 2>(referencer(), yAxis);
+        const auto x = readScriptArgument<JsGeometryUtil, "createCoordinateSystem", 1>(referencer(), xAxis);
+        const auto o = readScriptArgument<JsGeometryUtil, "createCoordinateSystem", 0>(referencer(), origin);
         // Only unit, orthogonal axes make a system whose inverse is its transpose.
         const auto unit = [](const Vector3d& v) { return std::abs(nkgeo::norm(v) - 1.0) <= 1e-9; };
         if (!unit(x)) {
@@ -514,8 +519,8 @@ QVariant JsGeometryUtil::createCoordinateSystem(const QVariant& origin, const QV
 QVariant JsGeometryUtil::applyCoordinateSystem(const QVariant& parentCs, const QVariant& childCs)
 {
     return invoke("applyCoordinateSystem", [&] {
-        const auto child = arg<CoordinateSystem3>(referencer(), childCs);
-        const auto parent = arg<CoordinateSystem3>(referencer(), parentCs);
+        const auto child = readScriptArgument<JsGeometryUtil, "applyCoordinateSystem", 1>(referencer(), childCs);
+        const auto parent = readScriptArgument<JsGeometryUtil, "applyCoordinateSystem", 0>(referencer(), parentCs);
         CoordinateSystem3 cs;
         cs.rotationMatrix = parent.rotationMatrix * child.rotationMatrix;
         cs.origin = parent.rotationMatrix * child.origin + parent.origin;
@@ -526,7 +531,7 @@ QVariant JsGeometryUtil::applyCoordinateSystem(const QVariant& parentCs, const Q
 QVariant JsGeometryUtil::invertCoordinateSystem(const QVariant& coordinateSystem)
 {
     return invoke("invertCoordinateSystem", [&] {
-        const auto cs = arg<CoordinateSystem3>(referencer(), coordinateSystem);
+        const auto cs = readScriptArgument<JsGeometryUtil, "invertCoordinateSystem", 0>(referencer(), coordinateSystem);
         const double det = nkgeo::determinant(cs.rotationMatrix);
         if (det == 0.0 || std::isnan(det)) {
             fail("invertCoordinateSystem", QStringLiteral("Rotation matrix determinant is 0."));
@@ -542,7 +547,8 @@ QVariant JsGeometryUtil::invertCoordinateSystem(const QVariant& coordinateSystem
 QVariant JsGeometryUtil::toProjectiveTransformationMatrix(const QVariant& coordinateSystem)
 {
     return invoke("toProjectiveTransformationMatrix", [&] {
-        const auto cs = arg<CoordinateSystem3>(referencer(), coordinateSystem);
+        const auto cs
+            = readScriptArgument<JsGeometryUtil, "toProjectiveTransformationMatrix", 0>(referencer(), coordinateSystem);
         Matrix4 m;
         for (std::size_t c = 0; c < 3; ++c) {
             for (std::size_t r = 0; r < 3; ++r) {
@@ -559,7 +565,7 @@ QVariant JsGeometryUtil::toProjectiveTransformationMatrix(const QVariant& coordi
 QVariant JsGeometryUtil::createLayered(const QVariant& inputData)
 {
     return invoke("createLayered", [&] {
-        const auto bytes = arg<QByteArray>(referencer(), inputData);
+        const auto bytes = readScriptArgument<JsGeometryUtil, "createLayered", 0>(referencer(), inputData);
         std::string error;
         const auto layered
             = layeredFromBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), &error);
@@ -576,7 +582,7 @@ QVariant JsGeometryUtil::createLayered(const QVariant& inputData)
 QVariant JsGeometryUtil::layers(const QVariant& layered)
 {
     return invoke("layers", [&] {
-        const auto drawing = arg<Layered>(referencer(), layered);
+        const auto drawing = readScriptArgument<JsGeometryUtil, "layers", 0>(referencer(), layered);
         std::vector<LayerEntry> entries;
         for (std::size_t k = 0; k < drawing.layers.size(); ++k) {
             entries.push_back({ static_cast<std::uint32_t>(k), drawing.layers[k].number,
@@ -590,9 +596,10 @@ QVariant JsGeometryUtil::layersToScene(
     const QVariant& layered, const QVariant& layerDescriptors, const QVariant& sceneStyle)
 {
     return invoke("layersToScene", [&] {
-        const auto st = arg<SceneStyle>(referencer(), sceneStyle);
-        const auto descriptors = list<std::int32_t>(referencer(), layerDescriptors);
-        const auto drawing = arg<Layered>(referencer(), layered);
+        const auto st = readScriptArgument<JsGeometryUtil, "layersToScene", 2>(referencer(), sceneStyle);
+        const auto descriptors
+            = elementsOf(readScriptArgument<JsGeometryUtil, "layersToScene", 1>(referencer(), layerDescriptors));
+        const auto drawing = readScriptArgument<JsGeometryUtil, "layersToScene", 0>(referencer(), layered);
         auto scene = std::make_shared<Scene>();
         const auto valid = validLayerDescriptors(descriptors, drawing);
         if (!valid) {
@@ -608,10 +615,11 @@ QVariant JsGeometryUtil::addLayersToScene(
     const QVariant& scene, const QVariant& layered, const QVariant& layerDescriptors, const QVariant& sceneStyle)
 {
     return invoke("addLayersToScene", [&] {
-        const auto st = arg<SceneStyle>(referencer(), sceneStyle);
-        const auto descriptors = list<std::int32_t>(referencer(), layerDescriptors);
-        const auto drawing = arg<Layered>(referencer(), layered);
-        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto st = readScriptArgument<JsGeometryUtil, "addLayersToScene", 3>(referencer(), sceneStyle);
+        const auto descriptors
+            = elementsOf(readScriptArgument<JsGeometryUtil, "addLayersToScene", 2>(referencer(), layerDescriptors));
+        const auto drawing = readScriptArgument<JsGeometryUtil, "addLayersToScene", 1>(referencer(), layered);
+        const auto s = readScriptArgument<JsGeometryUtil, "addLayersToScene", 0>(referencer(), scene);
         const auto valid = validLayerDescriptors(descriptors, drawing);
         if (!valid) {
             fail("addLayersToScene", QStringLiteral("At least one invalid layer descriptor submitted"));
@@ -626,8 +634,9 @@ QVariant JsGeometryUtil::addLayersToScene(
 QVariant JsGeometryUtil::layerDescriptorWithNumber(const QVariant& layered, const QVariant& layerNumber)
 {
     return invoke("layerDescriptorWithNumber", [&] {
-        const auto number = arg<std::int32_t>(referencer(), layerNumber);
-        const auto drawing = arg<Layered>(referencer(), layered);
+        const auto number
+            = readScriptArgument<JsGeometryUtil, "layerDescriptorWithNumber", 1>(referencer(), layerNumber);
+        const auto drawing = readScriptArgument<JsGeometryUtil, "layerDescriptorWithNumber", 0>(referencer(), layered);
         for (std::size_t k = 0; k < drawing.layers.size(); ++k) {
             if (drawing.layers[k].number == number) {
                 return QVariant(static_cast<int>(k));
@@ -640,8 +649,8 @@ QVariant JsGeometryUtil::layerDescriptorWithNumber(const QVariant& layered, cons
 QVariant JsGeometryUtil::isLayerEmpty(const QVariant& layered, const QVariant& layerDescriptor)
 {
     return invoke("isLayerEmpty", [&] {
-        const auto descriptor = arg<std::int32_t>(referencer(), layerDescriptor);
-        const auto drawing = arg<Layered>(referencer(), layered);
+        const auto descriptor = readScriptArgument<JsGeometryUtil, "isLayerEmpty", 1>(referencer(), layerDescriptor);
+        const auto drawing = readScriptArgument<JsGeometryUtil, "isLayerEmpty", 0>(referencer(), layered);
         const auto valid = validLayerDescriptors({ descriptor }, drawing);
         if (!valid || valid->front() >= drawing.layerToLayeredPathDescriptors.size()) {
             fail("isLayerEmptyImpl", QStringLiteral("Invalid layer descriptor submitted"));
@@ -654,7 +663,7 @@ QVariant JsGeometryUtil::isLayerEmpty(const QVariant& layered, const QVariant& l
 QVariant JsGeometryUtil::extractInnerOuterPolygon(const QVariant& layered)
 {
     return invoke("extractInnerOuterPolygon", [&] {
-        const auto drawing = arg<Layered>(referencer(), layered);
+        const auto drawing = readScriptArgument<JsGeometryUtil, "extractInnerOuterPolygon", 0>(referencer(), layered);
         std::vector<Segment> segments;
         for (const auto& descriptors : drawing.layerToLayeredPathDescriptors) {
             for (const std::uint32_t index : descriptors) {
@@ -670,7 +679,7 @@ QVariant JsGeometryUtil::extractInnerOuterPolygon(const QVariant& layered)
 QVariant JsGeometryUtil::createLayeredExtraData(const QVariant& inputData)
 {
     return invoke("createLayeredExtraData", [&] {
-        const auto bytes = arg<QByteArray>(referencer(), inputData);
+        const auto bytes = readScriptArgument<JsGeometryUtil, "createLayeredExtraData", 0>(referencer(), inputData);
         return detail::toQVariant(
             layeredExtraDataFromBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
     });
@@ -679,8 +688,8 @@ QVariant JsGeometryUtil::createLayeredExtraData(const QVariant& inputData)
 QVariant JsGeometryUtil::layerPaths(const QVariant& layered, const QVariant& layerDescriptor)
 {
     return invoke("layerPaths", [&] {
-        const auto descriptor = arg<std::int32_t>(referencer(), layerDescriptor);
-        const auto drawing = arg<Layered>(referencer(), layered);
+        const auto descriptor = readScriptArgument<JsGeometryUtil, "layerPaths", 1>(referencer(), layerDescriptor);
+        const auto drawing = readScriptArgument<JsGeometryUtil, "layerPaths", 0>(referencer(), layered);
         const auto valid = validLayerDescriptors({ descriptor }, drawing);
         std::vector<nkserialization::Descriptors> none;
         if (!valid || valid->front() >= drawing.layerToLayeredPathDescriptors.size()) {
@@ -698,9 +707,9 @@ QVariant JsGeometryUtil::layerPaths(const QVariant& layered, const QVariant& lay
 QVariant JsGeometryUtil::renderScene(const QVariant& scene, const QVariant& fileType, const QVariant& renderSettings)
 {
     return invoke("renderScene", [&] {
-        const auto settings = arg<RenderSceneSettings>(referencer(), renderSettings);
-        const auto type = arg<kelo::FileType>(referencer(), fileType);
-        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto settings = readScriptArgument<JsGeometryUtil, "renderScene", 2>(referencer(), renderSettings);
+        const auto type = readScriptArgument<JsGeometryUtil, "renderScene", 1>(referencer(), fileType);
+        const auto s = readScriptArgument<JsGeometryUtil, "renderScene", 0>(referencer(), scene);
         std::string bytes;
         switch (type) {
         case kelo::FileType::svg:
@@ -723,8 +732,8 @@ QVariant JsGeometryUtil::renderScene(const QVariant& scene, const QVariant& file
 QVariant JsGeometryUtil::rotationMatrix(const QVariant& u, const QVariant& v)
 {
     return invoke("rotationMatrix", [&] {
-        const auto after = arg<Vector3d>(referencer(), v);
-        const auto before = arg<Vector3d>(referencer(), u);
+        const auto after = readScriptArgument<JsGeometryUtil, "rotationMatrix", 1>(referencer(), v);
+        const auto before = readScriptArgument<JsGeometryUtil, "rotationMatrix", 0>(referencer(), u);
         return detail::toQVariant(rotationBetween(before, after));
     });
 }
@@ -732,7 +741,7 @@ QVariant JsGeometryUtil::rotationMatrix(const QVariant& u, const QVariant& v)
 QVariant JsGeometryUtil::dump(const QVariant& innerOuterPolygon)
 {
     return invoke("dump", [&] {
-        (void)arg<InnerOuterPolygon>(referencer(), innerOuterPolygon);
+        (void)readScriptArgument<JsGeometryUtil, "dump", 0>(referencer(), innerOuterPolygon);
         emit throwErrorSignal(QStringLiteral("geo.util.dump(): This function can only be used in debug mode."));
         return QVariant();
     });
@@ -741,7 +750,7 @@ QVariant JsGeometryUtil::dump(const QVariant& innerOuterPolygon)
 QVariant JsGeometryUtil::createIop(const QVariant& segments)
 {
     return invoke("createIop", [&] {
-        const auto items = list<SegmentContent>(referencer(), segments);
+        const auto items = elementsOf(readScriptArgument<JsGeometryUtil, "createIop", 0>(referencer(), segments));
         if (items.empty()) {
             return QVariant();
         }
@@ -761,13 +770,14 @@ QVariant JsGeometryUtil::createIop(const QVariant& segments)
 
 QVariant JsGeometryUtil::isCircle(const QVariant& polygon)
 {
-    return invoke("isCircle", [&] { return QVariant(arg<Polygon>(referencer(), polygon).isCircle()); });
+    return invoke("isCircle",
+        [&] { return QVariant(readScriptArgument<JsGeometryUtil, "isCircle", 0>(referencer(), polygon).isCircle()); });
 }
 
 QVariant JsGeometryUtil::circleRadius(const QVariant& polygon)
 {
     return invoke("circleRadius", [&] {
-        const auto p = arg<Polygon>(referencer(), polygon);
+        const auto p = readScriptArgument<JsGeometryUtil, "circleRadius", 0>(referencer(), polygon);
         if (!p.isCircle()) {
             fail("circleRadius", QStringLiteral("Polygon is not a circle"));
             return QVariant(0.0);
@@ -779,7 +789,7 @@ QVariant JsGeometryUtil::circleRadius(const QVariant& polygon)
 QVariant JsGeometryUtil::circleCenter(const QVariant& polygon)
 {
     return invoke("circleCenter", [&] {
-        const auto p = arg<Polygon>(referencer(), polygon);
+        const auto p = readScriptArgument<JsGeometryUtil, "circleCenter", 0>(referencer(), polygon);
         if (!p.isCircle()) {
             fail("circleCenter", QStringLiteral("Polygon is not a circle"));
             return detail::toQVariant(Point2d { 0.0, 0.0 });
@@ -791,7 +801,7 @@ QVariant JsGeometryUtil::circleCenter(const QVariant& polygon)
 QVariant JsGeometryUtil::centroid(const QVariant& polygon)
 {
     return invoke("centroid", [&] {
-        const auto p = arg<Polygon>(referencer(), polygon);
+        const auto p = readScriptArgument<JsGeometryUtil, "centroid", 0>(referencer(), polygon);
         const Point2d c = p.centroid();
         // A polygon without area has no centroid; scripts get undefined rather than not-a-number.
         if (p.signedArea() == 0.0 || !std::isfinite(c.x()) || !std::isfinite(c.y())) {
@@ -805,7 +815,7 @@ QVariant JsGeometryUtil::centroid(const QVariant& polygon)
 QVariant JsGeometryUtil::sceneSegments(const QVariant& scene)
 {
     return invoke("sceneSegments", [&] {
-        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto s = readScriptArgument<JsGeometryUtil, "sceneSegments", 0>(referencer(), scene);
         std::vector<SegmentContent> result;
         for (const auto& object : s->objects<Segment>()) {
             result.push_back(segmentContent(object.geometry));
@@ -817,8 +827,8 @@ QVariant JsGeometryUtil::sceneSegments(const QVariant& scene)
 QVariant JsGeometryUtil::sceneSegmentsWithStyle(const QVariant& scene, const QVariant& styleFilter)
 {
     return invoke("sceneSegmentsWithStyle", [&] {
-        const auto filter = arg<SceneStyle>(referencer(), styleFilter);
-        const auto s = arg<SceneRef>(referencer(), scene);
+        const auto filter = readScriptArgument<JsGeometryUtil, "sceneSegmentsWithStyle", 1>(referencer(), styleFilter);
+        const auto s = readScriptArgument<JsGeometryUtil, "sceneSegmentsWithStyle", 0>(referencer(), scene);
         std::vector<SegmentContent> result;
         for (const auto& object : s->objects<Segment>()) {
             const auto& st = object.style;
@@ -837,7 +847,7 @@ QVariant JsGeometryUtil::sceneSegmentsWithStyle(const QVariant& scene, const QVa
 QVariant JsGeometryUtil::tsp(const QVariant& points)
 {
     return invoke("tsp", [&] {
-        const auto items = list<Point2d>(referencer(), points);
+        const auto items = elementsOf(readScriptArgument<JsGeometryUtil, "tsp", 0>(referencer(), points));
         std::vector<unsigned int> order;
         for (const std::uint32_t index : nkgeo::d2::shortTour(items)) {
             order.push_back(index);
@@ -849,8 +859,8 @@ QVariant JsGeometryUtil::tsp(const QVariant& points)
 QVariant JsGeometryUtil::asyncShadow(const QVariant& assembly, const QVariant& camera)
 {
     return invoke("asyncShadow", [&]() -> QVariant {
-        const auto view = arg<nkgeo::d3::Camera3>(referencer(), camera);
-        const auto node = arg<AssemblyRef>(referencer(), assembly);
+        const auto view = readScriptArgument<JsGeometryUtil, "asyncShadow", 1>(referencer(), camera);
+        const auto node = readScriptArgument<JsGeometryUtil, "asyncShadow", 0>(referencer(), assembly);
         // The task holds the assembly, so a script may drop it meanwhile.
         const auto future = nkqtbase::Future<Polygon>::start(
             threaded(), [node, view] { return nkgeo::d3tod2::projectOutline(node, view); });
@@ -861,15 +871,17 @@ QVariant JsGeometryUtil::asyncShadow(const QVariant& assembly, const QVariant& c
 QVariant JsGeometryUtil::polygonSegments(const QVariant& polygon)
 {
     return invoke("polygonSegments", [&] {
-        return largeResult(qjsEngine(this), listResult(scriptSegments(arg<Polygon>(referencer(), polygon).segments)));
+        return largeResult(qjsEngine(this),
+            listResult(scriptSegments(
+                readScriptArgument<JsGeometryUtil, "polygonSegments", 0>(referencer(), polygon).segments)));
     });
 }
 
 QVariant JsGeometryUtil::transformIop(const QVariant& iop, const QVariant& transformation)
 {
     return invoke("transformIop", [&] {
-        const auto cs = arg<CoordinateSystem2>(referencer(), transformation);
-        const auto region = arg<InnerOuterPolygon>(referencer(), iop);
+        const auto cs = readScriptArgument<JsGeometryUtil, "transformIop", 1>(referencer(), transformation);
+        const auto region = readScriptArgument<JsGeometryUtil, "transformIop", 0>(referencer(), iop);
         const auto& m = cs.rotationMatrix.entries;
         if (!(std::abs(m[0] * m[2] + m[1] * m[3]) <= 1e-5)) {
             fail("transformIop", QStringLiteral("Coordinate system is not orthonormal"));
@@ -882,9 +894,9 @@ QVariant JsGeometryUtil::transformIop(const QVariant& iop, const QVariant& trans
 QVariant JsGeometryUtil::pathsIsomorphic(const QVariant& lhs, const QVariant& rhs, const QVariant& tol)
 {
     return invoke("pathsIsomorphic", [&] {
-        const double tolerance = arg<double>(referencer(), tol);
-        const auto second = arg<ScriptPaths>(referencer(), rhs);
-        const auto first = arg<ScriptPaths>(referencer(), lhs);
+        const double tolerance = readScriptArgument<JsGeometryUtil, "pathsIsomorphic", 2>(referencer(), tol);
+        const auto second = readScriptArgument<JsGeometryUtil, "pathsIsomorphic", 1>(referencer(), rhs);
+        const auto first = readScriptArgument<JsGeometryUtil, "pathsIsomorphic", 0>(referencer(), lhs);
         const auto paths = [](const ScriptPaths& scripts) {
             std::optional<std::vector<Path>> result(std::in_place);
             for (const auto& script : scripts.items) {

@@ -2,8 +2,26 @@
 // geo.util: 2D scenes, polygons and their rendering, layered drawings,
 // measures, coordinate systems and a short closed tour through points.
 
-#include <kelo/scripting/jsbase.h>
+#include "apireadonlyvector.h"
+#include "apivariant.h"
+#include "geometryarguments.h"
+#include "scripthandles.h"
+#include "scriptmethods.h"
 
+#include <kelo/base/filetype.h>
+#include <kelo/scripting/jsbase.h>
+#include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/d2/layered.h>
+#include <nkgeo/d2/scenerecords.h>
+#include <nkgeo/d3/camera.h>
+#include <nkgeo/point.h>
+#include <nkgeo/vector.h>
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace kelo::backend {
@@ -70,6 +88,57 @@ public:
     Q_INVOKABLE QVariant polygonSegments(const QVariant& polygon);
     Q_INVOKABLE QVariant transformIop(const QVariant& iop, const QVariant& transformation);
     Q_INVOKABLE QVariant pathsIsomorphic(const QVariant& lhs, const QVariant& rhs, const QVariant& tol);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"createScene", nkgeo::d2::scene::SceneData>,
+        ScriptMethod<"serializeScene", SceneHandle>,
+        ScriptMethod<"addInnerOuterPolygonsToScene", SceneHandle, ApiReadonlyVector<nkgeo::d2::InnerOuterPolygon>, SceneStyle>,
+        ScriptMethod<"addPolygonsToScene", SceneHandle, ApiReadonlyVector<nkgeo::d2::Polygon>, SceneStyle>,
+        ScriptMethod<"addSegmentsToScene", SceneHandle, ApiReadonlyVector<SegmentContent>, SceneStyle>,
+        ScriptMethod<"addBendLinesToScene", SceneHandle, bool, ApiReadonlyVector<BendLineData>, ApiReadonlyVector<nkgeo::d2::scene::ObjectData>>,
+        ScriptMethod<"addLabelsToScene", SceneHandle, ApiReadonlyVector<SceneLabel>>,
+        ScriptMethod<"combineScenes", ApiReadonlyVector<SceneHandle>>,
+        ScriptMethod<"outerPolygon", nkgeo::d2::InnerOuterPolygon>,
+        ScriptMethod<"innerPolygons", nkgeo::d2::InnerOuterPolygon>,
+        ScriptMethod<"circumference", nkgeo::d2::Polygon>,
+        ScriptMethod<"pathLength", ApiReadonlyVector<SegmentContent>>,
+        ScriptMethod<"volume", ApiVariant<nkgeo::d2::Polygon, nkgeo::d2::InnerOuterPolygon, AssemblyHandle>>,
+        // The body reads a list in the list form and anything else as one of the three records.
+        ScriptMethod<"boundingBox2d", ApiVariant<nkgeo::d2::Polygon, nkgeo::d2::InnerOuterPolygon, nkgeo::d2::Layered, ApiReadonlyVector<nkgeo::d2::InnerOuterPolygon>>>,
+        ScriptMethod<"boundingBox3d", AssemblyHandle>,
+        ScriptMethod<"isIsomorphic", AssemblyHandle, AssemblyHandle>,
+        ScriptMethod<"createCoordinateSystem", nkgeo::Vector3d, nkgeo::Vector3d, nkgeo::Vector3d>,
+        ScriptMethod<"applyCoordinateSystem", nkgeo::CoordinateSystem3d, nkgeo::CoordinateSystem3d>,
+        ScriptMethod<"invertCoordinateSystem", nkgeo::CoordinateSystem3d>,
+        ScriptMethod<"toProjectiveTransformationMatrix", nkgeo::CoordinateSystem3d>,
+        ScriptMethod<"createLayered", QByteArray>,
+        ScriptMethod<"layers", nkgeo::d2::Layered>,
+        ScriptMethod<"layersToScene", nkgeo::d2::Layered, ApiReadonlyVector<std::int32_t>, SceneStyle>,
+        ScriptMethod<"addLayersToScene", SceneHandle, nkgeo::d2::Layered, ApiReadonlyVector<std::int32_t>, SceneStyle>,
+        ScriptMethod<"layerDescriptorWithNumber", nkgeo::d2::Layered, std::int32_t>,
+        ScriptMethod<"isLayerEmpty", nkgeo::d2::Layered, std::int32_t>,
+        ScriptMethod<"extractInnerOuterPolygon", nkgeo::d2::Layered>,
+        ScriptMethod<"createLayeredExtraData", QByteArray>,
+        ScriptMethod<"layerPaths", nkgeo::d2::Layered, std::int32_t>,
+        ScriptMethod<"renderScene", SceneHandle, kelo::FileType, RenderSceneSettings>,
+        ScriptMethod<"rotationMatrix", nkgeo::Vector3d, nkgeo::Vector3d>,
+        ScriptMethod<"dump", nkgeo::d2::InnerOuterPolygon>,
+        ScriptMethod<"createIop", ApiReadonlyVector<SegmentContent>>,
+        ScriptMethod<"isCircle", nkgeo::d2::Polygon>,
+        ScriptMethod<"circleRadius", nkgeo::d2::Polygon>,
+        ScriptMethod<"circleCenter", nkgeo::d2::Polygon>,
+        ScriptMethod<"centroid", nkgeo::d2::Polygon>,
+        ScriptMethod<"sceneSegments", SceneHandle>,
+        ScriptMethod<"sceneSegmentsWithStyle", SceneHandle, SceneStyle>,
+        ScriptMethod<"tsp", ApiReadonlyVector<nkgeo::Point2d>>,
+        ScriptMethod<"asyncShadow", AssemblyHandle, nkgeo::d3::Camera3>,
+        ScriptMethod<"polygonSegments", nkgeo::d2::Polygon>,
+        ScriptMethod<"transformIop", nkgeo::d2::InnerOuterPolygon, nkgeo::CoordinateSystem2d>,
+        ScriptMethod<"pathsIsomorphic", ScriptPaths, ScriptPaths, double>>;
+    // clang-format on
 
 private:
     // Raises "geo.util.<method>():  <reason>" as the call's script error.

@@ -7,6 +7,7 @@
 #include "graphnoderesults.h"
 #include "graphnoderootidobject.h"
 #include "helper/processhelper.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/cam/twodimrepresentation.h>
@@ -90,12 +91,12 @@ void JsGraphNode::fail(const QString& message)
     emit throwErrorSignal(QStringLiteral("node") + message);
 }
 
-template <class Query>
+template <ScriptMethodName Method, class Query>
 QVariant JsGraphNode::nodeQuery(
-    std::string_view method, const QVariant& vertex, const char* invalidText, const QVariant& fallback, Query&& query)
+    const QVariant& vertex, const char* invalidText, const QVariant& fallback, Query&& query)
 {
-    return invoke(method, [&]() -> QVariant {
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+    return invoke(Method.view(), [&]() -> QVariant {
+        const auto node = nodeOfVertex(readScriptArgument<JsGraphNode, Method, 0>(referencer(), vertex));
         if (!node) {
             fail(QString::fromLatin1(invalidText));
             return fallback;
@@ -106,14 +107,14 @@ QVariant JsGraphNode::nodeQuery(
 
 QVariant JsGraphNode::nodeId(const QVariant& vertex)
 {
-    return nodeQuery("nodeId", vertex, ".nodeId(): Invalid Vertex.",
+    return nodeQuery<"nodeId">(vertex, ".nodeId(): Invalid Vertex.",
         detail::toQVariant(api::GraphNodeIdObject { 0xFFFFFFFFu }),
         [](const GraphNode& node) { return detail::toQVariant(api::GraphNodeIdObject { node.nodeId.value() }); });
 }
 
 QVariant JsGraphNode::rootId(const QVariant& vertex)
 {
-    return nodeQuery("rootId", vertex, ".rootId(): Invalid Vertex.",
+    return nodeQuery<"rootId">(vertex, ".rootId(): Invalid Vertex.",
         detail::toQVariant(api::GraphNodeRootIdObject { 0xFFFFFFFFu }),
         [](const GraphNode& node) { return detail::toQVariant(api::GraphNodeRootIdObject { node.rootId.value() }); });
 }
@@ -121,7 +122,7 @@ QVariant JsGraphNode::rootId(const QVariant& vertex)
 QVariant JsGraphNode::vertexFromNodeId(const QVariant& nodeId)
 {
     return invoke("vertexFromNodeId", [&]() -> QVariant {
-        const auto id = detail::fromQVariant<api::GraphNodeIdObject>(referencer(), nodeId);
+        const auto id = readScriptArgument<JsGraphNode, "vertexFromNodeId", 0>(referencer(), nodeId);
         if (!m_documentGraph) {
             return QVariant();
         }
@@ -136,7 +137,7 @@ QVariant JsGraphNode::vertexFromNodeId(const QVariant& nodeId)
 QVariant JsGraphNode::vertexFromRootId(const QVariant& rootId)
 {
     return invoke("vertexFromRootId", [&]() -> QVariant {
-        const auto id = detail::fromQVariant<api::GraphNodeRootIdObject>(referencer(), rootId);
+        const auto id = readScriptArgument<JsGraphNode, "vertexFromRootId", 0>(referencer(), rootId);
         if (!m_documentGraph) {
             return QVariant();
         }
@@ -151,7 +152,7 @@ QVariant JsGraphNode::vertexFromRootId(const QVariant& rootId)
 QVariant JsGraphNode::multiplicity(const QVariant& vertex)
 {
     return invoke("multiplicity", [&]() -> QVariant {
-        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        const auto handle = readScriptArgument<JsGraphNode, "multiplicity", 0>(referencer(), vertex);
         if (!nodeOfVertex(handle)) {
             fail(QStringLiteral(".multiplicity(): Invalid Vertex."));
             return QVariant(0);
@@ -163,13 +164,13 @@ QVariant JsGraphNode::multiplicity(const QVariant& vertex)
 
 QVariant JsGraphNode::processId(const QVariant& vertex)
 {
-    return nodeQuery("processId", vertex, ".processId(): Invalid Vertex.", QVariant(QString()),
+    return nodeQuery<"processId">(vertex, ".processId(): Invalid Vertex.", QVariant(QString()),
         [](const GraphNode& node) { return QVariant(node.processId); });
 }
 
 QVariant JsGraphNode::processType(const QVariant& vertex)
 {
-    return nodeQuery("processType", vertex, ".processType(): Invalid Vertex.", QVariant(QStringLiteral("undefined")),
+    return nodeQuery<"processType">(vertex, ".processType(): Invalid Vertex.", QVariant(QStringLiteral("undefined")),
         [](const GraphNode& node) { return QVariant(text(toString(node.processType))); });
 }
 
@@ -177,7 +178,7 @@ QVariant JsGraphNode::allowedProcessIds(const QVariant& vertex)
 {
     return invoke("allowedProcessIds", [&]() -> QVariant {
         SPDLOG_WARN("kelo.node.allowedProcessIds(): function is deprecated.");
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const auto node = nodeOfVertex(readScriptArgument<JsGraphNode, "allowedProcessIds", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".allowedProcesses(): Invalid Vertex."));
             return QVariantList();
@@ -194,40 +195,40 @@ QVariant JsGraphNode::allowedProcessIds(const QVariant& vertex)
 
 QVariant JsGraphNode::userData(const QVariant& vertex)
 {
-    return nodeQuery("userData", vertex, ".userData(): Invalid Vertex.", QVariant(QVariantMap()),
+    return nodeQuery<"userData">(vertex, ".userData(): Invalid Vertex.", QVariant(QVariantMap()),
         [](const GraphNode& node) { return QVariant(node.userData); });
 }
 
 QVariant JsGraphNode::deducedData(const QVariant& vertex)
 {
-    return nodeQuery("deducedData", vertex, ".deducedData(): Invalid Vertex.", QVariant(QVariantMap()),
+    return nodeQuery<"deducedData">(vertex, ".deducedData(): Invalid Vertex.", QVariant(QVariantMap()),
         [](const GraphNode& node) { return QVariant(node.deducedData); });
 }
 
 QVariant JsGraphNode::isImport(const QVariant& vertex)
 {
-    return nodeQuery("isImport", vertex, ".isImport(): Invalid Vertex.", QVariant(false),
+    return nodeQuery<"isImport">(vertex, ".isImport(): Invalid Vertex.", QVariant(false),
         [](const GraphNode& node) { return QVariant(node.importAttributes.has_value()); });
 }
 
 QVariant JsGraphNode::importMultiplicity(const QVariant& vertex)
 {
-    return nodeQuery(
-        "importMultiplicity", vertex, ".importMultiplicity(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
+    return nodeQuery<"importMultiplicity">(
+        vertex, ".importMultiplicity(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
             return node.importAttributes ? QVariant(static_cast<int>(node.importAttributes->multiplicity)) : QVariant();
         });
 }
 
 QVariant JsGraphNode::workStepType(const QVariant& vertex)
 {
-    return nodeQuery("workStepType", vertex, ".workStepType(): Invalid Vertex.", QVariant(QStringLiteral("undefined")),
+    return nodeQuery<"workStepType">(vertex, ".workStepType(): Invalid Vertex.", QVariant(QStringLiteral("undefined")),
         [](const GraphNode& node) { return QVariant(text(toString(node.workStep.type))); });
 }
 
 QVariant JsGraphNode::sheetThickness(const QVariant& vertex)
 {
-    return nodeQuery(
-        "sheetThickness", vertex, ".sheetThickness(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
+    return nodeQuery<"sheetThickness">(
+        vertex, ".sheetThickness(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
             switch (node.workStep.type) {
             case WorkStepType::sheet:
             case WorkStepType::sheetCutting:
@@ -247,8 +248,8 @@ QVariant JsGraphNode::sheetThickness(const QVariant& vertex)
 QVariant JsGraphNode::articleAttributes(const QVariant& vertex)
 {
     const QVariant empty(QVariantMap { { QStringLiteral("userData"), QVariantMap() } });
-    return nodeQuery(
-        "articleAttributes", vertex, ".articleAttributes(): Invalid Vertex.", empty, [&](const GraphNode& node) {
+    return nodeQuery<"articleAttributes">(
+        vertex, ".articleAttributes(): Invalid Vertex.", empty, [&](const GraphNode& node) {
             if (!node.articleAttributes) {
                 return empty;
             }
@@ -258,20 +259,20 @@ QVariant JsGraphNode::articleAttributes(const QVariant& vertex)
 
 QVariant JsGraphNode::isInitial(const QVariant& vertex)
 {
-    return nodeQuery("isInitial", vertex, ".isInitial(): Invalid Vertex.", QVariant(false),
+    return nodeQuery<"isInitial">(vertex, ".isInitial(): Invalid Vertex.", QVariant(false),
         [](const GraphNode& node) { return QVariant(node.initialAttributes.has_value()); });
 }
 
 QVariant JsGraphNode::flipSide(const QVariant& vertex)
 {
-    return nodeQuery("flipSide", vertex, ".isInitial(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
+    return nodeQuery<"flipSide">(vertex, ".isInitial(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
         return node.initialAttributes ? QVariant(node.initialAttributes->createWorkStepOptions.flipSide) : QVariant();
     });
 }
 
 QVariant JsGraphNode::bendCorrection(const QVariant& vertex)
 {
-    return nodeQuery("bendCorrection", vertex, ".isInitial(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
+    return nodeQuery<"bendCorrection">(vertex, ".isInitial(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
         if (!node.initialAttributes || node.workStep.type != WorkStepType::sheetBending) {
             return QVariant();
         }
@@ -281,8 +282,8 @@ QVariant JsGraphNode::bendCorrection(const QVariant& vertex)
 
 QVariant JsGraphNode::packagingContainerWeights(const QVariant& vertex)
 {
-    return nodeQuery("packagingContainerWeights", vertex, ".packagingContainerWeights(): Invalid Vertex.", QVariant(),
-        [](const GraphNode& node) {
+    return nodeQuery<"packagingContainerWeights">(
+        vertex, ".packagingContainerWeights(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
             const auto* content = workStepContent<WorkStepType::packaging>(node);
             if (node.workStep.type != WorkStepType::packaging || content == nullptr) {
                 return QVariant();
@@ -293,7 +294,7 @@ QVariant JsGraphNode::packagingContainerWeights(const QVariant& vertex)
 
 QVariant JsGraphNode::joining(const QVariant& vertex)
 {
-    return nodeQuery("joining", vertex, ".joining(): Invalid Vertex.", QVariant(), [&](const GraphNode& node) {
+    return nodeQuery<"joining">(vertex, ".joining(): Invalid Vertex.", QVariant(), [&](const GraphNode& node) {
         const auto* content = specificContent<WorkStepType::joining>(node);
         if (node.workStep.type != WorkStepType::joining || content == nullptr) {
             return QVariant();
@@ -304,8 +305,8 @@ QVariant JsGraphNode::joining(const QVariant& vertex)
 
 QVariant JsGraphNode::dieChoiceMap(const QVariant& vertex)
 {
-    return nodeQuery(
-        "dieChoiceMap", vertex, ".dieChoiceMap(): Invalid VertexId.", QVariant(), [](const GraphNode& node) {
+    return nodeQuery<"dieChoiceMap">(
+        vertex, ".dieChoiceMap(): Invalid VertexId.", QVariant(), [](const GraphNode& node) {
             const auto* content = specificContent<WorkStepType::sheetBending>(node);
             if (node.workStep.type != WorkStepType::sheetBending || content == nullptr) {
                 return QVariant();
@@ -320,7 +321,7 @@ QVariant JsGraphNode::sheetFilter(const QVariant& vertex)
         SPDLOG_WARN("{}.sheetFilter() is deprecated and will be removed in a future version.  Use "
                     "`lib/graph_utils~s` `sheetFilter` instead.",
             "node");
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const auto node = nodeOfVertex(readScriptArgument<JsGraphNode, "sheetFilter", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".shetIdFilter(): Invalid VertexId."));
             return QVariant();
@@ -337,8 +338,9 @@ QVariant JsGraphNode::sheetFilter(const QVariant& vertex)
 QVariant JsGraphNode::checkWorkStepAvailability(const QVariant& vertex, const QVariant& workStepTypes)
 {
     return invoke("checkWorkStepAvailability", [&]() -> QVariant {
-        const auto types = detail::fromQVariant<nkstd::vector<WorkStepType>>(referencer(), workStepTypes);
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const auto types = readScriptArgument<JsGraphNode, "checkWorkStepAvailability", 1>(referencer(), workStepTypes);
+        const auto node
+            = nodeOfVertex(readScriptArgument<JsGraphNode, "checkWorkStepAvailability", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".checkWorkStepAvailability(): Invalid Vertex."));
             return QVariantList();
@@ -353,7 +355,7 @@ QVariant JsGraphNode::checkWorkStepAvailability(const QVariant& vertex, const QV
 
 QVariant JsGraphNode::twoDimRep(const QVariant& vertex)
 {
-    return nodeQuery("twoDimRep", vertex, ".twoDimRep(): Invalid Vertex.", QVariant(), [&](const GraphNode& node) {
+    return nodeQuery<"twoDimRep">(vertex, ".twoDimRep(): Invalid Vertex.", QVariant(), [&](const GraphNode& node) {
         return node.workStep.twoDimRep ? detail::toQVariantWithReferencer(*referencer(), node.workStep.twoDimRep)
                                        : QVariant();
     });
@@ -361,7 +363,7 @@ QVariant JsGraphNode::twoDimRep(const QVariant& vertex)
 
 QVariant JsGraphNode::assembly(const QVariant& vertex)
 {
-    return nodeQuery("assembly", vertex, ".assembly(): Invalid Vertex.", QVariant(), [&](const GraphNode& node) {
+    return nodeQuery<"assembly">(vertex, ".assembly(): Invalid Vertex.", QVariant(), [&](const GraphNode& node) {
         return node.workStep.assembly ? detail::toQVariantWithReferencer(*referencer(), node.workStep.assembly)
                                       : QVariant();
     });
@@ -369,8 +371,8 @@ QVariant JsGraphNode::assembly(const QVariant& vertex)
 
 QVariant JsGraphNode::inputAssembly(const QVariant& vertex)
 {
-    return nodeQuery(
-        "inputAssembly", vertex, ".inputAssembly(): Invalid Vertex.", QVariant(), [&](const GraphNode& node) {
+    return nodeQuery<"inputAssembly">(
+        vertex, ".inputAssembly(): Invalid Vertex.", QVariant(), [&](const GraphNode& node) {
             return node.workStep.inputAssembly
                 ? detail::toQVariantWithReferencer(*referencer(), node.workStep.inputAssembly)
                 : QVariant();
@@ -380,7 +382,7 @@ QVariant JsGraphNode::inputAssembly(const QVariant& vertex)
 QVariant JsGraphNode::computeBendLineData(const QVariant& vertex)
 {
     return invoke("computeBendLineData", [&]() -> QVariant {
-        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        const auto handle = readScriptArgument<JsGraphNode, "computeBendLineData", 0>(referencer(), vertex);
         const auto node = nodeOfVertex(handle);
         if (!node) {
             fail(QStringLiteral(".computeBendLineData(): Invalid Vertex."));
@@ -407,7 +409,7 @@ QVariant JsGraphNode::computeBendLineData(const QVariant& vertex)
 QVariant JsGraphNode::computeBendLineFlangeLengths(const QVariant& vertex)
 {
     return invoke("computeBendLineFlangeLengths", [&]() -> QVariant {
-        const auto handle = detail::fromQVariant<VertexObject>(referencer(), vertex);
+        const auto handle = readScriptArgument<JsGraphNode, "computeBendLineFlangeLengths", 0>(referencer(), vertex);
         const auto node = nodeOfVertex(handle);
         if (!node) {
             fail(QStringLiteral(".computeBendLineFlangeLengths(): Invalid Vertex."));
@@ -433,8 +435,9 @@ QVariant JsGraphNode::computeBendLineFlangeLengths(const QVariant& vertex)
 QVariant JsGraphNode::bendMeasurementScenes(const QVariant& vertex, const QVariant& fontSize)
 {
     return invoke("bendMeasurementScenes", [&]() -> QVariant {
-        const double size = detail::fromQVariant<double>(referencer(), fontSize);
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const double size = readScriptArgument<JsGraphNode, "bendMeasurementScenes", 1>(referencer(), fontSize);
+        const auto node
+            = nodeOfVertex(readScriptArgument<JsGraphNode, "bendMeasurementScenes", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".bendMeasurementScenes(): Invalid Vertex."));
             return QVariantList();
@@ -446,8 +449,9 @@ QVariant JsGraphNode::bendMeasurementScenes(const QVariant& vertex, const QVaria
 QVariant JsGraphNode::asyncBendMeasurementScenes(const QVariant& vertex, const QVariant& fontSize)
 {
     return invoke("asyncBendMeasurementScenes", [&]() -> QVariant {
-        const double size = detail::fromQVariant<double>(referencer(), fontSize);
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const double size = readScriptArgument<JsGraphNode, "asyncBendMeasurementScenes", 1>(referencer(), fontSize);
+        const auto node
+            = nodeOfVertex(readScriptArgument<JsGraphNode, "asyncBendMeasurementScenes", 0>(referencer(), vertex));
         if (!node) {
             fail(QStringLiteral(".bendMeasurementScenes(): Invalid Vertex."));
             return detail::toQVariantWithReferencer(*referencer(), std::shared_ptr<const ScenesFuture>());
@@ -461,14 +465,14 @@ QVariant JsGraphNode::asyncBendMeasurementScenes(const QVariant& vertex, const Q
 
 QVariant JsGraphNode::forcedProcessType(const QVariant& vertex)
 {
-    return nodeQuery("forcedProcessType", vertex, ".forcedProcessType(): Invalid Vertex.", QVariant(false),
+    return nodeQuery<"forcedProcessType">(vertex, ".forcedProcessType(): Invalid Vertex.", QVariant(false),
         [](const GraphNode& node) { return QVariant(node.attributes.processType != ProcessType::undefined); });
 }
 
 QVariant JsGraphNode::dump(const QVariant& vertex)
 {
     return invoke("dump", [&]() -> QVariant {
-        (void)detail::fromQVariant<VertexObject>(referencer(), vertex);
+        (void)readScriptArgument<JsGraphNode, "dump", 0>(referencer(), vertex);
         fail(QStringLiteral(".dump(): Must not be called in release version."));
         return QVariant(QString());
     });
@@ -476,15 +480,15 @@ QVariant JsGraphNode::dump(const QVariant& vertex)
 
 QVariant JsGraphNode::camReplyStateIndicators(const QVariant& vertex)
 {
-    return nodeQuery("camReplyStateIndicators", vertex, ".camReplyStateIndicators(): Invalid Vertex.",
+    return nodeQuery<"camReplyStateIndicators">(vertex, ".camReplyStateIndicators(): Invalid Vertex.",
         QVariant(QVariantMap()),
         [](const GraphNode& node) { return replyStateMapValue(kelo::mergedReplyStateIndicators(node)); });
 }
 
 QVariant JsGraphNode::commands(const QVariant& vertex)
 {
-    return nodeQuery("commands", vertex, ".commands(): Invalid Vertex.", QVariant(QVariantList()),
-        [&](const GraphNode& node) -> QVariant {
+    return nodeQuery<"commands">(
+        vertex, ".commands(): Invalid Vertex.", QVariant(QVariantList()), [&](const GraphNode& node) -> QVariant {
             const auto* content = workStepContent<WorkStepType::transform>(node);
             if (content == nullptr) {
                 fail(QStringLiteral(".commands(): Node is not of type transform"));
@@ -496,14 +500,14 @@ QVariant JsGraphNode::commands(const QVariant& vertex)
 
 QVariant JsGraphNode::twoDimRepTransformation(const QVariant& vertex)
 {
-    return nodeQuery("twoDimRepTransformation", vertex, ".twoDimRepTransformation(): Invalid Vertex.", QVariant(),
+    return nodeQuery<"twoDimRepTransformation">(vertex, ".twoDimRepTransformation(): Invalid Vertex.", QVariant(),
         [](const GraphNode& node) { return detail::toQVariant(backend::twoDimRepTransformation(node.workStep)); });
 }
 
 QVariant JsGraphNode::hasProblematicGeometries(const QVariant& vertex)
 {
-    return nodeQuery("hasProblematicGeometries", vertex, ".hasProblematicGeometries(): Invalid Vertex.",
-        QVariant(false), [](const GraphNode& node) {
+    return nodeQuery<"hasProblematicGeometries">(
+        vertex, ".hasProblematicGeometries(): Invalid Vertex.", QVariant(false), [](const GraphNode& node) {
             const auto map = kelo::mergedReplyStateIndicators(node);
             const auto lists = [](const auto& member, auto indicator) {
                 return member && member->has(indicator) && !member->at(indicator).unassignedFaceDescriptors.empty();
@@ -519,7 +523,8 @@ QVariant JsGraphNode::hasProblematicGeometries(const QVariant& vertex)
 QVariant JsGraphNode::asyncCanForceSheetMetalPart(const QVariant& vertex)
 {
     return invoke("asyncCanForceSheetMetalPart", [&]() -> QVariant {
-        const auto node = nodeOfVertex(detail::fromQVariant<VertexObject>(referencer(), vertex));
+        const auto node
+            = nodeOfVertex(readScriptArgument<JsGraphNode, "asyncCanForceSheetMetalPart", 0>(referencer(), vertex));
         if (!node) {
             // Reported, and still answered: a future that says no.
             fail(QStringLiteral(".canForceSheetMetalPart(): Invalid Vertex."));
@@ -533,14 +538,14 @@ QVariant JsGraphNode::asyncCanForceSheetMetalPart(const QVariant& vertex)
 
 QVariant JsGraphNode::prismBodyCamera(const QVariant& vertex)
 {
-    return nodeQuery("prismBodyCamera", vertex, ".prismNestingImpl(): Invalid Vertex.", QVariant(),
+    return nodeQuery<"prismBodyCamera">(vertex, ".prismNestingImpl(): Invalid Vertex.", QVariant(),
         [](const GraphNode& node) { return detail::toQVariant(backend::prismBodyCamera(node.workStep)); });
 }
 
 QVariant JsGraphNode::tubeProfileGeometry(const QVariant& vertex)
 {
-    return nodeQuery(
-        "tubeProfileGeometry", vertex, ".tubeProfileGeometry(): Vertex invalid", QVariant(), [](const GraphNode& node) {
+    return nodeQuery<"tubeProfileGeometry">(
+        vertex, ".tubeProfileGeometry(): Vertex invalid", QVariant(), [](const GraphNode& node) {
             const auto thickness = cam::sheetThickness(node.workStep);
             const auto* content = workStepContent<WorkStepType::tubeCutting>(node);
             if (!thickness || node.workStep.type != WorkStepType::tubeCutting || content == nullptr
@@ -564,8 +569,8 @@ QVariant JsGraphNode::tubeProfileGeometry(const QVariant& vertex)
 
 QVariant JsGraphNode::profileExtrusionLength(const QVariant& vertex)
 {
-    return nodeQuery("profileExtrusionLength", vertex, ".profileExtrusionLength(): Vertex invalid", QVariant(0.0),
-        [&](const GraphNode& node) {
+    return nodeQuery<"profileExtrusionLength">(
+        vertex, ".profileExtrusionLength(): Vertex invalid", QVariant(0.0), [&](const GraphNode& node) {
             const auto* content = workStepContent<WorkStepType::tubeCutting>(node);
             if (node.workStep.type != WorkStepType::tubeCutting || content == nullptr) {
                 fail(QStringLiteral(".profileExtrusionLength(): Vertex has no associated profile extrusion depth"));
@@ -577,8 +582,8 @@ QVariant JsGraphNode::profileExtrusionLength(const QVariant& vertex)
 
 QVariant JsGraphNode::tubeNestingResult(const QVariant& vertex)
 {
-    return nodeQuery(
-        "tubeNestingResult", vertex, ".tubeNestingResult(): Vertex invalid", QVariant(), [](const GraphNode& node) {
+    return nodeQuery<"tubeNestingResult">(
+        vertex, ".tubeNestingResult(): Vertex invalid", QVariant(), [](const GraphNode& node) {
             const auto* content = workStepContent<WorkStepType::tube>(node);
             if (node.workStep.type != WorkStepType::tube || content == nullptr) {
                 return QVariant();
@@ -589,7 +594,7 @@ QVariant JsGraphNode::tubeNestingResult(const QVariant& vertex)
 
 QVariant JsGraphNode::layered(const QVariant& vertex)
 {
-    return nodeQuery("layered", vertex, ".layered(): Vertex invalid", QVariant(), [](const GraphNode& node) {
+    return nodeQuery<"layered">(vertex, ".layered(): Vertex invalid", QVariant(), [](const GraphNode& node) {
         const auto* content = workStepContent<WorkStepType::tubeCutting>(node);
         if (node.workStep.type != WorkStepType::tubeCutting || content == nullptr) {
             return QVariant();

@@ -1,8 +1,12 @@
 #pragma once
 // node: queries of one node of the current document graph.
 
+#include "graphnodeidobject.h"
+#include "graphnoderootidobject.h"
+#include "scriptmethods.h"
 #include "vertexobject.h"
 
+#include <kelo/base/cam/worksteptype.h>
 #include <kelo/base/data/usertables/anytable.h>
 #include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
@@ -11,6 +15,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace kelo {
 class GraphNode;
@@ -73,6 +78,54 @@ public:
     Q_INVOKABLE QVariant tubeNestingResult(const QVariant& vertex);
     Q_INVOKABLE QVariant layered(const QVariant& vertex);
 
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"nodeId", VertexObject>,
+        ScriptMethod<"rootId", VertexObject>,
+        ScriptMethod<"vertexFromNodeId", kelo::api::GraphNodeIdObject>,
+        ScriptMethod<"vertexFromRootId", kelo::api::GraphNodeRootIdObject>,
+        ScriptMethod<"multiplicity", VertexObject>,
+        ScriptMethod<"processId", VertexObject>,
+        ScriptMethod<"processType", VertexObject>,
+        ScriptMethod<"allowedProcessIds", VertexObject>,
+        ScriptMethod<"userData", VertexObject>,
+        ScriptMethod<"deducedData", VertexObject>,
+        ScriptMethod<"isImport", VertexObject>,
+        ScriptMethod<"importMultiplicity", VertexObject>,
+        ScriptMethod<"workStepType", VertexObject>,
+        ScriptMethod<"sheetThickness", VertexObject>,
+        ScriptMethod<"articleAttributes", VertexObject>,
+        ScriptMethod<"isInitial", VertexObject>,
+        ScriptMethod<"flipSide", VertexObject>,
+        ScriptMethod<"bendCorrection", VertexObject>,
+        ScriptMethod<"packagingContainerWeights", VertexObject>,
+        ScriptMethod<"joining", VertexObject>,
+        ScriptMethod<"dieChoiceMap", VertexObject>,
+        ScriptMethod<"sheetFilter", VertexObject>,
+        ScriptMethod<"checkWorkStepAvailability", VertexObject, nkstd::vector<cam::WorkStepType>>,
+        ScriptMethod<"twoDimRep", VertexObject>,
+        ScriptMethod<"assembly", VertexObject>,
+        ScriptMethod<"inputAssembly", VertexObject>,
+        ScriptMethod<"computeBendLineData", VertexObject>,
+        ScriptMethod<"computeBendLineFlangeLengths", VertexObject>,
+        ScriptMethod<"bendMeasurementScenes", VertexObject, double>,
+        ScriptMethod<"asyncBendMeasurementScenes", VertexObject, double>,
+        ScriptMethod<"forcedProcessType", VertexObject>,
+        ScriptMethod<"dump", VertexObject>,
+        ScriptMethod<"camReplyStateIndicators", VertexObject>,
+        ScriptMethod<"commands", VertexObject>,
+        ScriptMethod<"twoDimRepTransformation", VertexObject>,
+        ScriptMethod<"hasProblematicGeometries", VertexObject>,
+        ScriptMethod<"asyncCanForceSheetMetalPart", VertexObject>,
+        ScriptMethod<"prismBodyCamera", VertexObject>,
+        ScriptMethod<"tubeProfileGeometry", VertexObject>,
+        ScriptMethod<"profileExtrusionLength", VertexObject>,
+        ScriptMethod<"tubeNestingResult", VertexObject>,
+        ScriptMethod<"layered", VertexObject>>;
+    // clang-format on
+
 signals:
     void throwErrorSignal(const QString& message);
 
@@ -91,9 +144,8 @@ private:
     void fail(const QString& text);
     // Converts the vertex, finds its node and runs query(node); a vertex that
     // names no node is reported with invalidText and gives `fallback`.
-    template <class Query>
-    QVariant nodeQuery(std::string_view method, const QVariant& vertex, const char* invalidText,
-        const QVariant& fallback, Query&& query);
+    template <ScriptMethodName Method, class Query>
+    QVariant nodeQuery(const QVariant& vertex, const char* invalidText, const QVariant& fallback, Query&& query);
 
     std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
     kelo::rowapi::AnyTables m_internalTables;

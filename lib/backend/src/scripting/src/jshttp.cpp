@@ -1,6 +1,7 @@
 #include "jshttp.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 #include "scriptbytes.h"
 #include "toqvariant.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace kelo::backend {
 
@@ -43,27 +45,29 @@ JsHttp::~JsHttp() = default;
 QVariant JsHttp::get(const QVariant& url)
 {
     return invoke("get", [&] {
-        return detail::toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
+        return detail::toQVariant(request(readScriptArgument<JsHttp, "get", 0>(url), nullptr,
             [](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.get(r); }));
     });
 }
 
 QVariant JsHttp::post(const QVariant& url, const QVariant& mimeType, const QVariant& data)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsHttp, "post", 2>, QByteArray>);
     return invoke("post", [&] {
         const QByteArray body = detail::bytesFromQVariant(data);
-        const QString type = detail::fromQVariant<QString>(mimeType);
-        return detail::toQVariant(request(detail::fromQVariant<QString>(url), &type,
+        const QString type = readScriptArgument<JsHttp, "post", 1>(mimeType);
+        return detail::toQVariant(request(readScriptArgument<JsHttp, "post", 0>(url), &type,
             [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.post(r, body); }));
     });
 }
 
 QVariant JsHttp::put(const QVariant& url, const QVariant& mimeType, const QVariant& data)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsHttp, "put", 2>, QByteArray>);
     return invoke("put", [&] {
         const QByteArray body = detail::bytesFromQVariant(data);
-        const QString type = detail::fromQVariant<QString>(mimeType);
-        return detail::toQVariant(request(detail::fromQVariant<QString>(url), &type,
+        const QString type = readScriptArgument<JsHttp, "put", 1>(mimeType);
+        return detail::toQVariant(request(readScriptArgument<JsHttp, "put", 0>(url), &type,
             [&](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.put(r, body); }));
     });
 }
@@ -71,7 +75,7 @@ QVariant JsHttp::put(const QVariant& url, const QVariant& mimeType, const QVaria
 QVariant JsHttp::del(const QVariant& url)
 {
     return invoke("del", [&] {
-        return detail::toQVariant(request(detail::fromQVariant<QString>(url), nullptr,
+        return detail::toQVariant(request(readScriptArgument<JsHttp, "del", 0>(url), nullptr,
             [](QNetworkAccessManager& manager, const QNetworkRequest& r) { return manager.deleteResource(r); }));
     });
 }

@@ -1,11 +1,13 @@
 #pragma once
 // io.net.http: HTTP requests.
 
+#include "scriptmethods.h"
 #include "serviceresults.h"
 
 #include <kelo/scripting/jsbase.h>
 
 #include <QByteArray>
+#include <QString>
 
 #include <chrono>
 #include <string_view>
@@ -42,6 +44,16 @@ public:
     Q_INVOKABLE QVariant post(const QVariant& url, const QVariant& mimeType, const QVariant& data);
     Q_INVOKABLE QVariant put(const QVariant& url, const QVariant& mimeType, const QVariant& data);
     Q_INVOKABLE QVariant del(const QVariant& url);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"get", QString>,
+        ScriptMethod<"post", QString, QString, QByteArray>,
+        ScriptMethod<"put", QString, QString, QByteArray>,
+        ScriptMethod<"del", QString>>;
+    // clang-format on
 
 private:
     template <class Send> HttpReply request(const QString& url, const QString* mimeType, Send&& send);

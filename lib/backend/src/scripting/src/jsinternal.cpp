@@ -1,6 +1,7 @@
 #include "jsinternal.h"
 
 #include "guidataloader.h"
+#include "scriptargument.h"
 #include "scriptobjectmetatypes.h"
 
 #include <kelo/base/api/internal/guidata.h>
@@ -19,7 +20,7 @@ QVariant JsInternal::emitGuiData(const QVariant& guiData)
 {
     return invoke("emitGuiData", [&] {
         const kelo::api::internal::GuiData data
-            = detail::fromQVariant<kelo::api::internal::GuiData>(referencer(), guiData);
+            = readScriptArgument<JsInternal, "emitGuiData", 0>(referencer(), guiData);
         emit this->guiData(data);
         return QVariant();
     });

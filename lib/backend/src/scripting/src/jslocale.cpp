@@ -1,6 +1,7 @@
 #include "jslocale.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 
 #include <QLocale>
 
@@ -33,9 +34,9 @@ QVariant JsLocale::floatToString(const QVariant& value, const QVariant& locale, 
 {
     return invoke("floatToString", [&] {
         // Last to first: with several bad arguments the precision's failure is reported.
-        const int digits = detail::fromQVariant<int>(precision);
-        QLocale named(detail::fromQVariant<QString>(locale));
-        const double number = detail::fromQVariant<double>(value);
+        const int digits = readScriptArgument<JsLocale, "floatToString", 2>(precision);
+        QLocale named(readScriptArgument<JsLocale, "floatToString", 1>(locale));
+        const double number = readScriptArgument<JsLocale, "floatToString", 0>(value);
         named.setNumberOptions(QLocale::OmitGroupSeparator);
         return QVariant(named.toString(number, 'f', std::clamp(digits, 0, maximumPrecision)));
     });
@@ -43,8 +44,9 @@ QVariant JsLocale::floatToString(const QVariant& value, const QVariant& locale, 
 
 QVariant JsLocale::decimalPoint(const QVariant& locale)
 {
-    return invoke("decimalPoint",
-        [&] { return QVariant(QString(QLocale(detail::fromQVariant<QString>(locale)).decimalPoint())); });
+    return invoke("decimalPoint", [&] {
+        return QVariant(QString(QLocale(readScriptArgument<JsLocale, "decimalPoint", 0>(locale)).decimalPoint()));
+    });
 }
 
 } // namespace kelo::backend

@@ -4,6 +4,7 @@
 #include "geometryarguments.h"
 #include "geometrychecks.h"
 #include "nestorforms.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/cam/sheetnesting.h>
@@ -65,8 +66,8 @@ JsNest2::~JsNest2() = default;
 QVariant JsNest2::asyncNest(const QVariant& nestorInput, const QVariant& nestorConfig)
 {
     return invoke("asyncNest", [&]() -> QVariant {
-        const auto config = arg<cam::NestorConfig>(referencer(), nestorConfig);
-        auto input = arg<cam::NestorInput>(referencer(), nestorInput);
+        const auto config = readScriptArgument<JsNest2, "asyncNest", 1>(referencer(), nestorConfig);
+        auto input = readScriptArgument<JsNest2, "asyncNest", 0>(referencer(), nestorInput);
         // Input the nesting cannot work with is the caller's error, reported
         // now rather than as a failed future later.
         cam::nestingSettings(input, config, false);
@@ -84,7 +85,7 @@ QVariant JsNest2::asyncNest(const QVariant& nestorInput, const QVariant& nestorC
 QVariant JsNest2::nestingDescriptors(const QVariant& twoDimRep)
 {
     return invoke("nestingDescriptors", [&] {
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsNest2, "nestingDescriptors", 0>(referencer(), twoDimRep);
         QVariantList list;
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("nestingDescriptorsImpl", "TwoDimRepresentation invalid"));
@@ -100,7 +101,7 @@ QVariant JsNest2::nestingDescriptors(const QVariant& twoDimRep)
 QVariant JsNest2::partDescriptors(const QVariant& twoDimRep)
 {
     return invoke("partDescriptors", [&] {
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto rep = readScriptArgument<JsNest2, "partDescriptors", 0>(referencer(), twoDimRep);
         QVariantList list;
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("partDescriptorsImpl", "TwoDimRepresentation invalid"));
@@ -116,8 +117,8 @@ QVariant JsNest2::partDescriptors(const QVariant& twoDimRep)
 QVariant JsNest2::partDescriptorFromIop(const QVariant& twoDimRep, const QVariant& iop)
 {
     return invoke("partDescriptorFromIop", [&] {
-        const auto polygon = arg<nkgeo::d2::InnerOuterPolygon>(referencer(), iop);
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto polygon = readScriptArgument<JsNest2, "partDescriptorFromIop", 1>(referencer(), iop);
+        const auto rep = readScriptArgument<JsNest2, "partDescriptorFromIop", 0>(referencer(), twoDimRep);
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("partDescriptorFromIopImpl", "TwoDimRepresentation invalid"));
             return QVariant(0);
@@ -135,8 +136,8 @@ QVariant JsNest2::partDescriptorFromIop(const QVariant& twoDimRep, const QVarian
 QVariant JsNest2::partDescriptorFromTwoDimRep(const QVariant& nestingTwoDimRep, const QVariant& partTwoDimRep)
 {
     return invoke("partDescriptorFromTwoDimRep", [&] {
-        const auto part = arg<TwoDimRepRef>(referencer(), partTwoDimRep);
-        const auto rep = arg<TwoDimRepRef>(referencer(), nestingTwoDimRep);
+        const auto part = readScriptArgument<JsNest2, "partDescriptorFromTwoDimRep", 1>(referencer(), partTwoDimRep);
+        const auto rep = readScriptArgument<JsNest2, "partDescriptorFromTwoDimRep", 0>(referencer(), nestingTwoDimRep);
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("partDescriptorFromTwoDimRepImpl", "TwoDimRepresentation invalid"));
             return QVariant(0);
@@ -158,8 +159,8 @@ QVariant JsNest2::partDescriptorFromTwoDimRep(const QVariant& nestingTwoDimRep, 
 QVariant JsNest2::partIop(const QVariant& twoDimRep, const QVariant& partDescriptor)
 {
     return invoke("partIop", [&] {
-        const auto descriptor = arg<std::int32_t>(referencer(), partDescriptor);
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto descriptor = readScriptArgument<JsNest2, "partIop", 1>(referencer(), partDescriptor);
+        const auto rep = readScriptArgument<JsNest2, "partIop", 0>(referencer(), twoDimRep);
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("partIopImpl", "TwoDimRepresentation invalid"));
             return detail::toQVariant(nkgeo::d2::InnerOuterPolygon {});
@@ -175,8 +176,8 @@ QVariant JsNest2::partIop(const QVariant& twoDimRep, const QVariant& partDescrip
 QVariant JsNest2::nesting(const QVariant& twoDimRep, const QVariant& nestingDescriptor)
 {
     return invoke("nesting", [&] {
-        const auto descriptor = arg<std::int32_t>(referencer(), nestingDescriptor);
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto descriptor = readScriptArgument<JsNest2, "nesting", 1>(referencer(), nestingDescriptor);
+        const auto rep = readScriptArgument<JsNest2, "nesting", 0>(referencer(), twoDimRep);
         QVariantList list;
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("nestingImpl", "TwoDimRepresentation invalid"));
@@ -197,8 +198,8 @@ QVariant JsNest2::nesting(const QVariant& twoDimRep, const QVariant& nestingDesc
 QVariant JsNest2::nestingBoundingBox(const QVariant& twoDimRep, const QVariant& nestingDescriptor)
 {
     return invoke("nestingBoundingBox", [&] {
-        const auto descriptor = arg<std::int32_t>(referencer(), nestingDescriptor);
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto descriptor = readScriptArgument<JsNest2, "nestingBoundingBox", 1>(referencer(), nestingDescriptor);
+        const auto rep = readScriptArgument<JsNest2, "nestingBoundingBox", 0>(referencer(), twoDimRep);
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("nestingBoundingBoxImpl", "TwoDimRepresentation invalid"));
             return detail::toQVariant(nkgeo::Box2d {});
@@ -215,8 +216,9 @@ QVariant JsNest2::nestingBoundingBox(const QVariant& twoDimRep, const QVariant& 
 QVariant JsNest2::nestingTargetBoundary(const QVariant& twoDimRep, const QVariant& nestingDescriptor)
 {
     return invoke("nestingTargetBoundary", [&] {
-        const auto descriptor = arg<std::int32_t>(referencer(), nestingDescriptor);
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto descriptor
+            = readScriptArgument<JsNest2, "nestingTargetBoundary", 1>(referencer(), nestingDescriptor);
+        const auto rep = readScriptArgument<JsNest2, "nestingTargetBoundary", 0>(referencer(), twoDimRep);
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("nestingTargetBoundaryImpl", "TwoDimRepresentation invalid"));
             return detail::toQVariant(nkgeo::d2::Polygon {});
@@ -233,8 +235,8 @@ QVariant JsNest2::nestingTargetBoundary(const QVariant& twoDimRep, const QVarian
 QVariant JsNest2::nestingMultiplicity(const QVariant& twoDimRep, const QVariant& nestingDescriptor)
 {
     return invoke("nestingMultiplicity", [&] {
-        const auto descriptor = arg<std::int32_t>(referencer(), nestingDescriptor);
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto descriptor = readScriptArgument<JsNest2, "nestingMultiplicity", 1>(referencer(), nestingDescriptor);
+        const auto rep = readScriptArgument<JsNest2, "nestingMultiplicity", 0>(referencer(), twoDimRep);
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("nestingMultiplicityImpl", "TwoDimRepresentation invalid"));
             return QVariant(0);
@@ -251,10 +253,10 @@ QVariant JsNest2::addNestingToScene(
     const QVariant& scene, const QVariant& twoDimRep, const QVariant& nestingDescriptor, const QVariant& partStyle)
 {
     return invoke("addNestingToScene", [&] {
-        const auto style = arg<SceneStyle>(referencer(), partStyle);
-        const auto descriptor = arg<std::int32_t>(referencer(), nestingDescriptor);
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
-        const auto given = arg<SceneRef>(referencer(), scene);
+        const auto style = readScriptArgument<JsNest2, "addNestingToScene", 3>(referencer(), partStyle);
+        const auto descriptor = readScriptArgument<JsNest2, "addNestingToScene", 2>(referencer(), nestingDescriptor);
+        const auto rep = readScriptArgument<JsNest2, "addNestingToScene", 1>(referencer(), twoDimRep);
+        const auto given = readScriptArgument<JsNest2, "addNestingToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<nkgeo::d2::Scene>(*given);
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("addNestingToSceneImpl", "TwoDimRepresentation invalid"));
@@ -277,9 +279,10 @@ QVariant JsNest2::netVolumeNestedParts(
     const QVariant& twoDimRep, const QVariant& nestingDescriptor, const QVariant& innerContourAreaThreshold)
 {
     return invoke("netVolumeNestedParts", [&] {
-        const auto threshold = arg<double>(referencer(), innerContourAreaThreshold);
-        const auto descriptor = arg<std::int32_t>(referencer(), nestingDescriptor);
-        const auto rep = arg<TwoDimRepRef>(referencer(), twoDimRep);
+        const auto threshold
+            = readScriptArgument<JsNest2, "netVolumeNestedParts", 2>(referencer(), innerContourAreaThreshold);
+        const auto descriptor = readScriptArgument<JsNest2, "netVolumeNestedParts", 1>(referencer(), nestingDescriptor);
+        const auto rep = readScriptArgument<JsNest2, "netVolumeNestedParts", 0>(referencer(), twoDimRep);
         if (!rep->isNesting()) {
             emit throwErrorSignal(failure("netVolumeNestedPartsImpl", "TwoDimRepresentation invalid"));
             return QVariant(0.);

@@ -3,6 +3,7 @@
 #include "apireadonlyvector.h"
 #include "fromqvariant.h"
 #include "nest3arguments.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/cam/nest3/nest3.h>
@@ -94,10 +95,10 @@ JsNest3::~JsNest3() = default;
 QVariant JsNest3::asyncNest(const QVariant& bin, const QVariant& parts, const QVariant& timeLimitInMilliseconds)
 {
     return invoke("asyncNest", [&]() -> QVariant {
-        const auto timeLimit = detail::fromQVariant<std::int32_t>(referencer(), timeLimitInMilliseconds);
-        const auto loaded = detail::fromQVariant<ApiReadonlyVector<Nest3Part>>(referencer(), parts);
+        const auto timeLimit = readScriptArgument<JsNest3, "asyncNest", 2>(referencer(), timeLimitInMilliseconds);
+        const auto loaded = readScriptArgument<JsNest3, "asyncNest", 1>(referencer(), parts);
         const std::vector<Nest3Part> partList(loaded.begin(), loaded.end());
-        const auto inputBin = detail::fromQVariant<Nest3InputBin>(referencer(), bin).bin;
+        const auto inputBin = readScriptArgument<JsNest3, "asyncNest", 0>(referencer(), bin).bin;
         checkInput(inputBin, partList, timeLimit);
         const auto future = nkqtbase::Future<ResultBoxes>::start(
             threaded(), [inputBin, partList, timeLimit] { return nest(inputBin, partList, timeLimit); });

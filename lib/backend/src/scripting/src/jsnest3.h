@@ -1,10 +1,15 @@
 #pragma once
 // cam.nest3: packing of assemblies into bins.
 
+#include "apireadonlyvector.h"
+#include "nest3arguments.h"
+#include "scriptmethods.h"
+
 #include <kelo/scripting/jsbase.h>
 
 #include <QVariant>
 
+#include <cstdint>
 #include <string_view>
 
 namespace kelo::backend {
@@ -22,6 +27,13 @@ public:
     // A future of the packed bins: [{"assembly", "weight"}], empty when the
     // parts cannot be packed into copies of the bin.
     Q_INVOKABLE QVariant asyncNest(const QVariant& bin, const QVariant& parts, const QVariant& timeLimitInMilliseconds);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"asyncNest", Nest3InputBin, ApiReadonlyVector<Nest3Part>, std::int32_t>>;
+    // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);

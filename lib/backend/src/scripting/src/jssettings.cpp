@@ -1,6 +1,7 @@
 #include "jssettings.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 
 #include <QSettings>
 
@@ -26,7 +27,7 @@ JsSettings::~JsSettings() = default;
 QVariant JsSettings::read(const QVariant& key)
 {
     return invoke("read", [&] {
-        const QString name = storeKey(detail::fromQVariant<QString>(key));
+        const QString name = storeKey(readScriptArgument<JsSettings, "read", 0>(key));
         // A fresh store per call: another engine or process may have written since.
         const QVariant value = QSettings().value(name);
         return value.isNull() ? QVariant() : QVariant(value.toString());
@@ -36,8 +37,8 @@ QVariant JsSettings::read(const QVariant& key)
 QVariant JsSettings::write(const QVariant& key, const QVariant& value)
 {
     return invoke("write", [&] {
-        const QString text = detail::fromQVariant<QString>(value);
-        const QString name = storeKey(detail::fromQVariant<QString>(key));
+        const QString text = readScriptArgument<JsSettings, "write", 1>(value);
+        const QString name = storeKey(readScriptArgument<JsSettings, "write", 0>(key));
         QSettings settings;
         settings.setValue(name, text);
         return QVariant();

@@ -1,6 +1,7 @@
 #include "jsshareddata.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 
 #include <QVariantList>
 
@@ -47,7 +48,7 @@ QVariant JsSharedData::positionalArguments()
 QVariant JsSharedData::write(const QVariant& data)
 {
     return invoke("write", [&] {
-        const auto object = detail::fromQVariant<kelo::ScriptObject<void>>(data);
+        const auto object = readScriptArgument<JsSharedData, "write", 0>(data);
         emit writeSignal(object.value);
         return QVariant();
     });

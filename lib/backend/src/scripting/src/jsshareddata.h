@@ -2,6 +2,9 @@
 // sharedData: the data object that main-engine scripts hand to the hooks of
 // later graph edits, and the command-line arguments.
 
+#include "scriptmethods.h"
+#include "scriptobject.h"
+
 #include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
 
@@ -40,6 +43,16 @@ public:
     Q_INVOKABLE QVariant write(const QVariant& data);
     // The texts of the script-arg options, unparsed, in order.
     Q_INVOKABLE QVariant scriptArgs();
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"read">,
+        ScriptMethod<"positionalArguments">,
+        ScriptMethod<"write", kelo::ScriptObject<void>>,
+        ScriptMethod<"scriptArgs">>;
+    // clang-format on
 
 private:
     friend void wireScriptObject(ScriptEngineBase& engine, JsSharedData& object);

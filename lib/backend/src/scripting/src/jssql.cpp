@@ -2,6 +2,7 @@
 
 #include "connectionproperties.h"
 #include "fromqvariant.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <QSettings>
@@ -42,7 +43,7 @@ JsSql::~JsSql() = default;
 QVariant JsSql::connect(const QVariant& properties)
 {
     return invoke("connect", [&] {
-        const ConnectionProperties p = detail::fromQVariant<ConnectionProperties>(referencer(), properties);
+        const ConnectionProperties p = readScriptArgument<JsSql, "connect", 0>(referencer(), properties);
         const QString name = registeredName(p.name);
         if (QSqlDatabase::contains(name)) {
             QSqlDatabase::removeDatabase(name);
@@ -59,8 +60,8 @@ QVariant JsSql::connect(const QVariant& properties)
 QVariant JsSql::execQuery(const QVariant& connection, const QVariant& queryString)
 {
     return invoke("execQuery", [&] {
-        const QString query = detail::fromQVariant<QString>(queryString);
-        return detail::toQVariant(execQueryImpl(detail::fromQVariant<QString>(connection), query));
+        const QString query = readScriptArgument<JsSql, "execQuery", 1>(queryString);
+        return detail::toQVariant(execQueryImpl(readScriptArgument<JsSql, "execQuery", 0>(connection), query));
     });
 }
 

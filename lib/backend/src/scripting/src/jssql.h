@@ -1,9 +1,13 @@
 #pragma once
 // io.sql: SQL databases.
 
+#include "connectionproperties.h"
+#include "scriptmethods.h"
+
 #include <kelo/scripting/jsbase.h>
 #include <nkcore/nkstd/vector.h>
 
+#include <QString>
 #include <QVariantMap>
 
 #include <optional>
@@ -37,6 +41,15 @@ public:
     Q_INVOKABLE QVariant connect(const QVariant& properties);
     Q_INVOKABLE QVariant execQuery(const QVariant& connection, const QVariant& queryString);
     Q_INVOKABLE QVariant listDrivers();
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"connect", ConnectionProperties>,
+        ScriptMethod<"execQuery", QString, QString>,
+        ScriptMethod<"listDrivers">>;
+    // clang-format on
 
 private:
     // Rows, or nothing when the connection is not registered.

@@ -1,7 +1,9 @@
 #include "apireadonlyvector.h"
 #include "archiveconfigurations.h"
 #include "fromqvariant.h"
+#include "jstablesmethods.h"
 #include "lazytables.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/data/usertables/defaults/defaulttable.h>
@@ -36,6 +38,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -238,13 +241,14 @@ std::optional<QByteArray> JsTables::configurationState() const
 
 QVariant JsTables::get(const QVariant& type)
 {
-    return invoke("get", [&] { return detail::toQVariant(effectiveTable(typeArgument(type))); });
+    return invoke(
+        "get", [&] { return detail::toQVariant(effectiveTable(readScriptArgument<JsTables, "get", 0>(type))); });
 }
 
 QVariant JsTables::getDefault(const QVariant& type)
 {
     return invoke("getDefault", [&] {
-        AnyTable table = kelo::defaultTable(typeArgument(type));
+        AnyTable table = kelo::defaultTable(readScriptArgument<JsTables, "getDefault", 0>(type));
         // Defaults are mostly handed on unread (the configuration makes them
         // internal tables): their rows become script values only when read.
         if (QJSEngine* engine = qjsEngine(this)) {
@@ -256,6 +260,7 @@ QVariant JsTables::getDefault(const QVariant& type)
 
 QVariant JsTables::setInternalTable(const QVariant& table)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsTables, "setInternalTable", 0>, kelo::rowapi::AnyTable>);
     return invoke("setInternalTable", [&] {
         AnyTable value = tableArgument(table, referencer(), qjsEngine(this));
         const Type type = typeOf(value);
@@ -275,6 +280,7 @@ QVariant JsTables::setInternalTable(const QVariant& table)
 
 QVariant JsTables::setExternalTable(const QVariant& table)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsTables, "setExternalTable", 0>, kelo::rowapi::AnyTable>);
     return invoke("setExternalTable", [&] {
         emit externalTablesChanged(withTable(m_externalTables, tableArgument(table, referencer(), qjsEngine(this))));
         return QVariant();
@@ -284,7 +290,8 @@ QVariant JsTables::setExternalTable(const QVariant& table)
 QVariant JsTables::removeInternalTable(const QVariant& type)
 {
     return invoke("removeInternalTable", [&] {
-        emit internalTablesChanged(withoutTable(m_internalTables, typeArgument(type)));
+        emit internalTablesChanged(
+            withoutTable(m_internalTables, readScriptArgument<JsTables, "removeInternalTable", 0>(type)));
         return QVariant();
     });
 }
@@ -292,21 +299,26 @@ QVariant JsTables::removeInternalTable(const QVariant& type)
 QVariant JsTables::removeExternalTable(const QVariant& type)
 {
     return invoke("removeExternalTable", [&] {
-        emit externalTablesChanged(withoutTable(m_externalTables, typeArgument(type)));
+        emit externalTablesChanged(
+            withoutTable(m_externalTables, readScriptArgument<JsTables, "removeExternalTable", 0>(type)));
         return QVariant();
     });
 }
 
 QVariant JsTables::isInternalTable(const QVariant& type)
 {
-    return invoke(
-        "isInternalTable", [&] { return QVariant(findFirst(m_internalTables, typeArgument(type)) != nullptr); });
+    return invoke("isInternalTable", [&] {
+        return QVariant(
+            findFirst(m_internalTables, readScriptArgument<JsTables, "isInternalTable", 0>(type)) != nullptr);
+    });
 }
 
 QVariant JsTables::isExternalTable(const QVariant& type)
 {
-    return invoke(
-        "isExternalTable", [&] { return QVariant(findFirst(m_externalTables, typeArgument(type)) != nullptr); });
+    return invoke("isExternalTable", [&] {
+        return QVariant(
+            findFirst(m_externalTables, readScriptArgument<JsTables, "isExternalTable", 0>(type)) != nullptr);
+    });
 }
 
 QVariant JsTables::findErrors()
@@ -330,7 +342,7 @@ QVariant JsTables::serialize(const QVariant& types)
 {
     return invoke("serialize", [&] {
         AnyTables tables;
-        for (const Type type : detail::fromQVariant<ApiReadonlyVector<Type>>(referencer(), types)) {
+        for (const Type type : readScriptArgument<JsTables, "serialize", 0>(referencer(), types)) {
             tables.push_back(effectiveTable(type));
         }
         return QVariant(kelo::serializeTables(tables));
@@ -339,6 +351,7 @@ QVariant JsTables::serialize(const QVariant& types)
 
 QVariant JsTables::deserialize(const QVariant& bytes)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsTables, "deserialize", 0>, QByteArray>);
     return invoke("deserialize", [&] {
         const auto tables = kelo::deserializeTables(bytesArgument(bytes));
         if (!tables) {
@@ -478,20 +491,22 @@ void JsTables::markStored(const AnyTables& tables)
 
 QVariant JsTables::name(const QVariant& type)
 {
-    return invoke("name", [&] { return QVariant(kelo::rowapi::tableDisplayName(typeArgument(type))); });
+    return invoke("name",
+        [&] { return QVariant(kelo::rowapi::tableDisplayName(readScriptArgument<JsTables, "name", 0>(type))); });
 }
 
 QVariant JsTables::toJson(const QVariant& type)
 {
-    return invoke("toJson", [&] { return QVariant(kelo::tableToJson(effectiveTable(typeArgument(type)))); });
+    return invoke("toJson",
+        [&] { return QVariant(kelo::tableToJson(effectiveTable(readScriptArgument<JsTables, "toJson", 0>(type)))); });
 }
 
 QVariant JsTables::parseJson(const QVariant& type, const QVariant& json)
 {
     return invoke("parseJson", [&] {
         // The text converts first: with both arguments bad, its failure is the one reported.
-        const QString text = textArgument(json);
-        const auto table = kelo::tableFromJson(typeArgument(type), text);
+        const QString text = readScriptArgument<JsTables, "parseJson", 1>(json);
+        const auto table = kelo::tableFromJson(readScriptArgument<JsTables, "parseJson", 0>(type), text);
         return table ? detail::toQVariant(*table) : QVariant();
     });
 }

@@ -1,6 +1,7 @@
 #include "jsui.h"
 
 #include "fromqvariant.h"
+#include "scriptargument.h"
 #include "scriptobjectmetatypes.h"
 #include "widgetconfigloader.h"
 
@@ -12,6 +13,8 @@
 #include <QWaitCondition>
 
 #include <spdlog/spdlog.h>
+
+#include <type_traits>
 
 namespace kelo::backend {
 
@@ -30,7 +33,7 @@ QVariant JsUi::openUrl(const QVariant& url)
     return invoke("openUrl", [&] {
         // Never handed to the desktop: a script must not make the machine
         // that runs the program start a browser or any other program.
-        const QUrl parsed(detail::fromQVariant<QString>(url), QUrl::TolerantMode);
+        const QUrl parsed(readScriptArgument<JsUi, "openUrl", 0>(url), QUrl::TolerantMode);
         SPDLOG_INFO("ui.openUrl(): {}", parsed.toDisplayString().toStdString());
         return QVariant();
     });
@@ -38,6 +41,7 @@ QVariant JsUi::openUrl(const QVariant& url)
 
 QVariant JsUi::show(const QVariant& config)
 {
+    static_assert(std::is_same_v<ScriptArgument<JsUi, "show", 0>, kelo::api::ui::WidgetConfig>);
     return invoke("show", [&] {
         const kelo::api::ui::WidgetConfig widgetConfig = detail::widgetConfigFromQVariant(referencer(), config);
         std::optional<kelo::api::ui::WidgetResult> result;

@@ -1,8 +1,13 @@
 #pragma once
 // ui: requests for user input.
 
+#include "scriptmethods.h"
+
+#include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
+
+#include <QString>
 
 #include <optional>
 #include <string_view>
@@ -32,6 +37,14 @@ signals:
 public:
     Q_INVOKABLE QVariant openUrl(const QVariant& url);
     Q_INVOKABLE QVariant show(const QVariant& config);
+
+    // The native types the methods above read their arguments as.
+    // One row per method, in declaration order.
+    // clang-format off
+    using ScriptMethods = ScriptMethodList<
+        ScriptMethod<"openUrl", QString>,
+        ScriptMethod<"show", kelo::api::ui::WidgetConfig>>;
+    // clang-format on
 };
 
 } // namespace kelo::backend

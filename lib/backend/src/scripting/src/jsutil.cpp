@@ -2,7 +2,9 @@
 #include "futureresult.h"
 #include "handlekeys.h"
 #include "jsontoxml.h"
+#include "jsutilmethods.h"
 #include "jsutiltranslation.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 #include "utilarguments.h"
 
@@ -47,85 +49,89 @@ JsUtil::~JsUtil() = default;
 
 QVariant JsUtil::translate(const QVariant& key)
 {
-    return invoke("translate", [&] { return QVariant(lookupTranslation(detail::fromQVariant<QString>(key))); });
+    return invoke(
+        "translate", [&] { return QVariant(lookupTranslation(readScriptArgument<JsUtil, "translate", 0>(key))); });
 }
 
 QVariant JsUtil::toNumberString(const QVariant& value, const QVariant& digits)
 {
     return invoke("toNumberString", [&] {
-        const int d = detail::fromQVariant<int>(digits);
-        return QVariant(toNumberStringImpl(detail::fromQVariant<double>(value), d));
+        const int d = readScriptArgument<JsUtil, "toNumberString", 1>(digits);
+        return QVariant(toNumberStringImpl(readScriptArgument<JsUtil, "toNumberString", 0>(value), d));
     });
 }
 
 QVariant JsUtil::toCurrencyString(const QVariant& value, const QVariant& digits)
 {
     return invoke("toCurrencyString", [&] {
-        const int d = detail::fromQVariant<int>(digits);
-        return QVariant(toCurrencyStringImpl(detail::fromQVariant<double>(value), d));
+        const int d = readScriptArgument<JsUtil, "toCurrencyString", 1>(digits);
+        return QVariant(toCurrencyStringImpl(readScriptArgument<JsUtil, "toCurrencyString", 0>(value), d));
     });
 }
 
 QVariant JsUtil::toXml(const QVariant& json)
 {
-    return invoke("toXml", [&] { return QVariant(toXmlImpl(detail::fromQVariant<QString>(json))); });
+    return invoke("toXml", [&] { return QVariant(toXmlImpl(readScriptArgument<JsUtil, "toXml", 0>(json))); });
 }
 
 QVariant JsUtil::toBase64(const QVariant& data)
 {
-    return invoke("toBase64", [&] { return detail::toQVariant(detail::fromQVariant<QByteArray>(data).toBase64()); });
+    return invoke(
+        "toBase64", [&] { return detail::toQVariant(readScriptArgument<JsUtil, "toBase64", 0>(data).toBase64()); });
 }
 
 QVariant JsUtil::fromBase64(const QVariant& data)
 {
     return invoke("fromBase64",
-        [&] { return detail::toQVariant(QByteArray::fromBase64(detail::fromQVariant<QByteArray>(data))); });
+        [&] { return detail::toQVariant(QByteArray::fromBase64(readScriptArgument<JsUtil, "fromBase64", 0>(data))); });
 }
 
 QVariant JsUtil::arrayBufferToString(const QVariant& data)
 {
     return invoke("arrayBufferToString",
-        [&] { return QVariant(arrayBufferToStringImpl(detail::fromQVariant<QByteArray>(data))); });
+        [&] { return QVariant(arrayBufferToStringImpl(readScriptArgument<JsUtil, "arrayBufferToString", 0>(data))); });
 }
 
 QVariant JsUtil::stringToArrayBuffer(const QVariant& data)
 {
-    return invoke(
-        "stringToArrayBuffer", [&] { return detail::toQVariant(detail::fromQVariant<QString>(data).toUtf8()); });
+    return invoke("stringToArrayBuffer",
+        [&] { return detail::toQVariant(readScriptArgument<JsUtil, "stringToArrayBuffer", 0>(data).toUtf8()); });
 }
 
 QVariant JsUtil::stringToLatin1(const QVariant& data)
 {
-    return invoke("stringToLatin1", [&] { return detail::toQVariant(detail::fromQVariant<QString>(data).toLatin1()); });
+    return invoke("stringToLatin1",
+        [&] { return detail::toQVariant(readScriptArgument<JsUtil, "stringToLatin1", 0>(data).toLatin1()); });
 }
 
 QVariant JsUtil::compress(const QVariant& data)
 {
     return invoke(
-        "compress", [&] { return detail::toQVariant(qCompress(detail::fromQVariant<QByteArray>(data), -1)); });
+        "compress", [&] { return detail::toQVariant(qCompress(readScriptArgument<JsUtil, "compress", 0>(data), -1)); });
 }
 
 QVariant JsUtil::uncompress(const QVariant& data)
 {
-    return invoke(
-        "uncompress", [&] { return detail::toQVariant(uncompressImpl(detail::fromQVariant<QByteArray>(data))); });
+    return invoke("uncompress",
+        [&] { return detail::toQVariant(uncompressImpl(readScriptArgument<JsUtil, "uncompress", 0>(data))); });
 }
 
 QVariant JsUtil::toKey(const QVariant& object)
 {
-    return invoke("toKey", [&] { return QVariant(keyOf(detail::fromQVariant<KeyableObject>(referencer(), object))); });
+    return invoke(
+        "toKey", [&] { return QVariant(keyOf(readScriptArgument<JsUtil, "toKey", 0>(referencer(), object))); });
 }
 
 QVariant JsUtil::toNumber(const QVariant& object)
 {
-    return invoke(
-        "toNumber", [&] { return QVariant(numberOf(detail::fromQVariant<NodeReference>(referencer(), object))); });
+    return invoke("toNumber",
+        [&] { return QVariant(numberOf(readScriptArgument<JsUtil, "toNumber", 0>(referencer(), object))); });
 }
 
 QVariant JsUtil::warn(const QVariant& message)
 {
     return invoke("warn", [&] {
-        warnImpl(detail::fromQVariant<QString>(message));
+        warnImpl(readScriptArgument<JsUtil, "warn", 0>(message));
         return QVariant();
     });
 }
@@ -133,7 +139,7 @@ QVariant JsUtil::warn(const QVariant& message)
 QVariant JsUtil::error(const QVariant& message)
 {
     return invoke("error", [&] {
-        errorImpl(detail::fromQVariant<QString>(message));
+        errorImpl(readScriptArgument<JsUtil, "error", 0>(message));
         return QVariant();
     });
 }
@@ -141,7 +147,7 @@ QVariant JsUtil::error(const QVariant& message)
 QVariant JsUtil::info(const QVariant& message)
 {
     return invoke("info", [&] {
-        infoImpl(detail::fromQVariant<QString>(message));
+        infoImpl(readScriptArgument<JsUtil, "info", 0>(message));
         return QVariant();
     });
 }
@@ -162,7 +168,7 @@ QVariant JsUtil::isDebug()
 QVariant JsUtil::setDebug(const QVariant& debugOn)
 {
     return invoke("setDebug", [&] {
-        m_debug = detail::fromQVariant<bool>(debugOn);
+        m_debug = readScriptArgument<JsUtil, "setDebug", 0>(debugOn);
         return QVariant();
     });
 }
@@ -170,15 +176,15 @@ QVariant JsUtil::setDebug(const QVariant& debugOn)
 QVariant JsUtil::parseCsv(const QVariant& input, const QVariant& delimiter)
 {
     return invoke("parseCsv", [&] {
-        const QString d = detail::fromQVariant<QString>(delimiter);
-        return detail::toQVariant(parseCsvImpl(detail::fromQVariant<QString>(input), d));
+        const QString d = readScriptArgument<JsUtil, "parseCsv", 1>(delimiter);
+        return detail::toQVariant(parseCsvImpl(readScriptArgument<JsUtil, "parseCsv", 0>(input), d));
     });
 }
 
 QVariant JsUtil::getFutureResult(const QVariant& future)
 {
     return invoke("getFutureResult", [&]() -> QVariant {
-        return futureResultValue(detail::fromQVariant<FutureHandle>(referencer(), future), *referencer());
+        return futureResultValue(readScriptArgument<JsUtil, "getFutureResult", 0>(referencer(), future), *referencer());
     });
 }
 

@@ -1,7 +1,9 @@
 // util.createFileContentFromScene: the deprecated way to the SVG text of a scene.
 #include "fromqvariant.h"
 #include "geometryarguments.h"
+#include "jsutilmethods.h"
 #include "scenerendering.h"
+#include "scriptargument.h"
 #include "toqvariant.h"
 
 #include <kelo/base/filetype.h>
@@ -18,8 +20,8 @@ namespace kelo::backend {
 QVariant JsUtil::createFileContentFromScene(const QVariant& scene, const QVariant& fileType)
 {
     return invoke("createFileContentFromScene", [&]() -> QVariant {
-        const auto type = detail::fromQVariant<kelo::FileType>(referencer(), fileType);
-        const auto s = detail::fromQVariant<std::shared_ptr<const nkgeo::d2::Scene>>(referencer(), scene);
+        const auto type = readScriptArgument<JsUtil, "createFileContentFromScene", 1>(referencer(), fileType);
+        const auto s = readScriptArgument<JsUtil, "createFileContentFromScene", 0>(referencer(), scene);
         const auto text = createFileContentFromSceneImpl(s, type);
         return text ? QVariant(*text) : QVariant();
     });

@@ -22,7 +22,10 @@
 #include "jssettings.h"
 #include "jsshareddata.h"
 #include "jssql.h"
+#include "jstablesmethods.h"
 #include "jsui.h"
+#include "jsutilmethods.h"
+#include "scriptapitypedocs.h"
 
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/jsutil.h>
@@ -35,9 +38,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,7 +54,18 @@ namespace {
 struct ScriptObjectClass {
     std::string path;
     const QMetaObject* meta;
+    // The object's table of native argument types; empty for the root object.
+    std::vector<ScriptMethodTypeTexts> table;
 };
+
+template <class Object> std::vector<ScriptMethodTypeTexts> tableOf()
+{
+    if constexpr (requires { typename ScriptMethodsOf<Object>::type; }) {
+        return scriptMethodTypeTexts<Object>();
+    } else {
+        return {};
+    }
+}
 
 template <class Engine> struct PublishedClasses;
 
@@ -55,7 +73,7 @@ template <class Engine> struct PublishedClasses;
 template <class... Objects> struct PublishedClasses<ScriptEngine<Objects...>> {
     static std::vector<ScriptObjectClass> get()
     {
-        return { { std::string(Objects::scriptPath), &Objects::staticMetaObject }... };
+        return { { std::string(Objects::scriptPath), &Objects::staticMetaObject, tableOf<Objects>() }... };
     }
 };
 
@@ -136,6 +154,84 @@ TEST(ScriptApiDocs, EveryScriptMethodHasItsRecordAndEveryRecordItsMethod)
     }
     // A method that has arrived takes its record off the list.
     EXPECT_EQ(stillAhead, recordsAheadOfTheirMethods());
+}
+
+// The table of native argument types that the bodies read through and the
+// help takes its type texts from: one row per script method, in the same
+// order and with as many arguments, and every documented parameter has the
+// text of its row.
+TEST(ScriptApiDocs, EveryScriptMethodDeclaresItsNativeArgumentTypes)
+{
+    const std::vector<ScriptApiModuleDoc>& modules = scriptApiModuleDocs();
+    for (const ScriptObjectClass& object : PublishedClasses<MainScriptEngine>::get()) {
+        if (object.path.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(object.path);
+        std::vector<Method> declared;
+        for (const ScriptMethodTypeTexts& row : object.table) {
+            declared.push_back({ std::string(row.name), static_cast<int>(row.argumentTypes.size()) });
+        }
+        EXPECT_EQ(names(declared), names(scriptMethods(*object.meta)));
+
+        const auto module = std::find_if(
+            modules.begin(), modules.end(), [&](const ScriptApiModuleDoc& m) { return m.path == object.path; });
+        ASSERT_NE(module, modules.end());
+        for (const ScriptApiFunctionDoc& function : module->functions) {
+            const auto row = std::find_if(object.table.begin(), object.table.end(),
+                [&](const ScriptMethodTypeTexts& r) { return r.name == function.name; });
+            ASSERT_NE(row, object.table.end()) << function.name;
+            ASSERT_EQ(row->argumentTypes.size(), function.parameters.size()) << function.name;
+            for (std::size_t i = 0; i < function.parameters.size(); ++i) {
+                EXPECT_FALSE(row->argumentTypes[i].empty()) << function.name << ' ' << i;
+                EXPECT_EQ(function.parameters[i].type, row->argumentTypes[i]) << function.name << ' ' << i;
+            }
+        }
+    }
+}
+
+struct TypeTextCase {
+    std::string text;
+    std::string expected;
+};
+
+// The composite forms a signature writes, from the native types alone.
+TEST(ScriptApiDocs, TypeTextsOfNativeTypes)
+{
+    const TypeTextCase cases[] = {
+        { scriptTypeText<double>(), "number" },
+        { scriptTypeText<std::int32_t>(), "number" },
+        { scriptTypeText<unsigned int>(), "number" },
+        { scriptTypeText<bool>(), "boolean" },
+        { scriptTypeText<QString>(), "string" },
+        { scriptTypeText<QByteArray>(), "ArrayBuffer" },
+        { scriptTypeText<ApiReadonlyVector<std::int32_t>>(), "readonly Readonly<number>[]" },
+        { scriptTypeText<ApiReadonlyVector<VertexObject>>(), "readonly Readonly<Vertex>[]" },
+        { scriptTypeText<std::vector<cam::WorkStepType>>(), "(WorkStepType)[]" },
+        { scriptTypeText<ScriptPaths>(), "((Segment)[])[]" },
+        { scriptTypeText<nkcommonqt::renderers::DocumentRows>(), "((DocumentItem)[])[]" },
+        { scriptTypeText<ApiVariant<nkgeo::d2::Polygon, nkgeo::d2::InnerOuterPolygon,
+              std::shared_ptr<const nkgeo::d3::Assembly>>>(),
+            "Polygon|InnerOuterPolygon|Assembly" },
+        { scriptTypeText<ApiVariant<nkgeo::d2::Polygon, ApiReadonlyVector<nkgeo::d2::InnerOuterPolygon>>>(),
+            "Polygon|readonly Readonly<InnerOuterPolygon>[]" },
+        { scriptTypeText<std::optional<QString>>(), "string" },
+        { scriptTypeText<WrittenScriptType<"LstCreationParameters">>(), "LstCreationParameters" },
+    };
+    for (const TypeTextCase& c : cases) {
+        EXPECT_EQ(c.text, c.expected);
+    }
+}
+
+// The bodies read an argument as the type the table declares for it.
+TEST(ScriptApiDocs, ArgumentTypesComeFromTheTable)
+{
+    static_assert(
+        std::is_same_v<ScriptArgument<JsCamLaser, "computeSegmentsTime", 0>, ApiReadonlyVector<SegmentContent>>);
+    static_assert(std::is_same_v<ScriptArgument<JsCamLaser, "computeSegmentsTime", 2>, double>);
+    static_assert(std::is_same_v<ScriptArgument<JsAssembly, "setEntityColors", 1>, std::vector<GeometryEntity>>);
+    EXPECT_EQ(ScriptMethodTable<JsCamLaser>::indexOf("computePointsTime"), 2u);
+    EXPECT_EQ(ScriptMethodTable<JsCamLaser>::indexOf("noSuchMethod"), ScriptMethodTable<JsCamLaser>::methodCount);
 }
 
 } // namespace

@@ -9,12 +9,14 @@
 namespace kelo::backend {
 
 struct ScriptApiParameterDoc {
-    // The parameter's script type name as it appears in signatures, e.g.
-    // "Vertex", "readonly Readonly<Segment>[]" or "Polygon|Assembly".
-    std::string type;
     std::string name;
     // May be empty.
     std::string description;
+    // The parameter's script type name as it appears in signatures, e.g.
+    // "Vertex", "readonly Readonly<Segment>[]" or "Polygon|Assembly". Not
+    // written in the records: it comes from the native type the method
+    // reads the argument as.
+    std::string type;
 };
 
 struct ScriptApiFunctionDoc {
