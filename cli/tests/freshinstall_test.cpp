@@ -136,6 +136,33 @@ const QByteArray jobModule
       "    return wanted + ' ' + placed;\n"
       "  }).sort().join(' | ');\n"
       "}\n"
+      "// The tube model added count times: the bar its cutting node is cut from,\n"
+      "// then per bar layout of the tube node its parts and bars; every part must\n"
+      "// be placed once, no bar overfilled.\n"
+      "export function tubeBars() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), count = Number(a[1]);\n"
+      "  add(a[0]);\n"
+      "  var of = function (type) { return g.vertices().filter(function (v) { return node.workStepType(v) === type; "
+      "}); };\n"
+      "  kelo.graphManipulator.changeImportMultiplicity(of('tubeCutting')[0], count);\n"
+      "  var cut = of('tubeCutting')[0], length = node.profileExtrusionLength(cut), bar = nu.tubeForVertex(cut);\n"
+      "  function bars() {\n"
+      "    var result = node.tubeNestingResult(of('tube')[0]);\n"
+      "    if (result === undefined) { return 'none'; }\n"
+      "    var placed = 0, used = 0, overfilled = 0;\n"
+      "    var layouts = result.nestings.map(function (n) {\n"
+      "      placed += n.transformations.length * n.multiplicity;\n"
+      "      used += n.multiplicity * result.inputLength;\n"
+      "      n.transformations.forEach(function (t) {\n"
+      "        if (t.origin.entries[0] + length > result.inputLength + 1e-6) { overfilled += 1; } });\n"
+      "      return n.multiplicity + 'x' + n.transformations.length;\n"
+      "    });\n"
+      "    return result.inputLength + ' ' + layouts.join('+') + ' placed ' + placed + ' long enough '\n"
+      "      + (used >= placed * length) + ' overfilled ' + overfilled;\n"
+      "  }\n"
+      "  var first = bars();\n"
+      "  return bar.identifier + ' ' + bar.dimX + ' ' + length.toFixed(3) + ' | ' + first;\n"
+      "}\n"
       "// How far the cut plate is processed again when its user data change.\n"
       "export function processingStates() {\n"
       "  add(kelo.sharedData.positionalArguments()[0]);\n"
@@ -582,8 +609,8 @@ TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheSt
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }
 
-// What a fresh install reports on each node: the tube step passes, but the
-// tube has no nesting yet (the hooks give it no bar length).
+// What a fresh install reports on each node; the tube is nested onto a bar of
+// its profile.
 TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
 {
     struct Case {
@@ -603,9 +630,7 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
         { "step/sm_cover_t0p8.step", "Success",
             "sheet info  | sheetBending warning constraintNoBendDieAssigned:warning:No die assigned | sheetCutting "
             "info " },
-        { "generated/tube_rect_60x40.step", "Success",
-            "tube recoverableError constraintTubeNestingNotAvailable:recoverableError:Nesting failed | tubeCutting "
-            "info " },
+        { "generated/tube_rect_60x40.step", "Success", "tube info  | tubeCutting info " },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -704,6 +729,32 @@ TEST_F(FreshInstallTest, SheetNodesNestEveryCopyOfTheirParts)
     ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
     // The two 2 mm parts share one sheet node, the 1.5 mm plate has its own.
     EXPECT_EQ(answer.value("return").toString().toStdString(), "15 15 | 7 7");
+}
+
+// The round tube (300 mm long) added with multiplicities through the program's
+// hooks and tables: its tube node nests every copy onto 6 m bars of its
+// profile, at most 19 to a bar with the 10 mm nesting distance.
+TEST_F(FreshInstallTest, TubeNodesNestEveryCopyOntoBars)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/tube_round_40.step").string());
+    const std::pair<int, const char*> cases[] = {
+        { 1, "1x1 placed 1" },
+        { 19, "1x19 placed 19" },
+        { 45, "2x19+1x7 placed 45" },
+    };
+    for (const auto& [count, layout] : cases) {
+        SCOPED_TRACE(count);
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"),
+            QStringLiteral("tubeBars"), path, QString::number(count) });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(),
+            std::string("AlMg3-din-en-755-2-circ-40x2-6000 6000 300.000 | 6000 ") + layout
+                + " long enough true overfilled 0");
+        const std::string err = result.err.toStdString();
+        EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    }
 }
 
 // The cut flat of the L profile (its two holes the smallest contours) and its
