@@ -168,6 +168,45 @@ const QByteArray jobModule
       "  return bar.identifier + ' ' + bar.dimX + ' ' + length.toFixed(3) + ' | ' + first\n"
       "    + (again === first ? '' : ' <> ' + again);\n"
       "}\n"
+      "// The bar the round tube is cut from among rows that each miss one rule\n"
+      "// (profile, material, specification, stock, length) and two that keep them\n"
+      "// all; then with so much clamping that no row is long enough. Bars used by\n"
+      "// count pieces, gross and net (the part's volume is 70952.006 mm3).\n"
+      "export function tubeChoice() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[0]);\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'tubeCutting'; })[0];\n"
+      "  kelo.graphManipulator.changeImportMultiplicity(cut, Number(a[1]));\n"
+      "  cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'tubeCutting'; })[0];\n"
+      "  var own = nu.tubeForVertex(cut), profile = nu.tubeProfileForVertex(cut).identifier;\n"
+      "  var other = kelo.tables.get('tubeProfile').content.filter(function (r) { return r.identifier !== profile; "
+      "})[0];\n"
+      "  function row(id, changes) {\n"
+      "    var r = { identifier: id, name: id, tubeMaterialId: own.tubeMaterialId, tubeProfileId: profile,\n"
+      "      tubeSpecificationId: own.tubeSpecificationId, dimX: 6000 };\n"
+      "    Object.keys(changes).forEach(function (k) { r[k] = changes[k]; });\n"
+      "    return r;\n"
+      "  }\n"
+      "  var otherMaterial = kelo.tables.get('tubeMaterial').content.filter(function (r) {\n"
+      "    return r.identifier !== own.tubeMaterialId; })[0].identifier;\n"
+      "  var otherSpecification = kelo.tables.get('tubeSpecification').content.filter(function (r) {\n"
+      "    return r.identifier !== own.tubeSpecificationId; })[0].identifier;\n"
+      "  setInternalTable('tube', [row('kept', {}), row('profile', { tubeProfileId: other.identifier, dimX: 9000 }),\n"
+      "    row('material', { tubeMaterialId: otherMaterial, dimX: 9000 }),\n"
+      "    row('specification', { tubeSpecificationId: otherSpecification, dimX: 9000 }),\n"
+      "    row('stock', { dimX: 9000 }), row('short', { dimX: 299 }), row('longest', { dimX: 6500 })]);\n"
+      "  setInternalTable('tubeStock', [{ tubeId: 'stock', count: 0 }, { tubeId: 'kept', count: 3 }]);\n"
+      "  var chosen = nu.tubeForVertex(cut);\n"
+      "  var r = [own.dimX, chosen.identifier, chosen.dimX, nu.grossTubeConsumptionForVertex(cut).toFixed(4),\n"
+      "    nu.grossTubeConsumptionForVertex(cut, row('k', { dimX: 6000 })).toFixed(4),\n"
+      "    Math.abs(gu.netTubeConsumptionForVertex(cut, row('k', { dimX: 6000 })) * 6000 * Math.PI * (400 - 324)\n"
+      "      / node.multiplicity(cut) / 70952.00622851973 - 1) < 1e-5,\n"
+      "    String(nu.grossTubeConsumptionForVertex(cut, row('k', { dimX: 299 })))];\n"
+      "  setInternalTable('setting', [{ key: 'tubeClampingLength', value: '6201' }]);\n"
+      "  r.push(String(nu.tubeForVertex(cut)), String(nu.grossTubeConsumptionForVertex(cut)),\n"
+      "    String(gu.netTubeConsumptionForVertex(cut)));\n"
+      "  return r.join(' ');\n"
+      "}\n"
       "// How far the cut plate is processed again when its user data change.\n"
       "export function processingStates() {\n"
       "  add(kelo.sharedData.positionalArguments()[0]);\n"
@@ -760,6 +799,23 @@ TEST_F(FreshInstallTest, TubeNodesNestEveryCopyOntoBars)
         const std::string err = result.err.toStdString();
         EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
     }
+}
+
+// The bar of a tube-cutting node: of its profile, material and specification,
+// in stock, long enough for the part and the clamping, the longest of them;
+// what pieces take of bars, gross (whole pieces per bar) and net (their
+// volume against the bar's: the model's volume back within 0.001 %).
+TEST_F(FreshInstallTest, TubeCuttingNodesTakeTheLongestSuitableBar)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/tube_round_40.step").string());
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("tubeChoice"),
+        path, QStringLiteral("45") });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    // 6500 mm take 21 pieces (45 / 21), 6000 mm 19 (45 / 19).
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "6000 longest 6500 2.1429 2.3684 true undefined undefined undefined undefined");
 }
 
 // The cut flat of the L profile (its two holes the smallest contours) and its
