@@ -12,7 +12,6 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,8 +232,7 @@ TEST(PrismPreNesting, StacksStandEveryCopyUprightOnTheFloor)
             EXPECT_NEAR(box.upper[2], 80., 1e-6);
             const auto& m = child.coordinateSystem.rotationMatrix;
             const double det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1))
-                - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0))
-                + m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+                - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) + m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
             EXPECT_NEAR(det, 1., 1e-9);
         }
     }
@@ -266,8 +264,7 @@ TEST(PrismPreNesting, PartsThatAreNoUsablePrismsArePackedAsBoxes)
     auto empty = prism(profile, 50, 2, 1.);
     empty.prismBodyShadow = nkgeo::d2::Polygon();
     auto infinite = prism(profile, 50, 2, 1.);
-    infinite.prismBodyShadow
-        = outline({ { 0, 0 }, { std::numeric_limits<double>::infinity(), 0 }, { 1, 1 } });
+    infinite.prismBodyShadow = outline({ { 0, 0 }, { std::numeric_limits<double>::infinity(), 0 }, { 1, 1 } });
     EXPECT_TRUE(collectPrismParts({ noCamera, empty, infinite }).empty());
     const auto bin = binOf(100, 100, 60, 100);
     expectValid(nest({ noCamera, empty, infinite }, bin, 0), bin, 6, 1., profile);

@@ -8,7 +8,6 @@
 
 #include <nknest/nest.h>
 #include <nknest/nestexception.h>
-
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -154,8 +153,8 @@ std::vector<ProfileNesting> nestProfiles(const nkgeo::Point2d& lower, const nkge
         if (!iop.outerPolygon.isCircle()) {
             rotations = { 0., M_PI / 2, M_PI, 3 * M_PI / 2 };
         }
-        auto part = nknest::preparePart(
-            std::move(iop), profile.multiplicity, profile.multiplicity, std::move(rotations), static_cast<std::int32_t>(k));
+        auto part = nknest::preparePart(std::move(iop), profile.multiplicity, profile.multiplicity,
+            std::move(rotations), static_cast<std::int32_t>(k));
         part.mass = profile.mass;
         prepared.push_back(std::move(part));
     }
