@@ -196,6 +196,28 @@ var stacked = pack(b, [{ assembly: ell, multiplicity: 4, mass: 1, prismBodyCamer
     EXPECT_NE(nulled.find("prismBodyShadow"), std::string::npos) << nulled;
 }
 
+// The prism members of a part are optional, each on its own: null or absent
+// is none; a shadow handle of another type is refused.
+TEST_F(JsNest3Test, PrismMembersAreOptionalButOfTheirType)
+{
+    const std::string setup = R"(
+var V = function (x, y, z) { return { entries: [x, y, z] }; };
+var camera = { eye: V(0, 0, 100), center: V(0, 0, 0), up: V(0, 1, 0) };
+var b = block(10, 20, 30);
+var one = function (extra) {
+    var p = { assembly: b, multiplicity: 2, mass: 1 };
+    Object.keys(extra).forEach(function (k) { p[k] = extra[k]; });
+    return pack(bin(100, 100, 100, 10), [p]).length;
+};
+)";
+    EXPECT_EQ(text(setup
+                  + "return [one({ prismBodyShadow: null, prismBodyCamera: null }), one({ prismBodyCamera: camera }),"
+                    " one({ prismBodyShadow: u.asyncShadow(b, camera) })].join(' ');"),
+        "1 1 1");
+    const std::string wrong = error(setup + "one({ prismBodyShadow: b, prismBodyCamera: camera });");
+    EXPECT_NE(wrong.find("Nest3Part"), std::string::npos) << wrong;
+}
+
 // A threaded engine packs in a pool task; the script reads the same packing
 // through the future, whose task holds its own copies of the assemblies.
 TEST(JsNest3Threaded, FuturesOfPoolTasksAreRead)
