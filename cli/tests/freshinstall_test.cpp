@@ -165,7 +165,7 @@ const QByteArray jobModule
       "  var tube = of('tube')[0];\n"
       "  kelo.graphManipulator.changeProcess(tube, node.processId(tube), true);\n"
       "  var again = bars();\n"
-      "  return bar.identifier + ' ' + bar.dimX + ' ' + length.toFixed(3) + ' | ' + first\n"
+      "  return (bar ? bar.identifier + ' ' + bar.dimX : 'no bar') + ' ' + length.toFixed(3) + ' | ' + first\n"
       "    + (again === first ? '' : ' <> ' + again);\n"
       "}\n"
       "// The bar the round tube is cut from among rows that each miss one rule\n"
@@ -775,27 +775,38 @@ TEST_F(FreshInstallTest, SheetNodesNestEveryCopyOfTheirParts)
     EXPECT_EQ(answer.value("return").toString().toStdString(), "15 15 | 7 7");
 }
 
-// The round tube (300 mm long) added with multiplicities through the program's
-// hooks and tables: its tube node nests every copy onto 6 m bars of its
-// profile, at most 19 to a bar with the 10 mm nesting distance.
+// The tube models added with multiplicities through the program's hooks and
+// tables: each tube node nests every copy onto 6 m bars of its profile, the
+// round tube (300 mm) 19 to a bar and the rectangular one (250 mm) 23 with the
+// 10 mm nesting distance; nesting again gives the same bars. A profile the
+// tables do not have gets no bar and no nesting.
 TEST_F(FreshInstallTest, TubeNodesNestEveryCopyOntoBars)
 {
-    const QString path = QString::fromStdString((fixtures / "generated/tube_round_40.step").string());
-    const std::pair<int, const char*> cases[] = {
-        { 1, "1x1 placed 1" },
-        { 19, "1x19 placed 19" },
-        { 45, "2x19+1x7 placed 45" },
+    struct Case {
+        const char* file;
+        int count;
+        std::string expected;
     };
-    for (const auto& [count, layout] : cases) {
-        SCOPED_TRACE(count);
+    const std::string round = "AlMg3-din-en-755-2-circ-40x2-6000 6000 300.000 | 6000 ";
+    const std::string valid = " long enough true overfilled 0";
+    const Case cases[] = {
+        { "generated/tube_round_40.step", 1, round + "1x1 placed 1" + valid },
+        { "generated/tube_round_40.step", 19, round + "1x19 placed 19" + valid },
+        { "generated/tube_round_40.step", 45, round + "2x19+1x7 placed 45" + valid },
+        { "generated/tube_rect_60x40.step", 50,
+            "AlMg3-din-en-755-2-rect-60x40x3-6000 6000 250.000 | 6000 2x23+1x4 placed 50" + valid },
+        // No profile of the tables is 0.8 mm wide: no bar, no nesting.
+        { "step/tube_square_perforated_1to48.step", 3, "no bar 50.800 | none" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " x" + std::to_string(c.count));
+        const QString path = QString::fromStdString((fixtures / c.file).string());
         const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
             QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"),
-            QStringLiteral("tubeBars"), path, QString::number(count) });
+            QStringLiteral("tubeBars"), path, QString::number(c.count) });
         const auto answer = QJsonDocument::fromJson(result.out).object();
         ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
-        EXPECT_EQ(answer.value("return").toString().toStdString(),
-            std::string("AlMg3-din-en-755-2-circ-40x2-6000 6000 300.000 | 6000 ") + layout
-                + " long enough true overfilled 0");
+        EXPECT_EQ(answer.value("return").toString().toStdString(), c.expected);
         const std::string err = result.err.toStdString();
         EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
     }
