@@ -4,6 +4,7 @@
 // may overlap where their bodies do not).
 #include <kelo/base/cam/nest3/nest3.h>
 #include <kelo/base/cam/nest3/prismprenesting.h>
+#include <nkcore/nkexception.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/bodybuilder.h>
@@ -268,6 +269,25 @@ TEST(PrismPreNesting, PartsThatAreNoUsablePrismsArePackedAsBoxes)
     EXPECT_TRUE(collectPrismParts({ noCamera, empty, infinite }).empty());
     const auto bin = binOf(100, 100, 60, 100);
     expectValid(nest({ noCamera, empty, infinite }, bin, 0), bin, 6, 1., profile);
+}
+
+// Bad input with prisms is refused as it is without them, never nested.
+TEST(PrismPreNesting, BadInputIsAnErrorWithPrismsToo)
+{
+    const auto good = prism(rectangleProfile(20, 30), 50, 2, 1.);
+    auto negative = good;
+    negative.multiplicity = -1;
+    auto heavy = good;
+    heavy.mass = std::numeric_limits<double>::quiet_NaN();
+    const auto bin = binOf(100, 100, 60, 100);
+    auto nanBin = bin;
+    nanBin.maxWeight = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(nest({ good, negative }, bin, 0), NKexception);
+    EXPECT_THROW(nest({ heavy, good }, bin, 0), NKexception);
+    EXPECT_THROW(nest({ good }, bin, -1), NKexception);
+    EXPECT_THROW(nest({ good }, nanBin, 0), NKexception);
+    // Too large for the container, as a box and on its profile.
+    EXPECT_THROW(nest({ prism(rectangleProfile(20, 30), 150, 1, 1.) }, bin, 0), NKexception);
 }
 
 } // namespace

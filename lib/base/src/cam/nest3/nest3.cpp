@@ -320,9 +320,11 @@ std::vector<ResultBox> nest(const std::vector<InputPart>& parts, const InputBin&
 {
     const bool prisms
         = std::any_of(parts.begin(), parts.end(), [](const InputPart& p) { return p.prismBodyShadow.has_value(); });
-    // A refused time limit or weight limit must not reach the 2D nesting:
-    // the plain packing refuses them.
-    if (!prisms || timeLimitMs < 0 || std::isnan(bin.maxWeight)) {
+    const bool refused = std::any_of(parts.begin(), parts.end(),
+        [](const InputPart& p) { return p.multiplicity < 0 || !std::isfinite(p.mass) || p.mass < 0; });
+    // Refused input must not reach the 2D nesting: the plain packing refuses
+    // it.
+    if (!prisms || refused || timeLimitMs < 0 || std::isnan(bin.maxWeight)) {
         return packParts(parts, bin, timeLimitMs);
     }
     // The plain packing's error is the call's when the stacks do not pack
