@@ -3,6 +3,9 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
+import type { Tube } from "./generated/typeguard.js";
+import { nodeVolume, tubeForVertex } from "./node_utils.js";
+import { computeTubeVolume } from "./table_utils.js";
 import { assert, isEqual, isNumber, isString } from "./utils.js";
 import { getArticleName } from "./workstep_util.js";
 
@@ -220,3 +223,21 @@ export function serializeUndirectedConnectedComponent(vertex: kelo.Vertex, name?
     return kelo.graph.serializeUndirectedConnectedComponent(vertex, userData);
 }
 
+
+// Bars a tube-cutting node's pieces take by their own volume, as a real
+// number: what the parts themselves account for, without the offcuts.
+export function netTubeConsumptionForVertex(
+    vertex: kelo.Vertex,
+    tube: Readonly<Tube> | undefined = tubeForVertex(vertex),
+): number | undefined {
+    if (tube === undefined) {
+        return undefined;
+    }
+    const partVolume = nodeVolume(vertex);
+    if (partVolume === undefined) {
+        return undefined;
+    }
+    const tubeVolume = computeTubeVolume(tube);
+    assert(tubeVolume > 0, "Tube volume invalid");
+    return kelo.node.multiplicity(vertex) * partVolume / tubeVolume;
+}

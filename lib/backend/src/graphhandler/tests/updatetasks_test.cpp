@@ -71,6 +71,53 @@ TEST(UpdateTasks, TubeInputIsReadInOrderUntilAFieldFails)
     EXPECT_EQ(code.tube.nestingDistance, 0.);
 }
 
+// A tube node is nested with the part its cutting node gives, not with the
+// assembly its step holds (after a nesting, the drawing of its bars); without
+// a cutting node to ask, or when the cutting node gives no tube, the step is
+// nested as it stands.
+TEST(UpdateTasks, ATubeIsNestedWithThePartOfItsCuttingNode)
+{
+    class TubeParts : public Recording {
+    public:
+        std::shared_ptr<const nkgeo::d3::Assembly> part = nkgeo::d3::Assembly::create();
+        bool givesTube = true;
+        mutable std::shared_ptr<const nkgeo::d3::Assembly> nested;
+        kelo::cam::SourceDescription sourcesOf(const kelo::cam::WorkStep& w) const override
+        {
+            if (w.type != WorkStepType::tubeCutting) {
+                return Recording::sourcesOf(w);
+            }
+            kelo::cam::WorkStep tube { givesTube ? WorkStepType::tube : WorkStepType::sheet };
+            tube.assembly = part;
+            return { true, { { tube, {} } } };
+        }
+        kelo::cam::WorkStepResult updateTubeWorkStep(
+            const kelo::cam::WorkStep& w, const kelo::cam::TubeUpdateInput& input) const override
+        {
+            nested = w.assembly;
+            return Recording::updateTubeWorkStep(w, input);
+        }
+    };
+    const auto bars = nkgeo::d3::Assembly::create();
+    const auto run = [&](const TubeParts& code, bool withTarget) {
+        auto graph = std::make_shared<kelo::DocumentGraph>();
+        auto tube = partNode(WorkStepType::tube);
+        tube->processingState = State::UpdateWorkStep;
+        tube->workStep.assembly = bars;
+        const auto v = graph->addVertex(tube);
+        if (withTarget) {
+            graph->addArc(v, graph->addVertex(partNode(WorkStepType::tubeCutting)));
+        }
+        kelo::backend::runNodeTask(code, graph, v, QVariantMap { { "length", 6000. }, { "multiplicity", 3 } });
+        return code.nested;
+    };
+    TubeParts code;
+    EXPECT_EQ(run(code, true), code.part);
+    EXPECT_EQ(run(code, false), bars);
+    code.givesTube = false;
+    EXPECT_EQ(run(code, true), bars);
+}
+
 // An unfolding of `bends` bends in a row: what the bending code counts.
 std::shared_ptr<const nkcad::bendgraph::BendGraph> bendsInARow(std::size_t bends)
 {

@@ -31,18 +31,32 @@ namespace kelo::backend {
 // {"assembly": handle}
 struct ScriptJoiningEntry {
     std::shared_ptr<const nkgeo::d3::Assembly> assembly;
-    template <class Archive> void load(Archive& ar) { ar(cereal::make_nvp("assembly", assembly)); }
+    template <class Archive> void load(Archive& ar, std::uint32_t /*version*/)
+    {
+        ar(cereal::make_nvp("assembly", assembly));
+    }
 };
 
-// {"entries", "comment", "cameraOrientation" (optional, four numbers)}
+// {"entries", "cameraOrientation" (optional, four numbers), "comment"}. The
+// first step map's "serialization_version" sets the form of every step of the
+// joining; without one a step is in the newest form (2). Forms 0 and 1 carry an
+// orientation that is read and dropped, form 0 no comment.
 struct ScriptJoiningStep {
     nkstd::vector<ScriptJoiningEntry> entries;
     QString comment;
     std::optional<nkstd::vector<double>> cameraOrientation;
-    template <class Archive> void load(Archive& ar)
+    template <class Archive> void load(Archive& ar, std::uint32_t version)
     {
-        ar(cereal::make_nvp("entries", entries), cereal::make_nvp("comment", comment),
-            cereal::make_nvp("cameraOrientation", cameraOrientation));
+        ar(cereal::make_nvp("entries", entries));
+        if (version >= 2) {
+            ar(cereal::make_nvp("cameraOrientation", cameraOrientation), cereal::make_nvp("comment", comment));
+        } else {
+            nkstd::vector<double> dropped;
+            ar(cereal::make_nvp("cameraOrientation", dropped));
+            if (version == 1) {
+                ar(cereal::make_nvp("comment", comment));
+            }
+        }
         if (cameraOrientation && cameraOrientation->size() != 4) {
             throw NKexception("A camera orientation has four numbers");
         }
@@ -52,7 +66,10 @@ struct ScriptJoiningStep {
 // {"joiningSteps"}
 struct ScriptJoining {
     nkstd::vector<ScriptJoiningStep> joiningSteps;
-    template <class Archive> void load(Archive& ar) { ar(cereal::make_nvp("joiningSteps", joiningSteps)); }
+    template <class Archive> void load(Archive& ar, std::uint32_t /*version*/)
+    {
+        ar(cereal::make_nvp("joiningSteps", joiningSteps));
+    }
 
     kelo::cam::joining::Joining value() const
     {

@@ -4,6 +4,7 @@
 #include "fromqvariant.h"
 #include "nest3arguments.h"
 #include "scriptargument.h"
+#include "taskfirstresult.h"
 #include "toqvariant.h"
 
 #include <kelo/base/cam/nest3/nest3.h>
@@ -68,6 +69,21 @@ ResultBoxes nest(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& 
         input.assembly = nkgeo::d3::clone(*part.assembly, nullptr);
         input.multiplicity = part.multiplicity;
         input.mass = part.mass;
+        // A shadow task that failed leaves no shadow: the part is then
+        // packed as it is.
+        if (part.prismBodyShadow && *part.prismBodyShadow) {
+            const auto& shadow = **part.prismBodyShadow;
+            try {
+                if (shadow.runsAsTask()) {
+                    input.prismBodyShadow = firstTaskResult(shadow.task());
+                } else if (shadow.value()) {
+                    input.prismBodyShadow = *shadow.value();
+                }
+            } catch (const NKexception& e) {
+                spdlog::warn("cam.nest3.asyncNest(): no prism shadow: {}", e.what());
+            }
+        }
+        input.prismBodyCamera = part.prismBodyCamera;
         inputs.push_back(std::move(input));
     }
     if (inputs.empty()) {

@@ -168,6 +168,56 @@ TEST_F(JsNest3Test, BadInputIsAScriptError)
     EXPECT_EQ(text("return checked(bin(10, 10, 10, 5), [" + part + "]);"), "ok 1");
 }
 
+// Prisms with their shadows are nested on their profiles first: four L
+// prisms of 80 x 80 x 50 take a 100 x 100 x 60 packaging each as boxes, and
+// fewer when their profiles interlock; a null shadow handle is refused.
+TEST_F(JsNest3Test, PrismsWithShadowsAreStackedOnTheirProfiles)
+{
+    const std::string prism = R"(
+var V = function (x, y, z) { return { entries: [x, y, z] }; };
+var camera = { eye: V(0, 0, 100), center: V(0, 0, 0), up: V(0, 1, 0) };
+var ell = a3.fromIop(u.createIop([L(0, 0, 80, 0), L(80, 0, 80, 10), L(80, 10, 10, 10), L(10, 10, 10, 80),
+    L(10, 80, 0, 80), L(0, 80, 0, 0)]), 50, "ell");
+var count = function (result) {
+    var n = 0;
+    result.forEach(function (r) { n += a3.subAssemblies(r.assembly).length; });
+    return result.length + "/" + n;
+};
+var b = bin(100, 100, 60, 100);
+var plain = count(pack(b, [{ assembly: ell, multiplicity: 4, mass: 1 }]));
+var stacked = pack(b, [{ assembly: ell, multiplicity: 4, mass: 1, prismBodyCamera: camera,
+    prismBodyShadow: u.asyncShadow(ell, camera) }]);
+)";
+    EXPECT_EQ(
+        text(prism + "return plain + ' ' + (stacked.length < 4) + ' ' + count(stacked).split('/')[1];"), "4/4 true 4");
+    const std::string nulled = error(prism
+        + "pack(b, [{ assembly: ell, multiplicity: 4, mass: 1, prismBodyCamera: camera,"
+          " prismBodyShadow: { _type: u.asyncShadow(ell, camera)._type, _referenceId: -1 } }]);");
+    EXPECT_NE(nulled.find("prismBodyShadow"), std::string::npos) << nulled;
+}
+
+// The prism members of a part are optional, each on its own: null or absent
+// is none; a shadow handle of another type is refused.
+TEST_F(JsNest3Test, PrismMembersAreOptionalButOfTheirType)
+{
+    const std::string setup = R"(
+var V = function (x, y, z) { return { entries: [x, y, z] }; };
+var camera = { eye: V(0, 0, 100), center: V(0, 0, 0), up: V(0, 1, 0) };
+var b = block(10, 20, 30);
+var one = function (extra) {
+    var p = { assembly: b, multiplicity: 2, mass: 1 };
+    Object.keys(extra).forEach(function (k) { p[k] = extra[k]; });
+    return pack(bin(100, 100, 100, 10), [p]).length;
+};
+)";
+    EXPECT_EQ(text(setup
+                  + "return [one({ prismBodyShadow: null, prismBodyCamera: null }), one({ prismBodyCamera: camera }),"
+                    " one({ prismBodyShadow: u.asyncShadow(b, camera) })].join(' ');"),
+        "1 1 1");
+    const std::string wrong = error(setup + "one({ prismBodyShadow: b, prismBodyCamera: camera });");
+    EXPECT_NE(wrong.find("Nest3Part"), std::string::npos) << wrong;
+}
+
 // A threaded engine packs in a pool task; the script reads the same packing
 // through the future, whose task holds its own copies of the assemblies.
 TEST(JsNest3Threaded, FuturesOfPoolTasksAreRead)
@@ -184,6 +234,29 @@ TEST(JsNest3Threaded, FuturesOfPoolTasksAreRead)
                 "})()"));
     ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
     EXPECT_EQ(result.returnValue.toString().toStdString().substr(0, 3), "ok ");
+}
+
+// The pool task of a threaded engine waits for the shadow tasks of its
+// prisms, which are pool tasks as well.
+TEST(JsNest3Threaded, ShadowFuturesOfPoolTasksAreWaitedFor)
+{
+    MainScriptEngine engine { true, false, {}, std::nullopt };
+    const auto result = runText(engine, "t",
+        QStringLiteral("(function () {") + QString::fromLatin1(prelude)
+            + QStringLiteral("var V = function (x, y, z) { return { entries: [x, y, z] }; };"
+                             "var camera = { eye: V(0, 0, 100), center: V(0, 0, 0), up: V(0, 1, 0) };"
+                             "var parts = [];"
+                             "for (var i = 0; i < 8; ++i) {"
+                             "  var b = block(10 + i, 20, 30);"
+                             "  parts.push({ assembly: b, multiplicity: 3, mass: 1, prismBodyCamera: camera,"
+                             "    prismBodyShadow: u.asyncShadow(b, camera) });"
+                             "}"
+                             "var r = kelo.util.getFutureResult(n3.asyncNest(bin(200, 200, 100, 100), parts, 100));"
+                             "var n = 0; r.forEach(function (c) { n += a3.subAssemblies(c.assembly).length; });"
+                             "return r.length + ' ' + n;"
+                             "})()"));
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    EXPECT_EQ(result.returnValue.toString().toStdString(), "1 24");
 }
 
 } // namespace

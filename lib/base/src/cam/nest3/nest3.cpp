@@ -1,4 +1,5 @@
 #include <kelo/base/cam/nest3/nest3.h>
+#include <kelo/base/cam/nest3/prismprenesting.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d3/assembly.h>
@@ -6,10 +7,12 @@
 #include <nkgeo/d3/assemblyqueries.h>
 
 #include <nkpack/packbins.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
@@ -163,7 +166,7 @@ std::optional<std::vector<ResultBox>> packCopies(const std::vector<InputPart>& p
 
 } // namespace
 
-std::vector<ResultBox> nest(const std::vector<InputPart>& parts, const InputBin& bin, std::int64_t timeLimitMs)
+std::vector<ResultBox> packParts(const std::vector<InputPart>& parts, const InputBin& bin, std::int64_t timeLimitMs)
 {
     if (timeLimitMs < 0) {
         throw NKexception("Invalid time limit for packing");
@@ -285,9 +288,18 @@ std::optional<std::vector<ResultBox>> packCopies(const std::vector<InputPart>& p
                 const PackedPart& p = packed[chunk.parts[static_cast<std::size_t>(placed.index)]];
                 const InputPart& part = parts[p.input];
                 box.weight += part.mass;
+                const auto t = placement(p, binAxes, binLower, placed);
+                if (part.flattenDepth > 0) {
+                    for (const auto& child : part.assembly->subAssemblies) {
+                        auto copy = nkgeo::d3::clone(*child, nullptr);
+                        copy->coordinateSystem = nkgeo::compose(
+                            t, nkgeo::compose(part.assembly->coordinateSystem, copy->coordinateSystem));
+                        box.assembly->addSubAssembly(std::move(copy));
+                    }
+                    continue;
+                }
                 auto copy = nkgeo::d3::clone(*part.assembly, nullptr);
-                copy->coordinateSystem
-                    = nkgeo::compose(placement(p, binAxes, binLower, placed), copy->coordinateSystem);
+                copy->coordinateSystem = nkgeo::compose(t, copy->coordinateSystem);
                 box.assembly->addSubAssembly(std::move(copy));
             }
             if (box.weight > bin.maxWeight) {
@@ -303,5 +315,72 @@ std::optional<std::vector<ResultBox>> packCopies(const std::vector<InputPart>& p
 }
 
 } // namespace
+
+std::vector<ResultBox> nest(const std::vector<InputPart>& parts, const InputBin& bin, std::int64_t timeLimitMs)
+{
+    const bool prisms
+        = std::any_of(parts.begin(), parts.end(), [](const InputPart& p) { return p.prismBodyShadow.has_value(); });
+    const bool refused = std::any_of(parts.begin(), parts.end(),
+        [](const InputPart& p) { return p.multiplicity < 0 || !std::isfinite(p.mass) || p.mass < 0; });
+    // Refused input must not reach the 2D nesting: the plain packing refuses
+    // it.
+    if (!prisms || refused || timeLimitMs < 0 || std::isnan(bin.maxWeight)) {
+        return packParts(parts, bin, timeLimitMs);
+    }
+    // The plain packing's error is the call's when the stacks do not pack
+    // either.
+    std::optional<std::vector<ResultBox>> plain;
+    std::exception_ptr plainError;
+    try {
+        plain = packParts(parts, bin, timeLimitMs);
+    } catch (const NKexception& e) {
+        spdlog::warn("Packing failed: {}", e.what());
+        plainError = std::current_exception();
+    }
+    const auto stacks = preNestPrisms(parts, bin, timeLimitMs);
+    if (stacks.empty()) {
+        if (plainError) {
+            std::rethrow_exception(plainError);
+        }
+        return std::move(*plain);
+    }
+    std::vector<InputPart> stacked;
+    std::vector<std::int64_t> used(parts.size(), 0);
+    for (const auto& stack : stacks) {
+        InputPart p;
+        p.assembly = stack.assembly;
+        p.multiplicity = stack.count;
+        p.mass = stack.mass;
+        p.flattenDepth = 1;
+        stacked.push_back(std::move(p));
+        for (const auto& placed : stack.placements) {
+            used.at(static_cast<std::size_t>(placed.partIndex)) += stack.count;
+        }
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (used[i] == parts[i].multiplicity) {
+            continue;
+        }
+        InputPart p = parts[i];
+        p.multiplicity = static_cast<std::int32_t>(std::max<std::int64_t>(0, parts[i].multiplicity - used[i]));
+        stacked.push_back(std::move(p));
+    }
+    std::optional<std::vector<ResultBox>> withStacks;
+    try {
+        withStacks = packParts(stacked, bin, timeLimitMs);
+    } catch (const NKexception& e) {
+        spdlog::warn("Packing the prism stacks failed: {}", e.what());
+    }
+    if (!withStacks) {
+        if (plainError) {
+            std::rethrow_exception(plainError);
+        }
+        return std::move(*plain);
+    }
+    if (plain && plain->size() < withStacks->size()) {
+        return std::move(*plain);
+    }
+    return std::move(*withStacks);
+}
 
 } // namespace kelo::cam::nest3
