@@ -32,6 +32,8 @@ declare namespace kelo {
         function parseCsv(text: string, delimiter: string): string[][] | undefined;
         function getFutureResult<T>(future: Future): T;
         function arrayBufferToString(data: ArrayBuffer): string;
+        function toNumberString(value: number, digits: number): string;
+        function toCurrencyString(value: number, digits: number): string;
     }
 
     namespace tables {
@@ -66,6 +68,9 @@ declare namespace kelo {
         namespace fs {
             function exists(path: string): boolean;
             function readFile(path: string): ArrayBuffer | undefined;
+            function mkpath(path: string): boolean;
+            function writeFile(path: string, data: ArrayBuffer | string): boolean;
+            function symlink(targetPath: string, linkPath: string): boolean;
         }
         namespace settings {
             function read(key: string): string | undefined;
@@ -185,6 +190,10 @@ declare namespace kelo {
                 twoDimRep: TwoDimRepresentation,
                 style: import("../lib/generated/typeguard.js").SceneStyle,
             ): Scene;
+            function createLst(
+                twoDimRep: TwoDimRepresentation,
+                parameters: import("../lib/generated/typeguard.js").LstCreationParameters,
+            ): string;
         }
     }
 
