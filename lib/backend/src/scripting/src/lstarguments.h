@@ -2,10 +2,10 @@
 // The script form of an LST program's settings: every member is required and
 // the enumerations arrive by name.
 
-#include <nkcam/manufacturer/trumpf/lst/createlst.h>
 #include <nkcore/nkexception.h>
 
 #include <cereal/cereal.hpp>
+#include <nkcam/manufacturer/trumpf/lst/createlst.h>
 
 #include <array>
 #include <string>
@@ -61,8 +61,7 @@ struct ScriptLstParameters {
         std::string evaporate;
         std::string measuringCorner;
         std::string sheetMetalStop;
-        ar(cereal::make_nvp("programName", value.programName),
-            cereal::make_nvp("lttIdentifier", value.lttIdentifier),
+        ar(cereal::make_nvp("programName", value.programName), cereal::make_nvp("lttIdentifier", value.lttIdentifier),
             cereal::make_nvp("sheetThickness", value.sheetThickness),
             cereal::make_nvp("sheetMaterial", value.sheetMaterial),
             cereal::make_nvp("measureSheet", value.measureSheet), cereal::make_nvp("loadingSystem", loadingSystem),
