@@ -6,13 +6,13 @@
 #include "kelocliprocess.h"
 
 #include <kelo/testing/fixtures.h>
-#include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +53,8 @@ const QByteArray lstModule
       "    var rep = node.twoDimRep(v), material = getLstMaterial(v);\n"
       "    var proposals = getPossibleLstIdentifiers(node.sheetThickness(v), material, 'N2');\n"
       "    info.lttIdentifier = proposals.length ? proposals[0].id : 'ST020MD0-N2S0-30-2';\n"
-      "    return { lst: createLst(v, info), material: material, nestings: n2.nestingDescriptors(rep).map(function (d) {\n"
+      "    return { lst: createLst(v, info), material: material, nestings: n2.nestingDescriptors(rep).map(function (d) "
+      "{\n"
       "      var placed = n2.nesting(rep, d), box = n2.nestingBoundingBox(rep, d);\n"
       "      return { multiplicity: n2.nestingMultiplicity(rep, d), box: box.lower.entries.concat(box.upper.entries),\n"
       "        contours: placed.reduce(function (s, p) {\n"
@@ -214,8 +215,8 @@ TEST_F(LstExportTest, ProgramsOfANestedFixtureJobReadBackWithTheirParts)
     }
     const QString hat = QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string());
     const QString wheel = QString::fromStdString((fixtures / "step/sm_wheel_bracket_inner_t2.step").string());
-    const QJsonArray sheets = run(QStringLiteral("lstJob"), { hat, QStringLiteral("7"), wheel, QStringLiteral("3") })
-                                  .array();
+    const QJsonArray sheets
+        = run(QStringLiteral("lstJob"), { hat, QStringLiteral("7"), wheel, QStringLiteral("3") }).array();
     ASSERT_FALSE(sheets.isEmpty());
     for (const QJsonValue& value : sheets) {
         const QJsonObject sheet = value.toObject();
@@ -240,7 +241,8 @@ TEST_F(LstExportTest, ProgramsOfANestedFixtureJobReadBackWithTheirParts)
             SCOPED_TRACE(i);
             const QJsonObject nesting = nestings[i].toObject();
             EXPECT_EQ(rows[static_cast<std::size_t>(i)],
-                jobName + ",'" + name + std::to_string(i) + "','" + name + std::to_string(i) + "'," + std::to_string(nesting.value("multiplicity").toInt()));
+                jobName + ",'" + name + std::to_string(i) + "','" + name + std::to_string(i) + "',"
+                    + std::to_string(nesting.value("multiplicity").toInt()));
             const std::string& program = programs[static_cast<std::size_t>(i)];
             const std::size_t start = program.find("START_TEXT");
             const std::size_t stop = program.find("STOP_TEXT");

@@ -144,9 +144,29 @@ declare namespace kelo {
         function tubeProfileGeometry(vertex: Vertex): unknown;
         function tubeNestingResult(vertex: Vertex): unknown;
         function commands(vertex: Vertex): import("../lib/generated/typeguard.js").CamCommand[];
+        function bendMeasurementScenes(
+            vertex: Vertex,
+            fontSize: number,
+        ): import("../lib/generated/typeguard.js").MeasurementScene[];
+    }
+
+    namespace documentCreator {
+        function renderIntoPdf(
+            rows: readonly (readonly object[])[],
+            format: import("../lib/generated/typeguard.js").DocumentFormat,
+        ): ArrayBuffer;
+        function renderIntoHtml(
+            rows: readonly (readonly object[])[],
+            format: import("../lib/generated/typeguard.js").DocumentFormat,
+        ): unknown;
     }
 
     namespace cam {
+        namespace nest2 {
+            function nestingDescriptors(twoDimRep: TwoDimRepresentation): number[];
+            function nestingMultiplicity(twoDimRep: TwoDimRepresentation, nestingDescriptor: number): number;
+            function nestingTargetBoundary(twoDimRep: TwoDimRepresentation, nestingDescriptor: number): Polygon;
+        }
         namespace bend {
             function selectDieGroups(
                 options: readonly import("../lib/generated/typeguard.js").BendDeduction[],
@@ -258,6 +278,10 @@ declare namespace kelo {
             ): import("../lib/generated/typeguard.js").CoordinateSystem3;
             // The area of a polygon or of a region without its holes; the volume of an assembly.
             function volume(object: Polygon | InnerOuterPolygon | Assembly): number;
+            function rotationMatrix(
+                u: import("../lib/generated/typeguard.js").Vector3,
+                v: import("../lib/generated/typeguard.js").Vector3,
+            ): import("../lib/generated/typeguard.js").Matrix3;
             function applyCoordinateSystem(
                 lhs: import("../lib/generated/typeguard.js").CoordinateSystem3,
                 rhs: import("../lib/generated/typeguard.js").CoordinateSystem3,

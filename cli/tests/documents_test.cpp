@@ -1,0 +1,273 @@
+// The documents of a fixture job as a person sees them: the job cards render
+// to PDF pages that are not blank, a barcode reader reads each work step's
+// barcode, and the bill of materials holds its 58 columns in order with one
+// row per component article.
+#include "kelocliprocess.h"
+
+#include <kelo/testing/fixtures.h>
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kelo::cli {
+namespace {
+
+using testing::Kelocli;
+using testing::RunResult;
+
+const QByteArray documentsModule
+    = "import { createJobCard, processName } from 'qrc:/js/src/export_job_card.js';\n"
+      "import { createEntry, createCsv, entryKeys } from 'qrc:/js/src/export_bom.js';\n"
+      "import { isComponentArticle } from 'qrc:/js/lib/graph_utils.js';\n"
+      "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
+      "const g = kelo.graph, node = kelo.node;\n"
+      "function add(path, multiplicity) {\n"
+      "  var before = g.vertices().map(function (v) { return JSON.stringify(node.rootId(v)); });\n"
+      "  kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } }]);\n"
+      "  g.vertices().filter(function (v) { return before.indexOf(JSON.stringify(node.rootId(v))) < 0\n"
+      "    && g.targets(v).length === 0; }).map(node.rootId).forEach(function (root) {\n"
+      "    kelo.graphManipulator.changeImportMultiplicity(node.vertexFromRootId(root), multiplicity); });\n"
+      "}\n"
+      "// Job cards as PDF files in the folder; the steps' names, the BOM in two locales.\n"
+      "export function documents() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), dir = a[0];\n"
+      "  for (var i = 1; i < a.length; i += 2) { add(a[i], Number(a[i + 1])); }\n"
+      "  var articles = g.articles().filter(isComponentArticle), cache = createCalcCache();\n"
+      "  var cards = articles.map(function (article, k) {\n"
+      "    var file = dir + '/card' + k + '.pdf';\n"
+      "    kelo.io.fs.writeFile(file, kelo.documentCreator.renderIntoPdf(createJobCard(article),\n"
+      "      { orientation: 'portrait' }));\n"
+      "    return { file: file, steps: article.map(processName),\n"
+      "      types: article.map(function (v) { return node.processType(v); }) };\n"
+      "  });\n"
+      "  var entries = articles.map(function (article, k) { return createEntry(article, k + 1, cache); });\n"
+      "  return JSON.stringify({ cards: cards, keys: entryKeys(), emptyCard: createJobCard([]).length,\n"
+      "    csv: createCsv(entries, 'en_US'), csvDe: createCsv(entries, 'de_DE') });\n"
+      "}\n";
+
+bool haveTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+}
+
+QByteArray tool(const QString& name, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(name, arguments);
+    process.waitForFinished(120'000);
+    return process.readAllStandardOutput();
+}
+
+// Share of pixels that are not near white.
+double inkShare(const QImage& image)
+{
+    if (image.isNull()) {
+        return 0.0;
+    }
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    long ink = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            ink += line[x] < 200 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(ink) / (static_cast<double>(gray.width()) * gray.height());
+}
+
+// Cells of one CSV line (quoted texts with doubled quotes).
+std::vector<std::string> csvCells(const std::string& line, char delimiter)
+{
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cells.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cells.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == delimiter) {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = text.find("\r\n", at);
+        out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) {
+            return out;
+        }
+        at = end + 2;
+    }
+}
+
+const std::vector<std::string> bomColumns { "articleMaterialCosts", "articleMultiplicity", "articleName",
+    "articlePartNumber", "articleDrawingNumber", "articleRevisionNumber", "articleComment", "articleSellingPrice",
+    "articleSetupCosts", "articleUnitCosts", "articleMass", "automaticMechanicalDeburringComment",
+    "automaticMechanicalDeburringRequired", "automaticMechanicalDeburringSetupTime",
+    "automaticMechanicalDeburringUnitTime", "dieBendingComment", "dieBendingRequired", "dieBendingSetupTime",
+    "dieBendingUnitTime", "sheetMaterialId", "globalMaterialId", "itemNumber", "laserSheetCuttingComment",
+    "laserSheetCuttingFixedRotations", "laserSheetCuttingGasId", "laserSheetCuttingRequired",
+    "laserSheetCuttingSetupTime", "laserSheetCuttingUnitTime", "manualMechanicalDeburringComment",
+    "manualMechanicalDeburringRequired", "manualMechanicalDeburringSetupTime", "manualMechanicalDeburringUnitTime",
+    "mechanicalDeburringDeburrDoubleSided", "sheetConsumption", "sheetId", "sheetTestReportRequired",
+    "sheetThickness", "slideGrindingComment", "slideGrindingRequired", "slideGrindingSetupTime",
+    "slideGrindingUnitTime", "tubeConsumption", "tubeCuttingComment", "tubeCuttingProcessId", "tubeCuttingRequired",
+    "tubeCuttingSetupTime", "tubeCuttingUnitTime", "tubeId", "userDefinedCountersinkingComment",
+    "userDefinedCountersinkingNumSinks", "userDefinedCountersinkingRequired", "userDefinedCountersinkingSetupTime",
+    "userDefinedCountersinkingUnitTime", "userDefinedThreadingComment", "userDefinedThreadingNumThreads",
+    "userDefinedThreadingRequired", "userDefinedThreadingSetupTime", "userDefinedThreadingUnitTime" };
+
+class DocumentsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixtures = kelo::testing::fixturesRoot();
+        if (fixtures.empty()) {
+            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        }
+        kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+        const QString bent = QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string());
+        const QString flat = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
+                                                 QStringLiteral("-c"), QStringLiteral("-m"),
+                                                 QStringLiteral("documents.js"), QStringLiteral("--function"),
+                                                 QStringLiteral("documents"), out.path(), bent, QStringLiteral("2"),
+                                                 flat, QStringLiteral("3") },
+            {}, 240000);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
+        ASSERT_EQ(answer.value("type").toString(), QString("Success"))
+            << answer.value("error").toString().toStdString();
+        job = QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object();
+    }
+
+    std::filesystem::path fixtures;
+    Kelocli kelocli;
+    QTemporaryDir out;
+    QJsonObject job;
+};
+
+TEST_F(DocumentsTest, JobCardsRenderIntoPagesWithReadableBarcodes)
+{
+    if (!haveTools()) {
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed (tools/install-deps.sh installs them)";
+    }
+    const QJsonArray cards = job.value("cards").toArray();
+    // The bent bracket and the flat plate.
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(job.value("emptyCard").toInt(), 0);
+    for (int k = 0; k < cards.size(); ++k) {
+        SCOPED_TRACE(k);
+        const QJsonObject card = cards[k].toObject();
+        const QString prefix = out.filePath(QStringLiteral("page%1").arg(k));
+        tool(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), card.value("file").toString(),
+                prefix });
+        const QStringList pages = QDir(out.path()).entryList({ QStringLiteral("page%1-*.png").arg(k) }, QDir::Files,
+            QDir::Name);
+        ASSERT_FALSE(pages.isEmpty());
+        std::vector<std::string> read;
+        for (const QString& page : pages) {
+            const QString path = out.filePath(page);
+            EXPECT_GT(inkShare(QImage(path)), 0.002) << page.toStdString() << " is blank";
+            const QStringList found = QString::fromUtf8(tool(QStringLiteral("zbarimg"),
+                                                            { QStringLiteral("--quiet"), QStringLiteral("--raw"), path }))
+                                          .split('\n', Qt::SkipEmptyParts);
+            for (const QString& text : found) {
+                read.push_back(text.trimmed().toStdString());
+            }
+        }
+        std::vector<std::string> steps;
+        for (const QJsonValue& step : card.value("steps").toArray()) {
+            steps.push_back(step.toString().toStdString());
+        }
+        std::sort(read.begin(), read.end());
+        std::sort(steps.begin(), steps.end());
+        EXPECT_EQ(read, steps);
+    }
+}
+
+TEST_F(DocumentsTest, BillOfMaterialsHasItsColumnsInOrderAndOneRowPerComponentArticle)
+{
+    std::vector<std::string> keys;
+    for (const QJsonValue& key : job.value("keys").toArray()) {
+        keys.push_back(key.toString().toStdString());
+    }
+    EXPECT_EQ(keys.size(), 58u);
+    EXPECT_EQ(keys, bomColumns);
+
+    const QJsonArray cards = job.value("cards").toArray();
+    for (const auto& [name, delimiter] : { std::pair<const char*, char> { "csv", ',' }, { "csvDe", ';' } }) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> rows = lines(job.value(name).toString().toStdString());
+        ASSERT_EQ(rows.size(), 1u + static_cast<std::size_t>(cards.size()));
+        EXPECT_EQ(csvCells(rows[0], delimiter), bomColumns);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            const std::vector<std::string> cells = csvCells(rows[r], delimiter);
+            ASSERT_EQ(cells.size(), bomColumns.size());
+            const auto column = [&](const std::string& key) {
+                return cells[static_cast<std::size_t>(
+                    std::find(bomColumns.begin(), bomColumns.end(), key) - bomColumns.begin())];
+            };
+            const QJsonArray types = cards[static_cast<int>(r - 1)].toObject().value("types").toArray();
+            const bool bent = types.contains(QStringLiteral("dieBending"));
+            // Numbers are written with six decimals in the locale's notation.
+            const auto number = [&](const std::string& key) {
+                std::string text = column(key);
+                std::replace(text.begin(), text.end(), ',', '.');
+                return text.empty() ? -1.0 : std::stod(text);
+            };
+            EXPECT_EQ(number("itemNumber"), static_cast<double>(r));
+            EXPECT_EQ(column("laserSheetCuttingRequired"), "true");
+            EXPECT_EQ(column("dieBendingRequired"), bent ? "true" : "false");
+            EXPECT_EQ(column("userDefinedThreadingRequired"), "false");
+            EXPECT_EQ(column("tubeCuttingRequired"), "false");
+            EXPECT_EQ(number("articleMultiplicity"), bent ? 2.0 : 3.0);
+            EXPECT_EQ(column("articleMultiplicity"), delimiter == ',' ? (bent ? "2.000000" : "3.000000")
+                                                                      : (bent ? "2,000000" : "3,000000"));
+            // Times of the steps the part goes through, none for the others.
+            EXPECT_GT(number("laserSheetCuttingSetupTime"), 0.0);
+            EXPECT_GT(number("laserSheetCuttingUnitTime"), 0.0);
+            EXPECT_EQ(column("dieBendingUnitTime").empty(), !bent);
+            EXPECT_EQ(column("slideGrindingUnitTime"), "");
+            EXPECT_FALSE(column("sheetMaterialId").empty());
+            EXPECT_EQ(column("sheetMaterialId"), column("globalMaterialId"));
+            EXPECT_FALSE(column("laserSheetCuttingGasId").empty());
+            EXPECT_GT(number("articleMass"), 0.0);
+            EXPECT_GT(number("sheetThickness"), 0.0);
+        }
+    }
+}
+
+} // namespace
+} // namespace kelo::cli
