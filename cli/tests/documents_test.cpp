@@ -32,6 +32,7 @@ const QByteArray documentsModule
       "import { createEntry, createCsv, entryKeys } from 'qrc:/js/src/export_bom.js';\n"
       "import { isComponentArticle } from 'qrc:/js/lib/graph_utils.js';\n"
       "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
+      "import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function add(path, multiplicity) {\n"
       "  var before = g.vertices().map(function (v) { return JSON.stringify(node.rootId(v)); });\n"
@@ -53,6 +54,9 @@ const QByteArray documentsModule
       "      types: article.map(function (v) { return node.processType(v); }) };\n"
       "  });\n"
       "  var entries = articles.map(function (article, k) { return createEntry(article, k + 1, cache); });\n"
+      "  kelo.io.fs.writeFile(dir + '/calculation.pdf', kelo.documentCreator.renderIntoPdf(createInternalCalc([], "
+      "cache),\n"
+      "    { orientation: 'portrait' }));\n"
       "  return JSON.stringify({ cards: cards, keys: entryKeys(), emptyCard: createJobCard([]).length,\n"
       "    csv: createCsv(entries, 'en_US'), csvDe: createCsv(entries, 'de_DE') });\n"
       "}\n";
@@ -60,6 +64,7 @@ const QByteArray documentsModule
 bool haveTools()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
         && !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
 }
 
@@ -138,13 +143,13 @@ const std::vector<std::string> bomColumns { "articleMaterialCosts", "articleMult
     "laserSheetCuttingFixedRotations", "laserSheetCuttingGasId", "laserSheetCuttingRequired",
     "laserSheetCuttingSetupTime", "laserSheetCuttingUnitTime", "manualMechanicalDeburringComment",
     "manualMechanicalDeburringRequired", "manualMechanicalDeburringSetupTime", "manualMechanicalDeburringUnitTime",
-    "mechanicalDeburringDeburrDoubleSided", "sheetConsumption", "sheetId", "sheetTestReportRequired",
-    "sheetThickness", "slideGrindingComment", "slideGrindingRequired", "slideGrindingSetupTime",
-    "slideGrindingUnitTime", "tubeConsumption", "tubeCuttingComment", "tubeCuttingProcessId", "tubeCuttingRequired",
-    "tubeCuttingSetupTime", "tubeCuttingUnitTime", "tubeId", "userDefinedCountersinkingComment",
-    "userDefinedCountersinkingNumSinks", "userDefinedCountersinkingRequired", "userDefinedCountersinkingSetupTime",
-    "userDefinedCountersinkingUnitTime", "userDefinedThreadingComment", "userDefinedThreadingNumThreads",
-    "userDefinedThreadingRequired", "userDefinedThreadingSetupTime", "userDefinedThreadingUnitTime" };
+    "mechanicalDeburringDeburrDoubleSided", "sheetConsumption", "sheetId", "sheetTestReportRequired", "sheetThickness",
+    "slideGrindingComment", "slideGrindingRequired", "slideGrindingSetupTime", "slideGrindingUnitTime",
+    "tubeConsumption", "tubeCuttingComment", "tubeCuttingProcessId", "tubeCuttingRequired", "tubeCuttingSetupTime",
+    "tubeCuttingUnitTime", "tubeId", "userDefinedCountersinkingComment", "userDefinedCountersinkingNumSinks",
+    "userDefinedCountersinkingRequired", "userDefinedCountersinkingSetupTime", "userDefinedCountersinkingUnitTime",
+    "userDefinedThreadingComment", "userDefinedThreadingNumThreads", "userDefinedThreadingRequired",
+    "userDefinedThreadingSetupTime", "userDefinedThreadingUnitTime" };
 
 class DocumentsTest : public ::testing::Test {
 protected:
@@ -157,11 +162,10 @@ protected:
         kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
         const QString bent = QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string());
         const QString flat = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
-        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
-                                                 QStringLiteral("-c"), QStringLiteral("-m"),
-                                                 QStringLiteral("documents.js"), QStringLiteral("--function"),
-                                                 QStringLiteral("documents"), out.path(), bent, QStringLiteral("2"),
-                                                 flat, QStringLiteral("3") },
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("documents.js"), QStringLiteral("--function"), QStringLiteral("documents"), out.path(),
+                bent, QStringLiteral("2"), flat, QStringLiteral("3") },
             {}, 240000);
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
@@ -192,15 +196,15 @@ TEST_F(DocumentsTest, JobCardsRenderIntoPagesWithReadableBarcodes)
         tool(QStringLiteral("pdftoppm"),
             { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), card.value("file").toString(),
                 prefix });
-        const QStringList pages = QDir(out.path()).entryList({ QStringLiteral("page%1-*.png").arg(k) }, QDir::Files,
-            QDir::Name);
+        const QStringList pages
+            = QDir(out.path()).entryList({ QStringLiteral("page%1-*.png").arg(k) }, QDir::Files, QDir::Name);
         ASSERT_FALSE(pages.isEmpty());
         std::vector<std::string> read;
         for (const QString& page : pages) {
             const QString path = out.filePath(page);
             EXPECT_GT(inkShare(QImage(path)), 0.002) << page.toStdString() << " is blank";
-            const QStringList found = QString::fromUtf8(tool(QStringLiteral("zbarimg"),
-                                                            { QStringLiteral("--quiet"), QStringLiteral("--raw"), path }))
+            const QStringList found = QString::fromUtf8(
+                tool(QStringLiteral("zbarimg"), { QStringLiteral("--quiet"), QStringLiteral("--raw"), path }))
                                           .split('\n', Qt::SkipEmptyParts);
             for (const QString& text : found) {
                 read.push_back(text.trimmed().toStdString());
@@ -213,6 +217,31 @@ TEST_F(DocumentsTest, JobCardsRenderIntoPagesWithReadableBarcodes)
         std::sort(read.begin(), read.end());
         std::sort(steps.begin(), steps.end());
         EXPECT_EQ(read, steps);
+    }
+}
+
+// The calculation document's pages carry its sections, the job's processes
+// and its articles' figures.
+TEST_F(DocumentsTest, CalculationDocumentRendersItsSections)
+{
+    if (!haveTools()) {
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed (tools/install-deps.sh installs them)";
+    }
+    const QString pdf = out.filePath(QStringLiteral("calculation.pdf"));
+    tool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf,
+            out.filePath(QStringLiteral("calc")) });
+    const QStringList pages = QDir(out.path()).entryList({ QStringLiteral("calc-*.png") }, QDir::Files, QDir::Name);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString& page : pages) {
+        EXPECT_GT(inkShare(QImage(out.filePath(page))), 0.002) << page.toStdString() << " is blank";
+    }
+    const std::string text
+        = QString::fromUtf8(tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })).simplified().toStdString();
+    for (const char* expected : { "Calculation", "Summary", "Articles", "Overall price", "Scale prices",
+             "Cost analysis", "Surcharges", "Manufacturing time", "Setup costs", "Unit costs", "Material costs",
+             "Details", "Part data", "Laser Cutting", "Die Bending", "Contour length" }) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in: " << text;
     }
 }
 
@@ -253,8 +282,8 @@ TEST_F(DocumentsTest, BillOfMaterialsHasItsColumnsInOrderAndOneRowPerComponentAr
             EXPECT_EQ(column("userDefinedThreadingRequired"), "false");
             EXPECT_EQ(column("tubeCuttingRequired"), "false");
             EXPECT_EQ(number("articleMultiplicity"), bent ? 2.0 : 3.0);
-            EXPECT_EQ(column("articleMultiplicity"), delimiter == ',' ? (bent ? "2.000000" : "3.000000")
-                                                                      : (bent ? "2,000000" : "3,000000"));
+            EXPECT_EQ(column("articleMultiplicity"),
+                delimiter == ',' ? (bent ? "2.000000" : "3.000000") : (bent ? "2,000000" : "3,000000"));
             // Times of the steps the part goes through, none for the others.
             EXPECT_GT(number("laserSheetCuttingSetupTime"), 0.0);
             EXPECT_GT(number("laserSheetCuttingUnitTime"), 0.0);

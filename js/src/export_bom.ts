@@ -4,7 +4,6 @@
 
 import { ProcessType } from "qrc:/js/lib/generated/enum.js";
 import { isComponentArticle } from "qrc:/js/lib/graph_utils.js";
-import * as nodeUtils from "qrc:/js/lib/node_utils.js";
 import { computeArticleMass } from "qrc:/js/lib/node_utils.js";
 import {
     accessAllUserData,
@@ -16,9 +15,8 @@ import {
 import { assert, CsvCell, toCsvString } from "qrc:/js/lib/utils.js";
 import { getArticleUserData } from "qrc:/js/lib/workstep_util.js";
 import { CalcCache, createCalcCache } from "qrc:/js/src/export_calc_cache.js";
-import * as calcCosts from "qrc:/js/src/export_calc_costs.js";
 import { computeNodeTimes, getFixedMultiplicity } from "qrc:/js/src/export_calc_times.js";
-import { identifierOf } from "qrc:/js/src/export_utils.js";
+import { identifierOf, priceFunction } from "qrc:/js/src/export_utils.js";
 
 type Article = readonly kelo.Vertex[];
 
@@ -90,9 +88,6 @@ export function entryKeys(): BomColumn[] {
     return bomColumns.slice();
 }
 
-// The article prices, the sheet format and the tube consumption come from
-// the price and consumption modules; where this build has no such function
-// the column stays empty, as for any figure that cannot be computed.
 interface PriceFunctions {
     computeRecursiveArticleScaleCosts?: (
         article: Article,
@@ -107,16 +102,14 @@ interface PriceFunctions {
 }
 
 function priceFunctions(): PriceFunctions {
-    const found: { [name: string]: unknown } = {};
-    [calcCosts as unknown as { [name: string]: unknown }, nodeUtils as unknown as { [name: string]: unknown }].forEach(
-        (module) =>
-            Object.keys(module).forEach((name) => {
-                if (typeof module[name] === "function" && found[name] === undefined) {
-                    found[name] = module[name];
-                }
-            }),
-    );
-    return found as PriceFunctions;
+    return {
+        computeRecursiveArticleScaleCosts: priceFunction("computeRecursiveArticleScaleCosts"),
+        computeRecursiveArticleScaleSellingPrice: priceFunction("computeRecursiveArticleScaleSellingPrice"),
+        computeArticleSheetConsumption: priceFunction("computeArticleSheetConsumption"),
+        sheetIdForVertex: priceFunction("sheetIdForVertex"),
+        tubeForVertex: priceFunction("tubeForVertex"),
+        grossTubeConsumptionForVertex: priceFunction("grossTubeConsumptionForVertex"),
+    };
 }
 
 function firstOfProcessType(article: Article, type: ProcessType): kelo.Vertex | undefined {

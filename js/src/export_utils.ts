@@ -9,6 +9,10 @@ import { getTable } from "qrc:/js/lib/table_utils.js";
 import { accessAllUserData, collectNodeUserDataEntries, getNodeUserDataEntry } from "qrc:/js/lib/userdata_utils.js";
 import { isCompatibleToNodeUserDataEntry } from "qrc:/js/lib/userdata_utils.js";
 import { getArticleName, getArticleUserData } from "qrc:/js/lib/workstep_util.js";
+import * as graphUtils from "qrc:/js/lib/graph_utils.js";
+import * as nodeUtils from "qrc:/js/lib/node_utils.js";
+import * as sheetUtil from "qrc:/js/lib/sheet_util.js";
+import * as calcCosts from "qrc:/js/src/export_calc_costs.js";
 
 export interface DocumentCell {
     text: string;
@@ -25,6 +29,20 @@ export interface DocumentItem {
 export type DocumentRow = DocumentItem[];
 
 export const notAvailable = "N/A";
+
+// The article prices and the sheet and tube consumption come from the price
+// and consumption modules. A figure whose function this build lacks is
+// absent in the documents, as any figure that cannot be computed.
+export function priceFunction<F>(name: string): F | undefined {
+    const modules = [calcCosts, nodeUtils, graphUtils, sheetUtil] as unknown as { [name: string]: unknown }[];
+    for (const module of modules) {
+        const member = module[name];
+        if (typeof member === "function") {
+            return member as F;
+        }
+    }
+    return undefined;
+}
 
 // ---------------------------------------------------------------------------
 // Number texts
