@@ -33,6 +33,7 @@ const QByteArray documentsModule
       "import { isComponentArticle } from 'qrc:/js/lib/graph_utils.js';\n"
       "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
       "import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';\n"
+      "import { createBendDrawing } from 'qrc:/js/src/export_bend_drawing.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function add(path, multiplicity) {\n"
       "  var before = g.vertices().map(function (v) { return JSON.stringify(node.rootId(v)); });\n"
@@ -57,7 +58,20 @@ const QByteArray documentsModule
       "  kelo.io.fs.writeFile(dir + '/calculation.pdf', kelo.documentCreator.renderIntoPdf(createInternalCalc([], "
       "cache),\n"
       "    { orientation: 'portrait' }));\n"
+      "  // The bend drawing of the bent part, and its tables as texts.\n"
+      "  var bent = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetBending'; })[0];\n"
+      "  var drawing = createBendDrawing(bent), tables = [];\n"
+      "  drawing.forEach(function (row) { row.forEach(function (item) { if (item.type === 'table') {\n"
+      "    var text = function (cells) { return cells.map(function (c) { return c.text; }).join('|'); };\n"
+      "    tables.push([text(item.content.columnHeaders)].concat(item.content.rows.map(text))); } }); });\n"
+      "  kelo.io.fs.writeFile(dir + '/bend.pdf', kelo.documentCreator.renderIntoPdf(drawing, { orientation: 'portrait' "
+      "}));\n"
+      "  var notBent;\n"
+      "  try { createBendDrawing(g.vertices().filter(function (v) { return node.workStepType(v) === 'sheet'; })[0]); "
+      "}\n"
+      "  catch (e) { notBent = String(e.message || e); }\n"
       "  return JSON.stringify({ cards: cards, keys: entryKeys(), emptyCard: createJobCard([]).length,\n"
+      "    bendTables: tables, notBent: notBent,\n"
       "    csv: createCsv(entries, 'en_US'), csvDe: createCsv(entries, 'de_DE') });\n"
       "}\n";
 
@@ -217,6 +231,51 @@ TEST_F(DocumentsTest, JobCardsRenderIntoPagesWithReadableBarcodes)
         std::sort(read.begin(), read.end());
         std::sort(steps.begin(), steps.end());
         EXPECT_EQ(read, steps);
+    }
+}
+
+// The bend drawing: the general tolerances of ISO 2768-1 in all eight
+// nominal ranges, and the bend table with one row per bend line in order.
+TEST_F(DocumentsTest, BendDrawingHasTheToleranceTableAndOneRowPerBend)
+{
+    const QJsonArray tables = job.value("bendTables").toArray();
+    // The overview, the tolerances and the bend table.
+    ASSERT_EQ(tables.size(), 3);
+    const auto rows = [&](int k) {
+        std::vector<std::string> out;
+        for (const QJsonValue& row : tables[k].toArray()) {
+            out.push_back(row.toString().toStdString());
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(1),
+        (std::vector<std::string> { "Tolerance class|&gt; 0.5; &lt;= 3|&gt; 3; &lt;= 6|&gt; 6; &lt;= 30|&gt; 30; &lt;= "
+                                    "120|&gt; 120; &lt;= 400|&gt; 400; &lt;= 1000|&gt; 1000; &lt;= 2000|&gt; 2000; "
+                                    "&lt;= 4000",
+            "Fine|±0.05|±0.05|±0.10|±0.15|±0.20|±0.30|±0.50|-",
+            "Medium|±0.10|±0.10|±0.20|±0.30|±0.50|±0.80|±1.20|±2.00",
+            "Rough|±0.20|±0.30|±0.50|±0.80|±1.20|±2.00|±3.00|±4.00",
+            "Very rough|-|±0.50|±1.00|±1.50|±2.50|±4.00|±6.00|±8.00" }));
+    const std::vector<std::string> bends = rows(2);
+    ASSERT_EQ(bends.size(), 5u);
+    EXPECT_EQ(bends[0], "#|α [º]|OW|UW|r<sub>k</sub> [mm]|r<sub>r</sub> [mm]|BD [mm]");
+    for (std::size_t k = 1; k < bends.size(); ++k) {
+        EXPECT_EQ(bends[k].substr(0, 2), std::to_string(k) + "|") << bends[k];
+        EXPECT_EQ(bends[k].find("N/A"), std::string::npos) << bends[k];
+    }
+    EXPECT_EQ(job.value("notBent").toString().toStdString(), "Expecting vertex for node of type sheetBending");
+    if (!haveTools()) {
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed (tools/install-deps.sh installs them)";
+    }
+    const QString pdf = out.filePath(QStringLiteral("bend.pdf"));
+    tool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf,
+            out.filePath(QStringLiteral("bend")) });
+    const QStringList pages = QDir(out.path()).entryList({ QStringLiteral("bend-*.png") }, QDir::Files, QDir::Name);
+    // The first page, the flat blank and a page per measurement scene.
+    ASSERT_GE(pages.size(), 2);
+    for (const QString& page : pages) {
+        EXPECT_GT(inkShare(QImage(out.filePath(page))), 0.002) << page.toStdString() << " is blank";
     }
 }
 

@@ -35,7 +35,7 @@ import {
     cell,
     createHeading,
     createHeadingItem,
-    createParagraphItem,
+    createMarkupParagraphItem,
     createSeparator,
     createSpacerItem,
     createTableItem,
@@ -43,6 +43,7 @@ import {
     currencyString,
     DocumentCell,
     DocumentRow,
+    escapeHtml,
     getArticleSheetMaterialName,
     getArticleTubeMaterialName,
     getLaserSheetCuttingGasName,
@@ -73,7 +74,7 @@ const t = (key: string) => kelo.util.translate(key);
 
 export function createLegend(symbols: readonly LegendSymbol[]): DocumentRow {
     const text = symbols.map((s) => s + ": " + t(legendKeys[s])).join("; ");
-    return [createParagraphItem("<small>" + text + "</small>", 12, "center")];
+    return [createMarkupParagraphItem("<small>" + escapeHtml(text) + "</small>", 12, "center")];
 }
 
 function money(value: number | undefined): string {

@@ -17,6 +17,8 @@ import * as calcCosts from "qrc:/js/src/export_calc_costs.js";
 export interface DocumentCell {
     text: string;
     alignment: DocumentAlignment;
+    // The text holds HTML (entities, "<sub>") to be shown as such.
+    markup?: boolean;
 }
 
 export type DocumentItemContent = { [key: string]: unknown };
@@ -93,8 +95,27 @@ export function cell(text: string, alignment: DocumentAlignment = "left"): Docum
     return { text: text, alignment: alignment };
 }
 
+export function markupCell(html: string, alignment: DocumentAlignment = "left"): DocumentCell {
+    return { text: html, alignment: alignment, markup: true };
+}
+
 export function createParagraphItem(text: string, width = 12, alignment: DocumentAlignment = "left"): DocumentItem {
     return { type: "paragraph", content: { width: width, text: text, alignment: alignment } };
+}
+
+// A paragraph of simple HTML ("<small>", "<br>"); texts from outside must be
+// escaped first (escapeHtml).
+export function createMarkupParagraphItem(html: string, width = 12, alignment: DocumentAlignment = "left"): DocumentItem {
+    return { type: "paragraph", content: { width: width, text: html, alignment: alignment, markup: true } };
+}
+
+export function escapeHtml(text: string): string {
+    return text
+        .replace(/&/g, "&amp;")
+        .replace(/</g, "&lt;")
+        .replace(/>/g, "&gt;")
+        .replace(/"/g, "&quot;")
+        .replace(/'/g, "&#39;");
 }
 
 export function createSpacerItem(width: number): DocumentItem {
@@ -281,8 +302,9 @@ export function createCommentOnDemand(vertex: kelo.Vertex): DocumentRow[] {
     if (typeof comment !== "string" || comment === "") {
         return [];
     }
+    // The comment is the user's text: shown as written, only its line breaks become "<br>".
     return createHeading(kelo.util.translate("Comment"), 4).concat([
-        [createParagraphItem(comment.replace(/\r\n|\n|\r/g, "<br>"), 12, "left")],
+        [createMarkupParagraphItem(escapeHtml(comment).replace(/\r\n|\n|\r/g, "<br>"), 12, "left")],
     ]);
 }
 
