@@ -34,6 +34,8 @@ const QByteArray lstModule
       "  writeLstCreationInfoToSettings, possibleProcesses } from 'qrc:/js/src/export_lst.js';\n"
       "import { secondsToString, mmToString, squareMmToString, kgToString } from 'qrc:/js/src/export_utils.js';\n"
       "import { createPath } from 'qrc:/js/src/export_fs_util.js';\n"
+      "import { escapeHtml } from 'qrc:/js/src/export_utils.js';\n"
+      "import { jobCardTimeString } from 'qrc:/js/src/export_job_card.js';\n"
       "const g = kelo.graph, node = kelo.node, n2 = kelo.cam.nest2;\n"
       "function add(path, multiplicity) {\n"
       "  var before = g.vertices().map(function (v) { return JSON.stringify(node.rootId(v)); });\n"
@@ -87,7 +89,10 @@ const QByteArray lstModule
       "    '0.5 kg': kgToString(0.5), '1000 kg': kgToString(1000), '1500 kg': kgToString(1500),\n"
       "    '1 kg': kgToString(1), '12.345 mm': mmToString(12.345), '12.345 mm 1': mmToString(12.345, 1),\n"
       "    '100000 mm2': squareMmToString(100000), '250000 mm2': squareMmToString(250000),\n"
-      "    'path': createPath('/out', 'a/b:c', 'l*st'), 'path no extension': createPath('/out', ' x?y ', '')\n"
+      "    'path': createPath('/out', 'a/b:c', 'l*st'), 'path no extension': createPath('/out', ' x?y ', ''),\n"
+      "    'escaped': escapeHtml('<b>\"x\" & \\'y\\'</b>'),\n"
+      "    'card 7200 s': jobCardTimeString(7200), 'card 30 s': jobCardTimeString(30), 'card 90 s': "
+      "jobCardTimeString(90)\n"
       "  });\n"
       "}\n";
 
@@ -307,6 +312,12 @@ TEST_F(LstExportTest, ProposalTableSettingsAndNumberTexts)
         { "250000 mm2", "0.25 m²" },
         { "path", "/out/a_b_c.l_st" },
         { "path no extension", "/out/x_y" },
+        // User texts shown in documents that render HTML.
+        { "escaped", "&lt;b&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/b&gt;" },
+        // The job card adds the minutes where the automatic unit is another.
+        { "card 7200 s", "2.00 h (120.00 min)" },
+        { "card 30 s", "30.00 s (0.50 min)" },
+        { "card 90 s", "1.50 min" },
     };
     for (const auto& [key, value] : expected) {
         EXPECT_EQ(values.value(QString::fromStdString(key)), value)
