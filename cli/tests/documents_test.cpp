@@ -42,6 +42,37 @@ const QByteArray documentsModule
       "    && g.targets(v).length === 0; }).map(node.rootId).forEach(function (root) {\n"
       "    kelo.graphManipulator.changeImportMultiplicity(node.vertexFromRootId(root), multiplicity); });\n"
       "}\n"
+      "import { createCoatingDetails } from 'qrc:/js/src/export_coating_details.js';\n"
+      "import { computeCommandsFaceArea } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { squareMmToString } from 'qrc:/js/src/export_utils.js';\n"
+      "function of(type) { return g.vertices().filter(function (v) { return node.workStepType(v) === type; })[0]; }\n"
+      "// A coating node after the bent part whose two commands colour faces of\n"
+      "// the same body: one detail section for it with the area of both.\n"
+      "export function coating() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[1], 2);\n"
+      "  var row = kelo.tables.get('process').content.filter(function (r) { return r.type === 'powderCoating'; })[0];\n"
+      "  kelo.graphManipulator.createNode('powderCoating', row.identifier);\n"
+      "  kelo.graphManipulator.addArc(of('sheetBending'), of('transform'));\n"
+      "  var face = function (f) { return { assemblyPath: { indices: [] }, descriptor: { type: 'face', content: { "
+      "value: f } } }; };\n"
+      "  kelo.graphManipulator.setCommands(of('transform'),\n"
+      "    [{ type: 'setColor', content: { entities: [face(0), face(1)], color: { entries: [1, 0, 0] } } },\n"
+      "     { type: 'setColor', content: { entities: [face(2)], color: { entries: [0, 0, 1] } } }]);\n"
+      "  var rows = createCoatingDetails(of('transform')), headings = [], images = [], texts = [];\n"
+      "  rows.forEach(function (r) { r.forEach(function (item) {\n"
+      "    if (item.type === 'heading') { headings.push(item.content.level); }\n"
+      "    if (item.type === 'image') { images.push(item.content.uuid); }\n"
+      "    if (item.type === 'table') { item.content.rows.forEach(function (c) { texts.push(c.map(function (x) {\n"
+      "      return x.text; }).join('|')); }); } }); });\n"
+      "  kelo.io.fs.writeFile(a[0] + '/coating.pdf', kelo.documentCreator.renderIntoPdf(rows, { orientation: "
+      "'portrait' }));\n"
+      "  var area = computeCommandsFaceArea(of('transform'));\n"
+      "  var notTransform;\n"
+      "  try { createCoatingDetails(of('sheetBending')); } catch (e) { notTransform = String(e.message || e); }\n"
+      "  return JSON.stringify({ headings: headings, images: images, texts: texts, notTransform: notTransform,\n"
+      "    area: squareMmToString(area, 3), total: squareMmToString(2 * area, 3) });\n"
+      "}\n"
       "// Job cards as PDF files in the folder; the steps' names, the BOM in two locales.\n"
       "export function documents() {\n"
       "  var a = kelo.sharedData.positionalArguments(), dir = a[0];\n"
@@ -273,6 +304,63 @@ TEST_F(DocumentsTest, BendDrawingHasTheToleranceTableAndOneRowPerBend)
             out.filePath(QStringLiteral("bend")) });
     const QStringList pages = QDir(out.path()).entryList({ QStringLiteral("bend-*.png") }, QDir::Files, QDir::Name);
     // The first page, the flat blank and a page per measurement scene.
+    ASSERT_GE(pages.size(), 2);
+    for (const QString& page : pages) {
+        EXPECT_GT(inkShare(QImage(out.filePath(page))), 0.002) << page.toStdString() << " is blank";
+    }
+}
+
+TEST(CoatingDetailsTest, OneDetailSectionPerCoatedBodyWithEightViews)
+{
+    const auto fixtures = kelo::testing::fixturesRoot();
+    if (fixtures.empty()) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    Kelocli kelocli;
+    QTemporaryDir out;
+    kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                          QStringLiteral("documents.js"), QStringLiteral("--function"), QStringLiteral("coating"),
+                          out.path(), QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string()) },
+            {}, 240000);
+    const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
+    const QJsonObject coating = QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object();
+    std::vector<std::string> images;
+    for (const QJsonValue& uuid : coating.value("images").toArray()) {
+        images.push_back(uuid.toString().toStdString());
+    }
+    // Title logo, then the whole assembly (-1) and the one coated body (0), four rows of two views each.
+    std::vector<std::string> expected { "keloDocumentLogo" };
+    for (const char* index : { "-1", "0" }) {
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                expected.push_back(std::string("assembly_powder_coating_") + index + "_" + std::to_string(row) + "_"
+                    + std::to_string(column));
+            }
+        }
+    }
+    EXPECT_EQ(images, expected);
+    // The title heading at level 3, the two detail headings at level 4.
+    EXPECT_EQ(coating.value("headings").toArray(), (QJsonArray { 3, 4, 4 }));
+    const std::string area = coating.value("area").toString().toStdString();
+    std::vector<std::string> texts;
+    for (const QJsonValue& text : coating.value("texts").toArray()) {
+        texts.push_back(text.toString().toStdString());
+    }
+    ASSERT_EQ(texts.size(), 4u + 3u + 3u);
+    EXPECT_EQ(texts[3], "Area|" + coating.value("total").toString().toStdString() + "||Area / Piece|" + area);
+    // The body's section holds the area of all three faces.
+    EXPECT_EQ(texts[7].substr(0, texts[7].find("||")), "Area / Piece|" + area);
+    EXPECT_EQ(coating.value("notTransform").toString().toStdString(), "Assertion failure: Expecting WST transform");
+    if (!haveTools()) {
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed (tools/install-deps.sh installs them)";
+    }
+    tool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+            out.filePath(QStringLiteral("coating.pdf")), out.filePath(QStringLiteral("c")) });
+    const QStringList pages = QDir(out.path()).entryList({ QStringLiteral("c-*.png") }, QDir::Files, QDir::Name);
     ASSERT_GE(pages.size(), 2);
     for (const QString& page : pages) {
         EXPECT_GT(inkShare(QImage(out.filePath(page))), 0.002) << page.toStdString() << " is blank";
