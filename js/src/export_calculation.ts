@@ -4,6 +4,7 @@
 // consumed, and part by part every work step's times and costs.
 
 import { Costs, addCosts } from "qrc:/js/lib/calc_costs.js";
+import { Sheet } from "qrc:/js/lib/generated/typeguard.js";
 import { readCalcSettings } from "qrc:/js/lib/calc_settings.js";
 import { isComponentArticle, isJoiningArticle, isSemimanufacturedArticle } from "qrc:/js/lib/graph_utils.js";
 import { computeWcsDimensions } from "qrc:/js/lib/geometry_utils.js";
@@ -507,7 +508,7 @@ function check(value: unknown): string {
 function processSpecificRows(vertex: kelo.Vertex): [string, string][] {
     switch (kelo.node.processType(vertex)) {
         case "sheet":
-            return [["test_report", userDataValue(vertex, "testReportRequired") === true ? "true" : "false"]];
+            return [[t("test_report"), userDataValue(vertex, "testReportRequired") === true ? "true" : "false"]];
         case "automaticMechanicalDeburring":
             assert(kelo.node.twoDimRep(vertex) !== undefined, "Missing twoDimRep");
             return [
@@ -534,6 +535,36 @@ function processSpecificRows(vertex: kelo.Vertex): [string, string][] {
     }
 }
 
+// The format, consumption and masses of a nested sheet node, where the
+// consumption functions are there; the test report always.
+function sheetDetailRows(vertex: kelo.Vertex): [string, string][] {
+    const rows: [string, string][] = [];
+    const sheetId = priceFunction<(v: kelo.Vertex) => string | undefined>("sheetIdForVertex");
+    const total = priceFunction<(v: kelo.Vertex) => number | undefined>("computeSheetConsumption");
+    const parts = priceFunction<(v: kelo.Vertex) => number | undefined>("computeSheetConsumptionNestedParts");
+    const masses =
+        priceFunction<(sheet: Sheet, consumption: { total: number; parts: number }) => { total: number; scrap: number }>(
+            "computeSheetConsumptionMasses",
+        );
+    if (sheetId !== undefined && total !== undefined && parts !== undefined && masses !== undefined) {
+        const id = sheetId(vertex);
+        assert(id !== undefined, "Expecting valid sheet id");
+        const consumption = total(vertex);
+        assert(consumption !== undefined, "Expecting valid sheet consumptionTotal");
+        const nested = parts(vertex);
+        assert(nested !== undefined, "Expecting valid part sheet consumption");
+        const sheet = getTable("sheet").find((r) => r.identifier === id);
+        assert(sheet !== undefined, "Expecting valid sheet for sheetId " + id);
+        const mass = masses(sheet, { total: consumption, parts: nested });
+        rows.push([t("Identifier"), id]);
+        rows.push([t("Consumption"), numberString(consumption, 3)]);
+        rows.push([t("charge_weight_in_kg"), numberString(mass.total, 3)]);
+        rows.push([t("scrap_in_kg"), numberString(mass.scrap, 3)]);
+    }
+    rows.push([t("test_report"), check(userDataValue(vertex, "testReportRequired"))]);
+    return rows;
+}
+
 function notImplemented(vertex: kelo.Vertex): DocumentRow[] {
     kelo.util.error("Calculation for process \"" + kelo.node.processType(vertex) + "\" is not implemented.");
     return [];
@@ -548,7 +579,7 @@ function nodeDetails(vertex: kelo.Vertex, cache: CalcCache): DocumentRow[] {
                 return [];
             }
             return createHeading(t("sheet"), 4)
-                .concat(labelRows([["test_report", check(userDataValue(vertex, "testReportRequired"))]]))
+                .concat(labelRows(sheetDetailRows(vertex)))
                 .concat(timeAndCostTable(vertex, 1, cache));
         case "sheetCutting":
             if (type !== "laserSheetCutting") {
