@@ -164,8 +164,23 @@ declare namespace kelo {
     namespace cam {
         namespace nest2 {
             function nestingDescriptors(twoDimRep: TwoDimRepresentation): number[];
+            function partDescriptors(twoDimRep: TwoDimRepresentation): number[];
+            function partIop(twoDimRep: TwoDimRepresentation, partDescriptor: number): InnerOuterPolygon;
+            function nesting(
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+            ): { descriptor: number; coordinateSystem: object }[];
+            function nestingBoundingBox(
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+            ): import("../lib/generated/typeguard.js").Box2;
             function nestingMultiplicity(twoDimRep: TwoDimRepresentation, nestingDescriptor: number): number;
             function nestingTargetBoundary(twoDimRep: TwoDimRepresentation, nestingDescriptor: number): Polygon;
+            function netVolumeNestedParts(
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+                threshold: number,
+            ): number;
         }
         namespace bend {
             function selectDieGroups(
