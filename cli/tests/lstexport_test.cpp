@@ -63,6 +63,27 @@ const QByteArray lstModule
       "          return s + 1 + n2.partIop(rep, p.descriptor).innerPolygons.length; }, 0) }; }) };\n"
       "  }));\n"
       "}\n"
+      "import { setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
+      "// The LST material by the name of the sheet's cutting material, and what\n"
+      "// LST creation refuses.\n"
+      "export function materials() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0], 1);\n"
+      "  var sheet = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheet'; })[0];\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheetCutting'; })[0];\n"
+      "  var rows = kelo.tables.get('sheetCuttingMaterial').content;\n"
+      "  var out = {};\n"
+      "  ['1.4301', '1.0038', 'AlMg3', 'S235'].forEach(function (name) {\n"
+      "    setInternalTable('sheetCuttingMaterial', rows.map(function (r) { return { identifier: r.identifier, name: "
+      "name }; }));\n"
+      "    out[name] = getLstMaterial(sheet) + '/' + getLstMaterial(cut);\n"
+      "  });\n"
+      "  setInternalTable('sheetCuttingMaterial', []);\n"
+      "  out['no cutting material'] = attempt(function () { return getLstMaterial(sheet); });\n"
+      "  setInternalTable('sheetCuttingMaterialMapping', []);\n"
+      "  out['no mapping'] = attempt(function () { return getLstMaterial(sheet); });\n"
+      "  out['cutting node'] = attempt(function () { return createLst(cut, getLstCreationInfoInitialValues()); });\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
       "function attempt(f) { try { return f(); } catch (e) { return String(e.message || e); } }\n"
       "function ids(t, m, gas) { return getPossibleLstIdentifiers(t, m, gas).map(function (p) {\n"
       "  return p.id + (p.laserPowerWarning ? '!' : ''); }).join(' '); }\n"
@@ -267,6 +288,30 @@ TEST_F(LstExportTest, ProgramsOfANestedFixtureJobReadBackWithTheirParts)
                 EXPECT_LE(cut.upper[k], box[k + 2].toDouble() + 10.0) << k;
             }
         }
+    }
+}
+
+TEST_F(LstExportTest, MaterialsByCuttingMaterialNameAndRefusals)
+{
+    const auto fixtures = kelo::testing::fixturesRoot();
+    if (fixtures.empty()) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    const QJsonObject values = run(
+        QStringLiteral("materials"), { QString::fromStdString((fixtures / "generated/plate_200x100.step").string()) })
+                                   .object();
+    const std::map<std::string, std::string> expected {
+        { "1.4301", "1.4301/1.4301" },
+        { "1.0038", "St37/St37" },
+        { "AlMg3", "AlMg3/AlMg3" },
+        // Any other name is cut as mild steel (with a warning).
+        { "S235", "St37/St37" },
+        { "no cutting material", "Assertion failure: Missing material id" },
+        { "no mapping", "Assertion failure: Missing sheet cutting material id" },
+        { "cutting node", "Assertion failure: Missing twoDimRep" },
+    };
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(values.value(QString::fromStdString(key)).toString().toStdString(), value) << key;
     }
 }
 
