@@ -101,7 +101,13 @@ const QByteArray documentsModule
       "  try { createBendDrawing(g.vertices().filter(function (v) { return node.workStepType(v) === 'sheet'; })[0]); "
       "}\n"
       "  catch (e) { notBent = String(e.message || e); }\n"
+      "  // The job card of a nested sheet: its format and the count of sheets.\n"
+      "  var sheetRows = [];\n"
+      "  createJobCard(g.article(of('sheet'))).forEach(function (row) { row.forEach(function (item) {\n"
+      "    if (item.type === 'table') { item.content.rows.forEach(function (c) {\n"
+      "      sheetRows.push(c.map(function (x) { return x.text; }).join('|')); }); } }); });\n"
       "  return JSON.stringify({ cards: cards, keys: entryKeys(), emptyCard: createJobCard([]).length,\n"
+      "    sheetRows: sheetRows,\n"
       "    bendTables: tables, notBent: notBent,\n"
       "    csv: createCsv(entries, 'en_US'), csvDe: createCsv(entries, 'de_DE') });\n"
       "}\n";
@@ -234,6 +240,20 @@ TEST_F(DocumentsTest, JobCardsRenderIntoPagesWithReadableBarcodes)
     // The bent bracket and the flat plate.
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(job.value("emptyCard").toInt(), 0);
+    std::vector<std::string> sheetRows;
+    for (const QJsonValue& row : job.value("sheetRows").toArray()) {
+        sheetRows.push_back(row.toString().toStdString());
+    }
+    // The part data table, then the sheet's rows: its process, format and sheets, and an empty row.
+    ASSERT_GE(sheetRows.size(), 4u);
+    const std::vector<std::string> sheetBlock(sheetRows.end() - 4, sheetRows.end());
+    // The name of the process type with an empty value.
+    EXPECT_EQ(sheetBlock[0].find('|'), sheetBlock[0].size() - 1) << sheetBlock[0];
+    EXPECT_GT(sheetBlock[0].size(), 1u);
+    EXPECT_EQ(sheetBlock[1].rfind("Dimensions|", 0), 0u) << sheetBlock[1];
+    EXPECT_NE(sheetBlock[1].find(" mm x "), std::string::npos) << sheetBlock[1];
+    EXPECT_EQ(sheetBlock[2], "Multiplicity|1");
+    EXPECT_EQ(sheetBlock[3], "|");
     for (int k = 0; k < cards.size(); ++k) {
         SCOPED_TRACE(k);
         const QJsonObject card = cards[k].toObject();
