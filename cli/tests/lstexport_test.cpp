@@ -1,8 +1,8 @@
 // LST programs of a nested fixture job written from a script module and read
 // back with the program's NC text reader: one sheet program per nesting, the
 // job's sheet counts, every placed contour pierced once and cut where the
-// nesting put its part. And the constants and number texts of the export
-// modules.
+// nesting put its part. And the constants, number texts and files of the
+// export modules.
 #include "kelocliprocess.h"
 
 #include <kelo/testing/fixtures.h>
@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
@@ -33,7 +34,7 @@ const QByteArray lstModule
     = "import { createLst, getLstMaterial, getPossibleLstIdentifiers, getLstCreationInfoInitialValues,\n"
       "  writeLstCreationInfoToSettings, possibleProcesses } from 'qrc:/js/src/export_lst.js';\n"
       "import { secondsToString, mmToString, squareMmToString, kgToString } from 'qrc:/js/src/export_utils.js';\n"
-      "import { createPath } from 'qrc:/js/src/export_fs_util.js';\n"
+      "import { createPath, writeFile, symlink } from 'qrc:/js/src/export_fs_util.js';\n"
       "import { escapeHtml } from 'qrc:/js/src/export_utils.js';\n"
       "import { jobCardTimeString } from 'qrc:/js/src/export_job_card.js';\n"
       "const g = kelo.graph, node = kelo.node, n2 = kelo.cam.nest2;\n"
@@ -83,6 +84,16 @@ const QByteArray lstModule
       "  out['no mapping'] = attempt(function () { return getLstMaterial(sheet); });\n"
       "  out['cutting node'] = attempt(function () { return createLst(cut, getLstCreationInfoInitialValues()); });\n"
       "  return JSON.stringify(out);\n"
+      "}\n"
+      "// Export files and links below the folder; failures give no path.\n"
+      "export function files() {\n"
+      "  var dir = kelo.sharedData.positionalArguments()[0], fs = kelo.io.fs;\n"
+      "  var written = writeFile(dir + '/a/b', 'x:y', 'txt', 'hello');\n"
+      "  var blocked = writeFile(written + '/sub', 'n', '', 'data');\n"
+      "  var link = symlink(written, dir + '/links', 'l?1');\n"
+      "  var again = symlink(written, dir + '/links', 'l?1');\n"
+      "  return JSON.stringify({ written: written, content: kelo.util.arrayBufferToString(fs.readFile(written)),\n"
+      "    blocked: String(blocked), link: link, again: String(again), linked: fs.exists(link + '.lnk') });\n"
       "}\n"
       "function attempt(f) { try { return f(); } catch (e) { return String(e.message || e); } }\n"
       "function ids(t, m, gas) { return getPossibleLstIdentifiers(t, m, gas).map(function (p) {\n"
@@ -313,6 +324,21 @@ TEST_F(LstExportTest, MaterialsByCuttingMaterialNameAndRefusals)
     for (const auto& [key, value] : expected) {
         EXPECT_EQ(values.value(QString::fromStdString(key)).toString().toStdString(), value) << key;
     }
+}
+
+TEST_F(LstExportTest, ExportFilesAndLinksGoUnderCleanedNames)
+{
+    QTemporaryDir dir;
+    const QJsonObject values = run(QStringLiteral("files"), { dir.path() }).object();
+    const std::string root = dir.path().toStdString();
+    EXPECT_EQ(values.value("written").toString().toStdString(), root + "/a/b/x_y.txt");
+    EXPECT_EQ(values.value("content").toString().toStdString(), "hello");
+    // A file where the folder should be: no path.
+    EXPECT_EQ(values.value("blocked").toString().toStdString(), "undefined");
+    EXPECT_EQ(values.value("link").toString().toStdString(), root + "/links/l_1");
+    EXPECT_TRUE(values.value("linked").toBool());
+    // An existing link is not replaced.
+    EXPECT_EQ(values.value("again").toString().toStdString(), "undefined");
 }
 
 TEST_F(LstExportTest, ProposalTableSettingsAndNumberTexts)
