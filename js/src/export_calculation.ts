@@ -4,18 +4,19 @@
 // consumed, and part by part every work step's times and costs.
 
 import { Costs, addCosts } from "qrc:/js/lib/calc_costs.js";
-import { Sheet } from "qrc:/js/lib/generated/typeguard.js";
+import { Sheet, Tube } from "qrc:/js/lib/generated/typeguard.js";
 import { readCalcSettings } from "qrc:/js/lib/calc_settings.js";
 import { isComponentArticle, isJoiningArticle, isSemimanufacturedArticle } from "qrc:/js/lib/graph_utils.js";
 import { computeWcsDimensions } from "qrc:/js/lib/geometry_utils.js";
 import {
     computeArticleMass,
+    getTubeSpecificationId,
     PngFuture,
     sheetBendingWsNumBendLines,
     sheetCuttingWsContourCount,
     sheetCuttingWsContourLength,
 } from "qrc:/js/lib/node_utils.js";
-import { getTable } from "qrc:/js/lib/table_utils.js";
+import { computeTubeVolume, getTable } from "qrc:/js/lib/table_utils.js";
 import {
     getNodeUserDataEntry,
     hasManufacturingCostOverride,
@@ -52,9 +53,11 @@ import {
     mmToString,
     notAvailable,
     numberString,
+    pathLength,
     pngItemFromFuture,
     priceFunction,
     secondsToString,
+    tubeCuttingPaths,
 } from "qrc:/js/src/export_utils.js";
 
 type Article = readonly kelo.Vertex[];
@@ -379,6 +382,151 @@ function sheetConsumptionSection(): DocumentRow[] {
         .concat([createLegend(["¹", "³"])]);
 }
 
+interface TubeFunctions {
+    tubeFor: (v: kelo.Vertex) => Readonly<Tube> | undefined;
+    gross: (v: kelo.Vertex) => number | undefined;
+    net: (v: kelo.Vertex) => number | undefined;
+}
+
+function tubeFunctions(): TubeFunctions | undefined {
+    const tubeFor = priceFunction<TubeFunctions["tubeFor"]>("tubeForVertex");
+    const gross = priceFunction<TubeFunctions["gross"]>("grossTubeConsumptionForVertex");
+    const net = priceFunction<TubeFunctions["net"]>("netTubeConsumptionForVertex");
+    return tubeFor === undefined || gross === undefined || net === undefined
+        ? undefined
+        : { tubeFor: tubeFor, gross: gross, net: net };
+}
+
+function tubeMass(tube: Readonly<Tube>): number {
+    const density = getTable("tubeMaterialDensity").find((r) => r.tubeMaterialId === tube.tubeMaterialId);
+    assert(density !== undefined, "Expecting valid density for materialId " + tube.tubeMaterialId);
+    return computeTubeVolume(tube) * density.density * 1e-9;
+}
+
+function tubeConsumptionSection(): DocumentRow[] {
+    const functions = tubeFunctions();
+    if (functions === undefined) {
+        return [];
+    }
+    const sums: { tube: Readonly<Tube>; gross: number; net: number }[] = [];
+    kelo.graph
+        .vertices()
+        .filter((v) => kelo.node.workStepType(v) === "tubeCutting")
+        .forEach((v) => {
+            const tube = functions.tubeFor(v);
+            if (tube === undefined) {
+                return;
+            }
+            const gross = functions.gross(v);
+            assert(gross !== undefined, "Expecting valid tube gross consumption");
+            const net = functions.net(v);
+            assert(net !== undefined, "Expecting valid tube net consumption");
+            const known = sums.find((s) => s.tube.identifier === tube.identifier);
+            if (known === undefined) {
+                sums.push({ tube: tube, gross: gross, net: net });
+            } else {
+                known.gross += gross;
+                known.net += net;
+            }
+        });
+    if (sums.length === 0) {
+        return [];
+    }
+    const rows = sums.map((s) => {
+        const price = getTable("tubePrice").find((r) => r.tubeId === s.tube.identifier);
+        assert(price !== undefined, "Expecting valid tube price for tubeId " + s.tube.identifier);
+        const mass = tubeMass(s.tube);
+        return [
+            cell(s.tube.name),
+            cell(numberString(price.pricePerTube / mass, 2)),
+            cell(numberString(s.gross, 3)),
+            cell(numberString(s.gross * mass, 2)),
+            cell(numberString((s.gross - s.net) * mass, 2)),
+            cell(numberString(s.gross * price.pricePerTube, 2)),
+        ];
+    });
+    return createHeading(t("tube") + " - " + t("Consumption"), 3)
+        .concat([
+            [
+                createTableItem(
+                    12,
+                    [20, 16, 16, 16, 16, 16],
+                    [
+                        cell(t("tube")),
+                        cell(t("price") + " [" + t("currency") + " / kg]"),
+                        cell(t("Consumption")),
+                        cell(t("charge_weight_in_kg")),
+                        cell(t("scrap_in_kg")),
+                        cell(t("MaterialCosts") + "¹⁺³"),
+                    ],
+                    rows,
+                ),
+            ],
+        ])
+        .concat([createLegend(["¹", "³"])]);
+}
+
+function tubeCuttingDetails(vertex: kelo.Vertex): DocumentRow[] {
+    const profile = priceFunction<(v: kelo.Vertex) => { name: string } | undefined>("tubeProfileForVertex");
+    const profileRow = profile === undefined ? undefined : profile(vertex);
+    const specificationId = getTubeSpecificationId(vertex);
+    const specification = getTable("tubeSpecification").find((r) => r.identifier === specificationId);
+    const paths = tubeCuttingPaths(vertex);
+    const length = kelo.node.profileExtrusionLength(vertex);
+    const functions = tubeFunctions();
+    const gross = functions === undefined ? undefined : functions.gross(vertex);
+    const m = kelo.node.multiplicity(vertex);
+    const rows = [
+        pairRow(
+            t("profile"),
+            profileRow === undefined ? notAvailable : profileRow.name,
+            t("specification"),
+            specification === undefined ? notAvailable : specification.name,
+        ),
+        pairRow(
+            t("NumPiercings"),
+            paths === undefined ? notAvailable : numberString(paths.length, 0),
+            t("extrusion_depth"),
+            length === undefined ? notAvailable : mmToString(length),
+        ),
+        pairRow(
+            t("ContourLength"),
+            paths === undefined ? notAvailable : mmToString(paths.reduce((sum, p) => sum + pathLength(p), 0)),
+            t("approx_tube_consumption_per_piece"),
+            gross === undefined || m === 0 ? notAvailable : numberString(gross / m, 3),
+        ),
+    ];
+    return [[createTableItem(12, detailWidths, [], rows)]];
+}
+
+function tubeDetails(vertex: kelo.Vertex): DocumentRow[] {
+    const functions = tubeFunctions();
+    if (functions === undefined) {
+        return [];
+    }
+    const cutting = kelo.graph.reachable(vertex).filter((v) => kelo.node.workStepType(v) === "tubeCutting");
+    assert(cutting.length === 1, "Expecting exactly one reachable tubeCutting node");
+    const tube = functions.tubeFor(cutting[0]);
+    if (tube === undefined) {
+        return [];
+    }
+    const gross = functions.gross(cutting[0]);
+    assert(gross !== undefined, "Expecting valid tube gross consumption");
+    const net = functions.net(cutting[0]);
+    assert(net !== undefined, "Expecting valid tube net consumption");
+    const mass = tubeMass(tube);
+    return [
+        [
+            createTableItem(12, detailWidths, [], [
+                pairRow(t("tube"), tube.name, "", ""),
+                pairRow(t("Consumption"), numberString(gross, 3), "", ""),
+                pairRow(t("charge_weight_in_kg"), numberString(gross * mass, 3), "", ""),
+                pairRow(t("scrap_in_kg"), numberString((gross - net) * mass, 3), "", ""),
+            ]),
+        ],
+    ];
+}
+
 function sumRow(values: readonly (number | undefined)[]): DocumentCell[] {
     const missing = values.some((v) => v === undefined);
     const sum = values.reduce((s: number, v) => s + (v === undefined ? 0 : v), 0);
@@ -445,6 +593,8 @@ function costAnalysisSection(articles: readonly Article[], cache: CalcCache): Do
         .concat(processSections(cache))
         .concat([spacerRow()])
         .concat(sheetConsumptionSection())
+        .concat([spacerRow()])
+        .concat(tubeConsumptionSection())
         .concat([spacerRow()])
         .concat(articleCostTables(articles, cache));
 }
@@ -636,6 +786,10 @@ function nodeDetails(vertex: kelo.Vertex, cache: CalcCache): DocumentRow[] {
                 .concat(labelRows(processSpecificRows(vertex)))
                 .concat(timeAndCostTable(vertex, 1, cache));
         }
+        case "tubeCutting":
+            return tubeCuttingDetails(vertex);
+        case "tube":
+            return tubeDetails(vertex);
         default:
             return [];
     }

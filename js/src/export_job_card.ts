@@ -28,9 +28,14 @@ import {
     mmToString,
     notAvailable,
     numberString,
+    pathLength,
+    priceFunction,
     secondsToString,
+    tubeCuttingPaths,
     wcsExtents,
 } from "qrc:/js/src/export_utils.js";
+import { Tube, TubeProfileGeometry } from "qrc:/js/lib/generated/typeguard.js";
+import { tubeProfileGeometryForTube } from "qrc:/js/lib/table_utils.js";
 import { computeArticleMass } from "qrc:/js/lib/node_utils.js";
 
 type Article = readonly kelo.Vertex[];
@@ -180,6 +185,38 @@ function tappingRows(vertex: kelo.Vertex): DocumentCell[][] {
     return counts.map((c) => pair(c.name, "x " + String(c.count)));
 }
 
+// The bars of a tube node, from its cutting node, where the consumption
+// functions are there.
+function tubeRows(vertex: kelo.Vertex): DocumentCell[][] {
+    const cutting = kelo.graph.reachable(vertex).filter((v) => kelo.node.workStepType(v) === "tubeCutting");
+    const tubeFor = priceFunction<(v: kelo.Vertex) => Readonly<Tube> | undefined>("tubeForVertex");
+    const gross = priceFunction<(v: kelo.Vertex) => number | undefined>("grossTubeConsumptionForVertex");
+    const net = priceFunction<(v: kelo.Vertex) => number | undefined>("netTubeConsumptionForVertex");
+    const masses = priceFunction<
+        (tube: Readonly<Tube>, geometry: TubeProfileGeometry, c: { gross: number; net: number }) => {
+            gross: number;
+            scrap: number;
+        }
+    >("computeTubeConsumptionMasses");
+    if (cutting.length !== 1 || tubeFor === undefined || gross === undefined || net === undefined) {
+        return [];
+    }
+    const tube = tubeFor(cutting[0]);
+    const g = gross(cutting[0]);
+    const n = net(cutting[0]);
+    if (tube === undefined || g === undefined || n === undefined) {
+        return [];
+    }
+    const t = kelo.util.translate;
+    const rows = [pair(t("count"), numberString(Math.ceil(g), 0)), pair(t("Consumption"), numberString(g, 2))];
+    if (masses !== undefined) {
+        const m = masses(tube, tubeProfileGeometryForTube(tube), { gross: g, net: n });
+        rows.push(pair(t("charge_weight_in_kg"), kgToString(m.gross)));
+        rows.push(pair(t("scrap_in_kg"), kgToString(m.scrap)));
+    }
+    return rows;
+}
+
 function workStepRows(vertex: kelo.Vertex): DocumentCell[][] {
     const t = kelo.util.translate;
     switch (kelo.node.workStepType(vertex)) {
@@ -202,8 +239,18 @@ function workStepRows(vertex: kelo.Vertex): DocumentCell[][] {
             return tappingRows(vertex);
         case "tubeCutting": {
             const length = kelo.node.profileExtrusionLength(vertex);
-            return [pair(t("extrusion_depth"), length === undefined ? notAvailable : mmToString(length))];
+            const paths = tubeCuttingPaths(vertex);
+            return [
+                pair(
+                    t("ContourLength"),
+                    paths === undefined ? notAvailable : mmToString(paths.reduce((s, p) => s + pathLength(p), 0)),
+                ),
+                pair(t("NumPiercings"), paths === undefined ? notAvailable : numberString(paths.length, 0)),
+                pair(t("extrusion_depth"), length === undefined ? notAvailable : mmToString(length)),
+            ];
         }
+        case "tube":
+            return tubeRows(vertex);
         default:
             return [];
     }

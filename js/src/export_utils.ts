@@ -2,7 +2,7 @@
 // side, widths in twelfths of the page) and the number texts they show.
 
 import { DocumentAlignment, DocumentImageType } from "qrc:/js/lib/generated/enum.js";
-import { Camera3 } from "qrc:/js/lib/generated/typeguard.js";
+import { ArcSegment, Camera3, Segment } from "qrc:/js/lib/generated/typeguard.js";
 import { computeWcsDimensions } from "qrc:/js/lib/geometry_utils.js";
 import { computeArticleMass, getTubeMaterialId, PngFuture, sceneForVertex } from "qrc:/js/lib/node_utils.js";
 import { getTable } from "qrc:/js/lib/table_utils.js";
@@ -12,6 +12,7 @@ import { getArticleName, getArticleUserData } from "qrc:/js/lib/workstep_util.js
 import * as graphUtils from "qrc:/js/lib/graph_utils.js";
 import * as nodeUtils from "qrc:/js/lib/node_utils.js";
 import * as sheetUtil from "qrc:/js/lib/sheet_util.js";
+import { tubeCuttingLayerNumbers } from "qrc:/js/lib/tubecutting_util.js";
 import * as calcCosts from "qrc:/js/src/export_calc_costs.js";
 
 export interface DocumentCell {
@@ -86,6 +87,46 @@ export function kgToString(kg: number, digits = 2): string {
         return numberString(kg, digits) + " kg";
     }
     return numberString(kg * 1000, digits) + " g";
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+// The length of a path of lines and arcs; an arc whose ends meet is a full circle.
+export function pathLength(path: readonly Segment[]): number {
+    return path.reduce((length, segment) => {
+        const from = segment.content.from.entries;
+        const to = segment.content.to.entries;
+        if (segment.type !== "arc") {
+            return length + Math.hypot(to[0] - from[0], to[1] - from[1]);
+        }
+        const arc = segment.content as ArcSegment;
+        const c = arc.center.entries;
+        const radius = Math.hypot(from[0] - c[0], from[1] - c[1]);
+        const start = Math.atan2(from[1] - c[1], from[0] - c[0]);
+        const end = Math.atan2(to[1] - c[1], to[0] - c[0]);
+        let sweep = arc.ccw ? end - start : start - end;
+        while (sweep <= 0) {
+            sweep += 2 * Math.PI;
+        }
+        return length + radius * sweep;
+    }, 0);
+}
+
+// The cutting paths of a tube-cutting node's drawing, outer and inner contours.
+export function tubeCuttingPaths(vertex: kelo.Vertex): Segment[][] | undefined {
+    const layered = kelo.node.layered(vertex);
+    if (layered === undefined) {
+        return undefined;
+    }
+    const paths: Segment[][] = [];
+    [tubeCuttingLayerNumbers.cuttingOuterContour, tubeCuttingLayerNumbers.cuttingInnerContour].forEach((number) => {
+        const descriptor = kelo.geo.util.layerDescriptorWithNumber(layered, number);
+        if (descriptor !== undefined) {
+            kelo.geo.util.layerPaths(layered, descriptor).forEach((path) => paths.push(path));
+        }
+    });
+    return paths;
 }
 
 // ---------------------------------------------------------------------------
