@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,16 @@ const QByteArray documentsModule
       "  try { createCoatingDetails(of('sheetBending')); } catch (e) { notTransform = String(e.message || e); }\n"
       "  return JSON.stringify({ headings: headings, images: images, texts: texts, notTransform: notTransform,\n"
       "    area: squareMmToString(area, 3), total: squareMmToString(2 * area, 3) });\n"
+      "}\n"
+      "import { tubeCuttingPaths, pathLength } from 'qrc:/js/src/export_utils.js';\n"
+      "// The job card of a tube part: its cuts from the unfolded drawing.\n"
+      "export function tubeCard() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0], 1);\n"
+      "  var cut = of('tubeCutting'), rows = [];\n"
+      "  createJobCard(g.article(cut)).forEach(function (row) { row.forEach(function (item) {\n"
+      "    if (item.type === 'table') { item.content.rows.forEach(function (c) {\n"
+      "      rows.push(c.map(function (x) { return x.text; }).join('|')); }); } }); });\n"
+      "  return JSON.stringify({ rows: rows, lengths: tubeCuttingPaths(cut).map(pathLength) });\n"
       "}\n"
       "// Job cards as PDF files in the folder; the steps' names, the BOM in two locales.\n"
       "export function documents() {\n"
@@ -385,6 +396,52 @@ TEST(CoatingDetailsTest, OneDetailSectionPerCoatedBodyWithEightViews)
     for (const QString& page : pages) {
         EXPECT_GT(inkShare(QImage(out.filePath(page))), 0.002) << page.toStdString() << " is blank";
     }
+}
+
+// A round tube of 40 mm with three holes and a slot: both end cuts are full
+// circles of the tube's circumference, and the card counts every cut and
+// sums their lengths.
+TEST(TubeJobCardTest, CutsOfTheUnfoldedTubeAreCountedAndMeasured)
+{
+    const auto fixtures = kelo::testing::fixturesRoot();
+    if (fixtures.empty()) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                          QStringLiteral("documents.js"), QStringLiteral("--function"), QStringLiteral("tubeCard"),
+                          QString::fromStdString((fixtures / "generated/tube_round_40.step").string()) },
+            {}, 240000);
+    const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
+    const QJsonObject card = QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object();
+    std::vector<double> lengths;
+    for (const QJsonValue& length : card.value("lengths").toArray()) {
+        lengths.push_back(length.toDouble());
+    }
+    // Two end cuts, three holes and a slot at least.
+    ASSERT_GE(lengths.size(), 6u);
+    std::sort(lengths.rbegin(), lengths.rend());
+    EXPECT_NEAR(lengths[0], M_PI * 40.0, 0.01);
+    EXPECT_NEAR(lengths[1], M_PI * 40.0, 0.01);
+    double total = 0.0;
+    for (const double length : lengths) {
+        total += length;
+    }
+    std::vector<std::string> rows;
+    for (const QJsonValue& row : card.value("rows").toArray()) {
+        rows.push_back(row.toString().toStdString());
+    }
+    const auto value = [&](const std::string& label) {
+        const auto row = std::find_if(
+            rows.begin(), rows.end(), [&](const std::string& r) { return r.rfind(label + "|", 0) == 0; });
+        return row == rows.end() ? std::string() : row->substr(label.size() + 1);
+    };
+    EXPECT_EQ(value("Num piercings"), std::to_string(lengths.size()));
+    EXPECT_NEAR(std::stod(value("Contour length")), total, 0.006);
+    EXPECT_EQ(value("Extrusion depth"), "300.00 mm");
 }
 
 // The calculation document's pages carry its sections, the job's processes
