@@ -5,6 +5,7 @@
 #include "geometryarguments.h"
 #include "scripthandles.h"
 #include "scriptmethods.h"
+#include "scripttypetext.h"
 
 #include <kelo/scripting/jsbase.h>
 #include <nkgeo/d2/layered.h>
@@ -12,6 +13,12 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+
+namespace kelo::backend {
+struct ScriptLstParameters;
+} // namespace kelo::backend
+
+KELO_SCRIPT_TYPE_NAME(kelo::backend::ScriptLstParameters, "LstCreationParameters");
 
 namespace kelo::backend {
 
@@ -51,15 +58,11 @@ public:
         ScriptMethod<"twoDimRepFromLayered", nkgeo::d2::Layered, ApiReadonlyVector<std::int32_t>, ApiReadonlyVector<std::int32_t>, double>,
         ScriptMethod<"twoDimRepVolume", TwoDimRepHandle>,
         ScriptMethod<"boundingBox2", TwoDimRepHandle>,
-        // The body does not read its parameters yet, so no native record stands for them: the text is written.
-        ScriptMethod<"createLst", TwoDimRepHandle, WrittenScriptType<"LstCreationParameters">>>;
+        ScriptMethod<"createLst", TwoDimRepHandle, ScriptLstParameters>>;
     // clang-format on
 
 signals:
     void throwErrorSignal(const QString& message);
-
-private:
-    QVariant nestingsNotAvailable(std::string_view method, const QVariant& twoDimRep, QVariant result);
 };
 
 } // namespace kelo::backend
