@@ -38,7 +38,9 @@ const QByteArray calcModule
       "import { sheetConsumptionOfNestings, roundUpToModulus, computeNumPartsPerTube, grossTubeConsumption,\n"
       "  sheetSourceShare } from 'qrc:/js/lib/sheet_util.js';\n"
       "import { Costs } from 'qrc:/js/lib/calc_costs.js';\n"
-      "import { computeNodeMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { computeNodeMass, computeSheetConsumption, computeSheetConsumptionNestedParts,\n"
+      "  computeCompleteSingleSheetMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { computeArticleSheetConsumption } from 'qrc:/js/src/export_calc_costs.js';\n"
       "import { setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function rows(type) { return kelo.tables.get(type).content; }\n"
@@ -113,6 +115,59 @@ const QByteArray calcModule
       "  var unit = h.unit + m * (row.unitTime * 60 + n * row.unitTimePerBend * 60);\n"
       "  return { setup: setup, unit: unit, material: 0, setupCosts: r * setup, unitCosts: r * unit };\n"
       "}\n"
+      "// A sheet node: the consumption of its nesting with the sheet's modulus\n"
+      "// rules, its price, the scrap credit, and the handling of whole sheets.\n"
+      "function sheetHand(v) {\n"
+      "  var rep = node.twoDimRep(v), n2 = kelo.cam.nest2, G = kelo.geo.util, t = node.sheetThickness(v);\n"
+      "  var tb = G.boundingBox2d(n2.nestingTargetBoundary(rep, 0));\n"
+      "  var Tx = tb.upper.entries[0] - tb.lower.entries[0], Ty = tb.upper.entries[1] - tb.lower.entries[1];\n"
+      "  var material = node.deducedData(v).sheetMaterial.identifier;\n"
+      "  var sheet = rows('sheet').filter(function (r) { return r.dimX === Tx && r.dimY === Ty\n"
+      "    && Math.abs(r.thickness - t) < 0.01 && r.sheetMaterialId === material; })[0];\n"
+      "  var mod = rows('sheetModulus').filter(function (r) { return r.sheetId === sheet.identifier; })[0]\n"
+      "    || { xModulus: 0, yModulus: 0, applyToAll: true };\n"
+      "  function up(used, side, m) { return m < 0.0001 ? used : Math.min(side, Math.ceil(used / (side * m)) * side * "
+      "m); "
+      "}\n"
+      "  var nestings = n2.nestingDescriptors(rep).map(function (d) {\n"
+      "    var b = n2.nestingBoundingBox(rep, d), m = n2.nestingMultiplicity(rep, d);\n"
+      "    var ux = up(Math.min(10 + b.upper.entries[0] - b.lower.entries[0], Tx), Tx, mod.xModulus);\n"
+      "    var uy = up(Math.min(10 + b.upper.entries[1] - b.lower.entries[1], Ty), Ty, mod.yModulus);\n"
+      "    return { m: m, f: ux * uy / (Tx * Ty), parts: m * n2.netVolumeNestedParts(rep, d, 0) / (Tx * Ty) };\n"
+      "  });\n"
+      "  var T = 0, P = 0, count = 0, rest = -1;\n"
+      "  var singles = nestings.filter(function (x) { return x.m === 1; }), pool = singles.length ? singles : "
+      "nestings;\n"
+      "  pool.forEach(function (x) { if (rest < 0 || x.f < nestings[rest].f) { rest = nestings.indexOf(x); } });\n"
+      "  nestings.forEach(function (x, i) {\n"
+      "    T += mod.applyToAll ? x.m * x.f : i === rest ? x.m - 1 + x.f : x.m; P += x.parts; count += x.m;\n"
+      "  });\n"
+      "  var density = rows('sheetMaterialDensity').filter(function (r) { return r.sheetMaterialId === material; "
+      "})[0].density;\n"
+      "  var perSheet = Tx * Ty * t * density * 1e-9;\n"
+      "  var scrap = rows('sheetMaterialScrapValue').filter(function (r) { return r.sheetMaterialId === material; "
+      "})[0];\n"
+      "  var credit = scrap ? scrap.scrapValue * (T - P) * perSheet : 0;\n"
+      "  var price = rows('sheetPrice').filter(function (r) { return r.sheetId === sheet.identifier; "
+      "})[0].pricePerSheet;\n"
+      "  var report = g.reachable(v).some(function (x) { return node.userData(x).testReportRequired === true; }) ? 20 "
+      ": "
+      "0;\n"
+      "  var best;\n"
+      "  rows('processHandlingTime').forEach(function (r) {\n"
+      "    if (r.processId === node.processId(v) && r.mass < perSheet && (!best || r.mass > best.mass)) { best = r; }\n"
+      "  });\n"
+      "  var h = best ? { setup: 60 * best.setupTimeDelta, unit: 60 * best.unitTimeDelta * count } : { setup: 0, unit: "
+      "0 "
+      "};\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v);\n"
+      "  var unit = h.unit + count * minutes('processUnitTimeFallback', v);\n"
+      "  var rateRow = rows('processRate').filter(function (x) { return x.processId === node.processId(v); })[0];\n"
+      "  var r = rateRow ? rateRow.rate / 3600 : 0;\n"
+      "  return { setup: setup, unit: unit, material: report + Math.max(0, T * price - credit), setupCosts: r * "
+      "setup,\n"
+      "    unitCosts: r * unit, consumption: T, parts: P, mass: perSheet };\n"
+      "}\n"
       "function figures(v, cache, multiplicity) {\n"
       "  var t = computeNodeTimes(v, multiplicity, cache), c = computeNodeCosts(v, multiplicity, cache);\n"
       "  return { setup: t ? t.setup : 'N/A', unit: t ? t.unit : 'N/A', material: c ? c.material : 'N/A',\n"
@@ -122,12 +177,28 @@ const QByteArray calcModule
       "// pieces are three times those of one.\n"
       "export function byHand() {\n"
       "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  if (a[1] === 'modulus') {\n"
+      "    setInternalTable('sheetModulus', rows('sheet').map(function (r) {\n"
+      "      return { sheetId: r.identifier, xModulus: 0.25, yModulus: 0.5, applyToAll: false }; }));\n"
+      "    setInternalTable('sheetMaterialScrapValue', rows('sheetMaterial').map(function (r) {\n"
+      "      return { sheetMaterialId: r.identifier, scrapValue: 0.3 }; }));\n"
+      "  }\n"
       "  add(a[0]);\n"
-      "  var hands = { sheetCutting: laserHand, sheetBending: bendHand }, cache = createCalcCache();\n"
+      "  var hands = { sheet: sheetHand, sheetCutting: laserHand, sheetBending: bendHand }, cache = "
+      "createCalcCache();\n"
+      "  ofType('sheet').forEach(function (v) {\n"
+      "    var hand = sheetHand(v), cut = g.targets(v)[0];\n"
+      "    out.push(['consumption sheets', computeSheetConsumption(v), hand.consumption]);\n"
+      "    out.push(['consumption parts', computeSheetConsumptionNestedParts(v), hand.parts]);\n"
+      "    out.push(['consumption article', computeArticleSheetConsumption(g.article(cut), cache), "
+      "hand.consumption]);\n"
+      "    out.push(['consumption whole sheet mass', computeCompleteSingleSheetMass(v), hand.mass]);\n"
+      "  });\n"
       "  Object.keys(hands).forEach(function (type) {\n"
       "    ofType(type).forEach(function (v) {\n"
       "      var hand = hands[type](v), plain = figures(v), cached = figures(v, cache), triple = figures(v, cache, "
       "3);\n"
+      "      delete hand.consumption; delete hand.parts; delete hand.mass;\n"
       "      Object.keys(hand).forEach(function (k) {\n"
       "        out.push([type + ' ' + k, plain[k], hand[k]]);\n"
       "        out.push([type + ' cached ' + k, cached[k], hand[k]]);\n"
@@ -393,16 +464,29 @@ protected:
     std::filesystem::path fixtures;
 };
 
-// The laser cut of the plate and of the L's flat, and the L's bends.
+// The sheets, the laser cut of the plate and of the L's flat, and the L's
+// bends; on the default tables and with sheet moduli and a scrap value.
 TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
 {
-    const std::pair<const char*, std::vector<std::string>> cases[] = {
-        { "generated/plate_200x100.step", { "sheetCutting" } },
-        { "generated/L90.step", { "sheetCutting", "sheetBending" } },
+    struct Case {
+        const char* file;
+        const char* tables;
+        std::map<std::string, int> rows;
     };
-    for (const auto& [file, types] : cases) {
-        SCOPED_TRACE(file);
-        const QJsonArray figures = returned(run(QStringLiteral("byHand"), { fixture(file) })).array();
+    // Five figures each, plain, cached and for three pieces; four consumption
+    // figures per sheet node.
+    const Case cases[] = {
+        { "generated/plate_200x100.step", "default",
+            { { "consumption", 4 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
+        { "generated/plate_200x100.step", "modulus",
+            { { "consumption", 4 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
+        { "generated/L90.step", "default",
+            { { "consumption", 4 }, { "sheet", 15 }, { "sheetCutting", 15 }, { "sheetBending", 15 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.tables);
+        const QJsonArray figures
+            = returned(run(QStringLiteral("byHand"), { fixture(c.file), QString::fromLatin1(c.tables) })).array();
         std::map<std::string, int> seen;
         for (const auto& entry : figures) {
             const QJsonArray row = entry.toArray();
@@ -413,13 +497,13 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             const double hand = row.at(2).toDouble();
             EXPECT_TRUE(std::isfinite(hand));
             EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+            if (label == "sheet material") {
+                // Sheets are bought whole or by their used part: never for nothing.
+                EXPECT_GT(hand, 0.0);
+            }
             ++seen[label.substr(0, label.find(' '))];
         }
-        for (const auto& type : types) {
-            // Five figures, plain, cached and for three pieces.
-            EXPECT_EQ(seen[type], 15) << type;
-        }
-        EXPECT_EQ(seen.size(), types.size());
+        EXPECT_EQ(seen, c.rows);
     }
 }
 
@@ -433,10 +517,10 @@ TEST_F(FixtureCalculationTest, EveryFigureIsFiniteOrAbsent)
         std::map<std::string, bool> priced;
     };
     const Case cases[] = {
-        { "generated/plate_200x100.step", "default", { { "sheet", false }, { "sheetCutting", true } } },
-        { "generated/L90.step", "default", { { "sheet", false }, { "sheetBending", true }, { "sheetCutting", true } } },
+        { "generated/plate_200x100.step", "default", { { "sheet", true }, { "sheetCutting", true } } },
+        { "generated/L90.step", "default", { { "sheet", true }, { "sheetBending", true }, { "sheetCutting", true } } },
         { "generated/L90.step", "noBendRate",
-            { { "sheet", false }, { "sheetBending", false }, { "sheetCutting", true } } },
+            { { "sheet", true }, { "sheetBending", false }, { "sheetCutting", true } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.tables);
@@ -461,6 +545,9 @@ TEST_F(FixtureCalculationTest, EveryFigureIsFiniteOrAbsent)
                 EXPECT_GT(figures.value("unit").toDouble(), 0.0) << type;
                 EXPECT_GT(figures.value("unitCosts").toDouble(), 0.0) << type;
             }
+            if (complete && type == "sheet") {
+                EXPECT_GT(figures.value("material").toDouble(), 0.0);
+            }
             priced[type] = complete;
         }
         EXPECT_EQ(priced, c.priced);
@@ -483,8 +570,9 @@ TEST_F(FixtureCalculationTest, CompletionTimeInEachMode)
     EXPECT_GT(modes.at(0).toArray().at(1).toDouble(), modes.at(1).toArray().at(1).toDouble());
 }
 
-// Through the HTTP server: the plate, the bent L and the round tube in one
-// job. The tube is not priced yet, so the job's totals are absent, not 0.
+// Through the HTTP server: the plate and the bent L make a job with finite
+// totals; the round tube added by a second request to the same job is not
+// priced yet, so the totals become absent, not 0.
 TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
 {
     const std::uint16_t port = testing::freePort();
@@ -492,46 +580,70 @@ TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
         QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
     ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
     ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
-    QJsonArray paths;
-    for (const char* file : { "generated/plate_200x100.step", "generated/L90.step", "generated/tube_round_40.step" }) {
-        paths.append(fixture(file));
-    }
-    const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
-        { "args", QJsonArray { paths } } };
-    const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
-    const testing::RawExchange exchange = testing::rawExchange(port,
-        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
-    const auto split = exchange.received.find("\r\n\r\n");
-    ASSERT_NE(split, std::string::npos) << exchange.received;
-    const QJsonObject answer
-        = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(split + 4))).object();
-    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
-    const QJsonObject result = answer.value("return").toObject();
-    std::multiset<std::string> priced;
-    std::multiset<std::string> absent;
-    for (const auto& entry : result.value("nodes").toArray()) {
-        const QJsonObject figures = entry.toObject();
-        const std::string type = figures.value("type").toString().toStdString();
-        bool complete = true;
-        for (const char* key : { "setup", "unit", "material", "setupCosts", "unitCosts" }) {
-            const QJsonValue value = figures.value(key);
-            if (value.isDouble()) {
-                EXPECT_TRUE(std::isfinite(value.toDouble())) << type << " " << key;
+    struct Step {
+        std::vector<const char*> files;
+        std::multiset<std::string> priced;
+        std::multiset<std::string> absent;
+        bool finiteTotals;
+    };
+    const Step steps[] = {
+        { { "generated/plate_200x100.step", "generated/L90.step" },
+            { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting" }, {}, true },
+        { { "generated/tube_round_40.step" }, { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting" },
+            { "tube", "tubeCutting" }, false },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.files.front());
+        QJsonArray paths;
+        for (const char* file : step.files) {
+            paths.append(fixture(file));
+        }
+        const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
+            { "args", QJsonArray { paths } } };
+        const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
+        const testing::RawExchange exchange = testing::rawExchange(port,
+            "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        const auto split = exchange.received.find("\r\n\r\n");
+        ASSERT_NE(split, std::string::npos) << exchange.received;
+        const QJsonObject answer
+            = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(split + 4))).object();
+        ASSERT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
+        const QJsonObject result = answer.value("return").toObject();
+        std::multiset<std::string> priced;
+        std::multiset<std::string> absent;
+        for (const auto& entry : result.value("nodes").toArray()) {
+            const QJsonObject figures = entry.toObject();
+            const std::string type = figures.value("type").toString().toStdString();
+            bool complete = true;
+            for (const char* key : { "setup", "unit", "material", "setupCosts", "unitCosts" }) {
+                const QJsonValue value = figures.value(key);
+                if (value.isDouble()) {
+                    EXPECT_TRUE(std::isfinite(value.toDouble())) << type << " " << key;
+                } else {
+                    EXPECT_EQ(value.toString(), QString("N/A")) << type << " " << key;
+                    complete = false;
+                }
+            }
+            if (complete) {
+                // A sheet is paid for by its material, the work steps by their time.
+                EXPECT_GT(figures.value(type == "sheet" ? "material" : "unitCosts").toDouble(), 0.0) << type;
+            }
+            (complete ? priced : absent).insert(type);
+        }
+        EXPECT_EQ(priced, step.priced);
+        EXPECT_EQ(absent, step.absent);
+        const QJsonObject totals = result.value("totals").toObject();
+        for (const char* key : { "setup", "unit", "costs" }) {
+            const QJsonValue value = totals.value(key);
+            if (step.finiteTotals) {
+                ASSERT_TRUE(value.isDouble()) << key << " " << value.toString().toStdString();
+                EXPECT_TRUE(std::isfinite(value.toDouble())) << key;
+                EXPECT_GT(value.toDouble(), 0.0) << key;
             } else {
-                EXPECT_EQ(value.toString(), QString("N/A")) << type << " " << key;
-                complete = false;
+                EXPECT_EQ(value.toString(), QString("N/A")) << key;
             }
         }
-        if (complete) {
-            EXPECT_GT(figures.value("unitCosts").toDouble(), 0.0) << type;
-        }
-        (complete ? priced : absent).insert(type);
     }
-    EXPECT_EQ(priced, (std::multiset<std::string> { "sheetBending", "sheetCutting", "sheetCutting" }));
-    EXPECT_EQ(absent, (std::multiset<std::string> { "sheet", "sheet", "tube", "tubeCutting" }));
-    const QJsonObject totals = result.value("totals").toObject();
-    EXPECT_EQ(totals.value("costs").toString(), QString("N/A"));
-    EXPECT_EQ(totals.value("unit").toString(), QString("N/A"));
     server->terminate();
     server->waitForFinished(10000);
 }

@@ -2,12 +2,29 @@
 import { addCosts, Costs } from "../lib/calc_costs.js";
 import { laserSheetCuttingRatePerSecond } from "../lib/calc_laser_sheet_cutting.js";
 import type { CalcSettings } from "../lib/calc_settings.js";
-import type { ProcessRate, Surcharge, TransportationCosts, UserDefinedScalePrice } from "../lib/generated/typeguard.js";
-import { lookUpBendRateParams } from "../lib/node_utils.js";
+import type {
+    ProcessRate,
+    Sheet,
+    SheetMaterialDensity,
+    SheetPrice,
+    Surcharge,
+    TransportationCosts,
+    UserDefinedScalePrice,
+} from "../lib/generated/typeguard.js";
+import { hasSheetSourceArticle } from "../lib/graph_utils.js";
+import {
+    computeArticleTwoDimRepVolume,
+    computeSheetConsumption,
+    computeSheetConsumptionNestedParts,
+    isTestReportRequiredForSheet,
+    lookUpBendRateParams,
+    sheetIdForVertex,
+} from "../lib/node_utils.js";
+import { getSettingOrDefault } from "../lib/settings_table.js";
 import { getTable } from "../lib/table_utils.js";
 import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
 import { assert } from "../lib/utils.js";
-import { CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
+import { articleKey, CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
 import { computeLaserSheetCuttingCalcParams, computeNodeTimes, getFixedMultiplicity } from "./export_calc_times.js";
 
 export interface Price {
@@ -95,6 +112,113 @@ function transportProcessCosts(vertex: kelo.Vertex, multiplicity: number,
         multiplicity * transportUnitCosts(weights, distance, option.kmKgFactor));
 }
 
+export function lookupSheetPrice(sheetId: string,
+    table: readonly Readonly<SheetPrice>[] = getTable("sheetPrice")): number {
+    const row = table.find((entry) => entry.sheetId === sheetId);
+    if (row === undefined) {
+        return kelo.throwError("lookupSheetPrice(): sheet price not available");
+    }
+    if (typeof row.pricePerSheet !== "number" || !isFinite(row.pricePerSheet)) {
+        return kelo.throwError("lookupSheetPrice(): sheet price table invalid");
+    }
+    return row.pricePerSheet;
+}
+
+// Masses in kg of the sheets consumed and of the part of them that is not
+// the nested parts.
+export function computeSheetConsumptionMasses(sheet: Readonly<Sheet>, consumption: { total: number; parts: number },
+    densities: readonly Readonly<SheetMaterialDensity>[] = getTable("sheetMaterialDensity")): { total: number; scrap: number } {
+    const density = densities.find((row) => row.sheetMaterialId === sheet.sheetMaterialId);
+    assert(density !== undefined, "Tables inconsistent");
+    assert(consumption.parts <= consumption.total, "Parts sheet consumption cannot exceed total sheet consumption");
+    const perSheet = sheet.dimX * sheet.dimY * sheet.thickness * (density as SheetMaterialDensity).density * 1e-9;
+    return { total: consumption.total * perSheet, scrap: (consumption.total - consumption.parts) * perSheet };
+}
+
+// The sheets a sheet node consumes at their price, the test report where a
+// part needs one, less what the scrap of the sheets is worth.
+export function sheetMaterialCosts(sheetVertex: kelo.Vertex): number | undefined {
+    if (kelo.node.twoDimRep(sheetVertex) === undefined) {
+        return undefined;
+    }
+    const sheetTable = getTable("sheet");
+    const sheetId = sheetIdForVertex(sheetVertex, sheetTable);
+    assert(sheetId !== undefined, "Format not found in table");
+    const sheet = sheetTable.find((row) => row.identifier === sheetId) as Readonly<Sheet>;
+    const total = computeSheetConsumption(sheetVertex, sheetTable);
+    if (total === undefined) {
+        return undefined;
+    }
+    const testReport = isTestReportRequiredForSheet(sheetVertex) ? getSettingOrDefault("sheetTestReportCosts") : 0;
+    const scrapRow = getTable("sheetMaterialScrapValue").find((row) => row.sheetMaterialId === sheet.sheetMaterialId);
+    let credit = 0;
+    if (scrapRow !== undefined) {
+        const parts = computeSheetConsumptionNestedParts(sheetVertex);
+        assert(parts !== undefined && parts <= total, "Nested parts volume cannot exceed sheet consumption");
+        credit = scrapRow.scrapValue * computeSheetConsumptionMasses(sheet, { total, parts: parts as number }).scrap;
+    }
+    return testReport + Math.max(0, total * lookupSheetPrice(sheet.identifier) - credit);
+}
+
+// The sheet node an article is cut from: in the article itself or among
+// the nodes reaching it.
+function articleSheetVertex(article: readonly kelo.Vertex[]): kelo.Vertex | undefined {
+    if (article.length === 0) {
+        return undefined;
+    }
+    return article.concat(kelo.graph.reaching(article[0])).find((vertex) => kelo.node.workStepType(vertex) === "sheet");
+}
+
+function sheetTargetArea(sheetVertex: kelo.Vertex): number | undefined {
+    let total = 0;
+    for (const target of kelo.graph.targets(sheetVertex)) {
+        const article = kelo.graph.article(target);
+        const area = computeArticleTwoDimRepVolume(article);
+        if (area === undefined) {
+            return undefined;
+        }
+        total += area * kelo.node.multiplicity(article[0]);
+    }
+    return total;
+}
+
+// The parts cut from one sheet node share it by the area their pieces cover.
+export function computeSheetSourceShare(article: readonly kelo.Vertex[], cache?: CalcCache): number | undefined {
+    const compute = () => {
+        const sources = article.length === 0 ? [] : kelo.graph.sources(article[0]);
+        const sheetVertex = sources.length === 1
+            ? kelo.graph.article(sources[0]).find((vertex) => kelo.node.workStepType(vertex) === "sheet") : undefined;
+        if (sheetVertex === undefined) {
+            return kelo.throwError("Expecting source article");
+        }
+        const area = computeArticleTwoDimRepVolume(article);
+        if (area === undefined) {
+            return undefined;
+        }
+        const total = cache === undefined ? sheetTargetArea(sheetVertex)
+            : lookUpOrCompute(cache.sheetTargetAreaEntries, vertexKey(sheetVertex), () => sheetTargetArea(sheetVertex));
+        return total === undefined ? undefined : area * kelo.node.multiplicity(article[0]) / total;
+    };
+    return cache === undefined ? compute() : lookUpOrCompute(cache.sheetShareEntries, articleKey(article), compute);
+}
+
+export function computeTubeSourceShare(_article: readonly kelo.Vertex[]): number {
+    return 1;
+}
+
+export function computeArticleSheetConsumption(article: readonly kelo.Vertex[], cache?: CalcCache): number | undefined {
+    const sheetVertex = articleSheetVertex(article);
+    if (sheetVertex === undefined) {
+        return undefined;
+    }
+    const consumption = computeSheetConsumption(sheetVertex);
+    if (consumption === undefined || !hasSheetSourceArticle(article)) {
+        return consumption;
+    }
+    const share = computeSheetSourceShare(article, cache);
+    return share === undefined ? undefined : consumption * share;
+}
+
 function computeNodeCostsImpl(vertex: kelo.Vertex, multiplicity: number, cache?: CalcCache): Costs | undefined {
     const workStep = kelo.node.workStepType(vertex);
     const process = kelo.node.processType(vertex);
@@ -129,7 +253,16 @@ function computeNodeCostsImpl(vertex: kelo.Vertex, multiplicity: number, cache?:
         case "transform":
         case "tubeCutting":
             return genericNodeCosts(vertex, multiplicity, undefined, 0, cache);
-        case "sheet":
+        case "sheet": {
+            const override = materialCostsOverride(vertex, 1);
+            const material = override !== undefined ? override : sheetMaterialCosts(vertex);
+            if (material === undefined) {
+                kelo.util.warn("computeNodeCosts(): sheet node without nesting; the node has no costs");
+                return undefined;
+            }
+            const rate = processRatePerSecond(processId);
+            return genericNodeCosts(vertex, 1, rate === undefined ? 0 : rate, material, cache);
+        }
         case "tube":
         case "packaging":
             // Their material comes from the consumption of a nesting, a tube or
