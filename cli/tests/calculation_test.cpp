@@ -40,7 +40,9 @@ const QByteArray calcModule
       "import { Costs } from 'qrc:/js/lib/calc_costs.js';\n"
       "import { computeNodeMass, computeSheetConsumption, computeSheetConsumptionNestedParts,\n"
       "  computeCompleteSingleSheetMass } from 'qrc:/js/lib/node_utils.js';\n"
-      "import { computeArticleSheetConsumption } from 'qrc:/js/src/export_calc_costs.js';\n"
+      "import { computeArticleSheetConsumption, computeProjectSellingPrice, computeRecursiveArticleScaleSellingPrice "
+      "}\n"
+      "  from 'qrc:/js/src/export_calc_costs.js';\n"
       "import { setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function rows(type) { return kelo.tables.get(type).content; }\n"
@@ -186,6 +188,7 @@ const QByteArray calcModule
       "  add(a[0]);\n"
       "  var hands = { sheet: sheetHand, sheetCutting: laserHand, sheetBending: bendHand }, cache = "
       "createCalcCache();\n"
+      "  var material = 0, work = 0;\n"
       "  ofType('sheet').forEach(function (v) {\n"
       "    var hand = sheetHand(v), cut = g.targets(v)[0];\n"
       "    out.push(['consumption sheets', computeSheetConsumption(v), hand.consumption]);\n"
@@ -205,8 +208,20 @@ const QByteArray calcModule
       "        var scaled = k === 'setup' || k === 'setupCosts' ? hand[k] : 3 * hand[k];\n"
       "        out.push([type + ' x3 ' + k, triple[k], scaled]);\n"
       "      });\n"
+      "      material += hand.material; work += hand.setupCosts + hand.unitCosts;\n"
       "    });\n"
       "  });\n"
+      "  // One part of one piece on its own sheet: it carries the whole sheet. Work\n"
+      "  // carries the overhead, material its own surcharge, both the global one,\n"
+      "  // and the price is rounded up to the cent.\n"
+      "  function factor(type) { return rows('surcharge').reduce(function (f, r) {\n"
+      "    return r.type === type ? f * (1 + r.value) : f; }, 1); }\n"
+      "  var price = Math.ceil(100 * factor('globalFactor') * (factor('productionOverheadFactor') * work\n"
+      "    + factor('materialCostsFactor') * material)) / 100;\n"
+      "  var last = g.vertices().filter(function (v) { return g.targets(v).length === 0; })[0];\n"
+      "  out.push(['price project', computeProjectSellingPrice(cache), price]);\n"
+      "  out.push(['price recursive', computeRecursiveArticleScaleSellingPrice(g.article(last), 1, cache), price]);\n"
+      "  out.push(['price uncached', computeProjectSellingPrice(), price]);\n"
       "  return JSON.stringify(out);\n"
       "}\n"
       "// Every node of the job: its times and costs, each a finite number or N/A.\n"
@@ -474,14 +489,14 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
         std::map<std::string, int> rows;
     };
     // Five figures each, plain, cached and for three pieces; four consumption
-    // figures per sheet node.
+    // figures per sheet node; the job's price three ways.
     const Case cases[] = {
         { "generated/plate_200x100.step", "default",
-            { { "consumption", 4 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
+            { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
         { "generated/plate_200x100.step", "modulus",
-            { { "consumption", 4 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
+            { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
         { "generated/L90.step", "default",
-            { { "consumption", 4 }, { "sheet", 15 }, { "sheetCutting", 15 }, { "sheetBending", 15 } } },
+            { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 }, { "sheetBending", 15 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.tables);

@@ -948,10 +948,11 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramBuilds)
         "setup 528 s, unit 12 s, costs 10.20 (material 0.00, setup 9.97, unit 0.23)\n"
         "sheetCutting: process laserSheetCuttingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2, "
         "setup 540 s, unit 2.62 s, costs 17.48 (material 0.00, setup 17.40, unit 0.08)\n"
-        // The sheet's times and material come from the whole sheet of its
-        // nesting, which the consumption module does not read yet.
-        "sheet: process sheetId, thickness 2, times N/A, costs N/A\n"
-        "bends: 1");
+        // The sheet is paid for by the part of the sheet its nesting uses.
+        "sheet: process sheetId, thickness 2, setup 0 s, unit 0 s, costs 0.05 (material 0.05, setup 0.00, unit 0.00)\n"
+        "bends: 1\n"
+        // The three nodes' costs with the default surcharges, rounded up to the cent.
+        "price: 41.50");
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }

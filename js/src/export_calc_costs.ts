@@ -11,7 +11,12 @@ import type {
     TransportationCosts,
     UserDefinedScalePrice,
 } from "../lib/generated/typeguard.js";
-import { hasSheetSourceArticle } from "../lib/graph_utils.js";
+import {
+    hasSheetSourceArticle,
+    hasTubeSourceArticle,
+    isJoiningArticle,
+    isSemimanufacturedArticle,
+} from "../lib/graph_utils.js";
 import {
     computeArticleTwoDimRepVolume,
     computeSheetConsumption,
@@ -22,7 +27,11 @@ import {
 } from "../lib/node_utils.js";
 import { getSettingOrDefault } from "../lib/settings_table.js";
 import { getTable } from "../lib/table_utils.js";
-import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
+import {
+    getNodeUserDataEntry,
+    hasManufacturingCostOverride,
+    isCompatibleToNodeUserDataEntry,
+} from "../lib/userdata_utils.js";
 import { assert } from "../lib/utils.js";
 import { articleKey, CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
 import { computeLaserSheetCuttingCalcParams, computeNodeTimes, getFixedMultiplicity } from "./export_calc_times.js";
@@ -377,4 +386,255 @@ export function computeScaleValues(multiplicity: number, settings: CalcSettings)
         }
     }
     return [];
+}
+
+// ---------------------------------------------------------------------------
+// Articles
+
+type Article = readonly kelo.Vertex[];
+
+const noCosts = new Costs(0, 0, 0);
+
+function hasPriceOverride(vertex: kelo.Vertex): boolean {
+    return isCompatibleToNodeUserDataEntry("userDefinedScalePrices", vertex) && hasManufacturingCostOverride(vertex);
+}
+
+function userScalePrices(vertex: kelo.Vertex): UserDefinedScalePrice[] | undefined {
+    if (!hasPriceOverride(vertex)) {
+        return undefined;
+    }
+    return getNodeUserDataEntry("userDefinedScalePrices", vertex) as UserDefinedScalePrice[];
+}
+
+// An override anywhere in what the article is made of leaves no costs to
+// tell apart from the user's price.
+function articleHasPriceOverride(article: Article): boolean {
+    return article.length > 0 && article.concat(kelo.graph.reaching(article[0])).some(hasPriceOverride);
+}
+
+function scaleCosts(costs: Costs, materialAndUnit: number, setup: number): Costs {
+    return new Costs(materialAndUnit * costs.material, setup * costs.setup, materialAndUnit * costs.unit);
+}
+
+// The sheet node an article is cut from directly, when its costs are shared
+// among the articles of the sheet.
+function sheetSourceVertex(article: Article): kelo.Vertex | undefined {
+    if (!hasSheetSourceArticle(article) || isJoiningArticle(article)) {
+        return undefined;
+    }
+    return kelo.graph.reaching(article[article.length - 1]).find((vertex) => kelo.node.workStepType(vertex) === "sheet");
+}
+
+function tubeSourceVertex(article: Article): kelo.Vertex | undefined {
+    if (!hasTubeSourceArticle(article)) {
+        return undefined;
+    }
+    const tubes = kelo.graph.reaching(article[0]).filter((vertex) => kelo.node.workStepType(vertex) === "tube");
+    assert(tubes.length === 1, "Expecting exactly one reaching tube node");
+    return tubes[0];
+}
+
+// Pieces of quantity q per piece the article's first node makes.
+function quantityFactor(article: Article, q: number): number {
+    return q / kelo.node.multiplicity(article[0]);
+}
+
+// The part of the semi-finished source's costs that q pieces of the article
+// take: sheets by the area of the pieces, tubes whole.
+export function computeSemimanufacturedShareCosts(article: Article, q: number, cache?: CalcCache): Costs | undefined {
+    const sheet = sheetSourceVertex(article);
+    if (sheet !== undefined) {
+        const share = computeSheetSourceShare(article, cache);
+        const costs = computeNodeCosts(sheet, 1, cache);
+        if (share === undefined || costs === undefined) {
+            return undefined;
+        }
+        return scaleCosts(costs, share * quantityFactor(article, q), share);
+    }
+    const tube = tubeSourceVertex(article);
+    if (tube !== undefined) {
+        const costs = computeNodeCosts(tube, 1, cache);
+        return costs === undefined ? undefined : scaleCosts(costs, quantityFactor(article, q), 1);
+    }
+    return noCosts;
+}
+
+export function computeArticleScaleCosts(article: Article, q: number, cache?: CalcCache): Costs | undefined {
+    const own = article.map((vertex) => computeNodeCosts(vertex, q, cache));
+    if (isSemimanufacturedArticle(article)) {
+        return addCosts(own);
+    }
+    return addCosts([computeSemimanufacturedShareCosts(article, q, cache)].concat(own));
+}
+
+// Walks the article and everything it is made of, each source at the
+// quantity its target needs. An article met again counts its setup once.
+function visitRecursive(article: Article, q: number, visit: (article: Article, q: number, again: boolean) => boolean): boolean {
+    const seen: { [key: string]: boolean } = {};
+    const walk = (current: Article, quantity: number): boolean => {
+        if (isSemimanufacturedArticle(current)) {
+            return true;
+        }
+        const key = vertexKey(current[0]);
+        const again = seen[key] === true;
+        seen[key] = true;
+        if (!visit(current, quantity, again)) {
+            return false;
+        }
+        const first = current[0];
+        return kelo.graph.sources(first).every((source) => {
+            const sourceArticle = kelo.graph.article(source);
+            const last = sourceArticle[sourceArticle.length - 1];
+            return walk(sourceArticle, quantity * kelo.graph.sourceMultiplicity(last, first));
+        });
+    };
+    return walk(article, q);
+}
+
+export function computeRecursiveArticleScaleCosts(article: Article, q: number, cache?: CalcCache): Costs | undefined {
+    const parts: Costs[] = [];
+    const complete = visitRecursive(article, q, (current, quantity, again) => {
+        const costs = computeArticleScaleCosts(current, quantity, cache);
+        if (costs === undefined) {
+            return false;
+        }
+        parts.push(again ? new Costs(costs.material, 0, costs.unit) : costs);
+        return true;
+    });
+    return complete ? addCosts(parts) : undefined;
+}
+
+export function computeArticleManufacturingCostsExclSurcharges(article: Article, q: number,
+    cache?: CalcCache): Costs | undefined {
+    return articleHasPriceOverride(article) ? undefined : computeArticleScaleCosts(article, q, cache);
+}
+
+export function computeArticleManufacturingPriceExclSurcharges(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return computeManufacturingPriceExclSurcharges(computeArticleManufacturingCostsExclSurcharges(article, q, cache));
+}
+
+export function computeRecursiveArticleManufacturingPriceExclSurcharges(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return articleHasPriceOverride(article) ? undefined
+        : computeManufacturingPriceExclSurcharges(computeRecursiveArticleScaleCosts(article, q, cache));
+}
+
+// The user's price where the node has one (the production and material
+// surcharges do not apply to it), else its costs with the surcharges.
+function nodePriceInclSurcharges(vertex: kelo.Vertex, q: number, cache?: CalcCache): Price | undefined {
+    const prices = userScalePrices(vertex);
+    if (prices !== undefined) {
+        return userDefinedScalePrice(prices, q);
+    }
+    const costs = computeNodeCosts(vertex, q, cache);
+    return costs === undefined ? undefined : applySurcharges(costs);
+}
+
+function addPrices(prices: readonly (Price | undefined)[]): Price | undefined {
+    let fix = 0;
+    let variable = 0;
+    for (const price of prices) {
+        if (price === undefined) {
+            return undefined;
+        }
+        fix += price.fixComponent;
+        variable += price.varComponent;
+    }
+    return { fixComponent: fix, varComponent: variable };
+}
+
+function semimanufacturedSharePrice(article: Article, q: number, cache?: CalcCache): Price | undefined {
+    const sheet = sheetSourceVertex(article);
+    if (sheet !== undefined) {
+        const share = computeSheetSourceShare(article, cache);
+        if (share === undefined) {
+            return undefined;
+        }
+        if (hasPriceOverride(sheet)) {
+            const price = nodePriceInclSurcharges(sheet, 1, cache);
+            return price === undefined ? undefined
+                : { fixComponent: share * price.fixComponent, varComponent: share * price.varComponent };
+        }
+        const costs = computeSemimanufacturedShareCosts(article, q, cache);
+        return costs === undefined ? undefined : applySurcharges(costs);
+    }
+    const tube = tubeSourceVertex(article);
+    if (tube !== undefined) {
+        const price = nodePriceInclSurcharges(tube, 1, cache);
+        return price === undefined ? undefined
+            : { fixComponent: price.fixComponent, varComponent: quantityFactor(article, q) * price.varComponent };
+    }
+    return { fixComponent: 0, varComponent: 0 };
+}
+
+function articlePriceInclSurcharges(article: Article, q: number, cache?: CalcCache): Price | undefined {
+    const own = article.map((vertex) => nodePriceInclSurcharges(vertex, q, cache));
+    if (isSemimanufacturedArticle(article)) {
+        return addPrices(own);
+    }
+    return addPrices([semimanufacturedSharePrice(article, q, cache)].concat(own));
+}
+
+function recursiveArticlePriceInclSurcharges(article: Article, q: number, cache?: CalcCache): Price | undefined {
+    const parts: Price[] = [];
+    const complete = visitRecursive(article, q, (current, quantity, again) => {
+        const price = articlePriceInclSurcharges(current, quantity, cache);
+        if (price === undefined) {
+            return false;
+        }
+        parts.push(again ? { fixComponent: 0, varComponent: price.varComponent } : price);
+        return true;
+    });
+    return complete ? addPrices(parts) : undefined;
+}
+
+function priceSum(price: Price | undefined): number | undefined {
+    return price === undefined ? undefined : price.fixComponent + price.varComponent;
+}
+
+export function computeNodeManufacturingPriceInclSurcharges(vertex: kelo.Vertex, q: number,
+    cache?: CalcCache): number | undefined {
+    return priceSum(nodePriceInclSurcharges(vertex, q, cache));
+}
+
+export function computeArticleManufacturingPriceInclSurcharges(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return priceSum(articlePriceInclSurcharges(article, q, cache));
+}
+
+export function computeRecursiveArticleManufacturingPriceInclSurcharges(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return priceSum(recursiveArticlePriceInclSurcharges(article, q, cache));
+}
+
+function sellingPrice(price: Price | undefined, q: number): number | undefined {
+    return price === undefined ? undefined : roundSellingPrice(priceSum(applyGlobalSurcharges(price)) as number, q);
+}
+
+export function articleSellingPriceWithSemimanufacturedShare(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return sellingPrice(articlePriceInclSurcharges(article, q, cache), q);
+}
+
+export function computeRecursiveArticleScaleSellingPrice(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return sellingPrice(recursiveArticlePriceInclSurcharges(article, q, cache), q);
+}
+
+// The order's price: every article that is not a sheet or a tube, at the
+// quantity ordered; absent as soon as one article has no price.
+export function computeProjectSellingPrice(cache?: CalcCache): number | undefined {
+    let sum = 0;
+    for (const article of kelo.graph.articles()) {
+        if (article.length === 0 || isSemimanufacturedArticle(article)) {
+            continue;
+        }
+        const price = articleSellingPriceWithSemimanufacturedShare(article, getFixedMultiplicity(article[0]), cache);
+        if (price === undefined) {
+            return undefined;
+        }
+        sum += price;
+    }
+    return sum;
 }
