@@ -355,6 +355,106 @@ const QByteArray calcModule
       "    'costs negative unit': attempt(function () { return new Costs(0, 0, -1); }),\n"
       "  };\n"
       "  return JSON.stringify(r);\n"
+      "}\n"
+      "import { computeSheetSourceShare, computeSemimanufacturedShareCosts, "
+      "computeArticleManufacturingPriceExclSurcharges,\n"
+      "  computeNodeManufacturingPriceInclSurcharges } from 'qrc:/js/src/export_calc_costs.js';\n"
+      "import { sheetFilterSheetIds, extractUserSelection } from 'qrc:/js/lib/sheet_util.js';\n"
+      "import { sheetIdForVertex } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { computeAllowedSheets } from 'qrc:/js/lib/graph_utils.js';\n"
+      "import { createUpdatedNodeUserData } from 'qrc:/js/lib/userdata_utils.js';\n"
+      "function surcharge(type) {\n"
+      "  return rows('surcharge').reduce(function (f, r) { return r.type === type ? f * (1 + r.value) : f; }, 1);\n"
+      "}\n"
+      "function setEntry(root, name, value) {\n"
+      "  var v = node.vertexFromRootId(root);\n"
+      "  kelo.graphManipulator.changeNodeUserData(v, createUpdatedNodeUserData(name, v, value));\n"
+      "}\n"
+      "function area(v) { return kelo.cam.util.twoDimRepVolume(node.twoDimRep(v)) * node.multiplicity(v); }\n"
+      "// The share of the article in its sheet, by the area its pieces cover.\n"
+      "function handShare(article) {\n"
+      "  var all = g.targets(g.sources(article[0])[0]).reduce(function (s, t) { return s + area(t); }, 0);\n"
+      "  return area(article[0]) / all;\n"
+      "}\n"
+      "// Work carries the overhead, material its surcharge, a user's price neither;\n"
+      "// all of them the global surcharge; rounded up to the cent per piece.\n"
+      "function handPrice(article, override) {\n"
+      "  var q = node.multiplicity(article[0]), share = handShare(article), sheet = "
+      "computeNodeCosts(g.sources(article[0])[0], 1);\n"
+      "  var material = share * sheet.material, work = share * (sheet.setup + sheet.unit), fixed = 0;\n"
+      "  article.forEach(function (v) {\n"
+      "    if (override && node.workStepType(v) === 'sheetBending') { fixed += override; return; }\n"
+      "    var c = computeNodeCosts(v, q); material += c.material; work += c.setup + c.unit;\n"
+      "  });\n"
+      "  var price = surcharge('globalFactor') * (surcharge('productionOverheadFactor') * work\n"
+      "    + surcharge('materialCostsFactor') * material + fixed);\n"
+      "  return Math.ceil(100 * price / q) * q / 100;\n"
+      "}\n"
+      "function handProject(override) {\n"
+      "  return g.articles().filter(function (a) { return node.workStepType(a[0]) !== 'sheet'; })\n"
+      "    .reduce(function (s, a) { return s + handPrice(a, override); }, 0);\n"
+      "}\n"
+      "// Two plates of 1.5 mm on one sheet, one of them in three pieces, and the L\n"
+      "// of 2 mm on a sheet of its own.\n"
+      "export function sharedSheet() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  // Sheets that take time and have a rate, so that their setup and unit\n"
+      "  // costs are shared too.\n"
+      "  function sheetRow(type, member, value) {\n"
+      "    setInternalTable(type, rows(type).filter(function (r) { return r.processId !== 'sheetId'; })\n"
+      "      .concat([JSON.parse('{\"processId\":\"sheetId\",\"' + member + '\":' + value + '}')]));\n"
+      "  }\n"
+      "  sheetRow('processRate', 'rate', 60);\n"
+      "  sheetRow('processSetupTimeFallback', 'time', 3);\n"
+      "  sheetRow('processUnitTimeFallback', 'time', 2);\n"
+      "  [a[0], a[0], a[1]].forEach(add);\n"
+      "  function plates() { return ofType('sheetCutting').filter(function (v) { return node.sheetThickness(v) < 1.75; "
+      "}); }\n"
+      "  kelo.graphManipulator.changeImportMultiplicity(plates()[0], 3);\n"
+      "  var sheet = g.sources(plates()[0])[0], sheetCosts = computeNodeCosts(sheet, 1), sum = [0, 0, 0];\n"
+      "  g.targets(sheet).forEach(function (cut) {\n"
+      "    var article = g.article(cut), m = node.multiplicity(cut), s = computeSemimanufacturedShareCosts(article, "
+      "m);\n"
+      "    out.push(['share of ' + m + ' pieces', computeSheetSourceShare(article), handShare(article)]);\n"
+      "    out.push(['share of ' + m + ' pieces by their number', computeSheetSourceShare(article), m / 4]);\n"
+      "    sum[0] += s.material; sum[1] += s.setup; sum[2] += s.unit;\n"
+      "  });\n"
+      "  out.push(['shares sum to the sheet material', sum[0], sheetCosts.material]);\n"
+      "  out.push(['shares sum to the sheet setup', sum[1], sheetCosts.setup]);\n"
+      "  out.push(['shares sum to the sheet unit', sum[2], sheetCosts.unit]);\n"
+      "  out.push(['project price', computeProjectSellingPrice(), handProject()]);\n"
+      "  var bend = node.rootId(ofType('sheetBending')[0]);\n"
+      "  setEntry(bend, 'userDefinedScalePrices', [{ scaleValue: 0, price: 80 }]);\n"
+      "  out.push(['override node price', computeNodeManufacturingPriceInclSurcharges(node.vertexFromRootId(bend), 1), "
+      "80]);\n"
+      "  out.push(['override article costs', String(computeArticleManufacturingPriceExclSurcharges(\n"
+      "    g.article(node.vertexFromRootId(bend)), 1)), 'undefined']);\n"
+      "  out.push(['override project price', computeProjectSellingPrice(), handProject(80)]);\n"
+      "  // Filters on both plates: the sheet admits the formats both admit.\n"
+      "  var id = sheetIdForVertex(g.sources(plates()[0])[0]);\n"
+      "  var others = rows('sheet').map(function (r) { return r.identifier; }).filter(function (x) { return x !== id; "
+      "});\n"
+      "  var roots = plates().map(node.rootId);\n"
+      "  setEntry(roots[0], 'sheetFilterSheetIds', [others[0], id, others[1]]);\n"
+      "  setEntry(roots[1], 'sheetFilterSheetIds', [others[1], id]);\n"
+      "  sheet = g.sources(node.vertexFromRootId(roots[0]))[0];\n"
+      "  var t = node.sheetThickness(sheet), material = node.deducedData(sheet).sheetMaterial.identifier;\n"
+      "  out.push(['filter', JSON.stringify(sheetFilterSheetIds(sheet)), JSON.stringify([id, others[1]])]);\n"
+      "  out.push(['filter selection', extractUserSelection(sheet, rows('sheet')).map(function (r) { return "
+      "r.identifier; }).join(),\n"
+      "    rows('sheet').filter(function (r) { return r.identifier === id || r.identifier === others[1]; })\n"
+      "      .map(function (r) { return r.identifier; }).join()]);\n"
+      "  out.push(['filter format', sheetIdForVertex(sheet), id]);\n"
+      "  out.push(['format 1 mm larger', String(sheetIdForVertex(sheet, rows('sheet').map(function (r) {\n"
+      "    return Object.assign({}, r, { dimX: r.dimX + 1 }); }))), 'undefined']);\n"
+      "  out.push(['allowed sheets', computeAllowedSheets(sheet).map(function (r) { return r.identifier; }).join(),\n"
+      "    rows('sheet').filter(function (r) {\n"
+      "      return r.sheetMaterialId === material && Math.abs(r.thickness - t) < 0.01 && r.dimX >= 220 && r.dimY >= "
+      "110;\n"
+      "    }).map(function (r) { return r.identifier; }).join()]);\n"
+      "  out.push(['allowed sheets of a cut', attempt(function () { return computeAllowedSheets(plates()[0]); }),\n"
+      "    'Assertion failure: computeAllowedSheets(): Wrong WorkStepType']);\n"
+      "  return JSON.stringify(out);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -520,6 +620,33 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
         }
         EXPECT_EQ(seen, c.rows);
     }
+}
+
+// Parts cut from one sheet share its costs by the area of their pieces and
+// together carry all of it; a user's price replaces a node's costs; the
+// sheet filters of the parts meet in the sheet node.
+TEST_F(FixtureCalculationTest, PartsOfOneSheetShareItsCostsAndFilters)
+{
+    const QJsonArray rows = returned(
+        run(QStringLiteral("sharedSheet"), { fixture("generated/plate_200x100.step"), fixture("generated/L90.step") }))
+                                .array();
+    std::set<std::string> labels;
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        const std::string label = row.at(0).toString().toStdString();
+        SCOPED_TRACE(label);
+        labels.insert(label);
+        if (row.at(2).isDouble()) {
+            ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+            const double hand = row.at(2).toDouble();
+            EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+        } else {
+            EXPECT_EQ(row.at(1).toString().toStdString(), row.at(2).toString().toStdString());
+        }
+    }
+    EXPECT_EQ(labels.size(), 17u);
+    EXPECT_EQ(labels.count("share of 3 pieces"), 1u);
+    EXPECT_EQ(labels.count("share of 1 pieces"), 1u);
 }
 
 // Per node of a job: finite figures, and N/A, with a warning, where the
