@@ -3,9 +3,10 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
-import type { Sheet } from "./generated/typeguard.js";
+import type { Sheet, Tube } from "./generated/typeguard.js";
+import { nodeVolume, tubeForVertex } from "./node_utils.js";
 import { getSettingOrDefault } from "./settings_table.js";
-import { computeAllowedSheets as allowedSheetsOfTable, getTable } from "./table_utils.js";
+import { computeAllowedSheets as allowedSheetsOfTable, computeTubeVolume, getTable } from "./table_utils.js";
 import { assert, bbDimensionX, bbDimensionY, isEqual, isNumber, isString } from "./utils.js";
 import { getArticleName } from "./workstep_util.js";
 
@@ -259,4 +260,22 @@ export function computeAllowedSheets(sheetVertex: kelo.Vertex,
     const sheets = allowedSheetsOfTable(thickness, materialId, minDimX, minDimY, sheetTable);
     assert(sheets.length > 0, "No sheets found.");
     return sheets;
+}
+
+// Bars a tube-cutting node's pieces take by their own volume, as a real
+// number: what the parts themselves account for, without the offcuts.
+export function netTubeConsumptionForVertex(
+    vertex: kelo.Vertex,
+    tube: Readonly<Tube> | undefined = tubeForVertex(vertex),
+): number | undefined {
+    if (tube === undefined) {
+        return undefined;
+    }
+    const partVolume = nodeVolume(vertex);
+    if (partVolume === undefined) {
+        return undefined;
+    }
+    const tubeVolume = computeTubeVolume(tube);
+    assert(tubeVolume > 0, "Tube volume invalid");
+    return kelo.node.multiplicity(vertex) * partVolume / tubeVolume;
 }

@@ -13,7 +13,8 @@ import type {
 import type { BendLineEngravingMode } from "./bend_line_engraving_mode.js";
 import { isBendLineEngraved, isBendLineEngravingMode } from "./bend_line_engraving_mode.js";
 import type { Color } from "./generated/enum.js";
-import type { BendRateParameters, BendTimeParameters, SceneStyle } from "./generated/typeguard.js";
+import type { BendRateParameters, BendTimeParameters, SceneStyle, Tube, TubeProfile } from "./generated/typeguard.js";
+import { isTubeProfileGeometry } from "./generated/typeguard.js";
 import { getSharedDataEntry } from "./shared_data.js";
 import { addSheetTappingNumbersToScene, addSheetTappingTextToScene, computeTappingCandidates } from "./sheet_tapping_utils.js";
 import { tubeCuttingLayerNumbers } from "./tubecutting_util.js";
@@ -21,13 +22,15 @@ import { isTappingDataEntry } from "./userdata_config.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import type { Box2, Sheet } from "./generated/typeguard.js";
 import {
+    computeNumPartsPerTube,
     defaultSheetModulus,
+    grossTubeConsumption,
     NestingExtent,
     sheetConsumptionOfNestings,
     sheetFilterSheetIds,
     SheetModulusRule,
 } from "./sheet_util.js";
-import { getTable, lookUpDensity, lookUpSheetId } from "./table_utils.js";
+import { getTable, getTubesInStock, lookUpDensity, lookUpSheetId, tubeProfileForGeometry } from "./table_utils.js";
 import {
     collectNodeUserDataEntries,
     getNodeUserDataEntry,
@@ -1093,6 +1096,59 @@ export function getTubeSpecificationIdOrThrow(vertex: kelo.Vertex): string {
     const id = getTubeSpecificationId(vertex);
     assert(id !== undefined, "Expecting valid tube specification id");
     return id as string;
+}
+
+// The profile row of a tube-cutting node's geometry; absent when the node has
+// no profile or no row matches it.
+export function tubeProfileForVertex(
+    vertex: kelo.Vertex,
+    profiles: readonly Readonly<TubeProfile>[] = getTable("tubeProfile"),
+): Readonly<TubeProfile> | undefined {
+    const geometry = kelo.node.tubeProfileGeometry(vertex);
+    if (!isTubeProfileGeometry(geometry)) {
+        return undefined;
+    }
+    return tubeProfileForGeometry(geometry, profiles);
+}
+
+// The stock bar a tube-cutting node is cut from: of its profile, tube material
+// and specification, long enough for the part and the clamping, the longest.
+export function tubeForVertex(vertex: kelo.Vertex): Readonly<Tube> | undefined {
+    const profile = tubeProfileForVertex(vertex);
+    const materialId = getTubeMaterialId(vertex);
+    const specificationId = getTubeSpecificationId(vertex);
+    if (profile === undefined || materialId === undefined || specificationId === undefined) {
+        return undefined;
+    }
+    const length = kelo.node.profileExtrusionLength(vertex);
+    if (length === undefined) {
+        return undefined;
+    }
+    const minLength = length + getSettingOrDefault("tubeClampingLength");
+    let best: Readonly<Tube> | undefined;
+    for (const tube of getTubesInStock()) {
+        if (tube.tubeProfileId === profile.identifier && tube.tubeMaterialId === materialId
+            && tube.tubeSpecificationId === specificationId && tube.dimX >= minLength
+            && (best === undefined || tube.dimX > best.dimX)) {
+            best = tube;
+        }
+    }
+    return best;
+}
+
+// Bars a tube-cutting node uses for all its pieces, as a real number.
+export function grossTubeConsumptionForVertex(
+    vertex: kelo.Vertex,
+    tube: Readonly<Tube> | undefined = tubeForVertex(vertex),
+): number | undefined {
+    if (tube === undefined) {
+        return undefined;
+    }
+    const length = kelo.node.profileExtrusionLength(vertex);
+    if (length === undefined) {
+        return undefined;
+    }
+    return grossTubeConsumption(kelo.node.multiplicity(vertex), computeNumPartsPerTube(tube, length));
 }
 
 

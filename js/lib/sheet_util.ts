@@ -3,7 +3,7 @@
 // readers of the nestings themselves sit with the nodes.
 //
 // Only functions touch kelo: hook engines lack some of its objects.
-import type { Sheet } from "./generated/typeguard.js";
+import type { Sheet, Tube } from "./generated/typeguard.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "./userdata_utils.js";
 import { assert } from "./utils.js";
@@ -94,11 +94,12 @@ export function sheetConsumptionOfNestings(nestings: readonly NestingExtent[], t
         sum + (index === rest ? nesting.multiplicity - 1 + fractions[index] : nesting.multiplicity), 0);
 }
 
-// Parts of extrusion length partLength cut from one tube of length
-// tubeLength; absent when not even one fits.
-export function computeNumPartsPerTube(tubeLength: number, partLength: number,
+// Parts of extrusion length partLength cut from one tube (a tube row or its
+// length); absent when not even one fits.
+export function computeNumPartsPerTube(tube: Readonly<Tube> | number, partLength: number,
     clampingLength: number = getSettingOrDefault("tubeClampingLength"),
     distance: number = getSettingOrDefault("tubeNestingDistance")): number | undefined {
+    const tubeLength = typeof tube === "number" ? tube : tube.dimX;
     const net = Math.max(0, tubeLength - clampingLength);
     if (net - partLength <= 0) {
         return undefined;
