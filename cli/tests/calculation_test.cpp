@@ -39,7 +39,8 @@ const QByteArray calcModule
       "  sheetSourceShare } from 'qrc:/js/lib/sheet_util.js';\n"
       "import { Costs } from 'qrc:/js/lib/calc_costs.js';\n"
       "import { computeNodeMass, computeSheetConsumption, computeSheetConsumptionNestedParts,\n"
-      "  computeCompleteSingleSheetMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "  computeCompleteSingleSheetMass, tubeForVertex, grossTubeConsumptionForVertex } from "
+      "'qrc:/js/lib/node_utils.js';\n"
       "import { computeArticleSheetConsumption, computeProjectSellingPrice, computeRecursiveArticleScaleSellingPrice "
       "}\n"
       "  from 'qrc:/js/src/export_calc_costs.js';\n"
@@ -170,6 +171,47 @@ const QByteArray calcModule
       "setup,\n"
       "    unitCosts: r * unit, consumption: T, parts: P, mass: perSheet };\n"
       "}\n"
+      "// A tube cut: its outer and inner contours at the speed of the process its\n"
+      "// tube material maps to, a pierce each, and the empty runs between starts.\n"
+      "function tubeCuttingHand(v) {\n"
+      "  var layered = node.layered(v), G = kelo.geo.util, L = kelo.cam.laser, paths = [];\n"
+      "  [0, 8].forEach(function (n) {\n"
+      "    var d = G.layerDescriptorWithNumber(layered, n);\n"
+      "    if (d !== undefined) { paths = paths.concat(G.layerPaths(layered, d)); }\n"
+      "  });\n"
+      "  var tube = tubeForVertex(v), t = node.sheetThickness(v);\n"
+      "  var mapping = rows('tubeCuttingProcessMapping').filter(function (r) {\n"
+      "    return r.tubeMaterialId === tube.tubeMaterialId && r.processId === node.processId(v); })[0];\n"
+      "  function ofProcess(type) {\n"
+      "    return rows(type).filter(function (r) { return r.tubeCuttingProcessId === mapping.tubeCuttingProcessId; "
+      "});\n"
+      "  }\n"
+      "  var speed = threshold(ofProcess('tubeCuttingSpeed'), 'thickness', t - 0.01).speed * 1000 / 60;\n"
+      "  var pierce = threshold(ofProcess('tubeCuttingPierceTime'), 'thickness', t - 0.01).time;\n"
+      "  var starts = paths.map(function (p) { return p[0].content.from; });\n"
+      "  var empty = starts.length > 1 ? L.computePointsTime(G.tsp(starts).map(function (i) { return starts[i]; }),\n"
+      "    50 * 1000 / 60, 5000) : 0;\n"
+      "  var perPiece = paths.reduce(function (s, p) { return s + pierce + L.computeSegmentsTime(p, speed, 2500); }, "
+      "0) + empty;\n"
+      "  var h = handling(v), r = rate(v);\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + node.multiplicity(v) * "
+      "perPiece;\n"
+      "  return { setup: setup, unit: unit, material: 0, setupCosts: r * setup, unitCosts: r * unit };\n"
+      "}\n"
+      "// A tube node: the bars its cut takes, by the part's length and the distance\n"
+      "// between parts, at their price; every bar begun is handled whole.\n"
+      "function tubeHand(v) {\n"
+      "  if (rows('tubeMaterialScrapValue').length) { throw new Error('tube scrap values'); }\n"
+      "  var cut = g.targets(v)[0], tube = tubeForVertex(cut), length = node.profileExtrusionLength(cut);\n"
+      "  var parts = 1 + Math.floor((tube.dimX - length) / (length + 10)), gross = node.multiplicity(cut) / parts;\n"
+      "  var price = rows('tubePrice').filter(function (r) { return r.tubeId === tube.identifier; })[0].pricePerTube;\n"
+      "  var h = handling(v), perTube = minutes('processUnitTimeFallback', v);\n"
+      "  var rateRow = rows('processRate').filter(function (x) { return x.processId === node.processId(v); })[0];\n"
+      "  var r = rateRow ? rateRow.rate / 3600 : 0;\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + Math.ceil(gross) * perTube;\n"
+      "  return { setup: setup, unit: unit, material: gross * price, setupCosts: r * setup, unitCosts: r * unit,\n"
+      "    consumption: gross };\n"
+      "}\n"
       "function figures(v, cache, multiplicity) {\n"
       "  var t = computeNodeTimes(v, multiplicity, cache), c = computeNodeCosts(v, multiplicity, cache);\n"
       "  return { setup: t ? t.setup : 'N/A', unit: t ? t.unit : 'N/A', material: c ? c.material : 'N/A',\n"
@@ -186,7 +228,8 @@ const QByteArray calcModule
       "      return { sheetMaterialId: r.identifier, scrapValue: 0.3 }; }));\n"
       "  }\n"
       "  add(a[0]);\n"
-      "  var hands = { sheet: sheetHand, sheetCutting: laserHand, sheetBending: bendHand }, cache = "
+      "  var hands = { sheet: sheetHand, sheetCutting: laserHand, sheetBending: bendHand, tube: tubeHand,\n"
+      "    tubeCutting: tubeCuttingHand }, cache = "
       "createCalcCache();\n"
       "  var material = 0, work = 0;\n"
       "  ofType('sheet').forEach(function (v) {\n"
@@ -196,6 +239,9 @@ const QByteArray calcModule
       "    out.push(['consumption article', computeArticleSheetConsumption(g.article(cut), cache), "
       "hand.consumption]);\n"
       "    out.push(['consumption whole sheet mass', computeCompleteSingleSheetMass(v), hand.mass]);\n"
+      "  });\n"
+      "  ofType('tube').forEach(function (v) {\n"
+      "    out.push(['consumption tubes', grossTubeConsumptionForVertex(g.targets(v)[0]), tubeHand(v).consumption]);\n"
       "  });\n"
       "  Object.keys(hands).forEach(function (type) {\n"
       "    ofType(type).forEach(function (v) {\n"
@@ -240,7 +286,12 @@ const QByteArray calcModule
       "// A job of several models over the server: per node its figures, and the\n"
       "// job's totals, absent when one node is.\n"
       "import { addCosts } from 'qrc:/js/lib/calc_costs.js';\n"
-      "export function pricedJob(paths) {\n"
+      "// Without a bend rate the bending nodes, and so the job, have no price.\n"
+      "export function pricedJob(paths, withoutBendRate) {\n"
+      "  if (withoutBendRate) {\n"
+      "    setInternalTable('processRate', rows('processRate').filter(function (r) { return r.processId !== "
+      "'dieBendingId'; }));\n"
+      "  }\n"
       "  paths.forEach(add);\n"
       "  var cache = createCalcCache(), costs = [], setup = 0, unit = 0, timed = true;\n"
       "  var nodes = g.vertices().map(function (v) {\n"
@@ -251,7 +302,8 @@ const QByteArray calcModule
       "  });\n"
       "  var total = addCosts(costs);\n"
       "  return { nodes: nodes, totals: { setup: timed ? setup : 'N/A', unit: timed ? unit : 'N/A',\n"
-      "    costs: total ? total.material + total.setup + total.unit : 'N/A' } };\n"
+      "    costs: total ? total.material + total.setup + total.unit : 'N/A',\n"
+      "    price: computeProjectSellingPrice(cache) === undefined ? 'N/A' : computeProjectSellingPrice(cache) } };\n"
       "}\n"
       "import { computeMinCompletionTime } from 'qrc:/js/src/export_calc_completion_time.js';\n"
       "import { createUpdatedTable } from 'qrc:/js/lib/settings_table.js';\n"
@@ -579,8 +631,9 @@ protected:
     std::filesystem::path fixtures;
 };
 
-// The sheets, the laser cut of the plate and of the L's flat, and the L's
-// bends; on the default tables and with sheet moduli and a scrap value.
+// The sheets, the laser cut of the plate and of the L's flat, the L's bends,
+// and the bars and cuts of the round and the rectangular tube; on the default
+// tables and with sheet moduli and a scrap value.
 TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
 {
     struct Case {
@@ -597,6 +650,10 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
         { "generated/L90.step", "default",
             { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 }, { "sheetBending", 15 } } },
+        { "generated/tube_round_40.step", "default",
+            { { "consumption", 1 }, { "price", 3 }, { "tube", 15 }, { "tubeCutting", 15 } } },
+        { "generated/tube_rect_60x40.step", "default",
+            { { "consumption", 1 }, { "price", 3 }, { "tube", 15 }, { "tubeCutting", 15 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.tables);
@@ -612,8 +669,9 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             const double hand = row.at(2).toDouble();
             EXPECT_TRUE(std::isfinite(hand));
             EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
-            if (label == "sheet material") {
-                // Sheets are bought whole or by their used part: never for nothing.
+            if (label == "sheet material" || label == "tube material") {
+                // Sheets and bars are bought whole or by their used part: never
+                // for nothing.
                 EXPECT_GT(hand, 0.0);
             }
             ++seen[label.substr(0, label.find(' '))];
@@ -713,8 +771,9 @@ TEST_F(FixtureCalculationTest, CompletionTimeInEachMode)
 }
 
 // Through the HTTP server: the plate and the bent L make a job with finite
-// totals; the round tube added by a second request to the same job is not
-// priced yet, so the totals become absent, not 0.
+// totals, and so they stay when the round tube joins it by a second request;
+// once the bend rate is gone the bending node and the job's costs and price
+// are absent, not 0, while the times stay.
 TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
 {
     const std::uint16_t port = testing::freePort();
@@ -724,24 +783,28 @@ TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
     ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
     struct Step {
         std::vector<const char*> files;
+        bool withoutBendRate;
         std::multiset<std::string> priced;
         std::multiset<std::string> absent;
-        bool finiteTotals;
+        bool finiteCosts;
     };
+    // The graph and the tables stay from one request to the next.
     const Step steps[] = {
-        { { "generated/plate_200x100.step", "generated/L90.step" },
+        { { "generated/plate_200x100.step", "generated/L90.step" }, false,
             { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting" }, {}, true },
-        { { "generated/tube_round_40.step" }, { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting" },
-            { "tube", "tubeCutting" }, false },
+        { { "generated/tube_round_40.step" }, false,
+            { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting", "tube", "tubeCutting" }, {}, true },
+        { {}, true, { "sheet", "sheet", "sheetCutting", "sheetCutting", "tube", "tubeCutting" }, { "sheetBending" },
+            false },
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.files.front());
+        SCOPED_TRACE(step.files.empty() ? "without a bend rate" : step.files.front());
         QJsonArray paths;
         for (const char* file : step.files) {
             paths.append(fixture(file));
         }
         const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
-            { "args", QJsonArray { paths } } };
+            { "args", QJsonArray { paths, step.withoutBendRate } } };
         const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
         const testing::RawExchange exchange = testing::rawExchange(port,
             "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
@@ -767,17 +830,19 @@ TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
                 }
             }
             if (complete) {
-                // A sheet is paid for by its material, the work steps by their time.
-                EXPECT_GT(figures.value(type == "sheet" ? "material" : "unitCosts").toDouble(), 0.0) << type;
+                // Sheets and tubes are paid for by their material, the work steps
+                // by their time.
+                EXPECT_GT(figures.value(type == "sheet" || type == "tube" ? "material" : "unitCosts").toDouble(), 0.0)
+                    << type;
             }
             (complete ? priced : absent).insert(type);
         }
         EXPECT_EQ(priced, step.priced);
         EXPECT_EQ(absent, step.absent);
         const QJsonObject totals = result.value("totals").toObject();
-        for (const char* key : { "setup", "unit", "costs" }) {
+        for (const char* key : { "setup", "unit", "costs", "price" }) {
             const QJsonValue value = totals.value(key);
-            if (step.finiteTotals) {
+            if (step.finiteCosts || std::string(key) == "setup" || std::string(key) == "unit") {
                 ASSERT_TRUE(value.isDouble()) << key << " " << value.toString().toStdString();
                 EXPECT_TRUE(std::isfinite(value.toDouble())) << key;
                 EXPECT_GT(value.toDouble(), 0.0) << key;
