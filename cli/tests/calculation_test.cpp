@@ -507,6 +507,77 @@ const QByteArray calcModule
       "  out.push(['allowed sheets of a cut', attempt(function () { return computeAllowedSheets(plates()[0]); }),\n"
       "    'Assertion failure: computeAllowedSheets(): Wrong WorkStepType']);\n"
       "  return JSON.stringify(out);\n"
+      "}\n"
+      "// The plate cut, then a chain of the processes with formulas of their own,\n"
+      "// ten pieces.\n"
+      "export function ownFormulas() {\n"
+      "  var gm = kelo.graphManipulator, out = [];\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var last = node.rootId(ofType('sheetCutting')[0]), roots = {};\n"
+      "  [['automaticMechanicalDeburring', 'automaticMechanicalDeburringId'],\n"
+      "    ['manualMechanicalDeburring', 'manualMechanicalDeburringId'], ['userDefinedThreading', "
+      "'userDefinedThreadingId'],\n"
+      "    ['userDefinedCountersinking', 'userDefinedCountersinkingId'], ['slideGrinding', 'slideGrindingId'],\n"
+      "    ['sheetTapping', 'sheetTappingId']].forEach(function (p) {\n"
+      "    var root = node.rootId(gm.createNode(p[0], p[1]));\n"
+      "    gm.addArc(node.vertexFromRootId(last), node.vertexFromRootId(root));\n"
+      "    roots[p[0]] = last = root;\n"
+      "  });\n"
+      "  gm.changeImportMultiplicity(ofType('sheetCutting')[0], 10);\n"
+      "  var threads = [{ center3: { entries: [0, 0, 0] }, screwThread: { identifier: 'm3Id' } },\n"
+      "    { center3: { entries: [10, 0, 0] }, screwThread: { identifier: 'm4Id' } }];\n"
+      "  [['manualMechanicalDeburring', 'deburrDoubleSided', true], ['userDefinedThreading', 'numThreads', 3],\n"
+      "    ['userDefinedCountersinking', 'numCountersinks', 2], ['sheetTapping', 'sheetTappingData', threads]]\n"
+      "    .forEach(function (e) { setEntry(roots[e[0]], e[1], e[2]); });\n"
+      "  var cut = ofType('sheetCutting')[0], rep = node.twoDimRep(cut), G = kelo.geo.util, t = "
+      "node.sheetThickness(cut);\n"
+      "  var box = kelo.cam.util.boundingBox2(rep);\n"
+      "  var x = box.upper.entries[0] - box.lower.entries[0], y = box.upper.entries[1] - box.lower.entries[1];\n"
+      "  var material = node.deducedData(g.sources(cut)[0]).sheetMaterial.identifier;\n"
+      "  var mapped = rows('automaticMechanicalDeburringMaterial').filter(function (r) { return r.sheetMaterialId === "
+      "material; })[0];\n"
+      "  var params = rows('automaticMechanicalDeburringParameters').filter(function (r) {\n"
+      "    return r.automaticMechanicalDeburringMaterialId === mapped.automaticMechanicalDeburringMaterialId; })[0];\n"
+      "  function automatic(m) {\n"
+      "    var width = Math.max(params.maxDimY, Math.min(x, y));\n"
+      "    var cx = Math.min(m, Math.floor(width / x)), cy = Math.min(m, Math.floor(width / y));\n"
+      "    var length = cx * x > cy * y ? Math.ceil(m / cx) * y : Math.ceil(m / cy) * x;\n"
+      "    return m * params.unitTimeBase * 60 + length / (params.speed * 1000 / 60);\n"
+      "  }\n"
+      "  var contour = kelo.cam.util.extractInnerOuterPolygons(rep).reduce(function (s, iop) {\n"
+      "    return [G.outerPolygon(iop)].concat(G.innerPolygons(iop)).reduce(function (l, p) { return l + "
+      "G.circumference(p); }, s);\n"
+      "  }, 0);\n"
+      "  function fallbackOfType(type) {\n"
+      "    var id = rows('process').filter(function (r) { return r.type === type; })[0].identifier;\n"
+      "    var r = rows('processUnitTimeFallback').filter(function (x) { return x.processId === id; })[0];\n"
+      "    return r ? 60 * r.time : 0;\n"
+      "  }\n"
+      "  function perMm(thread) {\n"
+      "    return rows('tappingTimeParameters').filter(function (r) {\n"
+      "      return r.processId === 'sheetTappingId' && r.screwThreadId === thread; })[0].unitTimePerMm;\n"
+      "  }\n"
+      "  var own = {\n"
+      "    automaticMechanicalDeburring: automatic(10),\n"
+      "    manualMechanicalDeburring: 10 * 2 * contour / (2 * 1000 / 60),\n"
+      "    userDefinedThreading: 10 * 3 * fallbackOfType('userDefinedThreading'),\n"
+      "    userDefinedCountersinking: 10 * 2 * fallbackOfType('userDefinedCountersinking'),\n"
+      "    slideGrinding: 10 * minutes('processUnitTimeFallback', node.vertexFromRootId(roots.slideGrinding)),\n"
+      "    sheetTapping: 10 * t * (perMm('m3Id') + perMm('m4Id')),\n"
+      "  };\n"
+      "  var cache = createCalcCache();\n"
+      "  Object.keys(own).forEach(function (type) {\n"
+      "    var v = node.vertexFromRootId(roots[type]), h = handling(v), r = rate(v);\n"
+      "    var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + own[type];\n"
+      "    var f = figures(v);\n"
+      "    out.push([type + ' setup', f.setup, setup], [type + ' unit', f.unit, unit],\n"
+      "      [type + ' setupCosts', f.setupCosts, r * setup], [type + ' unitCosts', f.unitCosts, r * unit]);\n"
+      "  });\n"
+      "  // With a cache the batch of ten is ten batches of one.\n"
+      "  var deburring = node.vertexFromRootId(roots.automaticMechanicalDeburring), h1 = handling(deburring);\n"
+      "  out.push(['automaticMechanicalDeburring cached unit', figures(deburring, cache).unit, h1.unit + 10 * "
+      "automatic(1)]);\n"
+      "  return JSON.stringify(out);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -705,6 +776,23 @@ TEST_F(FixtureCalculationTest, PartsOfOneSheetShareItsCostsAndFilters)
     EXPECT_EQ(labels.size(), 17u);
     EXPECT_EQ(labels.count("share of 3 pieces"), 1u);
     EXPECT_EQ(labels.count("share of 1 pieces"), 1u);
+}
+
+// Deburring, threading, countersinking, grinding and tapping of ten plates,
+// each by its own formula from the table rows and the user's entries.
+TEST_F(FixtureCalculationTest, UserDefinedStepsFollowTheirFormulas)
+{
+    const QJsonArray rows
+        = returned(run(QStringLiteral("ownFormulas"), { fixture("generated/plate_200x100.step") })).array();
+    EXPECT_EQ(rows.size(), 25);
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        SCOPED_TRACE(row.at(0).toString().toStdString());
+        ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+        const double hand = row.at(2).toDouble();
+        EXPECT_GT(hand, 0.0);
+        EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+    }
 }
 
 // Per node of a job: finite figures, and N/A, with a warning, where the
