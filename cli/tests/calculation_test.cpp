@@ -29,7 +29,8 @@ using testing::RunResult;
 const QByteArray calcModule
     = "import { computeNodeTimes } from 'qrc:/js/src/export_calc_times.js';\n"
       "import { computeNodeCosts, computeScaleValues, userDefinedScalePrice, roundSellingPrice, surchargeFactor,\n"
-      "  transportUnitCosts, computeManufacturingPriceInclSurcharges, computeManufacturingPriceExclSurcharges }\n"
+      "  transportUnitCosts, computeManufacturingPriceInclSurcharges, computeManufacturingPriceExclSurcharges,\n"
+      "  shopOnlyComputeSellingPriceInclGlobalSurcharges, erpExportOnlyComputeSellingPriceInclGlobalSurcharges }\n"
       "  from 'qrc:/js/src/export_calc_costs.js';\n"
       "import { handlingTimeRow, bendTimeRow } from 'qrc:/js/src/export_calc_times.js';\n"
       "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
@@ -365,6 +366,11 @@ const QByteArray calcModule
       "3)]),\n"
       "    'price with an absent node': String(computeManufacturingPriceInclSurcharges([new Costs(1, 2, 3), "
       "undefined])),\n"
+      "    'selling price incl global surcharges': shopOnlyComputeSellingPriceInclGlobalSurcharges(new Costs(10, 20, "
+      "30),\n"
+      "      surcharges),\n"
+      "    'selling price of no costs': String(erpExportOnlyComputeSellingPriceInclGlobalSurcharges(undefined, "
+      "surcharges)),\n"
       "    'global factor': surchargeFactor('globalFactor', surcharges),\n"
       "    'material factor': surchargeFactor('materialCostsFactor', surcharges),\n"
       "    'overhead factor': surchargeFactor('productionOverheadFactor', surcharges),\n"
@@ -408,6 +414,8 @@ const QByteArray calcModule
       "  };\n"
       "  return JSON.stringify(r);\n"
       "}\n"
+      "import { computeArticleScaleCosts, computeRecursiveArticleScaleCosts } from "
+      "'qrc:/js/src/export_calc_costs.js';\n"
       "import { computeSheetSourceShare, computeSemimanufacturedShareCosts, "
       "computeArticleManufacturingPriceExclSurcharges,\n"
       "  computeNodeManufacturingPriceInclSurcharges } from 'qrc:/js/src/export_calc_costs.js';\n"
@@ -578,6 +586,28 @@ const QByteArray calcModule
       "  out.push(['automaticMechanicalDeburring cached unit', figures(deburring, cache).unit, h1.unit + 10 * "
       "automatic(1)]);\n"
       "  return JSON.stringify(out);\n"
+      "}\n"
+      "// The top article of an assembly: the costs of everything it is made of, each\n"
+      "// sub-article at the quantity its target needs; an article met again adds its\n"
+      "// material and unit costs but not its setup.\n"
+      "export function recursive() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var top = g.article(g.vertices().filter(function (v) { return g.targets(v).length === 0; })[0]);\n"
+      "  var q = node.multiplicity(top[0]), seen = {}, visits = 0, hand = { material: 0, setup: 0, unit: 0 };\n"
+      "  (function walk(article, quantity) {\n"
+      "    if (article.length === 1 && ['sheet', 'tube'].indexOf(node.workStepType(article[0])) >= 0) { return; }\n"
+      "    var c = computeArticleScaleCosts(article, quantity), key = kelo.util.toKey(article[0]);\n"
+      "    hand.material += c.material; hand.unit += c.unit;\n"
+      "    if (!seen[key]) { hand.setup += c.setup; }\n"
+      "    seen[key] = true; ++visits;\n"
+      "    g.sources(article[0]).forEach(function (s) {\n"
+      "      var sourceArticle = g.article(s), last = sourceArticle[sourceArticle.length - 1];\n"
+      "      walk(sourceArticle, quantity * g.sourceMultiplicity(last, article[0]));\n"
+      "    });\n"
+      "  })(top, q);\n"
+      "  var module = computeRecursiveArticleScaleCosts(top, q);\n"
+      "  return JSON.stringify([['material', module.material, hand.material], ['setup', module.setup, hand.setup],\n"
+      "    ['unit', module.unit, hand.unit], ['articles met again', visits - Object.keys(seen).length, 1]]);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -632,6 +662,9 @@ TEST_F(CalculationTest, ConstantsOfThePriceRules)
         { "price incl surcharges", 20 * 1.1 + 30 * 1.1 + 10 * 1.5 },
         { "price excl surcharges", 66.0 },
         { "price with an absent node", "undefined" },
+        // Work without overhead, material x 1.5, all x 1.32.
+        { "selling price incl global surcharges", (20 + 30 + 10 * 1.5) * 1.32 },
+        { "selling price of no costs", "undefined" },
         { "global factor", 1.32 },
         { "material factor", 1.5 },
         { "overhead factor", 1.0 },
@@ -785,6 +818,22 @@ TEST_F(FixtureCalculationTest, UserDefinedStepsFollowTheirFormulas)
     const QJsonArray rows
         = returned(run(QStringLiteral("ownFormulas"), { fixture("generated/plate_200x100.step") })).array();
     EXPECT_EQ(rows.size(), 25);
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        SCOPED_TRACE(row.at(0).toString().toStdString());
+        ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+        const double hand = row.at(2).toDouble();
+        EXPECT_GT(hand, 0.0);
+        EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+    }
+}
+
+// The nested AS1 assembly: its eight-piece part goes into two joinings, and
+// its setup is paid once however often the part is met.
+TEST_F(FixtureCalculationTest, RecursiveCostsCountTheSetupOfAnArticleOnce)
+{
+    const QJsonArray rows = returned(run(QStringLiteral("recursive"), { fixture("step/asm_as1_nested.step") })).array();
+    ASSERT_EQ(rows.size(), 4);
     for (const auto& entry : rows) {
         const QJsonArray row = entry.toArray();
         SCOPED_TRACE(row.at(0).toString().toStdString());

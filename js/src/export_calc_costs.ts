@@ -720,3 +720,19 @@ export function computeProjectSellingPrice(cache?: CalcCache): number | undefine
     }
     return sum;
 }
+
+// The selling price of costs with every surcharge, the global one last.
+function sellingPriceInclGlobalSurcharges(costs: Costs | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return costs === undefined ? undefined : priceSum(applyGlobalSurcharges(applySurcharges(costs, table), table));
+}
+
+export function shopOnlyComputeSellingPriceInclGlobalSurcharges(costs: Costs | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return sellingPriceInclGlobalSurcharges(costs, table);
+}
+
+export function erpExportOnlyComputeSellingPriceInclGlobalSurcharges(costs: Costs | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return sellingPriceInclGlobalSurcharges(costs, table);
+}
