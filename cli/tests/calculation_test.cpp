@@ -32,7 +32,8 @@ const QByteArray calcModule
       "  transportUnitCosts, computeManufacturingPriceInclSurcharges, computeManufacturingPriceExclSurcharges,\n"
       "  shopOnlyComputeSellingPriceInclGlobalSurcharges, erpExportOnlyComputeSellingPriceInclGlobalSurcharges }\n"
       "  from 'qrc:/js/src/export_calc_costs.js';\n"
-      "import { handlingTimeRow, bendTimeRow } from 'qrc:/js/src/export_calc_times.js';\n"
+      "import { handlingTimeRow, bendTimeRow, automaticDeburringFeedLength } from "
+      "'qrc:/js/src/export_calc_times.js';\n"
       "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
       "import { smallContourFactor } from 'qrc:/js/lib/calc_laser_sheet_cutting.js';\n"
       "import { Times } from 'qrc:/js/lib/calc_times.js';\n"
@@ -366,6 +367,9 @@ const QByteArray calcModule
       "3)]),\n"
       "    'price with an absent node': String(computeManufacturingPriceInclSurcharges([new Costs(1, 2, 3), "
       "undefined])),\n"
+      "    'deburring feed 10 of 100x40 on 500': automaticDeburringFeedLength(100, 40, 10, 500),\n"
+      "    'deburring feed 3 of 100x40 on 500': automaticDeburringFeedLength(100, 40, 3, 500),\n"
+      "    'deburring feed 1 of 600x700 on 500': automaticDeburringFeedLength(600, 700, 1, 500),\n"
       "    'selling price incl global surcharges': shopOnlyComputeSellingPriceInclGlobalSurcharges(new Costs(10, 20, "
       "30),\n"
       "      surcharges),\n"
@@ -663,6 +667,12 @@ TEST_F(CalculationTest, ConstantsOfThePriceRules)
         { "price excl surcharges", 66.0 },
         { "price with an absent node", "undefined" },
         // Work without overhead, material x 1.5, all x 1.32.
+        // Five across at x = 100 fill 500 better than ten at y = 40: two rows
+        // of 40; three fill 300 across against 120.
+        { "deburring feed 10 of 100x40 on 500", 80 },
+        { "deburring feed 3 of 100x40 on 500", 40 },
+        // Wider than the machine: the machine is taken as wide as the part.
+        { "deburring feed 1 of 600x700 on 500", 700 },
         { "selling price incl global surcharges", (20 + 30 + 10 * 1.5) * 1.32 },
         { "selling price of no costs", "undefined" },
         { "global factor", 1.32 },
@@ -717,6 +727,8 @@ TEST_F(CalculationTest, ConstantsOfThePriceRules)
         }
     }
     EXPECT_NE(err.find("threshold exceeds largest tableData value"), std::string::npos) << err;
+    EXPECT_NE(err.find("Part exceeds machine dimensions.  Increasing machine machine's dimY."), std::string::npos)
+        << err;
 }
 
 class FixtureCalculationTest : public CalculationTest {

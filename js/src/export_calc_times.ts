@@ -172,10 +172,15 @@ function extents(twoDimRep: kelo.TwoDimRepresentation): { x: number; y: number }
 // many side by side across its width as fit, in the way that fills more of it.
 export function computeAutomaticMechanicalDeburringLength(twoDimRep: kelo.TwoDimRepresentation, multiplicity: number,
     sheetMaterialId: string): number {
-    const params = lookUpAutomaticDeburringParams(sheetMaterialId);
     const { x, y } = extents(twoDimRep);
-    const width = Math.max(params.maxDimY, Math.min(x, y));
-    if (width > params.maxDimY) {
+    return automaticDeburringFeedLength(x, y, multiplicity, lookUpAutomaticDeburringParams(sheetMaterialId).maxDimY);
+}
+
+// Parts of extent (x, y) on a machine of width maxDimY; a part wider than the
+// machine widens it.
+export function automaticDeburringFeedLength(x: number, y: number, multiplicity: number, maxDimY: number): number {
+    const width = Math.max(maxDimY, Math.min(x, y));
+    if (width > maxDimY) {
         kelo.util.warn("computeAutomaticMechanicalDeburringLength(): Part exceeds machine dimensions.  "
             + "Increasing machine machine's dimY.");
     }
