@@ -37,6 +37,7 @@ const QByteArray calcModule
       "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
       "import { smallContourFactor } from 'qrc:/js/lib/calc_laser_sheet_cutting.js';\n"
       "import { Times } from 'qrc:/js/lib/calc_times.js';\n"
+      "import { computeTappingUnitTimePerPiece } from 'qrc:/js/lib/calc_times_tapping.js';\n"
       "import { sheetConsumptionOfNestings, roundUpToModulus, computeNumPartsPerTube, grossTubeConsumption,\n"
       "  sheetSourceShare } from 'qrc:/js/lib/sheet_util.js';\n"
       "import { Costs } from 'qrc:/js/lib/calc_costs.js';\n"
@@ -340,6 +341,8 @@ const QByteArray calcModule
       "  var all = { xModulus: 0, yModulus: 0, applyToAll: true }, rest = { xModulus: 0, yModulus: 0, applyToAll: "
       "false "
       "};\n"
+      "  var tapping = [{ processId: 'p', screwThreadId: 'a', unitTimePerMm: 0.5 },\n"
+      "    { processId: 'p', screwThreadId: 'b', unitTimePerMm: 0.25 }];\n"
       "  var r = {\n"
       "    'scale relative 7': computeScaleValues(7, relative).join(','),\n"
       "    'scale relative 120': computeScaleValues(120, relative).join(','),\n"
@@ -367,6 +370,10 @@ const QByteArray calcModule
       "3)]),\n"
       "    'price with an absent node': String(computeManufacturingPriceInclSurcharges([new Costs(1, 2, 3), "
       "undefined])),\n"
+      "    'tapping 2 mm of a and b': computeTappingUnitTimePerPiece({ processId: 'p', tappingData: [\n"
+      "      { screwThreadId: 'a', depth: 2 }, { screwThreadId: 'b', depth: 2 }] }, tapping),\n"
+      "    'tapping without a row': attempt(function () { return computeTappingUnitTimePerPiece({ processId: 'q',\n"
+      "      tappingData: [{ screwThreadId: 'a', depth: 2 }] }, tapping); }).split('\\n')[0],\n"
       "    'deburring feed 10 of 100x40 on 500': automaticDeburringFeedLength(100, 40, 10, 500),\n"
       "    'deburring feed 3 of 100x40 on 500': automaticDeburringFeedLength(100, 40, 3, 500),\n"
       "    'deburring feed 1 of 600x700 on 500': automaticDeburringFeedLength(600, 700, 1, 500),\n"
@@ -669,6 +676,9 @@ TEST_F(CalculationTest, ConstantsOfThePriceRules)
         // Work without overhead, material x 1.5, all x 1.32.
         // Five across at x = 100 fill 500 better than ten at y = 40: two rows
         // of 40; three fill 300 across against 120.
+        // Seconds per millimetre of depth, per thread.
+        { "tapping 2 mm of a and b", 2 * 0.5 + 2 * 0.25 },
+        { "tapping without a row", "Assertion failure: No tapping time parameters for {" },
         { "deburring feed 10 of 100x40 on 500", 80 },
         { "deburring feed 3 of 100x40 on 500", 40 },
         // Wider than the machine: the machine is taken as wide as the part.
