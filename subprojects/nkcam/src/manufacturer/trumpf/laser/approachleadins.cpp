@@ -55,4 +55,10 @@ std::uint32_t ApproachLeadIns::microjointWidth(std::string_view, std::uint32_t, 
     return samples >= 1.0 && samples < 1e6 ? static_cast<std::uint32_t>(samples) : 1U;
 }
 
+std::int32_t ApproachLeadIns::pierceType(std::int32_t contourClass) const
+{
+    const std::size_t type = contourClass == 0 || contourClass == 1 ? static_cast<std::size_t>(contourClass) : 2;
+    return Approach::pierceTypeFor(m_approach->alternatePierce[type]);
+}
+
 } // namespace nkcam::manufacturer::trumpf::laser

@@ -21,6 +21,7 @@ public:
     // The kerf in boundary samples, at least one sample.
     std::uint32_t microjointWidth(
         std::string_view technology, std::uint32_t contour, std::int32_t contourClass, double kerf) const override;
+    std::int32_t pierceType(std::int32_t contourClass) const override;
 
 private:
     std::shared_ptr<const Approach> m_approach;

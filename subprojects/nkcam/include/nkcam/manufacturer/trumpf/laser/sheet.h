@@ -160,6 +160,11 @@ public:
     // Writes the path with the first (500) or second (600) marking technology; 400 in passes other than the cut.
     bool markPath500(std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass);
     bool markPath600(std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass);
+    // Cuts a free path: pierces with the lead-in kind of the contour class, switches between the
+    // inside (5) and border-zone (6) technologies along it and keeps its ends for later joins.
+    // False, writing nothing, when the lead-in kind is none of 1, 2, 3.
+    bool cutPathWithTechnology(std::string_view technology, nkgeo::d2::Path path, const ContourPass& pass, bool direct,
+        std::int32_t contourClass, std::int32_t correctionSide, double minimumTravelLevel, bool noBorderSwitching);
     // Travel with the laser off to p.
     void travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct, double minimumTravelLevel);
     // 0 for a clear travel, 20 when it crosses a stretch already cut.
@@ -242,6 +247,8 @@ public:
     bool syncPosOffAfterTravel = true;
     bool obstaclesChanged = false;
     std::vector<nkgeo::d2::Path> cutPaths;
+    // Short end pieces of the free paths cut so far, each running towards where its path left off.
+    std::vector<nkgeo::d2::Path> finishedPaths;
     std::vector<Obstacle> obstacles;
     std::vector<IntegerPoint> travelNodes;
     std::vector<bool> travelNodeActive;

@@ -33,6 +33,8 @@ public:
     // Samples of a micro-joint of the contour for this kerf.
     virtual std::uint32_t microjointWidth(
         std::string_view technology, std::uint32_t contour, std::int32_t contourClass, double kerf) const = 0;
+    // The third laser-on argument of a pierce on a contour of this class.
+    virtual std::int32_t pierceType(std::int32_t /*contourClass*/) const { return 0; }
 };
 
 } // namespace nkcam::manufacturer::trumpf::laser
