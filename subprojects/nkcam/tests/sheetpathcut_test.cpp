@@ -155,8 +155,8 @@ TEST(SheetPathCut, TechnologyNumbersAndCodesByZoneAndLeadInKind)
         if (!std::isnan(c.switchAt)) {
             // The switch comes between the movements that meet at the first sample past the zone's edge.
             const auto& items = sheet.sheet()->items;
-            const auto last = std::find_if(items.rbegin(), items.rend(),
-                [](const ProgramItem& i) { return std::holds_alternative<LaserOn>(i); });
+            const auto last = std::find_if(
+                items.rbegin(), items.rend(), [](const ProgramItem& i) { return std::holds_alternative<LaserOn>(i); });
             const auto before = std::find_if(
                 last, items.rend(), [](const ProgramItem& i) { return std::holds_alternative<Movement>(i); });
             ASSERT_NE(before, items.rend());
@@ -196,8 +196,8 @@ TEST(SheetPathCut, CorrectionSideFollowsTheLaserOnAndHalvesTheLeadIn)
 TEST(SheetPathCut, LaterCutsGoOnOrJoinTheStoredEnds)
 {
     Sheet sheet = sheetFor(1);
-    ASSERT_TRUE(
-        sheet.cutPathWithTechnology("C1", line({ 10, 10 }, { 60, 10 }), ContourPass { 0.0, 0 }, true, 2, 0, 0.0, false));
+    ASSERT_TRUE(sheet.cutPathWithTechnology(
+        "C1", line({ 10, 10 }, { 60, 10 }), ContourPass { 0.0, 0 }, true, 2, 0, 0.0, false));
     ASSERT_EQ(sheet.finishedPaths.size(), 2u);
     // The last 0.9 mm towards the end, and the first 0.8 mm reversed towards the start.
     EXPECT_NEAR(sheet.finishedPaths[0].front().from.x(), 59.1, 0.01);
@@ -207,10 +207,10 @@ TEST(SheetPathCut, LaterCutsGoOnOrJoinTheStoredEnds)
 
     // With the laser still on, a path from where the cut stopped goes on without travel or pierce.
     std::size_t before = sheet.sheet()->items.size();
-    ASSERT_TRUE(
-        sheet.cutPathWithTechnology("C1", line({ 60, 10 }, { 60, 40 }), ContourPass { 0.0, 0 }, true, 2, 0, 0.0, false));
-    std::vector<ProgramItem> added(sheet.sheet()->items.begin() + static_cast<std::ptrdiff_t>(before),
-        sheet.sheet()->items.end());
+    ASSERT_TRUE(sheet.cutPathWithTechnology(
+        "C1", line({ 60, 10 }, { 60, 40 }), ContourPass { 0.0, 0 }, true, 2, 0, 0.0, false));
+    std::vector<ProgramItem> added(
+        sheet.sheet()->items.begin() + static_cast<std::ptrdiff_t>(before), sheet.sheet()->items.end());
     ASSERT_FALSE(added.empty());
     EXPECT_EQ(std::get<LaserOn>(added.front()), (LaserOn { 6, "C1", 0, 100 }));
     EXPECT_EQ(std::count_if(added.begin(), added.end(),
@@ -221,8 +221,8 @@ TEST(SheetPathCut, LaterCutsGoOnOrJoinTheStoredEnds)
     // After the laser went off, a path from the first cut's start re-cuts its first piece without a pierce.
     sheet.emitLaserOff(3);
     before = sheet.sheet()->items.size();
-    ASSERT_TRUE(
-        sheet.cutPathWithTechnology("C1", line({ 10, 10 }, { 10, 40 }), ContourPass { 0.0, 0 }, true, 2, 0, 0.0, false));
+    ASSERT_TRUE(sheet.cutPathWithTechnology(
+        "C1", line({ 10, 10 }, { 10, 40 }), ContourPass { 0.0, 0 }, true, 2, 0, 0.0, false));
     added.assign(sheet.sheet()->items.begin() + static_cast<std::ptrdiff_t>(before), sheet.sheet()->items.end());
     std::vector<Segment> moves;
     std::vector<LaserOn> ons;
@@ -254,8 +254,8 @@ TEST(SheetPathCut, UnknownLeadInKindsAndEmptyPathsCutNothing)
     EXPECT_TRUE(sheet.cutPathWithTechnology("C1", Path {}, ContourPass { 0.0, 0 }, true, 2, 0, 0.0, false));
     EXPECT_TRUE(sheet.sheet()->items.empty());
     // Dot passes mark the start of the path only.
-    EXPECT_TRUE(
-        sheet.cutPathWithTechnology("C1", line({ 100, 100 }, { 200, 100 }), ContourPass { 0.0, 2 }, true, 2, 0, 0.0, false));
+    EXPECT_TRUE(sheet.cutPathWithTechnology(
+        "C1", line({ 100, 100 }, { 200, 100 }), ContourPass { 0.0, 2 }, true, 2, 0, 0.0, false));
     EXPECT_EQ(written(sheet).laserOns, (std::vector<LaserOn> { { 5, "C1", 0, 400 } }));
 }
 

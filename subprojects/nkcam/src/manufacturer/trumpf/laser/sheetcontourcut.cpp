@@ -211,6 +211,12 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
             }
         }
     }
+    const auto& done = cutIntervals[contour];
+    const bool cutAllRound = done.size() == 1 && done.front().first == done.front().second;
+    const bool part = contour < partHandler->assignedKinds.size() && partHandler->assignedKinds[contour] == 1;
+    if (routeRoundPartsCutFree && pass.mode == 0 && cutAllRound && part && !processedContours[contour]) {
+        markContourProcessed(contour, static_cast<std::int32_t>(final), true);
+    }
     return true;
 }
 

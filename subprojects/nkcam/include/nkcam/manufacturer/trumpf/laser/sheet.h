@@ -245,6 +245,10 @@ public:
     bool extendOverEveryMicrojoint = false;
     bool afterMachineMicrojoint = false;
     bool syncPosOffAfterTravel = true;
+    // A part whose outline the cut pass has cut all round is marked processed
+    // at the sample where its cut ended, and without a tilt analysis it counts
+    // as a piece that may tip: later travel goes round it.
+    bool routeRoundPartsCutFree = false;
     bool obstaclesChanged = false;
     std::vector<nkgeo::d2::Path> cutPaths;
     // Short end pieces of the free paths cut so far, each running towards where its path left off.
