@@ -2,6 +2,8 @@
 // from the NC text: the beam runs on each contour's kerf-offset path, every
 // contour is cut all round, holes go before their outer contour, and the head
 // never travels low over a piece already cut free.
+#include "approachsheet.h"
+
 #include <nkgeo/d2/chainoffset.h>
 #include <nkgeo/d2/segmentintersection.h>
 
@@ -9,6 +11,9 @@
 #include <nkcam/manufacturer/trumpf/asl/actionlistgenerator.h>
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 #include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
+#include <nkcam/manufacturer/trumpf/laser/approachleadins.h>
+#include <nkcam/manufacturer/trumpf/laser/contourclass.h>
+#include <nkcam/manufacturer/trumpf/laser/nozzle.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <algorithm>
@@ -498,6 +503,57 @@ TEST(SheetMicrojoints, MachineJointIsCutThroughAndPlainJointStaysUncut)
         EXPECT_EQ(laserOns, 2);
         ASSERT_TRUE(beforeSecond.has_value());
         EXPECT_EQ(*beforeSecond, c.lastKind);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Joint widths of the approach settings: the step-table width of the machine
+// class, gas and thickness past the kerf and the class's lead-in arc; per
+// joint, the step-table width plus the kerf less 0.45 mm, taken along the arc
+// at joints on arcs.
+TEST(SheetMicrojoints, WidthsFromTheStepTable)
+{
+    LaserTechnology t = nkcam::testing::technologyFor(2.0, 3000, 1500, 1, GasType::N2, "L20");
+    t.cutTechnologies[0].approach[2].radius = 1.0;
+    t.cutTechnologies[0].approach[1].radius = 0.0;
+    const double step = stepTableLength(machineTypeIsClass2("L20") ? 1 : 0, 1, 2.0);
+    ASSERT_GT(step, 0.5);
+    const double kerf = 0.4;
+    const double g = kerf / 2;
+    const Polygon square = nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 200 });
+    const Polygon circle(nkgeo::d2::Path {
+        Segment(Point2d { 301, 300 }, Point2d { 299, 300 }, Point2d { 300, 300 }, Segment::Type::arcCcw),
+        Segment(Point2d { 299, 300 }, Point2d { 301, 300 }, Point2d { 300, 300 }, Segment::Type::arcCcw) });
+    struct Case {
+        const char* what;
+        Polygon contour;
+        std::int32_t typeCode;
+        bool perJoint;
+        double width; // mm
+    };
+    const double arc = step + kerf - 0.45;
+    const std::vector<Case> cases {
+        { "lead-in arc of 1 mm", square, 100, false, std::sqrt(std::pow(step + 1.0 + g, 2) - std::pow(1.0 + g, 2)) },
+        { "no lead-in arc", square, 200, false, step - g },
+        { "per joint on a line", square, 100, true, arc },
+        { "per joint on an arc of 1 mm", circle, 100, true, 2.0 * std::asin(arc / 2.0) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parts = nkcam::testing::processedSheet({ c.contour }, c.typeCode);
+        SheetContourData data;
+        data.records.push_back(ContourRecord { 0, static_cast<std::uint32_t>(c.typeCode), -2, -1.0 });
+        data.microjoints = { { Microjoint { 20, 0 } } };
+        Sheet builder(LaserTechnology(t), parts, nullptr,
+            std::make_shared<ApproachLeadIns>(std::make_shared<const Approach>(t, parts, nullptr)), data);
+        const std::vector<MicrojointInterval> joints = builder.microjointIntervals("T1", 0, kerf, false, c.perJoint);
+        ASSERT_EQ(joints.size(), 1u);
+        EXPECT_EQ(joints[0].start, 20u);
+        // Samples lie about 0.1 mm apart.
+        EXPECT_NEAR(static_cast<double>(joints[0].end - joints[0].start), 10.0 * c.width, 1.5);
     }
 }
 

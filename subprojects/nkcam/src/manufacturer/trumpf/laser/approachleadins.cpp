@@ -1,4 +1,5 @@
 #include <nkcam/manufacturer/trumpf/laser/approachleadins.h>
+#include <nkcam/manufacturer/trumpf/laser/samplecount.h>
 
 #include <cmath>
 
@@ -48,11 +49,14 @@ std::uint32_t ApproachLeadIns::leadInLength(std::string_view) const
     return static_cast<std::uint32_t>(normalLeadInLength * samplesPerMillimetre);
 }
 
-std::uint32_t ApproachLeadIns::microjointWidth(std::string_view, std::uint32_t, std::int32_t, double kerf) const
+std::uint32_t ApproachLeadIns::microjointWidth(
+    std::string_view technology, std::uint32_t contour, std::int32_t contourClass, double kerf) const
 {
-    const double samples = std::ceil(kerf * samplesPerMillimetre);
-    // A kerf that is no number or not positive still leaves a joint of one sample.
-    return samples >= 1.0 && samples < 1e6 ? static_cast<std::uint32_t>(samples) : 1U;
+    const nkgeo::d2::Polygon& polygon = m_approach->parts->contours.at(contour);
+    const std::int32_t cls = contourClass == 0 || contourClass == 1 ? contourClass : 2;
+    // A kerf that is no number leaves the joint as wide as without a kerf.
+    return technologySampleCount(
+        m_approach->laserTechnology, polygon, cls, technology, std::isfinite(kerf) ? kerf : 0.0);
 }
 
 std::int32_t ApproachLeadIns::pierceType(std::int32_t contourClass) const

@@ -2,7 +2,10 @@
 #include <nkgeo/d2/chainoffset.h>
 #include <nkgeo/d2/pathtransform.h>
 
+#include <nkcam/manufacturer/trumpf/laser/contourclass.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
+#include <nkcam/manufacturer/trumpf/laser/nozzle.h>
+#include <nkcam/manufacturer/trumpf/laser/samplecount.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
 #include <spdlog/spdlog.h>
 
@@ -30,7 +33,7 @@ std::uint32_t lengthOf(std::uint32_t s, std::uint32_t e, std::uint32_t n)
 } // namespace
 
 std::vector<MicrojointInterval> Sheet::microjointIntervals(
-    std::string_view technology, std::uint32_t contour, double kerf, bool kerfZero) const
+    std::string_view technology, std::uint32_t contour, double kerf, bool kerfZero, bool perJointWidth) const
 {
     std::vector<MicrojointInterval> result;
     const auto n = static_cast<std::uint32_t>(partHandler->contours.at(contour).boundarySamples().points.size());
@@ -39,13 +42,21 @@ std::vector<MicrojointInterval> Sheet::microjointIntervals(
         return result;
     }
     const std::int32_t cls = contourClass(contourData.records.at(contour).typeCode);
-    const std::uint32_t w0 = approach->microjointWidth(technology, contour, cls, kerfZero ? 0.0 : kerf);
-    const double scaled = static_cast<double>(w0) * microjointWidthFactor;
-    // A width that is no number or longer than the contour joins nothing.
-    const std::uint32_t f = scaled >= 0 && scaled < static_cast<double>(n) ? static_cast<std::uint32_t>(scaled)
-                                                                           : (scaled >= 0 ? n - 1 : 0);
+    const double usedKerf = kerfZero || !std::isfinite(kerf) ? 0.0 : kerf;
+    const std::uint32_t w0 = approach->microjointWidth(technology, contour, cls, usedKerf);
+    const CutTechnology cut = cutTechnology(laserTechnology, technology);
+    const double step = perJointWidth ? stepTableLength(machineTypeIsClass2(laserTechnology.machine.name) ? 1 : 0,
+                            static_cast<std::int32_t>(cut.gas), laserTechnology.sheet.thickness)
+                                      : 0.0;
+    const nkgeo::d2::Polygon& polygon = partHandler->contours[contour];
     for (const Microjoint& joint : joints) {
         const std::uint32_t p = joint.position % n;
+        const std::uint32_t w
+            = perJointWidth ? chordSampleCount(polygon, nkgeo::d1::IntervalIndex { p }, usedKerf, step) : w0;
+        const double scaled = static_cast<double>(w) * microjointWidthFactor;
+        // A width that is no number or longer than the contour joins nothing.
+        const std::uint32_t f = scaled >= 0 && scaled < static_cast<double>(n) ? static_cast<std::uint32_t>(scaled)
+                                                                               : (scaled >= 0 ? n - 1 : 0);
         const MicrojointInterval candidate = joint.kind != 0
             ? MicrojointInterval { static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) + n - f) % n), p,
                   joint.kind }
@@ -114,7 +125,8 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
     const double kerf
         = options.offsetRequest.present ? options.offsetRequest.width : cut.kerfs[static_cast<std::size_t>(cls)];
     const bool kerfZero = !options.offsetRequest.present && record.correctionSide != 0;
-    std::vector<MicrojointInterval> joints = microjointIntervals(technology, contour, kerf, kerfZero);
+    std::vector<MicrojointInterval> joints
+        = microjointIntervals(technology, contour, kerf, kerfZero, options.cutFromInside);
     auto& endpoints = pass.mode == 0 ? cutEndSamples[contour] : evaporateEndSamples[contour];
     for (const MicrojointInterval& j : joints) {
         endpoints.insert(j.start);

@@ -18,7 +18,8 @@ public:
     std::vector<ProgramItem> leadOut(std::string_view technology, std::uint32_t contour, std::uint32_t to,
         std::int32_t choice, bool forward) const override;
     std::uint32_t leadInLength(std::string_view technology) const override;
-    // The kerf in boundary samples, at least one sample.
+    // The step-table width of the machine class, gas and thickness past the
+    // kerf and the lead-in arc of the class, in boundary samples.
     std::uint32_t microjointWidth(
         std::string_view technology, std::uint32_t contour, std::int32_t contourClass, double kerf) const override;
     std::int32_t pierceType(std::int32_t contourClass) const override;

@@ -146,8 +146,9 @@ public:
         const ContourPass& pass, std::int32_t finalIndex, bool forward, std::int32_t startRange, bool withExitPath);
     bool processContour(std::string_view technology, std::uint32_t contour, const nkgeo::d1::IntervalVector& ranges,
         const ContourPass& pass, const ContourCutOptions& options);
-    std::vector<MicrojointInterval> microjointIntervals(
-        std::string_view technology, std::uint32_t contour, double kerf, bool kerfZero) const;
+    // With a per-joint width each joint is as wide as the step-table width plus the kerf at its position.
+    std::vector<MicrojointInterval> microjointIntervals(std::string_view technology, std::uint32_t contour, double kerf,
+        bool kerfZero, bool perJointWidth = false) const;
     bool cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
         const ContourPass& pass, std::int32_t finalIndex, const IntervalCutRequest& request);
     // The fourth laser-on argument of a contour class: 300/200/100 for the cut, 310/210/110 for its lead-in.
