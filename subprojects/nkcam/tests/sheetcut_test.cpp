@@ -558,3 +558,122 @@ TEST(SheetMicrojoints, WidthsFromTheStepTable)
 }
 
 } // namespace
+
+namespace {
+
+// Lead-ins that say which builder made them: the third laser-on argument is
+// 1 normal, 2 special, 3 re-entering the kerf, 4 described by the caller.
+class ChosenLeadIns : public SheetApproach {
+public:
+    explicit ChosenLeadIns(std::shared_ptr<const nkcam::laser::PartHandler> handler, std::uint32_t special)
+        : m_handler(std::move(handler))
+        , m_special(special)
+    {
+    }
+    LeadIn leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool) const override
+    {
+        return made(technology, contour, from, 1);
+    }
+    bool hasSpecialLeadIn(std::string_view, std::uint32_t, std::uint32_t from, bool) const override
+    {
+        return from == m_special;
+    }
+    LeadIn specialLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool) const override
+    {
+        return made(technology, contour, from, 2);
+    }
+    LeadIn alternateLeadIn(
+        std::string_view technology, std::uint32_t contour, std::uint32_t from, std::int32_t, bool) const override
+    {
+        return made(technology, contour, from, 3);
+    }
+    LeadIn explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
+        const ApproachSetting&, bool) const override
+    {
+        return made(technology, contour, from, 4);
+    }
+    std::vector<ProgramItem> leadOut(std::string_view, std::uint32_t, std::uint32_t, std::int32_t, bool) const override
+    {
+        return {};
+    }
+    std::uint32_t leadInLength(std::string_view) const override { return 30; }
+    std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
+
+private:
+    LeadIn made(std::string_view technology, std::uint32_t contour, std::uint32_t from, std::int32_t which) const
+    {
+        const Point2d end = m_handler->contours[contour].boundarySamples().points[nkgeo::d1::IntervalIndex { from }];
+        const Segment line(end + nkgeo::Vector2d { 0.0, -3.0 }, end);
+        Movement move;
+        move.segment = line;
+        return LeadIn { { line }, { LaserOn { 5, std::string(technology), which, 100 }, move } };
+    }
+    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
+    std::uint32_t m_special;
+};
+
+nkgeo::d1::IndexInterval stretch(std::uint32_t s, std::uint32_t e)
+{
+    return { nkgeo::d1::IntervalIndex { s }, nkgeo::d1::IntervalIndex { e } };
+}
+
+// A stretch that starts where the kerf already runs re-enters it, unless
+// enough has been cut since and no other lead-in is near; a lead-in the
+// caller describes and a special one at its sample come first.
+TEST(SheetLeadIns, PierceLogChoosesTheLeadIn)
+{
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    // 100 x 50 mm: samples about 0.1 mm apart, sample 200 about 20 mm from sample 0 on the lower edge.
+    handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 }));
+    const auto n = static_cast<std::uint32_t>(handler->contours[0].boundarySamples().points.size());
+    struct Step {
+        nkgeo::d1::IndexInterval stretch;
+        bool forward;
+    };
+    struct Case {
+        const char* what;
+        double reuseDistance;
+        std::vector<Step> before;
+        Step step;
+        bool described;
+        std::uint32_t special;
+        std::int32_t chosen;
+    };
+    const std::vector<Case> cases {
+        { "fresh sample", -1.0, {}, { stretch(200, 400), true }, false, n, 1 },
+        { "special lead-in at the sample", -1.0, {}, { stretch(200, 400), true }, false, 200, 2 },
+        { "described by the caller", -1.0, { { stretch(0, 200), true } }, { stretch(200, 400), true }, true, 200, 4 },
+        { "kerf runs up to the start", -1.0, { { stretch(0, 200), true } }, { stretch(200, 400), true }, false, n, 3 },
+        { "kerf runs on past the start, cutting back", -1.0, { { stretch(0, 200), true } },
+            { stretch(n - 200, 0), false }, false, n, 3 },
+        { "cut on, no other lead-in near", 0.0, { { stretch(0, 200), true }, { stretch(1500, 1700), true } },
+            { stretch(200, 400), true }, false, n, 1 },
+        { "not enough cut since", 1000.0, { { stretch(0, 200), true }, { stretch(1500, 1700), true } },
+            { stretch(200, 400), true }, false, n, 3 },
+        { "kerf elsewhere only", -1.0, { { stretch(0, 200), true } }, { stretch(600, 800), true }, false, n, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet builder(LaserTechnology {}, handler, nullptr, std::make_shared<ChosenLeadIns>(handler, c.special));
+        builder.pierceReuseDistance = c.reuseDistance;
+        for (const Step& s : c.before) {
+            IntervalCutRequest request;
+            request.forward = s.forward;
+            ASSERT_TRUE(builder.cutInterval("C1", 0, s.stretch, ContourPass {}, 0, request));
+            builder.emitLaserOff(3);
+        }
+        IntervalCutRequest request;
+        request.forward = c.step.forward;
+        if (c.described) {
+            request.approach = ApproachSetting { 2.0, 4.0, 1.0, 0.0, 1 };
+        }
+        ASSERT_TRUE(builder.cutInterval("C1", 0, c.step.stretch, ContourPass {}, 0, request));
+        const auto& items = builder.sheet()->items;
+        const auto on = std::find_if(
+            items.rbegin(), items.rend(), [](const ProgramItem& i) { return std::holds_alternative<LaserOn>(i); });
+        ASSERT_NE(on, items.rend());
+        EXPECT_EQ(std::get<LaserOn>(*on).value2, c.chosen);
+    }
+}
+
+} // namespace

@@ -360,10 +360,28 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
             }
             const P middle { (move.a.x + move.b.x) / 2, (move.a.y + move.b.y) / 2 };
             std::optional<std::size_t> along;
+            double alongLength = length(move);
             for (std::size_t c = 0; c < contours.size() && !along; ++c) {
                 if (contours[c].distance(move.a) < 1e-6 && contours[c].distance(move.b) < 1e-6
                     && contours[c].distance(middle) < 1e-6) {
                     along = c;
+                }
+            }
+            // A straight lead-in in line with the first edge runs on into it as one move: the
+            // stretch from where it meets the contour on is cut.
+            for (std::size_t c = 0; c < contours.size() && !along; ++c) {
+                if (contours[c].distance(move.b) >= 1e-6) {
+                    continue;
+                }
+                for (const Line& e : contours[c].edges()) {
+                    if (distanceToLine(e.a, { move.a, { 2 * move.b.x - move.a.x, 2 * move.b.y - move.a.y } }) < 1e-6
+                        && distanceToLine(move.b, e) < 1e-6 && distanceToLine(e.a, move) < 1e-6
+                        && contours[c].distance(move.a) > 1e-6) {
+                        along = c;
+                        alongLength = std::hypot(move.b.x - e.a.x, move.b.y - e.a.y);
+                        pierce = pierce.value_or(move.a);
+                        break;
+                    }
                 }
             }
             if (!along) {
@@ -371,7 +389,7 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
                 continue;
             }
             const std::size_t c = *along;
-            cutLength[c] += length(move);
+            cutLength[c] += alongLength;
             firstCut[c] = firstCut[c].value_or(m);
             lastCut[c] = m;
             if (pierce) {

@@ -65,4 +65,34 @@ std::int32_t ApproachLeadIns::pierceType(std::int32_t contourClass) const
     return Approach::pierceTypeFor(m_approach->alternatePierce[type]);
 }
 
+bool ApproachLeadIns::hasSpecialLeadIn(
+    std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const
+{
+    return m_approach->canUseSettingsLeadIn(technology, contour, Approach::SampleIndex { from }, false, forward, false);
+}
+
+LeadIn ApproachLeadIns::specialLeadIn(
+    std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const
+{
+    const ApproachPiece& piece
+        = m_approach->longestSettingsLeadIn(technology, contour, Approach::SampleIndex { from }, forward, false);
+    return LeadIn { piece.path, piece.commands };
+}
+
+LeadIn ApproachLeadIns::alternateLeadIn(
+    std::string_view technology, std::uint32_t contour, std::uint32_t from, std::int32_t, bool forward) const
+{
+    const ApproachPiece piece = m_approach->kerfReentry(
+        technology, contour, Approach::SampleIndex { from }, Approach::noLimit, forward, ApproachOverride {});
+    return LeadIn { piece.path, piece.commands };
+}
+
+LeadIn ApproachLeadIns::explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
+    const ApproachSetting& record, bool forward) const
+{
+    const ApproachPiece piece = m_approach->settingsLeadIn(
+        technology, contour, Approach::SampleIndex { from }, record.minLength, record, forward);
+    return LeadIn { piece.path, piece.commands };
+}
+
 } // namespace nkcam::manufacturer::trumpf::laser

@@ -206,6 +206,9 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
             IntervalCutRequest request;
             request.forward = options.forward;
             request.offsetRequest = options.offsetRequest;
+            if (static_cast<std::size_t>(k) < options.approaches.size()) {
+                request.approach = options.approaches[static_cast<std::size_t>(k)];
+            }
             if (through != joints.end()) {
                 if (options.forward) {
                     if (e == final) {
@@ -296,10 +299,41 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
                 std::string(technology));
             return false;
         }
-        LeadIn lead = approach->leadIn(technology, contour, from, request.forward);
+        auto& pierceLog = pass.mode == 0 ? cutPierceLog[contour] : evaporatePierceLog[contour];
+        auto& leadIns = pass.mode == 0 ? cutLeadIns[contour] : evaporateLeadIns[contour];
+        LeadIn lead;
+        bool normal = false;
+        const auto fresh = [&] {
+            lead = approach->hasSpecialLeadIn(technology, contour, from, request.forward)
+                ? approach->specialLeadIn(technology, contour, from, request.forward)
+                : approach->leadIn(technology, contour, from, request.forward);
+            leadIns.push_back(lead.path);
+            normal = true;
+        };
+        if (request.approach) {
+            lead = approach->explicitLeadIn(technology, contour, from, *request.approach, request.forward);
+        } else if (const auto logged = pierceLog.find({ from, request.forward }); logged == pierceLog.end()) {
+            fresh();
+        } else {
+            // A pierce where the kerf is already cut is made again only when
+            // enough has been cut since and no other lead-in is near.
+            bool again = pierceReuseDistance >= 0 && pierceReuseDistance + logged->second < accumulatedLength;
+            if (again) {
+                const nkgeo::d2::Path candidate = approach->leadIn(technology, contour, from, request.forward).path;
+                again = std::none_of(leadIns.begin(), leadIns.end(), [&](const nkgeo::d2::Path& used) {
+                    return !used.empty() && !candidate.empty() && nkgeo::d2::isNear(candidate, used, 16.0, 1e-4);
+                });
+            }
+            if (again) {
+                fresh();
+            } else {
+                lead = approach->alternateLeadIn(technology, contour, from, request.leadInChoice, request.forward);
+            }
+        }
         // Dot and circle passes mark where the lead-in would pierce and cut nothing.
-        if (markPoint(technology, lead.path.empty() ? pierce : lead.path.front().from + o, pass, request.directTravel,
-                request.minimumTravelLevel)) {
+        if (normal
+            && markPoint(technology, lead.path.empty() ? pierce : lead.path.front().from + o, pass,
+                request.directTravel, request.minimumTravelLevel)) {
             return true;
         }
         nkgeo::Vector2d shift { 0.0, 0.0 };
@@ -324,6 +358,27 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
     emitPath(path, false, request.kind);
     if (request.kind == 1) {
         afterMachineMicrojoint = true;
+    }
+    if (approach) {
+        // Where the kerf runs on past an end of this stretch, a later lead-in there can re-enter it.
+        auto& pierceLog = pass.mode == 0 ? cutPierceLog[contour] : evaporatePierceLog[contour];
+        const std::uint32_t l = approach->leadInLength(technology);
+        const auto cut = [&](std::uint32_t a, std::uint32_t b) {
+            return l > 0 && l < n
+                && std::any_of(cutIntervals[contour].begin(), cutIntervals[contour].end(),
+                    [&](const IndexInterval& c) { return nkgeo::d1::isSubInterval(interval(a, b), c); });
+        };
+        const auto back = [&](std::uint32_t i) {
+            return static_cast<std::uint32_t>((static_cast<std::uint64_t>(i) + n - l % n) % n);
+        };
+        const auto ahead
+            = [&](std::uint32_t i) { return static_cast<std::uint32_t>((static_cast<std::uint64_t>(i) + l) % n); };
+        if (!request.merged && request.kind != 1 && (request.forward ? cut(back(to), to) : cut(to, ahead(to)))) {
+            pierceLog.insert_or_assign(std::pair { to, request.forward }, accumulatedLength);
+        }
+        if (request.forward ? cut(from, ahead(from)) : cut(back(from), from)) {
+            pierceLog.insert_or_assign(std::pair { from, !request.forward }, accumulatedLength);
+        }
     }
     if (endpoints.count(to) == 0 && !covered && approach) {
         std::vector<ProgramItem> leadOut

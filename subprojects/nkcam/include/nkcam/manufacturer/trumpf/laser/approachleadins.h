@@ -23,6 +23,17 @@ public:
     std::uint32_t microjointWidth(
         std::string_view technology, std::uint32_t contour, std::int32_t contourClass, double kerf) const override;
     std::int32_t pierceType(std::int32_t contourClass) const override;
+    // The settings lead-in, with its arc onto the contour, where it fits.
+    bool hasSpecialLeadIn(
+        std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const override;
+    LeadIn specialLeadIn(
+        std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const override;
+    // The kerf re-entry; the choice is not used.
+    LeadIn alternateLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, std::int32_t choice,
+        bool forward) const override;
+    // The settings lead-in of the record, its first value the length.
+    LeadIn explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
+        const ApproachSetting& record, bool forward) const override;
 
 private:
     std::shared_ptr<const Approach> m_approach;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,6 +85,8 @@ struct IntervalCutRequest {
     bool merged = false;
     double minimumTravelLevel = 0.0;
     OffsetRequest offsetRequest;
+    // A lead-in described by the caller.
+    std::optional<ApproachSetting> approach;
 };
 
 struct ContourCutOptions {
@@ -93,6 +96,8 @@ struct ContourCutOptions {
     bool withExitPath = false;
     OffsetRequest offsetRequest;
     bool cutFromInside = false;
+    // Per range, a lead-in described by the caller; ranges beyond the list have none.
+    std::vector<std::optional<ApproachSetting>> approaches;
 };
 
 class Sheet {
@@ -242,6 +247,14 @@ public:
     std::vector<nkgeo::d1::IntervalVector> cutIntervals;
     std::vector<std::unordered_set<std::uint32_t>> cutEndSamples;
     std::vector<std::unordered_set<std::uint32_t>> evaporateEndSamples;
+    // Per contour, where (sample, cutting forward) a lead-in may re-enter a kerf
+    // already cut, with the cut length written when that became so.
+    std::vector<std::map<std::pair<std::uint32_t, bool>, double>> cutPierceLog;
+    std::vector<std::map<std::pair<std::uint32_t, bool>, double>> evaporatePierceLog;
+    std::vector<std::vector<nkgeo::d2::Path>> cutLeadIns;
+    std::vector<std::vector<nkgeo::d2::Path>> evaporateLeadIns;
+    // Negative: a pierce once made is never made again; else after this much more cut length, away from other lead-ins.
+    double pierceReuseDistance = -1.0;
     double microjointWidthFactor = 1.0;
     bool extendOverEveryMicrojoint = false;
     bool afterMachineMicrojoint = false;

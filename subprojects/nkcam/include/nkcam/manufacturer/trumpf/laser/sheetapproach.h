@@ -1,10 +1,12 @@
 #pragma once
-// What the sheet program builder asks of the approach settings: the lead-in
-// and lead-out at a sample of a contour, the lead-in length and the width of
-// a micro-joint.
+// What the sheet program builder asks of the approach settings: the lead-ins
+// (normal, special, re-entering a kerf, described by the caller) and the
+// lead-out at a sample of a contour, the lead-in length, the pierce type and
+// the width of a micro-joint.
 
 #include <nkgeo/d2/path.h>
 
+#include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
 #include <nkcam/manufacturer/trumpf/laser/programitem.h>
 
 #include <cstdint>
@@ -35,6 +37,29 @@ public:
         std::string_view technology, std::uint32_t contour, std::int32_t contourClass, double kerf) const = 0;
     // The third laser-on argument of a pierce on a contour of this class.
     virtual std::int32_t pierceType(std::int32_t /*contourClass*/) const { return 0; }
+    // A lead-in of its own at this sample, used in place of the normal one when there is one.
+    virtual bool hasSpecialLeadIn(
+        std::string_view /*technology*/, std::uint32_t /*contour*/, std::uint32_t /*from*/, bool /*forward*/) const
+    {
+        return false;
+    }
+    virtual LeadIn specialLeadIn(
+        std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const
+    {
+        return leadIn(technology, contour, from, forward);
+    }
+    // The lead-in where a pierce was made before: it re-enters the kerf already cut there.
+    virtual LeadIn alternateLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
+        std::int32_t /*choice*/, bool forward) const
+    {
+        return leadIn(technology, contour, from, forward);
+    }
+    // The lead-in the caller describes.
+    virtual LeadIn explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
+        const ApproachSetting& /*record*/, bool forward) const
+    {
+        return leadIn(technology, contour, from, forward);
+    }
 };
 
 } // namespace nkcam::manufacturer::trumpf::laser
