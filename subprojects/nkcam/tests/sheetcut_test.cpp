@@ -676,4 +676,59 @@ TEST(SheetLeadIns, PierceLogChoosesTheLeadIn)
     }
 }
 
+// A stretch started from inside: its first 5 mm are cut backwards from their
+// far end, then forwards once more, the laser goes off, and the rest is cut
+// from there; the stretch from the contour's start is cut as usual.
+TEST(SheetLeadIns, CutFromInsideStartsBackwards)
+{
+    const LaserTechnology t = nkcam::testing::technologyFor(2.0, 3000, 1500, 1, GasType::N2, "L20");
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 }));
+    const auto& samples = handler->contours[0].boundarySamples().points;
+    const auto n = static_cast<std::uint32_t>(samples.size());
+    SheetContourData data;
+    data.microjoints = { { Microjoint { 1000, 0 } } };
+    Sheet builder(LaserTechnology(t), handler, nullptr, std::make_shared<ChosenLeadIns>(handler, n), data);
+    const double kerf = cutTechnology(t, "T1").kerfs[2];
+    const std::vector<MicrojointInterval> joints = builder.microjointIntervals("T1", 0, kerf, false, true);
+    ASSERT_EQ(joints.size(), 1u);
+    const std::uint32_t s = joints[0].end;
+    const std::uint32_t m = s + 50;
+    ContourCutOptions options;
+    options.cutFromInside = true;
+    const nkgeo::d1::IntervalVector whole { stretch(0, 0) };
+    ASSERT_TRUE(builder.processContour("T1", 0, whole, ContourPass {}, options));
+
+    const auto at = [&](const Point2d& p, std::uint32_t i) {
+        return nkgeo::distance(p, samples[nkgeo::d1::IntervalIndex { i }]) < 1e-6;
+    };
+    const auto& items = builder.sheet()->items;
+    std::vector<std::string> steps;
+    bool on = false;
+    for (const ProgramItem& item : items) {
+        if (const auto* move = std::get_if<Movement>(&item)) {
+            if (on && at(move->segment.to, s)) {
+                steps.push_back("to start");
+            } else if (on && at(move->segment.to, m)) {
+                steps.push_back("to 5 mm");
+            }
+        } else if (std::holds_alternative<LaserOn>(item)) {
+            on = true;
+        } else if (const auto* off = std::get_if<LaserOff>(&item)) {
+            on = false;
+            if (off->mode == 3) {
+                steps.push_back("off");
+            }
+        }
+    }
+    // The backward piece arrives at the stretch's start, the path cut goes back to 5 mm, the laser goes off.
+    const std::vector<std::string> expected { "to start", "to 5 mm", "off" };
+    EXPECT_NE(std::search(steps.begin(), steps.end(), expected.begin(), expected.end()), steps.end())
+        << ::testing::PrintToString(steps);
+    // Everything but the joint is cut.
+    EXPECT_TRUE(nkgeo::d1::isCovered(stretch(0, joints[0].start), builder.cutIntervals[0]));
+    EXPECT_TRUE(nkgeo::d1::isCovered(stretch(s, 0), builder.cutIntervals[0]));
+    EXPECT_LT(m, n);
+}
+
 } // namespace

@@ -209,6 +209,12 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
             if (static_cast<std::size_t>(k) < options.approaches.size()) {
                 request.approach = options.approaches[static_cast<std::size_t>(k)];
             }
+            if (through == joints.end() && options.cutFromInside && s != rs && lengthOf(s, e, n) > 50) {
+                if (!cutFromInside(technology, contour, interval(s, e), pass, final, request)) {
+                    return false;
+                }
+                continue;
+            }
             if (through != joints.end()) {
                 if (options.forward) {
                     if (e == final) {
@@ -233,6 +239,39 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
         markContourProcessed(contour, static_cast<std::int32_t>(final), true);
     }
     return true;
+}
+
+bool Sheet::cutFromInside(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval gap,
+    const ContourPass& pass, std::uint32_t finalIndex, const IntervalCutRequest& request)
+{
+    const nkgeo::d2::Polygon& polygon = partHandler->contours.at(contour);
+    const auto n = static_cast<std::uint32_t>(polygon.boundarySamples().points.size());
+    const std::uint32_t s = gap.first.value() % n;
+    const std::uint32_t e = gap.second.value() % n;
+    const std::uint32_t m = static_cast<std::uint32_t>((static_cast<std::uint64_t>(s) + 50) % n);
+    const auto final = static_cast<std::int32_t>(finalIndex);
+    // The first 5 mm against the cutting direction with their own lead-in at
+    // their far end, then once more along it with the path technology ...
+    IntervalCutRequest back = request;
+    back.kind = 0;
+    back.forward = !request.forward;
+    if (!cutInterval(technology, contour, interval(s, m), pass, final, back)) {
+        return false;
+    }
+    nkgeo::d2::Path piece = polygon.subPath(IntervalIndex { s }, IntervalIndex { m });
+    const std::optional<double> offset
+        = kerfOffset(contourData.records.at(contour), laserTechnology, technology, request.offsetRequest);
+    if (offset && !piece.empty()) {
+        piece = nkgeo::d2::offsetPath(piece, *offset);
+    }
+    if (!cutPathWithTechnology(technology, std::move(piece), pass, false, 2, 0, 0.0, false)) {
+        return false;
+    }
+    emitLaserOff(3);
+    // ... and the rest from there.
+    IntervalCutRequest rest = request;
+    rest.kind = 0;
+    return cutInterval(technology, contour, interval(m, e), pass, final, rest);
 }
 
 bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval iv,

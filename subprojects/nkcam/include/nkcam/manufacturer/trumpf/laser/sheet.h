@@ -156,6 +156,10 @@ public:
         bool kerfZero, bool perJointWidth = false) const;
     bool cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
         const ContourPass& pass, std::int32_t finalIndex, const IntervalCutRequest& request);
+    // A stretch longer than 5 mm started from inside: its first 5 mm cut backwards, then forwards as a
+    // free path, then the rest.
+    bool cutFromInside(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval gap,
+        const ContourPass& pass, std::uint32_t finalIndex, const IntervalCutRequest& request);
     // The fourth laser-on argument of a contour class: 300/200/100 for the cut, 310/210/110 for its lead-in.
     static std::int32_t laserOnCode(std::int32_t contourClass, bool leadIn);
     // The point feature of a dot (mode 2) or circle (mode 3) pass at p; false, writing nothing, for other modes.
