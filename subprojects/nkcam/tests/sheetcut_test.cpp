@@ -731,4 +731,65 @@ TEST(SheetLeadIns, CutFromInsideStartsBackwards)
     EXPECT_LT(m, n);
 }
 
+// The end allowance by thickness, net area, gas, material and joints, and a
+// contour cut in one go stopping that much short of its end.
+TEST(SheetEndAllowance, ByThicknessAreaGasAndMaterial)
+{
+    const Polygon square = nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 200 }); // 10000 mm²
+    const Polygon middle = nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 163, 163 }); // 3969 mm²
+    const Polygon small = nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 140, 150 }); // 2000 mm²
+    const Polygon circle(nkgeo::d2::Path {
+        Segment(Point2d { 260, 200 }, Point2d { 140, 200 }, Point2d { 200, 200 }, Segment::Type::arcCcw),
+        Segment(Point2d { 140, 200 }, Point2d { 260, 200 }, Point2d { 200, 200 }, Segment::Type::arcCcw) });
+    struct Case {
+        const char* what;
+        Polygon contour;
+        double thickness;
+        std::int32_t gas;
+        MaterialClass material;
+        bool enabled;
+        bool joints;
+        std::uint8_t kind;
+        double expected;
+    };
+    const MaterialClass steel = MaterialClass::structuralSteel;
+    const std::vector<Case> cases {
+        { "5 mm", square, 5.0, 1, steel, true, false, 0, 1.5 },
+        { "5 mm with joints", square, 5.0, 1, steel, true, true, 0, 0.6 },
+        { "3 mm", square, 3.0, 1, steel, true, false, 0, 2.5 },
+        { "3 mm with joints", square, 3.0, 1, MaterialClass::stainlessSteel, true, true, 0, 0.6 },
+        { "3 mm, 3969 mm²", middle, 3.0, 1, steel, true, false, 0, 2.5 },
+        { "5 mm, 3969 mm²", middle, 5.0, 1, steel, true, false, 0, 0.0 },
+        { "3 mm, 2000 mm²", small, 3.0, 1, steel, true, false, 0, 0.0 },
+        { "2 mm", square, 2.0, 1, steel, true, false, 0, 0.0 },
+        { "oxygen", square, 3.0, 0, steel, true, false, 0, 0.0 },
+        { "aluminium", square, 3.0, 1, MaterialClass::aluminium, true, false, 0, 0.0 },
+        { "switched off", square, 3.0, 1, steel, false, false, 0, 0.0 },
+        { "held contour", square, 3.0, 1, steel, true, false, 1, 0.0 },
+        { "round", circle, 3.0, 1, steel, true, false, 0, 0.0 },
+        { "round with joints", circle, 3.0, 1, steel, true, true, 0, 0.6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaserTechnology t = nkcam::testing::technologyFor(c.thickness, 3000, 1500, 1, GasType::N2, "L20");
+        t.sheet.material = c.material;
+        auto handler = std::make_shared<nkcam::laser::PartHandler>();
+        handler->contours.push_back(c.contour);
+        handler->children.resize(1);
+        handler->contourIntervals.resize(1);
+        SheetContourData data;
+        data.kinds = { c.kind };
+        data.microjoints = { c.joints ? std::vector<Microjoint> { { 100, 0 } } : std::vector<Microjoint> {} };
+        Sheet builder(std::move(t), handler, nullptr, std::make_shared<ChosenLeadIns>(handler, 0), data);
+        builder.endAllowanceEnabled = c.enabled;
+        EXPECT_EQ(builder.endAllowance(0, c.gas), c.expected);
+        if (!c.joints && c.gas == 1) {
+            // Cut in one go, the contour stops the allowance short of its end.
+            const nkgeo::d1::IntervalVector whole { stretch(0, 0) };
+            ASSERT_TRUE(builder.cutContour("T1", 0, whole, ContourPass {}, 0, true, -1, false));
+            EXPECT_NEAR(builder.accumulatedLength, nkgeo::d2::length(c.contour.segments) - c.expected, 1e-6);
+        }
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/chainoffset.h>
 #include <nkgeo/d2/pathtransform.h>
+#include <nkgeo/d2/segmentedit.h>
 
 #include <nkcam/manufacturer/trumpf/laser/contourclass.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
@@ -28,6 +29,41 @@ IndexInterval interval(std::uint32_t s, std::uint32_t e)
 std::uint32_t lengthOf(std::uint32_t s, std::uint32_t e, std::uint32_t n)
 {
     return s == e ? n : static_cast<std::uint32_t>((static_cast<std::uint64_t>(e) + n - s) % n);
+}
+
+// The path less its last w mm (0 < w <= its length): empty when that leaves
+// nothing; a closed path's end is told from its start by walking backwards.
+nkgeo::d2::Path withoutLast(nkgeo::d2::Path path, double w)
+{
+    double left = w;
+    for (std::size_t k = path.size(); k-- > 0;) {
+        const nkgeo::d2::Segment& s = path[k];
+        if (left > s.length + 1e-4 && k > 0) {
+            left -= s.length;
+            continue;
+        }
+        const double f = s.length > 0.0 ? std::clamp(1.0 - left / s.length, 0.0, 1.0) : 0.0;
+        nkgeo::Point2d p = s.from + f * (s.to - s.from);
+        if (s.isArc()) {
+            const nkgeo::Vector2d r = s.from - s.center;
+            const double sweep = (s.type == nkgeo::d2::Segment::Type::arcCcw ? 1.0 : -1.0) * f * s.length / s.radius;
+            p = s.center
+                + nkgeo::Vector2d { r.x() * std::cos(sweep) - r.y() * std::sin(sweep),
+                      r.x() * std::sin(sweep) + r.y() * std::cos(sweep) };
+        }
+        if (k == 0 && nkgeo::squaredDistance(p, s.from) < 1e-4) {
+            return {};
+        }
+        if (nkgeo::squaredDistance(p, s.to) < 1e-8) {
+            return path;
+        }
+        nkgeo::d2::Path head(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(k));
+        if (nkgeo::squaredDistance(p, s.from) >= 1e-8) {
+            head.push_back(nkgeo::d2::split(p, s).first);
+        }
+        return head;
+    }
+    return {};
 }
 
 } // namespace
@@ -275,7 +311,7 @@ bool Sheet::cutFromInside(std::string_view technology, std::uint32_t contour, nk
 }
 
 bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval iv,
-    const ContourPass& pass, std::int32_t /*finalIndex*/, const IntervalCutRequest& request)
+    const ContourPass& pass, std::int32_t finalIndex, const IntervalCutRequest& request)
 {
     const nkgeo::d2::Polygon& polygon = partHandler->contours.at(contour);
     if (!labelStepDone[contour]) {
@@ -322,6 +358,31 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
     nkgeo::d2::Path path = polygon.subPath(IntervalIndex { s }, IntervalIndex { e });
     if (!request.forward) {
         path = nkgeo::d2::reversed(std::move(path));
+    }
+    const bool closedWhole = cutIntervals[contour].size() == 1
+        && cutIntervals[contour].front().first == cutIntervals[contour].front().second;
+    if (request.kind == 0 && approach && !path.empty()) {
+        // The cut stops short of its end: where it runs over a micro-joint, or where a contour cut in
+        // one go would otherwise drop its piece before the kerf closes.
+        const double allowance = request.merged || !closedWhole ? 0.0 : endAllowance(contour, gas);
+        if (request.merged || allowance != 0.0) {
+            const nkgeo::d2::Path leadInThere = (approach->hasSpecialLeadIn(technology, contour, e, request.forward)
+                    ? approach->specialLeadIn(technology, contour, e, request.forward)
+                    : approach->leadIn(technology, contour, e, request.forward))
+                                                    .path;
+            double w = allowance;
+            if (request.merged) {
+                w = secondApproach ? microjointWidthFactor
+                        * secondApproach->mergedShortening(
+                            technology, contour, finalIndex, leadInThere, e, request.forward)
+                                   : 0.0;
+            } else if (secondApproach) {
+                w = secondApproach->endShortening(technology, contour, allowance, leadInThere, e, request.forward);
+            }
+            if (w > 0.0 && w <= nkgeo::d2::length(path)) {
+                path = withoutLast(std::move(path), w);
+            }
+        }
     }
     if (offset && !path.empty()) {
         path = nkgeo::d2::offsetPath(path, request.forward ? *offset : -*offset);

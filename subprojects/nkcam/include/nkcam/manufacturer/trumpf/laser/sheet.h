@@ -160,6 +160,10 @@ public:
     // free path, then the rest.
     bool cutFromInside(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval gap,
         const ContourPass& pass, std::uint32_t finalIndex, const IntervalCutRequest& request);
+    // How much shorter than its whole outline a contour cut in one go is cut,
+    // in mm: only with the allowance on, on N2 cuts of steels, by thickness and
+    // net area; 0 for held contours and round holes.
+    double endAllowance(std::uint32_t contour, std::int32_t gasType) const;
     // The fourth laser-on argument of a contour class: 300/200/100 for the cut, 310/210/110 for its lead-in.
     static std::int32_t laserOnCode(std::int32_t contourClass, bool leadIn);
     // The point feature of a dot (mode 2) or circle (mode 3) pass at p; false, writing nothing, for other modes.
@@ -259,6 +263,11 @@ public:
     std::vector<std::vector<nkgeo::d2::Path>> evaporateLeadIns;
     // Negative: a pierce once made is never made again; else after this much more cut length, away from other lead-ins.
     double pierceReuseDistance = -1.0;
+    bool endAllowanceEnabled = false;
+    // Shortens cuts before their ends: for an end allowance, and for stretches
+    // run over a micro-joint. Without one, the allowance itself is the
+    // shortening and stretches over micro-joints are not shortened.
+    std::shared_ptr<const SheetApproach> secondApproach;
     double microjointWidthFactor = 1.0;
     bool extendOverEveryMicrojoint = false;
     bool afterMachineMicrojoint = false;

@@ -54,6 +54,18 @@ public:
     {
         return leadIn(technology, contour, from, forward);
     }
+    // How far before its end at sample `at` a cut is shortened for an end allowance; `leadIn` the lead-in there.
+    virtual double endShortening(std::string_view /*technology*/, std::uint32_t /*contour*/, double allowance,
+        const nkgeo::d2::Path& /*leadIn*/, std::uint32_t /*at*/, bool /*forward*/) const
+    {
+        return allowance;
+    }
+    // How far before its end a stretch run over a micro-joint is shortened.
+    virtual double mergedShortening(std::string_view /*technology*/, std::uint32_t /*contour*/,
+        std::int32_t /*finalIndex*/, const nkgeo::d2::Path& /*leadIn*/, std::uint32_t /*at*/, bool /*forward*/) const
+    {
+        return 0.0;
+    }
     // The lead-in the caller describes.
     virtual LeadIn explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
         const ApproachSetting& /*record*/, bool forward) const
