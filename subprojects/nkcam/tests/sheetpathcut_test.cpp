@@ -1,9 +1,12 @@
 // Free paths cut by the sheet program builder: the technology numbers and
 // parameter sets of the pierce and of the cut by zone and lead-in kind, the
 // switches at the border zone, and the stored path ends later cuts join.
+#include "approachsheet.h"
+
 #include <nkgeo/d2/polygon.h>
 
 #include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/laser/approachleadins.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <algorithm>
@@ -257,6 +260,52 @@ TEST(SheetPathCut, UnknownLeadInKindsAndEmptyPathsCutNothing)
     EXPECT_TRUE(sheet.cutPathWithTechnology(
         "C1", line({ 100, 100 }, { 200, 100 }), ContourPass { 0.0, 2 }, true, 2, 0, 0.0, false));
     EXPECT_EQ(written(sheet).laserOns, (std::vector<LaserOn> { { 5, "C1", 0, 400 } }));
+}
+
+// The approach settings lead into the contour along the first segment, by
+// the lead-in kind of its class; the rest of the path follows as it is.
+TEST(SheetPathCut, ApproachAndPathLeadsInAlongTheFirstSegment)
+{
+    const nkgeo::d2::Polygon plate = nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 });
+    const Path path { Segment(Point2d { 95, 100 }, Point2d { 100, 100 }),
+        Segment(Point2d { 100, 100 }, Point2d { 200, 100 }), Segment(Point2d { 200, 100 }, Point2d { 200, 150 }) };
+    struct Case {
+        std::int32_t kind;
+        std::vector<ProgramItem> lead;
+    };
+    const auto move = [](Point2d a, Point2d b) {
+        Movement m;
+        m.segment = Segment(a, b);
+        return ProgramItem { m };
+    };
+    const Point2d split { 97.5, 100 };
+    for (const Case& c : { Case { 1, { LaserOn { 1, "T1", 11, 100 }, move({ 95, 100 }, { 100, 100 }) } },
+             Case { 2,
+                 { LaserOn { 1, "T1", 11, 110 }, move({ 95, 100 }, split), LaserOn { 5, "T1", 0, 100 },
+                     move(split, { 100, 100 }) } } }) {
+        SCOPED_TRACE(c.kind);
+        const LaserTechnology t = nkcam::testing::technologyFor(2.0, 3000, 1500, c.kind);
+        const auto parts = nkcam::testing::processedSheet({ plate });
+        SheetContourData data;
+        data.records = { ContourRecord { 0, 100, -2, -1.0 } };
+        Sheet sheet(LaserTechnology(t), parts, nullptr,
+            std::make_shared<ApproachLeadIns>(std::make_shared<const Approach>(t, parts, nullptr)), data);
+        sheet.approachAndPath("T1", 0, path, false);
+        std::vector<ProgramItem> expected = c.lead;
+        expected.push_back(move({ 100, 100 }, { 200, 100 }));
+        expected.push_back(move({ 200, 100 }, { 200, 150 }));
+        EXPECT_EQ(sheet.sheet()->items, expected);
+    }
+    // Without settings of their own the approach is the first move.
+    Sheet plain(technology(1), nkcam::testing::processedSheet({ plate }), nullptr, std::make_shared<PierceTypes>());
+    plain.approachAndPath("C1", 0, path, false);
+    // A contour not on the sheet writes nothing.
+    plain.approachAndPath("C1", 1, path, false);
+    std::vector<ProgramItem> moves;
+    for (const Segment& s : path) {
+        moves.push_back(move(s.from, s.to));
+    }
+    EXPECT_EQ(plain.sheet()->items, moves);
 }
 
 } // namespace

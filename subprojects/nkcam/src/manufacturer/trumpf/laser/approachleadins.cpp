@@ -95,4 +95,10 @@ LeadIn ApproachLeadIns::explicitLeadIn(std::string_view technology, std::uint32_
     return LeadIn { piece.path, piece.commands };
 }
 
+std::vector<ProgramItem> ApproachLeadIns::approachActions(std::string_view technology, std::uint32_t contour,
+    const nkgeo::Point2d& from, const nkgeo::Point2d& to, const ApproachSetting& record, bool flag) const
+{
+    return m_approach->leadInCommands(technology, contour, from, to, record, flag).commands;
+}
+
 } // namespace nkcam::manufacturer::trumpf::laser

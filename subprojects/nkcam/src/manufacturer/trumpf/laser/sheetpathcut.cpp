@@ -2,6 +2,7 @@
 
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
+#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <tuple>
@@ -223,6 +224,26 @@ bool Sheet::cutPathWithTechnology(std::string_view technology, nkgeo::d2::Path p
         finishedPaths.push_back(nkgeo::d2::reversed(splitAtSample(path, samples[storedEndPoints]).first));
     }
     return true;
+}
+
+void Sheet::approachAndPath(std::string_view technology, std::uint32_t contour, nkgeo::d2::Path path, bool flag)
+{
+    if (path.empty() || !approach) {
+        return;
+    }
+    if (contour >= partHandler->contours.size()) {
+        spdlog::error("Cannot lead into contour {}: it is not a contour of the sheet", contour);
+        return;
+    }
+    const CutTechnology cut = cutTechnology(laserTechnology, technology);
+    const std::int32_t cls = contourClass(contourData.records.at(contour).typeCode);
+    const ApproachSetting& record = cut.approach[static_cast<std::size_t>(cls)];
+    for (const ProgramItem& action :
+        approach->approachActions(technology, contour, path.front().from, path.front().to, record, flag)) {
+        emitAction(action);
+    }
+    path.erase(path.begin());
+    emitPath(path, false, 0);
 }
 
 } // namespace nkcam::manufacturer::trumpf::laser

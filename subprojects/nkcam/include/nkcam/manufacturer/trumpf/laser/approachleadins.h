@@ -31,6 +31,9 @@ public:
     // The kerf re-entry; the choice is not used.
     LeadIn alternateLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, std::int32_t choice,
         bool forward) const override;
+    // The lead-in items of the record's kind from `from` to `to`; the flag leaves the laser correction out.
+    std::vector<ProgramItem> approachActions(std::string_view technology, std::uint32_t contour,
+        const nkgeo::Point2d& from, const nkgeo::Point2d& to, const ApproachSetting& record, bool flag) const override;
     // The settings lead-in of the record, its first value the length.
     LeadIn explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
         const ApproachSetting& record, bool forward) const override;

@@ -179,6 +179,9 @@ public:
     // False, writing nothing, when the lead-in kind is none of 1, 2, 3.
     bool cutPathWithTechnology(std::string_view technology, nkgeo::d2::Path path, const ContourPass& pass, bool direct,
         std::int32_t contourClass, std::int32_t correctionSide, double minimumTravelLevel, bool noBorderSwitching);
+    // Leads into the contour along the path's first segment as the approach settings of its class say, then
+    // cuts the rest of the path.
+    void approachAndPath(std::string_view technology, std::uint32_t contour, nkgeo::d2::Path path, bool flag);
     // Travel with the laser off to p.
     void travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct, double minimumTravelLevel);
     // 0 for a clear travel, 20 when it crosses a stretch already cut.

@@ -66,6 +66,15 @@ public:
     {
         return 0.0;
     }
+    // The actions that lead into a contour along the segment from `from` to `to`, by the lead-in record of its
+    // class; without settings of its own, the move alone.
+    virtual std::vector<ProgramItem> approachActions(std::string_view /*technology*/, std::uint32_t /*contour*/,
+        const nkgeo::Point2d& from, const nkgeo::Point2d& to, const ApproachSetting& /*record*/, bool /*flag*/) const
+    {
+        Movement move;
+        move.segment = nkgeo::d2::Segment(from, to);
+        return { move };
+    }
     // The lead-in the caller describes.
     virtual LeadIn explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
         const ApproachSetting& /*record*/, bool forward) const
