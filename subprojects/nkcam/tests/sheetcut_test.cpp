@@ -598,6 +598,13 @@ public:
     }
     std::uint32_t leadInLength(std::string_view) const override { return 30; }
     std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
+    // Straight down from the point.
+    double departureLength(std::string_view) const override { return departure; }
+    nkgeo::d2::Path departurePath(std::string_view, std::uint32_t, const Point2d& p, double length) const override
+    {
+        return { Segment(p, p + nkgeo::Vector2d { 0.0, -length }) };
+    }
+    double departure = 0.0;
 
 private:
     LeadIn made(std::string_view technology, std::uint32_t contour, std::uint32_t from, std::int32_t which) const
@@ -790,6 +797,60 @@ TEST(SheetEndAllowance, ByThicknessAreaGasAndMaterial)
             EXPECT_NEAR(builder.accumulatedLength, nkgeo::d2::length(c.contour.segments) - c.expected, 1e-6);
         }
     }
+}
+
+// The exit movement leaves the contour with the beam off where nothing cut is
+// near, is shortened from its end where something is and is left out when
+// too little remains, when the settings ask for none or when the contour is held.
+TEST(SheetExitPath, LeavesClearOrShortensOrIsLeftOut)
+{
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 }));
+    handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 50, 96.5 }, Point2d { 300, 97 }));
+    const Point2d start = handler->contours[0].boundarySamples().points[nkgeo::d1::IntervalIndex { 0 }];
+    struct Case {
+        const char* what;
+        double departure;
+        std::uint8_t kind;
+        bool cutBelow; // the strip 3 to 3.5 mm below the start is cut already
+        std::optional<double> length;
+    };
+    for (const Case& c : { Case { "clear", 1.0, 0, false, 2.0 }, Case { "settings ask for none", 0.5, 0, false, {} },
+             Case { "held contour", 1.0, 1, false, {} }, Case { "cut nearby", 1.0, 0, true, {} } }) {
+        SCOPED_TRACE(c.what);
+        auto leadIns = std::make_shared<ChosenLeadIns>(handler, 9999);
+        leadIns->departure = c.departure;
+        SheetContourData data;
+        data.kinds = { c.kind, 0 };
+        Sheet builder(LaserTechnology {}, handler, nullptr, leadIns, data);
+        if (c.cutBelow) {
+            builder.cutPaths.push_back(handler->contours[1].segments);
+        }
+        ContourCutOptions options;
+        options.withExitPath = true;
+        const nkgeo::d1::IntervalVector whole { stretch(0, 0) };
+        ASSERT_TRUE(builder.processContour("C1", 0, whole, ContourPass {}, options));
+        const auto& items = builder.sheet()->items;
+        const auto last = std::get_if<Movement>(&items.back());
+        ASSERT_NE(last, nullptr);
+        if (c.length) {
+            EXPECT_TRUE(last->laserSuppressed);
+            EXPECT_EQ(last->segment.from, start);
+            EXPECT_NEAR(last->segment.length, *c.length, 1e-9);
+        } else {
+            EXPECT_FALSE(last->laserSuppressed);
+        }
+    }
+    // Something near the end only: the movement is shortened by whole millimetres until it keeps clear.
+    auto leadIns = std::make_shared<ChosenLeadIns>(handler, 9999);
+    Sheet builder(LaserTechnology {}, handler, nullptr, leadIns);
+    builder.exitClearance = 0.5;
+    builder.cutIntervals[1] = { stretch(0, 0) };
+    const Point2d above { 150, 99.2 };
+    const std::optional<nkgeo::d2::Path> exit = builder.exitPath("C1", 0, above);
+    ASSERT_TRUE(exit);
+    // 99.2 down to 97.5 would come within 0.5 mm of the strip at 97: one millimetre less.
+    EXPECT_NEAR(nkgeo::d2::length(*exit), 1.0, 0.05);
 }
 
 } // namespace

@@ -101,4 +101,15 @@ std::vector<ProgramItem> ApproachLeadIns::approachActions(std::string_view techn
     return m_approach->leadInCommands(technology, contour, from, to, record, flag).commands;
 }
 
+double ApproachLeadIns::departureLength(std::string_view technology) const
+{
+    return m_approach->leadOutLength(technology);
+}
+
+nkgeo::d2::Path ApproachLeadIns::departurePath(
+    std::string_view technology, std::uint32_t contour, const nkgeo::Point2d& p, double length) const
+{
+    return m_approach->leadOut(technology, contour, p, length);
+}
+
 } // namespace nkcam::manufacturer::trumpf::laser

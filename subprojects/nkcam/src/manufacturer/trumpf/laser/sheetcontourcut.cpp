@@ -170,6 +170,7 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
     }
     afterMachineMicrojoint = false;
 
+    bool lastExtended = false;
     for (std::int32_t step = 1; step <= rangeCount; ++step) {
         const std::int32_t k = (s0 + step) % rangeCount;
         const std::uint32_t rs = ranges[static_cast<std::size_t>(k)].first.value() % n;
@@ -239,6 +240,7 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
             const auto through = std::find_if(joints.begin(), joints.end(), [&](const MicrojointInterval& j) {
                 return (extendOverEveryMicrojoint || j.kind != 0) && (options.forward ? j.start == e : j.end == s);
             });
+            lastExtended = through != joints.end();
             IntervalCutRequest request;
             request.forward = options.forward;
             request.offsetRequest = options.offsetRequest;
@@ -266,6 +268,20 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
             if (!cutInterval(technology, contour, interval(s, e), pass, static_cast<std::int32_t>(final), request)) {
                 return false;
             }
+        }
+    }
+    if (options.withExitPath && approach && approach->departureLength(technology) >= 0.8
+        && contourData.kinds.at(contour) != 1 && !lastExtended) {
+        if (const std::optional<nkgeo::d2::Path> exit = exitPath(technology, contour, currentPosition);
+            exit && !exit->empty()) {
+            const nkgeo::Point2d end = exit->back().to;
+            const double dimX = laserTechnology.sheet.dimX;
+            const double dimY = laserTechnology.sheet.dimY;
+            if ((end.x() < 4.99 || end.x() > dimX - 4.99 || end.y() < 4.99 || end.y() > dimY - 4.99)
+                && nkgeo::d2::length(*exit) > 1.0) {
+                emitLaserOnSix(std::string(technology));
+            }
+            emitPath(*exit, true, 0);
         }
     }
     const auto& done = cutIntervals[contour];

@@ -34,6 +34,10 @@ public:
     // The lead-in items of the record's kind from `from` to `to`; the flag leaves the laser correction out.
     std::vector<ProgramItem> approachActions(std::string_view technology, std::uint32_t contour,
         const nkgeo::Point2d& from, const nkgeo::Point2d& to, const ApproachSetting& record, bool flag) const override;
+    // The lead-out line.
+    double departureLength(std::string_view technology) const override;
+    nkgeo::d2::Path departurePath(
+        std::string_view technology, std::uint32_t contour, const nkgeo::Point2d& p, double length) const override;
     // The settings lead-in of the record, its first value the length.
     LeadIn explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
         const ApproachSetting& record, bool forward) const override;

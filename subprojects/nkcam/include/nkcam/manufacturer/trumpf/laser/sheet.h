@@ -69,6 +69,8 @@ struct SheetContourData {
     std::vector<std::uint8_t> labelFlags;
     std::vector<std::uint32_t> labelContours;
     std::vector<LabelRecord> labelRecords;
+    // Per contour, the contours whose cuts its exit movement must keep clear of.
+    std::vector<std::vector<std::uint32_t>> relatedContours;
 };
 
 struct ContourPass {
@@ -154,6 +156,10 @@ public:
     // With a per-joint width each joint is as wide as the step-table width plus the kerf at its position.
     std::vector<MicrojointInterval> microjointIntervals(std::string_view technology, std::uint32_t contour, double kerf,
         bool kerfZero, bool perJointWidth = false) const;
+    // The move away from the contour after its cut from the reference point, shortened from its end
+    // until it keeps clear of what is cut and of pieces that may tip; none when too little is left.
+    std::optional<nkgeo::d2::Path> exitPath(
+        std::string_view technology, std::uint32_t contour, const nkgeo::Point2d& reference) const;
     bool cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
         const ContourPass& pass, std::int32_t finalIndex, const IntervalCutRequest& request);
     // A stretch longer than 5 mm started from inside: its first 5 mm cut backwards, then forwards as a
@@ -267,6 +273,8 @@ public:
     // Negative: a pierce once made is never made again; else after this much more cut length, away from other lead-ins.
     double pierceReuseDistance = -1.0;
     bool endAllowanceEnabled = false;
+    // The distance (mm) an exit movement keeps from cuts and from pieces that may tip.
+    double exitClearance = 0.0;
     // Shortens cuts before their ends: for an end allowance, and for stretches
     // run over a micro-joint. Without one, the allowance itself is the
     // shortening and stretches over micro-joints are not shortened.

@@ -75,6 +75,14 @@ public:
         move.segment = nkgeo::d2::Segment(from, to);
         return { move };
     }
+    // How far the head leaves a contour after its cut; below 0.8 mm it adds no exit movement.
+    virtual double departureLength(std::string_view /*technology*/) const { return 0.0; }
+    // The move of that length away from the contour at p; empty when there is none.
+    virtual nkgeo::d2::Path departurePath(std::string_view /*technology*/, std::uint32_t /*contour*/,
+        const nkgeo::Point2d& /*p*/, double /*length*/) const
+    {
+        return {};
+    }
     // The lead-in the caller describes.
     virtual LeadIn explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
         const ApproachSetting& /*record*/, bool forward) const
