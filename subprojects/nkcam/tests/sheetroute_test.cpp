@@ -352,6 +352,37 @@ TEST(SheetTravel, PartsCutAllRoundAreTravelledRoundWhenAsked)
     }
 }
 
+// Travel round a piece cut free to a target within the margin the head keeps
+// round it, as the pierce points of a tightly nested sheet lie.
+TEST(SheetTravel, TightSpotsBesideAPieceCutFreeAreStillTravelledRound)
+{
+    struct Case {
+        const char* what;
+        Polygon piece;
+        Point2d from;
+        Point2d to;
+    };
+    for (const Case& c : { Case { "below", rectangle(100, 100, 250, 200), { 120, 260 }, { 175, 85 } },
+             Case { "beside", rectangle(100, 100, 250, 200), { 50, 150 }, { 270, 160 } } }) {
+        SCOPED_TRACE(c.what);
+        auto handler = tiltfixture::handlerOf({ c.piece });
+        handler->assignedKinds = { 1 };
+        Sheet sheet(technology(2.0), handler, nullptr);
+        sheet.routeRoundPartsCutFree = true;
+        sheet.emitMovement(Segment(Point2d { 0, 0 }, c.from), false, 0, {});
+        sheet.markContourProcessed(0, 0, true);
+        ASSERT_EQ(sheet.obstacles.size(), 1u);
+        const std::size_t before = movements(*sheet.sheet()).size();
+        sheet.travelTo(c.to, 1, false, 0.0);
+        const std::vector<Movement> moves = movements(*sheet.sheet());
+        ASSERT_GT(moves.size(), before);
+        EXPECT_EQ(moves.back().segment.to, c.to);
+        for (std::size_t k = before; k < moves.size(); ++k) {
+            EXPECT_FALSE(passesOver(moves[k].segment, c.piece)) << "move " << k;
+        }
+    }
+}
+
 TEST(SheetTravel, ThickSheetsOtherGasesAndDirectRequestsTravelStraight)
 {
     struct Case {

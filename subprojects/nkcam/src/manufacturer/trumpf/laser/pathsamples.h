@@ -32,9 +32,8 @@ inline std::vector<PathSample> samplesOf(const nkgeo::d2::Path& path)
 // The path before and from the sample.
 inline std::pair<nkgeo::d2::Path, nkgeo::d2::Path> splitAtSample(const nkgeo::d2::Path& path, const PathSample& at)
 {
-    const auto same = [](const nkgeo::Point2d& a, const nkgeo::Point2d& b) {
-        return nkgeo::squaredDistance(a, b) < 1e-8;
-    };
+    const auto same
+        = [](const nkgeo::Point2d& a, const nkgeo::Point2d& b) { return nkgeo::squaredDistance(a, b) < 1e-8; };
     nkgeo::d2::Path head(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(at.segment));
     nkgeo::d2::Path tail;
     const nkgeo::d2::Segment& s = path[at.segment];

@@ -38,8 +38,10 @@ std::optional<nkgeo::d2::Path> Sheet::exitPath(
             if (n > 200) {
                 // Near the point it leaves from, the candidate always touches its own contour.
                 const std::uint32_t k = own.closestPointIndex(reference).value();
-                const nkgeo::d1::IntervalIndex a { static_cast<std::uint32_t>((static_cast<std::uint64_t>(k) + 100) % n) };
-                const nkgeo::d1::IntervalIndex b { static_cast<std::uint32_t>((static_cast<std::uint64_t>(k) + n - 100) % n) };
+                const nkgeo::d1::IntervalIndex a { static_cast<std::uint32_t>(
+                    (static_cast<std::uint64_t>(k) + 100) % n) };
+                const nkgeo::d1::IntervalIndex b { static_cast<std::uint32_t>(
+                    (static_cast<std::uint64_t>(k) + n - 100) % n) };
                 if (meetsOrNear(own.subPath(a, b), candidate, u)) {
                     return false;
                 }
