@@ -293,6 +293,23 @@ bool Sheet::processContour(std::string_view technology, std::uint32_t contour, c
     return true;
 }
 
+bool Sheet::cutIntervalWith(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval iv,
+    const ContourPass& pass, std::int32_t finalIndex, MicrojointKind kind, bool forward, bool directTravel,
+    std::int32_t leadOutChoice, std::int32_t leadInChoice, std::optional<ApproachSetting> approachRecord, bool merged,
+    double minimumTravelLevel)
+{
+    IntervalCutRequest request;
+    request.kind = kind;
+    request.forward = forward;
+    request.directTravel = directTravel;
+    request.leadOutChoice = leadOutChoice;
+    request.leadInChoice = leadInChoice;
+    request.approach = std::move(approachRecord);
+    request.merged = merged;
+    request.minimumTravelLevel = minimumTravelLevel;
+    return cutInterval(technology, contour, iv, pass, finalIndex, request);
+}
+
 bool Sheet::cutFromInside(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval gap,
     const ContourPass& pass, std::uint32_t finalIndex, const IntervalCutRequest& request)
 {

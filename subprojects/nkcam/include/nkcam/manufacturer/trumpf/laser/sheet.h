@@ -162,6 +162,11 @@ public:
         std::string_view technology, std::uint32_t contour, const nkgeo::Point2d& reference) const;
     bool cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
         const ContourPass& pass, std::int32_t finalIndex, const IntervalCutRequest& request);
+    // cutInterval with the request given field by field, without an offset request.
+    bool cutIntervalWith(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
+        const ContourPass& pass, std::int32_t finalIndex, MicrojointKind kind, bool forward, bool directTravel,
+        std::int32_t leadOutChoice, std::int32_t leadInChoice, std::optional<ApproachSetting> approach, bool merged,
+        double minimumTravelLevel);
     // A stretch longer than 5 mm started from inside: its first 5 mm cut backwards, then forwards as a
     // free path, then the rest.
     bool cutFromInside(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval gap,
