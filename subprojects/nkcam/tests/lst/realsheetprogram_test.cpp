@@ -439,8 +439,8 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
 }
 
 // Sheets of the drawn flat patterns (round holes, rounded outlines): every
-// contour of every placement is pierced once with a lead-in, and the text
-// reads back.
+// contour of every placement is pierced once with a lead-in, outside the
+// parts' material, and the text reads back.
 TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
 {
     LstNesting n;
@@ -493,6 +493,43 @@ TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
     }
     EXPECT_EQ(pierces, contours);
     EXPECT_EQ(actions.back(), (asl::Action { { asl::Opcode::M, 30 } }));
+
+    // Every pierce lies in scrap: outside each part's outline or inside one
+    // of its holes (even-odd over the outline chords).
+    const auto inside = [](P q, const std::vector<Line>& ring) {
+        bool in = false;
+        for (const Line& e : ring) {
+            if ((e.a.y > q.y) != (e.b.y > q.y) && q.x < e.a.x + (q.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y)) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    std::vector<std::pair<std::vector<Line>, std::vector<std::vector<Line>>>> placed;
+    for (const NestingPlacement& placement : layout.placements) {
+        const auto& part = n.parts[placement.partIndex];
+        std::vector<std::vector<Line>> holes;
+        for (const auto& hole : part.innerPolygons) {
+            holes.push_back(outlineChords(hole, placement.placement));
+        }
+        placed.emplace_back(outlineChords(part.outerPolygon, placement.placement), holes);
+    }
+    const std::vector<Line> head = headMoves(actions);
+    std::size_t checked = 0;
+    for (std::size_t k = 0; k < head.size(); ++k) {
+        const bool pierce = head[k].laserOn && (head[k].technology == "1" || head[k].technology == "2")
+            && (k == 0 || !head[k - 1].laserOn);
+        if (!pierce) {
+            continue;
+        }
+        ++checked;
+        const P q = head[k].a;
+        for (const auto& [outline, holes] : placed) {
+            const bool inHole = std::any_of(holes.begin(), holes.end(), [&](const auto& h) { return inside(q, h); });
+            EXPECT_FALSE(inside(q, outline) && !inHole) << "pierce " << q.x << " " << q.y << " in a part";
+        }
+    }
+    EXPECT_EQ(checked, contours);
 }
 
 // A sheet of the drawn flat patterns in rows of different parts, 40 mm apart
