@@ -2,6 +2,8 @@
 // from the NC text: the beam runs on each contour's kerf-offset path, every
 // contour is cut all round, holes go before their outer contour, and the head
 // never travels low over a piece already cut free.
+#include "approachsheet.h"
+
 #include <nkgeo/d2/chainoffset.h>
 #include <nkgeo/d2/segmentintersection.h>
 
@@ -9,6 +11,9 @@
 #include <nkcam/manufacturer/trumpf/asl/actionlistgenerator.h>
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 #include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
+#include <nkcam/manufacturer/trumpf/laser/approachleadins.h>
+#include <nkcam/manufacturer/trumpf/laser/contourclass.h>
+#include <nkcam/manufacturer/trumpf/laser/nozzle.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <algorithm>
@@ -499,6 +504,353 @@ TEST(SheetMicrojoints, MachineJointIsCutThroughAndPlainJointStaysUncut)
         ASSERT_TRUE(beforeSecond.has_value());
         EXPECT_EQ(*beforeSecond, c.lastKind);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Joint widths of the approach settings: the step-table width of the machine
+// class, gas and thickness past the kerf and the class's lead-in arc; per
+// joint, the step-table width plus the kerf less 0.45 mm, taken along the arc
+// at joints on arcs.
+TEST(SheetMicrojoints, WidthsFromTheStepTable)
+{
+    LaserTechnology t = nkcam::testing::technologyFor(2.0, 3000, 1500, 1, GasType::N2, "L20");
+    t.cutTechnologies[0].approach[2].radius = 1.0;
+    t.cutTechnologies[0].approach[1].radius = 0.0;
+    const double step = stepTableLength(machineTypeIsClass2("L20") ? 1 : 0, 1, 2.0);
+    ASSERT_GT(step, 0.5);
+    const double kerf = 0.4;
+    const double g = kerf / 2;
+    const Polygon square = nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 200 });
+    const Polygon circle(nkgeo::d2::Path {
+        Segment(Point2d { 301, 300 }, Point2d { 299, 300 }, Point2d { 300, 300 }, Segment::Type::arcCcw),
+        Segment(Point2d { 299, 300 }, Point2d { 301, 300 }, Point2d { 300, 300 }, Segment::Type::arcCcw) });
+    struct Case {
+        const char* what;
+        Polygon contour;
+        std::int32_t typeCode;
+        bool perJoint;
+        double width; // mm
+    };
+    const double arc = step + kerf - 0.45;
+    const std::vector<Case> cases {
+        { "lead-in arc of 1 mm", square, 100, false, std::sqrt(std::pow(step + 1.0 + g, 2) - std::pow(1.0 + g, 2)) },
+        { "no lead-in arc", square, 200, false, step - g },
+        { "per joint on a line", square, 100, true, arc },
+        { "per joint on an arc of 1 mm", circle, 100, true, 2.0 * std::asin(arc / 2.0) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parts = nkcam::testing::processedSheet({ c.contour }, c.typeCode);
+        SheetContourData data;
+        data.records.push_back(ContourRecord { 0, static_cast<std::uint32_t>(c.typeCode), -2, -1.0 });
+        data.microjoints = { { Microjoint { 20, 0 } } };
+        Sheet builder(LaserTechnology(t), parts, nullptr,
+            std::make_shared<ApproachLeadIns>(std::make_shared<const Approach>(t, parts, nullptr)), data);
+        const std::vector<MicrojointInterval> joints = builder.microjointIntervals("T1", 0, kerf, false, c.perJoint);
+        ASSERT_EQ(joints.size(), 1u);
+        EXPECT_EQ(joints[0].start, 20u);
+        // Samples lie about 0.1 mm apart.
+        EXPECT_NEAR(static_cast<double>(joints[0].end - joints[0].start), 10.0 * c.width, 1.5);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Lead-ins that say which builder made them: the third laser-on argument is
+// 1 normal, 2 special, 3 re-entering the kerf, 4 described by the caller.
+class ChosenLeadIns : public SheetApproach {
+public:
+    explicit ChosenLeadIns(std::shared_ptr<const nkcam::laser::PartHandler> handler, std::uint32_t special)
+        : m_handler(std::move(handler))
+        , m_special(special)
+    {
+    }
+    LeadIn leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool) const override
+    {
+        return made(technology, contour, from, 1);
+    }
+    bool hasSpecialLeadIn(std::string_view, std::uint32_t, std::uint32_t from, bool) const override
+    {
+        return from == m_special;
+    }
+    LeadIn specialLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool) const override
+    {
+        return made(technology, contour, from, 2);
+    }
+    LeadIn alternateLeadIn(
+        std::string_view technology, std::uint32_t contour, std::uint32_t from, std::int32_t, bool) const override
+    {
+        return made(technology, contour, from, 3);
+    }
+    LeadIn explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
+        const ApproachSetting&, bool) const override
+    {
+        return made(technology, contour, from, 4);
+    }
+    std::vector<ProgramItem> leadOut(std::string_view, std::uint32_t, std::uint32_t, std::int32_t, bool) const override
+    {
+        return {};
+    }
+    std::uint32_t leadInLength(std::string_view) const override { return 30; }
+    std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
+    // Straight down from the point.
+    double departureLength(std::string_view) const override { return departure; }
+    nkgeo::d2::Path departurePath(std::string_view, std::uint32_t, const Point2d& p, double length) const override
+    {
+        return { Segment(p, p + nkgeo::Vector2d { 0.0, -length }) };
+    }
+    double departure = 0.0;
+
+private:
+    LeadIn made(std::string_view technology, std::uint32_t contour, std::uint32_t from, std::int32_t which) const
+    {
+        const Point2d end = m_handler->contours[contour].boundarySamples().points[nkgeo::d1::IntervalIndex { from }];
+        const Segment line(end + nkgeo::Vector2d { 0.0, -3.0 }, end);
+        Movement move;
+        move.segment = line;
+        return LeadIn { { line }, { LaserOn { 5, std::string(technology), which, 100 }, move } };
+    }
+    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
+    std::uint32_t m_special;
+};
+
+nkgeo::d1::IndexInterval stretch(std::uint32_t s, std::uint32_t e)
+{
+    return { nkgeo::d1::IntervalIndex { s }, nkgeo::d1::IntervalIndex { e } };
+}
+
+// A stretch that starts where the kerf already runs re-enters it, unless
+// enough has been cut since and no other lead-in is near; a lead-in the
+// caller describes and a special one at its sample come first.
+TEST(SheetLeadIns, PierceLogChoosesTheLeadIn)
+{
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    // 100 x 50 mm: samples about 0.1 mm apart, sample 200 about 20 mm from sample 0 on the lower edge.
+    handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 }));
+    const auto n = static_cast<std::uint32_t>(handler->contours[0].boundarySamples().points.size());
+    struct Step {
+        nkgeo::d1::IndexInterval stretch;
+        bool forward;
+    };
+    struct Case {
+        const char* what;
+        double reuseDistance;
+        std::vector<Step> before;
+        Step step;
+        bool described;
+        std::uint32_t special;
+        std::int32_t chosen;
+    };
+    const std::vector<Case> cases {
+        { "fresh sample", -1.0, {}, { stretch(200, 400), true }, false, n, 1 },
+        { "special lead-in at the sample", -1.0, {}, { stretch(200, 400), true }, false, 200, 2 },
+        { "described by the caller", -1.0, { { stretch(0, 200), true } }, { stretch(200, 400), true }, true, 200, 4 },
+        { "kerf runs up to the start", -1.0, { { stretch(0, 200), true } }, { stretch(200, 400), true }, false, n, 3 },
+        { "kerf runs on past the start, cutting back", -1.0, { { stretch(0, 200), true } },
+            { stretch(n - 200, 0), false }, false, n, 3 },
+        { "cut on, no other lead-in near", 0.0, { { stretch(0, 200), true }, { stretch(1500, 1700), true } },
+            { stretch(200, 400), true }, false, n, 1 },
+        { "not enough cut since", 1000.0, { { stretch(0, 200), true }, { stretch(1500, 1700), true } },
+            { stretch(200, 400), true }, false, n, 3 },
+        { "kerf elsewhere only", -1.0, { { stretch(0, 200), true } }, { stretch(600, 800), true }, false, n, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet builder(LaserTechnology {}, handler, nullptr, std::make_shared<ChosenLeadIns>(handler, c.special));
+        builder.pierceReuseDistance = c.reuseDistance;
+        for (const Step& s : c.before) {
+            IntervalCutRequest request;
+            request.forward = s.forward;
+            ASSERT_TRUE(builder.cutInterval("C1", 0, s.stretch, ContourPass {}, 0, request));
+            builder.emitLaserOff(3);
+        }
+        IntervalCutRequest request;
+        request.forward = c.step.forward;
+        if (c.described) {
+            request.approach = ApproachSetting { 2.0, 4.0, 1.0, 0.0, 1 };
+        }
+        ASSERT_TRUE(builder.cutInterval("C1", 0, c.step.stretch, ContourPass {}, 0, request));
+        const auto& items = builder.sheet()->items;
+        const auto on = std::find_if(
+            items.rbegin(), items.rend(), [](const ProgramItem& i) { return std::holds_alternative<LaserOn>(i); });
+        ASSERT_NE(on, items.rend());
+        EXPECT_EQ(std::get<LaserOn>(*on).value2, c.chosen);
+    }
+}
+
+// A stretch started from inside: its first 5 mm are cut backwards from their
+// far end, then forwards once more, the laser goes off, and the rest is cut
+// from there; the stretch from the contour's start is cut as usual.
+TEST(SheetLeadIns, CutFromInsideStartsBackwards)
+{
+    const LaserTechnology t = nkcam::testing::technologyFor(2.0, 3000, 1500, 1, GasType::N2, "L20");
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 }));
+    const auto& samples = handler->contours[0].boundarySamples().points;
+    const auto n = static_cast<std::uint32_t>(samples.size());
+    SheetContourData data;
+    data.microjoints = { { Microjoint { 1000, 0 } } };
+    Sheet builder(LaserTechnology(t), handler, nullptr, std::make_shared<ChosenLeadIns>(handler, n), data);
+    const double kerf = cutTechnology(t, "T1").kerfs[2];
+    const std::vector<MicrojointInterval> joints = builder.microjointIntervals("T1", 0, kerf, false, true);
+    ASSERT_EQ(joints.size(), 1u);
+    const std::uint32_t s = joints[0].end;
+    const std::uint32_t m = s + 50;
+    ContourCutOptions options;
+    options.cutFromInside = true;
+    const nkgeo::d1::IntervalVector whole { stretch(0, 0) };
+    ASSERT_TRUE(builder.processContour("T1", 0, whole, ContourPass {}, options));
+
+    const auto at = [&](const Point2d& p, std::uint32_t i) {
+        return nkgeo::distance(p, samples[nkgeo::d1::IntervalIndex { i }]) < 1e-6;
+    };
+    const auto& items = builder.sheet()->items;
+    std::vector<std::string> steps;
+    bool on = false;
+    for (const ProgramItem& item : items) {
+        if (const auto* move = std::get_if<Movement>(&item)) {
+            if (on && at(move->segment.to, s)) {
+                steps.push_back("to start");
+            } else if (on && at(move->segment.to, m)) {
+                steps.push_back("to 5 mm");
+            }
+        } else if (std::holds_alternative<LaserOn>(item)) {
+            on = true;
+        } else if (const auto* off = std::get_if<LaserOff>(&item)) {
+            on = false;
+            if (off->mode == 3) {
+                steps.push_back("off");
+            }
+        }
+    }
+    // The backward piece arrives at the stretch's start, the path cut goes back to 5 mm, the laser goes off.
+    const std::vector<std::string> expected { "to start", "to 5 mm", "off" };
+    EXPECT_NE(std::search(steps.begin(), steps.end(), expected.begin(), expected.end()), steps.end())
+        << ::testing::PrintToString(steps);
+    // Everything but the joint is cut.
+    EXPECT_TRUE(nkgeo::d1::isCovered(stretch(0, joints[0].start), builder.cutIntervals[0]));
+    EXPECT_TRUE(nkgeo::d1::isCovered(stretch(s, 0), builder.cutIntervals[0]));
+    EXPECT_LT(m, n);
+}
+
+// The end allowance by thickness, net area, gas, material and joints, and a
+// contour cut in one go stopping that much short of its end.
+TEST(SheetEndAllowance, ByThicknessAreaGasAndMaterial)
+{
+    const Polygon square = nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 200 }); // 10000 mm²
+    const Polygon middle = nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 163, 163 }); // 3969 mm²
+    const Polygon small = nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 140, 150 }); // 2000 mm²
+    const Polygon circle(nkgeo::d2::Path {
+        Segment(Point2d { 260, 200 }, Point2d { 140, 200 }, Point2d { 200, 200 }, Segment::Type::arcCcw),
+        Segment(Point2d { 140, 200 }, Point2d { 260, 200 }, Point2d { 200, 200 }, Segment::Type::arcCcw) });
+    struct Case {
+        const char* what;
+        Polygon contour;
+        double thickness;
+        std::int32_t gas;
+        MaterialClass material;
+        bool enabled;
+        bool joints;
+        std::uint8_t kind;
+        double expected;
+    };
+    const MaterialClass steel = MaterialClass::structuralSteel;
+    const std::vector<Case> cases {
+        { "5 mm", square, 5.0, 1, steel, true, false, 0, 1.5 },
+        { "5 mm with joints", square, 5.0, 1, steel, true, true, 0, 0.6 },
+        { "3 mm", square, 3.0, 1, steel, true, false, 0, 2.5 },
+        { "3 mm with joints", square, 3.0, 1, MaterialClass::stainlessSteel, true, true, 0, 0.6 },
+        { "3 mm, 3969 mm²", middle, 3.0, 1, steel, true, false, 0, 2.5 },
+        { "5 mm, 3969 mm²", middle, 5.0, 1, steel, true, false, 0, 0.0 },
+        { "3 mm, 2000 mm²", small, 3.0, 1, steel, true, false, 0, 0.0 },
+        { "2 mm", square, 2.0, 1, steel, true, false, 0, 0.0 },
+        { "oxygen", square, 3.0, 0, steel, true, false, 0, 0.0 },
+        { "aluminium", square, 3.0, 1, MaterialClass::aluminium, true, false, 0, 0.0 },
+        { "switched off", square, 3.0, 1, steel, false, false, 0, 0.0 },
+        { "held contour", square, 3.0, 1, steel, true, false, 1, 0.0 },
+        { "round", circle, 3.0, 1, steel, true, false, 0, 0.0 },
+        { "round with joints", circle, 3.0, 1, steel, true, true, 0, 0.6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaserTechnology t = nkcam::testing::technologyFor(c.thickness, 3000, 1500, 1, GasType::N2, "L20");
+        t.sheet.material = c.material;
+        auto handler = std::make_shared<nkcam::laser::PartHandler>();
+        handler->contours.push_back(c.contour);
+        handler->children.resize(1);
+        handler->contourIntervals.resize(1);
+        SheetContourData data;
+        data.kinds = { c.kind };
+        data.microjoints = { c.joints ? std::vector<Microjoint> { { 100, 0 } } : std::vector<Microjoint> {} };
+        Sheet builder(std::move(t), handler, nullptr, std::make_shared<ChosenLeadIns>(handler, 0), data);
+        builder.endAllowanceEnabled = c.enabled;
+        EXPECT_EQ(builder.endAllowance(0, c.gas), c.expected);
+        if (!c.joints && c.gas == 1) {
+            // Cut in one go, the contour stops the allowance short of its end.
+            const nkgeo::d1::IntervalVector whole { stretch(0, 0) };
+            ASSERT_TRUE(builder.cutContour("T1", 0, whole, ContourPass {}, 0, true, -1, false));
+            EXPECT_NEAR(builder.accumulatedLength, nkgeo::d2::length(c.contour.segments) - c.expected, 1e-6);
+        }
+    }
+}
+
+// The exit movement leaves the contour with the beam off where nothing cut is
+// near, is shortened from its end where something is and is left out when
+// too little remains, when the settings ask for none or when the contour is held.
+TEST(SheetExitPath, LeavesClearOrShortensOrIsLeftOut)
+{
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 }));
+    handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 50, 96.5 }, Point2d { 300, 97 }));
+    const Point2d start = handler->contours[0].boundarySamples().points[nkgeo::d1::IntervalIndex { 0 }];
+    struct Case {
+        const char* what;
+        double departure;
+        std::uint8_t kind;
+        bool cutBelow; // the strip 3 to 3.5 mm below the start is cut already
+        std::optional<double> length;
+    };
+    for (const Case& c : { Case { "clear", 1.0, 0, false, 2.0 }, Case { "settings ask for none", 0.5, 0, false, {} },
+             Case { "held contour", 1.0, 1, false, {} }, Case { "cut nearby", 1.0, 0, true, {} } }) {
+        SCOPED_TRACE(c.what);
+        auto leadIns = std::make_shared<ChosenLeadIns>(handler, 9999);
+        leadIns->departure = c.departure;
+        SheetContourData data;
+        data.kinds = { c.kind, 0 };
+        Sheet builder(LaserTechnology {}, handler, nullptr, leadIns, data);
+        if (c.cutBelow) {
+            builder.cutPaths.push_back(handler->contours[1].segments);
+        }
+        ContourCutOptions options;
+        options.withExitPath = true;
+        const nkgeo::d1::IntervalVector whole { stretch(0, 0) };
+        ASSERT_TRUE(builder.processContour("C1", 0, whole, ContourPass {}, options));
+        const auto& items = builder.sheet()->items;
+        const auto last = std::get_if<Movement>(&items.back());
+        ASSERT_NE(last, nullptr);
+        if (c.length) {
+            EXPECT_TRUE(last->laserSuppressed);
+            EXPECT_EQ(last->segment.from, start);
+            EXPECT_NEAR(last->segment.length, *c.length, 1e-9);
+        } else {
+            EXPECT_FALSE(last->laserSuppressed);
+        }
+    }
+    // Something near the end only: the movement is shortened by whole millimetres until it keeps clear.
+    auto leadIns = std::make_shared<ChosenLeadIns>(handler, 9999);
+    Sheet builder(LaserTechnology {}, handler, nullptr, leadIns);
+    builder.exitClearance = 0.5;
+    builder.cutIntervals[1] = { stretch(0, 0) };
+    const Point2d above { 150, 99.2 };
+    const std::optional<nkgeo::d2::Path> exit = builder.exitPath("C1", 0, above);
+    ASSERT_TRUE(exit);
+    // 99.2 down to 97.5 would come within 0.5 mm of the strip at 97: one millimetre less.
+    EXPECT_NEAR(nkgeo::d2::length(*exit), 1.0, 0.05);
 }
 
 } // namespace

@@ -283,6 +283,106 @@ TEST(SheetTravel, RoutesGoRoundPiecesCutFreeInTheWay)
     }
 }
 
+// A lead-in of 3 mm square to the contour, no lead-out.
+class SquareLeadIn : public SheetApproach {
+public:
+    explicit SquareLeadIn(std::shared_ptr<const nkcam::laser::PartHandler> handler)
+        : m_handler(std::move(handler))
+    {
+    }
+    LeadIn leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool) const override
+    {
+        const Polygon& p = m_handler->contours[contour];
+        const nkgeo::d1::IntervalIndex i { from };
+        const Point2d end = p.boundarySamples().points[i];
+        const nkgeo::Vector2d t = p.outgoingDirection(i);
+        const Segment line(end + nkgeo::Vector2d { t.y(), -t.x() } * 3.0, end);
+        Movement move;
+        move.segment = line;
+        return LeadIn { { line }, { LaserOn { 5, std::string(technology), 0, 100 }, move } };
+    }
+    std::vector<ProgramItem> leadOut(std::string_view, std::uint32_t, std::uint32_t, std::int32_t, bool) const override
+    {
+        return {};
+    }
+    std::uint32_t leadInLength(std::string_view) const override { return 30; }
+    std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
+
+private:
+    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
+};
+
+// Without a tilt analysis, parts cut all round are taken to tip when the
+// builder is asked to: they are marked processed where their cut ended and
+// the head travels round them; holes and parts still held by a micro-joint
+// are not.
+TEST(SheetTravel, PartsCutAllRoundAreTravelledRoundWhenAsked)
+{
+    const Polygon hole = nkgeo::d2::createRectangle(Point2d { 150, 130 }, Point2d { 170, 150 });
+    const Polygon part = rectangle(100, 100, 250, 200);
+    const Polygon held = rectangle(600, 100, 700, 200);
+    for (const bool asked : { false, true }) {
+        SCOPED_TRACE(asked);
+        auto handler = tiltfixture::handlerOf({ hole, part, held });
+        handler->assignedKinds = { 0, 1, 1 };
+        SheetContourData data;
+        data.microjoints = { {}, {}, { Microjoint { 500, 0 } } };
+        std::shared_ptr<const nkcam::laser::PartHandler> parts = handler;
+        Sheet sheet(technology(2.0), parts, nullptr, std::make_shared<SquareLeadIn>(parts), std::move(data));
+        sheet.routeRoundPartsCutFree = asked;
+        const nkgeo::d1::IntervalVector whole { nkgeo::d1::IndexInterval {
+            nkgeo::d1::IntervalIndex { 0 }, nkgeo::d1::IntervalIndex { 0 } } };
+        for (std::uint32_t c = 0; c < 3; ++c) {
+            ASSERT_TRUE(sheet.cutContour("T", c, whole, ContourPass { 0.0, 0 }, 0, true, -1, false));
+        }
+        EXPECT_EQ(sheet.processedContours, (std::vector<bool> { false, asked, false }));
+        EXPECT_EQ(sheet.tiltReference, (std::vector<std::int32_t> { -1, asked ? 0 : -1, -1 }));
+        ASSERT_EQ(sheet.obstacles.size(), asked ? 1u : 0u);
+        // From beside the held part to the far side of the part cut free.
+        sheet.emitLaserOff(3);
+        const std::size_t before = movements(*sheet.sheet()).size();
+        sheet.travelTo({ 120, 260 }, 1, false, 0.0);
+        sheet.travelTo({ 175, 40 }, 1, false, 0.0);
+        const std::vector<Movement> moves = movements(*sheet.sheet());
+        bool over = false;
+        for (std::size_t k = before; k < moves.size(); ++k) {
+            over = over || passesOver(moves[k].segment, part);
+        }
+        EXPECT_EQ(over, !asked);
+    }
+}
+
+// Travel round a piece cut free to a target within the margin the head keeps
+// round it, as the pierce points of a tightly nested sheet lie.
+TEST(SheetTravel, TightSpotsBesideAPieceCutFreeAreStillTravelledRound)
+{
+    struct Case {
+        const char* what;
+        Polygon piece;
+        Point2d from;
+        Point2d to;
+    };
+    for (const Case& c : { Case { "below", rectangle(100, 100, 250, 200), { 120, 260 }, { 175, 85 } },
+             Case { "beside", rectangle(100, 100, 250, 200), { 50, 150 }, { 270, 160 } } }) {
+        SCOPED_TRACE(c.what);
+        auto handler = tiltfixture::handlerOf({ c.piece });
+        handler->assignedKinds = { 1 };
+        Sheet sheet(technology(2.0), handler, nullptr);
+        sheet.routeRoundPartsCutFree = true;
+        sheet.emitMovement(Segment(Point2d { 0, 0 }, c.from), false, 0, {});
+        sheet.markContourProcessed(0, 0, true);
+        ASSERT_EQ(sheet.obstacles.size(), 1u);
+        const std::size_t before = movements(*sheet.sheet()).size();
+        sheet.travelTo(c.to, 1, false, 0.0);
+        const std::vector<Movement> moves = movements(*sheet.sheet());
+        ASSERT_GT(moves.size(), before);
+        EXPECT_EQ(moves.back().segment.to, c.to);
+        for (std::size_t k = before; k < moves.size(); ++k) {
+            EXPECT_FALSE(passesOver(moves[k].segment, c.piece)) << "move " << k;
+        }
+    }
+}
+
 TEST(SheetTravel, ThickSheetsOtherGasesAndDirectRequestsTravelStraight)
 {
     struct Case {

@@ -138,24 +138,36 @@ double coordinate(const asl::Argument& a)
     return static_cast<double>(std::get<int>(a));
 }
 
-// The straight moves of a main program in absolute millimetres, each with the laser state it runs in.
+// The moves of a main program in absolute millimetres as chords, arcs (G2
+// clockwise, G3 counter-clockwise, centre I, J from the start) cut into
+// pieces of at most 1 mm, each with the laser state it runs in.
 std::vector<Line> headMoves(const asl::ActionList& actions)
 {
-    std::vector<Line> moves;
+    std::vector<Line> out;
     P at;
     bool laserOn = false;
     std::string technology;
+    int mode = 0;
     for (const asl::Action& action : actions) {
         std::optional<double> x;
         std::optional<double> y;
+        double i = 0.0;
+        double j = 0.0;
         for (const auto& [opcode, argument] : action) {
             if (opcode == asl::Opcode::G) {
                 const int g = std::get<int>(argument);
-                EXPECT_TRUE(g == 0 || g == 1 || g == 71 || g == 90) << "G" << g;
+                EXPECT_TRUE((g >= 0 && g <= 3) || g == 71 || g == 90) << "G" << g;
+                if (g >= 0 && g <= 3) {
+                    mode = g;
+                }
             } else if (opcode == asl::Opcode::X) {
                 x = coordinate(argument);
             } else if (opcode == asl::Opcode::Y) {
                 y = coordinate(argument);
+            } else if (opcode == asl::Opcode::I) {
+                i = coordinate(argument);
+            } else if (opcode == asl::Opcode::J) {
+                j = coordinate(argument);
             } else if (opcode == asl::Opcode::TC_LASER_ON) {
                 laserOn = true;
                 const auto& list = std::get<asl::ArgumentList>(argument);
@@ -164,13 +176,125 @@ std::vector<Line> headMoves(const asl::ActionList& actions)
                 laserOn = false;
             }
         }
-        if (x || y) {
-            const P to { x.value_or(at.x), y.value_or(at.y) };
-            moves.push_back({ at, to, laserOn, technology });
-            at = to;
+        if (!x && !y && !(mode >= 2 && (i != 0.0 || j != 0.0))) {
+            continue;
+        }
+        const P to { x.value_or(at.x), y.value_or(at.y) };
+        if (mode == 2 || mode == 3) {
+            const P c { at.x + i, at.y + j };
+            const double r = std::hypot(at.x - c.x, at.y - c.y);
+            const double a0 = std::atan2(at.y - c.y, at.x - c.x);
+            double sweep = std::atan2(to.y - c.y, to.x - c.x) - a0;
+            const double turn = 2.0 * std::acos(-1.0);
+            if (mode == 3) {
+                while (sweep <= 1e-12) {
+                    sweep += turn;
+                }
+            } else {
+                while (sweep >= -1e-12) {
+                    sweep -= turn;
+                }
+            }
+            const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) * r)));
+            P from = at;
+            for (int k = 1; k <= pieces; ++k) {
+                const double a = a0 + sweep * k / pieces;
+                const P p = k == pieces ? to : P { c.x + r * std::cos(a), c.y + r * std::sin(a) };
+                out.push_back({ from, p, laserOn, technology });
+                from = p;
+            }
+        } else {
+            out.push_back({ at, to, laserOn, technology });
+        }
+        at = to;
+    }
+    return out;
+}
+
+// Where the chords cross properly, away from their ends.
+std::optional<P> crossing(const Line& s, const Line& t)
+{
+    if (!properlyCrosses(s, t)) {
+        return std::nullopt;
+    }
+    const double dx = s.b.x - s.a.x;
+    const double dy = s.b.y - s.a.y;
+    const double ex = t.b.x - t.a.x;
+    const double ey = t.b.y - t.a.y;
+    const double u = ((t.a.x - s.a.x) * ey - (t.a.y - s.a.y) * ex) / (dx * ey - dy * ex);
+    return P { s.a.x + u * dx, s.a.y + u * dy };
+}
+
+// The outline of a placed part as a closed chord chain.
+std::vector<Line> outlineChords(const nkgeo::d2::Polygon& polygon, const nkgeo::CoordinateSystem2d& placement)
+{
+    const nkgeo::d2::Polygon placed = nkgeo::d2::transform(polygon, placement);
+    std::vector<P> points;
+    for (const auto& s : placed.segments) {
+        if (!s.isArc()) {
+            points.push_back({ s.from.x(), s.from.y() });
+            continue;
+        }
+        const double a0 = std::atan2(s.from.y() - s.center.y(), s.from.x() - s.center.x());
+        double sweep = std::atan2(s.to.y() - s.center.y(), s.to.x() - s.center.x()) - a0;
+        const double turn = 2.0 * std::acos(-1.0);
+        const bool ccw = s.type == nkgeo::d2::Segment::Type::arcCcw;
+        while (ccw && sweep <= 1e-12) {
+            sweep += turn;
+        }
+        while (!ccw && sweep >= -1e-12) {
+            sweep -= turn;
+        }
+        const int pieces = std::max(4, static_cast<int>(std::ceil(std::abs(sweep) * s.radius * 4)));
+        for (int k = 0; k < pieces; ++k) {
+            const double a = a0 + sweep * k / pieces;
+            points.push_back({ s.center.x() + s.radius * std::cos(a), s.center.y() + s.radius * std::sin(a) });
         }
     }
-    return moves;
+    std::vector<Line> out;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        out.push_back({ points[k], points[(k + 1) % points.size()] });
+    }
+    return out;
+}
+
+// Laser-off travel that crosses the outline of a part after the last cut
+// along it, that is over a part already cut free: "travel k over part p" each.
+std::vector<std::string> travelsOverPartsCutFree(
+    const std::vector<Line>& head, const std::vector<std::vector<Line>>& parts)
+{
+    std::vector<std::string> found;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const auto onOutline = [&](P q) {
+            return std::any_of(
+                parts[p].begin(), parts[p].end(), [&](const Line& e) { return distanceToLine(q, e) < 0.02; });
+        };
+        std::optional<std::size_t> freed;
+        for (std::size_t k = 0; k < head.size(); ++k) {
+            if (head[k].laserOn && length(head[k]) > 0.0 && onOutline(head[k].a) && onOutline(head[k].b)) {
+                freed = k;
+            }
+        }
+        if (!freed) {
+            found.push_back("part " + std::to_string(p) + " is never cut");
+            continue;
+        }
+        for (std::size_t k = *freed + 1; k < head.size(); ++k) {
+            if (head[k].laserOn) {
+                continue;
+            }
+            for (const Line& e : parts[p]) {
+                const std::optional<P> x = crossing(head[k], e);
+                // Crossings right at a travel's end are where it leaves the part it has just cut.
+                if (x && std::hypot(x->x - head[k].a.x, x->y - head[k].a.y) > 0.05
+                    && std::hypot(x->x - head[k].b.x, x->y - head[k].b.y) > 0.05) {
+                    found.push_back("travel " + std::to_string(k) + " over part " + std::to_string(p));
+                    break;
+                }
+            }
+        }
+    }
+    return found;
 }
 
 // Layout 0: a frame with a plate in its hole and a plate with three holes beside it.
@@ -236,10 +360,28 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
             }
             const P middle { (move.a.x + move.b.x) / 2, (move.a.y + move.b.y) / 2 };
             std::optional<std::size_t> along;
+            double alongLength = length(move);
             for (std::size_t c = 0; c < contours.size() && !along; ++c) {
                 if (contours[c].distance(move.a) < 1e-6 && contours[c].distance(move.b) < 1e-6
                     && contours[c].distance(middle) < 1e-6) {
                     along = c;
+                }
+            }
+            // A straight lead-in in line with the first edge runs on into it as one move: the
+            // stretch from where it meets the contour on is cut.
+            for (std::size_t c = 0; c < contours.size() && !along; ++c) {
+                if (contours[c].distance(move.b) >= 1e-6) {
+                    continue;
+                }
+                for (const Line& e : contours[c].edges()) {
+                    if (distanceToLine(e.a, { move.a, { 2 * move.b.x - move.a.x, 2 * move.b.y - move.a.y } }) < 1e-6
+                        && distanceToLine(move.b, e) < 1e-6 && distanceToLine(e.a, move) < 1e-6
+                        && contours[c].distance(move.a) > 1e-6) {
+                        along = c;
+                        alongLength = std::hypot(move.b.x - e.a.x, move.b.y - e.a.y);
+                        pierce = pierce.value_or(move.a);
+                        break;
+                    }
                 }
             }
             if (!along) {
@@ -247,7 +389,7 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
                 continue;
             }
             const std::size_t c = *along;
-            cutLength[c] += length(move);
+            cutLength[c] += alongLength;
             firstCut[c] = firstCut[c].value_or(m);
             lastCut[c] = m;
             if (pierce) {
@@ -297,8 +439,8 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
 }
 
 // Sheets of the drawn flat patterns (round holes, rounded outlines): every
-// contour of every placement is pierced once with a lead-in, and the text
-// reads back.
+// contour of every placement is pierced once with a lead-in, outside the
+// parts' material, and the text reads back.
 TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
 {
     LstNesting n;
@@ -351,6 +493,129 @@ TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
     }
     EXPECT_EQ(pierces, contours);
     EXPECT_EQ(actions.back(), (asl::Action { { asl::Opcode::M, 30 } }));
+
+    // Every pierce lies in scrap: outside each part's outline or inside one
+    // of its holes (even-odd over the outline chords).
+    const auto inside = [](P q, const std::vector<Line>& ring) {
+        bool in = false;
+        for (const Line& e : ring) {
+            if ((e.a.y > q.y) != (e.b.y > q.y) && q.x < e.a.x + (q.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y)) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    std::vector<std::pair<std::vector<Line>, std::vector<std::vector<Line>>>> placed;
+    for (const NestingPlacement& placement : layout.placements) {
+        const auto& part = n.parts[placement.partIndex];
+        std::vector<std::vector<Line>> holes;
+        for (const auto& hole : part.innerPolygons) {
+            holes.push_back(outlineChords(hole, placement.placement));
+        }
+        placed.emplace_back(outlineChords(part.outerPolygon, placement.placement), holes);
+    }
+    const std::vector<Line> head = headMoves(actions);
+    std::size_t checked = 0;
+    for (std::size_t k = 0; k < head.size(); ++k) {
+        const bool pierce = head[k].laserOn && (head[k].technology == "1" || head[k].technology == "2")
+            && (k == 0 || !head[k - 1].laserOn);
+        if (!pierce) {
+            continue;
+        }
+        ++checked;
+        const P q = head[k].a;
+        for (const auto& [outline, holes] : placed) {
+            const bool inHole = std::any_of(holes.begin(), holes.end(), [&](const auto& h) { return inside(q, h); });
+            EXPECT_FALSE(inside(q, outline) && !inHole) << "pierce " << q.x << " " << q.y << " in a part";
+        }
+    }
+    EXPECT_EQ(checked, contours);
+}
+
+// A sheet of the drawn flat patterns in rows of different parts, 40 mm apart
+// and from the sheet's edges, so that the pierce points lie outside the
+// margins the head keeps round parts cut free: its travel between the
+// contours keeps off every part cut free, checked with plain chord crossings
+// of the NC text read back.
+TEST(LstRealSheetProgram, TravelKeepsOffFlatPatternPartsCutFree)
+{
+    LstNesting n;
+    n.sheet = lsttest::rectangle(0, 0, 3000, 1500);
+    for (const std::string& file : nkcam::testing::flatPatternFiles()) {
+        const auto part = nkcam::testing::flatPattern(file);
+        if (!part) {
+            GTEST_SKIP() << "flat pattern fixture " << file << " not found (../shared/fixtures/dxf)";
+        }
+        n.parts.push_back(*part);
+    }
+    NestingLayout layout;
+    const double gap = 40.0;
+    double y = gap;
+    for (int row = 0; row < 2; ++row) {
+        double x = gap;
+        double rowHeight = 0.0;
+        for (std::size_t k = 0; k < n.parts.size(); ++k) {
+            const std::size_t i = (k + static_cast<std::size_t>(row)) % n.parts.size();
+            const nkgeo::Box2d& box = n.parts[i].outerPolygon.boundingBox();
+            layout.placements.push_back(
+                { static_cast<std::uint32_t>(i), lsttest::at(x - box.lower.x(), y - box.lower.y()) });
+            x += box.upper.x() - box.lower.x() + gap;
+            rowHeight = std::max(rowHeight, box.upper.y() - box.lower.y());
+        }
+        y += rowHeight + gap;
+    }
+    n.layouts.push_back(layout);
+    sheet::LstCreationParameters p;
+    p.programName = "flat rows";
+    p.lttIdentifier = "TASC-1";
+    p.sheetThickness = 2.0;
+    p.sheetMaterial = "1.4301";
+    const std::string text = createLst(n, p, lstServices());
+    ASSERT_FALSE(text.empty());
+    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.programs.size(), 2u);
+    const auto& sections = read.programs[1].sections;
+    ASSERT_FALSE(sections.empty());
+    ASSERT_TRUE(sections.back().rows.at(0).text);
+    const asl::ActionList actions
+        = asl::readNcText("START_TEXT\r\n" + *sections.back().rows.at(0).text + "STOP_TEXT\r\n");
+    std::vector<std::vector<Line>> parts;
+    for (const NestingPlacement& placement : layout.placements) {
+        parts.push_back(outlineChords(n.parts[placement.partIndex].outerPolygon, placement.placement));
+    }
+    EXPECT_EQ(travelsOverPartsCutFree(headMoves(actions), parts), std::vector<std::string> {});
+}
+
+// The crossing check itself: travel over a square cut before is found, travel
+// beside it, travel before its cut and travel leaving it from its edge are not.
+TEST(LstRealSheetProgram, CrossingCheckFindsTravelOverPartsCutFree)
+{
+    const std::vector<Line> square { { { 0, 0 }, { 10, 0 } }, { { 10, 0 }, { 10, 10 } }, { { 10, 10 }, { 0, 10 } },
+        { { 0, 10 }, { 0, 0 } } };
+    std::vector<Line> cut = square;
+    for (Line& l : cut) {
+        l.laserOn = true;
+    }
+    const Line over { { -5, 5 }, { 15, 5 } };
+    const Line beside { { -5, 12 }, { 15, 12 } };
+    const Line leaving { { 10, 5 }, { 20, 5 } };
+    struct Case {
+        std::vector<Line> head;
+        std::vector<std::string> found;
+    };
+    std::vector<Line> overAfter = cut;
+    overAfter.push_back(over);
+    std::vector<Line> overBefore { over };
+    overBefore.insert(overBefore.end(), cut.begin(), cut.end());
+    std::vector<Line> besideAfter = cut;
+    besideAfter.push_back(beside);
+    std::vector<Line> leavingAfter = cut;
+    leavingAfter.push_back(leaving);
+    for (const Case& c : { Case { overAfter, { "travel 4 over part 0" } }, Case { overBefore, {} },
+             Case { besideAfter, {} }, Case { leavingAfter, {} }, Case { { over }, { "part 0 is never cut" } } }) {
+        EXPECT_EQ(travelsOverPartsCutFree(c.head, { square }), c.found);
+    }
 }
 
 } // namespace

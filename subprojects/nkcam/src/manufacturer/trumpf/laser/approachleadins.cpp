@@ -1,4 +1,5 @@
 #include <nkcam/manufacturer/trumpf/laser/approachleadins.h>
+#include <nkcam/manufacturer/trumpf/laser/samplecount.h>
 
 #include <cmath>
 
@@ -48,11 +49,67 @@ std::uint32_t ApproachLeadIns::leadInLength(std::string_view) const
     return static_cast<std::uint32_t>(normalLeadInLength * samplesPerMillimetre);
 }
 
-std::uint32_t ApproachLeadIns::microjointWidth(std::string_view, std::uint32_t, std::int32_t, double kerf) const
+std::uint32_t ApproachLeadIns::microjointWidth(
+    std::string_view technology, std::uint32_t contour, std::int32_t contourClass, double kerf) const
 {
-    const double samples = std::ceil(kerf * samplesPerMillimetre);
-    // A kerf that is no number or not positive still leaves a joint of one sample.
-    return samples >= 1.0 && samples < 1e6 ? static_cast<std::uint32_t>(samples) : 1U;
+    const nkgeo::d2::Polygon& polygon = m_approach->parts->contours.at(contour);
+    const std::int32_t cls = contourClass == 0 || contourClass == 1 ? contourClass : 2;
+    // A kerf that is no number leaves the joint as wide as without a kerf.
+    return technologySampleCount(
+        m_approach->laserTechnology, polygon, cls, technology, std::isfinite(kerf) ? kerf : 0.0);
+}
+
+std::int32_t ApproachLeadIns::pierceType(std::int32_t contourClass) const
+{
+    const std::size_t type = contourClass == 0 || contourClass == 1 ? static_cast<std::size_t>(contourClass) : 2;
+    return Approach::pierceTypeFor(m_approach->alternatePierce[type]);
+}
+
+bool ApproachLeadIns::hasSpecialLeadIn(
+    std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const
+{
+    return m_approach->canUseSettingsLeadIn(technology, contour, Approach::SampleIndex { from }, false, forward, false);
+}
+
+LeadIn ApproachLeadIns::specialLeadIn(
+    std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const
+{
+    const ApproachPiece& piece
+        = m_approach->longestSettingsLeadIn(technology, contour, Approach::SampleIndex { from }, forward, false);
+    return LeadIn { piece.path, piece.commands };
+}
+
+LeadIn ApproachLeadIns::alternateLeadIn(
+    std::string_view technology, std::uint32_t contour, std::uint32_t from, std::int32_t, bool forward) const
+{
+    const ApproachPiece piece = m_approach->kerfReentry(
+        technology, contour, Approach::SampleIndex { from }, Approach::noLimit, forward, ApproachOverride {});
+    return LeadIn { piece.path, piece.commands };
+}
+
+LeadIn ApproachLeadIns::explicitLeadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from,
+    const ApproachSetting& record, bool forward) const
+{
+    const ApproachPiece piece = m_approach->settingsLeadIn(
+        technology, contour, Approach::SampleIndex { from }, record.minLength, record, forward);
+    return LeadIn { piece.path, piece.commands };
+}
+
+std::vector<ProgramItem> ApproachLeadIns::approachActions(std::string_view technology, std::uint32_t contour,
+    const nkgeo::Point2d& from, const nkgeo::Point2d& to, const ApproachSetting& record, bool flag) const
+{
+    return m_approach->leadInCommands(technology, contour, from, to, record, flag).commands;
+}
+
+double ApproachLeadIns::departureLength(std::string_view technology) const
+{
+    return m_approach->leadOutLength(technology);
+}
+
+nkgeo::d2::Path ApproachLeadIns::departurePath(
+    std::string_view technology, std::uint32_t contour, const nkgeo::Point2d& p, double length) const
+{
+    return m_approach->leadOut(technology, contour, p, length);
 }
 
 } // namespace nkcam::manufacturer::trumpf::laser

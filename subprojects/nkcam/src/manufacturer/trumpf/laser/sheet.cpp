@@ -48,6 +48,10 @@ Sheet::Sheet(LaserTechnology&& technology, std::shared_ptr<const nkcam::laser::P
     cutIntervals.assign(n, {});
     cutEndSamples.assign(n, {});
     evaporateEndSamples.assign(n, {});
+    cutPierceLog.assign(n, {});
+    evaporatePierceLog.assign(n, {});
+    cutLeadIns.assign(n, {});
+    evaporateLeadIns.assign(n, {});
     // Contours without data are plain outer cuts without micro-joints.
     contourData.records.resize(n);
     contourData.microjoints.resize(n);

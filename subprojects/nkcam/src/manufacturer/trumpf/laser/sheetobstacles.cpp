@@ -163,8 +163,9 @@ void Sheet::markContourProcessed(std::uint32_t contour, std::int32_t reference, 
 
 bool Sheet::canBecomeObstacle(std::uint32_t contour) const
 {
-    // Without an analysis no piece is known to tilt.
-    if (!tiltAnalysis || !tiltAnalysis->mayTilt(contour) || contourData.kinds.at(contour) == 1) {
+    // Without an analysis no piece is known to tilt, unless parts cut free are taken to.
+    const bool mayTilt = tiltAnalysis ? tiltAnalysis->mayTilt(contour) : routeRoundPartsCutFree;
+    if (!mayTilt || contourData.kinds.at(contour) == 1) {
         return false;
     }
     const nkgeo::d2::Polygon& outline = partHandler->contours.at(contour);

@@ -103,7 +103,26 @@ bool Sheet::isVisible(std::int32_t a, std::int32_t b, std::int32_t virtualA, std
         };
         const IntegerPoint& p = point(a);
         const IntegerPoint& q = point(b);
-        return p == q || !hitsAny(p, q, 0);
+        if (p == q) {
+            return true;
+        }
+        // A travel's own end may lie within the margin of a piece cut free
+        // nearby: the leg to it only has to keep off the piece itself.
+        const bool pVirtual = a == virtualA || a == virtualB;
+        const bool qVirtual = b == virtualA || b == virtualB;
+        for (const Obstacle& o : obstacles) {
+            const bool endInside
+                = (pVirtual && ringContains(o.ring, p, false)) || (qVirtual && ringContains(o.ring, q, false));
+            if (endInside && o.polygon < partHandler->contours.size()) {
+                const nkgeo::d2::Path leg { nkgeo::d2::Segment(toDouble(p), toDouble(q)) };
+                if (crossesPolygon(leg, partHandler->contours[o.polygon]) != 0.0) {
+                    return false;
+                }
+            } else if (segmentHitsObstacle(p, q, o)) {
+                return false;
+            }
+        }
+        return true;
     }
     const auto ia = static_cast<std::size_t>(a);
     const auto ib = static_cast<std::size_t>(b);

@@ -37,6 +37,7 @@ LaserSheetProgramBuilder::LaserSheetProgramBuilder(
     laser::SheetContourData data = parts ? contourDataOf(*parts) : laser::SheetContourData {};
     m_sheet = std::make_unique<laser::Sheet>(laser::LaserTechnology(technology), std::move(parts), nullptr,
         std::make_shared<const laser::ApproachLeadIns>(std::move(approach)), std::move(data));
+    m_sheet->routeRoundPartsCutFree = true;
 }
 
 LaserSheetProgramBuilder::~LaserSheetProgramBuilder() = default;

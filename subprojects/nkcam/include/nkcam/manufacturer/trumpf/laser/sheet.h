@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,6 +69,8 @@ struct SheetContourData {
     std::vector<std::uint8_t> labelFlags;
     std::vector<std::uint32_t> labelContours;
     std::vector<LabelRecord> labelRecords;
+    // Per contour, the contours whose cuts its exit movement must keep clear of.
+    std::vector<std::vector<std::uint32_t>> relatedContours;
 };
 
 struct ContourPass {
@@ -84,6 +87,8 @@ struct IntervalCutRequest {
     bool merged = false;
     double minimumTravelLevel = 0.0;
     OffsetRequest offsetRequest;
+    // A lead-in described by the caller.
+    std::optional<ApproachSetting> approach;
 };
 
 struct ContourCutOptions {
@@ -93,6 +98,8 @@ struct ContourCutOptions {
     bool withExitPath = false;
     OffsetRequest offsetRequest;
     bool cutFromInside = false;
+    // Per range, a lead-in described by the caller; ranges beyond the list have none.
+    std::vector<std::optional<ApproachSetting>> approaches;
 };
 
 class Sheet {
@@ -146,10 +153,28 @@ public:
         const ContourPass& pass, std::int32_t finalIndex, bool forward, std::int32_t startRange, bool withExitPath);
     bool processContour(std::string_view technology, std::uint32_t contour, const nkgeo::d1::IntervalVector& ranges,
         const ContourPass& pass, const ContourCutOptions& options);
-    std::vector<MicrojointInterval> microjointIntervals(
-        std::string_view technology, std::uint32_t contour, double kerf, bool kerfZero) const;
+    // With a per-joint width each joint is as wide as the step-table width plus the kerf at its position.
+    std::vector<MicrojointInterval> microjointIntervals(std::string_view technology, std::uint32_t contour, double kerf,
+        bool kerfZero, bool perJointWidth = false) const;
+    // The move away from the contour after its cut from the reference point, shortened from its end
+    // until it keeps clear of what is cut and of pieces that may tip; none when too little is left.
+    std::optional<nkgeo::d2::Path> exitPath(
+        std::string_view technology, std::uint32_t contour, const nkgeo::Point2d& reference) const;
     bool cutInterval(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
         const ContourPass& pass, std::int32_t finalIndex, const IntervalCutRequest& request);
+    // cutInterval with the request given field by field, without an offset request.
+    bool cutIntervalWith(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval interval,
+        const ContourPass& pass, std::int32_t finalIndex, MicrojointKind kind, bool forward, bool directTravel,
+        std::int32_t leadOutChoice, std::int32_t leadInChoice, std::optional<ApproachSetting> approach, bool merged,
+        double minimumTravelLevel);
+    // A stretch longer than 5 mm started from inside: its first 5 mm cut backwards, then forwards as a
+    // free path, then the rest.
+    bool cutFromInside(std::string_view technology, std::uint32_t contour, nkgeo::d1::IndexInterval gap,
+        const ContourPass& pass, std::uint32_t finalIndex, const IntervalCutRequest& request);
+    // How much shorter than its whole outline a contour cut in one go is cut,
+    // in mm: only with the allowance on, on N2 cuts of steels, by thickness and
+    // net area; 0 for held contours and round holes.
+    double endAllowance(std::uint32_t contour, std::int32_t gasType) const;
     // The fourth laser-on argument of a contour class: 300/200/100 for the cut, 310/210/110 for its lead-in.
     static std::int32_t laserOnCode(std::int32_t contourClass, bool leadIn);
     // The point feature of a dot (mode 2) or circle (mode 3) pass at p; false, writing nothing, for other modes.
@@ -160,6 +185,14 @@ public:
     // Writes the path with the first (500) or second (600) marking technology; 400 in passes other than the cut.
     bool markPath500(std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass);
     bool markPath600(std::string_view technology, const nkgeo::d2::Path& path, const ContourPass& pass);
+    // Cuts a free path: pierces with the lead-in kind of the contour class, switches between the
+    // inside (5) and border-zone (6) technologies along it and keeps its ends for later joins.
+    // False, writing nothing, when the lead-in kind is none of 1, 2, 3.
+    bool cutPathWithTechnology(std::string_view technology, nkgeo::d2::Path path, const ContourPass& pass, bool direct,
+        std::int32_t contourClass, std::int32_t correctionSide, double minimumTravelLevel, bool noBorderSwitching);
+    // Leads into the contour along the path's first segment as the approach settings of its class say, then
+    // cuts the rest of the path.
+    void approachAndPath(std::string_view technology, std::uint32_t contour, nkgeo::d2::Path path, bool flag);
     // Travel with the laser off to p.
     void travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct, double minimumTravelLevel);
     // 0 for a clear travel, 20 when it crosses a stretch already cut.
@@ -236,12 +269,33 @@ public:
     std::vector<nkgeo::d1::IntervalVector> cutIntervals;
     std::vector<std::unordered_set<std::uint32_t>> cutEndSamples;
     std::vector<std::unordered_set<std::uint32_t>> evaporateEndSamples;
+    // Per contour, where (sample, cutting forward) a lead-in may re-enter a kerf
+    // already cut, with the cut length written when that became so.
+    std::vector<std::map<std::pair<std::uint32_t, bool>, double>> cutPierceLog;
+    std::vector<std::map<std::pair<std::uint32_t, bool>, double>> evaporatePierceLog;
+    std::vector<std::vector<nkgeo::d2::Path>> cutLeadIns;
+    std::vector<std::vector<nkgeo::d2::Path>> evaporateLeadIns;
+    // Negative: a pierce once made is never made again; else after this much more cut length, away from other lead-ins.
+    double pierceReuseDistance = -1.0;
+    bool endAllowanceEnabled = false;
+    // The distance (mm) an exit movement keeps from cuts and from pieces that may tip.
+    double exitClearance = 0.0;
+    // Shortens cuts before their ends: for an end allowance, and for stretches
+    // run over a micro-joint. Without one, the allowance itself is the
+    // shortening and stretches over micro-joints are not shortened.
+    std::shared_ptr<const SheetApproach> secondApproach;
     double microjointWidthFactor = 1.0;
     bool extendOverEveryMicrojoint = false;
     bool afterMachineMicrojoint = false;
     bool syncPosOffAfterTravel = true;
+    // A part whose outline the cut pass has cut all round is marked processed
+    // at the sample where its cut ended, and without a tilt analysis it counts
+    // as a piece that may tip: later travel goes round it.
+    bool routeRoundPartsCutFree = false;
     bool obstaclesChanged = false;
     std::vector<nkgeo::d2::Path> cutPaths;
+    // Short end pieces of the free paths cut so far, each running towards where its path left off.
+    std::vector<nkgeo::d2::Path> finishedPaths;
     std::vector<Obstacle> obstacles;
     std::vector<IntegerPoint> travelNodes;
     std::vector<bool> travelNodeActive;
