@@ -791,6 +791,15 @@ TEST_F(FreshInstallTest, SheetNodesNestEveryCopyOfTheirParts)
     ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
     // The two 2 mm parts share one sheet node, the 1.5 mm plate has its own.
     EXPECT_EQ(answer.value("return").toString().toStdString(), "15 15 | 7 7");
+
+    // A hundred and fifty copies of the plate, nested under the hooks' time
+    // limit of a tenth of a second: every copy is placed.
+    const RunResult many = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("nestedSheets"),
+        QString::fromStdString((fixtures / "generated/plate_200x100.step").string()), QStringLiteral("150") });
+    const auto manyAnswer = QJsonDocument::fromJson(many.out).object();
+    ASSERT_EQ(manyAnswer.value("type").toString(), QString("Success")) << many.out.toStdString();
+    EXPECT_EQ(manyAnswer.value("return").toString().toStdString(), "150 150");
 }
 
 // The tube models added with multiplicities through the program's hooks and

@@ -66,6 +66,13 @@ Evaluation search(const std::vector<const Problem*>& problems, const std::vector
         // The pool starts its workers even when the calling thread evaluates.
         nkstd::pooled::Pool<Individual, Evaluation, decltype(job)> pool(settings.threads, job);
         std::optional<Individual> bestIndividual;
+        // A limit that strikes before any layout is complete would leave the
+        // sheet with none at all: the run's first individual is always placed
+        // to its end, and the limit cuts only the others short. Placing is
+        // deterministic, so a search that has the time gets the same value.
+        if (!population.front().fitness) {
+            population.front().fitness = evaluate(problem, instances, population.front().genes, nullptr, known);
+        }
 
         for (std::int32_t generation = 0;; ++generation) {
             if (rule(generation, best.value, best.placedCount, n)) {

@@ -314,3 +314,25 @@ TEST(Nest, PartsNeededManyTimesGoAsPreNestedBlocks)
         EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << clusters;
     }
 }
+
+TEST(Nest, ATimeLimitThatStrikesAtOnceStillGivesEverySheetALayout)
+{
+    // The work steps nest under a limit of a tenth of a second; a sheet whose
+    // first layout takes longer than the limit must still be nested, not left
+    // without any layout.
+    const std::vector<Point2d> plate { { 0, 0 }, { 200, 0 }, { 200, 100 }, { 0, 100 } };
+    const std::vector<Point2d> strip { { 0, 0 }, { 900, 0 }, { 900, 40 }, { 0, 40 } };
+    for (const unsigned threads : { 1u, 4u }) {
+        std::vector<nknest::api::InputIop> parts { part(plate, 150, 150, { 0, pi / 2 }), part(strip, 7, 7, { 0 }) };
+        numbered(parts);
+        auto settings = quickSettings(rectangle(0, 0, 3000, 1500));
+        settings.generationLimit = 0;
+        settings.timeLimit = 1;
+        settings.threadCount = static_cast<std::int32_t>(threads);
+        settings.nestingDistance = 5;
+        const auto result = nknest::nest(parts, settings, -1);
+        ASSERT_FALSE(result.nestings.empty()) << threads << " threads";
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << threads << " threads";
+        EXPECT_EQ(placedInstances(result), 157u) << threads << " threads";
+    }
+}
