@@ -1,0 +1,89 @@
+// The parts of the script API through which uploads become nodes and through
+// which the geometry services read drawings, nest and export. Declared apart
+// from kelo.d.ts; the namespaces merge.
+
+declare namespace kelo {
+    namespace util {
+        function toBase64(data: ArrayBuffer): ArrayBuffer;
+        function fromBase64(data: ArrayBuffer): ArrayBuffer;
+        function stringToArrayBuffer(text: string): ArrayBuffer;
+        function compress(data: ArrayBuffer): ArrayBuffer;
+        function programInfo(): string;
+    }
+
+    namespace classifier {
+        function classify(data: ArrayBuffer): import("../lib/generated/enum.js").InputType;
+    }
+
+    namespace graphManipulator {
+        function add(inputs: readonly import("../lib/generated/typeguard.js").Input[]): {
+            id: string;
+            status: import("../lib/generated/enum.js").AddResultStatus;
+            vertices: Vertex[];
+        }[];
+        function clear(): boolean;
+        function deleteNodes(vertices: readonly Vertex[]): boolean;
+        function changeProcess(vertex: Vertex, processId: string, forceProcess: boolean): boolean;
+    }
+
+    namespace node {
+        function checkWorkStepAvailability(
+            vertex: Vertex,
+            workStepTypes: readonly import("../lib/generated/enum.js").WorkStepType[],
+        ): import("../lib/generated/enum.js").WorkStepType[];
+    }
+
+    namespace geo {
+        namespace util {
+            function createLayered(data: ArrayBuffer): Layered | undefined;
+            function layersToScene(
+                layered: Layered,
+                layerDescriptors: readonly number[],
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
+            function isLayerEmpty(layered: Layered, layerDescriptor: number): boolean;
+            function createIop(
+                segments: readonly import("../lib/generated/typeguard.js").Segment[],
+            ): InnerOuterPolygon | undefined;
+            function polygonSegments(polygon: Polygon): import("../lib/generated/typeguard.js").Segment[];
+            function addPolygonsToScene(
+                scene: Scene,
+                polygons: readonly Polygon[],
+                style: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
+        }
+        namespace assembly {
+            function gltf(assembly: Assembly): ArrayBuffer;
+        }
+    }
+
+    namespace cam {
+        namespace util {
+            function twoDimRepFromLayered(
+                layered: Layered,
+                cuttingLayers: readonly number[],
+                engravingLayers: readonly number[],
+                tolerance: number,
+            ): import("../lib/generated/typeguard.js").TwoDimImportResult;
+        }
+        namespace nest2 {
+            function asyncNest(
+                input: import("../lib/generated/typeguard.js").CamNestorInput,
+                config: import("../lib/generated/typeguard.js").CamNestorConfig,
+            ): Future;
+            function nestingDescriptors(twoDimRep: TwoDimRepresentation): number[];
+            function partDescriptors(twoDimRep: TwoDimRepresentation): number[];
+            function nesting(
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+            ): import("../lib/generated/typeguard.js").Nest2PartInstance[];
+            function nestingTargetBoundary(twoDimRep: TwoDimRepresentation, nestingDescriptor: number): Polygon;
+            function addNestingToScene(
+                scene: Scene,
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+                partStyle: import("../lib/generated/typeguard.js").SceneStyle,
+            ): Scene;
+        }
+    }
+}
