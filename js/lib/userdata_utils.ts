@@ -5,7 +5,9 @@
 // Only functions touch kelo: hook engines lack some of its objects.
 
 import type { GraphNodeProcessingState } from "./generated/enum.js";
+import type { Tube, TubeMaterial, TubeSpecification } from "./generated/typeguard.js";
 import { getSharedDataEntry } from "./shared_data.js";
+import { getTable } from "./table_utils.js";
 import {
     ArticleUserData,
     createNodeUserDataStringIndex,
@@ -355,4 +357,20 @@ export function insertInitialValuesIfMissingImpl(
 
 export function insertInitialValuesIfMissing(vertex: kelo.Vertex, userData: UserData = kelo.node.userData(vertex)): UserData {
     return insertInitialValuesIfMissingImpl(nodeUserDataContextForVertex(vertex), {}, userData);
+}
+
+// The tube's material and specification, as the user data of a tube-cutting
+// node hold them.
+export function applyTubeToUserData(
+    vertex: kelo.Vertex,
+    tube: Readonly<Tube>,
+    tubeMaterials: readonly Readonly<TubeMaterial>[] = getTable("tubeMaterial"),
+    tubeSpecifications: readonly Readonly<TubeSpecification>[] = getTable("tubeSpecification"),
+    userData: UserData = kelo.node.userData(vertex),
+): UserData {
+    const material = tubeMaterials.find((row) => row.identifier === tube.tubeMaterialId);
+    const specification = tubeSpecifications.find((row) => row.identifier === tube.tubeSpecificationId);
+    assert(material !== undefined && specification !== undefined, "Tables inconsistent");
+    const withMaterial = createUpdatedNodeUserData("tubeMaterial", vertex, { identifier: material.identifier }, userData);
+    return createUpdatedNodeUserData("tubeSpecification", vertex, { identifier: specification.identifier }, withMaterial);
 }

@@ -1,0 +1,503 @@
+// The graph manipulation library and part creation through real program
+// runs: each change is read back from the graph through kelo.graph and
+// kelo.node, geometry is checked against areas and volumes worked out by hand.
+#include "kelocliprocess.h"
+
+#include <kelo/testing/fixtures.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace kelo::cli {
+namespace {
+
+using testing::Kelocli;
+using testing::RunResult;
+
+const QByteArray graphModule = R"js(
+import * as gm from 'qrc:/js/lib/graph_manipulator.js';
+import { changeMaterialGlobally, enforceSheetParts, changeNodesProcessAndUserData, addUserDefinedTubeNode }
+  from 'qrc:/js/lib/graph_manipulator_utils.js';
+import { isLegacyAutomaticProcessConfig, convertLegacyAutomaticProcessConfig, isAutomaticProcessConfig }
+  from 'qrc:/js/lib/graph_post_processing.js';
+import { setInternalTable } from 'qrc:/js/lib/table_utils.js';
+const g = kelo.graph, node = kelo.node;
+function args() { return kelo.sharedData.positionalArguments(); }
+function plate() { return args()[0]; }
+function bent() { return args()[1]; }
+function add(path, id, proposals) {
+  return gm.addToGraph([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: id } }], proposals);
+}
+function ofType(type) { return g.vertices().filter(function (v) { return node.workStepType(v) === type; }); }
+function cut() { return ofType('sheetCutting')[0]; }
+function attempt(f) { try { return f(); } catch (e) { return 'error: ' + String(e.message || e); } }
+function names() {
+  return g.articles().map(function (a) {
+    var n = ''; a.forEach(function (v) { var d = node.userData(v).articleUserData; if (d && d.name) { n = d.name; } });
+    return n;
+  }).sort().join(',');
+}
+// The chain of process types from the first node of a type on, through
+// single targets.
+function chain(v) {
+  var out = [node.processType(v)];
+  while (g.targets(v).length === 1) { v = g.targets(v)[0]; out.push(node.processType(v)); }
+  return out.join('>');
+}
+function shared(key, value) {
+  var data = kelo.sharedData.read(); data[key] = value; kelo.sharedData.write(data);
+}
+function fresh() { gm.clearGraph(); shared('automaticProcessConfig', {}); }
+
+const cases = {
+  'names of three parts proposing one name': function () {
+    add(plate(), 'a', { a: 'N' }); add(plate(), 'b', { b: 'N' }); add(plate(), 'c', { c: 'N' });
+    return names();
+  },
+  'import id and valid vertex of every add result': function () {
+    // Each result is read before the next change: vertices go stale.
+    function describe(r) {
+      return r.map(function (x) {
+        return x.id + ':' + x.status + ':' + x.vertices.map(function (v) { return node.userData(v).importId; }).join('/');
+      }).join(' ');
+    }
+    return describe(add(plate(), 'first')) + ' ' + describe(add(bent(), 'second'));
+  },
+  'thickness of the laser cut': function () {
+    add(plate(), 'p');
+    return gm.changeNodeThickness(cut(), 3) + ' ' + node.sheetThickness(cut());
+  },
+  'thickness of a sheet node': function () {
+    add(plate(), 'p');
+    return String(gm.changeNodeThickness(ofType('sheet')[0], 3));
+  },
+  'thickness of an initial bending node': function () {
+    add(bent(), 'q');
+    var v = ofType('sheetBending')[0];
+    return node.isInitial(v) + ' ' + gm.changeNodeThickness(v, 3);
+  },
+  'multiplicity 0': function () { add(plate(), 'p'); return attempt(function () { return gm.setMultiplicity(0); }); },
+  'multiplicity 3 on every import node': function () {
+    add(plate(), 'p'); add(bent(), 'q');
+    var ok = gm.setMultiplicity(3);
+    return ok + ' ' + g.vertices().filter(node.isImport).map(node.importMultiplicity).join(',');
+  },
+  'multiplicity of a node that is no import node': function () {
+    add(plate(), 'p');
+    return attempt(function () { return gm.changeMultiplicity(ofType('sheet')[0], 2); });
+  },
+  'append behind a terminating node': function () {
+    add(plate(), 'p');
+    var v = gm.appendNode(cut(), 'slideGrinding', 'slideGrindingId');
+    return chain(ofType('sheet')[0]) + ' ' + g.targets(v).length + ' ' + node.processId(v);
+  },
+  'append behind a node with one target injects': function () {
+    add(plate(), 'p');
+    gm.appendNode(ofType('sheet')[0], 'manualMechanicalDeburring', 'manualMechanicalDeburringId');
+    return chain(ofType('sheet')[0]);
+  },
+  'append behind a node with two targets': function () {
+    add(plate(), 'p'); add(plate(), 'q');
+    var before = g.vertices().length;
+    var v = gm.appendNode(ofType('sheet')[0], 'slideGrinding', 'slideGrindingId');
+    return String(v) + ' ' + (g.vertices().length - before);
+  },
+  'inject before the laser cut': function () {
+    add(plate(), 'p');
+    var v = gm.injectSourceNode(cut(), 'slideGrinding', 'slideGrindingId');
+    return chain(ofType('sheet')[0]) + ' ' + node.processId(v);
+  },
+  'inject before a node whose source has two targets': function () {
+    add(plate(), 'p'); add(plate(), 'q');
+    return String(gm.injectSourceNode(cut(), 'slideGrinding', 'slideGrindingId'));
+  },
+  'inject before a node without source': function () {
+    add(plate(), 'p');
+    return String(gm.injectSourceNode(ofType('sheet')[0], 'slideGrinding', 'slideGrindingId'));
+  },
+  'append by an unknown process id': function () {
+    add(plate(), 'p');
+    return attempt(function () { return gm.appendNodeWithProcessId('noSuchId', cut()); });
+  },
+  'process change of an appended node': function () {
+    add(plate(), 'p');
+    var v = gm.appendNode(cut(), 'slideGrinding', 'slideGrindingId');
+    var ok = gm.changeNodeProcessId(v, 'userDefinedCountersinkingId', true);
+    var w = g.targets(cut())[0];
+    return ok + ' ' + node.processId(w) + ' ' + node.forcedProcessType(w);
+  },
+  'processes of several nodes': function () {
+    add(plate(), 'p'); add(plate(), 'q');
+    gm.appendNode(ofType('sheetCutting')[0], 'slideGrinding', 'slideGrindingId');
+    gm.appendNode(ofType('sheetCutting')[1], 'slideGrinding', 'slideGrindingId');
+    var data = ofType('sheetCutting').map(function (v) {
+      return { vertex: g.targets(v)[0], processId: 'userDefinedThreadingId', forced: true };
+    });
+    var ok = gm.changeNodesProcessId(data);
+    return ok + ' ' + ofType('sheetCutting').map(function (v) { return node.processId(g.targets(v)[0]); }).join(',');
+  },
+  'article names changed, the same name, and several at once': function () {
+    add(plate(), 'p', { p: 'Old' }); add(bent(), 'q', { q: 'Other' });
+    var uuid = g.currentUuid();
+    var same = gm.changeArticleName(cut(), 'Old') && g.currentUuid() === uuid;
+    var one = gm.changeArticleName(cut(), 'New');
+    var several = gm.changeArticleNames([[cut(), 'A'], [ofType('sheetBending')[0], 'B']]);
+    var none = gm.changeArticleNames([]);
+    return [same, one, several, none].join(',') + ' ' + names();
+  },
+  'article user data stored on the signature node': function () {
+    add(bent(), 'q');
+    gm.changeArticleUserData(ofType('sheetCutting')[0], { name: 'L', comment: 'c', externalPartNumber: 'P1',
+      externalDrawingNumber: 'D1', externalRevisionNumber: 'R1' });
+    var d = node.userData(ofType('sheetBending')[0]).articleUserData;
+    return d.name + ' ' + d.comment + ' ' + d.externalPartNumber + ' ' + d.externalDrawingNumber + ' ' + d.externalRevisionNumber;
+  },
+  'project name': function () {
+    add(plate(), 'p');
+    return gm.changeProjectName('Project X') + ' ' + g.userData().name;
+  },
+  'external part': function () {
+    var v = gm.createExternalNode();
+    return node.workStepType(v) + ' ' + node.processId(v) + ' ' + node.forcedProcessType(v) + ' ' + (names() !== '');
+  },
+  'new node': function () {
+    var v = gm.createNode('slideGrinding', 'slideGrindingId');
+    return node.processId(v) + ' ' + g.vertices().length + ' ' + (names() !== '');
+  },
+  'delete nothing and delete one node': function () {
+    add(plate(), 'p');
+    var v = gm.appendNode(cut(), 'slideGrinding', 'slideGrindingId');
+    return gm.deleteNodes([]) + ' ' + gm.deleteNode(v) + ' ' + chain(ofType('sheet')[0]);
+  },
+  'sheet filter of every node behind a sheet': function () {
+    add(plate(), 'p');
+    var ok = gm.changeSheetFilterSheetIdsOfSheet(ofType('sheet')[0], ['s1', 's2']);
+    return ok + ' ' + JSON.stringify(node.userData(cut()).sheetFilterSheetIds);
+  },
+  'sheet filter of a node that is no sheet': function () {
+    add(plate(), 'p');
+    return attempt(function () { return gm.changeSheetFilterSheetIdsOfSheet(cut(), ['s1']); });
+  },
+  'flip side': function () {
+    add(plate(), 'p');
+    return gm.changeFlipSideUsage(cut(), true) + ' ' + node.flipSide(cut());
+  },
+  'deprecated arc removal': function () {
+    add(plate(), 'p');
+    var v = gm.appendNode(cut(), 'slideGrinding', 'slideGrindingId');
+    return attempt(function () { return gm.deleteArc(cut(), v); });
+  },
+  'clear': function () { add(plate(), 'p'); gm.clearGraph(); return String(g.vertices().length); },
+  'undo and redo': function () {
+    add(plate(), 'p');
+    kelo.graphManipulator.setMaxHistorySize(0);
+    gm.changeProjectName('One');
+    gm.changeProjectName('Two');
+    var undone = gm.undo(), afterUndo = g.userData().name, redone = gm.redo();
+    return [undone, afterUndo, redone, g.userData().name].join(' ');
+  },
+  'material of every node': function () {
+    add(plate(), 'p'); add(bent(), 'q');
+    var id = kelo.tables.get('sheetMaterial').content[1].identifier;
+    var ok = changeMaterialGlobally({ identifier: id });
+    return ok + ' ' + ofType('sheetCutting').concat(ofType('sheetBending')).every(function (v) {
+      var m = node.userData(v).material; return m === undefined || m.identifier === id; }) + ' ' + (id !== node.userData(cut()).material);
+  },
+  'process and user data of nodes': function () {
+    add(plate(), 'p'); add(plate(), 'q');
+    gm.appendNode(ofType('sheetCutting')[0], 'slideGrinding', 'slideGrindingId');
+    gm.appendNode(ofType('sheetCutting')[1], 'slideGrinding', 'slideGrindingId');
+    var list = ofType('sheetCutting').map(function (v, i) {
+      var x = g.targets(v)[0], u = node.userData(x);
+      u.comment = 'threaded ' + i;
+      return { vertex: x, processId: 'userDefinedThreadingId', userData: u, forced: true };
+    });
+    var ok = changeNodesProcessAndUserData(list);
+    return ok + ' ' + ofType('sheetCutting').map(function (v) {
+      var t = g.targets(v)[0]; return node.processId(t) + ' ' + node.forcedProcessType(t) + ' ' + node.userData(t).comment;
+    }).sort().join(', ');
+  },
+  'forced sheet-metal parts': function () {
+    add(plate(), 'p');
+    enforceSheetParts([cut()]);
+    return node.workStepType(cut()) + ' ' + node.forcedProcessType(cut());
+  },
+  'tube part of a table tube': function () {
+    var tube = kelo.tables.get('tube').content[0];
+    if (tube === undefined) { return 'no tube rows'; }
+    var ok = addUserDefinedTubeNode(tube.identifier, 500, 'T1');
+    var v = ofType('tubeCutting')[0];
+    return ok + ' ' + node.workStepType(v) + ' ' + (node.userData(v).tubeMaterial.identifier === tube.tubeMaterialId)
+      + ' ' + (node.userData(v).tubeSpecification.identifier === tube.tubeSpecificationId) + ' ' + node.profileExtrusionLength(v);
+  },
+  'tube part of an unknown tube': function () {
+    return attempt(function () { return addUserDefinedTubeNode('noSuchTube', 500, 'T1'); });
+  },
+  'deburring mode manualDoubleSided': function () {
+    shared('automaticProcessConfig', { deburringMode: 'manualDoubleSided' });
+    add(plate(), 'p');
+    var d = g.targets(cut())[0];
+    return chain(cut()) + ' ' + node.userData(d).deburrDoubleSided;
+  },
+  'deburring mode automaticSingleSided on a bent part': function () {
+    shared('automaticProcessConfig', { deburringMode: 'automaticSingleSided' });
+    add(bent(), 'q');
+    var d = g.targets(cut())[0];
+    return chain(cut()) + ' ' + node.userData(d).deburrDoubleSided;
+  },
+  'legacy automatic deburring': function () {
+    shared('automaticProcessConfig', { automaticDeburringEnabled: true, manualDeburringEnabled: true });
+    add(plate(), 'p');
+    return chain(cut());
+  },
+  'no deburring mode': function () { add(plate(), 'p'); return chain(cut()); },
+  'deburring without an active process': function () {
+    setInternalTable('process', kelo.tables.get('process').content.map(function (r) {
+      if (r.type === 'manualMechanicalDeburring') { r.active = false; } return r; }));
+    shared('automaticProcessConfig', { deburringMode: 'manualSingleSided' });
+    add(plate(), 'p');
+    return chain(cut());
+  },
+  'a project file gets no deburring': function () {
+    add(plate(), 'p');
+    var data = g.serialize();
+    gm.clearGraph();
+    shared('automaticProcessConfig', { deburringMode: 'manualSingleSided' });
+    var r = gm.addToGraph([{ type: 'documentGraph', content: { data: data, id: 'project' } }]);
+    return r[0].status + ' ' + chain(cut());
+  },
+  'legacy configurations': function () {
+    var f = convertLegacyAutomaticProcessConfig;
+    return [JSON.stringify(f({ automaticDeburringEnabled: true, manualDeburringEnabled: true })),
+      JSON.stringify(f({ automaticDeburringEnabled: false, manualDeburringEnabled: true })),
+      JSON.stringify(f({ automaticDeburringEnabled: false, manualDeburringEnabled: false })),
+      isLegacyAutomaticProcessConfig({ deburringMode: 'manualSingleSided' }),
+      isAutomaticProcessConfig({ deburringMode: 'sideways' })].join(' ');
+  },
+};
+
+export function run(name) {
+  fresh();
+  var f = cases[name];
+  return f === undefined ? 'unknown case' : String(f());
+}
+
+export function all() {
+  var out = {};
+  Object.keys(cases).forEach(function (name) { out[name] = attempt(function () { return run(name); }); });
+  return JSON.stringify(out);
+}
+)js";
+
+const QByteArray partModule = R"js(
+import * as pc from 'qrc:/js/lib/part_creation.js';
+const G = kelo.geo.util;
+function area(path) { var iop = G.createIop(path); return iop === undefined ? 'invalid' : G.volume(iop); }
+function attempt(f) { try { return f(); } catch (e) { return 'error: ' + String(e.message || e); } }
+function points(path) {
+  return path.map(function (s) { return s.type + '(' + s.content.from.entries.join(',') + ')'; }).join(' ');
+}
+export function run() {
+  var L = { thickness: 2, innerRadius: 1, outerRadius: 3, xFlangeLength: 50, yFlangeLength: 40 };
+  var tube = pc.createCircTube({ outerRadius: 20, thickness: 2 }, 100, 'round');
+  var cs = kelo.geo.assembly.worldCoordinateSystem(tube);
+  return JSON.stringify({
+    'quad corners': points(pc.createQuadPath(20, 10)),
+    'quad area': area(pc.createQuadPath(20, 10)),
+    'polygon with an arc': points(pc.createPolygonPath([[0, 0], [10, 0, 10, 5, true], [10, 10], [0, 10]])),
+    'polygon with an arc area': area(pc.createPolygonPath([[0, 0], [10, 0, 10, 5, true], [10, 10], [0, 10]])),
+    'polygon of one point': attempt(function () { return pc.createPolygonPath([[0, 0]]); }),
+    'cuboid volume': G.volume(pc.createCuboidAssembly(10, 20, 30, 'box')),
+    'cuboid name': kelo.geo.assembly.name(pc.createCuboidAssembly(10, 20, 30, 'box')),
+    'L area': area(pc.createLProfilePath(L)),
+    'L volume': G.volume(pc.createLProfileAssembly(L, 10)),
+    'L segments': pc.createLProfilePath(L).map(function (s) { return s.type === 'arc' ? (s.content.ccw ? 'ccw' : 'cw') : 'l'; }).join(''),
+    'circle area': area(pc.createCircleProfilePath(5)),
+    'rounded rectangle area': area(pc.createRoundedRectangleProfilePath(40, 30, 5)),
+    'rounded rectangle radius cut to half the shorter side': area(pc.createRoundedRectangleProfilePath(40, 20, 15)),
+    'rounded rectangle radius 0.05 segments': points(pc.createRoundedRectangleProfilePath(40, 20, 0.05)),
+    'circular tube profile area': area(pc.createCircTubeProfilePath({ outerRadius: 20, thickness: 2 })),
+    'rectangular tube profile area': area(pc.createRectTubeProfilePath({ dimY: 60, dimZ: 40, thickness: 2 })),
+    'circular tube volume': G.volume(tube),
+    'rectangular tube volume': G.volume(pc.createRectTube({ dimY: 60, dimZ: 40, thickness: 2 }, 100)),
+    'tube x-axis': cs.unitaryMatrix.entries.slice(0, 3).join(','),
+    'tube y-axis': cs.unitaryMatrix.entries.slice(3, 6).join(','),
+    'line segment': JSON.stringify(pc.createLineSegment(1, 2, 3, 4)),
+    'arc segment': JSON.stringify(pc.createArcSegment(1, 0, 0, 1, 0, 0, true)),
+  });
+}
+)js";
+
+class ScriptRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kelocli.writeScript(QStringLiteral("graph.js"), graphModule);
+        kelocli.writeScript(QStringLiteral("parts.js"), partModule);
+    }
+
+    QJsonValue returned(const QString& module, const QString& function, const QStringList& arguments)
+    {
+        QStringList all { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+            QStringLiteral("-m"), module, QStringLiteral("--function"), function };
+        all += arguments;
+        const RunResult result = kelocli.run(all, {}, 180000);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        err = result.err.toStdString();
+        const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success"))
+            << answer.value("error").toString().toStdString();
+        const QJsonDocument inner = QJsonDocument::fromJson(answer.value("return").toString().toUtf8());
+        return inner.isObject() ? QJsonValue(inner.object()) : QJsonValue(answer.value("return"));
+    }
+
+    Kelocli kelocli;
+    std::string err;
+};
+
+constexpr double pi = 3.14159265358979323846;
+
+TEST_F(ScriptRun, PartCreationGivesTheGeometryOfItsDimensions)
+{
+    const QJsonObject values = returned(QStringLiteral("parts.js"), QStringLiteral("run"), {}).toObject();
+    // The L of thickness 2 with radii 1 and 3: two legs and a quarter annulus.
+    const double lArea = 2 * (50 - 3) + 2 * (40 - 3) + pi * (9 - 1) / 4;
+    const auto rounded = [](double x, double y, double r) { return x * y - (4 - pi) * r * r; };
+    const double rectTubeArea = rounded(60, 40, 4) - rounded(56, 36, 2);
+    const std::map<std::string, QJsonValue> expected {
+        { "quad corners", "line(-10,-5) line(10,-5) line(10,5) line(-10,5)" },
+        { "quad area", 200.0 },
+        { "polygon with an arc", "line(0,0) arc(10,0) line(10,10) line(0,10)" },
+        { "polygon of one point",
+            "error: Assertion failure: Expecting at least two points.  Actual number of points:  1" },
+        { "cuboid volume", 6000.0 },
+        { "cuboid name", "box" },
+        { "L area", lArea },
+        { "L volume", 10 * lArea },
+        { "L segments", "lllcwlllccw" },
+        { "circle area", pi * 25 },
+        { "rounded rectangle area", rounded(40, 30, 5) },
+        { "rounded rectangle radius cut to half the shorter side", rounded(40, 20, 10) },
+        { "rounded rectangle radius 0.05 segments", "line(-20,-10) line(20,-10) line(20,10) line(-20,10)" },
+        { "circular tube profile area", pi * (400 - 324) },
+        { "rectangular tube profile area", rectTubeArea },
+        { "circular tube volume", 100 * pi * (400 - 324) },
+        { "rectangular tube volume", 100 * rectTubeArea },
+        { "tube x-axis", "0,0,1" },
+        { "tube y-axis", "0,1,0" },
+        { "line segment", R"({"type":"line","content":{"from":{"entries":[1,2]},"to":{"entries":[3,4]}}})" },
+        { "arc segment",
+            R"({"type":"arc","content":{"from":{"entries":[1,0]},"to":{"entries":[0,1]},"center":{"entries":[0,0]},"ccw":true}})" },
+    };
+    for (const auto& [name, value] : expected) {
+        SCOPED_TRACE(name);
+        const QJsonValue actual = values.value(QString::fromStdString(name));
+        if (value.isDouble()) {
+            ASSERT_TRUE(actual.isDouble()) << actual.toString().toStdString();
+            // Areas of arcs come from the outline's polygon: a little short.
+            EXPECT_NEAR(actual.toDouble(), value.toDouble(), 1e-4 * std::max(1.0, value.toDouble()));
+        } else {
+            EXPECT_EQ(actual.toString().toStdString(), value.toString().toStdString());
+        }
+    }
+    // A square of 10 with a half disc of radius 5 bulging out on the right.
+    EXPECT_NEAR(values.value("polygon with an arc area").toDouble(), 100 + pi * 25 / 2, 1e-2);
+}
+
+class FixtureGraphTest : public ScriptRun {
+protected:
+    void SetUp() override
+    {
+        fixtures = kelo::testing::fixturesRoot();
+        if (fixtures.empty()) {
+            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        }
+        ScriptRun::SetUp();
+    }
+
+    QStringList parts() const
+    {
+        return { QString::fromStdString((fixtures / "generated/plate_200x100.step").string()),
+            QString::fromStdString((fixtures / "generated/L90.step").string()) };
+    }
+
+    std::filesystem::path fixtures;
+};
+
+TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
+{
+    const QJsonObject values = returned(QStringLiteral("graph.js"), QStringLiteral("all"), parts()).toObject();
+    const std::map<std::string, std::string> expected {
+        // A taken name loses its number and gets the first free one.
+        { "names of three parts proposing one name", "N,N_0,N_1,sheet_0" },
+        { "import id and valid vertex of every add result", "first:success:first second:success:second" },
+        { "thickness of the laser cut", "true 3" },
+        { "thickness of a sheet node", "false" },
+        // Not below sheet cutting: refused without asking the graph.
+        { "thickness of an initial bending node", "true false" },
+        { "multiplicity 0", "error: Multiplicity invalid. Expecting value >= 1. Got 0" },
+        { "multiplicity 3 on every import node", "true 3,3" },
+        { "multiplicity of a node that is no import node", "error: Assertion failure: Expecting import node" },
+        { "append behind a terminating node", "sheet>laserSheetCutting>slideGrinding 0 slideGrindingId" },
+        { "append behind a node with one target injects", "sheet>manualMechanicalDeburring>laserSheetCutting" },
+        { "append behind a node with two targets", "undefined 0" },
+        { "inject before the laser cut", "sheet>slideGrinding>laserSheetCutting slideGrindingId" },
+        { "inject before a node whose source has two targets", "undefined" },
+        { "inject before a node without source", "undefined" },
+        { "append by an unknown process id", "error: Assertion failure: Process ID invalid: noSuchId" },
+        { "process change of an appended node", "true userDefinedCountersinkingId true" },
+        { "processes of several nodes", "true userDefinedThreadingId,userDefinedThreadingId" },
+        { "article names changed, the same name, and several at once", "true,true,true,true A,B,sheet_0,sheet_1" },
+        { "article user data stored on the signature node", "L c P1 D1 R1" },
+        { "project name", "true Project X" },
+        { "external part", "userDefinedBase externalPartId false true" },
+        { "new node", "slideGrindingId 1 true" },
+        { "delete nothing and delete one node", "true true sheet>laserSheetCutting" },
+        { "sheet filter of every node behind a sheet", R"(true ["s1","s2"])" },
+        { "sheet filter of a node that is no sheet", "error: Assertion failure: Wrong workStepType." },
+        { "flip side", "true true" },
+        { "deprecated arc removal", "true" },
+        { "clear", "0" },
+        { "undo and redo", "true One true Two" },
+        { "material of every node", "true true true" },
+        { "process and user data of nodes",
+            "true userDefinedThreadingId true threaded 0, userDefinedThreadingId true threaded 1" },
+        { "forced sheet-metal parts", "sheetCutting true" },
+        { "tube part of an unknown tube", "error: Assertion failure: Tube identifier invalid:  noSuchTube" },
+        { "deburring mode manualDoubleSided", "laserSheetCutting>manualMechanicalDeburring true" },
+        { "deburring mode automaticSingleSided on a bent part",
+            "laserSheetCutting>automaticMechanicalDeburring>dieBending false" },
+        { "legacy automatic deburring", "laserSheetCutting>automaticMechanicalDeburring" },
+        { "no deburring mode", "laserSheetCutting" },
+        { "deburring without an active process", "laserSheetCutting" },
+        { "a project file gets no deburring", "success laserSheetCutting" },
+        { "legacy configurations",
+            R"({"deburringMode":"automaticSingleSided"} {"deburringMode":"manualSingleSided"} {} false false)" },
+    };
+    for (const auto& [name, value] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(values.value(QString::fromStdString(name)).toString().toStdString(), value);
+    }
+    const std::string tube = values.value("tube part of a table tube").toString().toStdString();
+    EXPECT_TRUE(tube == "no tube rows" || tube == "true tubeCutting true true 500") << tube;
+
+    for (const char* text : { "deleteArc(): This function is deprecated and will be removed in a future release.",
+             "injectSourceNode(): Prepending a node at this position not (yet) supported",
+             "injectSourceNode(): Prepending a node before node that has source with more than one target not "
+             "supported",
+             "injectTargetNode(): Appending a node at this position not (yet) supported",
+             "Cannot insert deburring node(s).  No active process found for process type manualMechanicalDeburring" }) {
+        EXPECT_NE(err.find(text), std::string::npos) << text;
+    }
+}
+
+} // namespace
+} // namespace kelo::cli

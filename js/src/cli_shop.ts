@@ -1,0 +1,237 @@
+// Changes a shop customer makes to the parts of an order: the processes that
+// follow the laser cut, and the writable attributes of the nodes.
+
+import { checkGraphAxioms } from "../lib/axioms.js";
+import type { ProcessType } from "../lib/generated/enum.js";
+import { appendNode, changeNodeProcessId, changeNodeUserData, deleteNode } from "../lib/graph_manipulator.js";
+import { getTable } from "../lib/table_utils.js";
+import { createUpdatedNodeUserData } from "../lib/userdata_utils.js";
+import { rootIdToVertex } from "../lib/utils.js";
+import { applyGraphNodeWritableAttributesToRootIds } from "./cli_shop_graph_manipulator.js";
+import type { AdditionalProcess, UserDataEntryChange, VertexKeyWithChangeData } from "./cli_shop_interface.js";
+
+// The steps behind a laser cut, in the order they are done; within a group
+// the types are alternatives.
+const additionalProcessGroups: readonly (readonly ProcessType[])[] = [
+    ["automaticMechanicalDeburring", "manualMechanicalDeburring"],
+    ["slideGrinding"],
+    ["userDefinedCountersinking"],
+    ["sheetTapping", "userDefinedThreading"],
+];
+
+function groupOf(processType: ProcessType): number {
+    const index = additionalProcessGroups.findIndex((group) => group.indexOf(processType) >= 0);
+    return index < 0 ? 0 : index;
+}
+
+// The node a step of the given type goes behind: the nearest earlier step of
+// the chain that exists, else the laser cut itself.
+export function findSource(laserCutVertex: kelo.Vertex, processType: ProcessType): kelo.Vertex {
+    if (kelo.node.workStepType(laserCutVertex) !== "sheetCutting") {
+        return kelo.throwError("findSource(): Wrong workStepType of source node");
+    }
+    const reachable = kelo.graph.reachable(laserCutVertex);
+    for (let group = groupOf(processType) - 1; group >= 0; --group) {
+        for (const type of additionalProcessGroups[group]) {
+            const found = reachable.find((vertex) => kelo.node.processType(vertex) === type);
+            if (found !== undefined) {
+                return found;
+            }
+        }
+    }
+    return laserCutVertex;
+}
+
+interface NodeKind {
+    // The types that count as this kind of node.
+    types: readonly ProcessType[];
+    // The type and identifier of a new node.
+    processType: ProcessType;
+    processId: string;
+    // The name that messages start with.
+    caller: string;
+}
+
+function hasType(vertex: kelo.Vertex, types: readonly ProcessType[]): boolean {
+    return types.indexOf(kelo.node.processType(vertex)) >= 0;
+}
+
+function applyEntries(vertex: kelo.Vertex, entries: readonly UserDataEntryChange[]): boolean {
+    let userData = kelo.node.userData(vertex);
+    for (const entry of entries) {
+        userData = createUpdatedNodeUserData(entry.key, vertex, entry.value, userData);
+    }
+    return changeNodeUserData(vertex, userData);
+}
+
+function addNode(laserCutVertex: kelo.Vertex, kind: NodeKind, entries?: readonly UserDataEntryChange[]): boolean {
+    const source = findSource(laserCutVertex, kind.processType);
+    const sourceRootId = kelo.node.rootId(source);
+    const existing = kelo.graph.targets(source).find((target) => hasType(target, kind.types));
+    let isNew = false;
+    if (existing === undefined) {
+        if (appendNode(source, kind.processType, kind.processId) === undefined) {
+            kelo.util.error(kind.caller + ": Injecting failed");
+            return false;
+        }
+        isNew = true;
+    }
+    const targets = kelo.graph.targets(rootIdToVertex(sourceRootId));
+    if (targets.length !== 1) {
+        return kelo.throwError(kind.caller + ": Injecting failed");
+    }
+    const rootId = kelo.node.rootId(targets[0]);
+    if (isNew && !changeNodeProcessId(targets[0], kind.processId, true)) {
+        return false;
+    }
+    if (entries !== undefined && entries.length > 0 && !applyEntries(rootIdToVertex(rootId), entries)) {
+        return false;
+    }
+    checkGraphAxioms();
+    return true;
+}
+
+function removeNode(laserCutVertex: kelo.Vertex, kind: NodeKind, strictTargets: boolean): boolean {
+    const source = findSource(laserCutVertex, kind.processType);
+    const targets = kelo.graph.targets(source);
+    if (targets.length !== 1) {
+        if (strictTargets) {
+            kelo.util.error("removeSheetTappingNode(): Wrong number of targets:" + targets.length.toString());
+            return false;
+        }
+        return true;
+    }
+    if (!hasType(targets[0], kind.types)) {
+        return true;
+    }
+    if (!deleteNode(targets[0])) {
+        return false;
+    }
+    checkGraphAxioms();
+    return true;
+}
+
+function hasProcessOfType(type: ProcessType): boolean {
+    return getTable("process").some((row) => row.type === type);
+}
+
+const deburringTypes: readonly ProcessType[] = ["automaticMechanicalDeburring", "manualMechanicalDeburring"];
+
+function deburringKind(): NodeKind {
+    const caller = "addMechanicalDeburringNode()";
+    if (hasProcessOfType("automaticMechanicalDeburring")) {
+        return {
+            types: deburringTypes,
+            processType: "automaticMechanicalDeburring",
+            processId: "automaticMechanicalDeburringId",
+            caller,
+        };
+    }
+    if (hasProcessOfType("manualMechanicalDeburring")) {
+        return {
+            types: deburringTypes,
+            processType: "manualMechanicalDeburring",
+            processId: "manualMechanicalDeburringId",
+            caller,
+        };
+    }
+    return kelo.throwError("addMechanicalDeburringNode(): No deburring process found");
+}
+
+function tappingKind(): NodeKind {
+    if (!hasProcessOfType("sheetTapping")) {
+        return kelo.throwError("addSheetTappingNode(): No tapping process found");
+    }
+    return { types: ["sheetTapping"], processType: "sheetTapping", processId: "sheetTappingId", caller: "addSheetTappingNode()" };
+}
+
+function simpleKind(processType: ProcessType, processId: string): NodeKind {
+    return { types: [processType], processType, processId, caller: "addAdditionalNode()" };
+}
+
+export function addMechanicalDeburringNode(vertex: kelo.Vertex, entries?: readonly UserDataEntryChange[]): boolean {
+    return addNode(vertex, deburringKind(), entries);
+}
+
+export function addSheetTappingNode(vertex: kelo.Vertex, entries?: readonly UserDataEntryChange[]): boolean {
+    return addNode(vertex, tappingKind(), entries);
+}
+
+function applyAdditionalProcess(rootId: kelo.GraphNodeRootId, request: AdditionalProcess): boolean {
+    const vertex = rootIdToVertex(rootId);
+    const entries = request.userDataEntries;
+    switch (request.process) {
+        case "mechanicalDeburring":
+            if (request.addNode) {
+                return addMechanicalDeburringNode(vertex, entries);
+            }
+            // Removal needs no process row: any deburring node goes.
+            return removeNode(
+                vertex,
+                { types: deburringTypes, processType: "automaticMechanicalDeburring", processId: "", caller: "" },
+                false,
+            );
+        case "tapping":
+            if (request.addNode) {
+                return addSheetTappingNode(vertex, entries);
+            }
+            return removeNode(
+                vertex,
+                { types: ["sheetTapping"], processType: "sheetTapping", processId: "", caller: "" },
+                true,
+            );
+        case "slideGrinding":
+        case "countersinking":
+        case "threading": {
+            const kind =
+                request.process === "slideGrinding"
+                    ? simpleKind("slideGrinding", "slideGrindingId")
+                    : request.process === "countersinking"
+                      ? simpleKind("userDefinedCountersinking", "userDefinedCountersinkingId")
+                      : simpleKind("userDefinedThreading", "userDefinedThreadingId");
+            return request.addNode ? addNode(vertex, kind, entries) : removeNode(vertex, kind, false);
+        }
+    }
+}
+
+function hasAttributes(request: VertexKeyWithChangeData): boolean {
+    return request.attributes !== undefined && Object.keys(request.attributes).length > 0;
+}
+
+function hasAdditionalProcesses(request: VertexKeyWithChangeData): boolean {
+    return request.additionalProcesses !== undefined && request.additionalProcesses.length > 0;
+}
+
+function rootIdOfKey(key: string, vertices: readonly kelo.Vertex[]): kelo.GraphNodeRootId {
+    const vertex = vertices.find((candidate) => kelo.util.toKey(candidate) === key);
+    if (vertex === undefined) {
+        return kelo.throwError("No vertex found for key " + key);
+    }
+    return kelo.node.rootId(vertex);
+}
+
+// Vertex keys name the graph as the request was made; they are turned into
+// root ids before the first change, which gives nodes new vertices.
+export function applyChangesToVertices(requests: readonly VertexKeyWithChangeData[]): boolean {
+    if (requests.length === 0 || requests.some((request) => !hasAttributes(request) && !hasAdditionalProcesses(request))) {
+        return false;
+    }
+    const vertices = kelo.graph.vertices();
+    const processRequests = requests
+        .filter(hasAdditionalProcesses)
+        .map((request) => ({ rootId: rootIdOfKey(request.vertexKey, vertices), processes: request.additionalProcesses }));
+    const attributeRequests = requests
+        .filter(hasAttributes)
+        .map((request) => ({ rootId: rootIdOfKey(request.vertexKey, vertices), attributes: request.attributes }));
+
+    for (const request of processRequests) {
+        for (const process of request.processes) {
+            if (!applyAdditionalProcess(request.rootId, process)) {
+                return false;
+            }
+        }
+    }
+    checkGraphAxioms();
+
+    return applyGraphNodeWritableAttributesToRootIds(attributeRequests);
+}
