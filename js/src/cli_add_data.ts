@@ -3,7 +3,9 @@
 // what happened to the others.
 
 import type { Color } from "../lib/generated/enum.js";
-import type { Input, SceneStyle } from "../lib/generated/typeguard.js";
+import type { SceneStyle } from "../lib/generated/typeguard.js";
+import { addToGraph } from "../lib/graph_manipulator.js";
+import type { GraphInput } from "../lib/graph_manipulator.js";
 import { getAllSubJoinings } from "../lib/node_utils.js";
 import { assert, isArray, isNumber, isString, isInstanceOf } from "../lib/utils.js";
 
@@ -132,7 +134,7 @@ export function computeLayerViewDatas(layered: kelo.Layered): LayerViewData[] {
 }
 
 // Phase 0: an input that can go to the graph, or the result that says why not.
-type Prepared = { valid: true; input: Input } | { valid: false; result: AddDataResult };
+type Prepared = { valid: true; input: GraphInput } | { valid: false; result: AddDataResult };
 
 function prepareTwoDimInput(input: TwoDimInput): Prepared {
     for (const tolerance of layeredTolerances) {
@@ -199,10 +201,6 @@ function prepareInputEntry(entry: InputEntry): Prepared {
     }
 }
 
-function addInputsToGraph(inputs: readonly Input[]) {
-    return kelo.graphManipulator.add(inputs);
-}
-
 function vertexKeysOfRootIds(rootIds: readonly kelo.GraphNodeRootId[]): string[] {
     return rootIds.map((rootId) => {
         const vertex = kelo.node.vertexFromRootId(rootId);
@@ -236,7 +234,7 @@ function assertResultsComplete(importIds: readonly string[], results: readonly A
 
 function addPrepared(prepared: readonly Prepared[], flatten: boolean): AddDataResult[] {
     const results: AddDataResult[] = [];
-    const inputs: Input[] = [];
+    const inputs: GraphInput[] = [];
     for (const entry of prepared) {
         if (entry.valid) {
             inputs.push(entry.input);
@@ -248,7 +246,7 @@ function addPrepared(prepared: readonly Prepared[], flatten: boolean): AddDataRe
         return results;
     }
     // Root ids survive the changes that follow; vertices do not.
-    const added = addInputsToGraph(inputs).map((result) => ({
+    const added = addToGraph(inputs).map((result) => ({
         importId: result.id,
         success: result.status === "success",
         rootIds: result.vertices.map((vertex) => kelo.node.rootId(vertex)),

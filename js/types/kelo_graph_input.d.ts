@@ -15,24 +15,6 @@ declare namespace kelo {
         function classify(data: ArrayBuffer): import("../lib/generated/enum.js").InputType;
     }
 
-    namespace graphManipulator {
-        function add(inputs: readonly import("../lib/generated/typeguard.js").Input[]): {
-            id: string;
-            status: import("../lib/generated/enum.js").AddResultStatus;
-            vertices: Vertex[];
-        }[];
-        function clear(): boolean;
-        function deleteNodes(vertices: readonly Vertex[]): boolean;
-        function changeProcess(vertex: Vertex, processId: string, forceProcess: boolean): boolean;
-    }
-
-    namespace node {
-        function checkWorkStepAvailability(
-            vertex: Vertex,
-            workStepTypes: readonly import("../lib/generated/enum.js").WorkStepType[],
-        ): import("../lib/generated/enum.js").WorkStepType[];
-    }
-
     namespace geo {
         namespace util {
             function createLayered(data: ArrayBuffer): Layered | undefined;
@@ -42,9 +24,6 @@ declare namespace kelo {
                 style: import("../lib/generated/typeguard.js").SceneStyle,
             ): Scene;
             function isLayerEmpty(layered: Layered, layerDescriptor: number): boolean;
-            function createIop(
-                segments: readonly import("../lib/generated/typeguard.js").Segment[],
-            ): InnerOuterPolygon | undefined;
             function polygonSegments(polygon: Polygon): import("../lib/generated/typeguard.js").Segment[];
             function addPolygonsToScene(
                 scene: Scene,

@@ -2,6 +2,7 @@
 // flat pattern with bend lines, thickness and a drawing.
 
 import type { WorkStepType } from "../../lib/generated/enum.js";
+import { changeNodeProcessId } from "../../lib/graph_manipulator.js";
 import { computeOrderedProcesses, isAvailableProcess } from "../../lib/process_utils.js";
 import { sceneForVertex } from "../../lib/node_utils.js";
 import { assert, isBoolean, isInstanceOf, isString } from "../../lib/utils.js";
@@ -35,10 +36,6 @@ function isValidGraph(): boolean {
     return type === "sheetBending" || type === "sheetCutting";
 }
 
-function changeNodeProcessId(vertex: kelo.Vertex, processId: string, forced: boolean): boolean {
-    return kelo.graphManipulator.changeProcess(vertex, processId, forced);
-}
-
 // Makes the one terminal node a bending node, or else a cutting node; false
 // when the graph or the process table offers no way.
 function enforceSheetPart(): boolean {
@@ -47,8 +44,9 @@ function enforceSheetPart(): boolean {
         return false;
     }
     const types = kelo.node.checkWorkStepAvailability(terminals[0], ["sheetBending", "sheetCutting"]);
-    const type: WorkStepType | undefined =
-        types.indexOf("sheetBending") !== -1 ? "sheetBending" : types.indexOf("sheetCutting") !== -1 ? "sheetCutting" : undefined;
+    const type: WorkStepType | undefined = (["sheetBending", "sheetCutting"] as WorkStepType[]).find(
+        (candidate) => types.indexOf(candidate) !== -1,
+    );
     if (type === undefined) {
         return false;
     }
