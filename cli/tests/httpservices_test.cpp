@@ -33,8 +33,8 @@
 
 #include <array>
 #include <cmath>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,10 +209,11 @@ protected:
                   .received;
         EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 200);
         const auto body = answer.find("\r\n\r\n");
-        const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(
-                                                               body == std::string::npos ? "" : answer.substr(body + 4)))
+        const QJsonObject result = QJsonDocument::fromJson(
+            QByteArray::fromStdString(body == std::string::npos ? "" : answer.substr(body + 4)))
                                        .object();
-        EXPECT_EQ(result.value("type").toString().toStdString(), "Success") << result.value("error").toString().toStdString();
+        EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
+            << result.value("error").toString().toStdString();
         return result.value("return");
     }
 
@@ -272,7 +273,8 @@ TEST_F(HttpServicesTest, UnfoldAnswersEverySheetFixtureWithItsUnfolding)
         ASSERT_NO_FATAL_FAILURE(clear());
         const QJsonObject answer = service("opt/http_service/unfold.js",
             { { "stepContent", QString::fromStdString(step) }, { "enforceSheetPart", true } });
-        ASSERT_EQ(answer.value("tag").toString().toStdString(), "success") << answer.value("errorType").toString().toStdString();
+        ASSERT_EQ(answer.value("tag").toString().toStdString(), "success")
+            << answer.value("errorType").toString().toStdString();
         EXPECT_EQ(answer.value("sheetPartEnforced").toBool(), c.enforced);
         EXPECT_NEAR(answer.value("sheetThickness").toDouble(), c.thickness, 1e-6);
         const QJsonArray bendLines = answer.value("bendLines").toArray();
@@ -280,7 +282,8 @@ TEST_F(HttpServicesTest, UnfoldAnswersEverySheetFixtureWithItsUnfolding)
             EXPECT_EQ(bendLines.size(), c.bends);
         }
         for (const QJsonValue& bend : bendLines) {
-            EXPECT_EQ(json(bend.toObject().value("innerRadius")), json(bend.toObject().value("constructedInnerRadius")));
+            EXPECT_EQ(
+                json(bend.toObject().value("innerRadius")), json(bend.toObject().value("constructedInnerRadius")));
             EXPECT_FALSE(bend.toObject().value("segments").toArray().isEmpty());
         }
         EXPECT_TRUE(parsesAsXml(answer.value("twoDimSvg").toString()));
@@ -306,8 +309,7 @@ TEST_F(HttpServicesTest, NestorPlacesEveryPartInsideTheTargetAndNoTwoOverlap)
     ASSERT_FALSE(dxf.empty());
     ASSERT_FALSE(step.empty());
     ASSERT_NO_FATAL_FAILURE(clear());
-    const QJsonObject flat
-        = service("opt/http_service/unfold.js", { { "stepContent", QString::fromStdString(step) } });
+    const QJsonObject flat = service("opt/http_service/unfold.js", { { "stepContent", QString::fromStdString(step) } });
     ASSERT_EQ(flat.value("tag").toString().toStdString(), "success");
     const QJsonObject l90Outline = flat.value("innerOuterPolygons").toArray().at(0).toObject();
     const QJsonObject vslotOutline
@@ -334,7 +336,8 @@ TEST_F(HttpServicesTest, NestorPlacesEveryPartInsideTheTargetAndNoTwoOverlap)
         const QJsonObject answer = service("opt/http_service/nestor.js",
             { { "part", c.part }, { "targetBoundary", rectangle(c.width, c.height) }, { "fixedRotations", c.rotations },
                 { "nestingDistance", distance }, { "timeout", 2 } });
-        ASSERT_EQ(answer.value("tag").toString().toStdString(), "success") << answer.value("errorType").toString().toStdString();
+        ASSERT_EQ(answer.value("tag").toString().toStdString(), "success")
+            << answer.value("errorType").toString().toStdString();
         EXPECT_TRUE(parsesAsXml(answer.value("svg").toString()));
         const std::vector<Point> outline = contourPoints(c.outline.value("outerPolygon").toArray());
         Polygon target;
@@ -385,26 +388,28 @@ TEST_F(HttpServicesTest, AssemblyTreeGivesAValidGlbAndLeavesSheetMetalDetectionO
         ASSERT_NO_FATAL_FAILURE(clear());
         const QJsonObject answer = service(
             "opt/http_service/assembly_tree.js", { { "stepContent", QString::fromStdString(fixture(path)) } });
-        ASSERT_EQ(answer.value("tag").toString().toStdString(), "success") << answer.value("errorType").toString().toStdString();
+        ASSERT_EQ(answer.value("tag").toString().toStdString(), "success")
+            << answer.value("errorType").toString().toStdString();
         const QString file = home.filePath(QStringLiteral("model.glb"));
         QFile glb(file);
         ASSERT_TRUE(glb.open(QIODevice::WriteOnly));
         glb.write(QByteArray::fromBase64(answer.value("glbBase64").toString().toLatin1()));
         glb.close();
         QProcess check;
-        check.start(QStringLiteral("node"),
-            { QString::fromStdString((validator / "validate.mjs").string()), file });
+        check.start(QStringLiteral("node"), { QString::fromStdString((validator / "validate.mjs").string()), file });
         ASSERT_TRUE(check.waitForFinished(60000));
         EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
         EXPECT_TRUE(check.readAllStandardOutput().contains(" errors 0 "));
         EXPECT_FALSE(call("probe.js", "processTableIsExternal", {}).toBool());
     }
     // The L profile went in as a plain part; the same model unfolds now.
-    EXPECT_EQ(call("probe.js", "unfolding", {}).toObject().value("workStepType").toString().toStdString(), "userDefinedBase");
+    EXPECT_EQ(
+        call("probe.js", "unfolding", {}).toObject().value("workStepType").toString().toStdString(), "userDefinedBase");
     ASSERT_NO_FATAL_FAILURE(clear());
-    const QJsonObject unfolded
-        = service("opt/http_service/unfold.js", { { "stepContent", QString::fromStdString(fixture("generated/L90.step")) } });
-    EXPECT_EQ(unfolded.value("tag").toString().toStdString(), "success") << unfolded.value("errorType").toString().toStdString();
+    const QJsonObject unfolded = service(
+        "opt/http_service/unfold.js", { { "stepContent", QString::fromStdString(fixture("generated/L90.step")) } });
+    EXPECT_EQ(unfolded.value("tag").toString().toStdString(), "success")
+        << unfolded.value("errorType").toString().toStdString();
     EXPECT_EQ(unfolded.value("bendLines").toArray().size(), 1);
 }
 
@@ -415,12 +420,13 @@ TEST_F(HttpServicesTest, MalformedInputGetsTheServicesErrorTypes)
     const QString shaft = QString::fromStdString(fixture("step/ns_drive_shaft.step"));
     const QString vslot = QString::fromStdString(fixture("dxf/vslot_2020_profile.dxf"));
     const QString bentFlat = QString::fromStdString(fixture("dxf/flat_hat_bracket_t2.dxf"));
-    const QString twoOutlines = QString::fromStdString(dxfOfLines({ { 0, 0, 10, 0 }, { 10, 0, 10, 10 },
-        { 10, 10, 0, 10 }, { 0, 10, 0, 0 }, { 20, 0, 30, 0 }, { 30, 0, 30, 10 }, { 30, 10, 20, 10 },
-        { 20, 10, 20, 0 } }));
+    const QString twoOutlines
+        = QString::fromStdString(dxfOfLines({ { 0, 0, 10, 0 }, { 10, 0, 10, 10 }, { 10, 10, 0, 10 }, { 0, 10, 0, 0 },
+            { 20, 0, 30, 0 }, { 30, 0, 30, 10 }, { 30, 10, 20, 10 }, { 20, 10, 20, 0 } }));
     const auto part = [](const QString& dxf) { return QJsonObject { { "tag", "dxf" }, { "dxfContent", dxf } }; };
     const auto outline = [](const QJsonArray& outer) {
-        return QJsonObject { { "tag", "iop" }, { "iop", QJsonObject { { "outerPolygon", outer }, { "innerPolygons", QJsonArray {} } } } };
+        return QJsonObject { { "tag", "iop" },
+            { "iop", QJsonObject { { "outerPolygon", outer }, { "innerPolygons", QJsonArray {} } } } };
     };
     const auto nestor = [&](const QJsonValue& p, const QJsonArray& target, const QJsonValue& timeout) {
         return QJsonObject { { "part", p }, { "targetBoundary", target }, { "fixedRotations", QJsonArray {} },
@@ -447,19 +453,17 @@ TEST_F(HttpServicesTest, MalformedInputGetsTheServicesErrorTypes)
         { "unfold of a shaft", unfold, { QJsonObject { { "stepContent", shaft } } }, "modelInvalid" },
         { "unfold of a shaft, enforced", unfold,
             { QJsonObject { { "stepContent", shaft }, { "enforceSheetPart", true } } }, "modelInvalid" },
-        { "unfold of no STEP", unfold, { QJsonObject { { "stepContent", "ISO-10303-21; nothing" } } },
-            "modelInvalid" },
+        { "unfold of no STEP", unfold, { QJsonObject { { "stepContent", "ISO-10303-21; nothing" } } }, "modelInvalid" },
         { "second unfold in the same graph", unfold, { QJsonObject { { "stepContent", l90 } } }, "modelInvalid",
             unfold },
         { "nestor of nothing", nest, { QJsonObject {} }, "inputInvalid" },
-        { "nestor of a part without tag", nest, { nestor(QJsonObject { { "dxfContent", vslot } }, rectangle(100, 100), 1) },
-            "inputInvalid" },
+        { "nestor of a part without tag", nest,
+            { nestor(QJsonObject { { "dxfContent", vslot } }, rectangle(100, 100), 1) }, "inputInvalid" },
         { "nestor with a text as timeout", nest, { nestor(part(vslot), rectangle(100, 100), "1") }, "inputInvalid" },
         { "nestor of an empty DXF", nest, { nestor(part(""), rectangle(100, 100), 1) }, "inputInvalid" },
         { "nestor of open contours", nest, { nestor(part(bentFlat), rectangle(1000, 1000), 1) }, "inputInvalid" },
         { "nestor of two outlines", nest, { nestor(part(twoOutlines), rectangle(100, 100), 1) }, "inputInvalid" },
-        { "nestor of a part without area", nest, { nestor(outline(noArea), rectangle(100, 100), 1) },
-            "inputInvalid" },
+        { "nestor of a part without area", nest, { nestor(outline(noArea), rectangle(100, 100), 1) }, "inputInvalid" },
         { "nestor into no target", nest, { nestor(part(vslot), {}, 1) }, "inputInvalid" },
         { "nestor of a part larger than the target", nest, { nestor(part(vslot), rectangle(15, 15), 1) },
             "nestingFailed" },
@@ -521,8 +525,7 @@ TEST_F(HttpServicesTest, AddDataGivesEveryInputOneResult)
     for (const Gap g : { Gap { 0.0005, "AddSuccess" }, Gap { 0.03, "AddSuccess" }, Gap { 0.08, "AddSuccess" },
              Gap { 0.5, "InvalidLayered" } }) {
         SCOPED_TRACE(g.gap);
-        const QJsonArray one
-            = upload({ entry("square", squareWithGap(g.gap)) });
+        const QJsonArray one = upload({ entry("square", squareWithGap(g.gap)) });
         ASSERT_EQ(one.size(), 1);
         EXPECT_EQ(one.at(0).toObject().value("tag").toString().toStdString(), g.tag);
     }
