@@ -38,7 +38,11 @@ const QByteArray calcModule
       "import { sheetConsumptionOfNestings, roundUpToModulus, computeNumPartsPerTube, grossTubeConsumption,\n"
       "  sheetSourceShare } from 'qrc:/js/lib/sheet_util.js';\n"
       "import { Costs } from 'qrc:/js/lib/calc_costs.js';\n"
-      "import { computeNodeMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { computeNodeMass, computeSheetConsumption, computeSheetConsumptionNestedParts,\n"
+      "  computeCompleteSingleSheetMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { computeArticleSheetConsumption, computeProjectSellingPrice, computeRecursiveArticleScaleSellingPrice "
+      "}\n"
+      "  from 'qrc:/js/src/export_calc_costs.js';\n"
       "import { setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function rows(type) { return kelo.tables.get(type).content; }\n"
@@ -113,6 +117,59 @@ const QByteArray calcModule
       "  var unit = h.unit + m * (row.unitTime * 60 + n * row.unitTimePerBend * 60);\n"
       "  return { setup: setup, unit: unit, material: 0, setupCosts: r * setup, unitCosts: r * unit };\n"
       "}\n"
+      "// A sheet node: the consumption of its nesting with the sheet's modulus\n"
+      "// rules, its price, the scrap credit, and the handling of whole sheets.\n"
+      "function sheetHand(v) {\n"
+      "  var rep = node.twoDimRep(v), n2 = kelo.cam.nest2, G = kelo.geo.util, t = node.sheetThickness(v);\n"
+      "  var tb = G.boundingBox2d(n2.nestingTargetBoundary(rep, 0));\n"
+      "  var Tx = tb.upper.entries[0] - tb.lower.entries[0], Ty = tb.upper.entries[1] - tb.lower.entries[1];\n"
+      "  var material = node.deducedData(v).sheetMaterial.identifier;\n"
+      "  var sheet = rows('sheet').filter(function (r) { return r.dimX === Tx && r.dimY === Ty\n"
+      "    && Math.abs(r.thickness - t) < 0.01 && r.sheetMaterialId === material; })[0];\n"
+      "  var mod = rows('sheetModulus').filter(function (r) { return r.sheetId === sheet.identifier; })[0]\n"
+      "    || { xModulus: 0, yModulus: 0, applyToAll: true };\n"
+      "  function up(used, side, m) { return m < 0.0001 ? used : Math.min(side, Math.ceil(used / (side * m)) * side * "
+      "m); "
+      "}\n"
+      "  var nestings = n2.nestingDescriptors(rep).map(function (d) {\n"
+      "    var b = n2.nestingBoundingBox(rep, d), m = n2.nestingMultiplicity(rep, d);\n"
+      "    var ux = up(Math.min(10 + b.upper.entries[0] - b.lower.entries[0], Tx), Tx, mod.xModulus);\n"
+      "    var uy = up(Math.min(10 + b.upper.entries[1] - b.lower.entries[1], Ty), Ty, mod.yModulus);\n"
+      "    return { m: m, f: ux * uy / (Tx * Ty), parts: m * n2.netVolumeNestedParts(rep, d, 0) / (Tx * Ty) };\n"
+      "  });\n"
+      "  var T = 0, P = 0, count = 0, rest = -1;\n"
+      "  var singles = nestings.filter(function (x) { return x.m === 1; }), pool = singles.length ? singles : "
+      "nestings;\n"
+      "  pool.forEach(function (x) { if (rest < 0 || x.f < nestings[rest].f) { rest = nestings.indexOf(x); } });\n"
+      "  nestings.forEach(function (x, i) {\n"
+      "    T += mod.applyToAll ? x.m * x.f : i === rest ? x.m - 1 + x.f : x.m; P += x.parts; count += x.m;\n"
+      "  });\n"
+      "  var density = rows('sheetMaterialDensity').filter(function (r) { return r.sheetMaterialId === material; "
+      "})[0].density;\n"
+      "  var perSheet = Tx * Ty * t * density * 1e-9;\n"
+      "  var scrap = rows('sheetMaterialScrapValue').filter(function (r) { return r.sheetMaterialId === material; "
+      "})[0];\n"
+      "  var credit = scrap ? scrap.scrapValue * (T - P) * perSheet : 0;\n"
+      "  var price = rows('sheetPrice').filter(function (r) { return r.sheetId === sheet.identifier; "
+      "})[0].pricePerSheet;\n"
+      "  var report = g.reachable(v).some(function (x) { return node.userData(x).testReportRequired === true; }) ? 20 "
+      ": "
+      "0;\n"
+      "  var best;\n"
+      "  rows('processHandlingTime').forEach(function (r) {\n"
+      "    if (r.processId === node.processId(v) && r.mass < perSheet && (!best || r.mass > best.mass)) { best = r; }\n"
+      "  });\n"
+      "  var h = best ? { setup: 60 * best.setupTimeDelta, unit: 60 * best.unitTimeDelta * count } : { setup: 0, unit: "
+      "0 "
+      "};\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v);\n"
+      "  var unit = h.unit + count * minutes('processUnitTimeFallback', v);\n"
+      "  var rateRow = rows('processRate').filter(function (x) { return x.processId === node.processId(v); })[0];\n"
+      "  var r = rateRow ? rateRow.rate / 3600 : 0;\n"
+      "  return { setup: setup, unit: unit, material: report + Math.max(0, T * price - credit), setupCosts: r * "
+      "setup,\n"
+      "    unitCosts: r * unit, consumption: T, parts: P, mass: perSheet };\n"
+      "}\n"
       "function figures(v, cache, multiplicity) {\n"
       "  var t = computeNodeTimes(v, multiplicity, cache), c = computeNodeCosts(v, multiplicity, cache);\n"
       "  return { setup: t ? t.setup : 'N/A', unit: t ? t.unit : 'N/A', material: c ? c.material : 'N/A',\n"
@@ -122,20 +179,49 @@ const QByteArray calcModule
       "// pieces are three times those of one.\n"
       "export function byHand() {\n"
       "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  if (a[1] === 'modulus') {\n"
+      "    setInternalTable('sheetModulus', rows('sheet').map(function (r) {\n"
+      "      return { sheetId: r.identifier, xModulus: 0.25, yModulus: 0.5, applyToAll: false }; }));\n"
+      "    setInternalTable('sheetMaterialScrapValue', rows('sheetMaterial').map(function (r) {\n"
+      "      return { sheetMaterialId: r.identifier, scrapValue: 0.3 }; }));\n"
+      "  }\n"
       "  add(a[0]);\n"
-      "  var hands = { sheetCutting: laserHand, sheetBending: bendHand }, cache = createCalcCache();\n"
+      "  var hands = { sheet: sheetHand, sheetCutting: laserHand, sheetBending: bendHand }, cache = "
+      "createCalcCache();\n"
+      "  var material = 0, work = 0;\n"
+      "  ofType('sheet').forEach(function (v) {\n"
+      "    var hand = sheetHand(v), cut = g.targets(v)[0];\n"
+      "    out.push(['consumption sheets', computeSheetConsumption(v), hand.consumption]);\n"
+      "    out.push(['consumption parts', computeSheetConsumptionNestedParts(v), hand.parts]);\n"
+      "    out.push(['consumption article', computeArticleSheetConsumption(g.article(cut), cache), "
+      "hand.consumption]);\n"
+      "    out.push(['consumption whole sheet mass', computeCompleteSingleSheetMass(v), hand.mass]);\n"
+      "  });\n"
       "  Object.keys(hands).forEach(function (type) {\n"
       "    ofType(type).forEach(function (v) {\n"
       "      var hand = hands[type](v), plain = figures(v), cached = figures(v, cache), triple = figures(v, cache, "
       "3);\n"
+      "      delete hand.consumption; delete hand.parts; delete hand.mass;\n"
       "      Object.keys(hand).forEach(function (k) {\n"
       "        out.push([type + ' ' + k, plain[k], hand[k]]);\n"
       "        out.push([type + ' cached ' + k, cached[k], hand[k]]);\n"
       "        var scaled = k === 'setup' || k === 'setupCosts' ? hand[k] : 3 * hand[k];\n"
       "        out.push([type + ' x3 ' + k, triple[k], scaled]);\n"
       "      });\n"
+      "      material += hand.material; work += hand.setupCosts + hand.unitCosts;\n"
       "    });\n"
       "  });\n"
+      "  // One part of one piece on its own sheet: it carries the whole sheet. Work\n"
+      "  // carries the overhead, material its own surcharge, both the global one,\n"
+      "  // and the price is rounded up to the cent.\n"
+      "  function factor(type) { return rows('surcharge').reduce(function (f, r) {\n"
+      "    return r.type === type ? f * (1 + r.value) : f; }, 1); }\n"
+      "  var price = Math.ceil(100 * factor('globalFactor') * (factor('productionOverheadFactor') * work\n"
+      "    + factor('materialCostsFactor') * material)) / 100;\n"
+      "  var last = g.vertices().filter(function (v) { return g.targets(v).length === 0; })[0];\n"
+      "  out.push(['price project', computeProjectSellingPrice(cache), price]);\n"
+      "  out.push(['price recursive', computeRecursiveArticleScaleSellingPrice(g.article(last), 1, cache), price]);\n"
+      "  out.push(['price uncached', computeProjectSellingPrice(), price]);\n"
       "  return JSON.stringify(out);\n"
       "}\n"
       "// Every node of the job: its times and costs, each a finite number or N/A.\n"
@@ -269,6 +355,106 @@ const QByteArray calcModule
       "    'costs negative unit': attempt(function () { return new Costs(0, 0, -1); }),\n"
       "  };\n"
       "  return JSON.stringify(r);\n"
+      "}\n"
+      "import { computeSheetSourceShare, computeSemimanufacturedShareCosts, "
+      "computeArticleManufacturingPriceExclSurcharges,\n"
+      "  computeNodeManufacturingPriceInclSurcharges } from 'qrc:/js/src/export_calc_costs.js';\n"
+      "import { sheetFilterSheetIds, extractUserSelection } from 'qrc:/js/lib/sheet_util.js';\n"
+      "import { sheetIdForVertex } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { computeAllowedSheets } from 'qrc:/js/lib/graph_utils.js';\n"
+      "import { createUpdatedNodeUserData } from 'qrc:/js/lib/userdata_utils.js';\n"
+      "function surcharge(type) {\n"
+      "  return rows('surcharge').reduce(function (f, r) { return r.type === type ? f * (1 + r.value) : f; }, 1);\n"
+      "}\n"
+      "function setEntry(root, name, value) {\n"
+      "  var v = node.vertexFromRootId(root);\n"
+      "  kelo.graphManipulator.changeNodeUserData(v, createUpdatedNodeUserData(name, v, value));\n"
+      "}\n"
+      "function area(v) { return kelo.cam.util.twoDimRepVolume(node.twoDimRep(v)) * node.multiplicity(v); }\n"
+      "// The share of the article in its sheet, by the area its pieces cover.\n"
+      "function handShare(article) {\n"
+      "  var all = g.targets(g.sources(article[0])[0]).reduce(function (s, t) { return s + area(t); }, 0);\n"
+      "  return area(article[0]) / all;\n"
+      "}\n"
+      "// Work carries the overhead, material its surcharge, a user's price neither;\n"
+      "// all of them the global surcharge; rounded up to the cent per piece.\n"
+      "function handPrice(article, override) {\n"
+      "  var q = node.multiplicity(article[0]), share = handShare(article), sheet = "
+      "computeNodeCosts(g.sources(article[0])[0], 1);\n"
+      "  var material = share * sheet.material, work = share * (sheet.setup + sheet.unit), fixed = 0;\n"
+      "  article.forEach(function (v) {\n"
+      "    if (override && node.workStepType(v) === 'sheetBending') { fixed += override; return; }\n"
+      "    var c = computeNodeCosts(v, q); material += c.material; work += c.setup + c.unit;\n"
+      "  });\n"
+      "  var price = surcharge('globalFactor') * (surcharge('productionOverheadFactor') * work\n"
+      "    + surcharge('materialCostsFactor') * material + fixed);\n"
+      "  return Math.ceil(100 * price / q) * q / 100;\n"
+      "}\n"
+      "function handProject(override) {\n"
+      "  return g.articles().filter(function (a) { return node.workStepType(a[0]) !== 'sheet'; })\n"
+      "    .reduce(function (s, a) { return s + handPrice(a, override); }, 0);\n"
+      "}\n"
+      "// Two plates of 1.5 mm on one sheet, one of them in three pieces, and the L\n"
+      "// of 2 mm on a sheet of its own.\n"
+      "export function sharedSheet() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  // Sheets that take time and have a rate, so that their setup and unit\n"
+      "  // costs are shared too.\n"
+      "  function sheetRow(type, member, value) {\n"
+      "    setInternalTable(type, rows(type).filter(function (r) { return r.processId !== 'sheetId'; })\n"
+      "      .concat([JSON.parse('{\"processId\":\"sheetId\",\"' + member + '\":' + value + '}')]));\n"
+      "  }\n"
+      "  sheetRow('processRate', 'rate', 60);\n"
+      "  sheetRow('processSetupTimeFallback', 'time', 3);\n"
+      "  sheetRow('processUnitTimeFallback', 'time', 2);\n"
+      "  [a[0], a[0], a[1]].forEach(add);\n"
+      "  function plates() { return ofType('sheetCutting').filter(function (v) { return node.sheetThickness(v) < 1.75; "
+      "}); }\n"
+      "  kelo.graphManipulator.changeImportMultiplicity(plates()[0], 3);\n"
+      "  var sheet = g.sources(plates()[0])[0], sheetCosts = computeNodeCosts(sheet, 1), sum = [0, 0, 0];\n"
+      "  g.targets(sheet).forEach(function (cut) {\n"
+      "    var article = g.article(cut), m = node.multiplicity(cut), s = computeSemimanufacturedShareCosts(article, "
+      "m);\n"
+      "    out.push(['share of ' + m + ' pieces', computeSheetSourceShare(article), handShare(article)]);\n"
+      "    out.push(['share of ' + m + ' pieces by their number', computeSheetSourceShare(article), m / 4]);\n"
+      "    sum[0] += s.material; sum[1] += s.setup; sum[2] += s.unit;\n"
+      "  });\n"
+      "  out.push(['shares sum to the sheet material', sum[0], sheetCosts.material]);\n"
+      "  out.push(['shares sum to the sheet setup', sum[1], sheetCosts.setup]);\n"
+      "  out.push(['shares sum to the sheet unit', sum[2], sheetCosts.unit]);\n"
+      "  out.push(['project price', computeProjectSellingPrice(), handProject()]);\n"
+      "  var bend = node.rootId(ofType('sheetBending')[0]);\n"
+      "  setEntry(bend, 'userDefinedScalePrices', [{ scaleValue: 0, price: 80 }]);\n"
+      "  out.push(['override node price', computeNodeManufacturingPriceInclSurcharges(node.vertexFromRootId(bend), 1), "
+      "80]);\n"
+      "  out.push(['override article costs', String(computeArticleManufacturingPriceExclSurcharges(\n"
+      "    g.article(node.vertexFromRootId(bend)), 1)), 'undefined']);\n"
+      "  out.push(['override project price', computeProjectSellingPrice(), handProject(80)]);\n"
+      "  // Filters on both plates: the sheet admits the formats both admit.\n"
+      "  var id = sheetIdForVertex(g.sources(plates()[0])[0]);\n"
+      "  var others = rows('sheet').map(function (r) { return r.identifier; }).filter(function (x) { return x !== id; "
+      "});\n"
+      "  var roots = plates().map(node.rootId);\n"
+      "  setEntry(roots[0], 'sheetFilterSheetIds', [others[0], id, others[1]]);\n"
+      "  setEntry(roots[1], 'sheetFilterSheetIds', [others[1], id]);\n"
+      "  sheet = g.sources(node.vertexFromRootId(roots[0]))[0];\n"
+      "  var t = node.sheetThickness(sheet), material = node.deducedData(sheet).sheetMaterial.identifier;\n"
+      "  out.push(['filter', JSON.stringify(sheetFilterSheetIds(sheet)), JSON.stringify([id, others[1]])]);\n"
+      "  out.push(['filter selection', extractUserSelection(sheet, rows('sheet')).map(function (r) { return "
+      "r.identifier; }).join(),\n"
+      "    rows('sheet').filter(function (r) { return r.identifier === id || r.identifier === others[1]; })\n"
+      "      .map(function (r) { return r.identifier; }).join()]);\n"
+      "  out.push(['filter format', sheetIdForVertex(sheet), id]);\n"
+      "  out.push(['format 1 mm larger', String(sheetIdForVertex(sheet, rows('sheet').map(function (r) {\n"
+      "    return Object.assign({}, r, { dimX: r.dimX + 1 }); }))), 'undefined']);\n"
+      "  out.push(['allowed sheets', computeAllowedSheets(sheet).map(function (r) { return r.identifier; }).join(),\n"
+      "    rows('sheet').filter(function (r) {\n"
+      "      return r.sheetMaterialId === material && Math.abs(r.thickness - t) < 0.01 && r.dimX >= 220 && r.dimY >= "
+      "110;\n"
+      "    }).map(function (r) { return r.identifier; }).join()]);\n"
+      "  out.push(['allowed sheets of a cut', attempt(function () { return computeAllowedSheets(plates()[0]); }),\n"
+      "    'Assertion failure: computeAllowedSheets(): Wrong WorkStepType']);\n"
+      "  return JSON.stringify(out);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -393,16 +579,29 @@ protected:
     std::filesystem::path fixtures;
 };
 
-// The laser cut of the plate and of the L's flat, and the L's bends.
+// The sheets, the laser cut of the plate and of the L's flat, and the L's
+// bends; on the default tables and with sheet moduli and a scrap value.
 TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
 {
-    const std::pair<const char*, std::vector<std::string>> cases[] = {
-        { "generated/plate_200x100.step", { "sheetCutting" } },
-        { "generated/L90.step", { "sheetCutting", "sheetBending" } },
+    struct Case {
+        const char* file;
+        const char* tables;
+        std::map<std::string, int> rows;
     };
-    for (const auto& [file, types] : cases) {
-        SCOPED_TRACE(file);
-        const QJsonArray figures = returned(run(QStringLiteral("byHand"), { fixture(file) })).array();
+    // Five figures each, plain, cached and for three pieces; four consumption
+    // figures per sheet node; the job's price three ways.
+    const Case cases[] = {
+        { "generated/plate_200x100.step", "default",
+            { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
+        { "generated/plate_200x100.step", "modulus",
+            { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
+        { "generated/L90.step", "default",
+            { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 }, { "sheetBending", 15 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.tables);
+        const QJsonArray figures
+            = returned(run(QStringLiteral("byHand"), { fixture(c.file), QString::fromLatin1(c.tables) })).array();
         std::map<std::string, int> seen;
         for (const auto& entry : figures) {
             const QJsonArray row = entry.toArray();
@@ -413,14 +612,41 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             const double hand = row.at(2).toDouble();
             EXPECT_TRUE(std::isfinite(hand));
             EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+            if (label == "sheet material") {
+                // Sheets are bought whole or by their used part: never for nothing.
+                EXPECT_GT(hand, 0.0);
+            }
             ++seen[label.substr(0, label.find(' '))];
         }
-        for (const auto& type : types) {
-            // Five figures, plain, cached and for three pieces.
-            EXPECT_EQ(seen[type], 15) << type;
-        }
-        EXPECT_EQ(seen.size(), types.size());
+        EXPECT_EQ(seen, c.rows);
     }
+}
+
+// Parts cut from one sheet share its costs by the area of their pieces and
+// together carry all of it; a user's price replaces a node's costs; the
+// sheet filters of the parts meet in the sheet node.
+TEST_F(FixtureCalculationTest, PartsOfOneSheetShareItsCostsAndFilters)
+{
+    const QJsonArray rows = returned(
+        run(QStringLiteral("sharedSheet"), { fixture("generated/plate_200x100.step"), fixture("generated/L90.step") }))
+                                .array();
+    std::set<std::string> labels;
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        const std::string label = row.at(0).toString().toStdString();
+        SCOPED_TRACE(label);
+        labels.insert(label);
+        if (row.at(2).isDouble()) {
+            ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+            const double hand = row.at(2).toDouble();
+            EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+        } else {
+            EXPECT_EQ(row.at(1).toString().toStdString(), row.at(2).toString().toStdString());
+        }
+    }
+    EXPECT_EQ(labels.size(), 17u);
+    EXPECT_EQ(labels.count("share of 3 pieces"), 1u);
+    EXPECT_EQ(labels.count("share of 1 pieces"), 1u);
 }
 
 // Per node of a job: finite figures, and N/A, with a warning, where the
@@ -433,10 +659,10 @@ TEST_F(FixtureCalculationTest, EveryFigureIsFiniteOrAbsent)
         std::map<std::string, bool> priced;
     };
     const Case cases[] = {
-        { "generated/plate_200x100.step", "default", { { "sheet", false }, { "sheetCutting", true } } },
-        { "generated/L90.step", "default", { { "sheet", false }, { "sheetBending", true }, { "sheetCutting", true } } },
+        { "generated/plate_200x100.step", "default", { { "sheet", true }, { "sheetCutting", true } } },
+        { "generated/L90.step", "default", { { "sheet", true }, { "sheetBending", true }, { "sheetCutting", true } } },
         { "generated/L90.step", "noBendRate",
-            { { "sheet", false }, { "sheetBending", false }, { "sheetCutting", true } } },
+            { { "sheet", true }, { "sheetBending", false }, { "sheetCutting", true } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.tables);
@@ -461,6 +687,9 @@ TEST_F(FixtureCalculationTest, EveryFigureIsFiniteOrAbsent)
                 EXPECT_GT(figures.value("unit").toDouble(), 0.0) << type;
                 EXPECT_GT(figures.value("unitCosts").toDouble(), 0.0) << type;
             }
+            if (complete && type == "sheet") {
+                EXPECT_GT(figures.value("material").toDouble(), 0.0);
+            }
             priced[type] = complete;
         }
         EXPECT_EQ(priced, c.priced);
@@ -483,8 +712,9 @@ TEST_F(FixtureCalculationTest, CompletionTimeInEachMode)
     EXPECT_GT(modes.at(0).toArray().at(1).toDouble(), modes.at(1).toArray().at(1).toDouble());
 }
 
-// Through the HTTP server: the plate, the bent L and the round tube in one
-// job. The tube is not priced yet, so the job's totals are absent, not 0.
+// Through the HTTP server: the plate and the bent L make a job with finite
+// totals; the round tube added by a second request to the same job is not
+// priced yet, so the totals become absent, not 0.
 TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
 {
     const std::uint16_t port = testing::freePort();
@@ -492,46 +722,70 @@ TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
         QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
     ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
     ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
-    QJsonArray paths;
-    for (const char* file : { "generated/plate_200x100.step", "generated/L90.step", "generated/tube_round_40.step" }) {
-        paths.append(fixture(file));
-    }
-    const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
-        { "args", QJsonArray { paths } } };
-    const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
-    const testing::RawExchange exchange = testing::rawExchange(port,
-        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
-    const auto split = exchange.received.find("\r\n\r\n");
-    ASSERT_NE(split, std::string::npos) << exchange.received;
-    const QJsonObject answer
-        = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(split + 4))).object();
-    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
-    const QJsonObject result = answer.value("return").toObject();
-    std::multiset<std::string> priced;
-    std::multiset<std::string> absent;
-    for (const auto& entry : result.value("nodes").toArray()) {
-        const QJsonObject figures = entry.toObject();
-        const std::string type = figures.value("type").toString().toStdString();
-        bool complete = true;
-        for (const char* key : { "setup", "unit", "material", "setupCosts", "unitCosts" }) {
-            const QJsonValue value = figures.value(key);
-            if (value.isDouble()) {
-                EXPECT_TRUE(std::isfinite(value.toDouble())) << type << " " << key;
+    struct Step {
+        std::vector<const char*> files;
+        std::multiset<std::string> priced;
+        std::multiset<std::string> absent;
+        bool finiteTotals;
+    };
+    const Step steps[] = {
+        { { "generated/plate_200x100.step", "generated/L90.step" },
+            { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting" }, {}, true },
+        { { "generated/tube_round_40.step" }, { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting" },
+            { "tube", "tubeCutting" }, false },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.files.front());
+        QJsonArray paths;
+        for (const char* file : step.files) {
+            paths.append(fixture(file));
+        }
+        const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
+            { "args", QJsonArray { paths } } };
+        const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
+        const testing::RawExchange exchange = testing::rawExchange(port,
+            "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        const auto split = exchange.received.find("\r\n\r\n");
+        ASSERT_NE(split, std::string::npos) << exchange.received;
+        const QJsonObject answer
+            = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(split + 4))).object();
+        ASSERT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
+        const QJsonObject result = answer.value("return").toObject();
+        std::multiset<std::string> priced;
+        std::multiset<std::string> absent;
+        for (const auto& entry : result.value("nodes").toArray()) {
+            const QJsonObject figures = entry.toObject();
+            const std::string type = figures.value("type").toString().toStdString();
+            bool complete = true;
+            for (const char* key : { "setup", "unit", "material", "setupCosts", "unitCosts" }) {
+                const QJsonValue value = figures.value(key);
+                if (value.isDouble()) {
+                    EXPECT_TRUE(std::isfinite(value.toDouble())) << type << " " << key;
+                } else {
+                    EXPECT_EQ(value.toString(), QString("N/A")) << type << " " << key;
+                    complete = false;
+                }
+            }
+            if (complete) {
+                // A sheet is paid for by its material, the work steps by their time.
+                EXPECT_GT(figures.value(type == "sheet" ? "material" : "unitCosts").toDouble(), 0.0) << type;
+            }
+            (complete ? priced : absent).insert(type);
+        }
+        EXPECT_EQ(priced, step.priced);
+        EXPECT_EQ(absent, step.absent);
+        const QJsonObject totals = result.value("totals").toObject();
+        for (const char* key : { "setup", "unit", "costs" }) {
+            const QJsonValue value = totals.value(key);
+            if (step.finiteTotals) {
+                ASSERT_TRUE(value.isDouble()) << key << " " << value.toString().toStdString();
+                EXPECT_TRUE(std::isfinite(value.toDouble())) << key;
+                EXPECT_GT(value.toDouble(), 0.0) << key;
             } else {
-                EXPECT_EQ(value.toString(), QString("N/A")) << type << " " << key;
-                complete = false;
+                EXPECT_EQ(value.toString(), QString("N/A")) << key;
             }
         }
-        if (complete) {
-            EXPECT_GT(figures.value("unitCosts").toDouble(), 0.0) << type;
-        }
-        (complete ? priced : absent).insert(type);
     }
-    EXPECT_EQ(priced, (std::multiset<std::string> { "sheetBending", "sheetCutting", "sheetCutting" }));
-    EXPECT_EQ(absent, (std::multiset<std::string> { "sheet", "sheet", "tube", "tubeCutting" }));
-    const QJsonObject totals = result.value("totals").toObject();
-    EXPECT_EQ(totals.value("costs").toString(), QString("N/A"));
-    EXPECT_EQ(totals.value("unit").toString(), QString("N/A"));
     server->terminate();
     server->waitForFinished(10000);
 }

@@ -136,6 +136,77 @@ const QByteArray jobModule
       "    return wanted + ' ' + placed;\n"
       "  }).sort().join(' | ');\n"
       "}\n"
+      "// The tube model added count times: the bar its cutting node is cut from,\n"
+      "// then per bar layout of the tube node its parts and bars; every part must\n"
+      "// be placed once, no bar overfilled. Forcing the tube node's process makes\n"
+      "// it nest again on its own, which must give the same bars.\n"
+      "export function tubeBars() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), count = Number(a[1]);\n"
+      "  add(a[0]);\n"
+      "  var of = function (type) { return g.vertices().filter(function (v) { return node.workStepType(v) === type; "
+      "}); };\n"
+      "  kelo.graphManipulator.changeImportMultiplicity(of('tubeCutting')[0], count);\n"
+      "  var cut = of('tubeCutting')[0], length = node.profileExtrusionLength(cut), bar = nu.tubeForVertex(cut);\n"
+      "  function bars() {\n"
+      "    var result = node.tubeNestingResult(of('tube')[0]);\n"
+      "    if (result === undefined) { return 'none'; }\n"
+      "    var placed = 0, used = 0, overfilled = 0;\n"
+      "    var layouts = result.nestings.map(function (n) {\n"
+      "      placed += n.transformations.length * n.multiplicity;\n"
+      "      used += n.multiplicity * result.inputLength;\n"
+      "      n.transformations.forEach(function (t) {\n"
+      "        if (t.origin.entries[0] + length > result.inputLength + 1e-6) { overfilled += 1; } });\n"
+      "      return n.multiplicity + 'x' + n.transformations.length;\n"
+      "    });\n"
+      "    return result.inputLength + ' ' + layouts.join('+') + ' placed ' + placed + ' long enough '\n"
+      "      + (used >= placed * length) + ' overfilled ' + overfilled;\n"
+      "  }\n"
+      "  var first = bars();\n"
+      "  var tube = of('tube')[0];\n"
+      "  kelo.graphManipulator.changeProcess(tube, node.processId(tube), true);\n"
+      "  var again = bars();\n"
+      "  return bar.identifier + ' ' + bar.dimX + ' ' + length.toFixed(3) + ' | ' + first\n"
+      "    + (again === first ? '' : ' <> ' + again);\n"
+      "}\n"
+      "// The bar the round tube is cut from among rows that each miss one rule\n"
+      "// (profile, material, specification, stock, length) and two that keep them\n"
+      "// all; then with so much clamping that no row is long enough. Bars used by\n"
+      "// count pieces, gross and net (the part's volume is 70952.006 mm3).\n"
+      "export function tubeChoice() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[0]);\n"
+      "  var cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'tubeCutting'; })[0];\n"
+      "  kelo.graphManipulator.changeImportMultiplicity(cut, Number(a[1]));\n"
+      "  cut = g.vertices().filter(function (v) { return node.workStepType(v) === 'tubeCutting'; })[0];\n"
+      "  var own = nu.tubeForVertex(cut), profile = nu.tubeProfileForVertex(cut).identifier;\n"
+      "  var other = kelo.tables.get('tubeProfile').content.filter(function (r) { return r.identifier !== profile; "
+      "})[0];\n"
+      "  function row(id, changes) {\n"
+      "    var r = { identifier: id, name: id, tubeMaterialId: own.tubeMaterialId, tubeProfileId: profile,\n"
+      "      tubeSpecificationId: own.tubeSpecificationId, dimX: 6000 };\n"
+      "    Object.keys(changes).forEach(function (k) { r[k] = changes[k]; });\n"
+      "    return r;\n"
+      "  }\n"
+      "  var otherMaterial = kelo.tables.get('tubeMaterial').content.filter(function (r) {\n"
+      "    return r.identifier !== own.tubeMaterialId; })[0].identifier;\n"
+      "  var otherSpecification = kelo.tables.get('tubeSpecification').content.filter(function (r) {\n"
+      "    return r.identifier !== own.tubeSpecificationId; })[0].identifier;\n"
+      "  setInternalTable('tube', [row('kept', {}), row('profile', { tubeProfileId: other.identifier, dimX: 9000 }),\n"
+      "    row('material', { tubeMaterialId: otherMaterial, dimX: 9000 }),\n"
+      "    row('specification', { tubeSpecificationId: otherSpecification, dimX: 9000 }),\n"
+      "    row('stock', { dimX: 9000 }), row('short', { dimX: 299 }), row('longest', { dimX: 6500 })]);\n"
+      "  setInternalTable('tubeStock', [{ tubeId: 'stock', count: 0 }, { tubeId: 'kept', count: 3 }]);\n"
+      "  var chosen = nu.tubeForVertex(cut);\n"
+      "  var r = [own.dimX, chosen.identifier, chosen.dimX, nu.grossTubeConsumptionForVertex(cut).toFixed(4),\n"
+      "    nu.grossTubeConsumptionForVertex(cut, row('k', { dimX: 6000 })).toFixed(4),\n"
+      "    Math.abs(gu.netTubeConsumptionForVertex(cut, row('k', { dimX: 6000 })) * 6000 * Math.PI * (400 - 324)\n"
+      "      / node.multiplicity(cut) / 70952.00622851973 - 1) < 1e-5,\n"
+      "    String(nu.grossTubeConsumptionForVertex(cut, row('k', { dimX: 299 })))];\n"
+      "  setInternalTable('setting', [{ key: 'tubeClampingLength', value: '6201' }]);\n"
+      "  r.push(String(nu.tubeForVertex(cut)), String(nu.grossTubeConsumptionForVertex(cut)),\n"
+      "    String(gu.netTubeConsumptionForVertex(cut)));\n"
+      "  return r.join(' ');\n"
+      "}\n"
       "// How far the cut plate is processed again when its user data change.\n"
       "export function processingStates() {\n"
       "  add(kelo.sharedData.positionalArguments()[0]);\n"
@@ -582,8 +653,8 @@ TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheSt
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }
 
-// What a fresh install reports on each node: the tube step passes, but the
-// tube has no nesting yet (the hooks give it no bar length).
+// What a fresh install reports on each node; the tube is nested onto a bar of
+// its profile.
 TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
 {
     struct Case {
@@ -603,9 +674,7 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
         { "step/sm_cover_t0p8.step", "Success",
             "sheet info  | sheetBending warning constraintNoBendDieAssigned:warning:No die assigned | sheetCutting "
             "info " },
-        { "generated/tube_rect_60x40.step", "Success",
-            "tube recoverableError constraintTubeNestingNotAvailable:recoverableError:Nesting failed | tubeCutting "
-            "info " },
+        { "generated/tube_rect_60x40.step", "Success", "tube info  | tubeCutting info " },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -704,6 +773,49 @@ TEST_F(FreshInstallTest, SheetNodesNestEveryCopyOfTheirParts)
     ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
     // The two 2 mm parts share one sheet node, the 1.5 mm plate has its own.
     EXPECT_EQ(answer.value("return").toString().toStdString(), "15 15 | 7 7");
+}
+
+// The round tube (300 mm long) added with multiplicities through the program's
+// hooks and tables: its tube node nests every copy onto 6 m bars of its
+// profile, at most 19 to a bar with the 10 mm nesting distance.
+TEST_F(FreshInstallTest, TubeNodesNestEveryCopyOntoBars)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/tube_round_40.step").string());
+    const std::pair<int, const char*> cases[] = {
+        { 1, "1x1 placed 1" },
+        { 19, "1x19 placed 19" },
+        { 45, "2x19+1x7 placed 45" },
+    };
+    for (const auto& [count, layout] : cases) {
+        SCOPED_TRACE(count);
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"),
+            QStringLiteral("tubeBars"), path, QString::number(count) });
+        const auto answer = QJsonDocument::fromJson(result.out).object();
+        ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        EXPECT_EQ(answer.value("return").toString().toStdString(),
+            std::string("AlMg3-din-en-755-2-circ-40x2-6000 6000 300.000 | 6000 ") + layout
+                + " long enough true overfilled 0");
+        const std::string err = result.err.toStdString();
+        EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    }
+}
+
+// The bar of a tube-cutting node: of its profile, material and specification,
+// in stock, long enough for the part and the clamping, the longest of them;
+// what pieces take of bars, gross (whole pieces per bar) and net (their
+// volume against the bar's: the model's volume back within 0.001 %).
+TEST_F(FreshInstallTest, TubeCuttingNodesTakeTheLongestSuitableBar)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/tube_round_40.step").string());
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("tubeChoice"),
+        path, QStringLiteral("45") });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    // 6500 mm take 21 pieces (45 / 21), 6000 mm 19 (45 / 19).
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "6000 longest 6500 2.1429 2.3684 true undefined undefined undefined undefined");
 }
 
 // The cut flat of the L profile (its two holes the smallest contours) and its
@@ -948,10 +1060,11 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramBuilds)
         "setup 528 s, unit 12 s, costs 10.20 (material 0.00, setup 9.97, unit 0.23)\n"
         "sheetCutting: process laserSheetCuttingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2, "
         "setup 540 s, unit 2.62 s, costs 17.48 (material 0.00, setup 17.40, unit 0.08)\n"
-        // The sheet's times and material come from the whole sheet of its
-        // nesting, which the consumption module does not read yet.
-        "sheet: process sheetId, thickness 2, times N/A, costs N/A\n"
-        "bends: 1");
+        // The sheet is paid for by the part of the sheet its nesting uses.
+        "sheet: process sheetId, thickness 2, setup 0 s, unit 0 s, costs 0.05 (material 0.05, setup 0.00, unit 0.00)\n"
+        "bends: 1\n"
+        // The three nodes' costs with the default surcharges, rounded up to the cent.
+        "price: 41.50");
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }

@@ -1,6 +1,8 @@
 // The nesting input of a sheet node: the flat parts of its cutting nodes with
-// their multiplicities, nested into the first allowed sheet format.
+// their multiplicities, nested into the first allowed sheet format; and that
+// of a tube node: the bar its cutting node is cut from.
 
+import { tubeForVertex } from "./node_utils.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getSharedDataEntry } from "./shared_data.js";
 import { computeAllowedSheets, getTable } from "./table_utils.js";
@@ -152,5 +154,27 @@ export function computeSheetNestingInput(sheet: kelo.Vertex): SheetNestingInput 
             nestingDistance: distance,
         },
         nestorConfig: { timeout: getSharedDataEntry("nestorTimeLimit"), numRelevantNestings: 0 },
+    };
+}
+
+export interface TubeNestingInput {
+    length: number;
+    multiplicity: number;
+    nestingDistance: number;
+}
+
+// The bar length left after clamping, 0 when no bar of the tables suits the
+// cutting node: the tube node then gets no nesting.
+export function computeTubeNestingInput(tube: kelo.Vertex): TubeNestingInput {
+    const targets = kelo.graph.targets(tube);
+    assert(targets.length === 1 && kelo.node.workStepType(targets[0]) === "tubeCutting",
+        "Expecting exactly one tube cutting target");
+    const cutting = targets[0];
+    const bar = tubeForVertex(cutting);
+    const clamping = getSettingOrDefault("tubeClampingLength");
+    return {
+        length: Math.max(0, (bar === undefined ? 0 : bar.dimX) - clamping),
+        multiplicity: kelo.node.multiplicity(cutting),
+        nestingDistance: getSettingOrDefault("tubeNestingDistance"),
     };
 }

@@ -5,6 +5,7 @@
 import type { ProcessType } from "../lib/generated/enum.js";
 import type { Process } from "../lib/generated/typeguard.js";
 import { computeInitialDeducedData } from "../lib/deduceddata_utils.js";
+import { tubeProfileForVertex } from "../lib/node_utils.js";
 import { computeOrderedProcesses, isAvailableProcess } from "../lib/process_utils.js";
 import { getTable } from "../lib/table_utils.js";
 import type { NodeUserDataContext } from "../lib/userdata_config.js";
@@ -23,8 +24,9 @@ function tubeCuttingProcess(vertex: kelo.Vertex): Readonly<Process> {
     if (length === undefined) {
         return fallback;
     }
+    const profile = tubeProfileForVertex(vertex);
     const materials = getTable("tube")
-        .filter((tube) => tube.dimX >= length)
+        .filter((tube) => tube.dimX >= length && (profile === undefined || tube.tubeProfileId === profile.identifier))
         .map((tube) => tube.tubeMaterialId);
     const mapping = getTable("tubeCuttingProcessMapping")
         .filter(
@@ -86,8 +88,13 @@ function initialValueContext(vertex: kelo.Vertex, process: Readonly<Process> | u
             }
             return context;
         }
-        case "tubeCutting":
-            return { profileExtrusionLength: kelo.node.profileExtrusionLength(vertex) };
+        case "tubeCutting": {
+            const profile = tubeProfileForVertex(vertex);
+            return {
+                tubeProfileId: profile === undefined ? undefined : profile.identifier,
+                profileExtrusionLength: kelo.node.profileExtrusionLength(vertex),
+            };
+        }
         case "packaging": {
             const assembly = kelo.node.assembly(vertex);
             // The mass comes with the calculation of articles.

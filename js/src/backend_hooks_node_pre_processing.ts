@@ -4,7 +4,12 @@
 
 import type { DieChoiceMapEntry, Process } from "../lib/generated/typeguard.js";
 import { isDieChoiceMapEntry, isProcess } from "../lib/generated/typeguard.js";
-import { computeSheetNestingInput, SheetNestingInput } from "../lib/nesting_input.js";
+import {
+    computeSheetNestingInput,
+    computeTubeNestingInput,
+    SheetNestingInput,
+    TubeNestingInput,
+} from "../lib/nesting_input.js";
 import { computeBendDieChoiceCandidates } from "../lib/node_utils.js";
 import { getTable } from "../lib/table_utils.js";
 import { assert, isEqual } from "../lib/utils.js";
@@ -37,15 +42,18 @@ function dieChoiceMap(vertex: kelo.Vertex): DieChoiceMapEntry[] {
     });
 }
 
-// The tube nesting input comes with the tube nesting; until then the native
-// step takes its own defaults.
-export function updateWorkStep(vertex: kelo.Vertex): DieChoiceMapEntry[] | SheetNestingInput | undefined {
+export function updateWorkStep(
+    vertex: kelo.Vertex,
+): DieChoiceMapEntry[] | SheetNestingInput | TubeNestingInput | undefined {
     const type = kelo.node.workStepType(vertex);
     if (type === "sheetBending") {
         return dieChoiceMap(vertex);
     }
     if (type === "sheet") {
         return computeSheetNestingInput(vertex);
+    }
+    if (type === "tube") {
+        return computeTubeNestingInput(vertex);
     }
     return undefined;
 }

@@ -6,6 +6,7 @@ import {
 import { Times } from "../lib/calc_times.js";
 import type { BendTime, ProcessHandlingTime } from "../lib/generated/typeguard.js";
 import {
+    computeCompleteSingleSheetMass,
     computeDieSharingPartitions,
     computeNodeMass,
     engravingSegmentsForVertex,
@@ -14,6 +15,7 @@ import {
     mappedSheetCuttingMaterialId,
     nodeLaserSheetCuttingGasId,
     sheetBendingWsNumBendLines,
+    sheetNestingMultiplicities,
 } from "../lib/node_utils.js";
 import { getTable, lookUpProcessSetupTimeFallBack, lookUpProcessUnitTimeFallBack } from "../lib/table_utils.js";
 import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
@@ -31,20 +33,6 @@ function userNumber(name: "setupTime" | "unitTimePerPiece", vertex: kelo.Vertex)
     }
     const value = getNodeUserDataEntry(name, vertex);
     return typeof value === "number" && isFinite(value) ? value : undefined;
-}
-
-// The sheets a sheet node is cut from, one multiplicity per nesting layout; none
-// while the node has no nesting.
-function sheetNestingMultiplicities(vertex: kelo.Vertex): number[] {
-    const nest2 = (kelo.cam as { nest2?: { nestingDescriptors?: unknown; nestingMultiplicity?: unknown } }).nest2;
-    const twoDimRep = kelo.node.twoDimRep(vertex);
-    if (nest2 === undefined || twoDimRep === undefined || typeof nest2.nestingDescriptors !== "function"
-        || typeof nest2.nestingMultiplicity !== "function") {
-        return [];
-    }
-    const descriptors = (nest2.nestingDescriptors as (rep: object) => number[])(twoDimRep);
-    return descriptors.map((descriptor) =>
-        (nest2.nestingMultiplicity as (rep: object, descriptor: number) => number)(twoDimRep, descriptor));
 }
 
 function sheetCount(vertex: kelo.Vertex): number {
@@ -73,12 +61,7 @@ export function computeNodeHandlingTime(vertex: kelo.Vertex, multiplicity?: numb
     if (isSheet) {
         assert(multiplicity === undefined || multiplicity === 1, "Expecting multiplicity 1 for sheet node");
         count = sheetCount(vertex);
-        if (count > 0) {
-            // The mass of a whole sheet needs the sheet format of the nesting.
-            kelo.util.warn("computeNodeHandlingTime(): no sheet format for the nested sheet node");
-            return undefined;
-        }
-        mass = 0;
+        mass = computeCompleteSingleSheetMass(vertex);
     } else {
         count = multiplicity === undefined ? getFixedMultiplicity(vertex) : multiplicity;
         const nodeMass = computeNodeMass(vertex);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -89,6 +90,42 @@ cam::TubeUpdateInput readTubeInput(const QVariant& value)
         input.nestingDistance = distance;
     }
     return input;
+}
+
+// Once nested, a tube step's assembly is the drawing of its bars, and a step
+// without a nesting has none: nesting that again would lay bars on bars. The
+// part comes again from the cutting node the tube is cut for, as it did when
+// the step was made; without one the step is nested as it stands.
+cam::WorkStep tubeStepToNest(
+    const cam::WorkStepCode& code, const kelo::DocumentGraph& graph, nkgraph::Vertex v, const cam::WorkStep& step)
+{
+    std::optional<nkgraph::Vertex> target;
+    for (const auto& arc : graph.outArcs(v)) {
+        if (target) {
+            return step;
+        }
+        target = arc.target();
+    }
+    if (!target || graph[*target]->workStep.type != WorkStepType::tubeCutting) {
+        return step;
+    }
+    cam::SourceDescription description;
+    try {
+        description = code.sourcesOf(graph[*target]->workStep);
+    } catch (const std::exception& e) {
+        spdlog::warn("The part of tube node {} could not be made again: {}", nodeAt(graph, v).nodeId.value(), e.what());
+        return step;
+    }
+    if (!description.createsSources || description.sources.size() != 1) {
+        return step;
+    }
+    const auto& source = description.sources.front().workStep;
+    if (source.type != WorkStepType::tube || !source.assembly) {
+        return step;
+    }
+    cam::WorkStep prepared = step;
+    prepared.assembly = source.assembly;
+    return prepared;
 }
 
 // Every entry is there with defaults first; reading stops at the first entry
@@ -335,7 +372,8 @@ Result updateWorkStepTask(
         return result;
     }
     case WorkStepType::tube:
-        recordWorkStepResult(node, state, code.updateTubeWorkStep(oldNode.workStep, readTubeInput(hookValue)));
+        recordWorkStepResult(node, state,
+            code.updateTubeWorkStep(tubeStepToNest(code, graph, v, oldNode.workStep), readTubeInput(hookValue)));
         return result;
     default:
         node.setProcessingState(GraphNodeProcessingState::CreateSources);
