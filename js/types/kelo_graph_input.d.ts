@@ -57,12 +57,34 @@ declare namespace kelo {
                 nestingDescriptor: number,
             ): import("../lib/generated/typeguard.js").Nest2PartInstance[];
             function nestingTargetBoundary(twoDimRep: TwoDimRepresentation, nestingDescriptor: number): Polygon;
+            function nestingBoundingBox(
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+            ): import("../lib/generated/typeguard.js").Box2;
+            function nestingMultiplicity(twoDimRep: TwoDimRepresentation, nestingDescriptor: number): number;
+            function netVolumeNestedParts(
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+                innerContourAreaThreshold: number,
+            ): number;
             function addNestingToScene(
                 scene: Scene,
                 twoDimRep: TwoDimRepresentation,
                 nestingDescriptor: number,
                 partStyle: import("../lib/generated/typeguard.js").SceneStyle,
             ): Scene;
+        }
+    }
+}
+
+// What the graph representation export reads beyond the above.
+declare namespace kelo {
+    namespace graph {
+        function undirectedConnectedComponents(): Vertex[][];
+    }
+    namespace geo {
+        namespace assembly {
+            function createStep(assembly: Assembly): ArrayBuffer;
         }
     }
 }
