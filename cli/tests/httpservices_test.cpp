@@ -1,6 +1,6 @@
-// The geometry services and the upload module through the running server, as
-// another system uses them: plain HTTP requests on loopback, one document graph
-// for the whole server run. Placements of the nesting are checked with Boost
+// The geometry services, the upload module and the graph representation
+// through the running server, as another system uses them: plain HTTP requests
+// on loopback, one document graph for the whole server run. Placements of the nesting are checked with Boost
 // polygons, not with the program's geometry.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
@@ -49,6 +49,11 @@ using Polygon = bg::model::polygon<Point>;
 // Reads the graph through the native script API only, beside the services.
 const QByteArray probeModule = R"(
 import { addData, layeredTolerances } from 'qrc:/js/src/cli_add_data.js';
+import { createGraphRepresentation } from 'qrc:/js/src/export_graph_representation.js';
+import { changeNodeUserData, setMultiplicity } from 'qrc:/js/lib/graph_manipulator.js';
+import { createUpdatedTable } from 'qrc:/js/lib/settings_table.js';
+import { setInternalTable } from 'qrc:/js/lib/table_utils.js';
+import { createUpdatedNodeUserData } from 'qrc:/js/lib/userdata_utils.js';
 function terminal() {
     return kelo.graph.vertices().filter(function (v) { return kelo.graph.targets(v).length === 0; });
 }
@@ -76,6 +81,16 @@ export function vertexKeys() { return kelo.graph.vertices().map(function (v) { r
 export function tolerances() { return layeredTolerances; }
 // The upload module is no HTTP service of its own; the shop calls it.
 export function add(entries) { return addData(entries); }
+export function representation(config) { return createGraphRepresentation(config); }
+export function multiply(count) { return setMultiplicity(count); }
+// Without a version (null does not cross the request), the setting goes back to unset.
+export function erpInterfaceVersion(version) {
+    setInternalTable('setting', createUpdatedTable('erpInterfaceVersion', version === undefined ? null : version));
+}
+export function priceByHand(vertexKey, price) {
+    var v = kelo.graph.vertices().filter(function (x) { return kelo.util.toKey(x) === vertexKey; })[0];
+    return changeNodeUserData(v, createUpdatedNodeUserData('userDefinedScalePrices', v, [{ scaleValue: 1, price: price }]));
+}
 export function processTableIsExternal() { return kelo.tables.isExternalTable('process'); }
 )";
 
@@ -552,6 +567,149 @@ TEST_F(HttpServicesTest, AddDataGivesEveryInputOneResult)
     EXPECT_TRUE(parsesAsXml(view.value("svg").toString()));
     // Neither the refused drawing nor anything else was added by that call.
     EXPECT_EQ(call("probe.js", "vertexKeys", {}).toArray().size(), before);
+}
+
+// The record of a flat plate cut from one sheet: two nodes and two articles,
+// the plate's figures, the resources of the default settings, per-piece
+// costs, a price by hand, and the older version in which the sheet joins
+// the plate's article.
+TEST_F(HttpServicesTest, GraphRepresentationOfAPlateCutFromOneSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(clear());
+    const QJsonArray added = call("probe.js", "add",
+        QJsonArray { QJsonValue(QJsonArray {
+            QJsonObject { { "importId", "plate" }, { "data", base64(fixture("generated/plate_200x100.step")) } } }) })
+                                 .toArray();
+    ASSERT_EQ(added.at(0).toObject().value("tag").toString().toStdString(), "AddSuccess");
+    const QJsonObject scale { { "type", "relativeValues" }, { "values", QJsonArray { 1, 10 } } };
+    const QJsonObject rep = call("probe.js", "representation", { scale }).toObject();
+    EXPECT_EQ(rep.value("erpInterfaceVersion").toString().toStdString(), "v1");
+    EXPECT_TRUE(rep.value("creator").toString().startsWith("Kelocli ("));
+
+    QJsonObject plate;
+    QJsonObject sheet;
+    for (const QJsonValue& node : rep.value("nodes").toArray()) {
+        (node.toObject().value("workStep").toObject().value("type").toString() == "sheet" ? sheet : plate)
+            = node.toObject();
+    }
+    ASSERT_EQ(rep.value("nodes").toArray().size(), 2);
+    const QString plateKey = plate.value("vertexKey").toString();
+    const QString sheetKey = sheet.value("vertexKey").toString();
+    EXPECT_EQ(json(plate.value("sourceVertexKeys")), json(QJsonArray { sheetKey }));
+    EXPECT_EQ(json(sheet.value("targetVertexKeys")), json(QJsonArray { plateKey }));
+    EXPECT_EQ(plate.value("importId").toString().toStdString(), "plate");
+    EXPECT_EQ(plate.value("processRep").toObject().value("type").toString().toStdString(), "laserSheetCutting");
+    // The plate of the fixture: 200 x 100, t 1.5, ten holes.
+    const QJsonObject cut = plate.value("processRep").toObject().value("content").toObject();
+    EXPECT_EQ(cut.value("contourCount").toInt(), 11);
+    EXPECT_DOUBLE_EQ(cut.value("sheetThickness").toDouble(), 1.5);
+    const QJsonObject box = cut.value("boundingBox").toObject();
+    const auto extent = [&](int axis) {
+        return box.value("upper").toObject().value("entries").toArray().at(axis).toDouble()
+            - box.value("lower").toObject().value("entries").toArray().at(axis).toDouble();
+    };
+    EXPECT_NEAR(extent(0), 200, 1e-6);
+    EXPECT_NEAR(extent(1), 100, 1e-6);
+    EXPECT_GT(cut.value("contourLength").toDouble(), 2 * (200 + 100));
+    const QJsonObject format = sheet.value("workStep").toObject().value("content").toObject();
+    EXPECT_EQ(json(format.value("sheetIds")), json(QJsonArray { cut.value("sheetId") }));
+    EXPECT_EQ(format.value("consumptions").toArray().size(), 1);
+    EXPECT_GT(format.value("dimX").toDouble() * format.value("dimY").toDouble(), 200.0 * 100.0);
+    for (const QJsonObject& node : { plate, sheet }) {
+        EXPECT_TRUE(node.value("times").isObject());
+        EXPECT_TRUE(node.value("costs").toObject().value("selling").isDouble());
+        EXPECT_EQ(json(node.value("userDefinedScalePrices")), "[]");
+    }
+
+    const QJsonArray articles = rep.value("articles").toArray();
+    ASSERT_EQ(articles.size(), 2);
+    for (const QJsonValue& value : articles) {
+        const QJsonObject article = value.toObject();
+        const bool isSheet = json(article.value("vertexKeys")) == json(QJsonArray { sheetKey });
+        EXPECT_TRUE(isSheet || json(article.value("vertexKeys")) == json(QJsonArray { plateKey }));
+        EXPECT_FALSE(article.value("name").toString().isEmpty());
+        const QJsonArray scaleData = article.value("scaleData").toArray();
+        if (isSheet) {
+            EXPECT_TRUE(scaleData.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(article.value("sheetMaterialId"), article.value("globalMaterialId"));
+        ASSERT_GE(scaleData.size(), 2);
+        double last = 0;
+        for (const QJsonValue& entry : scaleData) {
+            const double q = entry.toObject().value("scaleValue").toDouble();
+            EXPECT_GT(q, last);
+            last = q;
+            EXPECT_TRUE(std::isfinite(entry.toObject().value("sellingPrice").toDouble()));
+            EXPECT_TRUE(entry.toObject().value("scaleCosts").isObject());
+        }
+    }
+
+    // The default resources: drawings and models on, compressed forms and
+    // sub-projects off.
+    const QJsonObject resources = rep.value("resources").toObject();
+    const auto decoded = [&](const char* resource) {
+        return QByteArray::fromBase64(resources.value(resource).toObject().value(plateKey).toString().toLatin1());
+    };
+    EXPECT_TRUE(decoded("dxfs").contains("ENTITIES"));
+    EXPECT_TRUE(parsesAsXml(QString::fromUtf8(decoded("svgs"))));
+    EXPECT_TRUE(decoded("inputSteps").startsWith("ISO-10303-21"));
+    EXPECT_TRUE(decoded("outputSteps").startsWith("ISO-10303-21"));
+    EXPECT_TRUE(decoded("pngs").startsWith("\x89PNG"));
+    EXPECT_FALSE(decoded("geos").isEmpty());
+    for (const char* off : { "dxfsCompressed", "geosCompressed", "svgsCompressed", "inputStepsCompressed",
+             "outputStepsCompressed", "bendDrawingHtmls", "attachments" }) {
+        EXPECT_EQ(json(resources.value(off)), "{}") << off;
+    }
+    EXPECT_EQ(json(resources.value("subGraphs")), "[]");
+
+    // Legacy costs of the cut are per piece; three pieces cost the same each.
+    // (Every change of the graph gives its nodes new vertex keys.)
+    const auto nodeOfType = [](const QJsonObject& representation, const char* workStepType) {
+        for (const QJsonValue& node : representation.value("nodes").toArray()) {
+            if (node.toObject().value("workStep").toObject().value("type").toString() == workStepType) {
+                return node.toObject();
+            }
+        }
+        return QJsonObject {};
+    };
+    ASSERT_TRUE(call("probe.js", "multiply", { 3 }).toBool());
+    const QJsonObject none { { "type", "none" } };
+    const QJsonObject tripled = call("probe.js", "representation", { none }).toObject();
+    const QJsonObject once = plate.value("costs").toObject();
+    const QJsonObject thrice = nodeOfType(tripled, "sheetCutting").value("costs").toObject();
+    EXPECT_NEAR(thrice.value("unit").toDouble(), once.value("unit").toDouble(), 1e-9);
+    EXPECT_NEAR(thrice.value("setup").toDouble(), once.value("setup").toDouble(), 1e-9);
+    EXPECT_GT(thrice.value("manufacturing").toDouble(), once.value("manufacturing").toDouble());
+    for (const QJsonValue& article : tripled.value("articles").toArray()) {
+        EXPECT_EQ(json(article.toObject().value("scaleData")), "[]");
+    }
+
+    // A price by hand replaces times and costs of the node.
+    const QString cutKey = nodeOfType(tripled, "sheetCutting").value("vertexKey").toString();
+    ASSERT_TRUE(call("probe.js", "priceByHand", { cutKey, 50 }).toBool());
+    const QJsonObject byHand
+        = call("probe.js", "representation", { QJsonObject { { "type", "actualMultiplicity" } } }).toObject();
+    const QJsonObject priced = nodeOfType(byHand, "sheetCutting");
+    EXPECT_FALSE(priced.contains("times"));
+    EXPECT_FALSE(priced.contains("costs"));
+    EXPECT_EQ(priced.value("userDefinedScalePrices").toArray().size(), 1);
+    for (const QJsonValue& article : byHand.value("articles").toArray()) {
+        for (const QJsonValue& entry : article.toObject().value("scaleData").toArray()) {
+            EXPECT_EQ(entry.toObject().value("scaleValue").toInt(), 3);
+            EXPECT_FALSE(entry.toObject().contains("scaleCosts"));
+        }
+    }
+
+    // The older version: the sheet heads the plate's article.
+    call("probe.js", "erpInterfaceVersion", { "v0" });
+    const QJsonObject v0 = call("probe.js", "representation", { scale }).toObject();
+    call("probe.js", "erpInterfaceVersion", {});
+    EXPECT_EQ(v0.value("erpInterfaceVersion").toString().toStdString(), "v0");
+    ASSERT_EQ(v0.value("articles").toArray().size(), 1);
+    EXPECT_EQ(json(v0.value("articles").toArray().at(0).toObject().value("vertexKeys")),
+        json(QJsonArray {
+            nodeOfType(v0, "sheet").value("vertexKey"), nodeOfType(v0, "sheetCutting").value("vertexKey") }));
 }
 
 } // namespace
