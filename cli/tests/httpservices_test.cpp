@@ -48,7 +48,8 @@ using Polygon = bg::model::polygon<Point>;
 
 // Reads the graph through the native script API only, beside the services.
 const QByteArray probeModule = R"(
-import { addData, layeredTolerances } from 'qrc:/js/src/cli_add_data.js';
+import { addData, addDataAndFlattenGraph, layeredTolerances } from 'qrc:/js/src/cli_add_data.js';
+import { getAllSubJoinings } from 'qrc:/js/lib/node_utils.js';
 import { createGraphRepresentation } from 'qrc:/js/src/export_graph_representation.js';
 import { changeNodeUserData, setMultiplicity } from 'qrc:/js/lib/graph_manipulator.js';
 import { createUpdatedTable } from 'qrc:/js/lib/settings_table.js';
@@ -81,6 +82,8 @@ export function vertexKeys() { return kelo.graph.vertices().map(function (v) { r
 export function tolerances() { return layeredTolerances; }
 // The upload module is no HTTP service of its own; the shop calls it.
 export function add(entries) { return addData(entries); }
+export function addFlat(entries) { return addDataAndFlattenGraph(entries); }
+export function subJoinings() { return getAllSubJoinings().length; }
 export function representation(config) { return createGraphRepresentation(config); }
 export function multiply(count) { return setMultiplicity(count); }
 // Without a version (null does not cross the request), the setting goes back to unset.
@@ -531,6 +534,24 @@ TEST_F(HttpServicesTest, AddDataGivesEveryInputOneResult)
     }
     EXPECT_EQ(json(results.at(1).toObject().value("importId")) + json(results.at(2).toObject().value("importId")),
         R"("drawing""model")");
+
+    // The shop's upload leaves no sub-joining of a nested assembly; the plain one keeps them.
+    const std::string assembly = fixture("step/asm_as1_nested.step");
+    for (const bool flatten : { false, true }) {
+        SCOPED_TRACE(flatten ? "flattened" : "kept");
+        ASSERT_NO_FATAL_FAILURE(clear());
+        const QJsonArray one = call("probe.js", flatten ? "addFlat" : "add",
+            QJsonArray { QJsonValue(QJsonArray { entry("assembly", assembly) }) })
+                                   .toArray();
+        ASSERT_EQ(one.size(), 1);
+        EXPECT_EQ(one.at(0).toObject().value("tag").toString().toStdString(), "AddSuccess");
+        const QJsonArray now = call("probe.js", "vertexKeys", {}).toArray();
+        for (const QJsonValue& key : one.at(0).toObject().value("vertexKeys").toArray()) {
+            EXPECT_TRUE(now.contains(key)) << key.toString().toStdString();
+        }
+        const int subJoinings = call("probe.js", "subJoinings", {}).toInt(-1);
+        EXPECT_TRUE(flatten ? subJoinings == 0 : subJoinings > 0) << subJoinings;
+    }
 
     // Gaps of a contour close within the coarsest tolerance, not beyond it.
     struct Gap {
