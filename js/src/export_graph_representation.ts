@@ -28,7 +28,11 @@ import { getSettingGraphRepResourcesConfig, getSettingOrDefault } from "../lib/s
 import { getTable } from "../lib/table_utils.js";
 import { tubeCuttingLayerPaths } from "../lib/tubecutting_util.js";
 import type { UserData } from "../lib/userdata_utils.js";
-import { getNodeUserDataEntry, hasManufacturingCostOverride, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
+import {
+    getNodeUserDataEntry,
+    hasManufacturingCostOverride,
+    isCompatibleToNodeUserDataEntry,
+} from "../lib/userdata_utils.js";
 import { assert, computeContourCount, computeContourLength, computeSegmentLength } from "../lib/utils.js";
 import { getArticleUserData } from "../lib/workstep_util.js";
 import type { CalcCache } from "./export_calc_cache.js";
@@ -300,7 +304,10 @@ function processContent(
         case "automaticMechanicalDeburring":
             // The deburring length is the price modules' to give; until they
             // offer it, it is absent rather than a guess.
-            return { netLength: undefined, doubleSided: userDataEntryIfAccepted("deburrDoubleSided", vertex, userData) };
+            return {
+                netLength: undefined,
+                doubleSided: userDataEntryIfAccepted("deburrDoubleSided", vertex, userData),
+            };
         case "manualMechanicalDeburring":
             return { doubleSided: userDataEntryIfAccepted("deburrDoubleSided", vertex, userData) };
         case "dieBending":
@@ -451,7 +458,8 @@ function scaleData(article: readonly kelo.Vertex[], config: ScaleDataConfig, cac
         const costs = overridden ? undefined : computeRecursiveArticleScaleCosts(article, q, cache);
         entries.push({
             scaleValue: q,
-            scaleCosts: costs === undefined ? undefined : { material: costs.material, setup: costs.setup, unit: costs.unit },
+            scaleCosts:
+                costs === undefined ? undefined : { material: costs.material, setup: costs.setup, unit: costs.unit },
             manufacturingCosts: costs === undefined ? undefined : computeManufacturingPriceExclSurcharges(costs),
             sellingPrice: sellingPrice,
         });

@@ -6,6 +6,10 @@ import { assert, isInstanceOf, isString } from "../../lib/utils.js";
 import { addData } from "../../src/cli_add_data.js";
 import type { AssemblyTreeInput, AssemblyTreeResult } from "./assembly_tree_dto.js";
 
+function toBase64Text(text: string): string {
+    return kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.util.stringToArrayBuffer(text)));
+}
+
 export function isAssemblyTreeInput(arg: unknown): arg is AssemblyTreeInput {
     return isInstanceOf<AssemblyTreeInput>(arg, { stepContent: isString });
 }
@@ -17,7 +21,9 @@ function switchOffSheetMetalDetection(): () => void {
     const wasExternal = kelo.tables.isExternalTable("process");
     const previous = kelo.tables.get("process");
     const rows = getMutableTable("process").map((row) =>
-        row.type === "forming" || row.type === "cutting" ? Object.assign({}, row, { active: false, childrenActive: false }) : row,
+        row.type === "forming" || row.type === "cutting"
+            ? Object.assign({}, row, { active: false, childrenActive: false })
+            : row,
     );
     setExternalTable("process", rows);
     return () => {
@@ -51,8 +57,7 @@ export function run(input: unknown): AssemblyTreeResult {
     }
     const restore = switchOffSheetMetalDetection();
     try {
-        const data = kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.util.stringToArrayBuffer(input.stepContent)));
-        const results = addData([{ importId: "", data: data }]);
+        const results = addData([{ importId: "", data: toBase64Text(input.stepContent) }]);
         assert(results.length === 1, "Expecting exactly one add result");
         if (results[0].tag !== "AddSuccess") {
             return { tag: "error", errorType: "inputInvalid" };
