@@ -29,7 +29,8 @@ using testing::RunResult;
 const QByteArray calcModule
     = "import { computeNodeTimes } from 'qrc:/js/src/export_calc_times.js';\n"
       "import { computeNodeCosts, computeScaleValues, userDefinedScalePrice, roundSellingPrice, surchargeFactor,\n"
-      "  transportUnitCosts, computeManufacturingPriceInclSurcharges, computeManufacturingPriceExclSurcharges }\n"
+      "  transportUnitCosts, computeManufacturingPriceInclSurcharges, computeManufacturingPriceExclSurcharges,\n"
+      "  shopOnlyComputeSellingPriceInclGlobalSurcharges, erpExportOnlyComputeSellingPriceInclGlobalSurcharges }\n"
       "  from 'qrc:/js/src/export_calc_costs.js';\n"
       "import { handlingTimeRow, bendTimeRow } from 'qrc:/js/src/export_calc_times.js';\n"
       "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
@@ -39,7 +40,8 @@ const QByteArray calcModule
       "  sheetSourceShare } from 'qrc:/js/lib/sheet_util.js';\n"
       "import { Costs } from 'qrc:/js/lib/calc_costs.js';\n"
       "import { computeNodeMass, computeSheetConsumption, computeSheetConsumptionNestedParts,\n"
-      "  computeCompleteSingleSheetMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "  computeCompleteSingleSheetMass, tubeForVertex, grossTubeConsumptionForVertex } from "
+      "'qrc:/js/lib/node_utils.js';\n"
       "import { computeArticleSheetConsumption, computeProjectSellingPrice, computeRecursiveArticleScaleSellingPrice "
       "}\n"
       "  from 'qrc:/js/src/export_calc_costs.js';\n"
@@ -170,6 +172,47 @@ const QByteArray calcModule
       "setup,\n"
       "    unitCosts: r * unit, consumption: T, parts: P, mass: perSheet };\n"
       "}\n"
+      "// A tube cut: its outer and inner contours at the speed of the process its\n"
+      "// tube material maps to, a pierce each, and the empty runs between starts.\n"
+      "function tubeCuttingHand(v) {\n"
+      "  var layered = node.layered(v), G = kelo.geo.util, L = kelo.cam.laser, paths = [];\n"
+      "  [0, 8].forEach(function (n) {\n"
+      "    var d = G.layerDescriptorWithNumber(layered, n);\n"
+      "    if (d !== undefined) { paths = paths.concat(G.layerPaths(layered, d)); }\n"
+      "  });\n"
+      "  var tube = tubeForVertex(v), t = node.sheetThickness(v);\n"
+      "  var mapping = rows('tubeCuttingProcessMapping').filter(function (r) {\n"
+      "    return r.tubeMaterialId === tube.tubeMaterialId && r.processId === node.processId(v); })[0];\n"
+      "  function ofProcess(type) {\n"
+      "    return rows(type).filter(function (r) { return r.tubeCuttingProcessId === mapping.tubeCuttingProcessId; "
+      "});\n"
+      "  }\n"
+      "  var speed = threshold(ofProcess('tubeCuttingSpeed'), 'thickness', t - 0.01).speed * 1000 / 60;\n"
+      "  var pierce = threshold(ofProcess('tubeCuttingPierceTime'), 'thickness', t - 0.01).time;\n"
+      "  var starts = paths.map(function (p) { return p[0].content.from; });\n"
+      "  var empty = starts.length > 1 ? L.computePointsTime(G.tsp(starts).map(function (i) { return starts[i]; }),\n"
+      "    50 * 1000 / 60, 5000) : 0;\n"
+      "  var perPiece = paths.reduce(function (s, p) { return s + pierce + L.computeSegmentsTime(p, speed, 2500); }, "
+      "0) + empty;\n"
+      "  var h = handling(v), r = rate(v);\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + node.multiplicity(v) * "
+      "perPiece;\n"
+      "  return { setup: setup, unit: unit, material: 0, setupCosts: r * setup, unitCosts: r * unit };\n"
+      "}\n"
+      "// A tube node: the bars its cut takes, by the part's length and the distance\n"
+      "// between parts, at their price; every bar begun is handled whole.\n"
+      "function tubeHand(v) {\n"
+      "  if (rows('tubeMaterialScrapValue').length) { throw new Error('tube scrap values'); }\n"
+      "  var cut = g.targets(v)[0], tube = tubeForVertex(cut), length = node.profileExtrusionLength(cut);\n"
+      "  var parts = 1 + Math.floor((tube.dimX - length) / (length + 10)), gross = node.multiplicity(cut) / parts;\n"
+      "  var price = rows('tubePrice').filter(function (r) { return r.tubeId === tube.identifier; })[0].pricePerTube;\n"
+      "  var h = handling(v), perTube = minutes('processUnitTimeFallback', v);\n"
+      "  var rateRow = rows('processRate').filter(function (x) { return x.processId === node.processId(v); })[0];\n"
+      "  var r = rateRow ? rateRow.rate / 3600 : 0;\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + Math.ceil(gross) * perTube;\n"
+      "  return { setup: setup, unit: unit, material: gross * price, setupCosts: r * setup, unitCosts: r * unit,\n"
+      "    consumption: gross };\n"
+      "}\n"
       "function figures(v, cache, multiplicity) {\n"
       "  var t = computeNodeTimes(v, multiplicity, cache), c = computeNodeCosts(v, multiplicity, cache);\n"
       "  return { setup: t ? t.setup : 'N/A', unit: t ? t.unit : 'N/A', material: c ? c.material : 'N/A',\n"
@@ -186,7 +229,8 @@ const QByteArray calcModule
       "      return { sheetMaterialId: r.identifier, scrapValue: 0.3 }; }));\n"
       "  }\n"
       "  add(a[0]);\n"
-      "  var hands = { sheet: sheetHand, sheetCutting: laserHand, sheetBending: bendHand }, cache = "
+      "  var hands = { sheet: sheetHand, sheetCutting: laserHand, sheetBending: bendHand, tube: tubeHand,\n"
+      "    tubeCutting: tubeCuttingHand }, cache = "
       "createCalcCache();\n"
       "  var material = 0, work = 0;\n"
       "  ofType('sheet').forEach(function (v) {\n"
@@ -196,6 +240,9 @@ const QByteArray calcModule
       "    out.push(['consumption article', computeArticleSheetConsumption(g.article(cut), cache), "
       "hand.consumption]);\n"
       "    out.push(['consumption whole sheet mass', computeCompleteSingleSheetMass(v), hand.mass]);\n"
+      "  });\n"
+      "  ofType('tube').forEach(function (v) {\n"
+      "    out.push(['consumption tubes', grossTubeConsumptionForVertex(g.targets(v)[0]), tubeHand(v).consumption]);\n"
       "  });\n"
       "  Object.keys(hands).forEach(function (type) {\n"
       "    ofType(type).forEach(function (v) {\n"
@@ -240,7 +287,12 @@ const QByteArray calcModule
       "// A job of several models over the server: per node its figures, and the\n"
       "// job's totals, absent when one node is.\n"
       "import { addCosts } from 'qrc:/js/lib/calc_costs.js';\n"
-      "export function pricedJob(paths) {\n"
+      "// Without a bend rate the bending nodes, and so the job, have no price.\n"
+      "export function pricedJob(paths, withoutBendRate) {\n"
+      "  if (withoutBendRate) {\n"
+      "    setInternalTable('processRate', rows('processRate').filter(function (r) { return r.processId !== "
+      "'dieBendingId'; }));\n"
+      "  }\n"
       "  paths.forEach(add);\n"
       "  var cache = createCalcCache(), costs = [], setup = 0, unit = 0, timed = true;\n"
       "  var nodes = g.vertices().map(function (v) {\n"
@@ -251,7 +303,8 @@ const QByteArray calcModule
       "  });\n"
       "  var total = addCosts(costs);\n"
       "  return { nodes: nodes, totals: { setup: timed ? setup : 'N/A', unit: timed ? unit : 'N/A',\n"
-      "    costs: total ? total.material + total.setup + total.unit : 'N/A' } };\n"
+      "    costs: total ? total.material + total.setup + total.unit : 'N/A',\n"
+      "    price: computeProjectSellingPrice(cache) === undefined ? 'N/A' : computeProjectSellingPrice(cache) } };\n"
       "}\n"
       "import { computeMinCompletionTime } from 'qrc:/js/src/export_calc_completion_time.js';\n"
       "import { createUpdatedTable } from 'qrc:/js/lib/settings_table.js';\n"
@@ -313,6 +366,11 @@ const QByteArray calcModule
       "3)]),\n"
       "    'price with an absent node': String(computeManufacturingPriceInclSurcharges([new Costs(1, 2, 3), "
       "undefined])),\n"
+      "    'selling price incl global surcharges': shopOnlyComputeSellingPriceInclGlobalSurcharges(new Costs(10, 20, "
+      "30),\n"
+      "      surcharges),\n"
+      "    'selling price of no costs': String(erpExportOnlyComputeSellingPriceInclGlobalSurcharges(undefined, "
+      "surcharges)),\n"
       "    'global factor': surchargeFactor('globalFactor', surcharges),\n"
       "    'material factor': surchargeFactor('materialCostsFactor', surcharges),\n"
       "    'overhead factor': surchargeFactor('productionOverheadFactor', surcharges),\n"
@@ -356,6 +414,8 @@ const QByteArray calcModule
       "  };\n"
       "  return JSON.stringify(r);\n"
       "}\n"
+      "import { computeArticleScaleCosts, computeRecursiveArticleScaleCosts } from "
+      "'qrc:/js/src/export_calc_costs.js';\n"
       "import { computeSheetSourceShare, computeSemimanufacturedShareCosts, "
       "computeArticleManufacturingPriceExclSurcharges,\n"
       "  computeNodeManufacturingPriceInclSurcharges } from 'qrc:/js/src/export_calc_costs.js';\n"
@@ -455,6 +515,99 @@ const QByteArray calcModule
       "  out.push(['allowed sheets of a cut', attempt(function () { return computeAllowedSheets(plates()[0]); }),\n"
       "    'Assertion failure: computeAllowedSheets(): Wrong WorkStepType']);\n"
       "  return JSON.stringify(out);\n"
+      "}\n"
+      "// The plate cut, then a chain of the processes with formulas of their own,\n"
+      "// ten pieces.\n"
+      "export function ownFormulas() {\n"
+      "  var gm = kelo.graphManipulator, out = [];\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var last = node.rootId(ofType('sheetCutting')[0]), roots = {};\n"
+      "  [['automaticMechanicalDeburring', 'automaticMechanicalDeburringId'],\n"
+      "    ['manualMechanicalDeburring', 'manualMechanicalDeburringId'], ['userDefinedThreading', "
+      "'userDefinedThreadingId'],\n"
+      "    ['userDefinedCountersinking', 'userDefinedCountersinkingId'], ['slideGrinding', 'slideGrindingId'],\n"
+      "    ['sheetTapping', 'sheetTappingId']].forEach(function (p) {\n"
+      "    var root = node.rootId(gm.createNode(p[0], p[1]));\n"
+      "    gm.addArc(node.vertexFromRootId(last), node.vertexFromRootId(root));\n"
+      "    roots[p[0]] = last = root;\n"
+      "  });\n"
+      "  gm.changeImportMultiplicity(ofType('sheetCutting')[0], 10);\n"
+      "  var threads = [{ center3: { entries: [0, 0, 0] }, screwThread: { identifier: 'm3Id' } },\n"
+      "    { center3: { entries: [10, 0, 0] }, screwThread: { identifier: 'm4Id' } }];\n"
+      "  [['manualMechanicalDeburring', 'deburrDoubleSided', true], ['userDefinedThreading', 'numThreads', 3],\n"
+      "    ['userDefinedCountersinking', 'numCountersinks', 2], ['sheetTapping', 'sheetTappingData', threads]]\n"
+      "    .forEach(function (e) { setEntry(roots[e[0]], e[1], e[2]); });\n"
+      "  var cut = ofType('sheetCutting')[0], rep = node.twoDimRep(cut), G = kelo.geo.util, t = "
+      "node.sheetThickness(cut);\n"
+      "  var box = kelo.cam.util.boundingBox2(rep);\n"
+      "  var x = box.upper.entries[0] - box.lower.entries[0], y = box.upper.entries[1] - box.lower.entries[1];\n"
+      "  var material = node.deducedData(g.sources(cut)[0]).sheetMaterial.identifier;\n"
+      "  var mapped = rows('automaticMechanicalDeburringMaterial').filter(function (r) { return r.sheetMaterialId === "
+      "material; })[0];\n"
+      "  var params = rows('automaticMechanicalDeburringParameters').filter(function (r) {\n"
+      "    return r.automaticMechanicalDeburringMaterialId === mapped.automaticMechanicalDeburringMaterialId; })[0];\n"
+      "  function automatic(m) {\n"
+      "    var width = Math.max(params.maxDimY, Math.min(x, y));\n"
+      "    var cx = Math.min(m, Math.floor(width / x)), cy = Math.min(m, Math.floor(width / y));\n"
+      "    var length = cx * x > cy * y ? Math.ceil(m / cx) * y : Math.ceil(m / cy) * x;\n"
+      "    return m * params.unitTimeBase * 60 + length / (params.speed * 1000 / 60);\n"
+      "  }\n"
+      "  var contour = kelo.cam.util.extractInnerOuterPolygons(rep).reduce(function (s, iop) {\n"
+      "    return [G.outerPolygon(iop)].concat(G.innerPolygons(iop)).reduce(function (l, p) { return l + "
+      "G.circumference(p); }, s);\n"
+      "  }, 0);\n"
+      "  function fallbackOfType(type) {\n"
+      "    var id = rows('process').filter(function (r) { return r.type === type; })[0].identifier;\n"
+      "    var r = rows('processUnitTimeFallback').filter(function (x) { return x.processId === id; })[0];\n"
+      "    return r ? 60 * r.time : 0;\n"
+      "  }\n"
+      "  function perMm(thread) {\n"
+      "    return rows('tappingTimeParameters').filter(function (r) {\n"
+      "      return r.processId === 'sheetTappingId' && r.screwThreadId === thread; })[0].unitTimePerMm;\n"
+      "  }\n"
+      "  var own = {\n"
+      "    automaticMechanicalDeburring: automatic(10),\n"
+      "    manualMechanicalDeburring: 10 * 2 * contour / (2 * 1000 / 60),\n"
+      "    userDefinedThreading: 10 * 3 * fallbackOfType('userDefinedThreading'),\n"
+      "    userDefinedCountersinking: 10 * 2 * fallbackOfType('userDefinedCountersinking'),\n"
+      "    slideGrinding: 10 * minutes('processUnitTimeFallback', node.vertexFromRootId(roots.slideGrinding)),\n"
+      "    sheetTapping: 10 * t * (perMm('m3Id') + perMm('m4Id')),\n"
+      "  };\n"
+      "  var cache = createCalcCache();\n"
+      "  Object.keys(own).forEach(function (type) {\n"
+      "    var v = node.vertexFromRootId(roots[type]), h = handling(v), r = rate(v);\n"
+      "    var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + own[type];\n"
+      "    var f = figures(v);\n"
+      "    out.push([type + ' setup', f.setup, setup], [type + ' unit', f.unit, unit],\n"
+      "      [type + ' setupCosts', f.setupCosts, r * setup], [type + ' unitCosts', f.unitCosts, r * unit]);\n"
+      "  });\n"
+      "  // With a cache the batch of ten is ten batches of one.\n"
+      "  var deburring = node.vertexFromRootId(roots.automaticMechanicalDeburring), h1 = handling(deburring);\n"
+      "  out.push(['automaticMechanicalDeburring cached unit', figures(deburring, cache).unit, h1.unit + 10 * "
+      "automatic(1)]);\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "// The top article of an assembly: the costs of everything it is made of, each\n"
+      "// sub-article at the quantity its target needs; an article met again adds its\n"
+      "// material and unit costs but not its setup.\n"
+      "export function recursive() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var top = g.article(g.vertices().filter(function (v) { return g.targets(v).length === 0; })[0]);\n"
+      "  var q = node.multiplicity(top[0]), seen = {}, visits = 0, hand = { material: 0, setup: 0, unit: 0 };\n"
+      "  (function walk(article, quantity) {\n"
+      "    if (article.length === 1 && ['sheet', 'tube'].indexOf(node.workStepType(article[0])) >= 0) { return; }\n"
+      "    var c = computeArticleScaleCosts(article, quantity), key = kelo.util.toKey(article[0]);\n"
+      "    hand.material += c.material; hand.unit += c.unit;\n"
+      "    if (!seen[key]) { hand.setup += c.setup; }\n"
+      "    seen[key] = true; ++visits;\n"
+      "    g.sources(article[0]).forEach(function (s) {\n"
+      "      var sourceArticle = g.article(s), last = sourceArticle[sourceArticle.length - 1];\n"
+      "      walk(sourceArticle, quantity * g.sourceMultiplicity(last, article[0]));\n"
+      "    });\n"
+      "  })(top, q);\n"
+      "  var module = computeRecursiveArticleScaleCosts(top, q);\n"
+      "  return JSON.stringify([['material', module.material, hand.material], ['setup', module.setup, hand.setup],\n"
+      "    ['unit', module.unit, hand.unit], ['articles met again', visits - Object.keys(seen).length, 1]]);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -509,6 +662,9 @@ TEST_F(CalculationTest, ConstantsOfThePriceRules)
         { "price incl surcharges", 20 * 1.1 + 30 * 1.1 + 10 * 1.5 },
         { "price excl surcharges", 66.0 },
         { "price with an absent node", "undefined" },
+        // Work without overhead, material x 1.5, all x 1.32.
+        { "selling price incl global surcharges", (20 + 30 + 10 * 1.5) * 1.32 },
+        { "selling price of no costs", "undefined" },
         { "global factor", 1.32 },
         { "material factor", 1.5 },
         { "overhead factor", 1.0 },
@@ -579,8 +735,9 @@ protected:
     std::filesystem::path fixtures;
 };
 
-// The sheets, the laser cut of the plate and of the L's flat, and the L's
-// bends; on the default tables and with sheet moduli and a scrap value.
+// The sheets, the laser cut of the plate and of the L's flat, the L's bends,
+// and the bars and cuts of the round and the rectangular tube; on the default
+// tables and with sheet moduli and a scrap value.
 TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
 {
     struct Case {
@@ -597,6 +754,10 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
         { "generated/L90.step", "default",
             { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 }, { "sheetBending", 15 } } },
+        { "generated/tube_round_40.step", "default",
+            { { "consumption", 1 }, { "price", 3 }, { "tube", 15 }, { "tubeCutting", 15 } } },
+        { "generated/tube_rect_60x40.step", "default",
+            { { "consumption", 1 }, { "price", 3 }, { "tube", 15 }, { "tubeCutting", 15 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.tables);
@@ -612,8 +773,9 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             const double hand = row.at(2).toDouble();
             EXPECT_TRUE(std::isfinite(hand));
             EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
-            if (label == "sheet material") {
-                // Sheets are bought whole or by their used part: never for nothing.
+            if (label == "sheet material" || label == "tube material") {
+                // Sheets and bars are bought whole or by their used part: never
+                // for nothing.
                 EXPECT_GT(hand, 0.0);
             }
             ++seen[label.substr(0, label.find(' '))];
@@ -647,6 +809,39 @@ TEST_F(FixtureCalculationTest, PartsOfOneSheetShareItsCostsAndFilters)
     EXPECT_EQ(labels.size(), 17u);
     EXPECT_EQ(labels.count("share of 3 pieces"), 1u);
     EXPECT_EQ(labels.count("share of 1 pieces"), 1u);
+}
+
+// Deburring, threading, countersinking, grinding and tapping of ten plates,
+// each by its own formula from the table rows and the user's entries.
+TEST_F(FixtureCalculationTest, UserDefinedStepsFollowTheirFormulas)
+{
+    const QJsonArray rows
+        = returned(run(QStringLiteral("ownFormulas"), { fixture("generated/plate_200x100.step") })).array();
+    EXPECT_EQ(rows.size(), 25);
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        SCOPED_TRACE(row.at(0).toString().toStdString());
+        ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+        const double hand = row.at(2).toDouble();
+        EXPECT_GT(hand, 0.0);
+        EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+    }
+}
+
+// The nested AS1 assembly: its eight-piece part goes into two joinings, and
+// its setup is paid once however often the part is met.
+TEST_F(FixtureCalculationTest, RecursiveCostsCountTheSetupOfAnArticleOnce)
+{
+    const QJsonArray rows = returned(run(QStringLiteral("recursive"), { fixture("step/asm_as1_nested.step") })).array();
+    ASSERT_EQ(rows.size(), 4);
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        SCOPED_TRACE(row.at(0).toString().toStdString());
+        ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+        const double hand = row.at(2).toDouble();
+        EXPECT_GT(hand, 0.0);
+        EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+    }
 }
 
 // Per node of a job: finite figures, and N/A, with a warning, where the
@@ -713,8 +908,9 @@ TEST_F(FixtureCalculationTest, CompletionTimeInEachMode)
 }
 
 // Through the HTTP server: the plate and the bent L make a job with finite
-// totals; the round tube added by a second request to the same job is not
-// priced yet, so the totals become absent, not 0.
+// totals, and so they stay when the round tube joins it by a second request;
+// once the bend rate is gone the bending node and the job's costs and price
+// are absent, not 0, while the times stay.
 TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
 {
     const std::uint16_t port = testing::freePort();
@@ -724,24 +920,28 @@ TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
     ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
     struct Step {
         std::vector<const char*> files;
+        bool withoutBendRate;
         std::multiset<std::string> priced;
         std::multiset<std::string> absent;
-        bool finiteTotals;
+        bool finiteCosts;
     };
+    // The graph and the tables stay from one request to the next.
     const Step steps[] = {
-        { { "generated/plate_200x100.step", "generated/L90.step" },
+        { { "generated/plate_200x100.step", "generated/L90.step" }, false,
             { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting" }, {}, true },
-        { { "generated/tube_round_40.step" }, { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting" },
-            { "tube", "tubeCutting" }, false },
+        { { "generated/tube_round_40.step" }, false,
+            { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting", "tube", "tubeCutting" }, {}, true },
+        { {}, true, { "sheet", "sheet", "sheetCutting", "sheetCutting", "tube", "tubeCutting" }, { "sheetBending" },
+            false },
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.files.front());
+        SCOPED_TRACE(step.files.empty() ? "without a bend rate" : step.files.front());
         QJsonArray paths;
         for (const char* file : step.files) {
             paths.append(fixture(file));
         }
         const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
-            { "args", QJsonArray { paths } } };
+            { "args", QJsonArray { paths, step.withoutBendRate } } };
         const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
         const testing::RawExchange exchange = testing::rawExchange(port,
             "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
@@ -767,17 +967,19 @@ TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
                 }
             }
             if (complete) {
-                // A sheet is paid for by its material, the work steps by their time.
-                EXPECT_GT(figures.value(type == "sheet" ? "material" : "unitCosts").toDouble(), 0.0) << type;
+                // Sheets and tubes are paid for by their material, the work steps
+                // by their time.
+                EXPECT_GT(figures.value(type == "sheet" || type == "tube" ? "material" : "unitCosts").toDouble(), 0.0)
+                    << type;
             }
             (complete ? priced : absent).insert(type);
         }
         EXPECT_EQ(priced, step.priced);
         EXPECT_EQ(absent, step.absent);
         const QJsonObject totals = result.value("totals").toObject();
-        for (const char* key : { "setup", "unit", "costs" }) {
+        for (const char* key : { "setup", "unit", "costs", "price" }) {
             const QJsonValue value = totals.value(key);
-            if (step.finiteTotals) {
+            if (step.finiteCosts || std::string(key) == "setup" || std::string(key) == "unit") {
                 ASSERT_TRUE(value.isDouble()) << key << " " << value.toString().toStdString();
                 EXPECT_TRUE(std::isfinite(value.toDouble())) << key;
                 EXPECT_GT(value.toDouble(), 0.0) << key;

@@ -9,9 +9,14 @@ import type {
     SheetPrice,
     Surcharge,
     TransportationCosts,
+    Tube,
+    TubeMaterialDensity,
+    TubeProfileGeometry,
     UserDefinedScalePrice,
 } from "../lib/generated/typeguard.js";
+import { isTubeProfileGeometry } from "../lib/generated/typeguard.js";
 import {
+    netTubeConsumptionForVertex,
     hasSheetSourceArticle,
     hasTubeSourceArticle,
     isJoiningArticle,
@@ -21,12 +26,14 @@ import {
     computeArticleTwoDimRepVolume,
     computeSheetConsumption,
     computeSheetConsumptionNestedParts,
+    grossTubeConsumptionForVertex,
     isTestReportRequiredForSheet,
     lookUpBendRateParams,
     sheetIdForVertex,
+    tubeForVertex,
 } from "../lib/node_utils.js";
 import { getSettingOrDefault } from "../lib/settings_table.js";
-import { getTable } from "../lib/table_utils.js";
+import { computeTubeVolume, getTable } from "../lib/table_utils.js";
 import {
     getNodeUserDataEntry,
     hasManufacturingCostOverride,
@@ -34,7 +41,13 @@ import {
 } from "../lib/userdata_utils.js";
 import { assert } from "../lib/utils.js";
 import { articleKey, CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
-import { computeLaserSheetCuttingCalcParams, computeNodeTimes, getFixedMultiplicity } from "./export_calc_times.js";
+import {
+    computeLaserSheetCuttingCalcParams,
+    computeNodeTimes,
+    getFixedMultiplicity,
+    packagingContainerWeights,
+    packagingRow,
+} from "./export_calc_times.js";
 
 export interface Price {
     fixComponent: number;
@@ -169,6 +182,69 @@ export function sheetMaterialCosts(sheetVertex: kelo.Vertex): number | undefined
     return testReport + Math.max(0, total * lookupSheetPrice(sheet.identifier) - credit);
 }
 
+// Masses in kg of the bars consumed and of what of them is not the parts.
+export function computeTubeConsumptionMasses(tube: Readonly<Tube>, profileGeometry: TubeProfileGeometry,
+    consumption: { gross: number; net: number },
+    densities: readonly Readonly<TubeMaterialDensity>[] = getTable("tubeMaterialDensity")): { gross: number; scrap: number } {
+    const density = densities.find((row) => row.tubeMaterialId === tube.tubeMaterialId);
+    assert(density !== undefined, "Tables inconsistent");
+    assert(consumption.net <= consumption.gross, "Net consumption cannot exceed gross consumption: "
+        + consumption.net.toFixed(3) + " vs. " + consumption.gross.toFixed(3));
+    const perTube = computeTubeVolume(tube, profileGeometry) * (density as TubeMaterialDensity).density * 1e-9;
+    return { gross: consumption.gross * perTube, scrap: (consumption.gross - consumption.net) * perTube };
+}
+
+// The bars the tube node's cutting node uses at their price, less what the
+// offcuts are worth.
+export function tubeMaterialCosts(tubeVertex: kelo.Vertex): number | undefined {
+    const targets = kelo.graph.targets(tubeVertex);
+    assert(targets.length === 1, "Expecting exactly one target vertex for a tube node");
+    const cutting = targets[0];
+    const tube = tubeForVertex(cutting);
+    if (tube === undefined) {
+        return undefined;
+    }
+    const gross = grossTubeConsumptionForVertex(cutting, tube);
+    const priceRow = getTable("tubePrice").find((row) => row.tubeId === tube.identifier);
+    if (gross === undefined || priceRow === undefined) {
+        return undefined;
+    }
+    const scrapRow = getTable("tubeMaterialScrapValue").find((row) => row.tubeMaterialId === tube.tubeMaterialId);
+    const geometry = kelo.node.tubeProfileGeometry(cutting);
+    let credit = 0;
+    if (scrapRow !== undefined && isTubeProfileGeometry(geometry)) {
+        const net = netTubeConsumptionForVertex(cutting, tube);
+        if (net !== undefined) {
+            credit = scrapRow.scrapValue * computeTubeConsumptionMasses(tube, geometry, { gross, net }).scrap;
+        }
+    }
+    return Math.max(0, gross * priceRow.pricePerTube - credit);
+}
+
+// Containers at their price; the work of packing at the process rate.
+function packagingWsCosts(vertex: kelo.Vertex, cache?: CalcCache): Costs | undefined {
+    const rate = processRatePerSecond(kelo.node.processId(vertex));
+    if (rate === undefined) {
+        kelo.util.error("packagingWsCosts(): Rate invalid");
+        return undefined;
+    }
+    const row = packagingRow(vertex);
+    if (row === undefined) {
+        return kelo.throwError("No table entry matches unique members");
+    }
+    const weights = packagingContainerWeights(vertex);
+    if (weights === undefined) {
+        return kelo.throwError("Package calculation not possible. No packagingContainerWeights.");
+    }
+    if (weights.length === 0) {
+        kelo.util.error("packagingWsCosts(): Package calculation not possible. No packages.");
+        return undefined;
+    }
+    const times = computeNodeTimes(vertex, 1, cache);
+    return times === undefined ? undefined
+        : new Costs(row.price * weights.length, rate * times.setup, rate * times.unit);
+}
+
 // The sheet node an article is cut from: in the article itself or among
 // the nodes reaching it.
 function articleSheetVertex(article: readonly kelo.Vertex[]): kelo.Vertex | undefined {
@@ -272,12 +348,18 @@ function computeNodeCostsImpl(vertex: kelo.Vertex, multiplicity: number, cache?:
             const rate = processRatePerSecond(processId);
             return genericNodeCosts(vertex, 1, rate === undefined ? 0 : rate, material, cache);
         }
-        case "tube":
+        case "tube": {
+            const override = materialCostsOverride(vertex, 1);
+            const material = override !== undefined ? override : tubeMaterialCosts(vertex);
+            if (material === undefined) {
+                kelo.util.warn("computeNodeCosts(): no tube, consumption or price for the tube node; the node has no costs");
+                return undefined;
+            }
+            const rate = processRatePerSecond(processId);
+            return genericNodeCosts(vertex, 1, rate === undefined ? 0 : rate, material, cache);
+        }
         case "packaging":
-            // Their material comes from the consumption of a nesting, a tube or
-            // containers that this calculation cannot read yet.
-            kelo.util.warn("computeNodeCosts(): no material costs for work step " + workStep + "; the node has no costs");
-            return undefined;
+            return packagingWsCosts(vertex, cache);
         default:
             return undefined;
     }
@@ -637,4 +719,20 @@ export function computeProjectSellingPrice(cache?: CalcCache): number | undefine
         sum += price;
     }
     return sum;
+}
+
+// The selling price of costs with every surcharge, the global one last.
+function sellingPriceInclGlobalSurcharges(costs: Costs | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return costs === undefined ? undefined : priceSum(applyGlobalSurcharges(applySurcharges(costs, table), table));
+}
+
+export function shopOnlyComputeSellingPriceInclGlobalSurcharges(costs: Costs | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return sellingPriceInclGlobalSurcharges(costs, table);
+}
+
+export function erpExportOnlyComputeSellingPriceInclGlobalSurcharges(costs: Costs | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return sellingPriceInclGlobalSurcharges(costs, table);
 }
