@@ -94,6 +94,11 @@ export function priceByHand(vertexKey, price) {
     var v = kelo.graph.vertices().filter(function (x) { return kelo.util.toKey(x) === vertexKey; })[0];
     return changeNodeUserData(v, createUpdatedNodeUserData('userDefinedScalePrices', v, [{ scaleValue: 1, price: price }]));
 }
+export function deburringMode(mode) {
+    var shared = kelo.sharedData.read();
+    shared.automaticProcessConfig = mode === undefined ? {} : { deburringMode: mode };
+    kelo.sharedData.write(shared);
+}
 export function processTableIsExternal() { return kelo.tables.isExternalTable('process'); }
 )";
 
@@ -721,6 +726,45 @@ TEST_F(HttpServicesTest, GraphRepresentationOfAPlateCutFromOneSheet)
             EXPECT_FALSE(entry.toObject().contains("scaleCosts"));
         }
     }
+
+    // A deburring step behind the cut carries its side and, when automatic, its feed length.
+    struct Deburring {
+        const char* mode;
+        const char* processType;
+        bool doubleSided;
+    };
+    for (const Deburring d : { Deburring { "automaticDoubleSided", "automaticMechanicalDeburring", true },
+             Deburring { "automaticSingleSided", "automaticMechanicalDeburring", false },
+             Deburring { "manualDoubleSided", "manualMechanicalDeburring", true } }) {
+        SCOPED_TRACE(d.mode);
+        ASSERT_NO_FATAL_FAILURE(clear());
+        call("probe.js", "deburringMode", { d.mode });
+        call("probe.js", "add",
+            QJsonArray { QJsonValue(QJsonArray { QJsonObject {
+                { "importId", "plate" }, { "data", base64(fixture("generated/plate_200x100.step")) } } }) });
+        call("probe.js", "deburringMode", {});
+        const QJsonObject deburred = call("probe.js", "representation", { none }).toObject();
+        QJsonObject content;
+        for (const QJsonValue& node : deburred.value("nodes").toArray()) {
+            const QJsonObject process = node.toObject().value("processRep").toObject();
+            if (process.value("type").toString() == d.processType) {
+                content = process.value("content").toObject();
+            }
+        }
+        ASSERT_FALSE(content.isEmpty());
+        EXPECT_EQ(content.value("doubleSided").toBool(!d.doubleSided), d.doubleSided);
+        const bool automatic = std::string(d.processType) == "automaticMechanicalDeburring";
+        EXPECT_EQ(content.contains("netLength"), automatic);
+        if (automatic) {
+            // One plate of 200 x 100 goes through with a feed of one of its sides.
+            const double length = content.value("netLength").toDouble();
+            EXPECT_TRUE(length == 100 || length == 200) << length;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(clear());
+    call("probe.js", "add",
+        QJsonArray { QJsonValue(QJsonArray {
+            QJsonObject { { "importId", "plate" }, { "data", base64(fixture("generated/plate_200x100.step")) } } }) });
 
     // The older version: the sheet heads the plate's article.
     call("probe.js", "erpInterfaceVersion", { "v0" });

@@ -5,7 +5,6 @@
 
 import type { ProcessType, WorkStepType } from "../lib/generated/enum.js";
 import type { Box2, Point2, Segment } from "../lib/generated/typeguard.js";
-import type { Costs } from "../lib/calc_costs.js";
 import type { CalcSettings } from "../lib/calc_settings.js";
 import { getFutureResult } from "../lib/future.js";
 import { point3To2 } from "../lib/geometry_utils.js";
@@ -16,6 +15,7 @@ import {
     computeSheetConsumption,
     createPngFutures,
     defaultSceneForVertex,
+    getAssociatedSheetMaterialId,
     grossTubeConsumptionForVertex,
     isTestReportRequiredForSheet,
     nestingTargetBoxForVertex,
@@ -38,16 +38,15 @@ import { getArticleUserData } from "../lib/workstep_util.js";
 import type { CalcCache } from "./export_calc_cache.js";
 import { createCalcCache } from "./export_calc_cache.js";
 import {
-    applyGlobalSurcharges,
-    applySurcharges,
     computeArticleSheetConsumption,
     computeManufacturingPriceExclSurcharges,
     computeNodeCosts,
     computeRecursiveArticleScaleCosts,
     computeRecursiveArticleScaleSellingPrice,
     computeScaleValues,
+    erpExportOnlyComputeSellingPriceInclGlobalSurcharges,
 } from "./export_calc_costs.js";
-import { computeNodeTimes } from "./export_calc_times.js";
+import { computeAutomaticMechanicalDeburringLength, computeNodeTimes } from "./export_calc_times.js";
 
 export type ScaleDataConfigType = "none" | "actualMultiplicity" | "relativeValues" | "absoluteValues";
 
@@ -294,6 +293,18 @@ function sheetTappingEntries(vertex: kelo.Vertex, userData: UserData) {
     }));
 }
 
+// A deburring node deburrs the part of its article: the cut's drawing.
+function ownOrArticleTwoDimRep(vertex: kelo.Vertex): kelo.TwoDimRepresentation | undefined {
+    const candidates = [vertex].concat(kelo.graph.article(vertex));
+    for (const candidate of candidates) {
+        const twoDimRep = kelo.node.twoDimRep(candidate);
+        if (twoDimRep !== undefined) {
+            return twoDimRep;
+        }
+    }
+    return undefined;
+}
+
 function processContent(
     vertex: kelo.Vertex,
     type: ProcessType,
@@ -301,13 +312,20 @@ function processContent(
     cache: CalcCache,
 ): object | undefined {
     switch (type) {
-        case "automaticMechanicalDeburring":
-            // The deburring length is the price modules' to give; until they
-            // offer it, it is absent rather than a guess.
+        case "automaticMechanicalDeburring": {
+            const twoDimRep = ownOrArticleTwoDimRep(vertex);
             return {
-                netLength: undefined,
+                netLength:
+                    twoDimRep === undefined
+                        ? undefined
+                        : computeAutomaticMechanicalDeburringLength(
+                              twoDimRep,
+                              kelo.node.multiplicity(vertex),
+                              getAssociatedSheetMaterialId(vertex),
+                          ),
                 doubleSided: userDataEntryIfAccepted("deburrDoubleSided", vertex, userData),
             };
+        }
         case "manualMechanicalDeburring":
             return { doubleSided: userDataEntryIfAccepted("deburrDoubleSided", vertex, userData) };
         case "dieBending":
@@ -341,12 +359,6 @@ function processContent(
 // ---------------------------------------------------------------------------
 // Nodes
 
-// The selling price of costs with every surcharge and the global factor.
-function sellingPriceInclGlobalSurcharges(costs: Costs): number {
-    const price = applyGlobalSurcharges(applySurcharges(costs));
-    return price.fixComponent + price.varComponent;
-}
-
 function legacyCosts(vertex: kelo.Vertex, type: WorkStepType, cache: CalcCache): LegacyCosts | undefined {
     const costs = computeNodeCosts(vertex, undefined, cache);
     if (costs === undefined) {
@@ -356,8 +368,8 @@ function legacyCosts(vertex: kelo.Vertex, type: WorkStepType, cache: CalcCache):
     if (manufacturing === undefined) {
         return undefined;
     }
-    const selling = sellingPriceInclGlobalSurcharges(costs);
-    if (!isFinite(selling)) {
+    const selling = erpExportOnlyComputeSellingPriceInclGlobalSurcharges(costs);
+    if (selling === undefined) {
         return undefined;
     }
     const divisor = type === "sheet" || type === "tube" || type === "packaging" ? 1 : kelo.node.multiplicity(vertex);
