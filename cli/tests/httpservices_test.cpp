@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 // GCC 12 takes the rescaling factor of the overlay for uninitialized when it
@@ -37,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelo::cli {
@@ -93,6 +95,9 @@ export function erpInterfaceVersion(version) {
 export function priceByHand(vertexKey, price) {
     var v = kelo.graph.vertices().filter(function (x) { return kelo.util.toKey(x) === vertexKey; })[0];
     return changeNodeUserData(v, createUpdatedNodeUserData('userDefinedScalePrices', v, [{ scaleValue: 1, price: price }]));
+}
+export function graphRepResources(config) {
+    setInternalTable('setting', createUpdatedTable('graphRepResourcesConfig', config));
 }
 export function deburringMode(mode) {
     var shared = kelo.sharedData.read();
@@ -775,6 +780,74 @@ TEST_F(HttpServicesTest, GraphRepresentationOfAPlateCutFromOneSheet)
     EXPECT_EQ(json(v0.value("articles").toArray().at(0).toObject().value("vertexKeys")),
         json(QJsonArray {
             nodeOfType(v0, "sheet").value("vertexKey"), nodeOfType(v0, "sheetCutting").value("vertexKey") }));
+}
+
+// Resources the settings switch on: the bend drawing of a bending node, the
+// compressed files (the same bytes as the plain ones), and one sub-project per
+// connected part of the job; those switched off are empty.
+TEST_F(HttpServicesTest, GraphRepresentationResourcesFollowTheSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(clear());
+    const auto upload = [](const char* id, const std::string& bytes) {
+        return QJsonObject { { "importId", id }, { "data", base64(bytes) } };
+    };
+    const QJsonArray added = call("probe.js", "add",
+        QJsonArray { QJsonValue(QJsonArray {
+            upload("bent", fixture("generated/L90.step")), upload("flat", fixture("generated/plate_200x100.step")) }) })
+                                 .toArray();
+    ASSERT_EQ(added.size(), 2);
+    call("probe.js", "graphRepResources",
+        { QJsonObject { { "bendDrawingHtmls", true }, { "dxfsCompressed", true }, { "svgsCompressed", true },
+            { "inputStepsCompressed", true }, { "subGraphs", true }, { "dxfs", true }, { "svgs", true },
+            { "inputSteps", true }, { "geos", false }, { "pngs", false }, { "outputSteps", false } } });
+    const QJsonObject rep = call("probe.js", "representation", {}).toObject();
+    call("probe.js", "graphRepResources", { QJsonObject {} });
+    const QJsonObject resources = rep.value("resources").toObject();
+
+    QStringList bending;
+    QStringList all;
+    for (const QJsonValue& node : rep.value("nodes").toArray()) {
+        all.append(node.toObject().value("vertexKey").toString());
+        if (node.toObject().value("workStep").toObject().value("type").toString() == "sheetBending") {
+            bending.append(node.toObject().value("vertexKey").toString());
+        }
+    }
+    ASSERT_EQ(bending.size(), 1);
+    const QJsonObject drawings = resources.value("bendDrawingHtmls").toObject();
+    EXPECT_EQ(drawings.keys().join(",").toStdString(), bending.join(",").toStdString());
+    EXPECT_FALSE(json(drawings.value(bending.front())).empty());
+    EXPECT_GT(json(drawings.value(bending.front())).size(), 100u);
+
+    for (const auto& pair : { std::pair { "dxfs", "dxfsCompressed" }, std::pair { "svgs", "svgsCompressed" },
+             std::pair { "inputSteps", "inputStepsCompressed" } }) {
+        SCOPED_TRACE(pair.first);
+        const QJsonObject plain = resources.value(pair.first).toObject();
+        const QJsonObject packed = resources.value(pair.second).toObject();
+        EXPECT_FALSE(plain.isEmpty());
+        EXPECT_EQ(plain.keys().join(",").toStdString(), packed.keys().join(",").toStdString());
+        for (const QString& vertexKey : plain.keys()) {
+            EXPECT_TRUE(qUncompress(QByteArray::fromBase64(packed.value(vertexKey).toString().toLatin1()))
+                == QByteArray::fromBase64(plain.value(vertexKey).toString().toLatin1()))
+                << vertexKey.toStdString();
+        }
+    }
+    for (const char* off : { "geos", "pngs", "outputSteps" }) {
+        EXPECT_EQ(json(resources.value(off)), "{}") << off;
+    }
+
+    // Two parts that share nothing are two sub-projects, together every node once.
+    const QJsonArray subGraphs = resources.value("subGraphs").toArray();
+    ASSERT_EQ(subGraphs.size(), 2);
+    QStringList covered;
+    for (const QJsonValue& subGraph : subGraphs) {
+        for (const QJsonValue& vertexKey : subGraph.toObject().value("vertexKeys").toArray()) {
+            covered.append(vertexKey.toString());
+        }
+        EXPECT_FALSE(QByteArray::fromBase64(subGraph.toObject().value("dataBase64").toString().toLatin1()).isEmpty());
+    }
+    covered.sort();
+    all.sort();
+    EXPECT_EQ(covered.join(",").toStdString(), all.join(",").toStdString());
 }
 
 } // namespace

@@ -37,6 +37,7 @@ import { assert, computeContourCount, computeContourLength, computeSegmentLength
 import { getArticleUserData } from "../lib/workstep_util.js";
 import type { CalcCache } from "./export_calc_cache.js";
 import { createCalcCache } from "./export_calc_cache.js";
+import { createBendDrawing } from "./export_bend_drawing.js";
 import {
     computeArticleSheetConsumption,
     computeManufacturingPriceExclSurcharges,
@@ -594,8 +595,12 @@ function createResources(config: GraphRepResourcesConfig, pngFutures: readonly P
             }
         }
     }
-    if (config.bendDrawingHtmls && vertices.some((vertex) => kelo.node.workStepType(vertex) === "sheetBending")) {
-        kelo.util.warn("createGraphRepresentation(): Bend drawings are not available; bendDrawingHtmls stays empty");
+    if (config.bendDrawingHtmls) {
+        for (const vertex of vertices.filter((v) => kelo.node.workStepType(v) === "sheetBending")) {
+            resources.bendDrawingHtmls[key(vertex)] = kelo.documentCreator.renderIntoHtml(createBendDrawing(vertex), {
+                orientation: "landscape",
+            });
+        }
     }
     if (config.pngs) {
         for (const entry of pngFutures) {
