@@ -90,16 +90,40 @@ std::vector<api::Nesting> clusterSheets(
     spdlog::debug("nesting: {} of {} parts pre-nested as blocks", clusters.size(), parts.size());
     std::vector<std::int64_t> placed(parts.size(), 0);
     std::vector<api::Nesting> nestings;
+    std::vector<std::int64_t> lastOnSheet;
     std::int64_t sheets = 0;
-    auto demandLeft = [&] {
+    // Sheets follow until every part has reached its maximum; a part that
+    // fits nowhere ends the run through an empty sheet instead.
+    auto maximaLeft = [&] {
         for (std::size_t p = 0; p < parts.size(); ++p) {
-            if (parts[p].minCount - placed[p] > 0) {
+            if (placed[p] < parts[p].maxCount) {
                 return true;
             }
         }
         return false;
     };
-    while (sheets < sheetLimit && demandLeft()) {
+    while (sheets < sheetLimit && maximaLeft()) {
+        if (!nestings.empty()) {
+            // Laid again, all at once, while the maxima of the parts on it allow.
+            std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                const std::int64_t room = parts[p].maxCount - placed[p];
+                if (room < 0) {
+                    repeatable = 0;
+                } else if (lastOnSheet[p] > 0) {
+                    repeatable = std::min(repeatable, room / lastOnSheet[p]);
+                }
+            }
+            const std::int64_t times = std::min(repeatable, sheetLimit - sheets);
+            if (times > 0) {
+                for (std::size_t p = 0; p < parts.size(); ++p) {
+                    placed[p] += lastOnSheet[p] * times;
+                }
+                nestings.back().multiplicity = static_cast<std::int32_t>(nestings.back().multiplicity + times);
+                sheets += times;
+                continue;
+            }
+        }
         // The open quantities, most of a large one as blocks of copies.
         std::vector<api::InputIop> reduced;
         std::vector<std::optional<std::size_t>> clusterOf;
@@ -157,30 +181,13 @@ std::vector<api::Nesting> clusterSheets(
                 ++onSheet[partOf[np.partIndex]];
             }
         }
-        // Repeated at once while every part on it has instances left and demand remains.
-        std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
-        std::int64_t needed = 0;
         for (std::size_t p = 0; p < parts.size(); ++p) {
-            if (onSheet[p] == 0) {
-                continue;
-            }
-            repeatable = std::min(repeatable, (parts[p].maxCount - placed[p]) / onSheet[p]);
-            const std::int64_t demand = parts[p].minCount - placed[p];
-            if (demand > 0) {
-                needed = std::max(needed, (demand + onSheet[p] - 1) / onSheet[p]);
-            }
+            placed[p] += onSheet[p];
         }
-        if (needed == 0) {
-            break;
-        }
-        const std::int64_t multiplicity
-            = std::clamp<std::int64_t>(std::min(repeatable, needed), 1, sheetLimit - sheets);
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            placed[p] += onSheet[p] * multiplicity;
-        }
-        nesting.multiplicity = static_cast<std::int32_t>(multiplicity);
+        nesting.multiplicity = 1;
         nestings.push_back(std::move(nesting));
-        sheets += multiplicity;
+        lastOnSheet = std::move(onSheet);
+        sheets += 1;
     }
     return nestings;
 }

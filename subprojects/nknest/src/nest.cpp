@@ -71,24 +71,58 @@ std::vector<api::Nesting> sequentialSheets(
     auto shared = std::make_shared<nesting::Input>();
     shared->parts = parts;
     PartCounter counter(shared);
-    std::vector<std::int64_t> minLeft(parts.size());
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        const bool placeable = !problem.parts[p].variants.empty();
-        minLeft[p] = placeable ? parts[p].minCount : 0;
-        if (!placeable) {
+        if (problem.parts[p].variants.empty()) {
             counter.excluded.push_back(static_cast<std::int32_t>(p));
         }
     }
+    // Set once a part's placed count reaches its maximum; a part that fits
+    // nowhere never gets there, but it is offered nothing either.
+    std::vector<bool> maxReached(parts.size(), false);
+    auto record = [&](const std::vector<std::int64_t>& onSheet, std::int64_t times) {
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            counter.addPlaced(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(onSheet[p] * times));
+            if (counter.placed[p] >= parts[p].maxCount) {
+                maxReached[p] = true;
+            }
+        }
+    };
+    std::vector<std::int64_t> lastOnSheet;
     std::int64_t sheets = 0;
-    auto demandLeft = [&] { return std::any_of(minLeft.begin(), minLeft.end(), [](std::int64_t c) { return c > 0; }); };
 
-    while (sheets < sheetLimit && demandLeft()) {
+    while (sheets < sheetLimit && std::find(maxReached.begin(), maxReached.end(), false) != maxReached.end()) {
+        if (!nestings.empty()) {
+            // The last layout is laid again while every part on it has room
+            // below its maximum; minimum counts play no part in this. All the
+            // repetitions the maxima allow are counted at once: a count near
+            // the 32-bit limit must not mean as many rounds.
+            std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                const std::int64_t room = std::int64_t { parts[p].maxCount } - counter.placed[p];
+                if (room < 0) {
+                    repeatable = 0;
+                } else if (lastOnSheet[p] > 0) {
+                    repeatable = std::min(repeatable, room / lastOnSheet[p]);
+                }
+            }
+            const std::int64_t times = std::min(repeatable, sheetLimit - sheets);
+            if (times > 0) {
+                record(lastOnSheet, times);
+                nestings.back().multiplicity = static_cast<std::int32_t>(nestings.back().multiplicity + times);
+                sheets += times;
+                continue;
+            }
+        }
+
         std::vector<std::uint32_t> instances;
         std::int64_t room = settings.maxInstancesPerSheet;
         for (const auto& [part, count] : counter.updateInstanceCounts(settings.targetBoundary)) {
             const std::int64_t taken = std::min<std::int64_t>(count, room);
             instances.insert(instances.end(), static_cast<std::size_t>(taken), static_cast<std::uint32_t>(part));
             room -= taken;
+        }
+        if (instances.empty()) {
+            break;
         }
         ga::Termination termination(settings.generationLimit, settings.stagnationLimit,
             static_cast<std::uint64_t>(settings.timeLimit), settings.stopWhenComplete);
@@ -108,32 +142,11 @@ std::vector<api::Nesting> sequentialSheets(
             const auto& v = problem.parts[instance.part].variants[instance.variant];
             nesting.nestedParts.push_back({ instance.part, placementOf(problem, v, instance.position) });
         }
-        // The layout repeats while every part on it has instances left and some
-        // demand remains; computed at once, not sheet by sheet.
-        std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
-        std::int64_t needed = 0;
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            if (placed[p] == 0) {
-                continue;
-            }
-            repeatable = std::min(repeatable, (std::int64_t { parts[p].maxCount } - counter.placed[p]) / placed[p]);
-            if (minLeft[p] > 0) {
-                needed = std::max(needed, (minLeft[p] + placed[p] - 1) / placed[p]);
-            }
-        }
-        if (needed == 0) {
-            // Only parts without demand fitted: further sheets would not get closer to it.
-            break;
-        }
-        const std::int64_t multiplicity
-            = std::clamp<std::int64_t>(std::min(repeatable, needed), 1, sheetLimit - sheets);
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            counter.addPlaced(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(placed[p] * multiplicity));
-            minLeft[p] = std::max<std::int64_t>(minLeft[p] - placed[p] * multiplicity, 0);
-        }
-        nesting.multiplicity = static_cast<std::int32_t>(multiplicity);
+        record(placed, 1);
+        nesting.multiplicity = 1;
         nestings.push_back(std::move(nesting));
-        sheets += multiplicity;
+        lastOnSheet = std::move(placed);
+        sheets += 1;
     }
     return nestings;
 }
