@@ -45,8 +45,24 @@ IntBox shifted(const IntBox& b, const IntPoint& t)
     return { b.minX + t.x, b.minY + t.y, b.maxX + t.x, b.maxY + t.y };
 }
 
+// The free translations of one variant within one evaluation. Placing only
+// ever removes translations, so the set is brought up to date by taking away
+// the no-fit regions of the instances placed since it was last asked for, one
+// instance at a time in placement order: what is left is what rebuilding the
+// forbidden set from every placed instance would leave, and the order of the
+// subtractions does not depend on when the variant happens to be asked, so an
+// evaluation resumed from a shared prefix gives the fresh result.
+struct FreeTranslations {
+    nkgeo::d2::IntPolygonSet free;
+    // Placed instances already taken away.
+    std::size_t consumed = 0;
+    bool started = false;
+    // Anything taken away from the box at all.
+    bool narrowed = false;
+};
+
 std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant, const Variant& v,
-    const std::vector<PlacedInstance>& placed, unsigned strategy)
+    const std::vector<PlacedInstance>& placed, unsigned strategy, FreeTranslations& cache)
 {
     // Translations that keep the variant's box inside the boundary's box.
     const IntBox fit { problem.boundary.minX - v.box.minX, problem.boundary.minY - v.box.minY,
@@ -54,19 +70,29 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
     if (fit.minX > fit.maxX || fit.minY > fit.maxY) {
         return std::nullopt;
     }
-    nkgeo::d2::IntPolygonSet forbidden;
-    bool anyForbidden = false;
-    for (const auto& pocket : problem.pocketFit[variant]) {
-        if (!pocket.outer.empty() && boxesMeet(nkgeo::d2::boundingBox(pocket), fit)) {
-            forbidden.insert(pocket);
-            anyForbidden = true;
+    if (!cache.started) {
+        cache.started = true;
+        cache.free.insert(
+            IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY }, { fit.minX, fit.maxY } });
+        nkgeo::d2::IntPolygonSet pockets;
+        for (const auto& pocket : problem.pocketFit[variant]) {
+            if (!pocket.outer.empty() && boxesMeet(nkgeo::d2::boundingBox(pocket), fit)) {
+                pockets.insert(pocket);
+                cache.narrowed = true;
+            }
+        }
+        if (cache.narrowed) {
+            cache.free.subtract(pockets);
         }
     }
-    for (const auto& other : placed) {
+    for (; cache.consumed < placed.size(); ++cache.consumed) {
+        const auto& other = placed[cache.consumed];
         if (!other.placed()) {
             continue;
         }
         const std::size_t fixed = problem.variantBase[other.part] + other.variant;
+        nkgeo::d2::IntPolygonSet forbidden;
+        bool any = false;
         for (const auto& noFit : problem.noFitOf(fixed, variant)) {
             if (noFit.outer.empty()) {
                 continue;
@@ -74,20 +100,20 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
             const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position);
             if (boxesMeet(box, fit)) {
                 forbidden.insert(translated(noFit, other.position));
-                anyForbidden = true;
+                any = true;
             }
         }
+        if (any) {
+            cache.free.subtract(forbidden);
+            cache.narrowed = true;
+        }
     }
-    if (!anyForbidden) {
+    if (!cache.narrowed) {
         // Both corner rules pick the lower left corner of an empty box.
         return IntPoint { fit.minX, fit.minY };
     }
-    nkgeo::d2::IntPolygonSet free;
-    free.insert(
-        IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY }, { fit.minX, fit.maxY } });
-    free.subtract(forbidden);
     std::optional<IntPoint> best;
-    for (const auto& region : free.polygonsWithHoles()) {
+    for (const auto& region : cache.free.polygonsWithHoles()) {
         // Strategy 0 takes the leftmost point (lowest among equals), 1 the lowest (leftmost among equals).
         auto consider = [&](const IntRing& ring) {
             if (ring.empty()) {
@@ -167,6 +193,8 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
     std::vector<std::uint64_t> partPlaced(problem.parts.size(), 0);
     // A variant that found no place finds none later either: the free region only shrinks.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
+    // One per flat variant, made when the variant is first asked for.
+    std::vector<FreeTranslations> freeByVariant(problem.variantCount);
     auto isFailed = [&](const std::pair<std::uint32_t, std::uint32_t>& key) {
         return std::find(failed.begin(), failed.end(), key) != failed.end();
     };
@@ -207,8 +235,9 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         }
         std::optional<IntPoint> position;
         if (freeArea >= problem.parts[item.part].area) {
-            position = findPosition(problem, problem.variantBase[item.part] + item.variant,
-                problem.parts[item.part].variants[item.variant], placed, item.strategy);
+            const std::size_t flat = problem.variantBase[item.part] + item.variant;
+            position = findPosition(problem, flat, problem.parts[item.part].variants[item.variant], placed,
+                item.strategy, freeByVariant[flat]);
         }
         if (position) {
             item.position = *position;
