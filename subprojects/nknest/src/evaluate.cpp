@@ -135,7 +135,7 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
 } // namespace
 
 Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
-    const ga::Termination* termination, const std::vector<Evaluation>* evaluated)
+    const ga::Termination* termination, const std::vector<Evaluation>* evaluated, const Weights& weights)
 {
     const std::size_t n = instances.size();
     // Each order key counts relative to the area of its part: the key ratio
