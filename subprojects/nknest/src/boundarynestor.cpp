@@ -19,8 +19,8 @@ bool placesAnything(const presteps::PolygonInformationByConcept& info, std::int3
 
 std::int32_t clamped(std::int64_t value)
 {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
@@ -33,7 +33,8 @@ BoundaryNestor::BoundaryNestor(const nesting::Input& input, std::vector<std::int
     , preStepResult(std::move(result))
     , weights(w)
 {
-    std::erase_if(angleConcepts, [this](std::int32_t c) { return (c == 0 || c == 1) && !placesAnything(preStepResult, c); });
+    std::erase_if(
+        angleConcepts, [this](std::int32_t c) { return (c == 0 || c == 1) && !placesAnything(preStepResult, c); });
 }
 
 void BoundaryNestor::setPopulationParameters(std::int64_t size, std::int64_t elite)

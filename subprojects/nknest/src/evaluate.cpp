@@ -17,13 +17,15 @@ using nkgeo::d2::IntRing;
 
 namespace {
 
-BoostPolygon<int> translated(const BoostPolygon<int>& polygon, const IntPoint& t)
+// Reflected through the origin first when asked.
+BoostPolygon<int> translated(const BoostPolygon<int>& polygon, const IntPoint& t, bool reflected)
 {
+    const int sign = reflected ? -1 : 1;
     auto move = [&](const IntRing& ring) {
         IntRing out;
         out.reserve(ring.size());
         for (const auto& p : ring) {
-            out.push_back({ p.x + t.x, p.y + t.y });
+            out.push_back({ sign * p.x + t.x, sign * p.y + t.y });
         }
         return out;
     };
@@ -40,8 +42,11 @@ bool boxesMeet(const IntBox& a, const IntBox& b)
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
-IntBox shifted(const IntBox& b, const IntPoint& t)
+IntBox shifted(const IntBox& b, const IntPoint& t, bool reflected)
 {
+    if (reflected) {
+        return { t.x - b.maxX, t.y - b.maxY, t.x - b.minX, t.y - b.minY };
+    }
     return { b.minX + t.x, b.minY + t.y, b.maxX + t.x, b.maxY + t.y };
 }
 
@@ -61,7 +66,7 @@ struct FreeTranslations {
     bool narrowed = false;
 };
 
-std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant, const Variant& v,
+std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t variant, const Variant& v,
     const std::vector<PlacedInstance>& placed, unsigned strategy, FreeTranslations& cache)
 {
     // Translations that keep the variant's box inside the boundary's box.
@@ -75,7 +80,7 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
         cache.free.insert(
             IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY }, { fit.minX, fit.maxY } });
         nkgeo::d2::IntPolygonSet pockets;
-        for (const auto& pocket : problem.pocketFit[variant]) {
+        for (const auto& pocket : problem.pocketFit.entries[variant]) {
             if (!pocket.outer.empty() && boxesMeet(nkgeo::d2::boundingBox(pocket), fit)) {
                 pockets.insert(pocket);
                 cache.narrowed = true;
@@ -90,16 +95,17 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
         if (!other.placed()) {
             continue;
         }
-        const std::size_t fixed = problem.variantBase[other.part] + other.variant;
+        const std::uint64_t fixed = problem.flatIndex(other.part, other.variant);
         nkgeo::d2::IntPolygonSet forbidden;
         bool any = false;
-        for (const auto& noFit : problem.noFitOf(fixed, variant)) {
+        bool reflected = false;
+        for (const auto& noFit : problem.noFitOf(fixed, variant, reflected)) {
             if (noFit.outer.empty()) {
                 continue;
             }
-            const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position);
+            const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position, reflected);
             if (boxesMeet(box, fit)) {
-                forbidden.insert(translated(noFit, other.position));
+                forbidden.insert(translated(noFit, other.position, reflected));
                 any = true;
             }
         }
@@ -194,7 +200,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
     // A variant that found no place finds none later either: the free region only shrinks.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
     // One per flat variant, made when the variant is first asked for.
-    std::vector<FreeTranslations> freeByVariant(problem.variantCount);
+    std::vector<FreeTranslations> freeByVariant(problem.variantCount());
     auto isFailed = [&](const std::pair<std::uint32_t, std::uint32_t>& key) {
         return std::find(failed.begin(), failed.end(), key) != failed.end();
     };
@@ -235,7 +241,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         }
         std::optional<IntPoint> position;
         if (freeArea >= problem.parts[item.part].area) {
-            const std::size_t flat = problem.variantBase[item.part] + item.variant;
+            const std::uint64_t flat = problem.flatIndex(item.part, item.variant);
             position = findPosition(problem, flat, problem.parts[item.part].variants[item.variant], placed,
                 item.strategy, freeByVariant[flat]);
         }

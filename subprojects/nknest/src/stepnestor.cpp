@@ -118,8 +118,8 @@ std::int64_t StepNestor::step(std::int64_t sheetsLeft)
     }
     // The no-fit tables are lent to the nestor for the search, not copied,
     // and come back however the search ends.
-    BoundaryNestor nestor(*counter.input, settings.angleConcepts, std::move(input.preStepResult), input.weights,
-        settings.threadCount);
+    BoundaryNestor nestor(
+        *counter.input, settings.angleConcepts, std::move(input.preStepResult), input.weights, settings.threadCount);
     struct GiveBack {
         presteps::PolygonInformationByConcept& to;
         presteps::PolygonInformationByConcept& from;
@@ -167,8 +167,9 @@ std::vector<api::Nesting> sequentialSheets(
         return {};
     }
     // Parts nobody asked for do not count as missing.
-    const std::size_t unplaceable = static_cast<std::size_t>(std::count_if(nestor.counter.excluded.begin(),
-        nestor.counter.excluded.end(), [&](std::int32_t p) { return parts[static_cast<std::size_t>(p)].maxCount > 0; }));
+    const std::size_t unplaceable
+        = static_cast<std::size_t>(std::count_if(nestor.counter.excluded.begin(), nestor.counter.excluded.end(),
+            [&](std::int32_t p) { return parts[static_cast<std::size_t>(p)].maxCount > 0; }));
     if (unplaceable == parts.size() || (settings.requireAllPlaceable && unplaceable > 0)) {
         spdlog::info("nesting: {} of {} parts fit nowhere on the boundary", unplaceable, parts.size());
         return {};
