@@ -1,4 +1,5 @@
 #include "clusterstepnestor.h"
+
 #include "sheets.h"
 
 #include <nkgeo/d2/polygon.h>
