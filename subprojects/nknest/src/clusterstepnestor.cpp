@@ -97,16 +97,7 @@ std::int64_t ClusterStepNestor::step(std::int64_t sheetsLeft)
     }
     if (!nestings.empty()) {
         // Laid again, all at once, while the maxima of the parts on it allow.
-        std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            const std::int64_t room = std::int64_t { parts[p].maxCount } - placed[p];
-            if (room < 0) {
-                repeatable = 0;
-            } else if (lastOnSheet_[p] > 0) {
-                repeatable = std::min(repeatable, room / lastOnSheet_[p]);
-            }
-        }
-        const std::int64_t times = std::min(repeatable, sheetsLeft);
+        const std::int64_t times = std::min(repeatableTimes(parts, placed, lastOnSheet_), sheetsLeft);
         if (times > 0) {
             for (std::size_t p = 0; p < parts.size(); ++p) {
                 counter.addPlaced(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(lastOnSheet_[p] * times));

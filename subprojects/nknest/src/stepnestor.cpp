@@ -31,6 +31,22 @@ std::shared_ptr<const Input> sharedInput(const std::vector<api::InputIop>& parts
 
 } // namespace
 
+std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std::vector<std::int32_t>& placed,
+    const std::vector<std::int64_t>& onSheet)
+{
+    std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const std::int64_t room = std::int64_t { parts[p].maxCount } - placed[p];
+        if (room < 0) {
+            return 0;
+        }
+        if (onSheet[p] > 0) {
+            repeatable = std::min(repeatable, room / onSheet[p]);
+        }
+    }
+    return repeatable;
+}
+
 PreparedInput prepareInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
 {
     PreparedInput input;
@@ -89,16 +105,7 @@ std::int64_t StepNestor::step(std::int64_t sheetsLeft)
     }
     if (!nestings.empty()) {
         // Minimum counts play no part in laying the last layout again.
-        std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
-        for (std::size_t p = 0; p < input.parts.size(); ++p) {
-            const std::int64_t room = std::int64_t { input.parts[p].maxCount } - counter.placed[p];
-            if (room < 0) {
-                repeatable = 0;
-            } else if (lastOnSheet_[p] > 0) {
-                repeatable = std::min(repeatable, room / lastOnSheet_[p]);
-            }
-        }
-        const std::int64_t times = std::min(repeatable, sheetsLeft);
+        const std::int64_t times = std::min(repeatableTimes(input.parts, counter.placed, lastOnSheet_), sheetsLeft);
         if (times > 0) {
             recordNesting(lastOnSheet_, times);
             nestings.back().multiplicity = static_cast<std::int32_t>(nestings.back().multiplicity + times);

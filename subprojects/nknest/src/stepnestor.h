@@ -22,6 +22,12 @@ struct PreparedInput {
     detail::Weights weights = detail::defaultWeights;
 };
 
+// How many more times a sheet holding `onSheet[p]` copies of each part can be
+// laid while every part stays within its maximum: 0 as soon as one part is
+// beyond it, unbounded for a sheet without copies.
+std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std::vector<std::int32_t>& placed,
+    const std::vector<std::int64_t>& onSheet);
+
 // Computes the pre-steps of `parts` under `settings` (NestingInputError for
 // refused input).
 PreparedInput prepareInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings);
