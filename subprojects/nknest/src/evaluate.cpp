@@ -5,6 +5,7 @@
 #include <nknest/extremepoints.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -200,7 +201,13 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
     // A variant that found no place finds none later either: the free region only shrinks.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
     // One per flat variant, made when the variant is first asked for.
-    std::vector<FreeTranslations> freeByVariant(problem.variantCount());
+    auto cached = [](std::unique_ptr<FreeTranslations>& slot) -> std::unique_ptr<FreeTranslations>& {
+        if (!slot) {
+            slot = std::make_unique<FreeTranslations>();
+        }
+        return slot;
+    };
+    std::vector<std::unique_ptr<FreeTranslations>> freeByVariant(problem.variantCount());
     auto isFailed = [&](const std::pair<std::uint32_t, std::uint32_t>& key) {
         return std::find(failed.begin(), failed.end(), key) != failed.end();
     };
@@ -243,7 +250,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         if (freeArea >= problem.parts[item.part].area) {
             const std::uint64_t flat = problem.flatIndex(item.part, item.variant);
             position = findPosition(problem, flat, problem.parts[item.part].variants[item.variant], placed,
-                item.strategy, freeByVariant[flat]);
+                item.strategy, *cached(freeByVariant[flat]));
         }
         if (position) {
             item.position = *position;
