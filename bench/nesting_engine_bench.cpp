@@ -67,6 +67,38 @@ void BM_ShirtsOneGeneration(benchmark::State& state)
 }
 BENCHMARK(BM_ShirtsOneGeneration)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Many small parts on one sheet: one evaluation per individual, each placing
+// every part, so the cost of a position search with hundreds of parts
+// already placed dominates.
+void BM_ManySmallPartsOneGeneration(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<nknest::api::InputIop> parts;
+    for (int i = 0; i < 3; ++i) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        const double w = 8 + 2 * i;
+        iop.outerPolygon
+            = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { w, 0 }, { w, 4 }, { 4, 4 }, { 4, 8 }, { 0, 8 } }, 1.0);
+        parts.push_back(nknest::preparePart(iop, count / 3, count / 3, { 0, M_PI }, i));
+    }
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 400, 0 }, { 400, 200 }, { 0, 200 } }, 1.0));
+    settings.nestClusters = false;
+    settings.populationSize = 4;
+    settings.eliteCount = 1;
+    settings.generationLimit = 1;
+    settings.stagnationLimit = 0;
+    settings.timeLimit = 0;
+    settings.threadCount = 4;
+    std::size_t placed = 0;
+    for (auto _ : state) {
+        const auto result = nknest::nest(parts, settings, 1);
+        placed = result.nestings.empty() ? 0 : result.nestings.front().nestedParts.size();
+    }
+    state.counters["placed"] = static_cast<double>(placed);
+}
+BENCHMARK(BM_ManySmallPartsOneGeneration)->Arg(300)->Arg(900)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_EsicupStrip(benchmark::State& state)
 {
     const char* name = nknest::testing::esicupInstanceNames[state.range(0)];

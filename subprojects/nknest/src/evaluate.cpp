@@ -5,6 +5,7 @@
 #include <nknest/extremepoints.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -17,13 +18,15 @@ using nkgeo::d2::IntRing;
 
 namespace {
 
-BoostPolygon<int> translated(const BoostPolygon<int>& polygon, const IntPoint& t)
+// Reflected through the origin first when asked.
+BoostPolygon<int> translated(const BoostPolygon<int>& polygon, const IntPoint& t, bool reflected)
 {
+    const int sign = reflected ? -1 : 1;
     auto move = [&](const IntRing& ring) {
         IntRing out;
         out.reserve(ring.size());
         for (const auto& p : ring) {
-            out.push_back({ p.x + t.x, p.y + t.y });
+            out.push_back({ sign * p.x + t.x, sign * p.y + t.y });
         }
         return out;
     };
@@ -40,13 +43,32 @@ bool boxesMeet(const IntBox& a, const IntBox& b)
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
-IntBox shifted(const IntBox& b, const IntPoint& t)
+IntBox shifted(const IntBox& b, const IntPoint& t, bool reflected)
 {
+    if (reflected) {
+        return { t.x - b.maxX, t.y - b.maxY, t.x - b.minX, t.y - b.minY };
+    }
     return { b.minX + t.x, b.minY + t.y, b.maxX + t.x, b.maxY + t.y };
 }
 
-std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant, const Variant& v,
-    const std::vector<PlacedInstance>& placed, unsigned strategy)
+// The free translations of one variant within one evaluation. Placing only
+// ever removes translations, so the set is brought up to date by taking away
+// the no-fit regions of the instances placed since it was last asked for, one
+// instance at a time in placement order: what is left is what rebuilding the
+// forbidden set from every placed instance would leave, and the order of the
+// subtractions does not depend on when the variant happens to be asked, so an
+// evaluation resumed from a shared prefix gives the fresh result.
+struct FreeTranslations {
+    nkgeo::d2::IntPolygonSet free;
+    // Placed instances already taken away.
+    std::size_t consumed = 0;
+    bool started = false;
+    // Anything taken away from the box at all.
+    bool narrowed = false;
+};
+
+std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t variant, const Variant& v,
+    const std::vector<PlacedInstance>& placed, unsigned strategy, FreeTranslations& cache)
 {
     // Translations that keep the variant's box inside the boundary's box.
     const IntBox fit { problem.boundary.minX - v.box.minX, problem.boundary.minY - v.box.minY,
@@ -54,40 +76,51 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
     if (fit.minX > fit.maxX || fit.minY > fit.maxY) {
         return std::nullopt;
     }
-    nkgeo::d2::IntPolygonSet forbidden;
-    bool anyForbidden = false;
-    for (const auto& pocket : problem.pocketFit[variant]) {
-        if (!pocket.outer.empty() && boxesMeet(nkgeo::d2::boundingBox(pocket), fit)) {
-            forbidden.insert(pocket);
-            anyForbidden = true;
+    if (!cache.started) {
+        cache.started = true;
+        cache.free.insert(
+            IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY }, { fit.minX, fit.maxY } });
+        nkgeo::d2::IntPolygonSet pockets;
+        for (const auto& pocket : problem.pocketFit.entries[variant]) {
+            if (!pocket.outer.empty() && boxesMeet(nkgeo::d2::boundingBox(pocket), fit)) {
+                pockets.insert(pocket);
+                cache.narrowed = true;
+            }
+        }
+        if (cache.narrowed) {
+            cache.free.subtract(pockets);
         }
     }
-    for (const auto& other : placed) {
+    for (; cache.consumed < placed.size(); ++cache.consumed) {
+        const auto& other = placed[cache.consumed];
         if (!other.placed()) {
             continue;
         }
-        const std::size_t fixed = problem.variantBase[other.part] + other.variant;
-        for (const auto& noFit : problem.noFitOf(fixed, variant)) {
+        const std::uint64_t fixed = problem.flatIndex(other.part, other.variant);
+        nkgeo::d2::IntPolygonSet forbidden;
+        bool any = false;
+        bool reflected = false;
+        for (const auto& noFit : problem.noFitOf(fixed, variant, reflected)) {
             if (noFit.outer.empty()) {
                 continue;
             }
-            const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position);
+            const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position, reflected);
             if (boxesMeet(box, fit)) {
-                forbidden.insert(translated(noFit, other.position));
-                anyForbidden = true;
+                forbidden.insert(translated(noFit, other.position, reflected));
+                any = true;
             }
         }
+        if (any) {
+            cache.free.subtract(forbidden);
+            cache.narrowed = true;
+        }
     }
-    if (!anyForbidden) {
+    if (!cache.narrowed) {
         // Both corner rules pick the lower left corner of an empty box.
         return IntPoint { fit.minX, fit.minY };
     }
-    nkgeo::d2::IntPolygonSet free;
-    free.insert(
-        IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY }, { fit.minX, fit.maxY } });
-    free.subtract(forbidden);
     std::optional<IntPoint> best;
-    for (const auto& region : free.polygonsWithHoles()) {
+    for (const auto& region : cache.free.polygonsWithHoles()) {
         // Strategy 0 takes the leftmost point (lowest among equals), 1 the lowest (leftmost among equals).
         auto consider = [&](const IntRing& ring) {
             if (ring.empty()) {
@@ -109,7 +142,7 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::size_t variant
 } // namespace
 
 Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
-    const ga::Termination* termination, const std::vector<Evaluation>* evaluated)
+    const ga::Termination* termination, const std::vector<Evaluation>* evaluated, const Weights& weights)
 {
     const std::size_t n = instances.size();
     // Each order key counts relative to the area of its part: the key ratio
@@ -167,6 +200,14 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
     std::vector<std::uint64_t> partPlaced(problem.parts.size(), 0);
     // A variant that found no place finds none later either: the free region only shrinks.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
+    // One per flat variant, made when the variant is first asked for.
+    auto cached = [](std::unique_ptr<FreeTranslations>& slot) -> std::unique_ptr<FreeTranslations>& {
+        if (!slot) {
+            slot = std::make_unique<FreeTranslations>();
+        }
+        return slot;
+    };
+    std::vector<std::unique_ptr<FreeTranslations>> freeByVariant(problem.variantCount());
     auto isFailed = [&](const std::pair<std::uint32_t, std::uint32_t>& key) {
         return std::find(failed.begin(), failed.end(), key) != failed.end();
     };
@@ -207,8 +248,9 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         }
         std::optional<IntPoint> position;
         if (freeArea >= problem.parts[item.part].area) {
-            position = findPosition(problem, problem.variantBase[item.part] + item.variant,
-                problem.parts[item.part].variants[item.variant], placed, item.strategy);
+            const std::uint64_t flat = problem.flatIndex(item.part, item.variant);
+            position = findPosition(problem, flat, problem.parts[item.part].variants[item.variant], placed,
+                item.strategy, *cached(freeByVariant[flat]));
         }
         if (position) {
             item.position = *position;

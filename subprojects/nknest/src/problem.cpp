@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <utility>
@@ -302,6 +303,18 @@ void removeSmallHoles(std::vector<PartVariants>& parts)
 
 } // namespace
 
+std::vector<BoostPolygon<int>> Problem::noFitOf(std::uint64_t fixed, std::uint64_t moving) const
+{
+    bool reflected = false;
+    std::vector<BoostPolygon<int>> pieces = noFitOf(fixed, moving, reflected);
+    if (reflected) {
+        for (auto& piece : pieces) {
+            piece = negated(piece);
+        }
+    }
+    return pieces;
+}
+
 unsigned workerCount(std::int32_t threadCount)
 {
     if (threadCount > 0) {
@@ -355,8 +368,6 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         PartVariants pv;
         pv.area = part.iop.area();
         pv.variants = variantsOf(part, settings, problem.scale, problem.boundary, growth);
-        problem.variantBase.push_back(problem.variantCount);
-        problem.variantCount += pv.variants.size();
         problem.parts.push_back(std::move(pv));
     }
     removeSmallHoles(problem.parts);
@@ -367,10 +378,16 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         }
     }
 
+    std::vector<std::uint64_t> counts;
+    counts.reserve(problem.parts.size());
+    for (const auto& pv : problem.parts) {
+        counts.push_back(pv.variants.size());
+    }
+    const std::uint64_t variantCount = std::accumulate(counts.begin(), counts.end(), std::uint64_t { 0 });
     // Every pair of rotations gets a no-fit region before the search starts:
     // script input must not ask for millions of them.
-    if (problem.variantCount > maxVariants) {
-        throw NestingInputError("nesting parts have " + std::to_string(problem.variantCount)
+    if (variantCount > maxVariants) {
+        throw NestingInputError("nesting parts have " + std::to_string(variantCount)
             + " fitting rotations together; at most " + std::to_string(maxVariants) + " can be nested in one run");
     }
     std::vector<const Variant*> flat;
@@ -433,6 +450,8 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         variantIndices[i] = i;
     }
 
+    problem.pocketFit = VariantTable<std::vector<BoostPolygon<int>>>(counts);
+    problem.noFitPolygons = VariantPairTable<std::vector<BoostPolygon<int>>>(counts);
     std::vector<std::vector<BoostPolygon<int>>> sums;
     // Threads pay off only for more than a handful of sums.
     if (threads != 1 && jobs.size() > 19) {
@@ -441,26 +460,17 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         nkstd::pooled::Pool<std::size_t, std::vector<BoostPolygon<int>>, decltype(pocketJob)> pockets(
             threads, pocketJob);
         auto fits = pockets.run(variantIndices);
-        problem.pocketFit.assign(std::make_move_iterator(fits.begin()), std::make_move_iterator(fits.end()));
+        std::move(fits.begin(), fits.end(), problem.pocketFit.entries.begin());
     } else {
         for (const auto& job : jobs) {
             sums.push_back(pairJob(job));
         }
         for (std::size_t b = 0; b < n; ++b) {
-            problem.pocketFit.push_back(pocketJob(b));
+            problem.pocketFit.entries[b] = pocketJob(b);
         }
     }
-    problem.noFit.resize(n * n);
-    for (std::size_t k = 0; k < jobs.size(); ++k) {
-        const auto [a, b] = jobs[k];
-        if (a != b) {
-            auto& other = problem.noFit[b * n + a];
-            for (const auto& piece : sums[k]) {
-                other.push_back(negated(piece));
-            }
-        }
-        problem.noFit[a * n + b] = std::move(sums[k]);
-    }
+    // The jobs run in the table's pair order.
+    std::move(sums.begin(), sums.end(), problem.noFitPolygons.entries.begin());
     return problem;
 }
 

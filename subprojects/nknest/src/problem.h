@@ -6,6 +6,7 @@
 #include <nkgeo/nest/inttypes.h>
 
 #include <nknest/records.h>
+#include <nknest/varianttables.h>
 
 #include <cstdint>
 #include <vector>
@@ -36,20 +37,31 @@ struct Problem {
     // The regions between the boundary and its box: nothing may overlap them.
     std::vector<nkgeo::d2::BoostPolygon<int>> pockets;
     std::vector<PartVariants> parts;
-    // Flat variant numbering: variantBase[p] + v.
-    std::vector<std::size_t> variantBase;
-    std::size_t variantCount = 0;
-    // noFit[a * variantCount + b]: translations of variant b at which it
-    // overlaps variant a placed at the origin, as pieces; where one fits into
-    // a hole of the other, those translations are left out.
-    std::vector<std::vector<nkgeo::d2::BoostPolygon<int>>> noFit;
-    // pocketFit[b][k]: the same for pocket k.
-    std::vector<std::vector<nkgeo::d2::BoostPolygon<int>>> pocketFit;
+    // pocketFit[(p, v)]: translations of variant v of part p at which it
+    // overlaps a pocket, one list per pocket.
+    VariantTable<std::vector<nkgeo::d2::BoostPolygon<int>>> pocketFit;
+    // The pair of flat indices i <= j: the translations of variant j at which
+    // it overlaps variant i placed at the origin, as pieces; where one fits
+    // into a hole of the other, those translations are left out. The other
+    // order of a pair is the reflection through the origin.
+    VariantPairTable<std::vector<nkgeo::d2::BoostPolygon<int>>> noFitPolygons;
 
-    const std::vector<nkgeo::d2::BoostPolygon<int>>& noFitOf(std::size_t fixed, std::size_t moving) const
+    std::uint64_t variantCount() const { return pocketFit.entries.size(); }
+    std::uint64_t flatIndex(std::uint32_t part, std::uint32_t variant) const
     {
-        return noFit[fixed * variantCount + moving];
+        return pocketFit.flatIndex({ part, variant });
     }
+    // The translations of variant `moving` at which it overlaps variant
+    // `fixed` placed at the origin (flat indices); `reflected` says whether
+    // the stored pieces must be reflected through the origin first.
+    const std::vector<nkgeo::d2::BoostPolygon<int>>& noFitOf(
+        std::uint64_t fixed, std::uint64_t moving, bool& reflected) const
+    {
+        reflected = fixed > moving;
+        return reflected ? noFitPolygons.pair(moving, fixed) : noFitPolygons.pair(fixed, moving);
+    }
+    // The same, reflected where needed.
+    std::vector<nkgeo::d2::BoostPolygon<int>> noFitOf(std::uint64_t fixed, std::uint64_t moving) const;
 };
 
 // Throws NestingInputError for input no run accepts.

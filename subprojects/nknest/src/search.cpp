@@ -23,7 +23,7 @@ constexpr std::size_t maxEvaluatedItems = std::size_t { 1 } << 22;
 } // namespace
 
 Evaluation search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
-    const SearchSettings& settings, const ga::Termination& termination)
+    const SearchSettings& settings, const ga::Termination& termination, std::vector<Evaluation>& evaluated)
 {
     const std::size_t n = instances.size();
     const std::size_t runs = problems.size();
@@ -56,12 +56,13 @@ Evaluation search(const std::vector<const Problem*>& problems, const std::vector
 
         const ga::Termination* shared = &rule;
         // Written between generations only, while no worker evaluates.
-        std::vector<Evaluation> evaluated;
+        evaluated.clear();
         std::size_t evaluatedItems = 0;
         const std::vector<Evaluation>* known = &evaluated;
-        auto job = [&problem, &instances, shared, known](const Individual& individual) {
+        const Weights& weights = settings.weights;
+        auto job = [&problem, &instances, shared, known, &weights](const Individual& individual) {
             return individual.fitness ? *individual.fitness
-                                      : evaluate(problem, instances, individual.genes, shared, known);
+                                      : evaluate(problem, instances, individual.genes, shared, known, weights);
         };
         // The pool starts its workers even when the calling thread evaluates.
         nkstd::pooled::Pool<Individual, Evaluation, decltype(job)> pool(settings.threads, job);
@@ -82,7 +83,7 @@ Evaluation search(const std::vector<const Problem*>& problems, const std::vector
             if (settings.threads == 1) {
                 for (auto& individual : population) {
                     if (!individual.fitness) {
-                        individual.fitness = evaluate(problem, instances, individual.genes, shared, known);
+                        individual.fitness = evaluate(problem, instances, individual.genes, shared, known, weights);
                     }
                 }
             } else {

@@ -7,6 +7,7 @@
 
 #include <nknest/termination.h>
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <limits>
@@ -50,27 +51,32 @@ struct Evaluation {
     std::uint64_t placedCount = 0;
 };
 
-// The fitness weights of free area, width, height and variant excess.
-inline constexpr double weights[4] = { 65.0, 17.0, 1.0, 15.0 };
+// The fitness weights of free area, width, height and variant excess, as
+// every nesting passes them.
+using Weights = std::array<double, 4>;
+inline constexpr Weights defaultWeights { 65.0, 17.0, 1.0, 15.0 };
 
 // `instances[k]` is the part of instance k. The evaluation gives up (worst
 // value) as soon as `termination` has expired. It resumes from the evaluation
 // in `evaluated` whose sequence shares the longest prefix (the first of equals):
 // placing is deterministic, so this only saves the position searches.
 Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
-    const ga::Termination* termination, const std::vector<Evaluation>* evaluated = nullptr);
+    const ga::Termination* termination, const std::vector<Evaluation>* evaluated = nullptr,
+    const Weights& weights = defaultWeights);
 
 struct SearchSettings {
     std::int32_t populationSize = 150;
     std::int32_t eliteCount = 10;
     unsigned threads = 1;
+    Weights weights = defaultWeights;
 };
 
 // The best layout of the last of the searches, one per problem (one per angle
 // concept, each from the population the one before left), each with a fresh
 // copy of `termination`. The problems differ in their shapes only. `instances`
-// lists the parts' instances in blocks, part by part.
+// lists the parts' instances in blocks, part by part. `evaluated` ends with
+// what the last search evaluated in its improving generations.
 Evaluation search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
-    const SearchSettings& settings, const ga::Termination& termination);
+    const SearchSettings& settings, const ga::Termination& termination, std::vector<Evaluation>& evaluated);
 
 } // namespace nknest::detail

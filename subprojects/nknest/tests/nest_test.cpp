@@ -139,6 +139,84 @@ TEST(Nest, RepeatedLayoutsAndSheetBoundStayWithinTheCounts)
     EXPECT_EQ(nknest::nest(parts, settings, 0).nestings.size(), 0u);
 }
 
+TEST(Nest, SheetsAreFilledUpToEveryPartsMaximum)
+{
+    // Three 30 x 30 squares fit a 100 x 31 sheet. Sheets follow one another
+    // until each part has reached its maximum, whatever its minimum; a layout
+    // is laid again while the maxima of the parts on it leave room.
+    const std::vector<Point2d> square { { 0, 0 }, { 30, 0 }, { 30, 30 }, { 0, 30 } };
+    const std::vector<Point2d> strip { { 0, 0 }, { 10, 0 }, { 10, 30 }, { 0, 30 } };
+    struct Case {
+        const char* name;
+        int minCount;
+        int maxCount;
+        int maxSheets;
+        std::vector<std::int32_t> multiplicities;
+    };
+    const Case cases[] = {
+        { "minimum below maximum", 1, 10, -1, { 3, 1 } },
+        { "no minimum", 0, 5, -1, { 1, 1 } },
+        { "minimum equals maximum", 4, 4, -1, { 1, 1 } },
+        { "sheet bound", 1, 10, 2, { 2 } },
+        { "maximum zero", 0, 0, -1, {} },
+    };
+    for (const bool clusters : { false, true }) {
+        for (const auto& c : cases) {
+            auto settings = quickSettings(rectangle(0, 0, 100, 31));
+            settings.nestClusters = clusters;
+            std::vector<nknest::api::InputIop> parts { part(square, c.minCount, c.maxCount, { 0 }) };
+            const auto result = nknest::nest(parts, settings, c.maxSheets);
+            EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, false).errors, "") << c.name;
+            std::vector<std::int32_t> multiplicities;
+            for (const auto& nesting : result.nestings) {
+                multiplicities.push_back(nesting.multiplicity);
+            }
+            EXPECT_EQ(multiplicities, c.multiplicities) << c.name << (clusters ? ", clusters" : "");
+        }
+
+        // Two parts: the one that reaches its maximum first does not end the run.
+        auto settings = quickSettings(rectangle(0, 0, 100, 31));
+        settings.nestClusters = clusters;
+        std::vector<nknest::api::InputIop> parts { part(square, 1, 2, { 0 }), part(strip, 0, 9, { 0 }) };
+        numbered(parts);
+        const auto result = nknest::nest(parts, settings, -1);
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "");
+        std::vector<std::int64_t> placed(parts.size(), 0);
+        for (const auto& nesting : result.nestings) {
+            for (const auto& np : nesting.nestedParts) {
+                placed[static_cast<std::size_t>(result.parts.parts[np.partIndex].inputIndex)] += nesting.multiplicity;
+            }
+        }
+        EXPECT_EQ(placed, (std::vector<std::int64_t> { 2, 9 })) << (clusters ? "clusters" : "sequential");
+    }
+}
+
+TEST(Nest, HundredsOfSmallPartsArePlacedWellWithinTheTimeLimit)
+{
+    // 900 small L shapes on one sheet: each position search sees hundreds of
+    // placed instances. Rebuilding what is forbidden from all of them for
+    // every search took longer than this limit for one generation.
+    std::vector<nknest::api::InputIop> parts;
+    for (int i = 0; i < 3; ++i) {
+        const double w = 8 + 2 * i;
+        parts.push_back(part({ { 0, 0 }, { w, 0 }, { w, 4 }, { 4, 4 }, { 4, 8 }, { 0, 8 } }, 300, 300, { 0, pi }));
+    }
+    numbered(parts);
+    auto settings = quickSettings(rectangle(0, 0, 400, 200));
+    settings.nestClusters = false;
+    settings.populationSize = 4;
+    settings.eliteCount = 1;
+    settings.generationLimit = 1;
+    settings.timeLimit = 10000000;
+    settings.threadCount = 4;
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = nknest::nest(parts, settings, 1);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "");
+    EXPECT_EQ(placedInstances(result), 900u);
+    EXPECT_LT(seconds, 10.0);
+}
+
 TEST(Nest, BadInputGivesAnEmptyResultOrAClearError)
 {
     const std::vector<Point2d> square { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };

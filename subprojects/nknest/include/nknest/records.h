@@ -16,6 +16,13 @@
 //   Part.load, Boundary.capacity      -> Part.mass, Boundary.maxWeight
 //   NestedPart.transformation         -> api::NestedPart.placement
 //   NestingEntry                      -> SheetNesting
+//     repetitions                     ->   multiplicity
+//   NestingProblem                    -> nesting::PreparedInput
+//     setup / polygonInformation      ->   settings / preStepResult
+//   SequentialNestor                  -> nesting::StepNestor
+//   ClusterNestor                     -> nesting::ClusterStepNestor
+//   PartCluster                       -> nesting::Cluster
+//     members                         ->   placements
 //   nesting::InputState (demand)      -> PartCounter
 //   countPartPlacements               -> countPlacements
 //   normalizedRotations               -> normalizedAngles

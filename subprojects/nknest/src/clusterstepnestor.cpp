@@ -1,0 +1,202 @@
+#include "clusterstepnestor.h"
+
+#include "sheets.h"
+
+#include <nkgeo/d2/polygon.h>
+#include <nkgeo/nest/enclosingshapes.h>
+#include <nkgeo/nest/polygonfrompoints.h>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace nknest::nesting {
+
+namespace {
+
+// The convex hull of the members' outlines, with every member's holes.
+nkgeo::d2::InnerOuterPolygon clusterOutline(const api::InputIop& part, const std::vector<api::NestedPart>& members)
+{
+    std::vector<nkgeo::Point2d> points;
+    nkgeo::d2::InnerOuterPolygon outline;
+    for (const auto& member : members) {
+        const auto placed = nkgeo::d2::transform(part.iop, member.placement);
+        const auto& line = placed.outerPolygon.polyline();
+        points.insert(points.end(), line.begin(), line.end());
+        for (const auto& hole : placed.innerPolygons) {
+            outline.innerPolygons.push_back(nkgeo::d2::oriented(hole, -1));
+        }
+    }
+    outline.outerPolygon = nkgeo::d2::oriented(nkgeo::d2::polygonFromPoints(nkgeo::d2::convexHullRing(points), 1.0), 1);
+    return outline;
+}
+
+std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+{
+    const auto& box = settings.targetBoundary.boundingBox();
+    const double w = (box.upper.x() - box.lower.x()) / 16.0;
+    const double h = (box.upper.y() - box.lower.y()) / 16.0;
+    api::GlobalSettings sub = settings;
+    sub.targetBoundary = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { w, 0 }, { w, h }, { 0, h } }, 1.0);
+    sub.boundaryArea = w * h;
+    sub.maxWeight = settings.maxWeight * 0.00390625;
+    sub.requireAllPlaceable = true;
+    std::vector<Cluster> clusters;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::int64_t rest = parts[i].minCount;
+        if (rest <= 0) {
+            continue;
+        }
+        api::InputIop single = parts[i];
+        single.minCount = static_cast<std::int32_t>(rest);
+        const auto sheets = detail::sequentialSheets({ single }, sub, 1);
+        if (sheets.empty()) {
+            continue;
+        }
+        const auto n = static_cast<std::int64_t>(sheets.back().nestedParts.size());
+        if (n <= 1 || rest <= n || static_cast<std::int64_t>(static_cast<double>(rest / n) * 0.9375) < 1) {
+            continue;
+        }
+        Cluster cluster;
+        cluster.inputIndex = static_cast<std::uint32_t>(i);
+        cluster.placements = sheets.back().nestedParts;
+        for (auto& m : cluster.placements) {
+            m.partIndex = cluster.inputIndex;
+        }
+        cluster.outline = clusterOutline(parts[i], cluster.placements);
+        clusters.push_back(std::move(cluster));
+    }
+    return clusters;
+}
+
+} // namespace
+
+ClusterStepNestor::ClusterStepNestor(PreparedInput prepared)
+    : input(std::move(prepared))
+    , clusters(makeClusters(input.parts, input.settings))
+    , counter(std::make_shared<const Input>(Input { input.parts }))
+{
+}
+
+std::int64_t ClusterStepNestor::step(std::int64_t sheetsLeft)
+{
+    const auto& parts = input.parts;
+    const auto& settings = input.settings;
+    std::vector<std::int32_t>& placed = counter.placed;
+    // Sheets follow until every part has reached its maximum; a part that
+    // fits nowhere ends the run through an empty sheet instead.
+    bool maximaLeft = false;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        maximaLeft = maximaLeft || placed[p] < parts[p].maxCount;
+    }
+    if (!maximaLeft || sheetsLeft < 1) {
+        return 0;
+    }
+    if (!nestings.empty()) {
+        // Laid again, all at once, while the maxima of the parts on it allow.
+        const std::int64_t times = std::min(repeatableTimes(parts, placed, lastOnSheet_), sheetsLeft);
+        if (times > 0) {
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                counter.addPlaced(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(lastOnSheet_[p] * times));
+            }
+            nestings.back().multiplicity = static_cast<std::int32_t>(nestings.back().multiplicity + times);
+            return times;
+        }
+    }
+    // The open quantities, most of a large one as blocks of copies.
+    std::vector<api::InputIop> reduced;
+    std::vector<std::optional<std::size_t>> clusterOf;
+    std::vector<std::uint32_t> partOf;
+    std::vector<std::int64_t> covered(parts.size(), 0);
+    for (std::size_t c = 0; c < clusters.size(); ++c) {
+        const auto& cluster = clusters[c];
+        const auto n = static_cast<std::int64_t>(cluster.placements.size());
+        const std::int64_t rest = std::int64_t { parts[cluster.inputIndex].minCount } - placed[cluster.inputIndex];
+        if (rest <= n || n <= 1) {
+            continue;
+        }
+        // Always leaves a sixteenth and the remainder as single copies to fill gaps.
+        const auto copies = static_cast<std::int64_t>(static_cast<double>(rest / n) * 0.9375);
+        if (copies == 0) {
+            continue;
+        }
+        api::InputIop block;
+        block.iop = cluster.outline;
+        block.minCount = block.maxCount = static_cast<std::int32_t>(copies);
+        block.rotations = { 0.0 };
+        block.area = block.iop.area();
+        block.mass = static_cast<double>(n) * parts[cluster.inputIndex].mass;
+        block.inputIndex = -1;
+        reduced.push_back(std::move(block));
+        clusterOf.push_back(c);
+        partOf.push_back(cluster.inputIndex);
+        covered[cluster.inputIndex] += n * copies;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::int64_t taken = placed[i] + covered[i];
+        if (covered[i] < std::int64_t { parts[i].maxCount } - placed[i]) {
+            api::InputIop rest = parts[i];
+            rest.minCount = static_cast<std::int32_t>(std::max<std::int64_t>(parts[i].minCount - taken, 0));
+            rest.maxCount = static_cast<std::int32_t>(parts[i].maxCount - taken);
+            reduced.push_back(std::move(rest));
+            clusterOf.push_back(std::nullopt);
+            partOf.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    const auto sheet = detail::sequentialSheets(reduced, settings, 1);
+    if (sheet.empty()) {
+        return 0;
+    }
+    api::Nesting nesting;
+    std::vector<std::int64_t> onSheet(parts.size(), 0);
+    for (const auto& np : sheet.front().nestedParts) {
+        if (const auto c = clusterOf[np.partIndex]) {
+            for (const auto& member : clusters[*c].placements) {
+                nesting.nestedParts.push_back({ member.partIndex, nkgeo::compose(np.placement, member.placement) });
+                ++onSheet[member.partIndex];
+            }
+        } else {
+            nesting.nestedParts.push_back({ partOf[np.partIndex], np.placement });
+            ++onSheet[partOf[np.partIndex]];
+        }
+    }
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        counter.addPlaced(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(onSheet[p]));
+    }
+    nesting.multiplicity = 1;
+    nestings.push_back(std::move(nesting));
+    lastOnSheet_ = std::move(onSheet);
+    return 1;
+}
+
+} // namespace nknest::nesting
+
+namespace nknest::detail {
+
+std::vector<api::Nesting> clusterSheets(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit)
+{
+    // The steps solve reduced problems of their own: no pre-steps for the whole input.
+    nesting::PreparedInput prepared;
+    prepared.parts = parts;
+    prepared.settings = settings;
+    nesting::ClusterStepNestor nestor(std::move(prepared));
+    if (nestor.clusters.empty()) {
+        return sequentialSheets(parts, settings, sheetLimit);
+    }
+    spdlog::debug("nesting: {} of {} parts pre-nested as blocks", nestor.clusters.size(), parts.size());
+    std::int64_t sheets = 0;
+    while (sheets < sheetLimit) {
+        const std::int64_t added = nestor.step(sheetLimit - sheets);
+        if (added == 0) {
+            break;
+        }
+        sheets += added;
+    }
+    return std::move(nestor.nestings);
+}
+
+} // namespace nknest::detail

@@ -1,0 +1,32 @@
+#include "presteps.h"
+
+#include <algorithm>
+
+namespace nknest::presteps {
+
+bool PolygonInformationByConcept::has(std::int32_t angleConcept) const
+{
+    return std::find(angleConcepts.begin(), angleConcepts.end(), angleConcept) != angleConcepts.end();
+}
+
+const detail::Problem& PolygonInformationByConcept::of(std::int32_t angleConcept) const
+{
+    return angleConcept == 0 ? rectilinear : arbitrary;
+}
+
+PolygonInformationByConcept polygonInformationDispatch(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads)
+{
+    PolygonInformationByConcept result;
+    for (const std::int32_t angleConcept : settings.angleConcepts) {
+        if ((angleConcept != 0 && angleConcept != 1) || result.has(angleConcept)) {
+            continue;
+        }
+        (angleConcept == 0 ? result.rectilinear : result.arbitrary)
+            = detail::buildProblem(parts, settings, threads, angleConcept);
+        result.angleConcepts.push_back(angleConcept);
+    }
+    return result;
+}
+
+} // namespace nknest::presteps

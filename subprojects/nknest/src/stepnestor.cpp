@@ -1,0 +1,195 @@
+#include "stepnestor.h"
+
+#include "boundarynestor.h"
+#include "sheets.h"
+
+#include <nknest/rotations.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace nknest::nesting {
+
+namespace {
+
+nkgeo::CoordinateSystem2d placementOf(
+    const detail::Problem& problem, const detail::Variant& v, const nkgeo::d2::IntPoint& t)
+{
+    nkgeo::CoordinateSystem2d cs = rotationAboutOrigin(v.angle);
+    cs.origin = nkgeo::Vector2d { t.x / problem.scale, t.y / problem.scale };
+    return cs;
+}
+
+std::shared_ptr<const Input> sharedInput(const std::vector<api::InputIop>& parts)
+{
+    auto shared = std::make_shared<Input>();
+    shared->parts = parts;
+    return shared;
+}
+
+} // namespace
+
+std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std::vector<std::int32_t>& placed,
+    const std::vector<std::int64_t>& onSheet)
+{
+    std::int64_t repeatable = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const std::int64_t room = std::int64_t { parts[p].maxCount } - placed[p];
+        if (room < 0) {
+            return 0;
+        }
+        if (onSheet[p] > 0) {
+            repeatable = std::min(repeatable, room / onSheet[p]);
+        }
+    }
+    return repeatable;
+}
+
+PreparedInput prepareInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+{
+    PreparedInput input;
+    input.parts = parts;
+    input.settings = settings;
+    input.preStepResult
+        = presteps::polygonInformationDispatch(parts, settings, detail::workerCount(settings.threadCount));
+    return input;
+}
+
+StepNestor::StepNestor(PreparedInput prepared)
+    : input(std::move(prepared))
+    , counter(sharedInput(input.parts))
+    , maxReached_(input.parts.size(), false)
+{
+    if (!input.settings.angleConcepts.empty() && input.preStepResult.has(input.settings.angleConcepts.back())) {
+        counter.excluded = unplaceableParts();
+    }
+}
+
+const detail::Problem& StepNestor::layoutProblem() const
+{
+    // The last search's layout is the one kept.
+    return input.preStepResult.of(input.settings.angleConcepts.back());
+}
+
+std::vector<std::int32_t> StepNestor::unplaceableParts() const
+{
+    std::vector<std::int32_t> result;
+    const auto& problem = layoutProblem();
+    for (std::size_t p = 0; p < input.parts.size(); ++p) {
+        if (problem.parts[p].variants.empty()) {
+            result.push_back(static_cast<std::int32_t>(p));
+        }
+    }
+    return result;
+}
+
+void StepNestor::recordNesting(const std::vector<std::int64_t>& onSheet, std::int64_t times)
+{
+    for (std::size_t p = 0; p < input.parts.size(); ++p) {
+        counter.addPlaced(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(onSheet[p] * times));
+        if (counter.placed[p] >= input.parts[p].maxCount) {
+            maxReached_[p] = true;
+        }
+    }
+}
+
+std::int64_t StepNestor::step(std::int64_t sheetsLeft)
+{
+    // A part that fits nowhere never reaches its maximum, but it is offered
+    // nothing either: the empty demand ends the run.
+    if (input.parts.empty() || std::find(maxReached_.begin(), maxReached_.end(), false) == maxReached_.end()
+        || sheetsLeft < 1) {
+        return 0;
+    }
+    if (!nestings.empty()) {
+        // Minimum counts play no part in laying the last layout again.
+        const std::int64_t times = std::min(repeatableTimes(input.parts, counter.placed, lastOnSheet_), sheetsLeft);
+        if (times > 0) {
+            recordNesting(lastOnSheet_, times);
+            nestings.back().multiplicity = static_cast<std::int32_t>(nestings.back().multiplicity + times);
+            return times;
+        }
+    }
+
+    const auto& settings = input.settings;
+    std::vector<std::pair<std::int32_t, std::int32_t>> demand;
+    std::int64_t room = settings.maxInstancesPerSheet;
+    for (const auto& [part, count] : counter.updateInstanceCounts(settings.targetBoundary)) {
+        const std::int64_t taken = std::min<std::int64_t>(count, room);
+        if (taken > 0) {
+            demand.emplace_back(part, static_cast<std::int32_t>(taken));
+        }
+        room -= taken;
+    }
+    // The no-fit tables are lent to the nestor for the search, not copied,
+    // and come back however the search ends.
+    BoundaryNestor nestor(
+        *counter.input, settings.angleConcepts, std::move(input.preStepResult), input.weights, settings.threadCount);
+    struct GiveBack {
+        presteps::PolygonInformationByConcept& to;
+        presteps::PolygonInformationByConcept& from;
+        ~GiveBack() { to = std::move(from); }
+    };
+    bool found = false;
+    {
+        const GiveBack giveBack { input.preStepResult, nestor.preStepResult };
+        nestor.setPopulationParameters(settings.populationSize, settings.eliteCount);
+        const ga::Termination termination(settings.generationLimit, settings.stagnationLimit,
+            static_cast<std::uint64_t>(settings.timeLimit), settings.stopWhenComplete);
+        found = nestor.run(std::move(demand), termination);
+    }
+    if (!found) {
+        return 0;
+    }
+
+    const auto& problem = layoutProblem();
+    std::vector<std::int64_t> placed(input.parts.size(), 0);
+    api::Nesting nesting;
+    for (const auto& instance : nestor.best.sequence) {
+        if (!instance.placed()) {
+            continue;
+        }
+        ++placed[instance.part];
+        const auto& v = problem.parts[instance.part].variants[instance.variant];
+        nesting.nestedParts.push_back({ instance.part, placementOf(problem, v, instance.position) });
+    }
+    recordNesting(placed, 1);
+    nesting.multiplicity = 1;
+    nestings.push_back(std::move(nesting));
+    lastOnSheet_ = std::move(placed);
+    return 1;
+}
+
+} // namespace nknest::nesting
+
+namespace nknest::detail {
+
+std::vector<api::Nesting> sequentialSheets(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit)
+{
+    nesting::StepNestor nestor(nesting::prepareInput(parts, settings));
+    if (nestor.input.preStepResult.angleConcepts.empty()) {
+        return {};
+    }
+    // Parts nobody asked for do not count as missing.
+    const std::size_t unplaceable
+        = static_cast<std::size_t>(std::count_if(nestor.counter.excluded.begin(), nestor.counter.excluded.end(),
+            [&](std::int32_t p) { return parts[static_cast<std::size_t>(p)].maxCount > 0; }));
+    if (unplaceable == parts.size() || (settings.requireAllPlaceable && unplaceable > 0)) {
+        spdlog::info("nesting: {} of {} parts fit nowhere on the boundary", unplaceable, parts.size());
+        return {};
+    }
+    std::int64_t sheets = 0;
+    while (sheets < sheetLimit) {
+        const std::int64_t added = nestor.step(sheetLimit - sheets);
+        if (added == 0) {
+            break;
+        }
+        sheets += added;
+    }
+    return std::move(nestor.nestings);
+}
+
+} // namespace nknest::detail

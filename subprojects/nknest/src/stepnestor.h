@@ -1,0 +1,62 @@
+#pragma once
+// The general strategy without clusters: the prepared input of the steps and
+// the step state that fills one sheet after another, each new sheet by one
+// genetic search, the last one laid again while the parts' maxima allow.
+
+#include "presteps.h"
+#include "search.h"
+
+#include <nknest/partcounter.h>
+#include <nknest/records.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace nknest::nesting {
+
+struct PreparedInput {
+    std::vector<api::InputIop> parts;
+    api::GlobalSettings settings;
+    presteps::PolygonInformationByConcept preStepResult;
+    detail::Weights weights = detail::defaultWeights;
+};
+
+// How many more times a sheet holding `onSheet[p]` copies of each part can be
+// laid while every part stays within its maximum: 0 as soon as one part is
+// beyond it, unbounded for a sheet without copies.
+std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std::vector<std::int32_t>& placed,
+    const std::vector<std::int64_t>& onSheet);
+
+// Computes the pre-steps of `parts` under `settings` (NestingInputError for
+// refused input).
+PreparedInput prepareInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings);
+
+class StepNestor {
+public:
+    explicit StepNestor(PreparedInput input);
+
+    // Adds sheets, at most `sheetsLeft` (at least 1): a new layout, or as many
+    // more sheets of the last one as every part's maximum allows, counted at
+    // once so that a count near the 32-bit limit does not mean as many rounds.
+    // 0 when every part has reached its maximum, the demand is empty or the
+    // search placed nothing.
+    std::int64_t step(std::int64_t sheetsLeft);
+
+    // The parts of the last angle concept in the settings that fit nowhere.
+    std::vector<std::int32_t> unplaceableParts() const;
+
+    PreparedInput input;
+    PartCounter counter;
+    // Placements refer to the input's parts.
+    std::vector<api::Nesting> nestings;
+
+private:
+    const detail::Problem& layoutProblem() const;
+    // Counts `times` more copies of a sheet holding `onSheet` of each part.
+    void recordNesting(const std::vector<std::int64_t>& onSheet, std::int64_t times);
+    std::vector<std::int64_t> lastOnSheet_;
+    std::vector<bool> maxReached_;
+};
+
+} // namespace nknest::nesting
