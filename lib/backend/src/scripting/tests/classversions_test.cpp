@@ -40,6 +40,8 @@
 #include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -334,10 +336,12 @@ TEST(ClassVersions, EveryVersionedBindingInTheCodeIsInTheTable)
 namespace {
 
 // An archive that claims a version one above the table's for its first
-// record, followed by zero bytes a reader could take for content.
-std::string newerThanTheTable(std::string_view type)
+// record, followed by zero bytes a reader could take for content. `before`
+// comes first: what an enclosing record or a pointer writes ahead of it.
+std::string newerThanTheTable(std::string_view type, std::string_view before = {})
 {
     std::string bytes(1, '\x01');
+    bytes.append(before);
     std::uint32_t v = nkcore::classVersionOf(type) + 1;
     for (int i = 0; i < 4; ++i) {
         bytes.push_back(static_cast<char>(v & 0xFFu));
@@ -347,10 +351,10 @@ std::string newerThanTheTable(std::string_view type)
     return bytes;
 }
 
-template <class T> std::function<std::string()> readNewer(const char* name)
+template <class T> std::function<std::string()> readNewer(const char* name, std::string before = {})
 {
-    return [name]() -> std::string {
-        std::istringstream in(newerThanTheTable(name));
+    return [name, before]() -> std::string {
+        std::istringstream in(newerThanTheTable(name, before));
         cereal::PortableBinaryInputArchive archive(in);
         T value {};
         try {
@@ -404,10 +408,26 @@ TEST(ClassVersions, StoredRecordsOfANewerVersionAreRefused)
         KELO_NEWER(kelo::cam::CreateWorkStepOptions),
         KELO_NEWER(kelo::cam::TwoDimRepresentation),
         KELO_NEWER(kelo::cam::NestingResult),
+        KELO_NEWER(nkgeo::CoordinateSystem2d),
+        KELO_NEWER(nkgeo::CoordinateSystem3d),
+        KELO_NEWER(nkgeo::d2::Segment),
+        KELO_NEWER(nkgeo::d2::Layered),
+        // A layer inside a drawing of the current version holding one layer.
+        { "nkgeo::d2::Layer",
+            readNewer<nkgeo::d2::Layered>("nkgeo::d2::Layer", std::string("\0\0\0\0\x01\0\0\0\0\0\0\0", 12)) },
+        // Assemblies are read through their shared pointer: its id first.
+        { "nkgeo::d3::Assembly",
+            readNewer<std::shared_ptr<nkgeo::d3::Assembly>>("nkgeo::d3::Assembly", std::string("\x01\0\0\x80", 4)) },
     };
     for (const auto& [name, read] : readers) {
         const std::string message = read();
-        EXPECT_NE(message.find("version"), std::string::npos) << name << ": \"" << message << "\"";
+        // The refusal names the stored version (a few records word it their own way).
+        std::string lower = message;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string stored = std::to_string(nkcore::classVersionOf(name) + 1);
+        EXPECT_TRUE(lower.find("unsupported") != std::string::npos && lower.find("version") != std::string::npos
+            && message.find(stored) != std::string::npos)
+            << name << ": \"" << message << "\"";
     }
 }
 
