@@ -90,16 +90,16 @@ std::vector<Form> forms()
                    } });
 
     const auto deduction = std::make_shared<const DeductionBendGraph>(bendtest::twoFlanges(), true);
-    all.push_back({ "deduction bend graph", writeArchive([&](auto& ar) { ar(deduction); }),
-        [](const std::string& bytes) {
-            std::shared_ptr<const DeductionBendGraph> back;
-            readChecked(bytes, [&](auto& ar) { ar(back); });
-            if (back) {
-                // The derivation runs on what was read.
-                (void)back->deductedBendGraph();
-                writeAgain(back);
-            }
-        } });
+    all.push_back(
+        { "deduction bend graph", writeArchive([&](auto& ar) { ar(deduction); }), [](const std::string& bytes) {
+             std::shared_ptr<const DeductionBendGraph> back;
+             readChecked(bytes, [&](auto& ar) { ar(back); });
+             if (back) {
+                 // The derivation runs on what was read.
+                 (void)back->deductedBendGraph();
+                 writeAgain(back);
+             }
+         } });
 
     auto part = nkgeo::d3::Assembly::create();
     part->name = "p";
@@ -136,7 +136,8 @@ std::vector<Form> forms()
     const auto face = [](std::vector<std::uint32_t> path, std::uint32_t f) {
         return GeometryEntity { nkgeo::d3::AssemblyPath { std::move(path) }, nkgeo::d3::FaceDescriptor(f) };
     };
-    transform.commands.push_back(CommandContent<CommandType::setColor> { { face({ 1, 2 }, 7), face({}, 9) }, { 1, 0, 0.5 } });
+    transform.commands.push_back(
+        CommandContent<CommandType::setColor> { { face({ 1, 2 }, 7), face({}, 9) }, { 1, 0, 0.5 } });
     const std::vector<WorkStepData> records { WorkStepData(tube), WorkStepData(transform) };
     all.push_back({ "tube nesting and commands", writeArchive([&](auto& ar) {
                        for (const auto& r : records) {
@@ -164,8 +165,8 @@ TEST(StoredFormsDamaged, SeededDamageIsRefusedOrReadsAUsableValue)
     unsigned seed = 1;
     for (const auto& form : forms()) {
         ASSERT_NO_THROW(form.read(form.valid)) << form.name << ": the undamaged archive";
-        const std::string faults = kelo::testing::faultsOfDamagedReads<NKexception, cereal::Exception>(
-            form.valid, seed++, form.read);
+        const std::string faults
+            = kelo::testing::faultsOfDamagedReads<NKexception, cereal::Exception>(form.valid, seed++, form.read);
         EXPECT_TRUE(faults.empty()) << form.name << ":\n" << faults;
     }
 }

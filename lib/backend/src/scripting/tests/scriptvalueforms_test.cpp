@@ -81,7 +81,8 @@ TEST(ScriptValueForms, GeometryValuesComeBackFromTheirNamedMembers)
     nkgeo::CoordinateSystem2d plane;
     plane.origin = nkgeo::Vector2d(-4, 5);
     plane.rotationMatrix.entries = { 0, 1, -1, 0 };
-    expectRoundTrip("3D point", nkgeo::Point3d(1, 2, 3), "p => ({ entries: [p.entries[0], p.entries[1], p.entries[2]] })");
+    expectRoundTrip(
+        "3D point", nkgeo::Point3d(1, 2, 3), "p => ({ entries: [p.entries[0], p.entries[1], p.entries[2]] })");
     expectRoundTrip("3D vector", nkgeo::Vector3d(-1, 0.5, 7), "v => ({ entries: v.entries.slice() })");
     expectRoundTrip("3D coordinate system", turned,
         "c => ({ origin: { entries: c.origin.entries }, unitaryMatrix: { entries: c.unitaryMatrix.entries } })");
@@ -137,8 +138,8 @@ TEST(ScriptValueForms, ReferencesAndResultsComeBackFromTheirNamedMembers)
 {
     expectRoundTrip("vertex", kelo::backend::VertexObject { 7, "graph-1" },
         "v => ({ vertex: v.vertex, documentGraph: v.documentGraph })");
-    expectRoundTrip("assembly path", kelo::backend::ScriptAssemblyPath { { 0, 3, 1 } },
-        "p => ({ indices: p.indices.slice() })");
+    expectRoundTrip(
+        "assembly path", kelo::backend::ScriptAssemblyPath { { 0, 3, 1 } }, "p => ({ indices: p.indices.slice() })");
     expectRoundTrip("sheet filter", kelo::api::ui::SheetFilter { { QStringLiteral("a"), QStringLiteral("ö") } },
         "f => ({ ids: f.ids.slice() })");
 }
