@@ -1,5 +1,5 @@
 // Every stored form of the project file that holds bend graphs, joinings,
-// nestings or commands, read from seeded random damage of a valid archive:
+// nestings, commands or node contents, read from seeded random damage of a valid archive:
 // each copy is refused with a serialisation error or reads into a value that
 // can be used (written again, its derived graph asked for); never a crash, an
 // error of another kind or an allocation sized by a damaged count.
@@ -9,6 +9,8 @@
 #include <kelo/base/cam/stored/legacybendgraphconversions.h>
 #include <kelo/base/cam/stored/workstepdatastored.h>
 #include <kelo/base/cam/stored/workstepstored.h>
+#include <kelo/base/documentgraph/graphnode.h>
+#include <kelo/base/documentgraph/stored/graphnodestored.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <kelo/testing/damagedbytes.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
@@ -154,6 +156,43 @@ std::vector<Form> forms()
             (void)writeArchive([&](auto& ar) {
                 for (const auto& r : back) {
                     saveWorkStepData(ar, r);
+                }
+            });
+        } });
+    // Node contents: a bending node whose work step holds the bend graphs, and
+    // a joining node sharing its article attributes.
+    const auto article = std::make_shared<ArticleAttributes>(ArticleAttributes { { { "a", 1 } } });
+    auto bending = createGraphNode();
+    bending->workStep.type = WorkStepType::sheetBending;
+    bending->workStep.internalDetails.bendGraph = graph;
+    bending->workStep.internalDetails.deductionBendGraph = deduction;
+    bending->workStep.internalDetails.createWorkStepOptions = { true, true, WorkStepType::sheetBending };
+    bending->articleAttributes = article;
+    bending->initialAttributes = InitialGraphNodeAttributes { { true, true } };
+    bending->userData = { { "x", 1 } };
+    auto& laser = bending->replyStateIndicators[0].member<WorkStepType::sheetCutting>();
+    laser.emplace();
+    laser->set(laser::ReplyStateIndicator::undetectedFeatures, { { 1, 2, 3 } });
+    auto joiningNode = createGraphNode();
+    joiningNode->workStep.type = WorkStepType::joining;
+    joiningNode->workStepSpecificData = joiningData;
+    joiningNode->articleAttributes = article;
+    const std::vector<std::shared_ptr<const GraphNode>> nodes { bending, joiningNode };
+    all.push_back({ "node contents", writeArchive([&](auto& ar) {
+                       for (const auto& node : nodes) {
+                           ar(node);
+                       }
+                   }),
+        [](const std::string& bytes) {
+            std::vector<std::shared_ptr<const GraphNode>> back(2);
+            readChecked(bytes, [&](auto& ar) {
+                for (auto& node : back) {
+                    ar(node);
+                }
+            });
+            (void)writeArchive([&](auto& ar) {
+                for (const auto& node : back) {
+                    ar(node);
                 }
             });
         } });
