@@ -140,14 +140,19 @@ std::vector<Form> forms()
     };
     transform.commands.push_back(
         CommandContent<CommandType::setColor> { { face({ 1, 2 }, 7), face({}, 9) }, { 1, 0, 0.5 } });
-    const std::vector<WorkStepData> records { WorkStepData(tube), WorkStepData(transform) };
-    all.push_back({ "tube nesting and commands", writeArchive([&](auto& ar) {
+    WorkStepDataContent<WorkStepType::tubeCutting> cutting;
+    cutting.layered.layers = { { "outline", 8 }, { "marking", 2 } };
+    cutting.layered.layeredPaths = { { 0, rectangle(0, 0, 20, 10).segments },
+        { 1, { nkgeo::d2::Segment(nkgeo::Point2d(0, 5), nkgeo::Point2d(20, 5)) } } };
+    cutting.layered.rebuildDescriptors();
+    const std::vector<WorkStepData> records { WorkStepData(tube), WorkStepData(transform), WorkStepData(cutting) };
+    all.push_back({ "tube nesting, commands and a drawing", writeArchive([&](auto& ar) {
                        for (const auto& r : records) {
                            saveWorkStepData(ar, r);
                        }
                    }),
         [](const std::string& bytes) {
-            std::vector<WorkStepData> back(2);
+            std::vector<WorkStepData> back(3);
             readChecked(bytes, [&](auto& ar) {
                 for (auto& r : back) {
                     loadWorkStepData(ar, r);
