@@ -10,6 +10,7 @@
 #include "vertexobject.h"
 
 #include <kelo/base/api/ui/widgetresultcontent.h>
+#include <kelo/scripting/conversionexception.h>
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/layered.h>
 
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,6 +145,39 @@ TEST(ScriptValueForms, ReferencesAndResultsComeBackFromTheirNamedMembers)
         "assembly path", kelo::backend::ScriptAssemblyPath { { 0, 3, 1 } }, "p => ({ indices: p.indices.slice() })");
     expectRoundTrip("sheet filter", kelo::api::ui::SheetFilter { { QStringLiteral("a"), QStringLiteral("ö") } },
         "f => ({ ids: f.ids.slice() })");
+}
+
+// A coordinate system names its matrix by the class version of the first
+// system of the value: "unitaryMatrix" without a version entry, the older
+// "rotationMatrix" under version 0, for that system and those after it.
+TEST(ScriptValueForms, CoordinateSystemsOfVersionZeroNameTheirMatrixRotationMatrix)
+{
+    const auto loads = [](const char* literal) {
+        try {
+            (void)fromQVariant<std::vector<nkgeo::CoordinateSystem3d>>(engine().evaluate(literal).toVariant());
+            return true;
+        } catch (const kelo::backend::detail::ConversionException&) {
+            return false;
+        }
+    };
+    const char* matrix = "{ entries: [0, 1, 0, -1, 0, 0, 0, 0, 1] }";
+    const auto system = [&](const char* version, const char* name) {
+        return std::string("{ ") + version + "origin: { entries: [1, 2, 3] }, " + name + ": " + matrix + " }";
+    };
+    const auto list = [](const std::string& a, const std::string& b) { return "[" + a + ", " + b + "]"; };
+    const std::string current = system("", "unitaryMatrix");
+    const std::string older = system("", "rotationMatrix");
+    const std::string zero = system("serialization_version: 0, ", "rotationMatrix");
+    const std::string zeroNewName = system("serialization_version: 0, ", "unitaryMatrix");
+    EXPECT_TRUE(loads(list(current, current).c_str()));
+    EXPECT_FALSE(loads(list(older, older).c_str())) << "the old name without a version";
+    EXPECT_TRUE(loads(list(zero, older).c_str())) << "the first system's version holds for the second";
+    EXPECT_FALSE(loads(list(zero, current).c_str()));
+    EXPECT_FALSE(loads(list(zeroNewName, current).c_str()));
+    const auto read = fromQVariant<std::vector<nkgeo::CoordinateSystem3d>>(
+        engine().evaluate(list(zero, older).c_str()).toVariant());
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].rotationMatrix.entries, (std::array<double, 9> { 0, 1, 0, -1, 0, 0, 0, 0, 1 }));
 }
 
 // Geometry entities are only read: a script builds one from the documented names.
