@@ -2,6 +2,7 @@
 // legacy feature records are converted while reading, and damaged input.
 #include "support/archivebytes.h"
 
+#include <kelo/testing/damagedbytes.h>
 #include <nkcad/sheet/legacyconversion.h>
 #include <nkcad/sheet/part.h>
 
@@ -94,7 +95,8 @@ ArchiveBytes& legacySheet(ArchiveBytes& bytes, double thickness)
     return emptyGraph(bytes, true);
 }
 
-TEST(LegacyPart, SheetProtrusionAndBeadingBecomeCurrentElements)
+// A part of version 0 with a sheet, a protrusion and a beading on it.
+std::string legacyThreeFeatures()
 {
     auto bytes = partHead(0);
     bytes.u64(3);
@@ -113,8 +115,12 @@ TEST(LegacyPart, SheetProtrusionAndBeadingBecomeCurrentElements)
     bytes.u32(8).u64(0).u32(2).u32(exactType).u32(4).u8(1).u64(4);
     emptyGraph(bytes, true);
     bytes.u32(exactType).u32(4);
+    return bytes.str();
+}
 
-    const auto part = readPart(bytes.str());
+TEST(LegacyPart, SheetProtrusionAndBeadingBecomeCurrentElements)
+{
+    const auto part = readPart(legacyThreeFeatures());
     ASSERT_TRUE(part && part->brep());
     ASSERT_EQ(part->elementCount(), 3);
     EXPECT_EQ(part->element(0).index(), 0u);
@@ -217,6 +223,9 @@ TEST(LegacyPart, DamagedListsFail)
         { "reference to the part's body", [](ArchiveBytes& b) { b.u64(1).u32(exactType).u32(2); }, legacyText },
         { "reference to no object", [](ArchiveBytes& b) { b.u64(1).u32(exactType).u32(9); },
             "Error while trying to deserialize a smart pointer. Could not find id 9" },
+        { "type name longer than the input",
+            [](ArchiveBytes& b) { b.u64(1).u32(first | 1).u64(std::uint64_t(1) << 60).text("nkcad::Sheet"); },
+            "Failed to read" },
         { "count far beyond the input", [](ArchiveBytes& b) { b.u64(std::uint64_t(1) << 62).u32(0); },
             "Failed to read" },
         { "dropped face uses beyond the input",
@@ -266,7 +275,8 @@ TEST(LegacyPart, ConversionTakesEachRecordOnce)
     EXPECT_THROW(nkcad::convertLegacyFeatures({ twice, twice }), NKCerealException);
 }
 
-TEST(StoredPart, CurrentFormRoundTripsAndSharesTheBody)
+// A part of the current form holding one element of each kind.
+std::shared_ptr<const nkcad::Part> partOfEveryElement()
 {
     auto body = std::make_shared<const Brep>();
     nkcad::Sheet sheet(body);
@@ -286,8 +296,12 @@ TEST(StoredPart, CurrentFormRoundTripsAndSharesTheBody)
     elements.emplace_back(pocket);
     elements.emplace_back(nkcad::Countersinking { 6, {}, 1 });
     elements.emplace_back(nkcad::CircularTube(*body, { FaceUseDescriptor(1) }, {}, { FaceUseDescriptor(2) }));
-    const auto part = std::make_shared<const nkcad::Part>(*body, std::move(elements));
+    return std::make_shared<const nkcad::Part>(*body, std::move(elements));
+}
 
+TEST(StoredPart, CurrentFormRoundTripsAndSharesTheBody)
+{
+    const auto part = partOfEveryElement();
     const auto back = readPart(write(part));
     ASSERT_EQ(back->elementCount(), 6);
     for (std::uint32_t i = 0; i < 6; ++i) {
@@ -397,6 +411,30 @@ TEST(StoredPart, LongChainOfOppositeSurfacesIsRefused)
     const auto& surface = surfaces[0];
     EXPECT_EQ(surface->opposite.lock(), surfaces[1]);
     EXPECT_EQ(surface->opposite.lock()->opposite.lock(), surface);
+}
+
+// Seeded random damage of both forms: each copy is refused with a
+// serialisation error or reads into a part that can be used and written again.
+TEST(StoredPart, SeededDamageOfBothFormsIsRefusedOrReadsAUsablePart)
+{
+    const auto read = [](const std::string& bytes) {
+        const auto part = readPart(bytes);
+        if (part) {
+            (void)part->faceUses();
+            (void)write(part);
+        }
+    };
+    const std::pair<const char*, std::string> forms[] = {
+        { "version 0", legacyThreeFeatures() },
+        { "current", write(partOfEveryElement()) },
+    };
+    unsigned seed = 11;
+    for (const auto& [name, valid] : forms) {
+        ASSERT_NO_THROW(read(valid)) << name;
+        const std::string faults
+            = kelo::testing::faultsOfDamagedReads<NKexception, cereal::Exception>(valid, seed++, read);
+        EXPECT_TRUE(faults.empty()) << name << ":\n" << faults;
+    }
 }
 
 } // namespace

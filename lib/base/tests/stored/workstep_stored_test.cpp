@@ -3,6 +3,7 @@
 #include "archivebuilder.h"
 #include "storedtesting.h"
 
+#include <kelo/base/cam/stored/twodimrepresentationstored.h>
 #include <kelo/base/cam/stored/workstepstored.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assemblystored.h>
@@ -524,6 +525,35 @@ TEST(TwoDimRepresentationStored, OlderRepresentationsBendLinesAndNestingLists)
         EXPECT_EQ(rep.legacyGeometryDropped, c.expected.legacyGeometryDropped);
         EXPECT_EQ(rep, c.expected);
     }
+}
+
+// The nestings of a result: each record type's class version stands before
+// its first record only, so the second nesting starts with its target
+// boundary index.
+TEST(TwoDimRepresentationStored, NestingVersionsStandBeforeTheFirstNestingOnly)
+{
+    const std::string empty = writeArchive([](auto& ar) { ar(NestingResult {}); });
+    NestingResult result;
+    nestingdata::api::Nesting first;
+    first.targetBoundaryIndex = 0;
+    first.nestedParts.push_back({ 5, nkgeo::CoordinateSystem2d { nkgeo::Vector2d(1, 2), { 0, 1, -1, 0 } } });
+    first.multiplicity = 2;
+    nestingdata::api::Nesting second;
+    second.targetBoundaryIndex = 1;
+    second.multiplicity = 3;
+    result.nestings = { first, second };
+    const std::string bytes = writeArchive([&](auto& ar) { ar(result); });
+    // The empty result ends with its nesting count.
+    ArchiveBuilder expected;
+    expected.body(empty.substr(0, empty.size() - 8)).u64(2);
+    expected.u32(0).u32(0).u64(1); // nesting version, target, one part
+    expected.u32(0).u32(5).u32(1).u32(0).f64(1).f64(2).u32(0).f64(0).f64(1).f64(-1).f64(0); // the part
+    expected.i32(2);
+    expected.u32(1).u64(0).i32(3);
+    EXPECT_EQ(bytes, expected.bytes());
+    NestingResult back;
+    readArchive(bytes, [&](auto& ar) { ar(back); });
+    EXPECT_EQ(back.nestings, result.nestings);
 }
 
 } // namespace

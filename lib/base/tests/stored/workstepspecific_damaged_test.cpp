@@ -1,8 +1,10 @@
-// Work-step-specific data read from damaged bytes.
+// Work-step-specific data read from damaged bytes and from the older layouts
+// of its records.
 #include "archivebuilder.h"
 #include "storedtesting.h"
 
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
+#include <nkcore/nkexception.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,78 @@ TEST(WorkStepSpecificDamaged, AnyNonZeroAbsenceByteOfACameraOrientationReadsAsAb
         EXPECT_FALSE(steps[0].cameraOrientation) << int(flag);
         EXPECT_EQ(steps[0].comment, "c");
     }
+}
+
+WorkStepSpecificData readOne(const std::string& bytes)
+{
+    WorkStepSpecificData data;
+    testing::readArchive(bytes, [&](auto& ar) { loadWorkStepSpecificData(ar, data); });
+    return data;
+}
+
+// The joining alternative with its content and joining versions, then `steps` steps.
+testing::ArchiveBuilder joiningOf(std::uint64_t steps)
+{
+    testing::ArchiveBuilder b;
+    b.i32(4).u32(0).u32(0).u64(steps);
+    return b;
+}
+
+testing::ArchiveBuilder& orientation(testing::ArchiveBuilder& b)
+{
+    return b.f64(1).f64(2).f64(3).f64(4);
+}
+
+// Steps of versions 0 and 1 stored an orientation in every step (dropped on
+// reading); version 0 had no comment. The version read with the first step
+// holds for the second.
+TEST(WorkStepSpecificDamaged, OlderJoiningStepsDropTheirOrientations)
+{
+    auto v1 = joiningOf(2);
+    v1.u32(1).u64(0);
+    orientation(v1).text("first").u64(0);
+    orientation(v1).text("second");
+    const auto one = std::get<4>(readOne(v1.bytes())).joining.joiningSteps;
+    ASSERT_EQ(one.size(), 2u);
+    EXPECT_FALSE(one[0].cameraOrientation);
+    EXPECT_FALSE(one[1].cameraOrientation);
+    EXPECT_EQ(one[0].comment, "first");
+    EXPECT_EQ(one[1].comment, "second");
+
+    auto v0 = joiningOf(2);
+    v0.u32(0).u64(0);
+    orientation(v0).u64(0);
+    orientation(v0);
+    const auto zero = std::get<4>(readOne(v0.bytes())).joining.joiningSteps;
+    ASSERT_EQ(zero.size(), 2u);
+    EXPECT_FALSE(zero[0].cameraOrientation);
+    EXPECT_TRUE(zero[0].comment.isEmpty());
+    EXPECT_TRUE(zero[1].comment.isEmpty());
+}
+
+// Records of a newer layout are refused before their bytes are taken for the
+// current one.
+TEST(WorkStepSpecificDamaged, NewerJoiningStepsAndDieChoicesAreRefused)
+{
+    const auto message = [](const std::string& bytes) -> std::string {
+        try {
+            readOne(bytes);
+        } catch (const NKCerealException& e) {
+            return e.what();
+        }
+        return "read";
+    };
+    auto step = joiningOf(1);
+    step.u32(3).u64(0).u8(1).text("c");
+    EXPECT_EQ(message(step.bytes()),
+        "unsupported version 3 of kelo::storedwssd::StoredJoiningStep (this program reads up to version 2)");
+    // index, content v0, one entry of v0, its descriptor, then a die choice of version 3
+    const auto choice = testing::ArchiveBuilder().i32(6).u32(0).u64(1).u32(0).i32(10).u32(3).u32(1).bytes();
+    EXPECT_EQ(message(choice),
+        "unsupported version 3 of kelo::storedwssd::StoredBendDieChoice (this program reads up to version 2)");
+    const auto deduction = testing::ArchiveBuilder().i32(6).u32(0).u64(1).u32(0).i32(10).u32(2).u32(2).bytes();
+    EXPECT_EQ(message(deduction),
+        "unsupported version 2 of kelo::cam::stored::StoredBendDeduction (this program reads up to version 1)");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/damagedbytes.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/prebrep.h>
 #include <nkgeo/d3/stepimport.h>
@@ -112,6 +113,7 @@ template <class T> std::shared_ptr<Brep> loadBuilt(const T& old)
 
 CEREAL_CLASS_VERSION(OldBrep<0>, 0)
 CEREAL_CLASS_VERSION(OldBrep<1>, 1)
+CEREAL_CLASS_VERSION(OldBrep<2>, 2)
 CEREAL_CLASS_VERSION(OldBrep<3>, 3)
 CEREAL_CLASS_VERSION(OldBrep<5>, 5)
 
@@ -167,8 +169,9 @@ TEST(BrepStoredForm, OlderFormsLoadAndNewerOnesAreRejected)
 {
     const auto box = boxBody();
     const std::string text = bodyText(*box);
-    for (const auto& brep : { loadBuilt(OldBrep<0> { text, {} }), loadBuilt(OldBrep<1> { text, {} }),
-             loadBuilt(OldBrep<3> { text, std::vector<Vector3d>(6, Vector3d(1, 0, 0)) }) }) {
+    for (const auto& brep :
+        { loadBuilt(OldBrep<0> { text, {} }), loadBuilt(OldBrep<1> { text, {} }), loadBuilt(OldBrep<2> { text, {} }),
+            loadBuilt(OldBrep<3> { text, std::vector<Vector3d>(6, Vector3d(1, 0, 0)) }) }) {
         ASSERT_TRUE(brep);
         EXPECT_TRUE(brep->topology() == box->topology());
         EXPECT_EQ(readyValue(brep->sharedData()->areaVolumeCentroid), nullptr) << "old stored results are not used";
@@ -249,4 +252,30 @@ TEST(BrepStoredForm, TruncatedAndFlippedArchivesOfARealModelEndCleanly)
         flipped[i + 7] = static_cast<char>(flipped[i + 7] ^ 0x40);
         attempt(flipped);
     }
+}
+
+// Seeded damage of a body with its mesh and results, without a fixture: each
+// copy is refused with a serialisation error or reads into bodies whose mesh
+// names its own vertices and faces.
+TEST(BrepStoredForm, SeededDamageOfABodyWithItsResultsIsRefusedOrReadsUsableBodies)
+{
+    const auto box = boxBody();
+    box->sharedData()->polyBrep.get();
+    box->sharedData()->areaVolumeCentroid.get();
+    box->sharedData()->boundingBox.get();
+    const std::string archive = saved<cereal::PortableBinaryOutputArchive>({ box, box });
+    const auto read = [](const std::string& bytes) {
+        for (const auto& b : loaded<cereal::PortableBinaryInputArchive>(bytes)) {
+            if (b) {
+                (void)b->faceColorsFromKit();
+                if (const PolyBrep* mesh = readyValue(b->sharedData()->polyBrep)) {
+                    mesh->checkIds();
+                    (void)mesh->volume();
+                }
+            }
+        }
+    };
+    ASSERT_NO_THROW(read(archive));
+    const std::string faults = kelo::testing::faultsOfDamagedReads<NKexception, cereal::Exception>(archive, 21, read);
+    EXPECT_TRUE(faults.empty()) << faults;
 }

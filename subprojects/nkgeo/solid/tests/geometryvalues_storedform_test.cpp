@@ -4,12 +4,14 @@
 #include <nkgeo/d2/areaequality.h>
 #include <nkgeo/d2/areastored.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/d3/bodybuilder.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/graph/facegraph.h>
 #include <nkgeo/stored/values.h>
 
 #include <cereal/archives/portable_binary.hpp>
+#include <cereal/archives/xml.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -184,6 +186,46 @@ TEST(FaceGraphStoredForm, DamagedBytesFailWithAnErrorAndCountsAreBoundedByTheByt
     huge.u32(0).u32(0).u32(0xFFFFFFFFu).u32(0);
     FaceGraph graph;
     EXPECT_ANY_THROW(loadFrom(huge.str(), graph));
+}
+
+// Archives with names write the matrix as "unitaryMatrix"; the version-0 form
+// named it "rotationMatrix", and each version reads only its own name.
+TEST(CoordinateSystemStoredForm, NamedArchivesNameTheMatrixByTheVersion)
+{
+    const CoordinateSystem3d turned { Vector3d(1, 2, 3), { 0, 1, 0, -1, 0, 0, 0, 0, 1 } };
+    std::ostringstream os;
+    {
+        cereal::XMLOutputArchive ar(os);
+        ar(cereal::make_nvp("frame", turned));
+    }
+    const std::string current = os.str();
+    ASSERT_NE(current.find("<unitaryMatrix"), std::string::npos) << current;
+    EXPECT_EQ(current.find("rotationMatrix"), std::string::npos);
+    const auto read = [](const std::string& xml) {
+        std::istringstream is(xml);
+        cereal::XMLInputArchive ar(is);
+        CoordinateSystem3d frame;
+        ar(cereal::make_nvp("frame", frame));
+        return frame;
+    };
+    EXPECT_EQ(read(current).rotationMatrix.entries, turned.rotationMatrix.entries);
+
+    const auto rename = [](std::string xml, const std::string& from, const std::string& to) {
+        for (auto at = xml.find(from); at != std::string::npos; at = xml.find(from, at + to.size())) {
+            xml.replace(at, from.size(), to);
+        }
+        return xml;
+    };
+    const std::string versionOne = "<cereal_class_version>1</cereal_class_version>";
+    ASSERT_NE(current.find(versionOne), std::string::npos) << current;
+    const std::string versionZero = rename(current, versionOne, "<cereal_class_version>0</cereal_class_version>");
+    const std::string old = rename(versionZero, "unitaryMatrix", "rotationMatrix");
+    const auto back = read(old);
+    EXPECT_EQ(back.origin.entries, turned.origin.entries);
+    EXPECT_EQ(back.rotationMatrix.entries, turned.rotationMatrix.entries);
+    EXPECT_THROW(read(versionZero), cereal::Exception) << "version 0 under the new name";
+    EXPECT_THROW(read(rename(current, "unitaryMatrix", "rotationMatrix")), cereal::Exception)
+        << "version 1 under the old name";
 }
 
 TEST(CoordinateSystemStoredForm, OnlyTheFirstOfTwoCarriesTheThreeClassVersions)

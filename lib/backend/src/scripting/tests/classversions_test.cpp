@@ -36,10 +36,17 @@
 #include <nkgeo/d3/graph/nodeblock.h>
 #include <nkgeo/d3/polybrep.h>
 #include <nkgeo/stored/values.h>
+#include <nkqtbase/archiveconfigurations.h>
+#include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/qvariantoutputarchive.h>
+
+#include <QVariant>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -66,15 +73,16 @@ template <class T> std::uint32_t declaredVersion()
     return cereal::detail::Version<T>::version;
 }
 
-std::uint32_t versionWritten(const std::string& bytes)
+// The endianness byte, then the class version before the first record (after
+// the pointer's id for a record held through a shared pointer).
+std::uint32_t versionWritten(const std::string& bytes, std::size_t at = 1)
 {
-    // The endianness byte, then the class version before the first record.
-    if (bytes.size() < 5) {
+    if (bytes.size() < at + 4) {
         throw std::runtime_error("archive too short for a class version");
     }
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(1 + i)]);
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     }
     return v;
 }
@@ -107,6 +115,52 @@ template <class T> Declared stored(const char* name)
                      } };
 }
 
+// The same for a record the program holds through shared pointers only.
+template <class T> Declared storedShared(const char* name, std::function<std::shared_ptr<const T>()> make)
+{
+    return Declared { declaredVersion<T>(), [name, make] {
+                         const std::string first = written(make());
+                         EXPECT_EQ(versionWritten(first, 5), nkcore::classVersionOf(name)) << name;
+                         std::shared_ptr<const T> back;
+                         std::istringstream in(first);
+                         {
+                             cereal::PortableBinaryInputArchive archive(in);
+                             archive(back);
+                         }
+                         EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
+                         EXPECT_EQ(written(back), first) << name;
+                     } };
+}
+
+// A script-facing form: the default value in the one value-archive
+// configuration that writes class versions carries the registered one, and
+// reads back into the same tree.
+template <class T> Declared valued(const char* name)
+{
+    return Declared { declaredVersion<T>(), [name] {
+                         using Out = nkqtbase::PlainTrue<nkqtbase::QVariantOutputArchive>;
+                         using In = nkqtbase::PlainTrue<nkqtbase::QVariantInputArchive>;
+                         const auto tree = [](const T& value) {
+                             QVariant result;
+                             {
+                                 Out archive(result);
+                                 archive(value);
+                             }
+                             return result;
+                         };
+                         const QVariant first = tree(T {});
+                         EXPECT_EQ(first.toMap().value("serialization_version"),
+                             QVariant(static_cast<uint>(nkcore::classVersionOf(name))))
+                             << name;
+                         T back {};
+                         {
+                             In archive(first);
+                             archive(back);
+                         }
+                         EXPECT_EQ(tree(back), first) << name;
+                     } };
+}
+
 template <class T> Declared declared()
 {
     return Declared { declaredVersion<T>(), nullptr };
@@ -120,54 +174,72 @@ template <class T> Declared declared()
     {                                                                                                                  \
 #__VA_ARGS__, declared < __VA_ARGS__>()                                                                        \
     }
-#define KELO_ROW(name) KELO_DECLARED(kelo::rowapi::Row<kelo::rowapi::Type::name>),
+#define KELO_VALUED(...)                                                                                               \
+    {                                                                                                                  \
+#__VA_ARGS__, valued < __VA_ARGS__>(#__VA_ARGS__)                                                              \
+    }
+#define KELO_ROW(name) KELO_VALUED(kelo::rowapi::Row<kelo::rowapi::Type::name>),
 
-// Every registered type this test program can name. The rest are records
+// Every registered type this test program can name: stored ones and script
+// forms round-trip from their default value; records only read from scripts
+// and wrappers of a reference to another record are only compared with the
+// table. The rest are records
 // private to one unit of the project-file reader; those take their number
 // from the table where they are declared, which the source walk below checks.
 std::map<std::string, Declared> reachable()
 {
     return {
-        KELO_DECLARED(nkgraph::Edge),
-        KELO_DECLARED(nkgraph::Arc),
+        KELO_STORED(nkgraph::Edge),
+        KELO_STORED(nkgraph::Arc),
         KELO_STORED(nkgeo::CoordinateSystem2d),
         KELO_STORED(nkgeo::CoordinateSystem3d),
         KELO_STORED(nkgeo::d2::Segment),
-        KELO_DECLARED(nkgeo::d2::Layer),
-        KELO_DECLARED(nkgeo::d2::Layered),
-        KELO_DECLARED(nkgeo::d3::graph::EdgeBlock),
-        KELO_DECLARED(nkgeo::d3::graph::NodeBlock),
-        KELO_DECLARED(nkgeo::d3::Brep),
-        KELO_DECLARED(nkgeo::d3::detail::LegacyAvc),
-        KELO_DECLARED(nkgeo::d3::BrepSharedData),
-        KELO_DECLARED(nkgeo::d3::PolyBrep),
-        KELO_DECLARED(nkgeo::d3::PolyTriangle),
-        KELO_DECLARED(nkgeo::d3::Assembly),
-        KELO_DECLARED(nkgeo::d3::graph::FaceGraph),
-        KELO_DECLARED(nkcad::Part),
-        KELO_DECLARED(nkcad::Sheet),
-        KELO_DECLARED(nkcad::Beading),
-        KELO_DECLARED(nkcad::Pocket),
-        KELO_DECLARED(nkcad::Protrusion),
-        KELO_DECLARED(nkcad::Countersinking),
-        KELO_DECLARED(nkcad::CircularTube),
-        KELO_DECLARED(nkcad::LegacySheet),
-        KELO_DECLARED(nkcad::ProjectedFeature),
+        KELO_STORED(nkgeo::d2::Layer),
+        KELO_STORED(nkgeo::d2::Layered),
+        KELO_STORED(nkgeo::d3::graph::EdgeBlock),
+        KELO_STORED(nkgeo::d3::graph::NodeBlock),
+        KELO_STORED(nkgeo::d3::Brep),
+        KELO_STORED(nkgeo::d3::detail::LegacyAvc),
+        KELO_STORED(nkgeo::d3::BrepSharedData),
+        KELO_STORED(nkgeo::d3::PolyBrep),
+        KELO_STORED(nkgeo::d3::PolyTriangle),
+        { "nkgeo::d3::Assembly",
+            storedShared<nkgeo::d3::Assembly>("nkgeo::d3::Assembly",
+                [] {
+                    auto node = nkgeo::d3::Assembly::create();
+                    node->name = "node";
+                    return std::shared_ptr<const nkgeo::d3::Assembly>(node);
+                }) },
+        KELO_STORED(nkgeo::d3::graph::FaceGraph),
+        { "nkcad::Part",
+            storedShared<nkcad::Part>("nkcad::Part",
+                [] {
+                    const auto body = std::make_shared<const nkgeo::d3::Brep>();
+                    return std::make_shared<const nkcad::Part>(*body, nkstd::vector<nkcad::PartElement> {});
+                }) },
+        KELO_STORED(nkcad::Sheet),
+        KELO_STORED(nkcad::Beading),
+        KELO_STORED(nkcad::Pocket),
+        KELO_STORED(nkcad::Protrusion),
+        KELO_STORED(nkcad::Countersinking),
+        KELO_STORED(nkcad::CircularTube),
+        KELO_STORED(nkcad::LegacySheet),
+        KELO_STORED(nkcad::ProjectedFeature),
         KELO_DECLARED(nkcad::bendgraph::detail::VersionedArea),
-        KELO_DECLARED(nkcad::bendgraph::VertexData),
+        KELO_STORED(nkcad::bendgraph::VertexData),
         KELO_STORED(nkcad::bendgraph::BendDataStandard),
         KELO_STORED(nkcad::bendgraph::VertexBendData),
-        KELO_DECLARED(nkcad::bendgraph::Bend),
-        KELO_DECLARED(nkcad::bendgraph::BendGraphData),
-        KELO_DECLARED(nkcad::bendgraph::BendGraph),
-        KELO_DECLARED(nkcad::bendgraph::LegacyBendGraph),
-        KELO_DECLARED(nkcad::bendgraph::DeductionBendGraph),
-        KELO_DECLARED(kelo::GraphNode),
-        KELO_DECLARED(kelo::GraphNodeContent),
-        KELO_DECLARED(kelo::cam::WorkStep),
-        KELO_DECLARED(kelo::cam::CreateWorkStepOptions),
-        KELO_DECLARED(kelo::cam::TwoDimRepresentation),
-        KELO_DECLARED(kelo::cam::NestingResult),
+        KELO_STORED(nkcad::bendgraph::Bend),
+        KELO_STORED(nkcad::bendgraph::BendGraphData),
+        KELO_STORED(nkcad::bendgraph::BendGraph),
+        KELO_STORED(nkcad::bendgraph::LegacyBendGraph),
+        KELO_STORED(nkcad::bendgraph::DeductionBendGraph),
+        KELO_STORED(kelo::GraphNode),
+        KELO_STORED(kelo::GraphNodeContent),
+        KELO_STORED(kelo::cam::WorkStep),
+        KELO_STORED(kelo::cam::CreateWorkStepOptions),
+        KELO_STORED(kelo::cam::TwoDimRepresentation),
+        KELO_STORED(kelo::cam::NestingResult),
         KELO_DECLARED(kelo::cam::stored::StoredBendDeduction),
         KELO_ROWAPI_TABLE_TYPES(KELO_ROW) KELO_DECLARED(kelo::backend::InputContent<kelo::InputType::undefined>),
         KELO_DECLARED(kelo::backend::InputContent<kelo::InputType::documentGraph>),
@@ -175,9 +247,9 @@ std::map<std::string, Declared> reachable()
         KELO_DECLARED(kelo::backend::InputContent<kelo::InputType::layered>),
         KELO_DECLARED(kelo::backend::InputContent<kelo::InputType::twoDimRep>),
         KELO_DECLARED(kelo::backend::ScriptArticleAttributes),
-        KELO_DECLARED(kelo::cam::BendDeduction),
-        KELO_DECLARED(kelo::BendDieChoice),
-        KELO_DECLARED(kelo::DieChoiceMapEntry),
+        KELO_VALUED(kelo::cam::BendDeduction),
+        KELO_VALUED(kelo::BendDieChoice),
+        KELO_VALUED(kelo::DieChoiceMapEntry),
         KELO_DECLARED(kelo::legacy::Attachment),
     };
 }
@@ -334,10 +406,12 @@ TEST(ClassVersions, EveryVersionedBindingInTheCodeIsInTheTable)
 namespace {
 
 // An archive that claims a version one above the table's for its first
-// record, followed by zero bytes a reader could take for content.
-std::string newerThanTheTable(std::string_view type)
+// record, followed by zero bytes a reader could take for content. `before`
+// comes first: what an enclosing record or a pointer writes ahead of it.
+std::string newerThanTheTable(std::string_view type, std::string_view before = {})
 {
     std::string bytes(1, '\x01');
+    bytes.append(before);
     std::uint32_t v = nkcore::classVersionOf(type) + 1;
     for (int i = 0; i < 4; ++i) {
         bytes.push_back(static_cast<char>(v & 0xFFu));
@@ -347,10 +421,10 @@ std::string newerThanTheTable(std::string_view type)
     return bytes;
 }
 
-template <class T> std::function<std::string()> readNewer(const char* name)
+template <class T> std::function<std::string()> readNewer(const char* name, std::string before = {})
 {
-    return [name]() -> std::string {
-        std::istringstream in(newerThanTheTable(name));
+    return [name, before]() -> std::string {
+        std::istringstream in(newerThanTheTable(name, before));
         cereal::PortableBinaryInputArchive archive(in);
         T value {};
         try {
@@ -404,10 +478,26 @@ TEST(ClassVersions, StoredRecordsOfANewerVersionAreRefused)
         KELO_NEWER(kelo::cam::CreateWorkStepOptions),
         KELO_NEWER(kelo::cam::TwoDimRepresentation),
         KELO_NEWER(kelo::cam::NestingResult),
+        KELO_NEWER(nkgeo::CoordinateSystem2d),
+        KELO_NEWER(nkgeo::CoordinateSystem3d),
+        KELO_NEWER(nkgeo::d2::Segment),
+        KELO_NEWER(nkgeo::d2::Layered),
+        // A layer inside a drawing of the current version holding one layer.
+        { "nkgeo::d2::Layer",
+            readNewer<nkgeo::d2::Layered>("nkgeo::d2::Layer", std::string("\0\0\0\0\x01\0\0\0\0\0\0\0", 12)) },
+        // Assemblies are read through their shared pointer: its id first.
+        { "nkgeo::d3::Assembly",
+            readNewer<std::shared_ptr<nkgeo::d3::Assembly>>("nkgeo::d3::Assembly", std::string("\x01\0\0\x80", 4)) },
     };
     for (const auto& [name, read] : readers) {
         const std::string message = read();
-        EXPECT_NE(message.find("version"), std::string::npos) << name << ": \"" << message << "\"";
+        // The refusal names the stored version (a few records word it their own way).
+        std::string lower = message;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string stored = std::to_string(nkcore::classVersionOf(name) + 1);
+        EXPECT_TRUE(lower.find("unsupported") != std::string::npos && lower.find("version") != std::string::npos
+            && message.find(stored) != std::string::npos)
+            << name << ": \"" << message << "\"";
     }
 }
 

@@ -90,6 +90,9 @@ template <class Archive> void serialize(Archive& ar, StoredSheetFilter& s, std::
 }
 template <class Archive> void serialize(Archive& ar, StoredBendDieChoice& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredBendDieChoice", version);
+    }
     StoredBendDeduction base { s.value };
     ar(base, s.value.upperDieGroupId, s.value.lowerDieGroupId, s.value.thickness, s.value.type);
     if (version >= 2) {
@@ -113,8 +116,13 @@ template <class Archive> void load(Archive& ar, StoredJoiningStepEntry& s, std::
     ar(assembly);
     s.value = std::move(assembly);
 }
-template <class Archive> void serialize(Archive& ar, StoredJoiningStep& s, std::uint32_t)
+// Versions 0 and 1 stored an orientation in every step, which later versions
+// made optional; those stored orientations are dropped. Version 0 had no comment.
+template <class Archive> void serialize(Archive& ar, StoredJoiningStep& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredJoiningStep", version);
+    }
     serializeList(ar, s.value.entries, [&](cam::joining::JoiningStepEntry& entry) {
         StoredJoiningStepEntry stored { entry };
         ar(stored);
@@ -124,10 +132,18 @@ template <class Archive> void serialize(Archive& ar, StoredJoiningStep& s, std::
     // bool value.
     auto& orientation = s.value.cameraOrientation;
     if constexpr (Archive::is_loading::value) {
-        if (nkgeo::stored::loadFlag(ar)) {
+        if (version < 2) {
+            std::remove_reference_t<decltype(*orientation)> dropped {};
+            ar(dropped);
+            orientation.reset();
+        } else if (nkgeo::stored::loadFlag(ar)) {
             orientation.reset();
         } else {
             ar(orientation.emplace());
+        }
+        if (version == 0) {
+            s.value.comment.clear();
+            return;
         }
     } else {
         ar(!orientation.has_value());

@@ -4,6 +4,10 @@
 // agree on it.
 // - A bool byte other than 0 or 1 is a read error, not a bool of undefined
 //   value.
+// - A text's length comes from the stream: the text grows with the bytes
+//   actually read, so a damaged length fails at the end of the input instead
+//   of taking its size in memory first. This holds for every text the archive
+//   library reads too, such as the type names of polymorphic references.
 // - Shared-pointer ids are shared by all types in an archive, so a damaged
 //   back reference can name an object of another type. Inside a
 //   SharedPointerTypeCheck the id must name an object of the pointer's own
@@ -12,8 +16,11 @@
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/memory.hpp>
+#include <cereal/types/string.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 
@@ -63,6 +70,22 @@ inline void CEREAL_LOAD_FUNCTION_NAME(PortableBinaryInputArchive& ar, bool& valu
         throw Exception("Invalid bool value");
     }
     value = byte == 1;
+}
+
+// Preferred over the archive library's template for every text it reads.
+inline void CEREAL_LOAD_FUNCTION_NAME(PortableBinaryInputArchive& ar, std::string& str)
+{
+    size_type size = 0;
+    ar(make_size_tag(size));
+    constexpr size_type piece = size_type(1) << 16;
+    std::string loaded;
+    while (loaded.size() < size) {
+        const std::size_t done = loaded.size();
+        const auto take = static_cast<std::size_t>(std::min<size_type>(size - done, piece));
+        loaded.resize(done + take);
+        ar(binary_data(loaded.data() + done, take));
+    }
+    str = std::move(loaded);
 }
 
 template <class T>

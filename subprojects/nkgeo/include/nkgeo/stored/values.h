@@ -2,10 +2,11 @@
 // The stored forms of the geometry values, for every cereal archive (portable
 // binary and the value archives). Each value is a record whose components are
 // one sequence named "entries"; the coordinate system keeps the origin and the
-// matrix as records. Every type is versioned: 0, but 1 for the 2D coordinate system.
+// matrix as records. Every type is versioned: 0, but 1 for the coordinate systems.
 
 #include <nkgeo/box.h>
 #include <nkgeo/coordinatesystem.h>
+#include <nkgeo/stored/binaryversion.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/array.hpp>
@@ -30,10 +31,17 @@ void serialize(Archive& ar, Matrix<T, R, C>& m, std::uint32_t /*version*/)
     ar(cereal::make_nvp("entries", m.entries));
 }
 
+// The matrix was named "rotationMatrix" up to version 0; only archives with
+// names see the difference.
 template <class Archive, class T, std::size_t N>
-void serialize(Archive& ar, CoordinateSystem<T, N>& cs, std::uint32_t /*version*/)
+void serialize(Archive& ar, CoordinateSystem<T, N>& cs, std::uint32_t version)
 {
-    ar(cereal::make_nvp("origin", cs.origin), cereal::make_nvp("rotationMatrix", cs.rotationMatrix));
+    if constexpr (Archive::is_loading::value) {
+        stored::refuseNewerInBinary<Archive>(
+            N == 2 ? "nkgeo::CoordinateSystem2d" : "nkgeo::CoordinateSystem3d", version);
+    }
+    ar(cereal::make_nvp("origin", cs.origin),
+        cereal::make_nvp(version == 0 ? "rotationMatrix" : "unitaryMatrix", cs.rotationMatrix));
 }
 
 template <class Archive, class T, std::size_t N> void serialize(Archive& ar, Box<T, N>& b, std::uint32_t /*version*/)

@@ -51,7 +51,17 @@ struct Descriptors {
 
 namespace nkgeo::d2 {
 
-template <class Archive> void serialize(Archive& ar, Layer& layer, std::uint32_t /*version*/)
+// A save/load pair for the value archives only, so that it is chosen over the
+// stored form of every archive where both are visible, and the binary
+// archives keep the stored form.
+template <class R, template <class> class U, template <class> class F, template <class> class N, bool V, bool X>
+void save(nkqtbase::QVariantOutputArchive<R, U, F, N, V, X>& ar, const Layer& layer, std::uint32_t /*version*/)
+{
+    ar(cereal::make_nvp("name", layer.name), cereal::make_nvp("number", layer.number));
+}
+
+template <class R, template <class> class U, template <class> class F, template <class> class N, bool V, bool X>
+void load(nkqtbase::QVariantInputArchive<R, U, F, N, V, X>& ar, Layer& layer, std::uint32_t /*version*/)
 {
     ar(cereal::make_nvp("name", layer.name), cereal::make_nvp("number", layer.number));
 }

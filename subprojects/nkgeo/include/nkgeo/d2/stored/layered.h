@@ -6,6 +6,7 @@
 
 #include <nkgeo/d2/layered.h>
 #include <nkgeo/d2/stored/polygon.h>
+#include <nkgeo/stored/binaryversion.h>
 #include <nkgeo/stored/sequence.h>
 
 #include <cereal/cereal.hpp>
@@ -42,8 +43,9 @@ template <class Archive> void save(Archive& ar, const Layer& layer, std::uint32_
     ar(cereal::make_nvp("name", layer.name), cereal::make_nvp("number", layer.number));
 }
 
-template <class Archive> void load(Archive& ar, Layer& layer, std::uint32_t /*version*/)
+template <class Archive> void load(Archive& ar, Layer& layer, std::uint32_t version)
 {
+    nkgeo::stored::refuseNewerInBinary<Archive>("nkgeo::d2::Layer", version);
     if constexpr (cereal::traits::is_text_archive<Archive>::value) {
         ar(cereal::make_nvp("name", layer.name));
     } else {
@@ -72,8 +74,9 @@ template <class Archive> void save(Archive& ar, const Layered& layered, std::uin
     }
 }
 
-template <class Archive> void load(Archive& ar, Layered& layered, std::uint32_t /*version*/)
+template <class Archive> void load(Archive& ar, Layered& layered, std::uint32_t version)
 {
+    nkgeo::stored::refuseNewerInBinary<Archive>("nkgeo::d2::Layered", version);
     Layered read;
     nkgeo::stored::loadEach(read.layers, nkgeo::stored::loadCount(ar), [&] {
         read.layers.emplace_back();

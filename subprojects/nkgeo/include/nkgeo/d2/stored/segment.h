@@ -2,10 +2,11 @@
 // The stored form of segments for every cereal archive. Version 1 keeps the
 // six fields as they are; version 0 (read only) kept a type code one below the
 // enum's numbers and the defining points, and is rebuilt by the constructors.
-// Any other version reads as the current one (value trees without versions
-// report the newest).
+// Binary archives of a newer version are refused; value trees without a
+// version report the newest and read as the current form.
 
 #include <nkgeo/d2/segment.h>
+#include <nkgeo/stored/binaryversion.h>
 #include <nkgeo/stored/values.h>
 
 #include <cereal/cereal.hpp>
@@ -17,6 +18,7 @@ namespace nkgeo::d2 {
 template <class Archive> void Segment::serialize(Archive& ar, std::uint32_t version)
 {
     if constexpr (Archive::is_loading::value) {
+        nkgeo::stored::refuseNewerInBinary<Archive>("nkgeo::d2::Segment", version);
         if (version == 0) {
             std::int32_t code = 0;
             Point2d f;

@@ -6,6 +6,7 @@
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
+#include <nkgeo/stored/binaryversion.h>
 #include <nkgeo/stored/sequence.h>
 #include <nkgeo/stored/values.h>
 
@@ -81,6 +82,7 @@ template <class Archive> void Assembly::save(Archive& ar, const std::uint32_t ve
 
 template <class Archive> void Assembly::load(Archive& ar, const std::uint32_t version)
 {
+    stored::refuseNewerInBinary<Archive>("nkgeo::d3::Assembly", version);
     {
         const detail::NestingLevel level(this);
         const auto count = stored::loadCount(ar);

@@ -15,8 +15,11 @@ struct StoredBendDeduction {
     BendDeduction& value;
 };
 
-template <class Archive> void serialize(Archive& ar, StoredBendDeduction& s, std::uint32_t /*version*/)
+template <class Archive> void serialize(Archive& ar, StoredBendDeduction& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::stored::StoredBendDeduction", version);
+    }
     ar(s.value.roundDeduction, s.value.innerRadius);
 }
 
