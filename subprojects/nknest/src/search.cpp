@@ -72,7 +72,8 @@ Evaluation search(const std::vector<const Problem*>& problems, const std::vector
         // to its end, and the limit cuts only the others short. Placing is
         // deterministic, so a search that has the time gets the same value.
         if (!population.front().fitness) {
-            population.front().fitness = evaluate(problem, instances, population.front().genes, nullptr, known);
+            population.front().fitness
+                = evaluate(problem, instances, population.front().genes, nullptr, known, weights);
         }
 
         for (std::int32_t generation = 0;; ++generation) {
