@@ -495,7 +495,10 @@ TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
     EXPECT_EQ(actions.back(), (asl::Action { { asl::Opcode::M, 30 } }));
 
     // Every pierce lies in scrap: outside each part's outline or inside one
-    // of its holes (even-odd over the outline chords).
+    // of its holes (even-odd over the outline chords), and half a millimetre
+    // off every outline and hole, less the tolerance of the lead-in's own
+    // clearance test.
+    const double clearance = 0.48;
     const auto inside = [](P q, const std::vector<Line>& ring) {
         bool in = false;
         for (const Line& e : ring) {
@@ -527,6 +530,16 @@ TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
         for (const auto& [outline, holes] : placed) {
             const bool inHole = std::any_of(holes.begin(), holes.end(), [&](const auto& h) { return inside(q, h); });
             EXPECT_FALSE(inside(q, outline) && !inHole) << "pierce " << q.x << " " << q.y << " in a part";
+            double d = INFINITY;
+            for (const Line& e : outline) {
+                d = std::min(d, distanceToLine(q, e));
+            }
+            for (const auto& h : holes) {
+                for (const Line& e : h) {
+                    d = std::min(d, distanceToLine(q, e));
+                }
+            }
+            EXPECT_GT(d, clearance) << "pierce " << q.x << " " << q.y << " beside a contour, move " << k;
         }
     }
     EXPECT_EQ(checked, contours);
