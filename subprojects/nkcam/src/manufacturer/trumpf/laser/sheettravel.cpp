@@ -132,7 +132,16 @@ double Sheet::overPiecesCutFree(const nkgeo::d2::Path& route) const
     if (tail.empty()) {
         return 0.0;
     }
+    nkgeo::Box2d reach;
+    for (const nkgeo::d2::Segment& s : tail) {
+        reach = nkgeo::united(reach, s.boundingBox());
+    }
     for (const Obstacle& o : obstacles) {
+        // The ring's box holds the piece with its margin.
+        if (o.minX > reach.upper.x() || o.maxX < reach.lower.x() || o.minY > reach.upper.y()
+            || o.maxY < reach.lower.y()) {
+            continue;
+        }
         if (crossesPolygon(tail, partHandler->contours.at(o.polygon)) != 0.0) {
             return 80.0;
         }
@@ -252,7 +261,8 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
         const double l = nkgeo::d2::length(route) - 100.0;
         const double k = minimumPositionLevel;
         const double byLength = std::clamp(k + (40.0 - k) * 0.0025 * l, k, std::max(k, 40.0));
-        const double penalty = std::max(travelPenalty(route), overPiecesCutFree(route));
+        // Only the straight line a travel falls back to may cross a piece cut free.
+        const double penalty = std::max(travelPenalty(route), pull ? overPiecesCutFree(route) : 0.0);
         const double level = std::max({ penalty, minimumTravelLevel == minimumTravelLevel ? minimumTravelLevel : k,
             byLength == byLength ? byLength : k });
         emitPosLevel(level);
