@@ -149,6 +149,42 @@ TEST(Approach, NormalLeadInShortensUntilClear)
     }
 }
 
+// A corner whose bisector runs into a 0.5 mm slot: shortened along the
+// bisector the lead-in would end on the slot's far edge, so it leaves along
+// the scrap side of the edge coming into the corner instead, pierces clear of
+// the outline and crosses none of it.
+TEST(Approach, NormalLeadInAtACornerBesideANarrowSlot)
+{
+    using nkgeo::d2::Path;
+    const auto corner = [](double x, double y) { return Point2d(100 + x, 100 + y); };
+    const std::vector<Point2d> points { corner(20, 0), corner(20, 10), corner(10, 10), corner(10, 10.5),
+        corner(40, 10.5), corner(40, 40), corner(0, 40), corner(0, 0) };
+    Path outline;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        outline.emplace_back(points[k], points[(k + 1) % points.size()]);
+    }
+    const auto sheet = processedSheet({ Polygon(outline) });
+    const Approach approach(technologyFor(2.0, 500, 500), sheet, nullptr);
+    const Polygon& contour = sheet->contours[0];
+    const IntervalIndex start = contour.closestPointIndex(corner(20, 10));
+    for (const bool direction : { true, false }) {
+        SCOPED_TRACE(direction);
+        const ApproachPiece& piece = approach.normalLeadIn("T1", 0, start, direction);
+        ASSERT_FALSE(piece.path.empty());
+        const Point2d pierce = piece.path.front().from;
+        EXPECT_FALSE(nkgeo::d2::isInside(pierce, contour, 1e-9)) << pierce.x() << " " << pierce.y();
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Segment& edge : contour.segments) {
+            nearest = std::min(nearest, std::sqrt(nkgeo::d2::squaredDistance(pierce, edge, 1e-9)));
+        }
+        EXPECT_GT(nearest, 0.48) << pierce.x() << " " << pierce.y();
+        for (std::size_t k = 0; k + 1 < piece.path.size(); ++k) {
+            EXPECT_FALSE(nkgeo::d2::intersects(piece.path[k], contour, 1e-4));
+        }
+        EXPECT_NEAR(nkgeo::norm(piece.path.back().to - corner(20, 10)), 0.0, 1e-9);
+    }
+}
+
 TEST(Approach, SplitLeadInsAndTheirCorrection)
 {
     // Type 2: the last stretch is 10 % of the lead-in without laser

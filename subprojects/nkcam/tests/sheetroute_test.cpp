@@ -383,6 +383,48 @@ TEST(SheetTravel, TightSpotsBesideAPieceCutFreeAreStillTravelledRound)
     }
 }
 
+// A piece cut free in the sheet's corner has the corners of its margin off
+// the sheet: from the strip between it and the edge no route goes round it,
+// and the travel goes straight over it with the head lifted to 80 mm. Away
+// from the edges the same travel goes round it at the level of its length.
+TEST(SheetTravel, NoWayRoundAPieceCutFreeLiftsTheHeadOverIt)
+{
+    struct Case {
+        const char* what;
+        Polygon piece;
+        Point2d from;
+        Point2d to;
+        bool over;
+    };
+    for (const Case& c : { Case { "in the corner", rectangle(5, 5, 155, 105), { 80, 2 }, { 80, 120 }, true },
+             Case { "away from the edges", rectangle(400, 400, 550, 500), { 480, 390 }, { 480, 515 }, false } }) {
+        SCOPED_TRACE(c.what);
+        auto handler = tiltfixture::handlerOf({ c.piece });
+        handler->assignedKinds = { 1 };
+        Sheet sheet(technology(2.0), handler, nullptr);
+        sheet.routeRoundPartsCutFree = true;
+        sheet.emitMovement(Segment(Point2d { 0, 0 }, c.from), false, 0, {});
+        sheet.markContourProcessed(0, 0, true);
+        ASSERT_EQ(sheet.obstacles.size(), 1u);
+        sheet.laserOn = true;
+        const std::size_t before = movements(*sheet.sheet()).size();
+        sheet.travelTo(c.to, 1, false, 0.0);
+        const std::vector<Movement> moves = movements(*sheet.sheet());
+        ASSERT_GT(moves.size(), before);
+        EXPECT_EQ(moves.back().segment.to, c.to);
+        bool over = false;
+        for (std::size_t k = before; k < moves.size(); ++k) {
+            over = over || passesOver(moves[k].segment, c.piece);
+        }
+        EXPECT_EQ(over, c.over);
+        if (c.over) {
+            EXPECT_EQ(sheet.positionLevel, 80.0);
+        } else {
+            EXPECT_LE(sheet.positionLevel, 40.0);
+        }
+    }
+}
+
 TEST(SheetTravel, ThickSheetsOtherGasesAndDirectRequestsTravelStraight)
 {
     struct Case {

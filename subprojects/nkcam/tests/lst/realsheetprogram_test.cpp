@@ -35,6 +35,7 @@ struct Line {
     P b;
     bool laserOn = false;
     std::string technology; // of the last laser-on
+    double level = 0.0; // of the head over the sheet, mm
 };
 
 double distanceToLine(P p, const Line& l)
@@ -147,6 +148,7 @@ std::vector<Line> headMoves(const asl::ActionList& actions)
     P at;
     bool laserOn = false;
     std::string technology;
+    double level = 0.0;
     int mode = 0;
     for (const asl::Action& action : actions) {
         std::optional<double> x;
@@ -174,6 +176,10 @@ std::vector<Line> headMoves(const asl::ActionList& actions)
                 technology = std::to_string(std::get<int>(list.at(0)));
             } else if (opcode == asl::Opcode::TC_LASER_OFF) {
                 laserOn = false;
+            } else if (opcode == asl::Opcode::TC_POS_LEVEL) {
+                const auto& value = std::get<asl::ArgumentList>(argument).at(0);
+                const double* real = std::get_if<double>(&value);
+                level = real ? *real : static_cast<double>(std::get<int>(value));
             }
         }
         if (!x && !y && !(mode >= 2 && (i != 0.0 || j != 0.0))) {
@@ -200,11 +206,11 @@ std::vector<Line> headMoves(const asl::ActionList& actions)
             for (int k = 1; k <= pieces; ++k) {
                 const double a = a0 + sweep * k / pieces;
                 const P p = k == pieces ? to : P { c.x + r * std::cos(a), c.y + r * std::sin(a) };
-                out.push_back({ from, p, laserOn, technology });
+                out.push_back({ from, p, laserOn, technology, level });
                 from = p;
             }
         } else {
-            out.push_back({ at, to, laserOn, technology });
+            out.push_back({ at, to, laserOn, technology, level });
         }
         at = to;
     }
@@ -258,8 +264,9 @@ std::vector<Line> outlineChords(const nkgeo::d2::Polygon& polygon, const nkgeo::
     return out;
 }
 
-// Laser-off travel that crosses the outline of a part after the last cut
-// along it, that is over a part already cut free: "travel k over part p" each.
+// Laser-off travel at cutting height that crosses the outline of a part after
+// the last cut along it, that is over a part already cut free: "travel k over
+// part p" each. A head lifted to 80 mm or more passes over tipped pieces.
 std::vector<std::string> travelsOverPartsCutFree(
     const std::vector<Line>& head, const std::vector<std::vector<Line>>& parts)
 {
@@ -280,7 +287,7 @@ std::vector<std::string> travelsOverPartsCutFree(
             continue;
         }
         for (std::size_t k = *freed + 1; k < head.size(); ++k) {
-            if (head[k].laserOn) {
+            if (head[k].laserOn || head[k].level >= 80.0) {
                 continue;
             }
             for (const Line& e : parts[p]) {
@@ -495,7 +502,10 @@ TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
     EXPECT_EQ(actions.back(), (asl::Action { { asl::Opcode::M, 30 } }));
 
     // Every pierce lies in scrap: outside each part's outline or inside one
-    // of its holes (even-odd over the outline chords).
+    // of its holes (even-odd over the outline chords), and half a millimetre
+    // off every outline and hole, less the tolerance of the lead-in's own
+    // clearance test.
+    const double clearance = 0.48;
     const auto inside = [](P q, const std::vector<Line>& ring) {
         bool in = false;
         for (const Line& e : ring) {
@@ -527,6 +537,16 @@ TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
         for (const auto& [outline, holes] : placed) {
             const bool inHole = std::any_of(holes.begin(), holes.end(), [&](const auto& h) { return inside(q, h); });
             EXPECT_FALSE(inside(q, outline) && !inHole) << "pierce " << q.x << " " << q.y << " in a part";
+            double d = INFINITY;
+            for (const Line& e : outline) {
+                d = std::min(d, distanceToLine(q, e));
+            }
+            for (const auto& h : holes) {
+                for (const Line& e : h) {
+                    d = std::min(d, distanceToLine(q, e));
+                }
+            }
+            EXPECT_GT(d, clearance) << "pierce " << q.x << " " << q.y << " beside a contour, move " << k;
         }
     }
     EXPECT_EQ(checked, contours);
@@ -548,47 +568,50 @@ TEST(LstRealSheetProgram, TravelKeepsOffFlatPatternPartsCutFree)
         }
         n.parts.push_back(*part);
     }
-    NestingLayout layout;
-    const double gap = 40.0;
-    double y = gap;
-    for (int row = 0; row < 2; ++row) {
-        double x = gap;
-        double rowHeight = 0.0;
-        for (std::size_t k = 0; k < n.parts.size(); ++k) {
-            const std::size_t i = (k + static_cast<std::size_t>(row)) % n.parts.size();
-            const nkgeo::Box2d& box = n.parts[i].outerPolygon.boundingBox();
-            layout.placements.push_back(
-                { static_cast<std::uint32_t>(i), lsttest::at(x - box.lower.x(), y - box.lower.y()) });
-            x += box.upper.x() - box.lower.x() + gap;
-            rowHeight = std::max(rowHeight, box.upper.y() - box.lower.y());
+    for (const double gap : { 40.0, 10.0 }) {
+        SCOPED_TRACE(testing::Message() << "gap " << gap);
+        NestingLayout layout;
+        double y = gap;
+        for (int row = 0; row < 2; ++row) {
+            double x = gap;
+            double rowHeight = 0.0;
+            for (std::size_t k = 0; k < n.parts.size(); ++k) {
+                const std::size_t i = (k + static_cast<std::size_t>(row)) % n.parts.size();
+                const nkgeo::Box2d& box = n.parts[i].outerPolygon.boundingBox();
+                layout.placements.push_back(
+                    { static_cast<std::uint32_t>(i), lsttest::at(x - box.lower.x(), y - box.lower.y()) });
+                x += box.upper.x() - box.lower.x() + gap;
+                rowHeight = std::max(rowHeight, box.upper.y() - box.lower.y());
+            }
+            y += rowHeight + gap;
         }
-        y += rowHeight + gap;
+        n.layouts.assign(1, layout);
+        sheet::LstCreationParameters p;
+        p.programName = "flat rows";
+        p.lttIdentifier = "TASC-1";
+        p.sheetThickness = 2.0;
+        p.sheetMaterial = "1.4301";
+        const std::string text = createLst(n, p, lstServices());
+        ASSERT_FALSE(text.empty());
+        const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+        ASSERT_EQ(read.error, "");
+        ASSERT_EQ(read.programs.size(), 2u);
+        const auto& sections = read.programs[1].sections;
+        ASSERT_FALSE(sections.empty());
+        ASSERT_TRUE(sections.back().rows.at(0).text);
+        const asl::ActionList actions
+            = asl::readNcText("START_TEXT\r\n" + *sections.back().rows.at(0).text + "STOP_TEXT\r\n");
+        std::vector<std::vector<Line>> parts;
+        for (const NestingPlacement& placement : layout.placements) {
+            parts.push_back(outlineChords(n.parts[placement.partIndex].outerPolygon, placement.placement));
+        }
+        EXPECT_EQ(travelsOverPartsCutFree(headMoves(actions), parts), std::vector<std::string> {});
     }
-    n.layouts.push_back(layout);
-    sheet::LstCreationParameters p;
-    p.programName = "flat rows";
-    p.lttIdentifier = "TASC-1";
-    p.sheetThickness = 2.0;
-    p.sheetMaterial = "1.4301";
-    const std::string text = createLst(n, p, lstServices());
-    ASSERT_FALSE(text.empty());
-    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
-    ASSERT_EQ(read.error, "");
-    ASSERT_EQ(read.programs.size(), 2u);
-    const auto& sections = read.programs[1].sections;
-    ASSERT_FALSE(sections.empty());
-    ASSERT_TRUE(sections.back().rows.at(0).text);
-    const asl::ActionList actions
-        = asl::readNcText("START_TEXT\r\n" + *sections.back().rows.at(0).text + "STOP_TEXT\r\n");
-    std::vector<std::vector<Line>> parts;
-    for (const NestingPlacement& placement : layout.placements) {
-        parts.push_back(outlineChords(n.parts[placement.partIndex].outerPolygon, placement.placement));
-    }
-    EXPECT_EQ(travelsOverPartsCutFree(headMoves(actions), parts), std::vector<std::string> {});
 }
 
-// The crossing check itself: travel over a square cut before is found, travel
-// beside it, travel before its cut and travel leaving it from its edge are not.
+// The crossing check itself: travel over a square cut before is found, also
+// with the head at 40 mm; travel beside it, before its cut, leaving it from
+// its edge or with the head lifted to 80 mm is not.
 TEST(LstRealSheetProgram, CrossingCheckFindsTravelOverPartsCutFree)
 {
     const std::vector<Line> square { { { 0, 0 }, { 10, 0 } }, { { 10, 0 }, { 10, 10 } }, { { 10, 10 }, { 0, 10 } },
@@ -612,8 +635,13 @@ TEST(LstRealSheetProgram, CrossingCheckFindsTravelOverPartsCutFree)
     besideAfter.push_back(beside);
     std::vector<Line> leavingAfter = cut;
     leavingAfter.push_back(leaving);
+    std::vector<Line> overLow = overAfter;
+    overLow.back().level = 40.0;
+    std::vector<Line> overLifted = overAfter;
+    overLifted.back().level = 80.0;
     for (const Case& c : { Case { overAfter, { "travel 4 over part 0" } }, Case { overBefore, {} },
-             Case { besideAfter, {} }, Case { leavingAfter, {} }, Case { { over }, { "part 0 is never cut" } } }) {
+             Case { besideAfter, {} }, Case { leavingAfter, {} }, Case { { over }, { "part 0 is never cut" } },
+             Case { overLow, { "travel 4 over part 0" } }, Case { overLifted, {} } }) {
         EXPECT_EQ(travelsOverPartsCutFree(c.head, { square }), c.found);
     }
 }

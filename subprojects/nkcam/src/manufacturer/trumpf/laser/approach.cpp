@@ -9,6 +9,7 @@
 #include <nkcam/manufacturer/trumpf/laser/approach.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 
+#include <array>
 #include <cmath>
 
 namespace nkcam::manufacturer::trumpf::laser {
@@ -145,6 +146,24 @@ nkgeo::Vector2d Approach::wasteNormal(std::uint32_t contour, SampleIndex i, bool
     return d;
 }
 
+std::array<nkgeo::Vector2d, 2> Approach::edgeWasteNormals(std::uint32_t contour, SampleIndex i, bool direction) const
+{
+    const ContourInfo c = info(contour);
+    const nkgeo::d2::Polygon& p = *c.polygon;
+    bool s = p.isClockwise();
+    double sense = 2.0; // as long as the corner normal on a straight stretch
+    if (!direction) {
+        sense = -sense;
+        s = !s;
+    }
+    if (c.kind != 0) {
+        s = !s;
+    }
+    const auto side
+        = [&](const nkgeo::Vector2d& t) { return s ? nkgeo::Vector2d(t.y(), -t.x()) : nkgeo::Vector2d(-t.y(), t.x()); };
+    return { side(sense * p.incomingDirection(i)), side(sense * p.outgoingDirection(i)) };
+}
+
 bool Approach::violatesOwnContour(const nkgeo::d2::Path& path, std::uint32_t contour, double x, bool relaxed) const
 {
     if (path.empty()) {
@@ -251,23 +270,48 @@ const ApproachPiece& Approach::normalLeadIn(
     }
     const CutTechnology technology = cutTechnology(laserTechnology, name);
     const nkgeo::Point2d target = p.boundarySamples().points[start];
-    nkgeo::Point2d s = target + 8.0 * wasteNormal(contour, start, direction);
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        if (nkgeo::norm(s - target) < 0.8) {
-            break;
-        }
-        const nkgeo::d2::Path candidate { nkgeo::d2::Segment(s, target) };
-        bool accepted = clearOfSheetEdges(s) && !violatesOwnContour(candidate, contour, 0.4, true);
+    const auto clear = [&](const nkgeo::Point2d& from) {
+        const nkgeo::d2::Path candidate { nkgeo::d2::Segment(from, target) };
+        bool accepted = clearOfSheetEdges(from) && !violatesOwnContour(candidate, contour, 0.4, true);
         for (std::uint32_t j = 0; accepted && j < parts->contours.size(); ++j) {
             accepted = j == contour || !collidesWithContour(candidate, j, 0.4, true);
         }
         if (accepted && c.obstacleCheck) {
             accepted = !hitsObstacles(candidate, contour, true);
         }
-        if (accepted) {
-            break;
+        return accepted;
+    };
+    // Halves the line from target + 8·d until it is clear; the start reached
+    // last when none is.
+    const auto shortened = [&](const nkgeo::Vector2d& d) {
+        nkgeo::Point2d s = target + 8.0 * d;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            if (nkgeo::norm(s - target) < 0.8) {
+                break;
+            }
+            if (clear(s)) {
+                return std::pair { s, true };
+            }
+            s = nkgeo::Point2d((s.x() + target.x()) / 2, (s.y() + target.y()) / 2);
         }
-        s = nkgeo::Point2d((s.x() + target.x()) / 2, (s.y() + target.y()) / 2);
+        return std::pair { s, false };
+    };
+    const nkgeo::Vector2d normal = wasteNormal(contour, start, direction);
+    auto [s, accepted] = shortened(normal);
+    if (!accepted) {
+        // At a corner whose bisector runs into a narrow notch the shortest
+        // line would pierce on the far side of the notch, on the outline:
+        // the lead-in then leaves along the waste normal of either edge at
+        // the corner, where one of them has room.
+        for (const nkgeo::Vector2d& d : edgeWasteNormals(contour, start, direction)) {
+            if (nkgeo::dot(d - normal, d - normal) < 1e-6) {
+                continue;
+            }
+            if (const auto [edgeStart, edgeClear] = shortened(d); edgeClear) {
+                s = edgeStart;
+                break;
+            }
+        }
     }
 
     const std::int32_t type = technology.approach[static_cast<std::size_t>(c.type)].type;

@@ -119,6 +119,36 @@ double Sheet::tippingPenalty(
     return 20.0 + tiltAnalysis->tiltExtent(contour, nozzle, false).rise;
 }
 
+double Sheet::overPiecesCutFree(const nkgeo::d2::Path& route) const
+{
+    // With a tilt analysis the tipping penalty knows how far a piece rises;
+    // without one, a travel that found no way round a piece cut free (the
+    // margin round it off the sheet, say, on a tightly nested sheet) crosses
+    // its cut outline and is lifted as over any cut path.
+    if (tiltAnalysis || obstacles.empty()) {
+        return 0.0;
+    }
+    const nkgeo::d2::Path tail = tailAfterSample(route, 20);
+    if (tail.empty()) {
+        return 0.0;
+    }
+    nkgeo::Box2d reach;
+    for (const nkgeo::d2::Segment& s : tail) {
+        reach = nkgeo::united(reach, s.boundingBox());
+    }
+    for (const Obstacle& o : obstacles) {
+        // The ring's box holds the piece with its margin.
+        if (o.minX > reach.upper.x() || o.maxX < reach.lower.x() || o.minY > reach.upper.y()
+            || o.maxY < reach.lower.y()) {
+            continue;
+        }
+        if (crossesPolygon(tail, partHandler->contours.at(o.polygon)) != 0.0) {
+            return 80.0;
+        }
+    }
+    return 0.0;
+}
+
 bool Sheet::isPathEndClear(const nkgeo::d2::Path& path) const
 {
     double budget = 100.0;
@@ -231,7 +261,8 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
         const double l = nkgeo::d2::length(route) - 100.0;
         const double k = minimumPositionLevel;
         const double byLength = std::clamp(k + (40.0 - k) * 0.0025 * l, k, std::max(k, 40.0));
-        const double penalty = travelPenalty(route);
+        // Only the straight line a travel falls back to may cross a piece cut free.
+        const double penalty = std::max(travelPenalty(route), pull ? overPiecesCutFree(route) : 0.0);
         const double level = std::max({ penalty, minimumTravelLevel == minimumTravelLevel ? minimumTravelLevel : k,
             byLength == byLength ? byLength : k });
         emitPosLevel(level);

@@ -111,6 +111,9 @@ private:
     struct Caches;
     struct ContourInfo;
     ContourInfo info(std::uint32_t contour) const;
+    // The scrap-side normals of the edges coming into and leaving a sample,
+    // each twice the unit length.
+    std::array<nkgeo::Vector2d, 2> edgeWasteNormals(std::uint32_t contour, SampleIndex i, bool direction) const;
     // The items and path of a lead-in of the given type from s to e: 1 a
     // line, 2 split at `split`, 3 out to the middle and back first; a type
     // of none of these gives an empty piece.

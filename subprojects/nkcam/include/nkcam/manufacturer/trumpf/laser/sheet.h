@@ -205,6 +205,9 @@ public:
         const nkgeo::d2::Path& path, std::uint32_t contour, const nkgeo::d1::IntervalVector& intervals) const;
     // 80 when the path meets the polygon.
     static double crossesPolygon(const nkgeo::d2::Path& path, const nkgeo::d2::Polygon& polygon);
+    // 80 when a travel crosses the outline of a piece cut free that no tilt
+    // analysis judges, else 0.
+    double overPiecesCutFree(const nkgeo::d2::Path& route) const;
     // The piece may tip and is big enough for a tipped piece to reach the head.
     bool mayTipAndMatters(std::uint32_t contour) const;
     // 0 when the piece, risen as far as it may tip, stays clear of the path; else 20 plus the rise.
