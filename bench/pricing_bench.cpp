@@ -2,8 +2,13 @@
 // rivnut support assembly): the times and costs of every node and the order's
 // price, with a fresh calculation cache each time, measured inside the
 // program on a job built once per size. Reports the time per node as well,
-// which should stay about the same as the job grows. Skipped without the
-// fixtures.
+// which should stay about the same as the job grows.
+//
+// The completion time of an assembly of 50 and 200 laser parts in three
+// levels (ten parts to a group, five groups to a sub-assembly, the
+// sub-assemblies to the top) along its longest path: with a fresh cache, so
+// that every node's times are computed too, and again on a cache that holds
+// them, which leaves the walk over the paths. Skipped without the fixtures.
 #include <kelo/testing/fixtures.h>
 
 #include <QByteArray>
@@ -58,6 +63,50 @@ export function run() {
 }
 )";
 
+// Builds the assembly by graph edits, then computes its completion time again
+// and again; answers the milliseconds of each run, fresh and on a full cache,
+// with the node and path counts.
+constexpr const char* completionModule = R"(
+import { computeMinCompletionTime } from 'qrc:/js/src/export_calc_completion_time.js';
+import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';
+import { visitMaximalPaths } from 'qrc:/js/lib/graph_utils.js';
+const g = kelo.graph, node = kelo.node, gm = kelo.graphManipulator;
+export function run() {
+  var a = kelo.sharedData.positionalArguments(), count = Number(a[1]), data = kelo.io.fs.readFile(a[0]), inputs = [];
+  for (var i = 0; i < count; ++i) {
+    inputs.push({ type: 'assembly', content: { data: data, id: a[0] + i } });
+  }
+  gm.add(inputs);
+  var parts = g.vertices().filter(function (v) { return g.targets(v).length === 0; }).map(node.rootId);
+  function joining() { return node.rootId(gm.createNode('joining', 'joiningId')); }
+  function arc(source, target) {
+    if (!gm.addArc(node.vertexFromRootId(source), node.vertexFromRootId(target))) { throw new Error('arc refused'); }
+  }
+  var top = joining(), middle = [], lower = [];
+  parts.forEach(function (part, k) {
+    if (k % 10 === 0) {
+      lower.push(joining());
+      if (lower.length % 5 === 1) { middle.push(joining()); arc(middle[middle.length - 1], top); }
+      arc(lower[lower.length - 1], middle[middle.length - 1]);
+    }
+    arc(part, lower[lower.length - 1]);
+  });
+  var paths = 0;
+  visitMaximalPaths(function () { ++paths; });
+  var fresh = [], cached = [], value = 0, cache = createCalcCache();
+  computeMinCompletionTime(cache);
+  for (var r = 0; r < Number(a[2]); ++r) {
+    var start = Date.now();
+    value = computeMinCompletionTime(createCalcCache());
+    fresh.push(Date.now() - start);
+    start = Date.now();
+    computeMinCompletionTime(cache);
+    cached.push(Date.now() - start);
+  }
+  return { nodes: g.vertices().length, paths: paths, seconds: value, fresh: fresh, cached: cached };
+}
+)";
+
 class Home {
 public:
     Home()
@@ -66,6 +115,7 @@ public:
         m_path = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(m_path / "scripts");
         std::ofstream(m_path / "scripts" / "pricing.js") << pricingModule;
+        std::ofstream(m_path / "scripts" / "completion.js") << completionModule;
         ::setenv("HOME", m_path.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
@@ -151,6 +201,43 @@ void BM_PriceJobOfFlatParts(benchmark::State& state)
 }
 BENCHMARK(BM_PriceJobOfFlatParts)
     ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(repetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CompletionTimeOfAnAssemblyInThreeLevels(benchmark::State& state)
+{
+    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
+    if (plate.empty()) {
+        state.SkipWithError("fixtures not found (../shared/fixtures)");
+        return;
+    }
+    const Home home;
+    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "completion.js", "--function",
+        "run", plate.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    const QJsonObject result = answer.value("return").toObject();
+    const QJsonArray fresh = result.value("fresh").toArray();
+    const QJsonArray cached = result.value("cached").toArray();
+    if (answer.value("type").toString() != "Success" || fresh.size() != repetitions || cached.size() != repetitions) {
+        state.SkipWithError(("the completion time run failed: " + out).c_str());
+        return;
+    }
+    double cachedTotal = 0;
+    int index = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(fresh.at(index % repetitions).toDouble() / 1000.0);
+        cachedTotal += cached.at(index % repetitions).toDouble();
+        ++index;
+    }
+    state.counters["nodes"] = result.value("nodes").toDouble();
+    state.counters["paths"] = result.value("paths").toDouble();
+    state.counters["completion_s"] = result.value("seconds").toDouble();
+    state.counters["ms_on_full_cache"] = cachedTotal / static_cast<double>(index);
+}
+BENCHMARK(BM_CompletionTimeOfAnAssemblyInThreeLevels)
     ->Arg(50)
     ->Arg(200)
     ->Iterations(repetitions)

@@ -619,6 +619,82 @@ const QByteArray calcModule
       "  var module = computeRecursiveArticleScaleCosts(top, q);\n"
       "  return JSON.stringify([['material', module.material, hand.material], ['setup', module.setup, hand.setup],\n"
       "    ['unit', module.unit, hand.unit], ['articles met again', visits - Object.keys(seen).length, 1]]);\n"
+      "}\n"
+      "import { fillFromSources } from 'qrc:/js/src/backend_hooks_node_pre_processing.js';\n"
+      "import { createNode as createGraphNode, addArc as addGraphArc } from 'qrc:/js/lib/graph_manipulator.js';\n"
+      "// One piece of a cut part: its flat times its thickness at its material's\n"
+      "// density.\n"
+      "function pieceMass(v) {\n"
+      "  var cut = g.article(v).filter(function (x) { return node.workStepType(x) === 'sheetCutting'; })[0];\n"
+      "  var material = node.deducedData(g.sources(cut)[0]).sheetMaterial.identifier;\n"
+      "  var density = rows('sheetMaterialDensity').filter(function (r) { return r.sheetMaterialId === material; "
+      "})[0];\n"
+      "  return kelo.cam.util.twoDimRepVolume(node.twoDimRep(cut)) * node.sheetThickness(cut) * density.density * "
+      "1e-9;\n"
+      "}\n"
+      "// Ten plates and one L packed together into containers that carry at most\n"
+      "// 1 kg, each piece taking 3 s to put in: the containers the weight asks for,\n"
+      "// each set up and packed at its row's minutes, and bought at its price.\n"
+      "export function packaged() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  var boxes = rows('packaging').map(function (r) { return Object.assign({}, r, { maxWeight: 1, tea: 0.05 }); "
+      "});\n"
+      "  setInternalTable('packaging', boxes);\n"
+      "  add(a[0]); add(a[1]);\n"
+      "  kelo.graphManipulator.changeImportMultiplicity(ofType('sheetCutting').filter(function (v) {\n"
+      "    return g.targets(v).length === 0; })[0], 10);\n"
+      "  var plate = node.rootId(ofType('sheetCutting').filter(function (v) { return g.targets(v).length === 0; "
+      "})[0]);\n"
+      "  var bend = node.rootId(ofType('sheetBending')[0]), pack = node.rootId(createGraphNode('packaging', "
+      "'packagingId'));\n"
+      "  [plate, bend].forEach(function (r) { addGraphArc(node.vertexFromRootId(r), node.vertexFromRootId(pack)); });\n"
+      "  setEntry(pack, 'packaging', { identifier: 'box2' });\n"
+      "  var v = node.vertexFromRootId(pack), row = boxes.filter(function (r) { return r.identifier === 'box2'; "
+      "})[0];\n"
+      "  var sources = g.sources(v), masses = sources.map(pieceMass);\n"
+      "  var input = fillFromSources(v);\n"
+      "  out.push(['input sources', input.masses.length, 2], ['input max weight', input.maxWeight, 1]);\n"
+      "  masses.forEach(function (m, i) { out.push(['input mass ' + i, input.masses[i], m]); });\n"
+      "  ['dimX', 'dimY', 'dimZ'].forEach(function (k, i) {\n"
+      "    out.push(['input lower ' + k, input.package.lower.entries[i], 0], ['input upper ' + k, "
+      "input.package.upper.entries[i], row[k]]);\n"
+      "  });\n"
+      "  var total = masses.reduce(function (s, m, i) { return s + m * node.multiplicity(sources[i]); }, 0);\n"
+      "  var weights = node.packagingContainerWeights(v), c = Math.ceil(total / row.maxWeight);\n"
+      "  out.push(['containers by weight', weights.length, c]);\n"
+      "  out.push(['packed weight', weights.reduce(function (s, w) { return s + w; }, 0), total]);\n"
+      "  var h = handling(v), r = rate(v);\n"
+      "  var setup = h.setup + c * row.tr * 60, unit = h.unit + c * row.tep * 60 + (10 + 1) * row.tea * 60;\n"
+      "  var hand = { setup: setup, unit: unit, material: c * row.price, setupCosts: r * setup, unitCosts: r * unit "
+      "};\n"
+      "  var plain = figures(v), cached = figures(v, createCalcCache());\n"
+      "  Object.keys(hand).forEach(function (k) {\n"
+      "    out.push(['packaging ' + k, plain[k], hand[k]], ['packaging cached ' + k, cached[k], hand[k]]);\n"
+      "  });\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "// A packaging node whose source has no known mass is not filled: it has no\n"
+      "// containers and no costs. The fill hook gives nothing for it, for a\n"
+      "// container the table does not hold and for any other node.\n"
+      "export function unpacked() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  add(a[0]);\n"
+      "  var boxes = rows('packaging'), densities = rows('sheetMaterialDensity');\n"
+      "  setInternalTable('sheetMaterialDensity', []);\n"
+      "  var cut = node.rootId(ofType('sheetCutting')[0]), pack = node.rootId(createGraphNode('packaging', "
+      "'packagingId'));\n"
+      "  addGraphArc(node.vertexFromRootId(cut), node.vertexFromRootId(pack));\n"
+      "  var v = node.vertexFromRootId(pack);\n"
+      "  out.push(['containers without masses', node.packagingContainerWeights(v).length, 0]);\n"
+      "  out.push(['costs without containers', String(computeNodeCosts(v)), 'undefined']);\n"
+      "  out.push(['source without mass', String(fillFromSources(v)), 'undefined']);\n"
+      "  setInternalTable('sheetMaterialDensity', densities);\n"
+      "  out.push(['source with mass', fillFromSources(v).masses.length, 1]);\n"
+      "  out.push(['not a packaging node', String(fillFromSources(node.vertexFromRootId(cut))), 'undefined']);\n"
+      "  setInternalTable('packaging', []);\n"
+      "  out.push(['container not in the table', String(fillFromSources(v)), 'undefined']);\n"
+      "  setInternalTable('packaging', boxes);\n"
+      "  return JSON.stringify(out);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -864,6 +940,53 @@ TEST_F(FixtureCalculationTest, RecursiveCostsCountTheSetupOfAnArticleOnce)
         EXPECT_GT(hand, 0.0);
         EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
     }
+}
+
+// Ten plates and an L in containers of at most 1 kg: the fill hook hands the
+// container, its limit and the masses in source order; the packing fills as
+// few containers as the weight allows; their setup, packing and price follow
+// the container's row.
+TEST_F(FixtureCalculationTest, APackagingNodeIsPackedAndPricedByHand)
+{
+    const QJsonArray rows = returned(
+        run(QStringLiteral("packaged"), { fixture("generated/plate_200x100.step"), fixture("generated/L90.step") }))
+                                .array();
+    std::set<std::string> labels;
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        const std::string label = row.at(0).toString().toStdString();
+        SCOPED_TRACE(label);
+        labels.insert(label);
+        ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+        const double hand = row.at(2).toDouble();
+        EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+        if (label == "containers by weight") {
+            // 10 x 0.23 kg + 0.05 kg: three containers, not one.
+            EXPECT_EQ(hand, 3.0);
+        }
+        if (label.rfind("packaging ", 0) == 0) {
+            EXPECT_GT(hand, 0.0);
+        }
+    }
+    EXPECT_EQ(labels.size(), 22u);
+}
+
+TEST_F(FixtureCalculationTest, APackagingNodeWithoutContainerOrMassesIsNotPacked)
+{
+    const QJsonArray rows
+        = returned(run(QStringLiteral("unpacked"), { fixture("generated/plate_200x100.step") })).array();
+    ASSERT_EQ(rows.size(), 6);
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        SCOPED_TRACE(row.at(0).toString().toStdString());
+        if (row.at(2).isDouble()) {
+            EXPECT_EQ(row.at(1).toDouble(), row.at(2).toDouble());
+        } else {
+            EXPECT_EQ(row.at(1).toString().toStdString(), row.at(2).toString().toStdString());
+        }
+    }
+    EXPECT_NE(err.find("computePackaging(): No matching packaging table entry found"), std::string::npos) << err;
+    EXPECT_NE(err.find("packagingWsCosts(): Package calculation not possible. No packages."), std::string::npos) << err;
 }
 
 // Per node of a job: finite figures, and N/A, with a warning, where the

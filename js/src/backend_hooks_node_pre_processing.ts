@@ -11,6 +11,7 @@ import {
     TubeNestingInput,
 } from "../lib/nesting_input.js";
 import { computeBendDieChoiceCandidates } from "../lib/node_utils.js";
+import { computePackaging, PackagingInput } from "../lib/packaging_input.js";
 import { getTable } from "../lib/table_utils.js";
 import { assert, isEqual } from "../lib/utils.js";
 
@@ -58,10 +59,8 @@ export function updateWorkStep(
     return undefined;
 }
 
-// The packaging input needs the masses of the articles, which come with the
-// calculation.
-export function fillFromSources(_vertex: kelo.Vertex): undefined {
-    return undefined;
+export function fillFromSources(vertex: kelo.Vertex): PackagingInput | undefined {
+    return kelo.node.workStepType(vertex) === "packaging" ? computePackaging(vertex) : undefined;
 }
 
 export function afterFillFromSources(_vertex: kelo.Vertex): undefined {
