@@ -231,6 +231,11 @@ const QByteArray calcModule
       "      return { sheetMaterialId: r.identifier, scrapValue: 0.3 }; }));\n"
       "  }\n"
       "  add(a[0]);\n"
+      "  if (a[2] !== undefined) {\n"
+      "    g.vertices().filter(function (v) { return g.targets(v).length === 0; }).map(node.rootId)\n"
+      "      .forEach(function (root) {\n"
+      "        kelo.graphManipulator.changeImportMultiplicity(node.vertexFromRootId(root), Number(a[2])); });\n"
+      "  }\n"
       "  var hands = { sheet: sheetHand, sheetCutting: laserHand, sheetBending: bendHand, tube: tubeHand,\n"
       "    tubeCutting: tubeCuttingHand }, cache = "
       "createCalcCache();\n"
@@ -842,6 +847,7 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
         const char* file;
         const char* tables;
         std::map<std::string, int> rows;
+        int copies = 1;
     };
     // Five figures each, plain, cached and for three pieces; four consumption
     // figures per sheet node; the job's price three ways.
@@ -852,25 +858,40 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
         { "generated/L90.step", "default",
             { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 }, { "sheetBending", 15 } } },
+        // Enough copies for several sheets: the nesting's layouts repeat and
+        // the last one is the rest layout. The hand figures of the cut and of
+        // the price are those of one piece, so only the sheet's are compared.
+        { "generated/plate_200x100.step", "default", { { "consumption", 4 }, { "sheet", 15 } }, 500 },
+        { "generated/plate_200x100.step", "modulus", { { "consumption", 4 }, { "sheet", 15 } }, 500 },
         { "generated/tube_round_40.step", "default",
             { { "consumption", 1 }, { "price", 3 }, { "tube", 15 }, { "tubeCutting", 15 } } },
         { "generated/tube_rect_60x40.step", "default",
             { { "consumption", 1 }, { "price", 3 }, { "tube", 15 }, { "tubeCutting", 15 } } },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.tables);
-        const QJsonArray figures
-            = returned(run(QStringLiteral("byHand"), { fixture(c.file), QString::fromLatin1(c.tables) })).array();
+        SCOPED_TRACE(std::string(c.file) + " " + c.tables + " x" + std::to_string(c.copies));
+        QStringList arguments { fixture(c.file), QString::fromLatin1(c.tables) };
+        if (c.copies != 1) {
+            arguments << QString::number(c.copies);
+        }
+        const QJsonArray figures = returned(run(QStringLiteral("byHand"), arguments)).array();
         std::map<std::string, int> seen;
         for (const auto& entry : figures) {
             const QJsonArray row = entry.toArray();
             const std::string label = row.at(0).toString().toStdString();
+            if (c.copies > 1 && label.rfind("consumption", 0) != 0 && label.rfind("sheet ", 0) != 0) {
+                continue;
+            }
             SCOPED_TRACE(label);
             ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
             ASSERT_TRUE(row.at(2).isDouble());
             const double hand = row.at(2).toDouble();
             EXPECT_TRUE(std::isfinite(hand));
             EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+            if (label == "consumption sheets" && c.copies > 1) {
+                // More than one sheet: repeated layouts and a rest layout.
+                EXPECT_GT(hand, 1.0);
+            }
             if (label == "sheet material" || label == "tube material") {
                 // Sheets and bars are bought whole or by their used part: never
                 // for nothing.
