@@ -67,14 +67,33 @@ void JsGraphNode::onDocumentGraphChanged(const std::shared_ptr<const kelo::Docum
     m_documentGraph = documentGraph;
 }
 
+namespace {
+
+// Of a table set, only its process table is read here. The configuration sets
+// one table after the other, each change hands on the whole set (megabytes of
+// rows), so holding the process table alone spares a full copy per change.
+kelo::rowapi::AnyTables processTableOf(const kelo::rowapi::AnyTables& tables)
+{
+    kelo::rowapi::AnyTables kept;
+    for (const auto& table : tables) {
+        if (std::holds_alternative<kelo::rowapi::Rows<kelo::rowapi::Type::process>>(table)) {
+            kept.push_back(table);
+            break;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
 void JsGraphNode::onInternalTablesChanged(const kelo::rowapi::AnyTables& internalTables)
 {
-    m_internalTables = internalTables;
+    m_internalTables = processTableOf(internalTables);
 }
 
 void JsGraphNode::onExternalTablesChanged(const kelo::rowapi::AnyTables& externalTables)
 {
-    m_externalTables = externalTables;
+    m_externalTables = processTableOf(externalTables);
 }
 
 std::shared_ptr<const kelo::GraphNode> JsGraphNode::nodeOfVertex(const VertexObject& vertex) const

@@ -148,6 +148,7 @@ private:
     QVariant nodeQuery(const QVariant& vertex, const char* invalidText, const QVariant& fallback, Query&& query);
 
     std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;
+    // The process table of each set (or nothing), all that this object reads.
     kelo::rowapi::AnyTables m_internalTables;
     kelo::rowapi::AnyTables m_externalTables;
 };
