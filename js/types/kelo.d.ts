@@ -32,6 +32,8 @@ declare namespace kelo {
         function parseCsv(text: string, delimiter: string): string[][] | undefined;
         function getFutureResult<T>(future: Future): T;
         function arrayBufferToString(data: ArrayBuffer): string;
+        function toNumberString(value: number, digits: number): string;
+        function toCurrencyString(value: number, digits: number): string;
     }
 
     namespace tables {
@@ -66,6 +68,9 @@ declare namespace kelo {
         namespace fs {
             function exists(path: string): boolean;
             function readFile(path: string): ArrayBuffer | undefined;
+            function mkpath(path: string): boolean;
+            function writeFile(path: string, data: ArrayBuffer | string): boolean;
+            function symlink(targetPath: string, linkPath: string): boolean;
         }
         namespace settings {
             function read(key: string): string | undefined;
@@ -139,9 +144,44 @@ declare namespace kelo {
         function tubeProfileGeometry(vertex: Vertex): unknown;
         function tubeNestingResult(vertex: Vertex): unknown;
         function commands(vertex: Vertex): import("../lib/generated/typeguard.js").CamCommand[];
+        function bendMeasurementScenes(
+            vertex: Vertex,
+            fontSize: number,
+        ): import("../lib/generated/typeguard.js").MeasurementScene[];
+    }
+
+    namespace documentCreator {
+        function renderIntoPdf(
+            rows: readonly (readonly object[])[],
+            format: import("../lib/generated/typeguard.js").DocumentFormat,
+        ): ArrayBuffer;
+        function renderIntoHtml(
+            rows: readonly (readonly object[])[],
+            format: import("../lib/generated/typeguard.js").DocumentFormat,
+        ): unknown;
     }
 
     namespace cam {
+        namespace nest2 {
+            function nestingDescriptors(twoDimRep: TwoDimRepresentation): number[];
+            function partDescriptors(twoDimRep: TwoDimRepresentation): number[];
+            function partIop(twoDimRep: TwoDimRepresentation, partDescriptor: number): InnerOuterPolygon;
+            function nesting(
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+            ): { descriptor: number; coordinateSystem: object }[];
+            function nestingBoundingBox(
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+            ): import("../lib/generated/typeguard.js").Box2;
+            function nestingMultiplicity(twoDimRep: TwoDimRepresentation, nestingDescriptor: number): number;
+            function nestingTargetBoundary(twoDimRep: TwoDimRepresentation, nestingDescriptor: number): Polygon;
+            function netVolumeNestedParts(
+                twoDimRep: TwoDimRepresentation,
+                nestingDescriptor: number,
+                threshold: number,
+            ): number;
+        }
         namespace bend {
             function selectDieGroups(
                 options: readonly import("../lib/generated/typeguard.js").BendDeduction[],
@@ -185,6 +225,10 @@ declare namespace kelo {
                 twoDimRep: TwoDimRepresentation,
                 style: import("../lib/generated/typeguard.js").SceneStyle,
             ): Scene;
+            function createLst(
+                twoDimRep: TwoDimRepresentation,
+                parameters: import("../lib/generated/typeguard.js").LstCreationParameters,
+            ): string;
         }
     }
 
@@ -249,6 +293,10 @@ declare namespace kelo {
             ): import("../lib/generated/typeguard.js").CoordinateSystem3;
             // The area of a polygon or of a region without its holes; the volume of an assembly.
             function volume(object: Polygon | InnerOuterPolygon | Assembly): number;
+            function rotationMatrix(
+                u: import("../lib/generated/typeguard.js").Vector3,
+                v: import("../lib/generated/typeguard.js").Vector3,
+            ): import("../lib/generated/typeguard.js").Matrix3;
             function applyCoordinateSystem(
                 lhs: import("../lib/generated/typeguard.js").CoordinateSystem3,
                 rhs: import("../lib/generated/typeguard.js").CoordinateSystem3,

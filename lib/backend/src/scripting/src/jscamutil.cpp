@@ -4,6 +4,7 @@
 #include "fromqvariant.h"
 #include "geometryarguments.h"
 #include "geometrychecks.h"
+#include "lstarguments.h"
 #include "scriptargument.h"
 #include "toqvariant.h"
 
@@ -18,12 +19,15 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <nkcam/manufacturer/trumpf/lst/createlst.h>
+#include <nkcam/manufacturer/trumpf/lst/partservices.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelo::backend {
@@ -32,11 +36,6 @@ namespace {
 
 using TwoDimRepRef = std::shared_ptr<const cam::TwoDimRepresentation>;
 using SceneRef = std::shared_ptr<const nkgeo::d2::Scene>;
-
-QString text(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
-}
 
 // The segments of the listed layers, layer by layer in the given order and,
 // within a layer, path by path: a layer listed twice counts twice.
@@ -272,21 +271,69 @@ QVariant JsCamUtil::addNestingToScene(const QVariant& scene, const QVariant& two
     });
 }
 
-// LST programs of nested sheets come with the LST writer's script binding:
-// until then a call is an error, not an empty program.
-QVariant JsCamUtil::nestingsNotAvailable(std::string_view method, const QVariant& twoDimRep, QVariant result)
+namespace {
+
+// The nesting of a sheet node fills one sheet outline: every layout is a
+// sheet program on the same sheet.
+std::optional<cam::LstNesting> lstNesting(const cam::NestingResult& result, QString& fault)
 {
-    return invoke(method, [&] {
-        detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
-        emit throwErrorSignal(QStringLiteral("cam.util.") + text(method)
-            + QStringLiteral("(): Nestings are not available in this program yet"));
-        return result;
-    });
+    cam::LstNesting nesting;
+    for (const auto& part : result.parts) {
+        nesting.parts.push_back(part.iop);
+    }
+    const std::uint32_t boundary = result.nestings.front().targetBoundaryIndex;
+    if (boundary >= result.boundaries.size()) {
+        fault = QStringLiteral("Nesting without sheet outline");
+        return std::nullopt;
+    }
+    nesting.sheet = result.boundaries[boundary].polygon;
+    for (const auto& layout : result.nestings) {
+        if (layout.targetBoundaryIndex != boundary) {
+            fault = QStringLiteral("Nestings on different sheets cannot share one LST job");
+            return std::nullopt;
+        }
+        cam::NestingLayout converted;
+        converted.multiplicity = layout.multiplicity;
+        for (const auto& placed : layout.nestedParts) {
+            if (placed.partIndex >= nesting.parts.size()) {
+                fault = QStringLiteral("Nesting places a part it does not hold");
+                return std::nullopt;
+            }
+            converted.placements.push_back({ placed.partIndex, placed.transformation });
+        }
+        nesting.layouts.push_back(std::move(converted));
+    }
+    return nesting;
 }
 
-QVariant JsCamUtil::createLst(const QVariant& twoDimRep, const QVariant& /*parameters*/)
+} // namespace
+
+QVariant JsCamUtil::createLst(const QVariant& twoDimRep, const QVariant& parameters)
 {
-    return nestingsNotAvailable("createLst", twoDimRep, QVariant(QString()));
+    return invoke("createLst", [&] {
+        const auto settings
+            = detail::loadScriptValue<ScriptLstParameters, cam::sheet::LstCreationParameters>(referencer(), parameters)
+                  .value;
+        const auto rep = detail::fromQVariant<TwoDimRepRef>(referencer(), twoDimRep);
+        if (!rep->isNesting()) {
+            emit throwErrorSignal(QStringLiteral("cam.util.createLst() must be called for nestings"));
+            return QVariant(QString());
+        }
+        QString fault;
+        const auto nesting = lstNesting(rep->nestingResult, fault);
+        if (!nesting) {
+            emit throwErrorSignal(QStringLiteral("cam.util.createLst(): ") + fault);
+            return QVariant(QString());
+        }
+        const std::string program = cam::createLst(*nesting, settings, cam::lstServices());
+        // The writer gives the empty text for any failure (reason logged): a
+        // program file without content must not pass for a written program.
+        if (program.empty()) {
+            emit throwErrorSignal(QStringLiteral("cam.util.createLst(): The LST program could not be written"));
+            return QVariant(QString());
+        }
+        return QVariant(QString::fromUtf8(program.data(), static_cast<int>(program.size())));
+    });
 }
 
 } // namespace kelo::backend

@@ -57,9 +57,6 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
-
-private:
-    QVariant nestingsNotAvailable(std::string_view method, const QVariant& twoDimRep, QVariant result);
 };
 
 } // namespace kelo::backend

@@ -1,10 +1,20 @@
-// cam.util from a script: what is no representation is refused.
+// cam.util from a script: what is no representation is refused; the LST
+// program of a nesting reads back with every placed contour pierced.
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/dxfscriptbuilders.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
+#include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
+
+#include <string>
+#include <variant>
+#include <vector>
 
 using kelo::ScriptResult;
 using kelo::backend::MainScriptEngine;
@@ -13,7 +23,7 @@ using kelo::testing::runText;
 namespace {
 
 // A null handle or a value that is no representation is refused with a
-// script error; nestings cannot be read yet and say so.
+// script error.
 TEST(JsCamUtil, ArgumentsThatAreNoRepresentationAreScriptErrors)
 {
     MainScriptEngine engine { false, false, {}, std::nullopt };
@@ -74,6 +84,109 @@ TEST(JsCamUtil, TwoDimRepFromLayeredBuildsAPartFromTheCuttingLayers)
             drawing + "u.twoDimRepFromLayered(layered(rect(false)), " + QString::fromLatin1(c.arguments) + ");");
         EXPECT_EQ(result.type, ScriptResult::Type::Error);
         EXPECT_TRUE(result.error.endsWith(QString::fromLatin1(c.error))) << result.error.toStdString();
+    }
+}
+
+namespace asl = nkcam::manufacturer::trumpf::asl;
+
+// Squares of 10 x 10 with one hole, nested on a 100 x 100 sheet.
+const QString lstPrelude = QStringLiteral(
+    "var pt = function (x, y) { return { entries: [x, y] }; };\n"
+    "var loop = function (c) { return { path: c.map(function (p, i) { var q = c[(i + 1) % c.length];\n"
+    "  return { type: 1, from: pt(p[0], p[1]), to: pt(q[0], q[1]), center: pt(0, 0), radius: -1,\n"
+    "    length: Math.hypot(q[0] - p[0], q[1] - p[1]) }; }) }; };\n"
+    "var square = { outerPolygon: loop([[0, 0], [10, 0], [10, 10], [0, 10]]),\n"
+    "  innerPolygons: [loop([[4, 4], [4, 6], [6, 6], [6, 4]])] };\n"
+    "var sheet = loop([[0, 0], [100, 0], [100, 100], [0, 100]]);\n"
+    "var nested = function (count) { return kelo.util.getFutureResult(kelo.cam.nest2.asyncNest({ parts: [{\n"
+    "  iop: square, minCount: count, maxCount: count, fixedRotations: [] }], targetBoundary: sheet,\n"
+    "  nestingDistance: 2 }, { timeout: 500, numRelevantNestings: 0 })); };\n"
+    "var params = { programName: 'Job 7', lttIdentifier: 'ST020MD0-O2S0-30-2', sheetThickness: 2,\n"
+    "  sheetMaterial: 'St37', measureSheet: true, loadingSystem: 'paletteChange', evaporate: 'none',\n"
+    "  measuringCorner: 'lowerRight', sheetMetalStop: 'lowerRight' };\n"
+    "var changed = function (key, value) { var p = JSON.parse(JSON.stringify(params)); p[key] = value;\n"
+    "  if (value === undefined) { delete p[key]; } return p; };\n");
+
+// The NC texts of the sheet programs, in order.
+std::vector<std::string> sheetNcTexts(const std::string& text)
+{
+    std::vector<std::string> texts;
+    std::size_t at = 0;
+    while ((at = text.find("BEGIN_PROGRAMM", at)) != std::string::npos) {
+        const std::size_t start = text.find("START_TEXT", at);
+        const std::size_t stop = text.find("STOP_TEXT", start);
+        if (start == std::string::npos || stop == std::string::npos) {
+            break;
+        }
+        texts.push_back(text.substr(start, stop + std::string("STOP_TEXT\r\n").size() - start));
+        at = stop;
+    }
+    return texts;
+}
+
+std::size_t pierces(const asl::ActionList& actions)
+{
+    std::size_t count = 0;
+    for (const asl::Action& action : actions) {
+        for (const auto& [opcode, argument] : action) {
+            if (opcode == asl::Opcode::TC_LASER_ON) {
+                const int technology = std::get<int>(std::get<asl::ArgumentList>(argument).at(0));
+                count += technology == 1 || technology == 2 ? 1 : 0;
+            }
+        }
+    }
+    return count;
+}
+
+TEST(JsCamUtil, CreateLstWritesOneSheetProgramPerNestingWithEveryContourPierced)
+{
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    const ScriptResult made = runText(engine, "lst",
+        lstPrelude
+            + "var rep = nested(5);\n"
+              "JSON.stringify({ lst: kelo.cam.util.createLst(rep, params), nestings: kelo.cam.nest2\n"
+              "  .nestingDescriptors(rep).map(function (d) { return kelo.cam.nest2.nesting(rep, d).length; }) });");
+    ASSERT_EQ(made.type, ScriptResult::Type::Success) << made.error.toStdString();
+    const QJsonObject answer = QJsonDocument::fromJson(made.returnValue.toString().toUtf8()).object();
+    const std::string text = answer.value("lst").toString().toStdString();
+    ASSERT_FALSE(text.empty());
+    // The program name keeps only letters and digits.
+    EXPECT_NE(text.find("'JOB7'"), std::string::npos);
+    EXPECT_NE(text.find("ST020MD0-O2S0-30-2"), std::string::npos);
+    const QJsonArray placed = answer.value("nestings").toArray();
+    const std::vector<std::string> programs = sheetNcTexts(text);
+    ASSERT_EQ(programs.size(), static_cast<std::size_t>(placed.size()));
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const asl::ActionList actions = asl::readNcText(programs[i]);
+        // Outline and hole of every placed square.
+        EXPECT_EQ(pierces(actions), 2u * static_cast<std::size_t>(placed[static_cast<int>(i)].toInt()));
+    }
+}
+
+TEST(JsCamUtil, CreateLstRefusesWhatIsNoNestingAndUnknownSettings)
+{
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "u.createLst(u.twoDimRepFromLayered(layered(rect(false)), [zero], [], 0.01).content.twoDimRep, params)",
+            "cam.util.createLst() must be called for nestings" },
+        { "u.createLst(nested(1), changed('loadingSystem', 'forklift'))", "argument of type LstCreationParameters" },
+        { "u.createLst(nested(1), changed('sheetMetalStop', 'middle'))", "argument of type LstCreationParameters" },
+        { "u.createLst(nested(1), changed('evaporate', undefined))", "argument of type LstCreationParameters" },
+        { "u.createLst(nested(1), changed('programName', undefined))", "argument of type LstCreationParameters" },
+        // A quote in the identifier would end the LST text early.
+        { "u.createLst(nested(1), changed('lttIdentifier', \"A'B\"))",
+            "cam.util.createLst(): The LST program could not be written" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const ScriptResult result = runText(engine, "e", drawing + lstPrelude + c.call + ";");
+        ASSERT_EQ(result.type, ScriptResult::Type::Error);
+        EXPECT_TRUE(result.error.contains(QString::fromLatin1(c.error))) << result.error.toStdString();
     }
 }
 
