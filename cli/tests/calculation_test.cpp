@@ -29,7 +29,8 @@ using testing::RunResult;
 const QByteArray calcModule
     = "import { computeNodeTimes } from 'qrc:/js/src/export_calc_times.js';\n"
       "import { computeNodeCosts, computeScaleValues, userDefinedScalePrice, roundSellingPrice, surchargeFactor,\n"
-      "  transportUnitCosts, computeManufacturingPriceInclSurcharges, computeManufacturingPriceExclSurcharges }\n"
+      "  transportUnitCosts, computeManufacturingPriceInclSurcharges, computeManufacturingPriceExclSurcharges,\n"
+      "  shopOnlyComputeSellingPriceInclGlobalSurcharges, erpExportOnlyComputeSellingPriceInclGlobalSurcharges }\n"
       "  from 'qrc:/js/src/export_calc_costs.js';\n"
       "import { handlingTimeRow, bendTimeRow } from 'qrc:/js/src/export_calc_times.js';\n"
       "import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';\n"
@@ -38,7 +39,12 @@ const QByteArray calcModule
       "import { sheetConsumptionOfNestings, roundUpToModulus, computeNumPartsPerTube, grossTubeConsumption,\n"
       "  sheetSourceShare } from 'qrc:/js/lib/sheet_util.js';\n"
       "import { Costs } from 'qrc:/js/lib/calc_costs.js';\n"
-      "import { computeNodeMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { computeNodeMass, computeSheetConsumption, computeSheetConsumptionNestedParts,\n"
+      "  computeCompleteSingleSheetMass, tubeForVertex, grossTubeConsumptionForVertex } from "
+      "'qrc:/js/lib/node_utils.js';\n"
+      "import { computeArticleSheetConsumption, computeProjectSellingPrice, computeRecursiveArticleScaleSellingPrice "
+      "}\n"
+      "  from 'qrc:/js/src/export_calc_costs.js';\n"
       "import { setInternalTable } from 'qrc:/js/lib/table_utils.js';\n"
       "const g = kelo.graph, node = kelo.node;\n"
       "function rows(type) { return kelo.tables.get(type).content; }\n"
@@ -113,6 +119,100 @@ const QByteArray calcModule
       "  var unit = h.unit + m * (row.unitTime * 60 + n * row.unitTimePerBend * 60);\n"
       "  return { setup: setup, unit: unit, material: 0, setupCosts: r * setup, unitCosts: r * unit };\n"
       "}\n"
+      "// A sheet node: the consumption of its nesting with the sheet's modulus\n"
+      "// rules, its price, the scrap credit, and the handling of whole sheets.\n"
+      "function sheetHand(v) {\n"
+      "  var rep = node.twoDimRep(v), n2 = kelo.cam.nest2, G = kelo.geo.util, t = node.sheetThickness(v);\n"
+      "  var tb = G.boundingBox2d(n2.nestingTargetBoundary(rep, 0));\n"
+      "  var Tx = tb.upper.entries[0] - tb.lower.entries[0], Ty = tb.upper.entries[1] - tb.lower.entries[1];\n"
+      "  var material = node.deducedData(v).sheetMaterial.identifier;\n"
+      "  var sheet = rows('sheet').filter(function (r) { return r.dimX === Tx && r.dimY === Ty\n"
+      "    && Math.abs(r.thickness - t) < 0.01 && r.sheetMaterialId === material; })[0];\n"
+      "  var mod = rows('sheetModulus').filter(function (r) { return r.sheetId === sheet.identifier; })[0]\n"
+      "    || { xModulus: 0, yModulus: 0, applyToAll: true };\n"
+      "  function up(used, side, m) { return m < 0.0001 ? used : Math.min(side, Math.ceil(used / (side * m)) * side * "
+      "m); "
+      "}\n"
+      "  var nestings = n2.nestingDescriptors(rep).map(function (d) {\n"
+      "    var b = n2.nestingBoundingBox(rep, d), m = n2.nestingMultiplicity(rep, d);\n"
+      "    var ux = up(Math.min(10 + b.upper.entries[0] - b.lower.entries[0], Tx), Tx, mod.xModulus);\n"
+      "    var uy = up(Math.min(10 + b.upper.entries[1] - b.lower.entries[1], Ty), Ty, mod.yModulus);\n"
+      "    return { m: m, f: ux * uy / (Tx * Ty), parts: m * n2.netVolumeNestedParts(rep, d, 0) / (Tx * Ty) };\n"
+      "  });\n"
+      "  var T = 0, P = 0, count = 0, rest = -1;\n"
+      "  var singles = nestings.filter(function (x) { return x.m === 1; }), pool = singles.length ? singles : "
+      "nestings;\n"
+      "  pool.forEach(function (x) { if (rest < 0 || x.f < nestings[rest].f) { rest = nestings.indexOf(x); } });\n"
+      "  nestings.forEach(function (x, i) {\n"
+      "    T += mod.applyToAll ? x.m * x.f : i === rest ? x.m - 1 + x.f : x.m; P += x.parts; count += x.m;\n"
+      "  });\n"
+      "  var density = rows('sheetMaterialDensity').filter(function (r) { return r.sheetMaterialId === material; "
+      "})[0].density;\n"
+      "  var perSheet = Tx * Ty * t * density * 1e-9;\n"
+      "  var scrap = rows('sheetMaterialScrapValue').filter(function (r) { return r.sheetMaterialId === material; "
+      "})[0];\n"
+      "  var credit = scrap ? scrap.scrapValue * (T - P) * perSheet : 0;\n"
+      "  var price = rows('sheetPrice').filter(function (r) { return r.sheetId === sheet.identifier; "
+      "})[0].pricePerSheet;\n"
+      "  var report = g.reachable(v).some(function (x) { return node.userData(x).testReportRequired === true; }) ? 20 "
+      ": "
+      "0;\n"
+      "  var best;\n"
+      "  rows('processHandlingTime').forEach(function (r) {\n"
+      "    if (r.processId === node.processId(v) && r.mass < perSheet && (!best || r.mass > best.mass)) { best = r; }\n"
+      "  });\n"
+      "  var h = best ? { setup: 60 * best.setupTimeDelta, unit: 60 * best.unitTimeDelta * count } : { setup: 0, unit: "
+      "0 "
+      "};\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v);\n"
+      "  var unit = h.unit + count * minutes('processUnitTimeFallback', v);\n"
+      "  var rateRow = rows('processRate').filter(function (x) { return x.processId === node.processId(v); })[0];\n"
+      "  var r = rateRow ? rateRow.rate / 3600 : 0;\n"
+      "  return { setup: setup, unit: unit, material: report + Math.max(0, T * price - credit), setupCosts: r * "
+      "setup,\n"
+      "    unitCosts: r * unit, consumption: T, parts: P, mass: perSheet };\n"
+      "}\n"
+      "// A tube cut: its outer and inner contours at the speed of the process its\n"
+      "// tube material maps to, a pierce each, and the empty runs between starts.\n"
+      "function tubeCuttingHand(v) {\n"
+      "  var layered = node.layered(v), G = kelo.geo.util, L = kelo.cam.laser, paths = [];\n"
+      "  [0, 8].forEach(function (n) {\n"
+      "    var d = G.layerDescriptorWithNumber(layered, n);\n"
+      "    if (d !== undefined) { paths = paths.concat(G.layerPaths(layered, d)); }\n"
+      "  });\n"
+      "  var tube = tubeForVertex(v), t = node.sheetThickness(v);\n"
+      "  var mapping = rows('tubeCuttingProcessMapping').filter(function (r) {\n"
+      "    return r.tubeMaterialId === tube.tubeMaterialId && r.processId === node.processId(v); })[0];\n"
+      "  function ofProcess(type) {\n"
+      "    return rows(type).filter(function (r) { return r.tubeCuttingProcessId === mapping.tubeCuttingProcessId; "
+      "});\n"
+      "  }\n"
+      "  var speed = threshold(ofProcess('tubeCuttingSpeed'), 'thickness', t - 0.01).speed * 1000 / 60;\n"
+      "  var pierce = threshold(ofProcess('tubeCuttingPierceTime'), 'thickness', t - 0.01).time;\n"
+      "  var starts = paths.map(function (p) { return p[0].content.from; });\n"
+      "  var empty = starts.length > 1 ? L.computePointsTime(G.tsp(starts).map(function (i) { return starts[i]; }),\n"
+      "    50 * 1000 / 60, 5000) : 0;\n"
+      "  var perPiece = paths.reduce(function (s, p) { return s + pierce + L.computeSegmentsTime(p, speed, 2500); }, "
+      "0) + empty;\n"
+      "  var h = handling(v), r = rate(v);\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + node.multiplicity(v) * "
+      "perPiece;\n"
+      "  return { setup: setup, unit: unit, material: 0, setupCosts: r * setup, unitCosts: r * unit };\n"
+      "}\n"
+      "// A tube node: the bars its cut takes, by the part's length and the distance\n"
+      "// between parts, at their price; every bar begun is handled whole.\n"
+      "function tubeHand(v) {\n"
+      "  if (rows('tubeMaterialScrapValue').length) { throw new Error('tube scrap values'); }\n"
+      "  var cut = g.targets(v)[0], tube = tubeForVertex(cut), length = node.profileExtrusionLength(cut);\n"
+      "  var parts = 1 + Math.floor((tube.dimX - length) / (length + 10)), gross = node.multiplicity(cut) / parts;\n"
+      "  var price = rows('tubePrice').filter(function (r) { return r.tubeId === tube.identifier; })[0].pricePerTube;\n"
+      "  var h = handling(v), perTube = minutes('processUnitTimeFallback', v);\n"
+      "  var rateRow = rows('processRate').filter(function (x) { return x.processId === node.processId(v); })[0];\n"
+      "  var r = rateRow ? rateRow.rate / 3600 : 0;\n"
+      "  var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + Math.ceil(gross) * perTube;\n"
+      "  return { setup: setup, unit: unit, material: gross * price, setupCosts: r * setup, unitCosts: r * unit,\n"
+      "    consumption: gross };\n"
+      "}\n"
       "function figures(v, cache, multiplicity) {\n"
       "  var t = computeNodeTimes(v, multiplicity, cache), c = computeNodeCosts(v, multiplicity, cache);\n"
       "  return { setup: t ? t.setup : 'N/A', unit: t ? t.unit : 'N/A', material: c ? c.material : 'N/A',\n"
@@ -122,20 +222,53 @@ const QByteArray calcModule
       "// pieces are three times those of one.\n"
       "export function byHand() {\n"
       "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  if (a[1] === 'modulus') {\n"
+      "    setInternalTable('sheetModulus', rows('sheet').map(function (r) {\n"
+      "      return { sheetId: r.identifier, xModulus: 0.25, yModulus: 0.5, applyToAll: false }; }));\n"
+      "    setInternalTable('sheetMaterialScrapValue', rows('sheetMaterial').map(function (r) {\n"
+      "      return { sheetMaterialId: r.identifier, scrapValue: 0.3 }; }));\n"
+      "  }\n"
       "  add(a[0]);\n"
-      "  var hands = { sheetCutting: laserHand, sheetBending: bendHand }, cache = createCalcCache();\n"
+      "  var hands = { sheet: sheetHand, sheetCutting: laserHand, sheetBending: bendHand, tube: tubeHand,\n"
+      "    tubeCutting: tubeCuttingHand }, cache = "
+      "createCalcCache();\n"
+      "  var material = 0, work = 0;\n"
+      "  ofType('sheet').forEach(function (v) {\n"
+      "    var hand = sheetHand(v), cut = g.targets(v)[0];\n"
+      "    out.push(['consumption sheets', computeSheetConsumption(v), hand.consumption]);\n"
+      "    out.push(['consumption parts', computeSheetConsumptionNestedParts(v), hand.parts]);\n"
+      "    out.push(['consumption article', computeArticleSheetConsumption(g.article(cut), cache), "
+      "hand.consumption]);\n"
+      "    out.push(['consumption whole sheet mass', computeCompleteSingleSheetMass(v), hand.mass]);\n"
+      "  });\n"
+      "  ofType('tube').forEach(function (v) {\n"
+      "    out.push(['consumption tubes', grossTubeConsumptionForVertex(g.targets(v)[0]), tubeHand(v).consumption]);\n"
+      "  });\n"
       "  Object.keys(hands).forEach(function (type) {\n"
       "    ofType(type).forEach(function (v) {\n"
       "      var hand = hands[type](v), plain = figures(v), cached = figures(v, cache), triple = figures(v, cache, "
       "3);\n"
+      "      delete hand.consumption; delete hand.parts; delete hand.mass;\n"
       "      Object.keys(hand).forEach(function (k) {\n"
       "        out.push([type + ' ' + k, plain[k], hand[k]]);\n"
       "        out.push([type + ' cached ' + k, cached[k], hand[k]]);\n"
       "        var scaled = k === 'setup' || k === 'setupCosts' ? hand[k] : 3 * hand[k];\n"
       "        out.push([type + ' x3 ' + k, triple[k], scaled]);\n"
       "      });\n"
+      "      material += hand.material; work += hand.setupCosts + hand.unitCosts;\n"
       "    });\n"
       "  });\n"
+      "  // One part of one piece on its own sheet: it carries the whole sheet. Work\n"
+      "  // carries the overhead, material its own surcharge, both the global one,\n"
+      "  // and the price is rounded up to the cent.\n"
+      "  function factor(type) { return rows('surcharge').reduce(function (f, r) {\n"
+      "    return r.type === type ? f * (1 + r.value) : f; }, 1); }\n"
+      "  var price = Math.ceil(100 * factor('globalFactor') * (factor('productionOverheadFactor') * work\n"
+      "    + factor('materialCostsFactor') * material)) / 100;\n"
+      "  var last = g.vertices().filter(function (v) { return g.targets(v).length === 0; })[0];\n"
+      "  out.push(['price project', computeProjectSellingPrice(cache), price]);\n"
+      "  out.push(['price recursive', computeRecursiveArticleScaleSellingPrice(g.article(last), 1, cache), price]);\n"
+      "  out.push(['price uncached', computeProjectSellingPrice(), price]);\n"
       "  return JSON.stringify(out);\n"
       "}\n"
       "// Every node of the job: its times and costs, each a finite number or N/A.\n"
@@ -154,7 +287,12 @@ const QByteArray calcModule
       "// A job of several models over the server: per node its figures, and the\n"
       "// job's totals, absent when one node is.\n"
       "import { addCosts } from 'qrc:/js/lib/calc_costs.js';\n"
-      "export function pricedJob(paths) {\n"
+      "// Without a bend rate the bending nodes, and so the job, have no price.\n"
+      "export function pricedJob(paths, withoutBendRate) {\n"
+      "  if (withoutBendRate) {\n"
+      "    setInternalTable('processRate', rows('processRate').filter(function (r) { return r.processId !== "
+      "'dieBendingId'; }));\n"
+      "  }\n"
       "  paths.forEach(add);\n"
       "  var cache = createCalcCache(), costs = [], setup = 0, unit = 0, timed = true;\n"
       "  var nodes = g.vertices().map(function (v) {\n"
@@ -165,7 +303,8 @@ const QByteArray calcModule
       "  });\n"
       "  var total = addCosts(costs);\n"
       "  return { nodes: nodes, totals: { setup: timed ? setup : 'N/A', unit: timed ? unit : 'N/A',\n"
-      "    costs: total ? total.material + total.setup + total.unit : 'N/A' } };\n"
+      "    costs: total ? total.material + total.setup + total.unit : 'N/A',\n"
+      "    price: computeProjectSellingPrice(cache) === undefined ? 'N/A' : computeProjectSellingPrice(cache) } };\n"
       "}\n"
       "import { computeMinCompletionTime } from 'qrc:/js/src/export_calc_completion_time.js';\n"
       "import { createUpdatedTable } from 'qrc:/js/lib/settings_table.js';\n"
@@ -227,6 +366,11 @@ const QByteArray calcModule
       "3)]),\n"
       "    'price with an absent node': String(computeManufacturingPriceInclSurcharges([new Costs(1, 2, 3), "
       "undefined])),\n"
+      "    'selling price incl global surcharges': shopOnlyComputeSellingPriceInclGlobalSurcharges(new Costs(10, 20, "
+      "30),\n"
+      "      surcharges),\n"
+      "    'selling price of no costs': String(erpExportOnlyComputeSellingPriceInclGlobalSurcharges(undefined, "
+      "surcharges)),\n"
       "    'global factor': surchargeFactor('globalFactor', surcharges),\n"
       "    'material factor': surchargeFactor('materialCostsFactor', surcharges),\n"
       "    'overhead factor': surchargeFactor('productionOverheadFactor', surcharges),\n"
@@ -269,6 +413,201 @@ const QByteArray calcModule
       "    'costs negative unit': attempt(function () { return new Costs(0, 0, -1); }),\n"
       "  };\n"
       "  return JSON.stringify(r);\n"
+      "}\n"
+      "import { computeArticleScaleCosts, computeRecursiveArticleScaleCosts } from "
+      "'qrc:/js/src/export_calc_costs.js';\n"
+      "import { computeSheetSourceShare, computeSemimanufacturedShareCosts, "
+      "computeArticleManufacturingPriceExclSurcharges,\n"
+      "  computeNodeManufacturingPriceInclSurcharges } from 'qrc:/js/src/export_calc_costs.js';\n"
+      "import { sheetFilterSheetIds, extractUserSelection } from 'qrc:/js/lib/sheet_util.js';\n"
+      "import { sheetIdForVertex } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { computeAllowedSheets } from 'qrc:/js/lib/graph_utils.js';\n"
+      "import { createUpdatedNodeUserData } from 'qrc:/js/lib/userdata_utils.js';\n"
+      "function surcharge(type) {\n"
+      "  return rows('surcharge').reduce(function (f, r) { return r.type === type ? f * (1 + r.value) : f; }, 1);\n"
+      "}\n"
+      "function setEntry(root, name, value) {\n"
+      "  var v = node.vertexFromRootId(root);\n"
+      "  kelo.graphManipulator.changeNodeUserData(v, createUpdatedNodeUserData(name, v, value));\n"
+      "}\n"
+      "function area(v) { return kelo.cam.util.twoDimRepVolume(node.twoDimRep(v)) * node.multiplicity(v); }\n"
+      "// The share of the article in its sheet, by the area its pieces cover.\n"
+      "function handShare(article) {\n"
+      "  var all = g.targets(g.sources(article[0])[0]).reduce(function (s, t) { return s + area(t); }, 0);\n"
+      "  return area(article[0]) / all;\n"
+      "}\n"
+      "// Work carries the overhead, material its surcharge, a user's price neither;\n"
+      "// all of them the global surcharge; rounded up to the cent per piece.\n"
+      "function handPrice(article, override) {\n"
+      "  var q = node.multiplicity(article[0]), share = handShare(article), sheet = "
+      "computeNodeCosts(g.sources(article[0])[0], 1);\n"
+      "  var material = share * sheet.material, work = share * (sheet.setup + sheet.unit), fixed = 0;\n"
+      "  article.forEach(function (v) {\n"
+      "    if (override && node.workStepType(v) === 'sheetBending') { fixed += override; return; }\n"
+      "    var c = computeNodeCosts(v, q); material += c.material; work += c.setup + c.unit;\n"
+      "  });\n"
+      "  var price = surcharge('globalFactor') * (surcharge('productionOverheadFactor') * work\n"
+      "    + surcharge('materialCostsFactor') * material + fixed);\n"
+      "  return Math.ceil(100 * price / q) * q / 100;\n"
+      "}\n"
+      "function handProject(override) {\n"
+      "  return g.articles().filter(function (a) { return node.workStepType(a[0]) !== 'sheet'; })\n"
+      "    .reduce(function (s, a) { return s + handPrice(a, override); }, 0);\n"
+      "}\n"
+      "// Two plates of 1.5 mm on one sheet, one of them in three pieces, and the L\n"
+      "// of 2 mm on a sheet of its own.\n"
+      "export function sharedSheet() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  // Sheets that take time and have a rate, so that their setup and unit\n"
+      "  // costs are shared too.\n"
+      "  function sheetRow(type, member, value) {\n"
+      "    setInternalTable(type, rows(type).filter(function (r) { return r.processId !== 'sheetId'; })\n"
+      "      .concat([JSON.parse('{\"processId\":\"sheetId\",\"' + member + '\":' + value + '}')]));\n"
+      "  }\n"
+      "  sheetRow('processRate', 'rate', 60);\n"
+      "  sheetRow('processSetupTimeFallback', 'time', 3);\n"
+      "  sheetRow('processUnitTimeFallback', 'time', 2);\n"
+      "  [a[0], a[0], a[1]].forEach(add);\n"
+      "  function plates() { return ofType('sheetCutting').filter(function (v) { return node.sheetThickness(v) < 1.75; "
+      "}); }\n"
+      "  kelo.graphManipulator.changeImportMultiplicity(plates()[0], 3);\n"
+      "  var sheet = g.sources(plates()[0])[0], sheetCosts = computeNodeCosts(sheet, 1), sum = [0, 0, 0];\n"
+      "  g.targets(sheet).forEach(function (cut) {\n"
+      "    var article = g.article(cut), m = node.multiplicity(cut), s = computeSemimanufacturedShareCosts(article, "
+      "m);\n"
+      "    out.push(['share of ' + m + ' pieces', computeSheetSourceShare(article), handShare(article)]);\n"
+      "    out.push(['share of ' + m + ' pieces by their number', computeSheetSourceShare(article), m / 4]);\n"
+      "    sum[0] += s.material; sum[1] += s.setup; sum[2] += s.unit;\n"
+      "  });\n"
+      "  out.push(['shares sum to the sheet material', sum[0], sheetCosts.material]);\n"
+      "  out.push(['shares sum to the sheet setup', sum[1], sheetCosts.setup]);\n"
+      "  out.push(['shares sum to the sheet unit', sum[2], sheetCosts.unit]);\n"
+      "  out.push(['project price', computeProjectSellingPrice(), handProject()]);\n"
+      "  var bend = node.rootId(ofType('sheetBending')[0]);\n"
+      "  setEntry(bend, 'userDefinedScalePrices', [{ scaleValue: 0, price: 80 }]);\n"
+      "  out.push(['override node price', computeNodeManufacturingPriceInclSurcharges(node.vertexFromRootId(bend), 1), "
+      "80]);\n"
+      "  out.push(['override article costs', String(computeArticleManufacturingPriceExclSurcharges(\n"
+      "    g.article(node.vertexFromRootId(bend)), 1)), 'undefined']);\n"
+      "  out.push(['override project price', computeProjectSellingPrice(), handProject(80)]);\n"
+      "  // Filters on both plates: the sheet admits the formats both admit.\n"
+      "  var id = sheetIdForVertex(g.sources(plates()[0])[0]);\n"
+      "  var others = rows('sheet').map(function (r) { return r.identifier; }).filter(function (x) { return x !== id; "
+      "});\n"
+      "  var roots = plates().map(node.rootId);\n"
+      "  setEntry(roots[0], 'sheetFilterSheetIds', [others[0], id, others[1]]);\n"
+      "  setEntry(roots[1], 'sheetFilterSheetIds', [others[1], id]);\n"
+      "  sheet = g.sources(node.vertexFromRootId(roots[0]))[0];\n"
+      "  var t = node.sheetThickness(sheet), material = node.deducedData(sheet).sheetMaterial.identifier;\n"
+      "  out.push(['filter', JSON.stringify(sheetFilterSheetIds(sheet)), JSON.stringify([id, others[1]])]);\n"
+      "  out.push(['filter selection', extractUserSelection(sheet, rows('sheet')).map(function (r) { return "
+      "r.identifier; }).join(),\n"
+      "    rows('sheet').filter(function (r) { return r.identifier === id || r.identifier === others[1]; })\n"
+      "      .map(function (r) { return r.identifier; }).join()]);\n"
+      "  out.push(['filter format', sheetIdForVertex(sheet), id]);\n"
+      "  out.push(['format 1 mm larger', String(sheetIdForVertex(sheet, rows('sheet').map(function (r) {\n"
+      "    return Object.assign({}, r, { dimX: r.dimX + 1 }); }))), 'undefined']);\n"
+      "  out.push(['allowed sheets', computeAllowedSheets(sheet).map(function (r) { return r.identifier; }).join(),\n"
+      "    rows('sheet').filter(function (r) {\n"
+      "      return r.sheetMaterialId === material && Math.abs(r.thickness - t) < 0.01 && r.dimX >= 220 && r.dimY >= "
+      "110;\n"
+      "    }).map(function (r) { return r.identifier; }).join()]);\n"
+      "  out.push(['allowed sheets of a cut', attempt(function () { return computeAllowedSheets(plates()[0]); }),\n"
+      "    'Assertion failure: computeAllowedSheets(): Wrong WorkStepType']);\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "// The plate cut, then a chain of the processes with formulas of their own,\n"
+      "// ten pieces.\n"
+      "export function ownFormulas() {\n"
+      "  var gm = kelo.graphManipulator, out = [];\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var last = node.rootId(ofType('sheetCutting')[0]), roots = {};\n"
+      "  [['automaticMechanicalDeburring', 'automaticMechanicalDeburringId'],\n"
+      "    ['manualMechanicalDeburring', 'manualMechanicalDeburringId'], ['userDefinedThreading', "
+      "'userDefinedThreadingId'],\n"
+      "    ['userDefinedCountersinking', 'userDefinedCountersinkingId'], ['slideGrinding', 'slideGrindingId'],\n"
+      "    ['sheetTapping', 'sheetTappingId']].forEach(function (p) {\n"
+      "    var root = node.rootId(gm.createNode(p[0], p[1]));\n"
+      "    gm.addArc(node.vertexFromRootId(last), node.vertexFromRootId(root));\n"
+      "    roots[p[0]] = last = root;\n"
+      "  });\n"
+      "  gm.changeImportMultiplicity(ofType('sheetCutting')[0], 10);\n"
+      "  var threads = [{ center3: { entries: [0, 0, 0] }, screwThread: { identifier: 'm3Id' } },\n"
+      "    { center3: { entries: [10, 0, 0] }, screwThread: { identifier: 'm4Id' } }];\n"
+      "  [['manualMechanicalDeburring', 'deburrDoubleSided', true], ['userDefinedThreading', 'numThreads', 3],\n"
+      "    ['userDefinedCountersinking', 'numCountersinks', 2], ['sheetTapping', 'sheetTappingData', threads]]\n"
+      "    .forEach(function (e) { setEntry(roots[e[0]], e[1], e[2]); });\n"
+      "  var cut = ofType('sheetCutting')[0], rep = node.twoDimRep(cut), G = kelo.geo.util, t = "
+      "node.sheetThickness(cut);\n"
+      "  var box = kelo.cam.util.boundingBox2(rep);\n"
+      "  var x = box.upper.entries[0] - box.lower.entries[0], y = box.upper.entries[1] - box.lower.entries[1];\n"
+      "  var material = node.deducedData(g.sources(cut)[0]).sheetMaterial.identifier;\n"
+      "  var mapped = rows('automaticMechanicalDeburringMaterial').filter(function (r) { return r.sheetMaterialId === "
+      "material; })[0];\n"
+      "  var params = rows('automaticMechanicalDeburringParameters').filter(function (r) {\n"
+      "    return r.automaticMechanicalDeburringMaterialId === mapped.automaticMechanicalDeburringMaterialId; })[0];\n"
+      "  function automatic(m) {\n"
+      "    var width = Math.max(params.maxDimY, Math.min(x, y));\n"
+      "    var cx = Math.min(m, Math.floor(width / x)), cy = Math.min(m, Math.floor(width / y));\n"
+      "    var length = cx * x > cy * y ? Math.ceil(m / cx) * y : Math.ceil(m / cy) * x;\n"
+      "    return m * params.unitTimeBase * 60 + length / (params.speed * 1000 / 60);\n"
+      "  }\n"
+      "  var contour = kelo.cam.util.extractInnerOuterPolygons(rep).reduce(function (s, iop) {\n"
+      "    return [G.outerPolygon(iop)].concat(G.innerPolygons(iop)).reduce(function (l, p) { return l + "
+      "G.circumference(p); }, s);\n"
+      "  }, 0);\n"
+      "  function fallbackOfType(type) {\n"
+      "    var id = rows('process').filter(function (r) { return r.type === type; })[0].identifier;\n"
+      "    var r = rows('processUnitTimeFallback').filter(function (x) { return x.processId === id; })[0];\n"
+      "    return r ? 60 * r.time : 0;\n"
+      "  }\n"
+      "  function perMm(thread) {\n"
+      "    return rows('tappingTimeParameters').filter(function (r) {\n"
+      "      return r.processId === 'sheetTappingId' && r.screwThreadId === thread; })[0].unitTimePerMm;\n"
+      "  }\n"
+      "  var own = {\n"
+      "    automaticMechanicalDeburring: automatic(10),\n"
+      "    manualMechanicalDeburring: 10 * 2 * contour / (2 * 1000 / 60),\n"
+      "    userDefinedThreading: 10 * 3 * fallbackOfType('userDefinedThreading'),\n"
+      "    userDefinedCountersinking: 10 * 2 * fallbackOfType('userDefinedCountersinking'),\n"
+      "    slideGrinding: 10 * minutes('processUnitTimeFallback', node.vertexFromRootId(roots.slideGrinding)),\n"
+      "    sheetTapping: 10 * t * (perMm('m3Id') + perMm('m4Id')),\n"
+      "  };\n"
+      "  var cache = createCalcCache();\n"
+      "  Object.keys(own).forEach(function (type) {\n"
+      "    var v = node.vertexFromRootId(roots[type]), h = handling(v), r = rate(v);\n"
+      "    var setup = h.setup + minutes('processSetupTimeFallback', v), unit = h.unit + own[type];\n"
+      "    var f = figures(v);\n"
+      "    out.push([type + ' setup', f.setup, setup], [type + ' unit', f.unit, unit],\n"
+      "      [type + ' setupCosts', f.setupCosts, r * setup], [type + ' unitCosts', f.unitCosts, r * unit]);\n"
+      "  });\n"
+      "  // With a cache the batch of ten is ten batches of one.\n"
+      "  var deburring = node.vertexFromRootId(roots.automaticMechanicalDeburring), h1 = handling(deburring);\n"
+      "  out.push(['automaticMechanicalDeburring cached unit', figures(deburring, cache).unit, h1.unit + 10 * "
+      "automatic(1)]);\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "// The top article of an assembly: the costs of everything it is made of, each\n"
+      "// sub-article at the quantity its target needs; an article met again adds its\n"
+      "// material and unit costs but not its setup.\n"
+      "export function recursive() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var top = g.article(g.vertices().filter(function (v) { return g.targets(v).length === 0; })[0]);\n"
+      "  var q = node.multiplicity(top[0]), seen = {}, visits = 0, hand = { material: 0, setup: 0, unit: 0 };\n"
+      "  (function walk(article, quantity) {\n"
+      "    if (article.length === 1 && ['sheet', 'tube'].indexOf(node.workStepType(article[0])) >= 0) { return; }\n"
+      "    var c = computeArticleScaleCosts(article, quantity), key = kelo.util.toKey(article[0]);\n"
+      "    hand.material += c.material; hand.unit += c.unit;\n"
+      "    if (!seen[key]) { hand.setup += c.setup; }\n"
+      "    seen[key] = true; ++visits;\n"
+      "    g.sources(article[0]).forEach(function (s) {\n"
+      "      var sourceArticle = g.article(s), last = sourceArticle[sourceArticle.length - 1];\n"
+      "      walk(sourceArticle, quantity * g.sourceMultiplicity(last, article[0]));\n"
+      "    });\n"
+      "  })(top, q);\n"
+      "  var module = computeRecursiveArticleScaleCosts(top, q);\n"
+      "  return JSON.stringify([['material', module.material, hand.material], ['setup', module.setup, hand.setup],\n"
+      "    ['unit', module.unit, hand.unit], ['articles met again', visits - Object.keys(seen).length, 1]]);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -323,6 +662,9 @@ TEST_F(CalculationTest, ConstantsOfThePriceRules)
         { "price incl surcharges", 20 * 1.1 + 30 * 1.1 + 10 * 1.5 },
         { "price excl surcharges", 66.0 },
         { "price with an absent node", "undefined" },
+        // Work without overhead, material x 1.5, all x 1.32.
+        { "selling price incl global surcharges", (20 + 30 + 10 * 1.5) * 1.32 },
+        { "selling price of no costs", "undefined" },
         { "global factor", 1.32 },
         { "material factor", 1.5 },
         { "overhead factor", 1.0 },
@@ -393,16 +735,34 @@ protected:
     std::filesystem::path fixtures;
 };
 
-// The laser cut of the plate and of the L's flat, and the L's bends.
+// The sheets, the laser cut of the plate and of the L's flat, the L's bends,
+// and the bars and cuts of the round and the rectangular tube; on the default
+// tables and with sheet moduli and a scrap value.
 TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
 {
-    const std::pair<const char*, std::vector<std::string>> cases[] = {
-        { "generated/plate_200x100.step", { "sheetCutting" } },
-        { "generated/L90.step", { "sheetCutting", "sheetBending" } },
+    struct Case {
+        const char* file;
+        const char* tables;
+        std::map<std::string, int> rows;
     };
-    for (const auto& [file, types] : cases) {
-        SCOPED_TRACE(file);
-        const QJsonArray figures = returned(run(QStringLiteral("byHand"), { fixture(file) })).array();
+    // Five figures each, plain, cached and for three pieces; four consumption
+    // figures per sheet node; the job's price three ways.
+    const Case cases[] = {
+        { "generated/plate_200x100.step", "default",
+            { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
+        { "generated/plate_200x100.step", "modulus",
+            { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 } } },
+        { "generated/L90.step", "default",
+            { { "consumption", 4 }, { "price", 3 }, { "sheet", 15 }, { "sheetCutting", 15 }, { "sheetBending", 15 } } },
+        { "generated/tube_round_40.step", "default",
+            { { "consumption", 1 }, { "price", 3 }, { "tube", 15 }, { "tubeCutting", 15 } } },
+        { "generated/tube_rect_60x40.step", "default",
+            { { "consumption", 1 }, { "price", 3 }, { "tube", 15 }, { "tubeCutting", 15 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.tables);
+        const QJsonArray figures
+            = returned(run(QStringLiteral("byHand"), { fixture(c.file), QString::fromLatin1(c.tables) })).array();
         std::map<std::string, int> seen;
         for (const auto& entry : figures) {
             const QJsonArray row = entry.toArray();
@@ -413,13 +773,74 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             const double hand = row.at(2).toDouble();
             EXPECT_TRUE(std::isfinite(hand));
             EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+            if (label == "sheet material" || label == "tube material") {
+                // Sheets and bars are bought whole or by their used part: never
+                // for nothing.
+                EXPECT_GT(hand, 0.0);
+            }
             ++seen[label.substr(0, label.find(' '))];
         }
-        for (const auto& type : types) {
-            // Five figures, plain, cached and for three pieces.
-            EXPECT_EQ(seen[type], 15) << type;
+        EXPECT_EQ(seen, c.rows);
+    }
+}
+
+// Parts cut from one sheet share its costs by the area of their pieces and
+// together carry all of it; a user's price replaces a node's costs; the
+// sheet filters of the parts meet in the sheet node.
+TEST_F(FixtureCalculationTest, PartsOfOneSheetShareItsCostsAndFilters)
+{
+    const QJsonArray rows = returned(
+        run(QStringLiteral("sharedSheet"), { fixture("generated/plate_200x100.step"), fixture("generated/L90.step") }))
+                                .array();
+    std::set<std::string> labels;
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        const std::string label = row.at(0).toString().toStdString();
+        SCOPED_TRACE(label);
+        labels.insert(label);
+        if (row.at(2).isDouble()) {
+            ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+            const double hand = row.at(2).toDouble();
+            EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+        } else {
+            EXPECT_EQ(row.at(1).toString().toStdString(), row.at(2).toString().toStdString());
         }
-        EXPECT_EQ(seen.size(), types.size());
+    }
+    EXPECT_EQ(labels.size(), 17u);
+    EXPECT_EQ(labels.count("share of 3 pieces"), 1u);
+    EXPECT_EQ(labels.count("share of 1 pieces"), 1u);
+}
+
+// Deburring, threading, countersinking, grinding and tapping of ten plates,
+// each by its own formula from the table rows and the user's entries.
+TEST_F(FixtureCalculationTest, UserDefinedStepsFollowTheirFormulas)
+{
+    const QJsonArray rows
+        = returned(run(QStringLiteral("ownFormulas"), { fixture("generated/plate_200x100.step") })).array();
+    EXPECT_EQ(rows.size(), 25);
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        SCOPED_TRACE(row.at(0).toString().toStdString());
+        ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+        const double hand = row.at(2).toDouble();
+        EXPECT_GT(hand, 0.0);
+        EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+    }
+}
+
+// The nested AS1 assembly: its eight-piece part goes into two joinings, and
+// its setup is paid once however often the part is met.
+TEST_F(FixtureCalculationTest, RecursiveCostsCountTheSetupOfAnArticleOnce)
+{
+    const QJsonArray rows = returned(run(QStringLiteral("recursive"), { fixture("step/asm_as1_nested.step") })).array();
+    ASSERT_EQ(rows.size(), 4);
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        SCOPED_TRACE(row.at(0).toString().toStdString());
+        ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+        const double hand = row.at(2).toDouble();
+        EXPECT_GT(hand, 0.0);
+        EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
     }
 }
 
@@ -433,10 +854,10 @@ TEST_F(FixtureCalculationTest, EveryFigureIsFiniteOrAbsent)
         std::map<std::string, bool> priced;
     };
     const Case cases[] = {
-        { "generated/plate_200x100.step", "default", { { "sheet", false }, { "sheetCutting", true } } },
-        { "generated/L90.step", "default", { { "sheet", false }, { "sheetBending", true }, { "sheetCutting", true } } },
+        { "generated/plate_200x100.step", "default", { { "sheet", true }, { "sheetCutting", true } } },
+        { "generated/L90.step", "default", { { "sheet", true }, { "sheetBending", true }, { "sheetCutting", true } } },
         { "generated/L90.step", "noBendRate",
-            { { "sheet", false }, { "sheetBending", false }, { "sheetCutting", true } } },
+            { { "sheet", true }, { "sheetBending", false }, { "sheetCutting", true } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.tables);
@@ -461,6 +882,9 @@ TEST_F(FixtureCalculationTest, EveryFigureIsFiniteOrAbsent)
                 EXPECT_GT(figures.value("unit").toDouble(), 0.0) << type;
                 EXPECT_GT(figures.value("unitCosts").toDouble(), 0.0) << type;
             }
+            if (complete && type == "sheet") {
+                EXPECT_GT(figures.value("material").toDouble(), 0.0);
+            }
             priced[type] = complete;
         }
         EXPECT_EQ(priced, c.priced);
@@ -483,8 +907,10 @@ TEST_F(FixtureCalculationTest, CompletionTimeInEachMode)
     EXPECT_GT(modes.at(0).toArray().at(1).toDouble(), modes.at(1).toArray().at(1).toDouble());
 }
 
-// Through the HTTP server: the plate, the bent L and the round tube in one
-// job. The tube is not priced yet, so the job's totals are absent, not 0.
+// Through the HTTP server: the plate and the bent L make a job with finite
+// totals, and so they stay when the round tube joins it by a second request;
+// once the bend rate is gone the bending node and the job's costs and price
+// are absent, not 0, while the times stay.
 TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
 {
     const std::uint16_t port = testing::freePort();
@@ -492,46 +918,76 @@ TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
         QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
     ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
     ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
-    QJsonArray paths;
-    for (const char* file : { "generated/plate_200x100.step", "generated/L90.step", "generated/tube_round_40.step" }) {
-        paths.append(fixture(file));
-    }
-    const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
-        { "args", QJsonArray { paths } } };
-    const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
-    const testing::RawExchange exchange = testing::rawExchange(port,
-        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
-    const auto split = exchange.received.find("\r\n\r\n");
-    ASSERT_NE(split, std::string::npos) << exchange.received;
-    const QJsonObject answer
-        = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(split + 4))).object();
-    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
-    const QJsonObject result = answer.value("return").toObject();
-    std::multiset<std::string> priced;
-    std::multiset<std::string> absent;
-    for (const auto& entry : result.value("nodes").toArray()) {
-        const QJsonObject figures = entry.toObject();
-        const std::string type = figures.value("type").toString().toStdString();
-        bool complete = true;
-        for (const char* key : { "setup", "unit", "material", "setupCosts", "unitCosts" }) {
-            const QJsonValue value = figures.value(key);
-            if (value.isDouble()) {
-                EXPECT_TRUE(std::isfinite(value.toDouble())) << type << " " << key;
+    struct Step {
+        std::vector<const char*> files;
+        bool withoutBendRate;
+        std::multiset<std::string> priced;
+        std::multiset<std::string> absent;
+        bool finiteCosts;
+    };
+    // The graph and the tables stay from one request to the next.
+    const Step steps[] = {
+        { { "generated/plate_200x100.step", "generated/L90.step" }, false,
+            { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting" }, {}, true },
+        { { "generated/tube_round_40.step" }, false,
+            { "sheet", "sheet", "sheetBending", "sheetCutting", "sheetCutting", "tube", "tubeCutting" }, {}, true },
+        { {}, true, { "sheet", "sheet", "sheetCutting", "sheetCutting", "tube", "tubeCutting" }, { "sheetBending" },
+            false },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.files.empty() ? "without a bend rate" : step.files.front());
+        QJsonArray paths;
+        for (const char* file : step.files) {
+            paths.append(fixture(file));
+        }
+        const QJsonObject request { { "modulePath", "calc.js" }, { "functionName", "pricedJob" },
+            { "args", QJsonArray { paths, step.withoutBendRate } } };
+        const std::string body = QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString();
+        const testing::RawExchange exchange = testing::rawExchange(port,
+            "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        const auto split = exchange.received.find("\r\n\r\n");
+        ASSERT_NE(split, std::string::npos) << exchange.received;
+        const QJsonObject answer
+            = QJsonDocument::fromJson(QByteArray::fromStdString(exchange.received.substr(split + 4))).object();
+        ASSERT_EQ(answer.value("type").toString(), QString("Success")) << exchange.received;
+        const QJsonObject result = answer.value("return").toObject();
+        std::multiset<std::string> priced;
+        std::multiset<std::string> absent;
+        for (const auto& entry : result.value("nodes").toArray()) {
+            const QJsonObject figures = entry.toObject();
+            const std::string type = figures.value("type").toString().toStdString();
+            bool complete = true;
+            for (const char* key : { "setup", "unit", "material", "setupCosts", "unitCosts" }) {
+                const QJsonValue value = figures.value(key);
+                if (value.isDouble()) {
+                    EXPECT_TRUE(std::isfinite(value.toDouble())) << type << " " << key;
+                } else {
+                    EXPECT_EQ(value.toString(), QString("N/A")) << type << " " << key;
+                    complete = false;
+                }
+            }
+            if (complete) {
+                // Sheets and tubes are paid for by their material, the work steps
+                // by their time.
+                EXPECT_GT(figures.value(type == "sheet" || type == "tube" ? "material" : "unitCosts").toDouble(), 0.0)
+                    << type;
+            }
+            (complete ? priced : absent).insert(type);
+        }
+        EXPECT_EQ(priced, step.priced);
+        EXPECT_EQ(absent, step.absent);
+        const QJsonObject totals = result.value("totals").toObject();
+        for (const char* key : { "setup", "unit", "costs", "price" }) {
+            const QJsonValue value = totals.value(key);
+            if (step.finiteCosts || std::string(key) == "setup" || std::string(key) == "unit") {
+                ASSERT_TRUE(value.isDouble()) << key << " " << value.toString().toStdString();
+                EXPECT_TRUE(std::isfinite(value.toDouble())) << key;
+                EXPECT_GT(value.toDouble(), 0.0) << key;
             } else {
-                EXPECT_EQ(value.toString(), QString("N/A")) << type << " " << key;
-                complete = false;
+                EXPECT_EQ(value.toString(), QString("N/A")) << key;
             }
         }
-        if (complete) {
-            EXPECT_GT(figures.value("unitCosts").toDouble(), 0.0) << type;
-        }
-        (complete ? priced : absent).insert(type);
     }
-    EXPECT_EQ(priced, (std::multiset<std::string> { "sheetBending", "sheetCutting", "sheetCutting" }));
-    EXPECT_EQ(absent, (std::multiset<std::string> { "sheet", "sheet", "tube", "tubeCutting" }));
-    const QJsonObject totals = result.value("totals").toObject();
-    EXPECT_EQ(totals.value("costs").toString(), QString("N/A"));
-    EXPECT_EQ(totals.value("unit").toString(), QString("N/A"));
     server->terminate();
     server->waitForFinished(10000);
 }

@@ -79,8 +79,13 @@ const QByteArray jobModule
       "  checkGraphAxioms();\n"
       "  return before === after ? before : before + ' <> ' + after;\n"
       "}\n"
+      "// The tables may lose, once the job is made, the sheet format its nesting\n"
+      "// was made on, the tubes, or the tube cutting processes.\n"
       "export function manufacturingStates() {\n"
-      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  add(a[0]);\n"
+      "  var drop = { noSheetFormats: 'sheet', noTubes: 'tube', noTubeProcesses: 'tubeCuttingProcessMapping' }[a[1]];\n"
+      "  if (drop) { kelo.tables.setInternalTable({ type: drop, content: [] }); }\n"
       "  return g.vertices().map(function (v) {\n"
       "    var state = computeActualManufacturingState(v, minReplyStateLevelMap, minConstraintLevelMap);\n"
       "    return node.workStepType(v) + ' ' + computeResultingLevel(state) + ' '\n"
@@ -661,6 +666,7 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
         const char* file;
         const char* type;
         const char* expected;
+        const char* tables = "default";
     };
     const Case cases[] = {
         { "generated/plate_200x100.step", "Success", "sheet info  | sheetCutting info " },
@@ -675,13 +681,25 @@ TEST_F(FreshInstallTest, NodesGetTheirManufacturingState)
             "sheet info  | sheetBending warning constraintNoBendDieAssigned:warning:No die assigned | sheetCutting "
             "info " },
         { "generated/tube_rect_60x40.step", "Success", "tube info  | tubeCutting info " },
+        // The format of the nesting gone: neither the sheet nor its cut has one.
+        { "generated/plate_200x100.step", "Success",
+            "sheet recoverableError constraintSheetNotAvailable:recoverableError:Sheet not available | sheetCutting "
+            "recoverableError constraintSheetNotAvailable:recoverableError:Sheet not available",
+            "noSheetFormats" },
+        { "generated/tube_rect_60x40.step", "Success",
+            "tube info  | tubeCutting recoverableError constraintTubeNotAvailable:recoverableError:Tube not available",
+            "noTubes" },
+        { "generated/tube_rect_60x40.step", "Success",
+            "tube info  | tubeCutting recoverableError "
+            "constraintTubeCuttingProcessCompatibility:recoverableError:Process not applicable",
+            "noTubeProcesses" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " " + c.tables);
         const QString path = QString::fromStdString((fixtures / c.file).string());
-        const RunResult result = kelocli.run(
-            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("manufacturingStates"), path });
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"),
+            QStringLiteral("manufacturingStates"), path, QString::fromLatin1(c.tables) });
         const auto answer = QJsonDocument::fromJson(result.out).object();
         EXPECT_EQ(answer.value("type").toString(), QString(c.type)) << result.out.toStdString();
         const auto text = answer.value(QString(c.type) == "Success" ? "return" : "error").toString().toStdString();
@@ -1071,10 +1089,11 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramBuilds)
         "setup 528 s, unit 12 s, costs 10.20 (material 0.00, setup 9.97, unit 0.23)\n"
         "sheetCutting: process laserSheetCuttingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2, "
         "setup 540 s, unit 2.62 s, costs 17.48 (material 0.00, setup 17.40, unit 0.08)\n"
-        // The sheet's times and material come from the whole sheet of its
-        // nesting, which the consumption module does not read yet.
-        "sheet: process sheetId, thickness 2, times N/A, costs N/A\n"
-        "bends: 1");
+        // The sheet is paid for by the part of the sheet its nesting uses.
+        "sheet: process sheetId, thickness 2, setup 0 s, unit 0 s, costs 0.05 (material 0.05, setup 0.00, unit 0.00)\n"
+        "bends: 1\n"
+        // The three nodes' costs with the default surcharges, rounded up to the cent.
+        "price: 41.50");
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }

@@ -10,6 +10,9 @@ import {
     computeMaxBendLineNetLength,
     mappedBendMaterialId,
     maxLowerDieOpeningWidth,
+    nestingTargetBoxForVertex,
+    sheetIdForVertex,
+    tubeForVertex,
 } from "./node_utils.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getTable } from "./table_utils.js";
@@ -298,6 +301,13 @@ function checkSheetBending(vertex: kelo.Vertex, constraints: Constraints): void 
     });
 }
 
+// A sheet node is cut from a format of the tables once its parts are nested
+// on one.
+function hasSheetFormat(sheetVertex: kelo.Vertex): boolean {
+    return nestingTargetBoxForVertex(sheetVertex) !== undefined && kelo.node.sheetThickness(sheetVertex) !== undefined
+        && sheetIdForVertex(sheetVertex) !== undefined;
+}
+
 export function checkConstraints(vertex: kelo.Vertex): Constraints {
     const constraints = createConstraints();
     constraints.maxDimensions = violatesMaxDimensionConstraints(vertex);
@@ -308,10 +318,13 @@ export function checkConstraints(vertex: kelo.Vertex): Constraints {
             id !== undefined && !getTable("sheetMaterial").some((row) => row.identifier === id);
     }
     switch (kelo.node.workStepType(vertex)) {
+        case "sheet":
+            constraints.sheetAvailability = !hasSheetFormat(vertex);
+            break;
         case "sheetCutting": {
             const sources = kelo.graph.sources(vertex);
-            constraints.sheetAvailability =
-                sources.length !== 1 || kelo.node.workStepType(sources[0]) !== "sheet";
+            constraints.sheetAvailability = sources.length !== 1 || kelo.node.workStepType(sources[0]) !== "sheet"
+                || !hasSheetFormat(sources[0]);
             if (kelo.node.processType(vertex) === "laserSheetCutting") {
                 checkLaserSheetCutting(vertex, constraints);
             }
@@ -320,10 +333,17 @@ export function checkConstraints(vertex: kelo.Vertex): Constraints {
         case "sheetBending":
             checkSheetBending(vertex, constraints);
             break;
-        case "tubeCutting":
+        case "tubeCutting": {
             constraints.profileSupport = kelo.node.tubeProfileGeometry(vertex) === undefined;
-            constraints.tubeAvailability = constraints.profileSupport;
+            const tube = constraints.profileSupport ? undefined : tubeForVertex(vertex);
+            constraints.tubeAvailability = tube === undefined;
+            if (tube !== undefined) {
+                const processId = kelo.node.processId(vertex);
+                constraints.tubeCuttingProcessCompatibility = !getTable("tubeCuttingProcessMapping").some((row) =>
+                    row.processId === processId && row.tubeMaterialId === tube.tubeMaterialId);
+            }
             break;
+        }
         case "tube":
             constraints.tubeNestingAvailability = kelo.node.tubeNestingResult(vertex) === undefined;
             break;

@@ -3,10 +3,11 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
-import type { Tube } from "./generated/typeguard.js";
+import type { Sheet, Tube } from "./generated/typeguard.js";
 import { nodeVolume, tubeForVertex } from "./node_utils.js";
-import { computeTubeVolume } from "./table_utils.js";
-import { assert, isEqual, isNumber, isString } from "./utils.js";
+import { getSettingOrDefault } from "./settings_table.js";
+import { computeAllowedSheets as allowedSheetsOfTable, computeTubeVolume, getTable } from "./table_utils.js";
+import { assert, bbDimensionX, bbDimensionY, isEqual, isNumber, isString } from "./utils.js";
 import { getArticleName } from "./workstep_util.js";
 
 type Article = readonly kelo.Vertex[];
@@ -223,6 +224,43 @@ export function serializeUndirectedConnectedComponent(vertex: kelo.Vertex, name?
     return kelo.graph.serializeUndirectedConnectedComponent(vertex, userData);
 }
 
+
+function identifierOf(value: unknown): string | undefined {
+    const identifier = value !== null && typeof value === "object" ? (value as { identifier?: unknown }).identifier
+                                                                   : undefined;
+    return typeof identifier === "string" ? identifier : undefined;
+}
+
+// The in-stock formats every part of the sheet node fits on, turned so that
+// its longer side runs along the sheet. The user's sheet filter is not
+// applied here.
+export function computeAllowedSheets(sheetVertex: kelo.Vertex,
+    sheetTable: readonly Readonly<Sheet>[] = getTable("sheet")): Readonly<Sheet>[] {
+    assert(kelo.node.workStepType(sheetVertex) === "sheet", "computeAllowedSheets(): Wrong WorkStepType");
+    const deduced = kelo.node.deducedData(sheetVertex);
+    const thickness = kelo.node.sheetThickness(sheetVertex);
+    const materialId = identifierOf(deduced["sheetMaterial"]);
+    if (deduced["targetsFitOnSheet"] === false || thickness === undefined || materialId === undefined) {
+        return [];
+    }
+    const distance = getSettingOrDefault("sheetNestingDistance");
+    let minDimX = 0;
+    let minDimY = 0;
+    for (const target of kelo.graph.targets(sheetVertex)) {
+        const twoDimRep = kelo.node.twoDimRep(target);
+        if (twoDimRep === undefined) {
+            continue;
+        }
+        const box = kelo.cam.util.boundingBox2(twoDimRep);
+        const x = bbDimensionX(box);
+        const y = bbDimensionY(box);
+        minDimX = Math.max(minDimX, distance + Math.max(x, y));
+        minDimY = Math.max(minDimY, distance + Math.min(x, y));
+    }
+    const sheets = allowedSheetsOfTable(thickness, materialId, minDimX, minDimY, sheetTable);
+    assert(sheets.length > 0, "No sheets found.");
+    return sheets;
+}
 
 // Bars a tube-cutting node's pieces take by their own volume, as a real
 // number: what the parts themselves account for, without the offcuts.

@@ -20,8 +20,17 @@ import { addSheetTappingNumbersToScene, addSheetTappingTextToScene, computeTappi
 import { tubeCuttingLayerNumbers } from "./tubecutting_util.js";
 import { isTappingDataEntry } from "./userdata_config.js";
 import { getSettingOrDefault } from "./settings_table.js";
-import { computeNumPartsPerTube, grossTubeConsumption } from "./sheet_util.js";
-import { getTable, getTubesInStock, tubeProfileForGeometry } from "./table_utils.js";
+import type { Box2, Sheet } from "./generated/typeguard.js";
+import {
+    computeNumPartsPerTube,
+    defaultSheetModulus,
+    grossTubeConsumption,
+    NestingExtent,
+    sheetConsumptionOfNestings,
+    sheetFilterSheetIds,
+    SheetModulusRule,
+} from "./sheet_util.js";
+import { getTable, getTubesInStock, lookUpDensity, lookUpSheetId, tubeProfileForGeometry } from "./table_utils.js";
 import {
     collectNodeUserDataEntries,
     getNodeUserDataEntry,
@@ -29,7 +38,7 @@ import {
     isUserData,
     userDataAccess,
 } from "./userdata_utils.js";
-import { assert, isEqual, lexicographicObjectLess } from "./utils.js";
+import { assert, bbDimensionX, bbDimensionY, isEqual, lexicographicObjectLess } from "./utils.js";
 
 export interface BendDieChoiceCandidates {
     bendDescriptor: number;
@@ -813,6 +822,125 @@ export function computeArticleTwoDimRepVolume(article: readonly kelo.Vertex[]): 
         }
     }
     return undefined;
+}
+
+// The readers of a nesting; the hook engine has no cam.nest2.
+interface Nest2Readers {
+    nestingDescriptors(twoDimRep: kelo.TwoDimRepresentation): number[];
+    nestingBoundingBox(twoDimRep: kelo.TwoDimRepresentation, descriptor: number): Box2;
+    nestingTargetBoundary(twoDimRep: kelo.TwoDimRepresentation, descriptor: number): kelo.Polygon;
+    nestingMultiplicity(twoDimRep: kelo.TwoDimRepresentation, descriptor: number): number;
+    netVolumeNestedParts(twoDimRep: kelo.TwoDimRepresentation, descriptor: number, threshold: number): number;
+}
+
+function nest2Readers(): Nest2Readers | undefined {
+    return (kelo.cam as { nest2?: Nest2Readers }).nest2;
+}
+
+interface SheetNesting {
+    twoDimRep: kelo.TwoDimRepresentation;
+    nest2: Nest2Readers;
+    descriptors: number[];
+}
+
+// A sheet node holds a nesting once its parts are nested onto a format.
+function sheetNesting(sheetVertex: kelo.Vertex): SheetNesting | undefined {
+    const nest2 = nest2Readers();
+    const twoDimRep = kelo.node.twoDimRep(sheetVertex);
+    if (nest2 === undefined || twoDimRep === undefined) {
+        return undefined;
+    }
+    const descriptors = nest2.nestingDescriptors(twoDimRep);
+    return descriptors.length === 0 ? undefined : { twoDimRep, nest2, descriptors };
+}
+
+// The sheets a sheet node is cut from, one count per nesting layout; none
+// without a nesting.
+export function sheetNestingMultiplicities(sheetVertex: kelo.Vertex): number[] {
+    const nesting = sheetNesting(sheetVertex);
+    return nesting === undefined ? []
+        : nesting.descriptors.map((descriptor) => nesting.nest2.nestingMultiplicity(nesting.twoDimRep, descriptor));
+}
+
+export function nestingTargetBoxForVertex(sheetVertex: kelo.Vertex): Box2 | undefined {
+    const nesting = sheetNesting(sheetVertex);
+    return nesting === undefined ? undefined
+        : kelo.geo.util.boundingBox2d(nesting.nest2.nestingTargetBoundary(nesting.twoDimRep, 0));
+}
+
+// The format whose outline the nesting was made on.
+export function sheetIdForVertex(sheetVertex: kelo.Vertex,
+    sheetTable: readonly Readonly<Sheet>[] = getTable("sheet")): string | undefined {
+    const thickness = kelo.node.sheetThickness(sheetVertex);
+    assert(thickness !== undefined, "Expecting valid thickness");
+    const box = nestingTargetBoxForVertex(sheetVertex);
+    if (box === undefined) {
+        return undefined;
+    }
+    return lookUpSheetId(box, thickness as number, getAssociatedSheetMaterialId(sheetVertex),
+        sheetFilterSheetIds(sheetVertex), sheetTable);
+}
+
+function sheetModulusRule(sheetId: string): SheetModulusRule {
+    const row = getTable("sheetModulus").find((entry) => entry.sheetId === sheetId);
+    return row === undefined ? defaultSheetModulus
+        : { xModulus: row.xModulus, yModulus: row.yModulus, applyToAll: row.applyToAll };
+}
+
+// Sheets consumed by the node's nesting, as a real number.
+export function computeSheetConsumption(sheetVertex: kelo.Vertex,
+    sheetTable: readonly Readonly<Sheet>[] = getTable("sheet")): number | undefined {
+    const nesting = sheetNesting(sheetVertex);
+    if (nesting === undefined) {
+        return undefined;
+    }
+    const target = nestingTargetBoxForVertex(sheetVertex);
+    assert(target !== undefined, "Execting valid target box");
+    const sheetId = sheetIdForVertex(sheetVertex, sheetTable);
+    if (sheetId === undefined) {
+        return undefined;
+    }
+    const extents: NestingExtent[] = nesting.descriptors.map((descriptor) => {
+        const box = nesting.nest2.nestingBoundingBox(nesting.twoDimRep, descriptor);
+        return {
+            multiplicity: nesting.nest2.nestingMultiplicity(nesting.twoDimRep, descriptor),
+            boxX: bbDimensionX(box),
+            boxY: bbDimensionY(box),
+        };
+    });
+    return sheetConsumptionOfNestings(extents, bbDimensionX(target as Box2), bbDimensionY(target as Box2),
+        sheetModulusRule(sheetId));
+}
+
+// The sheets the nested parts themselves cover, holes above the scrap
+// threshold taken out.
+export function computeSheetConsumptionNestedParts(sheetVertex: kelo.Vertex): number | undefined {
+    const nesting = sheetNesting(sheetVertex);
+    if (nesting === undefined) {
+        return undefined;
+    }
+    const target = nestingTargetBoxForVertex(sheetVertex) as Box2;
+    const threshold = getSettingOrDefault("sheetScrapAreaThreshold");
+    const area = nesting.descriptors.reduce((sum, descriptor) =>
+        sum + nesting.nest2.nestingMultiplicity(nesting.twoDimRep, descriptor)
+            * nesting.nest2.netVolumeNestedParts(nesting.twoDimRep, descriptor, threshold), 0);
+    return area / (bbDimensionX(target) * bbDimensionY(target));
+}
+
+// Mass of one whole sheet of the nesting's format in kg; 0 before nesting.
+export function computeCompleteSingleSheetMass(sheetVertex: kelo.Vertex): number {
+    if (kelo.node.twoDimRep(sheetVertex) === undefined) {
+        return 0;
+    }
+    const sheetTable = getTable("sheet");
+    const sheetId = sheetIdForVertex(sheetVertex, sheetTable);
+    assert(sheetId !== undefined, "Expecting valid sheet id");
+    const sheet = sheetTable.find((row) => row.identifier === sheetId);
+    assert(sheet !== undefined, "Expecting valid sheet");
+    const format = sheet as Readonly<Sheet>;
+    const density = lookUpDensity(format.sheetMaterialId);
+    const thickness = kelo.node.sheetThickness(sheetVertex) as number;
+    return density === undefined ? 0 : thickness * format.dimX * format.dimY * density;
 }
 
 export type BendTimeParams = Omit<BendTimeParameters, "sheetBendingMaterialId" | "thickness" | "bendLineNetLength">;

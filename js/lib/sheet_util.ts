@@ -1,8 +1,36 @@
 // How much of its sheets and tubes a nesting consumes, from the nesting's
-// figures; the readers of the nestings themselves sit with the nodes.
-import type { Tube } from "./generated/typeguard.js";
+// figures, and which sheet formats the user admits for a sheet node; the
+// readers of the nestings themselves sit with the nodes.
+//
+// Only functions touch kelo: hook engines lack some of its objects.
+import type { Sheet, Tube } from "./generated/typeguard.js";
 import { getSettingOrDefault } from "./settings_table.js";
+import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "./userdata_utils.js";
 import { assert } from "./utils.js";
+
+// The formats every cutting node fed by the sheet admits: the intersection of
+// their filters in the order of first appearance; absent when none filters.
+export function sheetFilterSheetIds(sheetVertex: kelo.Vertex): string[] | undefined {
+    let result: string[] | undefined;
+    for (const vertex of kelo.graph.reachable(sheetVertex)) {
+        if (!isCompatibleToNodeUserDataEntry("sheetFilterSheetIds", vertex)) {
+            continue;
+        }
+        const filter = getNodeUserDataEntry("sheetFilterSheetIds", vertex);
+        if (!Array.isArray(filter) || filter.length === 0) {
+            continue;
+        }
+        const ids = (filter as unknown[]).filter((id): id is string => typeof id === "string")
+            .filter((id, index, all) => all.indexOf(id) === index);
+        result = result === undefined ? ids : result.filter((id) => ids.indexOf(id) >= 0);
+    }
+    return result;
+}
+
+export function extractUserSelection<T extends Readonly<Sheet>>(sheetVertex: kelo.Vertex, sheets: readonly T[]): T[] {
+    const filter = sheetFilterSheetIds(sheetVertex);
+    return filter === undefined ? sheets.slice() : sheets.filter((sheet) => filter.indexOf(sheet.identifier) >= 0);
+}
 
 export interface NestingExtent {
     // How many sheets are cut with this layout.

@@ -2,13 +2,52 @@
 import { addCosts, Costs } from "../lib/calc_costs.js";
 import { laserSheetCuttingRatePerSecond } from "../lib/calc_laser_sheet_cutting.js";
 import type { CalcSettings } from "../lib/calc_settings.js";
-import type { ProcessRate, Surcharge, TransportationCosts, UserDefinedScalePrice } from "../lib/generated/typeguard.js";
-import { lookUpBendRateParams } from "../lib/node_utils.js";
-import { getTable } from "../lib/table_utils.js";
-import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
+import type {
+    ProcessRate,
+    Sheet,
+    SheetMaterialDensity,
+    SheetPrice,
+    Surcharge,
+    TransportationCosts,
+    Tube,
+    TubeMaterialDensity,
+    TubeProfileGeometry,
+    UserDefinedScalePrice,
+} from "../lib/generated/typeguard.js";
+import { isTubeProfileGeometry } from "../lib/generated/typeguard.js";
+import {
+    netTubeConsumptionForVertex,
+    hasSheetSourceArticle,
+    hasTubeSourceArticle,
+    isJoiningArticle,
+    isSemimanufacturedArticle,
+} from "../lib/graph_utils.js";
+import {
+    computeArticleTwoDimRepVolume,
+    computeSheetConsumption,
+    computeSheetConsumptionNestedParts,
+    grossTubeConsumptionForVertex,
+    isTestReportRequiredForSheet,
+    lookUpBendRateParams,
+    sheetIdForVertex,
+    tubeForVertex,
+} from "../lib/node_utils.js";
+import { getSettingOrDefault } from "../lib/settings_table.js";
+import { computeTubeVolume, getTable } from "../lib/table_utils.js";
+import {
+    getNodeUserDataEntry,
+    hasManufacturingCostOverride,
+    isCompatibleToNodeUserDataEntry,
+} from "../lib/userdata_utils.js";
 import { assert } from "../lib/utils.js";
-import { CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
-import { computeLaserSheetCuttingCalcParams, computeNodeTimes, getFixedMultiplicity } from "./export_calc_times.js";
+import { articleKey, CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
+import {
+    computeLaserSheetCuttingCalcParams,
+    computeNodeTimes,
+    getFixedMultiplicity,
+    packagingContainerWeights,
+    packagingRow,
+} from "./export_calc_times.js";
 
 export interface Price {
     fixComponent: number;
@@ -95,6 +134,176 @@ function transportProcessCosts(vertex: kelo.Vertex, multiplicity: number,
         multiplicity * transportUnitCosts(weights, distance, option.kmKgFactor));
 }
 
+export function lookupSheetPrice(sheetId: string,
+    table: readonly Readonly<SheetPrice>[] = getTable("sheetPrice")): number {
+    const row = table.find((entry) => entry.sheetId === sheetId);
+    if (row === undefined) {
+        return kelo.throwError("lookupSheetPrice(): sheet price not available");
+    }
+    if (typeof row.pricePerSheet !== "number" || !isFinite(row.pricePerSheet)) {
+        return kelo.throwError("lookupSheetPrice(): sheet price table invalid");
+    }
+    return row.pricePerSheet;
+}
+
+// Masses in kg of the sheets consumed and of the part of them that is not
+// the nested parts.
+export function computeSheetConsumptionMasses(sheet: Readonly<Sheet>, consumption: { total: number; parts: number },
+    densities: readonly Readonly<SheetMaterialDensity>[] = getTable("sheetMaterialDensity")): { total: number; scrap: number } {
+    const density = densities.find((row) => row.sheetMaterialId === sheet.sheetMaterialId);
+    assert(density !== undefined, "Tables inconsistent");
+    assert(consumption.parts <= consumption.total, "Parts sheet consumption cannot exceed total sheet consumption");
+    const perSheet = sheet.dimX * sheet.dimY * sheet.thickness * (density as SheetMaterialDensity).density * 1e-9;
+    return { total: consumption.total * perSheet, scrap: (consumption.total - consumption.parts) * perSheet };
+}
+
+// The sheets a sheet node consumes at their price, the test report where a
+// part needs one, less what the scrap of the sheets is worth.
+export function sheetMaterialCosts(sheetVertex: kelo.Vertex): number | undefined {
+    if (kelo.node.twoDimRep(sheetVertex) === undefined) {
+        return undefined;
+    }
+    const sheetTable = getTable("sheet");
+    const sheetId = sheetIdForVertex(sheetVertex, sheetTable);
+    assert(sheetId !== undefined, "Format not found in table");
+    const sheet = sheetTable.find((row) => row.identifier === sheetId) as Readonly<Sheet>;
+    const total = computeSheetConsumption(sheetVertex, sheetTable);
+    if (total === undefined) {
+        return undefined;
+    }
+    const testReport = isTestReportRequiredForSheet(sheetVertex) ? getSettingOrDefault("sheetTestReportCosts") : 0;
+    const scrapRow = getTable("sheetMaterialScrapValue").find((row) => row.sheetMaterialId === sheet.sheetMaterialId);
+    let credit = 0;
+    if (scrapRow !== undefined) {
+        const parts = computeSheetConsumptionNestedParts(sheetVertex);
+        assert(parts !== undefined && parts <= total, "Nested parts volume cannot exceed sheet consumption");
+        credit = scrapRow.scrapValue * computeSheetConsumptionMasses(sheet, { total, parts: parts as number }).scrap;
+    }
+    return testReport + Math.max(0, total * lookupSheetPrice(sheet.identifier) - credit);
+}
+
+// Masses in kg of the bars consumed and of what of them is not the parts.
+export function computeTubeConsumptionMasses(tube: Readonly<Tube>, profileGeometry: TubeProfileGeometry,
+    consumption: { gross: number; net: number },
+    densities: readonly Readonly<TubeMaterialDensity>[] = getTable("tubeMaterialDensity")): { gross: number; scrap: number } {
+    const density = densities.find((row) => row.tubeMaterialId === tube.tubeMaterialId);
+    assert(density !== undefined, "Tables inconsistent");
+    assert(consumption.net <= consumption.gross, "Net consumption cannot exceed gross consumption: "
+        + consumption.net.toFixed(3) + " vs. " + consumption.gross.toFixed(3));
+    const perTube = computeTubeVolume(tube, profileGeometry) * (density as TubeMaterialDensity).density * 1e-9;
+    return { gross: consumption.gross * perTube, scrap: (consumption.gross - consumption.net) * perTube };
+}
+
+// The bars the tube node's cutting node uses at their price, less what the
+// offcuts are worth.
+export function tubeMaterialCosts(tubeVertex: kelo.Vertex): number | undefined {
+    const targets = kelo.graph.targets(tubeVertex);
+    assert(targets.length === 1, "Expecting exactly one target vertex for a tube node");
+    const cutting = targets[0];
+    const tube = tubeForVertex(cutting);
+    if (tube === undefined) {
+        return undefined;
+    }
+    const gross = grossTubeConsumptionForVertex(cutting, tube);
+    const priceRow = getTable("tubePrice").find((row) => row.tubeId === tube.identifier);
+    if (gross === undefined || priceRow === undefined) {
+        return undefined;
+    }
+    const scrapRow = getTable("tubeMaterialScrapValue").find((row) => row.tubeMaterialId === tube.tubeMaterialId);
+    const geometry = kelo.node.tubeProfileGeometry(cutting);
+    let credit = 0;
+    if (scrapRow !== undefined && isTubeProfileGeometry(geometry)) {
+        const net = netTubeConsumptionForVertex(cutting, tube);
+        if (net !== undefined) {
+            credit = scrapRow.scrapValue * computeTubeConsumptionMasses(tube, geometry, { gross, net }).scrap;
+        }
+    }
+    return Math.max(0, gross * priceRow.pricePerTube - credit);
+}
+
+// Containers at their price; the work of packing at the process rate.
+function packagingWsCosts(vertex: kelo.Vertex, cache?: CalcCache): Costs | undefined {
+    const rate = processRatePerSecond(kelo.node.processId(vertex));
+    if (rate === undefined) {
+        kelo.util.error("packagingWsCosts(): Rate invalid");
+        return undefined;
+    }
+    const row = packagingRow(vertex);
+    if (row === undefined) {
+        return kelo.throwError("No table entry matches unique members");
+    }
+    const weights = packagingContainerWeights(vertex);
+    if (weights === undefined) {
+        return kelo.throwError("Package calculation not possible. No packagingContainerWeights.");
+    }
+    if (weights.length === 0) {
+        kelo.util.error("packagingWsCosts(): Package calculation not possible. No packages.");
+        return undefined;
+    }
+    const times = computeNodeTimes(vertex, 1, cache);
+    return times === undefined ? undefined
+        : new Costs(row.price * weights.length, rate * times.setup, rate * times.unit);
+}
+
+// The sheet node an article is cut from: in the article itself or among
+// the nodes reaching it.
+function articleSheetVertex(article: readonly kelo.Vertex[]): kelo.Vertex | undefined {
+    if (article.length === 0) {
+        return undefined;
+    }
+    return article.concat(kelo.graph.reaching(article[0])).find((vertex) => kelo.node.workStepType(vertex) === "sheet");
+}
+
+function sheetTargetArea(sheetVertex: kelo.Vertex): number | undefined {
+    let total = 0;
+    for (const target of kelo.graph.targets(sheetVertex)) {
+        const article = kelo.graph.article(target);
+        const area = computeArticleTwoDimRepVolume(article);
+        if (area === undefined) {
+            return undefined;
+        }
+        total += area * kelo.node.multiplicity(article[0]);
+    }
+    return total;
+}
+
+// The parts cut from one sheet node share it by the area their pieces cover.
+export function computeSheetSourceShare(article: readonly kelo.Vertex[], cache?: CalcCache): number | undefined {
+    const compute = () => {
+        const sources = article.length === 0 ? [] : kelo.graph.sources(article[0]);
+        const sheetVertex = sources.length === 1
+            ? kelo.graph.article(sources[0]).find((vertex) => kelo.node.workStepType(vertex) === "sheet") : undefined;
+        if (sheetVertex === undefined) {
+            return kelo.throwError("Expecting source article");
+        }
+        const area = computeArticleTwoDimRepVolume(article);
+        if (area === undefined) {
+            return undefined;
+        }
+        const total = cache === undefined ? sheetTargetArea(sheetVertex)
+            : lookUpOrCompute(cache.sheetTargetAreaEntries, vertexKey(sheetVertex), () => sheetTargetArea(sheetVertex));
+        return total === undefined ? undefined : area * kelo.node.multiplicity(article[0]) / total;
+    };
+    return cache === undefined ? compute() : lookUpOrCompute(cache.sheetShareEntries, articleKey(article), compute);
+}
+
+export function computeTubeSourceShare(_article: readonly kelo.Vertex[]): number {
+    return 1;
+}
+
+export function computeArticleSheetConsumption(article: readonly kelo.Vertex[], cache?: CalcCache): number | undefined {
+    const sheetVertex = articleSheetVertex(article);
+    if (sheetVertex === undefined) {
+        return undefined;
+    }
+    const consumption = computeSheetConsumption(sheetVertex);
+    if (consumption === undefined || !hasSheetSourceArticle(article)) {
+        return consumption;
+    }
+    const share = computeSheetSourceShare(article, cache);
+    return share === undefined ? undefined : consumption * share;
+}
+
 function computeNodeCostsImpl(vertex: kelo.Vertex, multiplicity: number, cache?: CalcCache): Costs | undefined {
     const workStep = kelo.node.workStepType(vertex);
     const process = kelo.node.processType(vertex);
@@ -129,13 +338,28 @@ function computeNodeCostsImpl(vertex: kelo.Vertex, multiplicity: number, cache?:
         case "transform":
         case "tubeCutting":
             return genericNodeCosts(vertex, multiplicity, undefined, 0, cache);
-        case "sheet":
-        case "tube":
+        case "sheet": {
+            const override = materialCostsOverride(vertex, 1);
+            const material = override !== undefined ? override : sheetMaterialCosts(vertex);
+            if (material === undefined) {
+                kelo.util.warn("computeNodeCosts(): sheet node without nesting; the node has no costs");
+                return undefined;
+            }
+            const rate = processRatePerSecond(processId);
+            return genericNodeCosts(vertex, 1, rate === undefined ? 0 : rate, material, cache);
+        }
+        case "tube": {
+            const override = materialCostsOverride(vertex, 1);
+            const material = override !== undefined ? override : tubeMaterialCosts(vertex);
+            if (material === undefined) {
+                kelo.util.warn("computeNodeCosts(): no tube, consumption or price for the tube node; the node has no costs");
+                return undefined;
+            }
+            const rate = processRatePerSecond(processId);
+            return genericNodeCosts(vertex, 1, rate === undefined ? 0 : rate, material, cache);
+        }
         case "packaging":
-            // Their material comes from the consumption of a nesting, a tube or
-            // containers that this calculation cannot read yet.
-            kelo.util.warn("computeNodeCosts(): no material costs for work step " + workStep + "; the node has no costs");
-            return undefined;
+            return packagingWsCosts(vertex, cache);
         default:
             return undefined;
     }
@@ -244,4 +468,271 @@ export function computeScaleValues(multiplicity: number, settings: CalcSettings)
         }
     }
     return [];
+}
+
+// ---------------------------------------------------------------------------
+// Articles
+
+type Article = readonly kelo.Vertex[];
+
+const noCosts = new Costs(0, 0, 0);
+
+function hasPriceOverride(vertex: kelo.Vertex): boolean {
+    return isCompatibleToNodeUserDataEntry("userDefinedScalePrices", vertex) && hasManufacturingCostOverride(vertex);
+}
+
+function userScalePrices(vertex: kelo.Vertex): UserDefinedScalePrice[] | undefined {
+    if (!hasPriceOverride(vertex)) {
+        return undefined;
+    }
+    return getNodeUserDataEntry("userDefinedScalePrices", vertex) as UserDefinedScalePrice[];
+}
+
+// An override anywhere in what the article is made of leaves no costs to
+// tell apart from the user's price.
+function articleHasPriceOverride(article: Article): boolean {
+    return article.length > 0 && article.concat(kelo.graph.reaching(article[0])).some(hasPriceOverride);
+}
+
+function scaleCosts(costs: Costs, materialAndUnit: number, setup: number): Costs {
+    return new Costs(materialAndUnit * costs.material, setup * costs.setup, materialAndUnit * costs.unit);
+}
+
+// The sheet node an article is cut from directly, when its costs are shared
+// among the articles of the sheet.
+function sheetSourceVertex(article: Article): kelo.Vertex | undefined {
+    if (!hasSheetSourceArticle(article) || isJoiningArticle(article)) {
+        return undefined;
+    }
+    return kelo.graph.reaching(article[article.length - 1]).find((vertex) => kelo.node.workStepType(vertex) === "sheet");
+}
+
+function tubeSourceVertex(article: Article): kelo.Vertex | undefined {
+    if (!hasTubeSourceArticle(article)) {
+        return undefined;
+    }
+    const tubes = kelo.graph.reaching(article[0]).filter((vertex) => kelo.node.workStepType(vertex) === "tube");
+    assert(tubes.length === 1, "Expecting exactly one reaching tube node");
+    return tubes[0];
+}
+
+// Pieces of quantity q per piece the article's first node makes.
+function quantityFactor(article: Article, q: number): number {
+    return q / kelo.node.multiplicity(article[0]);
+}
+
+// The part of the semi-finished source's costs that q pieces of the article
+// take: sheets by the area of the pieces, tubes whole.
+export function computeSemimanufacturedShareCosts(article: Article, q: number, cache?: CalcCache): Costs | undefined {
+    const sheet = sheetSourceVertex(article);
+    if (sheet !== undefined) {
+        const share = computeSheetSourceShare(article, cache);
+        const costs = computeNodeCosts(sheet, 1, cache);
+        if (share === undefined || costs === undefined) {
+            return undefined;
+        }
+        return scaleCosts(costs, share * quantityFactor(article, q), share);
+    }
+    const tube = tubeSourceVertex(article);
+    if (tube !== undefined) {
+        const costs = computeNodeCosts(tube, 1, cache);
+        return costs === undefined ? undefined : scaleCosts(costs, quantityFactor(article, q), 1);
+    }
+    return noCosts;
+}
+
+export function computeArticleScaleCosts(article: Article, q: number, cache?: CalcCache): Costs | undefined {
+    const own = article.map((vertex) => computeNodeCosts(vertex, q, cache));
+    if (isSemimanufacturedArticle(article)) {
+        return addCosts(own);
+    }
+    return addCosts([computeSemimanufacturedShareCosts(article, q, cache)].concat(own));
+}
+
+// Walks the article and everything it is made of, each source at the
+// quantity its target needs. An article met again counts its setup once.
+function visitRecursive(article: Article, q: number, visit: (article: Article, q: number, again: boolean) => boolean): boolean {
+    const seen: { [key: string]: boolean } = {};
+    const walk = (current: Article, quantity: number): boolean => {
+        if (isSemimanufacturedArticle(current)) {
+            return true;
+        }
+        const key = vertexKey(current[0]);
+        const again = seen[key] === true;
+        seen[key] = true;
+        if (!visit(current, quantity, again)) {
+            return false;
+        }
+        const first = current[0];
+        return kelo.graph.sources(first).every((source) => {
+            const sourceArticle = kelo.graph.article(source);
+            const last = sourceArticle[sourceArticle.length - 1];
+            return walk(sourceArticle, quantity * kelo.graph.sourceMultiplicity(last, first));
+        });
+    };
+    return walk(article, q);
+}
+
+export function computeRecursiveArticleScaleCosts(article: Article, q: number, cache?: CalcCache): Costs | undefined {
+    const parts: Costs[] = [];
+    const complete = visitRecursive(article, q, (current, quantity, again) => {
+        const costs = computeArticleScaleCosts(current, quantity, cache);
+        if (costs === undefined) {
+            return false;
+        }
+        parts.push(again ? new Costs(costs.material, 0, costs.unit) : costs);
+        return true;
+    });
+    return complete ? addCosts(parts) : undefined;
+}
+
+export function computeArticleManufacturingCostsExclSurcharges(article: Article, q: number,
+    cache?: CalcCache): Costs | undefined {
+    return articleHasPriceOverride(article) ? undefined : computeArticleScaleCosts(article, q, cache);
+}
+
+export function computeArticleManufacturingPriceExclSurcharges(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return computeManufacturingPriceExclSurcharges(computeArticleManufacturingCostsExclSurcharges(article, q, cache));
+}
+
+export function computeRecursiveArticleManufacturingPriceExclSurcharges(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return articleHasPriceOverride(article) ? undefined
+        : computeManufacturingPriceExclSurcharges(computeRecursiveArticleScaleCosts(article, q, cache));
+}
+
+// The user's price where the node has one (the production and material
+// surcharges do not apply to it), else its costs with the surcharges.
+function nodePriceInclSurcharges(vertex: kelo.Vertex, q: number, cache?: CalcCache): Price | undefined {
+    const prices = userScalePrices(vertex);
+    if (prices !== undefined) {
+        return userDefinedScalePrice(prices, q);
+    }
+    const costs = computeNodeCosts(vertex, q, cache);
+    return costs === undefined ? undefined : applySurcharges(costs);
+}
+
+function addPrices(prices: readonly (Price | undefined)[]): Price | undefined {
+    let fix = 0;
+    let variable = 0;
+    for (const price of prices) {
+        if (price === undefined) {
+            return undefined;
+        }
+        fix += price.fixComponent;
+        variable += price.varComponent;
+    }
+    return { fixComponent: fix, varComponent: variable };
+}
+
+function semimanufacturedSharePrice(article: Article, q: number, cache?: CalcCache): Price | undefined {
+    const sheet = sheetSourceVertex(article);
+    if (sheet !== undefined) {
+        const share = computeSheetSourceShare(article, cache);
+        if (share === undefined) {
+            return undefined;
+        }
+        if (hasPriceOverride(sheet)) {
+            const price = nodePriceInclSurcharges(sheet, 1, cache);
+            return price === undefined ? undefined
+                : { fixComponent: share * price.fixComponent, varComponent: share * price.varComponent };
+        }
+        const costs = computeSemimanufacturedShareCosts(article, q, cache);
+        return costs === undefined ? undefined : applySurcharges(costs);
+    }
+    const tube = tubeSourceVertex(article);
+    if (tube !== undefined) {
+        const price = nodePriceInclSurcharges(tube, 1, cache);
+        return price === undefined ? undefined
+            : { fixComponent: price.fixComponent, varComponent: quantityFactor(article, q) * price.varComponent };
+    }
+    return { fixComponent: 0, varComponent: 0 };
+}
+
+function articlePriceInclSurcharges(article: Article, q: number, cache?: CalcCache): Price | undefined {
+    const own = article.map((vertex) => nodePriceInclSurcharges(vertex, q, cache));
+    if (isSemimanufacturedArticle(article)) {
+        return addPrices(own);
+    }
+    return addPrices([semimanufacturedSharePrice(article, q, cache)].concat(own));
+}
+
+function recursiveArticlePriceInclSurcharges(article: Article, q: number, cache?: CalcCache): Price | undefined {
+    const parts: Price[] = [];
+    const complete = visitRecursive(article, q, (current, quantity, again) => {
+        const price = articlePriceInclSurcharges(current, quantity, cache);
+        if (price === undefined) {
+            return false;
+        }
+        parts.push(again ? { fixComponent: 0, varComponent: price.varComponent } : price);
+        return true;
+    });
+    return complete ? addPrices(parts) : undefined;
+}
+
+function priceSum(price: Price | undefined): number | undefined {
+    return price === undefined ? undefined : price.fixComponent + price.varComponent;
+}
+
+export function computeNodeManufacturingPriceInclSurcharges(vertex: kelo.Vertex, q: number,
+    cache?: CalcCache): number | undefined {
+    return priceSum(nodePriceInclSurcharges(vertex, q, cache));
+}
+
+export function computeArticleManufacturingPriceInclSurcharges(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return priceSum(articlePriceInclSurcharges(article, q, cache));
+}
+
+export function computeRecursiveArticleManufacturingPriceInclSurcharges(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return priceSum(recursiveArticlePriceInclSurcharges(article, q, cache));
+}
+
+function sellingPrice(price: Price | undefined, q: number): number | undefined {
+    return price === undefined ? undefined : roundSellingPrice(priceSum(applyGlobalSurcharges(price)) as number, q);
+}
+
+export function articleSellingPriceWithSemimanufacturedShare(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return sellingPrice(articlePriceInclSurcharges(article, q, cache), q);
+}
+
+export function computeRecursiveArticleScaleSellingPrice(article: Article, q: number,
+    cache?: CalcCache): number | undefined {
+    return sellingPrice(recursiveArticlePriceInclSurcharges(article, q, cache), q);
+}
+
+// The order's price: every article that is not a sheet or a tube, at the
+// quantity ordered; absent as soon as one article has no price.
+export function computeProjectSellingPrice(cache?: CalcCache): number | undefined {
+    let sum = 0;
+    for (const article of kelo.graph.articles()) {
+        if (article.length === 0 || isSemimanufacturedArticle(article)) {
+            continue;
+        }
+        const price = articleSellingPriceWithSemimanufacturedShare(article, getFixedMultiplicity(article[0]), cache);
+        if (price === undefined) {
+            return undefined;
+        }
+        sum += price;
+    }
+    return sum;
+}
+
+// The selling price of costs with every surcharge, the global one last.
+function sellingPriceInclGlobalSurcharges(costs: Costs | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return costs === undefined ? undefined : priceSum(applyGlobalSurcharges(applySurcharges(costs, table), table));
+}
+
+export function shopOnlyComputeSellingPriceInclGlobalSurcharges(costs: Costs | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return sellingPriceInclGlobalSurcharges(costs, table);
+}
+
+export function erpExportOnlyComputeSellingPriceInclGlobalSurcharges(costs: Costs | undefined,
+    table: readonly Readonly<Surcharge>[] = getTable("surcharge")): number | undefined {
+    return sellingPriceInclGlobalSurcharges(costs, table);
 }

@@ -4,20 +4,40 @@ import {
     LaserSheetCuttingCalcParams,
 } from "../lib/calc_laser_sheet_cutting.js";
 import { Times } from "../lib/calc_times.js";
-import type { BendTime, ProcessHandlingTime } from "../lib/generated/typeguard.js";
+import { computeTappingUnitTimePerPiece } from "../lib/calc_times_tapping.js";
+import { computeTubeCuttingUnitTimePerPiece, TubeCuttingCalcParams } from "../lib/calc_times_tube_cutting.js";
+import type {
+    BendTime,
+    Packaging,
+    ProcessHandlingTime,
+    Segment,
+    TubeCuttingProcessMapping,
+} from "../lib/generated/typeguard.js";
 import {
+    computeCompleteSingleSheetMass,
     computeDieSharingPartitions,
     computeNodeMass,
     engravingSegmentsForVertex,
     getAssociatedSheetMaterialId,
+    grossTubeConsumptionForVertex,
     lookUpBendTimeParams,
     mappedSheetCuttingMaterialId,
     nodeLaserSheetCuttingGasId,
     sheetBendingWsNumBendLines,
+    sheetNestingMultiplicities,
+    tubeForVertex,
 } from "../lib/node_utils.js";
-import { getTable, lookUpProcessSetupTimeFallBack, lookUpProcessUnitTimeFallBack } from "../lib/table_utils.js";
+import { getSettingOrDefault } from "../lib/settings_table.js";
+import { tubeCuttingLayerNumbers } from "../lib/tubecutting_util.js";
+import { isTappingDataEntry } from "../lib/userdata_config.js";
+import {
+    getTable,
+    lookUpAutomaticDeburringParams,
+    lookUpProcessSetupTimeFallBack,
+    lookUpProcessUnitTimeFallBack,
+} from "../lib/table_utils.js";
 import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
-import { assert, getRowForThreshold } from "../lib/utils.js";
+import { assert, bbDimensionX, bbDimensionY, getRowForThreshold } from "../lib/utils.js";
 import { CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
 
 export function getFixedMultiplicity(vertex: kelo.Vertex): number {
@@ -31,20 +51,6 @@ function userNumber(name: "setupTime" | "unitTimePerPiece", vertex: kelo.Vertex)
     }
     const value = getNodeUserDataEntry(name, vertex);
     return typeof value === "number" && isFinite(value) ? value : undefined;
-}
-
-// The sheets a sheet node is cut from, one multiplicity per nesting layout; none
-// while the node has no nesting.
-function sheetNestingMultiplicities(vertex: kelo.Vertex): number[] {
-    const nest2 = (kelo.cam as { nest2?: { nestingDescriptors?: unknown; nestingMultiplicity?: unknown } }).nest2;
-    const twoDimRep = kelo.node.twoDimRep(vertex);
-    if (nest2 === undefined || twoDimRep === undefined || typeof nest2.nestingDescriptors !== "function"
-        || typeof nest2.nestingMultiplicity !== "function") {
-        return [];
-    }
-    const descriptors = (nest2.nestingDescriptors as (rep: object) => number[])(twoDimRep);
-    return descriptors.map((descriptor) =>
-        (nest2.nestingMultiplicity as (rep: object, descriptor: number) => number)(twoDimRep, descriptor));
 }
 
 function sheetCount(vertex: kelo.Vertex): number {
@@ -73,12 +79,7 @@ export function computeNodeHandlingTime(vertex: kelo.Vertex, multiplicity?: numb
     if (isSheet) {
         assert(multiplicity === undefined || multiplicity === 1, "Expecting multiplicity 1 for sheet node");
         count = sheetCount(vertex);
-        if (count > 0) {
-            // The mass of a whole sheet needs the sheet format of the nesting.
-            kelo.util.warn("computeNodeHandlingTime(): no sheet format for the nested sheet node");
-            return undefined;
-        }
-        mass = 0;
+        mass = computeCompleteSingleSheetMass(vertex);
     } else {
         count = multiplicity === undefined ? getFixedMultiplicity(vertex) : multiplicity;
         const nodeMass = computeNodeMass(vertex);
@@ -155,15 +156,218 @@ export function computeDieBendingSetupTime(vertex: kelo.Vertex, cache?: CalcCach
     return Math.max.apply(null, setups) / members.length;
 }
 
-// Processes whose unit time follows formulas of their own, not yet calculated
-// here: their nodes have no times rather than a made-up one.
-const processesWithOwnFormula: readonly string[] = [
-    "automaticMechanicalDeburring",
-    "manualMechanicalDeburring",
-    "userDefinedThreading",
-    "userDefinedCountersinking",
-    "sheetTapping",
-];
+// ---------------------------------------------------------------------------
+// Deburring, threading, countersinking, tapping
+
+function processSetupTime(processId: string): number {
+    return lookUpProcessSetupTimeFallBack(processId);
+}
+
+function extents(twoDimRep: kelo.TwoDimRepresentation): { x: number; y: number } {
+    const box = kelo.cam.util.boundingBox2(twoDimRep);
+    return { x: bbDimensionX(box), y: bbDimensionY(box) };
+}
+
+// The feed length of a batch of m parts through the deburring machine: as
+// many side by side across its width as fit, in the way that fills more of it.
+export function computeAutomaticMechanicalDeburringLength(twoDimRep: kelo.TwoDimRepresentation, multiplicity: number,
+    sheetMaterialId: string): number {
+    const params = lookUpAutomaticDeburringParams(sheetMaterialId);
+    const { x, y } = extents(twoDimRep);
+    const width = Math.max(params.maxDimY, Math.min(x, y));
+    if (width > params.maxDimY) {
+        kelo.util.warn("computeAutomaticMechanicalDeburringLength(): Part exceeds machine dimensions.  "
+            + "Increasing machine machine's dimY.");
+    }
+    const countX = Math.min(multiplicity, Math.floor(width / x));
+    const countY = Math.min(multiplicity, Math.floor(width / y));
+    assert(countX > 0 || countY > 0, "Expecting at least one part across the machine");
+    return countX * x > countY * y ? Math.ceil(multiplicity / countX) * y : Math.ceil(multiplicity / countY) * x;
+}
+
+export function computeAutomaticMechanicalDeburringTimes(twoDimRep: kelo.TwoDimRepresentation, deburrDoubleSided: boolean,
+    multiplicity: number, sheetMaterialId: string, processId: string): Times {
+    const params = lookUpAutomaticDeburringParams(sheetMaterialId);
+    const length = computeAutomaticMechanicalDeburringLength(twoDimRep, multiplicity, sheetMaterialId);
+    const sides = deburrDoubleSided ? 2 : 1;
+    const unit = sides * (multiplicity * params.unitTimeBase * 60 + length / (params.speed * 1000 / 60));
+    return new Times(processSetupTime(processId), unit);
+}
+
+function contourLength(twoDimRep: kelo.TwoDimRepresentation): number {
+    return kelo.cam.util.extractInnerOuterPolygons(twoDimRep).reduce((length, iop) => {
+        const polygons = [kelo.geo.util.outerPolygon(iop)].concat(kelo.geo.util.innerPolygons(iop));
+        return polygons.reduce((sum, polygon) => sum + kelo.geo.util.circumference(polygon), length);
+    }, 0);
+}
+
+export function computeManualMechanicalDeburringTimes(twoDimRep: kelo.TwoDimRepresentation, deburrDoubleSided: boolean,
+    multiplicity: number, processId: string): Times {
+    const sides = deburrDoubleSided ? 2 : 1;
+    const speed = getSettingOrDefault("manualMechanicalDeburringSpeed") * 1000 / 60;
+    return new Times(processSetupTime(processId), multiplicity * sides * contourLength(twoDimRep) / speed);
+}
+
+// A deburred part is the flat part of its article.
+function articleTwoDimRep(vertex: kelo.Vertex): kelo.TwoDimRepresentation | undefined {
+    const own = kelo.node.twoDimRep(vertex);
+    if (own !== undefined) {
+        return own;
+    }
+    for (const node of kelo.graph.article(vertex)) {
+        const twoDimRep = kelo.node.twoDimRep(node);
+        if (twoDimRep !== undefined) {
+            return twoDimRep;
+        }
+    }
+    return undefined;
+}
+
+function userEntry(name: "deburrDoubleSided" | "numThreads" | "numCountersinks" | "sheetTappingData",
+    vertex: kelo.Vertex): unknown {
+    return isCompatibleToNodeUserDataEntry(name, vertex) ? getNodeUserDataEntry(name, vertex) : undefined;
+}
+
+// Threads and countersinks take the fallback time of the process of their
+// type, per thread or countersink.
+function perFeatureTime(vertex: kelo.Vertex, entry: "numThreads" | "numCountersinks"): number {
+    const type = kelo.node.processType(vertex);
+    const process = getTable("process").find((row) => row.type === type);
+    if (process === undefined) {
+        return 0;
+    }
+    const count = userEntry(entry, vertex);
+    return lookUpProcessUnitTimeFallBack(process.identifier) * (typeof count === "number" ? count : 0);
+}
+
+function sheetTappingTimePerPiece(vertex: kelo.Vertex): number | undefined {
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (thickness === undefined) {
+        return undefined;
+    }
+    const data = userEntry("sheetTappingData", vertex);
+    const entries = Array.isArray(data) ? data.filter(isTappingDataEntry) : [];
+    return computeTappingUnitTimePerPiece({
+        tappingData: entries.map((entry) => ({ screwThreadId: entry.screwThread.identifier, depth: thickness })),
+        processId: kelo.node.processId(vertex),
+    });
+}
+
+// The batch time of a user-defined deburring, threading, countersinking,
+// grinding or tapping step; undefined for other processes.
+function userDefinedProcessUnitTime(vertex: kelo.Vertex, multiplicity: number): number | undefined | null {
+    const process = kelo.node.processType(vertex);
+    const processId = kelo.node.processId(vertex);
+    const doubleSided = userEntry("deburrDoubleSided", vertex) === true;
+    switch (process) {
+        case "automaticMechanicalDeburring": {
+            const twoDimRep = articleTwoDimRep(vertex);
+            return twoDimRep === undefined ? undefined
+                : computeAutomaticMechanicalDeburringTimes(twoDimRep, doubleSided, multiplicity,
+                    getAssociatedSheetMaterialId(vertex), processId).unit;
+        }
+        case "manualMechanicalDeburring": {
+            const twoDimRep = articleTwoDimRep(vertex);
+            return twoDimRep === undefined ? undefined
+                : computeManualMechanicalDeburringTimes(twoDimRep, doubleSided, multiplicity, processId).unit;
+        }
+        case "userDefinedThreading":
+            return multiplicity * perFeatureTime(vertex, "numThreads");
+        case "userDefinedCountersinking":
+            return multiplicity * perFeatureTime(vertex, "numCountersinks");
+        case "slideGrinding":
+            return multiplicity * lookUpProcessUnitTimeFallBack(processId);
+        case "sheetTapping": {
+            const perPiece = sheetTappingTimePerPiece(vertex);
+            return perPiece === undefined ? undefined : multiplicity * perPiece;
+        }
+        default:
+            return null;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Packaging, tubes
+
+interface PackagingNode {
+    packagingContainerWeights?(vertex: kelo.Vertex): number[] | undefined;
+}
+
+export function packagingContainerWeights(vertex: kelo.Vertex): number[] | undefined {
+    const reader = (kelo.node as unknown as PackagingNode).packagingContainerWeights;
+    return reader === undefined ? undefined : reader(vertex);
+}
+
+export function packagingRow(vertex: kelo.Vertex): Readonly<Packaging> | undefined {
+    const entry = isCompatibleToNodeUserDataEntry("packaging", vertex) ? getNodeUserDataEntry("packaging", vertex)
+                                                                        : undefined;
+    const identifier = entry !== null && typeof entry === "object" ? (entry as { identifier?: unknown }).identifier
+                                                                   : undefined;
+    return getTable("packaging").find((row) => row.identifier === identifier);
+}
+
+// Containers are set up (tr) and packed (tep), and every article piece put
+// in (tea); table times are minutes.
+export function packagingWsTimes(vertex: kelo.Vertex): Times {
+    const weights = packagingContainerWeights(vertex);
+    assert(weights !== undefined, "Missing packaging weights");
+    const containers = (weights as number[]).length;
+    const articles = kelo.graph.sources(vertex).reduce((sum, source) => sum + kelo.node.multiplicity(source), 0);
+    assert(articles > 0, "Expecting packaged pieces");
+    const row = packagingRow(vertex) as { [key: string]: unknown } | undefined;
+    const minutes = (key: "tep" | "tea" | "tr") => {
+        const value = row === undefined ? undefined : row[key];
+        assert(typeof value === "number", "Key \"" + key + "\" missing.");
+        return (value as number) * 60;
+    };
+    return new Times(containers * minutes("tr"), containers * minutes("tep") + articles * minutes("tea"));
+}
+
+export function computeTubeCuttingCalcParams(vertex: kelo.Vertex): TubeCuttingCalcParams | undefined {
+    const layered = kelo.node.layered(vertex);
+    assert(layered !== undefined, "Expecting valid layered for node of type tubeCutting");
+    const cuttingPaths: Segment[][] = [];
+    for (const number of [tubeCuttingLayerNumbers.cuttingOuterContour, tubeCuttingLayerNumbers.cuttingInnerContour]) {
+        const descriptor = kelo.geo.util.layerDescriptorWithNumber(layered as kelo.Layered, number);
+        if (descriptor !== undefined) {
+            cuttingPaths.push(...kelo.geo.util.layerPaths(layered as kelo.Layered, descriptor));
+        }
+    }
+    const tube = tubeForVertex(vertex);
+    if (tube === undefined) {
+        return undefined;
+    }
+    const processId = kelo.node.processId(vertex);
+    const mapping = getTable("tubeCuttingProcessMapping").find((row) => row.tubeMaterialId === tube.tubeMaterialId
+        && row.processId === processId);
+    assert(mapping !== undefined, "Expecting valid TubeCuttingProcessMapping at this point");
+    const thickness = kelo.node.sheetThickness(vertex);
+    assert(thickness !== undefined, "Expecting valid sheet thickness for node of type tube cutting");
+    return { cuttingPaths, engravingPaths: [], thickness: thickness as number,
+        tubeCuttingProcessId: (mapping as TubeCuttingProcessMapping).tubeCuttingProcessId };
+}
+
+function tubeCuttingTimePerPiece(vertex: kelo.Vertex): number | undefined {
+    const params = computeTubeCuttingCalcParams(vertex);
+    return params === undefined ? undefined : computeTubeCuttingUnitTimePerPiece(params);
+}
+
+// Every bar begun is handled whole.
+function tubeUnitTime(vertex: kelo.Vertex): number | undefined {
+    const perTube = lookUpProcessUnitTimeFallBack(kelo.node.processId(vertex));
+    if (perTube === 0) {
+        return 0;
+    }
+    const cutting = kelo.graph.reachable(vertex).filter((node) => kelo.node.workStepType(node) === "tubeCutting");
+    assert(cutting.length === 1, "Expecting one reachable tube cutting vertex");
+    const gross = grossTubeConsumptionForVertex(cutting[0]);
+    if (gross === undefined) {
+        return undefined;
+    }
+    const tubes = Math.ceil(gross);
+    assert(tubes >= 1, "Expecting at least one tube to be required");
+    return tubes * perTube;
+}
 
 // The work step's own unit time of all pieces; absent where it cannot be told.
 function ownUnitTime(vertex: kelo.Vertex, multiplicity: number): number | undefined {
@@ -179,10 +383,17 @@ function ownUnitTime(vertex: kelo.Vertex, multiplicity: number): number | undefi
     if (workStep === "sheet") {
         return sheetCount(vertex) * lookUpProcessUnitTimeFallBack(processId);
     }
-    if (workStep === "tubeCutting" || workStep === "tube" || workStep === "packaging"
-        || (workStep === "userDefined" && processesWithOwnFormula.indexOf(process) >= 0)) {
-        kelo.util.warn("computeNodeTimes(): no time calculation for work step " + workStep + " and process " + process);
-        return undefined;
+    if (workStep === "tube") {
+        return tubeUnitTime(vertex);
+    }
+    if (workStep === "packaging") {
+        return packagingWsTimes(vertex).unit;
+    }
+    if (workStep === "userDefined") {
+        const own = userDefinedProcessUnitTime(vertex, multiplicity);
+        if (own !== null) {
+            return own;
+        }
     }
     return lookUpProcessUnitTimeFallBack(processId) * multiplicity;
 }
@@ -201,17 +412,25 @@ function computeNodeTimesImpl(vertex: kelo.Vertex, multiplicity: number, cache?:
         if (h === undefined) {
             return undefined;
         }
-        const own = kelo.node.workStepType(vertex) === "sheetBending" && kelo.node.processType(vertex) === "dieBending"
+        const workStep = kelo.node.workStepType(vertex);
+        const own = workStep === "sheetBending" && kelo.node.processType(vertex) === "dieBending"
             ? computeDieBendingSetupTime(vertex, cache)
-            : lookUpProcessSetupTimeFallBack(kelo.node.processId(vertex));
+            : workStep === "packaging" ? packagingWsTimes(vertex).setup
+                                       : lookUpProcessSetupTimeFallBack(kelo.node.processId(vertex));
         setup = h.setup + own;
+    }
+    // A tube cut that cannot be timed leaves the node without times, whatever
+    // the user set.
+    const tubeCutting = kelo.node.workStepType(vertex) === "tubeCutting" ? tubeCuttingTimePerPiece(vertex) : null;
+    if (tubeCutting === undefined) {
+        return undefined;
     }
     const perPiece = userNumber("unitTimePerPiece", vertex);
     let unit: number;
     if (perPiece !== undefined) {
         unit = multiplicity * perPiece;
     } else {
-        const own = ownUnitTime(vertex, multiplicity);
+        const own = tubeCutting !== null ? multiplicity * tubeCutting : ownUnitTime(vertex, multiplicity);
         const h = handlingTime();
         if (own === undefined || h === undefined) {
             return undefined;

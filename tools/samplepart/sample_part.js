@@ -2,9 +2,9 @@
 // writes it as a STEP model, adds that to an empty job as a user would, and
 // reports what the built-in default tables make of it: the process of every
 // node, the thickness, the bends, the size of the flat part, and the times and
-// costs of every node.
+// costs of every node, and the price of the job.
 import { computeNodeTimes } from "qrc:/js/src/export_calc_times.js";
-import { computeNodeCosts } from "qrc:/js/src/export_calc_costs.js";
+import { computeNodeCosts, computeProjectSellingPrice } from "qrc:/js/src/export_calc_costs.js";
 import { createCalcCache } from "qrc:/js/src/export_calc_cache.js";
 
 function point(x, y) {
@@ -92,5 +92,7 @@ export function run() {
         lines.push(text);
     }
     lines.push("bends: " + bends);
+    const price = computeProjectSellingPrice(cache);
+    lines.push("price: " + money(price));
     return lines.join("\n");
 }

@@ -1,0 +1,160 @@
+// Pricing a job of 10, 50 and 200 flat laser parts plus one joining (the
+// rivnut support assembly): the times and costs of every node and the order's
+// price, with a fresh calculation cache each time, measured inside the
+// program on a job built once per size. Reports the time per node as well,
+// which should stay about the same as the job grows. Skipped without the
+// fixtures.
+#include <kelo/testing/fixtures.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int repetitions = 5;
+
+// Builds the job, then prices it again and again; answers the milliseconds of
+// every pricing and the node count.
+constexpr const char* pricingModule = R"(
+import { computeNodeTimes } from 'qrc:/js/src/export_calc_times.js';
+import { computeNodeCosts, computeProjectSellingPrice } from 'qrc:/js/src/export_calc_costs.js';
+import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';
+export function run() {
+  var a = kelo.sharedData.positionalArguments(), count = Number(a[2]), data = kelo.io.fs.readFile(a[0]);
+  var inputs = [{ type: 'assembly', content: { data: kelo.io.fs.readFile(a[1]), id: a[1] } }];
+  for (var i = 0; i < count; ++i) {
+    inputs.push({ type: 'assembly', content: { data: data, id: a[0] + i } });
+  }
+  kelo.graphManipulator.add(inputs);
+  var vertices = kelo.graph.vertices(), times = [], priced = 0;
+  for (var r = 0; r < Number(a[3]); ++r) {
+    var start = Date.now(), cache = createCalcCache();
+    priced = 0;
+    vertices.forEach(function (v) {
+      var t = computeNodeTimes(v, undefined, cache), c = computeNodeCosts(v, undefined, cache);
+      if (t !== undefined && c !== undefined) { ++priced; }
+    });
+    computeProjectSellingPrice(cache);
+    times.push(Date.now() - start);
+  }
+  return { nodes: vertices.length, priced: priced, times: times };
+}
+)";
+
+class Home {
+public:
+    Home()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-pricing-bench-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(m_path / "scripts");
+        std::ofstream(m_path / "scripts" / "pricing.js") << pricingModule;
+        ::setenv("HOME", m_path.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    Home(const Home&) = delete;
+    Home& operator=(const Home&) = delete;
+    ~Home() { std::filesystem::remove_all(m_path); }
+
+    std::string scripts() const { return (m_path / "scripts").string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The program's printed answer, its standard error discarded.
+std::string runProgram(const std::vector<std::string>& arguments)
+{
+    std::string program = KELOCLI_PATH;
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv { program.data() };
+    for (std::string& argument : copies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    int fds[2] = { -1, -1 };
+    if (::pipe(fds) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string text;
+    std::array<char, 4096> buffer {};
+    ssize_t got = 0;
+    while ((got = ::read(fds[0], buffer.data(), buffer.size())) > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    if (spawned == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    return text;
+}
+
+void BM_PriceJobOfFlatParts(benchmark::State& state)
+{
+    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
+    const auto assembly = kelo::testing::fixturePath("step/asm_support_rivnuts.step");
+    if (plate.empty() || assembly.empty()) {
+        state.SkipWithError("fixtures not found (../shared/fixtures)");
+        return;
+    }
+    const Home home;
+    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "pricing.js", "--function", "run",
+        plate.string(), assembly.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    const QJsonObject result = answer.value("return").toObject();
+    const QJsonArray times = result.value("times").toArray();
+    if (answer.value("type").toString() != "Success" || times.size() != repetitions) {
+        state.SkipWithError(("the pricing run failed: " + out).c_str());
+        return;
+    }
+    const double nodes = result.value("nodes").toDouble();
+    double total = 0;
+    int index = 0;
+    for (auto _ : state) {
+        const double seconds = times.at(index++ % repetitions).toDouble() / 1000.0;
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["nodes"] = nodes;
+    state.counters["priced"] = result.value("priced").toDouble();
+    state.counters["ms_per_node"] = 1000.0 * total / static_cast<double>(index) / nodes;
+}
+BENCHMARK(BM_PriceJobOfFlatParts)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(repetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,165 @@
+// The nesting service: one flat part, as DXF text or as outline, placed as
+// often as it fits into a target outline.
+
+import type { CamNestorInput, Segment } from "../../lib/generated/typeguard.js";
+import { isSegment } from "../../lib/generated/typeguard.js";
+import { getFutureResult } from "../../lib/future.js";
+import { assert, bbDimensionX, bbDimensionY, isArray, isInstanceOf, isNumber, isString } from "../../lib/utils.js";
+import { externalIopToIop, isExternalIop } from "./common_dto.js";
+import type { NestorInput, NestorInputPart, NestorResult } from "./nestor_dto.js";
+
+function isNestorInputPart(value: unknown): value is NestorInputPart {
+    return (
+        isInstanceOf<{ tag: "dxf"; dxfContent: string }>(value, {
+            tag: (tag: unknown) => tag === "dxf",
+            dxfContent: isString,
+        }) ||
+        isInstanceOf<{ tag: "iop"; iop: unknown }>(value, {
+            tag: (tag: unknown) => tag === "iop",
+            iop: isExternalIop,
+        })
+    );
+}
+
+export function isNestorInput(arg: unknown): arg is NestorInput {
+    return isInstanceOf<NestorInput>(arg, {
+        part: isNestorInputPart,
+        targetBoundary: (value: unknown) => isArray<Segment>(value, isSegment),
+        fixedRotations: (value: unknown) => isArray(value, isNumber),
+        nestingDistance: isNumber,
+        timeout: isNumber,
+    });
+}
+
+// The part as one inner/outer polygon; undefined when it is not exactly one.
+export function inputToIop(part: NestorInputPart): kelo.InnerOuterPolygon | undefined {
+    if (part.tag === "iop") {
+        return externalIopToIop(part.iop);
+    }
+    const layered = kelo.geo.util.createLayered(kelo.util.stringToArrayBuffer(part.dxfContent));
+    if (layered === undefined) {
+        return undefined;
+    }
+    const descriptors = kelo.geo.util.layers(layered).map((layer) => layer.descriptor);
+    const converted = kelo.cam.util.twoDimRepFromLayered(layered, descriptors, [], 0.001);
+    if (converted.type !== "success" || !("twoDimRep" in converted.content)) {
+        return undefined;
+    }
+    const iops = kelo.cam.util.extractInnerOuterPolygons(converted.content.twoDimRep);
+    return iops.length === 1 ? iops[0] : undefined;
+}
+
+// Width and height of a box; with rotation allowed the larger side first.
+function boxSides(box: import("../../lib/generated/typeguard.js").Box2, rotated: boolean): [number, number] {
+    const x = bbDimensionX(box);
+    const y = bbDimensionY(box);
+    return rotated ? [Math.max(x, y), Math.min(x, y)] : [x, y];
+}
+
+interface NestingCounts {
+    minCount: number;
+    maxCount: number;
+}
+
+// The counts that bound the nesting: a grid of bounding boxes fits for sure,
+// and no more parts than the areas allow can fit.
+function computeNestingCounts(
+    part: kelo.InnerOuterPolygon,
+    target: kelo.Polygon,
+    rotated: boolean,
+): NestingCounts | undefined {
+    const [partWidth, partHeight] = boxSides(kelo.geo.util.boundingBox2d(part), rotated);
+    const [targetWidth, targetHeight] = boxSides(kelo.geo.util.boundingBox2d(target), rotated);
+    if (!(partWidth > 0) || !(partHeight > 0)) {
+        return undefined;
+    }
+    const partArea = kelo.geo.util.volume(part);
+    if (!(partArea > 0)) {
+        return undefined;
+    }
+    return {
+        minCount: Math.floor(targetWidth / partWidth) * Math.floor(targetHeight / partHeight),
+        maxCount: Math.floor(kelo.geo.util.volume(target) / partArea),
+    };
+}
+
+export function computeNestorData(input: NestorInput): NestorResult {
+    const invalid: NestorResult = { tag: "error", errorType: "inputInvalid" };
+    const part = inputToIop(input.part);
+    if (part === undefined) {
+        return invalid;
+    }
+    const targetIop = kelo.geo.util.createIop(input.targetBoundary);
+    if (targetIop === undefined) {
+        return invalid;
+    }
+    const target = kelo.geo.util.outerPolygon(targetIop);
+    const counts = computeNestingCounts(part, target, input.fixedRotations.length > 0);
+    if (counts === undefined) {
+        return invalid;
+    }
+    assert(
+        counts.minCount <= counts.maxCount,
+        "Expecting minCount <= maxCount; minCount = " + counts.minCount + "; maxCount = " + counts.maxCount,
+    );
+    const nestorInput: CamNestorInput = {
+        parts: [
+            {
+                iop: part,
+                minCount: counts.minCount,
+                maxCount: counts.maxCount,
+                fixedRotations: input.fixedRotations,
+            },
+        ],
+        targetBoundary: target,
+        nestingDistance: input.nestingDistance,
+    };
+    const future = kelo.cam.nest2.asyncNest(nestorInput, { timeout: 1000 * input.timeout, numRelevantNestings: 1 });
+    const nested = getFutureResult<kelo.TwoDimRepresentation | undefined>(future);
+    if (nested === undefined) {
+        return { tag: "error", errorType: "nestingFailed" };
+    }
+    assert(kelo.cam.nest2.partDescriptors(nested).length === 1, "Expecting exactly one part");
+    const partArea = kelo.geo.util.volume(part);
+    const candidates = kelo.cam.nest2.nestingDescriptors(nested).map((descriptor, index) => {
+        const placed = kelo.cam.nest2.nesting(nested, descriptor);
+        const scrap =
+            kelo.geo.util.volume(kelo.cam.nest2.nestingTargetBoundary(nested, descriptor)) - placed.length * partArea;
+        assert(scrap >= 0, "Scrap invalid: " + scrap);
+        return { descriptor: descriptor, placed: placed, scrap: scrap, index: index };
+    });
+    if (candidates.length === 0) {
+        return { tag: "error", errorType: "nestingFailed" };
+    }
+    // Least scrap first; equal scrap keeps the nesting's own order.
+    candidates.sort((lhs, rhs) => lhs.scrap - rhs.scrap || lhs.index - rhs.index);
+    const chosen = candidates[0];
+    let scene = kelo.geo.util.createScene({
+        material: "",
+        thickness: 0,
+        identifier: "",
+        comment: "",
+        globalMaterial: "",
+    });
+    scene = kelo.geo.util.addPolygonsToScene(scene, [target], {
+        strokeWidth: 1,
+        strokeColor: "blue",
+        fillColor: { entries: [0, 0, 1, 0.05] },
+    });
+    scene = kelo.cam.nest2.addNestingToScene(scene, nested, chosen.descriptor, {
+        strokeWidth: 1,
+        strokeColor: "closedContour",
+    });
+    return {
+        tag: "success",
+        transformations: chosen.placed.map((instance) => instance.transformation),
+        svg: kelo.util.arrayBufferToString(kelo.geo.util.renderScene(scene, "svg", {})),
+    };
+}
+
+export function run(input: unknown): NestorResult {
+    if (!isNestorInput(input)) {
+        return { tag: "error", errorType: "inputInvalid" };
+    }
+    return computeNestorData(input);
+}
