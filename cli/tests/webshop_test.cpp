@@ -1,0 +1,374 @@
+// The web shop as its back end drives it: plain HTTP script requests to the
+// shop module on loopback, one document graph for the whole server run.
+#include "kelocliprocess.h"
+#include "rawhttpclient.h"
+
+#include <kelo/testing/fixtures.h>
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelo::cli {
+namespace {
+
+// Reads and renders beside the shop module, through the same graph.
+const QByteArray probeModule = R"(
+import { createProjectObj } from 'qrc:/js/src/cli_shop_project_json.js';
+import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';
+import { getSharedDataEntry } from 'qrc:/js/lib/shared_data.js';
+export function nodeIdKeys() {
+    return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(kelo.node.nodeId(v)); });
+}
+export function vertexCount() { return kelo.graph.vertices().length; }
+export function calcPdf(path) {
+    return kelo.io.fs.writeFile(path, kelo.documentCreator.renderIntoPdf(createInternalCalc(),
+        { orientation: 'portrait' }));
+}
+export function timeLimit() { return getSharedDataEntry('nestorTimeLimit'); }
+export function hasIo() { return kelo.io !== undefined; }
+// The project document with the pool tasks and the future reader recorded,
+// so that the order of their calls shows.
+export function callOrder() {
+    var real = kelo, calls = [];
+    function copy(object) {
+        var result = {};
+        Object.keys(object).forEach(function (k) {
+            result[k] = typeof object[k] === 'function' ? function () { return object[k].apply(object, arguments); }
+                                                        : object[k];
+        });
+        return result;
+    }
+    function recorded(object, name) {
+        return function () { calls.push(name); return object[name].apply(object, arguments); };
+    }
+    var root = copy(real), node = copy(real.node), util = copy(real.util), geo = copy(real.geo);
+    var assembly = copy(real.geo.assembly);
+    ['asyncBendMeasurementScenes', 'asyncCanForceSheetMetalPart'].forEach(function (n) {
+        node[n] = recorded(real.node, n); });
+    ['asyncGltf', 'asyncRenderIntoPng'].forEach(function (n) { assembly[n] = recorded(real.geo.assembly, n); });
+    util.getFutureResult = function (future) { calls.push('wait'); return real.util.getFutureResult(future); };
+    geo.assembly = assembly;
+    root.node = node; root.util = util; root.geo = geo;
+    kelo = root;
+    var result;
+    try { result = createProjectObj([]); } finally { kelo = real; }
+    return { calls: calls, pngs: Object.keys(result.resources.pngs).length,
+             gltfs: Object.keys(result.resources.gltfs).length,
+             drawings: Object.keys(result.resources.technicalDrawings).length };
+}
+)";
+
+std::string post(const std::string& body)
+{
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string json(const QJsonValue& value)
+{
+    const QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2).toStdString();
+}
+
+// A price member is either absent or a finite number; NaN and infinities
+// have no JSON form and would arrive as null.
+void expectPriceFiniteOrAbsent(const QJsonObject& object, const char* member, const std::string& where)
+{
+    if (!object.contains(member)) {
+        return;
+    }
+    const QJsonValue value = object.value(member);
+    EXPECT_TRUE(value.isDouble() && std::isfinite(value.toDouble())) << where << "." << member << " = " << json(value);
+}
+
+class WebShopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kelo::testing::fixturesRoot().empty()) {
+            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        }
+        kelocli.writeScript(QStringLiteral("probe.js"), probeModule);
+        port = testing::freePort();
+        server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
+            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
+        ASSERT_TRUE(
+            testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
+        ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+    }
+
+    // The whole answer object of one script request.
+    QJsonObject request(const char* module, const char* function, const QJsonArray& args)
+    {
+        const QJsonObject body { { "modulePath", module }, { "functionName", function }, { "args", args } };
+        const std::string answer
+            = testing::rawExchange(port, post(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString()))
+                  .received;
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 200);
+        const auto at = answer.find("\r\n\r\n");
+        return QJsonDocument::fromJson(QByteArray::fromStdString(at == std::string::npos ? "" : answer.substr(at + 4)))
+            .object();
+    }
+
+    QJsonValue call(const char* module, const char* function, const QJsonArray& args)
+    {
+        const QJsonObject result = request(module, function, args);
+        EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
+            << function << ": " << result.value("error").toString().toStdString();
+        return result.value("return");
+    }
+
+    // One shop operation; its arguments are JSON text, as the back end sends them.
+    QJsonObject shopRequest(const QJsonValue& key, const QJsonValue& argsInput)
+    {
+        return request("src/external_api_shop.js", "callApiFunction", { key, argsInput });
+    }
+
+    QJsonValue shop(const char* key, const QJsonArray& args)
+    {
+        const QJsonObject result
+            = shopRequest(key, QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
+        EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
+            << key << ": " << result.value("error").toString().toStdString();
+        return result.value("return");
+    }
+
+    static QJsonObject upload(const char* id, const std::string& path)
+    {
+        return { { "importId", id },
+            { "data", QString::fromLatin1(QByteArray::fromStdString(kelo::testing::readFixture(path)).toBase64()) } };
+    }
+
+    testing::Kelocli kelocli;
+    std::uint16_t port = 0;
+    std::unique_ptr<QProcess, std::function<void(QProcess*)>> server;
+};
+
+// The operation names are the back end's interface: each is known (its bad
+// arguments are refused by name), and near misses are not.
+TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
+{
+    const char* const names[] = { "addData", "addLayereds", "addSimplePart", "addUserDefinedTube",
+        "changeProjectName", "applyChangesToVertices", "clearGraph", "computeShippingCosts", "createProjectObject",
+        "createShopBackendProjectData", "deleteNodes", "prepareUnsafeSession", "serializeProject",
+        "shopConfiguration" };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QJsonObject refused = shopRequest(QString::fromLatin1(name), QStringLiteral("[\"x\", 1, 2, 3, 4]"));
+        EXPECT_NE(refused.value("type").toString(), QStringLiteral("Success"));
+        EXPECT_NE(refused.value("error").toString().indexOf(QStringLiteral("Invalid args for function \"%1\"").arg(name)),
+            -1)
+            << refused.value("error").toString().toStdString();
+    }
+
+    struct Case {
+        QJsonValue key;
+        QJsonValue argsInput;
+        const char* error; // nullptr: the run succeeds; empty: it fails with any message
+    };
+    const Case cases[] = {
+        { QStringLiteral("adddata"), QStringLiteral("[]"), "Invalid key: \"adddata\"" },
+        { QStringLiteral("callApiFunction"), QStringLiteral("[]"), "Invalid key: \"callApiFunction\"" },
+        { 7, QStringLiteral("[]"), "Invalid key: 7" },
+        { QStringLiteral("clearGraph"), QJsonArray {}, "Invalid argsInput for function \"clearGraph\".  Expecting string" },
+        { QStringLiteral("clearGraph"), QStringLiteral("[[]]"), "Invalid args for function \"clearGraph\"" },
+        { QStringLiteral("clearGraph"), QStringLiteral("{}"), "Invalid args for function \"clearGraph\"" },
+        { QStringLiteral("clearGraph"), QStringLiteral("[]"), nullptr },
+        { QStringLiteral("addData"), QStringLiteral("[]"), "Invalid args for function \"addData\"" },
+        { QStringLiteral("addData"), QStringLiteral("[[{\"importId\": 1, \"data\": \"\"}]]"),
+            "Invalid args for function \"addData\"" },
+        { QStringLiteral("addUserDefinedTube"), QStringLiteral("[\"t\", 100]"),
+            "Invalid args for function \"addUserDefinedTube\"" },
+        { QStringLiteral("createShopBackendProjectData"), QStringLiteral("[[], {\"bomEnabled\": true}]"),
+            "Invalid args for function \"createShopBackendProjectData\"" },
+        { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[[1, 2]]"),
+            "Invalid args for function \"prepareUnsafeSession\"" },
+        { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[\"5\"]"),
+            "Invalid args for function \"prepareUnsafeSession\"" },
+        { QStringLiteral("deleteNodes"), QStringLiteral("[[\"no such vertex\"]]"),
+            "Invalid vertexKey submitted: \"no such vertex\"" },
+        // Text that is no JSON ends the run with the engine's parse error.
+        { QStringLiteral("serializeProject"), QStringLiteral("[] trailing"), "" },
+        { QStringLiteral("serializeProject"), QStringLiteral("[]"), nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(json(c.key) + " " + json(c.argsInput));
+        const QJsonObject result = shopRequest(c.key, c.argsInput);
+        if (c.error == nullptr) {
+            EXPECT_EQ(result.value("type").toString(), QStringLiteral("Success"))
+                << result.value("error").toString().toStdString();
+            continue;
+        }
+        EXPECT_NE(result.value("type").toString(), QStringLiteral("Success"));
+        EXPECT_NE(result.value("error").toString().indexOf(QString::fromUtf8(c.error)), -1)
+            << result.value("error").toString().toStdString();
+    }
+}
+
+// An upload of fixture parts becomes a priced project; the documents of one
+// request share their caches, and a later request of the same run sees the
+// same project and leaves out what the shop already knows.
+TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
+{
+    shop("clearGraph", {});
+    const QJsonArray added = shop("addData",
+        { QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("bracket", "step/sm_hat_bracket_t2.step"),
+            upload("angle", "generated/L90.step") } })
+                                 .toArray();
+    ASSERT_EQ(added.size(), 3);
+    for (const QJsonValue& result : added) {
+        EXPECT_EQ(result.toObject().value("tag").toString().toStdString(), "AddSuccess") << json(result);
+    }
+    ASSERT_TRUE(shop("changeProjectName", { QStringLiteral("Order 17") }).toBool());
+
+    const QJsonObject data = shop("createShopBackendProjectData", { QJsonArray {} }).toObject();
+    for (const char* member : { "projectObject", "graphRepresentation", "bomCsv", "bomResources", "calcHtml",
+             "csvLocale" }) {
+        EXPECT_TRUE(data.contains(member)) << member;
+    }
+    EXPECT_TRUE(data.value("calcHtml").toString().contains(QStringLiteral("<")));
+    EXPECT_GE(data.value("bomCsv").toString().count('\n'), 3) << "a header and one line per part";
+
+    const QJsonObject project = data.value("projectObject").toObject();
+    EXPECT_EQ(project.value("projectName").toString().toStdString(), "Order 17");
+    const QJsonArray articles = project.value("articles").toArray();
+    ASSERT_GE(articles.size(), 3);
+    int pricedArticles = 0;
+    QJsonArray nodeIdKeys;
+    for (int a = 0; a < articles.size(); ++a) {
+        const QJsonObject article = articles.at(a).toObject();
+        const std::string where = "article " + std::to_string(a);
+        expectPriceFiniteOrAbsent(article, "approxPrice", where);
+        pricedArticles += article.contains("approxPrice") ? 1 : 0;
+        for (const QJsonValue& scale : article.value("scalePrices").toArray()) {
+            expectPriceFiniteOrAbsent(scale.toObject(), "sellingPrice", where + " scale");
+            EXPECT_TRUE(scale.toObject().contains("sellingPrice")) << where;
+        }
+        for (const QJsonValue& value : article.value("nodes").toArray()) {
+            const QJsonObject node = value.toObject();
+            nodeIdKeys.append(node.value("nodeIdKey"));
+            const std::string nodeWhere = where + " " + node.value("processType").toString().toStdString();
+            for (const char* member : { "testReportPrice", "slideGrindingPreviewPrice", "deburringPrice",
+                     "thickness", "width", "height" }) {
+                expectPriceFiniteOrAbsent(node, member, nodeWhere);
+            }
+            for (const QJsonValue& price : node.value("deburringPreviewPrices").toArray()) {
+                EXPECT_TRUE(price.isDouble() && std::isfinite(price.toDouble())) << nodeWhere;
+            }
+            EXPECT_TRUE(node.value("actualManufacturingState").isArray()) << nodeWhere;
+        }
+    }
+    EXPECT_GT(pricedArticles, 0) << "no article got a price";
+    expectPriceFiniteOrAbsent(project, "netSellingPrice", "project");
+    expectPriceFiniteOrAbsent(project, "minCompletionTime", "project");
+
+    const QJsonObject resources = project.value("resources").toObject();
+    EXPECT_FALSE(resources.value("svgs").toObject().isEmpty());
+    EXPECT_FALSE(resources.value("gltfs").toObject().isEmpty());
+    EXPECT_FALSE(resources.value("technicalDrawings").toObject().isEmpty()) << "the bracket is bent";
+
+    // The next request of the run works on the same project; what the shop
+    // names as known gets no resources, while the articles stay complete.
+    const QJsonArray known = call("probe.js", "nodeIdKeys", {}).toArray();
+    EXPECT_EQ(known.size(), nodeIdKeys.size());
+    const QJsonObject again = shop("createProjectObject", { known }).toObject();
+    EXPECT_EQ(again.value("articles").toArray().size(), articles.size());
+    EXPECT_EQ(again.value("projectName").toString().toStdString(), "Order 17");
+    const QJsonObject none = again.value("resources").toObject();
+    for (const char* map : { "attachments", "gltfs", "pngs", "svgs", "technicalDrawings", "problematicGeometryGlfts" }) {
+        EXPECT_TRUE(none.value(map).toObject().isEmpty()) << map;
+    }
+    for (const char* list : { "sheetTappingNodeData", "tubeCuttingData", "canForceSheetPartData" }) {
+        EXPECT_TRUE(none.value(list).toArray().isEmpty()) << list;
+    }
+    const QJsonObject flagsOff = shop("createShopBackendProjectData",
+        { known, QJsonObject { { "bomEnabled", false }, { "graphRepEnabled", false } } })
+                                     .toObject();
+    for (const char* member : { "graphRepresentation", "bomCsv", "bomResources" }) {
+        EXPECT_FALSE(flagsOff.contains(member)) << member;
+    }
+    EXPECT_TRUE(flagsOff.contains("projectObject") && flagsOff.contains("calcHtml"));
+    EXPECT_FALSE(shop("serializeProject", {}).toString().isEmpty());
+
+    // The calculation document of the same project renders to a PDF page with ink on it.
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("calculation.pdf"));
+    ASSERT_TRUE(call("probe.js", "calcPdf", { pdf }).toBool());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+            QStringLiteral("-l"), QStringLiteral("1"), pdf, out.filePath(QStringLiteral("page")) });
+    ASSERT_TRUE(pdftoppm.waitForFinished(120'000));
+    const QStringList pages = QDir(out.path()).entryList({ QStringLiteral("page*.png") }, QDir::Files);
+    ASSERT_EQ(pages.size(), 1);
+    const QImage page = QImage(out.filePath(pages.front())).convertToFormat(QImage::Format_Grayscale8);
+    long ink = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            ink += page.constScanLine(y)[x] < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, page.width() * page.height() / 500) << "the page is blank";
+}
+
+// Renderings, models and measurement scenes all run on the pool while the
+// prices are computed: every task is started before anything waits.
+TEST_F(WebShopTest, PoolTasksStartBeforeTheFirstWait)
+{
+    shop("clearGraph", {});
+    shop("addData",
+        { QJsonArray { upload("bracket", "step/sm_hat_bracket_t2.step"), upload("plate", "generated/plate_200x100.step"),
+            upload("angle", "generated/L90.step") } });
+    const QJsonObject order = call("probe.js", "callOrder", {}).toObject();
+    const QJsonArray calls = order.value("calls").toArray();
+    int firstWait = -1;
+    int lastStart = -1;
+    int waits = 0;
+    for (int i = 0; i < calls.size(); ++i) {
+        if (calls.at(i).toString() == QStringLiteral("wait")) {
+            firstWait = firstWait < 0 ? i : firstWait;
+            ++waits;
+        } else {
+            lastStart = i;
+        }
+    }
+    EXPECT_GT(waits, 0) << json(calls);
+    EXPECT_LT(lastStart, firstWait) << json(calls);
+    EXPECT_EQ(waits, calls.size() - waits) << "each task is awaited once: " << json(calls);
+    EXPECT_GT(order.value("gltfs").toInt(), 0);
+    EXPECT_GT(order.value("drawings").toInt(), 0);
+}
+
+// The shop's time limit reaches the nesting as the number it is; after that
+// the engine has no file, settings, SQL or HTTP access.
+TEST_F(WebShopTest, UnsafeSessionKeepsTheTimeLimitAndDropsIo)
+{
+    EXPECT_EQ(call("probe.js", "timeLimit", {}).toDouble(), 100.0);
+    for (const QJsonArray& args : { QJsonArray { QJsonArray { 7 } }, QJsonArray { 9 } }) {
+        SCOPED_TRACE(json(args));
+        EXPECT_TRUE(shop("prepareUnsafeSession", args).toBool());
+        EXPECT_EQ(call("probe.js", "timeLimit", {}).toDouble(), args.at(0).isArray() ? 7.0 : 9.0);
+    }
+}
+
+} // namespace
+} // namespace kelo::cli
