@@ -6,6 +6,7 @@
 #include <kelo/testing/fixtures.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelo::cli {
@@ -83,6 +86,14 @@ std::string json(const QJsonValue& value)
     return text.mid(1, text.size() - 2).toStdString();
 }
 
+// An argument array of one element; braces around a single array would copy it.
+QJsonArray one(const QJsonValue& value)
+{
+    QJsonArray args;
+    args.append(value);
+    return args;
+}
+
 // A price member is either absent or a finite number; NaN and infinities
 // have no JSON form and would arrive as null.
 void expectPriceFiniteOrAbsent(const QJsonObject& object, const char* member, const std::string& where)
@@ -114,10 +125,22 @@ protected:
     QJsonObject request(const char* module, const char* function, const QJsonArray& args)
     {
         const QJsonObject body { { "modulePath", module }, { "functionName", function }, { "args", args } };
-        const std::string answer
-            = testing::rawExchange(port, post(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString()))
-                  .received;
-        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 200);
+        // The server logs a lot while it imports models: its output is drained
+        // meanwhile, so that a full pipe never stops it.
+        const std::string text = post(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());
+        std::string answer;
+        std::atomic<bool> done { false };
+        std::thread client([&] {
+            answer = testing::rawExchange(port, text).received;
+            done = true;
+        });
+        while (!done) {
+            server->waitForReadyRead(50);
+            server->readAllStandardOutput();
+            server->readAllStandardError();
+        }
+        client.join();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 300);
         const auto at = answer.find("\r\n\r\n");
         return QJsonDocument::fromJson(QByteArray::fromStdString(at == std::string::npos ? "" : answer.substr(at + 4)))
             .object();
@@ -161,16 +184,16 @@ protected:
 // arguments are refused by name), and near misses are not.
 TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
 {
-    const char* const names[] = { "addData", "addLayereds", "addSimplePart", "addUserDefinedTube",
-        "changeProjectName", "applyChangesToVertices", "clearGraph", "computeShippingCosts", "createProjectObject",
+    const char* const names[] = { "addData", "addLayereds", "addSimplePart", "addUserDefinedTube", "changeProjectName",
+        "applyChangesToVertices", "clearGraph", "computeShippingCosts", "createProjectObject",
         "createShopBackendProjectData", "deleteNodes", "prepareUnsafeSession", "serializeProject",
         "shopConfiguration" };
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const QJsonObject refused = shopRequest(QString::fromLatin1(name), QStringLiteral("[\"x\", 1, 2, 3, 4]"));
         EXPECT_NE(refused.value("type").toString(), QStringLiteral("Success"));
-        EXPECT_NE(refused.value("error").toString().indexOf(QStringLiteral("Invalid args for function \"%1\"").arg(name)),
-            -1)
+        EXPECT_NE(
+            refused.value("error").toString().indexOf(QStringLiteral("Invalid args for function \"%1\"").arg(name)), -1)
             << refused.value("error").toString().toStdString();
     }
 
@@ -183,7 +206,8 @@ TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
         { QStringLiteral("adddata"), QStringLiteral("[]"), "Invalid key: \"adddata\"" },
         { QStringLiteral("callApiFunction"), QStringLiteral("[]"), "Invalid key: \"callApiFunction\"" },
         { 7, QStringLiteral("[]"), "Invalid key: 7" },
-        { QStringLiteral("clearGraph"), QJsonArray {}, "Invalid argsInput for function \"clearGraph\".  Expecting string" },
+        { QStringLiteral("clearGraph"), QJsonArray {},
+            "Invalid argsInput for function \"clearGraph\".  Expecting string" },
         { QStringLiteral("clearGraph"), QStringLiteral("[[]]"), "Invalid args for function \"clearGraph\"" },
         { QStringLiteral("clearGraph"), QStringLiteral("{}"), "Invalid args for function \"clearGraph\"" },
         { QStringLiteral("clearGraph"), QStringLiteral("[]"), nullptr },
@@ -225,8 +249,8 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
 {
     shop("clearGraph", {});
     const QJsonArray added = shop("addData",
-        { QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("bracket", "step/sm_hat_bracket_t2.step"),
-            upload("angle", "generated/L90.step") } })
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"),
+            upload("bracket", "step/sm_hat_bracket_t2.step"), upload("angle", "generated/L90.step") }))
                                  .toArray();
     ASSERT_EQ(added.size(), 3);
     for (const QJsonValue& result : added) {
@@ -234,9 +258,9 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
     }
     ASSERT_TRUE(shop("changeProjectName", { QStringLiteral("Order 17") }).toBool());
 
-    const QJsonObject data = shop("createShopBackendProjectData", { QJsonArray {} }).toObject();
-    for (const char* member : { "projectObject", "graphRepresentation", "bomCsv", "bomResources", "calcHtml",
-             "csvLocale" }) {
+    const QJsonObject data = shop("createShopBackendProjectData", one(QJsonArray {})).toObject();
+    for (const char* member :
+        { "projectObject", "graphRepresentation", "bomCsv", "bomResources", "calcHtml", "csvLocale" }) {
         EXPECT_TRUE(data.contains(member)) << member;
     }
     EXPECT_TRUE(data.value("calcHtml").toString().contains(QStringLiteral("<")));
@@ -261,8 +285,8 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
             const QJsonObject node = value.toObject();
             nodeIdKeys.append(node.value("nodeIdKey"));
             const std::string nodeWhere = where + " " + node.value("processType").toString().toStdString();
-            for (const char* member : { "testReportPrice", "slideGrindingPreviewPrice", "deburringPrice",
-                     "thickness", "width", "height" }) {
+            for (const char* member :
+                { "testReportPrice", "slideGrindingPreviewPrice", "deburringPrice", "thickness", "width", "height" }) {
                 expectPriceFiniteOrAbsent(node, member, nodeWhere);
             }
             for (const QJsonValue& price : node.value("deburringPreviewPrices").toArray()) {
@@ -284,11 +308,12 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
     // names as known gets no resources, while the articles stay complete.
     const QJsonArray known = call("probe.js", "nodeIdKeys", {}).toArray();
     EXPECT_EQ(known.size(), nodeIdKeys.size());
-    const QJsonObject again = shop("createProjectObject", { known }).toObject();
+    const QJsonObject again = shop("createProjectObject", one(known)).toObject();
     EXPECT_EQ(again.value("articles").toArray().size(), articles.size());
     EXPECT_EQ(again.value("projectName").toString().toStdString(), "Order 17");
     const QJsonObject none = again.value("resources").toObject();
-    for (const char* map : { "attachments", "gltfs", "pngs", "svgs", "technicalDrawings", "problematicGeometryGlfts" }) {
+    for (const char* map :
+        { "attachments", "gltfs", "pngs", "svgs", "technicalDrawings", "problematicGeometryGlfts" }) {
         EXPECT_TRUE(none.value(map).toObject().isEmpty()) << map;
     }
     for (const char* list : { "sheetTappingNodeData", "tubeCuttingData", "canForceSheetPartData" }) {
@@ -336,8 +361,8 @@ TEST_F(WebShopTest, PoolTasksStartBeforeTheFirstWait)
 {
     shop("clearGraph", {});
     shop("addData",
-        { QJsonArray { upload("bracket", "step/sm_hat_bracket_t2.step"), upload("plate", "generated/plate_200x100.step"),
-            upload("angle", "generated/L90.step") } });
+        one(QJsonArray { upload("bracket", "step/sm_hat_bracket_t2.step"),
+            upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
     const QJsonObject order = call("probe.js", "callOrder", {}).toObject();
     const QJsonArray calls = order.value("calls").toArray();
     int firstWait = -1;
@@ -363,11 +388,17 @@ TEST_F(WebShopTest, PoolTasksStartBeforeTheFirstWait)
 TEST_F(WebShopTest, UnsafeSessionKeepsTheTimeLimitAndDropsIo)
 {
     EXPECT_EQ(call("probe.js", "timeLimit", {}).toDouble(), 100.0);
-    for (const QJsonArray& args : { QJsonArray { QJsonArray { 7 } }, QJsonArray { 9 } }) {
+    for (const QJsonArray& args : { one(QJsonArray { 7 }), one(9) }) {
         SCOPED_TRACE(json(args));
         EXPECT_TRUE(shop("prepareUnsafeSession", args).toBool());
         EXPECT_EQ(call("probe.js", "timeLimit", {}).toDouble(), args.at(0).isArray() ? 7.0 : 9.0);
     }
+    // The engine stays for the later requests of the run, and so does the loss of io.
+    EXPECT_FALSE(call("probe.js", "hasIo", {}).toBool());
+    QTemporaryDir out;
+    const QJsonObject refused = request("probe.js", "calcPdf", { out.filePath(QStringLiteral("any.pdf")) });
+    EXPECT_EQ(refused.value("type").toString().toStdString(), "Error");
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("any.pdf"))));
 }
 
 } // namespace
