@@ -3,7 +3,11 @@
 // price, with a fresh calculation cache each time, measured inside the
 // program on a job built once per size. Reports the time per node as well,
 // which should stay about the same as the job grows. Skipped without the
-// fixtures.
+// fixtures. The shop's back-end data of the same jobs (project document,
+// graph representation, bill of materials and calculation document from one
+// request) as well, with the laser time computations and the state reads it
+// makes per node: they stay the same per node when each node's times, costs
+// and state are computed once.
 #include <kelo/testing/fixtures.h>
 
 #include <QByteArray>
@@ -17,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +63,47 @@ export function run() {
 }
 )";
 
+// Builds the job, then asks for the shop's back-end data again and again;
+// counts the native calls behind times and states while it does.
+constexpr const char* shopModule = R"(
+import { callApiFunction } from 'qrc:/js/src/external_api_shop.js';
+export function run() {
+  var a = kelo.sharedData.positionalArguments(), count = Number(a[2]), data = kelo.io.fs.readFile(a[0]);
+  var inputs = [{ type: 'assembly', content: { data: kelo.io.fs.readFile(a[1]), id: a[1] } }];
+  for (var i = 0; i < count; ++i) {
+    inputs.push({ type: 'assembly', content: { data: data, id: a[0] + i } });
+  }
+  kelo.graphManipulator.add(inputs);
+  var real = kelo, counts = { laser: 0, states: 0 };
+  function copy(object) {
+    var result = {};
+    Object.keys(object).forEach(function (k) {
+      result[k] = typeof object[k] === 'function' ? function () { return object[k].apply(object, arguments); }
+                                                  : object[k];
+    });
+    return result;
+  }
+  var root = copy(real), cam = copy(real.cam), laser = copy(real.cam.laser), node = copy(real.node);
+  Object.keys(laser).forEach(function (k) {
+    laser[k] = function () { ++counts.laser; return real.cam.laser[k].apply(real.cam.laser, arguments); };
+  });
+  node.camReplyStateIndicators = function (v) { ++counts.states; return real.node.camReplyStateIndicators(v); };
+  cam.laser = laser; root.cam = cam; root.node = node;
+  var vertices = kelo.graph.vertices(), times = [], calls = [];
+  var laserNodes = vertices.filter(function (v) { return kelo.node.processType(v) === 'laserSheetCutting'; }).length;
+  for (var r = 0; r < Number(a[3]); ++r) {
+    counts = { laser: 0, states: 0 };
+    var start = Date.now(), result;
+    kelo = root;
+    try { result = callApiFunction('createShopBackendProjectData', '[[]]'); } finally { kelo = real; }
+    times.push(Date.now() - start);
+    calls.push(counts);
+  }
+  var priced = result.projectObject.articles.filter(function (x) { return x.approxPrice !== undefined; }).length;
+  return { nodes: vertices.length, laserNodes: laserNodes, priced: priced, times: times, calls: calls };
+}
+)";
+
 class Home {
 public:
     Home()
@@ -66,6 +112,7 @@ public:
         m_path = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(m_path / "scripts");
         std::ofstream(m_path / "scripts" / "pricing.js") << pricingModule;
+        std::ofstream(m_path / "scripts" / "shop.js") << shopModule;
         ::setenv("HOME", m_path.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
@@ -150,6 +197,48 @@ void BM_PriceJobOfFlatParts(benchmark::State& state)
     state.counters["ms_per_node"] = 1000.0 * total / static_cast<double>(index) / nodes;
 }
 BENCHMARK(BM_PriceJobOfFlatParts)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(repetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ShopBackendProjectData(benchmark::State& state)
+{
+    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
+    const auto assembly = kelo::testing::fixturePath("step/asm_support_rivnuts.step");
+    if (plate.empty() || assembly.empty()) {
+        state.SkipWithError("fixtures not found (../shared/fixtures)");
+        return;
+    }
+    const Home home;
+    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "shop.js", "--function", "run",
+        plate.string(), assembly.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    const QJsonObject result = answer.value("return").toObject();
+    const QJsonArray times = result.value("times").toArray();
+    if (answer.value("type").toString() != "Success" || times.size() != repetitions) {
+        state.SkipWithError(("the shop run failed: " + out.substr(0, 2000)).c_str());
+        return;
+    }
+    const double nodes = result.value("nodes").toDouble();
+    const QJsonObject calls = result.value("calls").toArray().at(0).toObject();
+    double total = 0;
+    int index = 0;
+    for (auto _ : state) {
+        const double seconds = times.at(index++ % repetitions).toDouble() / 1000.0;
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["nodes"] = nodes;
+    state.counters["priced_articles"] = result.value("priced").toDouble();
+    state.counters["ms_per_node"] = 1000.0 * total / static_cast<double>(index) / nodes;
+    state.counters["laser_calls_per_laser_node"]
+        = calls.value("laser").toDouble() / std::max(1.0, result.value("laserNodes").toDouble());
+    state.counters["state_reads_per_node"] = calls.value("states").toDouble() / nodes;
+}
+BENCHMARK(BM_ShopBackendProjectData)
     ->Arg(10)
     ->Arg(50)
     ->Arg(200)
