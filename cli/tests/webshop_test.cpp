@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -42,6 +43,7 @@ export function calcPdf(path) {
         { orientation: 'portrait' }));
 }
 export function timeLimit() { return getSharedDataEntry('nestorTimeLimit'); }
+export function tableRows(type) { return kelo.tables.get(type).content; }
 export function hasIo() { return kelo.io !== undefined; }
 // The project document with the pool tasks and the future reader recorded,
 // so that the order of their calls shows.
@@ -381,6 +383,75 @@ TEST_F(WebShopTest, PoolTasksStartBeforeTheFirstWait)
     EXPECT_EQ(waits, calls.size() - waits) << "each task is awaited once: " << json(calls);
     EXPECT_GT(order.value("gltfs").toInt(), 0);
     EXPECT_GT(order.value("drawings").toInt(), 0);
+}
+
+// What the shop may offer follows the tables: each sheet thickness and
+// material once per gas, the smallest screw, and tubes only when asked for,
+// while the tube-cutting processes are listed either way.
+TEST_F(WebShopTest, ConfigurationFollowsTheTables)
+{
+    const QJsonObject off = shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", false } })).toObject();
+    const QJsonObject on = shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", true } })).toObject();
+    for (const char* list : { "tubeProfiles", "tubeMaterials", "tubeSpecifications", "tubes" }) {
+        EXPECT_TRUE(off.value(list).toArray().isEmpty()) << list;
+        EXPECT_FALSE(on.value(list).toArray().isEmpty()) << list;
+    }
+    EXPECT_FALSE(off.value("tubeCuttingProcesses").toArray().isEmpty());
+    EXPECT_EQ(json(off.value("tubeCuttingProcesses")), json(on.value("tubeCuttingProcesses")));
+
+    const QJsonArray gases = off.value("allowedCuttingGasConfigurations").toArray();
+    ASSERT_FALSE(gases.isEmpty());
+    std::vector<std::string> seen;
+    std::vector<double> thicknesses;
+    for (const QJsonValue& value : gases) {
+        const QJsonObject entry = value.toObject();
+        const std::string key = json(entry.value("thickness"))
+            + json(entry.value("sheetMaterial").toObject().value("identifier")) + json(entry.value("cuttingGasId"));
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), key), 0) << key << " twice";
+        seen.push_back(key);
+        thicknesses.push_back(entry.value("thickness").toDouble());
+    }
+    std::vector<double> dieThicknesses;
+    for (const QJsonValue& value : off.value("minLowerDieOpeningWidths").toArray()) {
+        const double thickness = value.toObject().value("thickness").toDouble();
+        EXPECT_NE(std::count(thicknesses.begin(), thicknesses.end(), thickness), 0) << thickness;
+        EXPECT_EQ(std::count(dieThicknesses.begin(), dieThicknesses.end(), thickness), 0) << thickness << " twice";
+        dieThicknesses.push_back(thickness);
+        EXPECT_GT(value.toObject().value("openingWidth").toDouble(), 0.0);
+    }
+
+    double smallest = 1e300;
+    for (const QJsonValue& row : call("probe.js", "tableRows", { QStringLiteral("screwThread") }).toArray()) {
+        smallest = std::min(smallest, row.toObject().value("coreHoleDiameter").toDouble());
+    }
+    EXPECT_EQ(off.value("minimalScrewDiameter").toDouble(), smallest);
+
+    // Offered tubes name offered profiles, materials and specifications; each
+    // profile comes with a drawing of its cross-section.
+    const auto identifiers = [&](const char* list) {
+        std::vector<std::string> ids;
+        for (const QJsonValue& value : on.value(list).toArray()) {
+            ids.push_back(value.toObject().value("identifier").toString().toStdString());
+        }
+        return ids;
+    };
+    const std::vector<std::string> profiles = identifiers("tubeProfiles");
+    const std::vector<std::string> materials = identifiers("tubeMaterials");
+    const std::vector<std::string> specifications = identifiers("tubeSpecifications");
+    for (const QJsonValue& value : on.value("tubes").toArray()) {
+        const QJsonObject tube = value.toObject();
+        const auto listed = [](const std::vector<std::string>& ids, const QJsonValue& id) {
+            return std::count(ids.begin(), ids.end(), id.toString().toStdString()) > 0;
+        };
+        EXPECT_TRUE(listed(profiles, tube.value("tubeProfileId"))) << json(tube);
+        EXPECT_TRUE(listed(materials, tube.value("tubeMaterialId"))) << json(tube);
+        EXPECT_TRUE(listed(specifications, tube.value("tubeSpecificationId"))) << json(tube);
+    }
+    for (const QJsonValue& value : on.value("tubeProfiles").toArray()) {
+        const QString svg = value.toObject().value("svg").toString();
+        EXPECT_TRUE(svg.startsWith(QStringLiteral("<svg")) && svg.contains(QStringLiteral("<path")))
+            << value.toObject().value("identifier").toString().toStdString() << ": " << svg.left(200).toStdString();
+    }
 }
 
 // The shop's time limit reaches the nesting as the number it is; after that
