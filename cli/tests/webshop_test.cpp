@@ -34,6 +34,7 @@ const QByteArray probeModule = R"(
 import { createProjectObj } from 'qrc:/js/src/cli_shop_project_json.js';
 import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';
 import { getSharedDataEntry } from 'qrc:/js/lib/shared_data.js';
+import { createQuadPath } from 'qrc:/js/lib/part_creation.js';
 export function nodeIdKeys() {
     return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(kelo.node.nodeId(v)); });
 }
@@ -43,6 +44,8 @@ export function calcPdf(path) {
         { orientation: 'portrait' }));
 }
 export function timeLimit() { return getSharedDataEntry('nestorTimeLimit'); }
+export function quadSegments(x, y) { return createQuadPath(x, y); }
+export function vertexKeys() { return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(v); }); }
 export function tableRows(type) { return kelo.tables.get(type).content; }
 export function hasIo() { return kelo.io !== undefined; }
 // The project document with the pool tasks and the future reader recorded,
@@ -260,6 +263,29 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
     }
     ASSERT_TRUE(shop("changeProjectName", { QStringLiteral("Order 17") }).toBool());
 
+    // A part drawn in the shop gets the material and the gas it was ordered with.
+    const QJsonObject material
+        = call("probe.js", "tableRows", { QStringLiteral("sheetMaterial") }).toArray().at(0).toObject();
+    const QJsonObject gas = shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", false } }))
+                                .toObject()
+                                .value("allowedCuttingGasConfigurations")
+                                .toArray()
+                                .at(0)
+                                .toObject();
+    shop("addSimplePart",
+        one(QJsonObject { { "segments", call("probe.js", "quadSegments", { 120, 40 }) },
+            { "thickness", gas.value("thickness") }, { "name", "drawn quad" }, { "material", material },
+            { "gasId", gas.value("cuttingGasId") } }));
+
+    // One unknown key deletes nothing, not even the nodes of the other keys.
+    const QJsonArray before = call("probe.js", "vertexKeys", {}).toArray();
+    const QJsonObject refused = shopRequest(QStringLiteral("deleteNodes"),
+        QString::fromUtf8(
+            QJsonDocument(one(QJsonArray { before.at(0), QStringLiteral("0x0_99") })).toJson(QJsonDocument::Compact)));
+    EXPECT_NE(refused.value("error").toString().indexOf(QStringLiteral("Invalid vertexKey submitted: \"0x0_99\"")), -1)
+        << refused.value("error").toString().toStdString();
+    EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(before));
+
     const QJsonObject data = shop("createShopBackendProjectData", one(QJsonArray {})).toObject();
     for (const char* member :
         { "projectObject", "graphRepresentation", "bomCsv", "bomResources", "calcHtml", "csvLocale" }) {
@@ -271,7 +297,7 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
     const QJsonObject project = data.value("projectObject").toObject();
     EXPECT_EQ(project.value("projectName").toString().toStdString(), "Order 17");
     const QJsonArray articles = project.value("articles").toArray();
-    ASSERT_GE(articles.size(), 3);
+    ASSERT_GE(articles.size(), 4);
     int pricedArticles = 0;
     QJsonArray nodeIdKeys;
     for (int a = 0; a < articles.size(); ++a) {
@@ -298,6 +324,22 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
         }
     }
     EXPECT_GT(pricedArticles, 0) << "no article got a price";
+    int drawn = 0;
+    for (const QJsonValue& article : articles) {
+        if (article.toObject().value("name").toString() != QStringLiteral("drawn quad")) {
+            continue;
+        }
+        for (const QJsonValue& node : article.toObject().value("nodes").toArray()) {
+            if (node.toObject().value("processType").toString() == QStringLiteral("laserSheetCutting")) {
+                ++drawn;
+                EXPECT_EQ(
+                    json(node.toObject().value("userData").toObject().value("material").toObject().value("identifier")),
+                    json(material.value("identifier")));
+                EXPECT_EQ(json(node.toObject().value("cuttingGasId")), json(gas.value("cuttingGasId")));
+            }
+        }
+    }
+    EXPECT_EQ(drawn, 1) << "the drawn part is one laser-cut article";
     expectPriceFiniteOrAbsent(project, "netSellingPrice", "project");
     expectPriceFiniteOrAbsent(project, "minCompletionTime", "project");
 
