@@ -46,6 +46,10 @@ export function calcPdf(path) {
 export function timeLimit() { return getSharedDataEntry('nestorTimeLimit'); }
 export function quadSegments(x, y) { return createQuadPath(x, y); }
 export function vertexKeys() { return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(v); }); }
+export function laserVertexKeys() {
+    return kelo.graph.vertices().filter(function (v) { return kelo.node.processType(v) === 'laserSheetCutting'; })
+        .map(function (v) { return kelo.util.toKey(v); });
+}
 export function tableRows(type) { return kelo.tables.get(type).content; }
 export function hasIo() { return kelo.io !== undefined; }
 // The project document with the pool tasks and the future reader recorded,
@@ -425,6 +429,58 @@ TEST_F(WebShopTest, PoolTasksStartBeforeTheFirstWait)
     EXPECT_EQ(waits, calls.size() - waits) << "each task is awaited once: " << json(calls);
     EXPECT_GT(order.value("gltfs").toInt(), 0);
     EXPECT_GT(order.value("drawings").toInt(), 0);
+}
+
+// A part the shop cannot make (no sheet of its thickness, and thicker than
+// the laser cuts: warnings elsewhere, blocking here) takes the price off
+// its article and off the order, while the other parts keep theirs.
+TEST_F(WebShopTest, APartThatCannotBeMadeHasNoPriceAndNeitherHasTheOrder)
+{
+    shop("clearGraph", {});
+    shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
+    const QJsonArray lasers = call("probe.js", "laserVertexKeys", {}).toArray();
+    ASSERT_EQ(lasers.size(), 2);
+    const QJsonObject before = shop("createProjectObject", one(QJsonArray {})).toObject();
+    EXPECT_TRUE(before.contains("netSellingPrice") && before.contains("minCompletionTime"));
+
+    ASSERT_TRUE(shop("applyChangesToVertices",
+        one(QJsonArray { QJsonObject { { "vertexKey", lasers.at(0) },
+            { "attributes", QJsonObject { { "thickness", 37 } } }, { "additionalProcesses", QJsonArray {} } } }))
+                    .toBool());
+    const QJsonObject after = shop("createProjectObject", one(QJsonArray {})).toObject();
+    EXPECT_FALSE(after.contains("netSellingPrice"));
+    EXPECT_FALSE(after.contains("minCompletionTime"));
+    int blocked = 0;
+    int priced = 0;
+    for (const QJsonValue& value : after.value("articles").toArray()) {
+        const QJsonObject article = value.toObject();
+        const QJsonArray nodes = article.value("nodes").toArray();
+        const bool laserCut
+            = nodes.at(0).toObject().value("processType").toString() == QStringLiteral("laserSheetCutting");
+        if (!laserCut) {
+            continue;
+        }
+        const bool thick = nodes.at(0).toObject().value("thickness").toDouble() == 37.0;
+        if (thick) {
+            ++blocked;
+            EXPECT_FALSE(article.contains("approxPrice"));
+            EXPECT_TRUE(article.value("scalePrices").toArray().isEmpty());
+            std::vector<std::string> levels;
+            for (const QJsonValue& entry : nodes.at(0).toObject().value("actualManufacturingState").toArray()) {
+                levels.push_back(entry.toObject().value("type").toString().toStdString() + "/"
+                    + entry.toObject().value("level").toString().toStdString());
+            }
+            EXPECT_NE(std::count(levels.begin(), levels.end(), "constraintMaxSheetThicknessExceeded/fatalError"), 0)
+                << json(nodes.at(0).toObject().value("actualManufacturingState"));
+        } else {
+            ++priced;
+            EXPECT_TRUE(article.contains("approxPrice"));
+            EXPECT_FALSE(article.value("scalePrices").toArray().isEmpty());
+        }
+    }
+    EXPECT_EQ(blocked, 1);
+    EXPECT_EQ(priced, 1);
 }
 
 // What the shop may offer follows the tables: each sheet thickness and
