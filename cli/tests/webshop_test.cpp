@@ -429,6 +429,10 @@ TEST_F(WebShopTest, PoolTasksStartBeforeTheFirstWait)
     EXPECT_EQ(waits, calls.size() - waits) << "each task is awaited once: " << json(calls);
     EXPECT_GT(order.value("gltfs").toInt(), 0);
     EXPECT_GT(order.value("drawings").toInt(), 0);
+    EXPECT_GT(order.value("pngs").toInt(), 0);
+    for (const char* task : { "asyncRenderIntoPng", "asyncGltf", "asyncBendMeasurementScenes" }) {
+        EXPECT_TRUE(calls.contains(QString::fromLatin1(task))) << task << " never started: " << json(calls);
+    }
 }
 
 // A part the shop cannot make (no sheet of its thickness, and thicker than
