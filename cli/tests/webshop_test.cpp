@@ -498,6 +498,9 @@ TEST_F(WebShopTest, ConfigurationFollowsTheTables)
         EXPECT_TRUE(off.value(list).toArray().isEmpty()) << list;
         EXPECT_FALSE(on.value(list).toArray().isEmpty()) << list;
     }
+    // Every additional process has an active row in the default tables; the shop lists them in its own order.
+    EXPECT_EQ(json(off.value("allowedAdditionalProcesses")),
+        R"(["mechanicalDeburring","threading","countersinking","slideGrinding","tapping"])");
     EXPECT_FALSE(off.value("tubeCuttingProcesses").toArray().isEmpty());
     EXPECT_EQ(json(off.value("tubeCuttingProcesses")), json(on.value("tubeCuttingProcesses")));
 

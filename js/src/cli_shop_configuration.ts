@@ -2,7 +2,6 @@
 // processes after the laser cut, tubes, and the limits of bending and
 // threading that it checks before an order is sent.
 
-import type { ProcessType } from "../lib/generated/enum.js";
 import type { Sheet, TubeProfileGeometry } from "../lib/generated/typeguard.js";
 import { createCircTubeProfilePath, createRectTubeProfilePath } from "../lib/part_creation.js";
 import { isAvailableProcess } from "../lib/process_utils.js";
@@ -11,6 +10,7 @@ import { computeValidLaserCuttingGasIds, getSheetsInStock, getTable, isTubeInSto
 import { assert } from "../lib/utils.js";
 import { mappedSheetCuttingMaterialId } from "../lib/node_utils.js";
 import type { AdditionalProcessType } from "./cli_shop_interface.js";
+import { getAdditionalProcesses } from "./cli_shop_interface.js";
 
 export interface ConfigFlags {
     tubesEnabled: boolean;
@@ -25,25 +25,18 @@ export function isConfigFlags(value: unknown): value is ConfigFlags {
     );
 }
 
-const additionalProcesses: readonly { name: AdditionalProcessType; types: readonly ProcessType[] }[] = [
-    { name: "mechanicalDeburring", types: ["automaticMechanicalDeburring", "manualMechanicalDeburring"] },
-    { name: "threading", types: ["userDefinedThreading"] },
-    { name: "countersinking", types: ["userDefinedCountersinking"] },
-    { name: "slideGrinding", types: ["slideGrinding"] },
-    { name: "tapping", types: ["sheetTapping"] },
-];
-
-export function getAdditionalProcesses(): { name: AdditionalProcessType; types: readonly ProcessType[] }[] {
-    return additionalProcesses.slice();
-}
+// The order in which the shop lists what it may offer.
+const offerOrder: readonly AdditionalProcessType[] = ["mechanicalDeburring", "threading", "countersinking", "slideGrinding", "tapping"];
 
 export function allowedAdditionalProcesses(): AdditionalProcessType[] {
     const active = getTable("process")
         .filter((row) => row.active)
         .map((row) => row.type);
-    return additionalProcesses
-        .filter((entry) => entry.types.some((type) => active.indexOf(type) >= 0))
-        .map((entry) => entry.name);
+    const processes = getAdditionalProcesses();
+    return offerOrder.filter((name) => {
+        const entry = processes.find((candidate) => candidate.name === name);
+        return entry !== undefined && entry.types.some((type) => active.indexOf(type) >= 0);
+    });
 }
 
 interface GasConfiguration {
