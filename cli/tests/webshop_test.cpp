@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -297,6 +298,28 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
     }
     EXPECT_TRUE(data.value("calcHtml").toString().contains(QStringLiteral("<")));
     EXPECT_GE(data.value("bomCsv").toString().count('\n'), 3) << "a header and one line per part";
+
+    // The bill of materials' files: seven process types, each file named by
+    // item number and article, with the drawing or model it names.
+    const QJsonObject files = data.value("bomResources").toObject();
+    EXPECT_EQ(QStringList(files.keys()).join(',').toStdString(),
+        "automaticMechanicalDeburring,dieBending,laserSheetCutting,manualMechanicalDeburring,sheetTapping,"
+        "userDefinedCountersinking,userDefinedThreading");
+    EXPECT_FALSE(files.value("laserSheetCutting").toArray().isEmpty());
+    EXPECT_FALSE(files.value("dieBending").toArray().isEmpty()) << "the bracket and the angle are bent";
+    for (const QString& type : files.keys()) {
+        for (const QJsonValue& value : files.value(type).toArray()) {
+            const QString name = value.toObject().value("name").toString();
+            const QByteArray bytes = QByteArray::fromBase64(value.toObject().value("base64Data").toString().toLatin1());
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+_.+")).match(name).hasMatch()) << name.toStdString();
+            EXPECT_FALSE(bytes.isEmpty()) << name.toStdString();
+            if (name.endsWith(QStringLiteral(".dxf"))) {
+                EXPECT_TRUE(bytes.contains("SECTION")) << name.toStdString();
+            } else if (name.endsWith(QStringLiteral(".step"))) {
+                EXPECT_TRUE(bytes.startsWith("ISO-10303-21")) << name.toStdString();
+            }
+        }
+    }
 
     const QJsonObject project = data.value("projectObject").toObject();
     EXPECT_EQ(project.value("projectName").toString().toStdString(), "Order 17");
