@@ -374,6 +374,23 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
     EXPECT_FALSE(resources.value("svgs").toObject().isEmpty());
     EXPECT_FALSE(resources.value("gltfs").toObject().isEmpty());
     EXPECT_FALSE(resources.value("technicalDrawings").toObject().isEmpty()) << "the bracket is bent";
+    // Models are binary glTF and pictures PNG, in Base64; drawings are SVG text.
+    const auto decoded = [](const QJsonValue& value) { return QByteArray::fromBase64(value.toString().toLatin1()); };
+    for (const QJsonValue& model : resources.value("gltfs").toObject()) {
+        EXPECT_TRUE(decoded(model).startsWith("glTF"));
+    }
+    for (const QJsonValue& picture : resources.value("pngs").toObject()) {
+        EXPECT_TRUE(decoded(picture).startsWith("\x89PNG"));
+    }
+    for (const QJsonValue& svg : resources.value("svgs").toObject()) {
+        EXPECT_TRUE(svg.toString().contains(QStringLiteral("<svg")));
+    }
+    for (const QJsonValue& drawings : resources.value("technicalDrawings").toObject()) {
+        EXPECT_FALSE(drawings.toArray().isEmpty());
+        for (const QJsonValue& svg : drawings.toArray()) {
+            EXPECT_TRUE(svg.toString().contains(QStringLiteral("<svg")));
+        }
+    }
 
     // The next request of the run works on the same project; what the shop
     // names as known gets no resources, while the articles stay complete.
