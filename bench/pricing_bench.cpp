@@ -9,6 +9,12 @@
 // sub-assemblies to the top) along its longest path: with a fresh cache, so
 // that every node's times are computed too, and again on a cache that holds
 // them, which leaves the walk over the paths. Skipped without the fixtures.
+//
+// The shop's back-end data of the same jobs (project document, graph
+// representation, bill of materials and calculation document from one
+// request) as well, with the laser time computations and the state reads it
+// makes per node: they stay the same per node when each node's times, costs
+// and state are computed once.
 #include <kelo/testing/fixtures.h>
 
 #include <QByteArray>
@@ -107,6 +113,45 @@ export function run() {
 }
 )";
 
+constexpr const char* shopModule = R"(
+import { callApiFunction } from 'qrc:/js/src/external_api_shop.js';
+export function run() {
+  var a = kelo.sharedData.positionalArguments(), count = Number(a[2]), data = kelo.io.fs.readFile(a[0]);
+  var inputs = [{ type: 'assembly', content: { data: kelo.io.fs.readFile(a[1]), id: a[1] } }];
+  for (var i = 0; i < count; ++i) {
+    inputs.push({ type: 'assembly', content: { data: data, id: a[0] + i } });
+  }
+  kelo.graphManipulator.add(inputs);
+  var real = kelo, counts = { laser: 0, states: 0 };
+  function copy(object) {
+    var result = {};
+    Object.keys(object).forEach(function (k) {
+      result[k] = typeof object[k] === 'function' ? function () { return object[k].apply(object, arguments); }
+                                                  : object[k];
+    });
+    return result;
+  }
+  var root = copy(real), cam = copy(real.cam), laser = copy(real.cam.laser), node = copy(real.node);
+  Object.keys(laser).forEach(function (k) {
+    laser[k] = function () { ++counts.laser; return real.cam.laser[k].apply(real.cam.laser, arguments); };
+  });
+  node.camReplyStateIndicators = function (v) { ++counts.states; return real.node.camReplyStateIndicators(v); };
+  cam.laser = laser; root.cam = cam; root.node = node;
+  var vertices = kelo.graph.vertices(), times = [], calls = [];
+  var laserNodes = vertices.filter(function (v) { return kelo.node.processType(v) === 'laserSheetCutting'; }).length;
+  for (var r = 0; r < Number(a[3]); ++r) {
+    counts = { laser: 0, states: 0 };
+    var start = Date.now(), result;
+    kelo = root;
+    try { result = callApiFunction('createShopBackendProjectData', '[[]]'); } finally { kelo = real; }
+    times.push(Date.now() - start);
+    calls.push(counts);
+  }
+  var priced = result.projectObject.articles.filter(function (x) { return x.approxPrice !== undefined; }).length;
+  return { nodes: vertices.length, laserNodes: laserNodes, priced: priced, times: times, calls: calls };
+}
+)";
+
 class Home {
 public:
     Home()
@@ -116,6 +161,7 @@ public:
         std::filesystem::create_directories(m_path / "scripts");
         std::ofstream(m_path / "scripts" / "pricing.js") << pricingModule;
         std::ofstream(m_path / "scripts" / "completion.js") << completionModule;
+        std::ofstream(m_path / "scripts" / "shop.js") << shopModule;
         ::setenv("HOME", m_path.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
@@ -238,6 +284,48 @@ void BM_CompletionTimeOfAnAssemblyInThreeLevels(benchmark::State& state)
     state.counters["ms_on_full_cache"] = cachedTotal / static_cast<double>(index);
 }
 BENCHMARK(BM_CompletionTimeOfAnAssemblyInThreeLevels)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(repetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ShopBackendProjectData(benchmark::State& state)
+{
+    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
+    const auto assembly = kelo::testing::fixturePath("step/asm_support_rivnuts.step");
+    if (plate.empty() || assembly.empty()) {
+        state.SkipWithError("fixtures not found (../shared/fixtures)");
+        return;
+    }
+    const Home home;
+    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "shop.js", "--function", "run",
+        plate.string(), assembly.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    const QJsonObject result = answer.value("return").toObject();
+    const QJsonArray times = result.value("times").toArray();
+    if (answer.value("type").toString() != "Success" || times.size() != repetitions) {
+        state.SkipWithError(("the shop run failed: " + out.substr(0, 2000)).c_str());
+        return;
+    }
+    const double nodes = result.value("nodes").toDouble();
+    const QJsonObject calls = result.value("calls").toArray().at(0).toObject();
+    double total = 0;
+    int index = 0;
+    for (auto _ : state) {
+        const double seconds = times.at(index++ % repetitions).toDouble() / 1000.0;
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["nodes"] = nodes;
+    state.counters["priced_articles"] = result.value("priced").toDouble();
+    state.counters["ms_per_node"] = 1000.0 * total / static_cast<double>(index) / nodes;
+    state.counters["laser_calls_per_laser_node"]
+        = calls.value("laser").toDouble() / std::max(1.0, result.value("laserNodes").toDouble());
+    state.counters["state_reads_per_node"] = calls.value("states").toDouble() / nodes;
+}
+BENCHMARK(BM_ShopBackendProjectData)
+    ->Arg(10)
     ->Arg(50)
     ->Arg(200)
     ->Iterations(repetitions)

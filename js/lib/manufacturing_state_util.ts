@@ -9,7 +9,6 @@ import type { Level, ManufacturingState } from "./manufacturing_state.js";
 import { isExportReadyImpl } from "./manufacturing_state.js";
 import type { ConstraintLevelMap, ReplyStateLevelMap } from "./min_manufacturing_state.js";
 import { minConstraintLevelMap, minReplyStateLevelMap } from "./min_manufacturing_state.js";
-import { isEqual } from "./utils.js";
 
 interface Issue {
     type: string;
@@ -127,12 +126,14 @@ export function computeActualManufacturingState(
     );
 }
 
+// Keyed by kelo.util.toKey, so that a document over many nodes looks each one
+// up without a scan. One cache serves one set of level maps.
 export interface ManufacturingStateCache {
-    entries: { vertex: kelo.Vertex; state: ManufacturingState }[];
+    entries: { [vertexKey: string]: ManufacturingState | undefined };
 }
 
 export function createManufacturingStateCache(): ManufacturingStateCache {
-    return { entries: [] };
+    return { entries: {} };
 }
 
 export function computeActualManufacturingStateCached(
@@ -141,12 +142,13 @@ export function computeActualManufacturingStateCached(
     constraintLevelMap: ConstraintLevelMap,
     cache: ManufacturingStateCache,
 ): ManufacturingState {
-    const cached = cache.entries.find((entry) => isEqual(entry.vertex, vertex));
+    const key = kelo.util.toKey(vertex);
+    const cached = cache.entries[key];
     if (cached !== undefined) {
-        return cached.state;
+        return cached;
     }
     const state = computeActualManufacturingState(vertex, replyStateLevelMap, constraintLevelMap);
-    cache.entries.push({ vertex, state });
+    cache.entries[key] = state;
     return state;
 }
 

@@ -3,10 +3,24 @@
 
 import { checkGraphAxioms } from "../lib/axioms.js";
 import type { ProcessType } from "../lib/generated/enum.js";
-import { appendNode, changeNodeProcessId, changeNodeUserData, deleteNode } from "../lib/graph_manipulator.js";
+import type { SheetMaterial } from "../lib/generated/typeguard.js";
+import { isSegment, isSheetMaterial } from "../lib/generated/typeguard.js";
+import { addConstAssembly, appendNode, changeNodeProcessId, changeNodeUserData, deleteNode } from "../lib/graph_manipulator.js";
+import { createManufacturingStateCache } from "../lib/manufacturing_state_util.js";
+import { isComponentArticle } from "../lib/graph_utils.js";
+import { createPngFutures } from "../lib/node_utils.js";
+import { getSettingOrDefault } from "../lib/settings_table.js";
 import { getTable } from "../lib/table_utils.js";
-import { createUpdatedNodeUserData } from "../lib/userdata_utils.js";
-import { rootIdToVertex } from "../lib/utils.js";
+import { createUpdatedNodeUserData, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
+import { assert, isArray, isBoolean, isNumber, isString, rootIdToVertex } from "../lib/utils.js";
+import { getArticleName } from "../lib/workstep_util.js";
+import { createEntry, createCsv } from "./export_bom.js";
+import type { BomEntry } from "./export_bom.js";
+import { createCalcCache } from "./export_calc_cache.js";
+import { createInternalCalc } from "./export_calculation.js";
+import { createGraphRepresentation } from "./export_graph_representation.js";
+import type { GraphRepresentation } from "./export_graph_representation.js";
+import { createProjectObj } from "./cli_shop_project_json.js";
 import { applyGraphNodeWritableAttributesToRootIds } from "./cli_shop_graph_manipulator.js";
 import type { AdditionalProcess, UserDataEntryChange, VertexKeyWithChangeData } from "./cli_shop_interface.js";
 
@@ -234,4 +248,156 @@ export function applyChangesToVertices(requests: readonly VertexKeyWithChangeDat
     checkGraphAxioms();
 
     return applyGraphNodeWritableAttributesToRootIds(attributeRequests);
+}
+
+export interface PartCreationInformation {
+    segments: import("../lib/generated/typeguard.js").Segment[];
+    thickness: number;
+    name: string;
+    material: SheetMaterial;
+    gasId: string;
+}
+
+export function isPartCreationInformation(value: unknown): value is PartCreationInformation {
+    if (typeof value !== "object" || value === null || Array.isArray(value)) {
+        return false;
+    }
+    const record = value as { [key: string]: unknown };
+    return (
+        isArray(record["segments"], isSegment) &&
+        isNumber(record["thickness"]) &&
+        isString(record["name"]) &&
+        isSheetMaterial(record["material"]) &&
+        isString(record["gasId"])
+    );
+}
+
+// An extruded flat part; the cutting gas goes to the first node of the new
+// part that takes one, which need not be the new node itself.
+export function addSimplePart(part: PartCreationInformation): void {
+    const iop = kelo.geo.util.createIop(part.segments);
+    assert(iop !== undefined, "Expecting valid iop");
+    const assembly = kelo.geo.assembly.fromIop(iop as kelo.InnerOuterPolygon, part.thickness, part.name);
+    const added = addConstAssembly(assembly);
+    assert(added !== undefined, "Expecting valid vertex");
+    const rootId = kelo.node.rootId(added as kelo.Vertex);
+    let vertex = rootIdToVertex(rootId);
+    assert(isCompatibleToNodeUserDataEntry("sheetMaterial", vertex), "Expecting sheetMaterial to be accepted");
+    assert(
+        changeNodeUserData(vertex, createUpdatedNodeUserData("sheetMaterial", vertex, part.material)),
+        "Expecting sheetMaterial to be set",
+    );
+    vertex = rootIdToVertex(rootId);
+    const candidates = [vertex].concat(kelo.graph.reaching(vertex));
+    const target = candidates.find((candidate) => isCompatibleToNodeUserDataEntry("cuttingGas", candidate));
+    if (target !== undefined) {
+        changeNodeUserData(target, createUpdatedNodeUserData("cuttingGas", target, { identifier: part.gasId }));
+    }
+}
+
+export function serializeProject(): string {
+    return kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.graph.serialize()));
+}
+
+export interface ShopBackendDataConfig {
+    bomEnabled: boolean;
+    graphRepEnabled: boolean;
+}
+
+export function isShopBackendDataConfig(value: unknown): value is ShopBackendDataConfig {
+    if (typeof value !== "object" || value === null || Array.isArray(value)) {
+        return false;
+    }
+    const record = value as { [key: string]: unknown };
+    return isBoolean(record["bomEnabled"]) && isBoolean(record["graphRepEnabled"]);
+}
+
+interface BomFile {
+    name: string;
+    base64Data: string;
+}
+
+const bomResourceTypes: readonly ProcessType[] = [
+    "automaticMechanicalDeburring",
+    "dieBending",
+    "laserSheetCutting",
+    "manualMechanicalDeburring",
+    "userDefinedCountersinking",
+    "userDefinedThreading",
+    "sheetTapping",
+];
+
+function componentArticles(): kelo.Vertex[][] {
+    return kelo.graph.articles().filter((article) => isComponentArticle(article));
+}
+
+function bomResources(articles: readonly kelo.Vertex[][], representation: GraphRepresentation): { [type: string]: BomFile[] } {
+    const resources = representation.resources as unknown as { [name: string]: { [vertexKey: string]: unknown } | undefined };
+    const result: { [type: string]: BomFile[] } = {};
+    bomResourceTypes.forEach((type) => (result[type] = []));
+    articles.forEach((article, itemNumber) => {
+        const name = article.length === 0 ? "unknown" : getArticleName(article[0]) || "unknown";
+        const prefix = itemNumber.toString() + "_" + name;
+        for (const type of bomResourceTypes) {
+            const vertex = article.find((member) => kelo.node.processType(member) === type);
+            if (vertex === undefined) {
+                continue;
+            }
+            const key = kelo.util.toKey(vertex);
+            const attachments = resources["attachments"] === undefined ? undefined : resources["attachments"][key];
+            if (Array.isArray(attachments)) {
+                for (const attachment of attachments as { name: string; data: string }[]) {
+                    result[type].push({ name: prefix + "_" + attachment.name, base64Data: attachment.data });
+                }
+            }
+            const files: [string, string][] = [
+                ["dxfs", ".dxf"],
+                ["geos", ".geo"],
+                ["inputSteps", ".step"],
+            ];
+            for (const [resource, suffix] of files) {
+                const entries = resources[resource];
+                const data = entries === undefined ? undefined : entries[key];
+                if (typeof data === "string") {
+                    result[type].push({ name: prefix + suffix, base64Data: data });
+                }
+            }
+        }
+    });
+    return result;
+}
+
+// One set of caches and render futures serves all documents of the request,
+// so every node's times, costs and state are computed once.
+export function createShopBackendProjectData(
+    knownVertices: readonly kelo.Vertex[],
+    config: ShopBackendDataConfig = { bomEnabled: true, graphRepEnabled: true },
+): { [key: string]: unknown } {
+    const stateCache = createManufacturingStateCache();
+    const calcCache = createCalcCache();
+    const pngFutures = createPngFutures(kelo.graph.vertices());
+    const representation =
+        config.graphRepEnabled || config.bomEnabled
+            ? createGraphRepresentation({ type: "actualMultiplicity" }, pngFutures, calcCache)
+            : undefined;
+    let bomCsv: string | undefined;
+    let resources: { [type: string]: BomFile[] } | undefined;
+    const csvLocale = getSettingOrDefault("csvLocale");
+    if (config.bomEnabled && representation !== undefined) {
+        const articles = componentArticles();
+        const entries: BomEntry[] = articles.map((article, itemNumber) => createEntry(article, itemNumber, calcCache));
+        bomCsv = createCsv(entries, csvLocale);
+        resources = bomResources(articles, representation);
+    }
+    const calcHtml = kelo.documentCreator.renderIntoHtml(createInternalCalc(pngFutures, calcCache), {
+        orientation: "portrait",
+    });
+    return {
+        projectObject: createProjectObj(knownVertices, pngFutures, undefined, calcCache, stateCache),
+        graphRepresentation: representation,
+        bomCsv,
+        bomResources: resources,
+        calcHtml,
+        csvLocale,
+    };
 }

@@ -1,6 +1,7 @@
 // What the web shop sends to change the parts of an order, and the checks
 // that every request passes before anything is changed.
 
+import type { ProcessType } from "../lib/generated/enum.js";
 import { isAttachment, isSheetMaterial } from "../lib/generated/typeguard.js";
 import type { Attachment, SheetMaterial } from "../lib/generated/typeguard.js";
 import { isNodeUserDataEntry, isNodeUserDataEntryType } from "../lib/userdata_config.js";
@@ -49,13 +50,20 @@ export interface VertexKeyWithChangeData {
     additionalProcesses: AdditionalProcess[];
 }
 
-const additionalProcessTypes: readonly AdditionalProcessType[] = [
-    "mechanicalDeburring",
-    "slideGrinding",
-    "threading",
-    "countersinking",
-    "tapping",
+// What the shop can add behind a laser cut, and the process types that stand for each.
+const additionalProcesses: readonly { name: AdditionalProcessType; types: readonly ProcessType[] }[] = [
+    { name: "mechanicalDeburring", types: ["automaticMechanicalDeburring", "manualMechanicalDeburring"] },
+    { name: "slideGrinding", types: ["slideGrinding"] },
+    { name: "threading", types: ["userDefinedThreading"] },
+    { name: "countersinking", types: ["userDefinedCountersinking"] },
+    { name: "tapping", types: ["sheetTapping"] },
 ];
+
+export function getAdditionalProcesses(): { name: AdditionalProcessType; types: readonly ProcessType[] }[] {
+    return additionalProcesses.slice();
+}
+
+const additionalProcessTypes: readonly AdditionalProcessType[] = additionalProcesses.map((entry) => entry.name);
 
 function isRecord(value: unknown): value is { [key: string]: unknown } {
     return typeof value === "object" && value !== null && !Array.isArray(value);

@@ -1,0 +1,621 @@
+// The web shop as its back end drives it: plain HTTP script requests to the
+// shop module on loopback, one document graph for the whole server run.
+#include "kelocliprocess.h"
+#include "rawhttpclient.h"
+
+#include <kelo/testing/fixtures.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kelo::cli {
+namespace {
+
+// Reads and renders beside the shop module, through the same graph.
+const QByteArray probeModule = R"(
+import { createProjectObj } from 'qrc:/js/src/cli_shop_project_json.js';
+import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';
+import { getSharedDataEntry } from 'qrc:/js/lib/shared_data.js';
+import { createQuadPath } from 'qrc:/js/lib/part_creation.js';
+export function nodeIdKeys() {
+    return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(kelo.node.nodeId(v)); });
+}
+export function vertexCount() { return kelo.graph.vertices().length; }
+export function calcPdf(path) {
+    return kelo.io.fs.writeFile(path, kelo.documentCreator.renderIntoPdf(createInternalCalc(),
+        { orientation: 'portrait' }));
+}
+export function timeLimit() { return getSharedDataEntry('nestorTimeLimit'); }
+export function quadSegments(x, y) { return createQuadPath(x, y); }
+export function vertexKeys() { return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(v); }); }
+export function laserVertexKeys() {
+    return kelo.graph.vertices().filter(function (v) { return kelo.node.processType(v) === 'laserSheetCutting'; })
+        .map(function (v) { return kelo.util.toKey(v); });
+}
+export function tableRows(type) { return kelo.tables.get(type).content; }
+export function hasIo() { return kelo.io !== undefined; }
+// The project document with the pool tasks and the future reader recorded,
+// so that the order of their calls shows.
+export function callOrder() {
+    var real = kelo, calls = [];
+    function copy(object) {
+        var result = {};
+        Object.keys(object).forEach(function (k) {
+            result[k] = typeof object[k] === 'function' ? function () { return object[k].apply(object, arguments); }
+                                                        : object[k];
+        });
+        return result;
+    }
+    function recorded(object, name) {
+        return function () { calls.push(name); return object[name].apply(object, arguments); };
+    }
+    var root = copy(real), node = copy(real.node), util = copy(real.util), geo = copy(real.geo);
+    var assembly = copy(real.geo.assembly);
+    ['asyncBendMeasurementScenes', 'asyncCanForceSheetMetalPart'].forEach(function (n) {
+        node[n] = recorded(real.node, n); });
+    ['asyncGltf', 'asyncRenderIntoPng'].forEach(function (n) { assembly[n] = recorded(real.geo.assembly, n); });
+    util.getFutureResult = function (future) { calls.push('wait'); return real.util.getFutureResult(future); };
+    geo.assembly = assembly;
+    root.node = node; root.util = util; root.geo = geo;
+    kelo = root;
+    var result;
+    try { result = createProjectObj([]); } finally { kelo = real; }
+    return { calls: calls, pngs: Object.keys(result.resources.pngs).length,
+             gltfs: Object.keys(result.resources.gltfs).length,
+             drawings: Object.keys(result.resources.technicalDrawings).length };
+}
+)";
+
+std::string post(const std::string& body)
+{
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string json(const QJsonValue& value)
+{
+    const QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2).toStdString();
+}
+
+// An argument array of one element; braces around a single array would copy it.
+QJsonArray one(const QJsonValue& value)
+{
+    QJsonArray args;
+    args.append(value);
+    return args;
+}
+
+// A price member is either absent or a finite number; NaN and infinities
+// have no JSON form and would arrive as null.
+void expectPriceFiniteOrAbsent(const QJsonObject& object, const char* member, const std::string& where)
+{
+    if (!object.contains(member)) {
+        return;
+    }
+    const QJsonValue value = object.value(member);
+    EXPECT_TRUE(value.isDouble() && std::isfinite(value.toDouble())) << where << "." << member << " = " << json(value);
+}
+
+class WebShopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kelo::testing::fixturesRoot().empty()) {
+            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        }
+        kelocli.writeScript(QStringLiteral("probe.js"), probeModule);
+        port = testing::freePort();
+        server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
+            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
+        ASSERT_TRUE(
+            testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
+        ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+    }
+
+    // The whole answer object of one script request.
+    QJsonObject request(const char* module, const char* function, const QJsonArray& args)
+    {
+        const QJsonObject body { { "modulePath", module }, { "functionName", function }, { "args", args } };
+        // The server logs a lot while it imports models: its output is drained
+        // meanwhile, so that a full pipe never stops it.
+        const std::string text = post(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());
+        std::string answer;
+        std::atomic<bool> done { false };
+        std::thread client([&] {
+            answer = testing::rawExchange(port, text).received;
+            done = true;
+        });
+        while (!done) {
+            server->waitForReadyRead(50);
+            server->readAllStandardOutput();
+            server->readAllStandardError();
+        }
+        client.join();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 300);
+        const auto at = answer.find("\r\n\r\n");
+        return QJsonDocument::fromJson(QByteArray::fromStdString(at == std::string::npos ? "" : answer.substr(at + 4)))
+            .object();
+    }
+
+    QJsonValue call(const char* module, const char* function, const QJsonArray& args)
+    {
+        const QJsonObject result = request(module, function, args);
+        EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
+            << function << ": " << result.value("error").toString().toStdString();
+        return result.value("return");
+    }
+
+    // One shop operation; its arguments are JSON text, as the back end sends them.
+    QJsonObject shopRequest(const QJsonValue& key, const QJsonValue& argsInput)
+    {
+        return request("src/external_api_shop.js", "callApiFunction", { key, argsInput });
+    }
+
+    QJsonValue shop(const char* key, const QJsonArray& args)
+    {
+        const QJsonObject result
+            = shopRequest(key, QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
+        EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
+            << key << ": " << result.value("error").toString().toStdString();
+        return result.value("return");
+    }
+
+    static QJsonObject upload(const char* id, const std::string& path)
+    {
+        return { { "importId", id },
+            { "data", QString::fromLatin1(QByteArray::fromStdString(kelo::testing::readFixture(path)).toBase64()) } };
+    }
+
+    testing::Kelocli kelocli;
+    std::uint16_t port = 0;
+    std::unique_ptr<QProcess, std::function<void(QProcess*)>> server;
+};
+
+// The operation names are the back end's interface: each is known (its bad
+// arguments are refused by name), and near misses are not.
+TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
+{
+    const char* const names[] = { "addData", "addLayereds", "addSimplePart", "addUserDefinedTube", "changeProjectName",
+        "applyChangesToVertices", "clearGraph", "computeShippingCosts", "createProjectObject",
+        "createShopBackendProjectData", "deleteNodes", "prepareUnsafeSession", "serializeProject",
+        "shopConfiguration" };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QJsonObject refused = shopRequest(QString::fromLatin1(name), QStringLiteral("[\"x\", 1, 2, 3, 4]"));
+        EXPECT_NE(refused.value("type").toString(), QStringLiteral("Success"));
+        EXPECT_NE(
+            refused.value("error").toString().indexOf(QStringLiteral("Invalid args for function \"%1\"").arg(name)), -1)
+            << refused.value("error").toString().toStdString();
+    }
+
+    struct Case {
+        QJsonValue key;
+        QJsonValue argsInput;
+        const char* error; // nullptr: the run succeeds; empty: it fails with any message
+    };
+    const Case cases[] = {
+        { QStringLiteral("adddata"), QStringLiteral("[]"), "Invalid key: \"adddata\"" },
+        { QStringLiteral("callApiFunction"), QStringLiteral("[]"), "Invalid key: \"callApiFunction\"" },
+        { 7, QStringLiteral("[]"), "Invalid key: 7" },
+        { QStringLiteral("clearGraph"), QJsonArray {},
+            "Invalid argsInput for function \"clearGraph\".  Expecting string" },
+        { QStringLiteral("clearGraph"), QStringLiteral("[[]]"), "Invalid args for function \"clearGraph\"" },
+        { QStringLiteral("clearGraph"), QStringLiteral("{}"), "Invalid args for function \"clearGraph\"" },
+        { QStringLiteral("clearGraph"), QStringLiteral("[]"), nullptr },
+        { QStringLiteral("addData"), QStringLiteral("[]"), "Invalid args for function \"addData\"" },
+        { QStringLiteral("addData"), QStringLiteral("[[{\"importId\": 1, \"data\": \"\"}]]"),
+            "Invalid args for function \"addData\"" },
+        { QStringLiteral("addUserDefinedTube"), QStringLiteral("[\"t\", 100]"),
+            "Invalid args for function \"addUserDefinedTube\"" },
+        { QStringLiteral("createShopBackendProjectData"), QStringLiteral("[[], {\"bomEnabled\": true}]"),
+            "Invalid args for function \"createShopBackendProjectData\"" },
+        { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[[1, 2]]"),
+            "Invalid args for function \"prepareUnsafeSession\"" },
+        { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[\"5\"]"),
+            "Invalid args for function \"prepareUnsafeSession\"" },
+        { QStringLiteral("deleteNodes"), QStringLiteral("[[\"no such vertex\"]]"),
+            "Invalid vertexKey submitted: \"no such vertex\"" },
+        // Text that is no JSON ends the run with the engine's parse error.
+        { QStringLiteral("serializeProject"), QStringLiteral("[] trailing"), "" },
+        { QStringLiteral("serializeProject"), QStringLiteral("[]"), nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(json(c.key) + " " + json(c.argsInput));
+        const QJsonObject result = shopRequest(c.key, c.argsInput);
+        if (c.error == nullptr) {
+            EXPECT_EQ(result.value("type").toString(), QStringLiteral("Success"))
+                << result.value("error").toString().toStdString();
+            continue;
+        }
+        EXPECT_NE(result.value("type").toString(), QStringLiteral("Success"));
+        EXPECT_NE(result.value("error").toString().indexOf(QString::fromUtf8(c.error)), -1)
+            << result.value("error").toString().toStdString();
+    }
+}
+
+// An upload of fixture parts becomes a priced project; the documents of one
+// request share their caches, and a later request of the same run sees the
+// same project and leaves out what the shop already knows.
+TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
+{
+    shop("clearGraph", {});
+    const QJsonArray added = shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"),
+            upload("bracket", "step/sm_hat_bracket_t2.step"), upload("angle", "generated/L90.step") }))
+                                 .toArray();
+    ASSERT_EQ(added.size(), 3);
+    for (const QJsonValue& result : added) {
+        EXPECT_EQ(result.toObject().value("tag").toString().toStdString(), "AddSuccess") << json(result);
+    }
+    ASSERT_TRUE(shop("changeProjectName", { QStringLiteral("Order 17") }).toBool());
+
+    // A part drawn in the shop gets the material and the gas it was ordered with.
+    const QJsonObject material
+        = call("probe.js", "tableRows", { QStringLiteral("sheetMaterial") }).toArray().at(0).toObject();
+    const QJsonObject gas = shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", false } }))
+                                .toObject()
+                                .value("allowedCuttingGasConfigurations")
+                                .toArray()
+                                .at(0)
+                                .toObject();
+    shop("addSimplePart",
+        one(QJsonObject { { "segments", call("probe.js", "quadSegments", { 120, 40 }) },
+            { "thickness", gas.value("thickness") }, { "name", "drawn quad" }, { "material", material },
+            { "gasId", gas.value("cuttingGasId") } }));
+
+    // One unknown key deletes nothing, not even the nodes of the other keys.
+    const QJsonArray before = call("probe.js", "vertexKeys", {}).toArray();
+    const QJsonObject refused = shopRequest(QStringLiteral("deleteNodes"),
+        QString::fromUtf8(
+            QJsonDocument(one(QJsonArray { before.at(0), QStringLiteral("0x0_99") })).toJson(QJsonDocument::Compact)));
+    EXPECT_NE(refused.value("error").toString().indexOf(QStringLiteral("Invalid vertexKey submitted: \"0x0_99\"")), -1)
+        << refused.value("error").toString().toStdString();
+    EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(before));
+
+    const QJsonObject data = shop("createShopBackendProjectData", one(QJsonArray {})).toObject();
+    for (const char* member :
+        { "projectObject", "graphRepresentation", "bomCsv", "bomResources", "calcHtml", "csvLocale" }) {
+        EXPECT_TRUE(data.contains(member)) << member;
+    }
+    EXPECT_TRUE(data.value("calcHtml").toString().contains(QStringLiteral("<")));
+    EXPECT_GE(data.value("bomCsv").toString().count('\n'), 3) << "a header and one line per part";
+
+    // The bill of materials' files: seven process types, each file named by
+    // item number and article, with the drawing or model it names.
+    const QJsonObject files = data.value("bomResources").toObject();
+    EXPECT_EQ(QStringList(files.keys()).join(',').toStdString(),
+        "automaticMechanicalDeburring,dieBending,laserSheetCutting,manualMechanicalDeburring,sheetTapping,"
+        "userDefinedCountersinking,userDefinedThreading");
+    EXPECT_FALSE(files.value("laserSheetCutting").toArray().isEmpty());
+    EXPECT_FALSE(files.value("dieBending").toArray().isEmpty()) << "the bracket and the angle are bent";
+    for (const QString& type : files.keys()) {
+        for (const QJsonValue& value : files.value(type).toArray()) {
+            const QString name = value.toObject().value("name").toString();
+            const QByteArray bytes = QByteArray::fromBase64(value.toObject().value("base64Data").toString().toLatin1());
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+_.+")).match(name).hasMatch()) << name.toStdString();
+            EXPECT_FALSE(bytes.isEmpty()) << name.toStdString();
+            if (name.endsWith(QStringLiteral(".dxf"))) {
+                EXPECT_TRUE(bytes.contains("SECTION")) << name.toStdString();
+            } else if (name.endsWith(QStringLiteral(".step"))) {
+                EXPECT_TRUE(bytes.startsWith("ISO-10303-21")) << name.toStdString();
+            }
+        }
+    }
+
+    const QJsonObject project = data.value("projectObject").toObject();
+    EXPECT_EQ(project.value("projectName").toString().toStdString(), "Order 17");
+    const QJsonArray articles = project.value("articles").toArray();
+    ASSERT_GE(articles.size(), 4);
+    int pricedArticles = 0;
+    QJsonArray nodeIdKeys;
+    for (int a = 0; a < articles.size(); ++a) {
+        const QJsonObject article = articles.at(a).toObject();
+        const std::string where = "article " + std::to_string(a);
+        expectPriceFiniteOrAbsent(article, "approxPrice", where);
+        pricedArticles += article.contains("approxPrice") ? 1 : 0;
+        for (const QJsonValue& scale : article.value("scalePrices").toArray()) {
+            expectPriceFiniteOrAbsent(scale.toObject(), "sellingPrice", where + " scale");
+            EXPECT_TRUE(scale.toObject().contains("sellingPrice")) << where;
+        }
+        for (const QJsonValue& value : article.value("nodes").toArray()) {
+            const QJsonObject node = value.toObject();
+            nodeIdKeys.append(node.value("nodeIdKey"));
+            const std::string nodeWhere = where + " " + node.value("processType").toString().toStdString();
+            for (const char* member :
+                { "testReportPrice", "slideGrindingPreviewPrice", "deburringPrice", "thickness", "width", "height" }) {
+                expectPriceFiniteOrAbsent(node, member, nodeWhere);
+            }
+            for (const QJsonValue& price : node.value("deburringPreviewPrices").toArray()) {
+                EXPECT_TRUE(price.isDouble() && std::isfinite(price.toDouble())) << nodeWhere;
+            }
+            EXPECT_TRUE(node.value("actualManufacturingState").isArray()) << nodeWhere;
+        }
+    }
+    EXPECT_GT(pricedArticles, 0) << "no article got a price";
+    int drawn = 0;
+    for (const QJsonValue& article : articles) {
+        if (article.toObject().value("name").toString() != QStringLiteral("drawn quad")) {
+            continue;
+        }
+        for (const QJsonValue& node : article.toObject().value("nodes").toArray()) {
+            if (node.toObject().value("processType").toString() == QStringLiteral("laserSheetCutting")) {
+                ++drawn;
+                EXPECT_EQ(
+                    json(node.toObject().value("userData").toObject().value("material").toObject().value("identifier")),
+                    json(material.value("identifier")));
+                EXPECT_EQ(json(node.toObject().value("cuttingGasId")), json(gas.value("cuttingGasId")));
+            }
+        }
+    }
+    EXPECT_EQ(drawn, 1) << "the drawn part is one laser-cut article";
+    expectPriceFiniteOrAbsent(project, "netSellingPrice", "project");
+    expectPriceFiniteOrAbsent(project, "minCompletionTime", "project");
+
+    const QJsonObject resources = project.value("resources").toObject();
+    EXPECT_FALSE(resources.value("svgs").toObject().isEmpty());
+    EXPECT_FALSE(resources.value("gltfs").toObject().isEmpty());
+    EXPECT_FALSE(resources.value("technicalDrawings").toObject().isEmpty()) << "the bracket is bent";
+    // Models are binary glTF and pictures PNG, in Base64; drawings are SVG text.
+    const auto decoded = [](const QJsonValue& value) { return QByteArray::fromBase64(value.toString().toLatin1()); };
+    for (const QJsonValue& model : resources.value("gltfs").toObject()) {
+        EXPECT_TRUE(decoded(model).startsWith("glTF"));
+    }
+    for (const QJsonValue& picture : resources.value("pngs").toObject()) {
+        EXPECT_TRUE(decoded(picture).startsWith("\x89PNG"));
+    }
+    for (const QJsonValue& svg : resources.value("svgs").toObject()) {
+        EXPECT_TRUE(svg.toString().contains(QStringLiteral("<svg")));
+    }
+    for (const QJsonValue& drawings : resources.value("technicalDrawings").toObject()) {
+        EXPECT_FALSE(drawings.toArray().isEmpty());
+        for (const QJsonValue& svg : drawings.toArray()) {
+            EXPECT_TRUE(svg.toString().contains(QStringLiteral("<svg")));
+        }
+    }
+
+    // The next request of the run works on the same project; what the shop
+    // names as known gets no resources, while the articles stay complete.
+    const QJsonArray known = call("probe.js", "nodeIdKeys", {}).toArray();
+    EXPECT_EQ(known.size(), nodeIdKeys.size());
+    const QJsonObject again = shop("createProjectObject", one(known)).toObject();
+    EXPECT_EQ(again.value("articles").toArray().size(), articles.size());
+    EXPECT_EQ(again.value("projectName").toString().toStdString(), "Order 17");
+    const QJsonObject none = again.value("resources").toObject();
+    for (const char* map :
+        { "attachments", "gltfs", "pngs", "svgs", "technicalDrawings", "problematicGeometryGlfts" }) {
+        EXPECT_TRUE(none.value(map).toObject().isEmpty()) << map;
+    }
+    for (const char* list : { "sheetTappingNodeData", "tubeCuttingData", "canForceSheetPartData" }) {
+        EXPECT_TRUE(none.value(list).toArray().isEmpty()) << list;
+    }
+    const QJsonObject flagsOff = shop("createShopBackendProjectData",
+        { known, QJsonObject { { "bomEnabled", false }, { "graphRepEnabled", false } } })
+                                     .toObject();
+    for (const char* member : { "graphRepresentation", "bomCsv", "bomResources" }) {
+        EXPECT_FALSE(flagsOff.contains(member)) << member;
+    }
+    EXPECT_TRUE(flagsOff.contains("projectObject") && flagsOff.contains("calcHtml"));
+    EXPECT_FALSE(shop("serializeProject", {}).toString().isEmpty());
+
+    // The calculation document of the same project renders to a PDF page with ink on it.
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("calculation.pdf"));
+    ASSERT_TRUE(call("probe.js", "calcPdf", { pdf }).toBool());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+            QStringLiteral("-l"), QStringLiteral("1"), pdf, out.filePath(QStringLiteral("page")) });
+    ASSERT_TRUE(pdftoppm.waitForFinished(120'000));
+    const QStringList pages = QDir(out.path()).entryList({ QStringLiteral("page*.png") }, QDir::Files);
+    ASSERT_EQ(pages.size(), 1);
+    const QImage page = QImage(out.filePath(pages.front())).convertToFormat(QImage::Format_Grayscale8);
+    long ink = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            ink += page.constScanLine(y)[x] < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, page.width() * page.height() / 500) << "the page is blank";
+}
+
+// Renderings, models and measurement scenes all run on the pool while the
+// prices are computed: every task is started before anything waits.
+TEST_F(WebShopTest, PoolTasksStartBeforeTheFirstWait)
+{
+    shop("clearGraph", {});
+    shop("addData",
+        one(QJsonArray { upload("bracket", "step/sm_hat_bracket_t2.step"),
+            upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
+    const QJsonObject order = call("probe.js", "callOrder", {}).toObject();
+    const QJsonArray calls = order.value("calls").toArray();
+    int firstWait = -1;
+    int lastStart = -1;
+    int waits = 0;
+    for (int i = 0; i < calls.size(); ++i) {
+        if (calls.at(i).toString() == QStringLiteral("wait")) {
+            firstWait = firstWait < 0 ? i : firstWait;
+            ++waits;
+        } else {
+            lastStart = i;
+        }
+    }
+    EXPECT_GT(waits, 0) << json(calls);
+    EXPECT_LT(lastStart, firstWait) << json(calls);
+    EXPECT_EQ(waits, calls.size() - waits) << "each task is awaited once: " << json(calls);
+    EXPECT_GT(order.value("gltfs").toInt(), 0);
+    EXPECT_GT(order.value("drawings").toInt(), 0);
+    EXPECT_GT(order.value("pngs").toInt(), 0);
+    for (const char* task : { "asyncRenderIntoPng", "asyncGltf", "asyncBendMeasurementScenes" }) {
+        EXPECT_TRUE(calls.contains(QString::fromLatin1(task))) << task << " never started: " << json(calls);
+    }
+}
+
+// A part the shop cannot make (no sheet of its thickness, and thicker than
+// the laser cuts: warnings elsewhere, blocking here) takes the price off
+// its article and off the order, while the other parts keep theirs.
+TEST_F(WebShopTest, APartThatCannotBeMadeHasNoPriceAndNeitherHasTheOrder)
+{
+    shop("clearGraph", {});
+    shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
+    const QJsonArray lasers = call("probe.js", "laserVertexKeys", {}).toArray();
+    ASSERT_EQ(lasers.size(), 2);
+    const QJsonObject before = shop("createProjectObject", one(QJsonArray {})).toObject();
+    EXPECT_TRUE(before.contains("netSellingPrice") && before.contains("minCompletionTime"));
+
+    ASSERT_TRUE(shop("applyChangesToVertices",
+        one(QJsonArray { QJsonObject { { "vertexKey", lasers.at(0) },
+            { "attributes", QJsonObject { { "thickness", 37 } } }, { "additionalProcesses", QJsonArray {} } } }))
+                    .toBool());
+    const QJsonObject after = shop("createProjectObject", one(QJsonArray {})).toObject();
+    EXPECT_FALSE(after.contains("netSellingPrice"));
+    EXPECT_FALSE(after.contains("minCompletionTime"));
+    int blocked = 0;
+    int priced = 0;
+    for (const QJsonValue& value : after.value("articles").toArray()) {
+        const QJsonObject article = value.toObject();
+        const QJsonArray nodes = article.value("nodes").toArray();
+        const bool laserCut
+            = nodes.at(0).toObject().value("processType").toString() == QStringLiteral("laserSheetCutting");
+        if (!laserCut) {
+            continue;
+        }
+        const bool thick = nodes.at(0).toObject().value("thickness").toDouble() == 37.0;
+        if (thick) {
+            ++blocked;
+            EXPECT_FALSE(article.contains("approxPrice"));
+            EXPECT_TRUE(article.value("scalePrices").toArray().isEmpty());
+            std::vector<std::string> levels;
+            for (const QJsonValue& entry : nodes.at(0).toObject().value("actualManufacturingState").toArray()) {
+                levels.push_back(entry.toObject().value("type").toString().toStdString() + "/"
+                    + entry.toObject().value("level").toString().toStdString());
+            }
+            EXPECT_NE(std::count(levels.begin(), levels.end(), "constraintMaxSheetThicknessExceeded/fatalError"), 0)
+                << json(nodes.at(0).toObject().value("actualManufacturingState"));
+        } else {
+            ++priced;
+            EXPECT_TRUE(article.contains("approxPrice"));
+            EXPECT_FALSE(article.value("scalePrices").toArray().isEmpty());
+        }
+    }
+    EXPECT_EQ(blocked, 1);
+    EXPECT_EQ(priced, 1);
+}
+
+// What the shop may offer follows the tables: each sheet thickness and
+// material once per gas, the smallest screw, and tubes only when asked for,
+// while the tube-cutting processes are listed either way.
+TEST_F(WebShopTest, ConfigurationFollowsTheTables)
+{
+    const QJsonObject off = shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", false } })).toObject();
+    const QJsonObject on = shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", true } })).toObject();
+    for (const char* list : { "tubeProfiles", "tubeMaterials", "tubeSpecifications", "tubes" }) {
+        EXPECT_TRUE(off.value(list).toArray().isEmpty()) << list;
+        EXPECT_FALSE(on.value(list).toArray().isEmpty()) << list;
+    }
+    // Every additional process has an active row in the default tables; the shop lists them in its own order.
+    EXPECT_EQ(json(off.value("allowedAdditionalProcesses")),
+        R"(["mechanicalDeburring","threading","countersinking","slideGrinding","tapping"])");
+    EXPECT_FALSE(off.value("tubeCuttingProcesses").toArray().isEmpty());
+    EXPECT_EQ(json(off.value("tubeCuttingProcesses")), json(on.value("tubeCuttingProcesses")));
+
+    const QJsonArray gases = off.value("allowedCuttingGasConfigurations").toArray();
+    ASSERT_FALSE(gases.isEmpty());
+    std::vector<std::string> seen;
+    std::vector<double> thicknesses;
+    for (const QJsonValue& value : gases) {
+        const QJsonObject entry = value.toObject();
+        const std::string key = json(entry.value("thickness"))
+            + json(entry.value("sheetMaterial").toObject().value("identifier")) + json(entry.value("cuttingGasId"));
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), key), 0) << key << " twice";
+        seen.push_back(key);
+        thicknesses.push_back(entry.value("thickness").toDouble());
+    }
+    std::vector<double> dieThicknesses;
+    for (const QJsonValue& value : off.value("minLowerDieOpeningWidths").toArray()) {
+        const double thickness = value.toObject().value("thickness").toDouble();
+        EXPECT_NE(std::count(thicknesses.begin(), thicknesses.end(), thickness), 0) << thickness;
+        EXPECT_EQ(std::count(dieThicknesses.begin(), dieThicknesses.end(), thickness), 0) << thickness << " twice";
+        dieThicknesses.push_back(thickness);
+        EXPECT_GT(value.toObject().value("openingWidth").toDouble(), 0.0);
+    }
+
+    double smallest = 1e300;
+    for (const QJsonValue& row : call("probe.js", "tableRows", { QStringLiteral("screwThread") }).toArray()) {
+        smallest = std::min(smallest, row.toObject().value("coreHoleDiameter").toDouble());
+    }
+    EXPECT_EQ(off.value("minimalScrewDiameter").toDouble(), smallest);
+
+    // Offered tubes name offered profiles, materials and specifications; each
+    // profile comes with a drawing of its cross-section.
+    const auto identifiers = [&](const char* list) {
+        std::vector<std::string> ids;
+        for (const QJsonValue& value : on.value(list).toArray()) {
+            ids.push_back(value.toObject().value("identifier").toString().toStdString());
+        }
+        return ids;
+    };
+    const std::vector<std::string> profiles = identifiers("tubeProfiles");
+    const std::vector<std::string> materials = identifiers("tubeMaterials");
+    const std::vector<std::string> specifications = identifiers("tubeSpecifications");
+    for (const QJsonValue& value : on.value("tubes").toArray()) {
+        const QJsonObject tube = value.toObject();
+        const auto listed = [](const std::vector<std::string>& ids, const QJsonValue& id) {
+            return std::count(ids.begin(), ids.end(), id.toString().toStdString()) > 0;
+        };
+        EXPECT_TRUE(listed(profiles, tube.value("tubeProfileId"))) << json(tube);
+        EXPECT_TRUE(listed(materials, tube.value("tubeMaterialId"))) << json(tube);
+        EXPECT_TRUE(listed(specifications, tube.value("tubeSpecificationId"))) << json(tube);
+    }
+    for (const QJsonValue& value : on.value("tubeProfiles").toArray()) {
+        const QString svg = value.toObject().value("svg").toString();
+        EXPECT_TRUE(svg.startsWith(QStringLiteral("<svg")) && svg.contains(QStringLiteral("<path")))
+            << value.toObject().value("identifier").toString().toStdString() << ": " << svg.left(200).toStdString();
+    }
+}
+
+// The shop's time limit reaches the nesting as the number it is; after that
+// the engine has no file, settings, SQL or HTTP access.
+TEST_F(WebShopTest, UnsafeSessionKeepsTheTimeLimitAndDropsIo)
+{
+    EXPECT_EQ(call("probe.js", "timeLimit", {}).toDouble(), 100.0);
+    for (const QJsonArray& args : { one(QJsonArray { 7 }), one(9) }) {
+        SCOPED_TRACE(json(args));
+        EXPECT_TRUE(shop("prepareUnsafeSession", args).toBool());
+        EXPECT_EQ(call("probe.js", "timeLimit", {}).toDouble(), args.at(0).isArray() ? 7.0 : 9.0);
+    }
+    // The engine stays for the later requests of the run, and so does the loss of io.
+    EXPECT_FALSE(call("probe.js", "hasIo", {}).toBool());
+    QTemporaryDir out;
+    const QJsonObject refused = request("probe.js", "calcPdf", { out.filePath(QStringLiteral("any.pdf")) });
+    EXPECT_EQ(refused.value("type").toString().toStdString(), "Error");
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("any.pdf"))));
+}
+
+} // namespace
+} // namespace kelo::cli
