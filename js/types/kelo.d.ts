@@ -71,6 +71,11 @@ declare namespace kelo {
             function mkpath(path: string): boolean;
             function writeFile(path: string, data: ArrayBuffer | string): boolean;
             function symlink(targetPath: string, linkPath: string): boolean;
+            function rm(path: string): boolean;
+            // Empty when the path names nothing.
+            function canonicalFilePath(path: string): string;
+            function completeBaseName(path: string): string;
+            function cleanFileName(name: string, replacement: string): string;
         }
         namespace settings {
             function read(key: string): string | undefined;
