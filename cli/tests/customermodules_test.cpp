@@ -23,14 +23,13 @@ namespace {
 using testing::Kelocli;
 using testing::RunResult;
 
-const QByteArray customerModule
-    = "import { run as lumbo } from 'qrc:/js/usr/lumbo/main.js';\n"
-      "// Arguments: the configuration as JSON, then the allowed folders as JSON.\n"
-      "export function batch() {\n"
-      "  var a = kelo.sharedData.positionalArguments();\n"
-      "  kelo.io.settings.write('lumbo_input_dirs', a[1]);\n"
-      "  return JSON.stringify(lumbo(JSON.parse(a[0])));\n"
-      "}\n";
+const QByteArray customerModule = "import { run as lumbo } from 'qrc:/js/usr/lumbo/main.js';\n"
+                                  "// Arguments: the configuration as JSON, then the allowed folders as JSON.\n"
+                                  "export function batch() {\n"
+                                  "  var a = kelo.sharedData.positionalArguments();\n"
+                                  "  kelo.io.settings.write('lumbo_input_dirs', a[1]);\n"
+                                  "  return JSON.stringify(lumbo(JSON.parse(a[0])));\n"
+                                  "}\n";
 
 struct Answer {
     QString type;
