@@ -11,9 +11,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,13 +26,27 @@ namespace {
 using testing::Kelocli;
 using testing::RunResult;
 
-const QByteArray customerModule = "import { run as lumbo } from 'qrc:/js/usr/lumbo/main.js';\n"
-                                  "// Arguments: the configuration as JSON, then the allowed folders as JSON.\n"
-                                  "export function batch() {\n"
-                                  "  var a = kelo.sharedData.positionalArguments();\n"
-                                  "  kelo.io.settings.write('lumbo_input_dirs', a[1]);\n"
-                                  "  return JSON.stringify(lumbo(JSON.parse(a[0])));\n"
-                                  "}\n";
+const QByteArray customerModule
+    = "import { run as lumbo } from 'qrc:/js/usr/lumbo/main.js';\n"
+      "// Arguments: the configuration as JSON, then the allowed folders as JSON.\n"
+      "export function batch() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  kelo.io.settings.write('lumbo_input_dirs', a[1]);\n"
+      "  return JSON.stringify(lumbo(JSON.parse(a[0])));\n"
+      "}\n"
+      "import { run as dorvelShop } from 'qrc:/js/opt/erp/dorvel_shop.js';\n"
+      "import { addData } from 'qrc:/js/src/cli_add_data.js';\n"
+      "// Arguments: a CAD file, then the order input as JSON.\n"
+      "export function erp() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  var data = kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.io.fs.readFile(a[0])));\n"
+      "  var added = addData([{ importId: 'a', data: data }]);\n"
+      "  if (added[0].tag !== 'AddSuccess') { kelo.throwError('not added: ' + JSON.stringify(added)); }\n"
+      "  var numbers = kelo.graph.vertices().map(function (v) {\n"
+      "    return { n: kelo.util.toNumber(v), type: kelo.node.workStepType(v),\n"
+      "      input: kelo.node.inputAssembly(v) !== undefined }; });\n"
+      "  return JSON.stringify({ order: dorvelShop(JSON.parse(a[1])), nodes: numbers });\n"
+      "}\n";
 
 struct Answer {
     QString type;
@@ -184,6 +201,164 @@ TEST_F(CustomerModulesTest, BatchConversionNamesAnInvalidConfigurationAndAnExamp
         + "\"}\nExample config:\n{\"inputFilePath\":\"path/to/input/file.step\",\"outputDirPath\":"
           "\"path/to/target/dir\",\"dryRunEnabled\":true}"))
         << answer.error.toStdString();
+}
+
+// An element of a parsed XML document with its children in order.
+struct Element {
+    QString name;
+    QString text;
+    std::vector<std::unique_ptr<Element>> children;
+
+    const Element* child(const QString& childName) const
+    {
+        for (const auto& c : children) {
+            if (c->name == childName) {
+                return c.get();
+            }
+        }
+        return nullptr;
+    }
+    QStringList childNames() const
+    {
+        QStringList names;
+        for (const auto& c : children) {
+            names << c->name;
+        }
+        return names;
+    }
+    QString value(const QString& childName) const
+    {
+        const Element* c = child(childName);
+        return c == nullptr ? QString("<missing>") : c->text;
+    }
+};
+
+// Parses with Qt's XML reader, which refuses a document that is not well-formed.
+std::unique_ptr<Element> parseXml(const QByteArray& bytes, QString* error)
+{
+    QXmlStreamReader reader(bytes);
+    std::unique_ptr<Element> root;
+    std::vector<Element*> open;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            auto element = std::make_unique<Element>();
+            element->name = reader.name().toString();
+            Element* raw = element.get();
+            if (open.empty()) {
+                root = std::move(element);
+            } else {
+                open.back()->children.push_back(std::move(element));
+            }
+            open.push_back(raw);
+        } else if (reader.isCharacters() && !open.empty()) {
+            open.back()->text += reader.text().toString();
+        } else if (reader.isEndElement()) {
+            open.pop_back();
+        }
+    }
+    if (reader.hasError()) {
+        *error = reader.errorString();
+        return nullptr;
+    }
+    return root;
+}
+
+TEST_F(CustomerModulesTest, ErpOrderOfAFixturePartIsWellFormedLatin1XmlWithItsFilesBeside)
+{
+    if (kelo::testing::fixturesRoot().empty()) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    const QString part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
+    const QJsonObject order { { "orderDataBase",
+                                  QJsonObject { { "date", "2026-12-19" },
+                                      { "comment", QString::fromUtf8("Müller & <Co>") }, { "orderNumber", "A-17" } } },
+        { "customer", QJsonObject { { "customerNumber", 4711 }, { "email", "a@b.c" } } },
+        { "billingAddress",
+            QJsonObject { { "tag", "drvRegularAddress" }, { "title", "Herr" }, { "company", "F" },
+                { "genericLine0", "x" }, { "genericLine1", "" }, { "street", "S 1" }, { "zipCode", "1" },
+                { "city", "C" }, { "countryCode", "DE" } } },
+        { "shippingAddress",
+            QJsonObject { { "title", "Herr" }, { "company", "F" }, { "genericLine0", "x" }, { "genericLine1", "" },
+                { "street", "S 1" }, { "zipCode", "1" }, { "city", "C" }, { "countryCode", "DE" } } } };
+    const Answer answer
+        = run(QStringLiteral("erp"), { part, QString::fromUtf8(QJsonDocument(order).toJson(QJsonDocument::Compact)) });
+    ASSERT_EQ(answer.type, QString("Success")) << answer.error.toStdString();
+    const QJsonObject result = answer.value.value("order").toObject();
+    const QByteArray xml = QByteArray::fromBase64(result.value("base64Xml").toString().toLatin1());
+
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n";
+    ASSERT_TRUE(xml.startsWith(declaration)) << xml.left(80).toStdString();
+    EXPECT_FALSE(xml.mid(declaration.size()).contains('\n')) << "no other line breaks";
+    EXPECT_TRUE(xml.contains("<Bemerkung>M\xFCller &amp; &lt;Co&gt;</Bemerkung>")) << "Latin-1 and escapes";
+
+    QString error;
+    const auto root = parseXml(xml, &error);
+    ASSERT_NE(root, nullptr) << error.toStdString();
+    EXPECT_EQ(root->name, QString("Auftragsdaten"));
+    EXPECT_EQ(root->childNames(),
+        (QStringList { "Auftrag", "Kunde", "Rechnungsanschrift", "Lieferanschrift", "Auftragspositionen" }));
+    const Element* auftrag = root->child("Auftrag");
+    EXPECT_EQ(auftrag->childNames(), (QStringList { "ErteiltAm", "Bemerkung", "KundenAuftragsNr", "Auftragsdatei" }));
+    EXPECT_EQ(auftrag->value("Bemerkung"), QString::fromUtf8("Müller & <Co>"));
+    EXPECT_EQ(auftrag->value("Auftragsdatei"), QString("shop_order_A-17.kelo"));
+    EXPECT_EQ(root->child("Kunde")->childNames(), (QStringList { "KundenNr", "Email" }));
+    EXPECT_EQ(root->child("Kunde")->value("KundenNr"), QString("4711"));
+    EXPECT_EQ(root->child("Rechnungsanschrift")->childNames(),
+        (QStringList { "Anrede", "Firma", "Name1", "Name2", "Strasse", "PLZ", "Ort", "Land" }));
+    EXPECT_EQ(root->child("Lieferanschrift")->value("IstRechnungsanschrift"), QString("1"));
+
+    // One flat part: one position, a sheet-metal part without sub-assemblies.
+    const Element* positions = root->child("Auftragspositionen");
+    ASSERT_EQ(positions->children.size(), 1u);
+    const Element* position = positions->children[0].get();
+    EXPECT_EQ(position->childNames(),
+        (QStringList { "Hauptbaugruppe", "Bezeichnung", "ArtikelNr", "ZeichnungNr", "Zng_Index", "Menge" }));
+    const Element* main = position->child("Hauptbaugruppe");
+    for (const char* name : { "Bezeichnung", "ArtikelNr", "ZeichnungNr", "Zng_Index", "Menge" }) {
+        EXPECT_EQ(position->value(name), main->value(name)) << name;
+    }
+    EXPECT_EQ(main->value("Zng_Index"), QString("-"));
+    EXPECT_EQ(main->value("Einheit"), QString("stck"));
+    EXPECT_EQ(main->value("ArtTafelbelegung"), QString("O"));
+    EXPECT_EQ(main->value("Dicke"), QString("2.00"));
+    for (const char* name : { "Laenge", "Breite" }) {
+        const QString text = main->value(name);
+        EXPECT_EQ(text.section('.', 1).size(), 3) << name << " " << text.toStdString();
+        EXPECT_GT(text.toDouble(), 10) << name;
+    }
+    EXPECT_EQ(main->child("MengeE"), nullptr) << "only sub-assemblies have a source count";
+    ASSERT_NE(main->child("Baugruppen"), nullptr);
+    EXPECT_TRUE(main->child("Baugruppen")->children.empty());
+
+    // The files beside the order: per node its drawing and input model, and
+    // the project; every document the order names is one of them.
+    QStringList resources;
+    for (const auto& r : result.value("resources").toArray()) {
+        resources << r.toObject().value("fileName").toString();
+        EXPECT_FALSE(r.toObject().value("base64Content").toString().isEmpty()) << resources.back().toStdString();
+    }
+    QStringList expected;
+    for (const auto& n : answer.value.value("nodes").toArray()) {
+        const QJsonObject node = n.toObject();
+        const QString number = QString::number(node.value("n").toInt());
+        const QString type = node.value("type").toString();
+        if (type == "sheetCutting" || type == "sheetBending") {
+            expected << "shop_order_A-17_" + number + ".geo";
+        }
+        if (node.value("input").toBool()) {
+            expected << "shop_order_A-17_" + number + "_input.step";
+        }
+    }
+    expected << "shop_order_A-17.kelo";
+    EXPECT_EQ(resources, expected);
+    const Element* documents = main->child("Dokumente");
+    ASSERT_NE(documents, nullptr);
+    ASSERT_FALSE(documents->children.empty());
+    for (const auto& document : documents->children) {
+        EXPECT_TRUE(resources.contains(document->value("Dateiname"))) << document->value("Dateiname").toStdString();
+        EXPECT_TRUE(document->child("Flags")->children.empty()) << "no PDF, no flags";
+    }
 }
 
 } // namespace

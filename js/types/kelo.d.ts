@@ -33,6 +33,9 @@ declare namespace kelo {
         function getFutureResult<T>(future: Future): T;
         function arrayBufferToString(data: ArrayBuffer): string;
         function toNumberString(value: number, digits: number): string;
+        // The number of a node, unique in its graph.
+        function toNumber(vertex: Vertex): number;
+        function stringToLatin1(text: string): ArrayBuffer;
         function toCurrencyString(value: number, digits: number): string;
     }
 
@@ -103,6 +106,8 @@ declare namespace kelo {
 
     namespace graph {
         function vertices(): Vertex[];
+        // The project file of the whole graph.
+        function serialize(): ArrayBuffer;
         function sources(vertex: Vertex): Vertex[];
         function targets(vertex: Vertex): Vertex[];
         function sourceMultiplicity(source: Vertex, target: Vertex): number;
