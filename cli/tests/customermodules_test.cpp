@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -46,6 +47,15 @@ const QByteArray customerModule
       "    return { n: kelo.util.toNumber(v), type: kelo.node.workStepType(v),\n"
       "      input: kelo.node.inputAssembly(v) !== undefined }; });\n"
       "  return JSON.stringify({ order: dorvelShop(JSON.parse(a[1])), nodes: numbers });\n"
+      "}\n"
+      "import { writeArticleCsvFiles } from 'qrc:/js/usr/fenra/article_csv_export.js';\n"
+      "// Arguments: the output folder, then CAD files.\n"
+      "export function scalePrices() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  var added = addData(a.slice(1).map(function (path) { return { importId: path,\n"
+      "    data: kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.io.fs.readFile(path))) }; }));\n"
+      "  return JSON.stringify({ added: added.map(function (r) { return r.tag; }),\n"
+      "    files: writeArticleCsvFiles(a[0]) });\n"
       "}\n";
 
 struct Answer {
@@ -359,6 +369,64 @@ TEST_F(CustomerModulesTest, ErpOrderOfAFixturePartIsWellFormedLatin1XmlWithItsFi
         EXPECT_TRUE(resources.contains(document->value("Dateiname"))) << document->value("Dateiname").toStdString();
         EXPECT_TRUE(document->child("Flags")->children.empty()) << "no PDF, no flags";
     }
+}
+
+// Reads a CSV file with Python's csv module, the delimiter taken from the
+// header line; the rows as a JSON array of arrays of texts.
+QJsonArray readCsv(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+        { QStringLiteral("-c"),
+            QStringLiteral("import csv, json, sys\n"
+                           "text = open(sys.argv[1], newline='').read()\n"
+                           "delimiter = ';' if ';' in text.splitlines()[0] else ','\n"
+                           "print(json.dumps(list(csv.reader(text.splitlines(), delimiter=delimiter))))\n"),
+            path });
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+TEST_F(CustomerModulesTest, ScalePriceCsvOfFixturePartsHasAColumnPerPriceAndARowPerQuantity)
+{
+    if (kelo::testing::fixturesRoot().empty()) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    const QString part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
+    const QString assembly = QString::fromStdString(kelo::testing::fixturePath("step/asm_as1_nested.step").string());
+    const Answer answer = run(QStringLiteral("scalePrices"), { outDir(), part, assembly });
+    ASSERT_EQ(answer.type, QString("Success")) << answer.error.toStdString();
+    EXPECT_EQ(answer.value.value("added").toArray(), (QJsonArray { "AddSuccess", "AddSuccess" }));
+    const QJsonArray files = answer.value.value("files").toArray();
+    ASSERT_GE(files.size(), 2);
+    EXPECT_EQ(written().size(), files.size());
+    // The laser-cut part at least has its own manufacturing costs.
+    int costed = 0;
+    for (const auto& file : files) {
+        const QString path = file.toString();
+        EXPECT_TRUE(path.endsWith(".csv")) << path.toStdString();
+        const QJsonArray rows = readCsv(path);
+        ASSERT_GE(rows.size(), 2) << path.toStdString();
+        EXPECT_EQ(rows[0].toArray(),
+            (QJsonArray { "scaleValue", "scaleSellingPricePerPiece", "manufacturingPriceExclSurchargesPerPiece" }));
+        double previous = 0;
+        for (int i = 1; i < rows.size(); ++i) {
+            const QJsonArray row = rows[i].toArray();
+            ASSERT_EQ(row.size(), 3) << path.toStdString();
+            bool ok = false;
+            const double quantity = row[0].toString().toDouble(&ok);
+            EXPECT_TRUE(ok && quantity > previous) << "quantities ascend: " << path.toStdString();
+            previous = quantity;
+            const double selling = QString(row[1].toString()).replace(',', '.').toDouble(&ok);
+            EXPECT_TRUE(ok && selling > 0) << path.toStdString() << " " << row[1].toString().toStdString();
+            const double manufacturing = QString(row[2].toString()).replace(',', '.').toDouble(&ok);
+            costed += manufacturing > 0 ? 1 : 0;
+            EXPECT_TRUE(ok && manufacturing >= 0 && manufacturing <= selling)
+                << path.toStdString() << " " << QJsonDocument(row).toJson(QJsonDocument::Compact).toStdString();
+        }
+    }
+    EXPECT_GT(costed, 0);
 }
 
 } // namespace
