@@ -110,10 +110,10 @@ protected:
 
     QStringList chromiumArguments() const
     {
-        return { QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--use-angle=swiftshader"),
-            QStringLiteral("--enable-unsafe-swiftshader"), QStringLiteral("--window-size=800,600"),
-            QStringLiteral("--hide-scrollbars"), QStringLiteral("--virtual-time-budget=4000"),
-            QStringLiteral("--user-data-dir=") + profile.path() };
+        return { QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
+            QStringLiteral("--use-angle=swiftshader"), QStringLiteral("--enable-unsafe-swiftshader"),
+            QStringLiteral("--window-size=800,600"), QStringLiteral("--hide-scrollbars"),
+            QStringLiteral("--virtual-time-budget=4000"), QStringLiteral("--user-data-dir=") + profile.path() };
     }
 
     // Runs Chromium once; its standard output, or an empty text on failure.
@@ -149,7 +149,8 @@ protected:
         }
         const auto title = QRegularExpression(QStringLiteral("<title>(.*)</title>")).match(QString::fromUtf8(dom));
         QString text = title.captured(1);
-        text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         result.state = QJsonDocument::fromJson(text.toUtf8()).object();
         const QString png = shots.filePath(name + QStringLiteral(".png"));
         chromium({ QStringLiteral("--screenshot=") + png }, url, started);
@@ -211,9 +212,9 @@ TEST_F(JoiningViewTest, ExportedPageDrawsTheStepsAndEntersAndLeavesASubJoiningIn
     }
     kelocli.writeScript(QStringLiteral("view.js"), viewModule);
     const QString assembly = QString::fromStdString(kelo::testing::fixturePath("step/asm_as1_nested.step").string());
-    const RunResult run = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
-                                          QStringLiteral("-m"), QStringLiteral("view.js"), QStringLiteral("--function"),
-                                          QStringLiteral("view"), folder.path(), assembly },
+    const RunResult run = kelocli.run(
+        { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("view.js"), QStringLiteral("--function"), QStringLiteral("view"), folder.path(), assembly },
         {}, 180000);
     const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
     ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
