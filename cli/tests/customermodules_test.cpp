@@ -29,10 +29,9 @@ using testing::RunResult;
 
 const QByteArray customerModule
     = "import { run as lumbo } from 'qrc:/js/usr/lumbo/main.js';\n"
-      "// Arguments: the configuration as JSON, then the allowed folders as JSON.\n"
+      "// Argument: the configuration as JSON.\n"
       "export function batch() {\n"
       "  var a = kelo.sharedData.positionalArguments();\n"
-      "  kelo.io.settings.write('lumbo_input_dirs', a[1]);\n"
       "  return JSON.stringify(lumbo(JSON.parse(a[0])));\n"
       "}\n"
       "import { run as dorvelShop } from 'qrc:/js/opt/erp/dorvel_shop.js';\n"
@@ -73,11 +72,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(outsideDir()));
     }
 
-    Answer run(const QString& function, const QStringList& arguments)
+    Answer run(const QString& function, const QStringList& arguments, const QStringList& options = {})
     {
         QStringList all { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
             QStringLiteral("-m"), QStringLiteral("customer.js"), QStringLiteral("--function"), function };
-        all += arguments;
+        all = options + all + arguments;
         const RunResult result = kelocli.run(all, {}, 180000);
         EXPECT_TRUE(result.finished) << result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
@@ -85,13 +84,15 @@ protected:
             QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object() };
     }
 
+    // The batch conversion with the input folder allowed on the command line.
     Answer batch(const QString& input, bool dryRun)
     {
         const QJsonObject config { { "inputFilePath", input }, { "outputDirPath", outDir() },
             { "dryRunEnabled", dryRun } };
-        const QString allowed = QString::fromUtf8(QJsonDocument(QJsonArray { inDir() }).toJson());
-        return run(QStringLiteral("batch"),
-            { QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)), allowed });
+        const QJsonObject allowed { { "type", "lumboInputDirs" }, { "content", QJsonArray { inDir() } } };
+        return run(QStringLiteral("batch"), { QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)) },
+            { QStringLiteral("--script-arg"),
+                QString::fromUtf8(QJsonDocument(allowed).toJson(QJsonDocument::Compact)) });
     }
 
     QString inDir() const { return dir.filePath(QStringLiteral("in")); }
@@ -203,8 +204,8 @@ TEST_F(CustomerModulesTest, BatchConversionRefusalsKeepEveryFile)
 TEST_F(CustomerModulesTest, BatchConversionNamesAnInvalidConfigurationAndAnExample)
 {
     const QJsonObject config { { "inputFilePath", 3 }, { "outputDirPath", outDir() } };
-    const Answer answer = run(QStringLiteral("batch"),
-        { QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)), QStringLiteral("[]") });
+    const Answer answer
+        = run(QStringLiteral("batch"), { QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)) });
     EXPECT_EQ(answer.type, QString("Error"));
     EXPECT_TRUE(answer.error.contains(
         "Config argument invalid;\nReceived config:\n{\"inputFilePath\":3,\"outputDirPath\":\"" + outDir()

@@ -10,7 +10,8 @@ import type { GraphRepresentation } from "qrc:/js/src/export_graph_representatio
 import { writeFile } from "qrc:/js/src/export_fs_util.js";
 import { changeArticleNames } from "qrc:/js/lib/graph_manipulator.js";
 import { getArticleName, getArticleSignatureVertex } from "qrc:/js/lib/workstep_util.js";
-import { isArray, isBoolean, isInstanceOf, isString, parseJson } from "qrc:/js/lib/utils.js";
+import { isBoolean, isInstanceOf, isString } from "qrc:/js/lib/utils.js";
+import { getScriptArg } from "qrc:/js/lib/script_args.js";
 
 export interface LumboConfig {
     inputFilePath: string;
@@ -25,12 +26,11 @@ export interface LumboResult {
     graphRep?: GraphRepresentation;
 }
 
-// The folders input files may be taken from, as a JSON array of paths in this
-// script setting. The path of a run comes with the request, and the run
-// removes the file it converted: without such a bound any caller could make
-// the program delete any file it may remove.
-export const inputDirsSettingKey = "lumbo_input_dirs";
-
+// The folders input files may be taken from: the script argument
+// "lumboInputDirs" of the command line, else the folder the program runs in.
+// The path of a run comes with the request, and the run removes the file it
+// converted: without such a bound any caller could make the program delete
+// any file it may remove.
 function isLumboConfig(value: unknown): value is LumboConfig {
     return isInstanceOf<LumboConfig>(value, {
         inputFilePath: isString,
@@ -39,19 +39,12 @@ function isLumboConfig(value: unknown): value is LumboConfig {
     });
 }
 
-function isStringArray(value: unknown): value is string[] {
-    return isArray(value, isString);
-}
-
-// Canonical folders; without the setting, the folder the program runs in.
+// Canonical folders.
 export function allowedInputDirs(): string[] {
-    const stored = kelo.io.settings.read(inputDirsSettingKey);
-    const dirs = stored === undefined ? ["."] : parseJson(stored, isStringArray);
-    if (dirs === undefined) {
-        kelo.util.warn("Setting " + inputDirsSettingKey + " invalid: " + stored);
-        return [];
-    }
-    return dirs.map((dir) => kelo.io.fs.canonicalFilePath(dir)).filter((dir) => dir !== "");
+    const dirs = getScriptArg("lumboInputDirs");
+    return (dirs === undefined ? ["."] : dirs)
+        .map((dir) => kelo.io.fs.canonicalFilePath(dir))
+        .filter((dir) => dir !== "");
 }
 
 function isBelow(path: string, dir: string): boolean {
