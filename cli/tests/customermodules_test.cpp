@@ -55,6 +55,19 @@ const QByteArray customerModule
       "    data: kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.io.fs.readFile(path))) }; }));\n"
       "  return JSON.stringify({ added: added.map(function (r) { return r.tag; }),\n"
       "    files: writeArticleCsvFiles(a[0]) });\n"
+      "}\n"
+      "import { run as fenraConfiguration } from 'qrc:/js/usr/fenra/configuration.js';\n"
+      "// The configuration of an installation that has only legacy settings.\n"
+      "export function configuration() {\n"
+      "  var s = kelo.io.settings;\n"
+      "  s.write('sheetNodeMergingEnabled', 'false');\n"
+      "  s.write('gui_local_settings_automatic_process_config',\n"
+      "    JSON.stringify({ automaticDeburring: false, manualDeburring: true }));\n"
+      "  s.write('gui_local_settings_bend_line_engraving_length', '12');\n"
+      "  s.write('globalMaterial', JSON.stringify({ identifier: 'm1', name: 'M' }));\n"
+      "  var result = fenraConfiguration();\n"
+      "  return JSON.stringify({ scripts: result.scripts, shared: kelo.sharedData.read(),\n"
+      "    history: kelo.graphManipulator.maxHistorySize() });\n"
       "}\n";
 
 struct Answer {
@@ -428,6 +441,42 @@ TEST_F(CustomerModulesTest, ScalePriceCsvOfFixturePartsHasAColumnPerPriceAndARow
         }
     }
     EXPECT_GT(costed, 0);
+}
+
+// The interactive configuration of fenra on an installation with only legacy
+// settings: the shared data come from them, and the scripts end with fenra's
+// export.
+TEST_F(CustomerModulesTest, FenraConfigurationTakesLegacySettingsAndAddsItsExport)
+{
+    const QJsonObject erp { { "type", "erpExportConfig" }, { "content", QJsonObject { { "filePath", "/tmp/x" } } } };
+    const Answer answer = run(QStringLiteral("configuration"), {},
+        { QStringLiteral("--script-arg"), QString::fromUtf8(QJsonDocument(erp).toJson(QJsonDocument::Compact)) });
+    ASSERT_EQ(answer.type, QString("Success")) << answer.error.toStdString();
+    const QJsonObject shared = answer.value.value("shared").toObject();
+    EXPECT_EQ(shared.value("sheetMergingEnabled"), QJsonValue(false));
+    EXPECT_EQ(
+        shared.value("automaticProcessConfig").toObject(), (QJsonObject { { "deburringMode", "manualSingleSided" } }));
+    EXPECT_EQ(shared.value("bendLineEngravingLength"), QJsonValue(12));
+    EXPECT_EQ(shared.value("defaultBendLineEngravingMode"), QJsonValue("none"));
+    EXPECT_EQ(shared.value("defaultSheetMaterialId"), QJsonValue("m1"));
+    EXPECT_EQ(answer.value.value("history"), QJsonValue(0)) << "no limit of the undo history";
+
+    QStringList functions;
+    for (const auto& script : answer.value.value("scripts").toArray()) {
+        const QJsonObject entry = script.toObject();
+        EXPECT_FALSE(entry.value("name").toString().isEmpty());
+        functions << entry.value("modulePath").toString() + ":" + entry.value("functionName").toString();
+    }
+    ASSERT_GE(functions.size(), 6);
+    EXPECT_EQ(functions.mid(0, 5),
+        (QStringList { "src/gui_internal.js:showArticleNameElisionDialog", "src/gui_internal.js:showCalcSettingsDialog",
+            "src/gui_internal.js:showExportSettingsDialog", "src/gui_export.js:runGuiExport",
+            "src/gui_erp_export.js:run" }));
+    EXPECT_EQ(functions.back(), QString("article_csv_export.js:run"));
+    const QJsonObject fenra = answer.value.value("scripts").toArray().last().toObject();
+    EXPECT_EQ(fenra.value("icon"), QJsonValue(0xe138));
+    EXPECT_EQ(fenra.value("name"), QJsonValue("Artikel CSV Export"));
+    EXPECT_EQ(functions.filter("src/gui_table_io.js:").size() % 9, 0) << "the table menu comes whole or not at all";
 }
 
 } // namespace
