@@ -108,6 +108,7 @@ declare namespace kelo {
         function vertices(): Vertex[];
         // The project file of the whole graph.
         function serialize(): ArrayBuffer;
+        function currentUuid(): string;
         function sources(vertex: Vertex): Vertex[];
         function targets(vertex: Vertex): Vertex[];
         function sourceMultiplicity(source: Vertex, target: Vertex): number;
