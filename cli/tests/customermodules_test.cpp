@@ -62,7 +62,7 @@ const QByteArray customerModule
       "  var s = kelo.io.settings;\n"
       "  s.write('sheetNodeMergingEnabled', 'false');\n"
       "  s.write('gui_local_settings_automatic_process_config',\n"
-      "    JSON.stringify({ automaticDeburring: false, manualDeburring: true }));\n"
+      "    JSON.stringify({ automaticDeburringEnabled: false, manualDeburringEnabled: true }));\n"
       "  s.write('gui_local_settings_bend_line_engraving_length', '12');\n"
       "  s.write('globalMaterial', JSON.stringify({ identifier: 'm1', name: 'M' }));\n"
       "  var result = fenraConfiguration();\n"

@@ -7,7 +7,7 @@ import { createUpdatedSharedData } from "qrc:/js/lib/shared_data.js";
 import type { AutomaticProcessConfig } from "qrc:/js/lib/shared_data.js";
 import { migrateInternalTables, populateInternalTables } from "qrc:/js/src/common_config.js";
 import { readSetting } from "qrc:/js/src/gui_local_settings.js";
-import type { LegacyAutomaticProcessConfig } from "qrc:/js/src/gui_local_settings.js";
+import { convertLegacyAutomaticProcessConfig } from "qrc:/js/lib/graph_post_processing.js";
 
 export interface ScriptEntry {
     // A code point of the icon font.
@@ -72,18 +72,6 @@ export function createScriptsSection(): ScriptEntry[] {
     scripts.push(entry("CreateLProfile", internal, "createLProfilePart"));
     scripts.push(entry("CreateTube", internal, "createTube"));
     return scripts;
-}
-
-// Older installations switched deburring on and off; the current form names
-// one mode. Automatic deburring wins when both were on.
-export function convertLegacyAutomaticProcessConfig(legacy: LegacyAutomaticProcessConfig): AutomaticProcessConfig {
-    if (legacy.automaticDeburring) {
-        return { deburringMode: "automaticSingleSided" };
-    }
-    if (legacy.manualDeburring) {
-        return { deburringMode: "manualSingleSided" };
-    }
-    return {};
 }
 
 function automaticProcessConfig(): AutomaticProcessConfig {

@@ -4,12 +4,9 @@
 // defaults until a new one is written.
 
 import type { AutomaticProcessConfig, BendLineEngravingMode } from "qrc:/js/lib/shared_data.js";
+import { isAutomaticProcessConfig, isLegacyAutomaticProcessConfig } from "qrc:/js/lib/graph_post_processing.js";
+import type { LegacyAutomaticProcessConfig } from "qrc:/js/lib/graph_post_processing.js";
 import { isBoolean, isNumber, isString, readSetting as readStoredSetting } from "qrc:/js/lib/utils.js";
-
-export interface LegacyAutomaticProcessConfig {
-    automaticDeburring: boolean;
-    manualDeburring: boolean;
-}
 
 export interface GuiLocalSettings {
     sheetMergingEnabled: boolean;
@@ -31,15 +28,6 @@ type Entries = { [K in keyof GuiLocalSettings]: Entry<GuiLocalSettings[K]> };
 
 function isPlainObject(value: unknown): value is { [key: string]: unknown } {
     return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
-function isAutomaticProcessConfig(value: unknown): value is AutomaticProcessConfig {
-    const modes = ["automaticSingleSided", "automaticDoubleSided", "manualSingleSided", "manualDoubleSided"];
-    return isPlainObject(value) && (value.deburringMode === undefined || modes.indexOf(String(value.deburringMode)) >= 0);
-}
-
-function isLegacyAutomaticProcessConfig(value: unknown): value is LegacyAutomaticProcessConfig {
-    return isPlainObject(value) && isBoolean(value.automaticDeburring) && isBoolean(value.manualDeburring);
 }
 
 function isBendLineEngravingMode(value: unknown): value is BendLineEngravingMode {
@@ -70,7 +58,7 @@ const entries: Entries = {
     legacyAutomaticProcessConfig: {
         storedKey: "automatic_process_config",
         test: isLegacyAutomaticProcessConfig,
-        defaultValue: () => ({ automaticDeburring: false, manualDeburring: false }),
+        defaultValue: () => ({ automaticDeburringEnabled: false, manualDeburringEnabled: false }),
     },
     defaultSheetMaterialId: { storedKey: "default_sheet_material_id", test: isString, defaultValue: legacyMaterialId },
     defaultBendLineEngravingMode: {
@@ -83,6 +71,8 @@ const entries: Entries = {
 };
 
 const prefix = "gui_local_settings_";
+
+export type { LegacyAutomaticProcessConfig };
 
 export function readSetting<K extends keyof GuiLocalSettings>(key: K): GuiLocalSettings[K];
 export function readSetting(key: keyof GuiLocalSettings): unknown {

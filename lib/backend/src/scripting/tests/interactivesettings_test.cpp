@@ -47,8 +47,8 @@ protected:
 
     QString run(const QString& function, const QVariantList& arguments)
     {
-        const ScriptResult r
-            = engine.runScriptModule(QStringLiteral("t"), dir.filePath(QStringLiteral("settings.js")), function, arguments);
+        const ScriptResult r = engine.runScriptModule(
+            QStringLiteral("t"), dir.filePath(QStringLiteral("settings.js")), function, arguments);
         EXPECT_EQ(r.type, ScriptResult::Type::Success) << r.error.toStdString();
         return r.returnValue.toString();
     }
