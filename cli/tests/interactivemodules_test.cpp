@@ -37,6 +37,13 @@ const QByteArray interactiveModule
       "  updateSettings(a[0]);\n"
       "  return JSON.stringify({ abc: kelo.io.settings.read('a_b_c'), xy: kelo.io.settings.read('x_y'),\n"
       "    qc: String(kelo.io.settings.read('q_c')) });\n"
+      "}\n"
+      "import { run as erpExport } from 'qrc:/js/src/gui_erp_export.js';\n"
+      "// Argument: a CAD file added before the export.\n"
+      "export function erp() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  openFiles([a[0]]);\n"
+      "  return JSON.stringify({ exported: erpExport() });\n"
       "}\n";
 
 struct Answer {
@@ -49,9 +56,10 @@ class InteractiveModulesTest : public ::testing::Test {
 protected:
     void SetUp() override { kelocli.writeScript(QStringLiteral("interactive.js"), interactiveModule); }
 
-    Answer run(const QString& function, const QStringList& arguments)
+    Answer run(const QString& function, const QStringList& arguments, const QStringList& options = {})
     {
-        QStringList all { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringList all = options;
+        all += QStringList { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
             QStringLiteral("-m"), QStringLiteral("interactive.js"), QStringLiteral("--function"), function };
         const RunResult result = kelocli.run(all + arguments, {}, 180000);
         EXPECT_TRUE(result.finished) << result.err.toStdString();
@@ -96,8 +104,7 @@ TEST_F(InteractiveModulesTest, OpenFilesNamesTheOneProjectFileAndSaveFileWritesT
         { "one project file", { home("first.kelo") }, true, home("first.kelo") },
         { "two project files", { home("first.kelo"), home("second.kelo") }, true, "" },
         { "a missing file", { home("missing.kelo") }, false, "" },
-        { "a project file and a missing one", { home("first.kelo"), home("missing.step") }, false,
-            home("first.kelo") },
+        { "a project file and a missing one", { home("first.kelo"), home("missing.step") }, false, home("first.kelo") },
     };
     for (const Case& c : cases) {
         const Answer answer = run(QStringLiteral("open"), c.paths + QStringList { "" });
@@ -133,6 +140,35 @@ TEST_F(InteractiveModulesTest, UpdateSettingsWritesEachValueUnderItsJoinedKeyOrN
     const Answer after = run(QStringLiteral("update"), { R"([{"sections": ["a", "b"], "key": "c", "value": 1}])" });
     EXPECT_EQ(after.value.value("abc").toString(), QString("1"));
     EXPECT_EQ(after.value.value("qc").toString(), QString("undefined")) << "the valid entry before a bad one";
+}
+
+// The ERP export writes the graph representation to the named file, unless
+// article names are longer than the receiving system takes.
+TEST_F(InteractiveModulesTest, ErpExportWritesTheGraphRepresentationOrRefusesLongNames)
+{
+    if (kelo::testing::fixturesRoot().empty()) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    const QString part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
+    const auto config = [&](const QJsonObject& content) {
+        return QStringList { QStringLiteral("--script-arg"),
+            QString::fromUtf8(QJsonDocument(QJsonObject { { "type", "erpExportConfig" }, { "content", content } })
+                                  .toJson(QJsonDocument::Compact)) };
+    };
+    const Answer refused = run(QStringLiteral("erp"), { part },
+        config({ { "filePath", home("refused.json") }, { "articleNameMaxLength", 2 } }));
+    ASSERT_EQ(refused.type, QString("Success")) << refused.error.toStdString();
+    EXPECT_EQ(refused.value.value("exported"), QJsonValue(false));
+    EXPECT_FALSE(QFile::exists(home("refused.json")));
+
+    const Answer exported = run(QStringLiteral("erp"), { part }, config({ { "filePath", home("graph.json") } }));
+    ASSERT_EQ(exported.type, QString("Success")) << exported.error.toStdString();
+    EXPECT_EQ(exported.value.value("exported"), QJsonValue(true));
+    QFile file(home("graph.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject rep = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(rep.value("erpInterfaceVersion"), QJsonValue("v1"));
+    EXPECT_FALSE(rep.value("articles").toArray().isEmpty());
 }
 
 } // namespace

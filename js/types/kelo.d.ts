@@ -88,6 +88,7 @@ declare namespace kelo {
             namespace http {
                 // errorCode is the network error of the finished reply, 0 on success.
                 function get(url: string): { errorCode: number; data: ArrayBuffer };
+                function post(url: string, mimeType: string, data: ArrayBuffer | string): { errorCode: number; data: ArrayBuffer };
             }
         }
     }
