@@ -51,6 +51,22 @@ const QByteArray viewModule
       "  if (best === undefined) { kelo.throwError('no joining with a sub-joining'); }\n"
       "  var page = exportJoiningView(a[0], best.vertex);\n"
       "  return JSON.stringify({ page: page === undefined ? '' : page, step: best.step, steps: best.steps });\n"
+      "}\n"
+      "// Per kind of node, what an export into its own folder gives; and an\n"
+      "// export twice into one folder.\n"
+      "export function kinds() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  var data = kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.io.fs.readFile(a[1])));\n"
+      "  addData([{ importId: 'a', data: data }]);\n"
+      "  var out = {};\n"
+      "  kelo.graph.vertices().forEach(function (v) {\n"
+      "    var type = kelo.node.workStepType(v);\n"
+      "    if (out[type] !== undefined) { return; }\n"
+      "    var page = exportJoiningView(a[0] + '/' + type, v);\n"
+      "    out[type] = { page: page === undefined ? '' : page, hasAssembly: kelo.node.assembly(v) !== undefined };\n"
+      "    if (type === 'joining') { out.again = String(exportJoiningView(a[0] + '/' + type, v)); }\n"
+      "  });\n"
+      "  return JSON.stringify(out);\n"
       "}\n";
 
 // Collects script errors from the first script on; after the page's own
@@ -269,6 +285,40 @@ TEST_F(JoiningViewTest, ExportedPageDrawsTheStepsAndEntersAndLeavesASubJoiningIn
     }
     EXPECT_GT(differingShare(first.screenshot, second.screenshot), 0.001) << "two steps look the same";
     EXPECT_GT(differingShare(entered.screenshot, left.screenshot), 0.001) << "the sub-joining looks like its parent";
+}
+
+// Only a joining node gives a page: another node gets the copied resources
+// and, when it has an assembly, its bodies, but no joining and no page; a
+// second export into one folder overwrites the first.
+TEST_F(JoiningViewTest, OnlyJoiningNodesGiveAPageAndASecondExportOverwrites)
+{
+    if (kelo::testing::fixturesRoot().empty()) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    kelocli.writeScript(QStringLiteral("view.js"), viewModule);
+    const QString assembly = QString::fromStdString(kelo::testing::fixturePath("step/asm_as1_nested.step").string());
+    const RunResult run = kelocli.run(
+        { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("view.js"), QStringLiteral("--function"), QStringLiteral("kinds"), folder.path(), assembly },
+        {}, 180000);
+    const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
+    const QJsonObject kinds = QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object();
+    ASSERT_TRUE(kinds.contains("joining"));
+    const QString page = kinds.value("joining").toObject().value("page").toString();
+    EXPECT_TRUE(page.endsWith(".html")) << page.toStdString();
+    EXPECT_EQ(kinds.value("again").toString(), page);
+    for (const auto& type : kinds.keys()) {
+        if (type == "joining" || type == "again") {
+            continue;
+        }
+        const QJsonObject kind = kinds.value(type).toObject();
+        const QString dir = folder.filePath(type);
+        EXPECT_EQ(kind.value("page").toString(), QString("")) << type.toStdString();
+        EXPECT_TRUE(QFile::exists(dir + "/resources/three.min.js")) << type.toStdString();
+        EXPECT_EQ(QFile::exists(dir + "/resources/breps.js"), kind.value("hasAssembly").toBool()) << type.toStdString();
+        EXPECT_FALSE(QFile::exists(dir + "/resources/joining.js")) << type.toStdString();
+    }
 }
 
 } // namespace

@@ -205,15 +205,20 @@ export function exportJoiningView(cleanDirPath: string, vertex: kelo.Vertex): st
         kelo.util.error("writeBrepJsFile(): No assembly");
         return undefined;
     }
+    const breps = createBrepMapFromAssembly(assembly);
+    const writeBreps = () => writeFile(resourcesDir, "breps", "js", dataFile("globalBrepMap", breps)) !== undefined;
+    if (!writeBreps()) {
+        return undefined;
+    }
     const joining = createInternalJoining(vertex);
     if (joining === undefined) {
         return undefined;
     }
-    const breps = createBrepMapFromAssembly(assembly);
     const listedBreps: { [id: string]: boolean } = {};
     breps.forEach((brep) => (listedBreps[brep.id] = true));
+    const ownCount = breps.length;
     subJoiningBreps(joining, breps, listedBreps);
-    if (writeFile(resourcesDir, "breps", "js", dataFile("globalBrepMap", breps)) === undefined) {
+    if (breps.length !== ownCount && !writeBreps()) {
         return undefined;
     }
     const translations = translationKeys.map(([key, translationKey]) => ({
