@@ -44,6 +44,17 @@ const QByteArray interactiveModule
       "  var a = kelo.sharedData.positionalArguments();\n"
       "  openFiles([a[0]]);\n"
       "  return JSON.stringify({ exported: erpExport() });\n"
+      "}\n"
+      "import { toVertex } from 'qrc:/js/lib/ui_utils.js';\n"
+      "// Vertices by key after a CAD file was opened; the argument's key resolved.\n"
+      "export function vertexByKey() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  openFiles([a[0]]);\n"
+      "  var keys = kelo.graph.vertices().map(function (v) { return kelo.util.toKey(v); });\n"
+      "  var same = keys.every(function (k, i) { return kelo.util.toKey(toVertex(k)) === k\n"
+      "    && kelo.util.toKey(toVertex(kelo.graph.vertices()[i])) === k; });\n"
+      "  return JSON.stringify({ same: same, count: keys.length, missing: a[1] === '' ? '' : String(toVertex(a[1])) "
+      "});\n"
       "}\n";
 
 struct Answer {
@@ -169,6 +180,21 @@ TEST_F(InteractiveModulesTest, ErpExportWritesTheGraphRepresentationOrRefusesLon
     const QJsonObject rep = QJsonDocument::fromJson(file.readAll()).object();
     EXPECT_EQ(rep.value("erpInterfaceVersion"), QJsonValue("v1"));
     EXPECT_FALSE(rep.value("articles").toArray().isEmpty());
+}
+
+TEST_F(InteractiveModulesTest, VerticesByKeyResolveAndAnUnknownKeyEndsTheRun)
+{
+    if (kelo::testing::fixturesRoot().empty()) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    const QString part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
+    const Answer known = run(QStringLiteral("vertexByKey"), { part, QString() });
+    ASSERT_EQ(known.type, QString("Success")) << known.error.toStdString();
+    EXPECT_GT(known.value.value("count").toInt(), 0);
+    EXPECT_TRUE(known.value.value("same").toBool()) << "every key gives its vertex, a vertex itself";
+    const Answer unknown = run(QStringLiteral("vertexByKey"), { part, QStringLiteral("0x0_99") });
+    EXPECT_EQ(unknown.type, QString("Error"));
+    EXPECT_TRUE(unknown.error.contains("No vertex found for key 0x0_99")) << unknown.error.toStdString();
 }
 
 } // namespace
