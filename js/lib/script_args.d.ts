@@ -13,6 +13,7 @@ export interface ErpExportConfig {
 export interface ScriptArgs {
     projectConfig: ProjectConfig;
     erpExportConfig: ErpExportConfig;
+    lumboInputDirs: string[];
 }
 
 export declare function getScriptArg<K extends keyof ScriptArgs>(key: K): ScriptArgs[K] | undefined;

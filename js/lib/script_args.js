@@ -20,6 +20,9 @@ const contentTests = {
         && isOptionalString(content.serverUrl)
         && isOptionalString(content.filePath)
         && isOptionalNumber(content.articleNameMaxLength),
+    // The folders the batch conversion may take (and then remove) input
+    // files from. A command-line value, so that no request can widen it.
+    lumboInputDirs: (content) => Array.isArray(content) && content.every((dir) => typeof dir === "string"),
 };
 
 // The content of the first script argument of the given key whose content

@@ -33,6 +33,9 @@ declare namespace kelo {
         function getFutureResult<T>(future: Future): T;
         function arrayBufferToString(data: ArrayBuffer): string;
         function toNumberString(value: number, digits: number): string;
+        // The number of a node, unique in its graph.
+        function toNumber(vertex: Vertex): number;
+        function stringToLatin1(text: string): ArrayBuffer;
         function toCurrencyString(value: number, digits: number): string;
     }
 
@@ -71,6 +74,11 @@ declare namespace kelo {
             function mkpath(path: string): boolean;
             function writeFile(path: string, data: ArrayBuffer | string): boolean;
             function symlink(targetPath: string, linkPath: string): boolean;
+            function rm(path: string): boolean;
+            // Empty when the path names nothing.
+            function canonicalFilePath(path: string): string;
+            function completeBaseName(path: string): string;
+            function cleanFileName(name: string, replacement: string): string;
         }
         namespace settings {
             function read(key: string): string | undefined;
@@ -80,6 +88,7 @@ declare namespace kelo {
             namespace http {
                 // errorCode is the network error of the finished reply, 0 on success.
                 function get(url: string): { errorCode: number; data: ArrayBuffer };
+                function post(url: string, mimeType: string, data: ArrayBuffer | string): { errorCode: number; data: ArrayBuffer };
             }
         }
     }
@@ -98,6 +107,9 @@ declare namespace kelo {
 
     namespace graph {
         function vertices(): Vertex[];
+        // The project file of the whole graph.
+        function serialize(): ArrayBuffer;
+        function currentUuid(): string;
         function sources(vertex: Vertex): Vertex[];
         function targets(vertex: Vertex): Vertex[];
         function sourceMultiplicity(source: Vertex, target: Vertex): number;

@@ -13,6 +13,9 @@ declare namespace kelo {
         function addConstAssembly(assembly: Assembly): AddResult;
         function addConstAssemblyWithProcess(assembly: Assembly, processType: ProcessType, processId: string): AddResult;
         function undo(): boolean;
+        function maxHistorySize(): number;
+        // 0 keeps every step.
+        function setMaxHistorySize(size: number): boolean;
         function redo(): boolean;
         function changeImportMultiplicity(vertex: Vertex, multiplicity: number): boolean;
         function changeImportMultiplicities(data: readonly { vertex: Vertex; multiplicity: number }[]): boolean;
