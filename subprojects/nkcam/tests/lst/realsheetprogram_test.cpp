@@ -9,6 +9,7 @@
 
 #include <nkgeo/d2/polygontransform.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
@@ -429,6 +430,7 @@ std::vector<std::size_t> checkCutsFollowContours(
             pierce.reset();
         }
     }
+    EXPECT_FALSE(pierce) << "the laser-on path at the program's end leads into no contour";
     for (std::size_t c = 0; c < contours.size(); ++c) {
         SCOPED_TRACE("contour " + std::to_string(c));
         EXPECT_NEAR(cutLength[c], contours[c].perimeter(),
@@ -722,6 +724,80 @@ TEST(LstRealSheetProgram, CrossingCheckFindsTravelOverPartsCutFree)
              Case { besideAfter, {} }, Case { leavingAfter, {} }, Case { { over }, { "part 0 is never cut" } },
              Case { overLow, { "travel 4 over part 0" } }, Case { overLifted, {} } }) {
         EXPECT_EQ(travelsOverPartsCutFree(c.head, { square }), c.found);
+    }
+}
+
+// The cut check itself, on a square plate with a round hole: a program that
+// pierces in the scrap and cuts the hole, then the outline, passes; a cut a
+// hundredth off the arc, a hole cut halfway, the outline cut first, a pierce
+// in the plate, a laser-on path leading nowhere and an uncut outline are
+// each found.
+TEST(LstRealSheetProgram, CutCheckFindsPathsOffShortOrOutOfOrder)
+{
+    LstNesting n;
+    n.sheet = lsttest::rectangle(0, 0, 100, 100);
+    nkgeo::d2::InnerOuterPolygon plate;
+    plate.outerPolygon = lsttest::rectangle(0, 0, 40, 40);
+    nkgeo::d2::Path circle;
+    circle.emplace_back(nkgeo::Point2d { 25, 20 }, nkgeo::Point2d { 15, 20 }, nkgeo::Point2d { 20, 20 },
+        nkgeo::d2::Segment::Type::arcCw);
+    circle.emplace_back(nkgeo::Point2d { 15, 20 }, nkgeo::Point2d { 25, 20 }, nkgeo::Point2d { 20, 20 },
+        nkgeo::d2::Segment::Type::arcCw);
+    plate.innerPolygons.emplace_back(circle);
+    n.parts.push_back(plate);
+    NestingLayout layout;
+    layout.placements.push_back({ 0, lsttest::at(0, 0) });
+    const std::vector<Contour> contours = placedContours(n, layout);
+    ASSERT_EQ(contours.size(), 2u);
+
+    const std::string hole = "G0 X20 Y20\r\nTC_LASER_ON(1,\"S\",40,100)\r\nG1 X25 Y20\r\n"
+                             "G2 X15 Y20 I-5 J0\r\nG2 X25 Y20 I5 J0\r\nTC_LASER_OFF(2)\r\n";
+    const std::string outline = "G0 X-5 Y-5\r\nTC_LASER_ON(1,\"S\",40,100)\r\nG1 X0 Y0\r\n"
+                                "G1 X40 Y0\r\nG1 X40 Y40\r\nG1 X0 Y40\r\nG1 X0 Y0\r\nTC_LASER_OFF(2)\r\n";
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    struct Case {
+        std::string name;
+        std::string program;
+        std::string found; // in a failure message; empty: none
+    };
+    for (const Case& c :
+        {
+            Case { "holes first", hole + outline, "" },
+            Case { "off the arc", replaced(hole, "I-5 J0", "I-5 J0.01") + outline, "perimeter" },
+            Case { "hole cut halfway", replaced(hole, "G2 X25 Y20 I5 J0\r\n", "") + outline, "perimeter" },
+            Case { "outline first", outline + hole, "hole 1 after outline 0" },
+            Case { "pierce in the plate", replaced(hole, "G0 X20 Y20", "G0 X30 Y20") + outline, "pierces in the part" },
+            Case { "path to nowhere midway", replaced(hole, "I5 J0\r\n", "I5 J0\r\nG1 X22 Y22\r\n") + outline,
+                "leads into no contour" },
+            Case { "path to nowhere at the end",
+                hole + replaced(outline, "G1 X0 Y0\r\nTC", "G1 X0 Y0\r\nG1 X50 Y50\r\nTC"), "leads into no contour" },
+            Case { "outline never cut", hole, "contour 0 is never cut" },
+        }) {
+        SCOPED_TRACE(c.name);
+        std::string text = "START_TEXT\r\n";
+        std::size_t line = 0;
+        for (std::size_t from = 0, end; (end = (c.program + "M30\r\n").find("\r\n", from)) != std::string::npos;
+             from = end + 2) {
+            text += "N" + std::to_string(10 * ++line) + " " + (c.program + "M30\r\n").substr(from, end - from + 2);
+        }
+        const std::vector<Line> moves = headMoves(asl::readNcText(text + "STOP_TEXT\r\n"));
+        testing::TestPartResultArray failures;
+        {
+            const testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            checkCutsFollowContours(moves, contours, CutTolerance { 1e-6, 1e-3, 1e-6, 0.0, 0.5 });
+        }
+        std::string messages;
+        for (int k = 0; k < failures.size(); ++k) {
+            messages += failures.GetTestPartResult(k).message() + std::string("\n");
+        }
+        if (c.found.empty()) {
+            EXPECT_EQ(messages, "");
+        } else {
+            EXPECT_NE(messages.find(c.found), std::string::npos) << messages;
+        }
     }
 }
 
