@@ -9,6 +9,7 @@
 
 #include <nkgeo/d2/polygontransform.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
@@ -36,6 +37,11 @@ struct Line {
     bool laserOn = false;
     std::string technology; // of the last laser-on
     double level = 0.0; // of the head over the sheet, mm
+    // A piece of an arc move: its chord's middle is off the arc, so it carries
+    // the point halfway along the arc and its length along the arc.
+    bool arc = false;
+    P arcMiddle {};
+    double arcLength = 0.0;
 };
 
 double distanceToLine(P p, const Line& l)
@@ -52,40 +58,107 @@ double length(const Line& l)
     return std::hypot(l.b.x - l.a.x, l.b.y - l.a.y);
 }
 
-// A placed contour as its corner points (the test sheets have straight edges only).
+P middle(const Line& l)
+{
+    return l.arc ? l.arcMiddle : P { (l.a.x + l.b.x) / 2, (l.a.y + l.b.y) / 2 };
+}
+
+double pathLength(const Line& l)
+{
+    return l.arc ? l.arcLength : length(l);
+}
+
+double distanceToSegment(P p, const nkgeo::d2::Segment& s)
+{
+    if (!s.isArc()) {
+        return distanceToLine(p, { { s.from.x(), s.from.y() }, { s.to.x(), s.to.y() } });
+    }
+    const double turn = 2.0 * std::acos(-1.0);
+    const double sweep = s.sweepAngle();
+    const double a0 = std::atan2(s.from.y() - s.center.y(), s.from.x() - s.center.x());
+    double along = std::atan2(p.y - s.center.y(), p.x - s.center.x()) - a0;
+    if (sweep < 0) {
+        along = -along;
+    }
+    along = std::fmod(std::fmod(along, turn) + turn, turn);
+    if (along <= std::abs(sweep)) {
+        return std::abs(std::hypot(p.x - s.center.x(), p.y - s.center.y()) - s.radius);
+    }
+    return std::min(std::hypot(p.x - s.from.x(), p.y - s.from.y()), std::hypot(p.x - s.to.x(), p.y - s.to.y()));
+}
+
+// A placed contour as a closed chord chain, arcs in pieces of at most a quarter millimetre.
+std::vector<Line> chords(const nkgeo::d2::Polygon& placed)
+{
+    std::vector<P> points;
+    for (const auto& s : placed.segments) {
+        if (!s.isArc()) {
+            points.push_back({ s.from.x(), s.from.y() });
+            continue;
+        }
+        const double a0 = std::atan2(s.from.y() - s.center.y(), s.from.x() - s.center.x());
+        double sweep = std::atan2(s.to.y() - s.center.y(), s.to.x() - s.center.x()) - a0;
+        const double turn = 2.0 * std::acos(-1.0);
+        const bool ccw = s.type == nkgeo::d2::Segment::Type::arcCcw;
+        while (ccw && sweep <= 1e-12) {
+            sweep += turn;
+        }
+        while (!ccw && sweep >= -1e-12) {
+            sweep -= turn;
+        }
+        const int pieces = std::max(4, static_cast<int>(std::ceil(std::abs(sweep) * s.radius * 4)));
+        for (int k = 0; k < pieces; ++k) {
+            const double a = a0 + sweep * k / pieces;
+            points.push_back({ s.center.x() + s.radius * std::cos(a), s.center.y() + s.radius * std::sin(a) });
+        }
+    }
+    std::vector<Line> out;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        out.push_back({ points[k], points[(k + 1) % points.size()] });
+    }
+    return out;
+}
+
+std::vector<Line> outlineChords(const nkgeo::d2::Polygon& polygon, const nkgeo::CoordinateSystem2d& placement)
+{
+    return chords(nkgeo::d2::transform(polygon, placement));
+}
+
+// A placed contour with its lines and arcs.
 struct Contour {
-    std::vector<P> corners;
+    std::vector<nkgeo::d2::Segment> segments;
+    std::vector<Line> chords; // for the inside test
     bool hole = false;
     std::size_t part = 0; // placement
-    std::vector<Line> edges() const
+    P start() const { return { segments.front().from.x(), segments.front().from.y() }; }
+    // Measured to the lines and arcs themselves, each with the tolerance of its kind.
+    bool isOn(P p, double lineTolerance, double arcTolerance) const
     {
-        std::vector<Line> out;
-        for (std::size_t k = 0; k < corners.size(); ++k) {
-            out.push_back({ corners[k], corners[(k + 1) % corners.size()] });
-        }
-        return out;
+        return std::any_of(segments.begin(), segments.end(), [&](const nkgeo::d2::Segment& s) {
+            return distanceToSegment(p, s) < (s.isArc() ? arcTolerance : lineTolerance);
+        });
     }
     double distance(P p) const
     {
         double d = INFINITY;
-        for (const Line& e : edges()) {
-            d = std::min(d, distanceToLine(p, e));
+        for (const nkgeo::d2::Segment& s : segments) {
+            d = std::min(d, distanceToSegment(p, s));
         }
         return d;
     }
     double perimeter() const
     {
-        double s = 0.0;
-        for (const Line& e : edges()) {
-            s += length(e);
+        double sum = 0.0;
+        for (const nkgeo::d2::Segment& s : segments) {
+            sum += s.length;
         }
-        return s;
+        return sum;
     }
-    // Even-odd ray test.
+    // Even-odd ray test over the chords.
     bool inside(P p) const
     {
         bool in = false;
-        for (const Line& e : edges()) {
+        for (const Line& e : chords) {
             if ((e.a.y > p.y) != (e.b.y > p.y) && p.x < e.a.x + (p.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y)) {
                 in = !in;
             }
@@ -114,9 +187,9 @@ std::vector<Contour> placedContours(const LstNesting& n, const NestingLayout& la
             Contour c;
             c.hole = hole;
             c.part = k;
-            for (const auto& s : nkgeo::d2::transform(polygon, placement.placement).segments) {
-                c.corners.push_back({ s.from.x(), s.from.y() });
-            }
+            const nkgeo::d2::Polygon placed = nkgeo::d2::transform(polygon, placement.placement);
+            c.segments.assign(placed.segments.begin(), placed.segments.end());
+            c.chords = chords(placed);
             out.push_back(c);
         };
         add(part.outerPolygon, false);
@@ -206,7 +279,9 @@ std::vector<Line> headMoves(const asl::ActionList& actions)
             for (int k = 1; k <= pieces; ++k) {
                 const double a = a0 + sweep * k / pieces;
                 const P p = k == pieces ? to : P { c.x + r * std::cos(a), c.y + r * std::sin(a) };
-                out.push_back({ from, p, laserOn, technology, level });
+                const double half = a0 + sweep * (k - 0.5) / pieces;
+                out.push_back({ from, p, laserOn, technology, level, true,
+                    { c.x + r * std::cos(half), c.y + r * std::sin(half) }, std::abs(sweep) * r / pieces });
                 from = p;
             }
         } else {
@@ -229,39 +304,6 @@ std::optional<P> crossing(const Line& s, const Line& t)
     const double ey = t.b.y - t.a.y;
     const double u = ((t.a.x - s.a.x) * ey - (t.a.y - s.a.y) * ex) / (dx * ey - dy * ex);
     return P { s.a.x + u * dx, s.a.y + u * dy };
-}
-
-// The outline of a placed part as a closed chord chain.
-std::vector<Line> outlineChords(const nkgeo::d2::Polygon& polygon, const nkgeo::CoordinateSystem2d& placement)
-{
-    const nkgeo::d2::Polygon placed = nkgeo::d2::transform(polygon, placement);
-    std::vector<P> points;
-    for (const auto& s : placed.segments) {
-        if (!s.isArc()) {
-            points.push_back({ s.from.x(), s.from.y() });
-            continue;
-        }
-        const double a0 = std::atan2(s.from.y() - s.center.y(), s.from.x() - s.center.x());
-        double sweep = std::atan2(s.to.y() - s.center.y(), s.to.x() - s.center.x()) - a0;
-        const double turn = 2.0 * std::acos(-1.0);
-        const bool ccw = s.type == nkgeo::d2::Segment::Type::arcCcw;
-        while (ccw && sweep <= 1e-12) {
-            sweep += turn;
-        }
-        while (!ccw && sweep >= -1e-12) {
-            sweep -= turn;
-        }
-        const int pieces = std::max(4, static_cast<int>(std::ceil(std::abs(sweep) * s.radius * 4)));
-        for (int k = 0; k < pieces; ++k) {
-            const double a = a0 + sweep * k / pieces;
-            points.push_back({ s.center.x() + s.radius * std::cos(a), s.center.y() + s.radius * std::sin(a) });
-        }
-    }
-    std::vector<Line> out;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        out.push_back({ points[k], points[(k + 1) % points.size()] });
-    }
-    return out;
 }
 
 // Laser-off travel at cutting height that crosses the outline of a part after
@@ -302,6 +344,118 @@ std::vector<std::string> travelsOverPartsCutFree(
         }
     }
     return found;
+}
+
+// How far the cut path may lie off its contour and how far from every
+// contour a lead-in pierces. The defaults suit straight contours at whole
+// millimetres, whose NC numbers are exact.
+struct CutTolerance {
+    double line = 1e-6;
+    double arc = 1e-3;
+    double perimeter = 1e-6;
+    double perimeterPerSegment = 0.0;
+    double pierceClearance = 0.5;
+};
+
+// Every laser-on move either runs along one contour or leads into the next
+// cut along one from a pierce in that contour's scrap; the cuts along each
+// contour add up to its perimeter; a part's holes are cut before its outline
+// and a part lying in another's hole before that hole. Gives the last move
+// cutting along each contour, empty when one is never cut.
+std::vector<std::size_t> checkCutsFollowContours(
+    const std::vector<Line>& moves, const std::vector<Contour>& contours, const CutTolerance& tolerance)
+{
+    std::vector<double> cutLength(contours.size(), 0.0);
+    std::vector<std::optional<std::size_t>> firstCut(contours.size());
+    std::vector<std::size_t> lastCut(contours.size(), 0);
+    // A run of laser-on moves off the contours is a lead-in when a cut
+    // along a contour follows it: it pierces in that contour's scrap, away
+    // from every contour, and ends where the cut begins.
+    std::optional<P> pierce;
+    for (std::size_t m = 0; m < moves.size(); ++m) {
+        const Line& move = moves[m];
+        if (!move.laserOn) {
+            EXPECT_FALSE(pierce) << "laser-on path at move " << m << " leads into no contour";
+            pierce.reset();
+            continue;
+        }
+        if (length(move) == 0.0) {
+            continue;
+        }
+        std::optional<std::size_t> along;
+        double alongLength = pathLength(move);
+        for (std::size_t c = 0; c < contours.size() && !along; ++c) {
+            const auto on = [&](P q) { return contours[c].isOn(q, tolerance.line, tolerance.arc); };
+            if (on(move.a) && on(move.b) && on(middle(move))) {
+                along = c;
+            }
+        }
+        // A straight lead-in in line with the first edge runs on into it as one move: the
+        // stretch from where it meets the contour on is cut.
+        for (std::size_t c = 0; c < contours.size() && !along && !move.arc; ++c) {
+            if (contours[c].distance(move.b) >= tolerance.line) {
+                continue;
+            }
+            for (const nkgeo::d2::Segment& s : contours[c].segments) {
+                if (s.isArc()) {
+                    continue;
+                }
+                const Line e { { s.from.x(), s.from.y() }, { s.to.x(), s.to.y() } };
+                if (distanceToLine(e.a, { move.a, { 2 * move.b.x - move.a.x, 2 * move.b.y - move.a.y } })
+                        < tolerance.line
+                    && distanceToLine(move.b, e) < tolerance.line && distanceToLine(e.a, move) < tolerance.line
+                    && contours[c].distance(move.a) > tolerance.line) {
+                    along = c;
+                    alongLength = std::hypot(move.b.x - e.a.x, move.b.y - e.a.y);
+                    pierce = pierce.value_or(move.a);
+                    break;
+                }
+            }
+        }
+        if (!along) {
+            pierce = pierce.value_or(move.a);
+            continue;
+        }
+        const std::size_t c = *along;
+        cutLength[c] += alongLength;
+        firstCut[c] = firstCut[c].value_or(m);
+        lastCut[c] = m;
+        if (pierce) {
+            const bool inScrap = contours[c].hole ? contours[c].inside(*pierce) : !contours[c].inside(*pierce);
+            EXPECT_TRUE(inScrap) << "the lead-in before move " << m << " pierces in the part";
+            for (const Contour& other : contours) {
+                EXPECT_GT(other.distance(*pierce), tolerance.pierceClearance)
+                    << "pierce on a contour before move " << m;
+            }
+            pierce.reset();
+        }
+    }
+    EXPECT_FALSE(pierce) << "the laser-on path at the program's end leads into no contour";
+    for (std::size_t c = 0; c < contours.size(); ++c) {
+        SCOPED_TRACE("contour " + std::to_string(c));
+        EXPECT_NEAR(cutLength[c], contours[c].perimeter(),
+            tolerance.perimeter + tolerance.perimeterPerSegment * contours[c].segments.size());
+        if (!firstCut[c]) {
+            ADD_FAILURE() << "contour " << c << " is never cut";
+            return {};
+        }
+    }
+    // A part's holes are cut before its outline; a part lying in another's
+    // hole is cut before that hole.
+    for (std::size_t c = 0; c < contours.size(); ++c) {
+        for (std::size_t d = 0; d < contours.size(); ++d) {
+            const bool ownHole = contours[d].hole && contours[d].part == contours[c].part;
+            const bool liesIn
+                = contours[d].hole && contours[c].part != contours[d].part && contours[d].inside(contours[c].start());
+            if (!contours[c].hole && ownHole) {
+                EXPECT_LT(lastCut[d], *firstCut[c]) << "hole " << d << " after outline " << c;
+            }
+            if (!contours[c].hole && liesIn) {
+                EXPECT_LT(lastCut[c], *firstCut[d]) << "outline " << c << " after the hole " << d << " around it";
+            }
+        }
+    }
+    return lastCut;
 }
 
 // Layout 0: a frame with a plate in its hole and a plate with three holes beside it.
@@ -348,87 +502,9 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
         const std::vector<Line> moves = headMoves(actions);
         const std::vector<Contour> contours = placedContours(n, n.layouts[i]);
 
-        std::vector<double> cutLength(contours.size(), 0.0);
-        std::vector<std::optional<std::size_t>> firstCut(contours.size());
-        std::vector<std::size_t> lastCut(contours.size(), 0);
-        // A run of laser-on moves off the contours is a lead-in when a cut
-        // along a contour follows it: it pierces in that contour's scrap, away
-        // from every contour, and ends where the cut begins.
-        std::optional<P> pierce;
-        for (std::size_t m = 0; m < moves.size(); ++m) {
-            const Line& move = moves[m];
-            if (!move.laserOn) {
-                EXPECT_FALSE(pierce) << "laser-on path at move " << m << " leads into no contour";
-                pierce.reset();
-                continue;
-            }
-            if (length(move) == 0.0) {
-                continue;
-            }
-            const P middle { (move.a.x + move.b.x) / 2, (move.a.y + move.b.y) / 2 };
-            std::optional<std::size_t> along;
-            double alongLength = length(move);
-            for (std::size_t c = 0; c < contours.size() && !along; ++c) {
-                if (contours[c].distance(move.a) < 1e-6 && contours[c].distance(move.b) < 1e-6
-                    && contours[c].distance(middle) < 1e-6) {
-                    along = c;
-                }
-            }
-            // A straight lead-in in line with the first edge runs on into it as one move: the
-            // stretch from where it meets the contour on is cut.
-            for (std::size_t c = 0; c < contours.size() && !along; ++c) {
-                if (contours[c].distance(move.b) >= 1e-6) {
-                    continue;
-                }
-                for (const Line& e : contours[c].edges()) {
-                    if (distanceToLine(e.a, { move.a, { 2 * move.b.x - move.a.x, 2 * move.b.y - move.a.y } }) < 1e-6
-                        && distanceToLine(move.b, e) < 1e-6 && distanceToLine(e.a, move) < 1e-6
-                        && contours[c].distance(move.a) > 1e-6) {
-                        along = c;
-                        alongLength = std::hypot(move.b.x - e.a.x, move.b.y - e.a.y);
-                        pierce = pierce.value_or(move.a);
-                        break;
-                    }
-                }
-            }
-            if (!along) {
-                pierce = pierce.value_or(move.a);
-                continue;
-            }
-            const std::size_t c = *along;
-            cutLength[c] += alongLength;
-            firstCut[c] = firstCut[c].value_or(m);
-            lastCut[c] = m;
-            if (pierce) {
-                const bool inScrap = contours[c].hole ? contours[c].inside(*pierce) : !contours[c].inside(*pierce);
-                EXPECT_TRUE(inScrap) << "the lead-in before move " << m << " pierces in the part";
-                for (const Contour& other : contours) {
-                    EXPECT_GT(other.distance(*pierce), 0.5) << "pierce on a contour before move " << m;
-                }
-                pierce.reset();
-            }
-        }
-        for (std::size_t c = 0; c < contours.size(); ++c) {
-            SCOPED_TRACE("contour " + std::to_string(c));
-            EXPECT_NEAR(cutLength[c], contours[c].perimeter(), 1e-6);
-            ASSERT_TRUE(firstCut[c]);
-        }
-        // A part's holes are cut before its outline; a part lying in another's
-        // hole is cut before that hole. Travel with the laser off keeps out of
-        // parts already cut free.
-        for (std::size_t c = 0; c < contours.size(); ++c) {
-            for (std::size_t d = 0; d < contours.size(); ++d) {
-                const bool ownHole = contours[d].hole && contours[d].part == contours[c].part;
-                const bool liesIn = contours[d].hole && contours[c].part != contours[d].part
-                    && contours[d].inside(contours[c].corners.front());
-                if (!contours[c].hole && ownHole) {
-                    EXPECT_LT(lastCut[d], *firstCut[c]) << "hole " << d << " after outline " << c;
-                }
-                if (!contours[c].hole && liesIn) {
-                    EXPECT_LT(lastCut[c], *firstCut[d]) << "outline " << c << " after the hole " << d << " around it";
-                }
-            }
-        }
+        const std::vector<std::size_t> lastCut = checkCutsFollowContours(moves, contours, CutTolerance {});
+        ASSERT_EQ(lastCut.size(), contours.size());
+        // Travel with the laser off keeps out of parts already cut free.
         for (std::size_t m = 0; m < moves.size(); ++m) {
             if (moves[m].laserOn) {
                 continue;
@@ -437,7 +513,7 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
                 if (contours[c].hole || lastCut[c] >= m) {
                     continue;
                 }
-                for (const Line& e : contours[c].edges()) {
+                for (const Line& e : contours[c].chords) {
                     EXPECT_FALSE(properlyCrosses(moves[m], e)) << "travel " << m << " crosses freed part " << c;
                 }
             }
@@ -447,7 +523,8 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
 
 // Sheets of the drawn flat patterns (round holes, rounded outlines): every
 // contour of every placement is pierced once with a lead-in, outside the
-// parts' material, and the text reads back.
+// parts' material, the text reads back, and the cuts follow every contour
+// completely, holes first.
 TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
 {
     LstNesting n;
@@ -525,6 +602,10 @@ TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
         placed.emplace_back(outlineChords(part.outerPolygon, placement.placement), holes);
     }
     const std::vector<Line> head = headMoves(actions);
+    // The NC numbers have three decimals: a point of the path is up to 0.0007 mm
+    // off the exact contour, and each segment's length up to twice that, with
+    // a little more for an arc whose centre is rounded too.
+    checkCutsFollowContours(head, placedContours(n, layout), CutTolerance { 1e-3, 1e-3, 0.0, 2e-3, clearance });
     std::size_t checked = 0;
     for (std::size_t k = 0; k < head.size(); ++k) {
         const bool pierce = head[k].laserOn && (head[k].technology == "1" || head[k].technology == "2")
@@ -643,6 +724,80 @@ TEST(LstRealSheetProgram, CrossingCheckFindsTravelOverPartsCutFree)
              Case { besideAfter, {} }, Case { leavingAfter, {} }, Case { { over }, { "part 0 is never cut" } },
              Case { overLow, { "travel 4 over part 0" } }, Case { overLifted, {} } }) {
         EXPECT_EQ(travelsOverPartsCutFree(c.head, { square }), c.found);
+    }
+}
+
+// The cut check itself, on a square plate with a round hole: a program that
+// pierces in the scrap and cuts the hole, then the outline, passes; a cut a
+// hundredth off the arc, a hole cut halfway, the outline cut first, a pierce
+// in the plate, a laser-on path leading nowhere and an uncut outline are
+// each found.
+TEST(LstRealSheetProgram, CutCheckFindsPathsOffShortOrOutOfOrder)
+{
+    LstNesting n;
+    n.sheet = lsttest::rectangle(0, 0, 100, 100);
+    nkgeo::d2::InnerOuterPolygon plate;
+    plate.outerPolygon = lsttest::rectangle(0, 0, 40, 40);
+    nkgeo::d2::Path circle;
+    circle.emplace_back(nkgeo::Point2d { 25, 20 }, nkgeo::Point2d { 15, 20 }, nkgeo::Point2d { 20, 20 },
+        nkgeo::d2::Segment::Type::arcCw);
+    circle.emplace_back(nkgeo::Point2d { 15, 20 }, nkgeo::Point2d { 25, 20 }, nkgeo::Point2d { 20, 20 },
+        nkgeo::d2::Segment::Type::arcCw);
+    plate.innerPolygons.emplace_back(circle);
+    n.parts.push_back(plate);
+    NestingLayout layout;
+    layout.placements.push_back({ 0, lsttest::at(0, 0) });
+    const std::vector<Contour> contours = placedContours(n, layout);
+    ASSERT_EQ(contours.size(), 2u);
+
+    const std::string hole = "G0 X20 Y20\r\nTC_LASER_ON(1,\"S\",40,100)\r\nG1 X25 Y20\r\n"
+                             "G2 X15 Y20 I-5 J0\r\nG2 X25 Y20 I5 J0\r\nTC_LASER_OFF(2)\r\n";
+    const std::string outline = "G0 X-5 Y-5\r\nTC_LASER_ON(1,\"S\",40,100)\r\nG1 X0 Y0\r\n"
+                                "G1 X40 Y0\r\nG1 X40 Y40\r\nG1 X0 Y40\r\nG1 X0 Y0\r\nTC_LASER_OFF(2)\r\n";
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    struct Case {
+        std::string name;
+        std::string program;
+        std::string found; // in a failure message; empty: none
+    };
+    for (const Case& c :
+        {
+            Case { "holes first", hole + outline, "" },
+            Case { "off the arc", replaced(hole, "I-5 J0", "I-5 J0.01") + outline, "perimeter" },
+            Case { "hole cut halfway", replaced(hole, "G2 X25 Y20 I5 J0\r\n", "") + outline, "perimeter" },
+            Case { "outline first", outline + hole, "hole 1 after outline 0" },
+            Case { "pierce in the plate", replaced(hole, "G0 X20 Y20", "G0 X30 Y20") + outline, "pierces in the part" },
+            Case { "path to nowhere midway", replaced(hole, "I5 J0\r\n", "I5 J0\r\nG1 X22 Y22\r\n") + outline,
+                "leads into no contour" },
+            Case { "path to nowhere at the end",
+                hole + replaced(outline, "G1 X0 Y0\r\nTC", "G1 X0 Y0\r\nG1 X50 Y50\r\nTC"), "leads into no contour" },
+            Case { "outline never cut", hole, "contour 0 is never cut" },
+        }) {
+        SCOPED_TRACE(c.name);
+        std::string text = "START_TEXT\r\n";
+        std::size_t line = 0;
+        for (std::size_t from = 0, end; (end = (c.program + "M30\r\n").find("\r\n", from)) != std::string::npos;
+             from = end + 2) {
+            text += "N" + std::to_string(10 * ++line) + " " + (c.program + "M30\r\n").substr(from, end - from + 2);
+        }
+        const std::vector<Line> moves = headMoves(asl::readNcText(text + "STOP_TEXT\r\n"));
+        testing::TestPartResultArray failures;
+        {
+            const testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            checkCutsFollowContours(moves, contours, CutTolerance { 1e-6, 1e-3, 1e-6, 0.0, 0.5 });
+        }
+        std::string messages;
+        for (int k = 0; k < failures.size(); ++k) {
+            messages += failures.GetTestPartResult(k).message() + std::string("\n");
+        }
+        if (c.found.empty()) {
+            EXPECT_EQ(messages, "");
+        } else {
+            EXPECT_NE(messages.find(c.found), std::string::npos) << messages;
+        }
     }
 }
 
