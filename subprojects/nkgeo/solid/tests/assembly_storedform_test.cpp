@@ -202,3 +202,28 @@ TEST(AssemblyStoredForm, SubtreeWrittenBeforeItsTreeIsAdoptedByIt)
     in(a, b);
     EXPECT_THROW(in(c), NKCerealException);
 }
+
+// A damaged file can name a node that is still being read as its own child:
+// the tree would then hold itself and never be freed. It is refused.
+TEST(AssemblyStoredForm, ANodeNamedAsItsOwnChildIsRefused)
+{
+    std::stringstream full;
+    ASSERT_TRUE(saveAssembly(twoLeaves(boxBody()), full));
+    std::string bytes = full.str();
+    // The first leaf's pointer (id 2, first occurrence) becomes a reference to the root (id 1).
+    const std::string firstLeaf("\x02\x00\x00\x80", 4);
+    const auto at = bytes.find(firstLeaf);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 4, std::string("\x01\x00\x00\x00", 4));
+    std::istringstream in(bytes);
+    cereal::PortableBinaryInputArchive ar(in);
+    std::shared_ptr<Assembly> root;
+    try {
+        ar(root);
+        ADD_FAILURE() << "a tree holding itself was read";
+    } catch (const NKCerealException& e) {
+        EXPECT_NE(std::string(e.what()).find("Assembly contains itself"), std::string::npos) << e.what();
+    }
+    std::istringstream again(bytes);
+    EXPECT_FALSE(loadAssembly(again));
+}

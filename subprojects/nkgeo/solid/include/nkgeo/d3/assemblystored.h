@@ -14,6 +14,7 @@
 #include <cereal/types/memory.hpp>
 #include <cereal/types/string.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace nkgeo::d3 {
@@ -90,6 +91,12 @@ template <class Archive> void Assembly::load(Archive& ar, const std::uint32_t ve
         stored::loadEach(subAssemblies, count, [&] {
             std::shared_ptr<Assembly> child;
             ar(child);
+            // A damaged file can name a node still being read (this one or an
+            // ancestor) as a child: the tree would hold itself and never be freed.
+            const auto& reading = detail::assemblyNesting();
+            if (std::find(reading.begin(), reading.end(), child.get()) != reading.end()) {
+                throw NKCerealException("Assembly contains itself");
+            }
             subAssemblies.push_back(std::move(child));
         });
     }
