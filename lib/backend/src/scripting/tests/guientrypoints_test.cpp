@@ -178,7 +178,8 @@ TEST_F(GuiEntryPointsTest, ArgumentsOfTheWrongKindAreRefusedBeforeAnythingChange
         { "saveFile", { 5 }, "Expecting save file path" },
         { "saveFile", { "" }, "Expecting save file path" },
         { "saveFile", {}, "Expecting save file path" },
-        { "resetInternalTables", { QVariant(QVariantList { "sheet", "noSuchTable" }) }, "Expecting array of TableType:s" },
+        { "resetInternalTables", { QVariant(QVariantList { "sheet", "noSuchTable" }) },
+            "Expecting array of TableType:s" },
         { "resetInternalTables", { "sheet" }, "Expecting array of TableType:s" },
         { "setInternalTables", { QVariant(QVariantList { table, QVariantMap { { "type", "sheet" } } }) },
             "Expecting array of AnyTable:s" },
@@ -198,7 +199,8 @@ TEST_F(GuiEntryPointsTest, ArgumentsOfTheWrongKindAreRefusedBeforeAnythingChange
     // The same calls with arguments of their kind go through and commit.
     ASSERT_EQ(api("setInternalTables", { QVariant(QVariantList { table }) }).type, ScriptResult::Type::Success);
     EXPECT_EQ(commits, 1);
-    ASSERT_EQ(api("resetInternalTables", { QVariant(QVariantList { "sheetMaterial" }) }).type, ScriptResult::Type::Success);
+    ASSERT_EQ(
+        api("resetInternalTables", { QVariant(QVariantList { "sheetMaterial" }) }).type, ScriptResult::Type::Success);
     EXPECT_EQ(commits, 2);
     EXPECT_FALSE(QJsonDocument::fromJson(probe("tableJson", { "sheetMaterial" }).toUtf8()).array().isEmpty())
         << "the default table is back";
@@ -209,7 +211,8 @@ TEST_F(GuiEntryPointsTest, ArgumentsOfTheWrongKindAreRefusedBeforeAnythingChange
 // of another kind or of another dialog ends the run with nothing written.
 TEST_F(GuiEntryPointsTest, SettingsDialogsWriteTheAnsweredValuesWithinTheirBoundsOrNothing)
 {
-    probe("setInternal", { "setting", QVariantList { QVariantMap { { "key", "tableMigrationVersion" }, { "value", "21" } } } });
+    probe("setInternal",
+        { "setting", QVariantList { QVariantMap { { "key", "tableMigrationVersion" }, { "value", "21" } } } });
     QVariantMap resources;
     for (const char* key : { "bendDrawingHtmls", "dxfs", "dxfsCompressed", "geos", "geosCompressed", "svgs",
              "svgsCompressed", "inputSteps", "inputStepsCompressed", "outputSteps", "outputStepsCompressed",
@@ -262,7 +265,8 @@ TEST_F(GuiEntryPointsTest, SettingsDialogsWriteTheAnsweredValuesWithinTheirBound
         { "editGraphRepResourcesConfig", form(resourcesMissingOne), {}, "Return value invalid" },
         { "editGraphRepResourcesConfig", form(resources),
             { { "graphRepResourcesConfig",
-                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(resources)).toJson(QJsonDocument::Compact)) } } },
+                QString::fromUtf8(
+                    QJsonDocument(QJsonObject::fromVariantMap(resources)).toJson(QJsonDocument::Compact)) } } },
     };
     for (const Case& c : cases) {
         const QVariantMap before = settings();
@@ -304,8 +308,10 @@ TEST_F(GuiEntryPointsTest, SettingsDialogsWriteTheAnsweredValuesWithinTheirBound
 // the locale once each.
 TEST_F(GuiEntryPointsTest, SettingsDialogsOfferTheStoredValuesAndTheirBounds)
 {
-    probe("setInternal", { "setting", QVariantList { QVariantMap { { "key", "sheetTestReportCosts" }, { "value", "42" } },
-                                          QVariantMap { { "key", "csvLocale" }, { "value", "\"en_US\"" } } } });
+    probe("setInternal",
+        { "setting",
+            QVariantList { QVariantMap { { "key", "sheetTestReportCosts" }, { "value", "42" } },
+                QVariantMap { { "key", "csvLocale" }, { "value", "\"en_US\"" } } } });
     ASSERT_EQ(internal("editTestReportSettings").type, ScriptResult::Type::Success);
     ASSERT_EQ(internal("editCsvLocale").type, ScriptResult::Type::Success);
     ASSERT_EQ(internal("editLaserSheetCuttingMovementParameters").type, ScriptResult::Type::Success);
@@ -375,7 +381,8 @@ TEST_F(GuiEntryPointsTest, LocalSettingsDialogsStoreLocallyAndShareOrNothing)
 
     answerer.answers = { form({ { "merging", false } }) };
     ASSERT_EQ(internal("editLocalNestorSettings").type, ScriptResult::Type::Success);
-    EXPECT_EQ(QJsonDocument::fromJson(probe("shared").toUtf8()).object().value("sheetMergingEnabled"), QJsonValue(false));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(probe("shared").toUtf8()).object().value("sheetMergingEnabled"), QJsonValue(false));
 }
 
 QString readText(const QString& path)
@@ -390,7 +397,8 @@ QString readText(const QString& path)
 TEST_F(GuiEntryPointsTest, TablesGoOutAndComeBackInEachForm)
 {
     probe("configureTables");
-    probe("setInternal", { "setting", QVariantList { QVariantMap { { "key", "csvLocale" }, { "value", "\"en_US\"" } } } });
+    probe("setInternal",
+        { "setting", QVariantList { QVariantMap { { "key", "csvLocale" }, { "value", "\"en_US\"" } } } });
     probe("setExternal", { "tubeMaterial", QVariantList {} });
     const QString sheets = probe("tableJson", { "sheet" });
     const QString materials = probe("tableJson", { "sheetMaterial" });
@@ -450,7 +458,8 @@ TEST_F(GuiEntryPointsTest, TablesGoOutAndComeBackInEachForm)
         probe("setInternal", { "sheet", QVariantList {} });
         probe("setInternal", { "sheetMaterial", QVariantList {} });
         answerer.answers = { paths({ folder + "/sheet" + f.extension, folder + "/sheetMaterial" + f.extension }),
-            form({ { "question", "" }, { "sheet", true }, { "sheetMaterial", true } }), form({ { "external", false } }) };
+            form({ { "question", "" }, { "sheet", true }, { "sheetMaterial", true } }),
+            form({ { "external", false } }) };
         const ScriptResult back = tableIo(f.importer);
         ASSERT_EQ(back.type, ScriptResult::Type::Success) << f.importer << ": " << back.error.toStdString();
         EXPECT_EQ(probe("tableJson", { "sheet" }), sheets) << f.importer;
