@@ -10,8 +10,13 @@ import type {
     PrivateSheetTablesEditorInitData,
     PrivateTubeTablesEditorInitData,
     Setting,
+    UiJoiningStepRepresentation,
+    WidgetConfigBendingToolEditor,
+    WidgetConfigJoiningSequenceEditor,
     WidgetConfigProcessSelector,
 } from "qrc:/js/lib/generated/typeguard.js";
+import { isDieChoiceMapEntry } from "qrc:/js/lib/generated/typeguard.js";
+import { computeBendDieChoiceCandidates } from "qrc:/js/lib/node_utils.js";
 import {
     createCheckBoxRow,
     createDropDownRow,
@@ -37,7 +42,7 @@ import { readExportSettings, writeExportSettings } from "qrc:/js/src/gui_export_
 import type { ExportSettings } from "qrc:/js/src/gui_export_settings.js";
 import { readCalcSettings, writeCalcSettings } from "qrc:/js/lib/calc_settings.js";
 import type { ScaleValueMode } from "qrc:/js/lib/calc_settings.js";
-import { computeUniqueNames, isElisionMode } from "qrc:/js/lib/utils.js";
+import { computeUniqueNames, isArray, isElisionMode } from "qrc:/js/lib/utils.js";
 import type { ElisionMode } from "qrc:/js/lib/utils.js";
 import { computeOrderedProcesses } from "qrc:/js/lib/process_utils.js";
 import { addConstAssembly, changeArticleNames } from "qrc:/js/lib/graph_manipulator.js";
@@ -493,6 +498,44 @@ export function createProcessSelectorConfigForInjectedNode(): WidgetConfigProces
     const types: WorkStepType[] = ["transform", "userDefined", "joining", "packaging"];
     const first = types.map((type) => computeOrderedProcesses(type)[0]).find((row) => row !== undefined);
     return processSelectorConfig(types, first === undefined ? "" : first.identifier, false);
+}
+
+// The joining sequence editor names the assemblies of a joining by text: each
+// entry gets an id of its own, under which the map holds its assembly.
+export function sequenceEditorInit(vertexOrKey: kelo.Vertex | string): WidgetConfigJoiningSequenceEditor {
+    const vertex = toVertex(vertexOrKey);
+    const assemblyMap: { id: string; assembly: kelo.Assembly }[] = [];
+    const joiningSteps: UiJoiningStepRepresentation[] = kelo.node.joining(vertex).joiningSteps.map((step, stepIndex) => {
+        const entries = step.entries.map((entry, entryIndex) => {
+            const id = String(stepIndex) + "_" + String(entryIndex);
+            assemblyMap.push({ id, assembly: entry.assembly as kelo.Assembly });
+            return { assembly: id, identifier: id };
+        });
+        const result: UiJoiningStepRepresentation = { entries, comment: step.comment };
+        if (step.cameraOrientation !== undefined) {
+            result.cameraOrientation = step.cameraOrientation;
+        }
+        return result;
+    });
+    return { articleName: getArticleName(vertex), assemblyMap, initialValue: { joining: { joiningSteps } } };
+}
+
+// Every bend with the dies that can bend it, and the node's current choice.
+export function dieSelectionWidgetInit(vertexOrKey: kelo.Vertex | string): WidgetConfigBendingToolEditor {
+    const vertex = toVertex(vertexOrKey);
+    const candidates = computeBendDieChoiceCandidates(vertex);
+    const bendLines = kelo.node.computeBendLineData(vertex);
+    const input = (bendLines === undefined ? [] : bendLines).map((bend) => {
+        const candidate = candidates.find((entry) => entry.bendDescriptor === bend.bendDescriptor);
+        return {
+            bendDescriptor: bend.bendDescriptor,
+            angle: bend.bendAngle,
+            constructedInnerRadius: bend.constructedInnerRadius,
+            bendDieChoices: candidate === undefined ? [] : candidate.bendDieChoices,
+        };
+    });
+    const current = kelo.node.dieChoiceMap(vertex);
+    return { input, initialValue: { dieChoiceMap: isArray(current, isDieChoiceMapEntry) ? current : [] } };
 }
 
 export function processDialogInit(vertexKey: string): WidgetConfigProcessSelector {

@@ -67,6 +67,10 @@ export function removeInternal(type) { kelo.tables.removeInternalTable(type); }
 export function tableJson(type) { return kelo.tables.toJson(type); }
 export function settingRows() { return JSON.stringify(kelo.tables.get("setting").content); }
 export function stored(key) { var v = kelo.io.settings.read(key); return v === undefined ? "undefined" : String(v); }
+export function vertexCount() { return kelo.graph.vertices().length; }
+export function articleNames() {
+  return JSON.stringify(kelo.graph.articles().map(function (a) { return kelo.node.userData(a[0]); }));
+}
 export function shared() { return JSON.stringify(kelo.sharedData.read()); }
 )";
 
@@ -383,6 +387,109 @@ TEST_F(GuiEntryPointsTest, LocalSettingsDialogsStoreLocallyAndShareOrNothing)
     ASSERT_EQ(internal("editLocalNestorSettings").type, ScriptResult::Type::Success);
     EXPECT_EQ(
         QJsonDocument::fromJson(probe("shared").toUtf8()).object().value("sheetMergingEnabled"), QJsonValue(false));
+}
+
+// Dialogs of the settings store: written whole on a valid answer, kept on a
+// cancelled one, and a malformed answer ends the run with nothing written.
+TEST_F(GuiEntryPointsTest, StoredSettingsDialogsWriteWholeAnswersOnly)
+{
+    probe("configureTables");
+    const QString material = QJsonDocument::fromJson(probe("tableJson", { "sheetMaterial" }).toUtf8())
+                                 .array()[0]
+                                 .toObject()
+                                 .value("identifier")
+                                 .toString();
+    ASSERT_FALSE(material.isEmpty());
+    QVariantMap exportAnswer { { "nameElisionMode", "right" }, { "nameElisionThreshold", 12 } };
+    for (const char* flag : { "threeDimStepGenerated", "threeDimStepInput", "twoDimDxfCutting", "twoDimDxfBending",
+             "twoDimSvg", "twoDimGeoCutting", "twoDimGeoBending", "bendDrawing", "coatingDetails", "threeDimPng",
+             "joiningInstructions", "jobCards", "calculation", "erpInputData", "bomCsv", "createArticleDir",
+             "quotation", "subGraphs" }) {
+        exportAnswer.insert(flag, false);
+    }
+    QVariantMap exportBadThreshold = exportAnswer;
+    exportBadThreshold.insert("nameElisionThreshold", 0);
+
+    struct Case {
+        const char* dialog;
+        std::optional<WidgetResult> answer;
+        // The key read back, and what it holds after the dialog (JSON text, or
+        // "undefined"); or the run's error.
+        const char* key;
+        QString stored;
+        const char* error = nullptr;
+    };
+    const QString calc = R"({"baseScaleValues":[10,100,1000],"scaleValueMode":"absolute"})";
+    const std::vector<Case> cases {
+        { "showCalcSettingsDialog", std::nullopt, "calc_settings", "undefined" },
+        { "showCalcSettingsDialog", form({ { "scaleValueMode", "absolute" }, { "baseScaleValues", "10; 100, 1000" } }),
+            "calc_settings", calc },
+        { "showCalcSettingsDialog", form({ { "scaleValueMode", "absolute" }, { "baseScaleValues", "10; many" } }),
+            "calc_settings", calc, "Return value invalid" },
+        { "showCalcSettingsDialog", form({ { "scaleValueMode", "most" }, { "baseScaleValues", "5" } }), "calc_settings",
+            calc, "Return value invalid" },
+        { "showExportSettingsDialog", form(exportBadThreshold), "export_settings", "undefined",
+            "Return value invalid" },
+        { "showExportSettingsDialog", std::nullopt, "export_settings", "undefined" },
+        { "showExportSettingsDialog", form(exportAnswer), "export_settings",
+            QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(exportAnswer)).toJson(QJsonDocument::Compact)) },
+        { "showNodeUserDataDefaultValuesDialog", form({ { "sheetMaterial", "no such material" } }),
+            "gui_local_settings_default_sheet_material_id", "undefined", "does not match any row in submitted table" },
+        { "showNodeUserDataDefaultValuesDialog", form({ { "sheetMaterial", material } }),
+            "gui_local_settings_default_sheet_material_id", QString("\"%1\"").arg(material) },
+    };
+    for (const Case& c : cases) {
+        answerer.answers = { c.answer };
+        const ScriptResult r = internal(c.dialog);
+        if (c.error != nullptr) {
+            EXPECT_TRUE(failsWith(r, c.error)) << c.dialog << ": " << r.error.toStdString();
+        } else {
+            EXPECT_EQ(r.type, ScriptResult::Type::Success) << c.dialog << ": " << r.error.toStdString();
+        }
+        const QString stored = probe("stored", { c.key });
+        if (c.stored.startsWith("{")) {
+            EXPECT_EQ(
+                QJsonDocument::fromJson(stored.toUtf8()).object(), QJsonDocument::fromJson(c.stored.toUtf8()).object())
+                << c.dialog << ": " << stored.toStdString();
+        } else {
+            EXPECT_EQ(stored, c.stored) << c.dialog;
+        }
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(probe("shared").toUtf8()).object().value("defaultSheetMaterialId"),
+        QJsonValue(material));
+}
+
+// The table editors start from the tables in force; a part is created only
+// from a confirmed answer within the bounds of its rows.
+TEST_F(GuiEntryPointsTest, EditorDataComeFromTheTablesAndPartsAreAddedOnlyWhenConfirmed)
+{
+    probe("configureTables");
+    const ScriptResult sheets = internal("sheetTablesDialogInit");
+    ASSERT_EQ(sheets.type, ScriptResult::Type::Success) << sheets.error.toStdString();
+    const QVariantMap data = sheets.returnValue.toMap();
+    EXPECT_EQ(data.size(), 12);
+    EXPECT_EQ(data.value("sheetMaterials").toList().size(),
+        QJsonDocument::fromJson(probe("tableJson", { "sheetMaterial" }).toUtf8()).array().size());
+    const ScriptResult tubes = internal("tubeTablesDialogInit");
+    ASSERT_EQ(tubes.type, ScriptResult::Type::Success) << tubes.error.toStdString();
+    EXPECT_EQ(tubes.returnValue.toMap().size(), 5);
+    EXPECT_EQ(tubes.returnValue.toMap().value("tubes").toList().size(),
+        QJsonDocument::fromJson(probe("tableJson", { "tube" }).toUtf8()).array().size());
+
+    answerer.answers = {};
+    ASSERT_EQ(internal("createLProfilePart").type, ScriptResult::Type::Success);
+    EXPECT_EQ(probe("vertexCount"), QString("0"));
+    answerer.answers = { form({ { "name", "angle" }, { "thickness", 2 }, { "innerRadius", 2 }, { "xFlangeLength", 40 },
+        { "yFlangeLength", 30 }, { "depth", 100 } }) };
+    // This engine has no graph editor: a confirmed part passes its checks and
+    // reaches the graph manipulation, which cannot add it here.
+    const ScriptResult created = internal("createLProfilePart");
+    ASSERT_EQ(created.type, ScriptResult::Type::Success) << created.error.toStdString();
+    EXPECT_EQ(answerer.requests.size(), 2u) << "one dialog per creation";
+    answerer.answers = { form({ { "name", "angle" }, { "thickness", 0 }, { "innerRadius", 2 }, { "xFlangeLength", 40 },
+        { "yFlangeLength", 30 }, { "depth", 100 } }) };
+    EXPECT_TRUE(failsWith(internal("createLProfilePart"), "Return value invalid"));
 }
 
 QString readText(const QString& path)
