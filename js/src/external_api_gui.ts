@@ -57,16 +57,16 @@ export function changeArticleDenominations(
     externalDrawingNumber: unknown,
     externalRevisionNumber: unknown,
 ): boolean {
-    const texts = [nodeIdKey, name, externalPartNumber, externalDrawingNumber, externalRevisionNumber].map(expectString);
-    const vertex = nodeIdKeyToVertex(texts[0]);
+    const texts = [name, externalPartNumber, externalDrawingNumber, externalRevisionNumber].map(expectString);
+    const vertex = nodeIdKeyToVertex(nodeIdKey);
     const signature = getArticleSignatureVertex(kelo.graph.article(vertex));
     const current = getNodeUserDataEntry("articleUserData", signature);
     const initial: object = computeInitialArticleUserData();
     const data = Object.assign({}, isUserData(current) ? current : initial) as { [key: string]: unknown };
-    data["name"] = texts[1];
-    data["externalPartNumber"] = texts[2];
-    data["externalDrawingNumber"] = texts[3];
-    data["externalRevisionNumber"] = texts[4];
+    data["name"] = texts[0];
+    data["externalPartNumber"] = texts[1];
+    data["externalDrawingNumber"] = texts[2];
+    data["externalRevisionNumber"] = texts[3];
     return changeArticleUserData(signature, data as Parameters<typeof changeArticleUserData>[1]);
 }
 

@@ -188,9 +188,11 @@ TEST_F(GuiEntryPointsTest, ArgumentsOfTheWrongKindAreRefusedBeforeAnythingChange
         { "setInternalTables", { QVariant(QVariantList { table, QVariantMap { { "type", "sheet" } } }) },
             "Expecting array of AnyTable:s" },
         { "setInternalTables", { table }, "Expecting array of AnyTable:s" },
-        { "changeArticleDenominations", { "0x0_1", "name", 7, "", "" }, "Expecting string" },
-        { "changeArticleDenominations", { "0x0_1", "name", "", "" }, "Expecting string" },
-        { "changeArticleDenominations", { 1, "name", "", "", "" }, "Expecting string" },
+        { "changeArticleDenominations", { 1, "name", 7, "", "" }, "Expecting string" },
+        { "changeArticleDenominations", { 1, "name", "", "" }, "Expecting string" },
+        { "changeArticleDenominations", { "0x0_1", "name", "", "", "" },
+            "Node id key is expected to be of type number" },
+        { "changeArticleDenominations", { 1, "name", "", "", "" }, "No vertex matches node id key 1" },
         { "processDialogInit", { 3 }, "Expecting string" },
     };
     for (const Case& c : cases) {
