@@ -62,6 +62,19 @@ const QByteArray module
       "      entry.toolInput = tools.input.length;\n"
       "      entry.withChoices = tools.input.filter(function (i) { return i.bendDieChoices.length > 0; }).length;\n"
       "    }\n"
+      "    if (entry.type === 'joining') {\n"
+      "      var sequence = internal.sequenceEditorInit(kelo.util.toKey(v));\n"
+      "      var ids = sequence.assemblyMap.map(function (m) { return m.id; });\n"
+      "      var steps = sequence.initialValue.joining.joiningSteps;\n"
+      "      entry.steps = steps.length;\n"
+      "      entry.nodeSteps = kelo.node.joining(v).joiningSteps.length;\n"
+      "      entry.entries = steps.reduce(function (n, s) { return n + s.entries.length; }, 0);\n"
+      "      entry.mapped = steps.every(function (s) { return s.entries.every(function (e) {\n"
+      "        return ids.indexOf(e.assembly) >= 0; }); });\n"
+      "      entry.distinct = ids.filter(function (id, i) { return ids.indexOf(id) === i; }).length === ids.length\n"
+      "        && ids.length === entry.entries;\n"
+      "      entry.articleName = sequence.articleName;\n"
+      "    }\n"
       "    result.push(entry);\n"
       "  });\n"
       "  api.clearGraph();\n"
@@ -79,11 +92,13 @@ protected:
         part = QString::fromStdString(kelo::testing::fixturePath("step/sm_hat_bracket_t2.step").string());
     }
 
-    QJsonObject run(const QString& function)
+    QJsonObject run(const QString& function) { return run(function, part); }
+
+    QJsonObject run(const QString& function, const QString& file)
     {
         const RunResult result = kelocli.run(
             { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                QStringLiteral("gui.js"), QStringLiteral("--function"), function, part },
+                QStringLiteral("gui.js"), QStringLiteral("--function"), function, file },
             {}, 180000);
         EXPECT_TRUE(result.finished) << result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
@@ -142,6 +157,28 @@ TEST_F(GuiExternalApiTest, EditorsStartFromTheNodesOwnData)
     }
     EXPECT_TRUE(bending) << "the fixture is a bent part";
     EXPECT_EQ(r.value("afterClear").toInt(), 0);
+}
+
+// The joining sequence editor gets every step of an assembly's joining, each
+// entry naming an assembly of the map.
+TEST_F(GuiExternalApiTest, TheSequenceEditorGetsTheJoiningsStepsWithTheirAssemblies)
+{
+    const QString assembly = QString::fromStdString(kelo::testing::fixturePath("step/asm_as1_nested.step").string());
+    const QJsonObject r = run(QStringLiteral("editors"), assembly);
+    int joinings = 0;
+    for (const auto& value : r.value("nodes").toArray()) {
+        const QJsonObject node = value.toObject();
+        if (node.value("type") != QJsonValue("joining")) {
+            continue;
+        }
+        ++joinings;
+        EXPECT_GT(node.value("steps").toInt(), 0);
+        EXPECT_EQ(node.value("steps"), node.value("nodeSteps"));
+        EXPECT_TRUE(node.value("mapped").toBool());
+        EXPECT_TRUE(node.value("distinct").toBool());
+        EXPECT_FALSE(node.value("articleName").toString().isEmpty());
+    }
+    EXPECT_GT(joinings, 0) << "the fixture is an assembly";
 }
 
 } // namespace
