@@ -492,6 +492,23 @@ TEST_F(GuiEntryPointsTest, EditorDataComeFromTheTablesAndPartsAreAddedOnlyWhenCo
     answerer.answers = { form({ { "name", "angle" }, { "thickness", 0 }, { "innerRadius", 2 }, { "xFlangeLength", 40 },
         { "yFlangeLength", 30 }, { "depth", 100 } }) };
     EXPECT_TRUE(failsWith(internal("createLProfilePart"), "Return value invalid"));
+
+    const struct {
+        const char* dialog;
+        QVariantMap answer;
+        const char* error;
+    } refused[] = {
+        { "createTube", { { "tube", "no such tube" }, { "length", 100 }, { "name", "t" } },
+            "does not match any row in submitted table" },
+        { "createTube", { { "length", 100 }, { "name", "t" } }, "Return value invalid" },
+        { "showArticleNameElisionDialog", { { "mode", "middle" }, { "maxLength", 0 } }, "Return value invalid" },
+        { "showArticleNameElisionDialog", { { "mode", "sideways" }, { "maxLength", 10 } }, "Return value invalid" },
+    };
+    for (const auto& c : refused) {
+        answerer.answers = { form(c.answer) };
+        EXPECT_TRUE(failsWith(internal(c.dialog), c.error)) << c.dialog;
+    }
+    EXPECT_EQ(probe("vertexCount"), QString("0"));
 }
 
 QString readText(const QString& path)
