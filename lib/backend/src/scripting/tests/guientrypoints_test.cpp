@@ -67,6 +67,16 @@ export function removeInternal(type) { kelo.tables.removeInternalTable(type); }
 export function tableJson(type) { return kelo.tables.toJson(type); }
 export function settingRows() { return JSON.stringify(kelo.tables.get("setting").content); }
 export function stored(key) { var v = kelo.io.settings.read(key); return v === undefined ? "undefined" : String(v); }
+import { createScriptsSection } from "qrc:/js/src/gui_configuration.js";
+import * as guiInternal from "qrc:/js/src/gui_internal.js";
+import * as guiTableIo from "qrc:/js/src/gui_table_io.js";
+// The menu entries of these two modules, and those naming no function of them.
+export function menuEntries() {
+  var modules = { "src/gui_internal.js": guiInternal, "src/gui_table_io.js": guiTableIo };
+  var entries = createScriptsSection().filter(function (e) { return modules[e.modulePath] !== undefined; });
+  return JSON.stringify({ count: entries.length, missing: entries.filter(function (e) {
+    return typeof modules[e.modulePath][e.functionName] !== "function"; }).map(function (e) { return e.functionName; }) });
+}
 export function vertexCount() { return kelo.graph.vertices().length; }
 export function articleNames() {
   return JSON.stringify(kelo.graph.articles().map(function (a) { return kelo.node.userData(a[0]); }));
@@ -509,6 +519,13 @@ TEST_F(GuiEntryPointsTest, EditorDataComeFromTheTablesAndPartsAreAddedOnlyWhenCo
         EXPECT_TRUE(failsWith(internal(c.dialog), c.error)) << c.dialog;
     }
     EXPECT_EQ(probe("vertexCount"), QString("0"));
+}
+
+TEST_F(GuiEntryPointsTest, EveryMenuEntryOfTheDialogsAndTheTableMenuNamesAFunction)
+{
+    const QJsonObject entries = QJsonDocument::fromJson(probe("menuEntries").toUtf8()).object();
+    EXPECT_GE(entries.value("count").toInt(), 8);
+    EXPECT_EQ(entries.value("missing").toArray(), QJsonArray {});
 }
 
 QString readText(const QString& path)
