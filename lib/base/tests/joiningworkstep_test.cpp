@@ -158,7 +158,7 @@ JoiningStep step(std::initializer_list<const char*> kinds, const char* comment =
     }
     s.comment = comment;
     if (*comment) {
-        s.cameraOrientation = std::array<double, 4> { 1, 0, 0, 0 };
+        s.cameraOrientation = nkgeo::d3::CameraOrientation<double>::make({ 1, 0, 0 }, { 0, 0, -1 }, { 0, 1, 0 });
     }
     return s;
 }

@@ -107,14 +107,15 @@ TEST(WorkStepSpecificStored, DieChoicesAndJoiningsRoundTrip)
     auto part = nkgeo::d3::Assembly::create();
     part->name = "p";
     WorkStepSpecificContent<WorkStepType::joining> joining;
-    joining.joining.joiningSteps.push_back({ { part, part }, std::array<double, 4> { 1, 2, 3, 4 }, "first" });
+    const auto view = nkgeo::d3::CameraOrientation<double>::make({ 1, 2, 3 }, { 0, 0, 2 }, { 0, 3, 0 });
+    joining.joining.joiningSteps.push_back({ { part, part }, view, "first" });
     joining.joining.joiningSteps.push_back({ {}, std::nullopt, "second" });
     const auto joined = std::get<4>(readAll(writeAll({ joining }), 1)[0]).joining.joiningSteps;
     ASSERT_EQ(joined.size(), 2u);
     ASSERT_EQ(joined[0].entries.size(), 2u);
     EXPECT_EQ(joined[0].entries[0], joined[0].entries[1]) << "one stored object";
     EXPECT_EQ(joined[0].entries[0]->name, "p");
-    EXPECT_EQ(joined[0].cameraOrientation, (std::array<double, 4> { 1, 2, 3, 4 }));
+    EXPECT_EQ(joined[0].cameraOrientation, view);
     EXPECT_EQ(joined[1].comment, "second");
     EXPECT_FALSE(joined[1].cameraOrientation);
 }

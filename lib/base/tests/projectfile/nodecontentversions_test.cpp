@@ -34,9 +34,18 @@ void fiveReplyStateFlagSets(ArchiveBuilder& b, bool first)
     b.u8(9);
 }
 
+// The versions of the records nested in a node content.
+struct NestedVersions {
+    std::uint32_t article = 1;
+    std::uint32_t initial = 2;
+    std::uint32_t attachment = 1;
+    // The data of the one legacy attachment of contents 0 and 1.
+    std::string attachmentData = std::string("\x00\x01\x02", 3);
+};
+
 // One node of content version `version` with every member it has set, in a
 // graph of one vertex.
-std::string contentOfVersion(std::uint32_t version)
+std::string contentOfVersion(std::uint32_t version, const NestedVersions& nested = {})
 {
     auto b = archiveStart(1, 0);
     b.firstPointer(1).u32(0).u32(version);
@@ -44,14 +53,18 @@ std::string contentOfVersion(std::uint32_t version)
     b.i32(0).i32(1).i32(0).i32(1).i32(0);
     b.i32(5);
     b.u32(0).i32(3).text("pid");
-    b.firstPointer(2).u32(1).text("{\"k\": \"v\"}");
-    // Initial attributes v2 with the options, whose version the work step
-    // already wrote.
-    b.present().u32(2).u8(1).u8(0);
+    b.firstPointer(2).u32(nested.article).text("{\"k\": \"v\"}");
+    // Initial attributes with the options, whose version the work step
+    // already wrote; version 0 had a text first.
+    b.present().u32(nested.initial);
+    if (nested.initial == 0) {
+        b.text("dropped");
+    }
+    b.u8(1).u8(0);
     switch (version) {
     case 0:
     case 1:
-        b.u64(1).u32(1).text("drawing.pdf").text(std::string("\x00\x01\x02", 3));
+        b.u64(1).u32(nested.attachment).text("drawing.pdf").text(nested.attachmentData);
         b.u32(0).u8(2).text("10000000000001");
         break;
     case 2:
@@ -143,6 +156,53 @@ TEST(NodeContentVersions, VersionAboveNineIsRefused)
     auto archive = contentOfVersion(9);
     archive[archiveStart(1, 0).str().size() + 8] = 10;
     EXPECT_EQ(deserializeDocumentGraph(projectFile(archive)).status, DocumentFileReadStatus::undefinedError);
+}
+
+TEST(NodeContentVersions, AttachmentsAndInitialAttributesOfEveryVersion)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t content;
+        NestedVersions nested;
+        bool reads;
+    };
+    const auto nested = [](std::uint32_t initial, std::uint32_t attachment, std::string data = "x") {
+        NestedVersions n;
+        n.initial = initial;
+        n.attachment = attachment;
+        n.attachmentData = std::move(data);
+        return n;
+    };
+    NestedVersions newerArticle;
+    newerArticle.article = 2;
+    const Case cases[] = {
+        // Raw bytes that are no text: a zero byte first, then bytes that are
+        // no UTF-8; the record after the attachment must still be in step.
+        { "attachment v0 with raw bytes", 0, nested(2, 0, std::string("\x00\xff\xfe pdf", 7)), true },
+        { "attachment v0 without data", 1, nested(2, 0, ""), true },
+        { "attachment v1", 1, nested(2, 1), true },
+        { "initial attributes v0", 0, nested(0, 1), true },
+        { "initial attributes v1", 9, nested(1, 1), true },
+        { "initial attributes v1 in an old content", 1, nested(1, 0), true },
+        { "attachment v2", 0, nested(2, 2), false },
+        { "initial attributes v3", 9, nested(3, 1), false },
+        { "article attributes v2", 9, newerArticle, false },
+    };
+    for (const Case& c : cases) {
+        const auto read = deserializeDocumentGraph(projectFile(contentOfVersion(c.content, c.nested)));
+        if (!c.reads) {
+            EXPECT_EQ(read.status, DocumentFileReadStatus::undefinedError) << c.name;
+            continue;
+        }
+        ASSERT_EQ(read.status, DocumentFileReadStatus::success) << c.name;
+        const auto& node = *(*read.graph)[0];
+        ASSERT_TRUE(node.initialAttributes) << c.name;
+        EXPECT_EQ(node.initialAttributes->createWorkStepOptions, (cam::CreateWorkStepOptions { true, false }))
+            << c.name;
+        ASSERT_TRUE(node.importAttributes) << c.name;
+        EXPECT_EQ(node.importAttributes->multiplicity, 4) << c.name;
+        EXPECT_EQ(node.articleAttributes->userData, (QVariantMap { { "k", "v" } })) << c.name;
+    }
 }
 
 TEST(NodeContentVersions, OlderNestedRecords)

@@ -106,7 +106,8 @@ std::vector<Form> forms()
     auto part = nkgeo::d3::Assembly::create();
     part->name = "p";
     WorkStepSpecificContent<WorkStepType::joining> joining;
-    joining.joining.joiningSteps.push_back({ { part, part }, std::array<double, 4> { 1, 2, 3, 4 }, "first" });
+    joining.joining.joiningSteps.push_back(
+        { { part, part }, nkgeo::d3::CameraOrientation<double>::make({ 1, 2, 3 }, { 0, 0, 1 }, { 0, 1, 0 }), "first" });
     joining.joining.joiningSteps.push_back({ {}, std::nullopt, "second" });
     const WorkStepSpecificData joiningData(joining);
     all.push_back({ "joining", writeArchive([&](auto& ar) { saveWorkStepSpecificData(ar, joiningData); }),

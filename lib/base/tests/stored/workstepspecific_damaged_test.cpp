@@ -40,9 +40,19 @@ testing::ArchiveBuilder joiningOf(std::uint64_t steps)
     return b;
 }
 
-testing::ArchiveBuilder& orientation(testing::ArchiveBuilder& b)
+// A camera orientation: centre, direction and up. Before the first one of
+// the archive stand its class version and those of the point and the vector,
+// each before the first value of its type.
+testing::ArchiveBuilder& orientation(testing::ArchiveBuilder& b, bool first)
 {
-    return b.f64(1).f64(2).f64(3).f64(4);
+    if (first) {
+        b.u32(0).u32(0);
+    }
+    b.f64(1).f64(2).f64(3);
+    if (first) {
+        b.u32(0);
+    }
+    return b.f64(0).f64(0).f64(2).f64(0).f64(3).f64(0);
 }
 
 // Steps of versions 0 and 1 stored an orientation in every step (dropped on
@@ -52,8 +62,8 @@ TEST(WorkStepSpecificDamaged, OlderJoiningStepsDropTheirOrientations)
 {
     auto v1 = joiningOf(2);
     v1.u32(1).u64(0);
-    orientation(v1).text("first").u64(0);
-    orientation(v1).text("second");
+    orientation(v1, true).text("first").u64(0);
+    orientation(v1, false).text("second");
     const auto one = std::get<4>(readOne(v1.bytes())).joining.joiningSteps;
     ASSERT_EQ(one.size(), 2u);
     EXPECT_FALSE(one[0].cameraOrientation);
@@ -63,13 +73,37 @@ TEST(WorkStepSpecificDamaged, OlderJoiningStepsDropTheirOrientations)
 
     auto v0 = joiningOf(2);
     v0.u32(0).u64(0);
-    orientation(v0).u64(0);
-    orientation(v0);
+    orientation(v0, true).u64(0);
+    orientation(v0, false);
     const auto zero = std::get<4>(readOne(v0.bytes())).joining.joiningSteps;
     ASSERT_EQ(zero.size(), 2u);
     EXPECT_FALSE(zero[0].cameraOrientation);
     EXPECT_TRUE(zero[0].comment.isEmpty());
     EXPECT_TRUE(zero[1].comment.isEmpty());
+}
+
+// The current layout: the absence byte, then the orientation record, whose
+// side vector is not stored but recomputed, unnormalised.
+TEST(WorkStepSpecificDamaged, CurrentJoiningStepsKeepTheirOrientations)
+{
+    auto b = joiningOf(3);
+    b.u32(2).u64(0).u8(0);
+    orientation(b, true).text("first").u64(0).u8(1).text("none").u64(0).u8(0);
+    orientation(b, false).text("third");
+    const auto steps = std::get<4>(readOne(b.bytes())).joining.joiningSteps;
+    ASSERT_EQ(steps.size(), 3u);
+    const auto expected = nkgeo::d3::CameraOrientation<double>::make({ 1, 2, 3 }, { 0, 0, 2 }, { 0, 3, 0 });
+    ASSERT_TRUE(steps[0].cameraOrientation);
+    EXPECT_EQ(*steps[0].cameraOrientation, expected);
+    EXPECT_EQ(steps[0].cameraOrientation->side, (nkgeo::Vector3d(-6, 0, 0)));
+    EXPECT_FALSE(steps[1].cameraOrientation);
+    EXPECT_EQ(steps[2].cameraOrientation, expected) << "no second class version";
+    EXPECT_EQ(steps[2].comment, "third");
+
+    // Written back, the steps give the same bytes.
+    WorkStepSpecificData data = WorkStepSpecificContent<cam::WorkStepType::joining> {};
+    std::get<4>(data).joining.joiningSteps = steps;
+    EXPECT_EQ(testing::writeArchive([&](auto& ar) { saveWorkStepSpecificData(ar, data); }), b.bytes());
 }
 
 // Records of a newer layout are refused before their bytes are taken for the

@@ -260,10 +260,11 @@ TEST_F(GraphEditorTest, MalformedEditArgumentsAreRefusedBeforeAnySession)
           "\"dieChoiceMap\", field \"[0].bendDieChoice.baseClass\" is undefined) for function "
           "\"changeDieChoiceMap\"\n";
     EXPECT_EQ(result,
-        joining("\" is an object)") + joining("\" is an object)") + joining(".cameraOrientation\" is a string)")
-            + joining(".entries[0].assembly\" is an object)") + joining("\" is a number)")
-            + commands("\" is an object)") + commands("\" is an object)") + commands("\" is an object)")
-            + commands(".content\" is undefined)")
+        // An orientation is a record: a list is refused at its first number.
+        joining(".cameraOrientation[0]\" is a number)") + joining(".cameraOrientation[0]\" is a number)")
+            + joining(".cameraOrientation\" is a string)") + joining(".entries[0].assembly\" is an object)")
+            + joining("\" is a number)") + commands("\" is an object)") + commands("\" is an object)")
+            + commands("\" is an object)") + commands(".content\" is undefined)")
             + dieChoices
             // No refusal opened a session: the graph is the one the handle came from.
             + "true");

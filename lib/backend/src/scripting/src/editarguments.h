@@ -14,6 +14,7 @@
 #include <nkcore/nkexception.h>
 #include <nkcore/nkstd/vector.h>
 #include <nkgeo/d3/assembly.h>
+#include <nkgeo/stored/values.h>
 
 #include <QString>
 
@@ -37,28 +38,26 @@ struct ScriptJoiningEntry {
     }
 };
 
-// {"entries", "cameraOrientation" (optional, four numbers), "comment"}. The
-// first step map's "serialization_version" sets the form of every step of the
-// joining; without one a step is in the newest form (2). Forms 0 and 1 carry an
-// orientation that is read and dropped, form 0 no comment.
+// {"entries", "cameraOrientation" (optional {"center", "direction", "up"}),
+// "comment"}. The first step map's "serialization_version" sets the form of
+// every step of the joining; without one a step is in the newest form (2).
+// Forms 0 and 1 carry an orientation that is read and dropped, form 0 no
+// comment.
 struct ScriptJoiningStep {
     nkstd::vector<ScriptJoiningEntry> entries;
     QString comment;
-    std::optional<nkstd::vector<double>> cameraOrientation;
+    std::optional<nkgeo::d3::CameraOrientation<double>> cameraOrientation;
     template <class Archive> void load(Archive& ar, std::uint32_t version)
     {
         ar(cereal::make_nvp("entries", entries));
         if (version >= 2) {
             ar(cereal::make_nvp("cameraOrientation", cameraOrientation), cereal::make_nvp("comment", comment));
         } else {
-            nkstd::vector<double> dropped;
+            nkgeo::d3::CameraOrientation<double> dropped;
             ar(cereal::make_nvp("cameraOrientation", dropped));
             if (version == 1) {
                 ar(cereal::make_nvp("comment", comment));
             }
-        }
-        if (cameraOrientation && cameraOrientation->size() != 4) {
-            throw NKexception("A camera orientation has four numbers");
         }
     }
 };
@@ -80,10 +79,7 @@ struct ScriptJoining {
                 converted.entries.push_back(entry.assembly);
             }
             converted.comment = step.comment;
-            if (step.cameraOrientation) {
-                const auto& o = *step.cameraOrientation;
-                converted.cameraOrientation = std::array<double, 4> { o[0], o[1], o[2], o[3] };
-            }
+            converted.cameraOrientation = step.cameraOrientation;
             joining.joiningSteps.push_back(std::move(converted));
         }
         return joining;

@@ -136,11 +136,7 @@ QVariant joiningValue(const cam::joining::Joining& joining, ApiReferencer& refer
         }
         QVariantMap value { { QStringLiteral("entries"), entries }, { QStringLiteral("comment"), step.comment } };
         if (step.cameraOrientation) {
-            QVariantList orientation;
-            for (const double v : *step.cameraOrientation) {
-                orientation.push_back(v);
-            }
-            value.insert(QStringLiteral("cameraOrientation"), orientation);
+            value.insert(QStringLiteral("cameraOrientation"), detail::toQVariant(*step.cameraOrientation));
         }
         steps.push_back(value);
     }

@@ -126,6 +126,7 @@ void save(PortableBinaryOutputArchive& ar, const StoredInitialAttributes& s, std
 }
 void load(PortableBinaryInputArchive& ar, StoredInitialAttributes& s, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storednode::StoredInitialAttributes", version);
     if (version == 0) {
         QString dropped;
         ar(dropped);
@@ -218,8 +219,11 @@ void load(PortableBinaryInputArchive& ar, StoredReplyStateMap& s, std::uint32_t 
         s.value.members);
 }
 
-void load(PortableBinaryInputArchive& ar, LegacyAttachment&, std::uint32_t)
+// Version 0 stored the data as raw bytes, version 1 as text: the same bytes
+// on disk, and dropped either way.
+void load(PortableBinaryInputArchive& ar, LegacyAttachment&, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storednode::LegacyAttachment", version);
     QString name;
     ar(name);
     loadByteString(ar);
@@ -285,6 +289,7 @@ void save(PortableBinaryOutputArchive& ar, const ArticleAttributes& attributes, 
 
 void load(PortableBinaryInputArchive& ar, ArticleAttributes& attributes, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::ArticleAttributes", version);
     if (version == 0) {
         QString dropped;
         ar(dropped);

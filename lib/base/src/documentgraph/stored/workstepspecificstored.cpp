@@ -5,6 +5,7 @@
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/stored/flag.h>
 #include <nkgeo/stored/sequence.h>
+#include <nkgeo/stored/values.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/array.hpp>

@@ -6,6 +6,7 @@
 
 #include <nkgeo/box.h>
 #include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d3/cameraorientation.h>
 #include <nkgeo/stored/binaryversion.h>
 
 #include <cereal/cereal.hpp>
@@ -50,5 +51,21 @@ template <class Archive, class T, std::size_t N> void serialize(Archive& ar, Box
 }
 
 } // namespace nkgeo
+
+namespace nkgeo::d3 {
+
+// The side vector is not stored: it follows from the other two.
+template <class Archive, class T> void save(Archive& ar, const CameraOrientation<T>& o, std::uint32_t /*version*/)
+{
+    ar(cereal::make_nvp("center", o.center), cereal::make_nvp("direction", o.direction), cereal::make_nvp("up", o.up));
+}
+
+template <class Archive, class T> void load(Archive& ar, CameraOrientation<T>& o, std::uint32_t /*version*/)
+{
+    ar(cereal::make_nvp("center", o.center), cereal::make_nvp("direction", o.direction), cereal::make_nvp("up", o.up));
+    o.side = cross(o.direction, o.up);
+}
+
+} // namespace nkgeo::d3
 
 CEREAL_CLASS_VERSION(nkgeo::CoordinateSystem2d, 1)

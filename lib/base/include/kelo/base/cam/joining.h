@@ -2,9 +2,10 @@
 // The joining sequence of a joining node: steps, each listing the occurrences
 // it joins, with an optional camera orientation and a comment.
 
+#include <nkgeo/d3/cameraorientation.h>
+
 #include <QString>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,7 +20,7 @@ using JoiningStepEntry = std::shared_ptr<const nkgeo::d3::Assembly>;
 
 struct JoiningStep {
     std::vector<JoiningStepEntry> entries;
-    std::optional<std::array<double, 4>> cameraOrientation;
+    std::optional<nkgeo::d3::CameraOrientation<double>> cameraOrientation;
     QString comment;
 };
 
