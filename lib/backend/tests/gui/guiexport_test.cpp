@@ -3,9 +3,10 @@
 // the test in the order the dialogs come, and the files read back.
 #include "backendtesting.h"
 
+#include <kelo/backend/backendhandler.h>
+#include <kelo/base/api/internal/guidata.h>
 #include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/base/api/ui/widgetresult.h>
-#include <kelo/backend/backendhandler.h>
 #include <kelo/testing/fixtures.h>
 
 #include <QDir>
@@ -64,6 +65,7 @@ import { runGuiExport } from "qrc:/js/src/gui_export.js";
 import { createQuotation } from "qrc:/js/src/gui_export_quotation.js";
 import { setExternalTable } from "qrc:/js/lib/table_utils.js";
 import * as services from "qrc:/js/opt/http_service/gui_export.js";
+import { computeGraphRepresentation } from "qrc:/js/src/gui_graph_representation.js";
 function open(path, sheets) {
   configure();
   kelo.graphManipulator.clear();
@@ -81,6 +83,15 @@ export function quotation(path) {
   open(path, true);
   var rows = createQuotation();
   return rows === undefined ? "undefined" : JSON.stringify(rows);
+}
+// The whole graph, then with every node known, then with the first one not.
+export function graphRep(path) {
+  open(path, true);
+  computeGraphRepresentation([]);
+  var ids = kelo.graph.vertices().map(function (v) { return kelo.node.nodeId(v); });
+  computeGraphRepresentation(ids);
+  computeGraphRepresentation(ids.slice(1));
+  return JSON.stringify({ count: ids.length, first: kelo.util.toKey(ids[0]) });
 }
 export function service(path, name) {
   open(path, true);
@@ -160,6 +171,8 @@ protected:
             SLOT(onUserInputRequest(
                 kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)),
             Qt::DirectConnection);
+        QObject::connect(&handler, &BackendHandler::guiData,
+            [this](const kelo::api::internal::GuiData& data) { guiData.push_back(data); });
         QObject::connect(&handler, &BackendHandler::scriptResult, [this](const kelo::ScriptResult& r) { last = r; });
         QObject::connect(&handler, &BackendHandler::databaseLoginRequired, [this](const kelo::LoginDataRequest& r) {
             const auto* choice = std::get_if<kelo::LoginDataRequest::DatabaseChoice>(&r.request);
@@ -202,6 +215,7 @@ protected:
     QTemporaryDir outDir;
     BackendHandler handler { false, false, {}, QStringLiteral("kelocli"), version };
     Answerer answerer;
+    std::vector<kelo::api::internal::GuiData> guiData;
     kelo::ScriptResult last;
     bool synced = false;
 };
@@ -252,13 +266,13 @@ TEST_F(GuiExportTest, TheExportWritesDocumentsGraphAndBillOfMaterialsIntoTheProj
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     answerer.answers = { paths({ base }), accepted(false) };
-    EXPECT_EQ(json("exportProject", { fixture("sm_hat_bracket_t2.step"), true, false }).value("exported"),
-        QJsonValue(false));
+    EXPECT_EQ(
+        json("exportProject", { fixture("sm_hat_bracket_t2.step"), true, false }).value("exported"), QJsonValue(false));
     EXPECT_TRUE(QFile::exists(project + "/marker"));
     // Agreed: the folder is written anew, without the quotation this time.
     answerer.answers = { paths({ base }), accepted(true) };
-    EXPECT_EQ(json("exportProject", { fixture("sm_hat_bracket_t2.step"), true, false }).value("exported"),
-        QJsonValue(true));
+    EXPECT_EQ(
+        json("exportProject", { fixture("sm_hat_bracket_t2.step"), true, false }).value("exported"), QJsonValue(true));
     EXPECT_FALSE(QFile::exists(project + "/marker"));
     EXPECT_TRUE(QFile::exists(documents + "/" + pdfs[0]));
     EXPECT_FALSE(QFile::exists(documents + "/" + pdfs[1]));
@@ -309,6 +323,30 @@ TEST_F(GuiExportTest, TheQuotationTakesTheAnswersAndRemembersThem)
     }
 }
 
+// Every record holds all nodes and articles; resources come only for the
+// nodes the widget does not know.
+TEST_F(GuiExportTest, TheGraphRepresentationCarriesResourcesOfUnknownNodesOnly)
+{
+    SKIP_WITHOUT_FIXTURES();
+    const QJsonObject ids = json("graphRep", { fixture("sm_hat_bracket_t2.step") });
+    const auto count = static_cast<std::size_t>(ids.value("count").toInt());
+    ASSERT_GT(count, 1u);
+    ASSERT_EQ(guiData.size(), 3u);
+    const std::vector<std::size_t> withResources { count, 0, 1 };
+    for (std::size_t i = 0; i < guiData.size(); ++i) {
+        const auto& rep = std::get<0>(guiData[i]);
+        EXPECT_EQ(rep.nodes.size(), count) << i;
+        EXPECT_FALSE(rep.articles.empty()) << i;
+        EXPECT_EQ(rep.resources.manufacturingStates.size(), withResources[i]) << i;
+        EXPECT_EQ(rep.resources.nodeTexts.size(), withResources[i]) << i;
+        EXPECT_EQ(rep.resources.nodeCalcData.size(), withResources[i]) << i;
+    }
+    const auto& last = std::get<0>(guiData[2]);
+    ASSERT_EQ(last.resources.manufacturingStates.size(), 1u);
+    EXPECT_EQ(last.resources.manufacturingStates[0].nodeId.graphNodeId, last.nodes[0].nodeId.graphNodeId)
+        << "the one node left out of the known ones";
+}
+
 // The service results as files: each asks for the file and writes the
 // result the service would answer; cancelled, nothing is written.
 TEST_F(GuiExportTest, TheServiceOutputsWriteTheServiceResults)
@@ -339,8 +377,8 @@ TEST_F(GuiExportTest, TheServiceOutputsWriteTheServiceResults)
         // Cancelled: the file is not written again.
         ASSERT_TRUE(QFile::remove(path));
         answerer.answers.clear();
-        EXPECT_EQ(json("service", { fixture("sm_hat_bracket_t2.step"), c.function }).value("written"),
-            QJsonValue(false));
+        EXPECT_EQ(
+            json("service", { fixture("sm_hat_bracket_t2.step"), c.function }).value("written"), QJsonValue(false));
         EXPECT_FALSE(QFile::exists(path)) << c.function;
     }
 }
@@ -357,8 +395,8 @@ TEST_F(GuiExportTest, NestorOutputRefusesBadRotationsAndAGraphWithoutFlatPart)
     const auto* box = std::get_if<WidgetConfigContent<WidgetType::messageBox>>(&answerer.requests[1]);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->title, QString("Error"));
-    EXPECT_EQ(box->text,
-        QString("Fixed rotations invalid; expecting comma-separated list of numbers; got \"0, ninety\""));
+    EXPECT_EQ(
+        box->text, QString("Fixed rotations invalid; expecting comma-separated list of numbers; got \"0, ninety\""));
     EXPECT_FALSE(QFile::exists(out("never.json")));
 
     // A joining of two bodies ends in a node without a flat part.
