@@ -66,6 +66,35 @@ import { createQuotation } from "qrc:/js/src/gui_export_quotation.js";
 import { setExternalTable } from "qrc:/js/lib/table_utils.js";
 import * as services from "qrc:/js/opt/http_service/gui_export.js";
 import { computeGraphRepresentation } from "qrc:/js/src/gui_graph_representation.js";
+import * as actions from "qrc:/js/src/gui_graph_widget_actions.js";
+import { getNodeUserDataEntry } from "qrc:/js/lib/userdata_utils.js";
+import { getArticleSignatureVertex } from "qrc:/js/lib/workstep_util.js";
+var readers = {
+  comment: function (v) { return getNodeUserDataEntry("comment", v); },
+  fixedRotations: function (v) { return getNodeUserDataEntry("fixedRotations", v); },
+  bendLineEngravingMode: function (v) { return getNodeUserDataEntry("bendLineEngravingMode", v); },
+  multiplicity: function (v) { return kelo.node.multiplicity(v); },
+  processId: function (v) { return kelo.node.processId(v); },
+  articleComment: function (v) {
+    var data = getNodeUserDataEntry("articleUserData", getArticleSignatureVertex(kelo.graph.article(v)));
+    return data === undefined ? undefined : data.comment; },
+  projectName: function () { return kelo.graph.userData().name; },
+  vertices: function () { return kelo.graph.vertices().length; },
+};
+// An action on the first node of the work step type, and what the reader
+// gives before and after it.
+export function widgetAction(path, name, type, reader) {
+  open(path, true);
+  var vertex = kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === type; })[0];
+  var rootId = kelo.node.rootId(vertex);
+  var read = function () {
+    var value = readers[reader](kelo.node.vertexFromRootId(rootId));
+    return value === undefined ? null : value;
+  };
+  var before = read();
+  var result = actions[name]([Number(kelo.util.toKey(rootId))]);
+  return JSON.stringify({ result: result, before: before, after: read() });
+}
 function open(path, sheets) {
   configure();
   kelo.graphManipulator.clear();
@@ -345,6 +374,45 @@ TEST_F(GuiExportTest, TheGraphRepresentationCarriesResourcesOfUnknownNodesOnly)
     ASSERT_EQ(last.resources.manufacturingStates.size(), 1u);
     EXPECT_EQ(last.resources.manufacturingStates[0].nodeId.graphNodeId, last.nodes[0].nodeId.graphNodeId)
         << "the one node left out of the known ones";
+}
+
+// Each action changes what it names on the selected node, read back from the
+// graph; cancelled, it changes nothing.
+TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
+{
+    SKIP_WITHOUT_FIXTURES();
+    struct Case {
+        const char* action;
+        const char* type;
+        const char* reader;
+        WidgetResult answer;
+        const char* after; // JSON text of the reader's value
+    };
+    const std::vector<Case> cases {
+        { "editComment", "sheetBending", "comment", form({ { "comment", "deburr by hand" } }), R"("deburr by hand")" },
+        { "editFixedRotations", "sheetCutting", "fixedRotations", form({ { "fixedRotations", "0, 90" } }), "[0,90]" },
+        { "editBendLineEngravingMode", "sheetBending", "bendLineEngravingMode",
+            form({ { "bendLineEngravingMode", "all" } }), R"("all")" },
+        { "editMultiplicity", "sheetBending", "multiplicity", form({ { "multiplicity", 5 } }), "5" },
+        { "editArticleComment", "sheetBending", "articleComment", form({ { "comment", "red" } }), R"("red")" },
+        { "editProjectName", "sheetBending", "projectName", form({ { "name", "P-17" } }), R"("P-17")" },
+        { "deleteNodes", "sheetBending", "vertices", accepted(true), "0" },
+    };
+    const QString part = fixture("sm_hat_bracket_t2.step");
+    for (const Case& c : cases) {
+        answerer.answers.clear();
+        const QJsonObject cancelled = json("widgetAction", { part, c.action, c.type, c.reader });
+        EXPECT_EQ(cancelled.value("result"), QJsonValue(false)) << c.action << " cancelled";
+        EXPECT_EQ(cancelled.value("after"), cancelled.value("before")) << c.action << " cancelled";
+
+        answerer.answers = { c.answer };
+        const QJsonObject answered = json("widgetAction", { part, c.action, c.type, c.reader });
+        EXPECT_EQ(answered.value("result"), QJsonValue(true)) << c.action;
+        EXPECT_EQ(QJsonDocument(QJsonArray { answered.value("after") }).toJson(QJsonDocument::Compact),
+            "[" + QByteArray(c.after) + "]")
+            << c.action;
+        EXPECT_TRUE(answerer.answers.empty()) << c.action << ": one dialog";
+    }
 }
 
 // The service results as files: each asks for the file and writes the
