@@ -20,6 +20,7 @@ import {
     changeProjectName,
     deleteArticle as deleteArticleOfGraph,
     deleteNodes as deleteNodesOfGraph,
+    injectSourceNode,
 } from "../lib/graph_manipulator.js";
 import { rootIdKeysToVertices } from "../lib/graph_utils.js";
 import {
@@ -37,7 +38,7 @@ import {
     showError,
     showFormWidget,
 } from "../lib/gui_utils.js";
-import { computeOrderedProcesses, isAvailableProcess } from "../lib/process_utils.js";
+import { computeOrderedProcesses, isAvailableProcess, lookUpProcessType } from "../lib/process_utils.js";
 import { getTable } from "../lib/table_utils.js";
 import { isArray, isBoolean, isNumber, isString } from "../lib/utils.js";
 import {
@@ -47,6 +48,7 @@ import {
 } from "../lib/userdata_utils.js";
 import { getArticleSignatureVertex } from "../lib/workstep_util.js";
 import { iopToExternalIop } from "../opt/http_service/common_dto.js";
+import { createLst, getLstCreationInfoInitialValues, writeLstCreationInfoToSettings } from "./export_lst.js";
 
 const t = (key: string) => kelo.util.translate(key);
 
@@ -379,4 +381,74 @@ export function dumpIop(rootIdKeys: readonly (number | string)[]): boolean {
     }
     const iops = kelo.cam.util.extractInnerOuterPolygons(twoDimRep).map(iopToExternalIop);
     return kelo.io.fs.writeFile(path, JSON.stringify(iops, null, "\t"));
+}
+
+export function prependNodes(rootIdKeys: readonly (number | string)[]): boolean {
+    const vertices = verticesOf(rootIdKeys);
+    if (vertices.length === 0) {
+        return false;
+    }
+    const processId = askProcessId("");
+    const processType = processId === undefined ? undefined : lookUpProcessType(processId);
+    if (processId === undefined || processType === undefined) {
+        return false;
+    }
+    const rootIds = vertices.map((vertex) => kelo.node.rootId(vertex));
+    return rootIds.every((rootId) => {
+        const vertex = kelo.node.vertexFromRootId(rootId);
+        return vertex !== undefined && injectSourceNode(vertex, processType, processId) !== undefined;
+    });
+}
+
+// A drop-down of a table's rows; the entry holds the chosen row's identifier.
+function editTableEntry(
+    rootIdKeys: readonly (number | string)[],
+    name: NodeUserDataEntry,
+    rows: readonly { identifier: string; name: string }[],
+    label: string,
+): boolean {
+    const ids = rows.map((row) => row.identifier);
+    return editEntry(rootIdKeys, name,
+        (current) => createDropDownRow({
+            key: name,
+            name: label,
+            values: rows.slice(),
+            toId: (row: { identifier: string }) => row.identifier,
+            toName: (row: { name: string }) => row.name,
+            computeInitialValueIndex: () => {
+                const id = typeof current === "object" && current !== null
+                    ? (current as { identifier?: unknown }).identifier : undefined;
+                return Math.max(0, ids.indexOf(isString(id) ? id : ""));
+            },
+        }),
+        (value: unknown): value is string => isString(value) && ids.indexOf(value) !== -1,
+        (identifier) => ({ identifier }));
+}
+
+export function editSheetMaterialAndCuttingGas(rootIdKeys: readonly (number | string)[]): boolean {
+    return editTableEntry(rootIdKeys, "sheetMaterial", getTable("sheetMaterial"), t("Material"));
+}
+
+export function editLaserSheetCuttingGas(rootIdKeys: readonly (number | string)[]): boolean {
+    return editTableEntry(rootIdKeys, "cuttingGas", getTable("laserSheetCuttingGas"), t("CuttingGas"));
+}
+
+// The machine program of a sheet node, under the identifier the user gives.
+export function exportLst(rootIdKeys: readonly (number | string)[]): boolean {
+    const vertices = verticesOf(rootIdKeys).filter((vertex) => kelo.node.workStepType(vertex) === "sheet");
+    if (vertices.length !== 1) {
+        return false;
+    }
+    const info = getLstCreationInfoInitialValues();
+    const identifier = askValue(createLineEditRow("lttIdentifier", "lttIdentifier", info.lttIdentifier), isString);
+    if (identifier === undefined) {
+        return false;
+    }
+    const path = getSaveFilePath("LST", "", "*.lst");
+    if (path === undefined) {
+        return false;
+    }
+    info.lttIdentifier = identifier;
+    writeLstCreationInfoToSettings(info);
+    return kelo.io.fs.writeFile(path, createLst(vertices[0], info));
 }

@@ -397,6 +397,7 @@ TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
         { "editArticleComment", "sheetBending", "articleComment", form({ { "comment", "red" } }), R"("red")" },
         { "editProjectName", "sheetBending", "projectName", form({ { "name", "P-17" } }), R"("P-17")" },
         { "deleteNodes", "sheetBending", "vertices", accepted(true), "0" },
+        { "appendNodes", "sheetBending", "vertices", form({ { "processId", "packagingId" } }), "4" },
     };
     const QString part = fixture("sm_hat_bracket_t2.step");
     for (const Case& c : cases) {
