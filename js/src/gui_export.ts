@@ -5,8 +5,13 @@ import { readCalcSettings } from "../lib/calc_settings.js";
 import { askQuestion, getDirectoryPath, showError } from "../lib/gui_utils.js";
 import { isExportReady } from "../lib/manufacturing_state_util.js";
 import { getSettingOrDefault } from "../lib/settings_table.js";
-import { cleanFileName, elide, isString, readSetting, writeSetting } from "../lib/utils.js";
-import { isComponentArticle } from "../lib/graph_utils.js";
+import { cleanFileName, elide, isString, readSetting, renderDefaultPng, writeSetting } from "../lib/utils.js";
+import { isComponentArticle, isSemimanufacturedArticle } from "../lib/graph_utils.js";
+import { sceneForVertex } from "../lib/node_utils.js";
+import { getArticleName, getArticleSignatureVertex } from "../lib/workstep_util.js";
+import { createBendDrawing } from "./export_bend_drawing.js";
+import { createJobCard } from "./export_job_card.js";
+import type { ExportSettings } from "./gui_export_settings.js";
 import { createEntry, createCsv } from "./export_bom.js";
 import { createCalcCache } from "./export_calc_cache.js";
 import { createInternalCalc } from "./export_calculation.js";
@@ -42,6 +47,53 @@ function writePdf(dir: string, name: string, rows: readonly (readonly object[])[
     return writeFile(dir, name, "pdf", pdf) !== undefined;
 }
 
+// The files of one article the settings ask for; false when one of them
+// could not be written.
+function writeArticleFiles(article: readonly kelo.Vertex[], index: number, dir: string,
+    settings: ExportSettings): boolean {
+    const signature = getArticleSignatureVertex(article);
+    const name = cleanFileName(String(index + 1) + "_" + (getArticleName(signature) || t("Unknown")));
+    const articleDir = settings.createArticleDir ? dir + "/" + name : dir;
+    let success = true;
+    const write = (suffix: string, extension: string, data: ArrayBuffer | string) => {
+        success = writeFile(articleDir, name + suffix, extension, data) !== undefined && success;
+    };
+    const output = kelo.node.assembly(signature);
+    const input = kelo.node.inputAssembly(signature);
+    if (settings.threeDimStepGenerated && output !== undefined) {
+        write("", "step", kelo.geo.assembly.createStep(output));
+    }
+    if (settings.threeDimStepInput && input !== undefined) {
+        write("_input", "step", kelo.geo.assembly.createStep(input));
+    }
+    const picture = output !== undefined ? output : input;
+    if (settings.threeDimPng && picture !== undefined) {
+        write("", "png", renderDefaultPng(picture));
+    }
+    article.filter((vertex) => kelo.node.twoDimRep(vertex) !== undefined).forEach((vertex) => {
+        const type = kelo.node.workStepType(vertex);
+        const suffix = type === "sheetBending" ? "_bending" : "_cutting";
+        const cutting = type !== "sheetBending";
+        const scene = sceneForVertex(vertex, { bendLineShowLabels: true, bendLineShowAffectedSegments: true });
+        if (settings.twoDimSvg) {
+            write(suffix, "svg", kelo.geo.util.renderScene(scene, "svg", {}));
+        }
+        if (cutting ? settings.twoDimDxfCutting : settings.twoDimDxfBending) {
+            write(suffix, "dxf", kelo.geo.util.renderScene(scene, "dxf", {}));
+        }
+        if (cutting ? settings.twoDimGeoCutting : settings.twoDimGeoBending) {
+            write(suffix, "geo", kelo.geo.util.renderScene(scene, "geo", {}));
+        }
+        if (settings.bendDrawing && type === "sheetBending") {
+            success = writePdf(articleDir, name + "_bend_drawing", createBendDrawing(vertex)) && success;
+        }
+    });
+    if (settings.jobCards) {
+        success = writePdf(articleDir, name + "_job_card", createJobCard(article.slice())) && success;
+    }
+    return success;
+}
+
 // Whether everything the export settings ask for was written; false as well
 // when nothing was written because the graph is empty, not fit for export,
 // or the user cancelled.
@@ -71,6 +123,11 @@ export function runGuiExport(): boolean {
     const settings = readExportSettings();
     const cache = createCalcCache();
     let success = true;
+    kelo.graph.articles()
+        .filter((article) => article.length > 0 && !isSemimanufacturedArticle(article))
+        .forEach((article, index) => {
+            success = writeArticleFiles(article, index, dir, settings) && success;
+        });
     const calcDir = dir + "/" + cleanFileName(t("Calculation"));
     if (settings.calculation) {
         success = writePdf(calcDir, t("Calculation"), createInternalCalc([], cache)) && success;

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWaitCondition>
 
@@ -288,6 +289,20 @@ TEST_F(GuiExportTest, TheExportWritesDocumentsGraphAndBillOfMaterialsIntoTheProj
         const auto [pages, drawn] = pdfPages(documents + "/" + pdf, outDir.path());
         EXPECT_GE(pages, 1) << pdf.toStdString();
         EXPECT_EQ(drawn, pages) << pdf.toStdString() << ": no page is blank";
+    }
+
+    // Each article's files in its own folder, by the default export settings.
+    QStringList articleFiles;
+    for (const QString& sub : QDir(project).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (sub != calculation) {
+            articleFiles += QDir(project + "/" + sub).entryList(QDir::Files);
+        }
+    }
+    for (const char* pattern : { "*.step", "*_input.step", "*.png", "*_cutting.svg", "*_cutting.dxf", "*_bending.geo",
+             "*_bend_drawing.pdf", "*_job_card.pdf" }) {
+        EXPECT_FALSE(
+            articleFiles.filter(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))).isEmpty())
+            << pattern << " in " << articleFiles.join(", ").toStdString();
     }
 
     // Declined: the earlier export stays as it was.
