@@ -5,13 +5,15 @@
 // entry applies to are changed.
 
 import type { NodeUserDataEntry } from "../lib/userdata_config.js";
-import type { FormRowConfig, StringIndexedInterface } from "../lib/generated/typeguard.js";
+import type { Attachment, FormRowConfig, StringIndexedInterface } from "../lib/generated/typeguard.js";
+import { isAttachment } from "../lib/generated/typeguard.js";
 import { bendLineEngravingModes } from "../lib/bend_line_engraving_mode.js";
 import {
     appendNodeWithProcessId,
     changeArticleUserData,
     changeBendCorrectionFlag,
     changeFlipSideUsage,
+    changeGraphUserData,
     changeMultipleMultiplicities,
     changeNodeProcessId,
     changeNodeThickness,
@@ -32,6 +34,7 @@ import {
 } from "../lib/gui_form_widget.js";
 import {
     askQuestion,
+    getOpenFilePaths,
     getSaveFilePath,
     showAssemblyView,
     showCalcParamEditor,
@@ -40,7 +43,7 @@ import {
 } from "../lib/gui_utils.js";
 import { computeOrderedProcesses, isAvailableProcess, lookUpProcessType } from "../lib/process_utils.js";
 import { getTable } from "../lib/table_utils.js";
-import { isArray, isBoolean, isNumber, isString } from "../lib/utils.js";
+import { fileName, isArray, isBoolean, isNumber, isString } from "../lib/utils.js";
 import {
     createUpdatedNodeUserData,
     getNodeUserDataEntry,
@@ -451,4 +454,51 @@ export function exportLst(rootIdKeys: readonly (number | string)[]): boolean {
     info.lttIdentifier = identifier;
     writeLstCreationInfoToSettings(info);
     return kelo.io.fs.writeFile(path, createLst(vertices[0], info));
+}
+
+// The files the user picks, as attachments; unreadable files are reported
+// and left out.
+function pickAttachments(): Attachment[] {
+    const attachments: Attachment[] = [];
+    getOpenFilePaths(t("attachments"), "", "*").forEach((path) => {
+        const data = kelo.io.fs.readFile(path);
+        if (data === undefined) {
+            kelo.util.error("Cannot read attachment " + path);
+            return;
+        }
+        attachments.push({ name: fileName(path), data: kelo.util.arrayBufferToString(kelo.util.toBase64(data)) });
+    });
+    return attachments;
+}
+
+function currentAttachments(value: unknown): Attachment[] {
+    return isArray(value, isAttachment) ? value : [];
+}
+
+// Adds the picked files to each selected node's attachments.
+export function editNodeAttachments(rootIdKeys: readonly (number | string)[]): boolean {
+    const vertices = verticesOf(rootIdKeys);
+    if (vertices.length === 0) {
+        return false;
+    }
+    const added = pickAttachments();
+    if (added.length === 0) {
+        return false;
+    }
+    return changeNodesUserData(vertices.map((vertex) => ({
+        vertex,
+        userData: createUpdatedNodeUserData("attachments", vertex,
+            currentAttachments(getNodeUserDataEntry("attachments", vertex)).concat(added)),
+    })));
+}
+
+// Adds the picked files to the project's attachments.
+export function editGraphAttachments(): boolean {
+    const added = pickAttachments();
+    if (added.length === 0) {
+        return false;
+    }
+    const userData = Object.assign({}, kelo.graph.userData());
+    userData["attachments"] = currentAttachments(userData["attachments"]).concat(added);
+    return changeGraphUserData(userData);
 }

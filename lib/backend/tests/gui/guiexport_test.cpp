@@ -80,6 +80,10 @@ var readers = {
     var data = getNodeUserDataEntry("articleUserData", getArticleSignatureVertex(kelo.graph.article(v)));
     return data === undefined ? undefined : data.comment; },
   projectName: function () { return kelo.graph.userData().name; },
+  attachments: function (v) {
+    return (getNodeUserDataEntry("attachments", v) || []).map(function (a) { return a.name; }); },
+  graphAttachments: function () {
+    return (kelo.graph.userData().attachments || []).map(function (a) { return a.name; }); },
   vertices: function () { return kelo.graph.vertices().length; },
 };
 // An action on the first node of the work step type, and what the reader
@@ -413,6 +417,10 @@ TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
         { "editProjectName", "sheetBending", "projectName", form({ { "name", "P-17" } }), R"("P-17")" },
         { "deleteNodes", "sheetBending", "vertices", accepted(true), "0" },
         { "appendNodes", "sheetBending", "vertices", form({ { "processId", "packagingId" } }), "4" },
+        { "editNodeAttachments", "sheetCutting", "attachments", paths({ dir.filePath("export.js") }),
+            R"(["export.js"])" },
+        { "editGraphAttachments", "sheetCutting", "graphAttachments", paths({ dir.filePath("export.js") }),
+            R"(["export.js"])" },
     };
     const QString part = fixture("sm_hat_bracket_t2.step");
     for (const Case& c : cases) {
