@@ -65,6 +65,7 @@ import { openFiles } from "qrc:/js/src/gui_io_filesystem.js";
 import { runGuiExport } from "qrc:/js/src/gui_export.js";
 import { createQuotation } from "qrc:/js/src/gui_export_quotation.js";
 import { setExternalTable } from "qrc:/js/lib/table_utils.js";
+import { changeProjectName } from "qrc:/js/lib/graph_manipulator.js";
 import * as services from "qrc:/js/opt/http_service/gui_export.js";
 import { computeGraphRepresentation } from "qrc:/js/src/gui_graph_representation.js";
 import * as actions from "qrc:/js/src/gui_graph_widget_actions.js";
@@ -106,12 +107,13 @@ function open(path, sheets) {
   if (!sheets) { setExternalTable("sheet", []); }
   openFiles([path]);
 }
-export function exportProject(path, sheets, quotation) {
+export function exportProject(path, sheets, quotation, name) {
   open(path, sheets);
+  if (name !== undefined) { changeProjectName(name); }
   kelo.io.settings.write("export_settings", JSON.stringify({ quotation: quotation }));
   return JSON.stringify({ exported: runGuiExport(), failed: kelo.util.translate("export_failed"),
     notReady: kelo.util.translate("graph_not_export_ready"), calculation: kelo.util.translate("Calculation"),
-    quotation: kelo.util.translate("Quotation") });
+    quotation: kelo.util.translate("Quotation"), unknown: kelo.util.translate("Unknown") });
 }
 export function quotation(path) {
   open(path, true);
@@ -325,6 +327,24 @@ TEST_F(GuiExportTest, TheExportWritesDocumentsGraphAndBillOfMaterialsIntoTheProj
     EXPECT_TRUE(QFile::exists(documents + "/" + pdfs[0]));
     EXPECT_FALSE(QFile::exists(documents + "/" + pdfs[1]));
     EXPECT_TRUE(QFile::exists(project + "/graph.json"));
+}
+
+// A project name that would name the chosen folder or its parent gives the
+// fallback folder, so that no existing folder above is replaced.
+TEST_F(GuiExportTest, AProjectNameOfDotsDoesNotNameAFolderAbove)
+{
+    SKIP_WITHOUT_FIXTURES();
+    const QString base = out("exports");
+    ASSERT_TRUE(QDir().mkpath(base));
+    for (const char* name : { "..", "." }) {
+        answerer.answers = { paths({ base }) };
+        const QJsonObject exported = json("exportProject", { fixture("plate_kb_switch_t1p5.step"), true, false, name });
+        EXPECT_EQ(exported.value("exported"), QJsonValue(true)) << name;
+        EXPECT_TRUE(answerer.answers.empty()) << name;
+        EXPECT_TRUE(QFile::exists(base + "/" + exported.value("unknown").toString() + "/graph.json")) << name;
+        EXPECT_TRUE(QDir(base).exists()) << name;
+        ASSERT_TRUE(QDir(base + "/" + exported.value("unknown").toString()).removeRecursively());
+    }
 }
 
 // A graph with a node that is not fit for export shows the error and asks
