@@ -22,6 +22,7 @@ import { isArray, isString } from "qrc:/js/lib/utils.js";
 import { getArticleSignatureVertex } from "qrc:/js/lib/workstep_util.js";
 import type { FileResult } from "qrc:/js/src/gui_io_filesystem.js";
 import { openFiles as openTheFiles, saveFile as saveTheFile } from "qrc:/js/src/gui_io_filesystem.js";
+import { computeGraphRepresentation as computeWidgetGraphRepresentation } from "qrc:/js/src/gui_graph_representation.js";
 import * as internal from "qrc:/js/src/gui_internal.js";
 
 function expectString(value: unknown): string {
@@ -109,6 +110,11 @@ export function setInternalTables(tables: unknown): void {
 
 // ---------------------------------------------------------------------------
 // Dialogs
+
+// The node ids the widget already shows: only nodes new to it or changed since get their resources.
+export function computeGraphRepresentation(knownNodeIds: readonly kelo.GraphNodeId[]): void {
+    computeWidgetGraphRepresentation(knownNodeIds);
+}
 
 export function processDialogInit(vertexKey: unknown): WidgetConfigProcessSelector {
     return internal.processDialogInit(expectString(vertexKey));
