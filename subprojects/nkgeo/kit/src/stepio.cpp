@@ -1,9 +1,9 @@
-#include "impl.h"
 #include "stepio.h"
 
-#include <spdlog/spdlog.h>
+#include "impl.h"
 
 #include <dlfcn.h>
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <array>
