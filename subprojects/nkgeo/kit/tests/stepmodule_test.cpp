@@ -41,8 +41,8 @@ TEST(StepModule, TheDataExchangeLibrariesLoadWithTheFirstStepRead)
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string atStart = commandOutput("ldd '" + program + "' 2>&1");
     ASSERT_NE(atStart.find("libTKernel"), std::string::npos) << atStart;
-    for (const char* library : { "libTKXDESTEP", "libTKXCAF", "libTKLCAF", "libTKV3d", "libTKService",
-             "libfreeimage", "libOpenEXR", "libtiff" }) {
+    for (const char* library : { "libTKXDESTEP", "libTKXCAF", "libTKLCAF", "libTKV3d", "libTKService", "libfreeimage",
+             "libOpenEXR", "libtiff" }) {
         EXPECT_EQ(atStart.find(library), std::string::npos) << library << " is loaded at the start";
     }
 
