@@ -17,6 +17,7 @@
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/base/documentgraph/undohistory.h>
+#include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d3/assembly.h>
@@ -78,8 +79,13 @@ public:
             m_success = false;
             return;
         }
-        GraphEditorSettings settings { manipulator.threaded(), m_profile, manipulator.m_internalTables,
-            manipulator.m_externalTables, manipulator.m_sharedData, manipulator.m_scriptLocations };
+        // The table sets as they are when the edit starts: a configuration
+        // changes them table by table, and only the edits see them.
+        const JsTables* tables = manipulator.tablesObject();
+        GraphEditorSettings settings { manipulator.threaded(), m_profile,
+            tables != nullptr ? tables->internalTables() : kelo::rowapi::AnyTables {},
+            tables != nullptr ? tables->externalTables() : kelo::rowapi::AnyTables {}, manipulator.m_sharedData,
+            manipulator.m_scriptLocations };
         m_editor = manipulator.m_editorFactory->create(settings, m_eventLoop.get());
         GraphEditor* editor = m_editor.get();
         m_connections.push_back(QObject::connect(editor, &GraphEditor::documentGraphChanged, &manipulator,
@@ -166,14 +172,10 @@ void JsDocumentGraphManipulator::onGraphEditorFactoryChanged(
     m_editorFactory = factory;
 }
 
-void JsDocumentGraphManipulator::onInternalTablesChanged(const kelo::rowapi::AnyTables& internalTables)
+const JsTables* JsDocumentGraphManipulator::tablesObject() const
 {
-    m_internalTables = internalTables;
-}
-
-void JsDocumentGraphManipulator::onExternalTablesChanged(const kelo::rowapi::AnyTables& externalTables)
-{
-    m_externalTables = externalTables;
+    const QObject* engine = parent();
+    return engine != nullptr ? engine->findChild<const JsTables*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void JsDocumentGraphManipulator::onSharedDataChanged(const kelo::UserData& data)
@@ -828,7 +830,11 @@ bool JsDocumentGraphManipulator::processAllowed(
     if (processId.isEmpty()) {
         return true;
     }
-    const auto allowed = allowedProcesses(effectiveProcessTable(m_externalTables, m_internalTables), node);
+    const JsTables* tables = tablesObject();
+    const kelo::rowapi::AnyTables none;
+    const auto allowed = allowedProcesses(effectiveProcessTable(tables != nullptr ? tables->externalTables() : none,
+                                              tables != nullptr ? tables->internalTables() : none),
+        node);
     return std::any_of(allowed.begin(), allowed.end(), [&](const auto& row) { return row.identifier == processId; });
 }
 

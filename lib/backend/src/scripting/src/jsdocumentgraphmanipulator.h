@@ -38,6 +38,7 @@ class GraphNode;
 
 namespace kelo::backend {
 
+class JsTables;
 class ScriptEngineBase;
 class UndoHistory;
 
@@ -141,8 +142,6 @@ public slots:
     void onGraphEditorFactoryChanged(const std::shared_ptr<const kelo::backend::GraphEditorFactory>& factory);
 
 private slots:
-    void onInternalTablesChanged(const kelo::rowapi::AnyTables& internalTables);
-    void onExternalTablesChanged(const kelo::rowapi::AnyTables& externalTables);
     void onSharedDataChanged(const kelo::UserData& data);
     void onScriptLocationsChanged(const kelo::ScriptLocations& scriptLocations);
     void onDocumentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
@@ -167,9 +166,11 @@ private:
     bool changeNodesProcessImpl(const std::vector<std::pair<VertexObject, GraphEditor::ProcessData>>& entries);
     bool processAllowed(const std::shared_ptr<const kelo::GraphNode>& node, const QString& processId) const;
 
+    // The engine's tables object, which holds the table sets; null in an
+    // engine without one (the sets are then empty).
+    const JsTables* tablesObject() const;
+
     std::shared_ptr<const GraphEditorFactory> m_editorFactory;
-    kelo::rowapi::AnyTables m_internalTables;
-    kelo::rowapi::AnyTables m_externalTables;
     kelo::UserData m_sharedData;
     kelo::ScriptLocations m_scriptLocations;
     std::shared_ptr<const kelo::DocumentGraph> m_documentGraph;

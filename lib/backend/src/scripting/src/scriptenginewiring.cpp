@@ -26,10 +26,6 @@ void wireScriptObject(ScriptEngineBase& engine, JsDocumentGraphManipulator& obje
         &object, &JsDocumentGraphManipulator::documentGraphChanged, &engine, &ScriptEngineBase::documentGraphChanged);
     QObject::connect(&object, &JsDocumentGraphManipulator::backgroundThreadChange, &engine,
         &ScriptEngineBase::backgroundThreadChange);
-    QObject::connect(&engine, &ScriptEngineBase::internalTablesChanged, &object,
-        &JsDocumentGraphManipulator::onInternalTablesChanged);
-    QObject::connect(&engine, &ScriptEngineBase::externalTablesChanged, &object,
-        &JsDocumentGraphManipulator::onExternalTablesChanged);
     QObject::connect(
         &engine, &ScriptEngineBase::sharedDataChanged, &object, &JsDocumentGraphManipulator::onSharedDataChanged);
     QObject::connect(&engine, &ScriptEngineBase::scriptLocationsChanged, &object,

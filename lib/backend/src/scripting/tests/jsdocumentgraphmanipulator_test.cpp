@@ -3,6 +3,9 @@
 // its request, and that an editor's exception ends the call as a script error.
 #include "scriptenginetesting.h"
 
+#include <kelo/base/data/usertables/dbstatemap.h>
+#include <kelo/base/data/usertables/defaults/defaulttable.h>
+#include <kelo/base/data/usertables/tablejson.h>
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/base/documentgraph/graphnode.h>
 #include <kelo/scripting/grapheditor.h>
@@ -16,6 +19,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,12 +130,26 @@ private:
     std::shared_ptr<const kelo::DocumentGraph> m_graph;
 };
 
+// The tables of a set as text, one table after the other.
+std::string tablesText(const kelo::rowapi::AnyTables& tables)
+{
+    std::string text;
+    for (const auto& table : tables) {
+        text += kelo::tableToJson(table).toStdString() + ";";
+    }
+    return text;
+}
+
 class ScriptedEditors final : public kelo::backend::GraphEditorFactory {
 public:
     bool success = true;
     bool throwOnStart = false;
-    std::unique_ptr<GraphEditor> create(const kelo::backend::GraphEditorSettings&, QObject* parent) const override
+    // The internal and the external set each edit started with.
+    mutable std::vector<std::pair<std::string, std::string>> tablesSeen;
+    std::unique_ptr<GraphEditor> create(
+        const kelo::backend::GraphEditorSettings& settings, QObject* parent) const override
     {
+        tablesSeen.emplace_back(tablesText(settings.internalTables), tablesText(settings.externalTables));
         return std::make_unique<ScriptedEditor>(success, throwOnStart, parent);
     }
 };
@@ -191,6 +210,46 @@ TEST_F(JsDocumentGraphManipulatorTest, AnEditWaitsForTheReportOfItsRequest)
     editors->success = true;
     const auto accepted = run("return m.changeGraphUserData({ a: 2 }) + '|' + g.userData().a;");
     EXPECT_EQ(accepted.returnValue.toString().toStdString(), "true|2");
+}
+
+TEST_F(JsDocumentGraphManipulatorTest, AnEditStartsWithTheTablesInForceAtThatMoment)
+{
+    // Each change of a set between two edits reaches the next edit: set,
+    // replaced, external over internal, removed, and a set from the store.
+    const auto result = run(R"(
+        var steel = {type: "sheetMaterial", content: [{identifier: "st", name: "Steel", description: ""}]};
+        var inox = {type: "sheetMaterial", content: [{identifier: "inox", name: "Inox", description: ""}]};
+        var alu = {type: "sheetMaterial", content: [{identifier: "al", name: "Alu", description: ""}]};
+        m.changeGraphUserData({ a: 0 });
+        kelo.tables.setInternalTable(steel);
+        m.changeGraphUserData({ a: 1 });
+        kelo.tables.setInternalTable(inox);
+        kelo.tables.setExternalTable(alu);
+        m.changeGraphUserData({ a: 2 });
+        kelo.tables.removeExternalTable("sheetMaterial");
+        m.changeGraphUserData({ a: 3 });
+        kelo.tables.removeInternalTable("sheetMaterial");
+        return m.changeGraphUserData({ a: 4 });)");
+    ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+    ASSERT_EQ(editors->tablesSeen.size(), 5U);
+    const auto has = [](const std::string& text, const char* identifier) {
+        return text.find(std::string("\"") + identifier + "\"") != std::string::npos;
+    };
+    const auto& seen = editors->tablesSeen;
+    EXPECT_EQ(seen[0], std::make_pair(std::string(), std::string()));
+    EXPECT_TRUE(has(seen[1].first, "st")) << seen[1].first;
+    EXPECT_EQ(seen[1].second, "");
+    EXPECT_TRUE(has(seen[2].first, "inox") && !has(seen[2].first, "st")) << seen[2].first;
+    EXPECT_TRUE(has(seen[2].second, "al")) << seen[2].second;
+    EXPECT_TRUE(has(seen[3].first, "inox")) << seen[3].first;
+    EXPECT_EQ(seen[3].second, "");
+    EXPECT_EQ(seen[4].first, "");
+
+    // Tables the store delivers replace the internal set for the next edit.
+    const kelo::rowapi::AnyTables stored { kelo::defaultTable(kelo::rowapi::Type::process) };
+    emit engine.databaseTablesChanged(stored, kelo::DbStateMap {});
+    ASSERT_EQ(run("return m.changeGraphUserData({ a: 5 });").type, ScriptResult::Type::Success);
+    EXPECT_EQ(editors->tablesSeen.back(), std::make_pair(tablesText(stored), std::string()));
 }
 
 TEST_F(JsDocumentGraphManipulatorTest, AnEditorExceptionEndsTheCallAsAScriptError)

@@ -31,6 +31,12 @@ public:
     JsTables(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent);
     ~JsTables() override;
 
+    // The sets as the engine's scripts see them now. Other objects of the
+    // engine read them here when they need them, rather than copying every
+    // change of a set that may hold megabytes.
+    const kelo::rowapi::AnyTables& internalTables() const noexcept { return m_internalTables; }
+    const kelo::rowapi::AnyTables& externalTables() const noexcept { return m_externalTables; }
+
 signals:
     void throwErrorSignal(const QString& message);
     void setDatabaseTables(const kelo::rowapi::AnyTables& anyTables);
