@@ -9,7 +9,18 @@
 
 #include <cstdint>
 
+namespace nkgeo::d2 {
+class IntPolygonSet;
+}
+
 namespace nknest::detail {
+
+nkgeo::d2::BoostPolygon<int> negated(const nkgeo::d2::BoostPolygon<int>& polygon);
+nkgeo::d2::IntRing boxRing(const nkgeo::d2::IntBox& box);
+// Translations of the moving polygon (given reflected, with its box) that put
+// it wholly inside the counter-clockwise ring.
+nkgeo::d2::IntPolygonSet fitsInRing(const nkgeo::d2::IntRing& ring, const nkgeo::d2::BoostPolygon<int>& movingReflected,
+    const nkgeo::d2::IntBox& movingBox);
 
 // Grid units per unit of length: the boundary's longer side spans the grid.
 double integerScale(const api::GlobalSettings& settings);
@@ -29,7 +40,7 @@ nkgeo::d2::BoostPolygon<int> arbitraryShapeOf(const nkgeo::d2::BoostPolygon<int>
 // coarse form is left.
 nkgeo::d2::BoostPolygon<int> conceptShape(
     const nkgeo::d2::BoostPolygon<int>& shape, std::int32_t angleConcept, double scale);
-nkgeo::d2::BoostPolygon<int> conceptShape(const nkgeo::d2::RectilinearPolygonWithHoles& stairs,
-    const nkgeo::d2::BoostPolygon<int>& shape, double scale);
+nkgeo::d2::BoostPolygon<int> conceptShape(
+    const nkgeo::d2::RectilinearPolygonWithHoles& stairs, const nkgeo::d2::BoostPolygon<int>& shape, double scale);
 
 } // namespace nknest::detail

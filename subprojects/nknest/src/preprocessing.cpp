@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace nknest {
@@ -70,8 +70,8 @@ double derivedAngle(double foundAngle, double difference)
     return angle;
 }
 
-void complete(api::PreprocessedIopImpl& record, const api::PreprocessedData& data,
-    const api::GlobalSettings& settings, std::int32_t angleConcept, double scale)
+void complete(api::PreprocessedIopImpl& record, const api::PreprocessedData& data, const api::GlobalSettings& settings,
+    std::int32_t angleConcept, double scale)
 {
     const auto relative = findQuarterTurnRelativeWithShape(data, record.angle, settings, angleConcept);
     if (angleConcept == 0) {

@@ -11,6 +11,7 @@
 #include <nkgeo/nest/rectilinear.h>
 
 #include <nknest/fittingvariant.h>
+#include <nknest/innerfit.h>
 #include <nknest/integersimplification.h>
 #include <nknest/nestexception.h>
 #include <nknest/preprocessing.h>
@@ -96,8 +97,6 @@ void checkInput(const std::vector<api::InputIop>& parts, const api::GlobalSettin
     }
 }
 
-namespace {
-
 BoostPolygon<int> negated(const BoostPolygon<int>& polygon)
 {
     auto flip = [](const IntRing& ring) {
@@ -148,6 +147,8 @@ nkgeo::d2::IntPolygonSet fitsInRing(
     free.subtract(forbidden);
     return free;
 }
+
+namespace {
 
 IntRing counterClockwise(IntRing ring)
 {
@@ -443,6 +444,15 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     }
     // The coarse shapes only ever lose holes here, so they still cover the parts.
     removeSmallHoles(problem.parts);
+    // A variant that fits the boundary's box may still fit nowhere inside a
+    // boundary that is no rectangle; such a variant is no rotation to search.
+    if (!problem.pockets.empty()) {
+        for (auto& pv : problem.parts) {
+            pv.variants.erase(std::remove_if(pv.variants.begin(), pv.variants.end(),
+                                  [&](const Variant& v) { return presteps::innerFitRegions(outer, v.shape).empty(); }),
+                pv.variants.end());
+        }
+    }
 
     std::vector<std::uint64_t> counts;
     counts.reserve(problem.parts.size());

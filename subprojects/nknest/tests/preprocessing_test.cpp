@@ -34,7 +34,10 @@ GlobalSettings settingsOn(const nkgeo::d2::Polygon& boundary)
     return s;
 }
 
-PreprocessedData fresh(const nkgeo::d2::InnerOuterPolygon& iop) { return { iop, {} }; }
+PreprocessedData fresh(const nkgeo::d2::InnerOuterPolygon& iop)
+{
+    return { iop, {} };
+}
 
 } // namespace
 
@@ -106,9 +109,8 @@ TEST(Preprocess, RecordsAreReusedOnlyUnderTheSameKey)
         const GlobalSettings* settings;
         bool reused;
     };
-    const Case cases[]
-        = { { &otherDistance, false }, { &otherTolerance, false }, { &noHoles, false }, { &otherBoundary, false },
-              { &otherCounts, true } };
+    const Case cases[] = { { &otherDistance, false }, { &otherTolerance, false }, { &noHoles, false },
+        { &otherBoundary, false }, { &otherCounts, true } };
     for (const auto& c : cases) {
         const auto next = nknest::preprocess(lPart(), { M_PI / 2 }, *c.settings, first);
         EXPECT_EQ(nknest::findPreprocessed(next, 0.0, *c.settings).has_value(), c.reused);
@@ -122,8 +124,7 @@ TEST(Preprocess, RecordsAreReusedOnlyUnderTheSameKey)
         }
     }
     EXPECT_TRUE(nknest::findPreprocessed(nknest::preprocess(lPart(), { 0.0 }, noHoles, first), 0.0, noHoles));
-    EXPECT_TRUE(
-        nknest::preprocess(lPart(), { 0.0 }, noHoles, first).variants.back()->polygon.holes.empty());
+    EXPECT_TRUE(nknest::preprocess(lPart(), { 0.0 }, noHoles, first).variants.back()->polygon.holes.empty());
 }
 
 TEST(Preprocess, AMissingShapeIsAddedToACopyAndOldHandlesKeepTheirRecord)
