@@ -52,8 +52,8 @@ std::vector<nkgeo::d2::IntRing> innerFitRegions(
 std::vector<nkgeo::d2::RectilinearPolygon> innerFitRegions(
     const nkgeo::d2::RectilinearPolygon& boundary, const nkgeo::d2::RectilinearPolygonWithHoles& variant)
 {
-    const auto rings = regions(nkgeo::d2::toIntRing(nkgeo::d2::toPoints(boundary)),
-        nkgeo::d2::toIntRing(nkgeo::d2::toPoints(variant.outer)));
+    const auto rings = regions(
+        nkgeo::d2::toIntRing(nkgeo::d2::toPoints(boundary)), nkgeo::d2::toIntRing(nkgeo::d2::toPoints(variant.outer)));
     std::vector<nkgeo::d2::RectilinearPolygon> result;
     result.reserve(rings.size());
     for (const auto& ring : rings) {

@@ -10,7 +10,10 @@ namespace {
 using nkgeo::d2::BoostPolygon;
 using nkgeo::d2::IntRing;
 
-IntRing box(int x0, int y0, int x1, int y1) { return IntRing { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } }; }
+IntRing box(int x0, int y0, int x1, int y1)
+{
+    return IntRing { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } };
+}
 
 BoostPolygon<int> solid(IntRing outer, std::vector<IntRing> holes = {})
 {
@@ -34,8 +37,7 @@ nkgeo::d2::RectilinearPolygonWithHoles staircase(const BoostPolygon<int>& p)
 std::vector<nkgeo::d2::IntBox> boxesOfBothForms(const IntRing& boundary, const BoostPolygon<int>& variant)
 {
     const auto rings = nknest::presteps::innerFitRegions(boundary, variant);
-    const auto stairs
-        = nknest::presteps::innerFitRegions(nkgeo::d2::RectilinearPolygon(boundary), staircase(variant));
+    const auto stairs = nknest::presteps::innerFitRegions(nkgeo::d2::RectilinearPolygon(boundary), staircase(variant));
     EXPECT_EQ(rings.size(), stairs.size());
     std::vector<nkgeo::d2::IntBox> boxes;
     for (std::size_t i = 0; i < rings.size(); ++i) {
@@ -49,7 +51,8 @@ std::vector<nkgeo::d2::IntBox> boxesOfBothForms(const IntRing& boundary, const B
             const auto& b = r[(k + 1) % r.size()];
             const auto& c = r[(k + 2) % r.size()];
             EXPECT_FALSE(a.x == b.x && a.y == b.y);
-            const std::int64_t cross = std::int64_t { b.x - a.x } * (c.y - b.y) - std::int64_t { b.y - a.y } * (c.x - b.x);
+            const std::int64_t cross
+                = std::int64_t { b.x - a.x } * (c.y - b.y) - std::int64_t { b.y - a.y } * (c.x - b.x);
             EXPECT_NE(cross, 0);
         }
         boxes.push_back(nkgeo::d2::boundingBox(rings[i]));
@@ -75,8 +78,8 @@ TEST(InnerFitRegions, TranslationsThatKeepTheVariantInsideTheBoundary)
     };
     const Case cases[] = {
         { "rectangle in rectangle", box(0, 0, 100, 50), solid(box(5, -3, 25, 7)), { B { -5, 3, 75, 43 } } },
-        { "holes of the variant change nothing", box(0, 0, 100, 50),
-            solid(box(5, -3, 25, 7), { box(8, 0, 20, 4) }), { B { -5, 3, 75, 43 } } },
+        { "holes of the variant change nothing", box(0, 0, 100, 50), solid(box(5, -3, 25, 7), { box(8, 0, 20, 4) }),
+            { B { -5, 3, 75, 43 } } },
         { "exactly the boundary: no area", box(0, 0, 100, 50), solid(box(0, 0, 100, 50)), {} },
         { "too long", box(0, 0, 100, 50), solid(box(0, 0, 101, 10)), {} },
         { "a waist narrower than the variant", rooms, solid(box(0, 0, 20, 20)),
