@@ -1,3 +1,4 @@
+#include "clusterstepnestor.h"
 #include "precomputednestor.h"
 #include "stepnestor.h"
 
@@ -94,4 +95,37 @@ TEST(PrecomputedNestor, RefusesLayoutsOfUnknownPartsAndNegativeCounts)
         PrecomputedNestor({ square(10, 1, 0) }, sheet(), { { onSheet({ 1 }), 1 } }), nknest::NestingInputError);
     EXPECT_THROW(
         PrecomputedNestor({ square(10, 1, 0) }, sheet(), { { onSheet({ 0 }), -1 } }), nknest::NestingInputError);
+}
+
+TEST(ClusterStepNestor, PartsAndBlocksCarryTheirRecordsIntoTheSteps)
+{
+    // Many small squares: copies are pre-nested as blocks in a sixteenth of the sheet.
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 400, 0 }, { 400, 200 }, { 0, 200 } }, 1.0));
+    settings.nestingDistance = 1.0;
+    settings.populationSize = 6;
+    settings.eliteCount = 2;
+    settings.generationLimit = 2;
+    settings.stagnationLimit = 1;
+    settings.timeLimit = 0;
+    auto part = square(4, 200, 0);
+    part.minCount = 200;
+    nknest::nesting::PreparedInput prepared;
+    prepared.parts = { part };
+    prepared.settings = settings;
+    nknest::nesting::ClusterStepNestor nestor(std::move(prepared));
+    ASSERT_FALSE(nestor.clusters.empty());
+    ASSERT_EQ(nestor.input.parts[0].preprocessed.variants.size(), 2u);
+    const auto partRecord = nestor.input.parts[0].preprocessed.variants[0].get();
+    ASSERT_EQ(nestor.step(1), 1);
+    ASSERT_EQ(nestor.clusters[0].preprocessed.variants.size(), 1u);
+    // The step's reduced problem took the parts' records as they were.
+    ASSERT_EQ(nestor.input.parts[0].preprocessed.variants.size(), 2u);
+    EXPECT_EQ(nestor.input.parts[0].preprocessed.variants[0].get(), partRecord);
+    EXPECT_TRUE(nestor.clusters[0].preprocessed.variants[0]->hasShape(0));
+
+    const nknest::nesting::Cluster copy = nestor.clusters[0];
+    EXPECT_EQ(copy.placements.size(), nestor.clusters[0].placements.size());
+    EXPECT_EQ(copy.inputIndex, nestor.clusters[0].inputIndex);
+    EXPECT_TRUE(nkgeo::d2::isAlmostEqual(copy.outline, nestor.clusters[0].outline, 1e-9));
 }
