@@ -82,6 +82,7 @@ std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const
             m.partIndex = cluster.inputIndex;
         }
         cluster.outline = clusterOutline(parts[i], cluster.placements);
+        cluster.preprocessed.iop = cluster.outline;
         clusters.push_back(std::move(cluster));
     }
     return clusters;

@@ -119,6 +119,7 @@ TEST(ClusterStepNestor, PartsAndBlocksCarryTheirRecordsIntoTheSteps)
     const auto partRecord = nestor.input.parts[0].preprocessed.variants[0].get();
     ASSERT_EQ(nestor.step(1), 1);
     ASSERT_EQ(nestor.clusters[0].preprocessed.variants.size(), 1u);
+    EXPECT_TRUE(nkgeo::d2::isAlmostEqual(nestor.clusters[0].preprocessed.iop, nestor.clusters[0].outline, 1e-9));
     // The step's reduced problem took the parts' records as they were.
     ASSERT_EQ(nestor.input.parts[0].preprocessed.variants.size(), 2u);
     EXPECT_EQ(nestor.input.parts[0].preprocessed.variants[0].get(), partRecord);

@@ -81,6 +81,7 @@ TEST(Preprocess, RecordsAreReusedOnlyUnderTheSameKey)
     const auto settings = settingsOn(boundary);
     const auto first = nknest::preprocess(lPart(), { 0.0 }, settings, fresh(lPart()));
     ASSERT_EQ(first.variants.size(), 1u);
+    EXPECT_TRUE(nkgeo::d2::isAlmostEqual(first.iop, lPart(), 1e-9));
 
     // The same key: the record is copied, not converted again, and nothing is added.
     const auto again = nknest::preprocess(lPart(), { 0.005, 2 * M_PI }, settings, first);
