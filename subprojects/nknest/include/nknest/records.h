@@ -12,6 +12,7 @@
 //     generationLimitA / B            ->   generationLimit / stagnationLimit
 //     terminationFlag                 ->   stopWhenComplete
 //   PreparedPart (load)               -> api::InputIop (mass)
+//   PreprocessedShape                 -> api::PreprocessedIopImpl
 //   NestResult                        -> api::Result
 //   Part.load, Boundary.capacity      -> Part.mass, Boundary.maxWeight
 //   NestedPart.transformation         -> api::NestedPart.placement
