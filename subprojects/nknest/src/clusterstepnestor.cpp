@@ -1,11 +1,13 @@
 #include "clusterstepnestor.h"
 
+#include "problem.h"
 #include "sheets.h"
 
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/enclosingshapes.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
+#include <nknest/preprocessing.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -32,6 +34,19 @@ nkgeo::d2::InnerOuterPolygon clusterOutline(const api::InputIop& part, const std
     }
     outline.outerPolygon = nkgeo::d2::oriented(nkgeo::d2::polygonFromPoints(nkgeo::d2::convexHullRing(points), 1.0), 1);
     return outline;
+}
+
+// The parts with their records under the run's settings, so that every
+// step's reduced problem reuses them instead of converting the parts again.
+std::vector<api::InputIop>& preprocessedParts(std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+{
+    detail::checkInput(parts, settings);
+    for (auto& part : parts) {
+        if (part.iop.area() > 0.0) {
+            part.preprocessed = preprocess(part.iop, part.rotations, settings, part.preprocessed);
+        }
+    }
+    return parts;
 }
 
 std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
@@ -67,6 +82,7 @@ std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const
             m.partIndex = cluster.inputIndex;
         }
         cluster.outline = clusterOutline(parts[i], cluster.placements);
+        cluster.preprocessed.iop = cluster.outline;
         clusters.push_back(std::move(cluster));
     }
     return clusters;
@@ -76,7 +92,7 @@ std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const
 
 ClusterStepNestor::ClusterStepNestor(PreparedInput prepared)
     : input(std::move(prepared))
-    , clusters(makeClusters(input.parts, input.settings))
+    , clusters(makeClusters(preprocessedParts(input.parts, input.settings), input.settings))
     , counter(std::make_shared<const Input>(Input { input.parts }))
 {
 }
@@ -125,6 +141,8 @@ std::int64_t ClusterStepNestor::step(std::int64_t sheetsLeft)
         }
         api::InputIop block;
         block.iop = cluster.outline;
+        clusters[c].preprocessed = preprocess(cluster.outline, { 0.0 }, settings, cluster.preprocessed);
+        block.preprocessed = clusters[c].preprocessed;
         block.minCount = block.maxCount = static_cast<std::int32_t>(copies);
         block.rotations = { 0.0 };
         block.area = block.iop.area();

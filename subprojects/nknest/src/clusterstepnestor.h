@@ -21,6 +21,8 @@ struct Cluster {
     // The convex hull of the copies, with every copy's holes.
     nkgeo::d2::InnerOuterPolygon outline;
     std::uint32_t inputIndex = 0;
+    // The outline's records, kept from one step to the next.
+    api::PreprocessedData preprocessed;
 };
 
 class ClusterStepNestor {

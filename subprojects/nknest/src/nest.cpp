@@ -20,6 +20,8 @@ api::InputIop preparePart(nkgeo::d2::InnerOuterPolygon iop, std::int32_t minCoun
 {
     api::InputIop part;
     part.iop = std::move(iop);
+    // Fresh: the polygon and no records yet.
+    part.preprocessed.iop = part.iop;
     part.area = part.iop.area();
     part.minCount = minCount;
     part.maxCount = maxCount;

@@ -1,5 +1,7 @@
 #include "problem.h"
 
+#include "conversion.h"
+
 #include <nkcore/nkstd/pooled/pool.h>
 #include <nkgeo/nest/integerpolygon.h>
 #include <nkgeo/nest/intpolygonset.h>
@@ -9,8 +11,10 @@
 #include <nkgeo/nest/rectilinear.h>
 
 #include <nknest/fittingvariant.h>
+#include <nknest/innerfit.h>
 #include <nknest/integersimplification.h>
 #include <nknest/nestexception.h>
+#include <nknest/preprocessing.h>
 #include <nknest/rectilinearsimplification.h>
 #include <nknest/rotations.h>
 
@@ -93,8 +97,6 @@ void checkInput(const std::vector<api::InputIop>& parts, const api::GlobalSettin
     }
 }
 
-namespace {
-
 BoostPolygon<int> negated(const BoostPolygon<int>& polygon)
 {
     auto flip = [](const IntRing& ring) {
@@ -146,6 +148,8 @@ nkgeo::d2::IntPolygonSet fitsInRing(
     return free;
 }
 
+namespace {
+
 IntRing counterClockwise(IntRing ring)
 {
     if (nkgeo::d2::orientation(ring) < 0) {
@@ -196,49 +200,143 @@ BoostPolygon<int> grown(const BoostPolygon<int>& shape, std::int64_t d)
     return result;
 }
 
-std::vector<Variant> variantsOf(const api::InputIop& part, const api::GlobalSettings& settings, double scale,
-    const IntBox& boundary, std::int64_t growth)
+} // namespace
+
+double integerScale(const api::GlobalSettings& settings)
 {
-    nkgeo::d2::InnerOuterPolygon iop = part.iop;
-    if (!settings.keepHoles) {
-        iop.innerPolygons.clear();
-    }
-    if (iop.area() <= 0.0) {
+    const auto& box = settings.targetBoundary.boundingBox();
+    const double side = std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y());
+    return nkgeo::d2::nestingScaleRange / side;
+}
+
+std::int64_t growthOf(const api::GlobalSettings& settings, double scale)
+{
+    // Half the distance on each part, rounded up, so that two grown parts that
+    // touch keep at least the full distance; one grid unit more covers the
+    // rounding of slanted edges to the grid, so touching never means overlapping.
+    return static_cast<std::int64_t>(std::ceil(0.5 * settings.nestingDistance * scale)) + 1;
+}
+
+BoostPolygon<int> freshPolygon(
+    const nkgeo::d2::InnerOuterPolygon& part, double angle, const api::GlobalSettings& settings, double scale)
+{
+    const auto rotated = nkgeo::d2::transform(part, rotationAboutOrigin(angle));
+    const auto& rotatedBox = rotated.outerPolygon.boundingBox();
+    const auto& boundaryBox = settings.targetBoundary.boundingBox();
+    const double width = rotatedBox.upper.x() - rotatedBox.lower.x();
+    const double height = rotatedBox.upper.y() - rotatedBox.lower.y();
+    if (width > boundaryBox.upper.x() - boundaryBox.lower.x()
+        || height > boundaryBox.upper.y() - boundaryBox.lower.y()) {
         return {};
     }
+    const double smaller = std::min(width, height);
+    // Small parts get a finer chord tolerance than the setting.
+    const double tolerance = settings.polygonizationTolerance <= 0.1
+        ? 0.1
+        : std::max(0.1, std::min(settings.polygonizationTolerance, 0.035 * smaller));
+    // Rounded outwards: the integer polygon covers the part it stands for.
+    BoostPolygon<int> shape = nkgeo::d2::toIntegerPolygonWithHoles(rotated, tolerance, scale, false).toBoostPolygon();
+    if (shape.outer.size() < 3) {
+        return {};
+    }
+    const std::int64_t growth = growthOf(settings, scale);
+    if (growth > 0 && growth <= nkgeo::d2::nestingScaleRange) {
+        shape = grown(shape, growth);
+        if (shape.outer.size() < 3) {
+            return {};
+        }
+    }
+    return shape;
+}
+
+namespace {
+
+constexpr std::size_t maxCoordinates = 16;
+
+std::int64_t maxPocketDoubleArea(double scale)
+{
+    return static_cast<std::int64_t>(std::trunc(1500.0 * scale));
+}
+
+double maxChordSquaredLength(double scale)
+{
+    return 1000.0 * scale;
+}
+
+std::vector<Variant> variantsOf(
+    const api::InputIop& part, const api::GlobalSettings& settings, const IntBox& boundary, std::int32_t angleConcept)
+{
+    if (part.iop.area() <= 0.0) {
+        return {};
+    }
+    const double scale = integerScale(settings);
+    // The part's earlier records are reused; whatever is missing is made here.
+    const api::PreprocessedData data = preprocess(part.iop, part.rotations, settings, part.preprocessed);
     std::vector<Variant> result;
     for (double angle : normalizedAngles(part.rotations)) {
-        const auto rotated = nkgeo::d2::transform(iop, rotationAboutOrigin(angle));
-        const auto& rotatedBox = rotated.outerPolygon.boundingBox();
-        const double smaller
-            = std::min(rotatedBox.upper.x() - rotatedBox.lower.x(), rotatedBox.upper.y() - rotatedBox.lower.y());
-        // Small parts get a finer chord tolerance than the setting.
-        const double tolerance = settings.polygonizationTolerance <= 0.1
-            ? 0.1
-            : std::max(0.1, std::min(settings.polygonizationTolerance, 0.035 * smaller));
-        // Rounded outwards: the integer polygon covers the part it stands for.
-        BoostPolygon<int> shape
-            = nkgeo::d2::toIntegerPolygonWithHoles(rotated, tolerance, scale, false).toBoostPolygon();
-        if (shape.outer.size() < 3) {
+        const auto record = findPreprocessed(data, angle, settings);
+        if (!record) {
             continue;
         }
-        if (growth > 0) {
-            shape = grown(shape, growth);
-            if (shape.outer.size() < 3) {
-                continue;
-            }
+        const BoostPolygon<int>& polygon = (*record)->polygon;
+        if (polygon.outer.size() < 3) {
+            continue;
         }
         Variant v;
-        v.angle = angle;
-        v.box = nkgeo::d2::boundingBox(shape);
-        v.area2 = std::abs(nkgeo::d2::area(shape));
-        if (std::int64_t { v.box.maxX } - v.box.minX > std::int64_t { boundary.maxX } - boundary.minX
-            || std::int64_t { v.box.maxY } - v.box.minY > std::int64_t { boundary.maxY } - boundary.minY
-            || v.area2 == 0) {
+        // The record's own angle: its polygon is turned by exactly that.
+        v.angle = (*record)->angle;
+        const IntBox box = nkgeo::d2::boundingBox(polygon);
+        v.area2 = std::abs(nkgeo::d2::area(polygon));
+        if (std::int64_t { box.maxX } - box.minX > std::int64_t { boundary.maxX } - boundary.minX
+            || std::int64_t { box.maxY } - box.minY > std::int64_t { boundary.maxY } - boundary.minY || v.area2 == 0) {
             continue;
         }
-        v.shape = std::move(shape);
+        if (angleConcept == 0) {
+            v.shape = (*record)->hasShape(0) ? conceptShape((*record)->rectilinearShape, polygon, scale)
+                                             : conceptShape(polygon, 0, scale);
+        } else {
+            v.shape = (*record)->hasShape(1) ? (*record)->arbitraryShape : conceptShape(polygon, 1, scale);
+        }
+        v.box = nkgeo::d2::boundingBox(v.shape);
         result.push_back(std::move(v));
+    }
+    return result;
+}
+
+} // namespace
+
+nkgeo::d2::RectilinearPolygonWithHoles rectilinearShapeOf(const BoostPolygon<int>& shape, double scale)
+{
+    return simplification::simplifyPolygon(nkgeo::d2::toRectilinearPolygon(shape, false), maxPocketDoubleArea(scale),
+        maxChordSquaredLength(scale), false, maxCoordinates);
+}
+
+BoostPolygon<int> arbitraryShapeOf(const BoostPolygon<int>& shape, double scale)
+{
+    BoostPolygon<int> clean = nkgeo::d2::removeCollinearPoints(shape);
+    // A clockwise outer ring would be taken for a small hole and dropped.
+    if (nkgeo::d2::area(clean.outer) < 0) {
+        std::reverse(clean.outer.begin(), clean.outer.end());
+    }
+    BoostPolygon<int> result = simplification::simplifyPolygon(
+        clean, maxPocketDoubleArea(scale), maxChordSquaredLength(scale), false, maxCoordinates);
+    // Nothing coarse enough that still covers the shape: the shape itself.
+    if (result.outer.size() < 3 || nkgeo::d2::area(result.outer) == 0) {
+        return shape;
+    }
+    return result;
+}
+
+BoostPolygon<int> conceptShape(
+    const nkgeo::d2::RectilinearPolygonWithHoles& stairs, const BoostPolygon<int>& shape, double /*scale*/)
+{
+    BoostPolygon<int> result;
+    result.outer = IntRing(nkgeo::d2::toPoints(stairs.outer));
+    for (const auto& hole : stairs.holes) {
+        result.holes.emplace_back(nkgeo::d2::toPoints(hole));
+    }
+    if (result.outer.size() < 3 || nkgeo::d2::area(result.outer) == 0) {
+        return shape;
     }
     return result;
 }
@@ -249,32 +347,13 @@ std::vector<Variant> variantsOf(const api::InputIop& part, const api::GlobalSett
 // against a few edges instead of every polygonized point.
 BoostPolygon<int> conceptShape(const BoostPolygon<int>& shape, std::int32_t angleConcept, double scale)
 {
-    constexpr std::size_t maxCoordinates = 16;
-    const auto maxPocketDoubleArea = static_cast<std::int64_t>(std::trunc(1500.0 * scale));
-    const double maxChordSquaredLength = 1000.0 * scale;
-    BoostPolygon<int> result;
     if (angleConcept == 0) {
-        const auto stairs = simplification::simplifyPolygon(nkgeo::d2::toRectilinearPolygon(shape, false),
-            maxPocketDoubleArea, maxChordSquaredLength, false, maxCoordinates);
-        result.outer = IntRing(nkgeo::d2::toPoints(stairs.outer));
-        for (const auto& hole : stairs.holes) {
-            result.holes.emplace_back(nkgeo::d2::toPoints(hole));
-        }
-    } else {
-        BoostPolygon<int> clean = nkgeo::d2::removeCollinearPoints(shape);
-        // A clockwise outer ring would be taken for a small hole and dropped.
-        if (nkgeo::d2::area(clean.outer) < 0) {
-            std::reverse(clean.outer.begin(), clean.outer.end());
-        }
-        result
-            = simplification::simplifyPolygon(clean, maxPocketDoubleArea, maxChordSquaredLength, false, maxCoordinates);
+        return conceptShape(rectilinearShapeOf(shape, scale), shape, scale);
     }
-    // Nothing coarse enough that still covers the shape: the shape itself.
-    if (result.outer.size() < 3 || nkgeo::d2::area(result.outer) == 0) {
-        return shape;
-    }
-    return result;
+    return arbitraryShapeOf(shape, scale);
 }
+
+namespace {
 
 // A hole smaller than every part holds none of them and only costs time in
 // every no-fit job. The doubled areas stay those of the shapes as they came,
@@ -328,9 +407,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
 {
     checkInput(parts, settings);
     Problem problem;
-    const auto& box = settings.targetBoundary.boundingBox();
-    const double side = std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y());
-    problem.scale = nkgeo::d2::nestingScaleRange / side;
+    problem.scale = integerScale(settings);
 
     // Rounded inwards: whatever lies inside the integer boundary lies inside the real one.
     const auto boundaryRing = nkgeo::d2::toIntegerPolygon(
@@ -355,26 +432,25 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         problem.pockets = pockets.polygonsWithHoles();
     }
 
-    // Half the distance on each part, rounded up, so that two grown parts that
-    // touch keep at least the full distance; one grid unit more covers the
-    // rounding of slanted edges to the grid, so touching never means overlapping.
-    const std::int64_t growth
-        = static_cast<std::int64_t>(std::ceil(0.5 * settings.nestingDistance * problem.scale)) + 1;
-    if (growth > nkgeo::d2::nestingScaleRange) {
+    if (growthOf(settings, problem.scale) > nkgeo::d2::nestingScaleRange) {
         throw NestingInputError("nesting distance is larger than the boundary");
     }
     problem.parts.reserve(parts.size());
     for (const auto& part : parts) {
         PartVariants pv;
         pv.area = part.iop.area();
-        pv.variants = variantsOf(part, settings, problem.scale, problem.boundary, growth);
+        pv.variants = variantsOf(part, settings, problem.boundary, angleConcept);
         problem.parts.push_back(std::move(pv));
     }
+    // The coarse shapes only ever lose holes here, so they still cover the parts.
     removeSmallHoles(problem.parts);
-    for (auto& pv : problem.parts) {
-        for (auto& v : pv.variants) {
-            v.shape = conceptShape(v.shape, angleConcept, problem.scale);
-            v.box = nkgeo::d2::boundingBox(v.shape);
+    // A variant that fits the boundary's box may still fit nowhere inside a
+    // boundary that is no rectangle; such a variant is no rotation to search.
+    if (!problem.pockets.empty()) {
+        for (auto& pv : problem.parts) {
+            pv.variants.erase(std::remove_if(pv.variants.begin(), pv.variants.end(),
+                                  [&](const Variant& v) { return presteps::innerFitRegions(outer, v.shape).empty(); }),
+                pv.variants.end());
         }
     }
 

@@ -3,6 +3,7 @@
 #include "boundarynestor.h"
 #include "sheets.h"
 
+#include <nknest/preprocessing.h>
 #include <nknest/rotations.h>
 #include <spdlog/spdlog.h>
 
@@ -49,11 +50,18 @@ std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std:
 
 PreparedInput prepareInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
 {
+    detail::checkInput(parts, settings);
     PreparedInput input;
     input.parts = parts;
     input.settings = settings;
+    // Every concept's pre-steps then share one conversion per rotation.
+    for (auto& part : input.parts) {
+        if (part.iop.area() > 0.0) {
+            part.preprocessed = preprocess(part.iop, part.rotations, settings, part.preprocessed);
+        }
+    }
     input.preStepResult
-        = presteps::polygonInformationDispatch(parts, settings, detail::workerCount(settings.threadCount));
+        = presteps::polygonInformationDispatch(input.parts, settings, detail::workerCount(settings.threadCount));
     return input;
 }
 

@@ -78,3 +78,25 @@ TEST(Problem, EachConceptSearchesItsCoarseFormThatCoversThePart)
         EXPECT_TRUE(axisParallel(piece.outer));
     }
 }
+
+TEST(Problem, RotationsThatFitTheBoxButNowhereInsideTheBoundaryAreDropped)
+{
+    // An L of arms 20 wide in a box of 100.
+    nknest::api::GlobalSettings settings(
+        nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 100, 0 }, { 100, 20 }, { 20, 20 }, { 20, 100 }, { 0, 100 } }, 1.0));
+    settings.nestingDistance = 1.0;
+    auto rectangle = [](double w, double h) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { w, 0 }, { w, h }, { 0, h } }, 1.0);
+        return nknest::preparePart(iop, 1, 1, { 0.0, M_PI / 2 }, 0);
+    };
+    struct Case {
+        double w, h;
+        std::size_t variants;
+    };
+    const Case cases[] = { { 90, 15, 2 }, { 60, 30, 0 }, { 15, 15, 2 } };
+    for (const auto& c : cases) {
+        const auto problem = nknest::detail::buildProblem({ rectangle(c.w, c.h) }, settings, 1, 1);
+        EXPECT_EQ(problem.parts[0].variants.size(), c.variants) << c.w << " x " << c.h;
+    }
+}

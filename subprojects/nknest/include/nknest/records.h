@@ -12,6 +12,7 @@
 //     generationLimitA / B            ->   generationLimit / stagnationLimit
 //     terminationFlag                 ->   stopWhenComplete
 //   PreparedPart (load)               -> api::InputIop (mass)
+//   PreprocessedShape                 -> api::PreprocessedIopImpl
 //   NestResult                        -> api::Result
 //   Part.load, Boundary.capacity      -> Part.mass, Boundary.maxWeight
 //   NestedPart.transformation         -> api::NestedPart.placement
@@ -35,6 +36,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace nknest {
@@ -114,12 +116,38 @@ struct GlobalSettings {
         std::vector<std::int32_t> concepts, nkgeo::d2::Polygon boundary, double distance, double weightLimit);
 };
 
+struct PreprocessedIopImpl;
+
+// A shared, immutable record of one part in one rotation (preprocessing.h).
+class PreprocessedIop {
+public:
+    PreprocessedIop() = default;
+    explicit PreprocessedIop(std::shared_ptr<const PreprocessedIopImpl> record)
+        : record_(std::move(record))
+    {
+    }
+    const std::shared_ptr<const PreprocessedIopImpl>& get() const { return record_; }
+    const PreprocessedIopImpl& operator*() const { return *record_; }
+    const PreprocessedIopImpl* operator->() const { return record_.get(); }
+
+private:
+    std::shared_ptr<const PreprocessedIopImpl> record_;
+};
+
+// A part's polygon and the records computed for it so far, in creation order.
+struct PreprocessedData {
+    nkgeo::d2::InnerOuterPolygon iop;
+    std::vector<PreprocessedIop> variants;
+};
+
 struct InputIop {
     nkgeo::d2::InnerOuterPolygon iop;
     std::int32_t minCount = 1;
     std::int32_t maxCount = 1;
     // Allowed rotations in radians about the part's own origin.
     std::vector<double> rotations { 0.0 };
+    // Reused by every later preparation of the part; may start empty.
+    PreprocessedData preprocessed;
     double area = 0.0;
     double mass = 0.0;
     std::int32_t inputIndex = 0;

@@ -1,0 +1,46 @@
+#pragma once
+// The conversions of parts into the integer grid that preprocessing and the
+// pre-steps share.
+
+#include <nkgeo/d2/innerouterpolygon.h>
+#include <nkgeo/nest/inttypes.h>
+
+#include <nknest/records.h>
+
+#include <cstdint>
+
+namespace nkgeo::d2 {
+class IntPolygonSet;
+}
+
+namespace nknest::detail {
+
+nkgeo::d2::BoostPolygon<int> negated(const nkgeo::d2::BoostPolygon<int>& polygon);
+nkgeo::d2::IntRing boxRing(const nkgeo::d2::IntBox& box);
+// Translations of the moving polygon (given reflected, with its box) that put
+// it wholly inside the counter-clockwise ring.
+nkgeo::d2::IntPolygonSet fitsInRing(const nkgeo::d2::IntRing& ring, const nkgeo::d2::BoostPolygon<int>& movingReflected,
+    const nkgeo::d2::IntBox& movingBox);
+
+// Grid units per unit of length: the boundary's longer side spans the grid.
+double integerScale(const api::GlobalSettings& settings);
+// Grid units each part grows by, so that grown parts that touch keep the distance.
+std::int64_t growthOf(const api::GlobalSettings& settings, double scale);
+
+// The part turned by `angle`, polygonized, rounded outwards to the grid and
+// grown; empty when the turned part's box is wider or higher than the
+// boundary's, or nothing of it is left.
+nkgeo::d2::BoostPolygon<int> freshPolygon(
+    const nkgeo::d2::InnerOuterPolygon& part, double angle, const api::GlobalSettings& settings, double scale);
+
+// The coarse forms the two angle concepts search with. Both cover the shape.
+nkgeo::d2::RectilinearPolygonWithHoles rectilinearShapeOf(const nkgeo::d2::BoostPolygon<int>& shape, double scale);
+nkgeo::d2::BoostPolygon<int> arbitraryShapeOf(const nkgeo::d2::BoostPolygon<int>& shape, double scale);
+// The coarse form of concept 0 or 1 as points; the shape itself where no
+// coarse form is left.
+nkgeo::d2::BoostPolygon<int> conceptShape(
+    const nkgeo::d2::BoostPolygon<int>& shape, std::int32_t angleConcept, double scale);
+nkgeo::d2::BoostPolygon<int> conceptShape(
+    const nkgeo::d2::RectilinearPolygonWithHoles& stairs, const nkgeo::d2::BoostPolygon<int>& shape, double scale);
+
+} // namespace nknest::detail
