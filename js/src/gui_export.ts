@@ -10,6 +10,8 @@ import { isComponentArticle, isSemimanufacturedArticle } from "../lib/graph_util
 import { sceneForVertex } from "../lib/node_utils.js";
 import { getArticleName, getArticleSignatureVertex } from "../lib/workstep_util.js";
 import { createBendDrawing } from "./export_bend_drawing.js";
+import { createCoatingDetails } from "./export_coating_details.js";
+import { exportJoiningView } from "./export_joining_view.js";
 import { createJobCard } from "./export_job_card.js";
 import type { ExportSettings } from "./gui_export_settings.js";
 import { createEntry, createCsv } from "./export_bom.js";
@@ -45,6 +47,14 @@ function projectDirName(): string {
 function writePdf(dir: string, name: string, rows: readonly (readonly object[])[]): boolean {
     const pdf = kelo.documentCreator.renderIntoPdf(rows, { orientation: "portrait" });
     return writeFile(dir, name, "pdf", pdf) !== undefined;
+}
+
+// A transform node that colours faces of its part: what the coating details
+// describe.
+function isCoatingVertex(vertex: kelo.Vertex): boolean {
+    return kelo.node.workStepType(vertex) === "transform"
+        && kelo.node.assembly(vertex) !== undefined
+        && kelo.node.commands(vertex).some((command) => command.type === "setColor");
 }
 
 // The files of one article the settings ask for; false when one of them
@@ -88,6 +98,19 @@ function writeArticleFiles(article: readonly kelo.Vertex[], index: number, dir: 
             success = writePdf(articleDir, name + "_bend_drawing", createBendDrawing(vertex)) && success;
         }
     });
+    if (settings.coatingDetails) {
+        article.filter(isCoatingVertex).forEach((vertex, coatingIndex) => {
+            const suffix = "_coating_details" + (coatingIndex === 0 ? "" : "_" + String(coatingIndex + 1));
+            success = writePdf(articleDir, name + suffix, createCoatingDetails(vertex)) && success;
+        });
+    }
+    // Each page in a folder of its own: the pages of two articles would
+    // otherwise share one folder of data files.
+    const joinings = article.filter((vertex) => kelo.node.workStepType(vertex) === "joining");
+    if (settings.joiningInstructions && joinings.length > 0) {
+        const joiningDir = articleDir + "/" + name + "_joining_instructions";
+        success = exportJoiningView(joiningDir, joinings[joinings.length - 1]) !== undefined && success;
+    }
     if (settings.jobCards) {
         success = writePdf(articleDir, name + "_job_card", createJobCard(article.slice())) && success;
     }

@@ -8,9 +8,12 @@
 #include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/base/api/ui/widgetresult.h>
 #include <kelo/testing/fixtures.h>
+#include <nkgeo/d2/scene.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -114,6 +119,28 @@ export function exportProject(path, sheets, quotation, name) {
   return JSON.stringify({ exported: runGuiExport(), failed: kelo.util.translate("export_failed"),
     notReady: kelo.util.translate("graph_not_export_ready"), calculation: kelo.util.translate("Calculation"),
     quotation: kelo.util.translate("Quotation"), unknown: kelo.util.translate("Unknown") });
+}
+// The bent part powder-coated after bending, two faces in red and one in
+// blue, exported with the default settings.
+export function exportWith(path, settings) {
+  open(path, true);
+  kelo.io.settings.write("export_settings", settings);
+  return JSON.stringify({ exported: runGuiExport() });
+}
+export function exportCoated(path) {
+  open(path, true);
+  var of = function (type) {
+    return kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === type; })[0]; };
+  var row = kelo.tables.get("process").content.filter(function (r) { return r.type === "powderCoating"; })[0];
+  kelo.graphManipulator.createNode("powderCoating", row.identifier);
+  kelo.graphManipulator.addArc(of("sheetBending"), of("transform"));
+  var face = function (f) {
+    return { assemblyPath: { indices: [] }, descriptor: { type: "face", content: { value: f } } }; };
+  kelo.graphManipulator.setCommands(of("transform"), [
+    { type: "setColor", content: { entities: [face(0), face(1)], color: { entries: [1, 0, 0] } } },
+    { type: "setColor", content: { entities: [face(2)], color: { entries: [0, 0, 1] } } }]);
+  kelo.io.settings.write("export_settings", JSON.stringify({}));
+  return JSON.stringify({ exported: runGuiExport() });
 }
 export function quotation(path) {
   open(path, true);
@@ -329,6 +356,84 @@ TEST_F(GuiExportTest, TheExportWritesDocumentsGraphAndBillOfMaterialsIntoTheProj
     EXPECT_TRUE(QFile::exists(project + "/graph.json"));
 }
 
+// Files below the folder whose names match the pattern, as paths.
+QStringList filesBelow(const QString& folder, const QString& pattern)
+{
+    QStringList found;
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern));
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (match.match(QFileInfo(path).fileName()).hasMatch()) {
+            found.push_back(path);
+        }
+    }
+    return found;
+}
+
+// The value a data file of the joining page assigns to its variable.
+QJsonDocument dataFileValue(const QString& path, const QByteArray& variable)
+{
+    QByteArray text = readAll(path).trimmed();
+    const QByteArray prefix = "var " + variable + " = ";
+    if (!text.startsWith(prefix) || !text.endsWith(";")) {
+        return {};
+    }
+    return QJsonDocument::fromJson(text.mid(prefix.size(), text.size() - prefix.size() - 1));
+}
+
+// A coated part gets its coating details as a PDF whose pages all show
+// something.
+TEST_F(GuiExportTest, TheExportWritesTheCoatingDetailsOfACoatedPart)
+{
+    SKIP_WITHOUT_FIXTURES();
+    const QString base = out("exports");
+    ASSERT_TRUE(QDir().mkpath(base));
+    answerer.answers = { paths({ base }) };
+    EXPECT_EQ(json("exportCoated", { fixture("sm_hat_bracket_t2.step") }).value("exported"), QJsonValue(true));
+    const QStringList details = filesBelow(base, "*_coating_details*.pdf");
+    ASSERT_EQ(details.size(), 1) << details.join(", ").toStdString();
+    const auto [pages, drawn] = pdfPages(details.front(), outDir.path());
+    EXPECT_GE(pages, 2) << "the whole part and the coated body";
+    EXPECT_EQ(drawn, pages);
+}
+
+// An assembly's joining gets its joining instructions: the page in a folder
+// of its own, every script and style it names beside it, and the joining
+// steps in its data file.
+TEST_F(GuiExportTest, TheExportWritesTheJoiningInstructionsOfAJoinedArticle)
+{
+    SKIP_WITHOUT_FIXTURES();
+    const QString base = out("exports");
+    ASSERT_TRUE(QDir().mkpath(base));
+    answerer.answers = { paths({ base }) };
+    EXPECT_EQ(
+        json("exportProject", { fixture("ns_cube_cylinder.step"), true, false }).value("exported"), QJsonValue(true));
+    const QStringList pages = filesBelow(base, "*.html");
+    ASSERT_EQ(pages.size(), 1) << pages.join(", ").toStdString();
+    const QFileInfo page(pages.front());
+    EXPECT_TRUE(page.dir().dirName().endsWith("_joining_instructions")) << page.filePath().toStdString();
+    const QString html = QString::fromUtf8(readAll(page.filePath()));
+    const QRegularExpression reference(QStringLiteral("(?:src|href)=\"(resources/[^\"]+)\""));
+    int references = 0;
+    for (auto it = reference.globalMatch(html); it.hasNext();) {
+        const QString file = it.next().captured(1);
+        ++references;
+        EXPECT_TRUE(QFileInfo(page.dir().filePath(file)).size() > 0) << file.toStdString();
+    }
+    EXPECT_GE(references, 13) << "eleven scripts and two styles";
+    const QJsonDocument joining = dataFileValue(page.dir().filePath("resources/joining.js"), "globalJoining");
+    ASSERT_TRUE(joining.isObject());
+    EXPECT_FALSE(joining.object().value("joiningSteps").toArray().isEmpty());
+    const QJsonDocument assemblies = dataFileValue(page.dir().filePath("resources/assemblies.js"), "globalAssemblyMap");
+    EXPECT_GE(assemblies.array().size(), 2) << "both bodies";
+
+    // Switched off, no page is written.
+    answerer.answers = { paths({ base }), accepted(true) };
+    const QString settings = R"({"joiningInstructions":false})";
+    EXPECT_EQ(json("exportWith", { fixture("ns_cube_cylinder.step"), settings }).value("exported"), QJsonValue(true));
+    EXPECT_TRUE(filesBelow(base, "*.html").isEmpty());
+}
+
 // A project name that would name the chosen folder or its parent gives the
 // fallback folder, so that no existing folder above is replaced.
 TEST_F(GuiExportTest, AProjectNameOfDotsDoesNotNameAFolderAbove)
@@ -413,6 +518,156 @@ TEST_F(GuiExportTest, TheGraphRepresentationCarriesResourcesOfUnknownNodesOnly)
     ASSERT_EQ(last.resources.manufacturingStates.size(), 1u);
     EXPECT_EQ(last.resources.manufacturingStates[0].nodeId.graphNodeId, last.nodes[0].nodeId.graphNodeId)
         << "the one node left out of the known ones";
+}
+
+// Whether a picture shows something: more than one colour.
+bool drawsSomething(const QByteArray& png)
+{
+    const QImage image = QImage::fromData(png, "PNG");
+    if (image.isNull()) {
+        return false;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != image.pixel(0, 0)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <class Entry>
+const Entry* entryOf(const nkstd::vector<Entry>& entries, const kelo::api::internal::NodeId& nodeId)
+{
+    for (const Entry& entry : entries) {
+        if (entry.nodeId.graphNodeId == nodeId.graphNodeId) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+template <class Entry> std::size_t countOf(const nkstd::vector<Entry>& entries, std::uint32_t graphNodeId)
+{
+    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
+        [graphNodeId](const Entry& entry) { return entry.nodeId.graphNodeId == graphNodeId; }));
+}
+
+// The bent part's record: a picture of each node with a model, the bend
+// zones and the lower dies' zones drawn over the flat part, the bend
+// measurement drawings, and prices of nodes and articles that add up; none
+// of it again for nodes the widget knows.
+TEST_F(GuiExportTest, TheWidgetRecordCarriesPicturesDrawingsAndPricesOfUnknownNodes)
+{
+    SKIP_WITHOUT_FIXTURES();
+    const QJsonObject ids = json("graphRep", { fixture("sm_hat_bracket_t2.step") });
+    ASSERT_EQ(guiData.size(), 3u);
+    const auto& rep = std::get<0>(guiData[0]);
+    const auto& resources = rep.resources;
+    std::size_t bending = 0;
+    for (const auto& node : rep.nodes) {
+        SCOPED_TRACE(node.nodeId.graphNodeId);
+        const bool hasModel = entryOf(resources.inputAssemblies, node.nodeId) != nullptr
+            || entryOf(resources.outputAssemblies, node.nodeId) != nullptr;
+        const auto* png = entryOf(resources.pngs, node.nodeId);
+        EXPECT_EQ(png != nullptr, hasModel) << "a picture exactly for the nodes with a model";
+        if (png != nullptr) {
+            EXPECT_TRUE(drawsSomething(png->data));
+        }
+        const auto* calc = entryOf(resources.nodeCalcData, node.nodeId);
+        ASSERT_NE(calc, nullptr);
+        ASSERT_TRUE(calc->manufacturingPriceExclSurcharges.has_value());
+        ASSERT_TRUE(calc->manufacturingPriceInclSurcharges.has_value());
+        ASSERT_TRUE(calc->sellingPrice.has_value());
+        EXPECT_GE(*calc->sellingPrice, *calc->manufacturingPriceInclSurcharges - 1e-9);
+        ASSERT_NE(entryOf(resources.nodeProblematicGeometryData, node.nodeId), nullptr);
+        EXPECT_FALSE(entryOf(resources.nodeProblematicGeometryData, node.nodeId)->hasProblematicGeometries);
+        if (node.workStepType != kelo::cam::WorkStepType::sheetBending) {
+            EXPECT_EQ(entryOf(resources.bendZoneScenes, node.nodeId), nullptr);
+            EXPECT_EQ(entryOf(resources.technicalDrawingScenes, node.nodeId), nullptr);
+            continue;
+        }
+        ++bending;
+        const auto* flat = entryOf(resources.defaultScenes, node.nodeId);
+        const auto* zones = entryOf(resources.bendZoneScenes, node.nodeId);
+        const auto* dies = entryOf(resources.lowerDieAffectZoneScenes, node.nodeId);
+        const auto* drawings = entryOf(resources.technicalDrawingScenes, node.nodeId);
+        ASSERT_TRUE(flat != nullptr && zones != nullptr && dies != nullptr && drawings != nullptr);
+        EXPECT_GT(zones->data->objectCount(), flat->data->objectCount()) << "the zones over the flat part";
+        EXPECT_GT(dies->data->objectCount(), flat->data->objectCount()) << "the dies' zones over the flat part";
+        ASSERT_FALSE(drawings->data.empty());
+        for (const auto& scene : drawings->data) {
+            EXPECT_FALSE(scene->empty());
+        }
+    }
+    EXPECT_EQ(bending, 1u);
+
+    // Each article's price is its share of the sheet and its own nodes'
+    // prices; only the sheet itself takes no share.
+    ASSERT_EQ(resources.articleCalcData.size(), rep.articles.size());
+    for (const auto& article : rep.articles) {
+        SCOPED_TRACE(article.nodeId.graphNodeId);
+        const auto* calc = entryOf(resources.articleCalcData, article.nodeId);
+        ASSERT_NE(calc, nullptr);
+        ASSERT_TRUE(calc->manufacturingPriceExclSurcharges.has_value());
+        ASSERT_TRUE(calc->sellingPrice.has_value());
+        ASSERT_TRUE(calc->recursiveSellingPrice.has_value());
+        EXPECT_GE(*calc->recursiveManufacturingPriceExclSurcharges, *calc->manufacturingPriceExclSurcharges - 1e-9);
+        EXPECT_GE(*calc->recursiveManufacturingPriceInclSurcharges, *calc->manufacturingPriceInclSurcharges - 1e-9);
+        double own = 0;
+        for (const auto& nodeId : article.nodeIds) {
+            own += *entryOf(resources.nodeCalcData, nodeId)->manufacturingPriceExclSurcharges;
+        }
+        const bool isSheet = rep.nodes.end() != std::find_if(rep.nodes.begin(), rep.nodes.end(), [&](const auto& node) {
+            return node.nodeId.graphNodeId == article.nodeId.graphNodeId
+                && node.workStepType == kelo::cam::WorkStepType::sheet;
+        });
+        EXPECT_EQ(calc->approxSemimanufacturedShare.has_value(), !isSheet);
+        const double share = calc->approxSemimanufacturedShare.value_or(0);
+        EXPECT_NEAR(*calc->manufacturingPriceExclSurcharges, share + own, 1e-6 * (1 + own));
+        if (!isSheet) {
+            EXPECT_GT(share, 0) << "the bent part is cut from the sheet";
+        }
+    }
+
+    // Known nodes get nothing again; the one left out gets its own entries.
+    const auto& known = std::get<0>(guiData[1]).resources;
+    EXPECT_TRUE(known.pngs.empty() && known.bendZoneScenes.empty() && known.lowerDieAffectZoneScenes.empty()
+        && known.technicalDrawingScenes.empty() && known.articleCalcData.empty()
+        && known.nodeProblematicGeometryData.empty());
+    const auto& third = std::get<0>(guiData[2]);
+    const std::uint32_t left = third.nodes[0].nodeId.graphNodeId;
+    EXPECT_EQ(countOf(third.resources.pngs, left), third.resources.pngs.size());
+    EXPECT_EQ(countOf(third.resources.bendZoneScenes, left), third.resources.bendZoneScenes.size());
+    EXPECT_EQ(countOf(third.resources.technicalDrawingScenes, left), third.resources.technicalDrawingScenes.size());
+    EXPECT_EQ(third.resources.nodeProblematicGeometryData.size(), 1u);
+    EXPECT_EQ(ids.value("count").toInt(), static_cast<int>(rep.nodes.size()));
+}
+
+// A tube part's cutting node, and only it, has a drawing with the tube's
+// outlines: its default drawing and the layer the default leaves out (which
+// this straight tube leaves empty, so the two hold the same paths here).
+TEST_F(GuiExportTest, TheWidgetRecordHasATubeOutlineDrawingForTheTubeCutOnly)
+{
+    SKIP_WITHOUT_FIXTURES();
+    json("graphRep", { QString::fromStdString(kelo::testing::fixturePath("generated/tube_rect_60x40.step").string()) });
+    ASSERT_FALSE(guiData.empty());
+    const auto& rep = std::get<0>(guiData[0]);
+    std::size_t cuts = 0;
+    for (const auto& node : rep.nodes) {
+        if (node.workStepType != kelo::cam::WorkStepType::tubeCutting) {
+            EXPECT_EQ(entryOf(rep.resources.tubeOutlineScenes, node.nodeId), nullptr);
+            continue;
+        }
+        ++cuts;
+        const auto* outlines = entryOf(rep.resources.tubeOutlineScenes, node.nodeId);
+        const auto* plain = entryOf(rep.resources.defaultScenes, node.nodeId);
+        ASSERT_TRUE(outlines != nullptr && plain != nullptr);
+        EXPECT_GE(outlines->data->objectCount(), plain->data->objectCount());
+        EXPECT_FALSE(outlines->data->empty());
+    }
+    EXPECT_EQ(cuts, 1u);
 }
 
 // Each action changes what it names on the selected node, read back from the
