@@ -1,5 +1,6 @@
 // Files the interactive edition opens into the graph and saves it to.
 
+import type { AddResultStatus } from "qrc:/js/lib/generated/enum.js";
 import type { GraphInput } from "qrc:/js/lib/graph_manipulator.js";
 import { addToGraph } from "qrc:/js/lib/graph_manipulator.js";
 import { showLayeredImportDialog } from "qrc:/js/lib/gui_utils.js";
@@ -23,6 +24,16 @@ export function removeFileExtention(fileName: string): string {
 function report(text: string): void {
     kelo.util.error("openFiles(): " + text);
 }
+
+// The description of each way an addition fails.
+const addFailureKeys: { readonly [S in AddResultStatus]: string } = {
+    success: "",
+    unsupportedFormat: "file_adding_error_description_unsupported_format",
+    versionMismatch: "file_adding_error_description_version_mismatch",
+    inconsistentGraph: "file_adding_error_description_inconsistent_documentgraph",
+    undefinedError: "file_adding_error_description_undefined_error",
+    unsupportedVersion: "file_adding_error_description_unsupported_version",
+};
 
 export function openFiles(paths: readonly string[]): FileResult {
     const inputs: GraphInput[] = [];
@@ -64,7 +75,7 @@ export function openFiles(paths: readonly string[]): FileResult {
         if (result.status === "success") {
             added[result.id] = true;
         } else {
-            report(kelo.util.translate("AddResultStatus_" + result.status) + ": " + result.id);
+            report(kelo.util.translate(addFailureKeys[result.status]) + ": " + result.id);
         }
     }
     success = success && inputs.every((input) => added[String(input.content.id)] === true);

@@ -1475,6 +1475,170 @@
         <source>lst_sheet_metal_stop</source>
         <translation>Lst sheet metal stop</translation>
     </message>
+    <message>
+        <source>ShortenArticleNames</source>
+        <translation>Shorten article names</translation>
+    </message>
+    <message>
+        <source>EditCalculationSettings</source>
+        <translation>Edit calculation settings</translation>
+    </message>
+    <message>
+        <source>EditExportSettings</source>
+        <translation>Edit export settings</translation>
+    </message>
+    <message>
+        <source>ErpExport</source>
+        <translation>ERP export</translation>
+    </message>
+    <message>
+        <source>DorvelErpSettings</source>
+        <translation>Dorvel ERP settings</translation>
+    </message>
+    <message>
+        <source>DorvelErpExport</source>
+        <translation>Dorvel ERP export</translation>
+    </message>
+    <message>
+        <source>UnfoldOutput</source>
+        <translation>Unfolding output</translation>
+    </message>
+    <message>
+        <source>NestorOutput</source>
+        <translation>Nesting output</translation>
+    </message>
+    <message>
+        <source>AssemblyTreeOutput</source>
+        <translation>Assembly tree output</translation>
+    </message>
+    <message>
+        <source>SetDefaultValues</source>
+        <translation>Set default values</translation>
+    </message>
+    <message>
+        <source>EditBendLineEngravingSettings</source>
+        <translation>Edit bend line engraving settings</translation>
+    </message>
+    <message>
+        <source>EditAutomaticProcesses</source>
+        <translation>Edit automatic processes</translation>
+    </message>
+    <message>
+        <source>ExportTablesToFile</source>
+        <translation>Export tables to file</translation>
+    </message>
+    <message>
+        <source>ImportTablesFromFile</source>
+        <translation>Import tables from file</translation>
+    </message>
+    <message>
+        <source>ImportJsonTables</source>
+        <translation>Import JSON tables</translation>
+    </message>
+    <message>
+        <source>ImportCsvTables</source>
+        <translation>Import CSV tables</translation>
+    </message>
+    <message>
+        <source>ImportTablesFromHttpServer</source>
+        <translation>Import tables from HTTP server</translation>
+    </message>
+    <message>
+        <source>ExportJsonTables</source>
+        <translation>Export JSON tables</translation>
+    </message>
+    <message>
+        <source>ExportJsonTable</source>
+        <translation>Export JSON table</translation>
+    </message>
+    <message>
+        <source>ExportCsvTables</source>
+        <translation>Export CSV tables</translation>
+    </message>
+    <message>
+        <source>ExportCsvTable</source>
+        <translation>Export CSV table</translation>
+    </message>
+    <message>
+        <source>CreateLProfile</source>
+        <translation>Create L profile</translation>
+    </message>
+    <message>
+        <source>CreateTube</source>
+        <translation>Create tube</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>ErrorReadingFile</source>
+        <translation>Error reading file</translation>
+    </message>
+    <message>
+        <source>UnsupportedFileFormat</source>
+        <translation>Unsupported file format</translation>
+    </message>
+    <message>
+        <source>TablesInconsistent</source>
+        <translation>Tables inconsistent</translation>
+    </message>
+    <message>
+        <source>AliasName</source>
+        <translation>Alias name</translation>
+    </message>
+    <message>
+        <source>CustomerNumber</source>
+        <translation>Customer number</translation>
+    </message>
+    <message>
+        <source>CustomerNumberOverride</source>
+        <translation>Customer number override</translation>
+    </message>
+    <message>
+        <source>bend_line_engraving_mode</source>
+        <translation>Bend line engraving mode</translation>
+    </message>
+    <message>
+        <source>deburr_double_sided</source>
+        <translation>Deburr double-sided</translation>
+    </message>
+    <message>
+        <source>delete_article</source>
+        <translation>Delete article</translation>
+    </message>
+    <message>
+        <source>delete_article_question</source>
+        <translation>Delete the article?</translation>
+    </message>
+    <message>
+        <source>delete_nodes</source>
+        <translation>Delete nodes</translation>
+    </message>
+    <message>
+        <source>delete_nodes_question</source>
+        <translation>Delete the selected nodes?</translation>
+    </message>
+    <message>
+        <source>fixed_rotations</source>
+        <translation>Fixed rotations</translation>
+    </message>
+    <message>
+        <source>flip_side_usage</source>
+        <translation>Use the flip side</translation>
+    </message>
+    <message>
+        <source>no_geometry</source>
+        <translation>No geometry</translation>
+    </message>
+    <message>
+        <source>test_report_required</source>
+        <translation>Test report required</translation>
+    </message>
+    <message>
+        <source>file_adding_error_description_undefined_error</source>
+        <translation>Undefined error</translation>
+    </message>
 </context>
 <context>
     <name>kelo::TableNames</name>

@@ -236,6 +236,50 @@ constexpr const char* sameTextKeys[] = {
     "maximal_path",
     "maximal_node_incl_manufacturing_time",
     "maximal_node_excl_manufacturing_time",
+    // The interactive edition's menu entries, dialogs and messages. Their
+    // source text is the key as well, so that without a catalogue they read
+    // as they did before they had an entry.
+    "ShortenArticleNames",
+    "EditCalculationSettings",
+    "EditExportSettings",
+    "ErpExport",
+    "DorvelErpSettings",
+    "DorvelErpExport",
+    "UnfoldOutput",
+    "NestorOutput",
+    "AssemblyTreeOutput",
+    "SetDefaultValues",
+    "EditBendLineEngravingSettings",
+    "EditAutomaticProcesses",
+    "ExportTablesToFile",
+    "ImportTablesFromFile",
+    "ImportJsonTables",
+    "ImportCsvTables",
+    "ImportTablesFromHttpServer",
+    "ExportJsonTables",
+    "ExportJsonTable",
+    "ExportCsvTables",
+    "ExportCsvTable",
+    "CreateLProfile",
+    "CreateTube",
+    "Error",
+    "ErrorReadingFile",
+    "UnsupportedFileFormat",
+    "TablesInconsistent",
+    "AliasName",
+    "CustomerNumber",
+    "CustomerNumberOverride",
+    "bend_line_engraving_mode",
+    "deburr_double_sided",
+    "delete_article",
+    "delete_article_question",
+    "delete_nodes",
+    "delete_nodes_question",
+    "fixed_rotations",
+    "flip_side_usage",
+    "no_geometry",
+    "test_report_required",
+    "file_adding_error_description_undefined_error",
 };
 
 // Keys in camel case; their source text is the snake-case form.
@@ -411,6 +455,31 @@ QByteArray snakeCase(const char* key)
     }
     return text;
 }
+
+} // namespace
+
+std::optional<QByteArray> translationSourceText(const QString& key)
+{
+    const QByteArray utf8 = key.toUtf8();
+    for (const char* entry : sameTextKeys) {
+        if (utf8 == entry) {
+            return utf8;
+        }
+    }
+    for (const char* entry : camelCaseKeys) {
+        if (utf8 == entry) {
+            return snakeCase(entry);
+        }
+    }
+    for (const auto& [entry, sourceText] : ownTextKeys) {
+        if (utf8 == entry) {
+            return QByteArray(sourceText);
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
 
 using TranslationMap = std::vector<std::pair<QString, QString>>;
 
