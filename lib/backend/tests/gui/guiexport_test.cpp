@@ -9,6 +9,7 @@
 #include <kelo/base/api/ui/widgetresult.h>
 #include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/scene.h>
+#include <nkqtbase/future.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -643,6 +644,35 @@ TEST_F(GuiExportTest, TheWidgetRecordCarriesPicturesDrawingsAndPricesOfUnknownNo
     EXPECT_EQ(countOf(third.resources.technicalDrawingScenes, left), third.resources.technicalDrawingScenes.size());
     EXPECT_EQ(third.resources.nodeProblematicGeometryData.size(), 1u);
     EXPECT_EQ(ids.value("count").toInt(), static_cast<int>(rep.nodes.size()));
+}
+
+// Bought parts, and only they, come with the test whether they can be made
+// as sheet-metal parts, as a future the widget waits for itself.
+TEST_F(GuiExportTest, TheWidgetRecordAsksWhetherBoughtPartsCanBeSheetMetal)
+{
+    SKIP_WITHOUT_FIXTURES();
+    json("graphRep", { fixture("ns_cube_cylinder.step") });
+    ASSERT_FALSE(guiData.empty());
+    const auto& rep = std::get<0>(guiData[0]);
+    std::size_t bought = 0;
+    for (const auto& node : rep.nodes) {
+        const auto* entry = entryOf(rep.resources.nodeForceSheetMetalPartData, node.nodeId);
+        if (node.processType != kelo::ProcessType::externalPart) {
+            EXPECT_EQ(entry, nullptr);
+            continue;
+        }
+        ++bought;
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(entry->canForceFuture, nullptr);
+        if (entry->canForceFuture->runsAsTask()) {
+            QFuture<bool> task = entry->canForceFuture->task();
+            task.waitForFinished();
+        } else {
+            EXPECT_TRUE(entry->canForceFuture->value().has_value());
+        }
+    }
+    EXPECT_EQ(bought, rep.resources.nodeForceSheetMetalPartData.size());
+    EXPECT_GE(bought, 1u);
 }
 
 // A tube part's cutting node, and only it, has a drawing with the tube's
