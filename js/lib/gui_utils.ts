@@ -28,7 +28,11 @@ import { assert, isNumber, readSetting, writeSetting } from "qrc:/js/lib/utils.j
 
 // The answer's content when it answers a dialog of this type and has the
 // expected form; undefined on cancel; the run ends otherwise.
-export function showWidget<T>(config: WidgetConfig, test: (value: unknown) => value is T, message: string): T | undefined {
+export function showWidget<T>(
+    config: WidgetConfig,
+    test: (value: unknown) => value is T,
+    message: string,
+): T | undefined {
     const answer = kelo.ui.show(config);
     if (answer === undefined) {
         return undefined;
