@@ -28,7 +28,11 @@ import { assert, isNumber, readSetting, writeSetting } from "qrc:/js/lib/utils.j
 
 // The answer's content when it answers a dialog of this type and has the
 // expected form; undefined on cancel; the run ends otherwise.
-function show<T>(config: WidgetConfig, test: (value: unknown) => value is T, message: string): T | undefined {
+export function showWidget<T>(
+    config: WidgetConfig,
+    test: (value: unknown) => value is T,
+    message: string,
+): T | undefined {
     const answer = kelo.ui.show(config);
     if (answer === undefined) {
         return undefined;
@@ -41,13 +45,13 @@ function show<T>(config: WidgetConfig, test: (value: unknown) => value is T, mes
 }
 
 export function showFormWidget(rows: readonly FormRowConfig[]): StringIndexedInterface | undefined {
-    const result = show({ type: "formEditor", content: { rows: rows.slice() } }, isWidgetResultFormEditor,
+    const result = showWidget({ type: "formEditor", content: { rows: rows.slice() } }, isWidgetResultFormEditor,
         "Return value invalid");
     return result === undefined ? undefined : result.values;
 }
 
 function showMessageBox(type: MessageBoxType, title: string, text: string): boolean {
-    const result = show({ type: "messageBox", content: { type, title, text } }, isWidgetResultMessageBox,
+    const result = showWidget({ type: "messageBox", content: { type, title, text } }, isWidgetResultMessageBox,
         "Value invalid");
     return result !== undefined && result.accepted;
 }
@@ -70,7 +74,7 @@ export function showError(title: string, text: string): void {
 }
 
 function showFileDialog(type: FileDialogType, title: string, defaultPath: string, filter: string): string[] | undefined {
-    const result = show({ type: "fileDialog", content: { type, title, defaultPath, filter } },
+    const result = showWidget({ type: "fileDialog", content: { type, title, defaultPath, filter } },
         isWidgetResultFileDialog, "Dialog result invalid");
     return result === undefined ? undefined : result.paths;
 }
@@ -119,7 +123,7 @@ export function showLayeredImportDialog(
     const thickness = isPositiveNumber(drawingThickness)
         ? drawingThickness
         : readSetting(layeredThicknessKey, 1, isPositiveNumber);
-    const result = show(
+    const result = showWidget(
         { type: "layeredImportDialog", content: { title, layered, thickness, name, material } },
         isWidgetResultLayeredImportDialog,
         "Dialog result invalid",
@@ -137,7 +141,7 @@ export function showGeometryColorSelector(
     colorDataKey: string,
     initialSelection: readonly GeometrySelectionEntry[],
 ): GeometrySelectionEntry[] | undefined {
-    const result = show(
+    const result = showWidget(
         {
             type: "geometryColorSelector",
             content: {
@@ -171,7 +175,7 @@ export function showAssemblyView(assembly: kelo.Assembly): void {
 export function showCalcParamEditor(
     initialValue: WidgetResultCalcParamEditor,
 ): WidgetResultCalcParamEditor | undefined {
-    return show({ type: "calcParamEditor", content: { initialValue } }, isWidgetResultCalcParamEditor,
+    return showWidget({ type: "calcParamEditor", content: { initialValue } }, isWidgetResultCalcParamEditor,
         "Dialog result invalid");
 }
 

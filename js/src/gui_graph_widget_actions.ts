@@ -4,27 +4,53 @@
 // changes the graph only when the user confirms. Only the selected nodes an
 // entry applies to are changed.
 
-import type { NodeUserDataEntry } from "../lib/userdata_config.js";
-import type { Attachment, FormRowConfig, StringIndexedInterface } from "../lib/generated/typeguard.js";
-import { isAttachment } from "../lib/generated/typeguard.js";
+import type { NodeUserDataEntry, TappingDataEntry } from "../lib/userdata_config.js";
+import { isTappingDataEntry } from "../lib/userdata_config.js";
+import type { WorkStepType } from "../lib/generated/enum.js";
+import type {
+    Attachment,
+    CamCommand,
+    FormRowConfig,
+    Joining,
+    JoiningStep,
+    SheetTappingEditorSelectionEntry,
+    StringIndexedInterface,
+    Vector3,
+} from "../lib/generated/typeguard.js";
+import {
+    isAttachment,
+    isWidgetResultBendingToolEditor,
+    isWidgetResultJoiningSequenceEditor,
+    isWidgetResultSheetFilterEditor,
+    isWidgetResultSheetTappingEditor,
+} from "../lib/generated/typeguard.js";
 import { bendLineEngravingModes } from "../lib/bend_line_engraving_mode.js";
 import {
     appendNodeWithProcessId,
     changeArticleUserData,
     changeBendCorrectionFlag,
+    changeDieChoiceMap,
     changeFlipSideUsage,
     changeGraphUserData,
+    changeJoining,
     changeMultipleMultiplicities,
     changeNodeProcessId,
     changeNodeThickness,
     changeNodesProcessId,
     changeNodesUserData,
     changeProjectName,
+    changeSheetFilterSheetIdsOfSheet,
     deleteArticle as deleteArticleOfGraph,
     deleteNodes as deleteNodesOfGraph,
     injectSourceNode,
+    setCommands,
 } from "../lib/graph_manipulator.js";
-import { rootIdKeysToVertices } from "../lib/graph_utils.js";
+import { changeNodesProcessAndUserData } from "../lib/graph_manipulator_utils.js";
+import { computeAllowedSheets, rootIdKeysToVertices } from "../lib/graph_utils.js";
+import { point2To3 } from "../lib/geometry_utils.js";
+import { getTubeMaterialId, getTubeSpecificationId, sceneForVertex, tubeProfileForVertex } from "../lib/node_utils.js";
+import { addSheetTappingNumbersToScene, computeTappingCandidates } from "../lib/sheet_tapping_utils.js";
+import { sheetFilterSheetIds } from "../lib/sheet_util.js";
 import {
     createCheckBoxRow,
     createDropDownRow,
@@ -39,12 +65,15 @@ import {
     showAssemblyView,
     showCalcParamEditor,
     showError,
+    showFaceColorEditor,
     showFormWidget,
+    showWidget,
 } from "../lib/gui_utils.js";
 import { computeOrderedProcesses, isAvailableProcess, lookUpProcessType } from "../lib/process_utils.js";
 import { getTable } from "../lib/table_utils.js";
-import { fileName, isArray, isBoolean, isNumber, isString } from "../lib/utils.js";
+import { fileName, isArray, isBoolean, isEqual, isNumber, isString } from "../lib/utils.js";
 import {
+    applyTubeToUserData,
     createUpdatedNodeUserData,
     getNodeUserDataEntry,
     isCompatibleToNodeUserDataEntry,
@@ -52,6 +81,7 @@ import {
 import { getArticleSignatureVertex } from "../lib/workstep_util.js";
 import { iopToExternalIop } from "../opt/http_service/common_dto.js";
 import { createLst, getLstCreationInfoInitialValues, writeLstCreationInfoToSettings } from "./export_lst.js";
+import { dieSelectionWidgetInit, sequenceEditorInit } from "./gui_internal.js";
 
 const t = (key: string) => kelo.util.translate(key);
 
@@ -501,4 +531,255 @@ export function editGraphAttachments(): boolean {
     const userData = Object.assign({}, kelo.graph.userData());
     userData["attachments"] = currentAttachments(userData["attachments"]).concat(added);
     return changeGraphUserData(userData);
+}
+
+// The one node of a work step type among the selected ones; an editor works
+// on a single node's geometry.
+function singleVertex(rootIdKeys: readonly (number | string)[], applies: (vertex: kelo.Vertex) => boolean):
+    kelo.Vertex | undefined {
+    const vertices = verticesOf(rootIdKeys).filter(applies);
+    return vertices.length === 1 ? vertices[0] : undefined;
+}
+
+function ofWorkStepType(type: WorkStepType): (vertex: kelo.Vertex) => boolean {
+    return (vertex) => kelo.node.workStepType(vertex) === type;
+}
+
+// An answer that names something the dialog did not offer cannot be applied.
+function checkAnswer(condition: boolean): void {
+    if (!condition) {
+        kelo.throwError("Dialog result invalid");
+    }
+}
+
+// The process and the stock tube of tube-cutting nodes; the tube brings its
+// material and specification. Only tubes of the nodes' profile are offered.
+export function editTubeProcessAndMaterial(rootIdKeys: readonly (number | string)[]): boolean {
+    const candidates = verticesOf(rootIdKeys).filter((vertex) => kelo.node.workStepType(vertex) === "tubeCutting"
+        && isCompatibleToNodeUserDataEntry("tubeMaterial", vertex));
+    const profile = candidates.length === 0 ? undefined : tubeProfileForVertex(candidates[0]);
+    if (profile === undefined) {
+        return false;
+    }
+    const vertices = candidates.filter((vertex) => {
+        const own = tubeProfileForVertex(vertex);
+        return own !== undefined && own.identifier === profile.identifier;
+    });
+    const processes = computeOrderedProcesses("tubeCutting").filter((row) => isAvailableProcess(row));
+    const tubes = getTable("tube").filter((row) => row.tubeProfileId === profile.identifier);
+    if (processes.length === 0 || tubes.length === 0) {
+        return false;
+    }
+    const processIds = processes.map((row) => row.identifier);
+    const tubeIds = tubes.map((row) => row.identifier);
+    const first = vertices[0];
+    const currentTube = tubes.find((row) => row.tubeMaterialId === getTubeMaterialId(first)
+        && row.tubeSpecificationId === getTubeSpecificationId(first));
+    const values = showFormWidget([
+        createDropDownRow({
+            key: "processId",
+            name: t("process"),
+            values: processes.slice(),
+            toId: (row: { identifier: string }) => row.identifier,
+            toName: (row: { name: string }) => row.name,
+            computeInitialValueIndex: () => Math.max(0, processIds.indexOf(kelo.node.processId(first))),
+        }),
+        createDropDownRow({
+            key: "tubeId",
+            name: t("tube"),
+            values: tubes.slice(),
+            toId: (row: { identifier: string }) => row.identifier,
+            toName: (row: { name: string }) => row.name,
+            computeInitialValueIndex: () => Math.max(0, currentTube === undefined ? 0 : tubeIds.indexOf(
+                currentTube.identifier)),
+        }),
+    ]);
+    if (values === undefined) {
+        return false;
+    }
+    const processId = values["processId"];
+    const tubeId = values["tubeId"];
+    if (!isString(processId) || processIds.indexOf(processId) === -1 || !isString(tubeId)
+        || tubeIds.indexOf(tubeId) === -1) {
+        return kelo.throwError("Return value invalid");
+    }
+    const tube = tubes[tubeIds.indexOf(tubeId)];
+    return changeNodesProcessAndUserData(vertices.map((vertex) => ({
+        vertex,
+        processId,
+        userData: applyTubeToUserData(vertex, tube),
+    })));
+}
+
+// The dies of each bend of one bending node, from the dies that can bend it.
+export function editBendingTools(rootIdKeys: readonly (number | string)[]): boolean {
+    const vertex = singleVertex(rootIdKeys, ofWorkStepType("sheetBending"));
+    if (vertex === undefined) {
+        return false;
+    }
+    const config = dieSelectionWidgetInit(vertex);
+    const result = showWidget({ type: "bendingToolEditor", content: config }, isWidgetResultBendingToolEditor,
+        "Dialog result invalid");
+    if (result === undefined) {
+        return false;
+    }
+    const chosen = result.dieChoiceMap.map((entry) => entry.bendDescriptor);
+    checkAnswer(result.dieChoiceMap.every((entry, index) => {
+        const bend = config.input.find((input) => input.bendDescriptor === entry.bendDescriptor);
+        return chosen.indexOf(entry.bendDescriptor) === index && bend !== undefined
+            && bend.bendDieChoices.some((choice) => isEqual(choice, entry.bendDieChoice));
+    }));
+    return changeDieChoiceMap(vertex, result.dieChoiceMap);
+}
+
+// The sheet formats a sheet node may be nested on, of those its parts fit.
+export function editSheetFilter(rootIdKeys: readonly (number | string)[]): boolean {
+    const vertex = singleVertex(rootIdKeys, ofWorkStepType("sheet"));
+    if (vertex === undefined) {
+        return false;
+    }
+    const sheets = computeAllowedSheets(vertex).map((row) => row.identifier);
+    const current = sheetFilterSheetIds(vertex);
+    const result = showWidget({
+        type: "sheetFilterEditor",
+        content: { sheets, initialValue: { filter: { ids: current === undefined ? [] : current } } },
+    }, isWidgetResultSheetFilterEditor, "Dialog result invalid");
+    if (result === undefined) {
+        return false;
+    }
+    checkAnswer(result.filter.ids.every((id) => sheets.indexOf(id) !== -1));
+    return changeSheetFilterSheetIdsOfSheet(vertex, result.filter.ids);
+}
+
+// The order in which the parts of one joining node are put together. The
+// editor names the parts by the ids of the map it was given.
+export function editJoiningSequence(rootIdKeys: readonly (number | string)[]): boolean {
+    const vertex = singleVertex(rootIdKeys, ofWorkStepType("joining"));
+    if (vertex === undefined) {
+        return false;
+    }
+    const config = sequenceEditorInit(vertex);
+    const result = showWidget({ type: "joiningSequenceEditor", content: config }, isWidgetResultJoiningSequenceEditor,
+        "Dialog result invalid");
+    if (result === undefined) {
+        return false;
+    }
+    const ids = config.assemblyMap.map((entry) => entry.id);
+    checkAnswer(result.joining.joiningSteps.every((step) =>
+        step.entries.every((entry) => ids.indexOf(entry.assembly) !== -1)));
+    const joining: Joining = {
+        joiningSteps: result.joining.joiningSteps.map((step) => {
+            const joiningStep: JoiningStep = {
+                entries: step.entries.map((entry) => ({ assembly: config.assemblyMap[ids.indexOf(entry.assembly)]
+                    .assembly })),
+                comment: step.comment,
+            };
+            if (step.cameraOrientation !== undefined) {
+                joiningStep.cameraOrientation = step.cameraOrientation;
+            }
+            return joiningStep;
+        }),
+    };
+    return changeJoining(vertex, joining);
+}
+
+const faceColorKey = "color";
+
+function colorText(color: Vector3): string {
+    return "#" + color.entries.map((value) => {
+        const text = Math.round(Math.min(1, Math.max(0, value)) * 255).toString(16);
+        return text.length === 1 ? "0" + text : text;
+    }).join("");
+}
+
+function colorOfText(text: unknown): Vector3 | undefined {
+    if (!isString(text) || !/^#[0-9a-fA-F]{6}$/.test(text)) {
+        return undefined;
+    }
+    const channel = (index: number) => parseInt(text.substr(1 + 2 * index, 2), 16) / 255;
+    return { entries: [channel(0), channel(1), channel(2)] };
+}
+
+// The faces a coating node colours, and their colours as "#rrggbb" text;
+// the faces are picked on the part as it comes to the node.
+export function editFaceColors(rootIdKeys: readonly (number | string)[]): boolean {
+    const vertex = singleVertex(rootIdKeys, ofWorkStepType("transform"));
+    const sources = vertex === undefined ? [] : kelo.graph.sources(vertex);
+    const assembly = sources.length === 1 ? kelo.node.assembly(sources[0]) : undefined;
+    if (vertex === undefined || assembly === undefined) {
+        return false;
+    }
+    const initial = kelo.node.commands(vertex).map((command) => {
+        const data: StringIndexedInterface = {};
+        data[faceColorKey] = colorText(command.content.color);
+        return { entities: command.content.entities, data };
+    });
+    const selection = showFaceColorEditor(assembly,
+        [createLineEditRow(faceColorKey, t("edit_face_color"), "#ff0000")], faceColorKey, initial);
+    if (selection === undefined) {
+        return false;
+    }
+    const commands: CamCommand[] = selection.map((entry) => {
+        const color = colorOfText(entry.data[faceColorKey]);
+        checkAnswer(color !== undefined && entry.entities.every((entity) => entity.descriptor.type === "face"));
+        return { type: "setColor", content: { entities: entry.entities, color: color as Vector3 } };
+    });
+    return setCommands(vertex, commands);
+}
+
+// The holes of a flat part that a tapping node taps, and with which thread:
+// the candidates are numbered as on the drawing the editor shows.
+export function editSheetTappingParams(rootIdKeys: readonly (number | string)[]): boolean {
+    const vertex = singleVertex(rootIdKeys, (candidate) => kelo.node.processType(candidate) === "sheetTapping"
+        && isCompatibleToNodeUserDataEntry("sheetTappingData", candidate));
+    const laser = vertex === undefined ? undefined
+        : kelo.graph.article(vertex).find((member) => kelo.node.processType(member) === "laserSheetCutting");
+    const twoDimRep = laser === undefined ? undefined : kelo.node.twoDimRep(laser);
+    const thickness = laser === undefined ? undefined : kelo.node.sheetThickness(laser);
+    const transformation = laser === undefined ? undefined : kelo.node.twoDimRepTransformation(laser);
+    const iops = twoDimRep === undefined ? [] : kelo.cam.util.extractInnerOuterPolygons(twoDimRep);
+    if (vertex === undefined || laser === undefined || thickness === undefined || transformation === undefined
+        || iops.length !== 1) {
+        return false;
+    }
+    const screwThreads = getTable("screwThread");
+    const tapping = computeTappingCandidates(iops[0], thickness, screwThreads);
+    if (tapping.length === 0) {
+        return false;
+    }
+    const centers = tapping.map((candidate) => point2To3(candidate.center2, transformation));
+    const current = getNodeUserDataEntry("sheetTappingData", vertex);
+    const initialSelection: SheetTappingEditorSelectionEntry[] = [];
+    (isArray(current, isTappingDataEntry) ? current : []).forEach((entry) => {
+        const index = centers.findIndex((center) => isEqual(center, entry.center3));
+        if (index !== -1) {
+            initialSelection.push({ candidateId: String(index), valueId: entry.screwThread.identifier });
+        }
+    });
+    const scene = addSheetTappingNumbersToScene(sceneForVertex(laser, {}), tapping, screwThreads);
+    const result = showWidget({
+        type: "sheetTappingEditor",
+        content: {
+            base64Scene: kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.geo.util.serializeScene(scene))),
+            candidates: tapping.map((candidate, index) => ({
+                id: String(index),
+                name: String(index),
+                values: candidate.matchingScrewThreads.map((thread) => ({ id: thread.identifier, name: thread.name })),
+            })),
+            initialValue: { selection: initialSelection },
+        },
+    }, isWidgetResultSheetTappingEditor, "Dialog result invalid");
+    if (result === undefined) {
+        return false;
+    }
+    const taken: string[] = [];
+    const data: TappingDataEntry[] = result.selection.map((entry) => {
+        const index = /^[0-9]+$/.test(entry.candidateId) ? Number(entry.candidateId) : -1;
+        const candidate = index < tapping.length ? tapping[index] : undefined;
+        checkAnswer(candidate !== undefined && taken.indexOf(entry.candidateId) === -1
+            && candidate.matchingScrewThreads.some((thread) => thread.identifier === entry.valueId));
+        taken.push(entry.candidateId);
+        return { center3: centers[index], screwThread: { identifier: entry.valueId } };
+    });
+    return changeNodesUserData([{ vertex, userData: createUpdatedNodeUserData("sheetTappingData", vertex, data) }]);
 }

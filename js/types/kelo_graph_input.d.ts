@@ -24,6 +24,7 @@ declare namespace kelo {
                 style: import("../lib/generated/typeguard.js").SceneStyle,
             ): Scene;
             function isLayerEmpty(layered: Layered, layerDescriptor: number): boolean;
+            function serializeScene(scene: Scene): ArrayBuffer;
             function polygonSegments(polygon: Polygon): import("../lib/generated/typeguard.js").Segment[];
             function addPolygonsToScene(
                 scene: Scene,

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,12 +43,14 @@ using namespace kelo::api::ui;
 const kelo::ProgramVersion version { 1, 16, 3 };
 
 // Answers the requests in turn with the answers the test queued; a request
-// beyond them is cancelled.
+// beyond them is answered by `respond` when the test set one, else
+// cancelled.
 class Answerer : public QObject {
     Q_OBJECT
 
 public:
     std::deque<std::optional<WidgetResult>> answers;
+    std::function<std::optional<WidgetResult>(const WidgetConfig&)> respond;
     std::vector<WidgetConfig> requests;
 
 public slots:
@@ -58,6 +61,8 @@ public slots:
         if (!answers.empty()) {
             *resultOpt = answers.front();
             answers.pop_front();
+        } else if (respond) {
+            *resultOpt = respond(config);
         }
         mutex->lock();
         waitCondition->wakeAll();
@@ -70,8 +75,9 @@ import { run as configure } from "qrc:/js/src/cli_configuration.js";
 import { openFiles } from "qrc:/js/src/gui_io_filesystem.js";
 import { runGuiExport } from "qrc:/js/src/gui_export.js";
 import { createQuotation } from "qrc:/js/src/gui_export_quotation.js";
-import { setExternalTable } from "qrc:/js/lib/table_utils.js";
-import { changeProjectName } from "qrc:/js/lib/graph_manipulator.js";
+import { getTable, setExternalTable } from "qrc:/js/lib/table_utils.js";
+import { appendNodeWithProcessId, changeProjectName } from "qrc:/js/lib/graph_manipulator.js";
+import { tubeProfileForVertex } from "qrc:/js/lib/node_utils.js";
 import * as services from "qrc:/js/opt/http_service/gui_export.js";
 import { computeGraphRepresentation } from "qrc:/js/src/gui_graph_representation.js";
 import * as actions from "qrc:/js/src/gui_graph_widget_actions.js";
@@ -92,12 +98,50 @@ var readers = {
   graphAttachments: function () {
     return (kelo.graph.userData().attachments || []).map(function (a) { return a.name; }); },
   vertices: function () { return kelo.graph.vertices().length; },
+  // The process, and the stock tube of the node's profile, material and
+  // specification.
+  tube: function (v) {
+    var material = getNodeUserDataEntry("tubeMaterial", v);
+    var specification = getNodeUserDataEntry("tubeSpecification", v);
+    var profile = tubeProfileForVertex(v);
+    return [kelo.node.processId(v), getTable("tube").filter(function (t) {
+      return profile !== undefined && material !== undefined && specification !== undefined
+        && t.tubeProfileId === profile.identifier && t.tubeMaterialId === material.identifier
+        && t.tubeSpecificationId === specification.identifier;
+    }).map(function (t) { return t.identifier; })]; },
+  dieChoiceMap: function (v) { return kelo.node.dieChoiceMap(v); },
+  // A sheet node is made anew when its filter changes: the filter as its
+  // cutting node keeps it.
+  sheetFilter: function () { return getNodeUserDataEntry("sheetFilterSheetIds", firstOf("sheetCutting")); },
+  joining: function (v) {
+    return kelo.node.joining(v).joiningSteps.map(function (s) { return s.entries.length; }); },
+  commands: function (v) { return kelo.node.commands(v); },
+  tapping: function (v) {
+    return (getNodeUserDataEntry("sheetTappingData", v) || []).map(function (e) { return e.screwThread.identifier; }); },
 };
-// An action on the first node of the work step type, and what the reader
-// gives before and after it.
-export function widgetAction(path, name, type, reader) {
+function firstOf(select) {
+  var process = select.indexOf("process:") === 0 ? select.substr(8) : undefined;
+  return kelo.graph.vertices().filter(function (v) {
+    return process !== undefined ? kelo.node.processType(v) === process : kelo.node.workStepType(v) === select;
+  })[0];
+}
+// Nodes that the file alone does not give.
+var setups = {
+  // A thread whose core hole is the plate's 5 mm holes.
+  tapping: function () {
+    setExternalTable("screwThread", [{ identifier: "m6Id", name: "M6", coreHoleDiameter: 5, minDepth: 1,
+      symmetricTolerance: 0.1 }]);
+    appendNodeWithProcessId("sheetTappingId", firstOf("process:laserSheetCutting"));
+  },
+  coating: function () { appendNodeWithProcessId("powderCoatingId", firstOf("sheetBending")); },
+};
+// An action on the first node selected by work step type (or by
+// "process:" and the process type), and what the reader gives before and
+// after it.
+export function widgetAction(path, name, select, reader, setup) {
   open(path, true);
-  var vertex = kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === type; })[0];
+  if (setup) { setups[setup](); }
+  var vertex = firstOf(select);
   var rootId = kelo.node.rootId(vertex);
   var read = function () {
     var value = readers[reader](kelo.node.vertexFromRootId(rootId));
@@ -106,6 +150,11 @@ export function widgetAction(path, name, type, reader) {
   var before = read();
   var result = actions[name]([Number(kelo.util.toKey(rootId))]);
   return JSON.stringify({ result: result, before: before, after: read() });
+}
+// What the reader gives on the graph as an earlier run left it.
+export function readNode(select, reader) {
+  var value = readers[reader](firstOf(select));
+  return JSON.stringify({ value: value === undefined ? null : value });
 }
 function open(path, sheets) {
   configure();
@@ -700,17 +749,84 @@ TEST_F(GuiExportTest, TheWidgetRecordHasATubeOutlineDrawingForTheTubeCutOnly)
     EXPECT_EQ(cuts, 1u);
 }
 
+// The id of a drop-down of a form, other than the one offered first: the
+// last such entry.
+QString otherEntry(const WidgetConfig& config, const QString& key)
+{
+    const auto* form = std::get_if<WidgetConfigContent<WidgetType::formEditor>>(&config);
+    if (form == nullptr) {
+        return {};
+    }
+    for (const auto& row : form->rows) {
+        const auto* dropDown = std::get_if<FormWidgetConfigContent<FormWidgetType::dropDown>>(&row.config);
+        if (row.key == key && dropDown != nullptr) {
+            QString chosen = dropDown->initialValue;
+            for (const auto& entry : dropDown->entries) {
+                chosen = entry.id == dropDown->initialValue ? chosen : entry.id;
+            }
+            return chosen;
+        }
+    }
+    return {};
+}
+
+QByteArray compact(const QJsonValue& value)
+{
+    const QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2);
+}
+
 // Each action changes what it names on the selected node, read back from the
 // graph; cancelled, it changes nothing.
 TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
 {
     SKIP_WITHOUT_FIXTURES();
+    using Respond = std::function<WidgetResult(const WidgetConfig&, QByteArray& after)>;
     struct Case {
         const char* action;
-        const char* type;
+        const char* type; // work step type, or "process:" and the process type
         const char* reader;
         WidgetResult answer;
         const char* after; // JSON text of the reader's value
+        // For an editor whose answer is taken from what it offers: the answer,
+        // and the reader's value it should give.
+        Respond respond = nullptr;
+        const char* file = "step/sm_hat_bracket_t2.step";
+        const char* setup = "";
+    };
+    // Another process and another tube of the node's profile: the node's
+    // material and specification are the tube's.
+    const Respond tube = [](const WidgetConfig& config, QByteArray& after) {
+        const QString process = otherEntry(config, "processId");
+        const QString tube = otherEntry(config, "tubeId");
+        after = compact(QJsonArray { process, QJsonArray { tube } });
+        return form({ { "processId", process }, { "tubeId", tube } });
+    };
+    // The first of the formats the parts fit on.
+    const Respond sheets = [](const WidgetConfig& config, QByteArray& after) {
+        WidgetResultContent<WidgetType::sheetFilterEditor> content;
+        const auto* editor = std::get_if<WidgetConfigContent<WidgetType::sheetFilterEditor>>(&config);
+        if (editor != nullptr && !editor->sheets.empty()) {
+            content.filter.ids.push_back(editor->sheets.front());
+        }
+        after = compact(QJsonArray::fromStringList(QStringList(content.filter.ids.begin(), content.filter.ids.end())));
+        return result<WidgetType::sheetFilterEditor>(std::move(content));
+    };
+    // Every hole offered, with the first thread that fits it.
+    const Respond tapping = [](const WidgetConfig& config, QByteArray& after) {
+        WidgetResultContent<WidgetType::sheetTappingEditor> content;
+        QJsonArray threads;
+        const auto* editor = std::get_if<WidgetConfigContent<WidgetType::sheetTappingEditor>>(&config);
+        if (editor != nullptr) {
+            for (const auto& candidate : editor->candidates) {
+                if (!candidate.values.empty()) {
+                    content.selection.push_back({ candidate.id, candidate.values.front().id });
+                    threads.append(candidate.values.front().id);
+                }
+            }
+        }
+        after = compact(threads);
+        return result<WidgetType::sheetTappingEditor>(std::move(content));
     };
     const std::vector<Case> cases {
         { "editComment", "sheetBending", "comment", form({ { "comment", "deburr by hand" } }), R"("deburr by hand")" },
@@ -726,21 +842,117 @@ TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
             R"(["export.js"])" },
         { "editGraphAttachments", "sheetCutting", "graphAttachments", paths({ dir.filePath("export.js") }),
             R"(["export.js"])" },
+        { "editTubeProcessAndMaterial", "tubeCutting", "tube", form({}), "", tube, "generated/tube_round_40.step" },
+        { "editSheetFilter", "sheet", "sheetFilter", form({}), "", sheets },
+        // The plate's two 5 mm holes.
+        { "editSheetTappingParams", "process:sheetTapping", "tapping", form({}), R"(["m6Id","m6Id"])", tapping,
+            "generated/plate_200x100.step", "tapping" },
     };
-    const QString part = fixture("sm_hat_bracket_t2.step");
     for (const Case& c : cases) {
+        const QString file = QString::fromStdString(kelo::testing::fixturePath(c.file).string());
         answerer.answers.clear();
-        const QJsonObject cancelled = json("widgetAction", { part, c.action, c.type, c.reader });
+        answerer.respond = nullptr;
+        const QJsonObject cancelled = json("widgetAction", { file, c.action, c.type, c.reader, c.setup });
         EXPECT_EQ(cancelled.value("result"), QJsonValue(false)) << c.action << " cancelled";
         EXPECT_EQ(cancelled.value("after"), cancelled.value("before")) << c.action << " cancelled";
 
-        answerer.answers = { c.answer };
-        const QJsonObject answered = json("widgetAction", { part, c.action, c.type, c.reader });
+        QByteArray after = c.after;
+        if (c.respond) {
+            answerer.respond = [&](const WidgetConfig& config) -> std::optional<WidgetResult> {
+                QByteArray expected;
+                WidgetResult answer = c.respond(config, expected);
+                if (after.isEmpty()) {
+                    after = expected;
+                }
+                return answer;
+            };
+        } else {
+            answerer.answers = { c.answer };
+        }
+        answerer.requests.clear();
+        const QJsonObject answered = json("widgetAction", { file, c.action, c.type, c.reader, c.setup });
         EXPECT_EQ(answered.value("result"), QJsonValue(true)) << c.action;
-        EXPECT_EQ(QJsonDocument(QJsonArray { answered.value("after") }).toJson(QJsonDocument::Compact),
-            "[" + QByteArray(c.after) + "]")
-            << c.action;
+        EXPECT_NE(answered.value("after"), answered.value("before")) << c.action;
+        EXPECT_EQ(compact(answered.value("after")), after) << c.action;
         EXPECT_TRUE(answerer.answers.empty()) << c.action << ": one dialog";
+        if (c.respond) {
+            EXPECT_EQ(answerer.requests.size(), 1u) << c.action << ": one dialog";
+        }
+    }
+}
+
+// An editor's answer that names what it did not offer, or that this program
+// cannot give (its answers of the bending tool, joining sequence and colour
+// editors carry no values), ends the run and leaves the node as it was; each
+// editor is asked with its own dialog, and cancelled it changes nothing.
+TEST_F(GuiExportTest, GraphWidgetEditorsChangeNothingOnAMalformedAnswer)
+{
+    SKIP_WITHOUT_FIXTURES();
+    struct Case {
+        const char* action;
+        const char* type;
+        const char* reader;
+        const char* file;
+        const char* setup;
+        WidgetType dialog;
+        std::function<WidgetResult(const WidgetConfig&)> answer;
+        const char* error;
+    };
+    const auto sheetFilter = [](std::vector<QString> ids) {
+        WidgetResultContent<WidgetType::sheetFilterEditor> content;
+        content.filter.ids.assign(ids.begin(), ids.end());
+        return result<WidgetType::sheetFilterEditor>(std::move(content));
+    };
+    const auto tapping = [](const char* candidate, const char* thread) {
+        WidgetResultContent<WidgetType::sheetTappingEditor> content;
+        content.selection.push_back({ candidate, thread });
+        return result<WidgetType::sheetTappingEditor>(std::move(content));
+    };
+    const char* const bent = "step/sm_hat_bracket_t2.step";
+    const char* const plate = "generated/plate_200x100.step";
+    const std::vector<Case> cases {
+        { "editTubeProcessAndMaterial", "tubeCutting", "tube", "generated/tube_round_40.step", "",
+            WidgetType::formEditor,
+            [](const WidgetConfig& config) {
+                return form({ { "processId", otherEntry(config, "processId") }, { "tubeId", "no-such-tube" } });
+            },
+            "Return value invalid" },
+        { "editSheetFilter", "sheet", "sheetFilter", bent, "", WidgetType::sheetFilterEditor,
+            [&](const WidgetConfig&) { return sheetFilter({ "no-such-sheet" }); }, "Dialog result invalid" },
+        { "editSheetFilter", "sheet", "sheetFilter", bent, "", WidgetType::sheetFilterEditor,
+            [](const WidgetConfig&) { return accepted(true); }, "Dialog result invalid" },
+        // M8 does not fit a 5 mm hole; there is no third hole.
+        { "editSheetTappingParams", "process:sheetTapping", "tapping", plate, "tapping", WidgetType::sheetTappingEditor,
+            [&](const WidgetConfig&) { return tapping("0", "m8Id"); }, "Dialog result invalid" },
+        { "editSheetTappingParams", "process:sheetTapping", "tapping", plate, "tapping", WidgetType::sheetTappingEditor,
+            [&](const WidgetConfig&) { return tapping("2", "m6Id"); }, "Dialog result invalid" },
+        { "editBendingTools", "sheetBending", "dieChoiceMap", bent, "", WidgetType::bendingToolEditor,
+            [](const WidgetConfig&) { return result<WidgetType::bendingToolEditor>({}); }, "Dialog result invalid" },
+        { "editJoiningSequence", "joining", "joining", "step/ns_cube_cylinder.step", "",
+            WidgetType::joiningSequenceEditor,
+            [](const WidgetConfig&) { return result<WidgetType::joiningSequenceEditor>({}); },
+            "Dialog result invalid" },
+        { "editFaceColors", "transform", "commands", bent, "coating", WidgetType::geometryColorSelector,
+            [](const WidgetConfig&) { return result<WidgetType::geometryColorSelector>({}); },
+            "Dialog result invalid" },
+    };
+    for (const Case& c : cases) {
+        const QString file = QString::fromStdString(kelo::testing::fixturePath(c.file).string());
+        answerer.respond = nullptr;
+        answerer.requests.clear();
+        const QJsonObject cancelled = json("widgetAction", { file, c.action, c.type, c.reader, c.setup });
+        EXPECT_EQ(cancelled.value("result"), QJsonValue(false)) << c.action << " cancelled";
+        EXPECT_EQ(cancelled.value("after"), cancelled.value("before")) << c.action << " cancelled";
+        ASSERT_EQ(answerer.requests.size(), 1u) << c.action;
+        EXPECT_EQ(answerer.requests[0].index(), static_cast<std::size_t>(c.dialog)) << c.action;
+
+        answerer.respond = [&](const WidgetConfig& config) -> std::optional<WidgetResult> { return c.answer(config); };
+        const kelo::ScriptResult refused = run("widgetAction", { file, c.action, c.type, c.reader, c.setup });
+        EXPECT_EQ(refused.type, kelo::ScriptResult::Type::Error) << c.action;
+        EXPECT_TRUE(refused.error.contains(QString::fromUtf8(c.error)))
+            << c.action << ": " << refused.error.toStdString();
+        answerer.respond = nullptr;
+        EXPECT_EQ(json("readNode", { c.type, c.reader }).value("value"), cancelled.value("before")) << c.action;
     }
 }
 
