@@ -1,3 +1,4 @@
+#include "freecorner.h"
 #include "search.h"
 
 #include <nkgeo/nest/intpolygonset.h>
@@ -51,7 +52,8 @@ IntBox shifted(const IntBox& b, const IntPoint& t, bool reflected)
     return { b.minX + t.x, b.minY + t.y, b.maxX + t.x, b.maxY + t.y };
 }
 
-// The free translations of one variant within one evaluation. Placing only
+// The free translations of one variant within one evaluation: its inner-fit
+// regions less the no-fit regions of the instances placed. Placing only
 // ever removes translations, so the set is brought up to date by taking away
 // the no-fit regions of the instances placed since it was last asked for, one
 // instance at a time in placement order: what is left is what rebuilding the
@@ -63,32 +65,23 @@ struct FreeTranslations {
     // Placed instances already taken away.
     std::size_t consumed = 0;
     bool started = false;
-    // Anything taken away from the box at all.
+    // Anything taken away from the inner-fit regions at all.
     bool narrowed = false;
 };
 
-std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t variant, const Variant& v,
+std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t variant,
     const std::vector<PlacedInstance>& placed, unsigned strategy, FreeTranslations& cache)
 {
-    // Translations that keep the variant's box inside the boundary's box.
-    const IntBox fit { problem.boundary.minX - v.box.minX, problem.boundary.minY - v.box.minY,
-        problem.boundary.maxX - v.box.maxX, problem.boundary.maxY - v.box.maxY };
-    if (fit.minX > fit.maxX || fit.minY > fit.maxY) {
+    if (strategy > 1) {
         return std::nullopt;
     }
+    // Translations near the variant's inner-fit regions are all a placed
+    // instance can take away.
+    const IntBox& fit = problem.innerFitBoxes.entries[variant];
     if (!cache.started) {
         cache.started = true;
-        cache.free.insert(
-            IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY }, { fit.minX, fit.maxY } });
-        nkgeo::d2::IntPolygonSet pockets;
-        for (const auto& pocket : problem.pocketFit.entries[variant]) {
-            if (!pocket.outer.empty() && boxesMeet(nkgeo::d2::boundingBox(pocket), fit)) {
-                pockets.insert(pocket);
-                cache.narrowed = true;
-            }
-        }
-        if (cache.narrowed) {
-            cache.free.subtract(pockets);
+        for (const IntRing& region : problem.innerFitSets.entries[variant]) {
+            cache.free.insert(region);
         }
     }
     for (; cache.consumed < placed.size(); ++cache.consumed) {
@@ -116,27 +109,10 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t varia
         }
     }
     if (!cache.narrowed) {
-        // Both corner rules pick the lower left corner of an empty box.
-        return IntPoint { fit.minX, fit.minY };
+        // Nothing taken away yet: the inner-fit regions' own corner.
+        return problem.openCorners.entries[variant][strategy];
     }
-    std::optional<IntPoint> best;
-    for (const auto& region : cache.free.polygonsWithHoles()) {
-        // Strategy 0 takes the leftmost point (lowest among equals), 1 the lowest (leftmost among equals).
-        auto consider = [&](const IntRing& ring) {
-            if (ring.empty()) {
-                return;
-            }
-            const IntPoint p = strategy == 0 ? leftmostLowestPoint(ring) : lowestLeftmostPoint(ring);
-            if (!best || (strategy == 0 ? leftmostLowestLess(p, *best) : lowestLeftmostLess(p, *best))) {
-                best = p;
-            }
-        };
-        consider(region.outer);
-        for (const auto& hole : region.holes) {
-            consider(hole);
-        }
-    }
-    return best;
+    return cornerOfSmallestPieces(cache.free.polygonsWithHoles(), strategy);
 }
 
 } // namespace
@@ -249,8 +225,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         std::optional<IntPoint> position;
         if (freeArea >= problem.parts[item.part].area) {
             const std::uint64_t flat = problem.flatIndex(item.part, item.variant);
-            position = findPosition(problem, flat, problem.parts[item.part].variants[item.variant], placed,
-                item.strategy, *cached(freeByVariant[flat]));
+            position = findPosition(problem, flat, placed, item.strategy, *cached(freeByVariant[flat]));
         }
         if (position) {
             item.position = *position;

@@ -1,0 +1,111 @@
+#include "layoutchecker.h"
+#include "problem.h"
+#include "search.h"
+
+#include <nkgeo/nest/polygonfrompoints.h>
+
+#include <gtest/gtest.h>
+#include <nknest/nest.h>
+#include <nknest/nestexception.h>
+
+#include <cmath>
+
+namespace {
+
+using nkgeo::Point2d;
+
+nknest::api::InputIop square(double side, int count)
+{
+    nkgeo::d2::InnerOuterPolygon iop;
+    iop.outerPolygon = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { side, 0 }, { side, side }, { 0, side } }, 1.0);
+    return nknest::preparePart(iop, count, count, { 0 }, 0);
+}
+
+bool axisParallel(const nkgeo::d2::IntRing& ring)
+{
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const auto& a = ring[k];
+        const auto& b = ring[(k + 1) % ring.size()];
+        if (a.x != b.x && a.y != b.y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A large room on the left and a small one on the right, joined by a corridor
+// too narrow for the squares below.
+const std::vector<Point2d> twoRooms { { 0, 0 }, { 100, 0 }, { 100, 45 }, { 200, 45 }, { 200, 0 }, { 236, 0 },
+    { 236, 60 }, { 200, 60 }, { 200, 55 }, { 100, 55 }, { 100, 100 }, { 0, 100 } };
+
+} // namespace
+
+TEST(PositionSearch, TheSmallestFreePieceIsFilledBeforeOpenSpace)
+{
+    nknest::api::GlobalSettings settings(nkgeo::d2::polygonFromPoints(twoRooms, 1.0));
+    settings.nestingDistance = 1.0;
+    const std::vector<std::uint32_t> instances { 0, 0, 0 };
+    for (const std::int32_t angleConcept : { 0, 1 }) {
+        nknest::detail::Problem problem;
+        try {
+            problem = nknest::detail::buildProblem({ square(30, 3) }, settings, 1, angleConcept);
+        } catch (const NKexception& e) {
+            FAIL() << e.what();
+        }
+        ASSERT_EQ(problem.parts[0].variants.size(), 1u);
+        // The two rooms are two inner-fit regions; the corridor holds none.
+        EXPECT_EQ(problem.innerFitSets.entries[0].size(), 2u) << angleConcept;
+        for (const unsigned rule : { 0u, 1u }) {
+            const nknest::ga::Chromosome genes { { 1, 2, 3 }, { 0, 0, 0 }, { static_cast<std::uint16_t>(rule),
+                static_cast<std::uint16_t>(rule), static_cast<std::uint16_t>(rule) } };
+            const auto result = nknest::detail::evaluate(problem, instances, genes, nullptr);
+            ASSERT_EQ(result.sequence.size(), 3u);
+            const auto x = [&](std::size_t i) {
+                const auto& item = result.sequence[i];
+                EXPECT_TRUE(item.placed()) << angleConcept << " " << rule << " " << i;
+                return (item.position.x + problem.parts[0].variants[0].box.minX) / problem.scale;
+            };
+            // The small room first, though the large one has the corner further
+            // left and just as low; once it is full, the large room.
+            EXPECT_GT(x(0), 199.0) << angleConcept << " " << rule;
+            EXPECT_LT(x(1), 100.0) << angleConcept << " " << rule;
+            EXPECT_LT(x(2), 100.0) << angleConcept << " " << rule;
+            EXPECT_EQ(result.placedCount, 3u);
+        }
+    }
+}
+
+TEST(PositionSearch, ConceptZeroPlacesWithinAStaircaseInsideASlantedBoundary)
+{
+    // A trapezoid: its slanted side leaves the staircase search a ring inside it.
+    const auto trapezoid = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 160, 0 }, { 110, 80 }, { 0, 80 } }, 1.0);
+    nknest::api::GlobalSettings settings(trapezoid);
+    settings.nestingDistance = 1.0;
+    const auto problem = nknest::detail::buildProblem({ square(20, 6) }, settings, 1, 0);
+    EXPECT_TRUE(axisParallel(problem.boundaryRing));
+    EXPECT_GT(nkgeo::d2::orientation(problem.boundaryRing), 0);
+    ASSERT_EQ(problem.parts[0].variants.size(), 1u);
+    for (const auto& region : problem.innerFitSets.entries[0]) {
+        EXPECT_TRUE(axisParallel(region));
+    }
+
+    // An L, so that the genetic search lays the sheet.
+    nkgeo::d2::InnerOuterPolygon l;
+    l.outerPolygon = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 30, 0 }, { 30, 10 }, { 10, 10 }, { 10, 25 }, { 0, 25 } }, 1.0);
+    std::vector<nknest::api::InputIop> parts { nknest::preparePart(l, 10, 10, { 0, M_PI / 2, M_PI }, 0) };
+    settings.populationSize = 8;
+    settings.eliteCount = 2;
+    settings.generationLimit = 4;
+    settings.stagnationLimit = 0;
+    settings.timeLimit = 0;
+    settings.angleConcepts = { 0 };
+    const auto result = nknest::nest(parts, settings, 1);
+    ASSERT_FALSE(result.nestings.empty());
+    const auto checked = nknest::testing::checkLayout(parts, settings, result, true);
+    EXPECT_EQ(checked.errors, "");
+    std::size_t placed = 0;
+    for (const auto& nesting : result.nestings) {
+        placed += nesting.nestedParts.size() * static_cast<std::size_t>(nesting.multiplicity);
+    }
+    EXPECT_EQ(placed, 10u);
+}
