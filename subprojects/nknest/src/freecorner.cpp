@@ -40,8 +40,7 @@ std::optional<nkgeo::d2::IntPoint> cornerOfSmallestPieces(
         if (piece.outer.empty() || pieceArea(piece) != smallest) {
             continue;
         }
-        const nkgeo::d2::IntPoint p
-            = rule == 0 ? leftmostLowestPoint(piece.outer) : lowestLeftmostPoint(piece.outer);
+        const nkgeo::d2::IntPoint p = rule == 0 ? leftmostLowestPoint(piece.outer) : lowestLeftmostPoint(piece.outer);
         if (!best || (rule == 0 ? leftmostLowestLess(p, *best) : lowestLeftmostLess(p, *best))) {
             best = p;
         }

@@ -56,8 +56,9 @@ TEST(PositionSearch, TheSmallestFreePieceIsFilledBeforeOpenSpace)
         // The two rooms are two inner-fit regions; the corridor holds none.
         EXPECT_EQ(problem.innerFitSets.entries[0].size(), 2u) << angleConcept;
         for (const unsigned rule : { 0u, 1u }) {
-            const nknest::ga::Chromosome genes { { 1, 2, 3 }, { 0, 0, 0 }, { static_cast<std::uint16_t>(rule),
-                static_cast<std::uint16_t>(rule), static_cast<std::uint16_t>(rule) } };
+            const nknest::ga::Chromosome genes { { 1, 2, 3 }, { 0, 0, 0 },
+                { static_cast<std::uint16_t>(rule), static_cast<std::uint16_t>(rule),
+                    static_cast<std::uint16_t>(rule) } };
             const auto result = nknest::detail::evaluate(problem, instances, genes, nullptr);
             ASSERT_EQ(result.sequence.size(), 3u);
             const auto x = [&](std::size_t i) {
@@ -91,7 +92,8 @@ TEST(PositionSearch, ConceptZeroPlacesWithinAStaircaseInsideASlantedBoundary)
 
     // An L, so that the genetic search lays the sheet.
     nkgeo::d2::InnerOuterPolygon l;
-    l.outerPolygon = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 30, 0 }, { 30, 10 }, { 10, 10 }, { 10, 25 }, { 0, 25 } }, 1.0);
+    l.outerPolygon
+        = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 30, 0 }, { 30, 10 }, { 10, 10 }, { 10, 25 }, { 0, 25 } }, 1.0);
     std::vector<nknest::api::InputIop> parts { nknest::preparePart(l, 10, 10, { 0, M_PI / 2, M_PI }, 0) };
     settings.populationSize = 8;
     settings.eliteCount = 2;
