@@ -15,5 +15,7 @@ namespace nknest::detail {
 // lowest (leftmost among equals); any other rule, or no piece, gives none.
 std::optional<nkgeo::d2::IntPoint> cornerOfSmallestPieces(
     const std::vector<nkgeo::d2::BoostPolygon<int>>& pieces, unsigned rule);
+std::optional<nkgeo::d2::IntPoint> cornerOfSmallestPieces(
+    const std::vector<nkgeo::d2::RectilinearPolygonWithHoles>& pieces, unsigned rule);
 
 } // namespace nknest::detail

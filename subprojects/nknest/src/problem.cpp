@@ -469,6 +469,61 @@ std::optional<InnerFit> innerFitOf(
     return fit;
 }
 
+// The compact form of a ring whose edges are all axis-parallel; none otherwise.
+std::optional<nkgeo::d2::RectilinearPolygon> staircaseOf(const IntRing& ring)
+{
+    const IntRing clean = nkgeo::d2::removeCollinearPoints(ring);
+    if (clean.size() < 4 || clean.size() % 2 != 0 || !isAxisParallel(clean)) {
+        return std::nullopt;
+    }
+    nkgeo::d2::RectilinearPolygon stairs(clean);
+    if (nkgeo::d2::area(stairs) != nkgeo::d2::area(clean)) {
+        return std::nullopt;
+    }
+    return stairs;
+}
+
+// Staircases are searched with axis-parallel sets, which subtract far faster
+// than general ones; a problem holding any other edge keeps the general sets.
+void addStaircaseForms(Problem& problem, const std::vector<std::uint64_t>& counts)
+{
+    VariantTable<std::vector<nkgeo::d2::RectilinearPolygon>> innerFits(counts);
+    for (std::size_t i = 0; i < problem.innerFitSets.entries.size(); ++i) {
+        for (const IntRing& ring : problem.innerFitSets.entries[i]) {
+            auto stairs = staircaseOf(ring);
+            if (!stairs) {
+                return;
+            }
+            innerFits.entries[i].push_back(std::move(*stairs));
+        }
+    }
+    VariantPairTable<std::vector<nkgeo::d2::RectilinearPolygonWithHoles>> noFits(counts);
+    for (std::size_t i = 0; i < problem.noFitPolygons.entries.size(); ++i) {
+        for (const BoostPolygon<int>& piece : problem.noFitPolygons.entries[i]) {
+            if (piece.outer.empty()) {
+                continue;
+            }
+            nkgeo::d2::RectilinearPolygonWithHoles stairs;
+            auto outer = staircaseOf(piece.outer);
+            if (!outer) {
+                return;
+            }
+            stairs.outer = std::move(*outer);
+            for (const IntRing& hole : piece.holes) {
+                auto h = staircaseOf(hole);
+                if (!h) {
+                    return;
+                }
+                stairs.holes.push_back(std::move(*h));
+            }
+            noFits.entries[i].push_back(std::move(stairs));
+        }
+    }
+    problem.rectilinearInnerFitSets = std::move(innerFits);
+    problem.rectilinearNoFitPolygons = std::move(noFits);
+    problem.staircases = true;
+}
+
 } // namespace
 
 std::vector<BoostPolygon<int>> Problem::noFitOf(std::uint64_t fixed, std::uint64_t moving) const
@@ -649,6 +704,9 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     }
     // The jobs run in the table's pair order.
     std::move(sums.begin(), sums.end(), problem.noFitPolygons.entries.begin());
+    if (angleConcept == 0) {
+        addStaircaseForms(problem, counts);
+    }
     return problem;
 }
 

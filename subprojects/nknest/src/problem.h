@@ -52,6 +52,11 @@ struct Problem {
     // into a hole of the other, those translations are left out. The other
     // order of a pair is the reflection through the origin.
     VariantPairTable<std::vector<nkgeo::d2::BoostPolygon<int>>> noFitPolygons;
+    // Concept 0 whose every region is a staircase: the same inner-fit and
+    // no-fit regions in compact form, for the search's axis-parallel sets.
+    bool staircases = false;
+    VariantTable<std::vector<nkgeo::d2::RectilinearPolygon>> rectilinearInnerFitSets;
+    VariantPairTable<std::vector<nkgeo::d2::RectilinearPolygonWithHoles>> rectilinearNoFitPolygons;
 
     std::uint64_t variantCount() const { return innerFitSets.entries.size(); }
     std::uint64_t flatIndex(std::uint32_t part, std::uint32_t variant) const
@@ -66,6 +71,12 @@ struct Problem {
     {
         reflected = fixed > moving;
         return reflected ? noFitPolygons.pair(moving, fixed) : noFitPolygons.pair(fixed, moving);
+    }
+    const std::vector<nkgeo::d2::RectilinearPolygonWithHoles>& rectilinearNoFitOf(
+        std::uint64_t fixed, std::uint64_t moving, bool& reflected) const
+    {
+        reflected = fixed > moving;
+        return reflected ? rectilinearNoFitPolygons.pair(moving, fixed) : rectilinearNoFitPolygons.pair(fixed, moving);
     }
     // The same, reflected where needed.
     std::vector<nkgeo::d2::BoostPolygon<int>> noFitOf(std::uint64_t fixed, std::uint64_t moving) const;

@@ -1,3 +1,4 @@
+#include "genetic.h"
 #include "layoutchecker.h"
 #include "problem.h"
 #include "search.h"
@@ -110,4 +111,48 @@ TEST(PositionSearch, ConceptZeroPlacesWithinAStaircaseInsideASlantedBoundary)
         placed += nesting.nestedParts.size() * static_cast<std::size_t>(nesting.multiplicity);
     }
     EXPECT_EQ(placed, 10u);
+}
+
+TEST(PositionSearch, StaircaseSetsFindTheSamePositionsAsGeneralSets)
+{
+    auto part = [](std::vector<Point2d> outer, std::vector<std::vector<Point2d>> holes = {}) {
+        nkgeo::d2::InnerOuterPolygon iop;
+        iop.outerPolygon = nkgeo::d2::polygonFromPoints(outer, 1.0);
+        for (auto& h : holes) {
+            iop.innerPolygons.push_back(nkgeo::d2::polygonFromPoints(h, 1.0));
+        }
+        return nknest::preparePart(iop, 1, 1, { 0, M_PI / 2, 0.7 }, 0);
+    };
+    const std::vector<nknest::api::InputIop> parts {
+        part({ { 0, 0 }, { 40, 0 }, { 40, 10 }, { 10, 10 }, { 10, 30 }, { 0, 30 } }),
+        part({ { 0, 0 }, { 30, 0 }, { 0, 20 } }),
+        part({ { 0, 0 }, { 50, 0 }, { 50, 50 }, { 0, 50 } }, { { { 8, 8 }, { 8, 42 }, { 42, 42 }, { 42, 8 } } })
+    };
+    const std::vector<Point2d> lSheet { { 0, 0 }, { 200, 0 }, { 200, 60 }, { 80, 60 }, { 80, 120 }, { 0, 120 } };
+    const std::vector<std::uint32_t> instances { 0, 0, 0, 1, 1, 1, 1, 1, 2, 2 };
+    for (const auto& sheet : { twoRooms, lSheet }) {
+        nknest::api::GlobalSettings settings(nkgeo::d2::polygonFromPoints(sheet, 1.0));
+        settings.nestingDistance = 1.0;
+        settings.keepHoles = true;
+        const auto staircase = nknest::detail::buildProblem(parts, settings, 1, 0);
+        ASSERT_TRUE(staircase.staircases);
+        auto general = staircase;
+        general.staircases = false;
+        nkalgorithm::Xoroshiro128Plus g;
+        for (int round = 0; round < 6; ++round) {
+            nknest::ga::Chromosome genes;
+            nkalgorithm::genetic::randomGenes(g, genes.order, instances.size());
+            nkalgorithm::genetic::randomGenes(g, genes.rotations, instances.size());
+            nkalgorithm::genetic::randomGenes(g, genes.strategies, instances.size());
+            const auto a = nknest::detail::evaluate(staircase, instances, genes, nullptr);
+            const auto b = nknest::detail::evaluate(general, instances, genes, nullptr);
+            EXPECT_GT(a.placedCount, 2u);
+            EXPECT_EQ(a.placedCount, b.placedCount) << round;
+            EXPECT_EQ(a.value, b.value) << round;
+            ASSERT_EQ(a.sequence.size(), b.sequence.size());
+            for (std::size_t i = 0; i < a.sequence.size(); ++i) {
+                EXPECT_EQ(a.sequence[i].position, b.sequence[i].position) << round << " " << i;
+            }
+        }
+    }
 }
