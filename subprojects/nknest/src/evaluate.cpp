@@ -3,8 +3,6 @@
 
 #include <nkgeo/nest/intpolygonset.h>
 
-#include <nknest/extremepoints.h>
-
 #include <algorithm>
 #include <memory>
 #include <numeric>

@@ -1,3 +1,4 @@
+#include "freecorner.h"
 #include "genetic.h"
 #include "layoutchecker.h"
 #include "problem.h"
@@ -154,5 +155,57 @@ TEST(PositionSearch, StaircaseSetsFindTheSamePositionsAsGeneralSets)
                 EXPECT_EQ(a.sequence[i].position, b.sequence[i].position) << round << " " << i;
             }
         }
+    }
+}
+
+TEST(PositionSearch, CornerRulesAmongTheSmallestFreePieces)
+{
+    using nkgeo::d2::BoostPolygon;
+    using nkgeo::d2::IntPoint;
+    using nkgeo::d2::IntRing;
+    auto box = [](int x0, int y0, int x1, int y1) {
+        return IntRing { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } };
+    };
+    auto piece = [](IntRing outer, std::vector<IntRing> holes = {}) {
+        BoostPolygon<int> p;
+        p.outer = std::move(outer);
+        p.holes = std::move(holes);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::vector<BoostPolygon<int>> pieces;
+        std::optional<IntPoint> leftmost;
+        std::optional<IntPoint> lowest;
+    };
+    const Case cases[] = {
+        { "the smaller piece wins though the larger lies further left and lower",
+            { piece(box(0, 0, 50, 50)), piece(box(100, 10, 110, 20)) }, IntPoint { 100, 10 }, IntPoint { 100, 10 } },
+        { "a hole counts as missing area",
+            { piece(box(0, 0, 20, 20)), piece(box(100, 0, 130, 30), { box(103, 3, 127, 27) }) }, IntPoint { 100, 0 },
+            IntPoint { 100, 0 } },
+        { "equal smallest pieces compete by the rule",
+            { piece(box(0, 30, 10, 40)), piece(box(20, 0, 30, 10)), piece(box(0, 0, 90, 90)) }, IntPoint { 0, 30 },
+            IntPoint { 20, 0 } },
+        { "hole vertices are no candidates", { piece(box(10, 10, 40, 40), { box(11, 11, 39, 39) }) },
+            IntPoint { 10, 10 }, IntPoint { 10, 10 } },
+        { "no piece", {}, std::nullopt, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nknest::detail::cornerOfSmallestPieces(c.pieces, 0), c.leftmost) << c.what;
+        EXPECT_EQ(nknest::detail::cornerOfSmallestPieces(c.pieces, 1), c.lowest) << c.what;
+        EXPECT_EQ(nknest::detail::cornerOfSmallestPieces(c.pieces, 2), std::nullopt) << c.what;
+        // The staircase form of the same pieces gives the same corners.
+        std::vector<nkgeo::d2::RectilinearPolygonWithHoles> stairs;
+        for (const auto& p : c.pieces) {
+            nkgeo::d2::RectilinearPolygonWithHoles r;
+            r.outer = nkgeo::d2::RectilinearPolygon(p.outer);
+            for (const auto& h : p.holes) {
+                r.holes.emplace_back(h);
+            }
+            stairs.push_back(std::move(r));
+        }
+        EXPECT_EQ(nknest::detail::cornerOfSmallestPieces(stairs, 0), c.leftmost) << c.what;
+        EXPECT_EQ(nknest::detail::cornerOfSmallestPieces(stairs, 1), c.lowest) << c.what;
     }
 }
