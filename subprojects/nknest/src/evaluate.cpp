@@ -1,8 +1,7 @@
+#include "freecorner.h"
 #include "search.h"
 
 #include <nkgeo/nest/intpolygonset.h>
-
-#include <nknest/extremepoints.h>
 
 #include <algorithm>
 #include <memory>
@@ -51,44 +50,88 @@ IntBox shifted(const IntBox& b, const IntPoint& t, bool reflected)
     return { b.minX + t.x, b.minY + t.y, b.maxX + t.x, b.maxY + t.y };
 }
 
-// The free translations of one variant within one evaluation. Placing only
+nkgeo::d2::RectilinearPolygonWithHoles translated(
+    const nkgeo::d2::RectilinearPolygonWithHoles& polygon, const IntPoint& t, bool reflected)
+{
+    const int sign = reflected ? -1 : 1;
+    // Even places hold x coordinates, odd places y coordinates.
+    auto move = [&](const nkgeo::d2::RectilinearPolygon& ring) {
+        nkgeo::d2::RectilinearPolygon out;
+        out.coordinates.reserve(ring.coordinates.size());
+        for (std::size_t k = 0; k < ring.coordinates.size(); ++k) {
+            out.coordinates.push_back(sign * ring.coordinates[k] + (k % 2 == 0 ? t.x : t.y));
+        }
+        return out;
+    };
+    nkgeo::d2::RectilinearPolygonWithHoles result;
+    result.outer = move(polygon.outer);
+    for (const auto& hole : polygon.holes) {
+        result.holes.push_back(move(hole));
+    }
+    return result;
+}
+
+// What the two kinds of sets need: general sets for any edges, axis-parallel
+// sets for problems made of staircases only.
+struct GeneralForm {
+    using Set = nkgeo::d2::IntPolygonSet;
+    static const std::vector<IntRing>& innerFit(const Problem& problem, std::uint64_t variant)
+    {
+        return problem.innerFitSets.entries[variant];
+    }
+    static const std::vector<BoostPolygon<int>>& noFit(
+        const Problem& problem, std::uint64_t fixed, std::uint64_t moving, bool& reflected)
+    {
+        return problem.noFitOf(fixed, moving, reflected);
+    }
+    static bool empty(const BoostPolygon<int>& piece) { return piece.outer.empty(); }
+};
+
+struct StaircaseForm {
+    using Set = nkgeo::d2::RectilinearPolygonSet;
+    static const std::vector<nkgeo::d2::RectilinearPolygon>& innerFit(const Problem& problem, std::uint64_t variant)
+    {
+        return problem.rectilinearInnerFitSets.entries[variant];
+    }
+    static const std::vector<nkgeo::d2::RectilinearPolygonWithHoles>& noFit(
+        const Problem& problem, std::uint64_t fixed, std::uint64_t moving, bool& reflected)
+    {
+        return problem.rectilinearNoFitOf(fixed, moving, reflected);
+    }
+    static bool empty(const nkgeo::d2::RectilinearPolygonWithHoles& piece) { return piece.outer.coordinates.empty(); }
+};
+
+// The free translations of one variant within one evaluation: its inner-fit
+// regions less the no-fit regions of the instances placed. Placing only
 // ever removes translations, so the set is brought up to date by taking away
 // the no-fit regions of the instances placed since it was last asked for, one
 // instance at a time in placement order: what is left is what rebuilding the
 // forbidden set from every placed instance would leave, and the order of the
 // subtractions does not depend on when the variant happens to be asked, so an
 // evaluation resumed from a shared prefix gives the fresh result.
-struct FreeTranslations {
-    nkgeo::d2::IntPolygonSet free;
+template <class Form> struct FreeTranslations {
+    typename Form::Set free;
     // Placed instances already taken away.
     std::size_t consumed = 0;
     bool started = false;
-    // Anything taken away from the box at all.
+    // Anything taken away from the inner-fit regions at all.
     bool narrowed = false;
 };
 
-std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t variant, const Variant& v,
-    const std::vector<PlacedInstance>& placed, unsigned strategy, FreeTranslations& cache)
+template <class Form>
+std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t variant,
+    const std::vector<PlacedInstance>& placed, unsigned strategy, FreeTranslations<Form>& cache)
 {
-    // Translations that keep the variant's box inside the boundary's box.
-    const IntBox fit { problem.boundary.minX - v.box.minX, problem.boundary.minY - v.box.minY,
-        problem.boundary.maxX - v.box.maxX, problem.boundary.maxY - v.box.maxY };
-    if (fit.minX > fit.maxX || fit.minY > fit.maxY) {
+    if (strategy > 1) {
         return std::nullopt;
     }
+    // Translations near the variant's inner-fit regions are all a placed
+    // instance can take away.
+    const IntBox& fit = problem.innerFitBoxes.entries[variant];
     if (!cache.started) {
         cache.started = true;
-        cache.free.insert(
-            IntRing { { fit.minX, fit.minY }, { fit.maxX, fit.minY }, { fit.maxX, fit.maxY }, { fit.minX, fit.maxY } });
-        nkgeo::d2::IntPolygonSet pockets;
-        for (const auto& pocket : problem.pocketFit.entries[variant]) {
-            if (!pocket.outer.empty() && boxesMeet(nkgeo::d2::boundingBox(pocket), fit)) {
-                pockets.insert(pocket);
-                cache.narrowed = true;
-            }
-        }
-        if (cache.narrowed) {
-            cache.free.subtract(pockets);
+        for (const auto& region : Form::innerFit(problem, variant)) {
+            cache.free.insert(region);
         }
     }
     for (; cache.consumed < placed.size(); ++cache.consumed) {
@@ -97,11 +140,11 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t varia
             continue;
         }
         const std::uint64_t fixed = problem.flatIndex(other.part, other.variant);
-        nkgeo::d2::IntPolygonSet forbidden;
+        typename Form::Set forbidden;
         bool any = false;
         bool reflected = false;
-        for (const auto& noFit : problem.noFitOf(fixed, variant, reflected)) {
-            if (noFit.outer.empty()) {
+        for (const auto& noFit : Form::noFit(problem, fixed, variant, reflected)) {
+            if (Form::empty(noFit)) {
                 continue;
             }
             const IntBox box = shifted(nkgeo::d2::boundingBox(noFit), other.position, reflected);
@@ -116,28 +159,32 @@ std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t varia
         }
     }
     if (!cache.narrowed) {
-        // Both corner rules pick the lower left corner of an empty box.
-        return IntPoint { fit.minX, fit.minY };
+        // Nothing taken away yet: the inner-fit regions' own corner.
+        return problem.openCorners.entries[variant][strategy];
     }
-    std::optional<IntPoint> best;
-    for (const auto& region : cache.free.polygonsWithHoles()) {
-        // Strategy 0 takes the leftmost point (lowest among equals), 1 the lowest (leftmost among equals).
-        auto consider = [&](const IntRing& ring) {
-            if (ring.empty()) {
-                return;
-            }
-            const IntPoint p = strategy == 0 ? leftmostLowestPoint(ring) : lowestLeftmostPoint(ring);
-            if (!best || (strategy == 0 ? leftmostLowestLess(p, *best) : lowestLeftmostLess(p, *best))) {
-                best = p;
-            }
-        };
-        consider(region.outer);
-        for (const auto& hole : region.holes) {
-            consider(hole);
-        }
-    }
-    return best;
+    return cornerOfSmallestPieces(cache.free.polygonsWithHoles(), strategy);
 }
+
+// One free set per flat variant, made when the variant is first asked for.
+template <class Form> class FreeTranslationsByVariant {
+public:
+    explicit FreeTranslationsByVariant(std::size_t count)
+        : slots_(count)
+    {
+    }
+    std::optional<IntPoint> find(
+        const Problem& problem, std::uint64_t variant, const std::vector<PlacedInstance>& placed, unsigned strategy)
+    {
+        auto& slot = slots_[variant];
+        if (!slot) {
+            slot = std::make_unique<FreeTranslations<Form>>();
+        }
+        return findPosition<Form>(problem, variant, placed, strategy, *slot);
+    }
+
+private:
+    std::vector<std::unique_ptr<FreeTranslations<Form>>> slots_;
+};
 
 } // namespace
 
@@ -200,14 +247,9 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
     std::vector<std::uint64_t> partPlaced(problem.parts.size(), 0);
     // A variant that found no place finds none later either: the free region only shrinks.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> failed;
-    // One per flat variant, made when the variant is first asked for.
-    auto cached = [](std::unique_ptr<FreeTranslations>& slot) -> std::unique_ptr<FreeTranslations>& {
-        if (!slot) {
-            slot = std::make_unique<FreeTranslations>();
-        }
-        return slot;
-    };
-    std::vector<std::unique_ptr<FreeTranslations>> freeByVariant(problem.variantCount());
+    // Only the form the problem searches with is used.
+    FreeTranslationsByVariant<GeneralForm> general(problem.staircases ? 0 : problem.variantCount());
+    FreeTranslationsByVariant<StaircaseForm> staircase(problem.staircases ? problem.variantCount() : 0);
     auto isFailed = [&](const std::pair<std::uint32_t, std::uint32_t>& key) {
         return std::find(failed.begin(), failed.end(), key) != failed.end();
     };
@@ -249,8 +291,8 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         std::optional<IntPoint> position;
         if (freeArea >= problem.parts[item.part].area) {
             const std::uint64_t flat = problem.flatIndex(item.part, item.variant);
-            position = findPosition(problem, flat, problem.parts[item.part].variants[item.variant], placed,
-                item.strategy, *cached(freeByVariant[flat]));
+            position = problem.staircases ? staircase.find(problem, flat, placed, item.strategy)
+                                          : general.find(problem, flat, placed, item.strategy);
         }
         if (position) {
             item.position = *position;

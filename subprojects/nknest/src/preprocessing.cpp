@@ -120,7 +120,10 @@ std::optional<api::PreprocessedIop> findQuarterTurnRelativeWithShape(
 api::PreprocessedData preprocess(const nkgeo::d2::InnerOuterPolygon& iop, const std::vector<double>& rotations,
     const api::GlobalSettings& settings, const api::PreprocessedData& previous)
 {
-    nkgeo::d2::InnerOuterPolygon working = iop;
+    // Conversions grow the outer ring and shrink the holes by their winding:
+    // they work on the part wound outer counter-clockwise, holes clockwise,
+    // whichever way it was drawn. The data keeps the part as given.
+    nkgeo::d2::InnerOuterPolygon working = nkgeo::d2::oriented(iop, 1);
     if (!settings.keepHoles) {
         working.innerPolygons.clear();
     }

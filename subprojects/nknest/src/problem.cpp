@@ -1,6 +1,7 @@
 #include "problem.h"
 
 #include "conversion.h"
+#include "freecorner.h"
 
 #include <nkcore/nkstd/pooled/pool.h>
 #include <nkgeo/nest/integerpolygon.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -380,6 +382,148 @@ void removeSmallHoles(std::vector<PartVariants>& parts)
     }
 }
 
+bool isAxisParallel(const IntRing& ring)
+{
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const IntPoint& a = ring[i];
+        const IntPoint& b = ring[(i + 1) % ring.size()];
+        if (a.x != b.x && a.y != b.y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Concept 0 places within a staircase lying inside the boundary, so that its
+// free translations stay staircases; concept 1 takes the ring itself.
+IntRing conceptBoundaryRing(const IntRing& outer, std::int32_t angleConcept)
+{
+    if (angleConcept != 0) {
+        return outer;
+    }
+    if (isAxisParallel(outer)) {
+        return nkgeo::d2::removeCollinearPoints(outer);
+    }
+    IntRing stairs(nkgeo::d2::toPoints(nkgeo::d2::toRectilinearPolygon(outer, true)));
+    if (stairs.size() < 4 || nkgeo::d2::area(stairs) == 0) {
+        return {};
+    }
+    if (nkgeo::d2::orientation(stairs) < 0) {
+        std::reverse(stairs.begin(), stairs.end());
+    }
+    return stairs;
+}
+
+struct InnerFit {
+    std::vector<IntRing> regions;
+    IntBox box;
+    std::array<IntPoint, 2> corners;
+};
+
+// The inner-fit regions of one variant, each reduced to a few corners on the
+// inside only, so that every translation left still keeps the variant in the
+// boundary. None when no region with area is left.
+std::optional<InnerFit> innerFitOf(
+    const IntRing& boundary, const BoostPolygon<int>& shape, std::int32_t angleConcept, double scale)
+{
+    if (boundary.size() < 3) {
+        return std::nullopt;
+    }
+    const IntBox boundaryBox = nkgeo::d2::boundingBox(boundary);
+    const IntBox shapeBox = nkgeo::d2::boundingBox(shape.outer);
+    if (std::int64_t { boundaryBox.maxX } - boundaryBox.minX < std::int64_t { shapeBox.maxX } - shapeBox.minX
+        || std::int64_t { boundaryBox.maxY } - boundaryBox.minY < std::int64_t { shapeBox.maxY } - shapeBox.minY) {
+        return std::nullopt;
+    }
+    InnerFit fit;
+    nkgeo::d2::IntPolygonSet set;
+    for (const IntRing& region : presteps::innerFitRegions(boundary, shape)) {
+        IntRing ring;
+        if (angleConcept == 0 && isAxisParallel(region)) {
+            const nkgeo::d2::RectilinearPolygon stairs(region);
+            ring = IntRing(nkgeo::d2::toPoints(
+                simplification::simplifyRing(stairs, nkgeo::d2::area(stairs) < 0, true, maxCoordinates)));
+        } else {
+            ring = simplification::simplifyRing(
+                region, maxPocketDoubleArea(scale), maxChordSquaredLength(scale), true, maxCoordinates);
+        }
+        if (ring.size() < 3 || nkgeo::d2::area(ring) <= 0) {
+            continue;
+        }
+        set.insert(ring);
+        fit.regions.push_back(std::move(ring));
+    }
+    const auto pieces = set.polygonsWithHoles();
+    const auto leftmost = cornerOfSmallestPieces(pieces, 0);
+    const auto lowest = cornerOfSmallestPieces(pieces, 1);
+    if (!leftmost || !lowest) {
+        return std::nullopt;
+    }
+    fit.corners = { *leftmost, *lowest };
+    fit.box = nkgeo::d2::boundingBox(fit.regions.front());
+    for (const IntRing& ring : fit.regions) {
+        const IntBox b = nkgeo::d2::boundingBox(ring);
+        fit.box = { std::min(fit.box.minX, b.minX), std::min(fit.box.minY, b.minY), std::max(fit.box.maxX, b.maxX),
+            std::max(fit.box.maxY, b.maxY) };
+    }
+    return fit;
+}
+
+// The compact form of a ring whose edges are all axis-parallel; none otherwise.
+std::optional<nkgeo::d2::RectilinearPolygon> staircaseOf(const IntRing& ring)
+{
+    const IntRing clean = nkgeo::d2::removeCollinearPoints(ring);
+    if (clean.size() < 4 || clean.size() % 2 != 0 || !isAxisParallel(clean)) {
+        return std::nullopt;
+    }
+    nkgeo::d2::RectilinearPolygon stairs(clean);
+    if (nkgeo::d2::area(stairs) != nkgeo::d2::area(clean)) {
+        return std::nullopt;
+    }
+    return stairs;
+}
+
+// Staircases are searched with axis-parallel sets, which subtract far faster
+// than general ones; a problem holding any other edge keeps the general sets.
+void addStaircaseForms(Problem& problem, const std::vector<std::uint64_t>& counts)
+{
+    VariantTable<std::vector<nkgeo::d2::RectilinearPolygon>> innerFits(counts);
+    for (std::size_t i = 0; i < problem.innerFitSets.entries.size(); ++i) {
+        for (const IntRing& ring : problem.innerFitSets.entries[i]) {
+            auto stairs = staircaseOf(ring);
+            if (!stairs) {
+                return;
+            }
+            innerFits.entries[i].push_back(std::move(*stairs));
+        }
+    }
+    VariantPairTable<std::vector<nkgeo::d2::RectilinearPolygonWithHoles>> noFits(counts);
+    for (std::size_t i = 0; i < problem.noFitPolygons.entries.size(); ++i) {
+        for (const BoostPolygon<int>& piece : problem.noFitPolygons.entries[i]) {
+            if (piece.outer.empty()) {
+                continue;
+            }
+            nkgeo::d2::RectilinearPolygonWithHoles stairs;
+            auto outer = staircaseOf(piece.outer);
+            if (!outer) {
+                return;
+            }
+            stairs.outer = std::move(*outer);
+            for (const IntRing& hole : piece.holes) {
+                auto h = staircaseOf(hole);
+                if (!h) {
+                    return;
+                }
+                stairs.holes.push_back(std::move(*h));
+            }
+            noFits.entries[i].push_back(std::move(stairs));
+        }
+    }
+    problem.rectilinearInnerFitSets = std::move(innerFits);
+    problem.rectilinearNoFitPolygons = std::move(noFits);
+    problem.staircases = true;
+}
+
 } // namespace
 
 std::vector<BoostPolygon<int>> Problem::noFitOf(std::uint64_t fixed, std::uint64_t moving) const
@@ -420,17 +564,12 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     if (nkgeo::d2::orientation(outer) < 0) {
         std::reverse(outer.begin(), outer.end());
     }
-    problem.boundary = nkgeo::d2::boundingBox(outer);
-    problem.boundaryArea2 = std::abs(nkgeo::d2::area(outer));
+    problem.boundaryRing = conceptBoundaryRing(outer, angleConcept);
+    // A boundary too thin for a staircase leaves every part without a place.
+    problem.boundary
+        = problem.boundaryRing.empty() ? nkgeo::d2::boundingBox(outer) : nkgeo::d2::boundingBox(problem.boundaryRing);
+    problem.boundaryArea2 = std::abs(nkgeo::d2::area(problem.boundaryRing.empty() ? outer : problem.boundaryRing));
     problem.boundaryArea = std::abs(settings.targetBoundary.signedArea());
-    {
-        nkgeo::d2::IntPolygonSet pockets;
-        pockets.insert(boxRing(problem.boundary));
-        nkgeo::d2::IntPolygonSet inside;
-        inside.insert(outer);
-        pockets.subtract(inside);
-        problem.pockets = pockets.polygonsWithHoles();
-    }
 
     if (growthOf(settings, problem.scale) > nkgeo::d2::nestingScaleRange) {
         throw NestingInputError("nesting distance is larger than the boundary");
@@ -444,14 +583,43 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     }
     // The coarse shapes only ever lose holes here, so they still cover the parts.
     removeSmallHoles(problem.parts);
-    // A variant that fits the boundary's box may still fit nowhere inside a
-    // boundary that is no rectangle; such a variant is no rotation to search.
-    if (!problem.pockets.empty()) {
-        for (auto& pv : problem.parts) {
-            pv.variants.erase(std::remove_if(pv.variants.begin(), pv.variants.end(),
-                                  [&](const Variant& v) { return presteps::innerFitRegions(outer, v.shape).empty(); }),
-                pv.variants.end());
+
+    // Where each variant lies inside the boundary at all. A variant that fits
+    // the boundary's box may still fit nowhere inside a boundary that is no
+    // rectangle; such a variant is no rotation to search.
+    auto innerFitJob = [&](const std::size_t& p) {
+        std::vector<std::optional<InnerFit>> fits;
+        for (const auto& v : problem.parts[p].variants) {
+            fits.push_back(innerFitOf(problem.boundaryRing, v.shape, angleConcept, problem.scale));
         }
+        return fits;
+    };
+    std::vector<std::size_t> partIndices(problem.parts.size());
+    std::iota(partIndices.begin(), partIndices.end(), std::size_t { 0 });
+    std::vector<std::vector<std::optional<InnerFit>>> innerFits;
+    if (threads != 1 && partIndices.size() > 19) {
+        nkstd::pooled::Pool<std::size_t, std::vector<std::optional<InnerFit>>, decltype(innerFitJob)> pool(
+            threads, innerFitJob);
+        innerFits = pool.run(partIndices);
+    } else {
+        for (const std::size_t p : partIndices) {
+            innerFits.push_back(innerFitJob(p));
+        }
+    }
+    std::vector<InnerFit> flatFits;
+    for (std::size_t p = 0; p < problem.parts.size(); ++p) {
+        auto& variants = problem.parts[p].variants;
+        std::size_t kept = 0;
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            if (innerFits[p][v]) {
+                if (kept != v) {
+                    variants[kept] = std::move(variants[v]);
+                }
+                ++kept;
+                flatFits.push_back(std::move(*innerFits[p][v]));
+            }
+        }
+        variants.erase(variants.begin() + static_cast<std::ptrdiff_t>(kept), variants.end());
     }
 
     std::vector<std::uint64_t> counts;
@@ -479,8 +647,8 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         reflected.push_back(negated(v->shape));
     }
 
-    // One job per unordered pair and per variant against the pockets; the
-    // other order of a pair is the reflection of the sum.
+    // One job per unordered pair; the other order of a pair is the
+    // reflection of the sum.
     struct Job {
         std::size_t a = 0;
         std::size_t b = 0;
@@ -514,39 +682,31 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         }
         return pieces;
     };
-    auto pocketJob = [&](const std::size_t& b) {
-        std::vector<BoostPolygon<int>> sums;
-        for (const auto& pocket : problem.pockets) {
-            sums.push_back(nkgeo::d2::minkowskiSum(pocket, reflected[b]));
-        }
-        return sums;
-    };
-    std::vector<std::size_t> variantIndices(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        variantIndices[i] = i;
-    }
 
-    problem.pocketFit = VariantTable<std::vector<BoostPolygon<int>>>(counts);
+    problem.innerFitSets = VariantTable<std::vector<IntRing>>(counts);
+    problem.innerFitBoxes = VariantTable<IntBox>(counts);
+    problem.openCorners = VariantTable<std::array<IntPoint, 2>>(counts);
+    for (std::size_t i = 0; i < flatFits.size(); ++i) {
+        problem.innerFitSets.entries[i] = std::move(flatFits[i].regions);
+        problem.innerFitBoxes.entries[i] = flatFits[i].box;
+        problem.openCorners.entries[i] = flatFits[i].corners;
+    }
     problem.noFitPolygons = VariantPairTable<std::vector<BoostPolygon<int>>>(counts);
     std::vector<std::vector<BoostPolygon<int>>> sums;
     // Threads pay off only for more than a handful of sums.
     if (threads != 1 && jobs.size() > 19) {
         nkstd::pooled::Pool<Job, std::vector<BoostPolygon<int>>, decltype(pairJob)> pool(threads, pairJob);
         sums = pool.run(jobs);
-        nkstd::pooled::Pool<std::size_t, std::vector<BoostPolygon<int>>, decltype(pocketJob)> pockets(
-            threads, pocketJob);
-        auto fits = pockets.run(variantIndices);
-        std::move(fits.begin(), fits.end(), problem.pocketFit.entries.begin());
     } else {
         for (const auto& job : jobs) {
             sums.push_back(pairJob(job));
         }
-        for (std::size_t b = 0; b < n; ++b) {
-            problem.pocketFit.entries[b] = pocketJob(b);
-        }
     }
     // The jobs run in the table's pair order.
     std::move(sums.begin(), sums.end(), problem.noFitPolygons.entries.begin());
+    if (angleConcept == 0) {
+        addStaircaseForms(problem, counts);
+    }
     return problem;
 }
 

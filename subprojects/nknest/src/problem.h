@@ -8,6 +8,7 @@
 #include <nknest/records.h>
 #include <nknest/varianttables.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,22 +35,33 @@ struct Problem {
     std::int64_t boundaryArea2 = 0;
     // In real units, as the parts' areas are.
     double boundaryArea = 0.0;
-    // The regions between the boundary and its box: nothing may overlap them.
-    std::vector<nkgeo::d2::BoostPolygon<int>> pockets;
+    // The boundary's outer ring as the concept sees it (a staircase inside it
+    // for concept 0), counter-clockwise.
+    nkgeo::d2::IntRing boundaryRing;
     std::vector<PartVariants> parts;
-    // pocketFit[(p, v)]: translations of variant v of part p at which it
-    // overlaps a pocket, one list per pocket.
-    VariantTable<std::vector<nkgeo::d2::BoostPolygon<int>>> pocketFit;
+    // innerFitSets[(p, v)]: the translations at which variant v of part p lies
+    // inside the boundary ring, one ring per connected region. A variant is
+    // kept only where these have area.
+    VariantTable<std::vector<nkgeo::d2::IntRing>> innerFitSets;
+    // The box around the inner-fit regions of each variant.
+    VariantTable<nkgeo::d2::IntBox> innerFitBoxes;
+    // Where each corner rule puts a variant while nothing else is placed.
+    VariantTable<std::array<nkgeo::d2::IntPoint, 2>> openCorners;
     // The pair of flat indices i <= j: the translations of variant j at which
     // it overlaps variant i placed at the origin, as pieces; where one fits
     // into a hole of the other, those translations are left out. The other
     // order of a pair is the reflection through the origin.
     VariantPairTable<std::vector<nkgeo::d2::BoostPolygon<int>>> noFitPolygons;
+    // Concept 0 whose every region is a staircase: the same inner-fit and
+    // no-fit regions in compact form, for the search's axis-parallel sets.
+    bool staircases = false;
+    VariantTable<std::vector<nkgeo::d2::RectilinearPolygon>> rectilinearInnerFitSets;
+    VariantPairTable<std::vector<nkgeo::d2::RectilinearPolygonWithHoles>> rectilinearNoFitPolygons;
 
-    std::uint64_t variantCount() const { return pocketFit.entries.size(); }
+    std::uint64_t variantCount() const { return innerFitSets.entries.size(); }
     std::uint64_t flatIndex(std::uint32_t part, std::uint32_t variant) const
     {
-        return pocketFit.flatIndex({ part, variant });
+        return innerFitSets.flatIndex({ part, variant });
     }
     // The translations of variant `moving` at which it overlaps variant
     // `fixed` placed at the origin (flat indices); `reflected` says whether
@@ -59,6 +71,12 @@ struct Problem {
     {
         reflected = fixed > moving;
         return reflected ? noFitPolygons.pair(moving, fixed) : noFitPolygons.pair(fixed, moving);
+    }
+    const std::vector<nkgeo::d2::RectilinearPolygonWithHoles>& rectilinearNoFitOf(
+        std::uint64_t fixed, std::uint64_t moving, bool& reflected) const
+    {
+        reflected = fixed > moving;
+        return reflected ? rectilinearNoFitPolygons.pair(moving, fixed) : rectilinearNoFitPolygons.pair(fixed, moving);
     }
     // The same, reflected where needed.
     std::vector<nkgeo::d2::BoostPolygon<int>> noFitOf(std::uint64_t fixed, std::uint64_t moving) const;

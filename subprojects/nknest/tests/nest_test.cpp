@@ -410,3 +410,20 @@ TEST(Nest, ATimeLimitThatStrikesAtOnceStillGivesEverySheetALayout)
         EXPECT_EQ(placedInstances(result), 157u) << threads << " threads";
     }
 }
+
+TEST(Nest, PartsDrawnClockwiseAreNestedAndKeepTheDistance)
+{
+    // An L and a frame drawn clockwise, the frame's window counter-clockwise.
+    const std::vector<Point2d> lShape { { 0, 0 }, { 0, 30 }, { 10, 30 }, { 10, 10 }, { 40, 10 }, { 40, 0 } };
+    const std::vector<Point2d> frame { { 0, 0 }, { 0, 50 }, { 50, 50 }, { 50, 0 } };
+    const std::vector<Point2d> window { { 10, 10 }, { 40, 10 }, { 40, 40 }, { 10, 40 } };
+    std::vector<nknest::api::InputIop> parts { part(lShape, 4, 4, { 0, pi / 2 }),
+        part(frame, 2, 2, { 0 }, { window }) };
+    numbered(parts);
+    auto settings = quickSettings(rectangle(0, 0, 200, 100));
+    settings.nestingDistance = 2.0;
+    settings.keepHoles = true;
+    const auto result = nknest::nest(parts, settings, 1);
+    EXPECT_EQ(placedInstances(result), 6u);
+    EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "");
+}

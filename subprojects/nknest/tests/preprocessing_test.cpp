@@ -157,3 +157,34 @@ TEST(Preprocess, OnlyAFreshConversionIsTestedAgainstTheBoundarysBox)
     const auto turnedAlone = nknest::preprocess(lPart(), { M_PI / 2 }, settings, fresh(lPart()));
     EXPECT_TRUE(turnedAlone.variants.empty());
 }
+
+TEST(Preprocess, ThePartsWindingDoesNotChangeItsRecords)
+{
+    // The same L drawn clockwise with a counter-clockwise hole must grow by the
+    // distance just as the usual winding does, not shrink.
+    const auto usual = lPart();
+    nkgeo::d2::InnerOuterPolygon reversed;
+    reversed.outerPolygon
+        = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 0, 30 }, { 10, 30 }, { 10, 10 }, { 40, 10 }, { 40, 0 } }, 1.0);
+    reversed.innerPolygons.push_back(nkgeo::d2::polygonFromPoints({ { 2, 2 }, { 6, 2 }, { 6, 6 }, { 2, 6 } }, 1.0));
+    ASSERT_LT(reversed.outerPolygon.signedArea(), 0.0);
+    ASSERT_GT(reversed.innerPolygons.front().signedArea(), 0.0);
+    for (const bool keepHoles : { true, false }) {
+        auto settings = settingsOn(rectangle(0, 0, 200, 100));
+        settings.keepHoles = keepHoles;
+        const std::vector<double> rotations { 0.0, 0.4, M_PI / 2 };
+        const auto a = nknest::preprocess(usual, rotations, settings, fresh(usual));
+        const auto b = nknest::preprocess(reversed, rotations, settings, fresh(reversed));
+        ASSERT_EQ(a.variants.size(), b.variants.size());
+        for (std::size_t i = 0; i < a.variants.size(); ++i) {
+            const auto box = nkgeo::d2::boundingBox(b.variants[i]->polygon);
+            EXPECT_EQ(nkgeo::d2::boundingBox(a.variants[i]->polygon), box) << keepHoles << " " << i;
+            EXPECT_EQ(nkgeo::d2::area(a.variants[i]->polygon), nkgeo::d2::area(b.variants[i]->polygon))
+                << keepHoles << " " << i;
+            EXPECT_EQ(a.variants[i]->rectilinearShape, b.variants[i]->rectilinearShape) << keepHoles << " " << i;
+            EXPECT_EQ(a.variants[i]->arbitraryShape, b.variants[i]->arbitraryShape) << keepHoles << " " << i;
+        }
+        // The data keeps the part as it was given.
+        EXPECT_EQ(b.iop, reversed);
+    }
+}
