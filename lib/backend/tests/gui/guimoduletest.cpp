@@ -15,8 +15,8 @@ namespace {
 const kelo::ProgramVersion version { 1, 16, 3 };
 }
 
-void Answerer::onUserInputRequest(const WidgetConfig& config, std::optional<WidgetResult>* resultOpt, QMutex* mutex,
-    QWaitCondition* waitCondition)
+void Answerer::onUserInputRequest(
+    const WidgetConfig& config, std::optional<WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition)
 {
     requests.push_back(config);
     if (!answers.empty()) {

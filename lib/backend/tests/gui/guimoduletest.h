@@ -45,8 +45,7 @@ public slots:
         std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition);
 };
 
-template <kelo::api::ui::WidgetType T>
-kelo::api::ui::WidgetResult result(kelo::api::ui::WidgetResultContent<T> content)
+template <kelo::api::ui::WidgetType T> kelo::api::ui::WidgetResult result(kelo::api::ui::WidgetResultContent<T> content)
 {
     return kelo::api::ui::WidgetResult(std::in_place_index<static_cast<std::size_t>(T)>, std::move(content));
 }

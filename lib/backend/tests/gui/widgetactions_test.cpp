@@ -217,7 +217,8 @@ TEST_F(WidgetActionsTest, EditThicknessReportsWhetherTheThicknessChanged)
 TEST_F(WidgetActionsTest, ForceSheetNodeMakesASheetPartOrRefuses)
 {
     SKIP_WITHOUT_FIXTURES();
-    const QJsonObject forced = action("plate_kb_back_t2p5_tilted.step", "forceSheetNode", "userDefinedBase", "processId");
+    const QJsonObject forced
+        = action("plate_kb_back_t2p5_tilted.step", "forceSheetNode", "userDefinedBase", "processId");
     EXPECT_EQ(forced.value("result"), QJsonValue(true));
     EXPECT_EQ(forced.value("after"), QJsonValue("laserSheetCuttingId"));
     EXPECT_TRUE(forced.value("types").toArray().contains(QJsonValue("sheetCutting")))
@@ -236,13 +237,13 @@ TEST_F(WidgetActionsTest, DumpIopWritesTheOutlinesIntoTheChosenFile)
 {
     SKIP_WITHOUT_FIXTURES();
     const QString path = out("outlines.json");
-    EXPECT_EQ(action("plate_kb_switch_t1p5.step", "dumpIop", "sheetCutting", "vertices").value("result"),
-        QJsonValue(false));
+    EXPECT_EQ(
+        action("plate_kb_switch_t1p5.step", "dumpIop", "sheetCutting", "vertices").value("result"), QJsonValue(false));
     EXPECT_FALSE(QFile::exists(path));
 
     answerer.answers = { paths({ path }) };
-    EXPECT_EQ(action("plate_kb_switch_t1p5.step", "dumpIop", "sheetCutting", "vertices").value("result"),
-        QJsonValue(true));
+    EXPECT_EQ(
+        action("plate_kb_switch_t1p5.step", "dumpIop", "sheetCutting", "vertices").value("result"), QJsonValue(true));
     const QByteArray text = readAll(path);
     EXPECT_TRUE(text.contains("\n\t")) << "tab indentation";
     const QJsonArray iops = QJsonDocument::fromJson(text).array();
@@ -312,7 +313,8 @@ TEST_F(WidgetActionsTest, MalformedAnswersEndTheRunWithTheDialogsError)
     };
     for (const Case& c : cases) {
         answerer.answers = { c.answer };
-        const kelo::ScriptResult r = run("widgetAction", { fixture("sm_hat_bracket_t2.step"), c.action, c.on, "vertices" });
+        const kelo::ScriptResult r
+            = run("widgetAction", { fixture("sm_hat_bracket_t2.step"), c.action, c.on, "vertices" });
         EXPECT_EQ(r.type, kelo::ScriptResult::Type::Error) << c.action;
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.error))) << c.action << ": " << r.error.toStdString();
     }
