@@ -37,6 +37,7 @@ import { changeProjectName } from "qrc:/js/lib/graph_manipulator.js";
 import { getSettingOrDefault } from "qrc:/js/lib/settings_table.js";
 import * as dorvel from "qrc:/js/opt/erp/dorvel_gui.js";
 import { run as erpExport } from "qrc:/js/src/gui_erp_export.js";
+import { run as shopOrder } from "qrc:/js/opt/erp/dorvel_shop.js";
 function open(path, name) {
   configure();
   kelo.graphManipulator.clear();
@@ -52,6 +53,10 @@ export function dorvelConfig() {
   configure();
   dorvel.editDorvelConfig();
   return JSON.stringify({ config: getSettingOrDefault("thirdPartyErpInterfaceConfig") });
+}
+export function shopOrderOf(path, input) {
+  open(path, "");
+  return JSON.stringify(shopOrder(JSON.parse(input)));
 }
 export function postGraph(path) {
   open(path, "");
@@ -337,6 +342,59 @@ TEST_F(ErpExportTest, TheCustomerNumberOverrideIsStoredAndUsed)
     answerer.answers = { form({ { "customerNumberOverride", -1 } }) };
     EXPECT_EQ(
         QJsonDocument::fromJson(json("dorvelConfig", {}).value("config").toString().toUtf8()).object(), QJsonObject());
+}
+
+// The web shop's order: the XML in Latin-1 and every resource in Base64,
+// all named by the order number; an order input of the wrong form ends the
+// run.
+TEST_F(ErpExportTest, TheShopOrderCarriesTheXmlAndTheResourcesInBase64)
+{
+    SKIP_WITHOUT_FIXTURES();
+    const QJsonObject address { { "title", "Frau" }, { "company", "Blech & Co" }, { "genericLine0", "Einkauf" },
+        { "genericLine1", "" }, { "street", "Hauptstr. 1" }, { "zipCode", "80331" }, { "city", "M\u00fcnchen" },
+        { "countryCode", "DE" } };
+    QJsonObject billing = address;
+    billing.insert("tag", "drvRegularAddress");
+    const QJsonObject input { { "orderDataBase",
+                                  QJsonObject { { "date", "2026-12-19" }, { "comment", "eilig <bitte> & sorgsam" },
+                                      { "orderNumber", "A-17" } } },
+        { "customer", QJsonObject { { "customerNumber", 12 }, { "email", "a@b.de" } } }, { "billingAddress", billing },
+        { "shippingAddress", address } };
+    const QJsonObject order = json("shopOrderOf",
+        { fixture("plate_kb_switch_t1p5.step"),
+            QString::fromUtf8(QJsonDocument(input).toJson(QJsonDocument::Compact)) });
+    const QByteArray xml = QByteArray::fromBase64(order.value("base64Xml").toString().toLatin1());
+    EXPECT_TRUE(xml.contains("M\xfc"
+                             "nchen"))
+        << "Latin-1";
+    EXPECT_TRUE(xml.contains("eilig &lt;bitte&gt; &amp; sorgsam"));
+    const Order parsed = parseOrder(xml);
+    ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.one("Auftragsdaten/Auftrag/Bemerkung"), QString("eilig <bitte> & sorgsam"));
+    EXPECT_EQ(parsed.one("Auftragsdaten/Auftrag/KundenAuftragsNr"), QString("A-17"));
+    EXPECT_EQ(parsed.one("Auftragsdaten/Kunde/KundenNr"), QString("12"));
+    EXPECT_EQ(parsed.one("Auftragsdaten/Kunde/Email"), QString("a@b.de"));
+    EXPECT_EQ(parsed.one("Auftragsdaten/Rechnungsanschrift/Ort"), QString::fromUtf8("M\u00fcnchen"));
+    EXPECT_EQ(parsed.one("Auftragsdaten/Lieferanschrift/IstRechnungsanschrift"), QString("1"));
+    EXPECT_EQ(
+        parsed.one("Auftragsdaten/Auftragspositionen/Auftragsposition/Hauptbaugruppe/ArtTafelbelegung"), QString("O"));
+
+    QStringList names;
+    for (const QJsonValue& resource : order.value("resources").toArray()) {
+        const QString name = resource.toObject().value("fileName").toString();
+        EXPECT_TRUE(name.startsWith("shop_order_A-17")) << name.toStdString();
+        EXPECT_FALSE(QByteArray::fromBase64(resource.toObject().value("base64Content").toString().toLatin1()).isEmpty())
+            << name.toStdString();
+        names.push_back(name);
+    }
+    EXPECT_TRUE(names.contains(parsed.one("Auftragsdaten/Auftrag/Auftragsdatei")));
+    EXPECT_EQ(parsed.one("Auftragsdaten/Auftrag/Auftragsdatei"), QString("shop_order_A-17.kelo"));
+    EXPECT_FALSE(names.filter(QRegularExpression("_input\\.step$")).isEmpty());
+
+    const kelo::ScriptResult refused
+        = run("shopOrderOf", { fixture("plate_kb_switch_t1p5.step"), R"({"orderDataBase":{"orderNumber":"A"}})" });
+    EXPECT_EQ(refused.type, kelo::ScriptResult::Type::Error);
+    EXPECT_TRUE(refused.error.contains("run(): Order data input invalid: ")) << refused.error.toStdString();
 }
 
 // The graph representation goes to the server as JSON in one POST and into
