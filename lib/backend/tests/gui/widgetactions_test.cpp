@@ -186,8 +186,8 @@ TEST_F(WidgetActionsTest, EditProcessOffersTheProcessesOfTheNodesKindOfWorkStep)
 }
 
 // The thickness changes on a flat part taken from a 3D model; a bent part's
-// thickness follows from its model, and the edit is refused there: the
-// action reports false and the thickness stays.
+// or a tube's thickness follows from its model, and the edit is refused
+// there: the action reports false and the thickness stays.
 TEST_F(WidgetActionsTest, EditThicknessReportsWhetherTheThicknessChanged)
 {
     SKIP_WITHOUT_FIXTURES();
@@ -199,7 +199,8 @@ TEST_F(WidgetActionsTest, EditThicknessReportsWhetherTheThicknessChanged)
     };
     for (const Case& c : { Case { "plate_kb_switch_t1p5.step", "sheetCutting", 1.5, true },
              Case { "sm_hat_bracket_t2.step", "sheetBending", 2., false },
-             Case { "sm_hat_bracket_t2.step", "sheetCutting", 2., false } }) {
+             Case { "sm_hat_bracket_t2.step", "sheetCutting", 2., false },
+             Case { "tube_square_perforated_1to48.step", "tubeCutting", 0.056, false } }) {
         answerer.answers = { form({ { "thickness", 3. } }) };
         const QJsonObject edited = action(c.part, "editThickness", c.on, "thickness");
         EXPECT_EQ(edited.value("result"), QJsonValue(c.changed)) << c.part << " " << c.on;
