@@ -323,8 +323,8 @@ function availableProcesses(): { identifier: string; name: string }[] {
         name: row.name }));
 }
 
-function askProcessId(initialId: string): string | undefined {
-    const processes = availableProcesses();
+function askProcessId(initialId: string,
+    processes: { identifier: string; name: string }[] = availableProcesses()): string | undefined {
     const ids = processes.map((row) => row.identifier);
     return askValue(createDropDownRow({
         key: "processId",
@@ -336,12 +336,18 @@ function askProcessId(initialId: string): string | undefined {
     }), (value: unknown): value is string => isString(value) && ids.indexOf(value) !== -1);
 }
 
+// A node takes only processes of its own kind of work step: offering others
+// would let a choice from the list end the run in the graph change.
 export function editProcess(rootIdKeys: readonly (number | string)[]): boolean {
-    const vertices = verticesOf(rootIdKeys);
-    if (vertices.length === 0) {
+    const all = verticesOf(rootIdKeys);
+    if (all.length === 0) {
         return false;
     }
-    const processId = askProcessId(kelo.node.processId(vertices[0]));
+    const workStepType = kelo.node.workStepType(all[0]);
+    const vertices = all.filter((vertex) => kelo.node.workStepType(vertex) === workStepType);
+    const processes = computeOrderedProcesses(workStepType).filter((row) => isAvailableProcess(row))
+        .map((row) => ({ identifier: row.identifier, name: row.name }));
+    const processId = askProcessId(kelo.node.processId(vertices[0]), processes);
     if (processId === undefined) {
         return false;
     }
@@ -364,11 +370,13 @@ export function appendNodes(rootIdKeys: readonly (number | string)[]): boolean {
     });
 }
 
-// Makes a part that was not taken for sheet metal a flat sheet part.
+// Makes a part that was not taken for sheet metal a flat sheet part. A part
+// that cannot be one is refused here: the graph would end the run.
 export function forceSheetNode(rootIdKeys: readonly (number | string)[]): boolean {
     const vertices = verticesOf(rootIdKeys);
     const process = computeOrderedProcesses("sheetCutting").find((row) => isAvailableProcess(row));
-    if (vertices.length !== 1 || process === undefined) {
+    if (vertices.length !== 1 || process === undefined
+        || kelo.node.checkWorkStepAvailability(vertices[0], ["sheetCutting"]).indexOf("sheetCutting") < 0) {
         return false;
     }
     return changeNodeProcessId(vertices[0], process.identifier, true);

@@ -75,8 +75,10 @@ export function run(): void {
     const now = new Date();
     const orderNumber = aliasName.substring(0, 19) + "_" + localTimeText(now);
     const name = projectName();
-    const prefix =
-        "gui_" + customerNumber + "_" + orderNumber + "_" + (name === "" ? kelo.graph.currentUuid() : name);
+    // The order names its files by the prefix: cleaned here, once, so that the
+    // names in the order are the names of the files written beside it.
+    const prefix = cleanFileName(
+        "gui_" + customerNumber + "_" + orderNumber + "_" + (name === "" ? kelo.graph.currentUuid() : name));
     const result = createDrvExport(prefix, {
         orderDataBase: { date: utcDateText(now), comment: "", orderNumber: orderNumber },
         customer: { customerNumber: customerNumber },

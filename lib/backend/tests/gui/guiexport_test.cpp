@@ -1,13 +1,8 @@
 // The interactive edition's exports through the whole backend: a fixture
 // model opened into the graph by a module run, the user's answers given by
 // the test in the order the dialogs come, and the files read back.
-#include "backendtesting.h"
+#include "guimoduletest.h"
 
-#include <kelo/backend/backendhandler.h>
-#include <kelo/base/api/internal/guidata.h>
-#include <kelo/base/api/ui/widgetconfig.h>
-#include <kelo/base/api/ui/widgetresult.h>
-#include <kelo/testing/fixtures.h>
 #include <nkgeo/d2/scene.h>
 #include <nkqtbase/future.h>
 
@@ -40,35 +35,7 @@ namespace {
 
 using namespace kelo::api::ui;
 
-const kelo::ProgramVersion version { 1, 16, 3 };
-
-// Answers the requests in turn with the answers the test queued; a request
-// beyond them is answered by `respond` when the test set one, else
-// cancelled.
-class Answerer : public QObject {
-    Q_OBJECT
-
-public:
-    std::deque<std::optional<WidgetResult>> answers;
-    std::function<std::optional<WidgetResult>(const WidgetConfig&)> respond;
-    std::vector<WidgetConfig> requests;
-
-public slots:
-    void onUserInputRequest(const kelo::api::ui::WidgetConfig& config,
-        std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition)
-    {
-        requests.push_back(config);
-        if (!answers.empty()) {
-            *resultOpt = answers.front();
-            answers.pop_front();
-        } else if (respond) {
-            *resultOpt = respond(config);
-        }
-        mutex->lock();
-        waitCondition->wakeAll();
-        mutex->unlock();
-    }
-};
+using namespace kelo::backend::guitesting;
 
 const char* const exportModule = R"(
 import { run as configure } from "qrc:/js/src/cli_configuration.js";
@@ -212,39 +179,9 @@ export function service(path, name) {
 }
 )";
 
-template <WidgetType T> WidgetResult result(WidgetResultContent<T> content)
-{
-    return WidgetResult(std::in_place_index<static_cast<std::size_t>(T)>, std::move(content));
-}
-
-WidgetResult accepted(bool value)
-{
-    return result<WidgetType::messageBox>({ value });
-}
-
-WidgetResult paths(std::vector<QString> list)
-{
-    WidgetResultContent<WidgetType::fileDialog> content;
-    for (auto& path : list) {
-        content.paths.push_back(std::move(path));
-    }
-    return result<WidgetType::fileDialog>(std::move(content));
-}
-
-WidgetResult form(QVariantMap values)
-{
-    return result<WidgetType::formEditor>({ std::move(values) });
-}
-
 const QVariantMap quotationValues { { "senderAddress", "Sender Ltd" }, { "receiverAddress", "Receiver Inc" },
     { "customerId", "C-17" }, { "quotationId", "Q-4711" }, { "textBegin", "Dear customer" },
     { "textEnd", "Kind regards" } };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Pages of a PDF drawn by poppler, and how many of them show something
 // besides the white page.
@@ -272,71 +209,13 @@ std::pair<int, int> pdfPages(const QString& pdf, const QString& scratch)
     return { pages, drawn };
 }
 
-class GuiExportTest : public ::testing::Test {
+class GuiExportTest : public GuiModuleTest {
 protected:
     GuiExportTest()
+        : GuiModuleTest(exportModule)
     {
-        testing::registerTypesOnce();
-        QObject::connect(&handler,
-            SIGNAL(userInputRequest(
-                kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)),
-            &answerer,
-            SLOT(onUserInputRequest(
-                kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)),
-            Qt::DirectConnection);
-        QObject::connect(&handler, &BackendHandler::guiData,
-            [this](const kelo::api::internal::GuiData& data) { guiData.push_back(data); });
-        QObject::connect(&handler, &BackendHandler::scriptResult, [this](const kelo::ScriptResult& r) { last = r; });
-        QObject::connect(&handler, &BackendHandler::databaseLoginRequired, [this](const kelo::LoginDataRequest& r) {
-            const auto* choice = std::get_if<kelo::LoginDataRequest::DatabaseChoice>(&r.request);
-            if (choice != nullptr && !choice->databaseNames.empty()) {
-                emit handler.loginChanged(kelo::LoginDataReply::databaseName(choice->databaseNames.front()));
-            }
-        });
-        QObject::connect(&handler, &BackendHandler::databaseSyncComplete, [this] { synced = true; });
-        handler.onEstablishServerConnections({}, false);
-        EXPECT_TRUE(testing::waitUntil([this] { return synced; }));
-        QFile file(dir.filePath(QStringLiteral("export.js")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(exportModule);
     }
-
-    kelo::ScriptResult run(const QString& function, const QVariantList& arguments)
-    {
-        last = {};
-        handler.onRunScriptModule(QStringLiteral("t"), dir.filePath(QStringLiteral("export.js")), function, arguments);
-        EXPECT_TRUE(testing::waitUntil([this] { return last.runId == QStringLiteral("t"); }, std::chrono::minutes(3)));
-        return last;
-    }
-
-    QJsonObject json(const QString& function, const QVariantList& arguments)
-    {
-        const kelo::ScriptResult r = run(function, arguments);
-        EXPECT_EQ(r.type, kelo::ScriptResult::Type::Success) << r.error.toStdString();
-        return QJsonDocument::fromJson(r.returnValue.toString().toUtf8()).object();
-    }
-
-    static QString fixture(const char* name)
-    {
-        return QString::fromStdString(kelo::testing::fixturePath(std::string("step/") + name).string());
-    }
-
-    QString out(const QString& name) const { return outDir.filePath(name); }
-
-    testing::IsolatedEnvironment environment;
-    QTemporaryDir dir;
-    QTemporaryDir outDir;
-    BackendHandler handler { false, false, {}, QStringLiteral("kelocli"), version };
-    Answerer answerer;
-    std::vector<kelo::api::internal::GuiData> guiData;
-    kelo::ScriptResult last;
-    bool synced = false;
 };
-
-#define SKIP_WITHOUT_FIXTURES()                                                                                        \
-    if (kelo::testing::fixturesRoot().empty()) {                                                                       \
-        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";                                                     \
-    }
 
 // The project folder below the chosen one holds the calculation and the
 // quotation as PDF files whose pages show something, the graph
@@ -1021,5 +900,3 @@ TEST_F(GuiExportTest, NestorOutputRefusesBadRotationsAndAGraphWithoutFlatPart)
 
 } // namespace
 } // namespace kelo::backend
-
-#include "guiexport_test.moc"

@@ -1,0 +1,106 @@
+#include "guimoduletest.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QJsonDocument>
+
+#include <chrono>
+#include <string>
+
+namespace kelo::backend::guitesting {
+
+using namespace kelo::api::ui;
+
+namespace {
+const kelo::ProgramVersion version { 1, 16, 3 };
+}
+
+void Answerer::onUserInputRequest(
+    const WidgetConfig& config, std::optional<WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition)
+{
+    requests.push_back(config);
+    if (!answers.empty()) {
+        *resultOpt = answers.front();
+        answers.pop_front();
+    } else if (respond) {
+        *resultOpt = respond(config);
+    }
+    mutex->lock();
+    waitCondition->wakeAll();
+    mutex->unlock();
+}
+
+WidgetResult accepted(bool value)
+{
+    return result<WidgetType::messageBox>({ value });
+}
+
+WidgetResult paths(std::vector<QString> list)
+{
+    WidgetResultContent<WidgetType::fileDialog> content;
+    for (auto& path : list) {
+        content.paths.push_back(std::move(path));
+    }
+    return result<WidgetType::fileDialog>(std::move(content));
+}
+
+WidgetResult form(QVariantMap values)
+{
+    return result<WidgetType::formEditor>({ std::move(values) });
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+GuiModuleTest::GuiModuleTest(const char* module)
+    : handler(false, false, {}, QStringLiteral("kelocli"), version)
+{
+    testing::registerTypesOnce();
+    QObject::connect(&handler,
+        SIGNAL(userInputRequest(
+            kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)),
+        &answerer,
+        SLOT(onUserInputRequest(
+            kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)),
+        Qt::DirectConnection);
+    QObject::connect(&handler, &BackendHandler::guiData,
+        [this](const kelo::api::internal::GuiData& data) { guiData.push_back(data); });
+    QObject::connect(&handler, &BackendHandler::scriptResult, [this](const kelo::ScriptResult& r) { last = r; });
+    QObject::connect(&handler, &BackendHandler::databaseLoginRequired, [this](const kelo::LoginDataRequest& r) {
+        const auto* choice = std::get_if<kelo::LoginDataRequest::DatabaseChoice>(&r.request);
+        if (choice != nullptr && !choice->databaseNames.empty()) {
+            emit handler.loginChanged(kelo::LoginDataReply::databaseName(choice->databaseNames.front()));
+        }
+    });
+    QObject::connect(&handler, &BackendHandler::databaseSyncComplete, [this] { synced = true; });
+    handler.onEstablishServerConnections({}, false);
+    EXPECT_TRUE(testing::waitUntil([this] { return synced; }));
+    QFile file(dir.filePath(QStringLiteral("export.js")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(module);
+}
+
+kelo::ScriptResult GuiModuleTest::run(const QString& function, const QVariantList& arguments)
+{
+    last = {};
+    handler.onRunScriptModule(QStringLiteral("t"), dir.filePath(QStringLiteral("export.js")), function, arguments);
+    EXPECT_TRUE(testing::waitUntil([this] { return last.runId == QStringLiteral("t"); }, std::chrono::minutes(3)));
+    return last;
+}
+
+QJsonObject GuiModuleTest::json(const QString& function, const QVariantList& arguments)
+{
+    const kelo::ScriptResult r = run(function, arguments);
+    EXPECT_EQ(r.type, kelo::ScriptResult::Type::Success) << r.error.toStdString();
+    return QJsonDocument::fromJson(r.returnValue.toString().toUtf8()).object();
+}
+
+QString GuiModuleTest::fixture(const char* name)
+{
+    return QString::fromStdString(kelo::testing::fixturePath(std::string("step/") + name).string());
+}
+
+} // namespace kelo::backend::guitesting

@@ -1,0 +1,89 @@
+#pragma once
+// The frame of the interactive modules' tests: a backend handler with its
+// storage synchronised, a test module written beside it, and the user's
+// answers given by the test in the order the dialogs come.
+
+#include "backendtesting.h"
+
+#include <kelo/backend/backendhandler.h>
+#include <kelo/base/api/internal/guidata.h>
+#include <kelo/base/api/ui/widgetconfig.h>
+#include <kelo/base/api/ui/widgetresult.h>
+#include <kelo/scripting/scriptengineresult.h>
+#include <kelo/testing/fixtures.h>
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWaitCondition>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kelo::backend::guitesting {
+
+// Answers the requests in turn with the answers the test queued; a request
+// beyond them is answered by `respond` when the test set one, else
+// cancelled.
+class Answerer : public QObject {
+    Q_OBJECT
+
+public:
+    std::deque<std::optional<kelo::api::ui::WidgetResult>> answers;
+    std::function<std::optional<kelo::api::ui::WidgetResult>(const kelo::api::ui::WidgetConfig&)> respond;
+    std::vector<kelo::api::ui::WidgetConfig> requests;
+
+public slots:
+    void onUserInputRequest(const kelo::api::ui::WidgetConfig& config,
+        std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition);
+};
+
+template <kelo::api::ui::WidgetType T> kelo::api::ui::WidgetResult result(kelo::api::ui::WidgetResultContent<T> content)
+{
+    return kelo::api::ui::WidgetResult(std::in_place_index<static_cast<std::size_t>(T)>, std::move(content));
+}
+
+kelo::api::ui::WidgetResult accepted(bool value);
+kelo::api::ui::WidgetResult paths(std::vector<QString> list);
+kelo::api::ui::WidgetResult form(QVariantMap values);
+
+QByteArray readAll(const QString& path);
+
+class GuiModuleTest : public ::testing::Test {
+protected:
+    // module: the text of the test module that run() calls into.
+    explicit GuiModuleTest(const char* module);
+
+    kelo::ScriptResult run(const QString& function, const QVariantList& arguments);
+    // The JSON object a successful run returns as text.
+    QJsonObject json(const QString& function, const QVariantList& arguments);
+
+    static QString fixture(const char* name);
+    QString out(const QString& name) const { return outDir.filePath(name); }
+
+    testing::IsolatedEnvironment environment;
+    QTemporaryDir dir;
+    QTemporaryDir outDir;
+    BackendHandler handler;
+    Answerer answerer;
+    std::vector<kelo::api::internal::GuiData> guiData;
+    kelo::ScriptResult last;
+    bool synced = false;
+};
+
+} // namespace kelo::backend::guitesting
+
+#define SKIP_WITHOUT_FIXTURES()                                                                                        \
+    if (kelo::testing::fixturesRoot().empty()) {                                                                       \
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";                                                     \
+    }
