@@ -1,6 +1,7 @@
 #include "archivebuilder.h"
 
 #include <kelo/base/documentgraph/projectfile.h>
+#include <kelo/testing/logcapture.h>
 #include <nkcore/deadline.h>
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -331,27 +333,92 @@ TEST(ProjectFile, ForeignByteOrderIsSwapped)
 
 TEST(ProjectFile, OlderGraphDataVersions)
 {
+    // Graph data of versions 0 and 1 end with the project's attachments: the
+    // attachment's class version before the first one, then its name and
+    // data. Version 0 attachments held raw bytes, zero bytes included.
+    const std::string pdf("%PDF\0\x01rest", 10);
     struct Case {
         const char* name;
         std::string graphData;
         QVariantMap userData;
         std::int32_t level;
+        DocumentFileReadStatus status = DocumentFileReadStatus::success;
+        // A text the refusal names, when the record is refused.
+        std::string refusal = {};
     };
     const Case cases[] = {
-        { "v0", ArchiveBuilder().u32(0).text("title").u32(0).u64(1).text("k").text("v").str(), {}, 0 },
-        { "v1", ArchiveBuilder().u32(1).text("title").u64(2).text("k").text("v").text("l").text("w").str(), {}, 0 },
+        { "v0", ArchiveBuilder().u32(0).text("title").u32(0).u64(1).u32(0).text("drawing.pdf").text(pdf).str(), {}, 0 },
+        { "v0 without attachments", ArchiveBuilder().u32(0).text("title").u32(0).u64(0).str(), {}, 0 },
+        { "v1",
+            ArchiveBuilder()
+                .u32(1)
+                .text("title")
+                .u64(2)
+                .u32(1)
+                .text("a.txt")
+                .text("first")
+                .text("b.txt")
+                .text("second")
+                .str(),
+            {}, 0 },
+        { "v1, attachment of a newer version",
+            ArchiveBuilder().u32(1).text("title").u64(1).u32(2).text("a.txt").text("first").str(), {}, 0,
+            DocumentFileReadStatus::undefinedError, "unsupported version 2 of kelo::storednode::LegacyAttachment" },
         { "v2", ArchiveBuilder().u32(2).text("{\"a\": 1}").str(), { { "a", 1 } }, 0 },
         { "v2 not an object", ArchiveBuilder().u32(2).text("[1]").str(), {}, 0 },
         { "v3", ArchiveBuilder().u32(3).text("{}").i32(1).str(), {}, 1 },
-        { "v4 reads as v3", ArchiveBuilder().u32(4).text("{}").i32(5).str(), {}, 5 },
+        // A newer program may store more after the level: reading it as
+        // version 3 would put the rest of the file out of step.
+        { "v4 is refused", ArchiveBuilder().u32(4).text("{}").i32(5).str(), {}, 0,
+            DocumentFileReadStatus::undefinedError, "unsupported version 4 of kelo::storedgraph::StoredGraphData" },
     };
     for (const auto& c : cases) {
+        const testing::LogCapture log;
         const auto read = deserializeDocumentGraph(projectFile(archiveStart(0, 0).bytes(c.graphData).str()));
-        EXPECT_EQ(read.status, DocumentFileReadStatus::success) << c.name;
+        EXPECT_EQ(read.status, c.status) << c.name;
+        if (c.status != DocumentFileReadStatus::success) {
+            const auto messages = log.messages(spdlog::level::debug);
+            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+                return m.find(c.refusal) != std::string::npos;
+            })) << c.name;
+            continue;
+        }
         ASSERT_TRUE(read.graph) << c.name;
         EXPECT_EQ(read.graph->graphData().userData(), c.userData) << c.name;
         EXPECT_EQ(read.graph->graphData().migrationLevel(), c.level) << c.name;
     }
+}
+
+// A project of graph data version 0 whose node is also old: the attachment's
+// class version stands before its first occurrence in the archive, wherever
+// that is, and not again.
+TEST(ProjectFile, AttachmentVersionIsWrittenOncePerArchive)
+{
+    auto b = archiveStart(1, 0);
+    b.firstPointer(1).u32(0).u32(4);
+    defaultWorkStep(b, true);
+    for (int i = 0; i < 5; ++i) {
+        b.i32(2);
+    }
+    // State, node attributes, no article, no initial attributes.
+    b.i32(0).u32(0).i32(0).text("").u32(0).absent();
+    // One attachment of version 1, then five reply-state sets (kind 0) and one
+    // constraint set (kind 3), each set type with its version first; no
+    // import attributes, process type, id, data, the legacy work-step-specific
+    // data without content.
+    b.u64(1).u32(1).text("n.txt").text("node");
+    b.u32(0);
+    for (int i = 0; i < 5; ++i) {
+        b.u8(0).u32(0);
+    }
+    b.u32(0).u8(3).u8(0).u8(0);
+    b.absent().i32(0).text("").emptyMap().i32(0);
+    // The graph data: its attachments carry no version entry.
+    b.u32(0).text("title").u32(0).u64(1).text("g.txt").text("graph");
+    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    ASSERT_EQ(read.status, DocumentFileReadStatus::success);
+    EXPECT_EQ(read.graph->numVertices(), 1u);
+    EXPECT_EQ(read.graph->graphData().migrationLevel(), 0);
 }
 
 TEST(ProjectFile, DecompressedSizeIsCapped)
