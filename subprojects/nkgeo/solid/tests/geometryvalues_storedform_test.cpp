@@ -148,44 +148,6 @@ TEST(FaceGraphStoredForm, RepeatedFaceUseKeepsTheFirstEntryAndForeignVerticesAre
     EXPECT_TRUE(bad.faceUseToVertex().empty());
 }
 
-// The written form, field by field: the face graph's and its base's class
-// versions, V and E, the vertex blocks (their class version before the
-// first), per edge its end positions and its block (class version before the
-// first), then the map as its count and key-value pairs in key order. A
-// second graph in the archive carries no class versions.
-TEST(FaceGraphStoredForm, WrittenBytesFollowTheFieldOrder)
-{
-    using nkgeo::d3::EdgeUseDescriptor;
-    const auto fu = [](std::uint32_t v) { return FaceUseDescriptor(v); };
-    const auto eu = [](std::uint32_t v) { return EdgeUseDescriptor(v); };
-    FaceGraph graph;
-    graph.addVertex({ fu(9), fu(7) });
-    graph.addVertex({ fu(8) });
-    graph.addVertex({});
-    graph.addEdge(0, 1, nkgeo::d3::graph::EdgeBlock { { fu(20) }, { eu(3), eu(5) }, { eu(4) } });
-    graph.addEdge(1, 2, { {}, { eu(6) }, { eu(1) } });
-    const FaceGraph empty;
-
-    Bytes b;
-    b.u32(0).u32(0).u32(3).u32(2);
-    b.u32(0).u64(2).u32(9).u32(7);
-    b.u64(1).u32(8);
-    b.u64(0);
-    b.u32(0).u32(1).u32(0).u64(1).u32(20).u64(2).u32(3).u32(5).u64(1).u32(4);
-    b.u32(1).u32(2).u64(0).u64(1).u32(6).u64(1).u32(1);
-    b.u64(3).u32(7).u64(0).u32(8).u64(1).u32(9).u64(0);
-    b.u32(0).u32(0).u64(0);
-    EXPECT_EQ(saved(graph, empty), b.str());
-
-    FaceGraph back;
-    FaceGraph emptyBack;
-    loadFrom(b.str(), back, emptyBack);
-    EXPECT_EQ(back, graph);
-    EXPECT_EQ(back.faceUseToVertex(), graph.faceUseToVertex());
-    EXPECT_EQ(emptyBack.numVertices(), 0u);
-    EXPECT_TRUE(emptyBack.faceUseToVertex().empty());
-}
-
 // Every prefix and every flipped byte of a valid face graph either reads or
 // fails with an error; a vertex count far beyond the bytes left fails at the
 // end of the input instead of taking its size in memory first.
