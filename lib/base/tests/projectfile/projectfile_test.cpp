@@ -3,14 +3,17 @@
 #include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/testing/logcapture.h>
 #include <nkcore/deadline.h>
+#include <nkgeo/d3/assemblystored.h>
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,74 @@ TEST(ProjectFile, NodesSharingArticleAttributesArePinned)
     currentGraphData(all);
 
     EXPECT_EQ(hex(archiveOf(serializeDocumentGraph(graph))), hex(all.str()));
+}
+
+// A node with its attribute records and value maps set, a default node, an
+// arc whose two sources share one assembly, and graph data with user data,
+// field by field. Maps of values are their indented JSON text.
+TEST(ProjectFile, NodeAttributesArcSourcesAndUserDataArePinned)
+{
+    DocumentGraph graph;
+    auto node = createGraphNode();
+    node->stepStatuses = { 0, 1, 2, 0, 1 };
+    node->processingState = GraphNodeProcessingState::Finished;
+    node->attributes = { static_cast<ProcessType>(3), QStringLiteral("pid") };
+    node->initialAttributes = InitialGraphNodeAttributes { { true, false, cam::WorkStepType::undefined } };
+    node->importAttributes = ImportGraphNodeAttributes { 7 };
+    node->processType = static_cast<ProcessType>(7);
+    node->processId = QStringLiteral("proc");
+    node->userData = { { "a", 1 } };
+    node->deducedData = { { "mass", 2.5 } };
+    graph.addVertex(node);
+    graph.addVertex(createGraphNode());
+    auto assembly = nkgeo::d3::Assembly::create();
+    assembly->name = "a";
+    const std::shared_ptr<const nkgeo::d3::Assembly> shared = assembly;
+    graph.addArc(0, 1, ArcData { { cam::IndividualSource { shared }, cam::IndividualSource { shared } } });
+    graph.graphData().userData() = { { "job", "A" } };
+
+    auto b = archiveStart(2, 1);
+    b.firstPointer(1).u32(0).u32(9);
+    defaultWorkStep(b, true);
+    b.i32(0).i32(1).i32(2).i32(0).i32(1);
+    b.i32(static_cast<std::int32_t>(GraphNodeProcessingState::Finished));
+    b.u32(0).i32(3).text("pid").u32(0); // node attributes, no article
+    b.present().u32(2).u8(1).u8(0); // initial attributes: options of a version written already
+    b.present().u32(0).i32(7); // import attributes
+    b.i32(7).text("proc").text("{\n    \"a\": 1\n}\n").i32(0);
+    b.u32(11);
+    for (int i = 0; i < 5 * 11; ++i) {
+        b.absent();
+    }
+    b.text("{\n    \"mass\": 2.5\n}\n");
+    b.firstPointer(2);
+    defaultWorkStep(b, false);
+    defaultContentTail(b, false, 0);
+    // The arc: its data's and the source's class versions, the assembly in
+    // full on its first occurrence (pointer 3), then by its id.
+    std::ostringstream alone;
+    {
+        cereal::PortableBinaryOutputArchive archive(alone);
+        archive(shared);
+    }
+    b.u32(0).u32(1).u32(0).u64(2).u32(0).firstPointer(3).bytes(alone.str().substr(5)).u32(3);
+    b.u32(3).text("{\n    \"job\": \"A\"\n}\n").i32(2);
+    EXPECT_EQ(hex(archiveOf(serializeDocumentGraph(graph))), hex(b.str()));
+
+    // Read back whole; whether such a graph passes the consistency rules is
+    // not this test's matter.
+    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    EXPECT_NE(read.status, DocumentFileReadStatus::undefinedError);
+    ASSERT_TRUE(read.graph);
+    ASSERT_EQ(read.graph->numVertices(), 2u);
+    const auto& back = *(*read.graph)[0];
+    EXPECT_EQ(back.userData, node->userData);
+    EXPECT_EQ(back.deducedData, node->deducedData);
+    ASSERT_TRUE(back.importAttributes);
+    EXPECT_EQ(back.importAttributes->multiplicity, 7);
+    const auto& sources = (*read.graph)[*read.graph->arc(0, 1)].individualSources;
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].assembly, sources[1].assembly);
 }
 
 TEST(ProjectFile, NodeContentsRoundTrip)
