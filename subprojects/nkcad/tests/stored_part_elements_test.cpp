@@ -346,4 +346,43 @@ TEST(StoredBendGraphs, DeductionBendGraphAfterItsGraphIsAReference)
     EXPECT_TRUE(back->improveShape());
 }
 
+// The legacy graph has the same layout with bare areas as flanges; each area,
+// of a flange or of a bend, is one record type whose class version stands
+// before the first area of the archive only.
+TEST(StoredBendGraphs, LegacyBendGraphBytesFollowTheFieldOrder)
+{
+    using namespace nkcad::bendgraph;
+    LegacyBendGraph graph;
+    graph.addVertex(nkgeo::d2::Area());
+    graph.addVertex(nkgeo::d2::Area());
+    Bend bend;
+    bend.data = BendDataStandard(2.0, -0.5, nkgeo::d2::Area(), 0.25);
+    bend.vertexBendData[0] = { 0, nkgeo::CoordinateSystem2d { nkgeo::Vector2d(10, 0), { 1, 0, 0, 1 } } };
+    bend.vertexBendData[1] = { 1, nkgeo::CoordinateSystem2d { nkgeo::Vector2d(-4, 1), { 0, 1, -1, 0 } } };
+    graph.addEdge(0, 1, std::move(bend));
+
+    Bytes expected;
+    expected.u32(0).u32(2).u32(1); // the graph's class version, vertex and edge counts
+    expected.u32(0).u64(0).u64(0); // the area's class version, two empty area texts
+    expected.u32(0).u32(1).u32(0).i32(0).u32(0).f64(2).f64(-0.5).u64(0).f64(0.25);
+    expected.u32(0).u64(0).u32(1).u32(0).f64(10).f64(0).u32(0).f64(1).f64(0).f64(0).f64(1);
+    expected.u64(1).f64(-4).f64(1).f64(0).f64(1).f64(-1).f64(0);
+    // Graph data without part or maps, the identity frame.
+    expected.u32(1).u32(0).u32(0).u32(0).u32(1).u32(0).f64(0).f64(0).f64(0).u32(0);
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) {
+            expected.f64(row == column ? 1 : 0);
+        }
+    }
+    EXPECT_BYTES(write(graph), expected);
+
+    std::istringstream in(expected.str());
+    cereal::PortableBinaryInputArchive archive(in);
+    LegacyBendGraph back;
+    archive(back);
+    EXPECT_EQ(back.numVertices(), 2u);
+    ASSERT_EQ(back.numEdges(), 1u);
+    EXPECT_DOUBLE_EQ(standardData(back[*back.edge(0, 1)]).extraLength, 0.25);
+}
+
 } // namespace
