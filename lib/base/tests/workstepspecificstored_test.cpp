@@ -120,6 +120,39 @@ TEST(WorkStepSpecificStored, DieChoicesAndJoiningsRoundTrip)
     EXPECT_FALSE(joined[1].cameraOrientation);
 }
 
+// A joining, field by field: the alternative index, the content's and the
+// joining's class versions, the step count; per step the step's class
+// version (first step only), its entries, the absence byte of its
+// orientation with the orientation (centre, direction, up, each type's class
+// version before its first value), the comment. An entry is its class
+// version (first entry only) and the assembly through the shared-pointer
+// tracking: in full the first time, then its id.
+TEST(WorkStepSpecificStored, JoiningBytes)
+{
+    auto part = nkgeo::d3::Assembly::create();
+    part->name = "p";
+    const std::shared_ptr<const nkgeo::d3::Assembly> shared = part;
+    WorkStepSpecificContent<WorkStepType::joining> joining;
+    const auto view = nkgeo::d3::CameraOrientation<double>::make({ 1, 2, 3 }, { 0, 0, 2 }, { 0, 3, 0 });
+    joining.joining.joiningSteps.push_back({ {}, view, "first" });
+    joining.joining.joiningSteps.push_back({ { part, part }, std::nullopt, "second" });
+
+    // The assembly's record as it stands after an orientation: the vector's
+    // class version is then written already.
+    std::ostringstream alone;
+    {
+        cereal::PortableBinaryOutputArchive archive(alone);
+        archive(view, shared);
+    }
+    const auto orientationSize = 4 + 4 + 24 + 4 + 24 + 24;
+    ArchiveBuilder expected;
+    expected.i32(4).u32(0).u32(0).u64(2);
+    expected.u32(2).u64(0).u8(0).u32(0).u32(0).f64(1).f64(2).f64(3).u32(0);
+    expected.f64(0).f64(0).f64(2).f64(0).f64(3).f64(0).text("first");
+    expected.u64(2).u32(0).body(alone.str().erase(1, orientationSize)).u32(1).u8(1).text("second");
+    EXPECT_EQ(writeAll({ joining }), expected.bytes());
+}
+
 TEST(WorkStepSpecificStored, OlderFormsAndBadIndexes)
 {
     // Die choices of class version 1 carry no sharp deduction.

@@ -1,4 +1,8 @@
-// Byte layout of the elements of a detected part in a portable binary archive.
+// Byte layout of the elements of a detected part, and of the bend graphs that
+// hold parts, in a portable binary archive.
+#include <nkcad/bendgraph/bendgraphstored.h>
+#include <nkcad/bendgraph/deductionbendgraphstored.h>
+#include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/sheet/part.h>
 
 #include <cereal/archives/portable_binary.hpp>
@@ -245,6 +249,140 @@ TEST(StoredPartElements, PartHoldsBodyAndElementsBehindASharedPointer)
 
     std::weak_ptr<const Brep> gone;
     EXPECT_THROW(nkcad::Part(gone, {}), std::bad_weak_ptr);
+}
+
+// Two flanges with empty areas, the second with one projected feature, joined
+// by one bend; no part, both vertex maps, a moved frame.
+nkcad::bendgraph::BendGraph smallBendGraph()
+{
+    using namespace nkcad::bendgraph;
+    BendGraph graph;
+    graph.addVertex(VertexData(nkgeo::d2::Area(), {}));
+    const nkgeo::d2::Segment edge(nkgeo::Point2d(0, 0), nkgeo::Point2d(1, 0));
+    graph.addVertex(VertexData(nkgeo::d2::Area(), { nkcad::ProjectedFeature { 3, { edge } } }));
+    Bend bend;
+    bend.data = BendDataStandard(2.0, -0.5, nkgeo::d2::Area(), 0.25);
+    bend.vertexBendData[0] = { 0, nkgeo::CoordinateSystem2d { nkgeo::Vector2d(10, 0), { 1, 0, 0, 1 } } };
+    bend.vertexBendData[1] = { 1, nkgeo::CoordinateSystem2d { nkgeo::Vector2d(-4, 1), { 0, 1, -1, 0 } } };
+    graph.addEdge(0, 1, std::move(bend));
+    graph.graphData().coordinateSystem.origin = { 1, 2, 3 };
+    graph.graphData().bendToSurfaceVertices
+        = std::make_shared<std::map<nkgraph::Vertex, nkstd::vector<nkgraph::Vertex>>>(
+            std::map<nkgraph::Vertex, nkstd::vector<nkgraph::Vertex>> { { 0, { 4 } }, { 1, { 7, 8 } } });
+    graph.graphData().surfaceToBendVertex = std::make_shared<std::map<nkgraph::Vertex, nkgraph::Vertex>>(
+        std::map<nkgraph::Vertex, nkgraph::Vertex> { { 4, 0 }, { 7, 1 } });
+    return graph;
+}
+
+// The record of smallBendGraph() after its class version, as the first bend
+// graph of an archive whose shared pointers so far number `pointersBefore`.
+Bytes& appendSmallBendGraph(Bytes& b, std::uint32_t pointersBefore)
+{
+    b.u32(2).u32(1); // vertex and edge counts
+    // Flange 0: the vertex data's and the area's class versions, an empty
+    // area text, no features.
+    b.u32(0).u32(0).u64(0).u64(0);
+    // Flange 1: one feature of one line (the feature's, the segment's and the
+    // point's class versions first).
+    b.u64(0).u64(1).u32(0).i32(3).u64(1).u32(1).u32(0);
+    b.f64(0).f64(0).f64(1).f64(0).f64(0).f64(0).f64(-1).f64(1).i32(1);
+    // The bend between positions 0 and 1: its class version, the variant
+    // index, the standard data (class version, radius, angle, area,
+    // deduction), then both sides (class version once; vertex, frame).
+    b.u32(0).u32(1);
+    b.u32(0).i32(0).u32(0).f64(2).f64(-0.5).u64(0).f64(0.25);
+    b.u32(0).u64(0).u32(1).u32(0).f64(10).f64(0).u32(0).f64(1).f64(0).f64(0).f64(1);
+    b.u64(1).f64(-4).f64(1).f64(0).f64(1).f64(-1).f64(0);
+    // The graph data: class version 1, no part, the surface lists, the
+    // surface map, the 3D frame.
+    b.u32(1).u32(0);
+    b.u32(firstOccurrence | (pointersBefore + 1)).u64(2).u64(0).u64(1).u64(4).u64(1).u64(2).u64(7).u64(8);
+    b.u32(firstOccurrence | (pointersBefore + 2)).u64(2).u64(4).u64(0).u64(7).u64(1);
+    b.u32(1).u32(0).f64(1).f64(2).f64(3).u32(0);
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) {
+            b.f64(row == column ? 1 : 0);
+        }
+    }
+    return b;
+}
+
+TEST(StoredBendGraphs, BendGraphBytesFollowTheFieldOrder)
+{
+    const auto graph = smallBendGraph();
+    Bytes expected;
+    expected.u32(0); // the graph's class version
+    appendSmallBendGraph(expected, 0);
+    EXPECT_BYTES(write(graph), expected);
+
+    std::istringstream in(expected.str());
+    cereal::PortableBinaryInputArchive archive(in);
+    nkcad::bendgraph::BendGraph back;
+    archive(back);
+    EXPECT_TRUE(nkcad::bendgraph::isApprox(back, graph));
+    EXPECT_EQ(*back.graphData().bendToSurfaceVertices, *graph.graphData().bendToSurfaceVertices);
+    EXPECT_EQ(*back.graphData().surfaceToBendVertex, *graph.graphData().surfaceToBendVertex);
+}
+
+// A work step writes its bend graph just before its deduction bend graph,
+// which then holds only the graph's reference: the deduction's class version
+// 2, the reference, the shape flag.
+TEST(StoredBendGraphs, DeductionBendGraphAfterItsGraphIsAReference)
+{
+    const auto deduction = std::make_shared<const nkcad::bendgraph::DeductionBendGraph>(smallBendGraph(), true);
+    Bytes expected;
+    expected.u32(firstOccurrence | 1).u32(0);
+    appendSmallBendGraph(expected, 1);
+    expected.u32(firstOccurrence | 4).u32(2).u32(1).u8(1);
+    EXPECT_BYTES(write(deduction->bendGraph(), deduction), expected);
+
+    std::istringstream in(expected.str());
+    cereal::PortableBinaryInputArchive archive(in);
+    std::shared_ptr<nkcad::bendgraph::BendGraph> graph;
+    std::shared_ptr<nkcad::bendgraph::DeductionBendGraph> back;
+    archive(graph, back);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->bendGraph(), graph);
+    EXPECT_TRUE(back->improveShape());
+}
+
+// The legacy graph has the same layout with bare areas as flanges; each area,
+// of a flange or of a bend, is one record type whose class version stands
+// before the first area of the archive only.
+TEST(StoredBendGraphs, LegacyBendGraphBytesFollowTheFieldOrder)
+{
+    using namespace nkcad::bendgraph;
+    LegacyBendGraph graph;
+    graph.addVertex(nkgeo::d2::Area());
+    graph.addVertex(nkgeo::d2::Area());
+    Bend bend;
+    bend.data = BendDataStandard(2.0, -0.5, nkgeo::d2::Area(), 0.25);
+    bend.vertexBendData[0] = { 0, nkgeo::CoordinateSystem2d { nkgeo::Vector2d(10, 0), { 1, 0, 0, 1 } } };
+    bend.vertexBendData[1] = { 1, nkgeo::CoordinateSystem2d { nkgeo::Vector2d(-4, 1), { 0, 1, -1, 0 } } };
+    graph.addEdge(0, 1, std::move(bend));
+
+    Bytes expected;
+    expected.u32(0).u32(2).u32(1); // the graph's class version, vertex and edge counts
+    expected.u32(0).u64(0).u64(0); // the area's class version, two empty area texts
+    expected.u32(0).u32(1).u32(0).i32(0).u32(0).f64(2).f64(-0.5).u64(0).f64(0.25);
+    expected.u32(0).u64(0).u32(1).u32(0).f64(10).f64(0).u32(0).f64(1).f64(0).f64(0).f64(1);
+    expected.u64(1).f64(-4).f64(1).f64(0).f64(1).f64(-1).f64(0);
+    // Graph data without part or maps, the identity frame.
+    expected.u32(1).u32(0).u32(0).u32(0).u32(1).u32(0).f64(0).f64(0).f64(0).u32(0);
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) {
+            expected.f64(row == column ? 1 : 0);
+        }
+    }
+    EXPECT_BYTES(write(graph), expected);
+
+    std::istringstream in(expected.str());
+    cereal::PortableBinaryInputArchive archive(in);
+    LegacyBendGraph back;
+    archive(back);
+    EXPECT_EQ(back.numVertices(), 2u);
+    ASSERT_EQ(back.numEdges(), 1u);
+    EXPECT_DOUBLE_EQ(standardData(back[*back.edge(0, 1)]).extraLength, 0.25);
 }
 
 } // namespace

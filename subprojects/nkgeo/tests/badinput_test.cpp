@@ -1,5 +1,6 @@
 // Coordinates and counts from files and scripts: odd values end in a clean
 // answer or a clear error, never in undefined behaviour (the sanitized build runs these).
+#include <kelo/testing/damagedbytes.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/polygonrelation.h>
@@ -87,22 +88,18 @@ TEST(BadInput, TruncatedAndFlippedScenesFailCleanly)
         ar(scene);
     }
     const std::string bytes = os.str();
-    std::mt19937 random(9);
-    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
-        std::string damaged = bytes.substr(0, cut);
-        if (cut % 3 == 0 && !damaged.empty()) {
-            damaged[random() % damaged.size()] = static_cast<char>(random());
-            damaged += bytes.substr(cut);
-        }
+    const auto read = [](const std::string& damaged) {
         std::istringstream is(damaged);
-        try {
-            cereal::PortableBinaryInputArchive ar(is);
-            Scene loaded;
-            ar(loaded);
-        } catch (const cereal::Exception&) {
-        } catch (const NKexception&) {
-        }
-    }
+        cereal::PortableBinaryInputArchive ar(is);
+        Scene loaded;
+        ar(loaded);
+    };
+    // Every prefix and every byte flipped, the byte order included; then
+    // seeded flips of several bytes at once and runs of high bytes.
+    EXPECT_EQ((kelo::testing::faultsOfEveryDamage<cereal::Exception, NKexception>(
+                  bytes, { kelo::testing::rotatingBit, 0x80, 0xFF }, read)),
+        "");
+    EXPECT_EQ((kelo::testing::faultsOfDamagedReads<cereal::Exception, NKexception>(bytes, 9, read)), "");
 }
 
 } // namespace

@@ -157,6 +157,89 @@ Polygon square(double side)
         Segment({ side, side }, { 0, side }), Segment({ 0, side }, { 0, 0 }) });
 }
 
+// A line in the stored segment form after the segment's class version: from,
+// to, the centre (none), radius -1, the length and the type code 1.
+Bytes& line(Bytes& b, Point2d from, Point2d to, double length)
+{
+    b.f64(from[0]).f64(from[1]).f64(to[0]).f64(to[1]).f64(0).f64(0).f64(-1).f64(length);
+    return b.i32(1);
+}
+
+// A triangle's segment list, (0, 0) - (4, 0) - (0, 3).
+Bytes& triangle(Bytes& b)
+{
+    b.u64(3);
+    line(b, { 0, 0 }, { 4, 0 }, 4);
+    line(b, { 4, 0 }, { 0, 3 }, 5);
+    return line(b, { 0, 3 }, { 0, 0 }, 3);
+}
+
+// Style and object data at their defaults; the class versions only for the
+// first object.
+Bytes& defaults(Bytes& b, bool first)
+{
+    if (first) {
+        b.u32(0);
+    }
+    b.i32(0).i32(0).f64(1);
+    if (first) {
+        b.u32(0);
+    }
+    b.f64(0.75).f64(0.75).f64(0.75).f64(1).f64(16).str("sans-serif");
+    if (first) {
+        b.u32(0);
+    }
+    return b.f64(0).f64(0).f64(0).str("").str("").f64(0);
+}
+
+// Paths, polygons, inner/outer polygons and a group of a text and a polygon,
+// field by field: each object kind's class version before its first object,
+// the polygon's and the region's before their first value wherever it stands
+// (the group's polygon carries none), the segment's and the point's with the
+// first segment, the text's and its frame's with the group's text.
+TEST(StoredForm, ShapeObjectBytes)
+{
+    const Polygon tri(Path { Segment({ 0, 0 }, { 4, 0 }), Segment({ 4, 0 }, { 0, 3 }), Segment({ 0, 3 }, { 0, 0 }) });
+    const Polygon unit(Path { Segment({ 1, 1 }, { 2, 1 }), Segment({ 2, 1 }, { 2, 2 }), Segment({ 2, 2 }, { 1, 2 }),
+        Segment({ 1, 2 }, { 1, 1 }) });
+    Scene scene;
+    scene.objects<Path>().push_back({ Path { Segment({ 0, 0 }, { 2, 0 }) }, Style(), ObjectData(), 1 });
+    scene.objects<Polygon>().push_back({ tri, Style(), ObjectData(), 2 });
+    scene.objects<InnerOuterPolygon>().push_back({ InnerOuterPolygon { tri, { unit } }, Style(), ObjectData(), 3 });
+    Group group;
+    group.elements = { Text { "g" }, tri };
+    scene.objects<Group>().push_back({ group, Style(), ObjectData(), 7 });
+
+    Bytes b;
+    b.u8(1).u32(0).u64(0).f64(0).u64(0).u64(0).u64(0); // scene data
+    b.u64(0).u64(0).u64(0); // no texts, points or segments
+    b.u64(1).u32(0).u64(1).u32(1).u32(0); // one path of one segment
+    line(b, { 0, 0 }, { 2, 0 }, 2);
+    defaults(b, true).i32(1);
+    b.u64(1).u32(0).u32(0); // one polygon
+    triangle(b);
+    defaults(b, false).i32(2);
+    b.u64(1).u32(0).u32(0); // one region: its outer polygon, one inner polygon
+    triangle(b).u64(1).u64(4);
+    line(b, { 1, 1 }, { 2, 1 }, 1);
+    line(b, { 2, 1 }, { 2, 2 }, 1);
+    line(b, { 2, 2 }, { 1, 2 }, 1);
+    line(b, { 1, 2 }, { 1, 1 }, 1);
+    defaults(b, false).i32(3);
+    b.u64(1).u32(0).u64(2); // one group of two elements
+    b.i32(0).u32(0).str("g").u32(1).u32(0).f64(0).f64(0).u32(0).f64(1).f64(0).f64(0).f64(1);
+    b.i32(4);
+    triangle(b);
+    defaults(b, false).i32(7);
+    EXPECT_EQ(saved(scene), b.get());
+
+    const Scene back = loaded<Scene>(b.get());
+    EXPECT_EQ(back.objects<Path>(), scene.objects<Path>());
+    EXPECT_EQ(back.objects<Polygon>(), scene.objects<Polygon>());
+    EXPECT_EQ(back.objects<InnerOuterPolygon>(), scene.objects<InnerOuterPolygon>());
+    EXPECT_EQ(back.objects<Group>(), scene.objects<Group>());
+}
+
 TEST(StoredForm, PolygonsLoadBackAsSaved)
 {
     for (Polygon p : { square(2), Polygon(), Polygon(Path { Segment({ 0, 0 }, { 1, 0 }) }) }) {

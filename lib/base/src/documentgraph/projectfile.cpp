@@ -124,24 +124,22 @@ void save(PortableBinaryOutputArchive& ar, const StoredGraphData& s, std::uint32
 }
 void load(PortableBinaryInputArchive& ar, StoredGraphData& s, std::uint32_t version)
 {
+    // A newer record may hold members after these; reading on would take
+    // the rest of the file out of step.
+    nkcore::refuseNewerClassVersion("kelo::storedgraph::StoredGraphData", version);
     s.value = GraphData();
     switch (version) {
     case 0:
     case 1: {
-        // A title, in version 0 an assembly, and a list of text pairs: all
-        // from before the graph had user data.
+        // A title, in version 0 an assembly, and the project's attachments:
+        // all from before the graph had user data.
         QString text;
         ar(text);
         if (version == 0) {
             std::shared_ptr<nkgeo::d3::Assembly> assembly;
             ar(assembly);
         }
-        const auto count = nkgeo::stored::loadCount(ar);
-        for (cereal::size_type i = 0; i < count; ++i) {
-            QString key;
-            QString value;
-            ar(key, value);
-        }
+        loadLegacyAttachments(ar);
         s.value.setMigrationLevel(0);
         break;
     }

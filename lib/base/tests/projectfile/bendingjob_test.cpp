@@ -11,6 +11,7 @@
 #include <kelo/base/documentgraph/consistency.h>
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/base/documentgraph/projectfile.h>
+#include <kelo/testing/damagedbytes.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
@@ -374,16 +375,14 @@ TEST(DamagedFiles, FilesWithBendGraphsGiveAStatus)
     b.rep = flatForm(1, 20);
     const auto archive = inflateMember(toString(serializeDocumentGraph(bendingArticle(b, nullptr))).substr(9));
     ASSERT_EQ(deserializeDocumentGraph(projectFile(archive)).status, DocumentFileReadStatus::success);
-    for (std::size_t at = 0; at < archive.size(); ++at) {
-        EXPECT_NE(deserializeDocumentGraph(projectFile(archive.substr(0, at))).status, DocumentFileReadStatus::success)
-            << "truncated at " << at;
-        for (const int mask : { 1 << (at % 8), 0xFF }) {
-            auto flipped = archive;
-            flipped[at] = static_cast<char>(flipped[at] ^ mask);
-            const auto read = deserializeDocumentGraph(projectFile(flipped));
-            EXPECT_LE(static_cast<int>(read.status), 4);
-        }
-    }
+    testing::forEachTruncation(archive, [](const testing::DamagedCopy& copy, std::size_t) {
+        EXPECT_NE(deserializeDocumentGraph(projectFile(copy.bytes)).status, DocumentFileReadStatus::success)
+            << copy.what;
+    });
+    testing::forEachFlip(archive, { testing::rotatingBit, 0xFF }, [](const testing::DamagedCopy& copy, std::size_t) {
+        const auto read = deserializeDocumentGraph(projectFile(copy.bytes));
+        EXPECT_LE(static_cast<int>(read.status), 4) << copy.what;
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "archivebuilder.h"
 
 #include <kelo/base/documentgraph/projectfile.h>
+#include <kelo/testing/damagedbytes.h>
 
 #include <gtest/gtest.h>
 
@@ -371,30 +372,27 @@ TEST(DamagedFiles, TruncatedAndBitFlippedArchivesGiveAStatus)
 {
     const auto archive = inflateMember(toString(serializeDocumentGraph(sampleGraph())).substr(9));
     ASSERT_EQ(deserializeDocumentGraph(projectFile(archive)).status, DocumentFileReadStatus::success);
-    for (std::size_t at = 0; at < archive.size(); ++at) {
-        EXPECT_NE(deserializeDocumentGraph(projectFile(archive.substr(0, at))).status, DocumentFileReadStatus::success)
-            << "truncated at " << at;
-        for (const int bit : { static_cast<int>(at % 8), 7 }) {
-            auto flipped = archive;
-            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
-            const auto read = deserializeDocumentGraph(projectFile(flipped));
-            EXPECT_LE(static_cast<int>(read.status), 4);
-        }
-    }
+    testing::forEachTruncation(archive, [](const testing::DamagedCopy& copy, std::size_t) {
+        EXPECT_NE(deserializeDocumentGraph(projectFile(copy.bytes)).status, DocumentFileReadStatus::success)
+            << copy.what;
+    });
+    testing::forEachFlip(archive, { testing::rotatingBit, 0x80 }, [](const testing::DamagedCopy& copy, std::size_t) {
+        const auto read = deserializeDocumentGraph(projectFile(copy.bytes));
+        EXPECT_LE(static_cast<int>(read.status), 4) << copy.what;
+    });
     // The outer layer too: damaged gzip members are refused.
     const auto file = toString(serializeDocumentGraph(sampleGraph()));
-    for (std::size_t at = 0; at < file.size(); ++at) {
+    testing::forEachFlip(file, { 0x10 }, [](const testing::DamagedCopy& copy, std::size_t at) {
         if (at >= 13 && at < 19) {
             // Modification time, extra flags and operating system: readers
             // ignore them.
-            continue;
+            return;
         }
-        auto flipped = file;
-        flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
-        EXPECT_NE(deserializeDocumentGraph(flipped).status, DocumentFileReadStatus::success)
-            << at << " of " << file.size();
-        EXPECT_NE(deserializeDocumentGraph(file.substr(0, at)).status, DocumentFileReadStatus::success) << at;
-    }
+        EXPECT_NE(deserializeDocumentGraph(copy.bytes).status, DocumentFileReadStatus::success) << copy.what;
+    });
+    testing::forEachTruncation(file, [](const testing::DamagedCopy& copy, std::size_t) {
+        EXPECT_NE(deserializeDocumentGraph(copy.bytes).status, DocumentFileReadStatus::success) << copy.what;
+    });
 }
 
 } // namespace

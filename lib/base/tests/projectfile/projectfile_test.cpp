@@ -1,14 +1,19 @@
 #include "archivebuilder.h"
 
 #include <kelo/base/documentgraph/projectfile.h>
+#include <kelo/testing/logcapture.h>
 #include <nkcore/deadline.h>
+#include <nkgeo/d3/assemblystored.h>
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +139,74 @@ TEST(ProjectFile, NodesSharingArticleAttributesArePinned)
     currentGraphData(all);
 
     EXPECT_EQ(hex(archiveOf(serializeDocumentGraph(graph))), hex(all.str()));
+}
+
+// A node with its attribute records and value maps set, a default node, an
+// arc whose two sources share one assembly, and graph data with user data,
+// field by field. Maps of values are their indented JSON text.
+TEST(ProjectFile, NodeAttributesArcSourcesAndUserDataArePinned)
+{
+    DocumentGraph graph;
+    auto node = createGraphNode();
+    node->stepStatuses = { 0, 1, 2, 0, 1 };
+    node->processingState = GraphNodeProcessingState::Finished;
+    node->attributes = { static_cast<ProcessType>(3), QStringLiteral("pid") };
+    node->initialAttributes = InitialGraphNodeAttributes { { true, false, cam::WorkStepType::undefined } };
+    node->importAttributes = ImportGraphNodeAttributes { 7 };
+    node->processType = static_cast<ProcessType>(7);
+    node->processId = QStringLiteral("proc");
+    node->userData = { { "a", 1 } };
+    node->deducedData = { { "mass", 2.5 } };
+    graph.addVertex(node);
+    graph.addVertex(createGraphNode());
+    auto assembly = nkgeo::d3::Assembly::create();
+    assembly->name = "a";
+    const std::shared_ptr<const nkgeo::d3::Assembly> shared = assembly;
+    graph.addArc(0, 1, ArcData { { cam::IndividualSource { shared }, cam::IndividualSource { shared } } });
+    graph.graphData().userData() = { { "job", "A" } };
+
+    auto b = archiveStart(2, 1);
+    b.firstPointer(1).u32(0).u32(9);
+    defaultWorkStep(b, true);
+    b.i32(0).i32(1).i32(2).i32(0).i32(1);
+    b.i32(static_cast<std::int32_t>(GraphNodeProcessingState::Finished));
+    b.u32(0).i32(3).text("pid").u32(0); // node attributes, no article
+    b.present().u32(2).u8(1).u8(0); // initial attributes: options of a version written already
+    b.present().u32(0).i32(7); // import attributes
+    b.i32(7).text("proc").text("{\n    \"a\": 1\n}\n").i32(0);
+    b.u32(11);
+    for (int i = 0; i < 5 * 11; ++i) {
+        b.absent();
+    }
+    b.text("{\n    \"mass\": 2.5\n}\n");
+    b.firstPointer(2);
+    defaultWorkStep(b, false);
+    defaultContentTail(b, false, 0);
+    // The arc: its data's and the source's class versions, the assembly in
+    // full on its first occurrence (pointer 3), then by its id.
+    std::ostringstream alone;
+    {
+        cereal::PortableBinaryOutputArchive archive(alone);
+        archive(shared);
+    }
+    b.u32(0).u32(1).u32(0).u64(2).u32(0).firstPointer(3).bytes(alone.str().substr(5)).u32(3);
+    b.u32(3).text("{\n    \"job\": \"A\"\n}\n").i32(2);
+    EXPECT_EQ(hex(archiveOf(serializeDocumentGraph(graph))), hex(b.str()));
+
+    // Read back whole; whether such a graph passes the consistency rules is
+    // not this test's matter.
+    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    EXPECT_NE(read.status, DocumentFileReadStatus::undefinedError);
+    ASSERT_TRUE(read.graph);
+    ASSERT_EQ(read.graph->numVertices(), 2u);
+    const auto& back = *(*read.graph)[0];
+    EXPECT_EQ(back.userData, node->userData);
+    EXPECT_EQ(back.deducedData, node->deducedData);
+    ASSERT_TRUE(back.importAttributes);
+    EXPECT_EQ(back.importAttributes->multiplicity, 7);
+    const auto& sources = (*read.graph)[*read.graph->arc(0, 1)].individualSources;
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].assembly, sources[1].assembly);
 }
 
 TEST(ProjectFile, NodeContentsRoundTrip)
@@ -331,27 +404,92 @@ TEST(ProjectFile, ForeignByteOrderIsSwapped)
 
 TEST(ProjectFile, OlderGraphDataVersions)
 {
+    // Graph data of versions 0 and 1 end with the project's attachments: the
+    // attachment's class version before the first one, then its name and
+    // data. Version 0 attachments held raw bytes, zero bytes included.
+    const std::string pdf("%PDF\0\x01rest", 10);
     struct Case {
         const char* name;
         std::string graphData;
         QVariantMap userData;
         std::int32_t level;
+        DocumentFileReadStatus status = DocumentFileReadStatus::success;
+        // A text the refusal names, when the record is refused.
+        std::string refusal = {};
     };
     const Case cases[] = {
-        { "v0", ArchiveBuilder().u32(0).text("title").u32(0).u64(1).text("k").text("v").str(), {}, 0 },
-        { "v1", ArchiveBuilder().u32(1).text("title").u64(2).text("k").text("v").text("l").text("w").str(), {}, 0 },
+        { "v0", ArchiveBuilder().u32(0).text("title").u32(0).u64(1).u32(0).text("drawing.pdf").text(pdf).str(), {}, 0 },
+        { "v0 without attachments", ArchiveBuilder().u32(0).text("title").u32(0).u64(0).str(), {}, 0 },
+        { "v1",
+            ArchiveBuilder()
+                .u32(1)
+                .text("title")
+                .u64(2)
+                .u32(1)
+                .text("a.txt")
+                .text("first")
+                .text("b.txt")
+                .text("second")
+                .str(),
+            {}, 0 },
+        { "v1, attachment of a newer version",
+            ArchiveBuilder().u32(1).text("title").u64(1).u32(2).text("a.txt").text("first").str(), {}, 0,
+            DocumentFileReadStatus::undefinedError, "unsupported version 2 of kelo::storednode::LegacyAttachment" },
         { "v2", ArchiveBuilder().u32(2).text("{\"a\": 1}").str(), { { "a", 1 } }, 0 },
         { "v2 not an object", ArchiveBuilder().u32(2).text("[1]").str(), {}, 0 },
         { "v3", ArchiveBuilder().u32(3).text("{}").i32(1).str(), {}, 1 },
-        { "v4 reads as v3", ArchiveBuilder().u32(4).text("{}").i32(5).str(), {}, 5 },
+        // A newer program may store more after the level: reading it as
+        // version 3 would put the rest of the file out of step.
+        { "v4 is refused", ArchiveBuilder().u32(4).text("{}").i32(5).str(), {}, 0,
+            DocumentFileReadStatus::undefinedError, "unsupported version 4 of kelo::storedgraph::StoredGraphData" },
     };
     for (const auto& c : cases) {
+        const testing::LogCapture log;
         const auto read = deserializeDocumentGraph(projectFile(archiveStart(0, 0).bytes(c.graphData).str()));
-        EXPECT_EQ(read.status, DocumentFileReadStatus::success) << c.name;
+        EXPECT_EQ(read.status, c.status) << c.name;
+        if (c.status != DocumentFileReadStatus::success) {
+            const auto messages = log.messages(spdlog::level::debug);
+            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+                return m.find(c.refusal) != std::string::npos;
+            })) << c.name;
+            continue;
+        }
         ASSERT_TRUE(read.graph) << c.name;
         EXPECT_EQ(read.graph->graphData().userData(), c.userData) << c.name;
         EXPECT_EQ(read.graph->graphData().migrationLevel(), c.level) << c.name;
     }
+}
+
+// A project of graph data version 0 whose node is also old: the attachment's
+// class version stands before its first occurrence in the archive, wherever
+// that is, and not again.
+TEST(ProjectFile, AttachmentVersionIsWrittenOncePerArchive)
+{
+    auto b = archiveStart(1, 0);
+    b.firstPointer(1).u32(0).u32(4);
+    defaultWorkStep(b, true);
+    for (int i = 0; i < 5; ++i) {
+        b.i32(2);
+    }
+    // State, node attributes, no article, no initial attributes.
+    b.i32(0).u32(0).i32(0).text("").u32(0).absent();
+    // One attachment of version 1, then five reply-state sets (kind 0) and one
+    // constraint set (kind 3), each set type with its version first; no
+    // import attributes, process type, id, data, the legacy work-step-specific
+    // data without content.
+    b.u64(1).u32(1).text("n.txt").text("node");
+    b.u32(0);
+    for (int i = 0; i < 5; ++i) {
+        b.u8(0).u32(0);
+    }
+    b.u32(0).u8(3).u8(0).u8(0);
+    b.absent().i32(0).text("").emptyMap().i32(0);
+    // The graph data: its attachments carry no version entry.
+    b.u32(0).text("title").u32(0).u64(1).text("g.txt").text("graph");
+    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    ASSERT_EQ(read.status, DocumentFileReadStatus::success);
+    EXPECT_EQ(read.graph->numVertices(), 1u);
+    EXPECT_EQ(read.graph->graphData().migrationLevel(), 0);
 }
 
 TEST(ProjectFile, DecompressedSizeIsCapped)

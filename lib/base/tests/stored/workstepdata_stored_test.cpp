@@ -57,6 +57,28 @@ TEST(WorkStepDataStored, CurrentBytesOfEveryKind)
     WorkStepDataContent<WorkStepType::transform> transform;
     transform.commands.push_back(
         CommandContent<CommandType::setColor> { { face({ 1, 2 }, 7), face({}, 9) }, { 1, 0, 0.5 } });
+    WorkStepDataContent<WorkStepType::tube> tube;
+    nkgeo::CoordinateSystem3d moved;
+    moved.origin = nkgeo::Vector3d(505, 0, 0);
+    tube.tubeNestingResult = TubeNestingResult { 6000, { { { nkgeo::CoordinateSystem3d {}, moved }, 3 }, { {}, 1 } } };
+    // The frame of a 3D coordinate system: identity matrix.
+    const auto identity = [](ArchiveBuilder& b) -> ArchiveBuilder& {
+        for (int column = 0; column < 3; ++column) {
+            for (int row = 0; row < 3; ++row) {
+                b.f64(row == column ? 1 : 0);
+            }
+        }
+        return b;
+    };
+    // The result present, its version, the stock length, two nestings: the
+    // nesting's version, the placements (the coordinate system's, vector's and
+    // matrix's versions before the first), the multiplicity.
+    ArchiveBuilder tubeBytes;
+    tubeBytes.i32(11).u32(0).u8(0).u32(0).f64(6000).u64(2);
+    tubeBytes.u32(0).u64(2).u32(1).u32(0).f64(0).f64(0).f64(0).u32(0);
+    identity(tubeBytes).f64(505).f64(0).f64(0);
+    identity(tubeBytes).i32(3);
+    tubeBytes.u64(0).i32(1);
 
     struct Case {
         const char* name;
@@ -114,6 +136,7 @@ TEST(WorkStepDataStored, CurrentBytesOfEveryKind)
                 .f64(0)
                 .f64(0.5) },
         { "tube without nesting", { content<WorkStepType::tube>({}) }, ArchiveBuilder().i32(11).u32(0).u8(1) },
+        { "tube with a nesting result", { content(tube) }, tubeBytes },
     };
     for (const auto& c : cases) {
         const auto bytes = writeAll(c.records);

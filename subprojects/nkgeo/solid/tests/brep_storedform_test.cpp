@@ -152,6 +152,165 @@ TEST(BrepStoredForm, ImportedModelSurvivesWithTopologyMeshAndResults)
     EXPECT_EQ(*readyValue(again[0]->sharedData()->boundingBox), box);
 }
 
+// Builds expected archive bytes field by field, little-endian.
+class Bytes {
+public:
+    Bytes() { u8(1); }
+    Bytes& u8(std::uint8_t v) { return raw(&v, 1); }
+    Bytes& u32(std::uint32_t v) { return raw(&v, 4); }
+    Bytes& u64(std::uint64_t v) { return raw(&v, 8); }
+    Bytes& f64(double v) { return raw(&v, 8); }
+    Bytes& text(const std::string& t)
+    {
+        u64(t.size());
+        m_bytes += t;
+        return *this;
+    }
+    Bytes& xyz(const Point3d& p) { return f64(p.x()).f64(p.y()).f64(p.z()); }
+    Bytes& xyz(const Vector3d& v) { return f64(v.x()).f64(v.y()).f64(v.z()); }
+    const std::string& str() const { return m_bytes; }
+
+private:
+    Bytes& raw(const void* p, std::size_t n)
+    {
+        m_bytes.append(static_cast<const char*>(p), n);
+        return *this;
+    }
+    std::string m_bytes;
+};
+
+template <class... T> std::string written(const T&... values)
+{
+    std::ostringstream os;
+    {
+        cereal::PortableBinaryOutputArchive ar(os);
+        ar(values...);
+    }
+    return os.str();
+}
+
+// The body text as the stored form takes it: 19 significant digits.
+std::string storedText(const Brep& brep)
+{
+    std::ostringstream os;
+    os.precision(19);
+    brep.sharedData()->save(os);
+    return os.str();
+}
+
+constexpr std::uint32_t firstOccurrence = 0x80000000u;
+
+Bytes& colors(Bytes& b, const Brep& brep, bool versionWritten)
+{
+    b.u64(brep.faceCount());
+    for (std::uint32_t f = 0; f < brep.faceCount(); ++f) {
+        if (f == 0 && !versionWritten) {
+            b.u32(0);
+        }
+        b.xyz(brep.faceColor(FaceDescriptor(f)));
+    }
+    return b;
+}
+
+// Two bodies over one shared data, saved before anything was computed: the
+// first body's id and class version 4, the shared data's id, class version 0
+// and text, four absent results, the colours; the second body is its id, the
+// shared data's reference and its colours.
+TEST(BrepStoredForm, BytesOfBodiesSharingTheirDataWithNothingComputed)
+{
+    const auto first = boxBody();
+    const auto second = Brep::create(std::const_pointer_cast<BrepSharedData>(first->sharedData()));
+    const std::shared_ptr<const Brep> a = first;
+    const std::shared_ptr<const Brep> b = second;
+    Bytes expected;
+    expected.u32(firstOccurrence | 1).u32(4).u32(firstOccurrence | 2).u32(0).text(storedText(*first));
+    expected.u8(1).u8(1).u8(1).u8(1);
+    colors(expected, *first, false);
+    expected.u32(firstOccurrence | 3).u32(2);
+    colors(expected, *second, true);
+    EXPECT_EQ(written(a, b), expected.str());
+
+    std::istringstream is(expected.str());
+    cereal::PortableBinaryInputArchive ar(is);
+    std::shared_ptr<Brep> backA;
+    std::shared_ptr<Brep> backB;
+    ar(backA, backB);
+    ASSERT_TRUE(backA && backB);
+    EXPECT_EQ(backA->sharedData(), backB->sharedData());
+    EXPECT_EQ(backA->faceCount(), 6u);
+}
+
+// With every result computed: the mesh at class version 3 in the member order
+// vertices, triangles (class version 1), edges, triangle faces, box, normals,
+// per-face triangles; then area, volume and centroid, both boxes, the colours.
+TEST(BrepStoredForm, BytesOfABodyWithItsResults)
+{
+    const std::shared_ptr<const Brep> body = boxBody();
+    const auto& data = *body->sharedData();
+    const PolyBrep& mesh = data.polyBrep.get();
+    const auto values = data.areaVolumeCentroid.get();
+    const auto box = data.boundingBox.get();
+    const auto tight = data.tightBoundingBox.get();
+    ASSERT_FALSE(mesh.polyVertices.empty());
+    ASSERT_FALSE(mesh.polyEdges.empty());
+
+    Bytes b;
+    b.u32(firstOccurrence | 1).u32(4).u32(firstOccurrence | 2).u32(0).text(storedText(*body));
+    b.u8(0).u32(3).u64(mesh.polyVertices.size());
+    for (std::size_t i = 0; i < mesh.polyVertices.size(); ++i) {
+        if (i == 0) {
+            b.u32(0).u32(0); // vertex and point class versions
+        }
+        b.xyz(mesh.polyVertices[i].point);
+    }
+    b.u64(mesh.polyTriangles.size());
+    for (std::size_t i = 0; i < mesh.polyTriangles.size(); ++i) {
+        if (i == 0) {
+            b.u32(1);
+        }
+        for (const auto v : mesh.polyTriangles[i].polyVertexDescriptorTriangle) {
+            b.u32(v.value());
+        }
+        for (const auto n : mesh.polyTriangles[i].polyNormalDescriptorTriangle) {
+            b.u32(n.value());
+        }
+    }
+    b.u64(mesh.polyEdges.size());
+    for (std::size_t i = 0; i < mesh.polyEdges.size(); ++i) {
+        if (i == 0) {
+            b.u32(0);
+        }
+        b.u64(mesh.polyEdges[i].polyVertexDescriptors.size());
+        for (const auto v : mesh.polyEdges[i].polyVertexDescriptors) {
+            b.u32(v.value());
+        }
+    }
+    b.u64(mesh.polyTriangleDescriptorToFaceDescriptor.size());
+    for (const auto f : mesh.polyTriangleDescriptorToFaceDescriptor) {
+        b.u32(f.value());
+    }
+    b.u32(0).xyz(mesh.boundingBox.lower).xyz(mesh.boundingBox.upper);
+    b.u64(mesh.polyNormals.size());
+    for (std::size_t i = 0; i < mesh.polyNormals.size(); ++i) {
+        if (i == 0) {
+            b.u32(0).u32(0); // normal and vector class versions
+        }
+        b.xyz(mesh.polyNormals[i].normal);
+    }
+    b.u64(mesh.faceDescriptorToPolyTriangleDescriptors.size());
+    for (const auto& triangles : mesh.faceDescriptorToPolyTriangleDescriptors) {
+        b.u64(triangles.size());
+        for (const auto t : triangles) {
+            b.u32(t.value());
+        }
+    }
+    b.u8(0).u32(0).f64(values.area).f64(values.volume).xyz(values.centroid);
+    b.u8(0).xyz(box.lower).xyz(box.upper);
+    b.u8(0).xyz(tight.lower).xyz(tight.upper);
+    colors(b, *body, true);
+    EXPECT_EQ(written(body), b.str());
+}
+
 TEST(BrepStoredForm, PendingAndFailedResultsAreStoredAsAbsent)
 {
     auto brep = boxBody();

@@ -1,5 +1,6 @@
 // Areas, face graphs and plane frames inside portable binary archives, read
 // from hand-built bytes where the layout matters.
+#include <kelo/testing/damagedbytes.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/areaequality.h>
 #include <nkgeo/d2/areastored.h>
@@ -158,30 +159,17 @@ TEST(FaceGraphStoredForm, DamagedBytesFailWithAnErrorAndCountsAreBoundedByTheByt
         loadFrom(valid, graph);
         ASSERT_EQ(graph.numVertices(), 2u);
     }
-    const auto attempt = [](const std::string& bytes) {
+    const auto read = [](const std::string& bytes) {
         FaceGraph graph;
-        try {
-            loadFrom(bytes, graph);
-        } catch (const NKexception&) {
-            return;
-        } catch (const cereal::Exception&) {
-            return;
-        }
+        loadFrom(bytes, graph);
         // A read that succeeds must leave a graph whose map names its own vertices.
         for (const auto& [face, v] : graph.faceUseToVertex()) {
             EXPECT_LT(v, graph.numVertices());
         }
     };
-    for (std::size_t n = 1; n < valid.size(); ++n) {
-        attempt(valid.substr(0, n));
-    }
-    for (std::size_t i = 1; i < valid.size(); ++i) {
-        for (const unsigned char mask : { 0x01, 0x10, 0x80, 0xFF }) {
-            std::string flipped = valid;
-            flipped[i] = static_cast<char>(static_cast<unsigned char>(flipped[i]) ^ mask);
-            attempt(flipped);
-        }
-    }
+    EXPECT_EQ((kelo::testing::faultsOfEveryDamage<NKexception, cereal::Exception>(
+                  valid, { 0x01, 0x10, 0x80, 0xFF }, read, 1)),
+        "");
     Bytes huge;
     huge.u32(0).u32(0).u32(0xFFFFFFFFu).u32(0);
     FaceGraph graph;

@@ -229,15 +229,6 @@ void load(PortableBinaryInputArchive& ar, LegacyAttachment&, std::uint32_t versi
     loadByteString(ar);
 }
 
-void loadLegacyAttachmentList(PortableBinaryInputArchive& ar)
-{
-    const auto count = nkgeo::stored::loadCount(ar);
-    for (cereal::size_type i = 0; i < count; ++i) {
-        LegacyAttachment attachment;
-        ar(attachment);
-    }
-}
-
 template <std::size_t FlagCount> void load(PortableBinaryInputArchive& ar, LegacyFlags<FlagCount>&, std::uint32_t)
 {
     std::uint8_t representation = 0;
@@ -282,6 +273,15 @@ template <class Flags> void loadLegacyFlags(PortableBinaryInputArchive& ar, int 
 
 using namespace storednode;
 
+void loadLegacyAttachments(PortableBinaryInputArchive& ar)
+{
+    const auto count = nkgeo::stored::loadCount(ar);
+    for (cereal::size_type i = 0; i < count; ++i) {
+        LegacyAttachment attachment;
+        ar(attachment);
+    }
+}
+
 void save(PortableBinaryOutputArchive& ar, const ArticleAttributes& attributes, std::uint32_t)
 {
     ar(attributes.userData);
@@ -293,7 +293,7 @@ void load(PortableBinaryInputArchive& ar, ArticleAttributes& attributes, std::ui
     if (version == 0) {
         QString dropped;
         ar(dropped);
-        loadLegacyAttachmentList(ar);
+        loadLegacyAttachments(ar);
         return;
     }
     ar(attributes.userData);
@@ -365,16 +365,16 @@ void load(PortableBinaryInputArchive& ar, GraphNodeContent& content, std::uint32
     switch (version) {
     case 0:
     case 1:
-        loadLegacyAttachmentList(ar);
+        loadLegacyAttachments(ar);
         loadLegacyFlags<LegacyReplyStateFlags>(ar, 1);
         break;
     case 2:
-        loadLegacyAttachmentList(ar);
+        loadLegacyAttachments(ar);
         loadLegacyFlags<LegacyReplyStateFlags>(ar, processingStepCount);
         break;
     case 3:
     case 4:
-        loadLegacyAttachmentList(ar);
+        loadLegacyAttachments(ar);
         loadLegacyFlags<LegacyReplyStateFlags>(ar, processingStepCount);
         loadLegacyFlags<LegacyConstraintFlags>(ar, 1);
         break;

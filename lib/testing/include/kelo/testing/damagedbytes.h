@@ -1,6 +1,7 @@
 #pragma once
 // Reading damaged copies of a valid archive: seeded random truncations, byte
-// flips and runs of high bytes (which turn counts and ids into huge values).
+// flips and runs of high bytes (which turn counts and ids into huge values),
+// or, for small archives, every truncation and every flipped byte.
 // A reader of outside data must refuse each copy with one of the error
 // families it documents, or read a value; anything else (a bad_alloc or
 // length_error from a count taken at its word, another exception, a crash
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -105,6 +107,62 @@ std::string faultsOfDamagedReads(const std::string& valid, unsigned seed, Read r
             faults += copy.what + ": " + fault + "\n";
         }
     }
+    return faults;
+}
+
+// Exhaustive damage, for archives small enough to read once per byte: every
+// prefix, and every byte flipped by each of a few masks. The copy handed to
+// `visit` lives only for the call.
+
+// A flip mask that moves with the offset: bit (offset mod 8), so that every
+// bit position is reached across the archive.
+inline constexpr unsigned rotatingBit = 0;
+
+// Calls visit(copy, length) for every prefix of `valid` from `shortest`
+// bytes up to one byte short of it.
+template <class Visit> void forEachTruncation(const std::string& valid, Visit visit, std::size_t shortest = 0)
+{
+    DamagedCopy copy;
+    for (std::size_t n = shortest; n < valid.size(); ++n) {
+        copy.what = "cut at " + std::to_string(n);
+        copy.bytes.assign(valid, 0, n);
+        visit(static_cast<const DamagedCopy&>(copy), n);
+    }
+}
+
+// Calls visit(copy, offset) for every offset from `first` on and every mask
+// in `masks`, the copy having that one byte XORed with the mask.
+template <class Visit>
+void forEachFlip(const std::string& valid, std::initializer_list<unsigned> masks, Visit visit, std::size_t first = 0)
+{
+    DamagedCopy copy { {}, valid };
+    for (std::size_t at = first; at < valid.size(); ++at) {
+        for (const unsigned given : masks) {
+            const auto mask = static_cast<unsigned char>(given == rotatingBit ? 1u << (at % 8) : given);
+            copy.what = "flipped " + std::to_string(at) + " by " + std::to_string(mask);
+            copy.bytes[at] = static_cast<char>(static_cast<unsigned char>(valid[at]) ^ mask);
+            visit(static_cast<const DamagedCopy&>(copy), at);
+        }
+        copy.bytes[at] = valid[at];
+    }
+}
+
+// The faults of reading every prefix (from `first` bytes) and every flip (at
+// offsets from `first`) of `valid` with read(bytes), one line each, as
+// faultsOfDamagedReads gives them.
+template <class... Expected, class Read>
+std::string faultsOfEveryDamage(
+    const std::string& valid, std::initializer_list<unsigned> masks, Read read, std::size_t first = 0)
+{
+    std::string faults;
+    const auto attempt = [&](const DamagedCopy& copy, std::size_t) {
+        const std::string fault = faultOfDamagedRead<Expected...>([&] { read(copy.bytes); });
+        if (!fault.empty()) {
+            faults += copy.what + ": " + fault + "\n";
+        }
+    };
+    forEachTruncation(valid, attempt, first);
+    forEachFlip(valid, masks, attempt, first);
     return faults;
 }
 

@@ -74,6 +74,13 @@ inline VersionedArea versioned(const nkgeo::d2::Area& area)
     return { const_cast<nkgeo::d2::Area&>(area) };
 }
 
+// The flanges of a legacy graph are bare areas, stored as every other area of
+// the archive: behind the one class version of areas.
+struct VersionedVertexArea {
+    static VersionedArea record(nkgeo::d2::Area& area) { return versioned(area); }
+    static VersionedArea record(const nkgeo::d2::Area& area) { return versioned(area); }
+};
+
 template <class T> GrowingVector<T> growing(nkstd::vector<T>& values)
 {
     return { values };
@@ -237,14 +244,14 @@ template <class Archive> void BendGraph::load(Archive& archive, std::uint32_t ve
 
 template <class Archive> void LegacyBendGraph::save(Archive& archive, std::uint32_t /*version*/) const
 {
-    archive(nkgraph::detail::AdjacencyListRecord<const BoostGraph> { boostGraph() });
+    archive(nkgraph::detail::AdjacencyListRecord<const BoostGraph, detail::VersionedVertexArea> { boostGraph() });
 }
 
 template <class Archive> void LegacyBendGraph::load(Archive& archive, std::uint32_t version)
 {
     nkcore::refuseNewerClassVersion("nkcad::bendgraph::LegacyBendGraph", version);
     LegacyBendGraph read;
-    archive(nkgraph::detail::AdjacencyListRecord<BoostGraph> { read.mutableBoostGraph() });
+    archive(nkgraph::detail::AdjacencyListRecord<BoostGraph, detail::VersionedVertexArea> { read.mutableBoostGraph() });
     detail::checkLoadedGraph(read);
     *this = std::move(read);
 }

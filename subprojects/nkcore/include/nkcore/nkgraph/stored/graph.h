@@ -27,8 +27,14 @@ template <class T> struct IsGraph : std::false_type {
 template <class V, class E, class G> struct IsGraph<Graph<V, E, G>> : std::true_type {
 };
 
+// Vertex properties as they are; a graph whose vertex property is stored in
+// another form names a form with record(property) for both directions.
+struct VertexAsStored {
+    template <class T> static T& record(T& property) { return property; }
+};
+
 // The adjacency-list record inside a graph's record (no class version).
-template <class AdjacencyList> struct AdjacencyListRecord {
+template <class AdjacencyList, class VertexForm = VertexAsStored> struct AdjacencyListRecord {
     AdjacencyList& graph;
 
     template <class Archive> void save(Archive& archive) const
@@ -41,7 +47,7 @@ template <class AdjacencyList> struct AdjacencyListRecord {
         const auto edgeCount = static_cast<std::uint32_t>(boost::num_edges(graph));
         archive(cereal::make_nvp("V", vertexCount), cereal::make_nvp("E", edgeCount));
         for (const auto v : boost::make_iterator_range(boost::vertices(graph))) {
-            archive(cereal::make_nvp("vertex_property", graph[v]));
+            archive(cereal::make_nvp("vertex_property", VertexForm::record(graph[v])));
         }
         for (const auto e : boost::make_iterator_range(boost::edges(graph))) {
             archive(cereal::make_nvp("u", static_cast<std::uint32_t>(boost::source(e, graph))),
@@ -63,7 +69,7 @@ template <class AdjacencyList> struct AdjacencyListRecord {
         // No reservation: the counts come from outside and may be damaged.
         for (std::uint32_t i = 0; i < vertexCount; ++i) {
             const auto v = appendVertex(graph, VertexData());
-            archive(cereal::make_nvp("vertex_property", graph[v]));
+            archive(cereal::make_nvp("vertex_property", VertexForm::record(graph[v])));
         }
         for (std::uint32_t i = 0; i < edgeCount; ++i) {
             std::uint32_t u = 0;

@@ -26,6 +26,11 @@ void save(cereal::PortableBinaryOutputArchive& archive, const GraphNodeContent& 
 // lacks keep them.
 void load(cereal::PortableBinaryInputArchive& archive, GraphNodeContent& content, std::uint32_t version);
 
+// Reads a list of the attachment records that older nodes, articles and
+// graphs held, each with its class version at its type's first occurrence in
+// the archive, and drops it.
+void loadLegacyAttachments(cereal::PortableBinaryInputArchive& archive);
+
 } // namespace kelo
 
 NK_CLASS_VERSION(kelo::GraphNode)
