@@ -3,6 +3,9 @@
 // the test in the order the dialogs come, and the files read back.
 #include "guimoduletest.h"
 
+#include <kelo/base/documentgraph/workstepspecificdata.h>
+#include <kelo/base/geometryentity/geometryentity.h>
+#include <nkcore/nkenum/nkenum.h>
 #include <nkgeo/d2/scene.h>
 #include <nkqtbase/future.h>
 
@@ -28,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelo::backend {
@@ -77,6 +81,10 @@ var readers = {
         && t.tubeSpecificationId === specification.identifier;
     }).map(function (t) { return t.identifier; })]; },
   dieChoiceMap: function (v) { return kelo.node.dieChoiceMap(v); },
+  // The dies of each bend.
+  dies: function (v) {
+    return (kelo.node.dieChoiceMap(v) || []).map(function (e) {
+      return [e.bendDescriptor, e.bendDieChoice.upperDieGroupId, e.bendDieChoice.lowerDieGroupId]; }); },
   // A sheet node is made anew when its filter changes: the filter as its
   // cutting node keeps it.
   sheetFilter: function () { return getNodeUserDataEntry("sheetFilterSheetIds", firstOf("sheetCutting")); },
@@ -655,6 +663,68 @@ QByteArray compact(const QJsonValue& value)
     return text.mid(1, text.size() - 2);
 }
 
+// A die choice of the bending tool editor's request, as the script gave it.
+kelo::BendDieChoice dieChoiceOf(const QVariant& value)
+{
+    const QVariantMap map = value.toMap();
+    const QVariantMap deduction = map.value("baseClass").toMap();
+    kelo::BendDieChoice choice;
+    choice.roundDeduction = deduction.value("roundDeduction").toDouble();
+    choice.innerRadius = deduction.value("innerRadius").toDouble();
+    choice.upperDieGroupId = map.value("upperDieGroupId").toString();
+    choice.lowerDieGroupId = map.value("lowerDieGroupId").toString();
+    choice.thickness = map.value("thickness").toDouble();
+    choice.type = nkenum::tryFromString<kelo::BendDieChoiceType>(map.value("type").toString().toStdString())
+                      .value_or(kelo::BendDieChoiceType::database);
+    choice.sharpDeduction = map.value("sharpDeduction").toDouble();
+    return choice;
+}
+
+template <WidgetType T> QVariantMap requestContent(const WidgetConfig& config)
+{
+    const auto* editor = std::get_if<WidgetConfigContent<T>>(&config);
+    return editor == nullptr ? QVariantMap() : editor->content;
+}
+
+// The bends the bending tool editor offers dies for, each with its dies.
+std::vector<std::pair<std::int32_t, QVariantList>> offeredDies(const WidgetConfig& config)
+{
+    std::vector<std::pair<std::int32_t, QVariantList>> bends;
+    for (const QVariant& bend : requestContent<WidgetType::bendingToolEditor>(config).value("input").toList()) {
+        const QVariantMap map = bend.toMap();
+        const QVariantList choices = map.value("bendDieChoices").toList();
+        if (!choices.isEmpty()) {
+            bends.emplace_back(map.value("bendDescriptor").toInt(), choices);
+        }
+    }
+    return bends;
+}
+
+WidgetResult dieChoices(std::vector<kelo::DieChoiceMapEntry> entries)
+{
+    WidgetResultContent<WidgetType::bendingToolEditor> content;
+    content.dieChoiceMap.assign(entries.begin(), entries.end());
+    return result<WidgetType::bendingToolEditor>(std::move(content));
+}
+
+kelo::GeometryEntity entity(bool face, std::uint32_t value)
+{
+    kelo::GeometryEntity entity;
+    if (face) {
+        entity.descriptor = nkgeo::d3::FaceDescriptor(value);
+    } else {
+        entity.descriptor = nkgeo::d3::EdgeDescriptor(value);
+    }
+    return entity;
+}
+
+WidgetResult colored(const kelo::GeometryEntity& picked, const QString& color)
+{
+    WidgetResultContent<WidgetType::geometryColorSelector> content;
+    content.selection.push_back({ { picked }, QVariantMap { { "color", color } } });
+    return result<WidgetType::geometryColorSelector>(std::move(content));
+}
+
 // Each action changes what it names on the selected node, read back from the
 // graph; cancelled, it changes nothing.
 TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
@@ -707,6 +777,61 @@ TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
         after = compact(threads);
         return result<WidgetType::sheetTappingEditor>(std::move(content));
     };
+    // For every bend a die other than the node's, where it is offered one.
+    const Respond dies = [](const WidgetConfig& config, QByteArray& after) {
+        const QVariantList current = requestContent<WidgetType::bendingToolEditor>(config)
+                                         .value("initialValue")
+                                         .toMap()
+                                         .value("dieChoiceMap")
+                                         .toList();
+        std::vector<kelo::DieChoiceMapEntry> entries;
+        QJsonArray chosen;
+        for (const auto& [bend, choices] : offeredDies(config)) {
+            QVariant choice = choices.back();
+            for (const QVariant& entry : current) {
+                if (entry.toMap().value("bendDescriptor").toInt() == bend
+                    && entry.toMap().value("bendDieChoice") == choice) {
+                    choice = choices.front();
+                }
+            }
+            entries.push_back({ bend, dieChoiceOf(choice) });
+            chosen.append(QJsonArray { bend, choice.toMap().value("upperDieGroupId").toString(),
+                choice.toMap().value("lowerDieGroupId").toString() });
+        }
+        after = compact(chosen);
+        return dieChoices(std::move(entries));
+    };
+    // Each part in a step of its own, last part first; when the node joins
+    // them so already, all parts in one step.
+    const Respond sequence = [](const WidgetConfig& config, QByteArray& after) {
+        const QVariantMap content = requestContent<WidgetType::joiningSequenceEditor>(config);
+        QStringList ids;
+        for (const QVariant& entry : content.value("assemblyMap").toList()) {
+            ids.append(entry.toMap().value("id").toString());
+        }
+        const auto steps
+            = content.value("initialValue").toMap().value("joining").toMap().value("joiningSteps").toList().size();
+        WidgetResultContent<WidgetType::joiningSequenceEditor> answer;
+        QJsonArray counts;
+        if (steps == ids.size()) {
+            kelo::JoiningStep step;
+            for (const QString& id : ids) {
+                step.entries.push_back({ id, id });
+            }
+            step.comment = "all at once";
+            answer.joining.joiningSteps.push_back(step);
+            counts.append(static_cast<int>(ids.size()));
+        } else {
+            for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+                kelo::JoiningStep step;
+                step.entries.push_back({ *it, *it });
+                answer.joining.joiningSteps.push_back(step);
+                counts.append(1);
+            }
+        }
+        after = compact(counts);
+        return result<WidgetType::joiningSequenceEditor>(std::move(answer));
+    };
     const std::vector<Case> cases {
         { "editComment", "sheetBending", "comment", form({ { "comment", "deburr by hand" } }), R"("deburr by hand")" },
         { "editFixedRotations", "sheetCutting", "fixedRotations", form({ { "fixedRotations", "0, 90" } }), "[0,90]" },
@@ -726,6 +851,12 @@ TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
         // The plate's two 5 mm holes.
         { "editSheetTappingParams", "process:sheetTapping", "tapping", form({}), R"(["m6Id","m6Id"])", tapping,
             "generated/plate_200x100.step", "tapping" },
+        { "editBendingTools", "sheetBending", "dies", form({}), "", dies },
+        { "editJoiningSequence", "joining", "joining", form({}), "", sequence, "step/ns_cube_cylinder.step" },
+        // The first face in red.
+        { "editFaceColors", "transform", "commands", colored(entity(true, 0), "#ff0000"),
+            R"([{"content":{"color":{"entries":[1,0,0]},"entities":[{"assemblyPath":{"indices":[]},"descriptor":{"content":{"value":0},"type":"face"}}]},"type":"setColor"}])",
+            nullptr, "step/sm_hat_bracket_t2.step", "coating" },
     };
     for (const Case& c : cases) {
         const QString file = QString::fromStdString(kelo::testing::fixturePath(c.file).string());
@@ -760,10 +891,10 @@ TEST_F(GuiExportTest, GraphWidgetActionsChangeTheGraphOnlyWhenConfirmed)
     }
 }
 
-// An editor's answer that names what it did not offer, or that this program
-// cannot give (its answers of the bending tool, joining sequence and colour
-// editors carry no values), ends the run and leaves the node as it was; each
-// editor is asked with its own dialog, and cancelled it changes nothing.
+// An editor's answer that names what it did not offer, or that the action
+// cannot take (an edge to colour, a colour that is no colour), ends the run
+// and leaves the node as it was; each editor is asked with its own dialog,
+// and cancelled it changes nothing.
 TEST_F(GuiExportTest, GraphWidgetEditorsChangeNothingOnAMalformedAnswer)
 {
     SKIP_WITHOUT_FIXTURES();
@@ -805,15 +936,40 @@ TEST_F(GuiExportTest, GraphWidgetEditorsChangeNothingOnAMalformedAnswer)
             [&](const WidgetConfig&) { return tapping("0", "m8Id"); }, "Dialog result invalid" },
         { "editSheetTappingParams", "process:sheetTapping", "tapping", plate, "tapping", WidgetType::sheetTappingEditor,
             [&](const WidgetConfig&) { return tapping("2", "m6Id"); }, "Dialog result invalid" },
+        // A die offered for a bend given to a bend that does not exist, and a
+        // die not offered.
         { "editBendingTools", "sheetBending", "dieChoiceMap", bent, "", WidgetType::bendingToolEditor,
-            [](const WidgetConfig&) { return result<WidgetType::bendingToolEditor>({}); }, "Dialog result invalid" },
+            [](const WidgetConfig& config) {
+                const auto bends = offeredDies(config);
+                return dieChoices(
+                    { { 9999, bends.empty() ? kelo::BendDieChoice() : dieChoiceOf(bends[0].second[0]) } });
+            },
+            "Dialog result invalid" },
+        { "editBendingTools", "sheetBending", "dieChoiceMap", bent, "", WidgetType::bendingToolEditor,
+            [](const WidgetConfig& config) {
+                const auto bends = offeredDies(config);
+                if (bends.empty()) {
+                    return dieChoices({});
+                }
+                kelo::BendDieChoice choice = dieChoiceOf(bends[0].second[0]);
+                choice.upperDieGroupId = "no-such-die";
+                return dieChoices({ { bends[0].first, choice } });
+            },
+            "Dialog result invalid" },
         { "editJoiningSequence", "joining", "joining", "step/ns_cube_cylinder.step", "",
             WidgetType::joiningSequenceEditor,
-            [](const WidgetConfig&) { return result<WidgetType::joiningSequenceEditor>({}); },
+            [](const WidgetConfig&) {
+                WidgetResultContent<WidgetType::joiningSequenceEditor> content;
+                kelo::JoiningStep step;
+                step.entries.push_back({ "no-such-part", "no-such-part" });
+                content.joining.joiningSteps.push_back(step);
+                return result<WidgetType::joiningSequenceEditor>(std::move(content));
+            },
             "Dialog result invalid" },
         { "editFaceColors", "transform", "commands", bent, "coating", WidgetType::geometryColorSelector,
-            [](const WidgetConfig&) { return result<WidgetType::geometryColorSelector>({}); },
-            "Dialog result invalid" },
+            [](const WidgetConfig&) { return colored(entity(true, 0), "red"); }, "Dialog result invalid" },
+        { "editFaceColors", "transform", "commands", bent, "coating", WidgetType::geometryColorSelector,
+            [](const WidgetConfig&) { return colored(entity(false, 0), "#ff0000"); }, "Dialog result invalid" },
     };
     for (const Case& c : cases) {
         const QString file = QString::fromStdString(kelo::testing::fixturePath(c.file).string());

@@ -3,6 +3,7 @@
 #include "archiveconfigurations.h"
 #include "fromqvariant.h"
 #include "widgetcontentforms.h"
+#include "widgetresultforms.h"
 
 #include <kelo/scripting/conversionexception.h>
 #include <nkqtbase/qvariantinputarchive.h>

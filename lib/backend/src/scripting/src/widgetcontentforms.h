@@ -1,9 +1,9 @@
 #pragma once
 // The script forms of the dialog contents whose configuration record keeps
 // the script's content map: the content is read in full against these forms,
-// so a malformed one is refused, and then kept as it came. Members whose
-// native type this program does not have yet (layered drawings, bend die
-// choices, joinings, geometry entities) are checked for presence only.
+// so a malformed one is refused, and then kept as it came. Members the
+// dialog only passes on (layered drawings, bend die choices, joinings,
+// geometry entities) are checked for presence only.
 
 #include <kelo/base/api/ui/requiremapmember.h>
 #include <kelo/base/api/ui/widgetconfigcontent.h>

@@ -5,6 +5,7 @@
 
 #include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/base/api/ui/widgetresult.h>
+#include <kelo/base/geometryentity/geometryentity.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/isolatedenvironment.h>
 
@@ -17,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using kelo::ScriptResult;
@@ -123,10 +125,18 @@ WidgetResult calcParams()
     return result<WidgetType::calcParamEditor>(std::move(content));
 }
 
+// One face of the block in green.
 WidgetResult colorSelection()
 {
-    return result<WidgetType::geometryColorSelector>({});
+    kelo::GeometryEntity face;
+    face.descriptor = nkgeo::d3::FaceDescriptor(1);
+    WidgetResultContent<WidgetType::geometryColorSelector> content;
+    content.selection.push_back({ { face }, QVariantMap { { "color", "#00ff00" } } });
+    return result<WidgetType::geometryColorSelector>(std::move(content));
 }
+
+const char* const greenFace
+    = R"([{"data":{"color":"#00ff00"},"entities":[{"assemblyPath":{"indices":[]},"descriptor":{"content":{"value":1},"type":"face"}}]}])";
 
 class DialogHelpersTest : public ::testing::Test {
 protected:
@@ -198,11 +208,10 @@ TEST_F(DialogHelpersTest, EveryHelperGivesItsValueForAnsweredCancelledAndMalform
         { "showCalcParamEditor", calcParams(), R"({"setupTime":7,"userDefinedScalePrices":[]})" },
         { "showCalcParamEditor", std::nullopt, undefined },
         { "showCalcParamEditor", accepted(true), "Dialog result invalid", true },
-        // This program's answer of the colour selector carries no selection.
-        { "showGeometryColorSelector", colorSelection(), "Dialog result invalid", true },
+        { "showGeometryColorSelector", colorSelection(), greenFace },
         { "showGeometryColorSelector", std::nullopt, undefined },
         { "showGeometryColorSelector", paths({}), "Dialog result invalid", true },
-        { "showFaceColorEditor", colorSelection(), "Dialog result invalid", true },
+        { "showFaceColorEditor", colorSelection(), greenFace },
         { "showFaceColorEditor", std::nullopt, undefined },
         { "showFaceColorEditor", accepted(true), "Dialog result invalid", true },
         { "showAssemblyView", std::nullopt, undefined },

@@ -2,6 +2,7 @@
 // dialog results, enum names and the type texts of references.
 #include "archiveconfigurations.h"
 #include "toqvariant.h"
+#include "widgetresultforms.h"
 
 #include <kelo/base/api/ui/widgetresult.h>
 #include <kelo/base/cam/worksteptype.h>

@@ -8,6 +8,8 @@
 #include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/base/api/ui/widgetresult.h>
 #include <kelo/base/api/ui/widgettype.h>
+#include <kelo/base/documentgraph/workstepspecificdata.h>
+#include <kelo/base/geometryentity/geometryentity.h>
 #include <kelo/scripting/apireferencer.h>
 #include <nkcore/nkenum/nkenum.h>
 
@@ -20,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -116,6 +119,59 @@ TEST(WidgetResults, TheFlatPartTravelsAsAReference)
         QString(
             R"({"content":{"thickness":2,"twoDimRep":{"_referenceId":%1,"_type":"St10shared_ptrIKN4kelo3cam20TwoDimRepresentationEE"}},"type":"layeredImportDialog"})")
             .arg(*id));
+}
+
+// The three editors that answer with graph data give it in the form the
+// scripts take it back in: a die choice per bend, the picked faces and edges
+// with their data, and the joining steps naming parts by their keys.
+TEST(WidgetResults, EditorAnswersInTheFormsTheScriptsReadBack)
+{
+    kelo::DieChoiceMapEntry die;
+    die.bendDescriptor = 3;
+    die.bendDieChoice.roundDeduction = 1.5;
+    die.bendDieChoice.innerRadius = 2;
+    die.bendDieChoice.upperDieGroupId = "U1";
+    die.bendDieChoice.lowerDieGroupId = "L1";
+    die.bendDieChoice.thickness = 1.25;
+    die.bendDieChoice.type = kelo::BendDieChoiceType::neutralAxis;
+    die.bendDieChoice.sharpDeduction = 0.5;
+    WidgetResultContent<WidgetType::bendingToolEditor> dies;
+    dies.dieChoiceMap.push_back(die);
+
+    kelo::GeometryEntity face;
+    face.assemblyPath.indices = { 0, 2 };
+    face.descriptor = nkgeo::d3::FaceDescriptor(7);
+    kelo::GeometryEntity edge;
+    edge.descriptor = nkgeo::d3::EdgeDescriptor(4);
+    WidgetResultContent<WidgetType::geometryColorSelector> colours;
+    colours.selection.push_back({ { face, edge }, QVariantMap { { "color", "#ff0000" } } });
+    WidgetResultContent<WidgetType::geometrySelector> picked;
+    picked.selection.push_back({ { edge }, {} });
+
+    WidgetResultContent<WidgetType::joiningSequenceEditor> sequence;
+    kelo::JoiningStep first;
+    first.entries.push_back({ "0_0", "plate" });
+    first.entries.push_back({ "0_1", "tube" });
+    first.comment = QStringLiteral("weld");
+    kelo::JoiningStep second;
+    second.cameraOrientation = nkgeo::d3::CameraOrientation<double>::make({ 1, 2, 3 }, { 0, 0, -1 }, { 0, 1, 0 });
+    sequence.joining.joiningSteps = { first, second };
+
+    const std::pair<WidgetResult, const char*> cases[] = {
+        { WidgetResult(std::in_place_index<2>, dies),
+            R"({"content":{"dieChoiceMap":[{"bendDescriptor":3,"bendDieChoice":{"baseClass":{"innerRadius":2,"roundDeduction":1.5},"lowerDieGroupId":"L1","sharpDeduction":0.5,"thickness":1.25,"type":"neutralAxis","upperDieGroupId":"U1"}}]},"type":"bendingToolEditor"})" },
+        { WidgetResult(std::in_place_index<7>, colours),
+            R"({"content":{"selection":[{"data":{"color":"#ff0000"},"entities":[{"assemblyPath":{"indices":[0,2]},"descriptor":{"content":{"value":7},"type":"face"}},{"assemblyPath":{"indices":[]},"descriptor":{"content":{"value":4},"type":"edge"}}]}]},"type":"geometryColorSelector"})" },
+        { WidgetResult(std::in_place_index<6>, picked),
+            R"({"content":{"selection":[{"data":{},"entities":[{"assemblyPath":{"indices":[]},"descriptor":{"content":{"value":4},"type":"edge"}}]}]},"type":"geometrySelector"})" },
+        { WidgetResult(std::in_place_index<8>, sequence),
+            R"({"content":{"joining":{"joiningSteps":[{"comment":"weld","entries":[{"assembly":"0_0","identifier":"plate"},{"assembly":"0_1","identifier":"tube"}]},{"cameraOrientation":{"center":{"entries":[1,2,3]},"direction":{"entries":[0,0,-1]},"up":{"entries":[0,1,0]}},"comment":"","entries":[]}]}},"type":"joiningSequenceEditor"})" },
+    };
+    for (const auto& [answer, expected] : cases) {
+        kelo::backend::ApiReferencer referencer;
+        EXPECT_EQ(jsonOf(kelo::backend::detail::widgetResultToQVariant(answer, &referencer)), QString(expected))
+            << answer.index();
+    }
 }
 
 } // namespace

@@ -28,8 +28,8 @@ class Assembly;
 
 namespace kelo::api::ui {
 
-// The dialogs whose configuration holds members this program has no native
-// type for yet (bend die choices, geometry entities, joinings, layered
+// The dialogs whose configuration holds members this program only passes on
+// to the dialog (bend die choices, geometry entities, joinings, layered
 // drawings) keep the script's content object as it came, once it has been
 // read in full against its script form.
 template <WidgetType T> struct WidgetConfigContent {

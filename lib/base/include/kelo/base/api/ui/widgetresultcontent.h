@@ -1,7 +1,10 @@
 #pragma once
 // The result records of the user input dialogs, one per widget type.
 
+#include <kelo/base/api/ui/geometryselectionentry.h>
+#include <kelo/base/api/ui/uijoining.h>
 #include <kelo/base/api/ui/widgettype.h>
+#include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <nkcore/nkstd/vector.h>
 
 #include <QByteArray>
@@ -42,6 +45,13 @@ template <> struct WidgetResultContent<WidgetType::attachmentEditor> {
     template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("attachments", attachments)); }
 };
 
+// The dies chosen per bend.
+template <> struct WidgetResultContent<WidgetType::bendingToolEditor> {
+    nkstd::vector<kelo::DieChoiceMapEntry> dieChoiceMap;
+
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("dieChoiceMap", dieChoiceMap)); }
+};
+
 struct UserDefinedScalePrice {
     std::int32_t scaleValue = 0;
     double price = 0;
@@ -76,6 +86,26 @@ template <> struct WidgetResultContent<WidgetType::formEditor> {
     QVariantMap values;
 
     template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("values", values)); }
+};
+
+// The two geometry selectors answer alike.
+template <> struct WidgetResultContent<WidgetType::geometrySelector> {
+    nkstd::vector<GeometrySelectionEntry> selection;
+
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("selection", selection)); }
+};
+
+template <> struct WidgetResultContent<WidgetType::geometryColorSelector> {
+    nkstd::vector<GeometrySelectionEntry> selection;
+
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("selection", selection)); }
+};
+
+// The sequence in the editor's own form (parts named by key).
+template <> struct WidgetResultContent<WidgetType::joiningSequenceEditor> {
+    kelo::Joining joining;
+
+    template <class Archive> void serialize(Archive& ar) { ar(cereal::make_nvp("joining", joining)); }
 };
 
 template <> struct WidgetResultContent<WidgetType::layeredImportDialog> {
