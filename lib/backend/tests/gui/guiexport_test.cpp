@@ -7,6 +7,7 @@
 #include <kelo/base/api/internal/guidata.h>
 #include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/base/api/ui/widgetresult.h>
+#include <kelo/testing/dialoganswerer.h>
 #include <kelo/testing/fixtures.h>
 
 #include <QDir>
@@ -37,25 +38,14 @@ const kelo::ProgramVersion version { 1, 16, 3 };
 
 // Answers the requests in turn with the answers the test queued; a request
 // beyond them is cancelled.
-class Answerer : public QObject {
+class Answerer : public QObject, public kelo::testing::DialogAnswerer<WidgetConfig, WidgetResult> {
     Q_OBJECT
-
-public:
-    std::deque<std::optional<WidgetResult>> answers;
-    std::vector<WidgetConfig> requests;
 
 public slots:
     void onUserInputRequest(const kelo::api::ui::WidgetConfig& config,
         std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition)
     {
-        requests.push_back(config);
-        if (!answers.empty()) {
-            *resultOpt = answers.front();
-            answers.pop_front();
-        }
-        mutex->lock();
-        waitCondition->wakeAll();
-        mutex->unlock();
+        answer(config, resultOpt, mutex, waitCondition);
     }
 };
 
