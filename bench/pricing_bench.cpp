@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,25 +217,43 @@ std::string runProgram(const std::vector<std::string>& arguments)
     return text;
 }
 
-void BM_PriceJobOfFlatParts(benchmark::State& state)
+// The return value of a module's `run` in a fresh home, with the fixture
+// paths, the size and the repetitions as its arguments; the benchmark is
+// skipped when a fixture is missing, when the run fails or when one of
+// `series` does not hold a value for every repetition.
+std::optional<QJsonObject> runModule(benchmark::State& state, const char* module,
+    const std::vector<const char*>& fixtures, const std::vector<const char*>& series, const char* what,
+    std::size_t shown = std::string::npos)
 {
-    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
-    const auto assembly = kelo::testing::fixturePath("step/asm_support_rivnuts.step");
-    if (plate.empty() || assembly.empty()) {
-        state.SkipWithError("fixtures not found (../shared/fixtures)");
-        return;
+    std::vector<std::string> arguments { "--script-dir", "", "-c", "-m", module, "--function", "run" };
+    for (const char* fixture : fixtures) {
+        const auto path = kelo::testing::fixturePath(fixture);
+        if (path.empty()) {
+            state.SkipWithError("fixtures not found (../shared/fixtures)");
+            return std::nullopt;
+        }
+        arguments.push_back(path.string());
     }
+    arguments.push_back(std::to_string(state.range(0)));
+    arguments.push_back(std::to_string(repetitions));
     const Home home;
-    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "pricing.js", "--function", "run",
-        plate.string(), assembly.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
+    arguments[1] = home.scripts();
+    const std::string out = runProgram(arguments);
     const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
     const QJsonObject result = answer.value("return").toObject();
-    const QJsonArray times = result.value("times").toArray();
-    if (answer.value("type").toString() != "Success" || times.size() != repetitions) {
-        state.SkipWithError(("the pricing run failed: " + out).c_str());
-        return;
+    const bool complete = std::all_of(series.begin(), series.end(),
+        [&](const char* name) { return result.value(name).toArray().size() == repetitions; });
+    if (answer.value("type").toString() != "Success" || !complete) {
+        state.SkipWithError((std::string("the ") + what + " run failed: " + out.substr(0, shown)).c_str());
+        return std::nullopt;
     }
-    const double nodes = result.value("nodes").toDouble();
+    return result;
+}
+
+// Gives the iterations the measured times in turn; answers their mean in
+// milliseconds.
+double replayTimes(benchmark::State& state, const QJsonArray& times)
+{
     double total = 0;
     int index = 0;
     for (auto _ : state) {
@@ -242,9 +261,21 @@ void BM_PriceJobOfFlatParts(benchmark::State& state)
         total += seconds;
         state.SetIterationTime(seconds);
     }
+    return 1000.0 * total / static_cast<double>(index);
+}
+
+void BM_PriceJobOfFlatParts(benchmark::State& state)
+{
+    const auto result = runModule(state, "pricing.js",
+        { "generated/plate_200x100.step", "step/asm_support_rivnuts.step" }, { "times" }, "pricing");
+    if (!result) {
+        return;
+    }
+    const double nodes = result->value("nodes").toDouble();
+    const double meanMs = replayTimes(state, result->value("times").toArray());
     state.counters["nodes"] = nodes;
-    state.counters["priced"] = result.value("priced").toDouble();
-    state.counters["ms_per_node"] = 1000.0 * total / static_cast<double>(index) / nodes;
+    state.counters["priced"] = result->value("priced").toDouble();
+    state.counters["ms_per_node"] = meanMs / nodes;
 }
 BENCHMARK(BM_PriceJobOfFlatParts)
     ->Arg(10)
@@ -256,22 +287,13 @@ BENCHMARK(BM_PriceJobOfFlatParts)
 
 void BM_CompletionTimeOfAnAssemblyInThreeLevels(benchmark::State& state)
 {
-    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
-    if (plate.empty()) {
-        state.SkipWithError("fixtures not found (../shared/fixtures)");
+    const auto result = runModule(
+        state, "completion.js", { "generated/plate_200x100.step" }, { "fresh", "cached" }, "completion time");
+    if (!result) {
         return;
     }
-    const Home home;
-    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "completion.js", "--function",
-        "run", plate.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
-    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
-    const QJsonObject result = answer.value("return").toObject();
-    const QJsonArray fresh = result.value("fresh").toArray();
-    const QJsonArray cached = result.value("cached").toArray();
-    if (answer.value("type").toString() != "Success" || fresh.size() != repetitions || cached.size() != repetitions) {
-        state.SkipWithError(("the completion time run failed: " + out).c_str());
-        return;
-    }
+    const QJsonArray fresh = result->value("fresh").toArray();
+    const QJsonArray cached = result->value("cached").toArray();
     double cachedTotal = 0;
     int index = 0;
     for (auto _ : state) {
@@ -279,9 +301,9 @@ void BM_CompletionTimeOfAnAssemblyInThreeLevels(benchmark::State& state)
         cachedTotal += cached.at(index % repetitions).toDouble();
         ++index;
     }
-    state.counters["nodes"] = result.value("nodes").toDouble();
-    state.counters["paths"] = result.value("paths").toDouble();
-    state.counters["completion_s"] = result.value("seconds").toDouble();
+    state.counters["nodes"] = result->value("nodes").toDouble();
+    state.counters["paths"] = result->value("paths").toDouble();
+    state.counters["completion_s"] = result->value("seconds").toDouble();
     state.counters["ms_on_full_cache"] = cachedTotal / static_cast<double>(index);
 }
 BENCHMARK(BM_CompletionTimeOfAnAssemblyInThreeLevels)
@@ -293,36 +315,19 @@ BENCHMARK(BM_CompletionTimeOfAnAssemblyInThreeLevels)
 
 void BM_ShopBackendProjectData(benchmark::State& state)
 {
-    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
-    const auto assembly = kelo::testing::fixturePath("step/asm_support_rivnuts.step");
-    if (plate.empty() || assembly.empty()) {
-        state.SkipWithError("fixtures not found (../shared/fixtures)");
+    const auto result = runModule(state, "shop.js", { "generated/plate_200x100.step", "step/asm_support_rivnuts.step" },
+        { "times" }, "shop", 2000);
+    if (!result) {
         return;
     }
-    const Home home;
-    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "shop.js", "--function", "run",
-        plate.string(), assembly.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
-    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
-    const QJsonObject result = answer.value("return").toObject();
-    const QJsonArray times = result.value("times").toArray();
-    if (answer.value("type").toString() != "Success" || times.size() != repetitions) {
-        state.SkipWithError(("the shop run failed: " + out.substr(0, 2000)).c_str());
-        return;
-    }
-    const double nodes = result.value("nodes").toDouble();
-    const QJsonObject calls = result.value("calls").toArray().at(0).toObject();
-    double total = 0;
-    int index = 0;
-    for (auto _ : state) {
-        const double seconds = times.at(index++ % repetitions).toDouble() / 1000.0;
-        total += seconds;
-        state.SetIterationTime(seconds);
-    }
+    const double nodes = result->value("nodes").toDouble();
+    const QJsonObject calls = result->value("calls").toArray().at(0).toObject();
+    const double meanMs = replayTimes(state, result->value("times").toArray());
     state.counters["nodes"] = nodes;
-    state.counters["priced_articles"] = result.value("priced").toDouble();
-    state.counters["ms_per_node"] = 1000.0 * total / static_cast<double>(index) / nodes;
+    state.counters["priced_articles"] = result->value("priced").toDouble();
+    state.counters["ms_per_node"] = meanMs / nodes;
     state.counters["laser_calls_per_laser_node"]
-        = calls.value("laser").toDouble() / std::max(1.0, result.value("laserNodes").toDouble());
+        = calls.value("laser").toDouble() / std::max(1.0, result->value("laserNodes").toDouble());
     state.counters["state_reads_per_node"] = calls.value("states").toDouble() / nodes;
 }
 BENCHMARK(BM_ShopBackendProjectData)
