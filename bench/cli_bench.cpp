@@ -8,7 +8,8 @@
 // clang-format off
 #include <utility> // before Asio: std::exchange with g++ 12 in C++20
 // clang-format on
-#include <arpa/inet.h>
+#include "rawhttpclient.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -18,10 +19,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,33 +115,6 @@ std::string readAll(int fd)
         text.append(buffer.data(), static_cast<std::size_t>(got));
     }
     return text;
-}
-
-int connectLoopback(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-std::uint16_t freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 void BM_ModuleRunFromProcessStart(benchmark::State& state)
@@ -266,36 +238,51 @@ void BM_StartupAgainstNode(benchmark::State& state)
 }
 BENCHMARK(BM_StartupAgainstNode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-void BM_SequentialPostsOnLoopback(benchmark::State& state)
+// The program as a server of the home's modules on a free port, once it
+// accepts; -1 (and the benchmark skipped) when it does not come up.
+pid_t startServer(benchmark::State& state, const Home& home, std::uint16_t& port)
 {
-    const Home home;
-    const std::uint16_t port = freePort();
+    port = kelo::cli::testing::freePort();
     const pid_t server = spawn({ "--script-dir", home.scripts(), "-s", "-c", "--port", std::to_string(port) }, nullptr);
-    int probe = -1;
-    for (int i = 0; i < 400 && (probe = connectLoopback(port)) < 0; ++i) {
+    bool up = false;
+    for (int i = 0; i < 400 && !(up = kelo::cli::testing::accepts(port)); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (probe < 0) {
+    if (!up) {
         state.SkipWithError("the server did not start");
         ::kill(server, SIGKILL);
         ::waitpid(server, nullptr, 0);
+        return -1;
+    }
+    return server;
+}
+
+// The request of every measured exchange: the trivial module adds 2 and 3.
+std::string trivialRequest()
+{
+    const std::string body = R"({"modulePath":"trivial.js","functionName":"run","args":[2,3]})";
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// One exchange on a new connection; false when it failed or the answer is wrong.
+bool exchange(std::uint16_t port, const std::string& request)
+{
+    const kelo::cli::testing::RawExchange answer = kelo::cli::testing::rawExchange(port, request);
+    return answer.connectError == 0 && answer.received.find("\"return\":5") != std::string::npos;
+}
+
+void BM_SequentialPostsOnLoopback(benchmark::State& state)
+{
+    const Home home;
+    std::uint16_t port = 0;
+    const pid_t server = startServer(state, home, port);
+    if (server < 0) {
         return;
     }
-    ::close(probe);
 
-    const std::string body = R"({"modulePath":"trivial.js","functionName":"run","args":[2,3]})";
-    const std::string request
-        = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string request = trivialRequest();
     for (auto _ : state) {
-        const int fd = connectLoopback(port);
-        if (fd < 0
-            || ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-            state.SkipWithError("the request could not be sent");
-            break;
-        }
-        const std::string answer = readAll(fd);
-        ::close(fd);
-        if (answer.find("\"return\":5") == std::string::npos) {
+        if (!exchange(port, request)) {
             state.SkipWithError("wrong answer");
             break;
         }
@@ -421,28 +408,14 @@ private:
 // after another; the clients run at once. False when an answer was wrong.
 bool runClients(std::uint16_t port, int clients, int perClient)
 {
-    const std::string body = R"({"modulePath":"trivial.js","functionName":"run","args":[2,3]})";
-    const std::string request
-        = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string request = trivialRequest();
     std::atomic<bool> ok { true };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(clients));
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&] {
             for (int i = 0; i < perClient && ok; ++i) {
-                const int fd = connectLoopback(port);
-                if (fd < 0
-                    || ::send(fd, request.data(), request.size(), MSG_NOSIGNAL)
-                        != static_cast<ssize_t>(request.size())) {
-                    ok = false;
-                    if (fd >= 0) {
-                        ::close(fd);
-                    }
-                    return;
-                }
-                const std::string answer = readAll(fd);
-                ::close(fd);
-                if (answer.find("\"return\":5") == std::string::npos) {
+                if (!exchange(port, request)) {
                     ok = false;
                 }
             }
@@ -459,19 +432,11 @@ constexpr int requestsPerClient = 25;
 void BM_ConcurrentPostsToTheProgram(benchmark::State& state)
 {
     const Home home;
-    const std::uint16_t port = freePort();
-    const pid_t server = spawn({ "--script-dir", home.scripts(), "-s", "-c", "--port", std::to_string(port) }, nullptr);
-    int probe = -1;
-    for (int i = 0; i < 400 && (probe = connectLoopback(port)) < 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (probe < 0) {
-        state.SkipWithError("the server did not start");
-        ::kill(server, SIGKILL);
-        ::waitpid(server, nullptr, 0);
+    std::uint16_t port = 0;
+    const pid_t server = startServer(state, home, port);
+    if (server < 0) {
         return;
     }
-    ::close(probe);
     const int clients = static_cast<int>(state.range(0));
     for (auto _ : state) {
         if (!runClients(port, clients, requestsPerClient)) {
