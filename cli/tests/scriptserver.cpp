@@ -12,8 +12,8 @@ namespace kelo::cli::testing {
 void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra)
 {
     port = freePort();
-    QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-        QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() };
+    QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"), QString::number(port),
+        QStringLiteral("--script-dir"), kelocli.scriptDir() };
     arguments << extra;
     server = kelocli.start(arguments);
     QProcess* process = server.get();

@@ -16,8 +16,7 @@ namespace kelo::testing {
 // Config and Result are the widget configuration and result variants; the
 // answerer only stores and hands them on, so that this library needs none of
 // the program's own types.
-template <class Config, class Result>
-class DialogAnswerer {
+template <class Config, class Result> class DialogAnswerer {
 public:
     // Given in order, one a request.
     std::deque<std::optional<Result>> answers;
@@ -29,8 +28,7 @@ public:
     // that emits, so the sender must not hold the mutex there: an engine that
     // does not run threaded, or the backend, which relays the requests of its
     // engine's thread.
-    template <class Sender, class Signal>
-    bool listen(const Sender* sender, Signal signal)
+    template <class Sender, class Signal> bool listen(const Sender* sender, Signal signal)
     {
         return static_cast<bool>(QObject::connect(
             sender, signal, &m_context,
