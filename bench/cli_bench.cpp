@@ -8,6 +8,7 @@
 // clang-format off
 #include <utility> // before Asio: std::exchange with g++ 12 in C++20
 // clang-format on
+#include "programrun.h"
 #include "rawhttpclient.h"
 
 #include <benchmark/benchmark.h>
@@ -18,21 +19,15 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,93 +35,34 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-// A home of its own for the program's settings and tables, with one module.
-class Home {
+// A home of its own for the program's settings and tables, with its modules.
+class Home : public kelo::bench::ProgramHome {
 public:
     Home()
+        : ProgramHome("kelo-cli-bench",
+            { { "trivial.js", "export function run(a, b) { return (a || 0) + (b || 0); }\n" },
+                { "probe.js", "export function run() { return 42; }\n" },
+                { "commit.js", "export function run() { return kelo.tables.commit(); }\n" } })
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-cli-bench-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(m_path / "scripts");
-        std::ofstream(m_path / "scripts" / "trivial.js")
-            << "export function run(a, b) { return (a || 0) + (b || 0); }\n";
-        std::ofstream(m_path / "scripts" / "probe.js") << "export function run() { return 42; }\n";
-        std::ofstream(m_path / "scripts" / "commit.js") << "export function run() { return kelo.tables.commit(); }\n";
-        ::setenv("HOME", m_path.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    Home(const Home&) = delete;
-    Home& operator=(const Home&) = delete;
-    ~Home() { std::filesystem::remove_all(m_path); }
-
-    std::string scripts() const { return (m_path / "scripts").string(); }
-
-private:
-    std::filesystem::path m_path;
 };
 
-// Starts a program with its standard output on a pipe (or discarded).
-pid_t spawnProgram(std::string program, const std::vector<std::string>& arguments, int* outputFd)
-{
-    std::vector<char*> argv;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int pipeFds[2] = { -1, -1 };
-    if (outputFd != nullptr && ::pipe(pipeFds) == 0) {
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (outputFd != nullptr) {
-        ::close(pipeFds[1]);
-        *outputFd = pipeFds[0];
-    }
-    return pid;
-}
+using kelo::bench::runProgram;
+using kelo::bench::spawnProgram;
 
 pid_t spawn(const std::vector<std::string>& arguments, int* outputFd)
 {
     return spawnProgram(KELOCLI_PATH, arguments, outputFd);
 }
 
-std::string readAll(int fd)
-{
-    std::string text;
-    std::array<char, 4096> buffer {};
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    return text;
-}
-
 void BM_ModuleRunFromProcessStart(benchmark::State& state)
 {
     const Home home;
     for (auto _ : state) {
-        int output = -1;
-        const pid_t pid = spawn({ "--script-dir", home.scripts(), "-c", "-m", "trivial.js" }, &output);
-        const std::string result = readAll(output);
-        ::close(output);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        const std::string result
+            = runProgram(KELOCLI_PATH, { "--script-dir", home.scripts(), "-c", "-m", "trivial.js" }).out;
         if (result.find("\"type\":\"Success\"") == std::string::npos) {
             state.SkipWithError("the module run failed");
             break;
@@ -138,13 +74,9 @@ BENCHMARK(BM_ModuleRunFromProcessStart)->Unit(benchmark::kMillisecond)->Iteratio
 // Runs the program (or node) to its exit; the output must hold `expected`.
 bool runToExit(const std::string& program, const std::vector<std::string>& arguments, const std::string& expected)
 {
-    int output = -1;
-    const pid_t pid = spawnProgram(program, arguments, &output);
-    const std::string result = readAll(output);
-    ::close(output);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return result.find(expected) != std::string::npos && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const kelo::bench::ProgramOutput result = runProgram(program, arguments);
+    return result.out.find(expected) != std::string::npos && WIFEXITED(result.status)
+        && WEXITSTATUS(result.status) == 0;
 }
 
 // The yardstick of the start-up: node printing a number.

@@ -15,6 +15,8 @@
 // request) as well, with the laser time computations and the state reads it
 // makes per node: they stay the same per node when each node's times, costs
 // and state are computed once.
+#include "programrun.h"
+
 #include <kelo/testing/fixtures.h>
 
 #include <QByteArray>
@@ -23,21 +25,11 @@
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -154,67 +146,19 @@ export function run() {
 }
 )";
 
-class Home {
+class Home : public kelo::bench::ProgramHome {
 public:
     Home()
+        : ProgramHome("kelo-pricing-bench",
+            { { "pricing.js", pricingModule }, { "completion.js", completionModule }, { "shop.js", shopModule } })
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-pricing-bench-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(m_path / "scripts");
-        std::ofstream(m_path / "scripts" / "pricing.js") << pricingModule;
-        std::ofstream(m_path / "scripts" / "completion.js") << completionModule;
-        std::ofstream(m_path / "scripts" / "shop.js") << shopModule;
-        ::setenv("HOME", m_path.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    Home(const Home&) = delete;
-    Home& operator=(const Home&) = delete;
-    ~Home() { std::filesystem::remove_all(m_path); }
-
-    std::string scripts() const { return (m_path / "scripts").string(); }
-
-private:
-    std::filesystem::path m_path;
 };
 
 // The program's printed answer, its standard error discarded.
 std::string runProgram(const std::vector<std::string>& arguments)
 {
-    std::string program = KELOCLI_PATH;
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv { program.data() };
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    int fds[2] = { -1, -1 };
-    if (::pipe(fds) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string text;
-    std::array<char, 4096> buffer {};
-    ssize_t got = 0;
-    while ((got = ::read(fds[0], buffer.data(), buffer.size())) > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    ::close(fds[0]);
-    if (spawned == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    return text;
+    return kelo::bench::runProgram(KELOCLI_PATH, arguments).out;
 }
 
 // The return value of a module's `run` in a fresh home, with the fixture
