@@ -99,11 +99,7 @@ protected:
 
     void startServer() { testing::startServer(kelocli, port, server); }
 
-    void expectStillServing()
-    {
-        EXPECT_EQ(server->state(), QProcess::Running);
-        EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("add", "[2,3]")))).value("return").toInt(), 5);
-    }
+    void expectStillServing() { testing::expectStillServing(port, *server, "drawings.js"); }
 
     Kelocli kelocli;
     testing::ServerProcess server;

@@ -75,11 +75,7 @@ protected:
 
     void startServer(const QStringList& extra = {}) { testing::startServer(kelocli, port, server, extra); }
 
-    void expectStillServing()
-    {
-        EXPECT_EQ(server->state(), QProcess::Running);
-        EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("add", "[2,3]")))).value("return").toInt(), 5);
-    }
+    void expectStillServing() { testing::expectStillServing(port, *server, "hostile.js"); }
 
     Kelocli kelocli;
     testing::ServerProcess server;

@@ -126,10 +126,7 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
         file.write(text.data(), static_cast<qint64>(text.size()));
         return "[\"" + path.toStdString() + "\"]";
     };
-    const auto stillServing = [&] {
-        EXPECT_EQ(server->state(), QProcess::Running);
-        EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("add", "[2,3]")))).value("return").toInt(), 5);
-    };
+    const auto stillServing = [&] { testing::expectStillServing(port, *server, "step.js"); };
     // One good import first, so that what stays after it is in the level.
     ASSERT_EQ(
         answerObject(rawExchange(port, httpPost(call("importStep", write("first", l90))))).value("type").toString(),

@@ -36,6 +36,13 @@ QJsonObject answerObject(const RawExchange& exchange)
     return QJsonDocument::fromJson(QByteArray::fromStdString(text.substr(body + 4))).object();
 }
 
+void expectStillServing(std::uint16_t port, const QProcess& server, const char* module)
+{
+    EXPECT_EQ(server.state(), QProcess::Running);
+    const std::string call = std::string(R"({"modulePath":")") + module + R"(","functionName":"add","args":[2,3]})";
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(call))).value("return").toInt(), 5) << module;
+}
+
 QJsonObject scriptRequest(
     std::uint16_t port, QProcess& server, const char* module, const char* function, const QJsonArray& args)
 {

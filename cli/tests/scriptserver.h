@@ -32,6 +32,9 @@ std::string httpPost(const std::string& body, const std::string& fields = "Host:
 // The JSON object of an answer with status 200, or an empty object.
 QJsonObject answerObject(const RawExchange& exchange);
 
+// The server still runs and answers: the module's add(2, 3) gives 5.
+void expectStillServing(std::uint16_t port, const QProcess& server, const char* module);
+
 // The whole answer object of one script request, which must have status 200.
 // The server logs a lot while it imports models: its output is drained
 // meanwhile, so that a full pipe never stops it.
