@@ -8,7 +8,9 @@
 // clang-format off
 #include <utility> // before Asio: std::exchange with g++ 12 in C++20
 // clang-format on
-#include <arpa/inet.h>
+#include "programrun.h"
+#include "rawhttpclient.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -17,23 +19,15 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,120 +35,34 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-// A home of its own for the program's settings and tables, with one module.
-class Home {
+// A home of its own for the program's settings and tables, with its modules.
+class Home : public kelo::bench::ProgramHome {
 public:
     Home()
+        : ProgramHome("kelo-cli-bench",
+            { { "trivial.js", "export function run(a, b) { return (a || 0) + (b || 0); }\n" },
+                { "probe.js", "export function run() { return 42; }\n" },
+                { "commit.js", "export function run() { return kelo.tables.commit(); }\n" } })
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-cli-bench-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(m_path / "scripts");
-        std::ofstream(m_path / "scripts" / "trivial.js")
-            << "export function run(a, b) { return (a || 0) + (b || 0); }\n";
-        std::ofstream(m_path / "scripts" / "probe.js") << "export function run() { return 42; }\n";
-        std::ofstream(m_path / "scripts" / "commit.js") << "export function run() { return kelo.tables.commit(); }\n";
-        ::setenv("HOME", m_path.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    Home(const Home&) = delete;
-    Home& operator=(const Home&) = delete;
-    ~Home() { std::filesystem::remove_all(m_path); }
-
-    std::string scripts() const { return (m_path / "scripts").string(); }
-
-private:
-    std::filesystem::path m_path;
 };
 
-// Starts a program with its standard output on a pipe (or discarded).
-pid_t spawnProgram(std::string program, const std::vector<std::string>& arguments, int* outputFd)
-{
-    std::vector<char*> argv;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int pipeFds[2] = { -1, -1 };
-    if (outputFd != nullptr && ::pipe(pipeFds) == 0) {
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (outputFd != nullptr) {
-        ::close(pipeFds[1]);
-        *outputFd = pipeFds[0];
-    }
-    return pid;
-}
+using kelo::bench::runProgram;
+using kelo::bench::spawnProgram;
 
 pid_t spawn(const std::vector<std::string>& arguments, int* outputFd)
 {
     return spawnProgram(KELOCLI_PATH, arguments, outputFd);
 }
 
-std::string readAll(int fd)
-{
-    std::string text;
-    std::array<char, 4096> buffer {};
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    return text;
-}
-
-int connectLoopback(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-std::uint16_t freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 void BM_ModuleRunFromProcessStart(benchmark::State& state)
 {
     const Home home;
     for (auto _ : state) {
-        int output = -1;
-        const pid_t pid = spawn({ "--script-dir", home.scripts(), "-c", "-m", "trivial.js" }, &output);
-        const std::string result = readAll(output);
-        ::close(output);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        const std::string result
+            = runProgram(KELOCLI_PATH, { "--script-dir", home.scripts(), "-c", "-m", "trivial.js" }).out;
         if (result.find("\"type\":\"Success\"") == std::string::npos) {
             state.SkipWithError("the module run failed");
             break;
@@ -166,13 +74,9 @@ BENCHMARK(BM_ModuleRunFromProcessStart)->Unit(benchmark::kMillisecond)->Iteratio
 // Runs the program (or node) to its exit; the output must hold `expected`.
 bool runToExit(const std::string& program, const std::vector<std::string>& arguments, const std::string& expected)
 {
-    int output = -1;
-    const pid_t pid = spawnProgram(program, arguments, &output);
-    const std::string result = readAll(output);
-    ::close(output);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return result.find(expected) != std::string::npos && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const kelo::bench::ProgramOutput result = runProgram(program, arguments);
+    return result.out.find(expected) != std::string::npos && WIFEXITED(result.status)
+        && WEXITSTATUS(result.status) == 0;
 }
 
 // The yardstick of the start-up: node printing a number.
@@ -266,36 +170,51 @@ void BM_StartupAgainstNode(benchmark::State& state)
 }
 BENCHMARK(BM_StartupAgainstNode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-void BM_SequentialPostsOnLoopback(benchmark::State& state)
+// The program as a server of the home's modules on a free port, once it
+// accepts; -1 (and the benchmark skipped) when it does not come up.
+pid_t startServer(benchmark::State& state, const Home& home, std::uint16_t& port)
 {
-    const Home home;
-    const std::uint16_t port = freePort();
+    port = kelo::cli::testing::freePort();
     const pid_t server = spawn({ "--script-dir", home.scripts(), "-s", "-c", "--port", std::to_string(port) }, nullptr);
-    int probe = -1;
-    for (int i = 0; i < 400 && (probe = connectLoopback(port)) < 0; ++i) {
+    bool up = false;
+    for (int i = 0; i < 400 && !(up = kelo::cli::testing::accepts(port)); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (probe < 0) {
+    if (!up) {
         state.SkipWithError("the server did not start");
         ::kill(server, SIGKILL);
         ::waitpid(server, nullptr, 0);
+        return -1;
+    }
+    return server;
+}
+
+// The request of every measured exchange: the trivial module adds 2 and 3.
+std::string trivialRequest()
+{
+    const std::string body = R"({"modulePath":"trivial.js","functionName":"run","args":[2,3]})";
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// One exchange on a new connection; false when it failed or the answer is wrong.
+bool exchange(std::uint16_t port, const std::string& request)
+{
+    const kelo::cli::testing::RawExchange answer = kelo::cli::testing::rawExchange(port, request);
+    return answer.connectError == 0 && answer.received.find("\"return\":5") != std::string::npos;
+}
+
+void BM_SequentialPostsOnLoopback(benchmark::State& state)
+{
+    const Home home;
+    std::uint16_t port = 0;
+    const pid_t server = startServer(state, home, port);
+    if (server < 0) {
         return;
     }
-    ::close(probe);
 
-    const std::string body = R"({"modulePath":"trivial.js","functionName":"run","args":[2,3]})";
-    const std::string request
-        = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string request = trivialRequest();
     for (auto _ : state) {
-        const int fd = connectLoopback(port);
-        if (fd < 0
-            || ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-            state.SkipWithError("the request could not be sent");
-            break;
-        }
-        const std::string answer = readAll(fd);
-        ::close(fd);
-        if (answer.find("\"return\":5") == std::string::npos) {
+        if (!exchange(port, request)) {
             state.SkipWithError("wrong answer");
             break;
         }
@@ -421,28 +340,14 @@ private:
 // after another; the clients run at once. False when an answer was wrong.
 bool runClients(std::uint16_t port, int clients, int perClient)
 {
-    const std::string body = R"({"modulePath":"trivial.js","functionName":"run","args":[2,3]})";
-    const std::string request
-        = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string request = trivialRequest();
     std::atomic<bool> ok { true };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(clients));
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&] {
             for (int i = 0; i < perClient && ok; ++i) {
-                const int fd = connectLoopback(port);
-                if (fd < 0
-                    || ::send(fd, request.data(), request.size(), MSG_NOSIGNAL)
-                        != static_cast<ssize_t>(request.size())) {
-                    ok = false;
-                    if (fd >= 0) {
-                        ::close(fd);
-                    }
-                    return;
-                }
-                const std::string answer = readAll(fd);
-                ::close(fd);
-                if (answer.find("\"return\":5") == std::string::npos) {
+                if (!exchange(port, request)) {
                     ok = false;
                 }
             }
@@ -459,19 +364,11 @@ constexpr int requestsPerClient = 25;
 void BM_ConcurrentPostsToTheProgram(benchmark::State& state)
 {
     const Home home;
-    const std::uint16_t port = freePort();
-    const pid_t server = spawn({ "--script-dir", home.scripts(), "-s", "-c", "--port", std::to_string(port) }, nullptr);
-    int probe = -1;
-    for (int i = 0; i < 400 && (probe = connectLoopback(port)) < 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (probe < 0) {
-        state.SkipWithError("the server did not start");
-        ::kill(server, SIGKILL);
-        ::waitpid(server, nullptr, 0);
+    std::uint16_t port = 0;
+    const pid_t server = startServer(state, home, port);
+    if (server < 0) {
         return;
     }
-    ::close(probe);
     const int clients = static_cast<int>(state.range(0));
     for (auto _ : state) {
         if (!runClients(port, clients, requestsPerClient)) {

@@ -1,4 +1,6 @@
 // Writing and reading a GEO file of one part with 10,000 elements on 10,000 points.
+#include "geocirclepart.h"
+
 #include <benchmark/benchmark.h>
 #include <tngeo/geofileio.h>
 
@@ -9,32 +11,8 @@ namespace {
 
 std::shared_ptr<TnGeo::TcGeoFile> bigPart(int elements)
 {
-    auto part = std::make_shared<TnGeo::TcPart>();
-    TnGeo::PointTable points;
-    for (int i = 0; i < elements; ++i) {
-        const double angle = 2 * M_PI * i / elements;
-        points[i + 1] = TnGeo::TcPoint { 100 * std::cos(angle), 100 * std::sin(angle), 0 };
-    }
-    TnGeo::ElementList list;
-    for (int i = 0; i < elements; ++i) {
-        if (i % 2 == 0) {
-            auto line = std::make_shared<TnGeo::TcLineSegment>();
-            line->setStartPoint(i + 1);
-            line->setEndPoint((i + 1) % elements + 1);
-            list.push_back(line);
-        } else {
-            auto arc = std::make_shared<TnGeo::TcArcSegment>();
-            arc->setCenterPoint(1);
-            arc->setStartPoint(i + 1);
-            arc->setEndPoint((i + 1) % elements + 1);
-            arc->setDirection(1);
-            list.push_back(arc);
-        }
-    }
-    part->setPoints(std::move(points));
-    part->setElements(std::move(list));
     auto file = std::make_shared<TnGeo::TcGeoFile>();
-    file->setParts({ part });
+    file->setParts({ kelo::bench::geoCirclePart(elements, 100, false) });
     return file;
 }
 

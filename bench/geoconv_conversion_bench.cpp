@@ -1,5 +1,7 @@
 // GEO drawings to layered drawings and back: a part of 100,000 points and 100,000 LIN and ARC
 // elements read and converted, written back, and a scene of the same size created as GEO text.
+#include "geocirclepart.h"
+
 #include <nkgeo/d2/geo/creategeo.h>
 #include <nkgeo/d2/geo/geoimport.h>
 
@@ -16,32 +18,8 @@ constexpr int elementCount = 100000;
 // A closed polygon of lines and arcs on a circle of radius 1000; arcs bulge about the origin.
 std::shared_ptr<nkgeo::d2::GeoLocal> bigDrawing()
 {
-    auto part = std::make_shared<TnGeo::TcPart>();
+    auto part = kelo::bench::geoCirclePart(elementCount, 1000, true);
     part->setMatrix({ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 });
-    TnGeo::PointTable points;
-    for (int i = 0; i < elementCount; ++i) {
-        const double angle = 2 * std::numbers::pi * i / elementCount;
-        points[i + 1] = TnGeo::TcPoint { 1000 * std::cos(angle), 1000 * std::sin(angle), 0 };
-    }
-    points[elementCount + 1] = TnGeo::TcPoint { 0, 0, 0 };
-    TnGeo::ElementList list;
-    for (int i = 0; i < elementCount; ++i) {
-        if (i % 2 == 0) {
-            auto line = std::make_shared<TnGeo::TcLineSegment>();
-            line->setStartPoint(i + 1);
-            line->setEndPoint((i + 1) % elementCount + 1);
-            list.push_back(line);
-        } else {
-            auto arc = std::make_shared<TnGeo::TcArcSegment>();
-            arc->setCenterPoint(elementCount + 1);
-            arc->setStartPoint(i + 1);
-            arc->setEndPoint((i + 1) % elementCount + 1);
-            arc->setDirection(1);
-            list.push_back(arc);
-        }
-    }
-    part->setPoints(std::move(points));
-    part->setElements(std::move(list));
     auto file = std::make_shared<TnGeo::TcGeoFile>();
     file->setParts({ part });
     return std::make_shared<nkgeo::d2::GeoLocal>(nkgeo::d2::GeoLocal { file });

@@ -4,6 +4,7 @@
 #include <kelo/graphhandler/handlergrapheditor.h>
 #include <kelo/graphhandler/workstepdispatchcode.h>
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/fixtures.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,22 +30,6 @@ QCoreApplication& app()
     static char* argv[] = { name, nullptr };
     static QCoreApplication application(argc, argv);
     return application;
-}
-
-std::filesystem::path fixturesDir()
-{
-    if (const char* env = std::getenv("KELO_FIXTURES")) {
-        return env;
-    }
-    for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (std::filesystem::is_directory(dir / ".." / "shared" / "fixtures")) {
-            return dir / ".." / "shared" / "fixtures";
-        }
-        if (dir == dir.parent_path()) {
-            break;
-        }
-    }
-    return {};
 }
 
 // The hooks of a sheet-metal shop, written to a script folder.
@@ -149,7 +134,7 @@ void BM_AddFlatParts(benchmark::State& state)
 void BM_AddStepParts(benchmark::State& state)
 {
     app();
-    const auto fixtures = fixturesDir();
+    const auto fixtures = kelo::testing::fixturesRoot();
     if (fixtures.empty()) {
         state.SkipWithError("fixtures not found (../shared/fixtures)");
         return;

@@ -6,24 +6,41 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
-void BM_SplitAndLoopsOfProjectedTriangles(benchmark::State& state)
+struct ProjectedEdges {
+    std::size_t triangles = 0;
+    nkgeo::d2::Path edges;
+};
+
+// The fixture's triangles refined to the benchmark's count and projected;
+// nothing (and the benchmark skipped) without the fixture.
+std::optional<ProjectedEdges> projectedFixtureEdges(benchmark::State& state)
 {
     static const auto base = triangleoutline::fixtureTriangles("step/sm_hat_bracket_t2.step");
     if (base.empty()) {
         state.SkipWithError("fixture step/sm_hat_bracket_t2.step is absent");
-        return;
+        return std::nullopt;
     }
     const auto triangles = triangleoutline::refined(base, static_cast<std::size_t>(state.range(0)));
     const nkgeo::d3::Camera3 camera { nkgeo::Point3d(300, 200, 500), nkgeo::Point3d(0, 0, 0),
         nkgeo::Vector3d(0, 0, 1) };
-    const nkgeo::d2::Path edges = triangleoutline::projectedEdges(triangles, camera);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(nkgeo::d2::polygonsFromSegments(edges));
+    return ProjectedEdges { triangles.size(), triangleoutline::projectedEdges(triangles, camera) };
+}
+
+void BM_SplitAndLoopsOfProjectedTriangles(benchmark::State& state)
+{
+    const auto projected = projectedFixtureEdges(state);
+    if (!projected) {
+        return;
     }
-    state.counters["triangles"] = static_cast<double>(triangles.size());
-    state.counters["segments"] = static_cast<double>(edges.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nkgeo::d2::polygonsFromSegments(projected->edges));
+    }
+    state.counters["triangles"] = static_cast<double>(projected->triangles);
+    state.counters["segments"] = static_cast<double>(projected->edges.size());
 }
 BENCHMARK(BM_SplitAndLoopsOfProjectedTriangles)
     ->Arg(2000)
@@ -32,24 +49,15 @@ BENCHMARK(BM_SplitAndLoopsOfProjectedTriangles)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-} // namespace
-
-namespace {
-
 void BM_SplitOfProjectedTriangles(benchmark::State& state)
 {
-    static const auto base = triangleoutline::fixtureTriangles("step/sm_hat_bracket_t2.step");
-    if (base.empty()) {
-        state.SkipWithError("fixture step/sm_hat_bracket_t2.step is absent");
+    const auto projected = projectedFixtureEdges(state);
+    if (!projected) {
         return;
     }
-    const auto triangles = triangleoutline::refined(base, static_cast<std::size_t>(state.range(0)));
-    const nkgeo::d3::Camera3 camera { nkgeo::Point3d(300, 200, 500), nkgeo::Point3d(0, 0, 0),
-        nkgeo::Vector3d(0, 0, 1) };
-    const nkgeo::d2::Path edges = triangleoutline::projectedEdges(triangles, camera);
     std::size_t pieces = 0;
     for (auto _ : state) {
-        pieces = nkgeo::d2::splitAtIntersections(edges).size();
+        pieces = nkgeo::d2::splitAtIntersections(projected->edges).size();
     }
     state.counters["pieces"] = static_cast<double>(pieces);
 }

@@ -15,6 +15,8 @@
 // request) as well, with the laser time computations and the state reads it
 // makes per node: they stay the same per node when each node's times, costs
 // and state are computed once.
+#include "programrun.h"
+
 #include <kelo/testing/fixtures.h>
 
 #include <QByteArray>
@@ -23,20 +25,11 @@
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -153,88 +146,58 @@ export function run() {
 }
 )";
 
-class Home {
+class Home : public kelo::bench::ProgramHome {
 public:
     Home()
+        : ProgramHome("kelo-pricing-bench",
+            { { "pricing.js", pricingModule }, { "completion.js", completionModule }, { "shop.js", shopModule } })
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelo-pricing-bench-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(m_path / "scripts");
-        std::ofstream(m_path / "scripts" / "pricing.js") << pricingModule;
-        std::ofstream(m_path / "scripts" / "completion.js") << completionModule;
-        std::ofstream(m_path / "scripts" / "shop.js") << shopModule;
-        ::setenv("HOME", m_path.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_path / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    Home(const Home&) = delete;
-    Home& operator=(const Home&) = delete;
-    ~Home() { std::filesystem::remove_all(m_path); }
-
-    std::string scripts() const { return (m_path / "scripts").string(); }
-
-private:
-    std::filesystem::path m_path;
 };
 
 // The program's printed answer, its standard error discarded.
 std::string runProgram(const std::vector<std::string>& arguments)
 {
-    std::string program = KELOCLI_PATH;
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv { program.data() };
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    int fds[2] = { -1, -1 };
-    if (::pipe(fds) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string text;
-    std::array<char, 4096> buffer {};
-    ssize_t got = 0;
-    while ((got = ::read(fds[0], buffer.data(), buffer.size())) > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    ::close(fds[0]);
-    if (spawned == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    return text;
+    return kelo::bench::runProgram(KELOCLI_PATH, arguments).out;
 }
 
-void BM_PriceJobOfFlatParts(benchmark::State& state)
+// The return value of a module's `run` in a fresh home, with the fixture
+// paths, the size and the repetitions as its arguments; the benchmark is
+// skipped when a fixture is missing, when the run fails or when one of
+// `series` does not hold a value for every repetition.
+std::optional<QJsonObject> runModule(benchmark::State& state, const char* module,
+    const std::vector<const char*>& fixtures, const std::vector<const char*>& series, const char* what,
+    std::size_t shown = std::string::npos)
 {
-    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
-    const auto assembly = kelo::testing::fixturePath("step/asm_support_rivnuts.step");
-    if (plate.empty() || assembly.empty()) {
-        state.SkipWithError("fixtures not found (../shared/fixtures)");
-        return;
+    std::vector<std::string> arguments { "--script-dir", "", "-c", "-m", module, "--function", "run" };
+    for (const char* fixture : fixtures) {
+        const auto path = kelo::testing::fixturePath(fixture);
+        if (path.empty()) {
+            state.SkipWithError("fixtures not found (../shared/fixtures)");
+            return std::nullopt;
+        }
+        arguments.push_back(path.string());
     }
+    arguments.push_back(std::to_string(state.range(0)));
+    arguments.push_back(std::to_string(repetitions));
     const Home home;
-    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "pricing.js", "--function", "run",
-        plate.string(), assembly.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
+    arguments[1] = home.scripts();
+    const std::string out = runProgram(arguments);
     const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
     const QJsonObject result = answer.value("return").toObject();
-    const QJsonArray times = result.value("times").toArray();
-    if (answer.value("type").toString() != "Success" || times.size() != repetitions) {
-        state.SkipWithError(("the pricing run failed: " + out).c_str());
-        return;
+    const bool complete = std::all_of(series.begin(), series.end(),
+        [&](const char* name) { return result.value(name).toArray().size() == repetitions; });
+    if (answer.value("type").toString() != "Success" || !complete) {
+        state.SkipWithError((std::string("the ") + what + " run failed: " + out.substr(0, shown)).c_str());
+        return std::nullopt;
     }
-    const double nodes = result.value("nodes").toDouble();
+    return result;
+}
+
+// Gives the iterations the measured times in turn; answers their mean in
+// milliseconds.
+double replayTimes(benchmark::State& state, const QJsonArray& times)
+{
     double total = 0;
     int index = 0;
     for (auto _ : state) {
@@ -242,9 +205,21 @@ void BM_PriceJobOfFlatParts(benchmark::State& state)
         total += seconds;
         state.SetIterationTime(seconds);
     }
+    return 1000.0 * total / static_cast<double>(index);
+}
+
+void BM_PriceJobOfFlatParts(benchmark::State& state)
+{
+    const auto result = runModule(state, "pricing.js",
+        { "generated/plate_200x100.step", "step/asm_support_rivnuts.step" }, { "times" }, "pricing");
+    if (!result) {
+        return;
+    }
+    const double nodes = result->value("nodes").toDouble();
+    const double meanMs = replayTimes(state, result->value("times").toArray());
     state.counters["nodes"] = nodes;
-    state.counters["priced"] = result.value("priced").toDouble();
-    state.counters["ms_per_node"] = 1000.0 * total / static_cast<double>(index) / nodes;
+    state.counters["priced"] = result->value("priced").toDouble();
+    state.counters["ms_per_node"] = meanMs / nodes;
 }
 BENCHMARK(BM_PriceJobOfFlatParts)
     ->Arg(10)
@@ -256,22 +231,13 @@ BENCHMARK(BM_PriceJobOfFlatParts)
 
 void BM_CompletionTimeOfAnAssemblyInThreeLevels(benchmark::State& state)
 {
-    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
-    if (plate.empty()) {
-        state.SkipWithError("fixtures not found (../shared/fixtures)");
+    const auto result = runModule(
+        state, "completion.js", { "generated/plate_200x100.step" }, { "fresh", "cached" }, "completion time");
+    if (!result) {
         return;
     }
-    const Home home;
-    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "completion.js", "--function",
-        "run", plate.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
-    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
-    const QJsonObject result = answer.value("return").toObject();
-    const QJsonArray fresh = result.value("fresh").toArray();
-    const QJsonArray cached = result.value("cached").toArray();
-    if (answer.value("type").toString() != "Success" || fresh.size() != repetitions || cached.size() != repetitions) {
-        state.SkipWithError(("the completion time run failed: " + out).c_str());
-        return;
-    }
+    const QJsonArray fresh = result->value("fresh").toArray();
+    const QJsonArray cached = result->value("cached").toArray();
     double cachedTotal = 0;
     int index = 0;
     for (auto _ : state) {
@@ -279,9 +245,9 @@ void BM_CompletionTimeOfAnAssemblyInThreeLevels(benchmark::State& state)
         cachedTotal += cached.at(index % repetitions).toDouble();
         ++index;
     }
-    state.counters["nodes"] = result.value("nodes").toDouble();
-    state.counters["paths"] = result.value("paths").toDouble();
-    state.counters["completion_s"] = result.value("seconds").toDouble();
+    state.counters["nodes"] = result->value("nodes").toDouble();
+    state.counters["paths"] = result->value("paths").toDouble();
+    state.counters["completion_s"] = result->value("seconds").toDouble();
     state.counters["ms_on_full_cache"] = cachedTotal / static_cast<double>(index);
 }
 BENCHMARK(BM_CompletionTimeOfAnAssemblyInThreeLevels)
@@ -293,36 +259,19 @@ BENCHMARK(BM_CompletionTimeOfAnAssemblyInThreeLevels)
 
 void BM_ShopBackendProjectData(benchmark::State& state)
 {
-    const auto plate = kelo::testing::fixturePath("generated/plate_200x100.step");
-    const auto assembly = kelo::testing::fixturePath("step/asm_support_rivnuts.step");
-    if (plate.empty() || assembly.empty()) {
-        state.SkipWithError("fixtures not found (../shared/fixtures)");
+    const auto result = runModule(state, "shop.js", { "generated/plate_200x100.step", "step/asm_support_rivnuts.step" },
+        { "times" }, "shop", 2000);
+    if (!result) {
         return;
     }
-    const Home home;
-    const std::string out = runProgram({ "--script-dir", home.scripts(), "-c", "-m", "shop.js", "--function", "run",
-        plate.string(), assembly.string(), std::to_string(state.range(0)), std::to_string(repetitions) });
-    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
-    const QJsonObject result = answer.value("return").toObject();
-    const QJsonArray times = result.value("times").toArray();
-    if (answer.value("type").toString() != "Success" || times.size() != repetitions) {
-        state.SkipWithError(("the shop run failed: " + out.substr(0, 2000)).c_str());
-        return;
-    }
-    const double nodes = result.value("nodes").toDouble();
-    const QJsonObject calls = result.value("calls").toArray().at(0).toObject();
-    double total = 0;
-    int index = 0;
-    for (auto _ : state) {
-        const double seconds = times.at(index++ % repetitions).toDouble() / 1000.0;
-        total += seconds;
-        state.SetIterationTime(seconds);
-    }
+    const double nodes = result->value("nodes").toDouble();
+    const QJsonObject calls = result->value("calls").toArray().at(0).toObject();
+    const double meanMs = replayTimes(state, result->value("times").toArray());
     state.counters["nodes"] = nodes;
-    state.counters["priced_articles"] = result.value("priced").toDouble();
-    state.counters["ms_per_node"] = 1000.0 * total / static_cast<double>(index) / nodes;
+    state.counters["priced_articles"] = result->value("priced").toDouble();
+    state.counters["ms_per_node"] = meanMs / nodes;
     state.counters["laser_calls_per_laser_node"]
-        = calls.value("laser").toDouble() / std::max(1.0, result.value("laserNodes").toDouble());
+        = calls.value("laser").toDouble() / std::max(1.0, result->value("laserNodes").toDouble());
     state.counters["state_reads_per_node"] = calls.value("states").toDouble() / nodes;
 }
 BENCHMARK(BM_ShopBackendProjectData)

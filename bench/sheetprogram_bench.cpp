@@ -1,6 +1,8 @@
 // The program of a 3000 x 1500 sheet with 400 plates of three holes each
 // (1600 contours), with the tilt analysis asked for every contour, and its
 // NC text.
+#include "straightleadin.h"
+
 #include <benchmark/benchmark.h>
 #include <nkcam/laser/tiltanalysis.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlistgenerator.h>
@@ -18,69 +20,62 @@ using nkgeo::Point2d;
 using nkgeo::d2::Polygon;
 using nkgeo::d2::Segment;
 
-class StraightApproach : public SheetApproach {
-public:
-    explicit StraightApproach(std::shared_ptr<const nkcam::laser::PartHandler> handler)
-        : m_handler(std::move(handler))
-    {
+// 400 plates of 130 x 60 in rows of 20, each with three holes of 20 x 30:
+// the holes of a plate come before it, so that contour 4k + 3 is plate k.
+std::shared_ptr<nkcam::laser::PartHandler> platesHandler()
+{
+    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    for (int i = 0; i < 400; ++i) {
+        const double x = 10.0 + 145.0 * (i % 20);
+        const double y = 10.0 + 72.0 * (i / 20);
+        for (const double a : { 10.0, 50.0, 90.0 }) {
+            handler->contours.push_back(
+                nkgeo::d2::createRectangle(Point2d { x + a, y + 10 }, Point2d { x + a + 20, y + 40 }));
+        }
+        handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { x, y }, Point2d { x + 130, y + 60 }));
     }
-    LeadIn leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool) const override
-    {
-        const Polygon& p = m_handler->contours[contour];
-        const nkgeo::d1::IntervalIndex i { from };
-        const Point2d end = p.boundarySamples().points[i];
-        const nkgeo::Vector2d t = p.outgoingDirection(i);
-        const Segment line(end + nkgeo::Vector2d { -t.y(), t.x() } * 3.0, end);
-        Movement move;
-        move.segment = line;
-        return LeadIn { { line }, { LaserOn { 5, std::string(technology), 0, 300 }, move } };
-    }
-    std::vector<ProgramItem> leadOut(std::string_view, std::uint32_t, std::uint32_t, std::int32_t, bool) const override
-    {
-        return {};
-    }
-    std::uint32_t leadInLength(std::string_view) const override { return 30; }
-    std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
+    const std::size_t n = handler->contours.size();
+    handler->children.resize(n);
+    handler->contourIntervals.resize(n);
+    return handler;
+}
 
-private:
-    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
-};
+// A 2 mm sheet of 3000 x 1500.
+LaserTechnology platesSheet()
+{
+    LaserTechnology technology;
+    technology.sheet.dimX = 3000;
+    technology.sheet.dimY = 1500;
+    technology.sheet.thickness = 2.0;
+    technology.sheet.xSeparation = 50.0;
+    technology.sheet.ySeparation = 20.0;
+    return technology;
+}
+
+CutTechnology platesCut()
+{
+    CutTechnology cut;
+    cut.kerfs.fill(0.2);
+    cut.nozzleRadius = 1.0;
+    cut.gasPressures.fill(10.0);
+    return cut;
+}
 
 void BM_SheetProgram400Plates(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto handler = std::make_shared<nkcam::laser::PartHandler>();
+        const auto handler = platesHandler();
+        const std::size_t n = handler->contours.size();
         SheetContourData data;
         std::vector<std::uint32_t> order;
-        for (int i = 0; i < 400; ++i) {
-            const double x = 10.0 + 145.0 * (i % 20);
-            const double y = 10.0 + 72.0 * (i / 20);
-            for (const auto& [a, b] :
-                { std::pair { 10.0, 10.0 }, std::pair { 50.0, 10.0 }, std::pair { 90.0, 10.0 } }) {
-                handler->contours.push_back(
-                    nkgeo::d2::createRectangle(Point2d { x + a, y + b }, Point2d { x + a + 20, y + b + 30 }));
-                data.records.push_back(ContourRecord { 2, 310 });
-                order.push_back(static_cast<std::uint32_t>(handler->contours.size() - 1));
-            }
-            handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { x, y }, Point2d { x + 130, y + 60 }));
-            data.records.push_back(ContourRecord { 1, 310 });
-            order.push_back(static_cast<std::uint32_t>(handler->contours.size() - 1));
+        for (std::uint32_t i = 0; i < n; ++i) {
+            data.records.push_back(ContourRecord { i % 4 == 3 ? 1 : 2, 310 });
+            order.push_back(i);
         }
-        const std::size_t n = handler->contours.size();
-        handler->children.resize(n);
-        handler->contourIntervals.resize(n);
-        LaserTechnology technology;
-        technology.sheet.dimX = 3000;
-        technology.sheet.dimY = 1500;
-        technology.sheet.thickness = 2.0;
-        technology.sheet.xSeparation = 50.0;
-        technology.sheet.ySeparation = 20.0;
-        CutTechnology cut;
+        LaserTechnology technology = platesSheet();
+        CutTechnology cut = platesCut();
         cut.name = "C1";
-        cut.kerfs.fill(0.2);
-        cut.nozzleRadius = 1.0;
-        cut.gasPressures.fill(10.0);
         technology.cutTechnologies.push_back(cut);
         state.ResumeTiming();
 
@@ -97,7 +92,8 @@ void BM_SheetProgram400Plates(benchmark::State& state)
         }
         benchmark::DoNotOptimize(tipping);
 
-        Sheet builder(std::move(technology), handler, tilt, std::make_shared<StraightApproach>(handler), data);
+        Sheet builder(
+            std::move(technology), handler, tilt, std::make_shared<nkcam::testing::StraightLeadIn>(handler), data);
         const auto program = createSheetProgram(builder, order, LstEvaporateMode::none, {}, "C1");
         asl::ActionListGenerator generator(
             std::make_shared<const std::vector<ProgramItem>>(program->items), "", nullptr, true);
@@ -116,31 +112,13 @@ void BM_RoutePlanning400Plates(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto handler = std::make_shared<nkcam::laser::PartHandler>();
+        const auto handler = platesHandler();
         std::vector<Point2d> pierces;
         for (int i = 0; i < 400; ++i) {
-            const double x = 10.0 + 145.0 * (i % 20);
-            const double y = 10.0 + 72.0 * (i / 20);
-            for (const double a : { 10.0, 50.0, 90.0 }) {
-                handler->contours.push_back(
-                    nkgeo::d2::createRectangle(Point2d { x + a, y + 10 }, Point2d { x + a + 20, y + 40 }));
-            }
-            handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { x, y }, Point2d { x + 130, y + 60 }));
-            pierces.push_back(Point2d { x, y + 30 });
+            pierces.push_back(Point2d { 10.0 + 145.0 * (i % 20), 10.0 + 72.0 * (i / 20) + 30 });
         }
-        const std::size_t n = handler->contours.size();
-        handler->children.resize(n);
-        handler->contourIntervals.resize(n);
-        LaserTechnology technology;
-        technology.sheet.dimX = 3000;
-        technology.sheet.dimY = 1500;
-        technology.sheet.thickness = 2.0;
-        technology.sheet.xSeparation = 50.0;
-        technology.sheet.ySeparation = 20.0;
-        CutTechnology cut;
-        cut.kerfs.fill(0.2);
-        cut.nozzleRadius = 1.0;
-        cut.gasPressures.fill(10.0);
+        LaserTechnology technology = platesSheet();
+        const CutTechnology cut = platesCut();
         using Grid = nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::regularGrid>;
         auto tilt = std::make_shared<nkcam::laser::TiltAnalysis>(technology.sheet, CutTechnology(cut), "T1", handler,
             nkcam::laser::SlatPositions { Grid { 0, 50 } }, nkcam::laser::TiltPieceData {});

@@ -3,6 +3,7 @@
 // price rules.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
+#include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
 
@@ -1079,11 +1080,9 @@ TEST_F(FixtureCalculationTest, CompletionTimeInEachMode)
 // are absent, not 0, while the times stay.
 TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
 {
-    const std::uint16_t port = testing::freePort();
-    auto server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-        QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
-    ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
-    ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+    std::uint16_t port = 0;
+    testing::ServerProcess server;
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
     struct Step {
         std::vector<const char*> files;
         bool withoutBendRate;

@@ -5,6 +5,7 @@
 // hook modules of the script folder.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
+#include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
 
@@ -147,11 +148,9 @@ TEST_F(GraphFlowTest, AModuleRunAddsPartsAndASecondRunLoadsTheStoredJob)
 
 TEST_F(GraphFlowTest, AnHttpRequestToAModuleAddsPartsAndASecondLoadsTheStoredJob)
 {
-    const std::uint16_t port = testing::freePort();
-    auto server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-        QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
-    ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
-    ASSERT_EQ(server->state(), QProcess::Running);
+    std::uint16_t port = 0;
+    testing::ServerProcess server;
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
 
     const auto call = [&](const QString& function, const QJsonArray& args) {
         QJsonObject request;

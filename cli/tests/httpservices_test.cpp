@@ -4,6 +4,7 @@
 // polygons, not with the program's geometry.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
+#include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
 #include <kelo/testing/sourceroot.h>
@@ -106,11 +107,6 @@ export function deburringMode(mode) {
 }
 export function processTableIsExternal() { return kelo.tables.isExternalTable('process'); }
 )";
-
-std::string post(const std::string& body)
-{
-    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
 
 QString base64(const std::string& bytes)
 {
@@ -220,29 +216,13 @@ protected:
             GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
         }
         kelocli.writeScript(QStringLiteral("probe.js"), probeModule);
-        port = testing::freePort();
-        server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
-        ASSERT_TRUE(
-            testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
-        ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+        testing::startServer(kelocli, port, server);
     }
 
     // The script result of one request; a failed run or a bad answer fails the test.
     QJsonValue call(const char* module, const char* function, const QJsonArray& args)
     {
-        const QJsonObject request { { "modulePath", module }, { "functionName", function }, { "args", args } };
-        const std::string answer
-            = testing::rawExchange(port, post(QJsonDocument(request).toJson(QJsonDocument::Compact).toStdString()))
-                  .received;
-        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 200);
-        const auto body = answer.find("\r\n\r\n");
-        const QJsonObject result = QJsonDocument::fromJson(
-            QByteArray::fromStdString(body == std::string::npos ? "" : answer.substr(body + 4)))
-                                       .object();
-        EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
-            << result.value("error").toString().toStdString();
-        return result.value("return");
+        return testing::scriptCall(port, *server, module, function, args);
     }
 
     QJsonObject service(const char* module, const QJsonObject& input)
@@ -256,7 +236,7 @@ protected:
 
     testing::Kelocli kelocli;
     std::uint16_t port = 0;
-    std::unique_ptr<QProcess, std::function<void(QProcess*)>> server;
+    testing::ServerProcess server;
 };
 
 // Every sheet model of the fixtures unfolds through the service to what the
@@ -513,7 +493,7 @@ TEST_F(HttpServicesTest, MalformedInputGetsTheServicesErrorTypes)
         EXPECT_EQ(json(answer), std::string(R"({"errorType":")") + c.errorType + R"(","tag":"error"})");
     }
     // A body that is no JSON never reaches a service: the server refuses it.
-    const std::string refused = testing::rawExchange(port, post("{modulePath: unfold")).received;
+    const std::string refused = testing::rawExchange(port, testing::httpPost("{modulePath: unfold")).received;
     EXPECT_EQ(refused.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << refused.substr(0, 100);
 }
 

@@ -3,6 +3,7 @@
 // the next request with its memory back.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
+#include "scriptserver.h"
 
 #include <kelo/testing/dxfscriptbuilders.h>
 
@@ -22,6 +23,8 @@ namespace kelo::cli {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::answerObject;
+using testing::httpPost;
 using testing::Kelocli;
 using testing::rawExchange;
 using testing::RawExchange;
@@ -62,24 +65,9 @@ export function ellipses() { return layered(sideBySide()) === undefined; }
 export function nested(levels) { return layered(doubling(levels)).layeredPaths.length; }
 )";
 
-std::string post(const std::string& body)
-{
-    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 std::string call(const std::string& function, const std::string& args = "[]")
 {
     return R"({"modulePath":"drawings.js","functionName":")" + function + R"(","args":)" + args + "}";
-}
-
-QJsonObject result(const RawExchange& exchange)
-{
-    const std::string& text = exchange.received;
-    if (text.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
-        return {};
-    }
-    const auto body = text.find("\r\n\r\n");
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text.substr(body + 4))).object();
 }
 
 // Resident bytes of a process, from its status file.
@@ -109,24 +97,12 @@ protected:
         settings.setValue("script/max_run_memory_bytes", "17179869184");
     }
 
-    void startServer()
-    {
-        port = testing::freePort();
-        server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
-        ASSERT_TRUE(
-            testing::waitFor([this] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
-        ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
-    }
+    void startServer() { testing::startServer(kelocli, port, server); }
 
-    void expectStillServing()
-    {
-        EXPECT_EQ(server->state(), QProcess::Running);
-        EXPECT_EQ(result(rawExchange(port, post(call("add", "[2,3]")))).value("return").toInt(), 5);
-    }
+    void expectStillServing() { testing::expectStillServing(port, *server, "drawings.js"); }
 
     Kelocli kelocli;
-    std::unique_ptr<QProcess, std::function<void(QProcess*)>> server;
+    testing::ServerProcess server;
     std::uint16_t port = 0;
 };
 
@@ -135,8 +111,8 @@ TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
     // Out of the way of the 131,072 paths that convert.
     QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/server_time_limit_seconds", 60);
     ASSERT_NO_FATAL_FAILURE(startServer());
-    EXPECT_LT(result(rawExchange(port, post(call("bombSize")))).value("return").toInt(), 4000);
-    const QJsonArray sizes = result(rawExchange(port, post(call("sizes")))).value("return").toArray();
+    EXPECT_LT(answerObject(rawExchange(port, httpPost(call("bombSize")))).value("return").toInt(), 4000);
+    const QJsonArray sizes = answerObject(rawExchange(port, httpPost(call("sizes")))).value("return").toArray();
     EXPECT_LT(sizes.at(0).toInt(), 30000);
     EXPECT_LT(sizes.at(1).toInt(), 4000);
     const std::int64_t before = residentBytes(server->processId());
@@ -158,7 +134,7 @@ TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         const auto start = std::chrono::steady_clock::now();
-        const QJsonObject answer = result(rawExchange(port, post(call(c.function, c.args))));
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(call(c.function, c.args))));
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
         EXPECT_EQ(answer.value("type").toString(), "Error");
         EXPECT_TRUE(answer.value("error").toString().contains(c.error))
@@ -166,7 +142,7 @@ TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
     }
     // The classifier still knows a drawing too large to convert for one.
-    EXPECT_EQ(result(rawExchange(port, post(call("bombClassified")))).value("return").toString(), "layered");
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("bombClassified")))).value("return").toString(), "layered");
 #if !defined(__SANITIZE_ADDRESS__) // the address sanitizer keeps freed memory in quarantine
     EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(200) << 20);
 #else
@@ -174,7 +150,7 @@ TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
 #endif
     // 131,072 paths from 2.4 KB convert in seconds, not minutes.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(result(rawExchange(port, post(call("nested", "[17]")))).value("return").toInt(), 131072);
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("nested", "[17]")))).value("return").toInt(), 131072);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
 }
@@ -190,18 +166,18 @@ TEST_F(KelocliDrawingsTest, ASlowImportEndsAtTheTimeLimitAndTheNextRequestIsServ
     ASSERT_NO_FATAL_FAILURE(startServer());
     const std::int64_t before = residentBytes(server->processId());
     const auto start = std::chrono::steady_clock::now();
-    auto slow = std::async(std::launch::async, [this] { return rawExchange(port, post(call("bomb"))); });
+    auto slow = std::async(std::launch::async, [this] { return rawExchange(port, httpPost(call("bomb"))); });
     std::this_thread::sleep_for(300ms);
     // Sent alongside: answered right after the slow one, not when its reader would have returned.
-    auto good = std::async(std::launch::async, [this] { return rawExchange(port, post(call("add", "[1,2]"))); });
-    const QJsonObject answer = result(slow.get());
+    auto good = std::async(std::launch::async, [this] { return rawExchange(port, httpPost(call("add", "[1,2]"))); });
+    const QJsonObject answer = answerObject(slow.get());
     const auto answered = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(answer.value("type").toString(), "Error");
     EXPECT_TRUE(answer.value("error").toString().contains("Interrupted: time limit of 2 s exceeded"))
         << answer.value("error").toString().toStdString();
     EXPECT_GE(answered, 1900ms);
     EXPECT_LT(answered, 6s);
-    EXPECT_EQ(result(good.get()).value("return").toInt(), 3);
+    EXPECT_EQ(answerObject(good.get()).value("return").toInt(), 3);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
 #if !defined(__SANITIZE_ADDRESS__) // the address sanitizer keeps freed memory in quarantine

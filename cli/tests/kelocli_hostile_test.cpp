@@ -3,6 +3,7 @@
 // case a good request must still be answered.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
+#include "scriptserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@ namespace kelo::cli {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::answerObject;
+using testing::httpPost;
 using testing::Kelocli;
 using testing::rawExchange;
 using testing::RawExchange;
@@ -48,25 +51,9 @@ export function read(path) { return kelo.io.fs.readFile(path); }
 export function settingWritten() { return kelo.io.settings.read("probe"); }
 )";
 
-std::string post(const std::string& body, const std::string& fields = "Host: 127.0.0.1\r\n")
-{
-    return "POST / HTTP/1.1\r\n" + fields + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 std::string call(const std::string& function, const std::string& args = "[]", const std::string& module = "hostile.js")
 {
     return R"({"modulePath":")" + module + R"(","functionName":")" + function + R"(","args":)" + args + "}";
-}
-
-// The JSON result of an answer with status 200, or an empty object.
-QJsonObject result(const RawExchange& exchange)
-{
-    const std::string& text = exchange.received;
-    if (text.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
-        return {};
-    }
-    const auto body = text.find("\r\n\r\n");
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text.substr(body + 4))).object();
 }
 
 std::string statusLine(const RawExchange& exchange)
@@ -86,26 +73,12 @@ protected:
         settings.setValue("script/server_time_limit_seconds", 2);
     }
 
-    void startServer(QStringList extra = {})
-    {
-        port = testing::freePort();
-        QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() };
-        arguments << extra;
-        server = kelocli.start(arguments);
-        ASSERT_TRUE(
-            testing::waitFor([this] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
-        ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
-    }
+    void startServer(const QStringList& extra = {}) { testing::startServer(kelocli, port, server, extra); }
 
-    void expectStillServing()
-    {
-        EXPECT_EQ(server->state(), QProcess::Running);
-        EXPECT_EQ(result(rawExchange(port, post(call("add", "[2,3]")))).value("return").toInt(), 5);
-    }
+    void expectStillServing() { testing::expectStillServing(port, *server, "hostile.js"); }
 
     Kelocli kelocli;
-    std::unique_ptr<QProcess, std::function<void(QProcess*)>> server;
+    testing::ServerProcess server;
     std::uint16_t port = 0;
 };
 
@@ -147,7 +120,7 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
-        const QJsonObject answer = result(rawExchange(port, post(c.body)));
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(c.body)));
         EXPECT_EQ(answer.value("type").toString(), c.type) << answer.value("error").toString().toStdString();
         EXPECT_TRUE(answer.value("error").toString().contains(c.error))
             << answer.value("error").toString().toStdString();
@@ -179,7 +152,7 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
-        const QJsonObject answer = result(rawExchange(port, post(c.body)));
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(c.body)));
         EXPECT_EQ(answer.value("type").toString(), c.type) << answer.value("error").toString().toStdString();
         EXPECT_TRUE(answer.value("error").toString().contains(c.error))
             << answer.value("error").toString().toStdString();
@@ -197,7 +170,7 @@ TEST_F(KelocliHostileTest, AFailedAllocationRebuildsTheEngineAndTheServerGoesOn)
     qunsetenv("KELO_TEST_FAIL_ALLOCATION_IN");
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const QJsonObject failed = result(rawExchange(port, post(call("repeat", "[3]"))));
+        const QJsonObject failed = answerObject(rawExchange(port, httpPost(call("repeat", "[3]"))));
         EXPECT_EQ(failed.value("type").toString(), "Error");
         EXPECT_EQ(failed.value("error").toString(), "RangeError: Out of memory");
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
@@ -229,11 +202,11 @@ TEST_F(KelocliHostileTest, WebPagesCannotDriveTheServer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
-        EXPECT_EQ(statusLine(rawExchange(port, post(write, c.fields))), c.status);
+        EXPECT_EQ(statusLine(rawExchange(port, httpPost(write, c.fields))), c.status);
         EXPECT_FALSE(QFile::exists(target));
     }
     // Programs send no Origin, whatever their content type.
-    EXPECT_EQ(result(rawExchange(port, post("6 * 7", "Host: localhost\r\nContent-Type: text/plain\r\n")))
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost("6 * 7", "Host: localhost\r\nContent-Type: text/plain\r\n")))
                   .value("return")
                   .toInt(),
         42);
@@ -243,9 +216,9 @@ TEST_F(KelocliHostileTest, OnlyServiceModulesAreCallable)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
     const RawExchange library
-        = rawExchange(port, post(call("writeSetting", R"(["probe", "written"])", "lib/utils.js")));
+        = rawExchange(port, httpPost(call("writeSetting", R"(["probe", "written"])", "lib/utils.js")));
     EXPECT_EQ(statusLine(library), "HTTP/1.1 400 Bad Request");
-    EXPECT_TRUE(result(rawExchange(port, post(call("settingWritten")))).value("return").isNull());
+    EXPECT_TRUE(answerObject(rawExchange(port, httpPost(call("settingWritten")))).value("return").isNull());
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
     server->terminate();
     server->waitForFinished(10000);
@@ -258,8 +231,9 @@ TEST_F(KelocliHostileTest, SlowClientsHoldUpNobody)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
     // One body byte every 200 ms: the request takes 20 s to arrive.
-    auto slow = std::async(std::launch::async,
-        [this] { return testing::trickleExchange(port, post(call("add", "[1,1]") + std::string(100 - 2, ' ')), 200); });
+    auto slow = std::async(std::launch::async, [this] {
+        return testing::trickleExchange(port, httpPost(call("add", "[1,1]") + std::string(100 - 2, ' ')), 200);
+    });
     auto idle = std::async(std::launch::async, [this] { return rawExchange(port, "", 0); });
     std::this_thread::sleep_for(300ms);
     ASSERT_NO_FATAL_FAILURE(expectStillServing());

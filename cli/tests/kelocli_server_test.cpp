@@ -2,6 +2,7 @@
 // file serving, io-stream mode and the safety limits.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
+#include "scriptserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,17 +66,7 @@ protected:
     }
 
     // Starts a server on a free port and waits until it accepts.
-    void startServer(QStringList extra = {})
-    {
-        port = testing::freePort();
-        QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() };
-        arguments << extra;
-        server = kelocli.start(arguments);
-        ASSERT_TRUE(
-            testing::waitFor([this] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
-        ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
-    }
+    void startServer(const QStringList& extra = {}) { testing::startServer(kelocli, port, server, extra); }
 
     QByteArray stopServer()
     {
@@ -85,7 +76,7 @@ protected:
     }
 
     Kelocli kelocli;
-    std::unique_ptr<QProcess, std::function<void(QProcess*)>> server;
+    testing::ServerProcess server;
     std::uint16_t port = 0;
 };
 

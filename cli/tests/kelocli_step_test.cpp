@@ -2,6 +2,7 @@
 // error or at the run's time limit, and the server answers the next request.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
+#include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
 
@@ -19,6 +20,8 @@ namespace kelo::cli {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::answerObject;
+using testing::httpPost;
 using testing::Kelocli;
 using testing::rawExchange;
 using testing::RawExchange;
@@ -32,23 +35,9 @@ export function importStep(path) {
 export function classify(path) { return kelo.classifier.classify(kelo.io.fs.readFile(path)); }
 )";
 
-std::string post(const std::string& body)
-{
-    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 std::string call(const std::string& function, const std::string& args)
 {
     return R"({"modulePath":"step.js","functionName":")" + function + R"(","args":)" + args + "}";
-}
-
-QJsonObject result(const RawExchange& exchange)
-{
-    const std::string& text = exchange.received;
-    if (text.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
-        return {};
-    }
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text.substr(text.find("\r\n\r\n") + 4))).object();
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to)
@@ -101,11 +90,9 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     kelocli.writeScript(QStringLiteral("step.js"), stepModule);
     QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
         .setValue("script/server_time_limit_seconds", static_cast<int>(timeLimit.count()));
-    const std::uint16_t port = testing::freePort();
-    auto server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-        QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
-    ASSERT_TRUE(testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
-    ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+    std::uint16_t port = 0;
+    testing::ServerProcess server;
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
 
     std::string longList = "#2002 = CLOSED_SHELL('',(#17";
     for (int i = 1; i < 200000; ++i) {
@@ -139,21 +126,19 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
         file.write(text.data(), static_cast<qint64>(text.size()));
         return "[\"" + path.toStdString() + "\"]";
     };
-    const auto stillServing = [&] {
-        EXPECT_EQ(server->state(), QProcess::Running);
-        EXPECT_EQ(result(rawExchange(port, post(call("add", "[2,3]")))).value("return").toInt(), 5);
-    };
+    const auto stillServing = [&] { testing::expectStillServing(port, *server, "step.js"); };
     // One good import first, so that what stays after it is in the level.
     ASSERT_EQ(
-        result(rawExchange(port, post(call("importStep", write("first", l90))))).value("type").toString(), "Success");
+        answerObject(rawExchange(port, httpPost(call("importStep", write("first", l90))))).value("type").toString(),
+        "Success");
     const std::int64_t residentBefore = residentBytes(server->processId());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = write(c.name, c.text);
-        const QJsonObject added = result(rawExchange(port, post(call("importStep", path))));
+        const QJsonObject added = answerObject(rawExchange(port, httpPost(call("importStep", path))));
         EXPECT_EQ(added.value("type").toString(), "Success") << added.value("error").toString().toStdString();
         const bool imported = added.value("return").toString().toStdString().rfind("success", 0) == 0;
-        const QJsonObject classified = result(rawExchange(port, post(call("classify", path))));
+        const QJsonObject classified = answerObject(rawExchange(port, httpPost(call("classify", path))));
         EXPECT_EQ(classified.value("return").toString(), imported ? "assembly" : "undefined");
         if (!c.mayImport) {
             EXPECT_FALSE(imported) << added.value("return").toString().toStdString();
@@ -164,7 +149,7 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     // The run's time limit stops the reading child: the answer comes at the limit.
     const std::string slow = write("slow", appended(l90, longList));
     const auto start = std::chrono::steady_clock::now();
-    const QJsonObject stopped = result(rawExchange(port, post(call("importStep", slow))));
+    const QJsonObject stopped = answerObject(rawExchange(port, httpPost(call("importStep", slow))));
     EXPECT_LT(std::chrono::steady_clock::now() - start, timeLimit + 3s);
     EXPECT_EQ(stopped.value("type").toString(), "Error");
     EXPECT_TRUE(stopped.value("error").toString().contains(
@@ -181,7 +166,7 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
 #endif
 
     // A good file still imports.
-    const QJsonObject good = result(rawExchange(port, post(call("importStep", write("good", l90)))));
+    const QJsonObject good = answerObject(rawExchange(port, httpPost(call("importStep", write("good", l90)))));
     EXPECT_EQ(good.value("return").toString().toStdString().rfind("success", 0), 0u)
         << good.value("return").toString().toStdString() << good.value("error").toString().toStdString();
 }

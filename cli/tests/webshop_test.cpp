@@ -2,6 +2,7 @@
 // shop module on loopback, one document graph for the whole server run.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
+#include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
 
@@ -85,11 +86,6 @@ export function callOrder() {
 }
 )";
 
-std::string post(const std::string& body)
-{
-    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 std::string json(const QJsonValue& value)
 {
     const QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
@@ -123,45 +119,18 @@ protected:
             GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
         }
         kelocli.writeScript(QStringLiteral("probe.js"), probeModule);
-        port = testing::freePort();
-        server = kelocli.start({ QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"),
-            QString::number(port), QStringLiteral("--script-dir"), kelocli.scriptDir() });
-        ASSERT_TRUE(
-            testing::waitFor([&] { return testing::accepts(port) || server->state() == QProcess::NotRunning; }));
-        ASSERT_EQ(server->state(), QProcess::Running) << server->readAllStandardError().toStdString();
+        testing::startServer(kelocli, port, server);
     }
 
     // The whole answer object of one script request.
     QJsonObject request(const char* module, const char* function, const QJsonArray& args)
     {
-        const QJsonObject body { { "modulePath", module }, { "functionName", function }, { "args", args } };
-        // The server logs a lot while it imports models: its output is drained
-        // meanwhile, so that a full pipe never stops it.
-        const std::string text = post(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());
-        std::string answer;
-        std::atomic<bool> done { false };
-        std::thread client([&] {
-            answer = testing::rawExchange(port, text).received;
-            done = true;
-        });
-        while (!done) {
-            server->waitForReadyRead(50);
-            server->readAllStandardOutput();
-            server->readAllStandardError();
-        }
-        client.join();
-        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 300);
-        const auto at = answer.find("\r\n\r\n");
-        return QJsonDocument::fromJson(QByteArray::fromStdString(at == std::string::npos ? "" : answer.substr(at + 4)))
-            .object();
+        return testing::scriptRequest(port, *server, module, function, args);
     }
 
     QJsonValue call(const char* module, const char* function, const QJsonArray& args)
     {
-        const QJsonObject result = request(module, function, args);
-        EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
-            << function << ": " << result.value("error").toString().toStdString();
-        return result.value("return");
+        return testing::scriptCall(port, *server, module, function, args);
     }
 
     // One shop operation; its arguments are JSON text, as the back end sends them.
@@ -187,7 +156,7 @@ protected:
 
     testing::Kelocli kelocli;
     std::uint16_t port = 0;
-    std::unique_ptr<QProcess, std::function<void(QProcess*)>> server;
+    testing::ServerProcess server;
 };
 
 // The operation names are the back end's interface: each is known (its bad

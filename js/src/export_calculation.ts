@@ -318,6 +318,46 @@ function processSections(cache: CalcCache): DocumentRow[] {
         .concat([createLegend(["HK", "¹", "²"])]);
 }
 
+// One material's use: the price and mass of one piece, and the pieces used
+// in all and by the parts themselves.
+interface Consumption {
+    name: string;
+    price: number;
+    mass: number;
+    gross: number;
+    net: number;
+}
+
+function consumptionTable(material: string, consumptions: Consumption[]): DocumentRow[] {
+    const rows = consumptions.map((c) => [
+        cell(c.name),
+        cell(numberString(c.price / c.mass, 2)),
+        cell(numberString(c.gross, 3)),
+        cell(numberString(c.gross * c.mass, 2)),
+        cell(numberString((c.gross - c.net) * c.mass, 2)),
+        cell(numberString(c.gross * c.price, 2)),
+    ]);
+    return createHeading(material + " - " + t("Consumption"), 3)
+        .concat([
+            [
+                createTableItem(
+                    12,
+                    [20, 16, 16, 16, 16, 16],
+                    [
+                        cell(material),
+                        cell(t("price") + " [" + t("currency") + " / kg]"),
+                        cell(t("Consumption")),
+                        cell(t("charge_weight_in_kg")),
+                        cell(t("scrap_in_kg")),
+                        cell(t("MaterialCosts") + "¹⁺³"),
+                    ],
+                    rows,
+                ),
+            ],
+        ])
+        .concat([createLegend(["¹", "³"])]);
+}
+
 function sheetConsumptionSection(): DocumentRow[] {
     const sheetNodes = kelo.graph
         .vertices()
@@ -344,42 +384,24 @@ function sheetConsumptionSection(): DocumentRow[] {
             known.parts += nested;
         }
     });
-    const rows = sums.map((s) => {
-        const sheet = getTable("sheet").find((r) => r.identifier === s.id);
-        assert(sheet !== undefined, "Expecting valid sheet for sheetId " + s.id);
-        const price = getTable("sheetPrice").find((r) => r.sheetId === s.id);
-        assert(price !== undefined, "Expecting valid sheet price for sheetId " + s.id);
-        const density = getTable("sheetMaterialDensity").find((r) => r.sheetMaterialId === sheet.sheetMaterialId);
-        assert(density !== undefined, "Expecting valid density for materialId " + sheet.sheetMaterialId);
-        const mass = sheet.dimX * sheet.dimY * sheet.thickness * 1e-9 * density.density;
-        return [
-            cell(sheet.name),
-            cell(numberString(price.pricePerSheet / mass, 2)),
-            cell(numberString(s.total, 3)),
-            cell(numberString(s.total * mass, 2)),
-            cell(numberString((s.total - s.parts) * mass, 2)),
-            cell(numberString(s.total * price.pricePerSheet, 2)),
-        ];
-    });
-    return createHeading(t("sheet") + " - " + t("Consumption"), 3)
-        .concat([
-            [
-                createTableItem(
-                    12,
-                    [20, 16, 16, 16, 16, 16],
-                    [
-                        cell(t("sheet")),
-                        cell(t("price") + " [" + t("currency") + " / kg]"),
-                        cell(t("Consumption")),
-                        cell(t("charge_weight_in_kg")),
-                        cell(t("scrap_in_kg")),
-                        cell(t("MaterialCosts") + "¹⁺³"),
-                    ],
-                    rows,
-                ),
-            ],
-        ])
-        .concat([createLegend(["¹", "³"])]);
+    return consumptionTable(
+        t("sheet"),
+        sums.map((s) => {
+            const sheet = getTable("sheet").find((r) => r.identifier === s.id);
+            assert(sheet !== undefined, "Expecting valid sheet for sheetId " + s.id);
+            const price = getTable("sheetPrice").find((r) => r.sheetId === s.id);
+            assert(price !== undefined, "Expecting valid sheet price for sheetId " + s.id);
+            const density = getTable("sheetMaterialDensity").find((r) => r.sheetMaterialId === sheet.sheetMaterialId);
+            assert(density !== undefined, "Expecting valid density for materialId " + sheet.sheetMaterialId);
+            return {
+                name: sheet.name,
+                price: price.pricePerSheet,
+                mass: sheet.dimX * sheet.dimY * sheet.thickness * 1e-9 * density.density,
+                gross: s.total,
+                net: s.parts,
+            };
+        }),
+    );
 }
 
 interface TubeFunctions {
@@ -432,38 +454,14 @@ function tubeConsumptionSection(): DocumentRow[] {
     if (sums.length === 0) {
         return [];
     }
-    const rows = sums.map((s) => {
-        const price = getTable("tubePrice").find((r) => r.tubeId === s.tube.identifier);
-        assert(price !== undefined, "Expecting valid tube price for tubeId " + s.tube.identifier);
-        const mass = tubeMass(s.tube);
-        return [
-            cell(s.tube.name),
-            cell(numberString(price.pricePerTube / mass, 2)),
-            cell(numberString(s.gross, 3)),
-            cell(numberString(s.gross * mass, 2)),
-            cell(numberString((s.gross - s.net) * mass, 2)),
-            cell(numberString(s.gross * price.pricePerTube, 2)),
-        ];
-    });
-    return createHeading(t("tube") + " - " + t("Consumption"), 3)
-        .concat([
-            [
-                createTableItem(
-                    12,
-                    [20, 16, 16, 16, 16, 16],
-                    [
-                        cell(t("tube")),
-                        cell(t("price") + " [" + t("currency") + " / kg]"),
-                        cell(t("Consumption")),
-                        cell(t("charge_weight_in_kg")),
-                        cell(t("scrap_in_kg")),
-                        cell(t("MaterialCosts") + "¹⁺³"),
-                    ],
-                    rows,
-                ),
-            ],
-        ])
-        .concat([createLegend(["¹", "³"])]);
+    return consumptionTable(
+        t("tube"),
+        sums.map((s) => {
+            const price = getTable("tubePrice").find((r) => r.tubeId === s.tube.identifier);
+            assert(price !== undefined, "Expecting valid tube price for tubeId " + s.tube.identifier);
+            return { name: s.tube.name, price: price.pricePerTube, mass: tubeMass(s.tube), gross: s.gross, net: s.net };
+        }),
+    );
 }
 
 function tubeCuttingDetails(vertex: kelo.Vertex): DocumentRow[] {

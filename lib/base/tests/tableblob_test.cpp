@@ -2,9 +2,9 @@
 #include "usertables_fixtures.h"
 
 #include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <limits>
@@ -20,26 +20,7 @@ std::size_t rowCount(const std::optional<AnyTable>& table)
     return std::visit([](const auto& rows) { return rows.size(); }, *table);
 }
 
-// The lines the default logger writes while it lives.
-class LogLines {
-public:
-    LogLines()
-        : m_sink(std::make_shared<spdlog::sinks::ostream_sink_mt>(m_stream))
-    {
-        m_sink->set_pattern("%v");
-        spdlog::default_logger()->sinks().push_back(m_sink);
-    }
-    ~LogLines()
-    {
-        auto& sinks = spdlog::default_logger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
-    }
-    std::string text() const { return m_stream.str(); }
-
-private:
-    std::ostringstream m_stream;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> m_sink;
-};
+using kelo::testing::LogCapture;
 
 TEST(TableBlob, OneTableReadsWholeOrNotAtAll)
 {
@@ -139,7 +120,7 @@ TEST(TableBlob, TableSetsRoundTripAndReportWhatTheyCannotRead)
     EXPECT_EQ(kelo::userTablesToBlob({}), Bytes().u64(0).bytes());
     ASSERT_TRUE(kelo::blobToUserTables(Bytes().u64(0)).has_value());
 
-    LogLines log;
+    LogCapture log;
     EXPECT_FALSE(kelo::blobToUserTables(QByteArray()).has_value());
     EXPECT_FALSE(kelo::blobToUserTables(Bytes().u64(1).i32(57).u64(0)).has_value());
     EXPECT_EQ(log.text(),

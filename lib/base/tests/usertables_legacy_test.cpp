@@ -6,13 +6,13 @@
 #include <kelo/base/data/usertables/getreplydata.h>
 #include <kelo/base/data/usertables/tableblob.h>
 #include <kelo/base/data/usertables/tabletypelist.h>
+#include <kelo/testing/logcapture.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -26,25 +26,7 @@ namespace {
 using kelo::rowapi::AnyTables;
 using kelo::rowapi::Type;
 
-class LogLines {
-public:
-    LogLines()
-        : m_sink(std::make_shared<spdlog::sinks::ostream_sink_mt>(m_stream))
-    {
-        m_sink->set_pattern("%v");
-        spdlog::default_logger()->sinks().push_back(m_sink);
-    }
-    ~LogLines()
-    {
-        auto& sinks = spdlog::default_logger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
-    }
-    std::string text() const { return m_stream.str(); }
-
-private:
-    std::ostringstream m_stream;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> m_sink;
-};
+using kelo::testing::LogCapture;
 
 // The legacy data object: each member holds the archive text of one table.
 QJsonObject data(std::initializer_list<std::pair<const char*, const char*>> tables)
@@ -155,7 +137,7 @@ TEST(LegacyTables, ABrokenTableIsLeftOutAndLogged)
                          "name": ["n"], "active": true, "childrenActive": true, "description": [""]}]})" },
     };
     for (const auto& c : cases) {
-        LogLines log;
+        LogCapture log;
         const AnyTables tables = read(data({ { c.type, c.archive }, { "sheetCuttingMaterial", R"([[]])" } }));
         ASSERT_EQ(tables.size(), 1u) << c.what;
         EXPECT_EQ(tables[0].index(), static_cast<std::size_t>(Type::sheetCuttingMaterial)) << c.what;
@@ -183,7 +165,7 @@ TEST(LegacyTables, TextsReadFromOneMemberObjectsOrArrays)
 TEST(LegacyTables, ReplyBecomesATableSetBlob)
 {
     {
-        LogLines log;
+        LogCapture log;
         EXPECT_TRUE(kelo::legacyTableToTableBlob(QJsonValue(QStringLiteral("x"))).isEmpty());
         EXPECT_EQ(log.text(), "GET reply for legacy user table data invalid\n");
     }

@@ -3,6 +3,7 @@
 // contour is cut all round, holes go before their outer contour, and the head
 // never travels low over a piece already cut free.
 #include "approachsheet.h"
+#include "straightleadin.h"
 
 #include <nkgeo/d2/chainoffset.h>
 #include <nkgeo/d2/segmentintersection.h>
@@ -27,39 +28,10 @@ namespace {
 
 using namespace nkcam::manufacturer::trumpf;
 using namespace nkcam::manufacturer::trumpf::laser;
+using nkcam::testing::StraightLeadIn;
 using nkgeo::Point2d;
 using nkgeo::d2::Polygon;
 using nkgeo::d2::Segment;
-
-// A straight lead-in of 3 mm square to the contour from its left, with the
-// laser switched on at its start; no lead-out.
-class StraightApproach : public SheetApproach {
-public:
-    explicit StraightApproach(std::shared_ptr<const nkcam::laser::PartHandler> handler)
-        : m_handler(std::move(handler))
-    {
-    }
-    LeadIn leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool forward) const override
-    {
-        const Polygon& p = m_handler->contours[contour];
-        const nkgeo::d1::IntervalIndex i { from };
-        const Point2d end = p.boundarySamples().points[i];
-        const nkgeo::Vector2d t = forward ? p.outgoingDirection(i) : -p.incomingDirection(i);
-        const Segment line(end + nkgeo::Vector2d { -t.y(), t.x() } * 3.0, end);
-        Movement move;
-        move.segment = line;
-        return LeadIn { { line }, { LaserOn { 5, std::string(technology), 0, 300 }, move } };
-    }
-    std::vector<ProgramItem> leadOut(std::string_view, std::uint32_t, std::uint32_t, std::int32_t, bool) const override
-    {
-        return {};
-    }
-    std::uint32_t leadInLength(std::string_view) const override { return 30; }
-    std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
-
-private:
-    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
-};
 
 struct Part {
     std::vector<std::uint32_t> holes;
@@ -258,7 +230,7 @@ int contourOf(const Point2d& p, const std::vector<nkgeo::d2::Path>& chains)
 
 void checkSheet(const NestedSheet& sheet, const OffsetRequest& request)
 {
-    auto approach = std::make_shared<StraightApproach>(sheet.handler);
+    auto approach = std::make_shared<StraightLeadIn>(sheet.handler);
     Sheet builder(technology(), sheet.handler, nullptr, approach, sheet.data);
     builder.writeHead(ProgramFrameSettings {});
     builder.writeStart(false);
@@ -362,7 +334,7 @@ TEST(SheetCut, BadInputGivesAClearResult)
     // An order that misses a contour gives no program.
     {
         Sheet builder(
-            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+            technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
         std::vector<std::uint32_t> order = sheet.order;
         order.pop_back();
         EXPECT_FALSE(createSheetProgram(builder, order, LstEvaporateMode::none, {}, "C1"));
@@ -380,7 +352,7 @@ TEST(SheetCut, BadInputGivesAClearResult)
         bare.sheet.dimY = 1500;
         bare.sheet.thickness = thickness;
         Sheet builder(
-            std::move(bare), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+            std::move(bare), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
         const auto program = createSheetProgram(builder, sheet.order, LstEvaporateMode::early, {}, "");
         if (std::isnan(thickness)) {
             EXPECT_FALSE(program);
@@ -411,7 +383,7 @@ TEST(SheetCut, ManyContoursAndDegenerateOnes)
     ASSERT_GE(sheet.handler->contours.size(), 10000u);
     {
         Sheet builder(
-            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+            technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
         const auto program = createSheetProgram(builder, sheet.order, LstEvaporateMode::none, {}, "C1");
         ASSERT_TRUE(program);
         std::string text;
@@ -425,7 +397,7 @@ TEST(SheetCut, ManyContoursAndDegenerateOnes)
             Segment(Point2d { 1, 1 }, Point2d { nan, 2 }), Segment(Point2d { nan, 2 }, Point2d { 1, 1 }) }),
         0));
     resize(sheet);
-    Sheet builder(technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+    Sheet builder(technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
     EXPECT_FALSE(createSheetProgram(builder, sheet.order, LstEvaporateMode::none, {}, "C1"));
 }
 
@@ -453,7 +425,7 @@ TEST(SheetMicrojoints, IntervalsOfTheJoints)
     for (const Case& c : cases) {
         sheet.data.microjoints = { c.joints };
         Sheet builder(
-            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+            technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
         EXPECT_EQ(builder.microjointIntervals("C1", 0, 0.4, false), c.expected) << c.joints.front().position;
     }
 }
@@ -474,7 +446,7 @@ TEST(SheetMicrojoints, MachineJointIsCutThroughAndPlainJointStaysUncut)
     for (const Case& c : std::vector<Case> { { 1, 0, 1 }, { 0, 12, 0 } }) {
         sheet.data.microjoints = { { Microjoint { 1500, c.kind } } };
         Sheet builder(
-            technology(), sheet.handler, nullptr, std::make_shared<StraightApproach>(sheet.handler), sheet.data);
+            technology(), sheet.handler, nullptr, std::make_shared<StraightLeadIn>(sheet.handler), sheet.data);
         const nkgeo::d1::IntervalVector whole { { nkgeo::d1::IntervalIndex { 0 }, nkgeo::d1::IntervalIndex { 0 } } };
         ASSERT_TRUE(builder.cutContour("C1", 0, whole, ContourPass {}, 0, true, -1, false));
         const auto n = static_cast<std::uint32_t>(sheet.handler->contours[0].boundarySamples().points.size());

@@ -1,6 +1,7 @@
 // Head travel round pieces already cut free: obstacles, travel nodes and the
 // routes the builder writes. Crossings are checked with a polygon test of
 // this file, independent of the builder's own clearance code.
+#include "straightleadin.h"
 #include "tiltfixture.h"
 
 #include <gtest/gtest.h>
@@ -283,35 +284,6 @@ TEST(SheetTravel, RoutesGoRoundPiecesCutFreeInTheWay)
     }
 }
 
-// A lead-in of 3 mm square to the contour, no lead-out.
-class SquareLeadIn : public SheetApproach {
-public:
-    explicit SquareLeadIn(std::shared_ptr<const nkcam::laser::PartHandler> handler)
-        : m_handler(std::move(handler))
-    {
-    }
-    LeadIn leadIn(std::string_view technology, std::uint32_t contour, std::uint32_t from, bool) const override
-    {
-        const Polygon& p = m_handler->contours[contour];
-        const nkgeo::d1::IntervalIndex i { from };
-        const Point2d end = p.boundarySamples().points[i];
-        const nkgeo::Vector2d t = p.outgoingDirection(i);
-        const Segment line(end + nkgeo::Vector2d { t.y(), -t.x() } * 3.0, end);
-        Movement move;
-        move.segment = line;
-        return LeadIn { { line }, { LaserOn { 5, std::string(technology), 0, 100 }, move } };
-    }
-    std::vector<ProgramItem> leadOut(std::string_view, std::uint32_t, std::uint32_t, std::int32_t, bool) const override
-    {
-        return {};
-    }
-    std::uint32_t leadInLength(std::string_view) const override { return 30; }
-    std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
-
-private:
-    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
-};
-
 // Without a tilt analysis, parts cut all round are taken to tip when the
 // builder is asked to: they are marked processed where their cut ended and
 // the head travels round them; holes and parts still held by a micro-joint
@@ -328,7 +300,9 @@ TEST(SheetTravel, PartsCutAllRoundAreTravelledRoundWhenAsked)
         SheetContourData data;
         data.microjoints = { {}, {}, { Microjoint { 500, 0 } } };
         std::shared_ptr<const nkcam::laser::PartHandler> parts = handler;
-        Sheet sheet(technology(2.0), parts, nullptr, std::make_shared<SquareLeadIn>(parts), std::move(data));
+        Sheet sheet(technology(2.0), parts, nullptr,
+            std::make_shared<nkcam::testing::StraightLeadIn>(parts, nkcam::testing::StraightLeadIn::Side::right, 100),
+            std::move(data));
         sheet.routeRoundPartsCutFree = asked;
         const nkgeo::d1::IntervalVector whole { nkgeo::d1::IndexInterval {
             nkgeo::d1::IntervalIndex { 0 }, nkgeo::d1::IntervalIndex { 0 } } };

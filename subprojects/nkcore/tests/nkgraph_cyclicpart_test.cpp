@@ -2,6 +2,8 @@
 // then test every edge for being a bridge with a view that hides it and a
 // component walk. Both must give the same bridges, filters and shown graph.
 
+#include "graphtesting.h"
+
 #include <nkcore/nkgraph/cyclicpart.h>
 #include <nkcore/nkgraph/graph.h>
 #include <nkcore/nkgraph/pruneleaves.h>
@@ -18,12 +20,7 @@
 
 namespace {
 
-using nkgraph::Edge;
-using nkgraph::Vertex;
-using Ends = std::vector<std::pair<Vertex, Vertex>>;
-using Vertices = nkstd::vector<Vertex>;
-using VertexFilter = nkgraph::IncludeOrExcludeFilter<Vertex>;
-using EdgeFilter = nkgraph::IncludeOrExcludeFilter<Edge>;
+using namespace graphtesting;
 
 struct MultiGraph : nkgraph::Graph<int, int> {
     void addParallelEdge(Vertex a, Vertex b) { boost::add_edge(a, b, 0, mutableBoostGraph()); }

@@ -1,3 +1,5 @@
+#include "graphtesting.h"
+
 #include <nkcore/nkgraph/digraph.h>
 #include <nkcore/nkgraph/graph.h>
 
@@ -11,9 +13,7 @@
 namespace {
 
 using nkgraph::Arc;
-using nkgraph::Edge;
-using nkgraph::Vertex;
-using Ends = std::vector<std::pair<Vertex, Vertex>>;
+using namespace graphtesting;
 using Labelled = nkgraph::DiGraph<std::string, std::string, int>;
 
 // Vertex i is labelled "v<i>", the arc a->b "a>b" (labels of the original numbering).
@@ -27,15 +27,6 @@ Labelled labelledGraph(std::size_t n, const Ends& arcs)
         g.addArc(a, b, std::to_string(a) + ">" + std::to_string(b));
     }
     return g;
-}
-
-template <class Range> Ends endsOf(const Range& range)
-{
-    Ends ends;
-    for (const auto a : range) {
-        ends.emplace_back(a.source(), a.target());
-    }
-    return ends;
 }
 
 TEST(DiGraphEditing, VerticesAreNumberedInOrderOfAddition)

@@ -1,3 +1,5 @@
+#include "graphtesting.h"
+
 #include <nkcore/nkexception.h>
 #include <nkcore/nkgraph/digraph.h>
 #include <nkcore/nkgraph/graph.h>
@@ -10,31 +12,9 @@
 
 namespace {
 
-using nkgraph::Vertex;
-using Ends = std::vector<std::pair<Vertex, Vertex>>;
+using namespace graphtesting;
 using Order = nkstd::vector<Vertex>;
 using Directed = nkgraph::DiGraph<>;
-
-Directed directed(std::size_t n, const Ends& arcs)
-{
-    Directed g;
-    for (std::size_t i = 0; i < n; ++i) {
-        g.addVertex();
-    }
-    for (const auto& [a, b] : arcs) {
-        g.addArc(a, b);
-    }
-    return g;
-}
-
-template <class Range> Ends endsOf(const Range& range)
-{
-    Ends ends;
-    for (const auto a : range) {
-        ends.emplace_back(a.source(), a.target());
-    }
-    return ends;
-}
 
 TEST(GraphQueries, ArcAndEdgeLookup)
 {

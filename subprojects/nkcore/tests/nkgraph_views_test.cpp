@@ -1,3 +1,5 @@
+#include "graphtesting.h"
+
 #include <nkcore/nkgraph/digraph.h>
 #include <nkcore/nkgraph/graph.h>
 #include <nkcore/nkgraph/includeorexcludefilter.h>
@@ -13,12 +15,7 @@
 namespace {
 
 using nkgraph::Arc;
-using nkgraph::Edge;
-using nkgraph::Vertex;
-using Ends = std::vector<std::pair<Vertex, Vertex>>;
-using Vertices = nkstd::vector<Vertex>;
-using VertexFilter = nkgraph::IncludeOrExcludeFilter<Vertex>;
-using EdgeFilter = nkgraph::IncludeOrExcludeFilter<Edge>;
+using namespace graphtesting;
 using Undirected = nkgraph::Graph<int, std::string>;
 
 Undirected undirected(std::size_t n, const Ends& edges)
@@ -31,45 +28,6 @@ Undirected undirected(std::size_t n, const Ends& edges)
         g.addEdge(a, b, std::to_string(a) + "-" + std::to_string(b));
     }
     return g;
-}
-
-nkgraph::DiGraph<> directed(std::size_t n, const Ends& arcs)
-{
-    nkgraph::DiGraph<> g;
-    for (std::size_t i = 0; i < n; ++i) {
-        g.addVertex();
-    }
-    for (const auto& [a, b] : arcs) {
-        g.addArc(a, b);
-    }
-    return g;
-}
-
-template <class Range> Ends endsOf(const Range& range)
-{
-    Ends ends;
-    for (const auto a : range) {
-        ends.emplace_back(a.source(), a.target());
-    }
-    return ends;
-}
-
-template <class GraphT> Vertices shown(const GraphT& g)
-{
-    Vertices list;
-    for (const Vertex v : g.vertices()) {
-        list.push_back(v);
-    }
-    return list;
-}
-
-EdgeFilter edgeFilter(bool include, const Ends& ends)
-{
-    nkstd::vector<Edge> items;
-    for (const auto& [a, b] : ends) {
-        items.emplace_back(a, b);
-    }
-    return EdgeFilter(include, items);
 }
 
 TEST(IncludeOrExcludeFilter, LetsThroughListedOrUnlistedItems)

@@ -15,21 +15,6 @@ namespace {
 const kelo::ProgramVersion version { 1, 16, 3 };
 }
 
-void Answerer::onUserInputRequest(
-    const WidgetConfig& config, std::optional<WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition)
-{
-    requests.push_back(config);
-    if (!answers.empty()) {
-        *resultOpt = answers.front();
-        answers.pop_front();
-    } else if (respond) {
-        *resultOpt = respond(config);
-    }
-    mutex->lock();
-    waitCondition->wakeAll();
-    mutex->unlock();
-}
-
 WidgetResult accepted(bool value)
 {
     return result<WidgetType::messageBox>({ value });

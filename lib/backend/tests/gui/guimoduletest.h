@@ -10,6 +10,7 @@
 #include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/base/api/ui/widgetresult.h>
 #include <kelo/scripting/scriptengineresult.h>
+#include <kelo/testing/dialoganswerer.h>
 #include <kelo/testing/fixtures.h>
 
 #include <QByteArray>
@@ -35,17 +36,16 @@ namespace kelo::backend::guitesting {
 // Answers the requests in turn with the answers the test queued; a request
 // beyond them is answered by `respond` when the test set one, else
 // cancelled.
-class Answerer : public QObject {
+class Answerer : public QObject,
+                 public kelo::testing::DialogAnswerer<kelo::api::ui::WidgetConfig, kelo::api::ui::WidgetResult> {
     Q_OBJECT
-
-public:
-    std::deque<std::optional<kelo::api::ui::WidgetResult>> answers;
-    std::function<std::optional<kelo::api::ui::WidgetResult>(const kelo::api::ui::WidgetConfig&)> respond;
-    std::vector<kelo::api::ui::WidgetConfig> requests;
 
 public slots:
     void onUserInputRequest(const kelo::api::ui::WidgetConfig& config,
-        std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition);
+        std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition)
+    {
+        answer(config, resultOpt, mutex, waitCondition);
+    }
 };
 
 template <kelo::api::ui::WidgetType T> kelo::api::ui::WidgetResult result(kelo::api::ui::WidgetResultContent<T> content)

@@ -1,6 +1,7 @@
 // Kerf offsets of real flat patterns: every contour of the drawn flats moved by
 // 0.1 to 0.3 mm lies at the kerf from its contour everywhere, and encloses the
 // area the kit's own offset of the same contour encloses.
+#include "exactarea.h"
 #include "fixtures.h"
 
 #include <nkgeo/d2/buildinnerouterpolygons.h>
@@ -20,18 +21,7 @@ using namespace nkgeo::d2::dxf;
 using nkgeo::d2::Path;
 using nkgeo::d2::Segment;
 
-double exactArea(const Path& p)
-{
-    double a = 0;
-    for (const Segment& s : p) {
-        a += 0.5 * (s.from.x() * s.to.y() - s.to.x() * s.from.y());
-        if (s.isArc()) {
-            const double t = s.sweepAngle();
-            a += 0.5 * s.radius * s.radius * (t - std::sin(t));
-        }
-    }
-    return a;
-}
+using nkgeo::testing::exactArea;
 
 double worstDistanceError(const Path& offset, const Path& chain, double kerf)
 {

@@ -1,6 +1,8 @@
 // The chain offset of the plane geometry held against the kit's own offset of
 // the same closed contour (arcs about the corners): the enclosed areas agree.
 
+#include "exactarea.h"
+
 #include <nkgeo/d2/chainoffset.h>
 #include <nkgeo/kit/planaroffset.h>
 
@@ -17,19 +19,7 @@ using nkgeo::d2::Segment;
 using Type = Segment::Type;
 namespace d2 = nkgeo::d2;
 
-// The exact enclosed area of a closed chain of lines and arcs (counter-clockwise positive).
-double exactArea(const Path& p)
-{
-    double a = 0;
-    for (const Segment& s : p) {
-        a += 0.5 * (s.from.x() * s.to.y() - s.to.x() * s.from.y());
-        if (s.isArc()) {
-            const double t = s.sweepAngle();
-            a += 0.5 * s.radius * s.radius * (t - std::sin(t));
-        }
-    }
-    return a;
-}
+using nkgeo::testing::exactArea;
 
 Segment line(double x0, double y0, double x1, double y1)
 {

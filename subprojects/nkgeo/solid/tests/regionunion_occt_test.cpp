@@ -1,6 +1,8 @@
 // The union of regions from their boundary loops held against the kit's
 // Boolean fuse of the same regions: the united areas agree.
 
+#include "exactarea.h"
+
 #include <nkgeo/d2/area.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/d2/regionunion.h>
@@ -21,18 +23,7 @@ using nkgeo::d2::Segment;
 using Type = Segment::Type;
 namespace d2 = nkgeo::d2;
 
-double exactArea(const Path& p)
-{
-    double a = 0;
-    for (const Segment& s : p) {
-        a += 0.5 * (s.from.x() * s.to.y() - s.to.x() * s.from.y());
-        if (s.isArc()) {
-            const double t = s.sweepAngle();
-            a += 0.5 * s.radius * s.radius * (t - std::sin(t));
-        }
-    }
-    return a;
-}
+using nkgeo::testing::exactArea;
 
 double exactArea(const std::vector<InnerOuterPolygon>& regions)
 {

@@ -2,6 +2,7 @@
 // for its handler, handles of older graphs are refused, undo and redo give
 // back earlier graphs, and add reports what went in.
 #include "handlertesting.h"
+#include "scriptedjob.h"
 
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/graphhandler/handlergrapheditor.h>
@@ -20,48 +21,13 @@ namespace {
 
 class GraphEditorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        scripts.writeStandardHooks();
-        ScriptLocations locations;
-        locations.customScriptDir = scripts.path();
-        emit engine.scriptLocationsChanged(locations);
-        engine.setGraphEditorFactory(std::make_shared<backend::HandlerGraphEditorFactory>(code));
-        QObject::connect(&engine, &backend::ScriptEngineBase::documentGraphChanged,
-            [this](const std::shared_ptr<const DocumentGraph>& g) { current = g; });
-    }
+    ScriptResult run(const QString& body, const QVariantList& arguments = {}) { return job.run(body, arguments); }
+    std::string text(const QString& body, const QVariantList& arguments = {}) { return job.text(body, arguments); }
 
-    void TearDown() override
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-
-    ScriptResult run(const QString& body, const QVariantList& arguments = {})
-    {
-        ScriptResult result;
-        const auto connection = QObject::connect(
-            &engine, &backend::ScriptEngineBase::scriptResult, [&](const ScriptResult& r) { result = r; });
-        engine.onRunScript("t",
-            QStringLiteral(
-                "(function (a, b) { var m = kelo.graphManipulator; var g = kelo.graph;\n"
-                "var caught = function (f) { try { f(); return 'none'; } catch (e) { return String(e); } };\n")
-                + body + QStringLiteral("})"),
-            arguments);
-        QObject::disconnect(connection);
-        return result;
-    }
-    std::string text(const QString& body, const QVariantList& arguments = {})
-    {
-        const auto result = run(body, arguments);
-        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
-        return result.returnValue.toString().toStdString();
-    }
-
-    ScriptFolder scripts;
     std::shared_ptr<FakeWorkStepCode> code = std::make_shared<FakeWorkStepCode>();
-    backend::MainScriptEngine engine { false, false, {}, std::nullopt };
-    std::shared_ptr<const DocumentGraph> current;
+    ScriptedJob job { code };
+    backend::MainScriptEngine& engine = job.engine;
+    std::shared_ptr<const DocumentGraph>& current = job.current;
 };
 
 TEST_F(GraphEditorTest, StructuralEditsWaitForTheHandlerAndRefuseStaleHandles)

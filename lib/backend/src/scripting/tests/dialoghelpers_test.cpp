@@ -7,6 +7,7 @@
 #include <kelo/base/api/ui/widgetresult.h>
 #include <kelo/base/geometryentity/geometryentity.h>
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/dialoganswerer.h>
 #include <kelo/testing/isolatedenvironment.h>
 
 #include <QFile>
@@ -27,25 +28,8 @@ using namespace kelo::api::ui;
 
 namespace {
 
-// Answers every request with the answer the test set.
-class Answerer : public QObject {
-    Q_OBJECT
-
-public:
-    std::optional<WidgetResult> answer;
-    std::vector<WidgetConfig> requests;
-
-public slots:
-    void onUserInputRequest(const kelo::api::ui::WidgetConfig& config,
-        std::optional<kelo::api::ui::WidgetResult>* resultOpt, QMutex* mutex, QWaitCondition* waitCondition)
-    {
-        requests.push_back(config);
-        *resultOpt = answer;
-        mutex->lock();
-        waitCondition->wakeAll();
-        mutex->unlock();
-    }
-};
+// Every request gets the answer the test set.
+using Answerer = kelo::testing::DialogAnswerer<WidgetConfig, WidgetResult>;
 
 const char* const helperModule = R"(
 import * as g from "qrc:/js/lib/gui_utils.js";
@@ -142,12 +126,7 @@ class DialogHelpersTest : public ::testing::Test {
 protected:
     DialogHelpersTest()
     {
-        QObject::connect(&engine,
-            SIGNAL(userInputRequest(
-                kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)),
-            &answerer,
-            SLOT(onUserInputRequest(
-                kelo::api::ui::WidgetConfig, std::optional<kelo::api::ui::WidgetResult>*, QMutex*, QWaitCondition*)));
+        EXPECT_TRUE(answerer.listen(&engine, &MainScriptEngine::userInputRequest));
         QFile file(path());
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(helperModule);
@@ -217,7 +196,7 @@ TEST_F(DialogHelpersTest, EveryHelperGivesItsValueForAnsweredCancelledAndMalform
         { "showAssemblyView", std::nullopt, undefined },
     };
     for (const Case& c : cases) {
-        answerer.answer = c.answer;
+        answerer.otherwise = c.answer;
         const std::size_t before = answerer.requests.size();
         const ScriptResult r = run(QStringLiteral("call"), { QString::fromLatin1(c.helper) });
         EXPECT_EQ(answerer.requests.size(), before + 1) << c.helper << ": one request per helper";
@@ -262,7 +241,7 @@ TEST_F(DialogHelpersTest, RequestsCarryTheDialogTheHelperAsksFor)
 TEST_F(DialogHelpersTest, LayeredImportOffersTheDrawingsOrTheLastThickness)
 {
     const auto offered = [&](double drawing) {
-        answerer.answer.reset();
+        answerer.otherwise.reset();
         const ScriptResult r = run("thickness", { drawing });
         EXPECT_EQ(r.type, ScriptResult::Type::Success) << r.error.toStdString();
         const auto* dialog
@@ -273,7 +252,7 @@ TEST_F(DialogHelpersTest, LayeredImportOffersTheDrawingsOrTheLastThickness)
     EXPECT_EQ(offered(2.5), 2.5);
     kelo::api::ui::WidgetResultContent<WidgetType::layeredImportDialog> entered;
     entered.thickness = 4;
-    answerer.answer = result<WidgetType::layeredImportDialog>(entered);
+    answerer.otherwise = result<WidgetType::layeredImportDialog>(entered);
     EXPECT_EQ(run("thickness", { 0 }).type, ScriptResult::Type::Success);
     EXPECT_EQ(offered(0), 4.0);
     EXPECT_EQ(offered(3), 3.0);
@@ -297,5 +276,3 @@ TEST_F(DialogHelpersTest, FormRowsAndTableResults)
 }
 
 } // namespace
-
-#include "dialoghelpers_test.moc"

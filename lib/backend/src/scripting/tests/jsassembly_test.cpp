@@ -34,24 +34,15 @@ class JsAssemblyTest : public ::testing::Test {
 protected:
     ScriptResult run(const std::string& body)
     {
-        return runText(engine, "t",
-            QStringLiteral("(function () {") + QString::fromLatin1(prelude) + QString::fromStdString(body)
-                + QStringLiteral("})()"));
+        return kelo::testing::runAfterPrelude(engine, prelude, QString::fromStdString(body));
     }
     std::string json(const std::string& body)
     {
-        const auto result = run(body);
-        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
-        return result.returnValue.toString().toStdString();
+        return kelo::testing::returned(run(body), QString::fromStdString(body)).toString().toStdString();
     }
     std::string error(const std::string& body)
     {
-        const auto result = run(body);
-        EXPECT_EQ(result.type, ScriptResult::Type::Error) << body;
-        const std::string text = result.error.toStdString();
-        const std::string mark = ": Error: ";
-        const auto at = text.find(mark);
-        return at == std::string::npos ? text : text.substr(at + mark.size());
+        return kelo::testing::withoutLocation(kelo::testing::failure(run(body), QString::fromStdString(body)));
     }
 
     MainScriptEngine engine { false, false, {}, std::nullopt };

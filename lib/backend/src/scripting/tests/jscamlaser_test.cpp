@@ -45,25 +45,11 @@ QString num(double value)
 
 class JsCamLaserTest : public ::testing::Test {
 protected:
-    ScriptResult run(const QString& body)
-    {
-        return runText(engine, "t",
-            QStringLiteral("(function () {") + QString::fromLatin1(prelude) + body + QStringLiteral("})()"));
-    }
-    double number(const QString& body)
-    {
-        const auto result = run(body);
-        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString() << " " << body.toStdString();
-        return result.returnValue.toDouble();
-    }
+    ScriptResult run(const QString& body) { return kelo::testing::runAfterPrelude(engine, prelude, body); }
+    double number(const QString& body) { return kelo::testing::returned(run(body), body).toDouble(); }
     std::string error(const QString& body)
     {
-        const auto result = run(body);
-        EXPECT_EQ(result.type, ScriptResult::Type::Error) << body.toStdString();
-        const std::string text = result.error.toStdString();
-        const std::string mark = ": Error: ";
-        const auto at = text.find(mark);
-        return at == std::string::npos ? text : text.substr(at + mark.size());
+        return kelo::testing::withoutLocation(kelo::testing::failure(run(body), body));
     }
 
     MainScriptEngine engine { false, false, {}, std::nullopt };

@@ -37,24 +37,15 @@ class JsDocumentCreatorTest : public ::testing::Test {
 protected:
     ScriptResult run(const std::string& code)
     {
-        return runText(engine, "t",
-            QStringLiteral("(function () {") + QString::fromLatin1(prelude) + QString::fromStdString(code)
-                + QStringLiteral("})()"));
+        return kelo::testing::runAfterPrelude(engine, prelude, QString::fromStdString(code));
     }
     std::string value(const std::string& code)
     {
-        const auto result = run(code);
-        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
-        return result.returnValue.toString().toStdString();
+        return kelo::testing::returned(run(code), QString::fromStdString(code)).toString().toStdString();
     }
     std::string error(const std::string& code)
     {
-        const auto result = run(code);
-        EXPECT_EQ(result.type, ScriptResult::Type::Error) << code;
-        const std::string text = result.error.toStdString();
-        const std::string mark = ": Error: ";
-        const auto at = text.find(mark);
-        return at == std::string::npos ? text : text.substr(at + mark.size());
+        return kelo::testing::withoutLocation(kelo::testing::failure(run(code), QString::fromStdString(code)));
     }
 
     MainScriptEngine engine { false, false, {}, std::nullopt };

@@ -55,27 +55,13 @@ bool logged(const kelo::testing::LogCapture& log, spdlog::level::level_enum leve
 
 class JsGeometryUtilTest : public ::testing::Test {
 protected:
-    ScriptResult run(const QString& body)
-    {
-        return runText(engine, "t",
-            QStringLiteral("(function () {") + QString::fromLatin1(prelude) + body + QStringLiteral("})()"));
-    }
+    ScriptResult run(const QString& body) { return kelo::testing::runAfterPrelude(engine, prelude, body); }
     // The JSON text of what `body` returns.
-    std::string json(const QString& body)
-    {
-        const auto result = run(body);
-        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
-        return result.returnValue.toString().toStdString();
-    }
+    std::string json(const QString& body) { return kelo::testing::returned(run(body), body).toString().toStdString(); }
     // The script error's text after the engine's location prefix.
     std::string error(const QString& body)
     {
-        const auto result = run(body);
-        EXPECT_EQ(result.type, ScriptResult::Type::Error) << body.toStdString();
-        const std::string text = result.error.toStdString();
-        const std::string mark = ": Error: ";
-        const auto at = text.find(mark);
-        return at == std::string::npos ? text : text.substr(at + mark.size());
+        return kelo::testing::withoutLocation(kelo::testing::failure(run(body), body));
     }
     double number(const QString& body) { return run(body).returnValue.toDouble(); }
 

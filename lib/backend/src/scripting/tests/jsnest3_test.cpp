@@ -74,21 +74,15 @@ class JsNest3Test : public ::testing::Test {
 protected:
     ScriptResult run(const std::string& body)
     {
-        return runText(engine, "t",
-            QStringLiteral("(function () {") + QString::fromLatin1(prelude) + QString::fromStdString(body)
-                + QStringLiteral("})()"));
+        return kelo::testing::runAfterPrelude(engine, prelude, QString::fromStdString(body));
     }
     std::string text(const std::string& body)
     {
-        const auto result = run(body);
-        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString() << " " << body;
-        return result.returnValue.toString().toStdString();
+        return kelo::testing::returned(run(body), QString::fromStdString(body)).toString().toStdString();
     }
     std::string error(const std::string& body)
     {
-        const auto result = run(body);
-        EXPECT_EQ(result.type, ScriptResult::Type::Error) << body;
-        return result.error.toStdString();
+        return kelo::testing::failure(run(body), QString::fromStdString(body));
     }
 
     MainScriptEngine engine { false, false, {}, std::nullopt };

@@ -4,10 +4,13 @@
 #include <kelo/scripting/scriptenginebase.h>
 
 #include <QObject>
+#include <QString>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace kelo::testing {
 
@@ -34,6 +37,38 @@ inline kelo::ScriptResult runTestModule(
 {
     return engine.runScriptModule(
         QStringLiteral("run"), QStringLiteral(":/js/kelo_tests/module.js"), functionName, arguments);
+}
+
+// `body` run as the body of a function that starts with `prelude`, so that
+// the prelude's names are the body's.
+inline kelo::ScriptResult runAfterPrelude(
+    kelo::backend::ScriptEngineBase& engine, const char* prelude, const QString& body)
+{
+    return runText(engine, QStringLiteral("t"),
+        QStringLiteral("(function () {") + QString::fromLatin1(prelude) + body + QStringLiteral("})()"));
+}
+
+// The returned value of a run that must succeed; `body` says which failed.
+inline QVariant returned(const kelo::ScriptResult& result, const QString& body)
+{
+    EXPECT_EQ(result.type, kelo::ScriptResult::Type::Success)
+        << result.error.toStdString() << " " << body.toStdString();
+    return result.returnValue;
+}
+
+// The error text of a run that must fail.
+inline std::string failure(const kelo::ScriptResult& result, const QString& body)
+{
+    EXPECT_EQ(result.type, kelo::ScriptResult::Type::Error) << body.toStdString();
+    return result.error.toStdString();
+}
+
+// An error text without the engine's location before the thrown message.
+inline std::string withoutLocation(const std::string& error)
+{
+    const std::string mark = ": Error: ";
+    const auto at = error.find(mark);
+    return at == std::string::npos ? error : error.substr(at + mark.size());
 }
 
 } // namespace kelo::testing

@@ -55,6 +55,18 @@ public:
         return result;
     }
 
+    // What the logger would have written at its own level: the messages, one a line.
+    std::string text() const
+    {
+        std::string result;
+        for (const LogLine& line : lines()) {
+            if (line.level >= m_level) {
+                result += line.message + "\n";
+            }
+        }
+        return result;
+    }
+
     // The logger's level before the capture raised it to everything.
     spdlog::level::level_enum levelBefore() const { return m_level; }
 

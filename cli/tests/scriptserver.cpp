@@ -1,0 +1,78 @@
+#include "scriptserver.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace kelo::cli::testing {
+
+void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra)
+{
+    port = freePort();
+    QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"), QString::number(port),
+        QStringLiteral("--script-dir"), kelocli.scriptDir() };
+    arguments << extra;
+    server = kelocli.start(arguments);
+    QProcess* process = server.get();
+    ASSERT_TRUE(waitFor([&] { return accepts(port) || process->state() == QProcess::NotRunning; }));
+    ASSERT_EQ(process->state(), QProcess::Running) << process->readAllStandardError().toStdString();
+}
+
+std::string httpPost(const std::string& body, const std::string& fields)
+{
+    return "POST / HTTP/1.1\r\n" + fields + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+QJsonObject answerObject(const RawExchange& exchange)
+{
+    const std::string& text = exchange.received;
+    if (text.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
+        return {};
+    }
+    const auto body = text.find("\r\n\r\n");
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text.substr(body + 4))).object();
+}
+
+void expectStillServing(std::uint16_t port, const QProcess& server, const char* module)
+{
+    EXPECT_EQ(server.state(), QProcess::Running);
+    const std::string call = std::string(R"({"modulePath":")") + module + R"(","functionName":"add","args":[2,3]})";
+    EXPECT_EQ(answerObject(rawExchange(port, httpPost(call))).value("return").toInt(), 5) << module;
+}
+
+QJsonObject scriptRequest(
+    std::uint16_t port, QProcess& server, const char* module, const char* function, const QJsonArray& args)
+{
+    const QJsonObject body { { "modulePath", module }, { "functionName", function }, { "args", args } };
+    const std::string text = httpPost(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());
+    std::string answer;
+    std::atomic<bool> done { false };
+    std::thread client([&] {
+        answer = rawExchange(port, text).received;
+        done = true;
+    });
+    while (!done) {
+        server.waitForReadyRead(50);
+        server.readAllStandardOutput();
+        server.readAllStandardError();
+    }
+    client.join();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << function << ": " << answer.substr(0, 300);
+    const auto at = answer.find("\r\n\r\n");
+    return QJsonDocument::fromJson(QByteArray::fromStdString(at == std::string::npos ? "" : answer.substr(at + 4)))
+        .object();
+}
+
+QJsonValue scriptCall(
+    std::uint16_t port, QProcess& server, const char* module, const char* function, const QJsonArray& args)
+{
+    const QJsonObject result = scriptRequest(port, server, module, function, args);
+    EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
+        << function << ": " << result.value("error").toString().toStdString();
+    return result.value("return");
+}
+
+} // namespace kelo::cli::testing

@@ -1,0 +1,48 @@
+#pragma once
+// The program run as an HTTP server on loopback, and the script requests a
+// peer system sends it.
+
+#include "kelocliprocess.h"
+#include "rawhttpclient.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kelo::cli::testing {
+
+using ServerProcess = std::unique_ptr<QProcess, std::function<void(QProcess*)>>;
+
+// Starts the server of the home's script folder on a free port (`port` says
+// which) and waits until it accepts; a server that does not come up fails
+// the test with its error output.
+void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra = {});
+
+// A request to the server's root with `body`; `fields` are the header lines
+// before the length.
+std::string httpPost(const std::string& body, const std::string& fields = "Host: 127.0.0.1\r\n");
+
+// The JSON object of an answer with status 200, or an empty object.
+QJsonObject answerObject(const RawExchange& exchange);
+
+// The server still runs and answers: the module's add(2, 3) gives 5.
+void expectStillServing(std::uint16_t port, const QProcess& server, const char* module);
+
+// The whole answer object of one script request, which must have status 200.
+// The server logs a lot while it imports models: its output is drained
+// meanwhile, so that a full pipe never stops it.
+QJsonObject scriptRequest(
+    std::uint16_t port, QProcess& server, const char* module, const char* function, const QJsonArray& args);
+
+// The return value of a script request that must succeed.
+QJsonValue scriptCall(
+    std::uint16_t port, QProcess& server, const char* module, const char* function, const QJsonArray& args);
+
+} // namespace kelo::cli::testing
