@@ -351,7 +351,12 @@ export function editProcess(rootIdKeys: readonly (number | string)[]): boolean {
     if (processId === undefined) {
         return false;
     }
-    return changeNodesProcessId(vertices.map((vertex) => ({ vertex, processId, forced: false })));
+    // Each node keeps whether its process was forced. Dropping the forcing
+    // would let the graph choose the node's work step anew from every process:
+    // an added step such as threading behind a part would come back as a cut,
+    // or as a user-defined step without any process.
+    return changeNodesProcessId(vertices.map((vertex) => ({ vertex, processId,
+        forced: kelo.node.forcedProcessType(vertex) })));
 }
 
 export function appendNodes(rootIdKeys: readonly (number | string)[]): boolean {

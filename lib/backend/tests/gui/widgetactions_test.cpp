@@ -33,11 +33,13 @@ function firstOfType(type) {
   return kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === type; })[0];
 }
 // The node an action runs on: the first of a work step type, or a threading
-// or packaging node appended behind the bent part.
+// or packaging node appended behind the bent part (the cut part of a flat
+// one).
 function target(on) {
   if (on === "threading" || on === "packaging") {
+    var part = firstOfType("sheetBending");
     return appendNodeWithProcessId(on === "threading" ? "userDefinedThreadingId" : "packagingId",
-      firstOfType("sheetBending"));
+      part === undefined ? firstOfType("sheetCutting") : part);
   }
   return firstOfType(on);
 }
@@ -211,6 +213,25 @@ TEST_F(WidgetActionsTest, EditThicknessReportsWhetherTheThicknessChanged)
     const QJsonObject cancelled = action("plate_kb_switch_t1p5.step", "editThickness", "sheetCutting", "thickness");
     EXPECT_EQ(cancelled.value("result"), QJsonValue(false));
     EXPECT_DOUBLE_EQ(cancelled.value("after").toDouble(), 1.5);
+}
+
+// A user-defined step takes another process of its kind: the process is
+// changed on the node, read back after the graph has been processed again,
+// behind a bent part as behind a flat one.
+TEST_F(WidgetActionsTest, EditProcessChangesTheProcessOfAUserDefinedStep)
+{
+    SKIP_WITHOUT_FIXTURES();
+    for (const char* part : { "plate_kb_switch_t1p5.step", "sm_hat_bracket_t2.step" }) {
+        answerer.answers = { form({ { "processId", "userDefinedCountersinkingId" } }) };
+        const kelo::ScriptResult r = run("widgetAction", { fixture(part), "editProcess", "threading", "processId" });
+        EXPECT_EQ(r.type, kelo::ScriptResult::Type::Success) << part << ": " << r.error.toStdString();
+        const QJsonObject changed = QJsonDocument::fromJson(r.returnValue.toString().toUtf8()).object();
+        EXPECT_EQ(changed.value("before").toString().toStdString(), "userDefinedThreadingId") << part;
+        EXPECT_EQ(changed.value("result"), QJsonValue(true)) << part;
+        EXPECT_EQ(changed.value("after").toString().toStdString(), "userDefinedCountersinkingId") << part;
+        EXPECT_TRUE(changed.value("types").toArray().contains(QJsonValue("userDefined"))) << part;
+        EXPECT_TRUE(answerer.answers.empty()) << part;
+    }
 }
 
 // A part that was not taken for sheet metal becomes a flat sheet part,
