@@ -57,6 +57,10 @@ nkgraph::Vertex DocumentGraph::addVertex(VertexData node)
 
 void DocumentGraph::removeVertices(nkstd::vector<nkgraph::Vertex> vertices)
 {
+    if (vertices.empty()) {
+        // Nothing to copy for: the structure and the nodes stay shared.
+        return;
+    }
     m_nodes.erase(std::vector<std::size_t>(vertices.begin(), vertices.end()));
     Base::removeVertices(std::move(vertices));
 }
