@@ -15,16 +15,14 @@
 
 namespace nkgraph {
 
-struct SharedStructure {
-};
+struct SharedStructure { };
 
 namespace detail {
 
 template <class BG> struct SharesStructure : std::false_type {
 };
 
-template <class E, class G>
-struct SharesStructure<BidirectionalAdjacency<SharedStructure, E, G>> : std::true_type {
+template <class E, class G> struct SharesStructure<BidirectionalAdjacency<SharedStructure, E, G>> : std::true_type {
 };
 
 } // namespace detail
