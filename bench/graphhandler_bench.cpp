@@ -198,7 +198,10 @@ void runJob(benchmark::State& state, bool async, std::chrono::microseconds cost)
         handlerCpu += threadCpuSeconds() - cpuBefore;
 
         state.PauseTiming();
-        const auto& result = *handler->currentDocumentGraph();
+        // Held here: the checks below run after the handler, which may be its
+        // last holder, is gone.
+        const auto resultGraph = handler->currentDocumentGraph();
+        const auto& result = *resultGraph;
         std::size_t done = 0;
         for (const auto v : result.vertices()) {
             const auto& n = *result[v];

@@ -32,16 +32,37 @@ DocumentGraph::DocumentGraph()
 }
 
 DocumentGraph::DocumentGraph(const DocumentGraph& other)
-    : nkgraph::DiGraph<std::shared_ptr<const GraphNode>, ArcData, GraphData>(other)
+    : Base(other)
+    , m_nodes(other.m_nodes)
     , m_serial(nextSerial())
 {
 }
 
 DocumentGraph& DocumentGraph::operator=(const DocumentGraph& other)
 {
-    nkgraph::DiGraph<std::shared_ptr<const GraphNode>, ArcData, GraphData>::operator=(other);
-    m_serial = nextSerial();
+    if (this != &other) {
+        Base::operator=(other);
+        m_nodes = other.m_nodes;
+        m_serial = nextSerial();
+    }
     return *this;
+}
+
+nkgraph::Vertex DocumentGraph::addVertex(VertexData node)
+{
+    const auto v = Base::addVertex();
+    m_nodes.push_back(std::move(node));
+    return v;
+}
+
+void DocumentGraph::removeVertices(nkstd::vector<nkgraph::Vertex> vertices)
+{
+    if (vertices.empty()) {
+        // Nothing to copy for: the structure and the nodes stay shared.
+        return;
+    }
+    m_nodes.erase(std::vector<std::size_t>(vertices.begin(), vertices.end()));
+    Base::removeVertices(std::move(vertices));
 }
 
 bool isInitial(const DocumentGraph&, const GraphNode& node)

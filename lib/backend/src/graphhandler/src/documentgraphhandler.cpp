@@ -1,4 +1,5 @@
 #include "graphreaper.h"
+#include "poolwatchers.h"
 
 #include <kelo/base/documentgraph/consistency.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
@@ -45,6 +46,7 @@ DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo:
     , m_scriptLocations(std::move(scriptLocations))
     , m_workStepCode(std::move(workStepCode))
     , m_reaper(async ? std::make_unique<detail::GraphReaper>() : nullptr)
+    , m_watchers(async ? new detail::PoolWatchers(this) : nullptr)
 {
     qRegisterMetaType<Result>();
     qRegisterMetaType<FinalizeStepResult>("kelo::backend::DocumentGraphHandler::FinalizeStepResult");

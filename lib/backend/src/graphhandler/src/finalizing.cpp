@@ -95,7 +95,7 @@ void DocumentGraphHandler::startFinalizeStep(const std::shared_ptr<nkgeo::d3::As
         return StepResult { assembly, preBrep, step, true };
     };
     detail::runPoolTask<StepResult>(
-        m_async, this, std::move(work), [this](StepResult&& result) { onDoneFinalizeStep(result); });
+        m_async, this, m_watchers, std::move(work), [this](StepResult&& result) { onDoneFinalizeStep(result); });
 }
 
 void DocumentGraphHandler::onDoneFinalizeStep(const FinalizeStepResult& result)

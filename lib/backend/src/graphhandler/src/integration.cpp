@@ -103,8 +103,11 @@ nkgraph::Vertex DocumentGraphHandler::integrateResult(const Result& result)
 nkgraph::Vertex DocumentGraphHandler::integrateCreatedSources(
     kelo::DocumentGraph& graph, kelo::GraphNodeRootId rootId, const std::vector<CreatedSource>& sources)
 {
+    // Reads go through the const graph: a write access would copy the node's
+    // share of the version for nothing.
+    const auto& reading = graph;
     const auto v = *kelo::vertexFromRootId(graph, rootId);
-    const auto type = graph[v]->workStep.type;
+    const auto type = reading[v]->workStep.type;
     if (type == WorkStepType::sheet || type == WorkStepType::userDefinedBase || type == WorkStepType::tube) {
         return kelo::removeSourceSubgraph(graph, v);
     }
@@ -121,7 +124,7 @@ nkgraph::Vertex DocumentGraphHandler::integrateCreatedSources(
                 continue;
             }
             for (const auto u : graph.vertices()) {
-                const auto& node = *graph[u];
+                const auto& node = *reading[u];
                 const auto t = node.workStep.type;
                 if (t == WorkStepType::transform || t == WorkStepType::userDefined || !node.workStep.inputAssembly) {
                     continue;
@@ -134,13 +137,13 @@ nkgraph::Vertex DocumentGraphHandler::integrateCreatedSources(
         }
     } else {
         for (const auto u : sourceCandidates(graph, v)) {
-            const auto t = graph[u]->workStep.type;
+            const auto t = reading[u]->workStep.type;
             if (t == WorkStepType::sheet || t == WorkStepType::userDefined || t == WorkStepType::userDefinedBase
                 || t == WorkStepType::transform) {
                 continue;
             }
             for (const auto& source : sources) {
-                reuseMap.emplace(source.node->nodeId, graph[u]->rootId);
+                reuseMap.emplace(source.node->nodeId, reading[u]->rootId);
             }
             break;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace kelo::backend {
 
@@ -12,7 +13,7 @@ namespace {
 void setArticleAttributes(
     kelo::DocumentGraph& graph, nkgraph::Vertex v, const std::shared_ptr<const kelo::ArticleAttributes>& attributes)
 {
-    auto clone = kelo::cloneGraphNode(*graph[v]);
+    auto clone = kelo::cloneGraphNode(*std::as_const(graph)[v]);
     clone->articleAttributes = attributes;
     graph[v] = std::move(clone);
 }
@@ -21,10 +22,13 @@ void setArticleAttributes(
 
 void normalizeArticles(kelo::DocumentGraph& graph)
 {
+    // Reads go through the const graph: a write access would copy the node's
+    // share of a graph version for nothing.
+    const auto& reading = graph;
     nkstd::vector<nkgraph::Vertex> orphans;
     for (const auto v : graph.vertices()) {
         const auto out = graph.outArcs(v);
-        if (graph[v]->workStep.type == cam::WorkStepType::sheet && out.begin() == out.end()) {
+        if (reading[v]->workStep.type == cam::WorkStepType::sheet && out.begin() == out.end()) {
             orphans.push_back(v);
         }
     }
@@ -39,7 +43,7 @@ void normalizeArticles(kelo::DocumentGraph& graph)
     };
     std::vector<Record> records;
     for (std::size_t i = 0; i < articles.size(); ++i) {
-        const auto& attributes = graph[articles[i].front()]->articleAttributes;
+        const auto& attributes = reading[articles[i].front()]->articleAttributes;
         if (attributes) {
             records.push_back({ attributes, i });
         }
@@ -61,9 +65,9 @@ void normalizeArticles(kelo::DocumentGraph& graph)
         }
     }
     for (const auto& article : articles) {
-        const auto first = graph[article.front()]->articleAttributes;
+        const auto first = reading[article.front()]->articleAttributes;
         for (std::size_t k = 1; k < article.size(); ++k) {
-            if (graph[article[k]]->articleAttributes != first) {
+            if (reading[article[k]]->articleAttributes != first) {
                 setArticleAttributes(graph, article[k], first);
             }
         }

@@ -165,7 +165,7 @@ void DocumentGraphHandler::launchFuture(nkgraph::Vertex v, kelo::GraphNodeProces
     };
     // The task holds no reference to the handler: it must never be the one
     // that destroys it, off its thread.
-    detail::runPoolTask<Result>(m_async, this, std::move(work), [this](Result&& result) {
+    detail::runPoolTask<Result>(m_async, this, m_watchers, std::move(work), [this](Result&& result) {
         if (!m_async) {
             onDoneFuture(result);
             return;

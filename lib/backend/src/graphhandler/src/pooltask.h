@@ -5,6 +5,8 @@
 // the receiver is gone first; the work itself never refers to the receiver.
 // The pool start makes the hand-over visible to ThreadSanitizer.
 
+#include "poolwatchers.h"
+
 #include <nkqtbase/pooltask.h>
 
 #include <QFutureWatcher>
@@ -25,9 +27,11 @@ template <class Value> struct TaskHandOver {
     std::atomic<bool> done { false };
 };
 
-// `work` must not throw; `deliver` runs in receiver's thread.
+// `work` must not throw; `deliver` runs in receiver's thread. In pool mode
+// `watchers` (the receiver's) carries the result back.
 template <class Value>
-void runPoolTask(bool async, QObject* receiver, std::function<Value()> work, std::function<void(Value&&)> deliver)
+void runPoolTask(bool async, QObject* receiver, PoolWatchers* watchers, std::function<Value()> work,
+    std::function<void(Value&&)> deliver)
 {
     auto handOver = std::make_shared<TaskHandOver<Value>>();
     handOver->work = std::move(work);
@@ -38,21 +42,18 @@ void runPoolTask(bool async, QObject* receiver, std::function<Value()> work, std
             Qt::QueuedConnection);
         return;
     }
-    auto* watcher = new QFutureWatcher<void>(receiver);
-    QObject::connect(
-        watcher, &QFutureWatcherBase::finished, receiver, [handOver, watcher, deliver = std::move(deliver)]() {
-            watcher->deleteLater();
-            if (handOver->done.load(std::memory_order_acquire)) {
-                deliver(std::move(*handOver->value));
-            }
-        });
-    watcher->setFuture(nkqtbase::runOnGlobalPool([handOver]() {
+    auto future = nkqtbase::runOnGlobalPool([handOver]() {
         handOver->value = handOver->work();
         // What the work holds (a graph version, say) is let go here rather
         // than in the receiver's thread.
         handOver->work = nullptr;
         handOver->done.store(true, std::memory_order_release);
-    }));
+    });
+    watchers->watch(std::move(future), [handOver, deliver = std::move(deliver)]() {
+        if (handOver->done.load(std::memory_order_acquire)) {
+            deliver(std::move(*handOver->value));
+        }
+    });
 }
 
 } // namespace kelo::backend::detail

@@ -7,11 +7,13 @@
 #include <nkcore/nkgraph/detail/digraphwrapper.h>
 #include <nkcore/nkgraph/detail/empty.h>
 #include <nkcore/nkgraph/detail/filteredview.h>
+#include <nkcore/nkgraph/sharedstructure.h>
 #include <nkcore/nkgraph/vertex.h>
 #include <nkcore/nkstd/vector.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace nkgraph {
@@ -32,7 +34,24 @@ public:
     using Base::graphData;
 
     V& operator[](Vertex v) { return this->mutableBoostGraph()[v]; }
-    E& operator[](const Arc& a) { return this->mutableBoostGraph()[Base::Container::descriptor(a)]; }
+    const E& operator[](const Arc& a) const
+    {
+        if constexpr (detail::SharesStructure<typename Base::BoostGraph>::value) {
+            return Base::operator[](ownArc(a));
+        } else {
+            return Base::operator[](a);
+        }
+    }
+    E& operator[](const Arc& a)
+    {
+        auto& graph = this->mutableBoostGraph();
+        if constexpr (detail::SharesStructure<typename Base::BoostGraph>::value) {
+            // The handle may come from the structure shared before this write.
+            return graph[Base::Container::descriptor(ownArc(a))];
+        } else {
+            return graph[Base::Container::descriptor(a)];
+        }
+    }
     G& graphData() { return this->mutableBoostGraph()[boost::graph_bundle]; }
 
     // The new vertex's index is the vertex count before the call.
@@ -63,11 +82,12 @@ public:
     // none. Other arcs keep their order and their data.
     bool removeArc(Vertex source, Vertex target)
     {
-        const auto existing = this->arc(source, target);
-        if (!existing) {
+        if (!this->arc(source, target)) {
             return false;
         }
-        boost::remove_edge(Base::Container::descriptor(*existing), this->mutableBoostGraph());
+        auto& graph = this->mutableBoostGraph();
+        // Looked up again: the write access may have given this graph its own structure.
+        boost::remove_edge(Base::Container::descriptor(*this->arc(source, target)), graph);
         return true;
     }
 
@@ -85,6 +105,22 @@ public:
     }
 
 private:
+    // The arc of this graph's structure with a's ends: a's own when it is
+    // one of them, else the first from a's source to a's target.
+    Arc ownArc(const Arc& a) const
+    {
+        std::optional<Arc> sameEnds;
+        for (const Arc b : this->outArcs(a.source())) {
+            if (b.dataPosition() == a.dataPosition()) {
+                return b;
+            }
+            if (!sameEnds && b.target() == a.target()) {
+                sameEnds = b;
+            }
+        }
+        return *sameEnds;
+    }
+
     Arc newArc(Vertex source, Vertex target, E data)
     {
         return Base::Container::handle(detail::appendEdge(this->mutableBoostGraph(), source, target, std::move(data)));

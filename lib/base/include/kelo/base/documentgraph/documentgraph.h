@@ -6,6 +6,9 @@
 #include <kelo/base/cam/individualsource.h>
 #include <kelo/base/documentgraph/graphnode.h>
 #include <nkcore/nkgraph/digraph.h>
+#include <nkcore/nkgraph/sharedstructure.h>
+#include <nkcore/nkstd/sharedchunkvector.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <cstdint>
 #include <memory>
@@ -41,13 +44,32 @@ private:
     std::int32_t m_migrationLevel = currentMigrationLevel;
 };
 
-class DocumentGraph : public nkgraph::DiGraph<std::shared_ptr<const GraphNode>, ArcData, GraphData> {
+// Versions of a graph share what they have in common: a copy shares the
+// structure (arcs, arc data, graph data) and the node pointers, held in
+// chunks; changing a node copies only its chunk, changing the structure
+// copies the structure once. So a version that changes a few nodes costs
+// what it changes, not the graph's size.
+class DocumentGraph : public nkgraph::DiGraph<nkgraph::SharedStructure, ArcData, GraphData> {
+    using Base = nkgraph::DiGraph<nkgraph::SharedStructure, ArcData, GraphData>;
+
 public:
+    using VertexData = std::shared_ptr<const GraphNode>;
+
     DocumentGraph();
     DocumentGraph(const DocumentGraph& other);
     DocumentGraph(DocumentGraph&&) = default;
     DocumentGraph& operator=(const DocumentGraph& other);
     DocumentGraph& operator=(DocumentGraph&&) = default;
+
+    using Base::operator[];
+    const VertexData& operator[](nkgraph::Vertex v) const { return m_nodes[v]; }
+    VertexData& operator[](nkgraph::Vertex v) { return m_nodes[v]; }
+
+    // The new vertex's index is the vertex count before the call.
+    nkgraph::Vertex addVertex(VertexData node = VertexData());
+    // Removes the vertices with all their arcs and renumbers the rest; each
+    // listed at most once.
+    void removeVertices(nkstd::vector<nkgraph::Vertex> vertices);
 
     // Pieces the node at v stands for.
     std::int32_t multiplicity(nkgraph::Vertex v) const;
@@ -56,6 +78,7 @@ public:
     std::uint64_t serial() const { return m_serial; }
 
 private:
+    nkstd::SharedChunkVector<VertexData> m_nodes;
     std::uint64_t m_serial;
 };
 

@@ -4,10 +4,13 @@
 
 #include <nkcore/nkgraph/detail/adjacency.h>
 #include <nkcore/nkgraph/detail/graphcontainer.h>
+#include <nkcore/nkgraph/sharedstructure.h>
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/range/iterator_range.hpp>
 
+#include <atomic>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -92,6 +95,103 @@ private:
     }
 
     BG m_graph;
+};
+
+// A structure shared with copies: a copy takes a pointer, and the first write
+// access after a copy (on either side) copies the structure for the writer.
+// The structure replaced by that copy is kept until the next such copy or the
+// end of the storage, so that arc ranges and handles taken before a write
+// still refer to living data. A copy may be taken on any thread while no
+// thread writes the original.
+template <class E, class G> class GraphStorage<BidirectionalAdjacency<SharedStructure, E, G>, true, false> {
+    using BG = BidirectionalAdjacency<SharedStructure, E, G>;
+
+public:
+    GraphStorage()
+        : m_graph(std::make_shared<BG>())
+    {
+    }
+    template <class... Args>
+    explicit GraphStorage(std::in_place_t, Args&&... args)
+        : m_graph(std::make_shared<BG>(std::forward<Args>(args)...))
+    {
+    }
+    GraphStorage(const GraphStorage& other)
+        : m_graph(other.lend())
+        , m_owned(false)
+    {
+    }
+    GraphStorage(GraphStorage&& other)
+        : GraphStorage()
+    {
+        swap(other);
+    }
+    GraphStorage& operator=(const GraphStorage& other)
+    {
+        if (this != &other) {
+            GraphStorage copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    GraphStorage& operator=(GraphStorage&& other)
+    {
+        if (this != &other) {
+            GraphStorage taken(std::move(other));
+            swap(taken);
+        }
+        return *this;
+    }
+    ~GraphStorage() = default;
+
+    BG& get()
+    {
+        if (!m_owned || m_lent.load(std::memory_order_relaxed)) {
+            auto copy = std::make_shared<BG>();
+            copyStructure(*m_graph, *copy);
+            m_previous = std::exchange(m_graph, std::move(copy));
+            m_owned = true;
+            m_lent.store(false, std::memory_order_relaxed);
+        }
+        return *m_graph;
+    }
+    const BG& get() const noexcept { return *m_graph; }
+
+private:
+    std::shared_ptr<BG> lend() const
+    {
+        m_lent.store(true, std::memory_order_relaxed);
+        return m_graph;
+    }
+
+    void swap(GraphStorage& other) noexcept
+    {
+        m_graph.swap(other.m_graph);
+        m_previous.swap(other.m_previous);
+        std::swap(m_owned, other.m_owned);
+        const bool lent = m_lent.load(std::memory_order_relaxed);
+        m_lent.store(other.m_lent.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        other.m_lent.store(lent, std::memory_order_relaxed);
+    }
+
+    // In vertex and edge-list order, which keeps every arc list in its order.
+    static void copyStructure(const BG& from, BG& to)
+    {
+        to[boost::graph_bundle] = from[boost::graph_bundle];
+        to.m_vertices.reserve(from.m_vertices.size());
+        for (std::size_t i = 0; i < from.m_vertices.size(); ++i) {
+            boost::add_vertex(to);
+        }
+        for (const auto e : boost::make_iterator_range(boost::edges(from))) {
+            appendEdge(to, boost::source(e, from), boost::target(e, from), from[e]);
+        }
+    }
+
+    std::shared_ptr<BG> m_graph;
+    std::shared_ptr<BG> m_previous;
+    // Made by this storage and not lent since: written in place.
+    bool m_owned = true;
+    mutable std::atomic<bool> m_lent { false };
 };
 
 // A graph that lives elsewhere.

@@ -35,6 +35,7 @@ class ScriptEngineBase;
 
 namespace detail {
 class GraphReaper;
+class PoolWatchers;
 } // namespace detail
 
 class DocumentGraphHandler : public QObject, public std::enable_shared_from_this<DocumentGraphHandler> {
@@ -246,6 +247,8 @@ private:
     std::vector<Result> m_readyResults;
     bool m_takingResultsPosted = false;
     std::unique_ptr<detail::GraphReaper> m_reaper;
+    // Pool mode only; a child of this object.
+    detail::PoolWatchers* m_watchers = nullptr;
     kelo::ScriptLocations m_scriptLocations;
     std::map<QString, QString> m_modulePathCache;
     std::shared_ptr<const cam::WorkStepCode> m_workStepCode;
