@@ -78,6 +78,32 @@ export function widgetAction(path, name, on, reader) {
   return JSON.stringify({ result: result, before: before, after: read(),
     types: kelo.graph.vertices().map(function (v) { return kelo.node.workStepType(v); }) });
 }
+// The thickness of the model's flat part changed, then the test report
+// requirement of the same node: each result, and the graph read back after
+// each.
+export function thicknessThenTestReport(path) {
+  configure();
+  kelo.graphManipulator.clear();
+  openFiles([path]);
+  var cut = kelo.graph.vertices().filter(function (v) {
+    return kelo.node.workStepType(v) === "sheetCutting" && kelo.node.isInitial(v); })[0];
+  if (cut === undefined) { kelo.throwError("No flat part"); }
+  var rootId = kelo.node.rootId(cut);
+  var key = [Number(kelo.util.toKey(rootId))];
+  var state = function () {
+    var v = kelo.node.vertexFromRootId(rootId);
+    return { thickness: v === undefined ? null : kelo.node.sheetThickness(v),
+      testReportRequired: v === undefined ? null : getNodeUserDataEntry("testReportRequired", v),
+      types: kelo.graph.vertices().map(function (w) { return kelo.node.workStepType(w); }),
+      arcs: kelo.graph.vertices().map(function (w) { return kelo.graph.targets(w).length; }) };
+  };
+  var before = state();
+  var thickness = actions.editThickness(key);
+  var afterThickness = state();
+  var testReport = actions.editTestReport(key);
+  return JSON.stringify({ before: before, thickness: thickness, afterThickness: afterThickness,
+    testReport: testReport, afterTestReport: state() });
+}
 )";
 
 class WidgetActionsTest : public GuiModuleTest {
@@ -213,6 +239,28 @@ TEST_F(WidgetActionsTest, EditThicknessReportsWhetherTheThicknessChanged)
     const QJsonObject cancelled = action("plate_kb_switch_t1p5.step", "editThickness", "sheetCutting", "thickness");
     EXPECT_EQ(cancelled.value("result"), QJsonValue(false));
     EXPECT_DOUBLE_EQ(cancelled.value("after").toDouble(), 1.5);
+}
+
+// The plate of a nested assembly lists its occurrences as individual sources
+// of the assembly: rebuilt from its drawing at another thickness it would no
+// longer have the input assembly they stem from, and that graph would refuse
+// every later change. The change is refused and the graph stays as it was, so
+// the next change of the job still goes through.
+TEST_F(WidgetActionsTest, RefusedThicknessChangeLeavesTheGraphUsable)
+{
+    SKIP_WITHOUT_FIXTURES();
+    answerer.answers = { form({ { "thickness", 12. } }), form({ { "testReportRequired", true } }) };
+    const QJsonObject r = json("thicknessThenTestReport", { fixture("asm_as1_nested.step") });
+    const QJsonObject before = r.value("before").toObject();
+    ASSERT_GT(before.value("thickness").toDouble(), 0.);
+    EXPECT_NE(before.value("thickness").toDouble(), 12.);
+    EXPECT_EQ(r.value("thickness"), QJsonValue(false));
+    EXPECT_EQ(r.value("afterThickness").toObject(), before) << "the graph stays as it was";
+    EXPECT_EQ(r.value("testReport"), QJsonValue(true)) << "a later change still goes through";
+    const QJsonObject after = r.value("afterTestReport").toObject();
+    EXPECT_EQ(after.value("testReportRequired"), QJsonValue(true));
+    EXPECT_EQ(after.value("thickness"), before.value("thickness"));
+    EXPECT_TRUE(answerer.answers.empty());
 }
 
 // A user-defined step takes another process of its kind: the process is

@@ -30,6 +30,16 @@ bool usableThickness(double thickness)
     return thickness > 0. && std::isfinite(thickness);
 }
 
+// Occurrences listed on an out-arc stem from the node's input assembly. A node
+// rebuilt from its drawing has none, so once finished it would no longer match
+// them, and a graph in that state is refused by every later change.
+bool listsIndividualSources(const kelo::DocumentGraph& graph, nkgraph::Vertex v)
+{
+    const auto arcs = graph.outArcs(v);
+    return std::any_of(
+        arcs.begin(), arcs.end(), [&](const auto& arc) { return !graph[arc].individualSources.empty(); });
+}
+
 } // namespace
 
 void DocumentGraphHandler::onAddTwoDimRep(const std::shared_ptr<const kelo::cam::TwoDimRepresentation>& twoDimRep,
@@ -91,6 +101,12 @@ void DocumentGraphHandler::onChangeThickness(kelo::GraphNodeId id, double thickn
     }
     if (const auto current = kelo::cam::sheetThickness(workStep); current && *current == thickness) {
         finishRun(true);
+        return;
+    }
+    if (listsIndividualSources(*m_documentGraph, *v)) {
+        spdlog::error("Changing the thickness refused: the part's occurrences are sources of an assembly, and a part "
+                      "rebuilt from its drawing would no longer match them.");
+        finishRun(false);
         return;
     }
     const auto twoDimRep = workStep.twoDimInput ? workStep.twoDimInput->twoDimRep : workStep.twoDimRep;

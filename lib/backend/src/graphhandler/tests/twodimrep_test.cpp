@@ -4,6 +4,7 @@
 #include "handlertesting.h"
 
 #include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/base/documentgraph/consistency.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
@@ -185,6 +186,40 @@ TEST_P(Thickness, UnchangedThicknessEndsAtOnceAndBadRequestsAreRefused)
     EXPECT_EQ(run->finishedValues.size(), 8u);
     EXPECT_EQ(run->graphs.size(), graphsBefore);
     EXPECT_EQ(run->graph()[0], cutting);
+}
+
+// The part's occurrences in an assembly stem from its input assembly, which a
+// part rebuilt from its drawing no longer has: the change is refused before
+// anything is installed, and the graph stays as it was.
+TEST_P(Thickness, PartWhoseOccurrencesFeedAnAssemblyKeepsItsThickness)
+{
+    auto part = nkgeo::d3::Assembly::create();
+    part->name = "plate";
+    auto top = nkgeo::d3::Assembly::create();
+    top->subAssemblies.push_back(part);
+    cutting->workStep.twoDimInput = kelo::cam::WorkStep::TwoDimInput { flatPart(8), 2. };
+    cutting->workStep.inputAssembly = part;
+    auto joining = partNode(WorkStepType::joining);
+    joining->workStep.inputAssembly = top;
+    auto graph = std::make_shared<kelo::DocumentGraph>();
+    for (const auto& n : { cutting, joining }) {
+        n->processingState = GraphNodeProcessingState::Finished;
+    }
+    const auto cv = graph->addVertex(cutting);
+    const auto jv = graph->addVertex(joining);
+    kelo::ArcData occurrences;
+    occurrences.individualSources.push_back({ part });
+    graph->addArc(cv, jv, occurrences);
+    start(graph);
+    ASSERT_EQ(run->finishedValues, std::vector<bool> { true });
+    const auto graphsBefore = run->graphs.size();
+
+    run->handler->onChangeThickness(cutting->nodeId, 3.);
+    run->drain();
+    EXPECT_EQ(run->finishedValues, (std::vector<bool> { true, false }));
+    EXPECT_EQ(run->graphs.size(), graphsBefore);
+    EXPECT_EQ(run->graph()[cv], cutting);
+    EXPECT_TRUE(kelo::isConsistent(run->graph()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Thickness, ::testing::Values(false, true), kelo::testing::modeName);
