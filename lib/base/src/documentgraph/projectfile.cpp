@@ -59,6 +59,9 @@ struct StoredGraphData {
 
 NK_CLASS_VERSION(kelo::FileHeader)
 NK_CLASS_VERSION(kelo::storedgraph::StoredGraphData)
+NK_CLASS_VERSION(kelo::storedgraph::StoredGraph)
+NK_CLASS_VERSION(kelo::storedgraph::StoredArcData)
+NK_CLASS_VERSION(kelo::storedgraph::StoredIndividualSource)
 
 namespace kelo {
 

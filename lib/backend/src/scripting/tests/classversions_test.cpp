@@ -14,6 +14,7 @@
 #include <kelo/base/data/usertables/tabletype.h>
 #include <kelo/base/data/usertables/tabletypelist.h>
 #include <kelo/base/documentgraph/stored/graphnodestored.h>
+#include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraphstored.h>
 #include <nkcad/sheet/beading.h>
@@ -161,6 +162,76 @@ template <class T> Declared valued(const char* name)
                      } };
 }
 
+// A record private to one unit of the project-file reader travels inside a
+// record the test can name: that carrier, holding it, is written, read back
+// and written again to the same bytes with nothing left over.
+template <class C> Declared carried(const char* name, std::function<C()> make)
+{
+    return Declared { nkcore::classVersionOf(name), [name, make] {
+                         const std::string first = written(make());
+                         C back {};
+                         std::istringstream in(first);
+                         {
+                             cereal::PortableBinaryInputArchive archive(in);
+                             archive(back);
+                         }
+                         EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
+                         EXPECT_EQ(written(back), first) << name;
+                     } };
+}
+
+// Work-step-specific data is written through free functions, one record per
+// alternative of its variant.
+Declared specificData(const char* name, std::function<kelo::WorkStepSpecificData()> make)
+{
+    return Declared { nkcore::classVersionOf(name), [name, make] {
+                         const auto write = [](const kelo::WorkStepSpecificData& data) {
+                             std::ostringstream out;
+                             {
+                                 cereal::PortableBinaryOutputArchive archive(out);
+                                 kelo::saveWorkStepSpecificData(archive, data);
+                             }
+                             return out.str();
+                         };
+                         const kelo::WorkStepSpecificData value = make();
+                         const std::string first = write(value);
+                         kelo::WorkStepSpecificData back;
+                         std::istringstream in(first);
+                         {
+                             cereal::PortableBinaryInputArchive archive(in);
+                             kelo::loadWorkStepSpecificData(archive, back);
+                         }
+                         EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
+                         EXPECT_EQ(back.index(), value.index()) << name;
+                         EXPECT_EQ(write(back), first) << name;
+                     } };
+}
+
+template <std::size_t I> kelo::WorkStepSpecificData alternative()
+{
+    kelo::WorkStepSpecificData data;
+    data.template emplace<I>();
+    return data;
+}
+
+kelo::cam::NestingResult oneNesting()
+{
+    kelo::cam::NestingResult result;
+    kelo::cam::nestingdata::api::Nesting nesting;
+    nesting.targetBoundaryIndex = 0;
+    nesting.nestedParts.push_back({ 3, nkgeo::CoordinateSystem2d { nkgeo::Vector2d(1, 2), { 0, 1, -1, 0 } } });
+    nesting.multiplicity = 2;
+    result.nestings = { nesting, {} };
+    return result;
+}
+
+kelo::GraphNodeContent withImportAttributes()
+{
+    kelo::GraphNodeContent content;
+    content.importAttributes = kelo::ImportGraphNodeAttributes { 4 };
+    return content;
+}
+
 template <class T> Declared declared()
 {
     return Declared { declaredVersion<T>(), nullptr };
@@ -251,6 +322,37 @@ std::map<std::string, Declared> reachable()
         KELO_VALUED(kelo::BendDieChoice),
         KELO_VALUED(kelo::DieChoiceMapEntry),
         KELO_DECLARED(kelo::legacy::Attachment),
+        { "kelo::cam::storedrep::StoredNesting",
+            carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNesting", oneNesting) },
+        { "kelo::cam::storedrep::StoredNestedPart",
+            carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNestedPart", oneNesting) },
+        { "kelo::storednode::StoredAttributes",
+            carried<kelo::GraphNodeContent>("kelo::storednode::StoredAttributes", withImportAttributes) },
+        { "kelo::storednode::StoredImportAttributes",
+            carried<kelo::GraphNodeContent>("kelo::storednode::StoredImportAttributes", withImportAttributes) },
+        { "kelo::storedwssd::StoredContent<1>", specificData("kelo::storedwssd::StoredContent<1>", alternative<1>) },
+        { "kelo::storedwssd::StoredContent<2>",
+            specificData("kelo::storedwssd::StoredContent<2>",
+                [] {
+                    auto data = alternative<2>();
+                    std::get<2>(data).sheetFilter.ids = { QStringLiteral("sheet-1"), QStringLiteral("sheet-2") };
+                    return data;
+                }) },
+        { "kelo::storedwssd::StoredContent<3>", specificData("kelo::storedwssd::StoredContent<3>", alternative<3>) },
+        { "kelo::storedwssd::StoredContent<4>", specificData("kelo::storedwssd::StoredContent<4>", alternative<4>) },
+        { "kelo::storedwssd::StoredContent<5>", specificData("kelo::storedwssd::StoredContent<5>", alternative<5>) },
+        { "kelo::storedwssd::StoredContent<6>",
+            specificData("kelo::storedwssd::StoredContent<6>",
+                [] {
+                    auto data = alternative<6>();
+                    std::get<6>(data).dieChoiceMap.push_back({});
+                    return data;
+                }) },
+        { "kelo::storedwssd::StoredContent<7>", specificData("kelo::storedwssd::StoredContent<7>", alternative<7>) },
+        { "kelo::storedwssd::StoredContent<8>", specificData("kelo::storedwssd::StoredContent<8>", alternative<8>) },
+        { "kelo::storedwssd::StoredContent<9>", specificData("kelo::storedwssd::StoredContent<9>", alternative<9>) },
+        { "kelo::storedwssd::StoredContent<10>", specificData("kelo::storedwssd::StoredContent<10>", alternative<10>) },
+        { "kelo::storedwssd::StoredContent<11>", specificData("kelo::storedwssd::StoredContent<11>", alternative<11>) },
     };
 }
 
@@ -390,6 +492,172 @@ TEST(ClassVersions, EveryVersionedBindingInTheCodeIsInTheTable)
     for (const auto& [type, count] : declarations) {
         if (!nkcore::findClassVersion(type)) {
             faults.push_back(type + " is declared but not in the table");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << [&] {
+        std::string all;
+        for (const auto& f : faults) {
+            all += f + "\n";
+        }
+        return all;
+    }();
+}
+
+// Splits an argument list at its top-level commas.
+std::vector<std::string> arguments(const std::string& list)
+{
+    std::vector<std::string> result(1);
+    int depth = 0;
+    for (const char c : list) {
+        if (c == '<' || c == '(' || c == '[') {
+            ++depth;
+        } else if (c == '>' || c == ')' || c == ']') {
+            --depth;
+        }
+        if (c == ',' && depth == 0) {
+            result.emplace_back();
+        } else {
+            result.back() += c;
+        }
+    }
+    return result;
+}
+
+// The record a parameter refers to, without qualifiers, template arguments
+// or the parameter's name: "const nkgeo::Box<T, N>& box" gives "Box".
+std::string recordOf(std::string parameter)
+{
+    parameter = std::regex_replace(parameter, std::regex(R"(\bconst\b)"), " ");
+    parameter = parameter.substr(0, parameter.find('&'));
+    parameter = parameter.substr(0, parameter.find('<'));
+    parameter = std::regex_replace(parameter, std::regex(R"(^\s+|\s+$)"), "");
+    const auto colon = parameter.rfind("::");
+    return colon == std::string::npos ? parameter : parameter.substr(colon + 2);
+}
+
+// Every serialisation function that takes a class version (free or member,
+// in any archive), by the record it serialises; `file` says where.
+std::map<std::string, std::set<std::string>> versionedBindings(const std::string& text, const std::string& file)
+{
+    std::map<std::string, std::set<std::string>> found;
+    // Records whose members the functions at each position belong to.
+    std::vector<std::pair<std::size_t, std::string>> members;
+    const std::regex function(R"(\b(\w+::)?(serialize|save|load)\s*\()");
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), function); m != std::sregex_iterator(); ++m) {
+        std::size_t end = static_cast<std::size_t>(m->position() + m->length());
+        int depth = 1;
+        const std::size_t open = end;
+        while (end < text.size() && depth > 0) {
+            depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
+            ++end;
+        }
+        const auto args = arguments(text.substr(open, end - open - 1));
+        if (args.size() < 2 || args.front().find("Archive") == std::string::npos
+            || args.back().find("uint32_t") == std::string::npos) {
+            continue;
+        }
+        if (args.size() == 3) {
+            found[recordOf(args[1])].insert(file);
+        } else if (args.size() == 2 && (*m)[1].matched) {
+            const std::string owner = (*m)[1];
+            found[owner.substr(0, owner.size() - 2)].insert(file);
+        } else if (args.size() == 2) {
+            members.emplace_back(static_cast<std::size_t>(m->position()), std::string());
+        }
+    }
+    // A member function belongs to the innermost class body around it.
+    std::vector<std::string> scopes;
+    std::size_t statement = 0;
+    auto next = members.begin();
+    const std::regex classHead(R"(\b(?:struct|class)\s+(\w+)[^(]*$)");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        for (; next != members.end() && next->first == i; ++next) {
+            const std::string owner = scopes.empty() ? std::string() : scopes.back();
+            found[owner.empty() ? "? (a member outside any class)" : owner].insert(file);
+        }
+        if (text[i] == '{') {
+            const std::string head = text.substr(statement, i - statement);
+            std::smatch c;
+            scopes.push_back(std::regex_search(head, c, classHead) && head.find("enum class") == std::string::npos
+                    ? std::string(c[1])
+                    : std::string());
+            statement = i + 1;
+        } else if (text[i] == '}') {
+            if (!scopes.empty()) {
+                scopes.pop_back();
+            }
+            statement = i + 1;
+        } else if (text[i] == ';') {
+            statement = i + 1;
+        }
+    }
+    return found;
+}
+
+// Records whose serialisation takes a class version but which carry no
+// declaration, so every archive writes 0 for them: value templates of the
+// geometry library, the legacy part features (declared only for the sheet),
+// mesh, scene and graph pieces, and script-only argument forms. A new
+// versioned binding must either be in the table or be added here on purpose.
+const std::set<std::string> writtenAtZeroWithoutADeclaration {
+    "Point", "Vector", "Matrix", "Box", "CameraOrientation", "Bitmap", // geometry values
+    "Polygon", "InnerOuterPolygon", // plane outlines
+    "PolyVertex", "PolyNormal", "PolyEdge", "AreaVolumeCentroid", // meshes and body data
+    "Object", "ObjectData", "SceneData", "SceneStyle", "Style", "Text", // drawings (scenes)
+    "GraphT", "StoredArcEnds", "StoredEdgeEnds", // graph containers
+    "LegacyFeature", "LegacyBeading", "LegacyProtrusion", // legacy part features
+    "ConnectionProperties", "Query", "ScriptJoining", "ScriptJoiningEntry", "ScriptJoiningStep", // script forms
+};
+
+// The second half of the source walk: it does not look for declarations but
+// for what needs one, so a record whose serialisation takes a version and
+// that nobody declared (it then writes 0 unseen) is found as well.
+TEST(ClassVersions, EveryBindingThatTakesAVersionIsInTheTable)
+{
+    const std::filesystem::path root(KELO_SOURCE_DIR);
+    ASSERT_TRUE(std::filesystem::is_directory(root / "subprojects")) << root;
+    std::set<std::string> registered;
+    for (const auto& entry : nkcore::classVersions) {
+        registered.insert(recordOf(std::string(entry.type)));
+    }
+    // Templates listed by their instances' names.
+    registered.insert("CoordinateSystem");
+    std::map<std::string, std::set<std::string>> bindings;
+    for (const char* top : { "subprojects", "lib", "cli" }) {
+        for (const auto& file : std::filesystem::recursive_directory_iterator(root / top)) {
+            const auto& path = file.path();
+            const auto ext = path.extension();
+            if (!file.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
+                continue;
+            }
+            const std::string relative = std::filesystem::relative(path, root).generic_string();
+            if (relative.find("/tests/") != std::string::npos) {
+                continue;
+            }
+            std::string text = std::regex_replace(readFile(path), std::regex(R"(//[^\n]*)"), "");
+            for (auto& [record, files] : versionedBindings(collapsed(text), relative)) {
+                bindings[record].insert(files.begin(), files.end());
+            }
+        }
+    }
+    // The walk sees the bindings it has to: these carry class versions.
+    for (const char* known :
+        { "StoredNesting", "StoredNestedPart", "StoredAttributes", "StoredImportAttributes", "Brep", "Row", "Point" }) {
+        EXPECT_TRUE(bindings.count(known)) << "the walk missed " << known;
+    }
+    std::vector<std::string> faults;
+    for (const auto& [record, files] : bindings) {
+        if (!registered.count(record) && !writtenAtZeroWithoutADeclaration.count(record)) {
+            std::string where;
+            for (const auto& f : files) {
+                where += " " + f;
+            }
+            faults.push_back(record + " takes a class version but has no entry:" + where);
+        }
+    }
+    for (const auto& record : writtenAtZeroWithoutADeclaration) {
+        if (registered.count(record)) {
+            faults.push_back(record + " is in the table and also listed as undeclared");
         }
     }
     EXPECT_TRUE(faults.empty()) << [&] {

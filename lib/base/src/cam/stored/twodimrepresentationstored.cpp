@@ -53,6 +53,9 @@ NK_CLASS_VERSION(kelo::cam::storedrep::StoredMultiPart)
 NK_CLASS_VERSION(kelo::cam::storedrep::StoredPart)
 NK_CLASS_VERSION(kelo::cam::storedrep::StoredMultiBoundary)
 NK_CLASS_VERSION(kelo::cam::storedrep::StoredBoundary)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredNesting)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredNestedPart)
+NK_CLASS_VERSION(kelo::cam::storedrep::LegacyNestingResult)
 NK_CLASS_VERSION(kelo::cam::storedrep::LegacyTwoDimRepBendLine)
 
 namespace kelo::cam::storedrep {

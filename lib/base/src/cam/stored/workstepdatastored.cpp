@@ -62,6 +62,13 @@ NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType
 NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::packaging>)
 NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::transform>)
 NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tube>)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredRectangularShape)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredCircularShape)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredSetColor)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredTubeNestingResult)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredTubeNesting)
+NK_CLASS_VERSION(kelo::cam::storedcontent::LegacyNestingInformation)
+NK_CLASS_VERSION(kelo::cam::storedcontent::LegacyNestorConfiguration)
 
 namespace kelo::cam::storedcontent {
 

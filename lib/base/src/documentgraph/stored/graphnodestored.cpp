@@ -60,8 +60,12 @@ using LegacyConstraintFlags = LegacyFlags<11>;
 } // namespace kelo
 
 NK_CLASS_VERSION(kelo::storednode::StoredInitialAttributes)
+NK_CLASS_VERSION(kelo::storednode::StoredAttributes)
+NK_CLASS_VERSION(kelo::storednode::StoredImportAttributes)
 NK_CLASS_VERSION(kelo::storednode::StoredReplyStateMap)
 NK_CLASS_VERSION(kelo::storednode::LegacyAttachment)
+NK_CLASS_VERSION(kelo::storednode::LegacyFlags<14>)
+NK_CLASS_VERSION(kelo::storednode::LegacyFlags<11>)
 NK_CLASS_VERSION(kelo::ArticleAttributes)
 // The class version of an indicator map is the number of its positions.
 #define KELO_INDICATOR_MAP_VERSION(i)                                                                                  \

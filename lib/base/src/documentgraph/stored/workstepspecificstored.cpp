@@ -55,6 +55,22 @@ struct StoredLegacySheetContent {
 
 NK_CLASS_VERSION(kelo::storedwssd::StoredBendDieChoice)
 NK_CLASS_VERSION(kelo::storedwssd::StoredJoiningStep)
+NK_CLASS_VERSION(kelo::storedwssd::StoredSheetFilter)
+NK_CLASS_VERSION(kelo::storedwssd::StoredDieChoiceMapEntry)
+NK_CLASS_VERSION(kelo::storedwssd::StoredJoining)
+NK_CLASS_VERSION(kelo::storedwssd::StoredJoiningStepEntry)
+NK_CLASS_VERSION(kelo::storedwssd::StoredLegacySheetContent)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<1>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<2>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<3>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<4>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<5>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<6>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<7>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<8>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<9>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<10>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<11>)
 
 namespace kelo {
 namespace storedwssd {
