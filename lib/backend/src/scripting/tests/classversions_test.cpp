@@ -523,64 +523,99 @@ std::vector<std::string> arguments(const std::string& list)
     return result;
 }
 
-// The record a parameter refers to, without qualifiers, template arguments
-// or the parameter's name: "const nkgeo::Box<T, N>& box" gives "Box".
-std::string recordOf(std::string parameter)
+// The record a parameter refers to, as written there, without qualifiers of
+// the parameter, template arguments or its name: "const Box<T, N>& box"
+// gives "Box", "Scene::Object<T>& o" gives "Scene::Object".
+std::string recordOf(const std::string& parameter)
 {
-    parameter = std::regex_replace(parameter, std::regex(R"(\bconst\b)"), " ");
-    parameter = parameter.substr(0, parameter.find('&'));
-    parameter = parameter.substr(0, parameter.find('<'));
-    parameter = std::regex_replace(parameter, std::regex(R"(^\s+|\s+$)"), "");
-    const auto colon = parameter.rfind("::");
-    return colon == std::string::npos ? parameter : parameter.substr(colon + 2);
+    std::string type;
+    int depth = 0;
+    for (const char c : parameter.substr(0, parameter.find('&'))) {
+        if (c == '<') {
+            ++depth;
+        } else if (c == '>') {
+            --depth;
+        } else if (depth == 0) {
+            type += c;
+        }
+    }
+    type = std::regex_replace(type, std::regex(R"(\bconst\b|\s+)"), "");
+    return type.rfind("::", 0) == 0 ? type.substr(2) : type;
 }
 
-// Every serialisation function that takes a class version (free or member,
-// in any archive), by the record it serialises; `file` says where.
-std::map<std::string, std::set<std::string>> versionedBindings(const std::string& text, const std::string& file)
+// One serialisation function that takes a class version: the names its
+// record may have, from the innermost enclosing namespace outwards (the
+// names C++ would look the record up by), and the file.
+struct VersionedBinding {
+    std::vector<std::string> names;
+    std::string file;
+};
+
+std::vector<VersionedBinding> versionedBindings(const std::string& text, const std::string& file)
 {
-    std::map<std::string, std::set<std::string>> found;
-    // Records whose members the functions at each position belong to.
-    std::vector<std::pair<std::size_t, std::string>> members;
+    // Position of each function, with its record if the signature names it.
+    std::map<std::size_t, std::string> functions;
     const std::regex function(R"(\b(\w+::)?(serialize|save|load)\s*\()");
     for (auto m = std::sregex_iterator(text.begin(), text.end(), function); m != std::sregex_iterator(); ++m) {
-        std::size_t end = static_cast<std::size_t>(m->position() + m->length());
-        int depth = 1;
-        const std::size_t open = end;
-        while (end < text.size() && depth > 0) {
+        const auto open = static_cast<std::size_t>(m->position() + m->length());
+        std::size_t end = open;
+        for (int depth = 1; end < text.size() && depth > 0; ++end) {
             depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
-            ++end;
         }
         const auto args = arguments(text.substr(open, end - open - 1));
-        if (args.size() < 2 || args.front().find("Archive") == std::string::npos
+        if (args.size() < 2 || args.size() > 3 || args.front().find("Archive") == std::string::npos
             || args.back().find("uint32_t") == std::string::npos) {
             continue;
         }
-        if (args.size() == 3) {
-            found[recordOf(args[1])].insert(file);
-        } else if (args.size() == 2 && (*m)[1].matched) {
-            const std::string owner = (*m)[1];
-            found[owner.substr(0, owner.size() - 2)].insert(file);
-        } else if (args.size() == 2) {
-            members.emplace_back(static_cast<std::size_t>(m->position()), std::string());
-        }
+        const std::string owner = (*m)[1];
+        functions[static_cast<std::size_t>(m->position())] = args.size() == 3 ? recordOf(args[1])
+            : owner.empty()                                                   ? std::string()
+                                                                              : owner.substr(0, owner.size() - 2);
     }
-    // A member function belongs to the innermost class body around it.
-    std::vector<std::string> scopes;
+    // Walks the braces for the namespaces and classes around each function;
+    // a member function without a qualified name belongs to the innermost class.
+    struct Scope {
+        enum { space, record, other } kind;
+        std::string name;
+    };
+    std::vector<Scope> scopes;
+    std::vector<VersionedBinding> found;
     std::size_t statement = 0;
-    auto next = members.begin();
+    const std::regex namespaceHead(R"(\bnamespace\s*([\w:]*)\s*$)");
     const std::regex classHead(R"(\b(?:struct|class)\s+(\w+)[^(]*$)");
     for (std::size_t i = 0; i < text.size(); ++i) {
-        for (; next != members.end() && next->first == i; ++next) {
-            const std::string owner = scopes.empty() ? std::string() : scopes.back();
-            found[owner.empty() ? "? (a member outside any class)" : owner].insert(file);
+        if (const auto at = functions.find(i); at != functions.end()) {
+            std::string record = at->second;
+            if (record.empty()) {
+                record = !scopes.empty() && scopes.back().kind == Scope::record ? scopes.back().name
+                                                                                : "(a member outside any class)";
+            }
+            std::vector<std::string> spaces;
+            for (const auto& s : scopes) {
+                if (s.kind == Scope::space && !s.name.empty()) {
+                    spaces.push_back(s.name);
+                }
+            }
+            VersionedBinding binding { {}, file };
+            for (std::size_t n = spaces.size() + 1; n-- > 0;) {
+                std::string name;
+                for (std::size_t k = 0; k < n; ++k) {
+                    name += spaces[k] + "::";
+                }
+                binding.names.push_back(name + record);
+            }
+            found.push_back(std::move(binding));
         }
         if (text[i] == '{') {
             const std::string head = text.substr(statement, i - statement);
             std::smatch c;
-            scopes.push_back(std::regex_search(head, c, classHead) && head.find("enum class") == std::string::npos
-                    ? std::string(c[1])
-                    : std::string());
+            if (std::regex_search(head, c, namespaceHead)) {
+                scopes.push_back({ Scope::space, c[1] });
+            } else if (std::regex_search(head, c, classHead) && head.find("enum class") == std::string::npos) {
+                scopes.push_back({ Scope::record, c[1] });
+            } else {
+                scopes.push_back({ Scope::other, {} });
+            }
             statement = i + 1;
         } else if (text[i] == '}') {
             if (!scopes.empty()) {
@@ -596,18 +631,46 @@ std::map<std::string, std::set<std::string>> versionedBindings(const std::string
 
 // Records whose serialisation takes a class version but which carry no
 // declaration, so every archive writes 0 for them: value templates of the
-// geometry library, the legacy part features (declared only for the sheet),
-// mesh, scene and graph pieces, and script-only argument forms. A new
-// versioned binding must either be in the table or be added here on purpose.
+// geometry library, the legacy part features (only the sheet is declared),
+// outlines, mesh, scene and graph pieces, and argument forms that scripts
+// only pass in. A new versioned binding must either be in the table or be
+// added here on purpose.
 const std::set<std::string> writtenAtZeroWithoutADeclaration {
-    "Point", "Vector", "Matrix", "Box", "CameraOrientation", "Bitmap", // geometry values
-    "Polygon", "InnerOuterPolygon", // plane outlines
-    "PolyVertex", "PolyNormal", "PolyEdge", "AreaVolumeCentroid", // meshes and body data
-    "Object", "ObjectData", "SceneData", "SceneStyle", "Style", "Text", // drawings (scenes)
-    "GraphT", "StoredArcEnds", "StoredEdgeEnds", // graph containers
-    "LegacyFeature", "LegacyBeading", "LegacyProtrusion", // legacy part features
-    "ConnectionProperties", "Query", "ScriptJoining", "ScriptJoiningEntry", "ScriptJoiningStep", // script forms
+    "nkgeo::Point",
+    "nkgeo::Vector",
+    "nkgeo::Matrix",
+    "nkgeo::Box",
+    "nkgeo::d3::CameraOrientation",
+    "nkgeo::Bitmap",
+    "nkgeo::d2::Polygon",
+    "nkgeo::d2::InnerOuterPolygon",
+    "nkgeo::d3::PolyVertex",
+    "nkgeo::d3::PolyNormal",
+    "nkgeo::d3::PolyEdge",
+    "nkgeo::d3::AreaVolumeCentroid",
+    "nkgeo::d2::Scene::Object",
+    "nkgeo::d2::Text",
+    "nkgeo::d2::scene::SceneData",
+    "nkgeo::d2::scene::Style",
+    "nkgeo::d2::scene::ObjectData",
+    "nkgraph::GraphT",
+    "nkgraph::detail::StoredArcEnds",
+    "nkgraph::detail::StoredEdgeEnds",
+    "nkcad::LegacyFeature",
+    "nkcad::LegacyBeading",
+    "nkcad::LegacyProtrusion",
+    "kelo::backend::ConnectionProperties",
+    "kelo::backend::Query",
+    "kelo::backend::SceneStyle",
+    "kelo::backend::ScriptJoining",
+    "kelo::backend::ScriptJoiningStep",
+    "kelo::backend::ScriptJoiningEntry",
 };
+
+bool anyOf(const std::vector<std::string>& names, const std::set<std::string>& set)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return set.count(n) != 0; });
+}
 
 // The second half of the source walk: it does not look for declarations but
 // for what needs one, so a record whose serialisation takes a version and
@@ -620,9 +683,9 @@ TEST(ClassVersions, EveryBindingThatTakesAVersionIsInTheTable)
     for (const auto& entry : nkcore::classVersions) {
         registered.insert(recordOf(std::string(entry.type)));
     }
-    // Templates listed by their instances' names.
-    registered.insert("CoordinateSystem");
-    std::map<std::string, std::set<std::string>> bindings;
+    // The coordinate systems are listed by their two instances.
+    registered.insert("nkgeo::CoordinateSystem");
+    std::vector<VersionedBinding> bindings;
     for (const char* top : { "subprojects", "lib", "cli" }) {
         for (const auto& file : std::filesystem::recursive_directory_iterator(root / top)) {
             const auto& path = file.path();
@@ -634,30 +697,36 @@ TEST(ClassVersions, EveryBindingThatTakesAVersionIsInTheTable)
             if (relative.find("/tests/") != std::string::npos) {
                 continue;
             }
-            std::string text = std::regex_replace(readFile(path), std::regex(R"(//[^\n]*)"), "");
-            for (auto& [record, files] : versionedBindings(collapsed(text), relative)) {
-                bindings[record].insert(files.begin(), files.end());
+            const std::string text = std::regex_replace(readFile(path), std::regex(R"(//[^\n]*)"), "");
+            for (auto& binding : versionedBindings(collapsed(text), relative)) {
+                bindings.push_back(std::move(binding));
             }
         }
     }
-    // The walk sees the bindings it has to: these carry class versions.
-    for (const char* known :
-        { "StoredNesting", "StoredNestedPart", "StoredAttributes", "StoredImportAttributes", "Brep", "Row", "Point" }) {
-        EXPECT_TRUE(bindings.count(known)) << "the walk missed " << known;
+    // The walk sees what it has to: records in .cpp units and headers, free
+    // and member functions, templates.
+    std::set<std::string> seen;
+    for (const auto& b : bindings) {
+        seen.insert(b.names.front());
+    }
+    for (const char* known : { "kelo::cam::storedrep::StoredNesting", "kelo::cam::storedrep::StoredNestedPart",
+             "kelo::storednode::StoredAttributes", "kelo::storednode::StoredImportAttributes",
+             "kelo::storedwssd::StoredContent", "kelo::cam::storedcontent::StoredContent", "nkgeo::d3::Brep",
+             "kelo::rowapi::Row", "nkgeo::Point" }) {
+        EXPECT_TRUE(seen.count(known)) << "the walk missed " << known;
     }
     std::vector<std::string> faults;
-    for (const auto& [record, files] : bindings) {
-        if (!registered.count(record) && !writtenAtZeroWithoutADeclaration.count(record)) {
-            std::string where;
-            for (const auto& f : files) {
-                where += " " + f;
-            }
-            faults.push_back(record + " takes a class version but has no entry:" + where);
+    for (const auto& b : bindings) {
+        if (!anyOf(b.names, registered) && !anyOf(b.names, writtenAtZeroWithoutADeclaration)) {
+            faults.push_back(b.names.front() + " takes a class version but has no entry (" + b.file + ")");
         }
     }
     for (const auto& record : writtenAtZeroWithoutADeclaration) {
         if (registered.count(record)) {
             faults.push_back(record + " is in the table and also listed as undeclared");
+        }
+        if (!seen.count(record)) {
+            faults.push_back(record + " is listed as undeclared but no binding of it was found");
         }
     }
     EXPECT_TRUE(faults.empty()) << [&] {
