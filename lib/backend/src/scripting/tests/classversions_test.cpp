@@ -214,6 +214,33 @@ template <std::size_t I> kelo::WorkStepSpecificData alternative()
     return data;
 }
 
+kelo::WorkStepSpecificData sheetContent()
+{
+    auto data = alternative<2>();
+    std::get<2>(data).sheetFilter.ids = { QStringLiteral("sheet-1"), QStringLiteral("sheet-2") };
+    return data;
+}
+
+kelo::WorkStepSpecificData joiningContent()
+{
+    auto data = alternative<4>();
+    auto assembly = nkgeo::d3::Assembly::create();
+    assembly->name = "joined";
+    kelo::cam::joining::JoiningStep step;
+    step.entries = { assembly, assembly };
+    step.comment = QStringLiteral("first");
+    std::get<4>(data).joining.joiningSteps = { step, {} };
+    return data;
+}
+
+kelo::WorkStepSpecificData bendingContent()
+{
+    auto data = alternative<6>();
+    std::get<6>(data).dieChoiceMap.resize(2);
+    std::get<6>(data).dieChoiceMap[1].bendDescriptor = 3;
+    return data;
+}
+
 kelo::cam::NestingResult oneNesting()
 {
     kelo::cam::NestingResult result;
@@ -331,23 +358,17 @@ std::map<std::string, Declared> reachable()
         { "kelo::storednode::StoredImportAttributes",
             carried<kelo::GraphNodeContent>("kelo::storednode::StoredImportAttributes", withImportAttributes) },
         { "kelo::storedwssd::StoredContent<1>", specificData("kelo::storedwssd::StoredContent<1>", alternative<1>) },
-        { "kelo::storedwssd::StoredContent<2>",
-            specificData("kelo::storedwssd::StoredContent<2>",
-                [] {
-                    auto data = alternative<2>();
-                    std::get<2>(data).sheetFilter.ids = { QStringLiteral("sheet-1"), QStringLiteral("sheet-2") };
-                    return data;
-                }) },
+        { "kelo::storedwssd::StoredContent<2>", specificData("kelo::storedwssd::StoredContent<2>", sheetContent) },
         { "kelo::storedwssd::StoredContent<3>", specificData("kelo::storedwssd::StoredContent<3>", alternative<3>) },
-        { "kelo::storedwssd::StoredContent<4>", specificData("kelo::storedwssd::StoredContent<4>", alternative<4>) },
+        { "kelo::storedwssd::StoredContent<4>", specificData("kelo::storedwssd::StoredContent<4>", joiningContent) },
         { "kelo::storedwssd::StoredContent<5>", specificData("kelo::storedwssd::StoredContent<5>", alternative<5>) },
-        { "kelo::storedwssd::StoredContent<6>",
-            specificData("kelo::storedwssd::StoredContent<6>",
-                [] {
-                    auto data = alternative<6>();
-                    std::get<6>(data).dieChoiceMap.push_back({});
-                    return data;
-                }) },
+        { "kelo::storedwssd::StoredContent<6>", specificData("kelo::storedwssd::StoredContent<6>", bendingContent) },
+        { "kelo::storedwssd::StoredSheetFilter", specificData("kelo::storedwssd::StoredSheetFilter", sheetContent) },
+        { "kelo::storedwssd::StoredJoining", specificData("kelo::storedwssd::StoredJoining", joiningContent) },
+        { "kelo::storedwssd::StoredJoiningStepEntry",
+            specificData("kelo::storedwssd::StoredJoiningStepEntry", joiningContent) },
+        { "kelo::storedwssd::StoredDieChoiceMapEntry",
+            specificData("kelo::storedwssd::StoredDieChoiceMapEntry", bendingContent) },
         { "kelo::storedwssd::StoredContent<7>", specificData("kelo::storedwssd::StoredContent<7>", alternative<7>) },
         { "kelo::storedwssd::StoredContent<8>", specificData("kelo::storedwssd::StoredContent<8>", alternative<8>) },
         { "kelo::storedwssd::StoredContent<9>", specificData("kelo::storedwssd::StoredContent<9>", alternative<9>) },
@@ -775,6 +796,37 @@ template <class T> std::function<std::string()> readNewer(const char* name, std:
     };
 }
 
+// The little-endian bytes of unsigned numbers of the given widths.
+std::string numbers(std::initializer_list<std::pair<std::uint64_t, int>> values)
+{
+    std::string bytes;
+    for (auto [value, width] : values) {
+        for (int i = 0; i < width; ++i) {
+            bytes.push_back(static_cast<char>(value & 0xFFu));
+            value >>= 8;
+        }
+    }
+    return bytes;
+}
+
+// Work-step-specific data: the variant index, then what `before` adds.
+std::function<std::string()> readNewerSpecificData(const char* name, std::string before)
+{
+    return [name, before]() -> std::string {
+        std::istringstream in(newerThanTheTable(name, before));
+        cereal::PortableBinaryInputArchive archive(in);
+        kelo::WorkStepSpecificData value;
+        try {
+            kelo::loadWorkStepSpecificData(archive, value);
+        } catch (const NKexception& e) {
+            return e.what();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    };
+}
+
 #define KELO_NEWER(...)                                                                                                \
     {                                                                                                                  \
 #__VA_ARGS__, readNewer < __VA_ARGS__>(#__VA_ARGS__)                                                           \
@@ -825,6 +877,27 @@ TEST(ClassVersions, StoredRecordsOfANewerVersionAreRefused)
         // Assemblies are read through their shared pointer: its id first.
         { "nkgeo::d3::Assembly",
             readNewer<std::shared_ptr<nkgeo::d3::Assembly>>("nkgeo::d3::Assembly", std::string("\x01\0\0\x80", 4)) },
+        // Nestings and their parts, inside an empty result's part and
+        // boundary lists: result, parts and boundaries at their versions,
+        // two empty lists, one nesting.
+        { "kelo::cam::storedrep::StoredNesting",
+            readNewer<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNesting",
+                numbers({ { 1, 4 }, { 3, 4 }, { 0, 8 }, { 2, 4 }, { 0, 8 }, { 1, 8 } })) },
+        { "kelo::cam::storedrep::StoredNestedPart",
+            readNewer<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNestedPart",
+                numbers(
+                    { { 1, 4 }, { 3, 4 }, { 0, 8 }, { 2, 4 }, { 0, 8 }, { 1, 8 }, { 0, 4 }, { 0, 4 }, { 1, 8 } })) },
+        { "kelo::storedwssd::StoredContent<2>",
+            readNewerSpecificData("kelo::storedwssd::StoredContent<2>", numbers({ { 2, 4 } })) },
+        { "kelo::storedwssd::StoredContent<9>",
+            readNewerSpecificData("kelo::storedwssd::StoredContent<9>", numbers({ { 9, 4 } })) },
+        { "kelo::storedwssd::StoredSheetFilter",
+            readNewerSpecificData("kelo::storedwssd::StoredSheetFilter", numbers({ { 2, 4 }, { 0, 4 } })) },
+        { "kelo::storedwssd::StoredJoining",
+            readNewerSpecificData("kelo::storedwssd::StoredJoining", numbers({ { 4, 4 }, { 0, 4 } })) },
+        { "kelo::storedwssd::StoredDieChoiceMapEntry",
+            readNewerSpecificData(
+                "kelo::storedwssd::StoredDieChoiceMapEntry", numbers({ { 6, 4 }, { 0, 4 }, { 1, 8 } })) },
     };
     for (const auto& [name, read] : readers) {
         const std::string message = read();

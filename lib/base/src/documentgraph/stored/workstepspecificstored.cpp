@@ -101,8 +101,11 @@ template <class Archive, class T, class Each> void serializeList(Archive& ar, st
     }
 }
 
-template <class Archive> void serialize(Archive& ar, StoredSheetFilter& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredSheetFilter& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredSheetFilter", version);
+    }
     serializeList(ar, s.value.ids, [&](QString& id) { ar(id); });
 }
 template <class Archive> void serialize(Archive& ar, StoredBendDieChoice& s, std::uint32_t version)
@@ -118,8 +121,11 @@ template <class Archive> void serialize(Archive& ar, StoredBendDieChoice& s, std
         s.value.sharpDeduction = 0.;
     }
 }
-template <class Archive> void serialize(Archive& ar, StoredDieChoiceMapEntry& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredDieChoiceMapEntry& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredDieChoiceMapEntry", version);
+    }
     StoredBendDieChoice choice { s.value.bendDieChoice };
     ar(s.value.bendDescriptor, choice);
 }
@@ -127,8 +133,9 @@ template <class Archive> void save(Archive& ar, const StoredJoiningStepEntry& s,
 {
     ar(std::const_pointer_cast<nkgeo::d3::Assembly>(s.value));
 }
-template <class Archive> void load(Archive& ar, StoredJoiningStepEntry& s, std::uint32_t)
+template <class Archive> void load(Archive& ar, StoredJoiningStepEntry& s, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredJoiningStepEntry", version);
     std::shared_ptr<nkgeo::d3::Assembly> assembly;
     ar(assembly);
     s.value = std::move(assembly);
@@ -170,15 +177,21 @@ template <class Archive> void serialize(Archive& ar, StoredJoiningStep& s, std::
     }
     ar(s.value.comment);
 }
-template <class Archive> void serialize(Archive& ar, StoredJoining& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredJoining& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredJoining", version);
+    }
     serializeList(ar, s.value.joiningSteps, [&](cam::joining::JoiningStep& step) {
         StoredJoiningStep stored { step };
         ar(stored);
     });
 }
-template <class Archive> void serialize(Archive& ar, StoredLegacySheetContent& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredLegacySheetContent& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredLegacySheetContent", version);
+    }
     SheetFilter filter { s.value.ids };
     StoredSheetFilter stored { filter };
     ar(stored);
@@ -202,8 +215,11 @@ template <std::size_t Index, class Archive> void serializeContent(Archive& ar, W
     }
 }
 
-template <class Archive, std::size_t Index> void serialize(Archive& ar, StoredContent<Index>& s, std::uint32_t)
+template <class Archive, std::size_t Index> void serialize(Archive& ar, StoredContent<Index>& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredContent<" + std::to_string(Index) + ">", version);
+    }
     serializeContent<Index>(ar, s.value);
 }
 
