@@ -164,11 +164,17 @@ template <class T> Declared valued(const char* name)
 
 // A record private to one unit of the project-file reader travels inside a
 // record the test can name: that carrier, holding it, is written, read back
-// and written again to the same bytes with nothing left over.
-template <class C> Declared carried(const char* name, std::function<C()> make)
+// and written again to the same bytes with nothing left over. Where the
+// record's first occurrence stands at a fixed place, `at` names it and its
+// class version is checked there.
+template <class C>
+Declared carried(const char* name, std::function<C()> make, std::optional<std::size_t> at = std::nullopt)
 {
-    return Declared { nkcore::classVersionOf(name), [name, make] {
+    return Declared { nkcore::classVersionOf(name), [name, make, at] {
                          const std::string first = written(make());
+                         if (at) {
+                             EXPECT_EQ(versionWritten(first, *at), nkcore::classVersionOf(name)) << name;
+                         }
                          C back {};
                          std::istringstream in(first);
                          {
@@ -182,9 +188,10 @@ template <class C> Declared carried(const char* name, std::function<C()> make)
 
 // Work-step-specific data is written through free functions, one record per
 // alternative of its variant.
-Declared specificData(const char* name, std::function<kelo::WorkStepSpecificData()> make)
+// `at` is where the record's class version stands.
+Declared specificData(const char* name, std::function<kelo::WorkStepSpecificData()> make, std::size_t at = 5)
 {
-    return Declared { nkcore::classVersionOf(name), [name, make] {
+    return Declared { nkcore::classVersionOf(name), [name, make, at] {
                          const auto write = [](const kelo::WorkStepSpecificData& data) {
                              std::ostringstream out;
                              {
@@ -195,6 +202,7 @@ Declared specificData(const char* name, std::function<kelo::WorkStepSpecificData
                          };
                          const kelo::WorkStepSpecificData value = make();
                          const std::string first = write(value);
+                         EXPECT_EQ(versionWritten(first, at), nkcore::classVersionOf(name)) << name;
                          kelo::WorkStepSpecificData back;
                          std::istringstream in(first);
                          {
@@ -241,6 +249,9 @@ kelo::WorkStepSpecificData bendingContent()
     return data;
 }
 
+// No parts and no boundaries: the first nesting's version stands after the
+// result's, the two list versions and three counts (byte 37), its part's
+// after the target and the part count (byte 53).
 kelo::cam::NestingResult oneNesting()
 {
     kelo::cam::NestingResult result;
@@ -350,9 +361,9 @@ std::map<std::string, Declared> reachable()
         KELO_VALUED(kelo::DieChoiceMapEntry),
         KELO_DECLARED(kelo::legacy::Attachment),
         { "kelo::cam::storedrep::StoredNesting",
-            carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNesting", oneNesting) },
+            carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNesting", oneNesting, 37) },
         { "kelo::cam::storedrep::StoredNestedPart",
-            carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNestedPart", oneNesting) },
+            carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNestedPart", oneNesting, 53) },
         { "kelo::storednode::StoredAttributes",
             carried<kelo::GraphNodeContent>("kelo::storednode::StoredAttributes", withImportAttributes) },
         { "kelo::storednode::StoredImportAttributes",
@@ -363,12 +374,12 @@ std::map<std::string, Declared> reachable()
         { "kelo::storedwssd::StoredContent<4>", specificData("kelo::storedwssd::StoredContent<4>", joiningContent) },
         { "kelo::storedwssd::StoredContent<5>", specificData("kelo::storedwssd::StoredContent<5>", alternative<5>) },
         { "kelo::storedwssd::StoredContent<6>", specificData("kelo::storedwssd::StoredContent<6>", bendingContent) },
-        { "kelo::storedwssd::StoredSheetFilter", specificData("kelo::storedwssd::StoredSheetFilter", sheetContent) },
-        { "kelo::storedwssd::StoredJoining", specificData("kelo::storedwssd::StoredJoining", joiningContent) },
+        { "kelo::storedwssd::StoredSheetFilter", specificData("kelo::storedwssd::StoredSheetFilter", sheetContent, 9) },
+        { "kelo::storedwssd::StoredJoining", specificData("kelo::storedwssd::StoredJoining", joiningContent, 9) },
         { "kelo::storedwssd::StoredJoiningStepEntry",
-            specificData("kelo::storedwssd::StoredJoiningStepEntry", joiningContent) },
+            specificData("kelo::storedwssd::StoredJoiningStepEntry", joiningContent, 33) },
         { "kelo::storedwssd::StoredDieChoiceMapEntry",
-            specificData("kelo::storedwssd::StoredDieChoiceMapEntry", bendingContent) },
+            specificData("kelo::storedwssd::StoredDieChoiceMapEntry", bendingContent, 17) },
         { "kelo::storedwssd::StoredContent<7>", specificData("kelo::storedwssd::StoredContent<7>", alternative<7>) },
         { "kelo::storedwssd::StoredContent<8>", specificData("kelo::storedwssd::StoredContent<8>", alternative<8>) },
         { "kelo::storedwssd::StoredContent<9>", specificData("kelo::storedwssd::StoredContent<9>", alternative<9>) },
