@@ -13,6 +13,7 @@
 #include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/base/data/usertables/tabletype.h>
 #include <kelo/base/data/usertables/tabletypelist.h>
+#include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/base/documentgraph/stored/graphnodestored.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
@@ -270,6 +271,24 @@ kelo::GraphNodeContent withImportAttributes()
     return content;
 }
 
+// The graph, its arcs and their sources are written only within a project
+// file: two nodes and an arc with one source, written, read and written again.
+Declared inAProjectFile(const char* name)
+{
+    return Declared { nkcore::classVersionOf(name), [name] {
+                         kelo::DocumentGraph graph;
+                         graph.addVertex(kelo::createGraphNode());
+                         graph.addVertex(kelo::createGraphNode());
+                         graph.addArc(0, 1, kelo::ArcData { { kelo::cam::IndividualSource {} } });
+                         const QByteArray first = kelo::serializeDocumentGraph(graph);
+                         const auto read = kelo::deserializeDocumentGraph(first.toStdString());
+                         ASSERT_TRUE(read.graph) << name;
+                         ASSERT_EQ(read.graph->numEdges(), 1u) << name;
+                         EXPECT_EQ((*read.graph)[*read.graph->arc(0, 1)].individualSources.size(), 1u) << name;
+                         EXPECT_EQ(kelo::serializeDocumentGraph(*read.graph), first) << name;
+                     } };
+}
+
 template <class T> Declared declared()
 {
     return Declared { declaredVersion<T>(), nullptr };
@@ -364,6 +383,9 @@ std::map<std::string, Declared> reachable()
             carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNesting", oneNesting, 37) },
         { "kelo::cam::storedrep::StoredNestedPart",
             carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNestedPart", oneNesting, 53) },
+        { "kelo::storedgraph::StoredGraph", inAProjectFile("kelo::storedgraph::StoredGraph") },
+        { "kelo::storedgraph::StoredArcData", inAProjectFile("kelo::storedgraph::StoredArcData") },
+        { "kelo::storedgraph::StoredIndividualSource", inAProjectFile("kelo::storedgraph::StoredIndividualSource") },
         { "kelo::storednode::StoredAttributes",
             carried<kelo::GraphNodeContent>("kelo::storednode::StoredAttributes", withImportAttributes) },
         { "kelo::storednode::StoredImportAttributes",
