@@ -59,6 +59,9 @@ struct StoredGraphData {
 
 NK_CLASS_VERSION(kelo::FileHeader)
 NK_CLASS_VERSION(kelo::storedgraph::StoredGraphData)
+NK_CLASS_VERSION(kelo::storedgraph::StoredGraph)
+NK_CLASS_VERSION(kelo::storedgraph::StoredArcData)
+NK_CLASS_VERSION(kelo::storedgraph::StoredIndividualSource)
 
 namespace kelo {
 
@@ -93,8 +96,9 @@ void save(PortableBinaryOutputArchive& ar, const StoredIndividualSource& s, std:
 {
     ar(std::const_pointer_cast<nkgeo::d3::Assembly>(s.value.assembly));
 }
-void load(PortableBinaryInputArchive& ar, StoredIndividualSource& s, std::uint32_t)
+void load(PortableBinaryInputArchive& ar, StoredIndividualSource& s, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storedgraph::StoredIndividualSource", version);
     std::shared_ptr<nkgeo::d3::Assembly> assembly;
     ar(assembly);
     s.value.assembly = std::move(assembly);
@@ -107,8 +111,9 @@ void save(PortableBinaryOutputArchive& ar, const StoredArcData& s, std::uint32_t
         ar(StoredIndividualSource { source });
     }
 }
-void load(PortableBinaryInputArchive& ar, StoredArcData& s, std::uint32_t)
+void load(PortableBinaryInputArchive& ar, StoredArcData& s, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storedgraph::StoredArcData", version);
     auto& list = s.value.individualSources;
     nkgeo::stored::loadEach(list, nkgeo::stored::loadCount(ar), [&] {
         cam::IndividualSource source;
@@ -175,8 +180,9 @@ void save(PortableBinaryOutputArchive& ar, const StoredGraph& s, std::uint32_t)
     ar(StoredGraphData { const_cast<GraphData&>(graph.graphData()) });
 }
 
-void load(PortableBinaryInputArchive& ar, StoredGraph& s, std::uint32_t)
+void load(PortableBinaryInputArchive& ar, StoredGraph& s, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storedgraph::StoredGraph", version);
     auto& graph = s.value;
     std::uint32_t vertexCount = 0;
     std::uint32_t arcCount = 0;

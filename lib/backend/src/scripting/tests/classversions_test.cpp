@@ -13,7 +13,9 @@
 #include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/base/data/usertables/tabletype.h>
 #include <kelo/base/data/usertables/tabletypelist.h>
+#include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/base/documentgraph/stored/graphnodestored.h>
+#include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraphstored.h>
 #include <nkcad/sheet/beading.h>
@@ -161,6 +163,132 @@ template <class T> Declared valued(const char* name)
                      } };
 }
 
+// A record private to one unit of the project-file reader travels inside a
+// record the test can name: that carrier, holding it, is written, read back
+// and written again to the same bytes with nothing left over. Where the
+// record's first occurrence stands at a fixed place, `at` names it and its
+// class version is checked there.
+template <class C>
+Declared carried(const char* name, std::function<C()> make, std::optional<std::size_t> at = std::nullopt)
+{
+    return Declared { nkcore::classVersionOf(name), [name, make, at] {
+                         const std::string first = written(make());
+                         if (at) {
+                             EXPECT_EQ(versionWritten(first, *at), nkcore::classVersionOf(name)) << name;
+                         }
+                         C back {};
+                         std::istringstream in(first);
+                         {
+                             cereal::PortableBinaryInputArchive archive(in);
+                             archive(back);
+                         }
+                         EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
+                         EXPECT_EQ(written(back), first) << name;
+                     } };
+}
+
+// Work-step-specific data is written through free functions, one record per
+// alternative of its variant.
+// `at` is where the record's class version stands.
+Declared specificData(const char* name, std::function<kelo::WorkStepSpecificData()> make, std::size_t at = 5)
+{
+    return Declared { nkcore::classVersionOf(name), [name, make, at] {
+                         const auto write = [](const kelo::WorkStepSpecificData& data) {
+                             std::ostringstream out;
+                             {
+                                 cereal::PortableBinaryOutputArchive archive(out);
+                                 kelo::saveWorkStepSpecificData(archive, data);
+                             }
+                             return out.str();
+                         };
+                         const kelo::WorkStepSpecificData value = make();
+                         const std::string first = write(value);
+                         EXPECT_EQ(versionWritten(first, at), nkcore::classVersionOf(name)) << name;
+                         kelo::WorkStepSpecificData back;
+                         std::istringstream in(first);
+                         {
+                             cereal::PortableBinaryInputArchive archive(in);
+                             kelo::loadWorkStepSpecificData(archive, back);
+                         }
+                         EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
+                         EXPECT_EQ(back.index(), value.index()) << name;
+                         EXPECT_EQ(write(back), first) << name;
+                     } };
+}
+
+template <std::size_t I> kelo::WorkStepSpecificData alternative()
+{
+    kelo::WorkStepSpecificData data;
+    data.template emplace<I>();
+    return data;
+}
+
+kelo::WorkStepSpecificData sheetContent()
+{
+    auto data = alternative<2>();
+    std::get<2>(data).sheetFilter.ids = { QStringLiteral("sheet-1"), QStringLiteral("sheet-2") };
+    return data;
+}
+
+kelo::WorkStepSpecificData joiningContent()
+{
+    auto data = alternative<4>();
+    auto assembly = nkgeo::d3::Assembly::create();
+    assembly->name = "joined";
+    kelo::cam::joining::JoiningStep step;
+    step.entries = { assembly, assembly };
+    step.comment = QStringLiteral("first");
+    std::get<4>(data).joining.joiningSteps = { step, {} };
+    return data;
+}
+
+kelo::WorkStepSpecificData bendingContent()
+{
+    auto data = alternative<6>();
+    std::get<6>(data).dieChoiceMap.resize(2);
+    std::get<6>(data).dieChoiceMap[1].bendDescriptor = 3;
+    return data;
+}
+
+// No parts and no boundaries: the first nesting's version stands after the
+// result's, the two list versions and three counts (byte 37), its part's
+// after the target and the part count (byte 53).
+kelo::cam::NestingResult oneNesting()
+{
+    kelo::cam::NestingResult result;
+    kelo::cam::nestingdata::api::Nesting nesting;
+    nesting.targetBoundaryIndex = 0;
+    nesting.nestedParts.push_back({ 3, nkgeo::CoordinateSystem2d { nkgeo::Vector2d(1, 2), { 0, 1, -1, 0 } } });
+    nesting.multiplicity = 2;
+    result.nestings = { nesting, {} };
+    return result;
+}
+
+kelo::GraphNodeContent withImportAttributes()
+{
+    kelo::GraphNodeContent content;
+    content.importAttributes = kelo::ImportGraphNodeAttributes { 4 };
+    return content;
+}
+
+// The graph, its arcs and their sources are written only within a project
+// file: two nodes and an arc with one source, written, read and written again.
+Declared inAProjectFile(const char* name)
+{
+    return Declared { nkcore::classVersionOf(name), [name] {
+                         kelo::DocumentGraph graph;
+                         graph.addVertex(kelo::createGraphNode());
+                         graph.addVertex(kelo::createGraphNode());
+                         graph.addArc(0, 1, kelo::ArcData { { kelo::cam::IndividualSource {} } });
+                         const QByteArray first = kelo::serializeDocumentGraph(graph);
+                         const auto read = kelo::deserializeDocumentGraph(first.toStdString());
+                         ASSERT_TRUE(read.graph) << name;
+                         ASSERT_EQ(read.graph->numEdges(), 1u) << name;
+                         EXPECT_EQ((*read.graph)[*read.graph->arc(0, 1)].individualSources.size(), 1u) << name;
+                         EXPECT_EQ(kelo::serializeDocumentGraph(*read.graph), first) << name;
+                     } };
+}
+
 template <class T> Declared declared()
 {
     return Declared { declaredVersion<T>(), nullptr };
@@ -251,6 +379,34 @@ std::map<std::string, Declared> reachable()
         KELO_VALUED(kelo::BendDieChoice),
         KELO_VALUED(kelo::DieChoiceMapEntry),
         KELO_DECLARED(kelo::legacy::Attachment),
+        { "kelo::cam::storedrep::StoredNesting",
+            carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNesting", oneNesting, 37) },
+        { "kelo::cam::storedrep::StoredNestedPart",
+            carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNestedPart", oneNesting, 53) },
+        { "kelo::storedgraph::StoredGraph", inAProjectFile("kelo::storedgraph::StoredGraph") },
+        { "kelo::storedgraph::StoredArcData", inAProjectFile("kelo::storedgraph::StoredArcData") },
+        { "kelo::storedgraph::StoredIndividualSource", inAProjectFile("kelo::storedgraph::StoredIndividualSource") },
+        { "kelo::storednode::StoredAttributes",
+            carried<kelo::GraphNodeContent>("kelo::storednode::StoredAttributes", withImportAttributes) },
+        { "kelo::storednode::StoredImportAttributes",
+            carried<kelo::GraphNodeContent>("kelo::storednode::StoredImportAttributes", withImportAttributes) },
+        { "kelo::storedwssd::StoredContent<1>", specificData("kelo::storedwssd::StoredContent<1>", alternative<1>) },
+        { "kelo::storedwssd::StoredContent<2>", specificData("kelo::storedwssd::StoredContent<2>", sheetContent) },
+        { "kelo::storedwssd::StoredContent<3>", specificData("kelo::storedwssd::StoredContent<3>", alternative<3>) },
+        { "kelo::storedwssd::StoredContent<4>", specificData("kelo::storedwssd::StoredContent<4>", joiningContent) },
+        { "kelo::storedwssd::StoredContent<5>", specificData("kelo::storedwssd::StoredContent<5>", alternative<5>) },
+        { "kelo::storedwssd::StoredContent<6>", specificData("kelo::storedwssd::StoredContent<6>", bendingContent) },
+        { "kelo::storedwssd::StoredSheetFilter", specificData("kelo::storedwssd::StoredSheetFilter", sheetContent, 9) },
+        { "kelo::storedwssd::StoredJoining", specificData("kelo::storedwssd::StoredJoining", joiningContent, 9) },
+        { "kelo::storedwssd::StoredJoiningStepEntry",
+            specificData("kelo::storedwssd::StoredJoiningStepEntry", joiningContent, 33) },
+        { "kelo::storedwssd::StoredDieChoiceMapEntry",
+            specificData("kelo::storedwssd::StoredDieChoiceMapEntry", bendingContent, 17) },
+        { "kelo::storedwssd::StoredContent<7>", specificData("kelo::storedwssd::StoredContent<7>", alternative<7>) },
+        { "kelo::storedwssd::StoredContent<8>", specificData("kelo::storedwssd::StoredContent<8>", alternative<8>) },
+        { "kelo::storedwssd::StoredContent<9>", specificData("kelo::storedwssd::StoredContent<9>", alternative<9>) },
+        { "kelo::storedwssd::StoredContent<10>", specificData("kelo::storedwssd::StoredContent<10>", alternative<10>) },
+        { "kelo::storedwssd::StoredContent<11>", specificData("kelo::storedwssd::StoredContent<11>", alternative<11>) },
     };
 }
 
@@ -401,6 +557,241 @@ TEST(ClassVersions, EveryVersionedBindingInTheCodeIsInTheTable)
     }();
 }
 
+// Splits an argument list at its top-level commas.
+std::vector<std::string> arguments(const std::string& list)
+{
+    std::vector<std::string> result(1);
+    int depth = 0;
+    for (const char c : list) {
+        if (c == '<' || c == '(' || c == '[') {
+            ++depth;
+        } else if (c == '>' || c == ')' || c == ']') {
+            --depth;
+        }
+        if (c == ',' && depth == 0) {
+            result.emplace_back();
+        } else {
+            result.back() += c;
+        }
+    }
+    return result;
+}
+
+// The record a parameter refers to, as written there, without qualifiers of
+// the parameter, template arguments or its name: "const Box<T, N>& box"
+// gives "Box", "Scene::Object<T>& o" gives "Scene::Object".
+std::string recordOf(const std::string& parameter)
+{
+    std::string type;
+    int depth = 0;
+    for (const char c : parameter.substr(0, parameter.find('&'))) {
+        if (c == '<') {
+            ++depth;
+        } else if (c == '>') {
+            --depth;
+        } else if (depth == 0) {
+            type += c;
+        }
+    }
+    type = std::regex_replace(type, std::regex(R"(\bconst\b|\s+)"), "");
+    return type.rfind("::", 0) == 0 ? type.substr(2) : type;
+}
+
+// One serialisation function that takes a class version: the names its
+// record may have, from the innermost enclosing namespace outwards (the
+// names C++ would look the record up by), and the file.
+struct VersionedBinding {
+    std::vector<std::string> names;
+    std::string file;
+};
+
+std::vector<VersionedBinding> versionedBindings(const std::string& text, const std::string& file)
+{
+    // Position of each function, with its record if the signature names it.
+    std::map<std::size_t, std::string> functions;
+    const std::regex function(R"(\b(\w+::)?(serialize|save|load)\s*\()");
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), function); m != std::sregex_iterator(); ++m) {
+        const auto open = static_cast<std::size_t>(m->position() + m->length());
+        std::size_t end = open;
+        for (int depth = 1; end < text.size() && depth > 0; ++end) {
+            depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
+        }
+        const auto args = arguments(text.substr(open, end - open - 1));
+        if (args.size() < 2 || args.size() > 3 || args.front().find("Archive") == std::string::npos
+            || args.back().find("uint32_t") == std::string::npos) {
+            continue;
+        }
+        const std::string owner = (*m)[1];
+        functions[static_cast<std::size_t>(m->position())] = args.size() == 3 ? recordOf(args[1])
+            : owner.empty()                                                   ? std::string()
+                                                                              : owner.substr(0, owner.size() - 2);
+    }
+    // Walks the braces for the namespaces and classes around each function;
+    // a member function without a qualified name belongs to the innermost class.
+    struct Scope {
+        enum { space, record, other } kind;
+        std::string name;
+    };
+    std::vector<Scope> scopes;
+    std::vector<VersionedBinding> found;
+    std::size_t statement = 0;
+    const std::regex namespaceHead(R"(\bnamespace\s*([\w:]*)\s*$)");
+    const std::regex classHead(R"(\b(?:struct|class)\s+(\w+)[^(]*$)");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const auto at = functions.find(i); at != functions.end()) {
+            std::string record = at->second;
+            if (record.empty()) {
+                record = !scopes.empty() && scopes.back().kind == Scope::record ? scopes.back().name
+                                                                                : "(a member outside any class)";
+            }
+            std::vector<std::string> spaces;
+            for (const auto& s : scopes) {
+                if (s.kind == Scope::space && !s.name.empty()) {
+                    spaces.push_back(s.name);
+                }
+            }
+            VersionedBinding binding { {}, file };
+            for (std::size_t n = spaces.size() + 1; n-- > 0;) {
+                std::string name;
+                for (std::size_t k = 0; k < n; ++k) {
+                    name += spaces[k] + "::";
+                }
+                binding.names.push_back(name + record);
+            }
+            found.push_back(std::move(binding));
+        }
+        if (text[i] == '{') {
+            const std::string head = text.substr(statement, i - statement);
+            std::smatch c;
+            if (std::regex_search(head, c, namespaceHead)) {
+                scopes.push_back({ Scope::space, c[1] });
+            } else if (std::regex_search(head, c, classHead) && head.find("enum class") == std::string::npos) {
+                scopes.push_back({ Scope::record, c[1] });
+            } else {
+                scopes.push_back({ Scope::other, {} });
+            }
+            statement = i + 1;
+        } else if (text[i] == '}') {
+            if (!scopes.empty()) {
+                scopes.pop_back();
+            }
+            statement = i + 1;
+        } else if (text[i] == ';') {
+            statement = i + 1;
+        }
+    }
+    return found;
+}
+
+// Records whose serialisation takes a class version but which carry no
+// declaration, so every archive writes 0 for them: value templates of the
+// geometry library, the legacy part features (only the sheet is declared),
+// outlines, mesh, scene and graph pieces, and argument forms that scripts
+// only pass in. A new versioned binding must either be in the table or be
+// added here on purpose.
+const std::set<std::string> writtenAtZeroWithoutADeclaration {
+    "nkgeo::Point",
+    "nkgeo::Vector",
+    "nkgeo::Matrix",
+    "nkgeo::Box",
+    "nkgeo::d3::CameraOrientation",
+    "nkgeo::Bitmap",
+    "nkgeo::d2::Polygon",
+    "nkgeo::d2::InnerOuterPolygon",
+    "nkgeo::d3::PolyVertex",
+    "nkgeo::d3::PolyNormal",
+    "nkgeo::d3::PolyEdge",
+    "nkgeo::d3::AreaVolumeCentroid",
+    "nkgeo::d2::Scene::Object",
+    "nkgeo::d2::Text",
+    "nkgeo::d2::scene::SceneData",
+    "nkgeo::d2::scene::Style",
+    "nkgeo::d2::scene::ObjectData",
+    "nkgraph::GraphT",
+    "nkgraph::detail::StoredArcEnds",
+    "nkgraph::detail::StoredEdgeEnds",
+    "nkcad::LegacyFeature",
+    "nkcad::LegacyBeading",
+    "nkcad::LegacyProtrusion",
+    "kelo::backend::ConnectionProperties",
+    "kelo::backend::Query",
+    "kelo::backend::SceneStyle",
+    "kelo::backend::ScriptJoining",
+    "kelo::backend::ScriptJoiningStep",
+    "kelo::backend::ScriptJoiningEntry",
+};
+
+bool anyOf(const std::vector<std::string>& names, const std::set<std::string>& set)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return set.count(n) != 0; });
+}
+
+// The second half of the source walk: it does not look for declarations but
+// for what needs one, so a record whose serialisation takes a version and
+// that nobody declared (it then writes 0 unseen) is found as well.
+TEST(ClassVersions, EveryBindingThatTakesAVersionIsInTheTable)
+{
+    const std::filesystem::path root(KELO_SOURCE_DIR);
+    ASSERT_TRUE(std::filesystem::is_directory(root / "subprojects")) << root;
+    std::set<std::string> registered;
+    for (const auto& entry : nkcore::classVersions) {
+        registered.insert(recordOf(std::string(entry.type)));
+    }
+    // The coordinate systems are listed by their two instances.
+    registered.insert("nkgeo::CoordinateSystem");
+    std::vector<VersionedBinding> bindings;
+    for (const char* top : { "subprojects", "lib", "cli" }) {
+        for (const auto& file : std::filesystem::recursive_directory_iterator(root / top)) {
+            const auto& path = file.path();
+            const auto ext = path.extension();
+            if (!file.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
+                continue;
+            }
+            const std::string relative = std::filesystem::relative(path, root).generic_string();
+            if (relative.find("/tests/") != std::string::npos) {
+                continue;
+            }
+            const std::string text = std::regex_replace(readFile(path), std::regex(R"(//[^\n]*)"), "");
+            for (auto& binding : versionedBindings(collapsed(text), relative)) {
+                bindings.push_back(std::move(binding));
+            }
+        }
+    }
+    // The walk sees what it has to: records in .cpp units and headers, free
+    // and member functions, templates.
+    std::set<std::string> seen;
+    for (const auto& b : bindings) {
+        seen.insert(b.names.front());
+    }
+    for (const char* known : { "kelo::cam::storedrep::StoredNesting", "kelo::cam::storedrep::StoredNestedPart",
+             "kelo::storednode::StoredAttributes", "kelo::storednode::StoredImportAttributes",
+             "kelo::storedwssd::StoredContent", "kelo::cam::storedcontent::StoredContent", "nkgeo::d3::Brep",
+             "kelo::rowapi::Row", "nkgeo::Point" }) {
+        EXPECT_TRUE(seen.count(known)) << "the walk missed " << known;
+    }
+    std::vector<std::string> faults;
+    for (const auto& b : bindings) {
+        if (!anyOf(b.names, registered) && !anyOf(b.names, writtenAtZeroWithoutADeclaration)) {
+            faults.push_back(b.names.front() + " takes a class version but has no entry (" + b.file + ")");
+        }
+    }
+    for (const auto& record : writtenAtZeroWithoutADeclaration) {
+        if (registered.count(record)) {
+            faults.push_back(record + " is in the table and also listed as undeclared");
+        }
+        if (!seen.count(record)) {
+            faults.push_back(record + " is listed as undeclared but no binding of it was found");
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << [&] {
+        std::string all;
+        for (const auto& f : faults) {
+            all += f + "\n";
+        }
+        return all;
+    }();
+}
+
 } // namespace
 
 namespace {
@@ -429,6 +820,37 @@ template <class T> std::function<std::string()> readNewer(const char* name, std:
         T value {};
         try {
             archive(value);
+        } catch (const NKexception& e) {
+            return e.what();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    };
+}
+
+// The little-endian bytes of unsigned numbers of the given widths.
+std::string numbers(std::initializer_list<std::pair<std::uint64_t, int>> values)
+{
+    std::string bytes;
+    for (auto [value, width] : values) {
+        for (int i = 0; i < width; ++i) {
+            bytes.push_back(static_cast<char>(value & 0xFFu));
+            value >>= 8;
+        }
+    }
+    return bytes;
+}
+
+// Work-step-specific data: the variant index, then what `before` adds.
+std::function<std::string()> readNewerSpecificData(const char* name, std::string before)
+{
+    return [name, before]() -> std::string {
+        std::istringstream in(newerThanTheTable(name, before));
+        cereal::PortableBinaryInputArchive archive(in);
+        kelo::WorkStepSpecificData value;
+        try {
+            kelo::loadWorkStepSpecificData(archive, value);
         } catch (const NKexception& e) {
             return e.what();
         } catch (const std::exception& e) {
@@ -488,6 +910,27 @@ TEST(ClassVersions, StoredRecordsOfANewerVersionAreRefused)
         // Assemblies are read through their shared pointer: its id first.
         { "nkgeo::d3::Assembly",
             readNewer<std::shared_ptr<nkgeo::d3::Assembly>>("nkgeo::d3::Assembly", std::string("\x01\0\0\x80", 4)) },
+        // Nestings and their parts, inside an empty result's part and
+        // boundary lists: result, parts and boundaries at their versions,
+        // two empty lists, one nesting.
+        { "kelo::cam::storedrep::StoredNesting",
+            readNewer<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNesting",
+                numbers({ { 1, 4 }, { 3, 4 }, { 0, 8 }, { 2, 4 }, { 0, 8 }, { 1, 8 } })) },
+        { "kelo::cam::storedrep::StoredNestedPart",
+            readNewer<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNestedPart",
+                numbers(
+                    { { 1, 4 }, { 3, 4 }, { 0, 8 }, { 2, 4 }, { 0, 8 }, { 1, 8 }, { 0, 4 }, { 0, 4 }, { 1, 8 } })) },
+        { "kelo::storedwssd::StoredContent<2>",
+            readNewerSpecificData("kelo::storedwssd::StoredContent<2>", numbers({ { 2, 4 } })) },
+        { "kelo::storedwssd::StoredContent<9>",
+            readNewerSpecificData("kelo::storedwssd::StoredContent<9>", numbers({ { 9, 4 } })) },
+        { "kelo::storedwssd::StoredSheetFilter",
+            readNewerSpecificData("kelo::storedwssd::StoredSheetFilter", numbers({ { 2, 4 }, { 0, 4 } })) },
+        { "kelo::storedwssd::StoredJoining",
+            readNewerSpecificData("kelo::storedwssd::StoredJoining", numbers({ { 4, 4 }, { 0, 4 } })) },
+        { "kelo::storedwssd::StoredDieChoiceMapEntry",
+            readNewerSpecificData(
+                "kelo::storedwssd::StoredDieChoiceMapEntry", numbers({ { 6, 4 }, { 0, 4 }, { 1, 8 } })) },
     };
     for (const auto& [name, read] : readers) {
         const std::string message = read();

@@ -53,6 +53,9 @@ NK_CLASS_VERSION(kelo::cam::storedrep::StoredMultiPart)
 NK_CLASS_VERSION(kelo::cam::storedrep::StoredPart)
 NK_CLASS_VERSION(kelo::cam::storedrep::StoredMultiBoundary)
 NK_CLASS_VERSION(kelo::cam::storedrep::StoredBoundary)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredNesting)
+NK_CLASS_VERSION(kelo::cam::storedrep::StoredNestedPart)
+NK_CLASS_VERSION(kelo::cam::storedrep::LegacyNestingResult)
 NK_CLASS_VERSION(kelo::cam::storedrep::LegacyTwoDimRepBendLine)
 
 namespace kelo::cam::storedrep {
@@ -162,13 +165,19 @@ template <class Archive> void serialize(Archive& ar, StoredMultiBoundary& s, std
     });
 }
 
-template <class Archive> void serialize(Archive& ar, StoredNestedPart& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredNestedPart& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedrep::StoredNestedPart", version);
+    }
     ar(s.value.partIndex, s.value.transformation);
 }
 
-template <class Archive> void serialize(Archive& ar, StoredNesting& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredNesting& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedrep::StoredNesting", version);
+    }
     ar(s.value.targetBoundaryIndex);
     serializeEach(ar, s.value.nestedParts, [&](kelo::cam::nestingdata::api::NestedPart& part) {
         StoredNestedPart stored { part };
@@ -186,8 +195,11 @@ void serializeNestings(Archive& ar, std::vector<kelo::cam::nestingdata::api::Nes
     });
 }
 
-template <class Archive> void serialize(Archive& ar, LegacyNestingResult& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, LegacyNestingResult& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedrep::LegacyNestingResult", version);
+    }
     serializeNestings(ar, s.value);
 }
 

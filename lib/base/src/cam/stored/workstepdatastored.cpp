@@ -62,6 +62,13 @@ NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType
 NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::packaging>)
 NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::transform>)
 NK_CLASS_VERSION(kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tube>)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredRectangularShape)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredCircularShape)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredSetColor)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredTubeNestingResult)
+NK_CLASS_VERSION(kelo::cam::storedcontent::StoredTubeNesting)
+NK_CLASS_VERSION(kelo::cam::storedcontent::LegacyNestingInformation)
+NK_CLASS_VERSION(kelo::cam::storedcontent::LegacyNestorConfiguration)
 
 namespace kelo::cam::storedcontent {
 
@@ -78,8 +85,11 @@ template <class T> void skipValues(PortableBinaryInputArchive& ar)
     }
 }
 
-template <class Archive> void serialize(Archive& ar, LegacyNestingInformation& information, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, LegacyNestingInformation& information, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedcontent::LegacyNestingInformation", version);
+    }
     if constexpr (Archive::is_loading::value) {
         information.boxCount = loadCount(ar);
         for (cereal::size_type i = 0; i < information.boxCount; ++i) {
@@ -89,8 +99,11 @@ template <class Archive> void serialize(Archive& ar, LegacyNestingInformation& i
     }
 }
 
-template <class Archive> void serialize(Archive& ar, LegacyNestorConfiguration& configuration, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, LegacyNestorConfiguration& configuration, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedcontent::LegacyNestorConfiguration", version);
+    }
     ar(configuration.count);
 }
 
@@ -126,13 +139,19 @@ template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType:
     ar(s.value.sheetThickness);
 }
 
-template <class Archive> void serialize(Archive& ar, StoredRectangularShape& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredRectangularShape& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedcontent::StoredRectangularShape", version);
+    }
     ar(s.value.dimY, s.value.dimZ);
 }
 
-template <class Archive> void serialize(Archive& ar, StoredCircularShape& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredCircularShape& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedcontent::StoredCircularShape", version);
+    }
     ar(s.value.outerRadius);
 }
 
@@ -262,8 +281,11 @@ template <class Archive> void serializeEntity(Archive& ar, GeometryEntity& entit
     }
 }
 
-template <class Archive> void serialize(Archive& ar, StoredSetColor& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredSetColor& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedcontent::StoredSetColor", version);
+    }
     serializeEach(ar, s.value.entities, [&](GeometryEntity& entity) { serializeEntity(ar, entity); });
     ar(s.value.color);
 }
@@ -282,14 +304,20 @@ template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType:
     });
 }
 
-template <class Archive> void serialize(Archive& ar, StoredTubeNesting& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredTubeNesting& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedcontent::StoredTubeNesting", version);
+    }
     serializeEach(ar, s.value.transformations, [&](nkgeo::CoordinateSystem3d& cs) { ar(cs); });
     ar(s.value.multiplicity);
 }
 
-template <class Archive> void serialize(Archive& ar, StoredTubeNestingResult& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredTubeNestingResult& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::cam::storedcontent::StoredTubeNestingResult", version);
+    }
     ar(s.value.inputLength);
     serializeEach(ar, s.value.nestings, [&](TubeNestingResult::Nesting& nesting) {
         StoredTubeNesting stored { nesting };

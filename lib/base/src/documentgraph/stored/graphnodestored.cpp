@@ -60,8 +60,12 @@ using LegacyConstraintFlags = LegacyFlags<11>;
 } // namespace kelo
 
 NK_CLASS_VERSION(kelo::storednode::StoredInitialAttributes)
+NK_CLASS_VERSION(kelo::storednode::StoredAttributes)
+NK_CLASS_VERSION(kelo::storednode::StoredImportAttributes)
 NK_CLASS_VERSION(kelo::storednode::StoredReplyStateMap)
 NK_CLASS_VERSION(kelo::storednode::LegacyAttachment)
+NK_CLASS_VERSION(kelo::storednode::LegacyFlags<14>)
+NK_CLASS_VERSION(kelo::storednode::LegacyFlags<11>)
 NK_CLASS_VERSION(kelo::ArticleAttributes)
 // The class version of an indicator map is the number of its positions.
 #define KELO_INDICATOR_MAP_VERSION(i)                                                                                  \
@@ -114,8 +118,9 @@ void save(PortableBinaryOutputArchive& ar, const StoredAttributes& s, std::uint3
 {
     ar(static_cast<std::int32_t>(s.value.processType), s.value.processId);
 }
-void load(PortableBinaryInputArchive& ar, StoredAttributes& s, std::uint32_t)
+void load(PortableBinaryInputArchive& ar, StoredAttributes& s, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storednode::StoredAttributes", version);
     s.value.processType = static_cast<ProcessType>(loadInt32(ar));
     ar(s.value.processId);
 }
@@ -138,8 +143,9 @@ void save(PortableBinaryOutputArchive& ar, const StoredImportAttributes& s, std:
 {
     ar(s.value.multiplicity);
 }
-void load(PortableBinaryInputArchive& ar, StoredImportAttributes& s, std::uint32_t)
+void load(PortableBinaryInputArchive& ar, StoredImportAttributes& s, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storednode::StoredImportAttributes", version);
     ar(s.value.multiplicity);
 }
 
@@ -229,8 +235,10 @@ void load(PortableBinaryInputArchive& ar, LegacyAttachment&, std::uint32_t versi
     loadByteString(ar);
 }
 
-template <std::size_t FlagCount> void load(PortableBinaryInputArchive& ar, LegacyFlags<FlagCount>&, std::uint32_t)
+template <std::size_t FlagCount>
+void load(PortableBinaryInputArchive& ar, LegacyFlags<FlagCount>&, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storednode::LegacyFlags<" + std::to_string(FlagCount) + ">", version);
     std::uint8_t representation = 0;
     ar(representation);
     switch (representation) {

@@ -55,6 +55,22 @@ struct StoredLegacySheetContent {
 
 NK_CLASS_VERSION(kelo::storedwssd::StoredBendDieChoice)
 NK_CLASS_VERSION(kelo::storedwssd::StoredJoiningStep)
+NK_CLASS_VERSION(kelo::storedwssd::StoredSheetFilter)
+NK_CLASS_VERSION(kelo::storedwssd::StoredDieChoiceMapEntry)
+NK_CLASS_VERSION(kelo::storedwssd::StoredJoining)
+NK_CLASS_VERSION(kelo::storedwssd::StoredJoiningStepEntry)
+NK_CLASS_VERSION(kelo::storedwssd::StoredLegacySheetContent)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<1>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<2>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<3>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<4>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<5>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<6>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<7>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<8>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<9>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<10>)
+NK_CLASS_VERSION(kelo::storedwssd::StoredContent<11>)
 
 namespace kelo {
 namespace storedwssd {
@@ -85,8 +101,11 @@ template <class Archive, class T, class Each> void serializeList(Archive& ar, st
     }
 }
 
-template <class Archive> void serialize(Archive& ar, StoredSheetFilter& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredSheetFilter& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredSheetFilter", version);
+    }
     serializeList(ar, s.value.ids, [&](QString& id) { ar(id); });
 }
 template <class Archive> void serialize(Archive& ar, StoredBendDieChoice& s, std::uint32_t version)
@@ -102,8 +121,11 @@ template <class Archive> void serialize(Archive& ar, StoredBendDieChoice& s, std
         s.value.sharpDeduction = 0.;
     }
 }
-template <class Archive> void serialize(Archive& ar, StoredDieChoiceMapEntry& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredDieChoiceMapEntry& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredDieChoiceMapEntry", version);
+    }
     StoredBendDieChoice choice { s.value.bendDieChoice };
     ar(s.value.bendDescriptor, choice);
 }
@@ -111,8 +133,9 @@ template <class Archive> void save(Archive& ar, const StoredJoiningStepEntry& s,
 {
     ar(std::const_pointer_cast<nkgeo::d3::Assembly>(s.value));
 }
-template <class Archive> void load(Archive& ar, StoredJoiningStepEntry& s, std::uint32_t)
+template <class Archive> void load(Archive& ar, StoredJoiningStepEntry& s, std::uint32_t version)
 {
+    nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredJoiningStepEntry", version);
     std::shared_ptr<nkgeo::d3::Assembly> assembly;
     ar(assembly);
     s.value = std::move(assembly);
@@ -154,15 +177,21 @@ template <class Archive> void serialize(Archive& ar, StoredJoiningStep& s, std::
     }
     ar(s.value.comment);
 }
-template <class Archive> void serialize(Archive& ar, StoredJoining& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredJoining& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredJoining", version);
+    }
     serializeList(ar, s.value.joiningSteps, [&](cam::joining::JoiningStep& step) {
         StoredJoiningStep stored { step };
         ar(stored);
     });
 }
-template <class Archive> void serialize(Archive& ar, StoredLegacySheetContent& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredLegacySheetContent& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredLegacySheetContent", version);
+    }
     SheetFilter filter { s.value.ids };
     StoredSheetFilter stored { filter };
     ar(stored);
@@ -186,8 +215,11 @@ template <std::size_t Index, class Archive> void serializeContent(Archive& ar, W
     }
 }
 
-template <class Archive, std::size_t Index> void serialize(Archive& ar, StoredContent<Index>& s, std::uint32_t)
+template <class Archive, std::size_t Index> void serialize(Archive& ar, StoredContent<Index>& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion("kelo::storedwssd::StoredContent<" + std::to_string(Index) + ">", version);
+    }
     serializeContent<Index>(ar, s.value);
 }
 
