@@ -4,9 +4,12 @@
 #include "storedtesting.h"
 
 #include <kelo/base/cam/stored/workstepdatastored.h>
+#include <nkcore/nkexception.h>
 #include <nkgeo/d2/stored/segment.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace kelo::cam {
 namespace {
@@ -275,6 +278,37 @@ TEST(WorkStepDataStored, OlderContentsKeepTheirCurrentMembers)
     const auto packaging = readAll(ArchiveBuilder().i32(9).u32(0).i32(4).bytes(), 1);
     EXPECT_EQ(std::get<9>(packaging[0]).containerCount, 4);
     EXPECT_TRUE(std::get<9>(packaging[0]).containerWeights.empty());
+}
+
+// A content of a version newer than the program's is refused before any of
+// its members is read: read as the newest, the rest of the file would be out
+// of step.
+TEST(WorkStepDataStored, NewerContentsAreRefused)
+{
+    const struct {
+        std::int32_t index;
+        const char* type;
+        std::uint32_t newest;
+    } cases[] = {
+        { 2, "sheet", 5 },
+        { 5, "tubeCutting", 0 },
+        { 6, "sheetBending", 2 },
+        { 9, "packaging", 1 },
+        { 10, "transform", 0 },
+        { 11, "tube", 0 },
+    };
+    for (const auto& c : cases) {
+        const auto bytes = ArchiveBuilder().i32(c.index).u32(c.newest + 1).u64(0).u64(0).u64(0).bytes();
+        const std::string expected = "unsupported version " + std::to_string(c.newest + 1)
+            + " of kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::" + c.type
+            + "> (this program reads up to version " + std::to_string(c.newest) + ")";
+        try {
+            readAll(bytes, 1);
+            ADD_FAILURE() << c.type << " read";
+        } catch (const NKCerealException& e) {
+            EXPECT_EQ(std::string(e.what()), expected) << c.type;
+        }
+    }
 }
 
 TEST(WorkStepDataStored, BadIndicesAndDamagedInputFailCleanly)

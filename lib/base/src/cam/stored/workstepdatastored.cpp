@@ -117,6 +117,10 @@ void skipLegacyNesting(PortableBinaryInputArchive& ar)
 template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType::sheet>& s, std::uint32_t version)
 {
     if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion(
+            "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheet>", version);
+    }
+    if constexpr (Archive::is_loading::value) {
         if (version < 5) {
             auto& inner = static_cast<PortableBinaryInputArchive&>(ar);
             skipValues<std::int32_t>(inner);
@@ -202,8 +206,12 @@ void loadProfile(PortableBinaryInputArchive& ar, std::optional<TubeProfileShape>
     }
 }
 
-template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType::tubeCutting>& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType::tubeCutting>& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion(
+            "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tubeCutting>", version);
+    }
     ar(s.value.extrusionLength);
     if constexpr (Archive::is_loading::value) {
         loadProfile(ar, s.value.profile);
@@ -236,6 +244,10 @@ template <class Archive>
 void serialize(Archive& ar, StoredContent<WorkStepType::sheetBending>& s, std::uint32_t version)
 {
     if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion(
+            "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheetBending>", version);
+    }
+    if constexpr (Archive::is_loading::value) {
         if (version == 0) {
             loadBendDeductionMap(ar, s.value.bendDeductions);
             return;
@@ -249,6 +261,10 @@ void serialize(Archive& ar, StoredContent<WorkStepType::sheetBending>& s, std::u
 
 template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType::packaging>& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion(
+            "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::packaging>", version);
+    }
     ar(s.value.containerCount);
     if (version >= 1) {
         serializeEach(ar, s.value.containerWeights, [&](double& weight) { ar(weight); });
@@ -290,8 +306,12 @@ template <class Archive> void serialize(Archive& ar, StoredSetColor& s, std::uin
     ar(s.value.color);
 }
 
-template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType::transform>& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType::transform>& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion(
+            "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::transform>", version);
+    }
     serializeEach(ar, s.value.commands, [&](Command& command) {
         if constexpr (Archive::is_loading::value) {
             loadIndex(ar, 1);
@@ -325,8 +345,12 @@ template <class Archive> void serialize(Archive& ar, StoredTubeNestingResult& s,
     });
 }
 
-template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType::tube>& s, std::uint32_t)
+template <class Archive> void serialize(Archive& ar, StoredContent<WorkStepType::tube>& s, std::uint32_t version)
 {
+    if constexpr (Archive::is_loading::value) {
+        nkcore::refuseNewerClassVersion(
+            "kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tube>", version);
+    }
     auto& result = s.value.tubeNestingResult;
     if constexpr (Archive::is_loading::value) {
         if (nkgeo::stored::loadFlag(ar)) {
