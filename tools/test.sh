@@ -30,7 +30,16 @@ phase_done "ASan/UBSan build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$here/asan.supp"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$KELO_ROOT/build/asan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout 600 -L sanitized)
+asan_log="$KELO_ROOT/build/asan/asan-tests.log"
+if ! (cd "$KELO_ROOT/build/asan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout 600 -L sanitized 2>&1 | tee "$asan_log"); then
+  # LeakSanitizer's stop-the-world tracer can itself crash at a process's
+  # exit after every test of it passed (google/sanitizers#1353). Only then are
+  # the failed tests run once more, and they must pass; any other failure
+  # stands.
+  grep -q "LeakSanitizer has encountered a fatal error" "$asan_log" || exit 1
+  echo "The leak checker's tracer crashed at a test program's exit: running the failed tests once more"
+  (cd "$KELO_ROOT/build/asan" && ctest --rerun-failed --output-on-failure -j "$JOBS" --timeout 600)
+fi
 phase_done "ASan/UBSan tests"
 
 configure_and_build "$KELO_ROOT/build/tsan" RelWithDebInfo -DKELO_TSAN=ON -DKELO_BUILD_BENCHMARKS=OFF -- tsan_tests
