@@ -4,6 +4,8 @@
 // interface and written to a file.
 #include "guimoduletest.h"
 
+#include <kelo/testing/recordinghttpserver.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -126,78 +128,21 @@ Order parseOrder(const QByteArray& xml)
     return order;
 }
 
-struct SeenRequest {
-    QByteArray method;
-    QByteArray path;
-    QByteArray contentType;
-    QByteArray body;
-};
+using kelo::testing::SeenRequest;
 
 // The ERP server: records each request; "/ok" is answered with 200, every
 // other path with 500.
-class ErpServer : public QObject {
-public:
-    ErpServer()
-    {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
-            }
-        });
-    }
-
-    QString url(const char* path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
-    }
-
-    std::vector<SeenRequest> requests;
-
-private:
-    void onData(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const int end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
-            return;
-        }
-        const QList<QByteArray> lines = buffer.left(end).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        SeenRequest seen { first.value(0), first.value(1), {}, {} };
-        int length = 0;
-        for (const QByteArray& line : lines) {
-            const int colon = line.indexOf(':');
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-length") {
-                length = value.toInt();
-            } else if (name == "content-type") {
-                seen.contentType = value;
-            }
-        }
-        if (buffer.size() < end + 4 + length) {
-            return;
-        }
-        seen.body = buffer.mid(end + 4, length);
-        buffer.clear();
-        requests.push_back(seen);
-        const QByteArray status = seen.path == "/ok" ? "200 OK" : "500 Internal Server Error";
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    std::map<QTcpSocket*, QByteArray> m_buffers;
-};
+void answerErp(QTcpSocket* socket, const kelo::testing::SeenRequest& seen)
+{
+    kelo::testing::RecordingHttpServer::send(socket, seen.path == "/ok" ? "200 OK" : "500 Internal Server Error");
+}
 
 class ErpExportTest : public GuiModuleTest {
 protected:
     ErpExportTest()
         : GuiModuleTest(erpModule)
     {
+        EXPECT_TRUE(server.listening());
     }
 
     QStringList files(const QString& folder) const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
@@ -209,7 +154,7 @@ protected:
         emit handler.commandLineArguments({}, { QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact)) });
     }
 
-    ErpServer server;
+    kelo::testing::RecordingHttpServer server { answerErp };
 };
 
 template <class Content> const Content* rowConfig(const WidgetConfig& config, std::size_t row)

@@ -6,6 +6,7 @@
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/recordinghttpserver.h>
 
 #include <QSettings>
 #include <QTcpServer>
@@ -23,92 +24,31 @@ using kelo::testing::runText;
 
 namespace {
 
-struct SeenRequest {
-    QByteArray method;
-    QByteArray path;
-    QByteArray contentType;
-    QByteArray body;
-};
+using kelo::testing::RecordingHttpServer;
 
 // Serves a few fixed paths; "/silent" reads the request and never answers.
-class TestServer : public QObject {
-public:
-    TestServer()
-    {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
-            }
-        });
+void answerFixedPaths(QTcpSocket* socket, const kelo::testing::SeenRequest& seen)
+{
+    const auto send = [socket](const QByteArray& status, const QByteArray& body, const QByteArray& extra = {}) {
+        RecordingHttpServer::send(socket, status, body, extra);
+    };
+    if (seen.path == "/ok") {
+        send("200 OK", "hello");
+    } else if (seen.path == "/missing") {
+        send("404 Not Found", "not here");
+    } else if (seen.path == "/fail") {
+        send("500 Internal Server Error", "boom");
+    } else if (seen.path == "/redirect") {
+        send("302 Found", "moved", "Location: /ok\r\n");
+    } else if (seen.path == "/echo") {
+        send("200 OK", seen.method + "|" + seen.contentType + "|" + seen.body);
     }
-
-    QString url(const char* path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
-    }
-
-    std::vector<SeenRequest> requests;
-
-private:
-    void onData(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const int end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
-            return;
-        }
-        const QList<QByteArray> lines = buffer.left(end).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        SeenRequest seen { first.value(0), first.value(1), {}, {} };
-        int length = 0;
-        for (const QByteArray& line : lines) {
-            const int colon = line.indexOf(':');
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-length") {
-                length = value.toInt();
-            } else if (name == "content-type") {
-                seen.contentType = value;
-            }
-        }
-        if (buffer.size() < end + 4 + length) {
-            return;
-        }
-        seen.body = buffer.mid(end + 4, length);
-        buffer.clear();
-        requests.push_back(seen);
-        answer(socket, seen);
-    }
-
-    static void answer(QTcpSocket* socket, const SeenRequest& seen)
-    {
-        const auto send = [socket](const QByteArray& status, const QByteArray& body, const QByteArray& extra = {}) {
-            socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
-                + "\r\nConnection: close\r\n" + extra + "\r\n" + body);
-            socket->disconnectFromHost();
-        };
-        if (seen.path == "/ok") {
-            send("200 OK", "hello");
-        } else if (seen.path == "/missing") {
-            send("404 Not Found", "not here");
-        } else if (seen.path == "/fail") {
-            send("500 Internal Server Error", "boom");
-        } else if (seen.path == "/redirect") {
-            send("302 Found", "moved", "Location: /ok\r\n");
-        } else if (seen.path == "/echo") {
-            send("200 OK", seen.method + "|" + seen.contentType + "|" + seen.body);
-        }
-    }
-
-    QTcpServer m_server;
-    std::map<QTcpSocket*, QByteArray> m_buffers;
-};
+}
 
 class JsHttpTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(server.listening()); }
+
     // "<errorCode> <data as text>"
     QString run(const QString& script)
     {
@@ -122,7 +62,7 @@ protected:
     }
     QString js(const char* path) const { return QLatin1Char('\'') + server.url(path) + QLatin1Char('\''); }
 
-    TestServer server;
+    RecordingHttpServer server { answerFixedPaths };
     MainScriptEngine engine { false, false, {}, std::nullopt };
 };
 
