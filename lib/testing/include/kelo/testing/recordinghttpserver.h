@@ -52,8 +52,8 @@ public:
     }
 
     // Writes an answer with its length and "Connection: close", then closes.
-    static void send(QTcpSocket* socket, const QByteArray& status, const QByteArray& body = {},
-        const QByteArray& extraHeaders = {})
+    static void send(
+        QTcpSocket* socket, const QByteArray& status, const QByteArray& body = {}, const QByteArray& extraHeaders = {})
     {
         socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
             + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body);
