@@ -77,6 +77,9 @@ private:
     std::string m_socket;
 };
 
+// Ctrl+C and Ctrl+D go only to a drawn prompt: before the editor draws it the
+// terminal is in its own mode, where Ctrl+C is a signal to whatever the
+// program is doing at that moment (a run that may already have ended).
 TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("tmux")).isEmpty()) {
@@ -93,7 +96,8 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
     tmux.send("':help kelo.sharedData.scriptA' Tab");
     ASSERT_TRUE(tmux.waitForScreen(":help kelo.sharedData.scriptArgs")) << tmux.screen();
     tmux.send("Enter");
-    ASSERT_TRUE(tmux.waitForScreen("Return values submitted via `--script-arg` command-line option")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitForScreen("Return values submitted via `--script-arg` command-line option\n\nKelo >"))
+        << tmux.screen();
 
     // Ctrl+C drops the line being edited and keeps the program: the next line
     // is the second run. The dropped text may stay on the screen.
@@ -103,10 +107,12 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
 
     // An open function shows its text above the prompt; Ctrl+C gives it up.
     tmux.send("'function f() {' Enter");
-    ASSERT_TRUE(tmux.waitForScreen("function f() {\n\nKelo >")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitForScreen("Kelo > function f() {\nfunction f() {\n\nKelo >")) << tmux.screen();
     tmux.send("C-c");
     tmux.send("'2 + 2' Enter");
-    ASSERT_TRUE(tmux.waitForScreen(R"("return":4,"runId":"4")")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitForScreen(R"({"error":"","return":4,"runId":"4","type":"Success"})"
+                                   "\n\nKelo >"))
+        << tmux.screen();
 
     // Ctrl+D on an empty line ends the program with the codes gathered (the
     // incomplete line counts as a failed one).
@@ -129,7 +135,9 @@ TEST(KelocliTerminal, HistoryOfEarlierRunsIsRecalled)
     Tmux tmux(kelocli);
     ASSERT_TRUE(tmux.waitForScreen("Kelo >")) << tmux.screen();
     tmux.send("Up Up Enter");
-    ASSERT_TRUE(tmux.waitForScreen(R"("return":42,"runId":"1")")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitForScreen(R"({"error":"","return":42,"runId":"1","type":"Success"})"
+                                   "\n\nKelo >"))
+        << tmux.screen();
     tmux.send("C-d");
     ASSERT_TRUE(tmux.waitForScreen("EXITED 0")) << tmux.screen();
 }
