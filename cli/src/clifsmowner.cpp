@@ -78,6 +78,7 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
     , m_parser(std::move(parser))
     , m_applicationName(std::move(applicationName))
     , m_programVersion(programVersion)
+    , m_profileWritten(std::make_shared<QSemaphore>(0))
 {
     const QStringList profileFunctions = m_parser->values(profileFuncOption());
     const bool profile = m_parser->isSet(profileOption());
@@ -120,6 +121,16 @@ void CliFsmOwner::connectSignals()
             this, &CliFsmOwner::runScript, engine, &kelo::backend::ScriptEngineBase::onRunScript, Qt::QueuedConnection);
         connect(this, &CliFsmOwner::runScriptModule, engine, &kelo::backend::ScriptEngineBase::onRunScriptModule,
             Qt::QueuedConnection);
+        // The profile request takes the same way, and the marker that follows
+        // it (waitForFunctionCallProfile) a connection made once: a call
+        // posted for it would leave its slot object to be freed by whichever
+        // thread lets go of it last, ordered only by Qt's own reference count,
+        // which the thread sanitizer cannot see.
+        connect(this, &CliFsmOwner::printFunctionCallProfile, engine,
+            &kelo::backend::ScriptEngineBase::onPrintFunctionCallProfile, Qt::QueuedConnection);
+        connect(
+            this, &CliFsmOwner::functionCallProfileMarker, engine, [written = m_profileWritten] { written->release(); },
+            Qt::QueuedConnection);
     } else {
         // One thread: the run must start from the event loop, not inside the
         // state machine's action.
@@ -130,8 +141,10 @@ void CliFsmOwner::connectSignals()
     }
     connect(
         this, &CliFsmOwner::scriptLocationsChanged, backend, &kelo::backend::BackendHandler::scriptLocationsChanged);
-    connect(this, &CliFsmOwner::printFunctionCallProfile, backend,
-        &kelo::backend::BackendHandler::printFunctionCallProfile);
+    if (!m_multiThreaded) {
+        connect(this, &CliFsmOwner::printFunctionCallProfile, backend,
+            &kelo::backend::BackendHandler::printFunctionCallProfile);
+    }
 
     connect(
         backend, &kelo::backend::BackendHandler::backgroundThreadChange, this, &CliFsmOwner::onBackgroundThreadChange);
@@ -446,8 +459,11 @@ void CliFsmOwner::startServer()
         return;
     }
     m_server->setAllowedOrigins(configuredAllowedOrigins());
-    m_server->setRequestReadyCallback(
-        [this] { QMetaObject::invokeMethod(this, &CliFsmOwner::onGetServerInput, Qt::QueuedConnection); });
+    // Through the queued connection made once rather than a call posted per
+    // request: a posted call's slot object is freed by whichever thread lets
+    // go of it last, here the I/O thread after the slot has run, ordered only
+    // by Qt's own reference count (which the thread sanitizer cannot see).
+    m_server->setRequestReadyCallback([this] { emit getServerInput(); });
     m_server->listen(getClOptionValue<QString>(listenAddressOption()).value_or(defaultListenAddress), port);
 }
 
@@ -507,10 +523,10 @@ void CliFsmOwner::endRun(int exitCode)
 }
 
 // The profile is written by the script engine's thread when the request above
-// reaches it through the backend's thread. A marker sent the same way after it
-// comes back once it is out (each thread runs its queue in order); the program
-// waits for that marker, and for 100 ms at most, since an engine still busy
-// with a run it was told to stop never answers.
+// reaches it. A marker sent the same way after it comes back once it is out
+// (the engine runs its queue in order); the program waits for that marker,
+// and for 100 ms at most, since an engine still busy with a run it was told
+// to stop never answers.
 void CliFsmOwner::waitForFunctionCallProfile()
 {
     kelo::backend::BackendHandler* backend = m_backendThread->object();
@@ -518,16 +534,8 @@ void CliFsmOwner::waitForFunctionCallProfile()
     if (backend->thread() == here && backend->scriptEngine()->thread() == here) {
         return; // written already, by the signal itself
     }
-    const auto written = std::make_shared<QSemaphore>(0);
-    const auto release = [written] { written->release(); };
-    const auto viaEngine
-        = [backend, release] { QMetaObject::invokeMethod(backend->scriptEngine(), release, Qt::QueuedConnection); };
-    if (backend->thread() == here) {
-        viaEngine();
-    } else {
-        QMetaObject::invokeMethod(backend, viaEngine, Qt::QueuedConnection);
-    }
-    if (!written->tryAcquire(1, 100)) {
+    emit functionCallProfileMarker();
+    if (!m_profileWritten->tryAcquire(1, 100)) {
         spdlog::debug("the function call profile was not written within 100 ms");
     }
 }

@@ -31,6 +31,7 @@
 #include <string>
 
 class QMutex;
+class QSemaphore;
 class QTimer;
 class QWaitCondition;
 
@@ -74,6 +75,10 @@ signals:
     void getInputLine();
     void getServerInput();
     void scriptLocationsChanged(const kelo::ScriptLocations& scriptLocations);
+
+private:
+    // Follows the profile request into the engine's queue.
+    Q_SIGNAL void functionCallProfileMarker();
 
 public slots:
     void onInputLine(const std::string& line);
@@ -156,6 +161,9 @@ private:
     std::optional<std::chrono::milliseconds> m_serverTimeLimit;
     std::int64_t m_runMemoryLimit = defaultRunMemoryBytes;
     kelo::ScriptLocations m_scriptLocations;
+    // Released by the engine's thread when the profile marker reaches it;
+    // shared, since a marker that comes too late may come after this object.
+    std::shared_ptr<QSemaphore> m_profileWritten;
 };
 
 // Locks the mutex, wakes the waiting script and unlocks: every request for

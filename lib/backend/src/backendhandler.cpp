@@ -9,6 +9,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace kelo::backend {
 
 namespace {
@@ -25,15 +29,21 @@ BackendHandler::BackendHandler(bool threaded, bool profile, QStringList profileF
     kelo::ProgramVersion programVersion, QObject* parent)
     : QObject(parent)
     , m_database(new Database(threaded, applicationName, programVersion, this))
-    , m_scriptEngineThread(new nkqtbase::ObjectThread<MainScriptEngine>(scriptThreadStack, threaded, this, threaded,
-          profile, std::move(profileFunctions), std::optional<kelo::ProgramVersion>(programVersion), nullptr))
-    , m_tables(m_scriptEngineThread->object()->findChild<JsTables*>(QString(), Qt::FindDirectChildrenOnly))
 {
-    MainScriptEngine* engine = m_scriptEngineThread->object();
+    // The engine is set up completely in this thread before its own thread
+    // starts: the start orders all of it before the engine's first event,
+    // where a queued hand-over would be ordered only inside Qt's event queue
+    // (which the thread sanitizer cannot see).
+    auto prepared = std::make_unique<MainScriptEngine>(
+        threaded, profile, std::move(profileFunctions), std::optional<kelo::ProgramVersion>(programVersion), nullptr);
     // The graph manipulator's edits run on document graph handlers with the
     // program's work-step code.
-    engine->setGraphEditorFactory(
+    prepared->setGraphEditorFactory(
         std::make_shared<HandlerGraphEditorFactory>(std::make_shared<const cam::WorkStepDispatchCode>()));
+    m_tables = prepared->findChild<JsTables*>(QString(), Qt::FindDirectChildrenOnly);
+    m_scriptEngineThread
+        = new nkqtbase::ObjectThread<MainScriptEngine>(scriptThreadStack, threaded, this, std::move(prepared));
+    MainScriptEngine* engine = m_scriptEngineThread->object();
     // The engine's signals pass on in the engine's thread: a result does not
     // wait for this thread on its way to the front end, and all of them keep
     // their order (a run that quits is answered after the quit, as before).

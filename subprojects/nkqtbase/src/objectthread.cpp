@@ -2,11 +2,36 @@
 
 #include <QThread>
 
+#include <latch>
+
 namespace nkqtbase::detail {
+
+namespace {
+
+// A thread that tells its starter when it is about to enter its event loop.
+// Qt creates the loop's event dispatcher, with its wake-up descriptor, in the
+// new thread before run(); the starter waits for this, so that its first post
+// (which writes to that descriptor) is ordered after the dispatcher was made
+// in a way the thread sanitizer sees, not only by Qt's own atomics.
+class AnnouncingThread final : public QThread {
+public:
+    void waitUntilRunning() { m_running.wait(); }
+
+private:
+    void run() override
+    {
+        m_running.count_down();
+        QThread::run();
+    }
+
+    std::latch m_running { 1 };
+};
+
+} // namespace
 
 ObjectThreadBase::ObjectThreadBase(bool threaded, QObject* parent, ThreadStackSize stackSize)
     : QObject(parent)
-    , m_thread(threaded ? new QThread : nullptr)
+    , m_thread(threaded ? new AnnouncingThread : nullptr)
 {
     if (m_thread != nullptr && stackSize.bytes != 0) {
         m_thread->setStackSize(stackSize.bytes);
@@ -37,6 +62,10 @@ void ObjectThreadBase::adopt(QObject* object)
     // thread before wait() in the destructor returns.
     connect(m_thread, &QThread::finished, object, &QObject::deleteLater);
     m_thread->start(QThread::InheritPriority);
+    // A thread that could not be created never runs (Qt has logged why).
+    if (m_thread->isRunning()) {
+        static_cast<AnnouncingThread*>(m_thread)->waitUntilRunning();
+    }
 }
 
 } // namespace nkqtbase::detail

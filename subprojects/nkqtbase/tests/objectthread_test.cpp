@@ -2,6 +2,7 @@
 
 #include <nkqtbase/objectthread.h>
 
+#include <QString>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,46 @@ TEST(ObjectThread, DeletingTheParentTearsDownThreadAndObject)
         const std::thread::id objectThreadId = runQueued(owner->object());
 
         parent.reset();
+        EXPECT_EQ(trace.destroyedIn.load(), objectThreadId);
+    }
+}
+
+TEST(ObjectThread, APreparedObjectIsTakenOverWithWhatItsCreatorSet)
+{
+    for (const bool threaded : { true, false }) {
+        SCOPED_TRACE(threaded ? "threaded" : "single thread");
+        Trace trace;
+        auto prepared = std::make_unique<Worker>(threaded, &trace, std::make_unique<int>(5));
+        prepared->setObjectName(QStringLiteral("set before the hand-over"));
+        Worker* const worker = prepared.get();
+        std::thread::id objectThreadId;
+        {
+            const ObjectThread<Worker> owner(nkqtbase::ThreadStackSize {}, threaded, nullptr, std::move(prepared));
+            ASSERT_EQ(owner.object(), worker);
+            if (threaded) {
+                EXPECT_EQ(worker->parent(), nullptr);
+                ASSERT_NE(worker->thread(), QThread::currentThread());
+                // The thread is in its event loop once the owner exists: the
+                // first post wakes a dispatcher that is there, rather than
+                // one the new thread is still making.
+                EXPECT_NE(worker->thread()->eventDispatcher(), nullptr);
+            } else {
+                EXPECT_EQ(worker->parent(), &owner);
+            }
+            QString seen;
+            std::atomic<bool> ran = false;
+            QMetaObject::invokeMethod(
+                worker,
+                [&] {
+                    seen = worker->objectName();
+                    objectThreadId = std::this_thread::get_id();
+                    ran = true;
+                },
+                Qt::QueuedConnection);
+            ASSERT_TRUE(waitUntil([&ran] { return ran.load(); }));
+            EXPECT_EQ(seen, QStringLiteral("set before the hand-over"));
+            EXPECT_EQ(objectThreadId != std::this_thread::get_id(), threaded);
+        }
         EXPECT_EQ(trace.destroyedIn.load(), objectThreadId);
     }
 }

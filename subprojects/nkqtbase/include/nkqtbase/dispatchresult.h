@@ -4,15 +4,17 @@
 
 #include <nkcore/nkexception.h>
 #include <nkqtbase/futuredispatcher.h>
+#include <nkqtbase/pooltask.h>
 #include <nkqtbase/taskresult.h>
 
+#include <QFuture>
 #include <QMetaObject>
 #include <QObject>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -54,10 +56,13 @@ void dispatchResult(bool threaded, Work work, Receiver* receiver, Slot slot)
         std::is_invocable_v<Slot, Receiver*, TaskResult<Result>>, "the slot must take a TaskResult of the result type");
 
     if (threaded) {
-        const QFuture<TaskResult<Result>> future = QtConcurrent::run(QThreadPool::globalInstance(),
-            [work = std::move(work)]() mutable { return detail::runTask<Result>(work); });
+        auto handOver = std::make_shared<detail::ResultHandOver<Result>>();
+        const QFuture<void> future = runOnGlobalPool([work = std::move(work), handOver]() mutable {
+            handOver->result = detail::runTask<Result>(work);
+            handOver->done.store(true, std::memory_order_release);
+        });
         auto* dispatcher = new detail::FutureDispatcher<Result>(receiver, slot);
-        dispatcher->setFuture(future);
+        dispatcher->setFuture(future, std::move(handOver));
         return;
     }
     // The result is at hand already, but receivers must see the same order of

@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -36,6 +37,15 @@ private:
     virtual void takeResult() = 0;
 };
 
+// What a task of dispatchResult leaves beside its future rather than in it:
+// Qt's result store orders its copies through Qt's own mutex, which the
+// thread sanitizer cannot see, so a result read back from the store looked
+// like a race; the flag here is seen.
+template <class Result> struct ResultHandOver {
+    TaskResult<Result> result;
+    std::atomic<bool> done { false };
+};
+
 // Lives in the thread that creates it, which must run an event loop: the
 // watcher reports there. Deletes itself once it has delivered; a future that
 // never finishes keeps it alive.
@@ -43,8 +53,7 @@ template <class Result> class FutureDispatcher final : public FutureDispatcherBa
 public:
     template <class Receiver, class Slot>
     FutureDispatcher(Receiver* receiver, Slot slot)
-        : m_watcher(new QFutureWatcher<TaskResult<Result>>(this))
-        , m_result(std::make_shared<TaskResult<Result>>())
+        : m_result(std::make_shared<TaskResult<Result>>())
     {
         // The result travels beside the signal rather than in it, so it needs
         // no meta type; the dispatcher may be gone before a queued call runs,
@@ -52,27 +61,46 @@ public:
         // receiver's thread at emission and drops it if the receiver is gone.
         connect(this, &FutureDispatcherBase::done, receiver,
             [receiver, slot, result = m_result] { std::invoke(slot, receiver, std::move(*result)); });
-        watch(m_watcher);
     }
 
     // The receiver is connected by now, so a future that finished before this
-    // call is still reported, once.
-    void setFuture(const QFuture<TaskResult<Result>>& future) { m_watcher->setFuture(future); }
-
-private:
-    void takeResult() override
+    // call is still reported, once. Call one of the two once.
+    void setFuture(const QFuture<TaskResult<Result>>& future)
     {
-        const QFuture<TaskResult<Result>> future = m_watcher->future();
-        // A cancelled future may hold no result (reading it would read past the
-        // end) or a stored exception (reading it would rethrow it here).
-        if (future.isCanceled() || future.resultCount() == 0) {
-            *m_result = TaskResult<Result>::failure("The task was cancelled");
-        } else {
-            *m_result = future.result();
-        }
+        auto* watcher = new QFutureWatcher<TaskResult<Result>>(this);
+        m_take = [watcher] {
+            const QFuture<TaskResult<Result>> finished = watcher->future();
+            // A cancelled future may hold no result (reading it would read past
+            // the end) or a stored exception (reading it would rethrow it here).
+            if (finished.isCanceled() || finished.resultCount() == 0) {
+                return cancelled();
+            }
+            return finished.result();
+        };
+        watch(watcher);
+        watcher->setFuture(future);
     }
 
-    QFutureWatcher<TaskResult<Result>>* m_watcher;
+    // A task that leaves its result in `handOver` and sets its flag last.
+    void setFuture(const QFuture<void>& future, std::shared_ptr<ResultHandOver<Result>> handOver)
+    {
+        auto* watcher = new QFutureWatcher<void>(this);
+        m_take = [watcher, handOver = std::move(handOver)] {
+            if (watcher->future().isCanceled() || !handOver->done.load(std::memory_order_acquire)) {
+                return cancelled();
+            }
+            return std::move(handOver->result);
+        };
+        watch(watcher);
+        watcher->setFuture(future);
+    }
+
+private:
+    static TaskResult<Result> cancelled() { return TaskResult<Result>::failure("The task was cancelled"); }
+
+    void takeResult() override { *m_result = m_take(); }
+
+    std::function<TaskResult<Result>()> m_take;
     std::shared_ptr<TaskResult<Result>> m_result;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <memory>
 #include <utility>
 
 class QThread;
@@ -58,6 +59,18 @@ public:
     ObjectThread(ThreadStackSize stackSize, bool threaded, QObject* parent, Args&&... args)
         : ObjectThreadBase(threaded, parent, stackSize)
         , m_object(new ThreadObject(std::forward<Args>(args)...))
+    {
+        adopt(m_object);
+    }
+
+    // Takes over an object its creator has already set up (parentless, in the
+    // creating thread). Whatever the creator stored in it before is ordered
+    // before the object's thread starts, so that thread reads it without a
+    // queued hand-over. (An rvalue of exactly this type picks this
+    // constructor over the forwarding one above.)
+    ObjectThread(ThreadStackSize stackSize, bool threaded, QObject* parent, std::unique_ptr<ThreadObject> object)
+        : ObjectThreadBase(threaded, parent, stackSize)
+        , m_object(object.release())
     {
         adopt(m_object);
     }

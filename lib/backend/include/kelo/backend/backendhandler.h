@@ -91,10 +91,10 @@ public slots:
 
 private:
     Database* m_database;
-    nkqtbase::ObjectThread<MainScriptEngine>* m_scriptEngineThread;
+    nkqtbase::ObjectThread<MainScriptEngine>* m_scriptEngineThread = nullptr;
     // The main engine's tables object, which learns from the Database whether
     // its commits were stored.
-    JsTables* m_tables;
+    JsTables* m_tables = nullptr;
 };
 
 } // namespace kelo::backend

@@ -22,10 +22,8 @@
 #include <nkqtbase/qvariantinputarchive.h>
 #include <nkqtbase/qvariantoutputarchive.h>
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJSEngine>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
@@ -34,9 +32,11 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -400,7 +400,7 @@ QVariant JsTables::commit()
         // the store dropped or refused stays changed and goes out again with
         // the next commit.
         {
-            QMutexLocker lock(&m_receiptMutex);
+            const std::lock_guard lock(m_receiptMutex);
             m_awaitedTables = changed;
             m_receipt.reset();
         }
@@ -424,9 +424,9 @@ std::optional<JsTables::Receipt> JsTables::awaitReceipt()
         // The store lives in another thread and answers through a direct
         // call; blocking here keeps other queued work (run requests, table
         // deliveries) from running inside this script call.
-        QMutexLocker lock(&m_receiptMutex);
-        QDeadlineTimer deadline(storeAnswerTimeoutMs);
-        while (!m_receipt && m_receiptArrived.wait(&m_receiptMutex, deadline)) { }
+        std::unique_lock lock(m_receiptMutex);
+        m_receiptArrived.wait_for(
+            lock, std::chrono::milliseconds(storeAnswerTimeoutMs), [this] { return m_receipt.has_value(); });
         receipt = std::move(m_receipt);
     } else {
         // One thread for everything: the store can only answer while the
@@ -434,7 +434,7 @@ std::optional<JsTables::Receipt> JsTables::awaitReceipt()
         QEventLoop loop;
         QTimer::singleShot(storeAnswerTimeoutMs, &loop, &QEventLoop::quit);
         {
-            QMutexLocker lock(&m_receiptMutex);
+            const std::lock_guard lock(m_receiptMutex);
             if (!m_receipt) {
                 m_receiptLoop = &loop;
             }
@@ -442,11 +442,11 @@ std::optional<JsTables::Receipt> JsTables::awaitReceipt()
         if (m_receiptLoop != nullptr) {
             loop.exec();
         }
-        QMutexLocker lock(&m_receiptMutex);
+        const std::lock_guard lock(m_receiptMutex);
         m_receiptLoop = nullptr;
         receipt = std::move(m_receipt);
     }
-    QMutexLocker lock(&m_receiptMutex);
+    const std::lock_guard lock(m_receiptMutex);
     m_awaitedTables.reset();
     m_receipt.reset();
     return receipt;
@@ -454,7 +454,7 @@ std::optional<JsTables::Receipt> JsTables::awaitReceipt()
 
 void JsTables::takeReceipt(const AnyTables& tables, Receipt receipt)
 {
-    QMutexLocker lock(&m_receiptMutex);
+    const std::lock_guard lock(m_receiptMutex);
     if (!m_awaitedTables || m_receipt || !sameTables(*m_awaitedTables, tables)) {
         // A commit that gave up waiting: its tables still count as changed.
         spdlog::warn("tables.commit(): late answer of the table storage ignored: {}",
@@ -465,7 +465,7 @@ void JsTables::takeReceipt(const AnyTables& tables, Receipt receipt)
     if (m_receiptLoop != nullptr) {
         m_receiptLoop->quit();
     }
-    m_receiptArrived.wakeAll();
+    m_receiptArrived.notify_all();
 }
 
 void JsTables::onTablesStored(const AnyTables& tables)

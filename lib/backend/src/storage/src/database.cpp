@@ -14,6 +14,7 @@
 #include <kelo/storage/tablecache.h>
 #include <kelo/storage/tablestate.h>
 #include <nkqtbase/dispatchresult.h>
+#include <nkqtbase/pooltask.h>
 
 #include <QAuthenticator>
 #include <QJsonArray>
@@ -23,10 +24,8 @@
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
-#include <QThreadPool>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <spdlog/spdlog.h>
 
@@ -427,8 +426,7 @@ void Database::asyncWriteTableCache()
         return;
     }
     // Nobody waits for the write: the next read checks what it finds.
-    (void)QtConcurrent::run(
-        QThreadPool::globalInstance(), [snapshot = std::move(snapshot)] { writeTableCache(snapshot); });
+    (void)nkqtbase::runOnGlobalPool([snapshot = std::move(snapshot)] { writeTableCache(snapshot); });
 }
 
 void Database::onLoginChanged(const kelo::LoginDataReply& reply)

@@ -7,10 +7,9 @@
 #include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
 
-#include <QMutex>
-#include <QWaitCondition>
-
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -105,8 +104,11 @@ private:
     kelo::DatabasePermissions m_permissions;
 
     std::atomic<bool> m_storeAttached { false };
-    QMutex m_receiptMutex;
-    QWaitCondition m_receiptArrived;
+    // Standard rather than Qt's: the script thread waits here for the store's
+    // thread, and the thread sanitizer sees these (Qt's own it cannot see
+    // inside its wait).
+    std::mutex m_receiptMutex;
+    std::condition_variable m_receiptArrived;
     // What the waiting commit sent; an answer is its answer when it names
     // the same tables.
     std::optional<kelo::rowapi::AnyTables> m_awaitedTables;

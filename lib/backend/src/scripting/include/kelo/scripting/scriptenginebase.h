@@ -62,8 +62,10 @@ public:
     void interruptRun(const QString& error);
 
     // How the graph manipulator edits the document graph; until it is set,
-    // every edit fails. Safe from the thread that made the engine: the
-    // manipulator takes it over in its own thread.
+    // every edit fails. Best given before the engine moves to a thread of its
+    // own (nkqtbase::ObjectThread taking over the prepared engine): the start
+    // of that thread then orders the hand-over. Later, from the thread that
+    // made the engine, the manipulator takes it over through a queued call.
     void setGraphEditorFactory(std::shared_ptr<const GraphEditorFactory> factory);
 
 signals:
