@@ -32,10 +32,12 @@ namespace detail {
 
 class TsanHandOver {
 public:
+    // Never destroyed: pool threads the sanitizer sees no join of may have
+    // used it last, and its destruction at exit would race with them.
     static TsanHandOver& instance()
     {
-        static TsanHandOver handOver;
-        return handOver;
+        static auto* handOver = new TsanHandOver;
+        return *handOver;
     }
     std::uint64_t next()
     {

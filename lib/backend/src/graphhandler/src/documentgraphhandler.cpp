@@ -1,4 +1,5 @@
 #include "graphreaper.h"
+#include "pooltask.h"
 #include "poolwatchers.h"
 
 #include <kelo/base/documentgraph/consistency.h>
@@ -47,6 +48,7 @@ DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo:
     , m_workStepCode(std::move(workStepCode))
     , m_reaper(async ? std::make_unique<detail::GraphReaper>() : nullptr)
     , m_watchers(async ? new detail::PoolWatchers(this) : nullptr)
+    , m_starts(async ? std::make_unique<detail::PoolStarts>() : nullptr)
 {
     qRegisterMetaType<Result>();
     qRegisterMetaType<FinalizeStepResult>("kelo::backend::DocumentGraphHandler::FinalizeStepResult");

@@ -68,6 +68,13 @@ bool allFinished(const kelo::DocumentGraph& graph)
 void DocumentGraphHandler::setDocumentGraph(std::shared_ptr<const kelo::DocumentGraph> documentGraph)
 {
     retireGraph(std::exchange(m_documentGraph, std::move(documentGraph)));
+    if (m_integratingBatch) {
+        // A hook's graph inside a batch: the batch's one pass comes after
+        // its last result; the hooks see the graph at once.
+        m_batchPassDue = true;
+        emit documentGraphChangedInternally(m_documentGraph);
+        return;
+    }
     continueProcessing();
 }
 
@@ -86,6 +93,16 @@ void DocumentGraphHandler::continueProcessing()
 
 void DocumentGraphHandler::scheduleNodes()
 {
+    // The tasks launched below start once the pass is over, however it ends.
+    struct StartAtEnd {
+        detail::PoolStarts* starts;
+        ~StartAtEnd()
+        {
+            if (starts) {
+                starts->flush();
+            }
+        }
+    } const startAtEnd { m_starts.get() };
     propagateProcessingStates();
     if (m_runFailed) {
         return;
@@ -165,11 +182,12 @@ void DocumentGraphHandler::launchFuture(nkgraph::Vertex v, kelo::GraphNodeProces
     };
     // The task holds no reference to the handler: it must never be the one
     // that destroys it, off its thread.
-    detail::runPoolTask<Result>(m_async, this, m_watchers, std::move(work), [this](Result&& result) {
-        if (!m_async) {
-            onDoneFuture(result);
-            return;
-        }
+    if (!m_async) {
+        detail::runPoolTask<Result>(
+            false, this, nullptr, std::move(work), [this](Result&& result) { onDoneFuture(result); });
+        return;
+    }
+    detail::runPoolTaskWith<Result>(*m_starts, m_watchers, std::move(work), [this](Result&& result) {
         // Results that finish together share one integration pass: the pass
         // looks at the whole graph, a result only at its node.
         m_readyResults.push_back(std::move(result));
@@ -204,16 +222,18 @@ void DocumentGraphHandler::takeReadyResults()
 {
     m_takingResultsPosted = false;
     const auto results = std::exchange(m_readyResults, {});
+    m_integratingBatch = true;
+    m_batchPassDue = false;
     bool passDue = false;
     for (const auto& result : results) {
         if (!result.oldNode) {
             continue;
         }
-        // Not due: the run was stopped, or a hook's graph has had its pass,
-        // which saw every result before it.
-        passDue = integrateTaskResult(result);
+        // Not due: the run was stopped.
+        passDue = integrateTaskResult(result) || passDue;
     }
-    if (passDue && !m_runFailed) {
+    m_integratingBatch = false;
+    if ((passDue || m_batchPassDue) && !m_runFailed) {
         continueProcessing();
     }
 }
@@ -234,7 +254,8 @@ bool DocumentGraphHandler::integrateTaskResult(const Result& result)
     emit documentGraphChangedInternally(m_documentGraph);
     const auto before = m_documentGraph;
     runPostProcessingHook(result.oldNode->processingState, (*m_documentGraph)[w]->workStep.type, w);
-    // An applied hook result has installed its graph and continued already.
+    // An applied hook result has installed its graph and continued already
+    // (in a batch: made the batch's pass due).
     return !m_runFailed && m_documentGraph == before;
 }
 

@@ -9,6 +9,7 @@
 
 #include <nkqtbase/pooltask.h>
 
+#include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QMetaObject>
 #include <QObject>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kelo::backend::detail {
 
@@ -53,6 +55,57 @@ void runPoolTask(bool async, QObject* receiver, PoolWatchers* watchers, std::fun
         if (handOver->done.load(std::memory_order_acquire)) {
             deliver(std::move(*handOver->value));
         }
+    });
+}
+
+// The pool starts of one scheduling pass, made together by one pool task of
+// their own: a start wakes a pool thread, which costs the starting thread
+// more than the rest of a task's hand-over. That task stays in the pool
+// until every start is made, so a wait for the pool to be done waits for
+// the tasks it starts as well.
+class PoolStarts {
+public:
+    void add(std::function<void()> start) { m_starts.push_back(std::move(start)); }
+
+    // Starts what was added since the last flush.
+    void flush()
+    {
+        if (m_starts.empty()) {
+            return;
+        }
+        nkqtbase::runOnGlobalPool([starts = std::exchange(m_starts, {})]() {
+            for (const auto& start : starts) {
+                start();
+            }
+        });
+    }
+
+private:
+    std::vector<std::function<void()>> m_starts;
+};
+
+// runPoolTask in pool mode with the start left to `starts`: the future the
+// watcher follows is made here, and finished by the task.
+template <class Value>
+void runPoolTaskWith(
+    PoolStarts& starts, PoolWatchers* watchers, std::function<Value()> work, std::function<void(Value&&)> deliver)
+{
+    auto handOver = std::make_shared<TaskHandOver<Value>>();
+    handOver->work = std::move(work);
+    auto promise = std::make_shared<QFutureInterface<void>>();
+    promise->reportStarted();
+    watchers->watch(promise->future(), [handOver, deliver = std::move(deliver)]() {
+        if (handOver->done.load(std::memory_order_acquire)) {
+            deliver(std::move(*handOver->value));
+        }
+    });
+    starts.add([handOver = std::move(handOver), promise = std::move(promise)]() {
+        nkqtbase::runOnGlobalPool([handOver, promise]() {
+            handOver->value = handOver->work();
+            handOver->work = nullptr;
+            handOver->done.store(true, std::memory_order_release);
+            promise->reportFinished();
+        });
     });
 }
 

@@ -89,6 +89,39 @@ TEST_P(Pipeline, PartsAreProcessedToTheEndWithSourcesAndHookData)
     EXPECT_EQ(summary(g), summary(other.graph()));
 }
 
+// Tasks that take no time come back many at a time and are integrated as
+// one batch: the graphs their hooks install within the batch must all stay.
+TEST(PipelineBatches, ResultsThatComeInTogetherKeepEveryHookResult)
+{
+    const auto runJob = [](bool async) {
+        ScriptFolder scripts;
+        scripts.writeStandardHooks();
+        auto run = std::make_unique<HandlerRun>(async, scripts.path(), std::make_shared<FakeWorkStepCode>());
+        run->handler->setInitialDocumentGraph(partsGraph(40));
+        run->wait();
+        EXPECT_EQ(run->finishedValues, std::vector<bool> { true });
+        run->drain();
+        return run;
+    };
+    const auto pool = runJob(true);
+    const auto& g = pool->graph();
+    ASSERT_EQ(g.numVertices(), 120u);
+    EXPECT_EQ(pool->threadSum, 0);
+    int cuttings = 0;
+    for (const auto v : g.vertices()) {
+        const auto& n = *g[v];
+        EXPECT_EQ(n.processingState, GraphNodeProcessingState::Finished);
+        EXPECT_EQ(n.processId, "p1");
+        EXPECT_EQ(n.userData.value("k").toInt(), 1);
+        if (n.workStep.type == WorkStepType::sheetCutting) {
+            ++cuttings;
+            EXPECT_EQ(n.deducedData.value("d").toInt(), 1);
+        }
+    }
+    EXPECT_EQ(cuttings, 40);
+    EXPECT_EQ(summary(g), summary(runJob(false)->graph()));
+}
+
 TEST_P(Pipeline, FinishedStartGraphReportsAtOnceWithoutTasks)
 {
     ScriptFolder scripts;

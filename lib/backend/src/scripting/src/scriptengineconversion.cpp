@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -118,7 +119,123 @@ public:
         return copy;
     }
 
+    // What clean(value).toVariant() gives, read straight from the value:
+    // the same members are read in the same order, counted against the same
+    // limits and refused for the same reasons, without the script copy.
+    QVariant cleanedVariant(const QJSValue& value) { return convert(value, true); }
+
 private:
+    QVariant convert(const QJSValue& value, bool outermost)
+    {
+        if (value.isString()) {
+            QString text = value.toString();
+            count(2 * static_cast<qint64>(text.size()));
+            return text;
+        }
+        if (!value.isObject()) {
+            count(16);
+            return outermost ? value.toVariant() : element(value);
+        }
+        if (isArrayBuffer(value)) {
+            count(static_cast<qint64>(value.property(QStringLiteral("byteLength")).toNumber()));
+            return outermost ? value.toVariant() : element(value);
+        }
+        if (keptAsItIs(value)) {
+            return outermost ? value.toVariant() : element(value);
+        }
+        if (value.property(QStringLiteral("then")).isCallable()) {
+            throw ResultRefused { QStringLiteral("Error: Asynchronous results are not supported") };
+        }
+        if (onPath(value)) {
+            return QVariant();
+        }
+        if (static_cast<int>(m_path.size()) >= maxResultDepth) {
+            throw ResultTooDeep {};
+        }
+        m_path.push_back(value);
+        QVariant converted = value.isArray() ? convertArray(value) : convertObject(value);
+        m_path.pop_back();
+        return converted;
+    }
+
+    // A value that is neither a list nor a map, as the engine converts it
+    // where it stands in a list or map.
+    QVariant element(const QJSValue& value)
+    {
+        if (value.isBool()) {
+            return value.toBool();
+        }
+        if (value.isUndefined()) {
+            return QVariant();
+        }
+        if (value.isNull()) {
+            return QVariant::fromValue(nullptr);
+        }
+        if (!value.isNumber() && !value.isObject()) {
+            // A symbol: the engine's own conversion of a symbol inside a list
+            // or map crashes; it has no value form, like undefined.
+            return QVariant();
+        }
+        if (m_box.isUndefined()) {
+            m_box = m_engine.newArray(1);
+        }
+        m_box.setProperty(0, value);
+        const QVariantList list = m_box.toVariant().toList();
+        m_box.setProperty(0, QJSValue());
+        return list.isEmpty() ? QVariant() : list.front();
+    }
+
+    QVariant convertArray(const QJSValue& original)
+    {
+        const double declared = original.property(QStringLiteral("length")).toNumber();
+        if (declared > static_cast<double>(m_limits.maxArrayElements)) {
+            throw ResultRefused { QStringLiteral("RangeError: Result array of %1 elements, more than %2 (program "
+                                                 "setting %3)")
+                                      .arg(declared, 0, 'f', 0)
+                                      .arg(m_limits.maxArrayElements)
+                                      .arg(QLatin1String(maxArrayElementsSettingKey)) };
+        }
+        const QJSValue array = read(Reading::elements, original);
+        const quint32 length = array.property(QStringLiteral("length")).toUInt();
+        QVariantList list;
+        list.reserve(static_cast<int>(std::min<quint32>(length, 1u << 16)));
+        for (quint32 i = 0; i < length; ++i) {
+            const QJSValue member = array.property(i);
+            if (member.isNull()) {
+                continue;
+            }
+            list.append(convert(member, false));
+        }
+        return list;
+    }
+
+    QVariant convertObject(const QJSValue& object)
+    {
+        QVariantMap map;
+        const QJSValue entries = read(Reading::entries, object);
+        const quint32 length = entries.property(QStringLiteral("length")).toUInt();
+        for (quint32 i = 0; i + 1 < length; i += 2) {
+            const QJSValue member = entries.property(i + 1);
+            if (member.isNull() || member.isUndefined()) {
+                continue;
+            }
+            QString name = entries.property(i).toString();
+            count(2 * static_cast<qint64>(name.size()));
+            QVariant converted = convert(member, false);
+            // A cut cycle is left out; so is a member named __proto__, which
+            // on a copy would have set its prototype instead of a member.
+            if (converted.isValid() || !isCut(member)) {
+                if (name != QLatin1String("__proto__")) {
+                    map.insert(std::move(name), std::move(converted));
+                }
+            }
+        }
+        return map;
+    }
+
+    // An object member whose value is left out like undefined: a cycle.
+    bool isCut(const QJSValue& member) const { return member.isObject() && onPath(member); }
+
     bool keptAsItIs(const QJSValue& value)
     {
         return value.isDate() || value.isRegExp() || value.isVariant() || isArrayBuffer(value);
@@ -155,17 +272,21 @@ private:
         }
     }
 
+    enum class Reading { entries, elements };
+
     // The members or elements as the reader function gives them.
-    QJSValue read(const char* function, const QJSValue& value)
+    QJSValue read(Reading what, const QJSValue& value)
     {
         if (m_reader.isUndefined()) {
             m_reader = resultReader(m_engine);
+            m_entries = m_reader.property(QStringLiteral("entries"));
+            m_elements = m_reader.property(QStringLiteral("elements"));
+            m_thrown = m_reader.property(QStringLiteral("thrown"));
         }
-        QJSValue read = m_reader.property(QLatin1String(function)).call({ value });
-        QJSValue thrown = m_reader.property(QStringLiteral("thrown"));
-        if (read.strictlyEquals(thrown)) {
-            const QJSValue error = thrown.property(QStringLiteral("value"));
-            thrown.deleteProperty(QStringLiteral("value"));
+        QJSValue read = (what == Reading::entries ? m_entries : m_elements).call({ value });
+        if (read.strictlyEquals(m_thrown)) {
+            const QJSValue error = m_thrown.property(QStringLiteral("value"));
+            m_thrown.deleteProperty(QStringLiteral("value"));
             throw ResultRefused { QStringLiteral("Reading the result failed: ") + error.toString() };
         }
         if (read.isError()) {
@@ -185,7 +306,7 @@ private:
                                       .arg(m_limits.maxArrayElements)
                                       .arg(QLatin1String(maxArrayElementsSettingKey)) };
         }
-        const QJSValue array = read("elements", original);
+        const QJSValue array = read(Reading::elements, original);
         QJSValue copy = m_engine.newArray();
         const quint32 length = array.property(QStringLiteral("length")).toUInt();
         quint32 next = 0;
@@ -202,7 +323,7 @@ private:
     QJSValue cleanObject(const QJSValue& object)
     {
         QJSValue copy = m_engine.newObject();
-        const QJSValue entries = read("entries", object);
+        const QJSValue entries = read(Reading::entries, object);
         const quint32 length = entries.property(QStringLiteral("length")).toUInt();
         for (quint32 i = 0; i + 1 < length; i += 2) {
             const QJSValue member = entries.property(i + 1);
@@ -223,6 +344,13 @@ private:
     ScriptValueLimits m_limits;
     qint64 m_bytes = 0;
     QJSValue m_reader;
+    QJSValue m_entries;
+    QJSValue m_elements;
+    QJSValue m_thrown;
+    // Carries a single value through the engine's own conversion of array
+    // elements, for the values whose form inside a list or map only that
+    // conversion knows (a number kept as an integer or as a double).
+    QJSValue m_box;
     QJSValue m_arrayBufferPrototype;
     std::vector<QJSValue> m_path;
 };
@@ -333,6 +461,11 @@ QJSValue cleanResultValue(QJSEngine& engine, const QJSValue& value)
     return ResultCleaner(engine).clean(value);
 }
 
+QVariant cleanResultVariant(QJSEngine& engine, const QJSValue& value)
+{
+    return ResultCleaner(engine).cleanedVariant(value);
+}
+
 ScriptResult processResult(
     QJSEngine& engine, const QString& runId, const QJSValue& value, const QString& documentGraphId)
 {
@@ -350,9 +483,9 @@ ScriptResult processResult(
         SPDLOG_ERROR("[js]: {}", toStd(textProperty(value, QStringLiteral("stack"))));
         return errorResult(runId, std::move(error), documentGraphId);
     }
-    QJSValue cleaned;
+    QVariant cleaned;
     try {
-        cleaned = cleanResultValue(engine, value);
+        cleaned = cleanResultVariant(engine, value);
     } catch (const ResultTooDeep&) {
         QString error = QStringLiteral("Return value nested deeper than %1 levels").arg(maxResultDepth);
         SPDLOG_ERROR("[js]: {}", toStd(error));
@@ -361,7 +494,7 @@ ScriptResult processResult(
         SPDLOG_ERROR("[js]: {}", toStd(refused.error));
         return errorResult(runId, std::move(refused.error), documentGraphId);
     }
-    return ScriptResult { ScriptResult::Type::Success, runId, QString(), cleaned.toVariant(), documentGraphId };
+    return ScriptResult { ScriptResult::Type::Success, runId, QString(), std::move(cleaned), documentGraphId };
 }
 
 ScriptResult processThrownValue(

@@ -38,6 +38,10 @@ bool isIncomplete(const QJSValue& value);
 // wrapped native values are kept as they are.
 QJSValue cleanResultValue(QJSEngine& engine, const QJSValue& value);
 
+// cleanResultValue(engine, value).toVariant(), without making the copy: the
+// form every run's result takes.
+QVariant cleanResultVariant(QJSEngine& engine, const QJSValue& value);
+
 // Success, Error or Incomplete for the value a run produced; an error object
 // counts as an error whether it was thrown or returned. A result above the
 // limits, a promise, or one whose getter throws is an Error.

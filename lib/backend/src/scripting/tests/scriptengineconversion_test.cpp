@@ -7,14 +7,18 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJSEngine>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -233,6 +237,136 @@ TEST_F(ScriptEngineConversionTest, AnInterruptedRunEndsWithTheReasonAndTheEngine
     EXPECT_EQ(interrupted.type, Type::Error);
     EXPECT_EQ(interrupted.error, "Error: Interrupted: enough");
     EXPECT_EQ(runText(engine, "after", "2 + 2").returnValue, QVariant(4));
+}
+
+// The result form is read straight from the script value; it must be what
+// the cleaned script copy converts to, type for type, with the same members
+// read in the same order and the same results refused.
+bool sameVariant(const QVariant& a, const QVariant& b)
+{
+    if (a.userType() != b.userType()) {
+        return false;
+    }
+    if (a.userType() == QMetaType::QVariantList) {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), sameVariant);
+    }
+    if (a.userType() == QMetaType::QVariantMap) {
+        const QVariantMap x = a.toMap();
+        const QVariantMap y = b.toMap();
+        return x.keys() == y.keys()
+            && std::all_of(x.keyBegin(), x.keyEnd(), [&](const QString& k) { return sameVariant(x[k], y[k]); });
+    }
+    if (a.userType() == QMetaType::Double) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+    }
+    return a == b;
+}
+
+std::string rendered(const QVariant& v)
+{
+    std::string text = std::string(v.typeName() != nullptr ? v.typeName() : "invalid") + "(";
+    if (v.userType() == QMetaType::QVariantList) {
+        for (const QVariant& e : v.toList()) {
+            text += rendered(e) + " ";
+        }
+    } else if (v.userType() == QMetaType::QVariantMap) {
+        const QVariantMap map = v.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            text += it.key().toStdString() + ":" + rendered(it.value()) + " ";
+        }
+    } else {
+        text += v.toString().toStdString();
+    }
+    return text + ")";
+}
+
+TEST(ScriptResultForm, IsWhatTheCleanedCopyConvertsTo)
+{
+    const std::vector<const char*> cases {
+        "1",
+        "2.5",
+        "-0",
+        "0.5 * 4",
+        "Math.pow(2, 40)",
+        "NaN",
+        "'text'",
+        "true",
+        "null",
+        "undefined",
+        "[1, 2.0, 3 / 3, 7 * 0.5, -0, null, undefined, , 'x', [null], {}]",
+        "({ a: 1, b: 2 / 2, c: 1e300 * 10, d: null, e: undefined, f: [1, null, 2], g: { h: null, i: 'j' } })",
+        "({ '0': 'zero', '00': 'twice', '1': 1, '4294967295': 'big', '-1': 'minus' })",
+        "JSON.parse('{\"__proto__\": {\"x\": 1}, \"y\": 2}')",
+        "JSON.parse('{\"__proto__\": 5, \"y\": [3, 4.5]}')",
+        "({ date: new Date(Date.UTC(2020, 0, 2, 3, 4, 5)), re: /a+b/g, buffer: new Uint8Array([1, 2, 3]).buffer })",
+        "({ typed: new Uint8Array([1, 2]), fn: function () {}, err: new Error('e'), boxed: new String('s'),"
+        " num: new Number(3), map: new Map() })",
+        "Symbol('top')",
+        "(function () { var o = { name: 'o', list: [] }; o.self = o; o.list.push(o, 1); return o; })()",
+        "(function () { var shared = { k: 1 }; return [shared, { s: shared }, shared]; })()",
+        "(function () { var a = [1, 2, 3]; a.extra = 'e'; return { a: a }; })()",
+        "(function () { var o = Object.create({ inherited: 1 }); o.own = 2;"
+        " Object.defineProperty(o, 'hidden', { value: 3, enumerable: false }); return o; })()",
+        "[[[[[[[[[[1]]]]]]]]]]",
+        "({ then: 1, other: { then: 'not callable' } })",
+        "({ p: Promise.resolve(1) })",
+        "({ get bad() { throw new Error('getter'); } })",
+        "kelo",
+        "({ k: kelo })",
+    };
+    QJSEngine engine;
+    kelo::backend::fixValueLimits(engine, kelo::backend::ScriptValueLimits { 1 << 20, 1000 });
+    engine.globalObject().setProperty("kelo", engine.newQObject(new QObject(&engine)));
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const QJSValue value = engine.evaluate(QString::fromUtf8(text));
+        ASSERT_FALSE(value.isError() && !QByteArray(text).contains("Error")) << value.toString().toStdString();
+        std::optional<QVariant> copied;
+        std::optional<QVariant> direct;
+        try {
+            copied = kelo::backend::cleanResultValue(engine, value).toVariant();
+        } catch (...) {
+        }
+        try {
+            direct = kelo::backend::cleanResultVariant(engine, value);
+        } catch (...) {
+        }
+        ASSERT_EQ(copied.has_value(), direct.has_value());
+        if (copied) {
+            EXPECT_TRUE(sameVariant(*copied, *direct)) << rendered(*copied) << " / " << rendered(*direct);
+        }
+    }
+
+    // A symbol inside a list or map has no value form: it is left undefined
+    // (the engine's own conversion of the copy crashed on it).
+    const QVariantMap withSymbol = kelo::backend::cleanResultVariant(
+        engine, engine.evaluate("({ sym: Symbol('s'), list: [Symbol('t')], k: 1 })"))
+                                       .toMap();
+    EXPECT_EQ(withSymbol.keys(), (QStringList { "k", "list", "sym" }));
+    EXPECT_FALSE(withSymbol.value("sym").isValid());
+    EXPECT_EQ(withSymbol.value("list").toList().size(), 1);
+    EXPECT_EQ(withSymbol.value("k"), QVariant(1));
+
+    // The getters of the result run as often and in the same order.
+    engine.evaluate("var log = [];"
+                    "function logged() { return { get a() { log.push('a'); return { get b() { log.push('b');"
+                    " return [1, { get c() { log.push('c'); return 2; } }]; } }; },"
+                    " get d() { log.push('d'); return 3; } }; }");
+    QJSValue logged = engine.globalObject().property("logged");
+    const auto orderOf = [&](const auto& convert) {
+        engine.evaluate("log = [];");
+        convert(logged.call());
+        return engine.evaluate("log.join(',')").toString();
+    };
+    const QString copiedOrder
+        = orderOf([&](const QJSValue& v) { kelo::backend::cleanResultValue(engine, v).toVariant(); });
+    const QString directOrder = orderOf([&](const QJSValue& v) { kelo::backend::cleanResultVariant(engine, v); });
+    EXPECT_TRUE(copiedOrder.startsWith("a,d")) << copiedOrder.toStdString();
+    EXPECT_EQ(directOrder, copiedOrder);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ class ScriptEngineBase;
 
 namespace detail {
 class GraphReaper;
+class PoolStarts;
 class PoolWatchers;
 } // namespace detail
 
@@ -246,9 +247,15 @@ private:
     std::vector<PendingFinalization> m_finalizeQueue;
     std::vector<Result> m_readyResults;
     bool m_takingResultsPosted = false;
+    // A batch of results is being integrated: graphs its hooks install wait
+    // for the batch's pass.
+    bool m_integratingBatch = false;
+    bool m_batchPassDue = false;
     std::unique_ptr<detail::GraphReaper> m_reaper;
     // Pool mode only; a child of this object.
     detail::PoolWatchers* m_watchers = nullptr;
+    // Pool mode only: the node tasks of a pass, started together once it ends.
+    std::unique_ptr<detail::PoolStarts> m_starts;
     kelo::ScriptLocations m_scriptLocations;
     std::map<QString, QString> m_modulePathCache;
     std::shared_ptr<const cam::WorkStepCode> m_workStepCode;
