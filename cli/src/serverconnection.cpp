@@ -71,32 +71,28 @@ asio::ip::address unmapped(const asio::ip::address& address)
     return address;
 }
 
-// Status line and fields as the server writes them, in insertion order.
-// Every answer closes its connection and says so: a client must not reuse it.
+// Status line and fields as the server writes them, in this order, with
+// Beast's reason phrases. Every answer closes its connection and says so: a
+// client must not reuse it. Written straight into one string: every answer
+// gets one.
 std::string responseHeader(int status, const char* contentType, unsigned long long contentLength)
 {
-    http::response<http::empty_body> response;
-    response.version(11);
-    response.result(static_cast<unsigned>(status));
-    response.set(http::field::server, "Boost.Beast/330");
-    if (contentType != nullptr) {
-        response.set(http::field::content_type, contentType);
-    }
-    response.set(http::field::connection, "close");
-    response.set(http::field::content_length, std::to_string(contentLength));
-
-    std::string text = "HTTP/1.1 ";
+    const beast::string_view reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(status)));
+    std::string text;
+    text.reserve(128);
+    text += "HTTP/1.1 ";
     text += std::to_string(status);
     text += ' ';
-    text += std::string(http::obsolete_reason(response.result()));
-    text += "\r\n";
-    for (const auto& field : response.base()) {
-        text += std::string(field.name_string());
-        text += ": ";
-        text += std::string(field.value());
+    text.append(reason.data(), reason.size());
+    text += "\r\nServer: Boost.Beast/330\r\n";
+    if (contentType != nullptr) {
+        text += "Content-Type: ";
+        text += contentType;
         text += "\r\n";
     }
-    text += "\r\n";
+    text += "Connection: close\r\nContent-Length: ";
+    text += std::to_string(contentLength);
+    text += "\r\n\r\n";
     return text;
 }
 
@@ -528,8 +524,11 @@ void ServerConnection::Impl::respond(
         return;
     }
     // The I/O thread gets bytes of its own: the caller's QByteArray may share its data with copies that
-    // stay in this thread, and implicit sharing is not meant to be handed across threads.
-    QByteArray own(body.constData(), body.size());
+    // stay in this thread, and implicit sharing is not meant to be handed across threads. Bytes that the
+    // array owns and nothing else shares (an answer made for this call) go over as they are; raw data
+    // (no allocation of the array's own) stays with whoever lent it.
+    const bool owned = body.isDetached() && body.data_ptr()->alloc != 0;
+    QByteArray own = owned ? std::move(body) : QByteArray(body.constData(), body.size());
     body = QByteArray();
     asio::post(ioContext,
         [session = held, header = std::move(header), body = std::move(own), file, fileSize, routine]() mutable {
@@ -659,7 +658,7 @@ ServerRequest ServerConnection::Impl::readLineRequest()
     return request;
 }
 
-void ServerConnection::writePostRequestResponse(const QByteArray& json)
+void ServerConnection::writePostRequestResponse(QByteArray json)
 {
     if (m_impl->ioStream) {
         m_impl->out.write(json.constData(), json.size());
@@ -667,7 +666,8 @@ void ServerConnection::writePostRequestResponse(const QByteArray& json)
         m_impl->out.flush();
         return;
     }
-    m_impl->respond(responseHeader(200, "application/json", static_cast<unsigned long long>(json.size())), json);
+    const auto size = static_cast<unsigned long long>(json.size());
+    m_impl->respond(responseHeader(200, "application/json", size), std::move(json));
 }
 
 void ServerConnection::writeServerErrorResponse(int status)

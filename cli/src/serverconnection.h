@@ -69,7 +69,7 @@ public:
 
     // Each answers the held connection (nothing without one) in one write,
     // or writes to `out`.
-    void writePostRequestResponse(const QByteArray& json);
+    void writePostRequestResponse(QByteArray json);
     // A short JSON body tells the reason.
     void writeServerErrorResponse(int status);
     // The file root + path, with its MIME type; 404 or 500 when it cannot be

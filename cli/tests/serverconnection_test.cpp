@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -68,6 +69,23 @@ TEST_F(ServerConnectionTest, PostIsAnsweredWithJsonAndClosed)
     const RawExchange result = answer.get();
     EXPECT_EQ(result.received, okJsonHeader + "2\r\n\r\n{}");
     EXPECT_FALSE(result.reset);
+}
+
+// The answer's bytes go to the transport's thread without a copy when they
+// are the caller's own; bytes the caller only lent are copied before the call
+// returns, since the caller may reuse them at once.
+TEST_F(ServerConnectionTest, LentAnswerBytesAreCopiedBeforeTheCallReturns)
+{
+    auto answer = client("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}");
+    ASSERT_EQ(server.readRequest().kind, ServerRequestKind::post);
+    std::string expected(1U << 20U, '7');
+    expected.front() = '[';
+    expected.back() = ']';
+    std::string lent = expected;
+    server.writePostRequestResponse(QByteArray::fromRawData(lent.data(), static_cast<int>(lent.size())));
+    std::fill(lent.begin(), lent.end(), 'x');
+    server.closeConnectionOnDemand();
+    EXPECT_EQ(answer.get().received, okJsonHeader + std::to_string(expected.size()) + "\r\n\r\n" + expected);
 }
 
 TEST_F(ServerConnectionTest, EveryAnswerSaysItClosesTheConnection)
