@@ -155,6 +155,11 @@ struct ServerConnection::Impl {
     QStringList allowedOrigins;
     std::function<void()> requestReady;
     std::optional<tcp::acceptor> acceptor;
+    // The address the acceptor is bound to, unless that is a wildcard (then
+    // each connection is asked for its own).
+    std::optional<tcp::endpoint> boundLocal;
+    // The peer of the accept under way, filled in by the accept itself.
+    tcp::endpoint acceptedPeer;
     std::optional<asio::steady_timer> backoff;
     std::uint16_t port = 0;
     std::thread thread;
@@ -169,10 +174,11 @@ struct ServerConnection::Impl {
 // One connection, from the accept to the close, on the transport's thread.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(ServerConnection::Impl& server, tcp::socket socket)
+    Session(ServerConnection::Impl& server, tcp::socket socket, const tcp::endpoint& peer)
         : m_server(server)
         , m_socket(std::move(socket))
         , m_timer(m_server.ioContext)
+        , m_peer(peer)
     {
     }
 
@@ -185,9 +191,12 @@ public:
 
     void start()
     {
-        boost::system::error_code ec;
-        m_peer = m_socket.remote_endpoint(ec);
-        m_local = m_socket.local_endpoint(ec);
+        if (m_server.boundLocal) {
+            m_local = *m_server.boundLocal;
+        } else {
+            boost::system::error_code ec;
+            m_local = m_socket.local_endpoint(ec);
+        }
         m_parser.emplace();
         m_parser->header_limit(headerLimit);
         m_parser->body_limit(bodyLimit);
@@ -479,9 +488,9 @@ ServerConnection::Impl::~Impl()
 
 void ServerConnection::Impl::accept()
 {
-    acceptor->async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+    acceptor->async_accept(acceptedPeer, [this](boost::system::error_code ec, tcp::socket socket) {
         if (!ec) {
-            std::make_shared<Session>(*this, std::move(socket))->start();
+            std::make_shared<Session>(*this, std::move(socket), acceptedPeer)->start();
             accept();
             return;
         }
@@ -590,7 +599,11 @@ bool ServerConnection::listen(const QString& address, std::uint16_t port)
         acceptor.set_option(asio::socket_base::reuse_address(true));
         acceptor.bind(endpoint);
         acceptor.listen(asio::socket_base::max_listen_connections);
-        m_impl->port = acceptor.local_endpoint().port();
+        const tcp::endpoint bound = acceptor.local_endpoint();
+        m_impl->port = bound.port();
+        if (!bound.address().is_unspecified()) {
+            m_impl->boundLocal = bound;
+        }
         m_impl->acceptor.emplace(std::move(acceptor));
         m_impl->backoff.emplace(m_impl->ioContext);
         spdlog::info("Server started.  Listening on port {}", port);
