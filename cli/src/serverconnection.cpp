@@ -513,12 +513,16 @@ void ServerConnection::Impl::accept()
 
 void ServerConnection::Impl::enqueue(ServerRequest request, std::shared_ptr<Session> session)
 {
+    bool first = false;
     {
         const std::lock_guard lock(mutex);
+        first = ready.empty();
         ready.emplace_back(std::move(request), std::move(session));
     }
     readyCondition.notify_all();
-    if (requestReady) {
+    // Requests behind the first wait for the caller to come back for them;
+    // telling a busy caller of each would wake its thread for nothing.
+    if (requestReady && first) {
         requestReady();
     }
 }

@@ -50,7 +50,8 @@ public:
     void setAllowedOrigins(QStringList origins);
 
     // Called on the transport's thread whenever a request has become ready
-    // to take; call before listen().
+    // to take while none was waiting; the caller takes the ones behind it when
+    // it comes back for the next request after each. Call before listen().
     void setRequestReadyCallback(std::function<void()> callback);
 
     // Socket mode: binds, listens and starts accepting. Logs and returns
