@@ -21,6 +21,8 @@ packages=(
   # (PDF pages as pictures, barcodes decoded, the HTML page opened in a headless browser).
   python3-fonttools poppler-utils zbar-tools chromium
   nodejs
+  # The HTTP server's throughput beside the yardstick server, measured with ab as well.
+  apache2-utils
 )
 # The script modules' toolchain runs on Node. NodeSource's nodejs package
 # carries npm itself and conflicts with Debian's npm, so npm is only asked for

@@ -182,7 +182,11 @@ void CliFsmOwner::connectSignals()
     connect(
         m_ctrlC, &CtrlCWatch::pressed, this, [this] { interruptRun(QStringLiteral("Error: Interrupted by Ctrl+C")); });
     connect(m_memoryWatch, &QTimer::timeout, this, [this] {
-        if (residentBytes() - m_memoryAtRunStart > m_memoryLimit) {
+        if (!m_runWatched) {
+            m_memoryWatch->stop();
+            return;
+        }
+        if (m_residentMemory.bytes() - m_memoryAtRunStart > m_memoryLimit) {
             m_memoryWatch->stop();
             interruptRun(QStringLiteral("RangeError: The run used more than %1 bytes of memory (program setting %2)")
                              .arg(m_memoryLimit)
@@ -197,14 +201,18 @@ void CliFsmOwner::watchRun(std::optional<std::chrono::milliseconds> timeLimit, s
         m_runTimer->start(static_cast<int>(std::min<std::int64_t>(timeLimit->count(), INT_MAX)));
     }
     m_memoryLimit = memoryLimit;
-    m_memoryAtRunStart = residentBytes();
-    m_memoryWatch->start();
+    m_memoryAtRunStart = m_residentMemory.bytes();
+    m_runWatched = true;
+    // A server answers runs back to back: the watch is not set up anew for each.
+    if (!m_memoryWatch->isActive()) {
+        m_memoryWatch->start();
+    }
 }
 
 void CliFsmOwner::endRunWatch()
 {
     m_runTimer->stop();
-    m_memoryWatch->stop();
+    m_runWatched = false;
     m_ctrlC->disarm();
 }
 
@@ -223,7 +231,13 @@ void CliFsmOwner::onInputLine(const std::string& line)
 void CliFsmOwner::onScriptResult(const kelo::ScriptResult& result)
 {
     endRunWatch();
+    m_answeringResult = true;
     m_fsm->process(event::ScriptFinished { result });
+    m_answeringResult = false;
+    if (m_serverInputDue) {
+        m_serverInputDue = false;
+        onGetServerInput();
+    }
 }
 
 void CliFsmOwner::onDatabaseLoginRequired(const kelo::LoginDataRequest& request)
@@ -470,6 +484,13 @@ void CliFsmOwner::startServer()
 void CliFsmOwner::requestServerInput()
 {
     m_awaitingServerInput = true;
+    // A socket server takes the next ready request right after the answer
+    // (taking one never blocks); reading standard input may block, and
+    // waits for its turn in the event queue.
+    if (m_answeringResult && !m_server->ioStream()) {
+        m_serverInputDue = true;
+        return;
+    }
     emit getServerInput();
 }
 
@@ -506,6 +527,7 @@ void CliFsmOwner::startServerScript(const ServerScriptRequest& request)
 
 void CliFsmOwner::answerServerScript(const kelo::ScriptResult& result)
 {
+    // A temporary: its bytes go to the transport without a copy.
     m_server->writePostRequestResponse(toJson(result));
 }
 

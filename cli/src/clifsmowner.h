@@ -7,6 +7,7 @@
 #include "clifsm.h"
 #include "clifsmactions.h"
 #include "cloptionvalue.h"
+#include "processmemory.h"
 #include "returncode.h"
 #include "runtimelimits.h"
 
@@ -151,9 +152,18 @@ private:
     std::unique_ptr<ServerConnection> m_server;
     // The machine waits for the next server request.
     bool m_awaitingServerInput = false;
+    // A script's result is being answered; a request for the next server
+    // input is taken up once that step is over, without a trip through the
+    // event queue.
+    bool m_answeringResult = false;
+    bool m_serverInputDue = false;
     QTimer* m_runTimer = nullptr;
     CtrlCWatch* m_ctrlC = nullptr;
     QTimer* m_memoryWatch = nullptr;
+    ResidentMemory m_residentMemory;
+    // A watched run is under way: the memory watch ticks on from run to run
+    // and stops at the first tick that finds none.
+    bool m_runWatched = false;
     std::int64_t m_memoryAtRunStart = 0;
     std::int64_t m_memoryLimit = 0;
     // The server's settings, read when it starts.

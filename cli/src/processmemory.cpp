@@ -7,16 +7,27 @@
 
 namespace kelo::cli {
 
-std::int64_t residentBytes()
+ResidentMemory::ResidentMemory()
+    : m_fd(::open("/proc/self/statm", O_RDONLY | O_CLOEXEC))
+    , m_pageSize(static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE)))
 {
-    // Plain system calls: this runs at the start of every script run.
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+}
+
+ResidentMemory::~ResidentMemory()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+std::int64_t ResidentMemory::bytes() const
+{
+    if (m_fd < 0) {
         return 0;
     }
+    // The kernel writes the file anew for every read from offset 0.
     char text[128];
-    const ssize_t got = ::read(fd, text, sizeof(text) - 1);
-    ::close(fd);
+    const ssize_t got = ::pread(m_fd, text, sizeof(text) - 1, 0);
     if (got <= 0) {
         return 0;
     }
@@ -25,7 +36,7 @@ std::int64_t residentBytes()
     char* end = nullptr;
     std::strtoll(text, &end, 10);
     const long long resident = std::strtoll(end, nullptr, 10);
-    return resident * static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+    return resident * m_pageSize;
 }
 
 } // namespace kelo::cli

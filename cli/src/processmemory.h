@@ -6,7 +6,21 @@
 
 namespace kelo::cli {
 
-// Resident bytes of the process; 0 when unknown.
-std::int64_t residentBytes();
+// Reads the resident size of this process. The file stays open, so that a
+// reading at the start of every run costs one system call.
+class ResidentMemory {
+public:
+    ResidentMemory();
+    ResidentMemory(const ResidentMemory&) = delete;
+    ResidentMemory& operator=(const ResidentMemory&) = delete;
+    ~ResidentMemory();
+
+    // Resident bytes of the process; 0 when unknown.
+    std::int64_t bytes() const;
+
+private:
+    int m_fd = -1;
+    std::int64_t m_pageSize = 0;
+};
 
 } // namespace kelo::cli

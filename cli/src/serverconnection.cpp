@@ -20,7 +20,6 @@
 // it inlines deeply (sanitizer builds); the warning points into Beast.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -71,32 +70,28 @@ asio::ip::address unmapped(const asio::ip::address& address)
     return address;
 }
 
-// Status line and fields as the server writes them, in insertion order.
-// Every answer closes its connection and says so: a client must not reuse it.
+// Status line and fields as the server writes them, in this order, with
+// Beast's reason phrases. Every answer closes its connection and says so: a
+// client must not reuse it. Written straight into one string: every answer
+// gets one.
 std::string responseHeader(int status, const char* contentType, unsigned long long contentLength)
 {
-    http::response<http::empty_body> response;
-    response.version(11);
-    response.result(static_cast<unsigned>(status));
-    response.set(http::field::server, "Boost.Beast/330");
-    if (contentType != nullptr) {
-        response.set(http::field::content_type, contentType);
-    }
-    response.set(http::field::connection, "close");
-    response.set(http::field::content_length, std::to_string(contentLength));
-
-    std::string text = "HTTP/1.1 ";
+    const beast::string_view reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(status)));
+    std::string text;
+    text.reserve(128);
+    text += "HTTP/1.1 ";
     text += std::to_string(status);
     text += ' ';
-    text += std::string(http::obsolete_reason(response.result()));
-    text += "\r\n";
-    for (const auto& field : response.base()) {
-        text += std::string(field.name_string());
-        text += ": ";
-        text += std::string(field.value());
+    text.append(reason.data(), reason.size());
+    text += "\r\nServer: Boost.Beast/330\r\n";
+    if (contentType != nullptr) {
+        text += "Content-Type: ";
+        text += contentType;
         text += "\r\n";
     }
-    text += "\r\n";
+    text += "Connection: close\r\nContent-Length: ";
+    text += std::to_string(contentLength);
+    text += "\r\n\r\n";
     return text;
 }
 
@@ -159,6 +154,11 @@ struct ServerConnection::Impl {
     QStringList allowedOrigins;
     std::function<void()> requestReady;
     std::optional<tcp::acceptor> acceptor;
+    // The address the acceptor is bound to, unless that is a wildcard (then
+    // each connection is asked for its own).
+    std::optional<tcp::endpoint> boundLocal;
+    // The peer of the accept under way, filled in by the accept itself.
+    tcp::endpoint acceptedPeer;
     std::optional<asio::steady_timer> backoff;
     std::uint16_t port = 0;
     std::thread thread;
@@ -173,10 +173,11 @@ struct ServerConnection::Impl {
 // One connection, from the accept to the close, on the transport's thread.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(ServerConnection::Impl& server, tcp::socket socket)
+    Session(ServerConnection::Impl& server, tcp::socket socket, const tcp::endpoint& peer)
         : m_server(server)
         , m_socket(std::move(socket))
         , m_timer(m_server.ioContext)
+        , m_peer(peer)
     {
     }
 
@@ -189,9 +190,12 @@ public:
 
     void start()
     {
-        boost::system::error_code ec;
-        m_peer = m_socket.remote_endpoint(ec);
-        m_local = m_socket.local_endpoint(ec);
+        if (m_server.boundLocal) {
+            m_local = *m_server.boundLocal;
+        } else {
+            boost::system::error_code ec;
+            m_local = m_socket.local_endpoint(ec);
+        }
         m_parser.emplace();
         m_parser->header_limit(headerLimit);
         m_parser->body_limit(bodyLimit);
@@ -483,9 +487,9 @@ ServerConnection::Impl::~Impl()
 
 void ServerConnection::Impl::accept()
 {
-    acceptor->async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+    acceptor->async_accept(acceptedPeer, [this](boost::system::error_code ec, tcp::socket socket) {
         if (!ec) {
-            std::make_shared<Session>(*this, std::move(socket))->start();
+            std::make_shared<Session>(*this, std::move(socket), acceptedPeer)->start();
             accept();
             return;
         }
@@ -508,12 +512,16 @@ void ServerConnection::Impl::accept()
 
 void ServerConnection::Impl::enqueue(ServerRequest request, std::shared_ptr<Session> session)
 {
+    bool first = false;
     {
         const std::lock_guard lock(mutex);
+        first = ready.empty();
         ready.emplace_back(std::move(request), std::move(session));
     }
     readyCondition.notify_all();
-    if (requestReady) {
+    // Requests behind the first wait for the caller to come back for them;
+    // telling a busy caller of each would wake its thread for nothing.
+    if (requestReady && first) {
         requestReady();
     }
 }
@@ -528,8 +536,11 @@ void ServerConnection::Impl::respond(
         return;
     }
     // The I/O thread gets bytes of its own: the caller's QByteArray may share its data with copies that
-    // stay in this thread, and implicit sharing is not meant to be handed across threads.
-    QByteArray own(body.constData(), body.size());
+    // stay in this thread, and implicit sharing is not meant to be handed across threads. Bytes that the
+    // array owns and nothing else shares (an answer made for this call) go over as they are; raw data
+    // (no allocation of the array's own) stays with whoever lent it.
+    const bool owned = body.isDetached() && body.data_ptr()->alloc != 0;
+    QByteArray own = owned ? std::move(body) : QByteArray(body.constData(), body.size());
     body = QByteArray();
     asio::post(ioContext,
         [session = held, header = std::move(header), body = std::move(own), file, fileSize, routine]() mutable {
@@ -591,7 +602,11 @@ bool ServerConnection::listen(const QString& address, std::uint16_t port)
         acceptor.set_option(asio::socket_base::reuse_address(true));
         acceptor.bind(endpoint);
         acceptor.listen(asio::socket_base::max_listen_connections);
-        m_impl->port = acceptor.local_endpoint().port();
+        const tcp::endpoint bound = acceptor.local_endpoint();
+        m_impl->port = bound.port();
+        if (!bound.address().is_unspecified()) {
+            m_impl->boundLocal = bound;
+        }
         m_impl->acceptor.emplace(std::move(acceptor));
         m_impl->backoff.emplace(m_impl->ioContext);
         spdlog::info("Server started.  Listening on port {}", port);
@@ -659,7 +674,7 @@ ServerRequest ServerConnection::Impl::readLineRequest()
     return request;
 }
 
-void ServerConnection::writePostRequestResponse(const QByteArray& json)
+void ServerConnection::writePostRequestResponse(QByteArray json)
 {
     if (m_impl->ioStream) {
         m_impl->out.write(json.constData(), json.size());
@@ -667,7 +682,8 @@ void ServerConnection::writePostRequestResponse(const QByteArray& json)
         m_impl->out.flush();
         return;
     }
-    m_impl->respond(responseHeader(200, "application/json", static_cast<unsigned long long>(json.size())), json);
+    const auto size = static_cast<unsigned long long>(json.size());
+    m_impl->respond(responseHeader(200, "application/json", size), std::move(json));
 }
 
 void ServerConnection::writeServerErrorResponse(int status)

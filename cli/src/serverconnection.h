@@ -50,7 +50,8 @@ public:
     void setAllowedOrigins(QStringList origins);
 
     // Called on the transport's thread whenever a request has become ready
-    // to take; call before listen().
+    // to take while none was waiting; the caller takes the ones behind it when
+    // it comes back for the next request after each. Call before listen().
     void setRequestReadyCallback(std::function<void()> callback);
 
     // Socket mode: binds, listens and starts accepting. Logs and returns
@@ -69,7 +70,7 @@ public:
 
     // Each answers the held connection (nothing without one) in one write,
     // or writes to `out`.
-    void writePostRequestResponse(const QByteArray& json);
+    void writePostRequestResponse(QByteArray json);
     // A short JSON body tells the reason.
     void writeServerErrorResponse(int status);
     // The file root + path, with its MIME type; 404 or 500 when it cannot be

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -68,6 +69,30 @@ TEST_F(ServerConnectionTest, PostIsAnsweredWithJsonAndClosed)
     const RawExchange result = answer.get();
     EXPECT_EQ(result.received, okJsonHeader + "2\r\n\r\n{}");
     EXPECT_FALSE(result.reset);
+}
+
+// The answer's bytes go to the transport's thread without a copy when they
+// are the caller's own; bytes the caller only lent are copied before the call
+// returns, since the caller may reuse them at once. An answer larger than the
+// socket takes at once goes out in parts, each byte once and in order.
+TEST_F(ServerConnectionTest, LentAndLargeAnswersArriveWhole)
+{
+    for (const std::size_t size : { std::size_t { 2 }, std::size_t { 1 } << 20U, std::size_t { 8 } << 20U }) {
+        auto answer = client("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}");
+        ASSERT_EQ(server.readRequest().kind, ServerRequestKind::post);
+        std::string expected(size, ' ');
+        for (std::size_t i = 0; i < size; ++i) {
+            expected[i] = static_cast<char>('a' + i % 23);
+        }
+        std::string lent = expected;
+        server.writePostRequestResponse(QByteArray::fromRawData(lent.data(), static_cast<int>(lent.size())));
+        std::fill(lent.begin(), lent.end(), 'x');
+        server.closeConnectionOnDemand();
+        const RawExchange result = answer.get();
+        EXPECT_EQ(result.received.size(), okJsonHeader.size() + std::to_string(size).size() + 4 + size) << size;
+        EXPECT_TRUE(result.received == okJsonHeader + std::to_string(size) + "\r\n\r\n" + expected) << size;
+        EXPECT_FALSE(result.reset) << size;
+    }
 }
 
 TEST_F(ServerConnectionTest, EveryAnswerSaysItClosesTheConnection)
