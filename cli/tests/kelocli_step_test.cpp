@@ -8,13 +8,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <vector>
 
 namespace kelo::cli {
 namespace {
@@ -31,6 +35,14 @@ export function add(a, b) { return a + b; }
 export function importStep(path) {
     var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } }]);
     return r.map(function (x) { return x.status + ' ' + x.vertices.length; }).join(', ');
+}
+export function importSteps(paths) {
+    var inputs = paths.map(function (path) {
+        return { type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } };
+    });
+    return kelo.graphManipulator.add(inputs).map(function (x) {
+        return x.id + ' ' + x.status + ' ' + x.vertices.length;
+    });
 }
 export function classify(path) { return kelo.classifier.classify(kelo.io.fs.readFile(path)); }
 )";
@@ -71,6 +83,32 @@ std::string appended(std::string text, const std::string& entities)
     return text;
 }
 
+struct Case {
+    const char* name;
+    std::string text;
+    // Some self-references the kit's reader copes with: it leaves the face out.
+    bool mayImport = false;
+};
+
+// Files the kit's reader must survive, each from a good one with one fault.
+std::vector<Case> hostileCases(const std::string& l90)
+{
+    return {
+        { "self_solid", replaced(l90, "MANIFOLD_SOLID_BREP('',#16)", "MANIFOLD_SOLID_BREP('',#15)") },
+        { "self_face",
+            replaced(l90, "#17 = ADVANCED_FACE('',(#18,#137),#32,.F.)", "#17 = ADVANCED_FACE('',(#17,#137),#17,.F.)"),
+            true },
+        { "cycle",
+            appended(replaced(l90, "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15),#845)",
+                         "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15,#2001),#845)"),
+                "#2000 = REPRESENTATION_MAP(#11,#10);\n#2001 = MAPPED_ITEM('',#2000,#11);\n") },
+        { "id", replaced(l90, "#12 = CARTESIAN_POINT", "#2147483648 = CARTESIAN_POINT") },
+        { "nan", replaced(l90, "CARTESIAN_POINT('',(0.,0.,40.))", "CARTESIAN_POINT('',(0.,0.,NaN))") },
+        { "radius", replaced(l90, "CYLINDRICAL_SURFACE('',#101,4.4)", "CYLINDRICAL_SURFACE('',#101,1.E308)") },
+        { "empty", replaced(l90, "MANIFOLD_SOLID_BREP('',#16)", "MANIFOLD_SOLID_BREP('',#12)") },
+    };
+}
+
 // An instrumented reading child that crashes spends seconds on its report
 // before it ends; the limit leaves it that time. A good import on a machine
 // busy with the other tests takes more than a second or two as well.
@@ -99,26 +137,7 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
         longList += ",#17";
     }
     longList += "));\n";
-    struct Case {
-        const char* name;
-        std::string text;
-        // Some self-references the kit's reader copes with: it leaves the face out.
-        bool mayImport = false;
-    };
-    const Case cases[] = {
-        { "self_solid", replaced(l90, "MANIFOLD_SOLID_BREP('',#16)", "MANIFOLD_SOLID_BREP('',#15)") },
-        { "self_face",
-            replaced(l90, "#17 = ADVANCED_FACE('',(#18,#137),#32,.F.)", "#17 = ADVANCED_FACE('',(#17,#137),#17,.F.)"),
-            true },
-        { "cycle",
-            appended(replaced(l90, "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15),#845)",
-                         "ADVANCED_BREP_SHAPE_REPRESENTATION('',(#11,#15,#2001),#845)"),
-                "#2000 = REPRESENTATION_MAP(#11,#10);\n#2001 = MAPPED_ITEM('',#2000,#11);\n") },
-        { "id", replaced(l90, "#12 = CARTESIAN_POINT", "#2147483648 = CARTESIAN_POINT") },
-        { "nan", replaced(l90, "CARTESIAN_POINT('',(0.,0.,40.))", "CARTESIAN_POINT('',(0.,0.,NaN))") },
-        { "radius", replaced(l90, "CYLINDRICAL_SURFACE('',#101,4.4)", "CYLINDRICAL_SURFACE('',#101,1.E308)") },
-        { "empty", replaced(l90, "MANIFOLD_SOLID_BREP('',#16)", "MANIFOLD_SOLID_BREP('',#12)") },
-    };
+    const std::vector<Case> cases = hostileCases(l90);
     const auto write = [&](const char* name, const std::string& text) {
         const QString path = QDir(kelocli.home()).filePath(QString::fromLatin1(name) + ".step");
         QFile file(path);
@@ -169,6 +188,67 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     const QJsonObject good = answerObject(rawExchange(port, httpPost(call("importStep", write("good", l90)))));
     EXPECT_EQ(good.value("return").toString().toStdString().rfind("success", 0), 0u)
         << good.value("return").toString().toStdString() << good.value("error").toString().toStdString();
+}
+
+// Files added together are read side by side: each answer is the one the
+// file gets on its own, under its own id, whatever the files around it do.
+TEST(KelocliStepTest, FilesAddedTogetherAnswerAsEachOneAlone)
+{
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
+    if (l90.empty()) {
+        GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+    }
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("step.js"), stepModule);
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/server_time_limit_seconds", static_cast<int>(timeLimit.count()) * 3);
+    std::uint16_t port = 0;
+    testing::ServerProcess server;
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+
+    // Good files between and around the hostile ones.
+    std::vector<Case> files { { "good0", l90 } };
+    for (Case& hostile : hostileCases(l90)) {
+        files.push_back(std::move(hostile));
+        files.push_back({ "", l90 });
+    }
+    QJsonArray paths;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const QString name
+            = files[i].name[0] != 0 ? QString::fromLatin1(files[i].name) : QStringLiteral("good%1").arg(i);
+        const QString path = QDir(kelocli.home()).filePath(name + ".step");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(files[i].text.data(), static_cast<qint64>(files[i].text.size()));
+        paths.append(path);
+    }
+    const auto answerOf = [&](const char* function, const QJsonArray& args) {
+        const std::string body = call(function, QJsonDocument(args).toJson(QJsonDocument::Compact).toStdString());
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(body)));
+        EXPECT_EQ(answer.value("type").toString(), "Success") << answer.value("error").toString().toStdString();
+        return answer.value("return");
+    };
+
+    std::map<std::string, std::string> alone;
+    for (const QJsonValue& path : paths) {
+        const QString answer = answerOf("importStep", QJsonArray { path }).toString();
+        ASSERT_FALSE(answer.isEmpty()) << path.toString().toStdString();
+        alone[path.toString().toStdString()] = answer.toStdString();
+    }
+    const QJsonArray together = answerOf("importSteps", QJsonArray { paths }).toArray();
+    ASSERT_EQ(together.size(), paths.size());
+    std::map<std::string, std::string> byId;
+    for (const QJsonValue& entry : together) {
+        const QString text = entry.toString();
+        const QString id = text.section(QLatin1Char(' '), 0, 0);
+        const QString answer = text.section(QLatin1Char(' '), 1);
+        EXPECT_TRUE(byId.emplace(id.toStdString(), answer.toStdString()).second) << id.toStdString();
+    }
+    EXPECT_EQ(byId, alone);
+    EXPECT_GE(std::count_if(
+                  byId.begin(), byId.end(), [](const auto& entry) { return entry.second.rfind("success", 0) == 0; }),
+        8);
+    ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "step.js"));
 }
 
 } // namespace

@@ -140,7 +140,8 @@ bool receive(StepChildRequest& request, int& file)
 {
     // Nothing of the parent's (sockets, files) stays open here.
     ::close_range(stepChildAnswerDescriptor + 1, ~0U, 0);
-    // A child left waiting ends with the thread that started it.
+    // A child ends with the thread that started it: one that lasts as long
+    // as the program.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // Standard output and error lead nowhere; the log would only cost time.
     spdlog::set_level(spdlog::level::off);

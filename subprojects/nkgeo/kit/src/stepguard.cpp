@@ -17,11 +17,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -147,7 +150,7 @@ private:
 };
 
 // Empty with the reason in `error` when no child could be started.
-std::unique_ptr<Child> startChild(std::string& error)
+std::unique_ptr<Child> spawnChild(std::string& error)
 {
     int sockets[2] = { -1, -1 };
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
@@ -202,6 +205,80 @@ std::unique_ptr<Child> startChild(std::string& error)
         return nullptr;
     }
     return child;
+}
+
+// Children are started by one thread that lasts as long as the program. A
+// child ends with the thread that started it (so that none outlives the
+// program), and files are read on threads that come and go: a child started
+// ahead by one of them and taken by another would die under its reader.
+class ChildStarter {
+public:
+    static ChildStarter& instance()
+    {
+        static ChildStarter& starter = *new ChildStarter;
+        return starter;
+    }
+
+    std::unique_ptr<Child> start(std::string& error)
+    {
+        Request request;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_running) {
+            lock.unlock();
+            return spawnChild(error);
+        }
+        m_requests.push_back(&request);
+        m_wake.notify_one();
+        m_done.wait(lock, [&] { return request.done; });
+        error = std::move(request.error);
+        return std::move(request.child);
+    }
+
+private:
+    struct Request {
+        std::unique_ptr<Child> child;
+        std::string error;
+        bool done = false;
+    };
+
+    ChildStarter()
+    {
+        try {
+            std::thread(&ChildStarter::serve, this).detach();
+            m_running = true;
+        } catch (const std::system_error&) {
+            // Without the thread each caller starts its own children.
+        }
+    }
+
+    [[noreturn]] void serve()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [&] { return !m_requests.empty(); });
+            Request* request = m_requests.front();
+            m_requests.erase(m_requests.begin());
+            lock.unlock();
+            std::string error;
+            std::unique_ptr<Child> child = spawnChild(error);
+            lock.lock();
+            request->child = std::move(child);
+            request->error = std::move(error);
+            request->done = true;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<Request*> m_requests;
+    bool m_running = false;
+};
+
+std::unique_ptr<Child> startChild(std::string& error)
+{
+    return ChildStarter::instance().start(error);
 }
 
 // One child started ahead for the next file: starting the program and
@@ -325,8 +402,7 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
     request.memoryBytes = limits.memoryBytes;
     request.stackBytes = std::max<std::uint64_t>(limits.stackBytes, std::uint64_t(1) << 20);
     std::unique_ptr<Child> taken = SpareChild::instance().take(outcome.error);
-    // A waiting child may have ended meanwhile (with the thread that started
-    // it): then a new one.
+    // A waiting child may have ended meanwhile: then a new one.
     if (taken && !sendRequest(*taken, request, input.get())) {
         taken = startChild(outcome.error);
         if (taken && !sendRequest(*taken, request, input.get())) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -118,6 +119,31 @@ TEST(StepGuard, FixtureModelsAreTheModelsOfTheInProcessReader)
             const MassValues b = massValues(*want.body);
             EXPECT_NEAR(a.volume, b.volume, 1e-9 * std::abs(b.volume));
             EXPECT_NEAR(a.area, b.area, 1e-9 * std::abs(b.area));
+        }
+    }
+}
+
+// Files read at once on threads that end right after their read: the child
+// one thread starts ahead for the next file is read by another, and must not
+// end with the thread that asked for it.
+TEST(StepGuard, ReadsOnThreadsThatComeAndGoAllGetTheirModel)
+{
+    REQUIRE_FIXTURE(l90, "generated/L90.step");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        constexpr int readers = 6;
+        std::vector<StepReadOutcome> outcomes(readers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < readers; ++i) {
+            threads.emplace_back([&, i] { outcomes[static_cast<std::size_t>(i)] = readStepGuarded(l90); });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        // And one more after they have all gone, on a child started ahead by one of them.
+        outcomes.push_back(readStepGuarded(l90));
+        for (const StepReadOutcome& outcome : outcomes) {
+            EXPECT_TRUE(outcome.model) << outcome.error;
         }
     }
 }

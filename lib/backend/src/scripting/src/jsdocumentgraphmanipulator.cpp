@@ -26,13 +26,18 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
 
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -1016,6 +1021,55 @@ std::shared_ptr<nkgeo::d3::Assembly> sheetAssemblyOf(const AddEntry& entry, cons
     return nkgeo::d3::createSheetAssembly(*polygon, *entry.thickness, name.toStdString());
 }
 
+// STEP texts are read in child processes that spend most of their time in
+// the reader: several files are read at once, so a batch costs about its
+// longest reads rather than their sum. Each entry stays at its input's place.
+template <class Inputs>
+void readStepInputs(const Inputs& inputs, const std::vector<std::size_t>& stepInputs,
+    const nkgeo::kit::StepReadControl& control, std::vector<AddEntry>& entries)
+{
+    const auto readOne = [&](std::size_t index) {
+        entries[index] = prepare(std::get<InputContent<kelo::InputType::assembly>>(inputs[index].content), control);
+    };
+    // Each reading child may take the memory of its own limit.
+    constexpr std::size_t mostReadsAtOnce = 8;
+    const std::size_t readers = std::min(
+        { stepInputs.size(), mostReadsAtOnce, static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())) });
+    if (readers <= 1) {
+        for (const std::size_t index : stepInputs) {
+            readOne(index);
+        }
+        return;
+    }
+    std::atomic<std::size_t> next { 0 };
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        for (std::size_t taken = next++; taken < stepInputs.size(); taken = next++) {
+            try {
+                readOne(stepInputs[taken]);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failureMutex);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(readers - 1);
+    for (std::size_t i = 1; i < readers; ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
 } // namespace
 
 std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input)
@@ -1023,21 +1077,22 @@ std::vector<AddResult> JsDocumentGraphManipulator::addImpl(const QVariant& input
     const auto inputs = readScriptArgument<JsDocumentGraphManipulator, "add", 0>(referencer(), input);
     HandlerSession session(*this, "addImpl");
 
-    std::vector<AddEntry> entries;
-    entries.reserve(inputs.size());
-    const nkgeo::kit::StepReadControl stepControl = interruptibleStepRead(qjsEngine(this));
-    for (const GraphInput& one : inputs) {
-        entries.push_back(std::visit(
+    std::vector<AddEntry> entries(inputs.size());
+    std::vector<std::size_t> stepInputs;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::visit(
             [&](const auto& content) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(content)>,
                                   InputContent<kelo::InputType::assembly>>) {
-                    return prepare(content, stepControl);
+                    stepInputs.push_back(i);
                 } else {
-                    return prepare(content);
+                    entries[i] = prepare(content);
                 }
             },
-            one.content));
+            inputs[i].content);
     }
+    const nkgeo::kit::StepReadControl stepControl = interruptibleStepRead(qjsEngine(this));
+    readStepInputs(inputs, stepInputs, stepControl, entries);
 
     std::vector<AddResult> results;
     GraphEditor* editor = session.editor();
