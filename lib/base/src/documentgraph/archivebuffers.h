@@ -85,10 +85,7 @@ protected:
         return static_cast<std::streamsize>(n);
     }
 
-    std::streamsize showmanyc() override
-    {
-        return available() == 0 ? -1 : static_cast<std::streamsize>(available());
-    }
+    std::streamsize showmanyc() override { return available() == 0 ? -1 : static_cast<std::streamsize>(available()); }
 
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
     {

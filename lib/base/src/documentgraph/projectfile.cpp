@@ -171,8 +171,24 @@ void save(PortableBinaryOutputArchive& ar, const StoredGraph& s, std::uint32_t)
         throw NKCerealException("graph too large to store");
     }
     ar(static_cast<std::uint32_t>(graph.numVertices()), static_cast<std::uint32_t>(graph.numEdges()));
+    // Each node as the archive writes a shared pointer: its id, and the node
+    // where it first occurs. The class versions of node and content go with
+    // the first node written; the nodes after it are written as the archive
+    // would write them, without its lookup of the two versions for each.
+    bool versionsWritten = false;
     for (const auto v : graph.vertices()) {
-        ar(std::const_pointer_cast<GraphNode>(graph[v]));
+        const auto& node = graph[v];
+        const std::uint32_t id = ar.registerSharedPointer(node);
+        ar(id);
+        if ((id & cereal::detail::msb_32bit) == 0) {
+            continue;
+        }
+        if (!versionsWritten) {
+            ar(*node);
+            versionsWritten = true;
+        } else {
+            save(ar, static_cast<const GraphNodeContent&>(*node), cereal::detail::Version<GraphNodeContent>::version);
+        }
     }
     for (const auto& arc : graph.edges()) {
         ar(static_cast<std::uint32_t>(arc.source()), static_cast<std::uint32_t>(arc.target()));

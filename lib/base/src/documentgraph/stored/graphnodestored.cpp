@@ -37,6 +37,9 @@ struct StoredImportAttributes {
 };
 struct StoredReplyStateMap {
     cam::error::ReplyStateMap& value;
+    // Where reading puts the class version it was given, so that the maps
+    // after the first of a node can be read with it directly.
+    std::uint32_t* readVersion = nullptr;
 };
 template <class M> struct StoredIndicatorMap {
     M& value;
@@ -205,6 +208,9 @@ void save(PortableBinaryOutputArchive& ar, const StoredReplyStateMap& s, std::ui
 }
 void load(PortableBinaryInputArchive& ar, StoredReplyStateMap& s, std::uint32_t version)
 {
+    if (s.readVersion) {
+        *s.readVersion = version;
+    }
     if (version > cam::error::ReplyStateMap::count) {
         throw cereal::Exception("Unsupported version of reply-state maps: " + std::to_string(version));
     }
@@ -339,8 +345,13 @@ void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std:
     }
     ar(static_cast<std::int32_t>(copy.processType), copy.processId, copy.userData);
     saveWorkStepSpecificData(ar, copy.workStepSpecificData);
-    for (auto& map : copy.replyStateIndicators) {
-        ar(StoredReplyStateMap { map });
+    // The archive writes the maps' class version with the first of them; the
+    // others are written as it would write them, without its lookup of the
+    // version for each (a hash table and a lock).
+    ar(StoredReplyStateMap { copy.replyStateIndicators.front() });
+    for (std::size_t i = 1; i < copy.replyStateIndicators.size(); ++i) {
+        save(ar, StoredReplyStateMap { copy.replyStateIndicators[i] },
+            cereal::detail::Version<StoredReplyStateMap>::version);
     }
     ar(copy.deducedData);
 }
@@ -418,9 +429,15 @@ void load(PortableBinaryInputArchive& ar, GraphNodeContent& content, std::uint32
     if (version <= 6) {
         return;
     }
-    for (auto& map : content.replyStateIndicators) {
-        StoredReplyStateMap stored { map };
+    // The version the archive gives the first map holds for the others.
+    std::uint32_t mapVersion = 0;
+    {
+        StoredReplyStateMap stored { content.replyStateIndicators.front(), &mapVersion };
         ar(stored);
+    }
+    for (std::size_t i = 1; i < content.replyStateIndicators.size(); ++i) {
+        StoredReplyStateMap stored { content.replyStateIndicators[i] };
+        load(ar, stored, mapVersion);
     }
     if (version == 9) {
         ar(content.deducedData);
