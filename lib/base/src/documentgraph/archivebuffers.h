@@ -14,6 +14,26 @@
 
 namespace kelo::detail {
 
+// Most values are of one, four or eight bytes: copies of a size known while
+// compiling are a move or two, where a call of memcpy costs more.
+inline void copyBytes(char* to, const char* from, std::size_t n)
+{
+    switch (n) {
+    case 1:
+        *to = *from;
+        break;
+    case 4:
+        std::memcpy(to, from, 4);
+        break;
+    case 8:
+        std::memcpy(to, from, 8);
+        break;
+    default:
+        std::memcpy(to, from, n);
+        break;
+    }
+}
+
 // Collects the bytes written in one block that doubles when full; its bytes
 // are not cleared beforehand, as every byte up to the end is written.
 class ArchiveSink : public std::streambuf {
@@ -34,7 +54,7 @@ protected:
         if (n > m_capacity - m_size) {
             grow(n);
         }
-        std::memcpy(m_bytes.get() + m_size, data, n);
+        copyBytes(m_bytes.get() + m_size, data, n);
         m_size += n;
         return count;
     }
@@ -80,7 +100,7 @@ protected:
     std::streamsize xsgetn(char* data, std::streamsize count) override
     {
         const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), available());
-        std::memcpy(data, gptr(), n);
+        copyBytes(data, gptr(), n);
         setg(eback(), gptr() + n, egptr());
         return static_cast<std::streamsize>(n);
     }
