@@ -172,9 +172,10 @@ void save(PortableBinaryOutputArchive& ar, const StoredGraph& s, std::uint32_t)
     }
     ar(static_cast<std::uint32_t>(graph.numVertices()), static_cast<std::uint32_t>(graph.numEdges()));
     // Each node as the archive writes a shared pointer: its id, and the node
-    // where it first occurs. The class versions of node and content go with
-    // the first node written; the nodes after it are written as the archive
-    // would write them, without its lookup of the two versions for each.
+    // where it first occurs. The class versions of node, content and the
+    // records every content holds go with the first node written; the nodes
+    // after it are written as the archive would write them, without its
+    // lookup of those versions for each.
     bool versionsWritten = false;
     for (const auto v : graph.vertices()) {
         const auto& node = graph[v];
@@ -187,7 +188,7 @@ void save(PortableBinaryOutputArchive& ar, const StoredGraph& s, std::uint32_t)
             ar(*node);
             versionsWritten = true;
         } else {
-            save(ar, static_cast<const GraphNodeContent&>(*node), cereal::detail::Version<GraphNodeContent>::version);
+            saveRepeatedContent(ar, *node);
         }
     }
     for (const auto& arc : graph.edges()) {

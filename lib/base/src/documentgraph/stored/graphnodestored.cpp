@@ -324,16 +324,30 @@ void load(PortableBinaryInputArchive& ar, GraphNode& node, std::uint32_t version
     ar(static_cast<GraphNodeContent&>(node));
 }
 
-void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std::uint32_t)
+namespace {
+
+// `repeated`: a content was written to the archive before, so the class
+// versions of the records every content holds are in it already, and those
+// records are written as the archive would write them, without its lookup of
+// the version for each.
+void saveContent(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, bool repeated)
 {
     // The wrappers refer to their record; saving leaves it unchanged.
     auto& copy = const_cast<GraphNodeContent&>(content);
-    ar(copy.workStep);
+    if (repeated) {
+        save(ar, copy.workStep, cereal::detail::Version<cam::WorkStep>::version);
+    } else {
+        ar(copy.workStep);
+    }
     for (const auto status : copy.stepStatuses) {
         ar(status);
     }
     ar(static_cast<std::int32_t>(copy.processingState));
-    ar(StoredAttributes { copy.attributes });
+    if (repeated) {
+        save(ar, StoredAttributes { copy.attributes }, cereal::detail::Version<StoredAttributes>::version);
+    } else {
+        ar(StoredAttributes { copy.attributes });
+    }
     ar(std::const_pointer_cast<ArticleAttributes>(copy.articleAttributes));
     stored::savePresence(ar, copy.initialAttributes.has_value());
     if (copy.initialAttributes) {
@@ -354,6 +368,18 @@ void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std:
             cereal::detail::Version<StoredReplyStateMap>::version);
     }
     ar(copy.deducedData);
+}
+
+} // namespace
+
+void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std::uint32_t)
+{
+    saveContent(ar, content, false);
+}
+
+void saveRepeatedContent(PortableBinaryOutputArchive& ar, const GraphNodeContent& content)
+{
+    saveContent(ar, content, true);
 }
 
 void load(PortableBinaryInputArchive& ar, GraphNodeContent& content, std::uint32_t version)
