@@ -50,6 +50,9 @@ public:
 protected:
     std::streamsize xsputn(const char* data, std::streamsize count) override
     {
+        if (count <= 0) {
+            return 0;
+        }
         const auto n = static_cast<std::size_t>(count);
         if (n > m_capacity - m_size) {
             grow(n);
@@ -99,6 +102,9 @@ public:
 protected:
     std::streamsize xsgetn(char* data, std::streamsize count) override
     {
+        if (count <= 0) {
+            return 0;
+        }
         const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), available());
         copyBytes(data, gptr(), n);
         setg(eback(), gptr() + n, egptr());
