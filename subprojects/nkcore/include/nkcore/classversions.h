@@ -271,13 +271,13 @@ inline void refuseNewerClassVersion(KnownClassVersion type, std::uint32_t versio
     }
 }
 
-// The same for a name made while running.
+// A type name made while running.
 template <class Name>
-requires(
-    !std::is_convertible_v<const Name&,
-        const char*> && std::is_convertible_v<const Name&, std::string_view>) inline void refuseNewerClassVersion(const Name&
-                                                                                                                      name,
-    std::uint32_t version)
+concept RuntimeTypeName
+    = !std::is_convertible_v<const Name&, const char*> && std::is_convertible_v<const Name&, std::string_view>;
+
+// The same for a name made while running.
+template <RuntimeTypeName Name> inline void refuseNewerClassVersion(const Name& name, std::uint32_t version)
 {
     const std::string_view type = name;
     const std::uint32_t known = classVersionOf(type);

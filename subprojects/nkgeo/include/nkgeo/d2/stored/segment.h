@@ -37,9 +37,10 @@ template <class Archive> void Segment::serialize(Archive& ar, std::uint32_t vers
         }
     }
     auto code = static_cast<std::int32_t>(type);
-    if constexpr (std::is_same_v<Archive,
-                      cereal::
-                          PortableBinaryOutputArchive> || std::is_same_v<Archive, cereal::PortableBinaryInputArchive>) {
+    constexpr bool binary
+        = std::is_same_v<Archive,
+              cereal::PortableBinaryOutputArchive> || std::is_same_v<Archive, cereal::PortableBinaryInputArchive>;
+    if constexpr (binary) {
         // The first point carries the point's class version where it first
         // occurs; the other two follow as the bytes the archive makes of a
         // point after that, without its lookup of the version for each.
