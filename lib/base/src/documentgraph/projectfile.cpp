@@ -1,3 +1,5 @@
+#include "documentgraph/archivebuffers.h"
+
 #include <kelo/base/cam/stored/legacybendgraphconversions.h>
 #include <kelo/base/cam/twodimrepresentationbuilder.h>
 #include <kelo/base/cam/twodimrepresentationqueries.h>
@@ -169,8 +171,25 @@ void save(PortableBinaryOutputArchive& ar, const StoredGraph& s, std::uint32_t)
         throw NKCerealException("graph too large to store");
     }
     ar(static_cast<std::uint32_t>(graph.numVertices()), static_cast<std::uint32_t>(graph.numEdges()));
+    // Each node as the archive writes a shared pointer: its id, and the node
+    // where it first occurs. The class versions of node, content and the
+    // records every content holds go with the first node written; the nodes
+    // after it are written as the archive would write them, without its
+    // lookup of those versions for each.
+    bool versionsWritten = false;
     for (const auto v : graph.vertices()) {
-        ar(std::const_pointer_cast<GraphNode>(graph[v]));
+        const auto& node = graph[v];
+        const std::uint32_t id = ar.registerSharedPointer(node);
+        ar(id);
+        if ((id & cereal::detail::msb_32bit) == 0) {
+            continue;
+        }
+        if (!versionsWritten) {
+            ar(*node);
+            versionsWritten = true;
+        } else {
+            saveRepeatedContent(ar, *node);
+        }
     }
     for (const auto& arc : graph.edges()) {
         ar(static_cast<std::uint32_t>(arc.source()), static_cast<std::uint32_t>(arc.target()));
@@ -315,7 +334,10 @@ std::shared_ptr<DocumentGraph> migrated(const DocumentGraph& graph)
 
 QByteArray serializeDocumentGraph(const DocumentGraph& graph)
 {
-    std::ostringstream out;
+    // Nodes of a project take a few hundred bytes each: most archives fit
+    // the first block.
+    detail::ArchiveSink sink(4096 + 1024 * graph.numVertices());
+    std::ostream out(&sink);
     {
         PortableBinaryOutputArchive ar(out);
         ar(FileHeader {});
@@ -326,7 +348,7 @@ QByteArray serializeDocumentGraph(const DocumentGraph& graph)
         spdlog::error("graph.serialize(): Error serializing graph");
         return {};
     }
-    const std::string archive = std::move(out).str();
+    const std::string_view archive = sink.bytes();
     // The signature, then the compressed archive, written in place.
     const std::size_t capacity = documentFileMagic.size() + detail::gzipBound(archive.size());
     if (capacity > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -378,7 +400,8 @@ DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes, std::u
     result.thumbnail = std::make_shared<Thumbnail>();
     try {
         const auto size = archive->size();
-        std::istringstream in(std::move(*archive));
+        detail::ArchiveSource source(*archive);
+        std::istream in(&source);
         // Ids are shared by all types; a damaged one must not make an
         // object of one type pass for another.
         const nkgeo::stored::SharedPointerTypeCheck typeCheck;

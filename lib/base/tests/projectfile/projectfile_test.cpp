@@ -264,6 +264,53 @@ TEST(ProjectFile, NodeContentsRoundTrip)
     EXPECT_EQ(read.graph->graphData().userData(), graph.graphData().userData());
 }
 
+// Nodes after the first and reply-state maps after a node's first are
+// written without asking the archive for their class versions; records whose
+// type first occurs in such a node or map must still carry their version
+// there, where reading expects it.
+TEST(ProjectFile, RecordsFirstMetInLaterNodesAndMapsRoundTrip)
+{
+    DocumentGraph graph;
+    auto first = createGraphNode();
+    first->articleAttributes = std::make_shared<ArticleAttributes>();
+    graph.addVertex(first);
+    auto second = createGraphNode();
+    second->articleAttributes = std::make_shared<ArticleAttributes>(ArticleAttributes { { { "name", "B" } } });
+    second->importAttributes = ImportGraphNodeAttributes { 3 };
+    auto& bend = second->replyStateIndicators[2].member<cam::WorkStepType::sheetBending>();
+    bend.emplace();
+    bend->set(cam::bend::ReplyStateIndicator::undetectedFeatures, { { 1, 2 } });
+    graph.addVertex(second);
+    auto third = createGraphNode();
+    third->articleAttributes = std::make_shared<ArticleAttributes>();
+    third->initialAttributes = InitialGraphNodeAttributes { { true, true, cam::WorkStepType::undefined } };
+    third->userData = { { "c", 3 } };
+    auto& laser = third->replyStateIndicators[3].member<cam::WorkStepType::sheetCutting>();
+    laser.emplace();
+    laser->set(cam::laser::ReplyStateIndicator::unused0);
+    auto& later = third->replyStateIndicators[4].member<cam::WorkStepType::sheetBending>();
+    later.emplace();
+    later->set(cam::bend::ReplyStateIndicator::contourInBend);
+    graph.addVertex(third);
+
+    const auto read = deserializeDocumentGraph(toString(serializeDocumentGraph(graph)));
+    ASSERT_EQ(read.status, DocumentFileReadStatus::success);
+    ASSERT_EQ(read.graph->numVertices(), 3u);
+    for (std::uint32_t v = 0; v < 3; ++v) {
+        SCOPED_TRACE(v);
+        const auto& written = *graph[v];
+        const auto& back = *(*read.graph)[v];
+        EXPECT_EQ(back.importAttributes.has_value(), written.importAttributes.has_value());
+        EXPECT_EQ(back.initialAttributes.has_value(), written.initialAttributes.has_value());
+        EXPECT_EQ(back.userData, written.userData);
+        ASSERT_TRUE(back.articleAttributes);
+        EXPECT_EQ(back.articleAttributes->userData, written.articleAttributes->userData);
+        EXPECT_EQ(back.replyStateIndicators, written.replyStateIndicators);
+    }
+    EXPECT_EQ((*read.graph)[1]->importAttributes->multiplicity, 3);
+    EXPECT_TRUE((*read.graph)[2]->initialAttributes->createWorkStepOptions.bendCorrection);
+}
+
 TEST(ProjectFile, SharedNodeIsOneRecordAndOneObject)
 {
     DocumentGraph graph;

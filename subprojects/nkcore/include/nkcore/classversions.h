@@ -242,15 +242,47 @@ constexpr const ClassVersion* findClassVersion(std::string_view type) noexcept
     return nullptr;
 }
 
+// A type named by a literal, with its entry looked up while compiling: the
+// check below runs for every record read, and a search of the table each
+// time cost more than the rest of reading a small record.
+struct KnownClassVersion {
+    consteval KnownClassVersion(const char* name)
+        : type(name)
+        , version(classVersionOf(name))
+    {
+    }
+    std::string_view type;
+    std::uint32_t version;
+};
+
+[[noreturn]] inline void throwNewerClassVersion(std::string_view type, std::uint32_t version, std::uint32_t known)
+{
+    throw NKCerealException("unsupported version " + std::to_string(version) + " of " + std::string(type)
+        + " (this program reads up to version " + std::to_string(known) + ")");
+}
+
 // A stored record of a version above the table's was written by a newer
 // program: reading it as an older form would take its bytes out of step, so
 // its reader refuses it (NKCerealException).
-inline void refuseNewerClassVersion(std::string_view type, std::uint32_t version)
+inline void refuseNewerClassVersion(KnownClassVersion type, std::uint32_t version)
 {
+    if (version > type.version) {
+        throwNewerClassVersion(type.type, version, type.version);
+    }
+}
+
+// A type name made while running.
+template <class Name>
+concept RuntimeTypeName
+    = !std::is_convertible_v<const Name&, const char*> && std::is_convertible_v<const Name&, std::string_view>;
+
+// The same for a name made while running.
+template <RuntimeTypeName Name> inline void refuseNewerClassVersion(const Name& name, std::uint32_t version)
+{
+    const std::string_view type = name;
     const std::uint32_t known = classVersionOf(type);
     if (version > known) {
-        throw NKCerealException("unsupported version " + std::to_string(version) + " of " + std::string(type)
-            + " (this program reads up to version " + std::to_string(known) + ")");
+        throwNewerClassVersion(type, version, known);
     }
 }
 

@@ -265,8 +265,9 @@ using namespace storedrep;
 
 void save(PortableBinaryOutputArchive& ar, const NestingResult& result, std::uint32_t version)
 {
-    auto copy = result;
-    serializeResult(ar, copy, version);
+    // The shared helpers serve both directions; saving leaves the result
+    // unchanged, so it is written in place, not copied.
+    serializeResult(ar, const_cast<NestingResult&>(result), version);
 }
 
 void load(PortableBinaryInputArchive& ar, NestingResult& result, std::uint32_t version)

@@ -37,6 +37,9 @@ struct StoredImportAttributes {
 };
 struct StoredReplyStateMap {
     cam::error::ReplyStateMap& value;
+    // Where reading puts the class version it was given, so that the maps
+    // after the first of a node can be read with it directly.
+    std::uint32_t* readVersion = nullptr;
 };
 template <class M> struct StoredIndicatorMap {
     M& value;
@@ -205,6 +208,9 @@ void save(PortableBinaryOutputArchive& ar, const StoredReplyStateMap& s, std::ui
 }
 void load(PortableBinaryInputArchive& ar, StoredReplyStateMap& s, std::uint32_t version)
 {
+    if (s.readVersion) {
+        *s.readVersion = version;
+    }
     if (version > cam::error::ReplyStateMap::count) {
         throw cereal::Exception("Unsupported version of reply-state maps: " + std::to_string(version));
     }
@@ -318,16 +324,30 @@ void load(PortableBinaryInputArchive& ar, GraphNode& node, std::uint32_t version
     ar(static_cast<GraphNodeContent&>(node));
 }
 
-void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std::uint32_t)
+namespace {
+
+// `repeated`: a content was written to the archive before, so the class
+// versions of the records every content holds are in it already, and those
+// records are written as the archive would write them, without its lookup of
+// the version for each.
+void saveContent(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, bool repeated)
 {
     // The wrappers refer to their record; saving leaves it unchanged.
     auto& copy = const_cast<GraphNodeContent&>(content);
-    ar(copy.workStep);
+    if (repeated) {
+        save(ar, copy.workStep, cereal::detail::Version<cam::WorkStep>::version);
+    } else {
+        ar(copy.workStep);
+    }
     for (const auto status : copy.stepStatuses) {
         ar(status);
     }
     ar(static_cast<std::int32_t>(copy.processingState));
-    ar(StoredAttributes { copy.attributes });
+    if (repeated) {
+        save(ar, StoredAttributes { copy.attributes }, cereal::detail::Version<StoredAttributes>::version);
+    } else {
+        ar(StoredAttributes { copy.attributes });
+    }
     ar(std::const_pointer_cast<ArticleAttributes>(copy.articleAttributes));
     stored::savePresence(ar, copy.initialAttributes.has_value());
     if (copy.initialAttributes) {
@@ -339,10 +359,27 @@ void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std:
     }
     ar(static_cast<std::int32_t>(copy.processType), copy.processId, copy.userData);
     saveWorkStepSpecificData(ar, copy.workStepSpecificData);
-    for (auto& map : copy.replyStateIndicators) {
-        ar(StoredReplyStateMap { map });
+    // The archive writes the maps' class version with the first of them; the
+    // others are written as it would write them, without its lookup of the
+    // version for each (a hash table and a lock).
+    ar(StoredReplyStateMap { copy.replyStateIndicators.front() });
+    for (std::size_t i = 1; i < copy.replyStateIndicators.size(); ++i) {
+        save(ar, StoredReplyStateMap { copy.replyStateIndicators[i] },
+            cereal::detail::Version<StoredReplyStateMap>::version);
     }
     ar(copy.deducedData);
+}
+
+} // namespace
+
+void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std::uint32_t)
+{
+    saveContent(ar, content, false);
+}
+
+void saveRepeatedContent(PortableBinaryOutputArchive& ar, const GraphNodeContent& content)
+{
+    saveContent(ar, content, true);
 }
 
 void load(PortableBinaryInputArchive& ar, GraphNodeContent& content, std::uint32_t version)
@@ -418,9 +455,15 @@ void load(PortableBinaryInputArchive& ar, GraphNodeContent& content, std::uint32
     if (version <= 6) {
         return;
     }
-    for (auto& map : content.replyStateIndicators) {
-        StoredReplyStateMap stored { map };
+    // The version the archive gives the first map holds for the others.
+    std::uint32_t mapVersion = 0;
+    {
+        StoredReplyStateMap stored { content.replyStateIndicators.front(), &mapVersion };
         ar(stored);
+    }
+    for (std::size_t i = 1; i < content.replyStateIndicators.size(); ++i) {
+        StoredReplyStateMap stored { content.replyStateIndicators[i] };
+        load(ar, stored, mapVersion);
     }
     if (version == 9) {
         ar(content.deducedData);

@@ -16,7 +16,7 @@
 
 namespace nkgeo::stored {
 
-template <class Archive> void refuseNewerInBinary(std::string_view type, std::uint32_t version)
+template <class Archive> void refuseNewerInBinary(nkcore::KnownClassVersion type, std::uint32_t version)
 {
     if constexpr (std::is_same_v<Archive, cereal::PortableBinaryInputArchive>) {
         nkcore::refuseNewerClassVersion(type, version);

@@ -11,6 +11,8 @@
 
 #include <cereal/cereal.hpp>
 
+#include <type_traits>
+
 CEREAL_CLASS_VERSION(nkgeo::d2::Segment, 1)
 
 namespace nkgeo::d2 {
@@ -35,8 +37,20 @@ template <class Archive> void Segment::serialize(Archive& ar, std::uint32_t vers
         }
     }
     auto code = static_cast<std::int32_t>(type);
-    ar(cereal::make_nvp("from", from), cereal::make_nvp("to", to), cereal::make_nvp("center", center),
-        cereal::make_nvp("radius", radius), cereal::make_nvp("length", length), cereal::make_nvp("type", code));
+    constexpr bool binary
+        = std::is_same_v<Archive,
+              cereal::PortableBinaryOutputArchive> || std::is_same_v<Archive, cereal::PortableBinaryInputArchive>;
+    if constexpr (binary) {
+        // The first point carries the point's class version where it first
+        // occurs; the other two follow as the bytes the archive makes of a
+        // point after that, without its lookup of the version for each.
+        ar(from);
+        ar(cereal::binary_data(to.entries.data(), sizeof(to.entries)),
+            cereal::binary_data(center.entries.data(), sizeof(center.entries)), radius, length, code);
+    } else {
+        ar(cereal::make_nvp("from", from), cereal::make_nvp("to", to), cereal::make_nvp("center", center),
+            cereal::make_nvp("radius", radius), cereal::make_nvp("length", length), cereal::make_nvp("type", code));
+    }
     if constexpr (Archive::is_loading::value) {
         type = static_cast<Type>(code);
     }

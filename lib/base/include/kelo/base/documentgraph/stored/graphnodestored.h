@@ -22,6 +22,10 @@ void save(cereal::PortableBinaryOutputArchive& archive, const GraphNode& node, s
 void load(cereal::PortableBinaryInputArchive& archive, GraphNode& node, std::uint32_t version);
 
 void save(cereal::PortableBinaryOutputArchive& archive, const GraphNodeContent& content, std::uint32_t version);
+// The same bytes as the above, for a content written after another one in
+// the same archive: it leaves out the archive's lookups of class versions
+// that the first content wrote.
+void saveRepeatedContent(cereal::PortableBinaryOutputArchive& archive, const GraphNodeContent& content);
 // Reads into a content that holds the defaults of a new one; members a version
 // lacks keep them.
 void load(cereal::PortableBinaryInputArchive& archive, GraphNodeContent& content, std::uint32_t version);
