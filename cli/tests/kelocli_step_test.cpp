@@ -118,19 +118,44 @@ constexpr std::chrono::seconds timeLimit { 20 };
 constexpr std::chrono::seconds timeLimit { 6 };
 #endif
 
-TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
-{
-    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
-    if (l90.empty()) {
-        GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+// The program serving the module above, with the good file it is fed.
+class KelocliStepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (l90.empty()) {
+            GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
+        }
     }
+
+    // Each run stopped at `limit`.
+    void serve(std::chrono::seconds limit)
+    {
+        kelocli.writeScript(QStringLiteral("step.js"), stepModule);
+        QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+            .setValue("script/server_time_limit_seconds", static_cast<int>(limit.count()));
+        ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    }
+
+    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
     Kelocli kelocli;
-    kelocli.writeScript(QStringLiteral("step.js"), stepModule);
-    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
-        .setValue("script/server_time_limit_seconds", static_cast<int>(timeLimit.count()));
     std::uint16_t port = 0;
     testing::ServerProcess server;
-    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+};
+
+// The path of a new file `name`.step in the program's home.
+QString writeStepFile(const Kelocli& kelocli, const QString& name, const std::string& text)
+{
+    const QString path = QDir(kelocli.home()).filePath(name + ".step");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return path;
+}
+
+TEST_F(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(serve(timeLimit));
 
     std::string longList = "#2002 = CLOSED_SHELL('',(#17";
     for (int i = 1; i < 200000; ++i) {
@@ -139,11 +164,7 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     longList += "));\n";
     const std::vector<Case> cases = hostileCases(l90);
     const auto write = [&](const char* name, const std::string& text) {
-        const QString path = QDir(kelocli.home()).filePath(QString::fromLatin1(name) + ".step");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.data(), static_cast<qint64>(text.size()));
-        return "[\"" + path.toStdString() + "\"]";
+        return "[\"" + writeStepFile(kelocli, QString::fromLatin1(name), text).toStdString() + "\"]";
     };
     const auto stillServing = [&] { testing::expectStillServing(port, *server, "step.js"); };
     // One good import first, so that what stays after it is in the level.
@@ -192,19 +213,9 @@ TEST(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
 
 // Files added together are read side by side: each answer is the one the
 // file gets on its own, under its own id, whatever the files around it do.
-TEST(KelocliStepTest, FilesAddedTogetherAnswerAsEachOneAlone)
+TEST_F(KelocliStepTest, FilesAddedTogetherAnswerAsEachOneAlone)
 {
-    const std::string l90 = kelo::testing::readFixture("generated/L90.step");
-    if (l90.empty()) {
-        GTEST_SKIP() << "fixture generated/L90.step is absent (../shared/fixtures)";
-    }
-    Kelocli kelocli;
-    kelocli.writeScript(QStringLiteral("step.js"), stepModule);
-    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
-        .setValue("script/server_time_limit_seconds", static_cast<int>(timeLimit.count()) * 3);
-    std::uint16_t port = 0;
-    testing::ServerProcess server;
-    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    ASSERT_NO_FATAL_FAILURE(serve(timeLimit * 3));
 
     // Good files between and around the hostile ones.
     std::vector<Case> files { { "good0", l90 } };
@@ -216,11 +227,7 @@ TEST(KelocliStepTest, FilesAddedTogetherAnswerAsEachOneAlone)
     for (std::size_t i = 0; i < files.size(); ++i) {
         const QString name
             = files[i].name[0] != 0 ? QString::fromLatin1(files[i].name) : QStringLiteral("good%1").arg(i);
-        const QString path = QDir(kelocli.home()).filePath(name + ".step");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(files[i].text.data(), static_cast<qint64>(files[i].text.size()));
-        paths.append(path);
+        paths.append(writeStepFile(kelocli, name, files[i].text));
     }
     const auto answerOf = [&](const char* function, const QJsonArray& args) {
         const std::string body = call(function, QJsonDocument(args).toJson(QJsonDocument::Compact).toStdString());

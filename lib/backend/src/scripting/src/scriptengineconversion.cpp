@@ -187,40 +187,17 @@ private:
 
     QVariant convertArray(const QJSValue& original)
     {
-        const double declared = original.property(QStringLiteral("length")).toNumber();
-        if (declared > static_cast<double>(m_limits.maxArrayElements)) {
-            throw ResultRefused { QStringLiteral("RangeError: Result array of %1 elements, more than %2 (program "
-                                                 "setting %3)")
-                                      .arg(declared, 0, 'f', 0)
-                                      .arg(m_limits.maxArrayElements)
-                                      .arg(QLatin1String(maxArrayElementsSettingKey)) };
-        }
-        const QJSValue array = read(Reading::elements, original);
-        const quint32 length = array.property(QStringLiteral("length")).toUInt();
         QVariantList list;
-        list.reserve(static_cast<int>(std::min<quint32>(length, 1u << 16)));
-        for (quint32 i = 0; i < length; ++i) {
-            const QJSValue member = array.property(i);
-            if (member.isNull()) {
-                continue;
-            }
-            list.append(convert(member, false));
-        }
+        forEachElement(
+            original, [&](quint32 length) { list.reserve(static_cast<int>(std::min<quint32>(length, 1u << 16))); },
+            [&](const QJSValue& member) { list.append(convert(member, false)); });
         return list;
     }
 
     QVariant convertObject(const QJSValue& object)
     {
         QVariantMap map;
-        const QJSValue entries = read(Reading::entries, object);
-        const quint32 length = entries.property(QStringLiteral("length")).toUInt();
-        for (quint32 i = 0; i + 1 < length; i += 2) {
-            const QJSValue member = entries.property(i + 1);
-            if (member.isNull() || member.isUndefined()) {
-                continue;
-            }
-            QString name = entries.property(i).toString();
-            count(2 * static_cast<qint64>(name.size()));
+        forEachEntry(object, [&](QString name, const QJSValue& member) {
             QVariant converted = convert(member, false);
             // A cut cycle is left out; so is a member named __proto__, which
             // on a copy would have set its prototype instead of a member.
@@ -229,7 +206,7 @@ private:
                     map.insert(std::move(name), std::move(converted));
                 }
             }
-        }
+        });
         return map;
     }
 
@@ -298,6 +275,17 @@ private:
 
     QJSValue cleanArray(const QJSValue& original)
     {
+        QJSValue copy = m_engine.newArray();
+        quint32 next = 0;
+        forEachElement(
+            original, [](quint32) {}, [&](const QJSValue& element) { copy.setProperty(next++, clean(element)); });
+        return copy;
+    }
+
+    // The elements of an array that are not null, after its declared length
+    // has passed the limit; `sized` learns the length first.
+    template <class Sized, class Take> void forEachElement(const QJSValue& original, Sized sized, Take take)
+    {
         const double declared = original.property(QStringLiteral("length")).toNumber();
         if (declared > static_cast<double>(m_limits.maxArrayElements)) {
             throw ResultRefused { QStringLiteral("RangeError: Result array of %1 elements, more than %2 (program "
@@ -307,22 +295,20 @@ private:
                                       .arg(QLatin1String(maxArrayElementsSettingKey)) };
         }
         const QJSValue array = read(Reading::elements, original);
-        QJSValue copy = m_engine.newArray();
         const quint32 length = array.property(QStringLiteral("length")).toUInt();
-        quint32 next = 0;
+        sized(length);
         for (quint32 i = 0; i < length; ++i) {
             const QJSValue element = array.property(i);
-            if (element.isNull()) {
-                continue;
+            if (!element.isNull()) {
+                take(element);
             }
-            copy.setProperty(next++, clean(element));
         }
-        return copy;
     }
 
-    QJSValue cleanObject(const QJSValue& object)
+    // The named members of an object that are neither null nor undefined,
+    // their names counted against the limit.
+    template <class Take> void forEachEntry(const QJSValue& object, Take take)
     {
-        QJSValue copy = m_engine.newObject();
         const QJSValue entries = read(Reading::entries, object);
         const quint32 length = entries.property(QStringLiteral("length")).toUInt();
         for (quint32 i = 0; i + 1 < length; i += 2) {
@@ -330,13 +316,21 @@ private:
             if (member.isNull() || member.isUndefined()) {
                 continue;
             }
-            const QString name = entries.property(i).toString();
+            QString name = entries.property(i).toString();
             count(2 * static_cast<qint64>(name.size()));
+            take(std::move(name), member);
+        }
+    }
+
+    QJSValue cleanObject(const QJSValue& object)
+    {
+        QJSValue copy = m_engine.newObject();
+        forEachEntry(object, [&](const QString& name, const QJSValue& member) {
             QJSValue cleaned = clean(member);
             if (!cleaned.isUndefined()) {
                 copy.setProperty(name, cleaned);
             }
-        }
+        });
         return copy;
     }
 
