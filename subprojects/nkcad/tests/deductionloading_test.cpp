@@ -1,6 +1,5 @@
 // Reading deduction bend graphs from damaged bytes, and bend graph connectivity.
-#include "support/archivebytes.h"
-
+#include <kelo/testing/archivebytes.h>
 #include <nkcad/bendgraph/connectivity.h>
 #include <nkcad/bendgraph/deductionbendgraphstored.h>
 
@@ -31,7 +30,7 @@ TEST(BendGraphConnectivity, OneComponentOnly)
 TEST(DeductionBendGraphLoading, NullLegacyGraphFailsAndAnyNonZeroFlagIsSet)
 {
     for (const std::uint32_t version : { 0u, 1u }) {
-        nkcad::testing::ArchiveBytes bytes;
+        kelo::testing::ArchiveBytes bytes;
         bytes.u32(version).u32(0).u8(1);
         std::istringstream in(bytes.str());
         cereal::PortableBinaryInputArchive archive(in);
@@ -46,7 +45,7 @@ TEST(DeductionBendGraphLoading, NullLegacyGraphFailsAndAnyNonZeroFlagIsSet)
     // Version 2: a null bend graph is refused (deriving would read it); a
     // damaged flag byte reads as set.
     {
-        nkcad::testing::ArchiveBytes bytes;
+        kelo::testing::ArchiveBytes bytes;
         bytes.u32(2).u32(0).u8(1);
         std::istringstream in(bytes.str());
         cereal::PortableBinaryInputArchive archive(in);

@@ -1,7 +1,6 @@
 // Parts read from project files: the current form and the oldest one, whose
 // legacy feature records are converted while reading, and damaged input.
-#include "support/archivebytes.h"
-
+#include <kelo/testing/archivebytes.h>
 #include <kelo/testing/damagedbytes.h>
 #include <nkcad/sheet/legacyconversion.h>
 #include <nkcad/sheet/part.h>
@@ -19,7 +18,7 @@
 
 namespace {
 
-using nkcad::testing::ArchiveBytes;
+using kelo::testing::ArchiveBytes;
 using nkgeo::d3::Brep;
 using nkgeo::d3::FaceUseDescriptor;
 

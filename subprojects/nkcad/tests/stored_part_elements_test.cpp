@@ -1,5 +1,6 @@
 // Byte layout of the elements of a detected part, and of the bend graphs that
 // hold parts, in a portable binary archive.
+#include <kelo/testing/archivebytes.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraphstored.h>
 #include <nkcad/bendgraph/flatlayout.h>
@@ -24,36 +25,11 @@ using nkgeo::d3::graph::NodeBlock;
 
 constexpr std::uint32_t firstOccurrence = 0x80000000u;
 
-// Builds the expected bytes of a little-endian portable binary archive.
-class Bytes {
-public:
-    Bytes() { u8(1); } // the archive's endianness flag: little endian
-
-    Bytes& u8(std::uint8_t v) { return raw(&v, 1); }
-    Bytes& u32(std::uint32_t v) { return raw(&v, 4); }
-    Bytes& i32(std::int32_t v) { return raw(&v, 4); }
-    Bytes& u64(std::uint64_t v) { return raw(&v, 8); }
-    Bytes& f64(double v) { return raw(&v, 8); }
-    Bytes& bytes(const std::string& b) { return raw(b.data(), b.size()); }
-    const std::string& str() const { return m_bytes; }
-
-private:
-    Bytes& raw(const void* p, std::size_t n)
-    {
-        m_bytes.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-    std::string m_bytes;
-};
+using Bytes = kelo::testing::ArchiveBytes;
 
 template <class... T> std::string write(const T&... values)
 {
-    std::ostringstream out;
-    {
-        cereal::PortableBinaryOutputArchive archive(out);
-        archive(values...);
-    }
-    return out.str();
+    return kelo::testing::portableBinary(values...);
 }
 
 std::string hex(const std::string& bytes)

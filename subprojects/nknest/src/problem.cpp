@@ -382,18 +382,6 @@ void removeSmallHoles(std::vector<PartVariants>& parts)
     }
 }
 
-bool isAxisParallel(const IntRing& ring)
-{
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const IntPoint& a = ring[i];
-        const IntPoint& b = ring[(i + 1) % ring.size()];
-        if (a.x != b.x && a.y != b.y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Concept 0 places within a staircase lying inside the boundary, so that its
 // free translations stay staircases; concept 1 takes the ring itself.
 IntRing conceptBoundaryRing(const IntRing& outer, std::int32_t angleConcept)
@@ -708,6 +696,18 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         addStaircaseForms(problem, counts);
     }
     return problem;
+}
+
+bool isAxisParallel(const IntRing& ring)
+{
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const IntPoint& a = ring[i];
+        const IntPoint& b = ring[(i + 1) % ring.size()];
+        if (a.x != b.x && a.y != b.y) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace nknest::detail

@@ -93,4 +93,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
 
 unsigned workerCount(std::int32_t threadCount);
 
+// True when every edge of the ring runs along an axis.
+bool isAxisParallel(const nkgeo::d2::IntRing& ring);
+
 } // namespace nknest::detail

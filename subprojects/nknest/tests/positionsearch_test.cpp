@@ -23,18 +23,6 @@ nknest::api::InputIop square(double side, int count)
     return nknest::preparePart(iop, count, count, { 0 }, 0);
 }
 
-bool axisParallel(const nkgeo::d2::IntRing& ring)
-{
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const auto& a = ring[k];
-        const auto& b = ring[(k + 1) % ring.size()];
-        if (a.x != b.x && a.y != b.y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A large room on the left and a small one on the right, joined by a corridor
 // too narrow for the squares below.
 const std::vector<Point2d> twoRooms { { 0, 0 }, { 100, 0 }, { 100, 45 }, { 200, 45 }, { 200, 0 }, { 236, 0 },
@@ -85,11 +73,11 @@ TEST(PositionSearch, ConceptZeroPlacesWithinAStaircaseInsideASlantedBoundary)
     nknest::api::GlobalSettings settings(trapezoid);
     settings.nestingDistance = 1.0;
     const auto problem = nknest::detail::buildProblem({ square(20, 6) }, settings, 1, 0);
-    EXPECT_TRUE(axisParallel(problem.boundaryRing));
+    EXPECT_TRUE(nknest::detail::isAxisParallel(problem.boundaryRing));
     EXPECT_GT(nkgeo::d2::orientation(problem.boundaryRing), 0);
     ASSERT_EQ(problem.parts[0].variants.size(), 1u);
     for (const auto& region : problem.innerFitSets.entries[0]) {
-        EXPECT_TRUE(axisParallel(region));
+        EXPECT_TRUE(nknest::detail::isAxisParallel(region));
     }
 
     // An L, so that the genetic search lays the sheet.

@@ -8,22 +8,6 @@
 
 #include <cmath>
 
-namespace {
-
-bool axisParallel(const nkgeo::d2::IntRing& ring)
-{
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const auto& a = ring[k];
-        const auto& b = ring[(k + 1) % ring.size()];
-        if (a.x != b.x && a.y != b.y) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 TEST(Problem, EachConceptSearchesItsCoarseFormThatCoversThePart)
 {
     // A disc of radius 20 about the origin with a square window, drawn with
@@ -50,10 +34,10 @@ TEST(Problem, EachConceptSearchesItsCoarseFormThatCoversThePart)
     for (std::size_t v = 0; v < 2; ++v) {
         const auto& stairs = staircase.parts[0].variants[v].shape;
         const auto& coarse = arbitrary.parts[0].variants[v].shape;
-        EXPECT_TRUE(axisParallel(stairs.outer)) << v;
+        EXPECT_TRUE(nknest::detail::isAxisParallel(stairs.outer)) << v;
         EXPECT_LE(stairs.outer.size(), 16u) << v;
         EXPECT_LE(coarse.outer.size(), 16u) << v;
-        EXPECT_FALSE(axisParallel(coarse.outer)) << v;
+        EXPECT_FALSE(nknest::detail::isAxisParallel(coarse.outer)) << v;
         // The disc grown by half the distance, truncated towards its centre:
         // points every coarse form must hold.
         nkgeo::d2::IntRing grown;
@@ -75,7 +59,7 @@ TEST(Problem, EachConceptSearchesItsCoarseFormThatCoversThePart)
     }
     // Every no-fit region of the staircase search is axis-parallel too.
     for (const auto& piece : staircase.noFitOf(0, 1)) {
-        EXPECT_TRUE(axisParallel(piece.outer));
+        EXPECT_TRUE(nknest::detail::isAxisParallel(piece.outer));
     }
 }
 

@@ -15,25 +15,6 @@ namespace {
 const kelo::ProgramVersion version { 1, 16, 3 };
 }
 
-WidgetResult accepted(bool value)
-{
-    return result<WidgetType::messageBox>({ value });
-}
-
-WidgetResult paths(std::vector<QString> list)
-{
-    WidgetResultContent<WidgetType::fileDialog> content;
-    for (auto& path : list) {
-        content.paths.push_back(std::move(path));
-    }
-    return result<WidgetType::fileDialog>(std::move(content));
-}
-
-WidgetResult form(QVariantMap values)
-{
-    return result<WidgetType::formEditor>({ std::move(values) });
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);

@@ -4,6 +4,7 @@
 // answers given by the test in the order the dialogs come.
 
 #include "backendtesting.h"
+#include "widgetanswers.h"
 
 #include <kelo/backend/backendhandler.h>
 #include <kelo/base/api/internal/guidata.h>
@@ -48,14 +49,10 @@ public slots:
     }
 };
 
-template <kelo::api::ui::WidgetType T> kelo::api::ui::WidgetResult result(kelo::api::ui::WidgetResultContent<T> content)
-{
-    return kelo::api::ui::WidgetResult(std::in_place_index<static_cast<std::size_t>(T)>, std::move(content));
-}
-
-kelo::api::ui::WidgetResult accepted(bool value);
-kelo::api::ui::WidgetResult paths(std::vector<QString> list);
-kelo::api::ui::WidgetResult form(QVariantMap values);
+using kelo::testing::accepted;
+using kelo::testing::form;
+using kelo::testing::paths;
+using kelo::testing::result;
 
 QByteArray readAll(const QString& path);
 

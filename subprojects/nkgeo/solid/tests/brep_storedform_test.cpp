@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <kelo/testing/archivebytes.h>
 #include <kelo/testing/damagedbytes.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/prebrep.h>
@@ -152,41 +153,13 @@ TEST(BrepStoredForm, ImportedModelSurvivesWithTopologyMeshAndResults)
     EXPECT_EQ(*readyValue(again[0]->sharedData()->boundingBox), box);
 }
 
-// Builds expected archive bytes field by field, little-endian.
-class Bytes {
-public:
-    Bytes() { u8(1); }
-    Bytes& u8(std::uint8_t v) { return raw(&v, 1); }
-    Bytes& u32(std::uint32_t v) { return raw(&v, 4); }
-    Bytes& u64(std::uint64_t v) { return raw(&v, 8); }
-    Bytes& f64(double v) { return raw(&v, 8); }
-    Bytes& text(const std::string& t)
-    {
-        u64(t.size());
-        m_bytes += t;
-        return *this;
-    }
-    Bytes& xyz(const Point3d& p) { return f64(p.x()).f64(p.y()).f64(p.z()); }
-    Bytes& xyz(const Vector3d& v) { return f64(v.x()).f64(v.y()).f64(v.z()); }
-    const std::string& str() const { return m_bytes; }
+using Bytes = kelo::testing::ArchiveBytes;
+using kelo::testing::portableBinary;
 
-private:
-    Bytes& raw(const void* p, std::size_t n)
-    {
-        m_bytes.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-    std::string m_bytes;
-};
-
-template <class... T> std::string written(const T&... values)
+// A point or vector: its three coordinates.
+template <class P> Bytes& xyz(Bytes& b, const P& p)
 {
-    std::ostringstream os;
-    {
-        cereal::PortableBinaryOutputArchive ar(os);
-        ar(values...);
-    }
-    return os.str();
+    return b.f64(p.x()).f64(p.y()).f64(p.z());
 }
 
 // The body text as the stored form takes it: 19 significant digits.
@@ -207,7 +180,7 @@ Bytes& colors(Bytes& b, const Brep& brep, bool versionWritten)
         if (f == 0 && !versionWritten) {
             b.u32(0);
         }
-        b.xyz(brep.faceColor(FaceDescriptor(f)));
+        xyz(b, brep.faceColor(FaceDescriptor(f)));
     }
     return b;
 }
@@ -228,7 +201,7 @@ TEST(BrepStoredForm, BytesOfBodiesSharingTheirDataWithNothingComputed)
     colors(expected, *first, false);
     expected.u32(firstOccurrence | 3).u32(2);
     colors(expected, *second, true);
-    EXPECT_EQ(written(a, b), expected.str());
+    EXPECT_EQ(portableBinary(a, b), expected.str());
 
     std::istringstream is(expected.str());
     cereal::PortableBinaryInputArchive ar(is);
@@ -261,7 +234,7 @@ TEST(BrepStoredForm, BytesOfABodyWithItsResults)
         if (i == 0) {
             b.u32(0).u32(0); // vertex and point class versions
         }
-        b.xyz(mesh.polyVertices[i].point);
+        xyz(b, mesh.polyVertices[i].point);
     }
     b.u64(mesh.polyTriangles.size());
     for (std::size_t i = 0; i < mesh.polyTriangles.size(); ++i) {
@@ -289,13 +262,13 @@ TEST(BrepStoredForm, BytesOfABodyWithItsResults)
     for (const auto f : mesh.polyTriangleDescriptorToFaceDescriptor) {
         b.u32(f.value());
     }
-    b.u32(0).xyz(mesh.boundingBox.lower).xyz(mesh.boundingBox.upper);
+    xyz(xyz(b.u32(0), mesh.boundingBox.lower), mesh.boundingBox.upper);
     b.u64(mesh.polyNormals.size());
     for (std::size_t i = 0; i < mesh.polyNormals.size(); ++i) {
         if (i == 0) {
             b.u32(0).u32(0); // normal and vector class versions
         }
-        b.xyz(mesh.polyNormals[i].normal);
+        xyz(b, mesh.polyNormals[i].normal);
     }
     b.u64(mesh.faceDescriptorToPolyTriangleDescriptors.size());
     for (const auto& triangles : mesh.faceDescriptorToPolyTriangleDescriptors) {
@@ -304,11 +277,11 @@ TEST(BrepStoredForm, BytesOfABodyWithItsResults)
             b.u32(t.value());
         }
     }
-    b.u8(0).u32(0).f64(values.area).f64(values.volume).xyz(values.centroid);
-    b.u8(0).xyz(box.lower).xyz(box.upper);
-    b.u8(0).xyz(tight.lower).xyz(tight.upper);
+    xyz(b.u8(0).u32(0).f64(values.area).f64(values.volume), values.centroid);
+    xyz(xyz(b.u8(0), box.lower), box.upper);
+    xyz(xyz(b.u8(0), tight.lower), tight.upper);
     colors(b, *body, true);
-    EXPECT_EQ(written(body), b.str());
+    EXPECT_EQ(portableBinary(body), b.str());
 }
 
 TEST(BrepStoredForm, PendingAndFailedResultsAreStoredAsAbsent)

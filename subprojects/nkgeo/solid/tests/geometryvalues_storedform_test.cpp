@@ -1,5 +1,6 @@
 // Areas, face graphs and plane frames inside portable binary archives, read
 // from hand-built bytes where the layout matters.
+#include <kelo/testing/archivebytes.h>
 #include <kelo/testing/damagedbytes.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/areaequality.h>
@@ -25,38 +26,11 @@ using namespace nkgeo;
 using nkgeo::d3::FaceUseDescriptor;
 using nkgeo::d3::graph::FaceGraph;
 
-class Bytes {
-public:
-    Bytes() { u8(1); }
-    Bytes& u8(std::uint8_t v) { return raw(&v, 1); }
-    Bytes& u32(std::uint32_t v) { return raw(&v, 4); }
-    Bytes& u64(std::uint64_t v) { return raw(&v, 8); }
-    Bytes& f64(double v) { return raw(&v, 8); }
-    Bytes& text(const std::string& s)
-    {
-        u64(s.size());
-        m_bytes += s;
-        return *this;
-    }
-    const std::string& str() const { return m_bytes; }
-
-private:
-    Bytes& raw(const void* p, std::size_t n)
-    {
-        m_bytes.append(static_cast<const char*>(p), n);
-        return *this;
-    }
-    std::string m_bytes;
-};
+using Bytes = kelo::testing::ArchiveBytes;
 
 template <class... T> std::string saved(const T&... values)
 {
-    std::ostringstream os;
-    {
-        cereal::PortableBinaryOutputArchive ar(os);
-        ar(values...);
-    }
-    return os.str();
+    return kelo::testing::portableBinary(values...);
 }
 
 template <class... T> void loadFrom(const std::string& bytes, T&... values)

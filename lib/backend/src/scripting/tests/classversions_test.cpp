@@ -70,6 +70,16 @@ struct Declared {
     std::function<void()> roundTrip;
 };
 
+// The faults found, one a line.
+std::string lines(const std::vector<std::string>& faults)
+{
+    std::string all;
+    for (const std::string& fault : faults) {
+        all += fault + "\n";
+    }
+    return all;
+}
+
 template <class T> std::uint32_t declaredVersion()
 {
     return cereal::detail::Version<T>::version;
@@ -548,13 +558,7 @@ TEST(ClassVersions, EveryVersionedBindingInTheCodeIsInTheTable)
             faults.push_back(type + " is declared but not in the table");
         }
     }
-    EXPECT_TRUE(faults.empty()) << [&] {
-        std::string all;
-        for (const auto& f : faults) {
-            all += f + "\n";
-        }
-        return all;
-    }();
+    EXPECT_TRUE(faults.empty()) << lines(faults);
 }
 
 // Splits an argument list at its top-level commas.
@@ -783,13 +787,7 @@ TEST(ClassVersions, EveryBindingThatTakesAVersionIsInTheTable)
             faults.push_back(record + " is listed as undeclared but no binding of it was found");
         }
     }
-    EXPECT_TRUE(faults.empty()) << [&] {
-        std::string all;
-        for (const auto& f : faults) {
-            all += f + "\n";
-        }
-        return all;
-    }();
+    EXPECT_TRUE(faults.empty()) << lines(faults);
 }
 
 } // namespace

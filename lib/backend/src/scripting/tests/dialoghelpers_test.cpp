@@ -2,6 +2,7 @@
 // through the user input requests, with the answer a test receiver gives:
 // answered, cancelled, and answered by a dialog of another kind.
 #include "scriptenginetesting.h"
+#include "widgetanswers.h"
 
 #include <kelo/base/api/ui/widgetconfig.h>
 #include <kelo/base/api/ui/widgetresult.h>
@@ -78,29 +79,10 @@ export function materialText(description) {
 }
 )";
 
-template <WidgetType T> WidgetResult result(WidgetResultContent<T> content)
-{
-    return WidgetResult(std::in_place_index<static_cast<std::size_t>(T)>, std::move(content));
-}
-
-WidgetResult accepted(bool value)
-{
-    return result<WidgetType::messageBox>({ value });
-}
-
-WidgetResult paths(std::vector<QString> list)
-{
-    WidgetResultContent<WidgetType::fileDialog> content;
-    for (auto& path : list) {
-        content.paths.push_back(std::move(path));
-    }
-    return result<WidgetType::fileDialog>(std::move(content));
-}
-
-WidgetResult form(QVariantMap values)
-{
-    return result<WidgetType::formEditor>({ std::move(values) });
-}
+using kelo::testing::accepted;
+using kelo::testing::form;
+using kelo::testing::paths;
+using kelo::testing::result;
 
 WidgetResult calcParams()
 {

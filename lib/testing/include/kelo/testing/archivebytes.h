@@ -1,11 +1,15 @@
 #pragma once
-// Builds portable binary archives field by field, the way older writers laid
-// them out: the byte-order byte 1, then little-endian values.
+// Portable binary archives in tests: the bytes a writer is expected to lay
+// down, built field by field (the byte-order byte 1, then little-endian
+// values), and the bytes the archive writes of some values.
+
+#include <cereal/archives/portable_binary.hpp>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 
-namespace nkcad::testing {
+namespace kelo::testing {
 
 class ArchiveBytes {
 public:
@@ -38,4 +42,14 @@ private:
     std::string m_bytes;
 };
 
-} // namespace nkcad::testing
+template <class... T> std::string portableBinary(const T&... values)
+{
+    std::ostringstream out;
+    {
+        cereal::PortableBinaryOutputArchive archive(out);
+        archive(values...);
+    }
+    return out.str();
+}
+
+} // namespace kelo::testing
