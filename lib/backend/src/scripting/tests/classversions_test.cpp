@@ -109,6 +109,19 @@ template <class T> std::string written(const T& value)
     return out.str();
 }
 
+// The bytes read back whole into a T, which writes them again.
+template <class T> void expectReadBackTheSame(const std::string& first, const char* name)
+{
+    T back {};
+    std::istringstream in(first);
+    {
+        cereal::PortableBinaryInputArchive archive(in);
+        archive(back);
+    }
+    EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
+    EXPECT_EQ(written(back), first) << name;
+}
+
 // A default value written, read back and written again gives the same bytes,
 // at the registered version.
 template <class T> Declared stored(const char* name)
@@ -116,14 +129,7 @@ template <class T> Declared stored(const char* name)
     return Declared { declaredVersion<T>(), [name] {
                          const std::string first = written(T {});
                          EXPECT_EQ(versionWritten(first), nkcore::classVersionOf(name)) << name;
-                         T back {};
-                         std::istringstream in(first);
-                         {
-                             cereal::PortableBinaryInputArchive archive(in);
-                             archive(back);
-                         }
-                         EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
-                         EXPECT_EQ(written(back), first) << name;
+                         expectReadBackTheSame<T>(first, name);
                      } };
 }
 
@@ -186,14 +192,7 @@ Declared carried(const char* name, std::function<C()> make, std::optional<std::s
                          if (at) {
                              EXPECT_EQ(versionWritten(first, *at), nkcore::classVersionOf(name)) << name;
                          }
-                         C back {};
-                         std::istringstream in(first);
-                         {
-                             cereal::PortableBinaryInputArchive archive(in);
-                             archive(back);
-                         }
-                         EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
-                         EXPECT_EQ(written(back), first) << name;
+                         expectReadBackTheSame<C>(first, name);
                      } };
 }
 
