@@ -318,51 +318,23 @@ TEST(StoredForm, CorruptInputFailsCleanly)
         const char* name;
         std::string bytes;
     };
+    // A scene holding one group of one element of the kind `index`.
+    const auto withGroupIndex = [](std::int32_t index) {
+        Bytes b;
+        b.u8(1).u32(0).u64(0).f64(0).u64(0).u64(0).u64(0);
+        for (int k = 0; k < 6; ++k) {
+            b.u64(0);
+        }
+        b.u64(1).u32(0).u64(1).i32(index);
+        return b.get();
+    };
     const Case cases[] = {
         { "short read", header + Bytes().u64(0).f64(0).get() },
         { "huge string length", header + Bytes().u64(std::uint64_t { 1 } << 60).get() },
         { "huge object count",
             header + Bytes().u64(0).f64(0).u64(0).u64(0).u64(0).u64(std::uint64_t { 1 } << 62).u32(0).u32(0).get() },
-        { "group index above the last",
-            Bytes()
-                .u8(1)
-                .u32(0)
-                .u64(0)
-                .f64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(1)
-                .u32(0)
-                .u64(1)
-                .i32(6)
-                .get() },
-        { "negative group index",
-            Bytes()
-                .u8(1)
-                .u32(0)
-                .u64(0)
-                .f64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(0)
-                .u64(1)
-                .u32(0)
-                .u64(1)
-                .i32(-1)
-                .get() },
+        { "group index above the last", withGroupIndex(6) },
+        { "negative group index", withGroupIndex(-1) },
     };
     for (const auto& c : cases) {
         std::istringstream is(c.bytes);

@@ -139,14 +139,7 @@ template <class T> Declared storedShared(const char* name, std::function<std::sh
     return Declared { declaredVersion<T>(), [name, make] {
                          const std::string first = written(make());
                          EXPECT_EQ(versionWritten(first, 5), nkcore::classVersionOf(name)) << name;
-                         std::shared_ptr<const T> back;
-                         std::istringstream in(first);
-                         {
-                             cereal::PortableBinaryInputArchive archive(in);
-                             archive(back);
-                         }
-                         EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << name << ": bytes left";
-                         EXPECT_EQ(written(back), first) << name;
+                         expectReadBackTheSame<std::shared_ptr<const T>>(first, name);
                      } };
 }
 
