@@ -22,7 +22,7 @@ namespace kelo::detail {
 // same as gzipArchive's of the whole archive.
 class GzipArchiveSink : public std::streambuf {
 public:
-    static constexpr std::size_t blockSize = std::size_t { 256 } << 10;
+    static constexpr std::size_t blockSize = std::size_t { 64 } << 10;
 
     // `prefix` goes in front of the member; `expectedSize` is a guess of the
     // archive's size that sizes the output.
