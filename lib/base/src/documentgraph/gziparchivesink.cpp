@@ -29,10 +29,12 @@ public:
         : m_prefix(prefix.size())
         , m_written(prefix.size())
     {
+        m_out = QByteArray(static_cast<int>(prefix.size()), Qt::Uninitialized);
+        if (!prefix.empty()) {
+            std::memcpy(m_out.data(), prefix.data(), prefix.size());
+        }
         m_ok = beginGzipMember(m_stream, m_header) == Z_OK;
         m_started = m_ok;
-        m_out = QByteArray(static_cast<int>(prefix.size()), Qt::Uninitialized);
-        std::memcpy(m_out.data(), prefix.data(), prefix.size());
     }
     ~Deflater()
     {
@@ -92,6 +94,7 @@ public:
     }
 
     std::size_t prefixSize() const { return m_prefix; }
+    void fail() { m_ok = false; }
 
     QByteArray result()
     {
@@ -142,8 +145,9 @@ struct GzipArchiveSink::Compressor {
     ~Compressor() { stop(); }
 
     // Blocks go to the worker in the order written; the worker gives each
-    // back once deflate holds what it needs of it.
-    void push(Piece piece)
+    // back once deflate holds what it needs of it. `block` is taken only
+    // when nothing threw.
+    void push(std::unique_ptr<char[]>& block, std::size_t size, bool last)
     {
         if (!worker.joinable()) {
             deflater.reserve(gzipBound(expected));
@@ -151,7 +155,8 @@ struct GzipArchiveSink::Compressor {
         }
         {
             const std::lock_guard lock(mutex);
-            pieces.push_back(std::move(piece));
+            pieces.push_back({ nullptr, size, last });
+            pieces.back().block = std::move(block);
         }
         ready.notify_one();
     }
@@ -180,9 +185,17 @@ struct GzipArchiveSink::Compressor {
             Piece piece = std::move(pieces.front());
             pieces.pop_front();
             lock.unlock();
-            deflater.feed({ piece.block.get(), piece.size }, piece.last);
+            try {
+                deflater.feed({ piece.block.get(), piece.size }, piece.last);
+            } catch (...) {
+                deflater.fail(); // no room for the output
+            }
             lock.lock();
-            spare.push_back(std::move(piece.block));
+            try {
+                spare.push_back(std::move(piece.block));
+            } catch (...) {
+                // Only a block less to reuse.
+            }
             if (piece.last) {
                 return;
             }
@@ -228,10 +241,11 @@ GzipArchiveSink::~GzipArchiveSink() = default;
 
 void GzipArchiveSink::handOver()
 {
-    m_compressor->push({ std::move(m_block), m_used, false });
+    auto next = m_compressor->takeBlock();
+    m_compressor->push(m_block, m_used, false);
+    m_block = std::move(next);
     m_handedOver += m_used;
     m_used = 0;
-    m_block = m_compressor->takeBlock();
 }
 
 QByteArray GzipArchiveSink::finish()
@@ -246,7 +260,8 @@ QByteArray GzipArchiveSink::finish()
         compressor.deflater.reserve(gzipBound(total));
         compressor.deflater.feed({ m_block.get(), m_used }, true);
     } else {
-        compressor.push({ std::move(m_block), m_used, true });
+        compressor.push(m_block, m_used, true);
+        m_handedOver += m_used;
         m_used = 0;
         compressor.join();
     }
