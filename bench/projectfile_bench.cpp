@@ -1,7 +1,8 @@
 // Writing and reading a project of 2,000 nodes, against compressing and
 // decompressing its archive bytes alone with one call of zlib each (same gzip
 // settings, output buffers sized beforehand): the counter "ratio" is
-// (write + read) / (deflate + inflate), timed alternately in one run.
+// (write + read) / (deflate + inflate), timed alternately in one run;
+// "cpu_ratio" the same for the CPU time of the whole process.
 #include <kelo/base/cam/twodimrepresentation.h>
 #include <kelo/base/cam/workstepdata.h>
 #include <kelo/base/documentgraph/consistency.h>
@@ -12,6 +13,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -105,6 +107,15 @@ std::string inflateOnce(const std::string& member, std::size_t size)
     return out;
 }
 
+// CPU time of all threads of the process: writing and reading may use more
+// than the calling one, which the benchmark's own CPU column leaves out.
+std::chrono::duration<double> processCpu()
+{
+    timespec at {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &at);
+    return std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec);
+}
+
 std::string toString(const QByteArray& bytes)
 {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -124,21 +135,29 @@ void BM_ProjectFileAgainstZlib(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     Clock::duration project {};
     Clock::duration zlib {};
+    std::chrono::duration<double> projectCpu {};
+    std::chrono::duration<double> zlibCpu {};
     for (auto _ : state) {
+        const auto c0 = processCpu();
         const auto t0 = Clock::now();
         const auto written = serializeDocumentGraph(graph);
         const auto read = deserializeDocumentGraph(toString(written));
         benchmark::DoNotOptimize(read.graph);
         const auto t1 = Clock::now();
+        const auto c1 = processCpu();
         const auto member = deflateOnce(archive);
         const auto back = inflateOnce(member, archive.size());
         benchmark::DoNotOptimize(back.data());
         const auto t2 = Clock::now();
+        const auto c2 = processCpu();
         project += t1 - t0;
         zlib += t2 - t1;
+        projectCpu += c1 - c0;
+        zlibCpu += c2 - c1;
     }
     state.counters["ratio"]
         = std::chrono::duration<double>(project).count() / std::chrono::duration<double>(zlib).count();
+    state.counters["cpu_ratio"] = projectCpu.count() / zlibCpu.count();
     state.counters["archive_bytes"] = static_cast<double>(archive.size());
     state.counters["file_bytes"] = static_cast<double>(file.size());
     state.counters["project_ms"] = 1e3 * std::chrono::duration<double>(project).count() / state.iterations();

@@ -1,14 +1,12 @@
 #pragma once
 // Stream buffers for the archive of a project file. The archive hands every
 // value to its buffer through one virtual call; these answer it with one
-// bounds check and one copy, where the string streams' general loops did more
-// and the output was copied once more when taken out.
+// bounds check and one copy, where the string streams' general loops did more.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <ios>
-#include <memory>
 #include <streambuf>
 #include <string_view>
 
@@ -33,59 +31,6 @@ inline void copyBytes(char* to, const char* from, std::size_t n)
         break;
     }
 }
-
-// Collects the bytes written in one block that doubles when full; its bytes
-// are not cleared beforehand, as every byte up to the end is written.
-class ArchiveSink : public std::streambuf {
-public:
-    explicit ArchiveSink(std::size_t initialCapacity)
-        : m_capacity(std::max<std::size_t>(initialCapacity, 64))
-        , m_bytes(new char[m_capacity])
-    {
-    }
-
-    // Valid until the next write or the end of the sink.
-    std::string_view bytes() const { return { m_bytes.get(), m_size }; }
-
-protected:
-    std::streamsize xsputn(const char* data, std::streamsize count) override
-    {
-        if (count <= 0) {
-            return 0;
-        }
-        const auto n = static_cast<std::size_t>(count);
-        if (n > m_capacity - m_size) {
-            grow(n);
-        }
-        copyBytes(m_bytes.get() + m_size, data, n);
-        m_size += n;
-        return count;
-    }
-
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) {
-            return traits_type::not_eof(c);
-        }
-        const char byte = traits_type::to_char_type(c);
-        xsputn(&byte, 1);
-        return c;
-    }
-
-private:
-    void grow(std::size_t more)
-    {
-        const std::size_t capacity = std::max(m_capacity * 2, m_size + more);
-        std::unique_ptr<char[]> bytes(new char[capacity]);
-        std::memcpy(bytes.get(), m_bytes.get(), m_size);
-        m_bytes = std::move(bytes);
-        m_capacity = capacity;
-    }
-
-    std::size_t m_capacity;
-    std::unique_ptr<char[]> m_bytes;
-    std::size_t m_size = 0;
-};
 
 // Reads bytes held elsewhere, without copying them; they must outlive the
 // source. Positions can be told and set, so that readers can compare counts

@@ -1,4 +1,5 @@
 #include "documentgraph/archivebuffers.h"
+#include "documentgraph/gziparchivesink.h"
 
 #include <kelo/base/cam/stored/legacybendgraphconversions.h>
 #include <kelo/base/cam/twodimrepresentationbuilder.h>
@@ -334,9 +335,9 @@ std::shared_ptr<DocumentGraph> migrated(const DocumentGraph& graph)
 
 QByteArray serializeDocumentGraph(const DocumentGraph& graph)
 {
-    // Nodes of a project take a few hundred bytes each: most archives fit
-    // the first block.
-    detail::ArchiveSink sink(4096 + 1024 * graph.numVertices());
+    // The signature, then the archive compressed while it is written. Nodes
+    // of a project take a few hundred bytes each.
+    detail::GzipArchiveSink sink(documentFileMagic, 4096 + 1024 * graph.numVertices());
     std::ostream out(&sink);
     {
         PortableBinaryOutputArchive ar(out);
@@ -348,22 +349,11 @@ QByteArray serializeDocumentGraph(const DocumentGraph& graph)
         spdlog::error("graph.serialize(): Error serializing graph");
         return {};
     }
-    const std::string_view archive = sink.bytes();
-    // The signature, then the compressed archive, written in place.
-    const std::size_t capacity = documentFileMagic.size() + detail::gzipBound(archive.size());
-    if (capacity > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    auto bytes = sink.finish();
+    if (bytes.isEmpty()) {
         spdlog::error("graph.serialize(): Error serializing graph");
         return {};
     }
-    QByteArray bytes(static_cast<int>(capacity), Qt::Uninitialized);
-    std::memcpy(bytes.data(), documentFileMagic.data(), documentFileMagic.size());
-    const std::size_t member
-        = detail::gzipArchive(archive, bytes.data() + documentFileMagic.size(), capacity - documentFileMagic.size());
-    if (member == 0) {
-        spdlog::error("graph.serialize(): Error serializing graph");
-        return {};
-    }
-    bytes.resize(static_cast<int>(documentFileMagic.size() + member));
     return bytes;
 }
 

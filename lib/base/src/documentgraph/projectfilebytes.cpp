@@ -1,3 +1,5 @@
+#include "documentgraph/gzipmember.h"
+
 #include <kelo/base/documentgraph/projectfilebytes.h>
 #include <nkcore/deadline.h>
 
@@ -46,16 +48,26 @@ constexpr std::size_t inflateStep = std::size_t { 1 } << 22;
 
 } // namespace
 
+int detail::beginGzipMember(z_stream& stream, gz_header& header)
+{
+    const int status = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    if (status != Z_OK) {
+        return status;
+    }
+    // No name, no time, no extra field; the system byte says "unknown".
+    header = gz_header {};
+    header.os = 0xFF;
+    deflateSetHeader(&stream, &header);
+    return Z_OK;
+}
+
 std::size_t detail::gzipArchive(std::string_view archive, char* out, std::size_t capacity)
 {
     z_stream stream {};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    gz_header header {};
+    if (beginGzipMember(stream, header) != Z_OK) {
         return 0;
     }
-    // No name, no time, no extra field; the system byte says "unknown".
-    gz_header header {};
-    header.os = 0xFF;
-    deflateSetHeader(&stream, &header);
     std::size_t in = 0;
     std::size_t written = 0;
     int status = Z_OK;
