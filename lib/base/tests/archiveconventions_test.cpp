@@ -72,6 +72,42 @@ TEST(ArchiveConventions, TextIsUtf8ByteCountAndBytes)
     EXPECT_EQ(back, QString::fromUtf8("Grüße, 寿司"));
 }
 
+// A text is made of its bytes as Qt makes one of a byte array: no bytes give
+// a null text, and a zero byte ends it; short and long texts alike.
+TEST(ArchiveConventions, TextReadsAsQtMakesOneOfItsBytes)
+{
+    const auto stored = [](const std::string& bytes) {
+        std::string archive(1, '\x01');
+        const auto size = static_cast<std::uint64_t>(bytes.size());
+        for (int i = 0; i < 8; ++i) {
+            archive += static_cast<char>((size >> (8 * i)) & 0xFF);
+        }
+        return archive + bytes;
+    };
+    const std::string longText(300, 'x');
+    const struct {
+        std::string bytes;
+        QString expected;
+        bool null;
+    } cases[] = {
+        { "", QString(), true },
+        { std::string("ab\0cd", 5), "ab", false },
+        { std::string("\0cd", 3), "", false },
+        { std::string(256, 'y'), QString(256, 'y'), false },
+        { longText + std::string("\0z", 2), QString::fromStdString(longText), false },
+        { "Gr\xC3\xBC\xC3\x9F"
+          "e",
+            QString::fromUtf8("Grüße"), false },
+    };
+    for (const auto& c : cases) {
+        QString back = "stale";
+        read(stored(c.bytes), back);
+        EXPECT_EQ(back, c.expected) << c.bytes.size();
+        EXPECT_EQ(back.isNull(), c.null) << c.bytes.size();
+        EXPECT_EQ(back, QString::fromUtf8(QByteArray(c.bytes.data(), static_cast<int>(c.bytes.size()))));
+    }
+}
+
 TEST(ArchiveConventions, NamedValueMapIsIndentedJsonText)
 {
     EXPECT_EQ(write(QVariantMap {}), std::string("\x01\x04\0\0\0\0\0\0\0{\n}\n", 13));

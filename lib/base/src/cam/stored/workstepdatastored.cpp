@@ -179,7 +179,8 @@ void saveProfile(PortableBinaryOutputArchive& ar, const std::optional<TubeProfil
         return;
     }
     ar(static_cast<std::int32_t>(profile->index()));
-    auto shape = *profile;
+    // The wrappers refer to their record; saving leaves it unchanged.
+    auto& shape = const_cast<TubeProfileShape&>(*profile);
     if (auto* rectangle = std::get_if<RectangularShape>(&shape)) {
         ar(StoredRectangularShape { *rectangle });
     } else {
@@ -388,11 +389,12 @@ using namespace storedcontent;
 void saveWorkStepData(PortableBinaryOutputArchive& ar, const WorkStepData& data)
 {
     ar(static_cast<std::int32_t>(data.index()));
-    // The stored wrappers refer to their record; a copy keeps the save const.
-    auto copy = data;
+    // The stored wrappers refer to their record; saving leaves it unchanged,
+    // so the content is written in place, not copied.
+    auto& content = const_cast<WorkStepData&>(data);
     [&]<std::size_t... I>(std::index_sequence<I...>)
     {
-        ((copy.index() == I ? serializeAlternative<I>(ar, copy) : void()), ...);
+        ((content.index() == I ? serializeAlternative<I>(ar, content) : void()), ...);
     }
     (std::make_index_sequence<alternativeCount>());
 }

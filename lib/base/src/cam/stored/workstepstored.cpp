@@ -139,14 +139,13 @@ void save(PortableBinaryOutputArchive& ar, const WorkStep& step, std::uint32_t)
     ar(static_cast<std::int32_t>(step.type));
     ar(step.part, step.inputAssembly);
     ar(!step.twoDimInput.has_value());
+    // The wrappers refer to their record; saving leaves it unchanged.
     if (step.twoDimInput) {
-        auto input = *step.twoDimInput;
-        ar(StoredTwoDimInput { input });
+        ar(StoredTwoDimInput { const_cast<WorkStep::TwoDimInput&>(*step.twoDimInput) });
     }
     ar(step.assembly, step.twoDimRep);
     saveWorkStepData(ar, step.content);
-    auto details = step.internalDetails;
-    ar(StoredInternalDetails { details });
+    ar(StoredInternalDetails { const_cast<detail::InternalWorkStepDetails&>(step.internalDetails) });
 }
 
 void load(PortableBinaryInputArchive& ar, WorkStep& step, std::uint32_t version)

@@ -62,9 +62,9 @@ bool appendValue(QByteArray& out, const QVariant& value)
 // Reads the exact layout the writer makes; false for anything else.
 class Reader {
 public:
-    explicit Reader(const QByteArray& text)
-        : m_at(text.constData())
-        , m_end(text.constData() + text.size())
+    explicit Reader(std::string_view text)
+        : m_at(text.data())
+        , m_end(text.data() + text.size())
     {
     }
 
@@ -157,7 +157,7 @@ std::optional<QByteArray> writeFlatObject(const QVariantMap& map)
     return out;
 }
 
-std::optional<QVariantMap> readFlatObject(const QByteArray& text)
+std::optional<QVariantMap> readFlatObject(std::string_view text)
 {
     Reader reader(text);
     if (!reader.literal("{\n")) {

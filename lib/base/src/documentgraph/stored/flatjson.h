@@ -9,10 +9,11 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <string_view>
 
 namespace kelo::storedjson {
 
 std::optional<QByteArray> writeFlatObject(const QVariantMap& map);
-std::optional<QVariantMap> readFlatObject(const QByteArray& text);
+std::optional<QVariantMap> readFlatObject(std::string_view text);
 
 } // namespace kelo::storedjson

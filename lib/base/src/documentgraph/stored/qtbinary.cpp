@@ -9,18 +9,26 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace cereal {
 
 namespace {
 
-void saveBytes(PortableBinaryOutputArchive& archive, const QByteArray& bytes)
+void saveBytes(PortableBinaryOutputArchive& archive, std::string_view bytes)
 {
     archive(static_cast<std::uint64_t>(bytes.size()));
-    archive(binary_data(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    archive(binary_data(bytes.data(), bytes.size()));
+}
+
+void saveBytes(PortableBinaryOutputArchive& archive, const QByteArray& bytes)
+{
+    saveBytes(archive, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // Texts up to this many bytes are handled in a buffer on the stack; most
@@ -42,8 +50,9 @@ QByteArray loadLongBytes(PortableBinaryInputArchive& archive, std::uint64_t size
     return bytes;
 }
 
-// Reads a byte count and the bytes, and hands them to `use`; short ones stay
-// on the stack and are valid during the call only.
+// Reads a byte count and the bytes, and hands them to `use` as a view; short
+// ones stay on the stack and the view is valid during the call only. No byte
+// array is made for them: even one over foreign bytes allocates.
 template <class Use> void withLoadedBytes(PortableBinaryInputArchive& archive, Use use)
 {
     std::uint64_t size = 0;
@@ -52,13 +61,14 @@ template <class Use> void withLoadedBytes(PortableBinaryInputArchive& archive, U
         throw Exception("Failed to read text: too long");
     }
     if (size == 0) {
-        use(QByteArray());
+        use(std::string_view());
     } else if (size <= shortText) {
         std::array<char, shortText> buffer;
         archive(binary_data(buffer.data(), size));
-        use(QByteArray::fromRawData(buffer.data(), static_cast<int>(size)));
+        use(std::string_view(buffer.data(), size));
     } else {
-        use(loadLongBytes(archive, size));
+        const auto bytes = loadLongBytes(archive, size);
+        use(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
 }
 
@@ -90,13 +100,23 @@ void save(PortableBinaryOutputArchive& archive, const QString& text)
 
 void load(PortableBinaryInputArchive& archive, QString& text)
 {
-    withLoadedBytes(archive, [&](const QByteArray& bytes) { text = QString::fromUtf8(bytes); });
+    withLoadedBytes(archive, [&](std::string_view bytes) {
+        // As Qt makes a text of a byte array: null when there are no bytes,
+        // and ending at the first zero byte.
+        if (bytes.empty()) {
+            text = QString();
+            return;
+        }
+        const auto* end = static_cast<const char*>(std::memchr(bytes.data(), '\0', bytes.size()));
+        const auto size = end ? end - bytes.data() : static_cast<std::ptrdiff_t>(bytes.size());
+        text = QString::fromUtf8(bytes.data(), static_cast<int>(size));
+    });
 }
 
 void save(PortableBinaryOutputArchive& archive, const QVariantMap& map)
 {
     if (map.isEmpty()) {
-        saveBytes(archive, QByteArray::fromRawData(emptyObjectText, sizeof emptyObjectText - 1));
+        saveBytes(archive, std::string_view(emptyObjectText, sizeof emptyObjectText - 1));
         return;
     }
     if (const auto text = kelo::storedjson::writeFlatObject(map)) {
@@ -108,8 +128,8 @@ void save(PortableBinaryOutputArchive& archive, const QVariantMap& map)
 
 void load(PortableBinaryInputArchive& archive, QVariantMap& map)
 {
-    withLoadedBytes(archive, [&](const QByteArray& text) {
-        if (text == emptyObjectText) {
+    withLoadedBytes(archive, [&](std::string_view text) {
+        if (text == std::string_view(emptyObjectText, sizeof emptyObjectText - 1)) {
             map.clear();
             return;
         }
@@ -117,7 +137,7 @@ void load(PortableBinaryInputArchive& archive, QVariantMap& map)
             map = std::move(*flat);
             return;
         }
-        const auto document = QJsonDocument::fromJson(text);
+        const auto document = QJsonDocument::fromJson(QByteArray(text.data(), static_cast<int>(text.size())));
         map = document.isObject() ? document.object().toVariantMap() : QVariantMap();
     });
 }

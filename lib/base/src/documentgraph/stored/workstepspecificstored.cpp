@@ -262,15 +262,16 @@ using namespace storedwssd;
 void saveWorkStepSpecificData(PortableBinaryOutputArchive& ar, const WorkStepSpecificData& data)
 {
     ar(static_cast<std::int32_t>(data.index()));
-    // The stored wrappers refer to their record; a copy keeps the save const.
-    auto copy = data;
+    // The stored wrappers refer to their record; saving leaves it unchanged,
+    // so the data is written in place, not copied.
+    auto& content = const_cast<WorkStepSpecificData&>(data);
     [&]<std::size_t... I>(std::index_sequence<I...>)
     {
         (
             [&] {
                 if constexpr (I != 0) {
-                    if (copy.index() == I) {
-                        StoredContent<I> stored { copy };
+                    if (content.index() == I) {
+                        StoredContent<I> stored { content };
                         ar(stored);
                     }
                 }

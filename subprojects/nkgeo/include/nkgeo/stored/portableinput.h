@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
@@ -97,8 +99,14 @@ requires(!traits::has_load_and_construct<T, PortableBinaryInputArchive>::value) 
     std::uint32_t id = 0;
     ar(id);
     if (id & detail::msb_32bit) {
-        std::shared_ptr<NonConstT> ptr(
-            detail::Construct<NonConstT, PortableBinaryInputArchive>::load_andor_construct());
+        // One allocation for the object and its count where the type can be
+        // made so; a project reads thousands of them.
+        std::shared_ptr<NonConstT> ptr;
+        if constexpr (std::is_default_constructible_v<NonConstT>) {
+            ptr = std::make_shared<NonConstT>();
+        } else {
+            ptr.reset(detail::Construct<NonConstT, PortableBinaryInputArchive>::load_andor_construct());
+        }
         ar.registerSharedPointer(id, ptr);
         if (table.active) {
             table.types.insert_or_assign(id & ~detail::msb_32bit, std::type_index(typeid(NonConstT)));

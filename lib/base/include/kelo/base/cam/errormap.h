@@ -165,6 +165,11 @@ public:
         std::optional<Map<tube::ReplyStateIndicator, tube::ReplyStateContent>>>;
     static constexpr std::size_t count = 11;
 
+    // Not constexpr on purpose: with a constant-evaluable constructor the
+    // compiler clears the whole, mostly unused storage of the maps (about
+    // 4 KB a node) instead of writing their presence flags only.
+    Map() noexcept { }
+
     template <WorkStepType T> auto& member() { return std::get<static_cast<std::size_t>(T)>(members); }
     template <WorkStepType T> const auto& member() const { return std::get<static_cast<std::size_t>(T)>(members); }
 
