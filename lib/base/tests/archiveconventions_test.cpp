@@ -159,6 +159,9 @@ TEST(ArchiveConventions, MapTextsAreQtsJsonWhateverTheValues)
         { { "Key", 1 }, { "key", 2 }, { "_", 3 } },
         { { "null", QVariant() }, { "list", QVariantList { 1, "x" } }, { "map", QVariantMap { { "x", 1 } } } },
         { { "strings", QStringList { "a" } }, { "bytes", QByteArray("b") } },
+        // Long texts, and a value Qt has to write after them.
+        { { QString(200, 'k'), QString(700, 'v') }, { "short", QString(127, 's') }, { "n", 12 } },
+        { { "a", QString(600, 'x') }, { "b", 1.5 } },
     };
     for (const auto& map : maps) {
         const auto expected = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented);

@@ -18,6 +18,7 @@
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/stored/bitmap.h>
 #include <nkgeo/stored/portableinput.h>
+#include <nkgeo/stored/writtenversions.h>
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -172,6 +173,9 @@ void save(PortableBinaryOutputArchive& ar, const StoredGraph& s, std::uint32_t)
         throw NKCerealException("graph too large to store");
     }
     ar(static_cast<std::uint32_t>(graph.numVertices()), static_cast<std::uint32_t>(graph.numEdges()));
+    // The records of the nodes after the first are written without the
+    // archive's lookup of their class versions.
+    const nkgeo::stored::WrittenVersions versions(ar);
     // Each node as the archive writes a shared pointer: its id, and the node
     // where it first occurs. The class versions of node, content and the
     // records every content holds go with the first node written; the nodes

@@ -5,6 +5,7 @@
 #include <nkgeo/d2/stored/polygon.h>
 #include <nkgeo/stored/sequence.h>
 #include <nkgeo/stored/values.h>
+#include <nkgeo/stored/writtenversions.h>
 
 #include <cereal/archives/portable_binary.hpp>
 
@@ -62,7 +63,7 @@ namespace kelo::cam::storedrep {
 
 template <class Archive, class T> void serializeValues(Archive& ar, std::vector<T>& list)
 {
-    serializeEach(ar, list, [&](T& value) { ar(value); });
+    serializeEach(ar, list, [&](T& value) { nkgeo::stored::archiveRecord(ar, value); });
 }
 
 template <class Archive> void serialize(Archive& ar, StoredPart& s, std::uint32_t version)
@@ -246,7 +247,8 @@ template <class Archive> void serializeResult(Archive& ar, NestingResult& result
 {
     StoredMultiPart parts { result.parts };
     StoredMultiBoundary boundaries { result.boundaries };
-    ar(parts, boundaries);
+    nkgeo::stored::archiveRecord(ar, parts);
+    nkgeo::stored::archiveRecord(ar, boundaries);
     if constexpr (Archive::is_loading::value) {
         if (version == 0) {
             LegacyNestingResult legacy { result.nestings };
@@ -287,7 +289,9 @@ void save(PortableBinaryOutputArchive& ar, const TwoDimRepresentation& rep, std:
     serializeEach(ar, copy.bendLines, [&](nkgeo::d2::Path& path) { nkgeo::d2::save(ar, path); });
     serializeEach(
         ar, copy.bendZones, [&](std::vector<nkgeo::d2::InnerOuterPolygon>& zone) { serializeValues(ar, zone); });
-    ar(copy.nestingResult, copy.transformation, copy.engravings);
+    nkgeo::stored::saveRecord(ar, copy.nestingResult);
+    nkgeo::stored::saveRecord(ar, copy.transformation);
+    ar(copy.engravings);
 }
 
 void load(PortableBinaryInputArchive& ar, TwoDimRepresentation& rep, std::uint32_t version)

@@ -8,6 +8,7 @@
 #include <nkgeo/stored/flag.h>
 #include <nkgeo/stored/sequence.h>
 #include <nkgeo/stored/values.h>
+#include <nkgeo/stored/writtenversions.h>
 
 #include <cereal/archives/portable_binary.hpp>
 
@@ -256,7 +257,7 @@ void serialize(Archive& ar, StoredContent<WorkStepType::sheetBending>& s, std::u
     }
     serializeEach(ar, s.value.bendDeductions, [&](BendDeduction& deduction) {
         StoredBendDeduction stored { deduction };
-        ar(stored);
+        nkgeo::stored::archiveRecord(ar, stored);
     });
 }
 
@@ -376,7 +377,7 @@ template <std::size_t I, class Archive> void serializeAlternative(Archive& ar, W
     if constexpr (!storesNothing<I>) {
         constexpr auto type = static_cast<WorkStepType>(I - 1);
         StoredContent<type> stored { std::get<I>(data) };
-        ar(stored);
+        nkgeo::stored::archiveRecord(ar, stored);
     }
 }
 

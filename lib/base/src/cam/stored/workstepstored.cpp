@@ -9,6 +9,7 @@
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/stored/flag.h>
+#include <nkgeo/stored/writtenversions.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/memory.hpp>
@@ -45,7 +46,7 @@ void save(PortableBinaryOutputArchive& ar, const StoredInternalDetails& s, std::
     // Saving leaves the shared graphs unchanged.
     ar(std::const_pointer_cast<BendGraph>(s.value.bendGraph),
         std::const_pointer_cast<DeductionBendGraph>(s.value.deductionBendGraph));
-    ar(s.value.createWorkStepOptions);
+    nkgeo::stored::saveRecord(ar, s.value.createWorkStepOptions);
 }
 
 void load(PortableBinaryInputArchive& ar, StoredInternalDetails& s, std::uint32_t version)
@@ -75,7 +76,8 @@ void load(PortableBinaryInputArchive& ar, StoredInternalDetails& s, std::uint32_
 
 void save(PortableBinaryOutputArchive& ar, const StoredTwoDimInput& s, std::uint32_t)
 {
-    ar(s.value.twoDimRep, s.value.thickness);
+    nkgeo::stored::saveSharedRecord(ar, s.value.twoDimRep);
+    ar(s.value.thickness);
 }
 
 void load(PortableBinaryInputArchive& ar, StoredTwoDimInput& s, std::uint32_t)
@@ -141,11 +143,13 @@ void save(PortableBinaryOutputArchive& ar, const WorkStep& step, std::uint32_t)
     ar(!step.twoDimInput.has_value());
     // The wrappers refer to their record; saving leaves it unchanged.
     if (step.twoDimInput) {
-        ar(StoredTwoDimInput { const_cast<WorkStep::TwoDimInput&>(*step.twoDimInput) });
+        nkgeo::stored::saveRecord(ar, StoredTwoDimInput { const_cast<WorkStep::TwoDimInput&>(*step.twoDimInput) });
     }
-    ar(step.assembly, step.twoDimRep);
+    ar(step.assembly);
+    nkgeo::stored::saveSharedRecord(ar, step.twoDimRep);
     saveWorkStepData(ar, step.content);
-    ar(StoredInternalDetails { const_cast<detail::InternalWorkStepDetails&>(step.internalDetails) });
+    nkgeo::stored::saveRecord(
+        ar, StoredInternalDetails { const_cast<detail::InternalWorkStepDetails&>(step.internalDetails) });
 }
 
 void load(PortableBinaryInputArchive& ar, WorkStep& step, std::uint32_t version)

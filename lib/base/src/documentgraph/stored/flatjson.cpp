@@ -17,27 +17,36 @@ bool isPlain(char c)
     return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\';
 }
 
-bool appendPlainText(QByteArray& out, const QString& text)
+bool appendPlainText(FlatText& out, const QString& text)
 {
-    out += '"';
+    // Texts of a flat map are short: converted on the stack, longer ones
+    // piece by piece.
+    out.append('"');
+    std::array<char, 128> chars;
+    std::size_t n = 0;
     for (const QChar c : text) {
         const auto u = c.unicode();
         if (u > 0x7E || !isPlain(static_cast<char>(u))) {
             return false;
         }
-        out += static_cast<char>(u);
+        chars[n++] = static_cast<char>(u);
+        if (n == chars.size()) {
+            out.append(std::string_view(chars.data(), n));
+            n = 0;
+        }
     }
-    out += '"';
+    out.append(std::string_view(chars.data(), n));
+    out.append('"');
     return true;
 }
 
-bool appendValue(QByteArray& out, const QVariant& value)
+bool appendValue(FlatText& out, const QVariant& value)
 {
     switch (value.userType()) {
     case QMetaType::QString:
         return appendPlainText(out, value.toString());
     case QMetaType::Bool:
-        out += value.toBool() ? "true" : "false";
+        out.append(value.toBool() ? std::string_view("true") : std::string_view("false"));
         return true;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -51,7 +60,7 @@ bool appendValue(QByteArray& out, const QVariant& value)
         }
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        out.append(digits, static_cast<int>(end - digits));
+        out.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
         return true;
     }
     default:
@@ -137,24 +146,22 @@ private:
 
 } // namespace
 
-std::optional<QByteArray> writeFlatObject(const QVariantMap& map)
+bool writeFlatObject(const QVariantMap& map, FlatText& out)
 {
-    QByteArray out;
-    out.reserve(16 + map.size() * 40);
-    out += "{\n";
+    out.append(std::string_view("{\n"));
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        out.append(indent.data(), static_cast<int>(indent.size()));
+        out.append(indent);
         if (!appendPlainText(out, it.key())) {
-            return std::nullopt;
+            return false;
         }
-        out += ": ";
+        out.append(std::string_view(": "));
         if (!appendValue(out, it.value())) {
-            return std::nullopt;
+            return false;
         }
-        out += std::next(it) == map.cend() ? "\n" : ",\n";
+        out.append(std::next(it) == map.cend() ? std::string_view("\n") : std::string_view(",\n"));
     }
-    out += "}\n";
-    return out;
+    out.append(std::string_view("}\n"));
+    return true;
 }
 
 std::optional<QVariantMap> readFlatObject(std::string_view text)

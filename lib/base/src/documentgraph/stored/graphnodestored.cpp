@@ -6,6 +6,7 @@
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
 #include <nkcore/classversions.h>
 #include <nkgeo/stored/sequence.h>
+#include <nkgeo/stored/writtenversions.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/memory.hpp>
@@ -130,7 +131,7 @@ void load(PortableBinaryInputArchive& ar, StoredAttributes& s, std::uint32_t ver
 
 void save(PortableBinaryOutputArchive& ar, const StoredInitialAttributes& s, std::uint32_t)
 {
-    ar(s.value.createWorkStepOptions);
+    nkgeo::stored::saveRecord(ar, s.value.createWorkStepOptions);
 }
 void load(PortableBinaryInputArchive& ar, StoredInitialAttributes& s, std::uint32_t version)
 {
@@ -198,7 +199,7 @@ void save(PortableBinaryOutputArchive& ar, const StoredReplyStateMap& s, std::ui
                     if (m) {
                         presence.flush();
                         const StoredIndicatorMap<typename std::decay_t<decltype(m)>::value_type> stored { *m };
-                        ar(stored);
+                        nkgeo::stored::saveRecord(ar, stored);
                     }
                 }(member),
                 ...);
@@ -348,14 +349,14 @@ void saveContent(PortableBinaryOutputArchive& ar, const GraphNodeContent& conten
     } else {
         ar(StoredAttributes { copy.attributes });
     }
-    ar(std::const_pointer_cast<ArticleAttributes>(copy.articleAttributes));
+    nkgeo::stored::saveSharedRecord(ar, copy.articleAttributes);
     stored::savePresence(ar, copy.initialAttributes.has_value());
     if (copy.initialAttributes) {
-        ar(StoredInitialAttributes { *copy.initialAttributes });
+        nkgeo::stored::saveRecord(ar, StoredInitialAttributes { *copy.initialAttributes });
     }
     stored::savePresence(ar, copy.importAttributes.has_value());
     if (copy.importAttributes) {
-        ar(StoredImportAttributes { *copy.importAttributes });
+        nkgeo::stored::saveRecord(ar, StoredImportAttributes { *copy.importAttributes });
     }
     ar(static_cast<std::int32_t>(copy.processType), copy.processId, copy.userData);
     saveWorkStepSpecificData(ar, copy.workStepSpecificData);

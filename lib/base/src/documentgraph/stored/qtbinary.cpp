@@ -119,8 +119,9 @@ void save(PortableBinaryOutputArchive& archive, const QVariantMap& map)
         saveBytes(archive, std::string_view(emptyObjectText, sizeof emptyObjectText - 1));
         return;
     }
-    if (const auto text = kelo::storedjson::writeFlatObject(map)) {
-        saveBytes(archive, *text);
+    kelo::storedjson::FlatText text;
+    if (kelo::storedjson::writeFlatObject(map, text)) {
+        saveBytes(archive, text.view());
         return;
     }
     saveBytes(archive, QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented));

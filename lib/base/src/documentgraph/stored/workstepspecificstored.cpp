@@ -6,6 +6,7 @@
 #include <nkgeo/stored/flag.h>
 #include <nkgeo/stored/sequence.h>
 #include <nkgeo/stored/values.h>
+#include <nkgeo/stored/writtenversions.h>
 
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/array.hpp>
@@ -203,7 +204,7 @@ template <std::size_t Index, class Archive> void serializeContent(Archive& ar, W
     auto& content = std::get<Index>(data);
     if constexpr (Index == 2) {
         StoredSheetFilter stored { content.sheetFilter };
-        ar(stored);
+        nkgeo::stored::archiveRecord(ar, stored);
     } else if constexpr (Index == 4) {
         StoredJoining stored { content.joining };
         ar(stored);
@@ -272,7 +273,7 @@ void saveWorkStepSpecificData(PortableBinaryOutputArchive& ar, const WorkStepSpe
                 if constexpr (I != 0) {
                     if (content.index() == I) {
                         StoredContent<I> stored { content };
-                        ar(stored);
+                        nkgeo::stored::saveRecord(ar, stored);
                     }
                 }
             }(),

@@ -8,6 +8,7 @@
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d3/cameraorientation.h>
 #include <nkgeo/stored/binaryversion.h>
+#include <nkgeo/stored/writtenversions.h>
 
 #include <cereal/cereal.hpp>
 #include <cereal/types/array.hpp>
@@ -41,8 +42,14 @@ void serialize(Archive& ar, CoordinateSystem<T, N>& cs, std::uint32_t version)
         stored::refuseNewerInBinary<Archive>(
             N == 2 ? "nkgeo::CoordinateSystem2d" : "nkgeo::CoordinateSystem3d", version);
     }
-    ar(cereal::make_nvp("origin", cs.origin),
-        cereal::make_nvp(version == 0 ? "rotationMatrix" : "unitaryMatrix", cs.rotationMatrix));
+    if constexpr (std::is_same_v<Archive, cereal::PortableBinaryOutputArchive>) {
+        // Binary archives write no names.
+        stored::saveRecord(ar, cs.origin);
+        stored::saveRecord(ar, cs.rotationMatrix);
+    } else {
+        ar(cereal::make_nvp("origin", cs.origin),
+            cereal::make_nvp(version == 0 ? "rotationMatrix" : "unitaryMatrix", cs.rotationMatrix));
+    }
 }
 
 template <class Archive, class T, std::size_t N> void serialize(Archive& ar, Box<T, N>& b, std::uint32_t /*version*/)

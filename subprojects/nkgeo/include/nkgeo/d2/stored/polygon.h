@@ -15,6 +15,7 @@
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/stored/segment.h>
 #include <nkgeo/stored/sequence.h>
+#include <nkgeo/stored/writtenversions.h>
 
 namespace nkgeo::d2 {
 
@@ -22,7 +23,7 @@ template <class Archive> void save(Archive& ar, const Path& path)
 {
     stored::saveCount(ar, path.size());
     for (const auto& s : path) {
-        ar(s);
+        stored::archiveRecord(ar, s);
     }
 }
 
@@ -56,10 +57,10 @@ template <class Archive> void load(Archive& ar, Polygon& polygon, std::uint32_t 
 
 template <class Archive> void save(Archive& ar, const InnerOuterPolygon& value, std::uint32_t /*version*/)
 {
-    ar(value.outerPolygon);
+    stored::archiveRecord(ar, value.outerPolygon);
     stored::saveCount(ar, value.innerPolygons.size());
     for (const auto& inner : value.innerPolygons) {
-        ar(inner);
+        stored::archiveRecord(ar, inner);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <nkgeo/d2/segment.h>
 #include <nkgeo/stored/binaryversion.h>
 #include <nkgeo/stored/values.h>
+#include <nkgeo/stored/writtenversions.h>
 
 #include <cereal/cereal.hpp>
 
@@ -44,7 +45,7 @@ template <class Archive> void Segment::serialize(Archive& ar, std::uint32_t vers
         // The first point carries the point's class version where it first
         // occurs; the other two follow as the bytes the archive makes of a
         // point after that, without its lookup of the version for each.
-        ar(from);
+        nkgeo::stored::archiveRecord(ar, from);
         ar(cereal::binary_data(to.entries.data(), sizeof(to.entries)),
             cereal::binary_data(center.entries.data(), sizeof(center.entries)), radius, length, code);
     } else {
