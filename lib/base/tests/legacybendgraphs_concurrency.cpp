@@ -1,10 +1,9 @@
 // Loads on several threads at once: each converts the legacy bend graphs of
 // its own archive, shares them among its own work steps and never sees the
 // graphs of another load.
-#include "stored/archivebuilder.h"
-
 #include <kelo/base/cam/stored/legacybendgraphconversions.h>
 #include <kelo/base/cam/stored/workstepstored.h>
+#include <kelo/testing/archivebytes.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/stored/portableinput.h>
@@ -34,7 +33,7 @@ std::string twoStepsSharingALegacyGraph(int flanges)
         cereal::PortableBinaryOutputArchive ar(out);
         ar(legacy);
     }
-    kelo::testing::ArchiveBuilder b;
+    kelo::testing::ArchiveBytes b;
     for (int i = 0; i < 2; ++i) {
         if (i == 0) {
             b.u32(3);
@@ -51,7 +50,7 @@ std::string twoStepsSharingALegacyGraph(int flanges)
         }
         b.u8(0).u8(0);
     }
-    return b.bytes();
+    return b.str();
 }
 
 TEST(LegacyBendGraphConversions, LoadsOnManyThreadsKeepTheirOwnConversions)

@@ -1,7 +1,6 @@
-#include "stored/archivebuilder.h"
-
 #include <kelo/base/documentgraph/stored/qtbinary.h>
 #include <kelo/base/documentgraph/stored/workstepspecificstored.h>
+#include <kelo/testing/archivebytes.h>
 #include <nkgeo/d3/assemblystored.h>
 
 #include <cereal/archives/portable_binary.hpp>
@@ -37,7 +36,7 @@ std::vector<WorkStepSpecificData> readAll(const std::string& bytes, std::size_t 
     return result;
 }
 
-using testing::ArchiveBuilder;
+using testing::ArchiveBytes;
 
 WorkStepSpecificData sheetFilter(std::vector<QString> ids)
 {
@@ -48,12 +47,12 @@ WorkStepSpecificData sheetFilter(std::vector<QString> ids)
 
 TEST(WorkStepSpecificStored, BytesOfEmptySheetAndRepeatedContents)
 {
-    EXPECT_EQ(writeAll({ WorkStepSpecificData {} }), ArchiveBuilder().i32(0).bytes());
+    EXPECT_EQ(writeAll({ WorkStepSpecificData {} }), ArchiveBytes().i32(0).str());
     const auto packaging = emptyWorkStepSpecificData(9);
     EXPECT_EQ(writeAll({ packaging, packaging, emptyWorkStepSpecificData(1) }),
-        ArchiveBuilder().i32(9).u32(0).i32(9).i32(1).u32(0).bytes());
+        ArchiveBytes().i32(9).u32(0).i32(9).i32(1).u32(0).str());
     const auto bytes = writeAll({ sheetFilter({ "A", "B" }) });
-    EXPECT_EQ(bytes, ArchiveBuilder().i32(2).u32(0).u32(0).u64(2).text("A").text("B").bytes());
+    EXPECT_EQ(bytes, ArchiveBytes().i32(2).u32(0).u32(0).u64(2).text("A").text("B").str());
     EXPECT_EQ(std::get<2>(readAll(bytes, 1)[0]).sheetFilter.ids, (std::vector<QString> { "A", "B" }));
 }
 
@@ -74,7 +73,7 @@ TEST(WorkStepSpecificStored, DieChoicesAndJoiningsRoundTrip)
     }
     const auto bytes = writeAll({ bending });
     // index, content v0, count, entry v0, descriptor, die choice v2, deduction v1, ...
-    const auto expected = ArchiveBuilder()
+    const auto expected = ArchiveBytes()
                               .i32(6)
                               .u32(0)
                               .u64(2)
@@ -97,7 +96,7 @@ TEST(WorkStepSpecificStored, DieChoicesAndJoiningsRoundTrip)
                               .f64(3)
                               .i32(1)
                               .f64(0.5)
-                              .bytes();
+                              .str();
     EXPECT_EQ(bytes, expected);
     const auto back = std::get<6>(readAll(bytes, 1)[0]).dieChoiceMap;
     ASSERT_EQ(back.size(), 2u);
@@ -145,18 +144,18 @@ TEST(WorkStepSpecificStored, JoiningBytes)
         archive(view, shared);
     }
     const auto orientationSize = 4 + 4 + 24 + 4 + 24 + 24;
-    ArchiveBuilder expected;
+    ArchiveBytes expected;
     expected.i32(4).u32(0).u32(0).u64(2);
     expected.u32(2).u64(0).u8(0).u32(0).u32(0).f64(1).f64(2).f64(3).u32(0);
     expected.f64(0).f64(0).f64(2).f64(0).f64(3).f64(0).text("first");
     expected.u64(2).u32(0).body(alone.str().erase(1, orientationSize)).u32(1).u8(1).text("second");
-    EXPECT_EQ(writeAll({ joining }), expected.bytes());
+    EXPECT_EQ(writeAll({ joining }), expected.str());
 }
 
 TEST(WorkStepSpecificStored, OlderFormsAndBadIndexes)
 {
     // Die choices of class version 1 carry no sharp deduction.
-    const auto v1 = ArchiveBuilder()
+    const auto v1 = ArchiveBytes()
                         .i32(6)
                         .u32(0)
                         .u64(1)
@@ -170,13 +169,13 @@ TEST(WorkStepSpecificStored, OlderFormsAndBadIndexes)
                         .text("L")
                         .f64(3)
                         .i32(0)
-                        .bytes();
+                        .str();
     const auto read = std::get<6>(readAll(v1, 1)[0]).dieChoiceMap;
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].bendDescriptor, 4);
     EXPECT_EQ(read[0].bendDieChoice.sharpDeduction, 0);
 
-    const auto legacy = ArchiveBuilder()
+    const auto legacy = ArchiveBytes()
                             .i32(6)
                             .u64(3)
                             .u32(2)
@@ -208,7 +207,7 @@ TEST(WorkStepSpecificStored, OlderFormsAndBadIndexes)
                             .u32(0)
                             .u64(1)
                             .text("S")
-                            .bytes();
+                            .str();
     std::istringstream in(legacy);
     cereal::PortableBinaryInputArchive archive(in);
     const auto bending = convertLegacyWorkStepSpecificData(loadLegacyWorkStepSpecificData(archive));
@@ -222,7 +221,7 @@ TEST(WorkStepSpecificStored, OlderFormsAndBadIndexes)
 
     for (const auto& [index, message] : { std::pair { 12, "Invalid 'index' selector when deserializing std::variant" },
              std::pair { -1, "Error traversing variant during load" } }) {
-        const auto bytes = ArchiveBuilder().i32(index).bytes();
+        const auto bytes = ArchiveBytes().i32(index).str();
         for (const bool older : { false, true }) {
             std::istringstream s(bytes);
             cereal::PortableBinaryInputArchive a(s);
@@ -236,7 +235,7 @@ TEST(WorkStepSpecificStored, OlderFormsAndBadIndexes)
         }
     }
     // A list count far beyond the data fails without reserving for it.
-    const auto huge = ArchiveBuilder().i32(2).u32(0).u32(0).u64(std::uint64_t { 1 } << 60).bytes();
+    const auto huge = ArchiveBytes().i32(2).u32(0).u32(0).u64(std::uint64_t { 1 } << 60).str();
     EXPECT_THROW(readAll(huge, 1), cereal::Exception);
 }
 

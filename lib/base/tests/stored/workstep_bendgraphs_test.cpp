@@ -2,11 +2,11 @@
 // legacy graphs converted once per load, the rebuild of representations that
 // older writers stored without their geometry, and damaged input.
 #include "../bendgraph_helpers.h"
-#include "archivebuilder.h"
 #include "storedtesting.h"
 
 #include <kelo/base/cam/stored/legacybendgraphconversions.h>
 #include <kelo/base/cam/stored/workstepstored.h>
+#include <kelo/testing/archivebytes.h>
 #include <nkcad/bendgraph/bendgraphstored.h>
 #include <nkcad/bendgraph/deductionbendgraphstored.h>
 #include <nkcad/bendgraph/flatlayout.h>
@@ -23,7 +23,7 @@ namespace {
 using nkcad::bendgraph::BendGraph;
 using nkcad::bendgraph::DeductionBendGraph;
 using nkcad::bendgraph::LegacyBendGraph;
-using testing::ArchiveBuilder;
+using testing::ArchiveBytes;
 using testing::readArchive;
 using testing::writeArchive;
 
@@ -89,7 +89,7 @@ TEST(WorkStepBendGraphs, GraphsAreWrittenOnceAndReadBackShared)
 
 // A step of version 3 with null members and no content, up to its internal
 // details.
-ArchiveBuilder& appendStepHead(ArchiveBuilder& b, bool first)
+ArchiveBytes& appendStepHead(ArchiveBytes& b, bool first)
 {
     if (first) {
         b.u32(3);
@@ -102,7 +102,7 @@ TEST(WorkStepBendGraphs, LegacyGraphSharedByThreeStepsIsConvertedOnce)
     const auto legacy = writeArchive([](auto& ar) { ar(bendtest::legacyTwoFlanges()); });
     for (const std::uint32_t version : { 0u, 1u }) {
         SCOPED_TRACE(version);
-        ArchiveBuilder b;
+        ArchiveBytes b;
         for (int i = 0; i < 3; ++i) {
             appendStepHead(b, i == 0);
             if (i == 0) {
@@ -116,7 +116,7 @@ TEST(WorkStepBendGraphs, LegacyGraphSharedByThreeStepsIsConvertedOnce)
             }
             b.u8(i == 1).u8(1);
         }
-        const auto steps = readSteps(b.bytes(), 3);
+        const auto steps = readSteps(b.str(), 3);
         const auto& graph = steps[0].internalDetails.bendGraph;
         ASSERT_TRUE(graph);
         EXPECT_EQ(steps[1].internalDetails.bendGraph, graph);
@@ -128,7 +128,7 @@ TEST(WorkStepBendGraphs, LegacyGraphSharedByThreeStepsIsConvertedOnce)
         EXPECT_EQ(steps[1].internalDetails.createWorkStepOptions, (CreateWorkStepOptions { true, true }));
 
         // Each load converts for itself.
-        const auto again = readSteps(b.bytes(), 3);
+        const auto again = readSteps(b.str(), 3);
         EXPECT_NE(again[0].internalDetails.bendGraph, graph);
     }
 }
@@ -139,7 +139,7 @@ TEST(WorkStepBendGraphs, LegacyGraphSharedByThreeStepsIsConvertedOnce)
 // flanges from a 2 mm plate.
 std::string droppedGeometryStep(bool withDeduction)
 {
-    ArchiveBuilder b;
+    ArchiveBytes b;
     b.u32(2).i32(5).u32(0).u32(0);
     b.u8(0).u32(0);
     b.u32(0x80000001u).u32(3).u64(0).u64(1).u32(2).u32(1).u32(0);
@@ -162,7 +162,7 @@ std::string droppedGeometryStep(bool withDeduction)
         b.u32(0);
     }
     b.u32(3).u8(0).u8(0);
-    return b.bytes();
+    return b.str();
 }
 
 TEST(WorkStepBendGraphs, DroppedGeometryIsRebuiltFromTheDeductionGraph)
@@ -229,11 +229,11 @@ TEST(WorkStepBendGraphs, DamagedGraphsAndForeignIdsAreRefused)
         return std::string();
     };
     const auto withRep = [&](std::uint32_t version, std::uint32_t bendGraphId, std::uint32_t deductionId) {
-        ArchiveBuilder b;
+        ArchiveBytes b;
         b.u32(3).i32(5).u32(0).u32(0).u8(1).u32(0);
         b.body(writeArchive([&](auto& ar) { ar(std::static_pointer_cast<const TwoDimRepresentation>(rep)); }));
         b.i32(0).u32(version).u32(bendGraphId).u32(deductionId).u32(3).u8(0).u8(0);
-        return b.bytes();
+        return b.str();
     };
     EXPECT_EQ(fails(withRep(2, 0, 0)), "");
     EXPECT_EQ(fails(withRep(2, 1, 0)), "Shared pointer id names an object of another type");

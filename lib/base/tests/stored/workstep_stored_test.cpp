@@ -1,10 +1,10 @@
 // Work steps and flat representations in project-file archives: the bytes of
 // the current forms, sharing, older versions from hand-built archives, damage.
-#include "archivebuilder.h"
 #include "storedtesting.h"
 
 #include <kelo/base/cam/stored/twodimrepresentationstored.h>
 #include <kelo/base/cam/stored/workstepstored.h>
+#include <kelo/testing/archivebytes.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assemblystored.h>
 #include <nkgeo/d3/bodybuilder.h>
@@ -18,7 +18,7 @@
 namespace kelo::cam {
 namespace {
 
-using testing::ArchiveBuilder;
+using testing::ArchiveBytes;
 using testing::readArchive;
 using testing::writeArchive;
 
@@ -52,7 +52,7 @@ nkgeo::d2::Polygon rectangle(double x0, double y0, double x1, double y1)
 
 // The bytes of a default work step's tail after the content index, as the
 // first of its kind.
-ArchiveBuilder& appendDefaultDetails(ArchiveBuilder& b, bool first)
+ArchiveBytes& appendDefaultDetails(ArchiveBytes& b, bool first)
 {
     if (first) {
         b.u32(2);
@@ -66,13 +66,13 @@ ArchiveBuilder& appendDefaultDetails(ArchiveBuilder& b, bool first)
 
 TEST(WorkStepStored, DefaultStepBytesAndLaterStepsWithoutVersions)
 {
-    ArchiveBuilder expected;
+    ArchiveBytes expected;
     expected.u32(3).i32(0).u32(0).u32(0).u8(1).u32(0).u32(0).i32(0);
     appendDefaultDetails(expected, true);
     expected.i32(0).u32(0).u32(0).u8(1).u32(0).u32(0).i32(0);
     appendDefaultDetails(expected, false);
     const auto bytes = writeSteps({ WorkStep {}, WorkStep {} });
-    EXPECT_EQ(bytes, expected.bytes());
+    EXPECT_EQ(bytes, expected.str());
     const auto back = readSteps(bytes, 2);
     EXPECT_EQ(back[1].content.index(), 0u);
     EXPECT_EQ(back[1].type, WorkStepType::undefined);
@@ -152,7 +152,7 @@ TEST(WorkStepStored, OlderStepsOptionsAndDetails)
 {
     // Version 0: an extra number after the type and no flat input; internal
     // details of version 0 hold the options without a version.
-    auto steps = readSteps(ArchiveBuilder()
+    auto steps = readSteps(ArchiveBytes()
                                .u32(0)
                                .i32(1)
                                .i32(77)
@@ -168,7 +168,7 @@ TEST(WorkStepStored, OlderStepsOptionsAndDetails)
                                .u32(0)
                                .u8(1)
                                .u8(1)
-                               .bytes(),
+                               .str(),
         1);
     EXPECT_EQ(steps[0].type, WorkStepType::sheet);
     EXPECT_FALSE(steps[0].twoDimInput);
@@ -176,7 +176,7 @@ TEST(WorkStepStored, OlderStepsOptionsAndDetails)
     EXPECT_EQ(steps[0].internalDetails.createWorkStepOptions, (CreateWorkStepOptions { true, true }));
 
     // Version 1 and options of version 2 with a present number, which is dropped.
-    steps = readSteps(ArchiveBuilder()
+    steps = readSteps(ArchiveBytes()
                           .u32(1)
                           .i32(0)
                           .u32(0)
@@ -192,7 +192,7 @@ TEST(WorkStepStored, OlderStepsOptionsAndDetails)
                           .u8(1)
                           .u8(0)
                           .f64(9)
-                          .bytes(),
+                          .str(),
         1);
     EXPECT_EQ(steps[0].internalDetails.createWorkStepOptions, (CreateWorkStepOptions { false, true }));
 }
@@ -209,15 +209,14 @@ TEST(WorkStepStored, BadInputIsRefused)
         }
         return std::string();
     };
-    EXPECT_EQ(fails(ArchiveBuilder().u32(3).i32(0).u32(0).u32(0).u8(1).u32(0).u32(0).i32(12).bytes()),
+    EXPECT_EQ(fails(ArchiveBytes().u32(3).i32(0).u32(0).u32(0).u8(1).u32(0).u32(0).i32(12).str()),
         "Invalid 'index' selector when deserializing std::variant");
-    EXPECT_EQ(fails(ArchiveBuilder().u32(3).i32(11).bytes()), "Invalid work-step type");
+    EXPECT_EQ(fails(ArchiveBytes().u32(3).i32(11).str()), "Invalid work-step type");
     EXPECT_NE(
-        fails(ArchiveBuilder().u32(3).i32(0).u32(0).u32(0).u8(1).u32(0).u32(0).i32(0).u32(2).u32(0x80000001u).bytes()),
-        "")
+        fails(ArchiveBytes().u32(3).i32(0).u32(0).u32(0).u8(1).u32(0).u32(0).i32(0).u32(2).u32(0x80000001u).str()), "")
         << "a bend graph cut short";
     // A pointer id that names no object read before.
-    EXPECT_NE(fails(ArchiveBuilder().u32(3).i32(0).u32(0).u32(5).bytes()), "");
+    EXPECT_NE(fails(ArchiveBytes().u32(3).i32(0).u32(0).u32(5).str()), "");
 
     auto rep = std::make_shared<TwoDimRepresentation>();
     rep->innerOuterPolygons.push_back({ rectangle(0, 0, 10, 5), {} });
@@ -253,7 +252,7 @@ std::shared_ptr<const TwoDimRepresentation> readRep(const std::string& bytes)
 }
 
 // One closed square as an inner-outer polygon of the stored form (versions as first of their kinds).
-ArchiveBuilder& appendSquare(ArchiveBuilder& b, bool first, bool segmentSeen = false)
+ArchiveBytes& appendSquare(ArchiveBytes& b, bool first, bool segmentSeen = false)
 {
     if (first) {
         b.u32(0).u32(0);
@@ -273,7 +272,7 @@ ArchiveBuilder& appendSquare(ArchiveBuilder& b, bool first, bool segmentSeen = f
 TEST(TwoDimRepresentationStored, OlderVersions)
 {
     // Version 5 with one legacy bend line (version 2: segment, number, two values).
-    ArchiveBuilder v5;
+    ArchiveBytes v5;
     v5.u32(0x80000001u).u32(5).u64(0).u64(1).u32(2).u32(1).u32(0);
     v5.f64(0).f64(0).f64(1).f64(0).f64(0).f64(0).f64(0).f64(1).i32(0);
     v5.i32(3).u64(0).u64(0).u64(0);
@@ -290,7 +289,7 @@ TEST(TwoDimRepresentationStored, OlderVersions)
     v5.u32(0).u64(1).u32(0).u32(0).u64(0).i32(3);
     v5.u32(1).u32(0).f64(7).f64(8).u32(0).f64(1).f64(0).f64(0).f64(1);
     v5.body(writeArchive([](auto& ar) { ar(nkgeo::d2::Scene {}); }));
-    auto rep = readRep(v5.bytes());
+    auto rep = readRep(v5.str());
     EXPECT_TRUE(rep->legacyGeometryDropped);
     ASSERT_EQ(rep->nestingResult.parts.size(), 1u);
     EXPECT_EQ(rep->nestingResult.parts[0].inputIndex, 7);
@@ -301,31 +300,31 @@ TEST(TwoDimRepresentationStored, OlderVersions)
     EXPECT_EQ(rep->transformation.origin.x(), 7);
 
     // Version 3: nesting result, then nothing; empty legacy lists keep the flag down.
-    ArchiveBuilder v3;
+    ArchiveBytes v3;
     v3.u32(0x80000001u).u32(3).u64(0).u64(0).u64(0);
     v3.u32(1).u32(3).u64(0).u32(2).u64(0).u64(0);
-    rep = readRep(v3.bytes());
+    rep = readRep(v3.str());
     EXPECT_FALSE(rep->legacyGeometryDropped);
     const nkgeo::CoordinateSystem2d identity;
     EXPECT_EQ(rep->transformation, identity);
     EXPECT_TRUE(rep->engravings.empty());
 
     // Version 0: the first contour list never counts as dropped geometry.
-    ArchiveBuilder v0;
+    ArchiveBytes v0;
     v0.u32(0x80000001u).u32(0).u64(0).u64(0).u64(1);
     appendSquare(v0, true).u64(0);
-    rep = readRep(v0.bytes());
+    rep = readRep(v0.str());
     EXPECT_FALSE(rep->legacyGeometryDropped);
-    ArchiveBuilder v0b;
+    ArchiveBytes v0b;
     v0b.u32(0x80000001u).u32(0).u64(0).u64(0).u64(0).u64(1);
     appendSquare(v0b, true);
-    EXPECT_TRUE(readRep(v0b.bytes())->legacyGeometryDropped);
+    EXPECT_TRUE(readRep(v0b.str())->legacyGeometryDropped);
 
     // Parallel lists of older nesting parts that differ in length are damaged data.
-    ArchiveBuilder damaged;
+    ArchiveBytes damaged;
     damaged.u32(0x80000001u).u32(3).u64(0).u64(0).u64(0).u32(1).u32(2).u64(1);
     appendSquare(damaged, true).u64(0).u64(0);
-    EXPECT_THROW(readRep(damaged.bytes()), NKCerealException);
+    EXPECT_THROW(readRep(damaged.str()), NKCerealException);
 }
 
 // Lays 2D geometry out as its stored forms do: lines (from, to, centre, radius
@@ -333,7 +332,7 @@ TEST(TwoDimRepresentationStored, OlderVersions)
 // class version written before its first object in the archive.
 class GeometryBytes {
 public:
-    explicit GeometryBytes(ArchiveBuilder& b)
+    explicit GeometryBytes(ArchiveBytes& b)
         : m_b(b)
     {
     }
@@ -374,14 +373,14 @@ public:
     }
 
 private:
-    ArchiveBuilder& m_b;
+    ArchiveBytes& m_b;
     bool m_segmentSeen = false;
     bool m_polygonSeen = false;
     bool m_regionSeen = false;
 };
 
 // A legacy graph edge; the edge and its end record carry their versions (1, 0) only the first time.
-void legacyEdge(ArchiveBuilder& b, bool first, std::uint64_t source, std::uint64_t target)
+void legacyEdge(ArchiveBytes& b, bool first, std::uint64_t source, std::uint64_t target)
 {
     if (first) {
         b.u32(1).u32(0);
@@ -390,7 +389,7 @@ void legacyEdge(ArchiveBuilder& b, bool first, std::uint64_t source, std::uint64
 }
 
 // The identity rotation moved to (7, -2): versions of the system, its vector and its matrix first.
-void movedTransformation(ArchiveBuilder& b)
+void movedTransformation(ArchiveBytes& b)
 {
     b.u32(1).u32(0).f64(7).f64(-2).u32(0).f64(1).f64(0).f64(0).f64(1);
 }
@@ -416,7 +415,7 @@ TEST(TwoDimRepresentationStored, OlderRepresentationsBendLinesAndNestingLists)
     {
         // Version 1: outlines, two legacy bend lines of version 0 (a segment and two
         // legacy graph edges each), an empty contour list.
-        ArchiveBuilder b;
+        ArchiveBytes b;
         GeometryBytes geometry(b);
         b.u32(0x80000001u).u32(1).u64(1);
         geometry.region({ 0, 0, 10, 5 });
@@ -431,12 +430,12 @@ TEST(TwoDimRepresentationStored, OlderRepresentationsBendLinesAndNestingLists)
         TwoDimRepresentation rep;
         rep.innerOuterPolygons = { region({ 0, 0, 10, 5 }) };
         rep.legacyGeometryDropped = true;
-        cases.push_back({ "version 1, bend lines of version 0", b.bytes(), rep });
+        cases.push_back({ "version 1, bend lines of version 0", b.str(), rep });
     }
     {
         // Version 2: no outlines, one legacy bend line of version 1 (two legacy
         // graph edges and two 8-byte values), a contour list with one region.
-        ArchiveBuilder b;
+        ArchiveBytes b;
         GeometryBytes geometry(b);
         b.u32(0x80000001u).u32(2).u64(0).u64(1).u32(1);
         geometry.line(5, 0, 5, 5);
@@ -447,24 +446,24 @@ TEST(TwoDimRepresentationStored, OlderRepresentationsBendLinesAndNestingLists)
         geometry.region({ 0, 0, 1, 1 });
         TwoDimRepresentation rep;
         rep.legacyGeometryDropped = true;
-        cases.push_back({ "version 2, a bend line of version 1", b.bytes(), rep });
+        cases.push_back({ "version 2, a bend line of version 1", b.str(), rep });
     }
     {
         // Version 2 with empty legacy lists keeps the flag down.
-        ArchiveBuilder b;
+        ArchiveBytes b;
         GeometryBytes geometry(b);
         b.u32(0x80000001u).u32(2).u64(1);
         geometry.region({ 0, 0, 1, 1 });
         b.u64(0).u64(0);
         TwoDimRepresentation rep;
         rep.innerOuterPolygons = { region({ 0, 0, 1, 1 }) };
-        cases.push_back({ "version 2, empty legacy lists", b.bytes(), rep });
+        cases.push_back({ "version 2, empty legacy lists", b.str(), rep });
     }
     {
         // Version 4: the nesting result (version 1) with parts of version 2
         // (outlines, 32-bit indices, areas as stored) and boundaries of version 1
         // (polygons, areas as stored), then the transformation.
-        ArchiveBuilder b;
+        ArchiveBytes b;
         GeometryBytes geometry(b);
         b.u32(0x80000001u).u32(4).u64(0).u64(0).u64(0);
         b.u32(1).u32(2).u64(2);
@@ -482,12 +481,12 @@ TEST(TwoDimRepresentationStored, OlderRepresentationsBendLinesAndNestingLists)
             = { { region({ 0, 0, 1, 1 }), 0.25, 0, 5 }, { region({ 0, 0, 4, 4 }, { { 1, 1, 2, 2 } }), 3.5, 0, -1 } };
         rep.nestingResult.boundaries = { { rectangle(0, 0, 100, 50), 9.5, 0 } };
         rep.transformation.origin = nkgeo::Vector2d(7, -2);
-        cases.push_back({ "version 4, parts of version 2, boundaries of version 1", b.bytes(), rep });
+        cases.push_back({ "version 4, parts of version 2, boundaries of version 1", b.str(), rep });
     }
     {
         // Version 4 with parts of version 0 (outlines only: the index is the
         // position, the area the net area) and no boundaries of version 1.
-        ArchiveBuilder b;
+        ArchiveBytes b;
         GeometryBytes geometry(b);
         b.u32(0x80000001u).u32(4).u64(0).u64(0).u64(0);
         b.u32(1).u32(0).u64(2);
@@ -500,7 +499,7 @@ TEST(TwoDimRepresentationStored, OlderRepresentationsBendLinesAndNestingLists)
         rep.nestingResult.parts = { { region({ 0, 0, 4, 4 }, { { 1, 1, 2, 2 }, { 2.5, 2.5, 3, 3 } }), 14.75, 0, 0 },
             { region({ 0, 0, 1, 2 }), 2, 0, 1 } };
         rep.transformation.origin = nkgeo::Vector2d(7, -2);
-        cases.push_back({ "version 4, parts of version 0", b.bytes(), rep });
+        cases.push_back({ "version 4, parts of version 0", b.str(), rep });
     }
 
     for (const auto& c : cases) {
@@ -509,8 +508,7 @@ TEST(TwoDimRepresentationStored, OlderRepresentationsBendLinesAndNestingLists)
         // the read must end exactly on its last byte.
         std::shared_ptr<const TwoDimRepresentation> first;
         std::shared_ptr<const TwoDimRepresentation> second;
-        ASSERT_NO_THROW(
-            readArchive(ArchiveBuilder().body(c.bytes).u32(1).bytes(), [&](auto& ar) { ar(first, second); }));
+        ASSERT_NO_THROW(readArchive(ArchiveBytes().body(c.bytes).u32(1).str(), [&](auto& ar) { ar(first, second); }));
         ASSERT_TRUE(first);
         EXPECT_EQ(first, second);
         const auto& rep = *first;
@@ -544,13 +542,13 @@ TEST(TwoDimRepresentationStored, NestingVersionsStandBeforeTheFirstNestingOnly)
     result.nestings = { first, second };
     const std::string bytes = writeArchive([&](auto& ar) { ar(result); });
     // The empty result ends with its nesting count.
-    ArchiveBuilder expected;
+    ArchiveBytes expected;
     expected.body(empty.substr(0, empty.size() - 8)).u64(2);
     expected.u32(0).u32(0).u64(1); // nesting version, target, one part
     expected.u32(0).u32(5).u32(1).u32(0).f64(1).f64(2).u32(0).f64(0).f64(1).f64(-1).f64(0); // the part
     expected.i32(2);
     expected.u32(1).u64(0).i32(3);
-    EXPECT_EQ(bytes, expected.bytes());
+    EXPECT_EQ(bytes, expected.str());
     NestingResult back;
     readArchive(bytes, [&](auto& ar) { ar(back); });
     EXPECT_EQ(back.nestings, result.nestings);

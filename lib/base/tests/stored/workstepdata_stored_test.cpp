@@ -1,9 +1,9 @@
 // Per-type work-step data in project-file archives: current bytes, older
 // versions from hand-built archives, damaged input.
-#include "archivebuilder.h"
 #include "storedtesting.h"
 
 #include <kelo/base/cam/stored/workstepdatastored.h>
+#include <kelo/testing/archivebytes.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/stored/segment.h>
 
@@ -14,7 +14,7 @@
 namespace kelo::cam {
 namespace {
 
-using testing::ArchiveBuilder;
+using testing::ArchiveBytes;
 using testing::readArchive;
 using testing::writeArchive;
 
@@ -65,7 +65,7 @@ TEST(WorkStepDataStored, CurrentBytesOfEveryKind)
     moved.origin = nkgeo::Vector3d(505, 0, 0);
     tube.tubeNestingResult = TubeNestingResult { 6000, { { { nkgeo::CoordinateSystem3d {}, moved }, 3 }, { {}, 1 } } };
     // The frame of a 3D coordinate system: identity matrix.
-    const auto identity = [](ArchiveBuilder& b) -> ArchiveBuilder& {
+    const auto identity = [](ArchiveBytes& b) -> ArchiveBytes& {
         for (int column = 0; column < 3; ++column) {
             for (int row = 0; row < 3; ++row) {
                 b.f64(row == column ? 1 : 0);
@@ -76,7 +76,7 @@ TEST(WorkStepDataStored, CurrentBytesOfEveryKind)
     // The result present, its version, the stock length, two nestings: the
     // nesting's version, the placements (the coordinate system's, vector's and
     // matrix's versions before the first), the multiplicity.
-    ArchiveBuilder tubeBytes;
+    ArchiveBytes tubeBytes;
     tubeBytes.i32(11).u32(0).u8(0).u32(0).f64(6000).u64(2);
     tubeBytes.u32(0).u64(2).u32(1).u32(0).f64(0).f64(0).f64(0).u32(0);
     identity(tubeBytes).f64(505).f64(0).f64(0);
@@ -86,16 +86,16 @@ TEST(WorkStepDataStored, CurrentBytesOfEveryKind)
     struct Case {
         const char* name;
         std::vector<WorkStepData> records;
-        ArchiveBuilder expected;
+        ArchiveBytes expected;
     };
     const std::vector<Case> cases {
         { "nothing and the empty contents",
             { WorkStepData {}, content<WorkStepType::sheetCutting>({}), content<WorkStepType::userDefinedBase>({}) },
-            ArchiveBuilder().i32(0).i32(3).i32(8) },
+            ArchiveBytes().i32(0).i32(3).i32(8) },
         { "sheet, twice", { content<WorkStepType::sheet>({ 2.5 }), content<WorkStepType::sheet>({ 3 }) },
-            ArchiveBuilder().i32(2).u32(5).f64(2.5).i32(2).f64(3) },
+            ArchiveBytes().i32(2).u32(5).f64(2.5).i32(2).f64(3) },
         { "tube cutting without and with a profile", { content(tubeCutting), content(circular) },
-            ArchiveBuilder()
+            ArchiveBytes()
                 .i32(5)
                 .u32(0)
                 .f64(120)
@@ -114,12 +114,12 @@ TEST(WorkStepDataStored, CurrentBytesOfEveryKind)
                 .u64(0)
                 .u64(0) },
         { "bend deductions", { content<WorkStepType::sheetBending>({ { { 1, 2 }, { 3, 4 } } }) },
-            ArchiveBuilder().i32(6).u32(2).u64(2).u32(1).f64(1).f64(2).f64(3).f64(4) },
-        { "packaging", { content(packaging) }, ArchiveBuilder().i32(9).u32(1).i32(3).u64(2).f64(1.5).f64(2.5) },
+            ArchiveBytes().i32(6).u32(2).u64(2).u32(1).f64(1).f64(2).f64(3).f64(4) },
+        { "packaging", { content(packaging) }, ArchiveBytes().i32(9).u32(1).i32(3).u64(2).f64(1.5).f64(2.5) },
         { "transform without commands", { content<WorkStepType::transform>({}) },
-            ArchiveBuilder().i32(10).u32(0).u64(0) },
+            ArchiveBytes().i32(10).u32(0).u64(0) },
         { "one colour command on two faces", { content(transform) },
-            ArchiveBuilder()
+            ArchiveBytes()
                 .i32(10)
                 .u32(0)
                 .u64(1)
@@ -138,12 +138,12 @@ TEST(WorkStepDataStored, CurrentBytesOfEveryKind)
                 .f64(1)
                 .f64(0)
                 .f64(0.5) },
-        { "tube without nesting", { content<WorkStepType::tube>({}) }, ArchiveBuilder().i32(11).u32(0).u8(1) },
+        { "tube without nesting", { content<WorkStepType::tube>({}) }, ArchiveBytes().i32(11).u32(0).u8(1) },
         { "tube with a nesting result", { content(tube) }, tubeBytes },
     };
     for (const auto& c : cases) {
         const auto bytes = writeAll(c.records);
-        EXPECT_EQ(bytes, c.expected.bytes()) << c.name;
+        EXPECT_EQ(bytes, c.expected.str()) << c.name;
         EXPECT_EQ(readAll(bytes, c.records.size()), c.records) << c.name;
     }
 }
@@ -174,7 +174,7 @@ TEST(WorkStepDataStored, TubeNestingAndLayeredDrawingRoundTrip)
     small.layered.rebuildDescriptors();
     const auto segment = writeArchive([&](auto& ar) { ar(edge.front()); });
     EXPECT_EQ(writeAll({ content(small) }),
-        ArchiveBuilder()
+        ArchiveBytes()
             .i32(5)
             .u32(0)
             .f64(7)
@@ -191,7 +191,7 @@ TEST(WorkStepDataStored, TubeNestingAndLayeredDrawingRoundTrip)
             .u64(1)
             .u64(1)
             .u32(0)
-            .bytes());
+            .str());
 
     const std::vector<WorkStepData> records { content(tube), content(cutting), content(cutting) };
     const auto bytes = writeAll(records);
@@ -206,7 +206,7 @@ TEST(WorkStepDataStored, TubeNestingAndLayeredDrawingRoundTrip)
 TEST(WorkStepDataStored, OlderContentsKeepTheirCurrentMembers)
 {
     // Legacy nesting information: version, one box (box and point versions), nestor configuration.
-    const auto legacyNesting = [](ArchiveBuilder& b, bool first) -> ArchiveBuilder& {
+    const auto legacyNesting = [](ArchiveBytes& b, bool first) -> ArchiveBytes& {
         if (first) {
             b.u32(0);
         }
@@ -222,41 +222,41 @@ TEST(WorkStepDataStored, OlderContentsKeepTheirCurrentMembers)
     };
     struct Case {
         std::uint32_t version;
-        ArchiveBuilder bytes;
+        ArchiveBytes bytes;
     };
     std::vector<Case> cases;
-    cases.push_back({ 0, ArchiveBuilder().i32(2).u32(0).u64(2).i32(1).i32(2).f64(1.5) });
+    cases.push_back({ 0, ArchiveBytes().i32(2).u32(0).u64(2).i32(1).i32(2).f64(1.5) });
     for (std::uint32_t v : { 1u, 3u }) {
-        ArchiveBuilder b;
+        ArchiveBytes b;
         b.i32(2).u32(v).u64(1).i32(1).f64(1.5);
         cases.push_back({ v, legacyNesting(b, true) });
     }
     {
-        ArchiveBuilder b;
+        ArchiveBytes b;
         b.i32(2).u32(2).u64(0).f64(1.5).u64(3).u64(1).u64(2).u64(3);
         cases.push_back({ 2, legacyNesting(b, true) });
     }
     {
-        ArchiveBuilder b;
+        ArchiveBytes b;
         b.i32(2).u32(4).u64(1).i32(7).u64(2).u64(1).u64(5).u64(0).f64(1.5);
         cases.push_back({ 4, legacyNesting(b, true) });
     }
     for (const auto& c : cases) {
-        const auto back = readAll(c.bytes.bytes(), 1);
+        const auto back = readAll(c.bytes.str(), 1);
         ASSERT_EQ(back[0].index(), 2u) << c.version;
         EXPECT_EQ(std::get<2>(back[0]).sheetThickness, 1.5) << c.version;
     }
 
     // Two sheets of version 1: the second carries no versions at all.
-    ArchiveBuilder twice;
+    ArchiveBytes twice;
     twice.i32(2).u32(1).u64(0).f64(1);
     legacyNesting(twice, true).i32(2).u64(0).f64(2);
     legacyNesting(twice, false);
-    const auto both = readAll(twice.bytes(), 2);
+    const auto both = readAll(twice.str(), 2);
     EXPECT_EQ(std::get<2>(both[1]).sheetThickness, 2);
 
     // Bend deductions of version 0: keyed by edge, taken in edge order, keys dropped.
-    const auto bending = readAll(ArchiveBuilder()
+    const auto bending = readAll(ArchiveBytes()
                                      .i32(6)
                                      .u32(0)
                                      .u64(2)
@@ -271,11 +271,11 @@ TEST(WorkStepDataStored, OlderContentsKeepTheirCurrentMembers)
                                      .u64(1)
                                      .f64(1)
                                      .f64(10)
-                                     .bytes(),
+                                     .str(),
         1);
     EXPECT_EQ(std::get<6>(bending[0]).bendDeductions, (std::vector<BendDeduction> { { 1, 10 }, { 2, 20 } }));
 
-    const auto packaging = readAll(ArchiveBuilder().i32(9).u32(0).i32(4).bytes(), 1);
+    const auto packaging = readAll(ArchiveBytes().i32(9).u32(0).i32(4).str(), 1);
     EXPECT_EQ(std::get<9>(packaging[0]).containerCount, 4);
     EXPECT_TRUE(std::get<9>(packaging[0]).containerWeights.empty());
 }
@@ -298,7 +298,7 @@ TEST(WorkStepDataStored, NewerContentsAreRefused)
         { 11, "tube", 0 },
     };
     for (const auto& c : cases) {
-        const auto bytes = ArchiveBuilder().i32(c.index).u32(c.newest + 1).u64(0).u64(0).u64(0).bytes();
+        const auto bytes = ArchiveBytes().i32(c.index).u32(c.newest + 1).u64(0).u64(0).u64(0).str();
         const std::string expected = "unsupported version " + std::to_string(c.newest + 1)
             + " of kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::" + c.type
             + "> (this program reads up to version " + std::to_string(c.newest) + ")";
@@ -323,15 +323,14 @@ TEST(WorkStepDataStored, BadIndicesAndDamagedInputFailCleanly)
     };
     const std::string invalid = "Invalid 'index' selector when deserializing std::variant";
     const std::string negative = "Error traversing variant during load";
-    EXPECT_EQ(message(ArchiveBuilder().i32(12).bytes()), invalid);
-    EXPECT_EQ(message(ArchiveBuilder().i32(-1).bytes()), negative);
-    EXPECT_EQ(message(ArchiveBuilder().i32(5).u32(0).f64(1).u8(0).i32(2).bytes()), invalid);
-    EXPECT_EQ(message(ArchiveBuilder().i32(10).u32(0).u64(1).i32(1).bytes()), invalid);
-    EXPECT_EQ(message(ArchiveBuilder().i32(10).u32(0).u64(1).i32(0).u32(0).u64(1).u64(0).i32(-2).bytes()), negative);
+    EXPECT_EQ(message(ArchiveBytes().i32(12).str()), invalid);
+    EXPECT_EQ(message(ArchiveBytes().i32(-1).str()), negative);
+    EXPECT_EQ(message(ArchiveBytes().i32(5).u32(0).f64(1).u8(0).i32(2).str()), invalid);
+    EXPECT_EQ(message(ArchiveBytes().i32(10).u32(0).u64(1).i32(1).str()), invalid);
+    EXPECT_EQ(message(ArchiveBytes().i32(10).u32(0).u64(1).i32(0).u32(0).u64(1).u64(0).i32(-2).str()), negative);
 
     // A count far beyond the data ends at the end of the input.
-    EXPECT_THROW(
-        readAll(ArchiveBuilder().i32(9).u32(1).i32(1).u64(std::uint64_t(1) << 61).bytes(), 1), cereal::Exception);
+    EXPECT_THROW(readAll(ArchiveBytes().i32(9).u32(1).i32(1).u64(std::uint64_t(1) << 61).str(), 1), cereal::Exception);
 
     WorkStepDataContent<WorkStepType::transform> transform;
     transform.commands.push_back(CommandContent<CommandType::setColor> { { face({ 1 }, 2) }, { 0, 1, 0 } });

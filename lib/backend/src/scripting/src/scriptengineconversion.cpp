@@ -103,20 +103,9 @@ public:
         if (keptAsItIs(value)) {
             return value;
         }
-        if (value.property(QStringLiteral("then")).isCallable()) {
-            throw ResultRefused { QStringLiteral("Error: Asynchronous results are not supported") };
-        }
-        if (onPath(value)) {
-            // A cycle: the value has no tree form; drop it like undefined.
-            return QJSValue(QJSValue::UndefinedValue);
-        }
-        if (static_cast<int>(m_path.size()) >= maxResultDepth) {
-            throw ResultTooDeep {};
-        }
-        m_path.push_back(value);
-        QJSValue copy = value.isArray() ? cleanArray(value) : cleanObject(value);
-        m_path.pop_back();
-        return copy;
+        // A cycle has no tree form: it is dropped like undefined.
+        return descend(value, QJSValue(QJSValue::UndefinedValue),
+            [&] { return value.isArray() ? cleanArray(value) : cleanObject(value); });
     }
 
     // What clean(value).toVariant() gives, read straight from the value:
@@ -143,19 +132,27 @@ private:
         if (keptAsItIs(value)) {
             return outermost ? value.toVariant() : element(value);
         }
+        return descend(value, QVariant(), [&] { return value.isArray() ? convertArray(value) : convertObject(value); });
+    }
+
+    // Walks into an object or an array: `walk` makes its form while the value
+    // is on the path. A promise is refused, a value already on the path (a
+    // cycle) gives `cut`, and one nested too deep ends the conversion.
+    template <class Form, class Walk> Form descend(const QJSValue& value, Form cut, Walk walk)
+    {
         if (value.property(QStringLiteral("then")).isCallable()) {
             throw ResultRefused { QStringLiteral("Error: Asynchronous results are not supported") };
         }
         if (onPath(value)) {
-            return QVariant();
+            return cut;
         }
         if (static_cast<int>(m_path.size()) >= maxResultDepth) {
             throw ResultTooDeep {};
         }
         m_path.push_back(value);
-        QVariant converted = value.isArray() ? convertArray(value) : convertObject(value);
+        Form form = walk();
         m_path.pop_back();
-        return converted;
+        return form;
     }
 
     // A value that is neither a list nor a map, as the engine converts it

@@ -31,6 +31,12 @@ public:
         m_bytes += b;
         return *this;
     }
+    // The bytes of another archive without its byte-order byte.
+    ArchiveBytes& body(const std::string& archive)
+    {
+        m_bytes.append(archive, 1);
+        return *this;
+    }
     const std::string& str() const { return m_bytes; }
 
 private:
