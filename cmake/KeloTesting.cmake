@@ -1,11 +1,11 @@
 # kelo_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZED] [TSAN] [OPTIMIZED])
 # Builds one GoogleTest executable and registers its tests with CTest. SANITIZED
 # tests also run in the AddressSanitizer/UBSan build of CI, TSAN tests in its
-# ThreadSanitizer build. In those builds a test program's own units are
-# compiled without optimisation, which halves their compile time there: the
-# work a test checks runs in the libraries, which keep their level. An
-# OPTIMIZED program keeps the libraries' level too, for test code that
-# computes much itself (the exact geometry oracles).
+# ThreadSanitizer build. A test program's own units are compiled at a low
+# optimisation level (none in those builds, -O1 in the release build), which
+# halves their compile time: the work a test checks runs in the libraries,
+# which keep their level. An OPTIMIZED program keeps the libraries' level too,
+# for test code that computes much itself (the exact geometry oracles).
 if(KELO_BUILD_TESTS)
   enable_testing()
   include(GoogleTest)
@@ -20,9 +20,11 @@ function(kelo_add_test name)
   cmake_parse_arguments(ARG "SANITIZED;TSAN;OPTIMIZED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  # After the build's own level, so it wins; the precompiled header gets it too.
   if((KELO_SANITIZE OR KELO_TSAN) AND NOT ARG_OPTIMIZED)
-    # After the build's -O1, so it wins; the precompiled header gets it too.
     target_compile_options(${name} PRIVATE -O0)
+  elseif(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT ARG_OPTIMIZED)
+    target_compile_options(${name} PRIVATE -O1)
   endif()
   kelo_precompile_headers(${name} TEST)
   # A library's tests also see its private headers.
