@@ -6,6 +6,7 @@
 
 #include <kelo/testing/fixtures.h>
 #include <kelo/testing/sourceroot.h>
+#include <kelo/testing/sweep.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1127,21 +1128,30 @@ TEST_F(FreshInstallTest, ChangedUserDataSendTheNodeBackAsFarAsTheyMatter)
 // their own, tubes cut from a tube, the rest bought; every bend has its dies
 // (on the 0.8 mm cover two bends have no die of the tables and keep the
 // neutral axis). The front panel and the base tray, whose countersinks keep
-// them from unfolding by themselves, are bought parts unless forced.
+// them from unfolding by themselves, are bought parts unless forced. Under
+// the sanitizers one model of each road: a flat plate, a countersunk plate
+// that is bought, a bent part, the cover with its bends without dies, a round
+// and a rectangular tube.
 TEST_F(FreshInstallTest, EveryFixtureModelGetsItsProcessAndItsDies)
 {
+    using kelo::testing::representative;
     const std::string flat = "sheet:sheetId sheetCutting:laserSheetCuttingId";
     const auto bent = [](const char* bends) {
         return std::string("sheet:sheetId sheetBending:dieBendingId:") + bends + " sheetCutting:laserSheetCuttingId";
     };
     const std::string bought = "userDefinedBase:externalPartId";
     const std::string tube = "tube:tubeId tubeCutting:tubeCuttingN2Id";
-    const std::pair<const char*, std::string> cases[] = {
+    struct Case {
+        const char* file;
+        std::string expected;
+        kelo::testing::SweepCase sweep = {};
+    };
+    const Case cases[] = {
         { "step/plate_kb_switch_t1p5.step", flat },
-        { "step/plate_kb_back_t2p5_tilted.step", bought },
+        { "step/plate_kb_back_t2p5_tilted.step", bought, representative },
         { "step/sm_base_tray_t2.step", bought },
         { "step/sm_center_bracket_t2.step", bent("16/0") },
-        { "step/sm_cover_t0p8.step", bent("10/2") },
+        { "step/sm_cover_t0p8.step", bent("10/2"), representative },
         { "step/sm_front_panel_t2.step", bought },
         { "step/sm_hat_bracket_t2.step", bent("4/0") },
         { "step/sm_lidar_support_t1p2.step", bent("5/0") },
@@ -1153,17 +1163,20 @@ TEST_F(FreshInstallTest, EveryFixtureModelGetsItsProcessAndItsDies)
         { "generated/L120_thin.step", bent("1/0") },
         { "generated/L135.step", bent("1/0") },
         { "generated/L45.step", bent("1/0") },
-        { "generated/L90.step", bent("1/0") },
+        { "generated/L90.step", bent("1/0"), representative },
         { "generated/U90.step", bent("2/0") },
         { "generated/Z90.step", bent("2/0") },
         { "generated/box_120x80.step", bent("4/0") },
         { "generated/hat4.step", bent("4/0") },
         { "generated/mixed4.step", bent("4/0") },
-        { "generated/plate_200x100.step", flat },
-        { "generated/tube_rect_60x40.step", tube },
-        { "generated/tube_round_40.step", tube },
+        { "generated/plate_200x100.step", flat, representative },
+        { "generated/tube_rect_60x40.step", tube, representative },
+        { "generated/tube_round_40.step", tube, representative },
     };
-    for (const auto& [file, expected] : cases) {
+    for (const auto& [file, expected, sweep] : cases) {
+        if (!kelo::testing::runsInThisBuild(sweep)) {
+            continue;
+        }
         SCOPED_TRACE(file);
         const QString path = QString::fromStdString((fixtures / file).string());
         const RunResult result = kelocli.run(

@@ -8,6 +8,7 @@
 
 #include <kelo/testing/fixtures.h>
 #include <kelo/testing/sourceroot.h>
+#include <kelo/testing/sweep.h>
 
 #include <QDir>
 #include <QFile>
@@ -241,14 +242,18 @@ protected:
 
 // Every sheet model of the fixtures unfolds through the service to what the
 // unfolding of that model holds in the graph, with the thickness the model was
-// made with. Three models need the sheet process enforced.
+// made with. Three models need the sheet process enforced. Under the
+// sanitizers one model of each road: a bent part, a bent part and a flat plate
+// that are sheet parts only when enforced, and a flat plate.
 TEST_F(HttpServicesTest, UnfoldAnswersEverySheetFixtureWithItsUnfolding)
 {
+    using kelo::testing::representative;
     struct Case {
         const char* path;
         double thickness;
         int bends; // -1: not known beforehand
         bool enforced;
+        kelo::testing::SweepCase sweep = {};
     };
     const Case cases[] = {
         { "step/sm_hat_bracket_t2.step", 2, 4, false },
@@ -256,14 +261,14 @@ TEST_F(HttpServicesTest, UnfoldAnswersEverySheetFixtureWithItsUnfolding)
         { "step/sm_lidar_support_t1p2.step", 1.2, 5, false },
         { "step/sm_wheel_bracket_inner_t2.step", 2, 5, false },
         { "step/sm_wheel_bracket_outer_t2.step", 2, 2, false },
-        { "step/sm_front_panel_t2.step", 2, -1, true },
+        { "step/sm_front_panel_t2.step", 2, -1, true, representative },
         { "step/sm_side_panel_t0p8.step", 0.8, 16, false },
         { "step/sm_cover_t0p8.step", 0.8, 10, false },
         { "step/sm_center_bracket_t2.step", 2, 16, false },
         { "step/sm_base_tray_t2.step", 2, -1, true },
         { "step/plate_kb_switch_t1p5.step", 1.5, 0, false },
-        { "step/plate_kb_back_t2p5_tilted.step", 2.5, 0, true },
-        { "generated/L90.step", 2, 1, false },
+        { "step/plate_kb_back_t2p5_tilted.step", 2.5, 0, true, representative },
+        { "generated/L90.step", 2, 1, false, representative },
         { "generated/L45.step", 1.5, 1, false },
         { "generated/L135.step", 2, 1, false },
         { "generated/L120_thin.step", 0.8, 1, false },
@@ -272,9 +277,12 @@ TEST_F(HttpServicesTest, UnfoldAnswersEverySheetFixtureWithItsUnfolding)
         { "generated/hat4.step", 1.5, 4, false },
         { "generated/mixed4.step", 1, 4, false },
         { "generated/box_120x80.step", 1.5, 4, false },
-        { "generated/plate_200x100.step", 1.5, 0, false },
+        { "generated/plate_200x100.step", 1.5, 0, false, representative },
     };
     for (const Case& c : cases) {
+        if (!kelo::testing::runsInThisBuild(c.sweep)) {
+            continue;
+        }
         SCOPED_TRACE(c.path);
         const std::string step = fixture(c.path);
         ASSERT_FALSE(step.empty());

@@ -3,6 +3,7 @@
 #include "support/sheetbodies.h"
 
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/sweep.h>
 #include <nkcad/bendmeasurement/bendmeasurement.h>
 #include <nkcad/bendmeasurement/measurementblockgraph.h>
 #include <nkcad/bendmeasurement/measurementgeometry.h>
@@ -384,13 +385,21 @@ TEST(MeasurementBlockGraph, AddingAKnownBlockAnswersItsVertex)
 } // namespace
 namespace {
 
+// Under the sanitizers one model of each road: a part drawn in one view, one
+// drawn in several, a countersunk part, and a thin part with bends of almost
+// no radius.
 TEST(BendMeasurement, RealModelsAreDrawnWithReadableLabels)
 {
     const std::vector<std::pair<std::string, std::size_t>> models { { "sm_hat_bracket_t2", 1 },
         { "sm_support_bracket_t1p2", 4 }, { "sm_lidar_support_t1p2", 2 }, { "sm_wheel_bracket_inner_t2", 2 },
         { "sm_wheel_bracket_outer_t2", 1 }, { "sm_front_panel_t2", 2 }, { "sm_side_panel_t0p8", 6 },
         { "sm_cover_t0p8", 4 }, { "sm_center_bracket_t2", 19 }, { "sm_base_tray_t2", 9 } };
+    const char* const representatives[]
+        = { "sm_hat_bracket_t2", "sm_support_bracket_t1p2", "sm_front_panel_t2", "sm_cover_t0p8" };
     for (const auto& [name, count] : models) {
+        if (!kelo::testing::runsInThisBuild(name, representatives)) {
+            continue;
+        }
         const auto brep = sheetbodies::fixtureBrep("step/" + name + ".step");
         if (!brep) {
             GTEST_SKIP() << "fixtures not found under " << sheetbodies::fixturesRoot();

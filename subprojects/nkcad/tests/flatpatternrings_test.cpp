@@ -3,6 +3,7 @@
 // and repaired, every ring must come out simple and close to the true contour.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/unfold.h>
 #include <nkcad/sheet/partdetection.h>
@@ -82,15 +83,23 @@ std::vector<nkgeo::d2::InnerOuterPolygon> flatPatternOf(const std::shared_ptr<co
 // filling the whole integer range (the finest grid, the most points) and the
 // part on a 3 m sheet. The outer ring encloses the contour, every hole ring
 // lies inside its hole; each gains or loses at most the arc tolerance and the
-// rounding unit along its boundary.
+// rounding unit along its boundary. Under the sanitizers one model of each
+// road: a bent profile, a plate of many small rounded cut-outs, a countersunk
+// bent part, a thin part with bends of almost no radius, and the bent part of
+// an assembly.
 TEST(FlatPatternRings, EveryFlatPatternBecomesSimpleIntegerRingsWithinTolerance)
 {
     const auto files = sheetModelFiles();
     if (files.empty()) {
         GTEST_SKIP() << "fixtures not found";
     }
+    const char* const representatives[] = { "generated/L90.step", "step/plate_kb_switch_t1p5.step",
+        "step/sm_front_panel_t2.step", "step/sm_cover_t0p8.step", "step/asm_support_rivnuts.step" };
     std::size_t patterns = 0;
     for (const auto& file : files) {
+        if (!kelo::testing::runsInThisBuild(file, representatives)) {
+            continue;
+        }
         for (const auto& brep : sheetbodies::fixtureBreps(file)) {
             for (const auto& region : flatPatternOf(brep)) {
                 const nkgeo::Box2d& box = region.outerPolygon.boundingBox();
@@ -134,7 +143,7 @@ TEST(FlatPatternRings, EveryFlatPatternBecomesSimpleIntegerRingsWithinTolerance)
             }
         }
     }
-    EXPECT_GT(patterns, 10u);
+    EXPECT_GT(patterns, kelo::testing::sanitizedBuild ? 4u : 10u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The detected part model, its queries, the detection entry and the ranking.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/sweep.h>
 #include <nkcad/sheet/partdetection.h>
 #include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubedetection.h>
@@ -204,7 +205,9 @@ TEST(Part, BadBodiesAreNeither)
 
 // Every single-body fixture model: tubes of every section with the radius,
 // sides and wall of their description, sheet-metal parts as sheets, the rest as
-// neither or as nothing at all.
+// neither or as nothing at all. Under the sanitizers one model of each road: a
+// round and a rectangular tube, a bent profile, a flat plate, a countersunk
+// plate, solid blocks and the formed cover.
 TEST(PartDetectionFixtures, EveryModelIsTheKindItIs)
 {
     if (sheetbodies::fixturesRoot().empty()) {
@@ -256,7 +259,13 @@ TEST(PartDetectionFixtures, EveryModelIsTheKindItIs)
         // Its corners are curved both ways: formed, not bent, and no tube.
         { "step/ns_thermoformed_cover_t3.step", none },
     };
+    const char* const representatives[] = { "generated/tube_round_40.step", "generated/tube_rect_60x40.step",
+        "generated/L90.step", "generated/plate_200x100.step", "step/plate_kb_back_t2p5_tilted.step",
+        "step/ns_cube_cylinder.step", "step/ns_thermoformed_cover_t3.step" };
     for (const Case& c : cases) {
+        if (!kelo::testing::runsInThisBuild(c.file, representatives)) {
+            continue;
+        }
         SCOPED_TRACE(c.file);
         const auto brep = sheetbodies::fixtureBrep(c.file);
         ASSERT_TRUE(brep);

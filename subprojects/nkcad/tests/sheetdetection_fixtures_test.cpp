@@ -3,6 +3,7 @@
 #include "support/sheetbodies.h"
 #include "support/sheetsummary.h"
 
+#include <kelo/testing/sweep.h>
 #include <nkcad/sheet/curvedwalls.h>
 #include <nkcad/sheet/sheetdetection.h>
 #include <nkcad/sheet/sheetsurfacefeatures.h>
@@ -22,12 +23,18 @@ struct Expected {
     double innerRadius;
     int bends;
     int flanges;
+    kelo::testing::SweepCase sweep = {};
 };
+
+// Under the sanitizers one model of each road: a bent profile, a flat plate,
+// a bent part of a CAD system, a tilted countersunk plate, and a file of two
+// solid blocks.
+using kelo::testing::representative;
 
 const Expected fixtures[] = {
     // Generated models: thickness and radius from the JSON beside each file.
-    { "generated/plate_200x100.step", true, 1.5, 0, 0, 1 },
-    { "generated/L90.step", true, 2, 2.4, 1, 2 },
+    { "generated/plate_200x100.step", true, 1.5, 0, 0, 1, representative },
+    { "generated/L90.step", true, 2, 2.4, 1, 2, representative },
     { "generated/L45.step", true, 1.5, 1.5, 1, 2 },
     { "generated/L135.step", true, 2, 3, 1, 2 },
     { "generated/L120_thin.step", true, 0.8, 1.2, 1, 2 },
@@ -38,7 +45,7 @@ const Expected fixtures[] = {
     { "generated/box_120x80.step", true, 1.5, 2, 4, 5 },
     // Real models: thickness and inner bend radius from the manifest, bends
     // from its bend axes.
-    { "step/sm_hat_bracket_t2.step", true, 2, 2.4, 4, 5 },
+    { "step/sm_hat_bracket_t2.step", true, 2, 2.4, 4, 5, representative },
     { "step/sm_support_bracket_t1p2.step", true, 1.2, 1.5, 4, 5 },
     { "step/sm_lidar_support_t1p2.step", true, 1.2, 1.5, 5, 6 },
     { "step/sm_wheel_bracket_inner_t2.step", true, 2, 2.4, 5, 6 },
@@ -49,10 +56,10 @@ const Expected fixtures[] = {
     { "step/sm_center_bracket_t2.step", true, 2, 1.5, 16, 17 },
     { "step/sm_base_tray_t2.step", true, 2, 2.4, 10, 11 },
     { "step/plate_kb_switch_t1p5.step", true, 1.5, 0, 0, 1 },
-    { "step/plate_kb_back_t2p5_tilted.step", true, 2.5, 0, 0, 1 },
+    { "step/plate_kb_back_t2p5_tilted.step", true, 2.5, 0, 0, 1, representative },
     // Solid blocks: no sheet.
     { "step/ns_drive_shaft.step", false, 0, 0, 0, 0 },
-    { "step/ns_cube_cylinder.step", false, 0, 0, 0, 0 },
+    { "step/ns_cube_cylinder.step", false, 0, 0, 0, 0, representative },
 };
 
 TEST(SheetDetectionFixtures, EveryModelAsItsManifestSays)
@@ -61,6 +68,9 @@ TEST(SheetDetectionFixtures, EveryModelAsItsManifestSays)
         GTEST_SKIP() << "shared fixtures absent";
     }
     for (const Expected& c : fixtures) {
+        if (!kelo::testing::runsInThisBuild(c.sweep)) {
+            continue;
+        }
         const auto breps = sheetbodies::fixtureBreps(c.file);
         if (breps.empty()) {
             ADD_FAILURE() << c.file << ": not read";

@@ -3,6 +3,7 @@
 // no overlapping flanges and the area of the unfolded surface.
 #include "support/sheetbodies.h"
 
+#include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/derivebendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/unfold.h>
@@ -132,8 +133,11 @@ std::shared_ptr<const nkcad::Part> firstSheetPart(const std::shared_ptr<const nk
     return std::make_shared<const nkcad::Part>(std::move(parts.front()));
 }
 
+// Under the sanitizers one model of each road: a bent part with holes, and
+// one with countersinks.
 TEST(UnfoldModels, FlatPatternsOfTheModellingSystem)
 {
+    using kelo::testing::representative;
     struct Case {
         const char* model;
         double k;
@@ -142,15 +146,19 @@ TEST(UnfoldModels, FlatPatternsOfTheModellingSystem)
         double width;
         // Closed inner contours of the drawing (circles and cut-outs).
         std::size_t holes;
+        kelo::testing::SweepCase sweep = {};
     };
     const Case cases[] = {
-        { "sm_hat_bracket_t2", 0.47, 175.785839, 90.0, 7 },
+        { "sm_hat_bracket_t2", 0.47, 175.785839, 90.0, 7, representative },
         { "sm_support_bracket_t1p2", 0.47, 278.374663, 103.027657, 12 },
-        { "sm_front_panel_t2", 0.47, 417.692919, 197.892919, 23 },
+        { "sm_front_panel_t2", 0.47, 417.692919, 197.892919, 23, representative },
         { "sm_center_bracket_t2", 0.40, 740.451326, 604.425663, 124 },
         { "sm_side_panel_t0p8", 0.47, 925.729962, 199.951150, 16 },
     };
     for (const auto& c : cases) {
+        if (!kelo::testing::runsInThisBuild(c.sweep)) {
+            continue;
+        }
         SCOPED_TRACE(c.model);
         const auto brep = sheetbodies::fixtureBrep(std::string("step/") + c.model + ".step");
         if (!brep) {
@@ -168,6 +176,10 @@ TEST(UnfoldModels, FlatPatternsOfTheModellingSystem)
     }
 }
 
+// Under the sanitizers one model of each road: a bent profile, a flat plate,
+// a countersunk plate and a countersunk bent part, a rectangular tube's ring
+// of bends, an assembly of a bent part and bought ones, and bodies that are
+// no sheet.
 TEST(UnfoldModels, EverySheetModelUnfoldsToItsSurface)
 {
     const auto root = sheetbodies::fixturesRoot();
@@ -183,8 +195,14 @@ TEST(UnfoldModels, EverySheetModelUnfoldsToItsSurface)
         }
     }
     std::sort(files.begin(), files.end());
+    const char* const representatives[] = { "generated/L90.step", "generated/plate_200x100.step",
+        "step/plate_kb_back_t2p5_tilted.step", "step/sm_front_panel_t2.step", "generated/tube_rect_60x40.step",
+        "step/asm_support_rivnuts.step", "step/ns_cube_cylinder.step" };
     std::size_t unfolded = 0;
     for (const auto& file : files) {
+        if (!kelo::testing::runsInThisBuild(file, representatives)) {
+            continue;
+        }
         for (const auto& brep : sheetbodies::fixtureBreps(file)) {
             const auto part = firstSheetPart(brep);
             if (!part) {
@@ -237,7 +255,8 @@ TEST(UnfoldModels, EverySheetModelUnfoldsToItsSurface)
             EXPECT_NEAR(flat.area, surface, 1e-3 * surface);
         }
     }
-    EXPECT_GT(unfolded, 10u);
+    // Five of the representatives unfold.
+    EXPECT_GT(unfolded, kelo::testing::sanitizedBuild ? 4u : 10u);
 }
 
 } // namespace

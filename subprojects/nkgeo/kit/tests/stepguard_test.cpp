@@ -6,6 +6,7 @@
 #include "stepprescan.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/sweep.h>
 #include <nkgeo/kit/mesh.h>
 #include <nkgeo/kit/stepguard.h>
 #include <nkgeo/kit/stepinprocess.h>
@@ -82,13 +83,21 @@ void expectSameNode(const StepNode& guarded, const StepNode& direct)
 
 } // namespace
 
+// Under the sanitizers one model of each road: one body of a generated file,
+// a nested tree of shared parts, shared parts named in a local code page, and
+// two coloured bodies side by side.
 TEST(StepGuard, FixtureModelsAreTheModelsOfTheInProcessReader)
 {
     const auto names = stepFixtures();
     if (names.empty()) {
         GTEST_SKIP() << "no STEP fixtures (../shared/fixtures)";
     }
+    const char* const representatives[] = { "generated/L90.step", "step/asm_as1_nested.step",
+        "step/asm_support_rivnuts.step", "step/ns_cube_cylinder.step" };
     for (const std::string& name : names) {
+        if (!kelo::testing::runsInThisBuild(name, representatives)) {
+            continue;
+        }
         SCOPED_TRACE(name);
         const std::string text = kelo::testing::readFixture(name);
         const auto direct = readStepTextInProcess(text);

@@ -4,6 +4,7 @@
 
 #include "fixtures.h"
 
+#include <kelo/testing/sweep.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
@@ -91,6 +92,13 @@ inline std::vector<std::string> stepFixtures()
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// The models that stand for the roads of an export of meshes under the
+// sanitizers (kelo/testing/sweep.h): one body of planes and cylinders, a
+// nested tree of shared parts, shared parts named in a local code page, and
+// two coloured bodies side by side.
+inline constexpr const char* meshExportRepresentatives[] = { "generated/L90.step", "step/asm_as1_nested.step",
+    "step/asm_support_rivnuts.step", "step/ns_cube_cylinder.step" };
 
 // The fixture's tree with its bodies finished; null when the file cannot be read.
 inline std::shared_ptr<Assembly> finishedAssembly(const std::string& relative)

@@ -343,6 +343,7 @@ void checkMeshes(const Glb& glb, const Assembly& root)
 
 } // namespace
 
+// Under the sanitizers the models that stand for the export's roads.
 TEST(GltfExport, EveryFixtureAssemblyDecodesToItsMeshes)
 {
     const auto names = stepFixtures();
@@ -350,6 +351,9 @@ TEST(GltfExport, EveryFixtureAssemblyDecodesToItsMeshes)
         GTEST_SKIP() << "no STEP fixtures";
     }
     for (const std::string& name : names) {
+        if (!kelo::testing::runsInThisBuild(name, meshExportRepresentatives)) {
+            continue;
+        }
         SCOPED_TRACE(name);
         const auto root = finishedAssembly(name);
         ASSERT_TRUE(root);

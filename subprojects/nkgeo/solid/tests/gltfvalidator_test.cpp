@@ -1,5 +1,6 @@
 // Every GLB file written for the fixture models and for degenerate bodies
-// passes the Khronos glTF validator without errors.
+// passes the Khronos glTF validator without errors. Under the sanitizers the
+// fixture models are those that stand for the export's roads.
 #include "exportbodies.h"
 
 #include <nkgeo/d3/gltf/glb.h>
@@ -42,6 +43,9 @@ TEST(GltfValidator, FixtureAndDegenerateExportsHaveNoErrors)
     const std::vector<gltf::MaterialAssignment> materials { { nullptr, material } };
     std::vector<fs::path> files;
     for (const std::string& name : stepFixtures()) {
+        if (!kelo::testing::runsInThisBuild(name, meshExportRepresentatives)) {
+            continue;
+        }
         const auto root = finishedAssembly(name);
         ASSERT_TRUE(root) << name;
         files.push_back(dir / (fs::path(name).stem().string() + ".glb"));

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <string_view>
+#include <vector>
 
 using namespace exportbodies;
 
@@ -79,7 +82,17 @@ TEST(StepExport, FixtureAssembliesReadBackWithTheirBodiesNamesTreeAndSharing)
     if (names.empty()) {
         GTEST_SKIP() << "no STEP fixtures";
     }
+    // Under the sanitizers the trees and bodies of a mesh export, and the
+    // curved faces a STEP file writes besides planes and cylinders: the
+    // tilted plate's splines and cones, the formed cover's spheres and tori.
+    std::vector<std::string_view> representatives(
+        std::begin(meshExportRepresentatives), std::end(meshExportRepresentatives));
+    representatives.insert(
+        representatives.end(), { "step/plate_kb_back_t2p5_tilted.step", "step/ns_thermoformed_cover_t3.step" });
     for (const std::string& name : names) {
+        if (!kelo::testing::runsInThisBuild(name, representatives)) {
+            continue;
+        }
         SCOPED_TRACE(name);
         const auto root = finishedAssembly(name);
         ASSERT_TRUE(root);

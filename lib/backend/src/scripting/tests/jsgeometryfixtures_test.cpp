@@ -5,6 +5,7 @@
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/ezdxf.h>
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/sweep.h>
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -218,15 +219,21 @@ std::vector<Point> svgPoints(const QByteArray& svg, std::array<double, 4>& viewB
     return points;
 }
 
+// Under the sanitizers one drawing of each road: a flat pattern with its bend
+// lines, and each of the other drawings, whose units and kinds of curves
+// differ.
 TEST(JsGeometryFixtures, ScriptsRenderRealDrawingsThatTheirPeersOpen)
 {
     const auto dir = fixturesDir();
     if (dir.empty() || !fs::is_directory(dir / "dxf")) {
         GTEST_SKIP() << "drawing fixtures not found (../shared/fixtures or KELO_FIXTURES)";
     }
+    const char* const representatives[] = { "flat_hat_bracket_t2.dxf", "gear_outline.dxf", "profile_1001_inch.dxf",
+        "spline_ellipse.dxf", "rational_periodic_spline.dxf", "vslot_2020_profile.dxf" };
     std::vector<fs::path> inputs;
     for (const auto& entry : fs::directory_iterator(dir / "dxf")) {
-        if (entry.path().extension() == ".dxf") {
+        if (entry.path().extension() == ".dxf"
+            && kelo::testing::runsInThisBuild(entry.path().filename().string(), representatives)) {
             inputs.push_back(entry.path());
         }
     }
@@ -328,7 +335,8 @@ TEST(JsGeometryFixtures, ScriptsRenderRealDrawingsThatTheirPeersOpen)
         EXPECT_NEAR(point(back.value("upper")).y - point(back.value("lower")).y, upper.y - lower.y, 1e-3);
         EXPECT_DOUBLE_EQ(r.value("geoThickness").toDouble(), 2.0);
     }
-    EXPECT_GE(withRegion, 5) << "the five flat patterns have one outer contour each";
+    EXPECT_GE(withRegion, kelo::testing::sanitizedBuild ? 1 : 5)
+        << "the five flat patterns have one outer contour each";
 
     auto all = written;
     all.insert(all.end(), references.begin(), references.end());
