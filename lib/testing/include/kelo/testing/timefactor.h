@@ -30,6 +30,9 @@ constexpr std::chrono::duration<Rep, Period> scaled(std::chrono::duration<Rep, P
 
 // Whole seconds stretched by the build's time factor, for settings and options
 // that take seconds.
-constexpr int scaledSeconds(int seconds) { return seconds * timeFactor; }
+constexpr int scaledSeconds(int seconds)
+{
+    return seconds * timeFactor;
+}
 
 } // namespace kelo::testing
