@@ -13,6 +13,19 @@ if(KELO_BUILD_TESTS)
   add_custom_target(tsan_tests)
 endif()
 
+# How many times longer than a release build on an idle machine a test's work
+# may take in this build: the sanitizers slow the work down, and a test
+# machine may be loaded three times over. Tests read it through
+# kelo/testing/timefactor.h (lib/testing); the discovery of a test program's
+# tests below is stretched by it too.
+if(KELO_TSAN)
+  set(KELO_TEST_TIME_FACTOR 30)
+elseif(KELO_SANITIZE)
+  set(KELO_TEST_TIME_FACTOR 12)
+else()
+  set(KELO_TEST_TIME_FACTOR 3)
+endif()
+
 function(kelo_add_test name)
   if(NOT KELO_BUILD_TESTS)
     return()
@@ -46,8 +59,12 @@ function(kelo_add_test name)
     endif()
     add_dependencies(tsan_tests ${name})
   endif()
+  # Listing the tests starts the program (under a sanitizer, on a loaded
+  # machine): CMake's default of 5 s would fail a test program that is only slow.
+  math(EXPR discovery_timeout "10 * ${KELO_TEST_TIME_FACTOR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

@@ -6,6 +6,7 @@
 #include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1154,7 +1155,7 @@ TEST_F(FixtureCalculationTest, AJobIsPricedThroughTheServer)
         }
     }
     server->terminate();
-    server->waitForFinished(10000);
+    server->waitForFinished(kelo::testing::scaledSeconds(10) * 1000);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "kelocliprocess.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,7 @@ protected:
         QStringList all { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
             QStringLiteral("-m"), QStringLiteral("customer.js"), QStringLiteral("--function"), function };
         all = options + all + arguments;
-        const RunResult result = kelocli.run(all, {}, 180000);
+        const RunResult result = kelocli.run(all);
         EXPECT_TRUE(result.finished) << result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
         return { answer.value("type").toString(), answer.value("error").toString(),
@@ -397,7 +398,7 @@ QJsonArray readCsv(const QString& path)
                            "delimiter = ';' if ';' in text.splitlines()[0] else ','\n"
                            "print(json.dumps(list(csv.reader(text.splitlines(), delimiter=delimiter))))\n"),
             path });
-    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_TRUE(python.waitForFinished(kelo::testing::scaledSeconds(10) * 1000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }

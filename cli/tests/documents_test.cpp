@@ -5,6 +5,7 @@
 #include "kelocliprocess.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QDir>
 #include <QImage>
@@ -134,7 +135,7 @@ QByteArray tool(const QString& name, const QStringList& arguments)
 {
     QProcess process;
     process.start(name, arguments);
-    process.waitForFinished(120'000);
+    process.waitForFinished(kelo::testing::scaledSeconds(40) * 1000);
     return process.readAllStandardOutput();
 }
 
@@ -224,11 +225,9 @@ protected:
         kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
         const QString bent = QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string());
         const QString flat = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
-        const RunResult result = kelocli.run(
-            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                QStringLiteral("documents.js"), QStringLiteral("--function"), QStringLiteral("documents"), out.path(),
-                bent, QStringLiteral("2"), flat, QStringLiteral("3") },
-            {}, 240000);
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("documents.js"), QStringLiteral("--function"),
+            QStringLiteral("documents"), out.path(), bent, QStringLiteral("2"), flat, QStringLiteral("3") });
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
         ASSERT_EQ(answer.value("type").toString(), QString("Success"))
@@ -350,11 +349,9 @@ TEST(CoatingDetailsTest, OneDetailSectionPerCoatedBodyWithEightViews)
     Kelocli kelocli;
     QTemporaryDir out;
     kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
-    const RunResult result
-        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                          QStringLiteral("documents.js"), QStringLiteral("--function"), QStringLiteral("coating"),
-                          out.path(), QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string()) },
-            {}, 240000);
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("documents.js"), QStringLiteral("--function"), QStringLiteral("coating"),
+        out.path(), QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string()) });
     const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
     ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
     const QJsonObject coating = QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object();
@@ -409,11 +406,9 @@ TEST(TubeJobCardTest, CutsOfTheUnfoldedTubeAreCountedAndMeasured)
     }
     Kelocli kelocli;
     kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
-    const RunResult result
-        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                          QStringLiteral("documents.js"), QStringLiteral("--function"), QStringLiteral("tubeCard"),
-                          QString::fromStdString((fixtures / "generated/tube_round_40.step").string()) },
-            {}, 240000);
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("documents.js"), QStringLiteral("--function"), QStringLiteral("tubeCard"),
+        QString::fromStdString((fixtures / "generated/tube_round_40.step").string()) });
     const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
     ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
     const QJsonObject card = QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object();

@@ -890,8 +890,7 @@ TEST_F(FreshInstallTest, PartsForcedToSheetBendingUnfoldWithTheirDies)
         const QString path = QString::fromStdString((fixtures / file).string());
         const RunResult result = kelocli.run(
             { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("forced"), path },
-            {}, 240000); // the tray's sheet is nested too, slowly in an instrumented build
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("forced"), path });
         const auto answer = QJsonDocument::fromJson(result.out).object();
         EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
         EXPECT_EQ(answer.value("return").toString().toStdString(), expected);
@@ -1181,8 +1180,7 @@ TEST_F(FreshInstallTest, EveryFixtureModelGetsItsProcessAndItsDies)
         const QString path = QString::fromStdString((fixtures / file).string());
         const RunResult result = kelocli.run(
             { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("processes"), path },
-            {}, 240000); // the sheets are nested too, slowly in an instrumented build
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("processes"), path });
         const auto answer = QJsonDocument::fromJson(result.out).object();
         EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
         EXPECT_EQ(answer.value("return").toString().toStdString(), expected);

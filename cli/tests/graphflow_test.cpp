@@ -8,6 +8,7 @@
 #include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -175,7 +176,7 @@ TEST_F(GraphFlowTest, AnHttpRequestToAModuleAddsPartsAndASecondLoadsTheStoredJob
     // Another request loads the stored job: the same nodes come back.
     EXPECT_EQ(call("reload", { project }), "success 2 | " + expectedNodes);
     server->terminate();
-    server->waitForFinished(10000);
+    server->waitForFinished(kelo::testing::scaledSeconds(10) * 1000);
 }
 
 } // namespace

@@ -363,7 +363,7 @@ protected:
         QStringList all { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
             QStringLiteral("-m"), module, QStringLiteral("--function"), function };
         all += arguments;
-        const RunResult result = kelocli.run(all, {}, 180000);
+        const RunResult result = kelocli.run(all);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         err = result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();

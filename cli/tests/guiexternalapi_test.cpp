@@ -96,10 +96,9 @@ protected:
 
     QJsonObject run(const QString& function, const QString& file)
     {
-        const RunResult result = kelocli.run(
-            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                QStringLiteral("gui.js"), QStringLiteral("--function"), function, file },
-            {}, 180000);
+        const RunResult result
+            = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+                QStringLiteral("-m"), QStringLiteral("gui.js"), QStringLiteral("--function"), function, file });
         EXPECT_TRUE(result.finished) << result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
         EXPECT_EQ(answer.value("type").toString(), QString("Success"))

@@ -9,6 +9,7 @@
 #include <kelo/testing/fixtures.h>
 #include <kelo/testing/sourceroot.h>
 #include <kelo/testing/sweep.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QDir>
 #include <QFile>
@@ -413,7 +414,7 @@ TEST_F(HttpServicesTest, AssemblyTreeGivesAValidGlbAndLeavesSheetMetalDetectionO
         glb.close();
         QProcess check;
         check.start(QStringLiteral("node"), { QString::fromStdString((validator / "validate.mjs").string()), file });
-        ASSERT_TRUE(check.waitForFinished(60000));
+        ASSERT_TRUE(check.waitForFinished(kelo::testing::scaledSeconds(20) * 1000));
         EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
         EXPECT_TRUE(check.readAllStandardOutput().contains(" errors 0 "));
         EXPECT_FALSE(call("probe.js", "processTableIsExternal", {}).toBool());

@@ -72,7 +72,7 @@ protected:
         QStringList all = options;
         all += QStringList { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
             QStringLiteral("-m"), QStringLiteral("interactive.js"), QStringLiteral("--function"), function };
-        const RunResult result = kelocli.run(all + arguments, {}, 180000);
+        const RunResult result = kelocli.run(all + arguments);
         EXPECT_TRUE(result.finished) << result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
         return { answer.value("type").toString(), answer.value("error").toString(),

@@ -5,7 +5,9 @@
 #include "kelocliprocess.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/timefactor.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -98,7 +100,7 @@ protected:
     {
         if (server) {
             server->kill();
-            server->waitForFinished(5000);
+            server->waitForFinished(kelo::testing::scaledSeconds(5) * 1000);
         }
     }
 
@@ -113,7 +115,8 @@ protected:
                 QStringLiteral("--bind"), QStringLiteral("127.0.0.1") });
         QByteArray out;
         const QRegularExpression port(QStringLiteral("port (\\d+)"));
-        for (int i = 0; i < 100 && server->state() != QProcess::NotRunning; ++i) {
+        const QDeadlineTimer deadline(kelo::testing::scaledSeconds(10) * 1000);
+        while (!deadline.hasExpired() && server->state() != QProcess::NotRunning) {
             server->waitForReadyRead(100);
             out += server->readAll();
             const auto match = port.match(QString::fromUtf8(out));
@@ -137,11 +140,11 @@ protected:
     {
         QProcess browser;
         browser.start(QStringLiteral("chromium"), chromiumArguments() + extra + QStringList { url });
-        *started = browser.waitForStarted(10000);
+        *started = browser.waitForStarted(kelo::testing::scaledSeconds(10) * 1000);
         if (!*started) {
             return {};
         }
-        browser.waitForFinished(60000);
+        browser.waitForFinished(kelo::testing::scaledSeconds(20) * 1000);
         return browser.readAllStandardOutput();
     }
 
@@ -228,10 +231,9 @@ TEST_F(JoiningViewTest, ExportedPageDrawsTheStepsAndEntersAndLeavesASubJoiningIn
     }
     kelocli.writeScript(QStringLiteral("view.js"), viewModule);
     const QString assembly = QString::fromStdString(kelo::testing::fixturePath("step/asm_as1_nested.step").string());
-    const RunResult run = kelocli.run(
-        { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-            QStringLiteral("view.js"), QStringLiteral("--function"), QStringLiteral("view"), folder.path(), assembly },
-        {}, 180000);
+    const RunResult run
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("view.js"), QStringLiteral("--function"), QStringLiteral("view"), folder.path(), assembly });
     const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
     ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
     const QJsonObject exported = QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object();
@@ -297,10 +299,9 @@ TEST_F(JoiningViewTest, OnlyJoiningNodesGiveAPageAndASecondExportOverwrites)
     }
     kelocli.writeScript(QStringLiteral("view.js"), viewModule);
     const QString assembly = QString::fromStdString(kelo::testing::fixturePath("step/asm_as1_nested.step").string());
-    const RunResult run = kelocli.run(
-        { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-            QStringLiteral("view.js"), QStringLiteral("--function"), QStringLiteral("kinds"), folder.path(), assembly },
-        {}, 180000);
+    const RunResult run = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("view.js"), QStringLiteral("--function"), QStringLiteral("kinds"),
+        folder.path(), assembly });
     const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
     ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
     const QJsonObject kinds = QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object();

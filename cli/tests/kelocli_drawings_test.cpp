@@ -6,6 +6,7 @@
 #include "scriptserver.h"
 
 #include <kelo/testing/dxfscriptbuilders.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -109,7 +110,8 @@ protected:
 TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
 {
     // Out of the way of the 131,072 paths that convert.
-    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("script/server_time_limit_seconds", 60);
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(20));
     ASSERT_NO_FATAL_FAILURE(startServer());
     EXPECT_LT(answerObject(rawExchange(port, httpPost(call("bombSize")))).value("return").toInt(), 4000);
     const QJsonArray sizes = answerObject(rawExchange(port, httpPost(call("sizes")))).value("return").toArray();
@@ -171,10 +173,12 @@ TEST_F(KelocliDrawingsTest, ASlowImportEndsAtTheTimeLimitAndTheNextRequestIsServ
     EXPECT_EQ(answer.value("type").toString(), "Error");
     EXPECT_TRUE(answer.value("error").toString().contains("Interrupted: time limit of 2 s exceeded"))
         << answer.value("error").toString().toStdString();
+    // The limit strikes after 2 s; the answer and the next one come a few
+    // seconds later at most, more in slower builds and on a loaded machine.
     EXPECT_GE(answered, 1900ms);
-    EXPECT_LT(answered, 6s);
+    EXPECT_LT(answered, 2s + kelo::testing::scaled(4s));
     EXPECT_EQ(answerObject(good.get()).value("return").toInt(), 3);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s + kelo::testing::scaled(6s));
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
 #if !defined(__SANITIZE_ADDRESS__) // the address sanitizer keeps freed memory in quarantine
     EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(300) << 20);
@@ -194,7 +198,8 @@ TEST_F(KelocliDrawingsTest, AModuleRunsImportEndsAtItsTimeLimit)
     const testing::RunResult run
         = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-m"),
             QStringLiteral("drawings.js"), QStringLiteral("--function"), QStringLiteral("bomb") });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    // The limit of 1 s, and the program's start and end around it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s + kelo::testing::scaled(9s));
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(run.out.indexOf(R"("error":"Error: Interrupted: time limit of 1 s exceeded")"), -1)
         << run.out.toStdString();

@@ -5,6 +5,8 @@
 #include "rawhttpclient.h"
 #include "scriptserver.h"
 
+#include <kelo/testing/timefactor.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -33,6 +35,16 @@ using testing::RunResult;
 // touches stack).
 constexpr const char* valueLimit = "67108864";
 constexpr const char* runMemoryLimit = "268435456";
+// The endless loops run into the time limit; the doubling string must reach
+// the memory limit before it, which takes a fraction of a second in an idle
+// release build, several times more under the sanitizers and on a loaded
+// machine.
+constexpr int timeLimitSeconds = kelo::testing::scaledSeconds(1);
+
+std::string timeLimitError()
+{
+    return "Error: Interrupted: time limit of " + std::to_string(timeLimitSeconds) + " s exceeded";
+}
 
 const QByteArray hostileModule = R"(
 export function add(a, b) { return a + b; }
@@ -70,7 +82,7 @@ protected:
         QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
         settings.setValue("script/max_value_bytes", valueLimit);
         settings.setValue("script/max_run_memory_bytes", runMemoryLimit);
-        settings.setValue("script/server_time_limit_seconds", 2);
+        settings.setValue("script/server_time_limit_seconds", timeLimitSeconds);
     }
 
     void startServer(const QStringList& extra = {}) { testing::startServer(kelocli, port, server, extra); }
@@ -108,8 +120,8 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
             "RangeError: Result array of 50000001 elements, more than 16777216 (program setting "
             "script/max_array_elements)" },
         { call("sparse", "[4294967294]"), "Error", "RangeError: Result array of 4294967295 elements" },
-        { call("loop"), "Error", "Error: Interrupted: time limit of 2 s exceeded" },
-        { call("caughtLoop"), "Error", "Error: Interrupted: time limit of 2 s exceeded" },
+        { call("loop"), "Error", QString::fromStdString(timeLimitError()) },
+        { call("caughtLoop"), "Error", QString::fromStdString(timeLimitError()) },
         { call("rejected"), "Error", "Error: Asynchronous results are not supported" },
         { call("pending"), "Error", "Error: Asynchronous results are not supported" },
         { call("getter"), "Error", "Reading the result failed: Error: getter" },
@@ -134,7 +146,7 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
     // more under the sanitizers: the run limits are out of the way here.
     QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
     settings.setValue("script/max_run_memory_bytes", "8589934592");
-    settings.setValue("script/server_time_limit_seconds", 120);
+    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
     settings.sync();
     ASSERT_NO_FATAL_FAILURE(startServer());
     struct Case {
@@ -176,7 +188,7 @@ TEST_F(KelocliHostileTest, AFailedAllocationRebuildsTheEngineAndTheServerGoesOn)
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
     }
     server->terminate();
-    server->waitForFinished(10000);
+    server->waitForFinished(kelo::testing::scaledSeconds(10) * 1000);
     const QByteArray log = server->readAllStandardError();
     EXPECT_NE(log.indexOf("[js]: Out of memory in run serverRequest; the JavaScript engine is built anew"), -1)
         << log.toStdString();
@@ -221,7 +233,7 @@ TEST_F(KelocliHostileTest, OnlyServiceModulesAreCallable)
     EXPECT_TRUE(answerObject(rawExchange(port, httpPost(call("settingWritten")))).value("return").isNull());
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
     server->terminate();
-    server->waitForFinished(10000);
+    server->waitForFinished(kelo::testing::scaledSeconds(10) * 1000);
     EXPECT_NE(
         server->readAllStandardError().indexOf("No script found for modulePath lib/utils.js: not a service module"),
         -1);
@@ -246,15 +258,17 @@ TEST_F(KelocliHostileTest, IoStreamRequestsHaveTheServerLimits)
     const RunResult result = kelocli.run(
         { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--io-stream"), QStringLiteral("--pass-through") },
         "new Array(1000000).fill(0).length\nfor (;;) {}\nvar s = 'x'; for (;;) { s += s; }\n1 + 1\n");
-    EXPECT_EQ(result.out,
+    EXPECT_EQ(result.out.toStdString(),
         R"({"error":"","return":1000000,"runId":"serverRequest","type":"Success"})"
         "\n"
-        R"({"error":"Error: Interrupted: time limit of 2 s exceeded","return":null,"runId":"serverRequest","type":"Error"})"
-        "\n"
-        R"x({"error":"RangeError: The run used more than 268435456 bytes of memory (program setting script/max_run_memory_bytes)","return":null,"runId":"serverRequest","type":"Error"})x"
-        "\n"
-        R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})"
-        "\n");
+        R"({"error":")"
+            + timeLimitError()
+            + R"(","return":null,"runId":"serverRequest","type":"Error"})"
+              "\n"
+              R"x({"error":"RangeError: The run used more than 268435456 bytes of memory (program setting script/max_run_memory_bytes)","return":null,"runId":"serverRequest","type":"Error"})x"
+              "\n"
+              R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})"
+              "\n");
 }
 
 TEST_F(KelocliHostileTest, ModuleRunsHaveATimeLimitWhenOneIsSet)
@@ -277,7 +291,7 @@ TEST_F(KelocliHostileTest, CtrlCInterruptsARunningShellLine)
     ::kill(static_cast<pid_t>(shell->processId()), SIGINT);
     shell->write("1 + 1\n");
     shell->closeWriteChannel();
-    ASSERT_TRUE(shell->waitForFinished(20000));
+    ASSERT_TRUE(shell->waitForFinished(kelo::testing::scaledSeconds(20) * 1000));
     const QByteArray out = shell->readAllStandardOutput();
     EXPECT_NE(out.indexOf(R"("error":"Error: Interrupted by Ctrl+C")"), -1) << out.toStdString();
     EXPECT_NE(out.indexOf(R"("return":2)"), -1) << out.toStdString();

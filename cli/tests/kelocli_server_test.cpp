@@ -4,6 +4,8 @@
 #include "rawhttpclient.h"
 #include "scriptserver.h"
 
+#include <kelo/testing/timefactor.h>
+
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -34,6 +36,13 @@ std::string post(const std::string& body, const std::string& version = "1.1")
 std::string withLength(const std::string& body)
 {
     return std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// curl's limit for one transfer: `seconds` in an idle release build,
+// stretched by the build's time factor.
+std::string curlMaxTime(int seconds)
+{
+    return " --max-time " + std::to_string(kelo::testing::scaledSeconds(seconds)) + " ";
 }
 
 // Runs a command and returns its standard output.
@@ -71,7 +80,7 @@ protected:
     QByteArray stopServer()
     {
         server->terminate();
-        server->waitForFinished(10000);
+        server->waitForFinished(kelo::testing::scaledSeconds(10) * 1000);
         return server->readAllStandardError();
     }
 
@@ -124,14 +133,12 @@ TEST_F(KelocliServerTest, ARealClientGetsTheResult)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-    const std::string body = shell("curl -s --max-time 20 -X POST -d '{\"modulePath\":\"m.js\",\"functionName\":"
-                                   "\"add\",\"args\":[\"a\",\"b\"]}' "
-        + url);
+    const std::string body = shell("curl -s" + curlMaxTime(20)
+        + "-X POST -d '{\"modulePath\":\"m.js\",\"functionName\":\"add\",\"args\":[\"a\",\"b\"]}' " + url);
     EXPECT_EQ(body, R"({"error":"","return":"ab","runId":"serverRequest","type":"Success"})");
     // Several requests one after another on what the client would reuse.
-    const std::string twice = shell("curl -s --max-time 20 -d '{\"modulePath\":\"m.js\",\"functionName\":\"add\","
-                                    "\"args\":[1,1]}' "
-        + url + " " + url);
+    const std::string twice = shell("curl -s" + curlMaxTime(20)
+        + "-d '{\"modulePath\":\"m.js\",\"functionName\":\"add\",\"args\":[1,1]}' " + url + " " + url);
     EXPECT_EQ(twice,
         R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})"
         R"({"error":"","return":2,"runId":"serverRequest","type":"Success"})");
@@ -175,7 +182,7 @@ TEST_F(KelocliServerTest, PassThroughRunsScriptTextAndAScriptMayEndTheServer)
     EXPECT_NE(json.received.find(R"("runId":"serverRequest")"), std::string::npos);
     // The request that quits gets no answer.
     EXPECT_EQ(rawExchange(port, post("kelo.quit()")).received, "");
-    ASSERT_TRUE(server->waitForFinished(20000));
+    ASSERT_TRUE(server->waitForFinished(kelo::testing::scaledSeconds(20) * 1000));
     // The JSON body did not run as a script.
     EXPECT_EQ(server->exitCode(), 4);
     EXPECT_EQ(server->readAllStandardError().count("[info] quitting"), 1);
@@ -193,7 +200,7 @@ TEST_F(KelocliServerTest, ListensOnTheLoopbackAddressUnlessToldOtherwise)
     if (external.isNull()) {
         GTEST_SKIP() << "no address besides the loopback one";
     }
-    const std::string viaExternal = "curl -s --max-time 5 -o /dev/null -w '%{http_code}' -d '1' http://"
+    const std::string viaExternal = "curl -s" + curlMaxTime(5) + "-o /dev/null -w '%{http_code}' -d '1' http://"
         + external.toString().toStdString() + ":";
 
     ASSERT_NO_FATAL_FAILURE(startServer({ QStringLiteral("--pass-through") }));

@@ -5,6 +5,7 @@
 #include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QDir>
 #include <QFile>
@@ -109,14 +110,12 @@ std::vector<Case> hostileCases(const std::string& l90)
     };
 }
 
-// An instrumented reading child that crashes spends seconds on its report
-// before it ends; the limit leaves it that time. A good import on a machine
-// busy with the other tests takes more than a second or two as well.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::chrono::seconds timeLimit { 20 };
-#else
-constexpr std::chrono::seconds timeLimit { 6 };
-#endif
+// Two seconds for a good import in an idle release build, stretched by the
+// build's time factor: an instrumented reading child that crashes spends
+// seconds on its report before it ends, and a machine busy with the other
+// tests slows every import down. The slow file below takes far longer in
+// any build.
+constexpr std::chrono::seconds timeLimit = kelo::testing::scaled(std::chrono::seconds(2));
 
 // The program serving the module above, with the good file it is fed.
 class KelocliStepTest : public ::testing::Test {
@@ -157,8 +156,10 @@ TEST_F(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
 {
     ASSERT_NO_FATAL_FAILURE(serve(timeLimit));
 
+    // Its reading time grows with the square of its length: far above the
+    // time limit in any build.
     std::string longList = "#2002 = CLOSED_SHELL('',(#17";
-    for (int i = 1; i < 200000; ++i) {
+    for (int i = 1; i < 300000; ++i) {
         longList += ",#17";
     }
     longList += "));\n";
@@ -190,7 +191,7 @@ TEST_F(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     const std::string slow = write("slow", appended(l90, longList));
     const auto start = std::chrono::steady_clock::now();
     const QJsonObject stopped = answerObject(rawExchange(port, httpPost(call("importStep", slow))));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, timeLimit + 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, timeLimit + kelo::testing::scaled(3s));
     EXPECT_EQ(stopped.value("type").toString(), "Error");
     EXPECT_TRUE(stopped.value("error").toString().contains(
         QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimit.count())))

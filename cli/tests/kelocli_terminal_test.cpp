@@ -2,6 +2,8 @@
 // the end of input) and through a pseudo-terminal of its own (type-ahead).
 #include "kelocliprocess.h"
 
+#include <kelo/testing/timefactor.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
@@ -43,8 +45,11 @@ public:
             command
                 += QStringLiteral(" %1=%2").arg(QLatin1String(name), quoted(environment.value(QLatin1String(name))));
         }
-        command += QStringLiteral(" LANG=C.UTF-8 %1 -c; echo EXITED $?; sleep 30")
-                       .arg(quoted(QStringLiteral(KELOCLI_PATH)));
+        // The pane stays after the program's end, for the test to read its
+        // exit code (the session is killed with the test's end).
+        command += QStringLiteral(" LANG=C.UTF-8 %1 -c; echo EXITED $?; sleep %2")
+                       .arg(quoted(QStringLiteral(KELOCLI_PATH)))
+                       .arg(kelo::testing::scaledSeconds(30));
         run("new-session -d -s shell -x 150 -y 50 " + quoted(command).toStdString());
     }
     Tmux(const Tmux&) = delete;
@@ -55,10 +60,11 @@ public:
     // Trailing blanks of each line are not part of the capture.
     std::string screen() { return run("capture-pane -p -t shell"); }
 
-    // Generous: under a loaded machine the program may take long to answer.
+    // Generous (waitFor stretches it by the build's time factor): under a
+    // loaded machine the program may take long to answer.
     bool waitForScreen(const std::string& part)
     {
-        return waitFor([&] { return screen().find(part) != std::string::npos; }, 90000);
+        return waitFor([&] { return screen().find(part) != std::string::npos; }, 30000);
     }
 
 private:
@@ -216,10 +222,11 @@ public:
         }
     }
 
-    // Reads the program's output until it holds `part` after `from`.
+    // Reads the program's output until it holds `part` after `from` (for at
+    // most 30 s, stretched by the build's time factor).
     bool waitForOutput(const std::string& part, std::size_t from = 0)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        const auto deadline = std::chrono::steady_clock::now() + kelo::testing::scaled(std::chrono::seconds(30));
         while (m_output.find(part, from) == std::string::npos) {
             const auto left
                 = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -242,7 +249,7 @@ public:
 
     // The exit code, or -1 when the program did not end normally within
     // `seconds` (it is then left to the destructor).
-    int waitForExit(int seconds = 90)
+    int waitForExit(int seconds)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         for (;;) {
@@ -287,10 +294,11 @@ TEST(KelocliTerminal, KeysTypedRightAfterCtrlCGoToTheNewLine)
     // cooked mode between two lines can end up in the new line as a
     // character; a user then empties the line (Ctrl+A, Ctrl+K) and presses it
     // again, and so does the test.
+    // Each attempt waits a second for the end, stretched by the build's time factor.
     int exitCode = -1;
     for (int attempt = 0; attempt < 30 && exitCode < 0; ++attempt) {
         terminal.type(attempt == 0 ? "\x04" : "\x01\x0b\x04");
-        exitCode = terminal.waitForExit(3);
+        exitCode = terminal.waitForExit(kelo::testing::scaledSeconds(1));
     }
     EXPECT_EQ(exitCode, 0) << terminal.output();
     EXPECT_EQ(terminal.output().find("dropped' + 6"), std::string::npos);

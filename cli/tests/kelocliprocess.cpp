@@ -1,5 +1,7 @@
 #include "kelocliprocess.h"
 
+#include <kelo/testing/timefactor.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,12 +50,13 @@ RunResult Kelocli::run(const QStringList& arguments, const QByteArray& input, in
     process.setWorkingDirectory(home());
     process.start(QStringLiteral(KELOCLI_PATH), arguments);
     RunResult result;
-    if (!process.waitForStarted(timeoutMs)) {
+    const int scaledTimeoutMs = timeoutMs * kelo::testing::timeFactor;
+    if (!process.waitForStarted(scaledTimeoutMs)) {
         return result;
     }
     process.write(input);
     process.closeWriteChannel();
-    result.finished = process.waitForFinished(timeoutMs);
+    result.finished = process.waitForFinished(scaledTimeoutMs);
     if (!result.finished) {
         process.kill();
         process.waitForFinished();
@@ -69,23 +72,24 @@ std::unique_ptr<QProcess, std::function<void(QProcess*)>> Kelocli::start(const Q
     std::unique_ptr<QProcess, std::function<void(QProcess*)>> process(new QProcess, [](QProcess* p) {
         if (p->state() != QProcess::NotRunning) {
             p->kill();
-            p->waitForFinished(10000);
+            p->waitForFinished(kelo::testing::scaledSeconds(10) * 1000);
         }
         delete p;
     });
     process->setProcessEnvironment(environment());
     process->setWorkingDirectory(home());
     process->start(QStringLiteral(KELOCLI_PATH), arguments);
-    process->waitForStarted(20000);
+    process->waitForStarted(kelo::testing::scaledSeconds(20) * 1000);
     return process;
 }
 
 bool waitFor(const std::function<bool()>& predicate, int timeoutMs)
 {
+    const qint64 scaledTimeoutMs = qint64 { timeoutMs } * kelo::testing::timeFactor;
     QElapsedTimer timer;
     timer.start();
     while (!predicate()) {
-        if (timer.elapsed() > timeoutMs) {
+        if (timer.elapsed() > scaledTimeoutMs) {
             return false;
         }
         QThread::msleep(20);

@@ -35,7 +35,9 @@ public:
 
     QProcessEnvironment environment() const;
 
-    // Runs to the end; a run that outlives the timeout is killed.
+    // Runs to the end; a run that outlives the timeout is killed. The timeout
+    // is what a release build on an idle machine needs, with a margin: the
+    // wait lasts the build's time factor times as long (kelo/testing/timefactor.h).
     RunResult run(const QStringList& arguments, const QByteArray& input = {}, int timeoutMs = 60000) const;
 
     // Starts the program and leaves it running (killed when the pointer goes).
@@ -45,7 +47,8 @@ private:
     QTemporaryDir m_home;
 };
 
-// Waits until the predicate holds, polling; false after the timeout.
+// Waits until the predicate holds, polling; false after the timeout, which is
+// stretched by the build's time factor as the one of Kelocli::run.
 bool waitFor(const std::function<bool()>& predicate, int timeoutMs = 20000);
 
 } // namespace kelo::cli::testing

@@ -137,7 +137,7 @@ protected:
         QStringList all { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
             QStringLiteral("-m"), QStringLiteral("lst.js"), QStringLiteral("--function"), function };
         all += arguments;
-        const RunResult result = kelocli.run(all, {}, 180000);
+        const RunResult result = kelocli.run(all);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
         EXPECT_EQ(answer.value("type").toString(), QString("Success"))

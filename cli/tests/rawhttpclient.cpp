@@ -1,5 +1,7 @@
 #include "rawhttpclient.h"
 
+#include <kelo/testing/timefactor.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -19,8 +21,9 @@ namespace {
 int connectTo(std::uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    // Generous: a deep run under the sanitizers on a loaded machine takes tens of seconds.
-    timeval timeout { 120, 0 };
+    // Only against a hang: longer than the server's run limit of a request that
+    // sets none of its own (startServer), so that an interrupted run's answer comes first.
+    timeval timeout { kelo::testing::scaledSeconds(120), 0 };
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
     sockaddr_in address {};
@@ -137,7 +140,7 @@ RawExchange exchangeAfterInterim(std::uint16_t port, const std::string& header, 
     }
     sendAll(fd, header.data(), header.size());
     pollfd entry { fd, POLLIN, 0 };
-    if (::poll(&entry, 1, waitMs) > 0) {
+    if (::poll(&entry, 1, waitMs * kelo::testing::timeFactor) > 0) {
         char buffer[4096];
         const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
         if (got > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // A loopback client that writes raw bytes and reads everything until the
-// server closes; every wait is bounded, so a test never hangs.
+// server closes; every wait is bounded, so a test never hangs (the bounds are
+// stretched by the build's time factor, kelo/testing/timefactor.h).
 
 #include <cstdint>
 #include <string>
@@ -26,8 +27,9 @@ RawExchange exchangeLarge(std::uint16_t port, const std::string& prefix, std::ui
 // server closes), then reads the answer.
 RawExchange trickleExchange(std::uint16_t port, const std::string& request, int pauseMs);
 
-// Sends `header`, waits up to `waitMs` for an interim answer, then sends
-// `body` and reads the rest; `received` holds everything in order.
+// Sends `header`, waits up to `waitMs` (stretched by the build's time factor,
+// kelo/testing/timefactor.h) for an interim answer, then sends `body` and
+// reads the rest; `received` holds everything in order.
 RawExchange exchangeAfterInterim(std::uint16_t port, const std::string& header, const std::string& body, int waitMs);
 
 // True when something accepts connections on 127.0.0.1:port.

@@ -1,6 +1,11 @@
 #include "scriptserver.h"
 
+#include "runtimelimits.h"
+
+#include <kelo/testing/timefactor.h>
+
 #include <QJsonDocument>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,16 @@ namespace kelo::cli::testing {
 
 void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra)
 {
+    {
+        // A test that sets no run limit of its own gets one that no legitimate
+        // request reaches, whatever the build and the machine's load: a
+        // hundred seconds for an idle release build, times the build's time
+        // factor, instead of the program's default of 300 s.
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        if (!settings.contains(QLatin1String(serverTimeLimitSettingKey))) {
+            settings.setValue(QLatin1String(serverTimeLimitSettingKey), kelo::testing::scaledSeconds(100));
+        }
+    }
     port = freePort();
     QStringList arguments { QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("--port"), QString::number(port),
         QStringLiteral("--script-dir"), kelocli.scriptDir() };

@@ -22,7 +22,9 @@ using ServerProcess = std::unique_ptr<QProcess, std::function<void(QProcess*)>>;
 
 // Starts the server of the home's script folder on a free port (`port` says
 // which) and waits until it accepts; a server that does not come up fails
-// the test with its error output.
+// the test with its error output. Unless the test has set a run limit
+// (script/server_time_limit_seconds), the server gets one stretched by the
+// build's time factor (kelo/testing/timefactor.h).
 void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra = {});
 
 // A request to the server's root with `body`; `fields` are the header lines

@@ -4,6 +4,8 @@
 #include "rawhttpclient.h"
 #include "serverconnection.h"
 
+#include <kelo/testing/timefactor.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +23,12 @@ namespace {
 using namespace std::chrono_literals;
 using testing::rawExchange;
 using testing::RawExchange;
+
+// The fixture's deadlines, stretched by the build's time factor: every good
+// request arrives, and every answer is written, well within them in any
+// build; the slow and idle clients below take several times longer.
+constexpr std::chrono::milliseconds acceptTimeout = kelo::testing::scaled(2000ms);
+constexpr std::chrono::milliseconds transferTimeout = kelo::testing::scaled(300ms);
 
 const std::string okJsonHeader = "HTTP/1.1 200 OK\r\nServer: Boost.Beast/330\r\nContent-Type: application/json\r\n"
                                  "Connection: close\r\nContent-Length: ";
@@ -52,7 +60,7 @@ protected:
 
     std::istringstream in;
     std::ostringstream out;
-    ServerConnection server { ServerTimeouts { 2000ms, 300ms }, in, out };
+    ServerConnection server { ServerTimeouts { acceptTimeout, transferTimeout }, in, out };
     std::uint16_t port = 0;
 };
 
@@ -207,10 +215,10 @@ TEST_F(ServerConnectionTest, OnlyTheFirstOfPipelinedRequestsIsAnswered)
 
 TEST(ServerConnectionLimits, ABodyOfExactlyTheLimitIsRead)
 {
-    // A deadline that any machine meets for 256 MiB over loopback.
+    // A deadline that any machine meets for 256 MiB over loopback, in any build.
     std::istringstream in;
     std::ostringstream out;
-    ServerConnection server(ServerTimeouts { 60000ms, 60000ms }, in, out);
+    ServerConnection server(ServerTimeouts { kelo::testing::scaled(20000ms), kelo::testing::scaled(20000ms) }, in, out);
     ASSERT_TRUE(server.listen(QStringLiteral("127.0.0.1"), 0));
     const std::uint16_t port = server.localPort();
     constexpr std::uint64_t limit = 268435456;
@@ -227,11 +235,12 @@ TEST_F(ServerConnectionTest, SlowAndIdleClientsCostOthersNothing)
 {
     const testing::LogCapture log;
     // Silent for longer than the whole-request deadline, and one that sends
-    // a byte now and then but never finishes within it.
-    auto idle = client("GET / HTTP/1.1\r\n\r\n", 1500);
+    // a byte now and then but never finishes within it (it would take 16
+    // times the deadline).
+    auto idle = client("GET / HTTP/1.1\r\n\r\n", static_cast<int>(3 * transferTimeout.count()));
     auto slow = std::async(std::launch::async, [this] {
-        return testing::trickleExchange(
-            port, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'x'), 50);
+        return testing::trickleExchange(port, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'x'),
+            static_cast<int>(transferTimeout.count() / 6));
     });
     std::this_thread::sleep_for(50ms);
     auto next = client("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nz");
@@ -244,7 +253,9 @@ TEST_F(ServerConnectionTest, SlowAndIdleClientsCostOthersNothing)
     EXPECT_EQ(slow.get().received, timedOut);
     EXPECT_EQ(idle.get().received, timedOut);
     EXPECT_EQ(log.lines(),
-        std::vector<std::string>(2, "error: getServerRequestFromPort(): The request did not arrive within 300 ms"));
+        std::vector<std::string>(2,
+            "error: getServerRequestFromPort(): The request did not arrive within "
+                + std::to_string(transferTimeout.count()) + " ms"));
 }
 
 TEST_F(ServerConnectionTest, RequestsWaitInArrivalOrder)
@@ -252,8 +263,9 @@ TEST_F(ServerConnectionTest, RequestsWaitInArrivalOrder)
     std::vector<std::future<RawExchange>> answers;
     for (const char* body : { "1", "2", "3" }) {
         answers.push_back(client(std::string("POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\n") + body));
-        // Read completely before the next one arrives.
-        std::this_thread::sleep_for(100ms);
+        // Read completely before the next one arrives (the client's thread
+        // starts and sends later on a slow build or a loaded machine).
+        std::this_thread::sleep_for(kelo::testing::scaled(100ms));
     }
     for (const char* body : { "1", "2", "3" }) {
         EXPECT_EQ(server.readRequest().body, body);

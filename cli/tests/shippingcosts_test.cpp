@@ -148,7 +148,7 @@ protected:
         for (const auto& file : files) {
             arguments << QString::fromStdString((fixtures / file.toStdString()).string());
         }
-        const RunResult result = kelocli.run(arguments, {}, 180000);
+        const RunResult result = kelocli.run(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
         EXPECT_EQ(answer.value("type").toString(), QString("Success"))

@@ -229,7 +229,7 @@ protected:
             QStringLiteral("-m"), QStringLiteral("shop.js"), QStringLiteral("--function"), QStringLiteral("all"),
             QString::fromStdString((fixtures / "generated/plate_200x100.step").string()),
             QString::fromStdString((fixtures / "generated/L90.step").string()) };
-        const RunResult result = kelocli.run(arguments, {}, 180000);
+        const RunResult result = kelocli.run(arguments);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         err = result.err.toStdString();
         const QJsonObject answer = QJsonDocument::fromJson(result.out).object();

@@ -2,6 +2,8 @@
 #include "clifsmowner.h"
 #include "serverconnection.h"
 
+#include <kelo/testing/timefactor.h>
+
 #include <QMutex>
 #include <QWaitCondition>
 
@@ -24,7 +26,7 @@ TEST(UserInputRequest, TheWaitingScriptIsWokenWithoutAResult)
         answerUserInputRequest(&mutex, &condition);
         answered = true;
     });
-    EXPECT_TRUE(condition.wait(&mutex, 20000));
+    EXPECT_TRUE(condition.wait(&mutex, kelo::testing::scaledSeconds(20) * 1000));
     mutex.unlock();
     frontEnd.join();
     EXPECT_TRUE(answered);

@@ -5,6 +5,7 @@
 #include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QDir>
 #include <QFile>
@@ -399,7 +400,7 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
     pdftoppm.start(QStringLiteral("pdftoppm"),
         { QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
             QStringLiteral("-l"), QStringLiteral("1"), pdf, out.filePath(QStringLiteral("page")) });
-    ASSERT_TRUE(pdftoppm.waitForFinished(120'000));
+    ASSERT_TRUE(pdftoppm.waitForFinished(kelo::testing::scaledSeconds(40) * 1000));
     const QStringList pages = QDir(out.path()).entryList({ QStringLiteral("page*.png") }, QDir::Files);
     ASSERT_EQ(pages.size(), 1);
     const QImage page = QImage(out.filePath(pages.front())).convertToFormat(QImage::Format_Grayscale8);

@@ -1,5 +1,7 @@
 #include "httpsstandin.h"
 
+#include <kelo/testing/timefactor.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -78,7 +80,7 @@ std::optional<TestCertificate> makeCertificate(const QString& directory, const Q
             QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost/O=") + name,
             QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"),
             QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE") });
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+    if (!openssl.waitForFinished(kelo::testing::scaledSeconds(20) * 1000) || openssl.exitCode() != 0) {
         return std::nullopt;
     }
     TestCertificate result;
@@ -95,8 +97,10 @@ HttpsStandIn::HttpsStandIn(const TestCertificate& certificate, Handler handler)
     : m_certificate(certificate)
     , m_handler(std::move(handler))
 {
-    // However the test ends, the port does not stay open.
-    QTimer::singleShot(60000, this, &QTcpServer::close);
+    // However the test ends, the port does not stay open: a minute for an
+    // idle release build, stretched by the build's time factor, lets every
+    // test that uses it end first.
+    QTimer::singleShot(kelo::testing::scaled(std::chrono::milliseconds(60000)), this, &QTcpServer::close);
 }
 
 HttpsStandIn::~HttpsStandIn()

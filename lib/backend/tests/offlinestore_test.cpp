@@ -5,6 +5,7 @@
 #include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/storage/database.h>
 #include <kelo/storage/localstorageclient.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +120,7 @@ QJsonObject runChild(const QString& root, const QString& phase, const QString& d
     child.start(QCoreApplication::applicationFilePath(),
         { QStringLiteral("--gtest_filter=OfflineStoreRun.DISABLED_OneProgramRun"),
             QStringLiteral("--gtest_also_run_disabled_tests") });
-    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+    if (!child.waitForFinished(kelo::testing::scaledSeconds(40) * 1000) || child.exitCode() != 0) {
         ADD_FAILURE() << "program run " << phase.toStdString()
                       << " failed: " << child.readAllStandardOutput().toStdString();
         return {};

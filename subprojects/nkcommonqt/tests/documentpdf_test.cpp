@@ -1,6 +1,7 @@
 #include "pdfpage.h"
 
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -47,7 +48,7 @@ struct Tool {
     {
         QProcess process;
         process.start(QString::fromLatin1(name), arguments);
-        process.waitForFinished(60'000);
+        process.waitForFinished(kelo::testing::scaledSeconds(20) * 1000);
         return process.readAllStandardOutput();
     }
 };
@@ -480,7 +481,7 @@ TEST(DocumentHtml, BrowserShowsReadableBarcodes)
             QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
             QStringLiteral("--window-size=1000,400"), QStringLiteral("--screenshot=") + shot,
             QUrl::fromLocalFile(page).toString() });
-    ASSERT_TRUE(process.waitForFinished(120'000));
+    ASSERT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(40) * 1000));
     ASSERT_TRUE(QFile::exists(shot)) << process.readAllStandardError().toStdString();
     EXPECT_EQ(RenderedPdf::decoded(shot), (std::vector<std::string> { "JOB-4711", "lot<7>&q" }));
 }

@@ -1,6 +1,7 @@
 // Programs that run a plain core application (no fonts, no painting) get an
 // empty PDF and no bars instead of Qt ending the process.
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -29,7 +30,7 @@ TEST(WithoutGui, RenderersRefuseQuietly)
         environment.insert(QStringLiteral("NKCOMMONQT_CORE_APPLICATION"), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=WithoutGui.*") });
-        ASSERT_TRUE(child.waitForFinished(60'000));
+        ASSERT_TRUE(child.waitForFinished(kelo::testing::scaledSeconds(20) * 1000));
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
         return;

@@ -1,3 +1,4 @@
+#include <kelo/testing/timefactor.h>
 #include <nkcore/deadline.h>
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ TEST(Deadline, ATimePointIsDueByItself)
     nkcore::DeadlineCheck check(100);
     const auto start = std::chrono::steady_clock::now();
     bool thrown = false;
-    while (!thrown && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    // Only against a deadline that never comes.
+    while (!thrown && std::chrono::steady_clock::now() - start < kelo::testing::scaled(std::chrono::seconds(10))) {
         try {
             check();
         } catch (const DeadlineExceeded& e) {

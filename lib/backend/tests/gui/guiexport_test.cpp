@@ -5,6 +5,7 @@
 
 #include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <kelo/base/geometryentity/geometryentity.h>
+#include <kelo/testing/timefactor.h>
 #include <nkcore/nkenum/nkenum.h>
 #include <nkgeo/d2/scene.h>
 #include <nkqtbase/future.h>
@@ -197,7 +198,7 @@ std::pair<int, int> pdfPages(const QString& pdf, const QString& scratch)
 {
     QProcess process;
     process.start(QStringLiteral("pdftoppm"), { "-png", "-r", "30", pdf, scratch + "/page" });
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(kelo::testing::scaledSeconds(20) * 1000) || process.exitCode() != 0) {
         return { -1, -1 };
     }
     int pages = 0;

@@ -53,7 +53,8 @@ kelo::ScriptResult GuiModuleTest::run(const QString& function, const QVariantLis
 {
     last = {};
     handler.onRunScriptModule(QStringLiteral("t"), dir.filePath(QStringLiteral("export.js")), function, arguments);
-    EXPECT_TRUE(testing::waitUntil([this] { return last.runId == QStringLiteral("t"); }, std::chrono::minutes(3)));
+    // A module renders documents: a minute for an idle release build, stretched by waitUntil.
+    EXPECT_TRUE(testing::waitUntil([this] { return last.runId == QStringLiteral("t"); }, std::chrono::minutes(1)));
     return last;
 }
 

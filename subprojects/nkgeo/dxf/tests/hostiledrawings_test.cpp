@@ -3,6 +3,7 @@
 #include "fixtures.h"
 
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/timefactor.h>
 #include <nkcore/deadline.h>
 #include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/tolayered.h>
@@ -72,6 +73,10 @@ private:
     std::string m_text;
 };
 
+// Well under a second in an idle release build; the bound leaves room for
+// slower builds and a loaded machine.
+constexpr double maxSeconds = 4.0 * kelo::testing::timeFactor;
+
 struct Outcome {
     bool converted = false;
     std::string refusal;
@@ -117,7 +122,7 @@ TEST(DxfHostileDrawings, CurveBombsAreRefusedByTheSegmentLimit)
         const auto o = convert(text);
         EXPECT_FALSE(o.converted);
         EXPECT_NE(o.refusal.find("more than 250000 segments"), std::string::npos) << o.refusal;
-        EXPECT_LT(o.seconds, 10.0);
+        EXPECT_LT(o.seconds, maxSeconds);
     }
     // The same drawings within raised limits: the limit is what refused them.
     Limits raised;
@@ -146,7 +151,7 @@ TEST(DxfHostileDrawings, NestedInsertsAreBoundedByThePathLimit)
     EXPECT_LT(doubling(17).size(), 3000u);
     ASSERT_TRUE(accepted.converted) << accepted.refusal;
     EXPECT_EQ(accepted.paths, 131072u);
-    EXPECT_LT(accepted.seconds, 10.0);
+    EXPECT_LT(accepted.seconds, maxSeconds);
     const auto refused = convert(doubling(18));
     EXPECT_FALSE(refused.converted);
     EXPECT_NE(refused.refusal.find("more than 200000 paths"), std::string::npos) << refused.refusal;

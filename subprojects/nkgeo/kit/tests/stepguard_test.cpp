@@ -7,6 +7,7 @@
 
 #include <kelo/testing/fixtures.h>
 #include <kelo/testing/sweep.h>
+#include <kelo/testing/timefactor.h>
 #include <nkgeo/kit/mesh.h>
 #include <nkgeo/kit/stepguard.h>
 #include <nkgeo/kit/stepinprocess.h>
@@ -162,8 +163,10 @@ TEST(StepGuard, ReadsOnThreadsThatComeAndGoAllGetTheirModel)
 TEST(StepGuard, HostileFilesEndAsErrorsWithinTheirLimits)
 {
     REQUIRE_FIXTURE(l90, "generated/L90.step");
+    // Its reading time grows with the square of its length: minutes in an
+    // idle release build, far above the deadline below in any build.
     std::string longList = "#2002 = CLOSED_SHELL('',(";
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 400000; ++i) {
         longList += i == 0 ? "#17" : ",#17";
     }
     longList += "));\n";
@@ -211,11 +214,14 @@ TEST(StepGuard, HostileFilesEndAsErrorsWithinTheirLimits)
         flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
         cases.push_back({ "byte flip", flipped, "" });
     }
+    // The deadline leaves every good or refused file (and the start of its
+    // child) its time in any build and on a loaded machine; the long list
+    // takes far longer. The CPU limit, above the deadline, never strikes first.
+    constexpr auto timeLimit = kelo::testing::scaled(std::chrono::seconds(2));
     StepReadLimits limits;
-    limits.cpuSeconds = 20;
+    limits.cpuSeconds = static_cast<std::uint32_t>(2 * timeLimit.count());
     limits.memoryBytes = std::uint64_t(1) << 30;
     limits.stackBytes = std::uint64_t(16) << 20;
-    constexpr auto timeLimit = 4s;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto start = Clock::now();
@@ -223,7 +229,7 @@ TEST(StepGuard, HostileFilesEndAsErrorsWithinTheirLimits)
         control.deadline = start + timeLimit;
         const StepReadOutcome outcome = readStepGuarded(c.text, limits, control);
         const auto elapsed = Clock::now() - start;
-        EXPECT_LT(elapsed, timeLimit + 2s);
+        EXPECT_LT(elapsed, timeLimit + kelo::testing::scaled(2s));
         EXPECT_NE(outcome.model.has_value(), !outcome.error.empty());
         if (!c.error.empty()) {
             EXPECT_FALSE(outcome.model);
@@ -249,7 +255,8 @@ TEST(StepGuard, TheChildEndsAtItsLimitsAndOnRequest)
     auto outcome = readStepGuarded(slow, oneSecond);
     EXPECT_FALSE(outcome.model);
     EXPECT_EQ(outcome.error, "the STEP reader used up its CPU time of 1 s");
-    EXPECT_LT(Clock::now() - start, 6s);
+    // A second of CPU time, and the child's start and end around it.
+    EXPECT_LT(Clock::now() - start, 1s + kelo::testing::scaled(5s));
 
     StepReadControl control;
     start = Clock::now();
@@ -257,7 +264,7 @@ TEST(StepGuard, TheChildEndsAtItsLimitsAndOnRequest)
     outcome = readStepGuarded(slow, {}, control);
     EXPECT_FALSE(outcome.model);
     EXPECT_EQ(outcome.error, "the STEP reader was stopped");
-    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_LT(Clock::now() - start, 300ms + kelo::testing::scaled(1700ms));
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers' own reservations leave the address space unlimited.

@@ -4,6 +4,7 @@
 
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -231,13 +232,14 @@ struct HandlerRun {
         QCoreApplication::processEvents();
     }
 
-    // Runs until the next finished (or a generous time limit for a hang).
+    // Runs until the next finished (or a generous time limit for a hang:
+    // 20 s for an idle release build, stretched by the build's time factor).
     void wait(std::size_t count = 1)
     {
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(60000);
+        timer.start(kelo::testing::scaled(std::chrono::milliseconds(20000)));
         while (finishedValues.size() < count && timer.isActive()) {
             loop.exec();
         }

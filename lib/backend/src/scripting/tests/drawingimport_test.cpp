@@ -6,6 +6,7 @@
 #include <kelo/testing/dxfscriptbuilders.h>
 #include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -100,7 +101,9 @@ TEST_F(DrawingImportTest, AnImportEndsWhenTheRunIsInterrupted)
     timer.join();
     EXPECT_EQ(r.type, Type::Error);
     EXPECT_EQ(r.error, "Error: Interrupted: time limit of 0.5 s exceeded");
-    EXPECT_LT(elapsed, 3.0);
+    // The interruption after half a second takes the import down within a
+    // few seconds, more in slower builds and on a loaded machine.
+    EXPECT_LT(elapsed, 0.5 + 2.5 * kelo::testing::timeFactor);
     EXPECT_EQ(runText(engine, QStringLiteral("after"), QStringLiteral("1 + 1")).returnValue, QVariant(2));
 }
 

@@ -4,6 +4,7 @@
 
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QFile>
 #include <QProcess>
@@ -62,7 +63,7 @@ QByteArray tool(const QString& name, const QStringList& arguments)
 {
     QProcess process;
     process.start(name, arguments);
-    process.waitForFinished(60'000);
+    process.waitForFinished(kelo::testing::scaledSeconds(20) * 1000);
     return process.readAllStandardOutput();
 }
 

@@ -7,6 +7,7 @@
 #include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/logcapture.h>
 #include <kelo/testing/recordinghttpserver.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QSettings>
 #include <QTcpServer>
@@ -123,7 +124,9 @@ TEST_F(JsHttpTest, ASilentPeerEndsAfterTheTimeout)
     auto* http = engine.findChild<kelo::backend::JsHttp*>();
     ASSERT_NE(http, nullptr);
     EXPECT_EQ(http->timeout(), std::chrono::seconds(60));
-    http->setTimeout(std::chrono::milliseconds(300));
+    // Meant to strike; the request must still reach the server before it,
+    // which takes longer in slower builds and on a loaded machine.
+    http->setTimeout(kelo::testing::scaled(std::chrono::milliseconds(300)));
     // Cancelled (5).
     EXPECT_EQ(run(QStringLiteral("kelo.io.net.http.get(%1)").arg(js("/silent"))), QStringLiteral("5 ") + "");
     ASSERT_EQ(server.requests.size(), 1u);

@@ -1,6 +1,7 @@
 // The main engine in a thread of its own, driven only by queued signals, as
 // the backend handler drives it.
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/timefactor.h>
 #include <nkqtbase/objectthread.h>
 
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ protected:
     // Waits for the one result of the request just sent.
     ScriptResult nextResult()
     {
-        const QDeadlineTimer deadline(60000);
+        const QDeadlineTimer deadline(kelo::testing::scaledSeconds(20) * 1000);
         while (results.empty() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         }
