@@ -20,7 +20,10 @@ enum class SweepCase : bool { releaseOnly, representative };
 inline constexpr SweepCase representative = SweepCase::representative;
 
 // Whether a case of a sweep runs in this build.
-constexpr bool runsInThisBuild(SweepCase mark) { return !sanitizedBuild || mark == SweepCase::representative; }
+constexpr bool runsInThisBuild(SweepCase mark)
+{
+    return !sanitizedBuild || mark == SweepCase::representative;
+}
 
 // The same for a case known by its name: under the sanitizers it runs when
 // `representatives` (a list of names) holds it.
