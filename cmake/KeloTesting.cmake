@@ -3,9 +3,10 @@
 # tests also run in the AddressSanitizer/UBSan build of CI, TSAN tests in its
 # ThreadSanitizer build. A test program's own units are compiled at a low
 # optimisation level (none in those builds, -O1 in the release build), which
-# halves their compile time: the work a test checks runs in the libraries,
-# which keep their level. An OPTIMIZED program keeps the libraries' level too,
-# for test code that computes much itself (the exact geometry oracles).
+# cuts their compile time (by 15-50 % a unit under the sanitizers): the work a
+# test checks runs in the libraries, which keep their level. An OPTIMIZED
+# program keeps the libraries' level too, for test code that computes much
+# itself (the exact geometry oracles, the travel and nesting cases).
 if(KELO_BUILD_TESTS)
   enable_testing()
   include(GoogleTest)
