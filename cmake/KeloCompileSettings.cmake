@@ -46,12 +46,12 @@ option(KELO_PRECOMPILE_HEADERS "Precompile the headers each library lists in src
 
 # kelo_precompile_headers(<target> [TEST])
 # Precompiles src/precompiled.h of the current folder for <target>; a TEST
-# target also gets GoogleTest's headers. A precompiled header costs about as
+# target also gets GoogleTest's headers (those alone where the folder has no list). A precompiled header costs about as
 # much as a heavy unit, so it pays only where more than three units share it.
 function(kelo_precompile_headers target)
   cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   set(list "${CMAKE_CURRENT_SOURCE_DIR}/src/precompiled.h")
-  if(NOT KELO_PRECOMPILE_HEADERS OR NOT EXISTS "${list}")
+  if(NOT KELO_PRECOMPILE_HEADERS OR (NOT EXISTS "${list}" AND NOT ARG_TEST))
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
@@ -63,7 +63,10 @@ function(kelo_precompile_headers target)
   # Named through the include path (the target sees its folder's src/), not by
   # its absolute path: the generated header then reads the same in every
   # checkout, and the compiler cache serves it and its users to any of them.
-  if(ARG_TEST)
+  if(ARG_TEST AND NOT EXISTS "${list}")
+    # A test program of a folder without a list still parses GoogleTest once.
+    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  elseif(ARG_TEST)
     target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <precompiled.h>)
   else()
     target_precompile_headers(${target} PRIVATE <precompiled.h>)

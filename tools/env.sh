@@ -26,11 +26,17 @@ configure_and_build() {
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${args[@]}" >/dev/null
   local before=0 start
   if [ -f "$dir/.ninja_log" ]; then before=$(wc -l <"$dir/.ninja_log"); fi
+  # KELO_BUILD_LOG_FROM: the build's report also counts the steps logged since
+  # that line (the part of it that ran before, stopped and resumed here).
+  if [ -n "${KELO_BUILD_LOG_FROM:-}" ]; then before=$KELO_BUILD_LOG_FROM; fi
   start=$(date +%s)
+  # KELO_LOAD_LIMIT: start no step while the load average is above it.
+  local ninja_args=()
+  if [ -n "${KELO_LOAD_LIMIT:-}" ]; then ninja_args=(-- -l "$KELO_LOAD_LIMIT"); fi
   if [ ${#targets[@]} -gt 0 ]; then
-    cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
+    cmake --build "$dir" -j "$JOBS" --target "${targets[@]}" "${ninja_args[@]}"
   else
-    cmake --build "$dir" -j "$JOBS"
+    cmake --build "$dir" -j "$JOBS" "${ninja_args[@]}"
   fi
   # KELO_BUILD_TIMES=1: what the build cost, so that growth is seen.
   if [ "${KELO_BUILD_TIMES:-0}" = 1 ]; then

@@ -3,7 +3,8 @@
 # and runs every test; the core utilities run a second time under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the concurrency tests a
 # third time under ThreadSanitizer. Each build prints its time and its slowest
-# steps, and the last line sums up the time of every phase.
+# steps, and the last line sums up the time of every phase (a build that ran
+# beside a test run counts its CPU time in the phase that waited for it).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/install-deps.sh"
@@ -15,7 +16,9 @@ phases=()
 last=$(date +%s)
 first=$last
 times_file=$(mktemp)
-trap 'rm -f "$times_file"' EXIT
+background_build=""
+# A failed step stops the script: a build still running beside it stops too.
+trap 'rm -f "$times_file"; if [ -n "$background_build" ]; then kill -- "-$background_build" 2>/dev/null || true; fi' EXIT
 # Sets cpu_now to the user and system seconds of this script's finished
 # children: the second line of `times`, run in this shell (a subshell or a
 # pipe would count its own children only).
@@ -38,35 +41,66 @@ phase_done() {
   last_cpu=$cpu_now
 }
 
+# The next build starts beside each test run, at a lower priority and starting
+# no step while the machine is busy: the tests keep the processors (and the
+# memory) they need, and the build takes what their slower end leaves idle.
+# When the tests are done, that build stops and the rest of it runs at full
+# width (ninja goes on where it stopped); its output goes to a log.
+background_args=()
+background_log_from=0
+start_background_build() {
+  background_args=("$@")
+  mkdir -p "$1"
+  background_log_from=0
+  if [ -f "$1/.ninja_log" ]; then background_log_from=$(wc -l <"$1/.ninja_log"); fi
+  # Its own process group, so that the whole build can be stopped.
+  KELO_LOAD_LIMIT="$JOBS" KELO_BUILD_TIMES=0 setsid nice -n 10 \
+    bash -c 'source "$0/tools/env.sh"; configure_and_build "$@"' "$KELO_ROOT" "$@" >"$1.beside-tests.log" 2>&1 &
+  background_build=$!
+}
+finish_background_build() {
+  local pid=$background_build
+  background_build=""
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM -- "-$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+  KELO_BUILD_LOG_FROM=$background_log_from configure_and_build "${background_args[@]}"
+}
+
 configure_and_build "$KELO_ROOT/build/release" Release
 phase_done "release build"
 # A test's timeout only stops a hung test: the sanitizer builds run several
 # times slower, and a test machine may be loaded three times over.
 release_timeout=600
 sanitized_timeout=1800
+start_background_build "$KELO_ROOT/build/asan" "$KELO_ROOT/build/asan" RelWithDebInfo -DKELO_SANITIZE=ON -- sanitized_tests
 (cd "$KELO_ROOT/build/release" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$release_timeout")
 phase_done "release tests"
+finish_background_build
+phase_done "rest of the ASan/UBSan build"
 
-configure_and_build "$KELO_ROOT/build/asan" RelWithDebInfo -DKELO_SANITIZE=ON -- sanitized_tests
-phase_done "ASan/UBSan build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$here/asan.supp"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tsan.supp"
+start_background_build "$KELO_ROOT/build/tsan" "$KELO_ROOT/build/tsan" RelWithDebInfo -DKELO_TSAN=ON -DKELO_BUILD_BENCHMARKS=OFF -- tsan_tests
 asan_log="$KELO_ROOT/build/asan/asan-tests.log"
 if ! (cd "$KELO_ROOT/build/asan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$sanitized_timeout" -L sanitized 2>&1 | tee "$asan_log"); then
   # LeakSanitizer's stop-the-world tracer can itself crash at a process's
   # exit after every test of it passed (google/sanitizers#1353). Only then are
   # the failed tests run once more, and they must pass; any other failure
   # stands.
-  grep -q "LeakSanitizer has encountered a fatal error" "$asan_log" || exit 1
+  if ! grep -q "LeakSanitizer has encountered a fatal error" "$asan_log"; then
+    exit 1
+  fi
   echo "The leak checker's tracer crashed at a test program's exit: running the failed tests once more"
   (cd "$KELO_ROOT/build/asan" && ctest --rerun-failed --output-on-failure -j "$JOBS" --timeout "$sanitized_timeout")
 fi
 phase_done "ASan/UBSan tests"
+finish_background_build
+phase_done "rest of the TSan build"
 
-configure_and_build "$KELO_ROOT/build/tsan" RelWithDebInfo -DKELO_TSAN=ON -DKELO_BUILD_BENCHMARKS=OFF -- tsan_tests
-phase_done "TSan build"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tsan.supp"
 (cd "$KELO_ROOT/build/tsan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$sanitized_timeout" -L tsan)
 phase_done "TSan tests"
 
