@@ -64,7 +64,17 @@ TEST(NcValueForm, RealsAndIntegers)
         { -0.0, "0.0" }, { 0.05, "0.05" }, { 9223372036854775808.0, "9223372036854775808.0" } };
     for (const Case& c : cases) {
         EXPECT_EQ(doublePolicy(c.value), c.expected) << c.value;
+        // The printed number as a double prints the same.
+        EXPECT_EQ(doublePolicy(printedValue(c.value)), c.expected) << c.value;
     }
+    // What a machine reads: the double nearest to the printed decimal.
+    for (const auto& [value, printed] : { std::pair { 0.0015, 0.002 }, std::pair { 1.0005, 1.0 },
+             std::pair { -0.0005, -0.001 }, std::pair { 123.456789, 123.457 }, std::pair { 5e-5, 0.0 },
+             std::pair { 0.9996, 1.0 }, std::pair { 1e20, 1e20 } }) {
+        EXPECT_EQ(printedValue(value), printed) << value;
+    }
+    EXPECT_TRUE(std::isnan(printedValue(std::nan(""))));
+    EXPECT_EQ(printedValue(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
     for (const std::int64_t i : { std::int64_t { 100000 }, std::int64_t { -7 }, std::int64_t { 0 },
              std::int64_t { std::numeric_limits<std::int32_t>::min() } }) {
         std::string out;
