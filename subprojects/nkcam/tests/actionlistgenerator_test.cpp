@@ -1,6 +1,7 @@
 // Translation of program items into actions: the table of every item, the
 // words a move writes, the modal state across branches, the laser-correction
-// checks, drift over many small moves and a replay of random programs.
+// checks, drift over many small moves, relative programs against absolute
+// ones as a machine reads their NC text, and a replay of random programs.
 #include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
@@ -10,9 +11,11 @@
 #include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
 #include <nkcam/nkcamexception.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -460,12 +463,235 @@ TEST(ActionListGenerator, TenThousandTinyMovesDoNotDrift)
         ASSERT_EQ(machine.reached.size(), 10001u);
         EXPECT_NEAR(machine.reached.back().x(), 1.5, 1e-9) << (relative ? "relative" : "absolute");
         EXPECT_NEAR(machine.reached.back().y(), 0.8, 1e-9) << (relative ? "relative" : "absolute");
-        // Along the way the machine never lags by more than the dropped-word tolerance.
+        // Along the way the machine never lags by more than the dropped-word
+        // tolerance (absolute), or by more than half a unit of the printed
+        // increments, which are all it is told (relative).
+        const double lag = relative ? 0.0005 + 1e-9 : 1e-4 + 1e-9;
         for (std::size_t i = 0; i < machine.reached.size(); ++i) {
             const auto& s = std::get<laser::Movement>(items[i + (relative ? 1 : 0)]).segment;
-            ASSERT_LE(std::fabs(machine.reached[i].x() - s.to.x()), 1e-4 + 1e-9) << i;
-            ASSERT_LE(std::fabs(machine.reached[i].y() - s.to.y()), 1e-4 + 1e-9) << i;
+            ASSERT_LE(std::fabs(machine.reached[i].x() - s.to.x()), lag) << i;
+            ASSERT_LE(std::fabs(machine.reached[i].y() - s.to.y()), lag) << i;
         }
+    }
+}
+
+// What a machine that reads the NC text reaches at every move: a G1, G2 or
+// G3 line goes to the X and Y it prints, absolute after G90 and by the
+// printed increment after G91. Read from the text alone, without the NC reader.
+std::vector<Point2d> reachedFromText(const std::string& text)
+{
+    std::vector<Point2d> reached;
+    bool incremental = false;
+    Point2d at { 0, 0 };
+    std::istringstream lines(text);
+    std::string row;
+    while (std::getline(lines, row)) {
+        if (!row.starts_with("N")) {
+            continue;
+        }
+        std::istringstream words(row.substr(row.find(' ') + 1));
+        std::string word;
+        bool moves = false;
+        std::optional<double> nx;
+        std::optional<double> ny;
+        const auto number = [](const std::string& w) {
+            double v = 0.0;
+            const auto [end, ec] = std::from_chars(w.data() + 1, w.data() + w.size(), v);
+            EXPECT_TRUE(ec == std::errc() && end == w.data() + w.size()) << w;
+            return v;
+        };
+        while (words >> word) {
+            if (word == "G90" || word == "G91") {
+                incremental = word == "G91";
+            } else if (word == "G1" || word == "G2" || word == "G3") {
+                moves = true;
+            } else if (word.starts_with("X")) {
+                nx = number(word);
+            } else if (word.starts_with("Y")) {
+                ny = number(word);
+            }
+        }
+        if (moves) {
+            at = { nx ? (incremental ? at.x() + *nx : *nx) : at.x(), ny ? (incremental ? at.y() + *ny : *ny) : at.y() };
+            reached.push_back(at);
+        }
+    }
+    return reached;
+}
+
+std::string programText(const Items& items)
+{
+    ActionListGenerator generator(std::make_shared<const Items>(items), "", nullptr, false);
+    EXPECT_TRUE(generator.generate());
+    TextCodeGrammar grammar;
+    std::string text;
+    EXPECT_TRUE(grammar.generate(*generator.result(), text)) << grammar.error();
+    return text;
+}
+
+// The same moves written in absolute and in relative mode, each read back
+// from its text as the machine reads it.
+struct BothModes {
+    std::vector<Point2d> targets; // the exact end of every move
+    std::vector<Point2d> absolute;
+    std::vector<Point2d> relative;
+};
+
+// items: a first absolute move to the start, then the moves (and other items).
+BothModes inBothModes(const Items& items)
+{
+    BothModes result;
+    Items relative { items.front(), laser::Relative {} };
+    relative.insert(relative.end(), items.begin() + 1, items.end());
+    for (const ProgramItem& item : items) {
+        if (const auto* m = std::get_if<laser::Movement>(&item)) {
+            result.targets.push_back(m->segment.to);
+        }
+    }
+    result.absolute = reachedFromText(programText(items));
+    result.relative = reachedFromText(programText(relative));
+    return result;
+}
+
+// Half a unit of the three printed fraction digits: how far a machine that
+// moves by printed numbers may be from an exact target.
+constexpr double halfPrintUnit = 0.0005 + 1e-9;
+
+void expectRelativeFollowsTheAbsoluteProgram(const BothModes& run)
+{
+    ASSERT_EQ(run.absolute.size(), run.targets.size());
+    ASSERT_EQ(run.relative.size(), run.targets.size());
+    for (std::size_t i = 0; i < run.targets.size(); ++i) {
+        // Never more than half a print unit short of, or past, the target:
+        // the rounding of what was printed is carried, not lost.
+        ASSERT_LE(std::fabs(run.relative[i].x() - run.targets[i].x()), halfPrintUnit) << "move " << i;
+        ASSERT_LE(std::fabs(run.relative[i].y() - run.targets[i].y()), halfPrintUnit) << "move " << i;
+        // The absolute program may also leave out a word that changed by 1e-4 or less.
+        ASSERT_LE(std::fabs(run.absolute[i].x() - run.targets[i].x()), halfPrintUnit + 1e-4) << "move " << i;
+        ASSERT_LE(std::fabs(run.absolute[i].y() - run.targets[i].y()), halfPrintUnit + 1e-4) << "move " << i;
+    }
+    EXPECT_NEAR(run.relative.back().x(), run.absolute.back().x(), 0.001 + 1e-9);
+    EXPECT_NEAR(run.relative.back().y(), run.absolute.back().y(), 0.001 + 1e-9);
+}
+
+// The printed increments of a relative program add up to the printed
+// positions, however small or unevenly rounded the steps.
+TEST(ActionListGenerator, RelativeIncrementsSumToThePrintedPositions)
+{
+    struct Case {
+        const char* name;
+        Point2d start;
+        nkgeo::Vector2d step;
+        int count;
+    };
+    const std::vector<Case> cases {
+        { "10,000 moves of 5e-5 mm", { 0, 0 }, { 5e-5, 0 }, 10000 },
+        { "0.0015 mm steps, every other one a tie", { 0, 0 }, { 0.0015, 0 }, 1000 },
+        { "diagonal steps below the print unit from a start off the grid", { 1.0004, 2.0006 }, { 5e-5, -2e-5 }, 10000 },
+        { "steps of half a print unit", { 0.0005, 0 }, { 0.0005, -0.0005 }, 2001 },
+        { "steps just below one print unit", { 0, 0 }, { 0.00099, 0.00051 }, 3000 },
+        { "backwards steps of 0.0015 mm", { 10, 10 }, { -0.0015, -0.0015 }, 999 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Items items { line(0, 0, c.start.x(), c.start.y()) };
+        Point2d at = c.start;
+        for (int i = 0; i < c.count; ++i) {
+            const Point2d to { c.start.x() + (i + 1) * c.step[0], c.start.y() + (i + 1) * c.step[1] };
+            items.push_back(line(at.x(), at.y(), to.x(), to.y()));
+            at = to;
+        }
+        const BothModes run = inBothModes(items);
+        expectRelativeFollowsTheAbsoluteProgram(run);
+        // The whole distance is moved: 0.5 mm for the 5e-5 steps, 1.5 mm for the 0.0015 steps.
+        EXPECT_NEAR(run.relative.back().x() - c.start.x(), c.count * c.step[0], 0.001 + 1e-9);
+        EXPECT_NEAR(run.relative.back().y() - c.start.y(), c.count * c.step[1], 0.001 + 1e-9);
+    }
+}
+
+// Random programs of every kind of move (tiny, below the print unit, ties
+// of the rounding, long, spiky, zero-length, axis-parallel, arcs) mixed with
+// items that do and do not make the next move write both words: re-summed
+// from its text, the relative program ends where the absolute one ends.
+TEST(ActionListGenerator, RandomRelativeProgramsEndWhereTheAbsoluteOnesEnd)
+{
+    enum Class { tiny, belowPrintUnit, tie, longMove, spike, zeroLength, axisParallel, arcMove, otherItem, classes };
+    std::vector<int> drawn(classes, 0);
+    const unsigned seed = 6501;
+    std::mt19937 rng(seed);
+    const auto uniform = [&rng](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round);
+        Point2d at { uniform(-100, 100), uniform(-100, 100) };
+        Items items { line(0, 0, at.x(), at.y()) };
+        const auto moveTo = [&](Point2d to) {
+            items.push_back(line(at.x(), at.y(), to.x(), to.y()));
+            at = to;
+        };
+        const int count = 1 + pick(300);
+        for (int i = 0; i < count; ++i) {
+            const auto kind = static_cast<Class>(pick(classes));
+            ++drawn[static_cast<std::size_t>(kind)];
+            switch (kind) {
+            case tiny:
+                moveTo({ at.x() + uniform(-1e-3, 1e-3), at.y() + uniform(-1e-3, 1e-3) });
+                break;
+            case belowPrintUnit:
+                moveTo({ at.x() + uniform(-4e-4, 4e-4), at.y() + uniform(-4e-4, 4e-4) });
+                break;
+            case tie:
+                moveTo({ at.x() + (pick(13) - 6) * 0.0005, at.y() + (pick(13) - 6) * 0.0005 });
+                break;
+            case longMove:
+                moveTo({ at.x() + uniform(-200, 200), at.y() + uniform(-200, 200) });
+                break;
+            case spike: {
+                const Point2d back = at;
+                moveTo({ at.x() + uniform(-50, 50), at.y() + uniform(-50, 50) });
+                moveTo(back);
+                break;
+            }
+            case zeroLength:
+                moveTo(at);
+                break;
+            case axisParallel:
+                moveTo(pick(2) == 0 ? Point2d { at.x() + uniform(-5, 5), at.y() }
+                                    : Point2d { at.x(), at.y() + uniform(-5, 5) });
+                break;
+            case arcMove: {
+                // A half circle about the midpoint, from a radius of microns up.
+                const double size = pick(2) == 0 ? uniform(1e-3, 1e-2) : uniform(-20, 20);
+                const Point2d to { at.x() + size, at.y() + uniform(-1, 1) * size };
+                const Point2d center { (at.x() + to.x()) / 2, (at.y() + to.y()) / 2 };
+                items.push_back(arc(at, to, center, pick(2) == 0 ? Segment::Type::arcCcw : Segment::Type::arcCw));
+                at = to;
+                break;
+            }
+            case otherItem:
+                switch (pick(3)) {
+                case 0:
+                    items.emplace_back(laser::Comment { "c" }); // the next move writes both words
+                    break;
+                case 1:
+                    items.emplace_back(laser::LaserOn { 1, "S", 0, 0 });
+                    break;
+                default:
+                    items.emplace_back(laser::Wait { 0.5 });
+                    break;
+                }
+                break;
+            case classes:
+                break;
+            }
+        }
+        expectRelativeFollowsTheAbsoluteProgram(inBothModes(items));
+        if (HasFailure()) {
+            break;
+        }
+    }
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        EXPECT_GT(drawn[k], 0) << "class " << k << " was never drawn";
     }
 }
 
@@ -523,8 +749,18 @@ TEST(ActionListGenerator, RandomProgramsReplayAndList)
                 generator.result()->begin() + static_cast<std::ptrdiff_t>(before), generator.result()->end()));
             if (const auto* m = std::get_if<laser::Movement>(&item)) {
                 ASSERT_EQ(machine.reached.size(), ++moves);
-                EXPECT_NEAR(machine.reached.back().x(), m->segment.to.x(), 2e-4) << round;
-                EXPECT_NEAR(machine.reached.back().y(), m->segment.to.y(), 2e-4) << round;
+                if (machine.incremental) {
+                    // Told only printed increments, the machine ends within half
+                    // a print unit per frame axis of the target, counted from
+                    // where the text put it; this machine takes the absolute
+                    // numbers unprinted, which adds up to half a unit more.
+                    const double error = std::hypot(
+                        machine.reached.back().x() - m->segment.to.x(), machine.reached.back().y() - m->segment.to.y());
+                    EXPECT_LE(error, std::sqrt(2.0) * (0.0005 + 0.0005) + 1e-9) << round;
+                } else {
+                    EXPECT_NEAR(machine.reached.back().x(), m->segment.to.x(), 2e-4) << round;
+                    EXPECT_NEAR(machine.reached.back().y(), m->segment.to.y(), 2e-4) << round;
+                }
             }
         }
         std::ostringstream listing;

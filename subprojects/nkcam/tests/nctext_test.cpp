@@ -1,6 +1,7 @@
 // NC text of action lists: the number forms, the statement of every kind of
 // instruction, the reader, a round trip through a second parser written here
-// from the grammar, and malformed input.
+// from the grammar, the round trip of every opcode with every argument kind
+// (written, read back, written again), and malformed input.
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlisttext.h>
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
@@ -8,10 +9,12 @@
 #include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
 #include <nkcam/manufacturer/trumpf/asl/valueform.h>
 #include <nkcam/nkcamexception.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -64,7 +67,17 @@ TEST(NcValueForm, RealsAndIntegers)
         { -0.0, "0.0" }, { 0.05, "0.05" }, { 9223372036854775808.0, "9223372036854775808.0" } };
     for (const Case& c : cases) {
         EXPECT_EQ(doublePolicy(c.value), c.expected) << c.value;
+        // The printed number as a double prints the same.
+        EXPECT_EQ(doublePolicy(printedValue(c.value)), c.expected) << c.value;
     }
+    // What a machine reads: the double nearest to the printed decimal.
+    for (const auto& [value, printed] : { std::pair { 0.0015, 0.002 }, std::pair { 1.0005, 1.0 },
+             std::pair { -0.0005, -0.001 }, std::pair { 123.456789, 123.457 }, std::pair { 5e-5, 0.0 },
+             std::pair { 0.9996, 1.0 }, std::pair { 1e20, 1e20 } }) {
+        EXPECT_EQ(printedValue(value), printed) << value;
+    }
+    EXPECT_TRUE(std::isnan(printedValue(std::nan(""))));
+    EXPECT_EQ(printedValue(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
     for (const std::int64_t i : { std::int64_t { 100000 }, std::int64_t { -7 }, std::int64_t { 0 },
              std::int64_t { std::numeric_limits<std::int32_t>::min() } }) {
         std::string out;
@@ -157,6 +170,11 @@ TEST(NcText, GenerationFailures)
         { "movement value under rule B", { { { Opcode::TC_LASERCORR_ON, MV { 1.0, MV::Type::AC } } } },
             "movement value" },
         { "empty declaration", { { { Opcode::DEF, ArgumentList {} } } }, "empty list" },
+        // A line break inside a text would end the NC line there.
+        { "line feed in a comment", { { { Opcode::COMMENT, std::string("a\nN20 M30") } } }, "line break" },
+        { "carriage return in a text", { { { Opcode::SUBROUTINE, std::string("a\r") } } }, "line break" },
+        { "line break in a list text", { { { Opcode::MSG, ArgumentList { 1, std::string("\r\n") } } } }, "line break" },
+        { "line break in a plain list", { { { Opcode::DEF, ArgumentList { std::string("a\nb") } } } }, "line break" },
     };
     for (const Case& c : cases) {
         TextCodeGrammar grammar;
@@ -164,6 +182,10 @@ TEST(NcText, GenerationFailures)
         EXPECT_FALSE(grammar.generate(c.list, out)) << c.name;
         EXPECT_NE(grammar.error().find(c.reason), std::string::npos) << c.name << ": " << grammar.error();
     }
+    // A text that is not written may hold anything.
+    EXPECT_EQ(
+        line({ { Opcode::AROT, std::string("a\nb") }, { Opcode::TC_TOOL_LOAD, ArgumentList { std::string("\n") } } }),
+        "AROT TC_TOOL_LOAD()");
 }
 
 TEST(NcTextReader, ReadsEachStatementBack)
@@ -203,6 +225,8 @@ TEST(NcTextReader, ReadsEachStatementBack)
         (ActionList { { { Opcode::M, 30 } }, { { Opcode::M, 2 } } }));
 }
 
+// Only text that the writer never writes is refused: a section without its
+// frame, a line without its number and blank, a line too long to read.
 TEST(NcTextReader, MalformedTextIsAClearError)
 {
     const std::string longLine = "N10 ;" + std::string(1024 * 1024, 'x');
@@ -211,34 +235,16 @@ TEST(NcTextReader, MalformedTextIsAClearError)
         const char* reason;
     };
     const std::vector<Case> cases {
-        { "N10 TC_LASER_ON(1,2", "parenthesis is not closed" },
-        { "N10 TC_LASER_ON(1,2))", "closing parenthesis" },
-        { "N10 G1)", "closing parenthesis" },
-        { "N10 MSG(\"open)", "double quote" },
-        { "N10 FOO(1)", "not a known statement" },
-        { "N10 X1.2.3", "not a number" },
-        { "N10 X1e5", "not a number" },
-        { "N10 G--1", "not a number" },
-        { "N10 X=AC(1.0", "parenthesis is not closed" },
-        { "N10 X=AC(abc)", "not a number" },
-        { "N10 G99999999999", "integer range" },
-        { "N10 TC_LASER_ON(1,2x,3)", "not a number" },
-        { "N10 TC_LASER_ON(1,abc,3)", "" },
-        { "N10 TC_LASER_ON(\"a\",2.5.1)", "not a number" },
-        { "N10 G1  X2", "two blanks" },
-        { "N10 G1 ", "ends in a blank" },
         { "N10", "blank" },
-        { "N10 ", "no statement" },
+        { "N10G1", "blank" },
+        { "N G1", "number" },
         { "G1 X2", "number" },
+        { " N10 G1", "number" },
+        { "n10 G1", "number" },
         { longLine, "bytes long" },
     };
     for (const Case& c : cases) {
         const std::string text = "START_TEXT\r\n" + c.body + "\r\nSTOP_TEXT\r\n";
-        if (std::string(c.reason).empty()) {
-            // A call with text in an unquoted list is a text argument, not an error.
-            EXPECT_EQ(readNcText(text)[0][0].second, Argument(std::string("1,abc,3")));
-            continue;
-        }
         try {
             readNcText(text);
             ADD_FAILURE() << c.body.substr(0, 40) << " was read";
@@ -251,6 +257,89 @@ TEST(NcTextReader, MalformedTextIsAClearError)
              std::string("START_TEXT\r\nN10 M30\r\n"), std::string("START_TEXT\r\nSTOP_TEXT\r\nN10 M30\r\n") }) {
         EXPECT_THROW(readNcText(text), nkcam::Exception) << text;
     }
+}
+
+// Text that looks malformed, yet is what the writer writes for some action:
+// read as that action, so that it is written back byte for byte. Texts that
+// no other statement reads are the names of sub-program calls (or
+// equations, with "="), which the writer copies unchanged.
+TEST(NcTextReader, TextsTheWriterWritesAreReadBack)
+{
+    const auto s = [](const char* text) { return std::string(text); };
+    struct Case {
+        const char* name;
+        Action action; // what writes the text
+        std::optional<Action> reading; // how it is read, where that is not the action itself
+    };
+    const std::vector<Case> cases {
+        { "address with a list", { { Opcode::P, ArgumentList { s(""), 1, 2.5 } } }, {} },
+        { "address with a one-text list", { { Opcode::I, ArgumentList { s("xcyZ") } } }, {} },
+        { "address with a list of numbers", { { Opcode::X, ArgumentList { 1, -2.5 } } }, {} },
+        { "address with a text", { { Opcode::X, s("1.2.3") } }, Action { { Opcode::SUBROUTINE, s("X1.2.3") } } },
+        { "address with a text that looks like a number", { { Opcode::Z, s("1.50") } },
+            Action { { Opcode::SUBROUTINE, s("Z1.50") } } },
+        { "address with an integer out of range", { { Opcode::G, s("99999999999") } },
+            Action { { Opcode::SUBROUTINE, s("G99999999999") } } },
+        { "address with an unclosed movement", { { Opcode::X, s("=AC(1.0") } },
+            Action { { Opcode::EQUATION, s("X=AC(1.0") } } },
+        { "address with an empty list", { { Opcode::G, ArgumentList {} }, { Opcode::M, 2 } },
+            Action { { Opcode::SUBROUTINE, s("G") }, { Opcode::M, 2 } } },
+        { "plain list with a word beginning with a digit", { { Opcode::TC_LASERCORR_ON, ArgumentList { s("9ab") } } },
+            {} },
+        { "plain list with a number in a form never printed",
+            { { Opcode::TRAILON, ArgumentList { s("1.50"), s("-0") } } }, {} },
+        { "plain list with quotes and empty texts",
+            { { Opcode::SPLINEPATH, ArgumentList { s("\"a"), s(""), s("b\""), 3 } } }, {} },
+        { "call with a text that is almost a list", { { Opcode::MSG, s("1,2x") } }, {} },
+        { "call with a text holding unbalanced quotes", { { Opcode::MSG, s("\"a\"b\"") }, { Opcode::G, 1 } }, {} },
+        { "call with a text holding parentheses", { { Opcode::TC_LASER_ON, s("1,2)") } }, {} },
+        { "call with a list text holding a quote", { { Opcode::MSG, ArgumentList { s("a\"b") } } },
+            Action { { Opcode::MSG, s("\"a\"b\"") } } },
+        { "call with a text with a blank and a parenthesis", { { Opcode::MSG, s("x( y") }, { Opcode::M, 30 } },
+            Action { { Opcode::SUBROUTINE, s("MSG(x(") }, { Opcode::SUBROUTINE, s("y)") }, { Opcode::M, 30 } } },
+        { "call with a movement value", { { Opcode::TC_LASER_ON, MovementValue { 1.5, MovementValue::Type::AC } } },
+            Action { { Opcode::TC_LASER_ON, s("=AC(1.5)") } } },
+        { "tool load with fewer than two texts quoted", { { Opcode::TC_TOOL_LOAD, ArgumentList { 1, 2.5, s("x") } } },
+            {} },
+        { "empty sub-program name alone", { { Opcode::SUBROUTINE, s("") } }, {} },
+        { "empty sub-program name at the end", { { Opcode::G, 1 }, { Opcode::SUBROUTINE, s("") } }, {} },
+        { "empty texts between statements",
+            { { Opcode::G, 1 }, { Opcode::SUBROUTINE, s("") }, { Opcode::EQUATION, ArgumentList {} },
+                { Opcode::X, MovementValue { 2.0, MovementValue::Type::MODAL } } },
+            Action { { Opcode::G, 1 }, { Opcode::SUBROUTINE, s("") }, { Opcode::SUBROUTINE, s("") },
+                { Opcode::X, MovementValue { 2.0, MovementValue::Type::MODAL } } } },
+        { "empty condition", { { Opcode::IF, s("") }, { Opcode::SUBROUTINE, s("") }, { Opcode::M, 1 } }, {} },
+        { "empty declaration elements", { { Opcode::DEF, ArgumentList { s(""), s("a"), s("") } } }, {} },
+        { "sub-program name beginning with a digit", { { Opcode::SUBROUTINE, s("9abc") } }, {} },
+        { "sub-program name with a closing parenthesis", { { Opcode::SUBROUTINE, s("a)") }, { Opcode::M, 2 } }, {} },
+        { "sub-program name that is a call", { { Opcode::SUBROUTINE, s("FOO(1)") } }, {} },
+        { "sub-program name that is a keyword", { { Opcode::SUBROUTINE, s("AROT") } }, Action { { Opcode::AROT, 0 } } },
+        { "sub-program name with blanks", { { Opcode::SUBROUTINE, s("a b") } },
+            Action { { Opcode::SUBROUTINE, s("a") }, { Opcode::SUBROUTINE, s("b") } } },
+        { "integer in a form that is a real", { { Opcode::F, s("2.50") } },
+            Action { { Opcode::SUBROUTINE, s("F2.50") } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = written({ c.action });
+        ActionList read;
+        ASSERT_NO_THROW(read = readNcText(text)) << text;
+        ASSERT_EQ(read.size(), 1u) << text;
+        EXPECT_EQ(read[0], c.reading.value_or(c.action)) << text << "\n" << actionText(read);
+        EXPECT_EQ(written(read), text);
+    }
+    // Lines that look broken are sub-program calls, equations and text
+    // arguments as the writer writes them: each reads back into its bytes.
+    for (const char* body : { "N10 TC_LASER_ON(1,2", "N10 TC_LASER_ON(1,2))", "N10 G1)", "N10 MSG(\"open)", "N10 X1e5",
+             "N10 G--1", "N10 X=AC(abc)", "N10 TC_LASER_ON(1,2x,3)", "N10 TC_LASER_ON(1,abc,3)",
+             "N10 TC_LASER_ON(\"a\",2.5.1)", "N10 G1  X2", "N10 G1 ", "N10 ", "N10 \"a b\" c(d e) ) (" }) {
+        const std::string text = std::string("START_TEXT\r\n") + body + "\r\nSTOP_TEXT\r\n";
+        ActionList read;
+        ASSERT_NO_THROW(read = readNcText(text)) << body;
+        EXPECT_EQ(written(read), text) << actionText(read);
+    }
+    EXPECT_EQ(readNcText("START_TEXT\r\nN10 TC_LASER_ON(1,abc,3)\r\nSTOP_TEXT\r\n")[0][0].second,
+        Argument(std::string("1,abc,3")));
 }
 
 // --- A second reader, written from the grammar for this test alone --------
@@ -563,6 +652,250 @@ TEST(NcTextReader, RandomListsOfEveryOpcodeComeBackThroughBothReaders)
         }
     }
     EXPECT_EQ(std::count(opcodeSeen.begin(), opcodeSeen.end(), true), opcodeCount);
+}
+
+// --- Every opcode with every argument kind ---------------------------------
+
+// Texts of every class the reader has to tell apart from the other
+// statements: empty, words, words beginning with a digit, numbers in the
+// printed form and in forms never printed, blanks, quotes, separators,
+// parentheses, "=", the starts of comments, declarations and conditions,
+// statements of their own, and line breaks (which the writer refuses).
+const std::vector<std::string> textClasses { "", "word", "9lives", "12", "-3.5", "1.50", "007", "-0", "1e5", "a b",
+    "two  blanks", " lead", "trail ", "\"q\"", "a\"b", "\"", "x,y", ",", "(p)", "f(", ")", "R1=2", "=AC(1.0)", "=IC(x)",
+    ";c", "DEF R", "IF x", "AROT", "X1", "X", "MSG(1)", "C1=DC(2)", "TC_TOOL_LOAD(a)", "N10", "\"a b\",1", "a\nb",
+    "\r" };
+
+// Whether the writer can write the instruction: rules B, D and EQ have no
+// form for a movement value, rule D none for an empty list, and no text the
+// statement writes may hold a line break.
+bool writable(const Instruction& instruction)
+{
+    const Statement s = statementOf(instruction.first);
+    if (s.form == StatementForm::none || s.form == StatementForm::keyword) {
+        return true;
+    }
+    const auto breaks = [](const std::string& t) { return t.find_first_of("\r\n") != std::string::npos; };
+    const Argument& a = instruction.second;
+    if (std::holds_alternative<MV>(a)) {
+        return s.rule == ArgumentRule::A || s.rule == ArgumentRule::T;
+    }
+    if (const auto* text = std::get_if<std::string>(&a)) {
+        return s.rule == ArgumentRule::T || !breaks(*text);
+    }
+    if (const auto* list = std::get_if<ArgumentList>(&a)) {
+        if (s.rule == ArgumentRule::D && list->empty()) {
+            return false;
+        }
+        if (s.rule == ArgumentRule::T && list->size() < 2) {
+            return true;
+        }
+        return std::none_of(list->begin(), list->end(), [&](const ListElement& e) {
+            return std::holds_alternative<std::string>(e) && breaks(std::get<std::string>(e));
+        });
+    }
+    return true;
+}
+
+// The refusals of the writer are logged as warnings; thousands of them say
+// nothing here.
+class WarningsUnlogged {
+public:
+    WarningsUnlogged()
+        : m_level(spdlog::default_logger()->level())
+    {
+        spdlog::default_logger()->set_level(spdlog::level::err);
+    }
+    ~WarningsUnlogged() { spdlog::default_logger()->set_level(m_level); }
+    WarningsUnlogged(const WarningsUnlogged&) = delete;
+    WarningsUnlogged& operator=(const WarningsUnlogged&) = delete;
+
+private:
+    spdlog::level::level_enum m_level;
+};
+
+// Written, read back and written again: the same bytes. Where the writer
+// refuses, exactly the instructions it has no form for are the cause.
+// Sets `written` to whether the writer wrote the list.
+void expectRoundTrip(const ActionList& list, bool& written)
+{
+    written = false;
+    bool all = true;
+    bool anyLine = false;
+    for (const Action& action : list) {
+        for (const Instruction& instruction : action) {
+            all = all && writable(instruction);
+            anyLine = anyLine || statementOf(instruction.first).form != StatementForm::none;
+        }
+    }
+    TextCodeGrammar grammar;
+    std::string text;
+    const bool ok = grammar.generate(list, text);
+    ASSERT_EQ(ok, all && anyLine) << grammar.error() << "\n" << actionText(list);
+    if (!ok) {
+        return;
+    }
+    written = true;
+    ActionList back;
+    ASSERT_NO_THROW(back = readNcText(text)) << text;
+    TextCodeGrammar again;
+    std::string second;
+    ASSERT_TRUE(again.generate(back, second)) << again.error() << "\n" << text;
+    ASSERT_EQ(second, text) << actionText(back);
+}
+
+std::vector<Argument> everyArgumentKind()
+{
+    std::vector<Argument> arguments { 0, -7, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 0.0,
+        -2.5, 1e-4, 0.0005, -0.0, 1e20 };
+    for (const MV::Type type : { MV::Type::MODAL, MV::Type::AC, MV::Type::IC }) {
+        for (const double v : { 0.0, -5.0, 12.3456, 1e-4 }) {
+            arguments.emplace_back(MV { v, type });
+        }
+    }
+    for (const std::string& t : textClasses) {
+        arguments.emplace_back(t);
+        arguments.emplace_back(ArgumentList { t });
+        arguments.emplace_back(ArgumentList { t, 1, t });
+    }
+    arguments.emplace_back(ArgumentList {});
+    arguments.emplace_back(ArgumentList { 5 });
+    arguments.emplace_back(ArgumentList { -2.5 });
+    arguments.emplace_back(ArgumentList { std::string(""), std::string("") });
+    arguments.emplace_back(ArgumentList { 1, std::string("S2"), 40, 100 });
+    arguments.emplace_back(ArgumentList { std::string("a"), std::string("b"), 3, std::string("c"), 0.125 });
+    arguments.emplace_back(ArgumentList { 1.5, std::string("x,y"), std::string("a\"b"), std::string("") });
+    return arguments;
+}
+
+// Every opcode with every argument, alone on its line and between two
+// other statements.
+TEST(NcTextReader, EveryOpcodeWithEveryArgumentKindRoundTrips)
+{
+    const WarningsUnlogged quiet;
+    const std::vector<Argument> arguments = everyArgumentKind();
+    int written = 0;
+    for (std::int32_t op = 0; op < opcodeCount; ++op) {
+        const auto opcode = static_cast<Opcode>(op);
+        for (const Argument& argument : arguments) {
+            SCOPED_TRACE(std::string(opcodeName(opcode)));
+            const Instruction instruction { opcode, argument };
+            bool alone = false;
+            bool between = false;
+            expectRoundTrip({ { instruction }, { { Opcode::M, 30 } } }, alone);
+            expectRoundTrip({ { { Opcode::G, 1 }, instruction, { Opcode::X, MV { 2.5, MV::Type::MODAL } } } }, between);
+            if (HasFatalFailure()) {
+                return;
+            }
+            EXPECT_EQ(alone, between);
+            written += alone ? 1 : 0;
+        }
+    }
+    // Only movement values under rules B, D and EQ, the empty declaration and
+    // line breaks have no form.
+    EXPECT_GT(written, opcodeCount * static_cast<int>(arguments.size()) * 9 / 10);
+}
+
+// Random lists that draw the opcode, the argument's alternative, the
+// movement type, the list elements' alternatives and the text classes
+// uniformly, so that statements of every kind meet on one line.
+TEST(NcTextReader, RandomListsOfEveryArgumentKindRoundTrip)
+{
+    const unsigned seed = 20270108;
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    const auto number = [&]() {
+        return std::uniform_int_distribution<int>(-2000000, 2000000)(rng)
+            / std::pow(10.0, static_cast<double>(pick(6)));
+    };
+    const auto text = [&]() {
+        if (pick(3) > 0) {
+            return textClasses[pick(textClasses.size())];
+        }
+        static const std::string alphabet = "ab Z9,()=;.\"-_";
+        std::string t;
+        for (std::size_t n = pick(8); n > 0; --n) {
+            t += alphabet[pick(alphabet.size())];
+        }
+        return t;
+    };
+    constexpr std::size_t forms = 5;
+    constexpr std::size_t alternatives = std::variant_size_v<Argument>;
+    std::vector<int> opcodeDrawn(opcodeCount, 0);
+    std::vector<int> formAndAlternative(forms * alternatives, 0);
+    std::vector<int> movementTypes(3, 0);
+    std::vector<int> elementAlternatives(std::variant_size_v<ListElement>, 0);
+    std::vector<int> listSizes(3, 0); // empty, one, more
+    const WarningsUnlogged quiet;
+    int written = 0;
+    for (int round = 0; round < 10000; ++round) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round);
+        ActionList list;
+        for (std::size_t a = 1 + pick(12); a > 0; --a) {
+            Action action;
+            for (std::size_t i = 1 + pick(6); i > 0; --i) {
+                const auto op = static_cast<Opcode>(pick(opcodeCount));
+                const std::size_t alternative = pick(alternatives);
+                Argument argument;
+                switch (alternative) {
+                case 0:
+                    argument = std::uniform_int_distribution<int>(-100000, 100000)(rng);
+                    break;
+                case 1:
+                    argument = number();
+                    break;
+                case 2: {
+                    const std::size_t type = pick(3);
+                    ++movementTypes[type];
+                    argument = MV { number(), static_cast<MV::Type>(type) };
+                    break;
+                }
+                case 3:
+                    argument = text();
+                    break;
+                default: {
+                    ArgumentList l;
+                    for (std::size_t n = pick(3) == 0 ? 0 : pick(6); n > 0; --n) {
+                        const std::size_t e = pick(std::variant_size_v<ListElement>);
+                        ++elementAlternatives[e];
+                        if (e == 0) {
+                            l.emplace_back(std::uniform_int_distribution<int>(-1000, 1000)(rng));
+                        } else if (e == 1) {
+                            l.emplace_back(number());
+                        } else {
+                            l.emplace_back(text());
+                        }
+                    }
+                    ++listSizes[std::min<std::size_t>(l.size(), 2)];
+                    argument = std::move(l);
+                    break;
+                }
+                }
+                ++opcodeDrawn[static_cast<std::size_t>(op)];
+                ++formAndAlternative[static_cast<std::size_t>(statementOf(op).form) * alternatives + alternative];
+                action.emplace_back(op, std::move(argument));
+            }
+            list.push_back(std::move(action));
+        }
+        bool wrote = false;
+        expectRoundTrip(list, wrote);
+        if (HasFatalFailure()) {
+            return;
+        }
+        written += wrote ? 1 : 0;
+    }
+    // Every class was drawn, and most lists were written (a refused one
+    // holds an argument the grammar has no form for).
+    for (std::int32_t op = 0; op < opcodeCount; ++op) {
+        EXPECT_GT(opcodeDrawn[static_cast<std::size_t>(op)], 0) << opcodeName(static_cast<Opcode>(op));
+    }
+    for (std::size_t k = 0; k < formAndAlternative.size(); ++k) {
+        EXPECT_GT(formAndAlternative[k], 0) << "form " << k / alternatives << ", alternative " << k % alternatives;
+    }
+    for (const auto* counts : { &movementTypes, &elementAlternatives, &listSizes }) {
+        EXPECT_EQ(std::count(counts->begin(), counts->end(), 0), 0);
+    }
+    EXPECT_GT(written, 5000);
 }
 
 // Mutated texts must be read or refused with the reader's own error, never

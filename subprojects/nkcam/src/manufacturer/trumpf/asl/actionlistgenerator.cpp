@@ -1,4 +1,5 @@
 #include <nkcam/manufacturer/trumpf/asl/actionlistgenerator.h>
+#include <nkcam/manufacturer/trumpf/asl/valueform.h>
 #include <nkcam/nkcamexception.h>
 #include <spdlog/spdlog.h>
 
@@ -30,6 +31,17 @@ nkgeo::Vector2d frameVector(const nkgeo::CoordinateSystem2d& frame, double dx, d
 {
     const auto& m = frame.rotationMatrix;
     return { m(0, 0) * dx + m(1, 0) * dy, m(0, 1) * dx + m(1, 1) * dy };
+}
+
+// The sheet vector whose frame coordinates are v; none for a degenerate frame.
+std::optional<nkgeo::Vector2d> sheetVector(const nkgeo::CoordinateSystem2d& frame, const nkgeo::Vector2d& v)
+{
+    const auto& m = frame.rotationMatrix;
+    const double det = m(0, 0) * m(1, 1) - m(1, 0) * m(0, 1);
+    if (!(std::fabs(det) > 0.0)) {
+        return std::nullopt;
+    }
+    return nkgeo::Vector2d { (m(1, 1) * v[0] - m(1, 0) * v[1]) / det, (m(0, 0) * v[1] - m(0, 1) * v[0]) / det };
 }
 
 nkgeo::Point2d framePoint(const nkgeo::CoordinateSystem2d& frame, const nkgeo::Point2d& p)
@@ -79,8 +91,6 @@ void ActionListGenerator::setIncremental(bool incremental)
         m_modeChangedInConditional = true;
     }
     m_incremental = incremental;
-    m_carryX = 0.0;
-    m_carryY = 0.0;
 }
 
 void ActionListGenerator::setFrame(const nkgeo::CoordinateSystem2d& frame)
@@ -89,9 +99,16 @@ void ActionListGenerator::setFrame(const nkgeo::CoordinateSystem2d& frame)
     if (!live()) {
         return;
     }
+    // The machine stays where it is: what it is short of its target is the
+    // same sheet vector, written in the new frame.
+    if (m_carry) {
+        const std::optional<nkgeo::Vector2d> sheet = sheetVector(m_frame, *m_carry);
+        m_carry.reset();
+        if (sheet) {
+            m_carry = frameVector(frame, (*sheet)[0], (*sheet)[1]);
+        }
+    }
     m_frame = frame;
-    m_carryX = 0.0;
-    m_carryY = 0.0;
 }
 
 void ActionListGenerator::report(const std::string& message)
@@ -123,27 +140,43 @@ void ActionListGenerator::appendMovement(const laser::Movement& movement)
         break;
     }
     if (path != 0) {
-        // The last move before anything else reaches its end exactly: what the
-        // smaller steps before it dropped is written there at the latest.
-        const double tolerance = m_endOfRun ? endOfRunTolerance : wordTolerance;
         action.emplace_back(Opcode::G, path);
         if (m_incremental) {
+            // The machine moves by the increments as printed, three fraction
+            // digits each: every increment is printed exactly and what its
+            // rounding left over goes into the next one, so the printed
+            // increments add up to the printed positions. Where nothing has
+            // told the machine where it stands, it is taken to stand at the
+            // printed form of the move's start.
+            nkgeo::Vector2d carry;
+            if (m_carry) {
+                carry = *m_carry;
+            } else {
+                const nkgeo::Point2d start = framePoint(m_frame, s.from);
+                carry = { start.x() - printedValue(start.x()), start.y() - printedValue(start.y()) };
+            }
             const nkgeo::Vector2d step = frameVector(m_frame, s.to.x() - s.from.x(), s.to.y() - s.from.y());
-            const double dx = step[0] + m_carryX;
-            const double dy = step[1] + m_carryY;
-            const bool writeX = !m_position || exceeds(dx, tolerance);
-            const bool writeY = !m_position || exceeds(dy, tolerance);
+            const double dx = step[0] + carry[0];
+            const double dy = step[1] + carry[1];
+            const double px = printedValue(dx);
+            const double py = printedValue(dy);
+            // A value that is not a number compares unequal and is written,
+            // for the NC text writer to refuse.
+            const bool writeX = !m_position || px != 0.0;
+            const bool writeY = !m_position || py != 0.0;
             if (writeX) {
-                action.emplace_back(Opcode::X, MovementValue { dx, MovementValue::Type::MODAL });
+                action.emplace_back(Opcode::X, MovementValue { px, MovementValue::Type::MODAL });
             }
             if (writeY) {
-                action.emplace_back(Opcode::Y, MovementValue { dy, MovementValue::Type::MODAL });
+                action.emplace_back(Opcode::Y, MovementValue { py, MovementValue::Type::MODAL });
             }
             if (live()) {
-                m_carryX = writeX ? 0.0 : dx;
-                m_carryY = writeY ? 0.0 : dy;
+                m_carry = nkgeo::Vector2d { writeX ? dx - px : dx, writeY ? dy - py : dy };
             }
         } else {
+            // The last move before anything else reaches its end exactly: what
+            // the smaller steps before it dropped is written there at the latest.
+            const double tolerance = m_endOfRun ? endOfRunTolerance : wordTolerance;
             const bool writeX = !m_writtenX || exceeds(t.x() - *m_writtenX, tolerance);
             const bool writeY = !m_writtenY || exceeds(t.y() - *m_writtenY, tolerance);
             if (writeX) {
@@ -159,6 +192,7 @@ void ActionListGenerator::appendMovement(const laser::Movement& movement)
                 if (writeY) {
                     m_writtenY = t.y();
                 }
+                m_carry = nkgeo::Vector2d { t.x() - printedValue(*m_writtenX), t.y() - printedValue(*m_writtenY) };
             }
         }
         if (s.isArc()) {
@@ -280,7 +314,7 @@ bool ActionListGenerator::translate(const laser::ProgramItem& command)
                 }
                 m_branchState = static_cast<BranchState>(c.kind == 0 || c.kind == 1 ? c.kind : 2);
                 if (m_branchState == BranchState::conditional) {
-                    m_beforeConditional = ModalState { m_incremental, m_laserCorrection, m_frame };
+                    m_beforeConditional = ModalState { m_incremental, m_laserCorrection, m_frame, m_carry };
                     m_modeChangedInConditional = false;
                 }
             } else if constexpr (std::is_same_v<T, Else>) {
@@ -290,10 +324,11 @@ bool ActionListGenerator::translate(const laser::ProgramItem& command)
                     m_incremental = m_beforeConditional->incremental;
                     m_laserCorrection = m_beforeConditional->laserCorrection;
                     m_frame = m_beforeConditional->frame;
+                    m_carry = m_beforeConditional->carry;
                 }
                 const BranchState next = static_cast<BranchState>(c.kind == 0 || c.kind == 1 ? c.kind : 2);
                 if (next == BranchState::conditional && !m_beforeConditional) {
-                    m_beforeConditional = ModalState { m_incremental, m_laserCorrection, m_frame };
+                    m_beforeConditional = ModalState { m_incremental, m_laserCorrection, m_frame, m_carry };
                     m_modeChangedInConditional = false;
                 }
                 m_branchState = next;
@@ -307,8 +342,8 @@ bool ActionListGenerator::translate(const laser::ProgramItem& command)
                     m_frame = m_beforeConditional->frame;
                     m_beforeConditional.reset();
                     m_modeChangedInConditional = false;
-                    m_carryX = 0.0;
-                    m_carryY = 0.0;
+                    // Where the machine stands depends on whether the branch ran.
+                    m_carry.reset();
                     // Whether the branch ran, the machine continues in the mode
                     // the generator now assumes.
                     if (machineMayDiffer) {

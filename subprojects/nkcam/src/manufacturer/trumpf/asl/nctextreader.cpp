@@ -2,8 +2,10 @@
 #include <nkcam/manufacturer/trumpf/asl/nctextreader.h>
 #include <nkcam/manufacturer/trumpf/asl/opcodename.h>
 #include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
+#include <nkcam/manufacturer/trumpf/asl/valueform.h>
 #include <nkcam/nkcamexception.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -56,122 +58,160 @@ bool isNumberText(std::string_view s)
     return i == s.size() && i > fractionStart;
 }
 
-bool looksNumeric(std::string_view s)
+// A number is read only in the form the writer prints it ("2.5", not "2.50";
+// "0", not "-0"); any other spelling is the text of some argument.
+std::optional<int> printedInt(std::string_view s)
 {
-    return !s.empty() && (isDigit(s[0]) || s[0] == '-' || s[0] == '.');
-}
-
-// An int or a double by the presence of a point; a text that starts like a
-// number but is none is refused.
-ListElement parseNumber(std::string_view s)
-{
-    if (!isNumberText(s)) {
-        refuse(fmt::format("\"{}\" is not a number", s));
+    if (s.find('.') != std::string_view::npos || !isNumberText(s)) {
+        return std::nullopt;
     }
-    if (s.find('.') == std::string_view::npos) {
-        int value = 0;
-        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-        if (ec != std::errc() || end != s.data() + s.size()) {
-            refuse(fmt::format("\"{}\" is out of the integer range", s));
-        }
-        return value;
-    }
-    double value = 0.0;
+    int value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) {
-        refuse(fmt::format("\"{}\" is out of the number range", s));
+    if (ec != std::errc() || end != s.data() + s.size()) {
+        return std::nullopt;
+    }
+    std::string back;
+    appendIntegerForm(back, value);
+    if (back != s) {
+        return std::nullopt;
     }
     return value;
 }
 
-Argument toArgument(ListElement element)
+std::optional<double> printedReal(std::string_view s)
 {
-    return std::visit([](auto&& v) { return Argument(std::move(v)); }, std::move(element));
-}
-
-// Splits at the separator outside double quotes.
-std::vector<std::string_view> splitElements(std::string_view s, char separator)
-{
-    std::vector<std::string_view> parts;
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '"') {
-            quoted = !quoted;
-        } else if (s[i] == separator && !quoted) {
-            parts.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
+    if (s.find('.') == std::string_view::npos || !isNumberText(s)) {
+        return std::nullopt;
     }
-    if (quoted) {
-        refuse("a double quote is not closed");
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) {
+        return std::nullopt;
     }
-    parts.push_back(s.substr(start));
-    return parts;
+    std::string back;
+    appendDoublePolicy(back, value);
+    if (back != s) {
+        return std::nullopt;
+    }
+    return value;
 }
 
-bool isQuoted(std::string_view s)
+std::optional<ListElement> printedNumber(std::string_view s)
 {
-    return s.size() >= 2 && s.front() == '"' && s.back() == '"';
+    if (const std::optional<int> i = printedInt(s)) {
+        return ListElement(*i);
+    }
+    if (const std::optional<double> d = printedReal(s)) {
+        return ListElement(*d);
+    }
+    return std::nullopt;
 }
 
-ListElement parseElement(std::string_view s)
+// A quoted element as the writer writes it: a number, or a text between
+// double quotes that holds none of its own.
+std::optional<ListElement> quotedElement(std::string_view s)
 {
-    if (isQuoted(s)) {
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') {
         const std::string_view inner = s.substr(1, s.size() - 2);
         if (inner.find('"') != std::string_view::npos) {
-            refuse(fmt::format("the element {} holds a stray double quote", s));
+            return std::nullopt;
         }
-        return std::string(inner);
+        return ListElement(std::string(inner));
     }
-    if (s.find('"') != std::string_view::npos) {
-        refuse(fmt::format("the element {} holds a stray double quote", s));
-    }
-    if (looksNumeric(s)) {
-        return parseNumber(s);
+    return printedNumber(s);
+}
+
+// A plain element is a number when it is written as one, else its text.
+ListElement plainElement(std::string_view s)
+{
+    if (std::optional<ListElement> number = printedNumber(s)) {
+        return *number;
     }
     return std::string(s);
 }
 
-ArgumentList parseList(std::string_view s, char separator)
+// Plain elements are written unchanged, so a split at every separator gives
+// them back whatever they hold.
+ArgumentList plainList(std::string_view s, char separator)
 {
     ArgumentList list;
-    for (std::string_view part : splitElements(s, separator)) {
-        list.push_back(parseElement(part));
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = s.find(separator, start);
+        list.push_back(plainElement(s.substr(start, end == std::string_view::npos ? s.size() - start : end - start)));
+        if (end == std::string_view::npos) {
+            return list;
+        }
+        start = end + 1;
+    }
+}
+
+// Reads quoted elements separated by "," from `at`: all of them, or the
+// first `count`. Returns where reading stopped (at the end, or on the comma
+// after the last element read); none when an element is not in its quoted
+// form or is not followed by a comma or the end.
+std::optional<std::size_t> readQuotedElements(std::string_view s, std::size_t at, std::size_t count, ArgumentList& list)
+{
+    while (count > 0) {
+        std::size_t end = 0;
+        if (at < s.size() && s[at] == '"') {
+            const std::size_t close = s.find('"', at + 1);
+            if (close == std::string_view::npos) {
+                return std::nullopt;
+            }
+            end = close + 1;
+        } else {
+            end = std::min(s.find(',', at), s.size());
+        }
+        std::optional<ListElement> element = quotedElement(s.substr(at, end - at));
+        if (!element || (end < s.size() && s[end] != ',')) {
+            return std::nullopt;
+        }
+        list.push_back(std::move(*element));
+        if (--count == 0 || end == s.size()) {
+            return end;
+        }
+        at = end + 1;
+    }
+    return at;
+}
+
+// Rule A: quoted elements separated by ",".
+std::optional<ArgumentList> quotedList(std::string_view s)
+{
+    ArgumentList list;
+    const std::optional<std::size_t> end = readQuotedElements(s, 0, std::string_view::npos, list);
+    if (!end || *end != s.size()) {
+        return std::nullopt;
     }
     return list;
 }
 
-// The argument inside a call's parentheses.
-Argument parseCallArgument(std::string_view inner, ArgumentRule rule)
+// Rule T: at least two elements, the first two quoted, the others plain.
+std::optional<ArgumentList> toolLoadList(std::string_view s)
 {
-    if (inner.empty()) {
-        return ArgumentList {};
+    ArgumentList list;
+    const std::optional<std::size_t> end = readQuotedElements(s, 0, 2, list);
+    if (!end || list.size() < 2) {
+        return std::nullopt;
     }
-    if (rule == ArgumentRule::A && inner.find('"') == std::string_view::npos) {
-        // Without quotes a rule-A list holds numbers only; anything else is a
-        // text argument written unchanged.
-        const std::vector<std::string_view> parts = splitElements(inner, ',');
-        bool numbers = true;
-        for (std::string_view part : parts) {
-            numbers = numbers && looksNumeric(part);
-        }
-        if (!numbers) {
-            return std::string(inner);
+    if (*end < s.size()) {
+        for (ListElement& element : plainList(s.substr(*end + 1), ',')) {
+            list.push_back(std::move(element));
         }
     }
-    return parseList(inner, ',');
+    return list;
 }
 
-// Ends the statement that starts at `start` at the next blank outside
-// parentheses and quotes.
-std::size_t statementEnd(std::string_view line, std::size_t start)
+// The end of the statement that starts at `start`: the next blank outside
+// quotes and parentheses or, where those do not balance, the next blank.
+std::size_t statementEnd(std::string_view body, std::size_t start)
 {
     int depth = 0;
     bool quoted = false;
-    std::size_t i = start;
-    for (; i < line.size(); ++i) {
-        const char c = line[i];
+    bool balanced = true;
+    for (std::size_t i = start; i < body.size(); ++i) {
+        const char c = body[i];
         if (c == '"') {
             quoted = !quoted;
         } else if (quoted) {
@@ -180,19 +220,17 @@ std::size_t statementEnd(std::string_view line, std::size_t start)
             ++depth;
         } else if (c == ')') {
             if (--depth < 0) {
-                refuse("a closing parenthesis has no opening one");
+                balanced = false;
+                break;
             }
         } else if (c == ' ' && depth == 0) {
-            break;
+            return i;
         }
     }
-    if (quoted) {
-        refuse("a double quote is not closed");
+    if (balanced && !quoted && depth == 0) {
+        return body.size();
     }
-    if (depth != 0) {
-        refuse("a parenthesis is not closed");
-    }
-    return i;
+    return std::min(body.find(' ', start), body.size());
 }
 
 struct Address {
@@ -201,6 +239,7 @@ struct Address {
     bool coordinate;
 };
 
+// No address text begins another one.
 constexpr Address addresses[] = {
     { "CR=", Opcode::CR, false },
     { "RPL=", Opcode::RPL, false },
@@ -218,7 +257,7 @@ constexpr Address addresses[] = {
     { "Z", Opcode::Z, true },
 };
 
-std::optional<Instruction> parseAddress(std::string_view token)
+std::optional<Instruction> readAddress(std::string_view token)
 {
     for (const Address& address : addresses) {
         if (!token.starts_with(address.text)) {
@@ -227,63 +266,87 @@ std::optional<Instruction> parseAddress(std::string_view token)
         const std::string_view rest = token.substr(address.text.size());
         for (const auto& [prefix, type] : { std::pair { std::string_view("=AC("), MovementValue::Type::AC },
                  std::pair { std::string_view("=IC("), MovementValue::Type::IC } }) {
-            if (rest.starts_with(prefix)) {
-                if (!rest.ends_with(")")) {
-                    refuse(fmt::format("{} is not closed", token));
+            if (rest.starts_with(prefix) && rest.ends_with(")") && rest.size() > prefix.size()) {
+                if (const std::optional<double> v
+                    = printedReal(rest.substr(prefix.size(), rest.size() - prefix.size() - 1))) {
+                    return Instruction { address.opcode, MovementValue { *v, type } };
                 }
-                const std::string_view number = rest.substr(prefix.size(), rest.size() - prefix.size() - 1);
-                const ListElement value = parseNumber(number);
-                const double v = std::holds_alternative<int>(value) ? std::get<int>(value) : std::get<double>(value);
-                return Instruction { address.opcode, MovementValue { v, type } };
             }
         }
-        if (!looksNumeric(rest)) {
-            // Letters or "=" after the address: another statement.
-            continue;
+        if (const std::optional<int> i = printedInt(rest)) {
+            return Instruction { address.opcode, *i };
         }
-        ListElement value = parseNumber(rest);
-        if (address.coordinate && std::holds_alternative<double>(value)) {
-            return Instruction { address.opcode,
-                MovementValue { std::get<double>(value), MovementValue::Type::MODAL } };
+        if (const std::optional<double> d = printedReal(rest)) {
+            if (address.coordinate) {
+                return Instruction { address.opcode, MovementValue { *d, MovementValue::Type::MODAL } };
+            }
+            return Instruction { address.opcode, *d };
         }
-        return Instruction { address.opcode, toArgument(std::move(value)) };
+        if (!rest.empty()) {
+            if (std::optional<ArgumentList> list = quotedList(rest)) {
+                return Instruction { address.opcode, std::move(*list) };
+            }
+        }
+        return std::nullopt;
     }
     return std::nullopt;
 }
 
-Instruction parseToken(std::string_view token)
+std::optional<Instruction> readCall(std::string_view token)
+{
+    const std::size_t open = token.find('(');
+    if (open == std::string_view::npos || !token.ends_with(")")) {
+        return std::nullopt;
+    }
+    const std::string_view head = token.substr(0, open + 1);
+    const std::string_view inner = token.substr(open + 1, token.size() - open - 2);
+    std::optional<Opcode> opcode;
+    if (head == "C1=DC(") {
+        opcode = Opcode::PUNCHROT;
+    } else if (const std::optional<Opcode> named = opcodeFromName(head.substr(0, open))) {
+        const Statement statement = statementOf(*named);
+        if (statement.form == StatementForm::call && statement.text == head) {
+            opcode = named;
+        }
+    }
+    if (!opcode) {
+        return std::nullopt;
+    }
+    if (inner.empty()) {
+        return Instruction { *opcode, ArgumentList {} };
+    }
+    switch (statementOf(*opcode).rule) {
+    case ArgumentRule::A:
+        if (std::optional<ArgumentList> list = quotedList(inner)) {
+            return Instruction { *opcode, std::move(*list) };
+        }
+        return Instruction { *opcode, std::string(inner) };
+    case ArgumentRule::B:
+        return Instruction { *opcode, plainList(inner, ',') };
+    case ArgumentRule::T:
+        if (std::optional<ArgumentList> list = toolLoadList(inner)) {
+            return Instruction { *opcode, std::move(*list) };
+        }
+        return std::nullopt;
+    case ArgumentRule::D:
+    case ArgumentRule::EQ:
+        break;
+    }
+    return std::nullopt;
+}
+
+Instruction readStatement(std::string_view token)
 {
     if (const std::optional<Opcode> opcode = opcodeFromName(token)) {
         if (statementOf(*opcode).form == StatementForm::keyword) {
             return { *opcode, Argument {} };
         }
     }
-    const std::size_t open = token.find('(');
-    if (open != std::string_view::npos && token.ends_with(")")) {
-        const std::string_view head = token.substr(0, open + 1);
-        const std::string_view inner = token.substr(open + 1, token.size() - open - 2);
-        if (head == "C1=DC(") {
-            return { Opcode::PUNCHROT, parseCallArgument(inner, ArgumentRule::A) };
-        }
-        if (const std::optional<Opcode> opcode = opcodeFromName(head.substr(0, head.size() - 1))) {
-            const Statement statement = statementOf(*opcode);
-            if (statement.form == StatementForm::call && statement.text == head) {
-                if (statement.rule == ArgumentRule::A) {
-                    return { *opcode, parseCallArgument(inner, ArgumentRule::A) };
-                }
-                return { *opcode, inner.empty() ? Argument(ArgumentList {}) : Argument(parseList(inner, ',')) };
-            }
-        }
-        if (std::optional<Instruction> address = parseAddress(token)) {
-            return *address;
-        }
-        refuse(fmt::format("{} is not a known statement", head));
+    if (std::optional<Instruction> call = readCall(token)) {
+        return std::move(*call);
     }
-    if (std::optional<Instruction> address = parseAddress(token)) {
-        return *address;
-    }
-    if (token.find_first_of("()\"") != std::string_view::npos) {
-        refuse(fmt::format("{} is not a known statement", token));
+    if (std::optional<Instruction> address = readAddress(token)) {
+        return std::move(*address);
     }
     if (token.find('=') != std::string_view::npos) {
         return { Opcode::EQUATION, std::string(token) };
@@ -291,7 +354,7 @@ Instruction parseToken(std::string_view token)
     return { Opcode::SUBROUTINE, std::string(token) };
 }
 
-Action parseLine(std::string_view line)
+Action readLine(std::string_view line)
 {
     if (line.empty() || line[0] != 'N') {
         refuse("a line does not start with its number");
@@ -301,38 +364,33 @@ Action parseLine(std::string_view line)
         ++i;
     }
     if (i == 1 || i == line.size() || line[i] != ' ') {
-        refuse("a line number is not followed by a blank and a statement");
+        refuse("a line number is not followed by a blank");
     }
-    ++i;
-    if (i == line.size()) {
-        refuse("a line holds no statement");
-    }
+    const std::string_view body = line.substr(i + 1);
     Action action;
-    while (i < line.size()) {
-        const std::string_view rest = line.substr(i);
-        if (rest[0] == ';') {
+    std::size_t at = 0;
+    while (true) {
+        const std::string_view rest = body.substr(at);
+        if (rest.starts_with(';')) {
             action.emplace_back(Opcode::COMMENT, std::string(rest.substr(1)));
             break;
         }
         if (rest.starts_with("DEF ")) {
-            action.emplace_back(Opcode::DEF, parseList(rest.substr(4), ' '));
+            action.emplace_back(Opcode::DEF, plainList(rest.substr(4), ' '));
             break;
         }
+        std::size_t end = 0;
         if (rest.starts_with("IF ")) {
-            const std::size_t end = statementEnd(line, i + 3);
-            action.emplace_back(Opcode::IF, std::string(line.substr(i + 3, end - i - 3)));
-            i = end + 1;
-            continue;
+            end = statementEnd(body, at + 3);
+            action.emplace_back(Opcode::IF, std::string(body.substr(at + 3, end - at - 3)));
+        } else {
+            end = statementEnd(body, at);
+            action.push_back(readStatement(body.substr(at, end - at)));
         }
-        const std::size_t end = statementEnd(line, i);
-        if (end == i) {
-            refuse("two blanks follow each other");
+        if (end >= body.size()) {
+            break;
         }
-        action.push_back(parseToken(line.substr(i, end - i)));
-        i = end + 1;
-        if (end + 1 == line.size()) {
-            refuse("a line ends in a blank");
-        }
+        at = end + 1;
     }
     return action;
 }
@@ -377,7 +435,7 @@ ActionList readNcText(std::string_view text)
             continue;
         }
         try {
-            list.push_back(parseLine(line));
+            list.push_back(readLine(line));
         } catch (const LineError& e) {
             throw Exception(fmt::format("NC text line {}: {}.", lineIndex, e.reason));
         }

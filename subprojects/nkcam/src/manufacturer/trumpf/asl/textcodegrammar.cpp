@@ -175,7 +175,18 @@ const Table& table()
 
 enum class Quoting { quoted, plain };
 
-void appendElement(std::string& out, const ListElement& element, Quoting quoting)
+// Texts are copied unchanged, so a line break in one would end the NC line
+// inside the statement and leave the rest of it without a line number.
+std::optional<std::string> appendText(std::string& out, const std::string& text)
+{
+    if (text.find_first_of("\r\n") != std::string::npos) {
+        return std::string("a text holding a line break has no form in an NC line");
+    }
+    out += text;
+    return std::nullopt;
+}
+
+std::optional<std::string> appendElement(std::string& out, const ListElement& element, Quoting quoting)
 {
     if (const auto* i = std::get_if<int>(&element)) {
         appendIntegerForm(out, *i);
@@ -183,21 +194,27 @@ void appendElement(std::string& out, const ListElement& element, Quoting quoting
         appendDoublePolicy(out, *d);
     } else if (quoting == Quoting::quoted) {
         out += '"';
-        out += std::get<std::string>(element);
+        if (auto problem = appendText(out, std::get<std::string>(element))) {
+            return problem;
+        }
         out += '"';
     } else {
-        out += std::get<std::string>(element);
+        return appendText(out, std::get<std::string>(element));
     }
+    return std::nullopt;
 }
 
-void appendElements(std::string& out, const ArgumentList& list, Quoting quoting, char separator)
+std::optional<std::string> appendElements(std::string& out, const ArgumentList& list, Quoting quoting, char separator)
 {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i > 0) {
             out += separator;
         }
-        appendElement(out, list[i], quoting);
+        if (auto problem = appendElement(out, list[i], quoting)) {
+            return problem;
+        }
     }
+    return std::nullopt;
 }
 
 // Writes the argument by its rule; returns the reason when the rule cannot write it.
@@ -210,7 +227,9 @@ std::optional<std::string> appendArgument(std::string& out, const Argument& argu
                 if (i > 0) {
                     out += ',';
                 }
-                appendElement(out, (*list)[i], i < 2 ? Quoting::quoted : Quoting::plain);
+                if (auto problem = appendElement(out, (*list)[i], i < 2 ? Quoting::quoted : Quoting::plain)) {
+                    return problem;
+                }
             }
         }
         return std::nullopt;
@@ -220,7 +239,7 @@ std::optional<std::string> appendArgument(std::string& out, const Argument& argu
     } else if (const auto* d = std::get_if<double>(&argument)) {
         appendDoublePolicy(out, *d);
     } else if (const auto* text = std::get_if<std::string>(&argument)) {
-        out += *text;
+        return appendText(out, *text);
     } else if (const auto* value = std::get_if<MovementValue>(&argument)) {
         if (rule != ArgumentRule::A) {
             return std::string("a movement value is written only by address and call statements of rule A");
@@ -246,20 +265,17 @@ std::optional<std::string> appendArgument(std::string& out, const Argument& argu
         const auto& list = std::get<ArgumentList>(argument);
         switch (rule) {
         case ArgumentRule::A:
-            appendElements(out, list, Quoting::quoted, ',');
-            break;
+            return appendElements(out, list, Quoting::quoted, ',');
         // An empty list under B writes nothing, as under A and EQ: the laser
         // correction is switched off by exactly such an instruction.
         case ArgumentRule::B:
         case ArgumentRule::EQ:
-            appendElements(out, list, Quoting::plain, ',');
-            break;
+            return appendElements(out, list, Quoting::plain, ',');
         case ArgumentRule::D:
             if (list.empty()) {
                 return std::string("an empty list has no form in a declaration");
             }
-            appendElements(out, list, Quoting::plain, ' ');
-            break;
+            return appendElements(out, list, Quoting::plain, ' ');
         case ArgumentRule::T:
             break;
         }

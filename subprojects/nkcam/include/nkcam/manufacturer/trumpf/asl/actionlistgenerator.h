@@ -37,11 +37,15 @@ public:
     bool translate(const laser::ProgramItem& command);
 
     // Translates every command into a fresh list, checking the laser
-    // correction rules on the way. The last move of every run of moves
-    // writes each coordinate that differs by more than 1e-10 from what the
-    // machine was told, so a run of steps below the word tolerance still
-    // ends where it should; false on an Undef or a failed check (its
-    // message written once). result() holds what was built either way.
+    // correction rules on the way. In absolute mode the last move of every
+    // run of moves writes each coordinate that differs by more than 1e-10
+    // from what the machine was told, so a run of steps below the word
+    // tolerance still ends where it should. In relative mode every
+    // increment is the number its NC text prints, and what the rounding to
+    // three fraction digits left over goes into the next one: the printed
+    // increments add up to the printed positions of an absolute program.
+    // False on an Undef or a failed check (its message written once).
+    // result() holds what was built either way.
     bool generate();
 
     std::shared_ptr<ActionList> result() const { return m_result; }
@@ -55,6 +59,7 @@ private:
         bool incremental = false;
         bool laserCorrection = false;
         nkgeo::CoordinateSystem2d frame;
+        std::optional<nkgeo::Vector2d> carry;
     };
 
     void appendMovement(const laser::Movement& movement);
@@ -80,9 +85,12 @@ private:
     // that many small steps cannot add up to a drift.
     std::optional<double> m_writtenX;
     std::optional<double> m_writtenY;
-    // The increments not yet written (relative mode), carried into the next move.
-    double m_carryX = 0.0;
-    double m_carryY = 0.0;
+    // How far the machine, which goes where the NC text prints, is short of
+    // the end of the last move (frame coordinates): carried into the next
+    // increment in relative mode. Neither a change of mode nor of frame
+    // moves the machine, so it survives both; empty while unknown (at the
+    // start and after a conditional branch).
+    std::optional<nkgeo::Vector2d> m_carry;
     // Set by generate for the last move before another kind of item.
     bool m_endOfRun = false;
 

@@ -41,8 +41,9 @@ public:
     // written before it. An empty list fails, and so does a list none of whose
     // actions writes a statement. An action without any statement gives no
     // line and takes no number. A statement whose argument its rule cannot
-    // write, or a number that is not finite, fails the whole text: a machine
-    // program must not lose a statement silently.
+    // write, a number that is not finite, or a written text that holds a
+    // line break (CR or LF) fails the whole text: a machine program must not
+    // lose or split a statement silently.
     bool generate(const ActionList& list, std::string& out);
     const std::string& error() const { return m_error; }
 

@@ -15,5 +15,9 @@ void appendIntegerForm(std::string& out, std::int64_t value);
 // no form: nkcam::Exception.
 void appendDoublePolicy(std::string& out, double value);
 std::string doublePolicy(double value);
+// The number the real form prints for value, as a double: what a machine
+// reading the text takes (0.0015 gives 0.002, -0.0004 gives -0.0). A value
+// that is not finite is returned as it is.
+double printedValue(double value);
 
 } // namespace nkcam::manufacturer::trumpf::asl
