@@ -74,7 +74,7 @@ phase_done "release build"
 # times slower, and a test machine may be loaded three times over.
 release_timeout=600
 sanitized_timeout=1800
-start_background_build "$KELO_ROOT/build/asan" "$KELO_ROOT/build/asan" RelWithDebInfo -DKELO_SANITIZE=ON -- sanitized_tests
+start_background_build "$KELO_ROOT/build/asan" RelWithDebInfo -DKELO_SANITIZE=ON -- sanitized_tests
 (cd "$KELO_ROOT/build/release" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$release_timeout")
 phase_done "release tests"
 finish_background_build
@@ -84,7 +84,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$here/asan.sup
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tsan.supp"
-start_background_build "$KELO_ROOT/build/tsan" "$KELO_ROOT/build/tsan" RelWithDebInfo -DKELO_TSAN=ON -DKELO_BUILD_BENCHMARKS=OFF -- tsan_tests
+start_background_build "$KELO_ROOT/build/tsan" RelWithDebInfo -DKELO_TSAN=ON -DKELO_BUILD_BENCHMARKS=OFF -- tsan_tests
 asan_log="$KELO_ROOT/build/asan/asan-tests.log"
 if ! (cd "$KELO_ROOT/build/asan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$sanitized_timeout" -L sanitized 2>&1 | tee "$asan_log"); then
   # LeakSanitizer's stop-the-world tracer can itself crash at a process's
