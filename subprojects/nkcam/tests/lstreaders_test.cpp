@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,62 @@ TEST(ProgramLookups, TypedValuesAndTheirWarnings)
     p.blocks["EMPTY"].push_back(block({ { 10, "" } }, {}));
     EXPECT_FALSE(p.hasBlock("EMPTY"));
     EXPECT_EQ(p.rowCount("EMPTY", 0), 0u);
+}
+
+TEST(ProgramLookups, DeclaredIdentifiers)
+{
+    std::ostringstream warningStream;
+    std::ostringstream errorStream;
+    Program p;
+    p.warnings = &warningStream;
+    p.errors = &errorStream;
+    ProgramBlock sheet;
+    sheet.identifiers[90] = { 90, "Tafelgewicht", "kg", 'Z' };
+    sheet.identifiers[240] = { 240, "Materialkennung", "", 'T' };
+    sheet.rows.emplace_back();
+    p.blocks["SHEET_TECH"].push_back(sheet);
+    // A second instance and a name whose only instance has no rows: both
+    // still declare their fields.
+    ProgramBlock second;
+    second.identifiers[10] = { 10, "Tabellenidentifikator", "", 'T' };
+    p.blocks["SHEET_TECH"].push_back(second);
+    ProgramBlock empty;
+    empty.identifiers[10] = { 10, "Leer", "mm", 'Z' };
+    p.blocks["EMPTY"].push_back(empty);
+    ASSERT_FALSE(p.hasBlock("EMPTY"));
+
+    struct Case {
+        const char* name;
+        std::uint32_t number;
+        std::uint32_t instance;
+        const char* expected; // number, name, unit and type; empty: out of range
+    };
+    const Case cases[] = {
+        { "SHEET_TECH", 90, 0, "90 Tafelgewicht kg Z" },
+        { "SHEET_TECH", 240, 0, "240 Materialkennung  T" },
+        { "SHEET_TECH", 10, 1, "10 Tabellenidentifikator  T" },
+        { "EMPTY", 10, 0, "10 Leer mm Z" },
+        { "SHEET_TECH", 10, 0, "" }, // declared by the other instance only
+        { "SHEET_TECH", 90, 2, "" }, // no third instance
+        { "MISSING", 10, 0, "" },
+        { "PROGRAMM", 10, 0, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.number << " " << c.instance);
+        if (*c.expected == 0) {
+            EXPECT_THROW(p.identifier(c.name, c.number, c.instance), std::out_of_range);
+            continue;
+        }
+        const program::Identifier id = p.identifier(c.name, c.number, c.instance);
+        EXPECT_EQ(std::to_string(id.number) + " " + id.name + " " + id.unit + " " + id.type, c.expected);
+    }
+    // A copy: changing it leaves the program's field as it was.
+    program::Identifier copy = p.identifier("SHEET_TECH", 90, 0);
+    copy.unit = "t";
+    EXPECT_EQ(p.blocks.at("SHEET_TECH")[0].identifiers.at(90).unit, "kg");
+    EXPECT_EQ(warningStream.str(), "");
+    EXPECT_EQ(errorStream.str(), "");
+    EXPECT_EQ(p.blocks.size(), 2u); // nothing was added by the failed lookups
 }
 
 TEST(LttReaders, UnitsConversionsAndRanges)
