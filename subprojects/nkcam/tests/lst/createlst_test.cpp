@@ -184,7 +184,7 @@ TEST(LstCreation, RealPartHandlerKeepsTheVendorDataAndGivesContourTypes)
     // The types follow the technology's sheet thickness: 10 x 10 holes are
     // big on 2 mm sheet, small on 20 mm; the 400 x 300 frame and its 250 x 250
     // hole are big on both.
-    std::shared_ptr<nkcam::laser::PartHandler> handler;
+    std::shared_ptr<nkcam::manufacturer::trumpf::laser::PartHandler> handler;
     for (const auto& [thickness, holeType] : { std::pair { 2.0, 100 }, std::pair { 20.0, 300 } }) {
         SCOPED_TRACE(thickness);
         nkcam::manufacturer::trumpf::laser::LaserTechnology technology;
@@ -193,8 +193,8 @@ TEST(LstCreation, RealPartHandlerKeepsTheVendorDataAndGivesContourTypes)
         ASSERT_TRUE(handler);
         ASSERT_EQ(handler->contourData.size(), input.contours.size());
         for (std::size_t c = 0; c < input.contours.size(); ++c) {
-            EXPECT_EQ(handler->contourData[c].orientationCode, input.contours[c].orientationCode) << c;
-            EXPECT_EQ(handler->contourData[c].hint, input.contours[c].innerOuterHint) << c;
+            EXPECT_EQ(handler->contourData[c].orientationCode, input.contours[c].data.orientationCode) << c;
+            EXPECT_EQ(handler->contourData[c].hint, input.contours[c].data.hint) << c;
             EXPECT_EQ(handler->contourData[c].partNumber, -2) << c;
         }
         std::vector<std::int32_t> types;

@@ -74,11 +74,11 @@ inline kelo::cam::CutOrderContours relations(const kelo::cam::PartHandlerInput& 
     std::vector<std::uint32_t> outlineOf(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         c.startPoints.push_back(input.contours[i].polygon.segments.front().from);
-        outlineOf[i] = input.contours[i].innerOuterHint == 1 ? i : outlineOf[i - 1];
+        outlineOf[i] = input.contours[i].data.hint == 1 ? i : outlineOf[i - 1];
     }
     std::vector<std::optional<std::uint32_t>> parent(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (input.contours[i].innerOuterHint == 0) {
+        if (input.contours[i].data.hint == 0) {
             parent[i] = outlineOf[i];
             continue;
         }
@@ -87,7 +87,7 @@ inline kelo::cam::CutOrderContours relations(const kelo::cam::PartHandlerInput& 
         double smallest = 0.0;
         for (std::uint32_t j = 0; j < n; ++j) {
             const nkgeo::Box2d& other = input.contours[j].polygon.boundingBox();
-            if (input.contours[j].innerOuterHint == 0 && outlineOf[j] != i && boxInside(box, other)) {
+            if (input.contours[j].data.hint == 0 && outlineOf[j] != i && boxInside(box, other)) {
                 const double area = (other.upper.x() - other.lower.x()) * (other.upper.y() - other.lower.y());
                 if (!parent[i] || area < smallest) {
                     parent[i] = j;
@@ -100,7 +100,7 @@ inline kelo::cam::CutOrderContours relations(const kelo::cam::PartHandlerInput& 
         if (parent[i]) {
             c.children[*parent[i]].push_back(i);
         }
-        if (input.contours[i].innerOuterHint == 1) {
+        if (input.contours[i].data.hint == 1) {
             // Every contour above this outline encloses it.
             for (auto up = parent[i]; up; up = parent[*up]) {
                 c.enclosedParts[*up].push_back(i);
