@@ -160,8 +160,28 @@ inline bool simpleNcText(const asl::ActionList& actions, std::string& out)
     return true;
 }
 
+// A stand-in for the built-in technology tables: 100 mm/s and 0.5 s for every
+// material, gas and thickness.
+inline std::optional<kelo::cam::TabulatedCutValues> standInCutValues(
+    nkcam::manufacturer::trumpf::laser::MaterialClass, nkcam::manufacturer::trumpf::laser::GasType, double)
+{
+    return kelo::cam::TabulatedCutValues { 100.0, 0.5 };
+}
+
+// The production services with the stand-in tables.
+inline kelo::cam::LstServices productionServices()
+{
+    kelo::cam::LstServices s = kelo::cam::lstServices();
+    s.tabulatedCutValues = standInCutValues;
+    return s;
+}
+
 struct Services {
     std::shared_ptr<std::vector<std::vector<Cut>>> cuts = std::make_shared<std::vector<std::vector<Cut>>>();
+    // The technology each sheet's program generator was given, in sheet order.
+    std::shared_ptr<std::vector<nkcam::manufacturer::trumpf::laser::LaserTechnology>> technologies
+        = std::make_shared<std::vector<nkcam::manufacturer::trumpf::laser::LaserTechnology>>();
+    decltype(kelo::cam::LstServices::tabulatedCutValues) tables = standInCutValues;
     // The sheet (by call count) whose part handler fails; -1 for none.
     int failingSheet = -1;
     // The real part handler and NC text instead of the stand-ins.
@@ -183,10 +203,13 @@ struct Services {
             return realParts ? kelo::cam::handleParts(input, setup, technology) : relations(input);
         };
         auto cutsOfSheets = cuts;
-        s.newSheetProgramBuilder = [cutsOfSheets](const kelo::cam::PartHandlerInput&,
-                                       const nkcam::manufacturer::trumpf::laser::LaserTechnology&) {
+        auto given = technologies;
+        s.newSheetProgramBuilder = [cutsOfSheets, given](const kelo::cam::PartHandlerInput&,
+                                       const nkcam::manufacturer::trumpf::laser::LaserTechnology& technology) {
+            given->push_back(technology);
             return std::make_unique<RecordingBuilder>(cutsOfSheets);
         };
+        s.tabulatedCutValues = tables;
         if (real) {
             s.ncText = kelo::cam::ncText;
         } else {
