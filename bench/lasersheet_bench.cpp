@@ -4,9 +4,9 @@
 #include <nkgeo/d2/segment.h>
 
 #include <benchmark/benchmark.h>
-#include <nkcam/laser/parthandler.h>
 #include <nkcam/manufacturer/trumpf/laser/approach.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 
 #include <memory>
 #include <vector>
@@ -19,9 +19,9 @@ using nkgeo::d2::Segment;
 
 // 20 x 20 parts of four widths, each with a round hole, a square hole and a
 // slot with round ends; hints 1 for the parts, 0 for the holes.
-nkcam::laser::PartHandler sheetOf400Parts()
+nkcam::manufacturer::trumpf::laser::PartHandler sheetOf400Parts()
 {
-    nkcam::laser::PartHandler h;
+    nkcam::manufacturer::trumpf::laser::PartHandler h;
     for (int row = 0; row < 20; ++row) {
         for (int col = 0; col < 20; ++col) {
             const double x = 10.0 + 150.0 * col;
@@ -47,10 +47,10 @@ nkcam::laser::PartHandler sheetOf400Parts()
 
 void PartHandlerProcess400Parts(benchmark::State& state)
 {
-    const nkcam::laser::PartHandler input = sheetOf400Parts();
+    const nkcam::manufacturer::trumpf::laser::PartHandler input = sheetOf400Parts();
     for (auto _ : state) {
         state.PauseTiming();
-        nkcam::laser::PartHandler h;
+        nkcam::manufacturer::trumpf::laser::PartHandler h;
         h.contours = input.contours;
         h.declaredKinds = input.declaredKinds;
         // Derived polygon data is computed lazily; a real sheet has it ready.
@@ -68,7 +68,7 @@ BENCHMARK(PartHandlerProcess400Parts)->Unit(benchmark::kMillisecond);
 void ApproachesFor1600Contours(benchmark::State& state)
 {
     using namespace nkcam::manufacturer::trumpf::laser;
-    auto handler = std::make_shared<nkcam::laser::PartHandler>(sheetOf400Parts());
+    auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>(sheetOf400Parts());
     handler->process();
     handler->contourData.resize(handler->contours.size());
     for (auto& d : handler->contourData) {

@@ -153,7 +153,7 @@ void wholeJobText(benchmark::State& state)
     spdlog::set_level(spdlog::level::err); // the fallback technology warns on every run
     const LstNesting n = sheetOf400();
     for (auto _ : state) {
-        if (createLst(n, parameters(), lstServices()).empty()) {
+        if (createLst(n, parameters(), lsttest::productionServices()).empty()) {
             state.SkipWithError("no LST text");
         }
     }

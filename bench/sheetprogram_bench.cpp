@@ -22,9 +22,9 @@ using nkgeo::d2::Segment;
 
 // 400 plates of 130 x 60 in rows of 20, each with three holes of 20 x 30:
 // the holes of a plate come before it, so that contour 4k + 3 is plate k.
-std::shared_ptr<nkcam::laser::PartHandler> platesHandler()
+std::shared_ptr<nkcam::manufacturer::trumpf::laser::PartHandler> platesHandler()
 {
-    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     for (int i = 0; i < 400; ++i) {
         const double x = 10.0 + 145.0 * (i % 20);
         const double y = 10.0 + 72.0 * (i / 20);

@@ -3,6 +3,7 @@
 #include "approachsheet.h"
 #include "flatpatterns.h"
 
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/path.h>
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/polygonpredicates.h>
@@ -403,27 +404,39 @@ TEST(Approach, OvertravelAndLeadOuts)
         }
     }
 
-    // Lead-out lengths by gas and thickness.
+    // Lead-out lengths by gas and thickness; CUSTOM and AIR have no table of
+    // their own and leave as N2 does, with the warning that names the gas.
+    kelo::testing::LogCapture log;
     struct Length {
         GasType gas;
         double thickness;
         double length;
+        const char* warning; // empty: none
     };
-    for (const Length& l : { Length { GasType::N2, 2.6, 8.0 }, Length { GasType::N2, 12.0, 1.5 },
-             Length { GasType::O2, 2.6, 1.0 }, Length { GasType::O2, 0.5, 4.0 }, Length { GasType::O2, 6.0, 0.0 } }) {
-        EXPECT_DOUBLE_EQ(
-            Approach(technologyFor(l.thickness, 500, 500, 1, l.gas), sheet, nullptr).leadOutLength("T1"), l.length)
-            << l.thickness;
-    }
-    for (const GasType gas : { GasType::CUSTOM, GasType::AIR }) {
-        const Approach custom(technologyFor(2.0, 500, 500, 1, gas), sheet, nullptr);
-        try {
-            custom.leadOutLength("T1");
-            ADD_FAILURE() << "no error";
-        } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "Unable to find key in unordered_map.");
+    const char* customWarning = "Warning: do not have approach settings for gas type CUSTOM.  Using N2 instead.";
+    const char* airWarning = "Warning: do not have approach settings for gas type AIR.  Using N2 instead.";
+    for (const Length& l : { Length { GasType::N2, 2.6, 8.0, "" }, Length { GasType::N2, 12.0, 1.5, "" },
+             Length { GasType::O2, 2.6, 1.0, "" }, Length { GasType::O2, 0.5, 4.0, "" },
+             Length { GasType::O2, 6.0, 0.0, "" }, Length { GasType::CUSTOM, 2.6, 8.0, customWarning },
+             Length { GasType::CUSTOM, 0.5, 10.0, customWarning }, Length { GasType::CUSTOM, 12.0, 1.5, customWarning },
+             Length { GasType::AIR, 2.0, 9.0, airWarning }, Length { GasType::AIR, 6.0, 2.0, airWarning } }) {
+        SCOPED_TRACE(testing::Message() << gasTypeName(l.gas) << " " << l.thickness);
+        log.clear();
+        const Approach byGas(technologyFor(l.thickness, 500, 500, 1, l.gas), sheet, nullptr);
+        EXPECT_DOUBLE_EQ(byGas.leadOutLength("T1"), l.length);
+        // L = 0 asks for the table's length; a length of 0 gives a line of length 0.
+        const Path& asked = byGas.leadOut("T1", 0, Point2d(150, 100), 0.0);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NEAR(asked[0].length, l.length, 1e-9);
+        const auto warnings = log.messages(spdlog::level::warn);
+        if (*l.warning == 0) {
+            EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
+        } else {
+            EXPECT_FALSE(warnings.empty());
+            for (const std::string& w : warnings) {
+                EXPECT_EQ(w, l.warning);
+            }
         }
-        EXPECT_THROW(custom.leadOut("T1", 0, Point2d(150, 100), 0.0), std::out_of_range);
     }
 
     // On a straight stretch of a counter-clockwise contour: 5 long, to the

@@ -2,9 +2,9 @@
 // Sheets for the approach builder's tests: contours run through the part
 // handler, with contour type codes and correction sides set per contour.
 #include <gtest/gtest.h>
-#include <nkcam/laser/parthandler.h>
 #include <nkcam/manufacturer/trumpf/laser/approach.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 
 #include <memory>
 #include <vector>
@@ -13,10 +13,11 @@ namespace nkcam::testing {
 
 using namespace nkcam::manufacturer::trumpf::laser;
 
-inline std::shared_ptr<const nkcam::laser::PartHandler> processedSheet(std::vector<nkgeo::d2::Polygon> contours,
-    std::int32_t typeCode = 100, std::int32_t side = 0, double arcLimit = -1.0)
+inline std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> processedSheet(
+    std::vector<nkgeo::d2::Polygon> contours, std::int32_t typeCode = 100, std::int32_t side = 0,
+    double arcLimit = -1.0)
 {
-    auto h = std::make_shared<nkcam::laser::PartHandler>();
+    auto h = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     h->contours = std::move(contours);
     EXPECT_TRUE(h->process()) << h->log.str();
     for (std::size_t i = 0; i < h->contours.size(); ++i) {

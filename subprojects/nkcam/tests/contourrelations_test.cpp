@@ -3,15 +3,15 @@
 #include <nkgeo/d2/pathtransform.h>
 
 #include <gtest/gtest.h>
-#include <nkcam/laser/parthandler.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-using nkcam::laser::PartHandler;
 using nkcam::laser::PolygonDescriptor;
+using nkcam::manufacturer::trumpf::laser::PartHandler;
 using nkgeo::Point2d;
 using nkgeo::Vector2d;
 using nkgeo::d2::Path;

@@ -44,7 +44,7 @@ double clearanceInside(const std::vector<Path>& paths, const Polygon& hole)
     return best;
 }
 
-std::shared_ptr<const nkcam::laser::PartHandler> plates()
+std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> plates()
 {
     // Plate 0 with a 40 x 20 hole, plate 2 the same 200 to the right, plate 4
     // with a 30 x 30 hole (as many samples as the 40 x 20 one), a 6 x 4 hole in

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,41 @@ TEST(CutTechnologyChoice, CustomAndAirReadTheN2TablesWithAWarning)
             fmt::format(
                 "Warning: do not have approach settings for gas type {}.  Using N2 instead.", gasTypeName(gas))));
     }
+}
+
+// No thickness-keyed table tells a sheet above the thickest tabulated one
+// from that one; a thinner sheet (20 mm) reads other entries.
+TEST(CutTechnologyChoice, NothingIsTabulatedAboveTheThickestSheet)
+{
+    kelo::testing::LogCapture log;
+    const double thickest = thickestTabulatedSheet();
+    EXPECT_EQ(thickest, 25.0);
+    const auto entries = [](double t) {
+        std::vector<double> v;
+        for (const bool class2 : { false, true }) {
+            for (const GasType gas : { GasType::O2, GasType::N2 }) {
+                v.push_back(defaultKerf(t, gas, class2));
+                v.push_back(defaultNozzleRadius(t, class2, gas));
+                v.push_back(stepTableLength(class2 ? 1 : 0, static_cast<std::int32_t>(gas), t));
+                for (const char* nozzle : { "", "EAU30", "EAV30" }) {
+                    for (const ApproachSetting& a : approachSettingsFor(t, nozzle, gas, class2 ? 1 : 0)) {
+                        v.insert(v.end(),
+                            { a.minLength, a.maxLength, a.radius, a.fourthLength, static_cast<double>(a.type) });
+                    }
+                }
+            }
+        }
+        v.push_back(defaultCuttingSpeed(t));
+        for (const double area : { 1.0, 250.0, 700.0, 5000.0 }) {
+            v.push_back(static_cast<double>(contourType(area, t)));
+        }
+        return v;
+    };
+    const std::vector<double> atThickest = entries(thickest);
+    for (const double t : { 25.04, 26.0, 40.0, 100.0, 1e300 }) {
+        EXPECT_EQ(entries(t), atThickest) << t;
+    }
+    EXPECT_NE(entries(20.0), atThickest);
 }
 
 TEST(CutTechnologyChoice, LeadInRadii)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +111,62 @@ TEST(ProgramLookups, TypedValuesAndTheirWarnings)
     EXPECT_EQ(p.rowCount("EMPTY", 0), 0u);
 }
 
+TEST(ProgramLookups, DeclaredIdentifiers)
+{
+    std::ostringstream warningStream;
+    std::ostringstream errorStream;
+    Program p;
+    p.warnings = &warningStream;
+    p.errors = &errorStream;
+    ProgramBlock sheet;
+    sheet.identifiers[90] = { 90, "Tafelgewicht", "kg", 'Z' };
+    sheet.identifiers[240] = { 240, "Materialkennung", "", 'T' };
+    sheet.rows.emplace_back();
+    p.blocks["SHEET_TECH"].push_back(sheet);
+    // A second instance and a name whose only instance has no rows: both
+    // still declare their fields.
+    ProgramBlock second;
+    second.identifiers[10] = { 10, "Tabellenidentifikator", "", 'T' };
+    p.blocks["SHEET_TECH"].push_back(second);
+    ProgramBlock empty;
+    empty.identifiers[10] = { 10, "Leer", "mm", 'Z' };
+    p.blocks["EMPTY"].push_back(empty);
+    ASSERT_FALSE(p.hasBlock("EMPTY"));
+
+    struct Case {
+        const char* name;
+        std::uint32_t number;
+        std::uint32_t instance;
+        const char* expected; // number, name, unit and type; empty: out of range
+    };
+    const Case cases[] = {
+        { "SHEET_TECH", 90, 0, "90 Tafelgewicht kg Z" },
+        { "SHEET_TECH", 240, 0, "240 Materialkennung  T" },
+        { "SHEET_TECH", 10, 1, "10 Tabellenidentifikator  T" },
+        { "EMPTY", 10, 0, "10 Leer mm Z" },
+        { "SHEET_TECH", 10, 0, "" }, // declared by the other instance only
+        { "SHEET_TECH", 90, 2, "" }, // no third instance
+        { "MISSING", 10, 0, "" },
+        { "PROGRAMM", 10, 0, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.number << " " << c.instance);
+        if (*c.expected == 0) {
+            EXPECT_THROW(p.identifier(c.name, c.number, c.instance), std::out_of_range);
+            continue;
+        }
+        const program::Identifier id = p.identifier(c.name, c.number, c.instance);
+        EXPECT_EQ(std::to_string(id.number) + " " + id.name + " " + id.unit + " " + id.type, c.expected);
+    }
+    // A copy: changing it leaves the program's field as it was.
+    program::Identifier copy = p.identifier("SHEET_TECH", 90, 0);
+    copy.unit = "t";
+    EXPECT_EQ(p.blocks.at("SHEET_TECH")[0].identifiers.at(90).unit, "kg");
+    EXPECT_EQ(warningStream.str(), "");
+    EXPECT_EQ(errorStream.str(), "");
+    EXPECT_EQ(p.blocks.size(), 2u); // nothing was added by the failed lookups
+}
+
 TEST(LttReaders, UnitsConversionsAndRanges)
 {
     struct Case {
@@ -144,6 +201,9 @@ TEST(LttReaders, UnitsConversionsAndRanges)
         { "time", "ms", 5.0, 0, 1.0, "Invalid unit \"ms\" for entry 1 in \"T\".  Using 1s." },
         { "pressure", "bar", 25.0, 20, 25, "" },
         { "pressure", "Bar", 25.0, 20, 20, "Invalid unit \"Bar\" for entry 1 in \"T\".  Using 20bar," },
+        { "pressure", "bar", 0.0, 20, 0, "" },
+        { "pressure", "bar", -2.0, 20, 20,
+            "Warning: found an illegal value of -2bar at entry 1 in \"T\".  Assuming 20bar." },
         // Malformed numbers are named, with the entry and the LTT.
         { "speed", "m/min", std::string("fast"), 50, 50,
             "Warning: entry 1 in \"T\" holds \"fast\" instead of a number.  Using 3m/min." },
@@ -428,6 +488,82 @@ TEST(LstExtraction, SheetUnitsAndThickness)
     EXPECT_TRUE(has(log.messages(spdlog::level::err), "Error: SHEET_TECH lists the invalid sheet thickness -3mm."));
     EXPECT_FALSE(withThickness(std::string("3"), "mm"));
     EXPECT_TRUE(has(log.messages(spdlog::level::err), "Error: SHEET_TECH does not list sheet dimensions"));
+}
+
+TEST(LstExtraction, SheetSizesArePositiveLengths)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double x;
+        double y;
+        const char* error; // empty: read
+    };
+    const Case cases[] = {
+        { 2000, 1000, "" },
+        { 0.5, 0.5, "" },
+        { nan, 1000, "Error: SHEET_TECH lists the invalid sheet dimension X nanmm." },
+        { -2000, 1000, "Error: SHEET_TECH lists the invalid sheet dimension X -2000mm." },
+        { 0, 1000, "Error: SHEET_TECH lists the invalid sheet dimension X 0mm." },
+        { 2000, nan, "Error: SHEET_TECH lists the invalid sheet dimension Y nanmm." },
+        { 2000, -1, "Error: SHEET_TECH lists the invalid sheet dimension Y -1mm." },
+        { 2000, inf, "Error: SHEET_TECH lists the invalid sheet dimension Y infmm." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
+        Program p = minimalProgram();
+        p.blocks["SHEET_TECH"].front()
+            = block({ { 20, "mm" }, { 30, "mm" }, { 40, "mm" } }, { { { 20, c.x }, { 30, c.y }, { 40, 3.0 } } });
+        kelo::testing::LogCapture log;
+        const auto t = extractLaserTechnology(p, std::nullopt, std::nullopt, std::nullopt);
+        if (*c.error == 0) {
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->sheet.dimX, c.x);
+            EXPECT_EQ(t->sheet.dimY, c.y);
+            EXPECT_TRUE(log.messages(spdlog::level::err).empty());
+        } else {
+            EXPECT_FALSE(t);
+            EXPECT_EQ(log.messages(spdlog::level::err), (std::vector<std::string> { c.error }));
+        }
+    }
+}
+
+TEST(LttCutTechnologies, ImplausibleNozzleDistancesAndFocusValuesAreReplaced)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double distance;
+        double expected;
+        const char* warning; // empty: none about the distance
+    };
+    const Case cases[] = {
+        { 1.5, 1.5, "" },
+        { 0.2, 0.2, "" },
+        { nan, 1.0, "Warning: found an illegal nozzle distance nanmm at entry 280 in \"N2T\".  Assuming 1mm." },
+        { inf, 1.0, "Warning: found an illegal nozzle distance infmm at entry 280 in \"N2T\".  Assuming 1mm." },
+        { -1.0, 1.0, "Warning: found an illegal nozzle distance -1mm at entry 280 in \"N2T\".  Assuming 1mm." },
+        { 0.0, 1.0, "Warning: found an illegal nozzle distance 0mm at entry 280 in \"N2T\".  Assuming 1mm." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const LttEntry e = entry("N2T", {}, { { 280, c.distance }, { 2990, nan }, { 2980, 0.3 } });
+        kelo::testing::LogCapture log;
+        const auto t
+            = nozzleData(Program {}, std::vector<LttEntry> { e }, 3.0, MaterialClass::stainlessSteel, false, {});
+        EXPECT_EQ(t.at(0).nozzleDistance, c.expected);
+        EXPECT_EQ(t.at(0).focusDiameters, (PerContourType { 0, 0.3, 0, 0, 0, 0 }));
+        const auto lines = warnings(log);
+        EXPECT_TRUE(has(lines, "Warning: found an illegal focus diameter nan at entry 2990 in \"N2T\".  Assuming 0."))
+            << testing::PrintToString(lines);
+        const bool warned = std::any_of(lines.begin(), lines.end(),
+            [](const std::string& line) { return line.find("nozzle distance") != std::string::npos; });
+        if (*c.warning == 0) {
+            EXPECT_FALSE(warned) << testing::PrintToString(lines);
+        } else {
+            EXPECT_TRUE(has(lines, c.warning)) << testing::PrintToString(lines);
+        }
+    }
 }
 
 TEST(LstExtraction, LaserPowerAndMaterialFromTheLtts)

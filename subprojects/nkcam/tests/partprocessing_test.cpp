@@ -7,7 +7,7 @@
 #include <nkgeo/d2/polygon.h>
 
 #include <gtest/gtest.h>
-#include <nkcam/laser/parthandler.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 
 #include <cmath>
 #include <limits>
@@ -16,8 +16,8 @@
 
 namespace {
 
-using nkcam::laser::PartHandler;
 using nkcam::laser::PolygonDescriptor;
+using nkcam::manufacturer::trumpf::laser::PartHandler;
 using nkgeo::Point2d;
 using nkgeo::Vector2d;
 using nkgeo::d2::Path;

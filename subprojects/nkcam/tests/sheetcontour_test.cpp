@@ -125,7 +125,7 @@ namespace {
 
 TEST(SheetClearance, DirectMovesKeepOffProcessedContours)
 {
-    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     // The contour approached at the right, a piece between it and the head.
     handler->contours = { nkgeo::d2::createRectangle(Point2d { 200, 0 }, Point2d { 260, 40 }),
         nkgeo::d2::createRectangle(Point2d { 80, -20 }, Point2d { 120, 20 }) };

@@ -39,7 +39,8 @@ struct Part {
 };
 
 struct NestedSheet {
-    std::shared_ptr<nkcam::laser::PartHandler> handler = std::make_shared<nkcam::laser::PartHandler>();
+    std::shared_ptr<nkcam::manufacturer::trumpf::laser::PartHandler> handler
+        = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     SheetContourData data;
     std::vector<Part> parts;
     std::vector<std::uint32_t> order;
@@ -325,7 +326,7 @@ TEST(SheetCut, BadInputGivesAClearResult)
 {
     // An empty sheet: head, start and finish only.
     {
-        Sheet builder(technology(), std::make_shared<nkcam::laser::PartHandler>(), nullptr);
+        Sheet builder(technology(), std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>(), nullptr);
         const auto program = createSheetProgram(builder, {}, LstEvaporateMode::none, {}, "C1");
         ASSERT_TRUE(program);
         EXPECT_EQ(program->items.size(), 14u);
@@ -537,7 +538,8 @@ namespace {
 // 1 normal, 2 special, 3 re-entering the kerf, 4 described by the caller.
 class ChosenLeadIns : public SheetApproach {
 public:
-    explicit ChosenLeadIns(std::shared_ptr<const nkcam::laser::PartHandler> handler, std::uint32_t special)
+    explicit ChosenLeadIns(
+        std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> handler, std::uint32_t special)
         : m_handler(std::move(handler))
         , m_special(special)
     {
@@ -587,7 +589,7 @@ private:
         move.segment = line;
         return LeadIn { { line }, { LaserOn { 5, std::string(technology), which, 100 }, move } };
     }
-    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
+    std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> m_handler;
     std::uint32_t m_special;
 };
 
@@ -601,7 +603,7 @@ nkgeo::d1::IndexInterval stretch(std::uint32_t s, std::uint32_t e)
 // caller describes and a special one at its sample come first.
 TEST(SheetLeadIns, PierceLogChoosesTheLeadIn)
 {
-    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     // 100 x 50 mm: samples about 0.1 mm apart, sample 200 about 20 mm from sample 0 on the lower edge.
     handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 }));
     const auto n = static_cast<std::uint32_t>(handler->contours[0].boundarySamples().points.size());
@@ -661,7 +663,7 @@ TEST(SheetLeadIns, PierceLogChoosesTheLeadIn)
 TEST(SheetLeadIns, CutFromInsideStartsBackwards)
 {
     const LaserTechnology t = nkcam::testing::technologyFor(2.0, 3000, 1500, 1, GasType::N2, "L20");
-    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 }));
     const auto& samples = handler->contours[0].boundarySamples().points;
     const auto n = static_cast<std::uint32_t>(samples.size());
@@ -752,7 +754,7 @@ TEST(SheetEndAllowance, ByThicknessAreaGasAndMaterial)
         SCOPED_TRACE(c.what);
         LaserTechnology t = nkcam::testing::technologyFor(c.thickness, 3000, 1500, 1, GasType::N2, "L20");
         t.sheet.material = c.material;
-        auto handler = std::make_shared<nkcam::laser::PartHandler>();
+        auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
         handler->contours.push_back(c.contour);
         handler->children.resize(1);
         handler->contourIntervals.resize(1);
@@ -776,7 +778,7 @@ TEST(SheetEndAllowance, ByThicknessAreaGasAndMaterial)
 // too little remains, when the settings ask for none or when the contour is held.
 TEST(SheetExitPath, LeavesClearOrShortensOrIsLeftOut)
 {
-    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 200, 150 }));
     handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 50, 96.5 }, Point2d { 300, 97 }));
     const Point2d start = handler->contours[0].boundarySamples().points[nkgeo::d1::IntervalIndex { 0 }];

@@ -151,7 +151,7 @@ TEST(SheetPointFeatures, PathMarkersUseTheirParameterSets)
 // A lead-in of 3 mm straight in from the left of the sample, its laser switched on at its start.
 class LeftLeadIn : public SheetApproach {
 public:
-    explicit LeftLeadIn(std::shared_ptr<const nkcam::laser::PartHandler> handler)
+    explicit LeftLeadIn(std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> handler)
         : m_handler(std::move(handler))
     {
     }
@@ -171,12 +171,12 @@ public:
     std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
 
 private:
-    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
+    std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> m_handler;
 };
 
 TEST(SheetPointFeatures, DotAndCirclePassesOfAContourMarkItsPiercePointOnly)
 {
-    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     handler->contours.push_back(nkgeo::d2::createRectangle(Point2d { 100, 100 }, Point2d { 140, 130 }));
     const Point2d first = handler->contours[0].boundarySamples().points[nkgeo::d1::IntervalIndex { 0 }];
     const Point2d pierce = first - nkgeo::Vector2d { 3.0, 0.0 };
@@ -205,7 +205,7 @@ TEST(SheetLabels, EachLabelIsWrittenOnceAtItsPoint)
 {
     // Contour 0 carries label 7; contour 1 has no label flag and is labelled
     // through contour 0; contour 2 has no label; contour 3's number has no record.
-    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     for (int k = 0; k < 4; ++k) {
         handler->contours.push_back(
             nkgeo::d2::createRectangle(Point2d { 10.0 + 100 * k, 10 }, Point2d { 50.0 + 100 * k, 40 }));

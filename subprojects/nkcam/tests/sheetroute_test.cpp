@@ -299,7 +299,7 @@ TEST(SheetTravel, PartsCutAllRoundAreTravelledRoundWhenAsked)
         handler->assignedKinds = { 0, 1, 1 };
         SheetContourData data;
         data.microjoints = { {}, {}, { Microjoint { 500, 0 } } };
-        std::shared_ptr<const nkcam::laser::PartHandler> parts = handler;
+        std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> parts = handler;
         Sheet sheet(technology(2.0), parts, nullptr,
             std::make_shared<nkcam::testing::StraightLeadIn>(parts, nkcam::testing::StraightLeadIn::Side::right, 100),
             std::move(data));

@@ -2,7 +2,7 @@
 // A sheet approach for the sheet builder's tests and benchmarks: a straight
 // lead-in of 3 mm square to the contour at the start point, the laser switched
 // on at its start; no lead-out.
-#include <nkcam/laser/parthandler.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
 
 #include <cstdint>
@@ -20,8 +20,8 @@ public:
 
     // `laserOnValue` is the last value of the laser-on item, which the
     // programs written from it show.
-    explicit StraightLeadIn(std::shared_ptr<const nkcam::laser::PartHandler> handler, Side side = Side::left,
-        std::int32_t laserOnValue = 300)
+    explicit StraightLeadIn(std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> handler,
+        Side side = Side::left, std::int32_t laserOnValue = 300)
         : m_handler(std::move(handler))
         , m_side(side)
         , m_laserOnValue(laserOnValue)
@@ -52,7 +52,7 @@ public:
     std::uint32_t microjointWidth(std::string_view, std::uint32_t, std::int32_t, double) const override { return 12; }
 
 private:
-    std::shared_ptr<const nkcam::laser::PartHandler> m_handler;
+    std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> m_handler;
     Side m_side;
     std::int32_t m_laserOnValue;
 };

@@ -4,6 +4,7 @@
 #include <nkgeo/d2/polygon.h>
 
 #include <nkcam/laser/tiltanalysis.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 
 #include <memory>
 #include <vector>
@@ -31,9 +32,9 @@ inline Polygon lShape(double x0, double y0, double w, double h)
     return Polygon(path);
 }
 
-inline std::shared_ptr<nkcam::laser::PartHandler> handlerOf(std::vector<Polygon> polygons)
+inline std::shared_ptr<nkcam::manufacturer::trumpf::laser::PartHandler> handlerOf(std::vector<Polygon> polygons)
 {
-    auto handler = std::make_shared<nkcam::laser::PartHandler>();
+    auto handler = std::make_shared<nkcam::manufacturer::trumpf::laser::PartHandler>();
     const std::size_t n = polygons.size();
     handler->contours = std::move(polygons);
     handler->children.resize(n);

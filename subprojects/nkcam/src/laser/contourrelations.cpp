@@ -29,7 +29,7 @@ nkgeo::Vector2d rotated(const nkgeo::Vector2d& v, double angle)
 
 } // namespace
 
-bool PartHandler::isShiftedCopy(PolygonDescriptor a, PolygonDescriptor b) const
+bool PartHandlerCore::isShiftedCopy(PolygonDescriptor a, PolygonDescriptor b) const
 {
     const auto& ca = contours[a.value()];
     const auto& cb = contours[b.value()];
@@ -64,7 +64,7 @@ bool PartHandler::isShiftedCopy(PolygonDescriptor a, PolygonDescriptor b) const
     return true;
 }
 
-std::int64_t PartHandler::associateExtraMark(const nkgeo::d2::Path& mark) const
+std::int64_t PartHandlerCore::associateExtraMark(const nkgeo::d2::Path& mark) const
 {
     if (mark.empty()) {
         return -1;
@@ -100,15 +100,15 @@ std::int64_t PartHandler::associateExtraMark(const nkgeo::d2::Path& mark) const
             }
         }
         if (!removed) {
-            log << "Warning, could not associate an extra mark to a unique polygonDescriptor.  Using "
-                << candidates.front() << ".\n";
+            warningStream() << "Warning, could not associate an extra mark to a unique polygonDescriptor.  Using "
+                            << candidates.front() << ".\n";
             return candidates.front();
         }
     }
     return candidates.front();
 }
 
-void PartHandler::classifyContour(PolygonDescriptor c)
+void PartHandlerCore::classifyContour(PolygonDescriptor c)
 {
     const auto& kids = children[c.value()];
     if (kids.empty()) {
@@ -125,18 +125,18 @@ void PartHandler::classifyContour(PolygonDescriptor c)
     std::int32_t childKind = 0;
     if (kind == 0) {
         if (nInner > 0) {
-            log << "Warning: Found an inner contour in an inner contour.\n";
+            warningStream() << "Warning: Found an inner contour in an inner contour.\n";
         }
         childKind = 1;
     } else if (kind == 1) {
         if (nInner < nOuter) {
             if (nInner > 0) {
-                log << "Warning: Found both inner and outer contours inside an outer contour.\n";
+                warningStream() << "Warning: Found both inner and outer contours inside an outer contour.\n";
             }
             childKind = 1;
         } else {
             if (nOuter > 0) {
-                log << "Warning: Found both inner and outer contours inside an outer contour.\n";
+                warningStream() << "Warning: Found both inner and outer contours inside an outer contour.\n";
             }
             childKind = 0;
         }
@@ -149,7 +149,7 @@ void PartHandler::classifyContour(PolygonDescriptor c)
     }
 }
 
-void PartHandler::classifyContours()
+void PartHandlerCore::classifyContours()
 {
     assignedKinds.assign(contours.size(), 2);
     for (std::uint32_t i = 0; i < contours.size(); ++i) {
@@ -160,7 +160,7 @@ void PartHandler::classifyContours()
     }
 }
 
-std::int32_t PartHandler::segmentId(const nkgeo::d2::Segment& s, std::uint32_t contour,
+std::int32_t PartHandlerCore::segmentId(const nkgeo::d2::Segment& s, std::uint32_t contour,
     std::unordered_map<const nkgeo::d2::Segment*, std::int32_t>& seen)
 {
     if (const auto it = seen.find(&s); it != seen.end()) {
@@ -179,7 +179,7 @@ std::int32_t PartHandler::segmentId(const nkgeo::d2::Segment& s, std::uint32_t c
     return id;
 }
 
-ContourTransform PartHandler::matchingTransform(const nkgeo::d2::Segment& s1, const nkgeo::d2::Segment& s2,
+ContourTransform PartHandlerCore::matchingTransform(const nkgeo::d2::Segment& s1, const nkgeo::d2::Segment& s2,
     const std::function<bool(double angle, const nkgeo::Vector2d& shift)>& partMatches)
 {
     const nkgeo::Vector2d d1 = s1.to - s1.from;
@@ -195,26 +195,26 @@ ContourTransform PartHandler::matchingTransform(const nkgeo::d2::Segment& s1, co
     return { angle, shift, true };
 }
 
-bool PartHandler::contourMatches(
+bool PartHandlerCore::contourMatches(
     PolygonDescriptor k, const nkgeo::d2::Polygon& captured, double angle, const nkgeo::Vector2d& shift) const
 {
     return nkgeo::d2::isTranslatedCopy(
         shift, nkgeo::d2::rotate(angle, captured.segments), contours[k.value()].segments, matchTolerance);
 }
 
-bool PartHandler::childMatches(PolygonDescriptor k, const std::function<bool(PolygonDescriptor)>& matcher)
+bool PartHandlerCore::childMatches(PolygonDescriptor k, const std::function<bool(PolygonDescriptor)>& matcher)
 {
     return matcher(k);
 }
 
-bool PartHandler::pathListsMatch(const std::vector<nkgeo::d2::Path>& a, const std::vector<nkgeo::d2::Path>& b,
+bool PartHandlerCore::pathListsMatch(const std::vector<nkgeo::d2::Path>& a, const std::vector<nkgeo::d2::Path>& b,
     double angle, const nkgeo::Vector2d& shift)
 {
     return matchOneToOne(
         a, b, [&](const nkgeo::d2::Path& path, std::size_t k) { return pathMatches(b, k, path, angle, shift); });
 }
 
-bool PartHandler::pathMatches(const std::vector<nkgeo::d2::Path>& b, std::size_t k, const nkgeo::d2::Path& captured,
+bool PartHandlerCore::pathMatches(const std::vector<nkgeo::d2::Path>& b, std::size_t k, const nkgeo::d2::Path& captured,
     double angle, const nkgeo::Vector2d& shift)
 {
     return nkgeo::d2::isTranslatedCopy(shift, nkgeo::d2::rotate(angle, captured), b[k], matchTolerance);

@@ -11,13 +11,13 @@ constexpr double minNetArea = 1e-5;
 
 } // namespace
 
-bool PartHandler::isAreaCentroidComputed(PolygonDescriptor i) const
+bool PartHandlerCore::isAreaCentroidComputed(PolygonDescriptor i) const
 {
     const std::size_t word = i.value() / 32;
     return word < areaCentroidComputed.size() && ((areaCentroidComputed[word] >> (i.value() % 32)) & 1u) != 0;
 }
 
-void PartHandler::computeAreaCentroid(PolygonDescriptor i) const
+void PartHandlerCore::computeAreaCentroid(PolygonDescriptor i) const
 {
     const nkgeo::d2::Polygon& polygon = contours.at(i.value());
     const double area = std::abs(polygon.signedArea());

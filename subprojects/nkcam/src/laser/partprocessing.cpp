@@ -55,7 +55,7 @@ double chord(const nkgeo::d2::Segment& s)
 
 } // namespace
 
-bool PartHandler::process()
+bool PartHandlerCore::process()
 {
     const std::uint32_t n = static_cast<std::uint32_t>(contours.size());
     polygonCount = n;
@@ -70,7 +70,7 @@ bool PartHandler::process()
         for (const nkgeo::d2::Segment& s : contours[i].segments) {
             for (const nkgeo::Point2d& p : { s.from, s.to, s.center }) {
                 if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-                    log << "Error: a polygon has a coordinate that is not finite.\n";
+                    errorStream() << "Error: a polygon has a coordinate that is not finite.\n";
                     spdlog::error("Error: contour {} has a coordinate that is not finite.", i);
                     return false;
                 }
@@ -88,7 +88,7 @@ bool PartHandler::process()
     for (std::uint32_t i = 0; i < n; ++i) {
         for (std::uint32_t j = i + 1; j < n; ++j) {
             if (boxes[i] == boxes[j] && contours[i].segments == contours[j].segments) {
-                log << "Error: a polygon is cut twice.\n";
+                errorStream() << "Error: a polygon is cut twice.\n";
                 spdlog::error("Error: a polygon is cut twice (contours {} and {}).", i, j);
                 return false;
             }
@@ -132,7 +132,7 @@ bool PartHandler::process()
             if (!p) {
                 p = PolygonDescriptor { i };
             } else if (p->value() != i) {
-                log << "Error: a polygon has more than one parent-polygon.\n";
+                errorStream() << "Error: a polygon has more than one parent-polygon.\n";
                 spdlog::error("Error: a polygon has more than one parent-polygon (contour {}).", j.value());
                 return false;
             }
@@ -232,7 +232,7 @@ bool PartHandler::process()
     return true;
 }
 
-bool PartHandler::placementMatches(
+bool PartHandlerCore::placementMatches(
     PolygonDescriptor a, PolygonDescriptor b, double angle, const nkgeo::Vector2d& shift) const
 {
     if (!contourMatches(b, contours[a.value()], angle, shift)) {
@@ -259,7 +259,7 @@ bool PartHandler::placementMatches(
     return true;
 }
 
-std::optional<Placement> PartHandler::matchPartTypes(PolygonDescriptor a, PolygonDescriptor b) const
+std::optional<Placement> PartHandlerCore::matchPartTypes(PolygonDescriptor a, PolygonDescriptor b) const
 {
     const auto& sa = contours[a.value()].segments;
     const auto& sb = contours[b.value()].segments;

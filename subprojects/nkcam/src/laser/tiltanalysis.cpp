@@ -13,7 +13,7 @@ using GridContent = SlatPositionsConfigurationContent<SlatPositionsType::regular
 
 TiltAnalysis::TiltAnalysis(const manufacturer::trumpf::laser::SheetTechnology& sheet,
     manufacturer::trumpf::laser::CutTechnology&& cutTechnology, std::string technologyCode,
-    std::shared_ptr<const PartHandler> partHandler, SlatPositions&& slatPositions, TiltPieceData pieces,
+    std::shared_ptr<const PartHandlerCore> partHandler, SlatPositions&& slatPositions, TiltPieceData pieces,
     SafetyDistance safetyDistance)
     : dimX(sheet.dimX)
     , dimY(sheet.dimY)
@@ -29,7 +29,7 @@ TiltAnalysis::TiltAnalysis(const manufacturer::trumpf::laser::SheetTechnology& s
     , m_safetyDistance(std::move(safetyDistance))
 {
     if (!m_partHandler) {
-        m_partHandler = std::make_shared<const PartHandler>();
+        m_partHandler = std::make_shared<const PartHandlerCore>();
     }
     groupPieces();
 }
@@ -181,7 +181,7 @@ void TiltAnalysis::clearCaches()
 
 std::pair<double, nkgeo::Point2d> TiltAnalysis::netAreaCentroid(std::uint32_t piece) const
 {
-    std::lock_guard lock(*m_partHandler->cacheMutex);
+    std::lock_guard lock(*m_partHandler->mutex);
     const PolygonDescriptor d { piece };
     if (!m_partHandler->isAreaCentroidComputed(d)) {
         m_partHandler->computeAreaCentroid(d);

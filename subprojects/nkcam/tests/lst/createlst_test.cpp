@@ -11,9 +11,12 @@
 #include <nkcam/manufacturer/trumpf/lst/partservices.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -184,7 +187,7 @@ TEST(LstCreation, RealPartHandlerKeepsTheVendorDataAndGivesContourTypes)
     // The types follow the technology's sheet thickness: 10 x 10 holes are
     // big on 2 mm sheet, small on 20 mm; the 400 x 300 frame and its 250 x 250
     // hole are big on both.
-    std::shared_ptr<nkcam::laser::PartHandler> handler;
+    std::shared_ptr<nkcam::manufacturer::trumpf::laser::PartHandler> handler;
     for (const auto& [thickness, holeType] : { std::pair { 2.0, 100 }, std::pair { 20.0, 300 } }) {
         SCOPED_TRACE(thickness);
         nkcam::manufacturer::trumpf::laser::LaserTechnology technology;
@@ -193,8 +196,8 @@ TEST(LstCreation, RealPartHandlerKeepsTheVendorDataAndGivesContourTypes)
         ASSERT_TRUE(handler);
         ASSERT_EQ(handler->contourData.size(), input.contours.size());
         for (std::size_t c = 0; c < input.contours.size(); ++c) {
-            EXPECT_EQ(handler->contourData[c].orientationCode, input.contours[c].orientationCode) << c;
-            EXPECT_EQ(handler->contourData[c].hint, input.contours[c].innerOuterHint) << c;
+            EXPECT_EQ(handler->contourData[c].orientationCode, input.contours[c].data.orientationCode) << c;
+            EXPECT_EQ(handler->contourData[c].hint, input.contours[c].data.hint) << c;
             EXPECT_EQ(handler->contourData[c].partNumber, -2) << c;
         }
         std::vector<std::int32_t> types;
@@ -262,6 +265,12 @@ TEST(LstCreation, AFailingSheetGivesNoTextAndSaysWhy)
         { "second sheet cannot be cut", 1, 2.0, "Error: the parts of sheet program JOB12A1 cannot be cut." },
         { "thickness not a number", -1, std::numeric_limits<double>::quiet_NaN(), "invalid sheet thickness" },
         { "infinite thickness", -1, std::numeric_limits<double>::infinity(), "invalid sheet thickness" },
+        // Beyond the thickest sheet the tables know, and not a length at all.
+        { "huge thickness", -1, 1e300,
+            "Error: invalid sheet thickness 1e+300mm: the technology tables know sheets above 0 up to 25mm." },
+        { "just above the tables", -1, 25.01, "invalid sheet thickness 25.01mm" },
+        { "negative thickness", -1, -2.0, "invalid sheet thickness -2mm" },
+        { "no thickness", -1, 0.0, "invalid sheet thickness 0mm" },
     };
     for (const Case& c : cases) {
         log.clear();
@@ -269,7 +278,13 @@ TEST(LstCreation, AFailingSheetGivesNoTextAndSaysWhy)
         services.failingSheet = c.failingSheet;
         sheet::LstCreationParameters p = parameters();
         p.sheetThickness = c.thickness;
-        EXPECT_EQ(createLst(nesting(), p, services.services()), "") << c.what;
+        std::string failure;
+        EXPECT_EQ(createLst(nesting(), p, services.services(), &failure), "") << c.what;
+        EXPECT_FALSE(failure.empty()) << c.what;
+        if (c.failingSheet < 0) {
+            // Refused before any sheet was begun.
+            EXPECT_TRUE(services.technologies->empty()) << c.what;
+        }
         const auto errors = log.messages(spdlog::level::err);
         EXPECT_TRUE(std::any_of(
             errors.begin(), errors.end(), [&](const std::string& m) { return m.find(c.logged) != std::string::npos; }))
@@ -300,6 +315,106 @@ TEST(LstCreation, AFailingSheetGivesNoTextAndSaysWhy)
             << logged << ": " << ::testing::PrintToString(errors);
     }
     EXPECT_EQ(real.cuts->size(), 1u); // the first sheet was generated, the second never reached the generator
+}
+
+// The set-up program names no technology of its own: every sheet's cut
+// technologies take their cutting speeds and pierce times from the built-in
+// tables for the sheet's material, gas and thickness, and a sheet the tables
+// hold nothing for fails with the reason for the caller.
+TEST(LstCreation, CutValuesComeFromTheBuiltInTables)
+{
+    namespace laser = nkcam::manufacturer::trumpf::laser;
+    kelo::testing::LogCapture log;
+    auto asked = std::make_shared<std::vector<std::string>>();
+    const auto tables = [asked](laser::MaterialClass material, laser::GasType gas,
+                            double thickness) -> std::optional<TabulatedCutValues> {
+        asked->push_back(std::string(laser::materialNumber(material)) + " " + std::string(laser::gasTypeName(gas)) + " "
+            + std::to_string(thickness));
+        if (material == laser::MaterialClass::structuralSteel && gas == laser::GasType::N2 && thickness <= 10.0) {
+            return TabulatedCutValues { 115.0, 0.35 };
+        }
+        if (material == laser::MaterialClass::structuralSteel && gas == laser::GasType::O2) {
+            return TabulatedCutValues { 90.0, 0.36 };
+        }
+        return std::nullopt;
+    };
+    struct Case {
+        const char* material;
+        const char* identifier;
+        double thickness;
+        const char* asked;
+        double speed; // mm/s; 0: refused
+        double pierceTime;
+        const char* failure;
+    };
+    const Case cases[] = {
+        { "St37", "ST020MD0-N2H0-30-2", 2.0, "1.0038 N2 2.000000", 115.0, 0.35, "" },
+        { "St37", "ST020MD0-O2S0-30-2", 2.0, "1.0038 O2 2.000000", 90.0, 0.36, "" },
+        // An identifier that names no gas is cut with N2.
+        { "St37", "LTT-A", 2.0, "1.0038 N2 2.000000", 115.0, 0.35, "" },
+        { "1.4301", "SS020MD0-O2S0-30-2", 2.0, "1.4301 O2 2.000000", 0, 0,
+            "the built-in technology tables hold no cutting speed and pierce time for material 1.4301 cut with O2 "
+            "at 2mm (LTT identifier \"SS020MD0-O2S0-30-2\")" },
+        { "St37", "ST120MD0-N2S0-30-2", 12.0, "1.0038 N2 12.000000", 0, 0,
+            "the built-in technology tables hold no cutting speed and pierce time for material 1.0038 cut with N2 "
+            "at 12mm (LTT identifier \"ST120MD0-N2S0-30-2\")" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        log.clear();
+        asked->clear();
+        lsttest::Services services;
+        services.tables = tables;
+        sheet::LstCreationParameters p = parameters();
+        p.sheetMaterial = c.material;
+        p.lttIdentifier = c.identifier;
+        p.sheetThickness = c.thickness;
+        std::string failure = "left from before";
+        const std::string text = createLst(nesting(), p, services.services(), &failure);
+        ASSERT_FALSE(asked->empty());
+        EXPECT_EQ(asked->front(), c.asked);
+        if (c.speed == 0) {
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(failure, c.failure);
+            EXPECT_EQ(log.messages(spdlog::level::err), (std::vector<std::string> { "Error: " + failure + "." }));
+            // Nothing of the sheet was generated.
+            EXPECT_TRUE(services.technologies->empty());
+            continue;
+        }
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(failure, "");
+        // Both sheets, every cut technology, every contour type.
+        ASSERT_EQ(services.technologies->size(), 2u);
+        for (const laser::LaserTechnology& t : *services.technologies) {
+            ASSERT_EQ(t.cutTechnologies.size(), 1u);
+            const laser::CutTechnology& cut = t.cutTechnologies[0];
+            EXPECT_EQ(cut.name, c.identifier);
+            for (std::size_t k = 0; k < 6; ++k) {
+                EXPECT_EQ(cut.cuttingSpeeds[k], c.speed) << k;
+                EXPECT_EQ(cut.reducedCuttingSpeeds[k], c.speed) << k;
+            }
+            EXPECT_EQ(cut.pierceTimes, (std::array<double, 3> { c.pierceTime, c.pierceTime, c.pierceTime }));
+        }
+    }
+
+    // Without the tables there is nothing to take the values from.
+    log.clear();
+    lsttest::Services without;
+    without.tables = nullptr;
+    std::string failure;
+    EXPECT_EQ(createLst(nesting(), parameters(), without.services(), &failure), "");
+    EXPECT_EQ(failure, "LST creation has no built-in technology tables");
+
+    // The thickest sheet the tables know is still written.
+    lsttest::Services thickest;
+    sheet::LstCreationParameters p = parameters();
+    p.sheetThickness = 25.0;
+    const std::string text = createLst(nesting(), p, thickest.services(), &failure);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(failure, "");
+    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(value(*section(read.programs.at(1), "SHEET_TECH"), 40), "25.0");
 }
 
 TEST(LstCreation, ContoursOutsideThePartStructureFailTheSheet)

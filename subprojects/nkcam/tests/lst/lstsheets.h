@@ -74,11 +74,11 @@ inline kelo::cam::CutOrderContours relations(const kelo::cam::PartHandlerInput& 
     std::vector<std::uint32_t> outlineOf(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         c.startPoints.push_back(input.contours[i].polygon.segments.front().from);
-        outlineOf[i] = input.contours[i].innerOuterHint == 1 ? i : outlineOf[i - 1];
+        outlineOf[i] = input.contours[i].data.hint == 1 ? i : outlineOf[i - 1];
     }
     std::vector<std::optional<std::uint32_t>> parent(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (input.contours[i].innerOuterHint == 0) {
+        if (input.contours[i].data.hint == 0) {
             parent[i] = outlineOf[i];
             continue;
         }
@@ -87,7 +87,7 @@ inline kelo::cam::CutOrderContours relations(const kelo::cam::PartHandlerInput& 
         double smallest = 0.0;
         for (std::uint32_t j = 0; j < n; ++j) {
             const nkgeo::Box2d& other = input.contours[j].polygon.boundingBox();
-            if (input.contours[j].innerOuterHint == 0 && outlineOf[j] != i && boxInside(box, other)) {
+            if (input.contours[j].data.hint == 0 && outlineOf[j] != i && boxInside(box, other)) {
                 const double area = (other.upper.x() - other.lower.x()) * (other.upper.y() - other.lower.y());
                 if (!parent[i] || area < smallest) {
                     parent[i] = j;
@@ -100,7 +100,7 @@ inline kelo::cam::CutOrderContours relations(const kelo::cam::PartHandlerInput& 
         if (parent[i]) {
             c.children[*parent[i]].push_back(i);
         }
-        if (input.contours[i].innerOuterHint == 1) {
+        if (input.contours[i].data.hint == 1) {
             // Every contour above this outline encloses it.
             for (auto up = parent[i]; up; up = parent[*up]) {
                 c.enclosedParts[*up].push_back(i);
@@ -160,8 +160,28 @@ inline bool simpleNcText(const asl::ActionList& actions, std::string& out)
     return true;
 }
 
+// A stand-in for the built-in technology tables: 100 mm/s and 0.5 s for every
+// material, gas and thickness.
+inline std::optional<kelo::cam::TabulatedCutValues> standInCutValues(
+    nkcam::manufacturer::trumpf::laser::MaterialClass, nkcam::manufacturer::trumpf::laser::GasType, double)
+{
+    return kelo::cam::TabulatedCutValues { 100.0, 0.5 };
+}
+
+// The production services with the stand-in tables.
+inline kelo::cam::LstServices productionServices()
+{
+    kelo::cam::LstServices s = kelo::cam::lstServices();
+    s.tabulatedCutValues = standInCutValues;
+    return s;
+}
+
 struct Services {
     std::shared_ptr<std::vector<std::vector<Cut>>> cuts = std::make_shared<std::vector<std::vector<Cut>>>();
+    // The technology each sheet's program generator was given, in sheet order.
+    std::shared_ptr<std::vector<nkcam::manufacturer::trumpf::laser::LaserTechnology>> technologies
+        = std::make_shared<std::vector<nkcam::manufacturer::trumpf::laser::LaserTechnology>>();
+    decltype(kelo::cam::LstServices::tabulatedCutValues) tables = standInCutValues;
     // The sheet (by call count) whose part handler fails; -1 for none.
     int failingSheet = -1;
     // The real part handler and NC text instead of the stand-ins.
@@ -183,10 +203,13 @@ struct Services {
             return realParts ? kelo::cam::handleParts(input, setup, technology) : relations(input);
         };
         auto cutsOfSheets = cuts;
-        s.newSheetProgramBuilder = [cutsOfSheets](const kelo::cam::PartHandlerInput&,
-                                       const nkcam::manufacturer::trumpf::laser::LaserTechnology&) {
+        auto given = technologies;
+        s.newSheetProgramBuilder = [cutsOfSheets, given](const kelo::cam::PartHandlerInput&,
+                                       const nkcam::manufacturer::trumpf::laser::LaserTechnology& technology) {
+            given->push_back(technology);
             return std::make_unique<RecordingBuilder>(cutsOfSheets);
         };
+        s.tabulatedCutValues = tables;
         if (real) {
             s.ncText = kelo::cam::ncText;
         } else {

@@ -1,10 +1,13 @@
 // The part handler input of a sheet layout: placed contours in sheet
-// coordinates with their orientation codes and hints.
+// coordinates with their lists, orientation codes, hints and the rest of
+// their starting vendor data, the mark lists and the vendor extra data.
 #include "lstsheets.h"
 
 #include <gtest/gtest.h>
 #include <nkcam/manufacturer/trumpf/lst/nestinginput.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,14 +36,44 @@ TEST(LstNestingInput, PlacedContoursInLayoutOrder)
     };
     for (const Case& c : cases) {
         const PartHandlerInput input = partHandlerInput({ c.placements, 1 }, n);
+        // The contours of a placement follow one another, its outer contour
+        // first, so each outer contour begins the next placement.
         std::vector<std::string> records;
-        for (const PlacedContour& contour : input.contours) {
-            records.push_back(std::to_string(contour.placement) + ":" + std::to_string(contour.innerOuterHint) + ":"
-                + std::to_string(contour.orientationCode));
+        int placement = -1;
+        for (const auto& contour : input.contours) {
+            placement += contour.data.hint == 1 ? 1 : 0;
+            records.push_back(std::to_string(placement) + ":" + std::to_string(contour.data.hint) + ":"
+                + std::to_string(contour.data.orientationCode));
+            EXPECT_TRUE(contour.items.empty()) << c.what;
+            // Every other field starts as nothing set yet.
+            const auto& d = contour.data;
+            EXPECT_EQ(d.laserCorrectionSide, -1);
+            EXPECT_EQ(d.kindCode, -1);
+            EXPECT_EQ(d.contourTypeCode, -1);
+            EXPECT_EQ(d.reserved, (std::array<std::uint8_t, 32> {}));
+            EXPECT_EQ(d.value7, 0);
+            EXPECT_EQ(d.value8, -1);
+            EXPECT_EQ(d.value9, 0);
+            EXPECT_EQ(d.value10, -1.0);
+            EXPECT_EQ(d.partNumber, -2);
+            EXPECT_EQ(d.value12, 0);
+            EXPECT_EQ(d.leadInArcRadiusLimit, -1.0);
         }
         EXPECT_EQ(records, c.records) << c.what;
-        EXPECT_EQ(input.sheetLoadProgram, "SHL-1");
-        EXPECT_EQ(input.sheetTechProgram, "SHT-1");
+        for (const auto& marks : input.marks) {
+            EXPECT_TRUE(marks.empty()) << c.what;
+        }
+        const auto& extra = input.extraData;
+        EXPECT_EQ(extra.sheetLoadProgram, "SHL-1");
+        EXPECT_EQ(extra.sheetTechProgram, "SHT-1");
+        EXPECT_EQ(extra.text3, "");
+        EXPECT_EQ(extra.text4, "");
+        for (const auto& list : extra.lists) {
+            EXPECT_TRUE(list.empty());
+        }
+        EXPECT_EQ(extra.value64, 0u);
+        EXPECT_FALSE(extra.flag);
+        EXPECT_EQ(extra.value16, 0u);
         if (!input.contours.empty()) {
             EXPECT_NEAR(input.contours.front().polygon.boundingBox().lower.x(), c.firstX, 1e-9) << c.what;
         }

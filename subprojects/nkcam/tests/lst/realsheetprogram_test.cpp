@@ -482,7 +482,7 @@ TEST(LstRealSheetProgram, CutsFollowEveryContourCompletelyHolesFirst)
     p.lttIdentifier = "LTT-A";
     p.sheetThickness = 2.0;
     p.sheetMaterial = "St37";
-    const std::string text = createLst(n, p, lstServices());
+    const std::string text = createLst(n, p, lsttest::productionServices());
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find("nan"), std::string::npos);
     const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
@@ -550,7 +550,7 @@ TEST(LstRealSheetProgram, FlatPatternSheetsPierceEveryContourOnce)
     p.lttIdentifier = "TASC-1";
     p.sheetThickness = 2.0;
     p.sheetMaterial = "1.4301";
-    const std::string text = createLst(n, p, lstServices());
+    const std::string text = createLst(n, p, lsttest::productionServices());
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find("nan"), std::string::npos);
     const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
@@ -672,7 +672,7 @@ TEST(LstRealSheetProgram, TravelKeepsOffFlatPatternPartsCutFree)
         p.lttIdentifier = "TASC-1";
         p.sheetThickness = 2.0;
         p.sheetMaterial = "1.4301";
-        const std::string text = createLst(n, p, lstServices());
+        const std::string text = createLst(n, p, lsttest::productionServices());
         ASSERT_FALSE(text.empty());
         const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
         ASSERT_EQ(read.error, "");

@@ -5,6 +5,7 @@
 #include "geometryarguments.h"
 #include "geometrychecks.h"
 #include "lstarguments.h"
+#include "lstcutvalues.h"
 #include "scriptargument.h"
 #include "toqvariant.h"
 
@@ -327,11 +328,19 @@ QVariant JsCamUtil::createLst(const QVariant& twoDimRep, const QVariant& paramet
             emit throwErrorSignal(QStringLiteral("cam.util.createLst(): ") + fault);
             return QVariant(QString());
         }
-        const std::string program = cam::createLst(*nesting, settings, cam::lstServices());
-        // The writer gives the empty text for any failure (reason logged): a
-        // program file without content must not pass for a written program.
+        cam::LstServices services = cam::lstServices();
+        services.tabulatedCutValues = builtInCutValues;
+        std::string failure;
+        const std::string program = cam::createLst(*nesting, settings, services, &failure);
+        // The writer gives the empty text for any failure: a program file
+        // without content must not pass for a written program, and the
+        // script is told why.
         if (program.empty()) {
-            emit throwErrorSignal(QStringLiteral("cam.util.createLst(): The LST program could not be written"));
+            QString message = QStringLiteral("cam.util.createLst(): The LST program could not be written");
+            if (!failure.empty()) {
+                message += QStringLiteral(": ") + QString::fromStdString(failure);
+            }
+            emit throwErrorSignal(message);
             return QVariant(QString());
         }
         return QVariant(QString::fromUtf8(program.data(), static_cast<int>(program.size())));

@@ -164,6 +164,35 @@ TEST(JsCamUtil, CreateLstWritesOneSheetProgramPerNestingWithEveryContourPierced)
     }
 }
 
+// The proposed identifiers of the LST export, on sheets the built-in tables
+// hold: each gives a program.
+TEST(JsCamUtil, CreateLstWritesTheProposedIdentifiersOnTabulatedSheets)
+{
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    struct Case {
+        const char* material;
+        const char* identifier;
+        double thickness;
+    };
+    const Case cases[] = {
+        { "St37", "ST020MD0-N2H0-30-2", 2 },
+        { "St37", "ST020MD0-O2S0-30-2", 2 },
+        { "St37", "ST250MD0-O2B0-30-2", 25 },
+        { "1.4301", "SS025MD0-N2S0-30-2", 2.5 },
+        { "AlMg3", "AL120MD0-N2S0-30-2", 12 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        const ScriptResult made = runText(engine, "lst",
+            lstPrelude
+                + QString::fromStdString("var p = changed('sheetMaterial', '" + std::string(c.material)
+                    + "'); p.lttIdentifier = '" + c.identifier + "'; p.sheetThickness = " + std::to_string(c.thickness)
+                    + "; kelo.cam.util.createLst(nested(2), p);"));
+        ASSERT_EQ(made.type, ScriptResult::Type::Success) << made.error.toStdString();
+        EXPECT_NE(made.returnValue.toString().toStdString().find(c.identifier), std::string::npos);
+    }
+}
+
 TEST(JsCamUtil, CreateLstRefusesWhatIsNoNestingAndUnknownSettings)
 {
     MainScriptEngine engine { false, false, {}, std::nullopt };
@@ -180,7 +209,25 @@ TEST(JsCamUtil, CreateLstRefusesWhatIsNoNestingAndUnknownSettings)
         { "u.createLst(nested(1), changed('programName', undefined))", "argument of type LstCreationParameters" },
         // A quote in the identifier would end the LST text early.
         { "u.createLst(nested(1), changed('lttIdentifier', \"A'B\"))",
-            "cam.util.createLst(): The LST program could not be written" },
+            "cam.util.createLst(): The LST program could not be written: the LTT identifier cannot be written into an "
+            "LST program" },
+        // Thicknesses the technology tables do not know, and sheets whose
+        // material, gas and thickness the built-in tables hold nothing for:
+        // refused, and the script is told why.
+        { "u.createLst(nested(1), changed('sheetThickness', 1e300))",
+            "cam.util.createLst(): The LST program could not be written: invalid sheet thickness 1e+300mm: the "
+            "technology tables know sheets above 0 up to 25mm" },
+        { "u.createLst(nested(1), changed('sheetThickness', 25.5))", "invalid sheet thickness 25.5mm" },
+        { "u.createLst(nested(1), changed('sheetThickness', -2))", "invalid sheet thickness -2mm" },
+        { "u.createLst(nested(1), changed('sheetThickness', 0))", "invalid sheet thickness 0mm" },
+        { "(function () { var p = changed('sheetMaterial', '1.4301'); p.lttIdentifier = 'SS020MD0-O2S0-30-2';"
+          " return u.createLst(nested(1), p); })()",
+            "cam.util.createLst(): The LST program could not be written: the built-in technology tables hold no "
+            "cutting speed and pierce time for material 1.4301 cut with O2 at 2mm (LTT identifier "
+            "\"SS020MD0-O2S0-30-2\")" },
+        { "(function () { var p = changed('sheetThickness', 12); p.lttIdentifier = 'ST120MD0-N2S0-30-2';"
+          " return u.createLst(nested(1), p); })()",
+            "hold no cutting speed and pierce time for material 1.0038 cut with N2 at 12mm" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);

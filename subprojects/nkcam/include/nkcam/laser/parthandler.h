@@ -1,13 +1,15 @@
 #pragma once
-// The contours of the nested parts of one sheet with their containment tree,
-// and the cache of their net areas and centroids: the area a contour encloses
-// less that of the contained contours cut out of it.
+// The part handler of one nested sheet: its contours with their containment
+// tree, roles, mark owners, translation classes, segment list and part types,
+// and the cache of their net areas and centroids (the area a contour encloses
+// less that of the contained contours cut out of it). PartHandlerCore holds
+// all of it that does not depend on the vendor; the PartHandler template adds
+// the vendor's per-contour data, extra data, micro-joint lists and corner maps
+// and the construction from an input record.
 
 #include <nkcore/nkstrongtype.h>
 #include <nkgeo/d1/interval.h>
 #include <nkgeo/d2/polygon.h>
-
-#include <nkcam/manufacturer/trumpf/laser/vendorpolygondata.h>
 
 #include <array>
 #include <cstdint>
@@ -15,8 +17,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace nkcam::laser {
@@ -39,7 +43,10 @@ struct Placement {
     double dy = 0.0;
 };
 
-class PartHandler {
+// The three lists of extra marks; a mark is a segment chain.
+using MarkLists = std::array<std::vector<nkgeo::d2::Path>, 3>;
+
+class PartHandlerCore {
 public:
     std::vector<nkgeo::d2::Polygon> contours;
     // Per contour, the contours directly inside it.
@@ -48,11 +55,11 @@ public:
     // out of its parent, but the contours inside it are.
     std::vector<nkgeo::d1::IntervalVector> contourIntervals;
 
-    // Written by computeAreaCentroid; callers hold cacheMutex around every use.
+    // Written by computeAreaCentroid; callers hold `mutex` around every use.
     mutable std::vector<double> netAreas;
     mutable std::vector<nkgeo::Point2d> netCentroids;
     mutable std::vector<std::uint32_t> areaCentroidComputed;
-    std::unique_ptr<std::mutex> cacheMutex = std::make_unique<std::mutex>();
+    std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
 
     // Per contour, the marks and texts that go with it (three lists).
     std::vector<std::array<std::vector<nkgeo::d2::Path>, 3>> extraPaths;
@@ -69,14 +76,17 @@ public:
     std::vector<std::uint32_t> contourOfSegment;
     std::vector<nkgeo::d2::Segment> segmentOfId;
     std::vector<std::vector<std::int32_t>> segmentIdsOfContour;
-    // Warnings, one plain text line each (written by const queries too).
+    // Where warnings and errors go, one text line each; not owned, and the
+    // same stream may be given twice. Without a stream its lines go to `log`.
+    std::ostream* warnings = nullptr;
+    std::ostream* errors = nullptr;
     mutable std::ostringstream log;
 
     // Filled by process(). The containment lists above serve as `enclosed`
     // (insideLists), `parent` (parents) and `contourRole` (assignedKinds), the
     // extra paths as `contourMarks`, the segment ids as `segments`
     // (segmentOfId), `segmentOwners` (contourOfSegment) and `contourSegments`
-    // (segmentIdsOfContour); warnings and errors both go to `log`.
+    // (segmentIdsOfContour).
     std::uint32_t polygonCount = 0;
     // The contours of role outer, ascending.
     std::vector<PolygonDescriptor> parts;
@@ -86,8 +96,8 @@ public:
     std::vector<std::uint8_t> contourFlags;
     // The extra marks handed in (three lists); process() gives each to the
     // innermost contour holding it, or to `freeMarks`.
-    std::array<std::vector<nkgeo::d2::Path>, 3> extraMarks;
-    std::array<std::vector<nkgeo::d2::Path>, 3> freeMarks;
+    MarkLists extraMarks;
+    MarkLists freeMarks;
     // `insideLists` and `children` restricted to contours of role outer.
     std::vector<std::vector<PolygonDescriptor>> enclosedParts;
     std::vector<std::vector<PolygonDescriptor>> childParts;
@@ -105,8 +115,6 @@ public:
     std::vector<std::array<std::uint64_t, 2>> contourPairs;
     std::vector<bool> contourBits;
     std::vector<nkgeo::d2::Segment> workingSegments;
-    // Per contour, what the program generation keeps for it (filled by the caller).
-    std::vector<manufacturer::trumpf::laser::polygonHandling::VendorPolygonData> contourData;
 
     // Works out containment, parents, roles, mark owners, translation classes,
     // the segment list and the part types of `contours` (hints in
@@ -154,6 +162,84 @@ public:
     // (0, 0); a contained contour without area adds nothing, so no centroid
     // of a degenerate contour turns the result into not-a-number.
     void computeAreaCentroid(PolygonDescriptor i) const;
+
+protected:
+    std::ostream& warningStream() const { return warnings ? *warnings : log; }
+    std::ostream& errorStream() const { return errors ? *errors : log; }
+};
+
+// PolygonData: one per contour, with the inner/outer hint `hint` (1 outer,
+// 0 inner, any other value none); ExtraData: the vendor's data of the whole
+// sheet; MicrojointType: an entry of the list given with each contour;
+// Recognition: what the corner maps hold.
+template <class PolygonData, class ExtraData, class MicrojointType, class Recognition>
+class PartHandler : public PartHandlerCore {
+public:
+    using ContourItems = std::vector<MicrojointType>;
+    using CornerMap = std::unordered_map<std::uint32_t, Recognition>;
+
+    // What the caller hands over: each contour with its list and its data,
+    // the three extra mark lists and the extra data.
+    struct InputContour {
+        nkgeo::d2::Polygon polygon;
+        ContourItems items;
+        PolygonData data;
+    };
+    struct Input {
+        std::vector<InputContour> contours;
+        MarkLists marks;
+        ExtraData extraData;
+    };
+
+    // Handed over by the caller and kept for the later stages.
+    std::shared_ptr<const void> sharedObject;
+    // Zero here, and zero changes nothing in process().
+    double cornerDistance = 0.0;
+    double arcRadiusLimit = 0.0;
+    // The list given with each contour, as given and as a working copy.
+    std::vector<ContourItems> contourItems;
+    std::vector<ContourItems> workingContourItems;
+    // Per contour, what the program generation keeps for it.
+    std::vector<PolygonData> contourData;
+    ExtraData extraData;
+    // Empty with 16 buckets each; the later stages fill them.
+    std::array<CornerMap, 3> cornerMaps;
+
+    PartHandler() { setUpCornerMaps(); }
+
+    // Takes the contours, their lists and data, the marks and the extra data
+    // out of the record; every result member stays empty until process().
+    PartHandler(Input&& input, std::shared_ptr<const void> shared, std::ostream& warningLines, std::ostream& errorLines)
+        : sharedObject(std::move(shared))
+    {
+        warnings = &warningLines;
+        errors = &errorLines;
+        const std::size_t n = input.contours.size();
+        contours.reserve(n);
+        contourItems.reserve(n);
+        workingContourItems.reserve(n);
+        contourData.reserve(n);
+        declaredKinds.reserve(n);
+        for (InputContour& contour : input.contours) {
+            contours.push_back(std::move(contour.polygon));
+            contourItems.push_back(contour.items);
+            workingContourItems.push_back(std::move(contour.items));
+            contourData.push_back(contour.data);
+            declaredKinds.push_back(static_cast<std::uint32_t>(contour.data.hint));
+        }
+        extraMarks = std::move(input.marks);
+        extraData = std::move(input.extraData);
+        setUpCornerMaps();
+    }
+
+private:
+    void setUpCornerMaps()
+    {
+        for (CornerMap& map : cornerMaps) {
+            map.max_load_factor(1.0f);
+            map.rehash(16);
+        }
+    }
 };
 
 } // namespace nkcam::laser

@@ -87,7 +87,7 @@ public:
 
     TiltAnalysis(const manufacturer::trumpf::laser::SheetTechnology& sheet,
         manufacturer::trumpf::laser::CutTechnology&& cutTechnology, std::string technologyCode,
-        std::shared_ptr<const PartHandler> partHandler, SlatPositions&& slatPositions, TiltPieceData pieces,
+        std::shared_ptr<const PartHandlerCore> partHandler, SlatPositions&& slatPositions, TiltPieceData pieces,
         SafetyDistance safetyDistance = {});
 
     TiltAnalysis(const TiltAnalysis&) = delete;
@@ -171,7 +171,7 @@ private:
 
     manufacturer::trumpf::laser::CutTechnology m_cutTechnology;
     std::string m_technologyCode;
-    std::shared_ptr<const PartHandler> m_partHandler;
+    std::shared_ptr<const PartHandlerCore> m_partHandler;
     SlatPositions m_slatPositions;
     TiltPieceData m_pieces;
     SafetyDistance m_safetyDistance;

@@ -78,6 +78,11 @@ std::optional<std::string> Program::unit(const std::string& name, std::uint32_t 
     return found->second.unit;
 }
 
+program::Identifier Program::identifier(const std::string& name, std::uint32_t number, std::uint32_t instance) const
+{
+    return blocks.at(name).at(instance).identifiers.at(number);
+}
+
 const asl::ActionList& Program::byteCode(const std::string& name, std::uint32_t row, std::uint32_t instance) const
 {
     static const asl::ActionList empty;

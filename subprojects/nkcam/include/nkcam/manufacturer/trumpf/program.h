@@ -3,7 +3,7 @@
 // instance declares its columns (identifier number, field name, unit, type
 // letter) and holds rows mapping identifier numbers to texts, integers or
 // reals; a row may carry an NC program. The read accessors report what they
-// miss on the program's warning stream and never throw.
+// miss on the program's warning stream and never throw; only identifier throws.
 
 #include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 
@@ -64,6 +64,10 @@ public:
     std::uint32_t rowCount(const std::string& name, std::uint32_t instance) const;
     bool hasIdentifier(const std::string& name, std::uint32_t number, std::uint32_t instance) const;
     std::optional<std::string> unit(const std::string& name, std::uint32_t number, std::uint32_t instance) const;
+    // A copy of the declared field. Unlike the accessors above it needs only
+    // the name to be present, instances without rows included, and it writes
+    // nothing: a missing name, instance or number throws std::out_of_range.
+    program::Identifier identifier(const std::string& name, std::uint32_t number, std::uint32_t instance) const;
     // A shared empty list when the block, instance or row is missing.
     const asl::ActionList& byteCode(const std::string& name, std::uint32_t row, std::uint32_t instance) const;
 

@@ -29,7 +29,7 @@ const std::vector<nkgeo::d2::Path>& ObstacleProvider::obstaclePaths(std::uint32_
     return it == obstacles.end() ? none : it->second;
 }
 
-Approach::Approach(LaserTechnology technology, std::shared_ptr<const nkcam::laser::PartHandler> handler,
+Approach::Approach(LaserTechnology technology, std::shared_ptr<const PartHandler> handler,
     std::shared_ptr<const ObstacleProvider> obstacleProvider)
     : laserTechnology(std::move(technology))
     , parts(std::move(handler))

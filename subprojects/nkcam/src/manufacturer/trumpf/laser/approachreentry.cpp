@@ -42,21 +42,14 @@ void appendMovements(ApproachPiece& piece, const nkgeo::d2::Path& path, bool sup
     }
 }
 
+// The lead-out lengths of a table gas (O2 or N2, as detail::tableGas gives it).
 const std::unordered_map<std::int32_t, double>& leadOutTable(GasType gas)
 {
     static const std::unordered_map<std::int32_t, double> o2 { { 10, 4.0 }, { 25, 3.5 }, { 40, 1.0 }, { 50, 0.0 },
         { 80, 0.0 }, { 100, 0.0 } };
     static const std::unordered_map<std::int32_t, double> n2 { { 10, 10.0 }, { 25, 9.0 }, { 30, 8.0 }, { 40, 7.0 },
         { 50, 5.0 }, { 80, 2.0 }, { 100, 1.5 } };
-    static const std::unordered_map<std::int32_t, double> none;
-    switch (gas) {
-    case GasType::O2:
-        return o2;
-    case GasType::N2:
-        return n2;
-    default:
-        return none;
-    }
+    return gas == GasType::O2 ? o2 : n2;
 }
 
 } // namespace
@@ -181,7 +174,8 @@ const ApproachPiece& Approach::overtravel(
 double Approach::leadOutLength(std::string_view name) const
 {
     const CutTechnology technology = cutTechnology(laserTechnology, name);
-    return nearestThicknessEntry(laserTechnology.sheet.thickness, leadOutTable(technology.gas));
+    // Gases without a table of their own (CUSTOM, AIR) leave as N2 does.
+    return nearestThicknessEntry(laserTechnology.sheet.thickness, leadOutTable(detail::tableGas(technology.gas)));
 }
 
 const nkgeo::d2::Path& Approach::leadOut(

@@ -93,6 +93,12 @@ CutTechnology defaultCutTechnology(double thickness, std::string_view machineTyp
     return result;
 }
 
+double thickestTabulatedSheet()
+{
+    // Key 250: the last key of the kerf, approach, step length and contour size tables.
+    return 25.0;
+}
+
 double defaultCuttingSpeed(double thickness)
 {
     return detail::stepLookup(cuttingSpeed, thickness);

@@ -231,7 +231,7 @@ struct Fragmenting::Caches {
     std::unordered_map<std::int32_t, std::uint32_t> representatives;
 };
 
-Fragmenting::Fragmenting(std::shared_ptr<const nkcam::laser::PartHandler> handler)
+Fragmenting::Fragmenting(std::shared_ptr<const PartHandler> handler)
     : parts(std::move(handler))
     , m_caches(std::make_unique<Caches>())
 {

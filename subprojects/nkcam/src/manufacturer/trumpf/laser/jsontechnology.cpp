@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace nkcam::manufacturer::trumpf::laser {
 
@@ -162,10 +163,23 @@ std::optional<SheetTechnology> extractSheetTechnology(const ptree& root)
         spdlog::error("Error: \"ySeparation\" missing from technology.");
         return std::nullopt;
     }
+    for (const auto& [key, value] : { std::pair { "xSeparation", *x }, std::pair { "ySeparation", *y } }) {
+        if (!(value > 0.0)) {
+            spdlog::error("Error: \"{}\" must be a positive number of millimetres, got {}.", key, value);
+            return std::nullopt;
+        }
+    }
     sheet.xSeparation = *x;
     sheet.ySeparation = *y;
+    // An absent or unreadable size is 0, the sheet record's "none given".
     sheet.dimX = number(*material, "dimX").value_or(0.0);
     sheet.dimY = number(*material, "dimY").value_or(0.0);
+    for (const auto& [key, value] : { std::pair { "dimX", sheet.dimX }, std::pair { "dimY", sheet.dimY } }) {
+        if (value < 0.0) {
+            spdlog::error("Error: \"{}\" must not be negative, got {}.", key, value);
+            return std::nullopt;
+        }
+    }
     sheet.hasSheetLoadData = false;
     return sheet;
 }
@@ -217,6 +231,11 @@ std::optional<CutTechnology> extractCutTechnology(const ptree& root, const ptree
             spdlog::error("Error: \"gasPressure\" missing in contour size {}.", size.key);
             return std::nullopt;
         }
+        if (!(*pressure > 0.0)) {
+            spdlog::error("Error: \"gasPressure\" must be a positive number of bar in contour size {}, got {}.",
+                size.key, *pressure);
+            return std::nullopt;
+        }
         t.gasPressures[index] = *pressure;
         const auto gasText = text(*settings, "gas");
         if (!gasText) {
@@ -244,10 +263,21 @@ std::optional<CutTechnology> extractCutTechnology(const ptree& root, const ptree
             spdlog::error("Error: \"kerf\" missing in contour size {}.", size.key);
             return std::nullopt;
         }
+        if (!(*kerf > 0.0)) {
+            spdlog::error("Error: \"kerf\" must be a positive number of millimetres in contour size {}, got {}.",
+                size.key, *kerf);
+            return std::nullopt;
+        }
         t.kerfs[index] = *kerf;
         const auto radius = number(*settings, "nozzleRadius");
         if (!radius) {
             spdlog::error("Error: \"nozzleRadius\" missing in contour size {}.", size.key);
+            return std::nullopt;
+        }
+        if (!(*radius > 0.0)) {
+            spdlog::error(
+                "Error: \"nozzleRadius\" must be a positive number of millimetres in contour size {}, got {}.",
+                size.key, *radius);
             return std::nullopt;
         }
         if (size.type == ContourType::bigContour) {

@@ -35,4 +35,17 @@ std::string_view gasTypeName(GasType gas)
     return "";
 }
 
+std::string_view materialNumber(MaterialClass material)
+{
+    switch (material) {
+    case MaterialClass::stainlessSteel:
+        return "1.4301";
+    case MaterialClass::structuralSteel:
+        return "1.0038";
+    case MaterialClass::aluminium:
+        return "3.3535";
+    }
+    return "";
+}
+
 } // namespace nkcam::manufacturer::trumpf::laser

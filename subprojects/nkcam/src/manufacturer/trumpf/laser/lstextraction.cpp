@@ -111,8 +111,16 @@ std::optional<SheetTechnology> extractSheetTechnology(const Program& program)
             return std::nullopt;
         }
     }
-    // Every default the technology takes is keyed by the thickness: a value
-    // that is not a positive finite number would make all of them meaningless.
+    // A sheet has a positive finite size; and every default the technology
+    // takes is keyed by the thickness, which a value that is not a positive
+    // finite number would make meaningless.
+    constexpr std::array<const char*, 2> dimensions { "X", "Y" };
+    for (std::size_t i = 0; i < dimensions.size(); ++i) {
+        if (!(values[i] > 0.0 && std::isfinite(values[i]))) {
+            spdlog::error("Error: {} lists the invalid sheet dimension {} {}mm.", sheetTech, dimensions[i], values[i]);
+            return std::nullopt;
+        }
+    }
     if (!(values[2] > 0.0 && std::isfinite(values[2]))) {
         spdlog::error("Error: {} lists the invalid sheet thickness {}mm.", sheetTech, values[2]);
         return std::nullopt;

@@ -264,7 +264,16 @@ double readGasPressure(const LttEntry& entry, double fallback, std::int32_t cont
         return fallback;
     }
     const auto value = numberOf(entry, number, fmt::format("{}bar", fallback));
-    return value ? *value : fallback;
+    if (!value) {
+        return fallback;
+    }
+    // No gas (0 bar) is a setting; a pressure below it is none.
+    if (*value < 0.0) {
+        spdlog::warn("Warning: found an illegal value of {}bar at entry {} in \"{}\".  Assuming {}bar.", *value, number,
+            entry.identifier, fallback);
+        return fallback;
+    }
+    return *value;
 }
 
 double readTime(const LttEntry& entry, std::int32_t kind, std::uint32_t number)

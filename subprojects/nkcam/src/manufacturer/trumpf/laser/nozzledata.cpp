@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <array>
+#include <cmath>
 #include <regex>
 
 namespace nkcam::manufacturer::trumpf::laser {
@@ -121,7 +122,13 @@ CutTechnology technologyOf(const Program& program, const LttEntry& entry, double
 
     if (hasData) {
         for (std::size_t i = 0; i < focusNumbers.size(); ++i) {
-            t.focusDiameters[i] = numericEntry(entry.data->values, focusNumbers[i]).value_or(0.0);
+            const double focus = numericEntry(entry.data->values, focusNumbers[i]).value_or(0.0);
+            if (std::isfinite(focus)) {
+                t.focusDiameters[i] = focus;
+            } else {
+                spdlog::warn("Warning: found an illegal focus diameter {} at entry {} in \"{}\".  Assuming 0.", focus,
+                    focusNumbers[i], entry.identifier);
+            }
         }
     } else {
         spdlog::warn("Warning: could not determine focus diameters in \"{}\".", entry.identifier);
@@ -131,8 +138,13 @@ CutTechnology technologyOf(const Program& program, const LttEntry& entry, double
     t.nozzleRadius = nozzle.radius;
 
     const auto distance = hasData ? numericEntry(entry.data->values, nozzleDistanceNumber) : std::nullopt;
-    if (distance) {
+    if (distance && *distance > 0.0 && std::isfinite(*distance)) {
         t.nozzleDistance = *distance;
+    } else if (distance) {
+        // The nozzle stands above the sheet: a distance is a positive length.
+        t.nozzleDistance = defaultNozzleDistance;
+        spdlog::warn("Warning: found an illegal nozzle distance {}mm at entry {} in \"{}\".  Assuming {}mm.", *distance,
+            nozzleDistanceNumber, entry.identifier, defaultNozzleDistance);
     } else {
         t.nozzleDistance = defaultNozzleDistance;
         spdlog::warn("Warning: could not determine nozzle distance in \"{}\".  Assuming {}mm.", entry.identifier,

@@ -27,7 +27,7 @@ double minimumPositionLevelFor(double thickness)
     return thickness > 3.0 ? thickness + 1.0 : 4.0;
 }
 
-Sheet::Sheet(LaserTechnology&& technology, std::shared_ptr<const nkcam::laser::PartHandler> handler,
+Sheet::Sheet(LaserTechnology&& technology, std::shared_ptr<const PartHandler> handler,
     std::shared_ptr<const nkcam::laser::TiltAnalysis> tilt, std::shared_ptr<const SheetApproach> approachSettings,
     SheetContourData contours)
     : laserTechnology(std::move(technology))
@@ -37,7 +37,7 @@ Sheet::Sheet(LaserTechnology&& technology, std::shared_ptr<const nkcam::laser::P
     , contourData(std::move(contours))
 {
     if (!partHandler) {
-        partHandler = std::make_shared<const nkcam::laser::PartHandler>();
+        partHandler = std::make_shared<const PartHandler>();
     }
     minimumPositionLevel = minimumPositionLevelFor(laserTechnology.sheet.thickness);
     const std::size_t n = partHandler->contours.size();

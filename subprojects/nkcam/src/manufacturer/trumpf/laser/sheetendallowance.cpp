@@ -16,7 +16,7 @@ double Sheet::endAllowance(std::uint32_t contour, std::int32_t gasType) const
     }
     double area = 0.0;
     {
-        const std::lock_guard lock(*partHandler->cacheMutex);
+        const std::lock_guard lock(*partHandler->mutex);
         const nkcam::laser::PolygonDescriptor d { contour };
         if (!partHandler->isAreaCentroidComputed(d)) {
             partHandler->computeAreaCentroid(d);

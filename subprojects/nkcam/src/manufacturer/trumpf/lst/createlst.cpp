@@ -1,3 +1,6 @@
+#include "manufacturer/trumpf/laser/thicknesskey.h"
+
+#include <fmt/format.h>
 #include <nkcam/manufacturer/trumpf/laser/cuttechnologychoice.h>
 #include <nkcam/manufacturer/trumpf/laser/lstextraction.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
@@ -90,9 +93,51 @@ std::string lstTextFault(std::string_view text)
 
 namespace {
 
-// The machine program of one sheet layout; empty on failure (logged).
+// Logs the reason of a failure and keeps it for the caller.
+void fail(std::string* failure, const std::string& reason)
+{
+    spdlog::error("Error: {}.", reason);
+    if (failure) {
+        *failure = reason;
+    }
+}
+
+// The set-up program names no technology of its own, so its extraction gives
+// every cut technology fallback speeds and pierce times: they are replaced by
+// what the built-in tables hold for the sheet's material, gas and thickness.
+// False (reason given) where the tables hold nothing for them.
+bool takeTabulatedValues(trumpf::laser::LaserTechnology& technology, const LstServices& services, std::string& reason)
+{
+    if (!services.tabulatedCutValues) {
+        reason = "LST creation has no built-in technology tables";
+        return false;
+    }
+    const trumpf::laser::SheetTechnology& sheet = technology.sheet;
+    for (trumpf::laser::CutTechnology& cut : technology.cutTechnologies) {
+        // CUSTOM and AIR read the N2 rows, as every table does.
+        const trumpf::laser::GasType gas = trumpf::laser::detail::tableGas(cut.gas);
+        const std::optional<TabulatedCutValues> values
+            = services.tabulatedCutValues(sheet.material, gas, sheet.thickness);
+        if (!values) {
+            reason = fmt::format("the built-in technology tables hold no cutting speed and pierce time for material "
+                                 "{} cut with {} at {}mm (LTT identifier \"{}\")",
+                trumpf::laser::materialNumber(sheet.material), trumpf::laser::gasTypeName(gas), sheet.thickness,
+                cut.name);
+            return false;
+        }
+        cut.cuttingSpeeds.fill(values->cuttingSpeed);
+        cut.reducedCuttingSpeeds.fill(values->cuttingSpeed);
+        cut.pierceTimes.fill(values->pierceTime);
+        spdlog::info("The cutting speed {}m/min and pierce time {}s of \"{}\" come from the built-in tables.",
+            values->cuttingSpeed * 0.06, values->pierceTime, cut.name);
+    }
+    return true;
+}
+
+// The machine program of one sheet layout; empty on failure (logged, and the
+// reason in `failure`).
 std::string sheetProgramText(const LstNesting& nesting, std::uint32_t index, const std::string& name,
-    const sheet::LstCreationParameters& parameters, const LstServices& services)
+    const sheet::LstCreationParameters& parameters, const LstServices& services, std::string* failure)
 {
     const NestingLayout& layout = nesting.layouts[index];
     const nkgeo::Box2d& box = nesting.sheet.boundingBox();
@@ -114,40 +159,46 @@ std::string sheetProgramText(const LstNesting& nesting, std::uint32_t index, con
 
     auto setupProgram = std::make_shared<trumpf::Program>(trumpf::lst::createSetupProgram(setup));
     trumpf::lst::removeEmptyBlocks(*setupProgram);
-    const std::optional<trumpf::laser::LaserTechnology> technology
+    std::optional<trumpf::laser::LaserTechnology> technology
         = trumpf::laser::extractLaserTechnology(*setupProgram, std::nullopt, std::nullopt, std::nullopt);
     if (!technology) {
-        spdlog::error("Error: no laser technology for sheet program {}.", setup.programName);
+        fail(failure, "no laser technology for sheet program " + setup.programName);
+        return {};
+    }
+    if (std::string reason; !takeTabulatedValues(*technology, services, reason)) {
+        fail(failure, reason);
         return {};
     }
     const PartHandlerInput input = partHandlerInput(layout, nesting);
     if (!services.handleParts || !services.newSheetProgramBuilder) {
-        spdlog::error("Error: LST creation has no part handler or sheet program generator.");
+        fail(failure, "LST creation has no part handler or sheet program generator");
         return {};
     }
     const std::optional<CutOrderContours> contours = services.handleParts(input, *setupProgram, *technology);
     if (!contours) {
-        spdlog::error("Error: the parts of sheet program {} cannot be cut.", setup.programName);
+        fail(failure, "the parts of sheet program " + setup.programName + " cannot be cut");
         return {};
     }
     const std::unique_ptr<SheetProgramBuilder> builder = services.newSheetProgramBuilder(input, *technology);
     if (!builder) {
-        spdlog::error("Error: no sheet program generator for sheet program {}.", setup.programName);
+        fail(failure, "no sheet program generator for sheet program " + setup.programName);
         return {};
     }
     const std::string cutTechnology = trumpf::laser::cutTechnology(*technology, "").name;
     std::optional<trumpf::asl::ActionList> main
         = createSheetProgram(*builder, *contours, parameters.evaporate, cutTechnology);
     if (!main) {
-        spdlog::error("Error: no laser program for sheet program {}.", setup.programName);
+        fail(failure, "no laser program for sheet program " + setup.programName);
         return {};
     }
     trumpf::ProgramLinker linker(setupProgram, std::make_shared<const trumpf::asl::ActionList>(std::move(*main)));
     if (!linker.link()) {
+        fail(failure, "sheet program " + setup.programName + " cannot be linked");
         return {};
     }
     trumpf::Write write(linker.linkedProgram, true, services.ncText);
     if (!write.generateTextCode()) {
+        fail(failure, "sheet program " + setup.programName + " cannot be written as LST text");
         return {};
     }
     return *write.text;
@@ -155,26 +206,40 @@ std::string sheetProgramText(const LstNesting& nesting, std::uint32_t index, con
 
 } // namespace
 
-std::string createLst(
-    const LstNesting& nesting, const sheet::LstCreationParameters& parameters, const LstServices& services)
+std::string createLst(const LstNesting& nesting, const sheet::LstCreationParameters& parameters,
+    const LstServices& services, std::string* failure)
 {
+    if (failure) {
+        failure->clear();
+    }
     // Texts that stand between quotes must not be able to end the quote or
     // the line: a CR LF in them would add lines to the machine program.
     for (const auto& [what, text] :
         { std::pair<const char*, const std::string&> { "LTT identifier", parameters.lttIdentifier },
             std::pair<const char*, const std::string&> { "sheet material", parameters.sheetMaterial } }) {
         if (const std::string fault = lstTextFault(text); !fault.empty()) {
-            spdlog::error("Error: the {} cannot be written into an LST program: {}.", what, fault);
+            fail(failure, fmt::format("the {} cannot be written into an LST program: {}", what, fault));
             return {};
         }
+    }
+    // Every table of the technology is keyed by the thickness; beyond the
+    // thickest sheet they know they would all give that sheet's values.
+    const double thickness = parameters.sheetThickness;
+    const double thickest = trumpf::laser::thickestTabulatedSheet();
+    if (!(thickness > 0.0 && thickness <= thickest)) {
+        fail(failure,
+            fmt::format("invalid sheet thickness {}mm: the technology tables know sheets above 0 up to {}mm", thickness,
+                thickest));
+        return {};
     }
     const std::string name = lstProgramName(parameters.programName);
     std::string result = addProductionOrderBlock(name, nesting);
     if (result.empty()) {
+        fail(failure, "the production order table cannot be written");
         return {};
     }
     for (std::uint32_t i = 0; i < nesting.layouts.size(); ++i) {
-        const std::string text = sheetProgramText(nesting, i, name, parameters, services);
+        const std::string text = sheetProgramText(nesting, i, name, parameters, services, failure);
         if (text.empty()) {
             return {};
         }

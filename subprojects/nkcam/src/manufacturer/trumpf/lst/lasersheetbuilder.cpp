@@ -13,7 +13,7 @@ namespace asl = nkcam::manufacturer::trumpf::asl;
 
 namespace {
 
-laser::SheetContourData contourDataOf(const nkcam::laser::PartHandler& parts)
+laser::SheetContourData contourDataOf(const nkcam::manufacturer::trumpf::laser::PartHandler& parts)
 {
     laser::SheetContourData data;
     for (const auto& vendor : parts.contourData) {
@@ -30,8 +30,8 @@ laser::SheetContourData contourDataOf(const nkcam::laser::PartHandler& parts)
 
 } // namespace
 
-LaserSheetProgramBuilder::LaserSheetProgramBuilder(
-    const laser::LaserTechnology& technology, std::shared_ptr<const nkcam::laser::PartHandler> parts)
+LaserSheetProgramBuilder::LaserSheetProgramBuilder(const laser::LaserTechnology& technology,
+    std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> parts)
 {
     auto approach = std::make_shared<const laser::Approach>(technology, parts, nullptr);
     laser::SheetContourData data = parts ? contourDataOf(*parts) : laser::SheetContourData {};

@@ -1,11 +1,11 @@
 #include <nkcam/manufacturer/trumpf/asl/textcodegrammar.h>
 #include <nkcam/manufacturer/trumpf/lst/lasersheetbuilder.h>
 #include <nkcam/manufacturer/trumpf/lst/partservices.h>
-#include <nkcam/manufacturer/trumpf/lst/partsinprogram.h>
 #include <spdlog/spdlog.h>
 
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <utility>
 
 namespace kelo::cam {
@@ -42,48 +42,30 @@ void logLines(const std::string& text, spdlog::level::level_enum level)
 
 } // namespace
 
-std::shared_ptr<nkcam::laser::PartHandler> processedPartHandler(const PartHandlerInput& input,
+std::shared_ptr<nkcam::manufacturer::trumpf::laser::PartHandler> processedPartHandler(const PartHandlerInput& input,
     const trumpf::Program& setupProgram, const trumpf::laser::LaserTechnology& technology)
 {
-    auto handler = std::make_shared<nkcam::laser::PartHandler>();
-    const std::size_t n = input.contours.size();
-    handler->contours.reserve(n);
-    handler->declaredKinds.reserve(n);
-    handler->contourData.reserve(n);
-    for (const PlacedContour& placed : input.contours) {
-        handler->contours.push_back(placed.polygon);
-        handler->declaredKinds.push_back(static_cast<std::uint32_t>(placed.innerOuterHint));
-        trumpf::laser::polygonHandling::VendorPolygonData data;
-        data.orientationCode = placed.orientationCode;
-        data.hint = placed.innerOuterHint;
-        handler->contourData.push_back(data);
-    }
+    std::ostringstream warnings;
+    std::ostringstream errors;
+    auto handler = std::make_shared<trumpf::laser::PartHandler>(PartHandlerInput(input), nullptr, warnings, errors);
     const bool processed = handler->process();
     // Warnings of a successful run are kept too: they say what was assumed.
-    logLines(handler->log.str(), processed ? spdlog::level::warn : spdlog::level::err);
+    logLines(warnings.str(), spdlog::level::warn);
+    logLines(errors.str(), spdlog::level::err);
+    // The streams end here; the handler goes on without them.
+    handler->warnings = nullptr;
+    handler->errors = nullptr;
     if (!processed) {
         return nullptr;
     }
-
-    trumpf::lst::ProgramParts parts;
-    parts.contours = handler->contours;
-    parts.parts = indices(handler->parts);
-    parts.partTypeIndex = handler->partTypeIndex;
-    for (const auto& data : handler->contourData) {
-        parts.partNumbers.push_back(data.partNumber);
-        parts.contourTypes.push_back(data.contourTypeCode);
-    }
     // A set-up program lists no parts, so the reader reports failure; it has
     // still named the parts and checked them against the sheet.
-    trumpf::lst::readPartsInProgram(parts, setupProgram);
-    trumpf::lst::assignContourTypes(parts, technology.sheet.thickness);
-    for (std::size_t c = 0; c < n; ++c) {
-        handler->contourData[c].contourTypeCode = parts.contourTypes[c];
-    }
+    handler->readPartsInProgram(setupProgram);
+    handler->assignContourTypes(technology.sheet.thickness);
     return handler;
 }
 
-CutOrderContours cutOrderContours(const nkcam::laser::PartHandler& parts)
+CutOrderContours cutOrderContours(const nkcam::manufacturer::trumpf::laser::PartHandler& parts)
 {
     CutOrderContours c;
     c.startPoints.reserve(parts.contours.size());
@@ -103,7 +85,7 @@ CutOrderContours cutOrderContours(const nkcam::laser::PartHandler& parts)
 std::optional<CutOrderContours> handleParts(const PartHandlerInput& input, const trumpf::Program& setupProgram,
     const trumpf::laser::LaserTechnology& technology)
 {
-    const std::shared_ptr<const nkcam::laser::PartHandler> parts
+    const std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> parts
         = processedPartHandler(input, setupProgram, technology);
     if (!parts) {
         return std::nullopt;
@@ -124,13 +106,14 @@ LstServices lstServices()
     // names the handler; a lock keeps concurrent LST creations apart.
     struct Handled {
         std::mutex mutex;
-        std::map<const PartHandlerInput*, std::shared_ptr<const nkcam::laser::PartHandler>> parts;
+        std::map<const PartHandlerInput*, std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler>> parts;
     };
     auto handled = std::make_shared<Handled>();
     LstServices services;
     services.handleParts = [handled](const PartHandlerInput& input, const trumpf::Program& setupProgram,
                                const trumpf::laser::LaserTechnology& technology) -> std::optional<CutOrderContours> {
-        std::shared_ptr<const nkcam::laser::PartHandler> parts = processedPartHandler(input, setupProgram, technology);
+        std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> parts
+            = processedPartHandler(input, setupProgram, technology);
         if (!parts) {
             return std::nullopt;
         }
@@ -142,7 +125,7 @@ LstServices lstServices()
     services.newSheetProgramBuilder
         = [handled](const PartHandlerInput& input,
               const trumpf::laser::LaserTechnology& technology) -> std::unique_ptr<SheetProgramBuilder> {
-        std::shared_ptr<const nkcam::laser::PartHandler> parts;
+        std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> parts;
         {
             const std::lock_guard lock(handled->mutex);
             const auto it = handled->parts.find(&input);

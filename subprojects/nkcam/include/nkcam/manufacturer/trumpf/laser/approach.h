@@ -4,9 +4,9 @@
 // and lead-out lines. Built once per sheet program, then shared read-only;
 // every cached operation has its own lock, and stored pieces never change.
 
-#include <nkcam/laser/parthandler.h>
 #include <nkcam/manufacturer/trumpf/laser/approachpiece.h>
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 
 #include <array>
 #include <cstdint>
@@ -42,14 +42,14 @@ public:
     // The part handler carries per contour its polygon, its role (0 hole,
     // 1 part) in assignedKinds, its obstacle-check byte in contourFlags and its
     // vendor data (correction side, kind code, contour type code, arc limit).
-    Approach(LaserTechnology laserTechnology, std::shared_ptr<const nkcam::laser::PartHandler> parts,
+    Approach(LaserTechnology laserTechnology, std::shared_ptr<const PartHandler> parts,
         std::shared_ptr<const ObstacleProvider> obstacles);
     ~Approach();
     Approach(const Approach&) = delete;
     Approach& operator=(const Approach&) = delete;
 
     LaserTechnology laserTechnology;
-    std::shared_ptr<const nkcam::laser::PartHandler> parts;
+    std::shared_ptr<const PartHandler> parts;
     std::shared_ptr<const ObstacleProvider> obstacles;
     std::int32_t kerfTravelSamples = 12;
     std::int32_t overlapSamples = 25;

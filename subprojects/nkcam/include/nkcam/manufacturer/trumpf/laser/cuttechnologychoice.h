@@ -18,6 +18,11 @@ std::optional<CutTechnology> findCutTechnology(std::span<const CutTechnology> te
 CutTechnology cutTechnology(const LaserTechnology& technology, std::string_view name);
 CutTechnology defaultCutTechnology(double thickness, std::string_view machineType);
 
+// The thickest sheet, in mm, that the built-in thickness-keyed tables (kerfs,
+// nozzle radii, cutting speeds, approach settings, lead-outs, step lengths,
+// contour sizes) tell apart: every thicker sheet reads the same entries.
+double thickestTabulatedSheet();
+
 // m/min.
 double defaultCuttingSpeed(double thickness);
 // mm. Gases other than O2 and N2 read the N2 tables, with a warning.

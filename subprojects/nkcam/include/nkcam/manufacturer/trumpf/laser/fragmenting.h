@@ -7,7 +7,7 @@
 #include <nkgeo/d2/path.h>
 #include <nkgeo/d2/polygon.h>
 
-#include <nkcam/laser/parthandler.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 
 #include <cstdint>
 #include <memory>
@@ -38,12 +38,12 @@ class Fragmenting {
 public:
     using Chord = std::pair<nkgeo::d1::IntervalIndex, nkgeo::d1::IntervalIndex>;
 
-    explicit Fragmenting(std::shared_ptr<const nkcam::laser::PartHandler> parts);
+    explicit Fragmenting(std::shared_ptr<const PartHandler> parts);
     ~Fragmenting();
     Fragmenting(const Fragmenting&) = delete;
     Fragmenting& operator=(const Fragmenting&) = delete;
 
-    std::shared_ptr<const nkcam::laser::PartHandler> parts;
+    std::shared_ptr<const PartHandler> parts;
     // 0: the size is computed.
     double fragmentSizeOverride = 0.0;
     double fragmentSizeScale = 1.0;

@@ -93,5 +93,7 @@ inline std::string_view contourTypeName(ContourType type)
 }
 // "O2", "N2", "CUSTOM", "AIR"; empty for any other value.
 std::string_view gasTypeName(GasType gas);
+// "1.4301", "1.0038", "3.3535"; empty for any other value.
+std::string_view materialNumber(MaterialClass material);
 
 } // namespace nkcam::manufacturer::trumpf::laser

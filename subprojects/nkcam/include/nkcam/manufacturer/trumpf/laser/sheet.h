@@ -6,11 +6,12 @@
 #include <nkgeo/d1/interval.h>
 #include <nkgeo/d2/path.h>
 
-#include <nkcam/laser/parthandler.h>
 #include <nkcam/laser/tiltanalysis.h>
 #include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 #include <nkcam/manufacturer/trumpf/laser/cutpasses.h>
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
+#include <nkcam/manufacturer/trumpf/laser/microjoint.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetapproach.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetcontour.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetobstacles.h>
@@ -38,11 +39,6 @@ struct ProgramFrameSettings {
     std::string sheetMeasuringName;
     std::vector<asl::Action> startActions;
     std::vector<asl::Action> endActions;
-};
-
-struct Microjoint {
-    std::uint32_t position = 0; // boundary sample
-    MicrojointKind kind = 0;
 };
 
 struct MicrojointInterval {
@@ -105,7 +101,7 @@ struct ContourCutOptions {
 class Sheet {
 public:
     // An empty part handler handle stands for a sheet without parts.
-    Sheet(LaserTechnology&& laserTechnology, std::shared_ptr<const nkcam::laser::PartHandler> partHandler,
+    Sheet(LaserTechnology&& laserTechnology, std::shared_ptr<const PartHandler> partHandler,
         std::shared_ptr<const nkcam::laser::TiltAnalysis> tiltAnalysis,
         std::shared_ptr<const SheetApproach> approach = {}, SheetContourData contourData = {});
     Sheet(const Sheet&) = delete;
@@ -240,7 +236,7 @@ public:
     std::optional<IntegerPoint> freeOutlinePoint(std::uint32_t contour, const IntegerRing& ring) const;
 
     LaserTechnology laserTechnology;
-    std::shared_ptr<const nkcam::laser::PartHandler> partHandler;
+    std::shared_ptr<const PartHandler> partHandler;
     std::shared_ptr<const nkcam::laser::TiltAnalysis> tiltAnalysis;
 
     double headPositionLevel = 120.0;

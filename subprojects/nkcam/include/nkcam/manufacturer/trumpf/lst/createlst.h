@@ -2,7 +2,7 @@
 // LST job data for a finished nesting: the production order program, then one
 // machine program per sheet layout (set-up blocks, the sheet's laser program
 // linked in), as one text. Any failure on any sheet gives the empty text, with
-// the reason in the log.
+// the reason in the log and for the caller.
 
 #include <nkcam/manufacturer/trumpf/laser/cutpasses.h>
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
@@ -51,8 +51,15 @@ public:
     virtual std::optional<nkcam::manufacturer::trumpf::asl::ActionList> finish() = 0;
 };
 
-// What LST creation takes from the part handler, the sheet program generator
-// and the NC text grammar.
+// What the built-in technology tables give a sheet of one material, gas and
+// thickness.
+struct TabulatedCutValues {
+    double cuttingSpeed = 0.0; // mm/s
+    double pierceTime = 0.0; // s
+};
+
+// What LST creation takes from the part handler, the sheet program generator,
+// the NC text grammar and the built-in technology tables.
 struct LstServices {
     // The relations of the sheet's contours after the part handler has
     // processed them and the parts-in-program reader has named them and given
@@ -66,6 +73,12 @@ struct LstServices {
         const PartHandlerInput&, const nkcam::manufacturer::trumpf::laser::LaserTechnology&)>
         newSheetProgramBuilder;
     nkcam::manufacturer::trumpf::Write::ByteCodeWriter ncText;
+    // The cutting speed and pierce time the built-in tables hold for a sheet
+    // of this material, gas (O2 or N2) and thickness (mm); none where they
+    // hold none.
+    std::function<std::optional<TabulatedCutValues>(nkcam::manufacturer::trumpf::laser::MaterialClass,
+        nkcam::manufacturer::trumpf::laser::GasType, double thickness)>
+        tabulatedCutValues;
 };
 
 // Only ASCII letters and digits, at most 20, upper case; "KELOPROGRAM" when none is left.
@@ -85,7 +98,12 @@ std::optional<nkcam::manufacturer::trumpf::asl::ActionList> createSheetProgram(S
 // a quote, a byte that is not printable ASCII); empty when it can.
 std::string lstTextFault(std::string_view text);
 
-std::string createLst(
-    const LstNesting& nesting, const sheet::LstCreationParameters& parameters, const LstServices& services);
+// The sheets' cut technologies take their cutting speeds and pierce times from
+// the built-in tables (the set-up program holds no technology of its own); a
+// sheet whose material, gas and thickness the tables do not hold, or a
+// thickness outside what the tables know, fails the creation. `failure`, when
+// given, receives the reason of a failure (empty on success).
+std::string createLst(const LstNesting& nesting, const sheet::LstCreationParameters& parameters,
+    const LstServices& services, std::string* failure = nullptr);
 
 } // namespace kelo::cam

@@ -3,8 +3,8 @@
 // with lead-ins from the sheet's approach settings, its items translated into
 // NC actions.
 
-#include <nkcam/laser/parthandler.h>
 #include <nkcam/manufacturer/trumpf/laser/lasertechnology.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
 
 #include <memory>
@@ -19,7 +19,7 @@ class LaserSheetProgramBuilder : public SheetProgramBuilder {
 public:
     // The part handler must have been processed (roles, vendor data, contour types).
     LaserSheetProgramBuilder(const nkcam::manufacturer::trumpf::laser::LaserTechnology& technology,
-        std::shared_ptr<const nkcam::laser::PartHandler> parts);
+        std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> parts);
     ~LaserSheetProgramBuilder() override;
 
     void prepare(bool measureSheet) override;

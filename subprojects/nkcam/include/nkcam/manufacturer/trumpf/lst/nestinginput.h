@@ -6,6 +6,8 @@
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/polygon.h>
 
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,23 +31,12 @@ struct LstNesting {
     std::vector<NestingLayout> layouts;
 };
 
-// One contour of a placed part with its initial vendor data.
-struct PlacedContour {
-    nkgeo::d2::Polygon polygon;
-    // 2 or 1: an outer contour counter-clockwise or clockwise; a hole the other way round.
-    std::int32_t orientationCode = 0;
-    // 1 for the outer contour of a part, 0 for a hole.
-    std::int32_t innerOuterHint = 0;
-    // The placement the contour belongs to.
-    std::uint32_t placement = 0;
-};
-
-struct PartHandlerInput {
-    // The contours of each placement together, the outer contour first.
-    std::vector<PlacedContour> contours;
-    std::string sheetLoadProgram = "SHL-1";
-    std::string sheetTechProgram = "SHT-1";
-};
+// The record the part handler of a sheet layout is constructed from: every
+// contour of every placed part in sheet coordinates with its (empty) list and
+// its initial vendor data, the placements in layout order and the contours of
+// each together, the outer contour first; three empty mark lists; and the
+// vendor extra data naming the sheet-load and sheet-technology sub-programs.
+using PartHandlerInput = nkcam::manufacturer::trumpf::laser::PartHandler::Input;
 
 PartHandlerInput partHandlerInput(const NestingLayout& layout, const LstNesting& nesting);
 

@@ -3,7 +3,7 @@
 // of a sheet layout through the part handler and the parts-in-program reader,
 // and the action lists through the NC text grammar.
 
-#include <nkcam/laser/parthandler.h>
+#include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 #include <nkcam/manufacturer/trumpf/lst/createlst.h>
 
 #include <memory>
@@ -16,12 +16,12 @@ namespace kelo::cam {
 // data of the input and the contour types of the set-up program and the
 // technology's sheet thickness; none when processing fails (its log goes to
 // the error log).
-std::shared_ptr<nkcam::laser::PartHandler> processedPartHandler(const PartHandlerInput& input,
+std::shared_ptr<nkcam::manufacturer::trumpf::laser::PartHandler> processedPartHandler(const PartHandlerInput& input,
     const nkcam::manufacturer::trumpf::Program& setupProgram,
     const nkcam::manufacturer::trumpf::laser::LaserTechnology& technology);
 
 // The relations of a processed part handler's contours, as the cut order takes them.
-CutOrderContours cutOrderContours(const nkcam::laser::PartHandler& parts);
+CutOrderContours cutOrderContours(const nkcam::manufacturer::trumpf::laser::PartHandler& parts);
 
 // What LstServices::handleParts is in production.
 std::optional<CutOrderContours> handleParts(const PartHandlerInput& input,
