@@ -326,6 +326,53 @@ TEST(SheetTravel, PartsCutAllRoundAreTravelledRoundWhenAsked)
     }
 }
 
+// A travel that goes straight over a part just cut all round (with O2, over
+// sheets thicker than 20 mm and when asked to go straight) rides at least as
+// high as over any contour cut: marking the part processed must not hide its
+// cut from the lift. A travel beside it keeps the level of its length.
+TEST(SheetTravel, StraightTravelOverAPartCutAllRoundIsLifted)
+{
+    struct Case {
+        const char* what;
+        double thickness;
+        std::int32_t gas;
+        bool direct;
+        Point2d to;
+        double lowest; // the level at least
+        double highest; // and at most
+    };
+    const Polygon part = rectangle(100, 100, 250, 200);
+    for (const Case& c : {
+             Case { "O2 over the part", 2.0, 0, false, { 270, 150 }, 20.0, 120.0 },
+             Case { "N2 asked to go straight over it", 2.0, 1, true, { 270, 150 }, 20.0, 120.0 },
+             Case { "N2 above 20 mm over it", 20.5, 1, false, { 270, 150 }, 21.5, 120.0 },
+             Case { "O2 beside the part", 2.0, 0, false, { 90, 180 }, 4.0, 4.0 },
+         }) {
+        SCOPED_TRACE(c.what);
+        auto handler = tiltfixture::handlerOf({ part });
+        handler->assignedKinds = { 1 };
+        std::shared_ptr<const nkcam::laser::PartHandler> parts = handler;
+        Sheet sheet(technology(c.thickness), parts, nullptr,
+            std::make_shared<nkcam::testing::StraightLeadIn>(parts, nkcam::testing::StraightLeadIn::Side::right, 100),
+            SheetContourData { {}, { {} }, { 0 } });
+        sheet.routeRoundPartsCutFree = true;
+        const nkgeo::d1::IntervalVector whole { nkgeo::d1::IndexInterval {
+            nkgeo::d1::IntervalIndex { 0 }, nkgeo::d1::IntervalIndex { 0 } } };
+        ASSERT_TRUE(sheet.cutContour("T", 0, whole, ContourPass { 0.0, 0 }, 0, true, -1, false));
+        ASSERT_TRUE(sheet.processedContours[0]);
+        ASSERT_TRUE(sheet.laserOn);
+        const std::size_t before = movements(*sheet.sheet()).size();
+        sheet.travelTo(c.to, c.gas, c.direct, 0.0);
+        const std::vector<Movement> moves = movements(*sheet.sheet());
+        ASSERT_EQ(moves.size(), before + 1);
+        if (c.lowest >= 20.0) {
+            EXPECT_TRUE(passesOver(moves.back().segment, part));
+        }
+        EXPECT_GE(sheet.positionLevel, c.lowest);
+        EXPECT_LE(sheet.positionLevel, c.highest);
+    }
+}
+
 // Travel round a piece cut free to a target within the margin the head keeps
 // round it, as the pierce points of a tightly nested sheet lie.
 TEST(SheetTravel, TightSpotsBesideAPieceCutFreeAreStillTravelledRound)

@@ -70,20 +70,27 @@ double Sheet::travelPenalty(const nkgeo::d2::Path& path) const
     };
     double penalty = 0.0;
     for (std::size_t i = 0; i < cutIntervals.size(); ++i) {
-        if (tiltReference[i] != -1) {
-            if (tiltAnalysis) {
-                penalty = std::max(penalty,
-                    tippingPenalty(tail, static_cast<std::uint32_t>(i), tiltReference[i],
-                        static_cast<std::int32_t>(i) == currentContour));
-            }
+        if (tiltReference[i] != -1 && tiltAnalysis) {
+            penalty = std::max(penalty,
+                tippingPenalty(tail, static_cast<std::uint32_t>(i), tiltReference[i],
+                    static_cast<std::int32_t>(i) == currentContour));
             continue;
         }
-        if (cutIntervals[i].empty() || penalty >= 20.0) {
+        // A piece cut free has its intervals released; without an analysis
+        // of how it tips, its outline still counts as cut all round.
+        const bool cutFree = processedContours[i];
+        if ((!cutFree && cutIntervals[i].empty()) || penalty >= 20.0) {
             continue;
         }
         const nkgeo::d2::Polygon& polygon = partHandler->contours[i];
         // Far from the travel, nothing of the contour can be crossed.
         if (isFar(polygon.boundingBox())) {
+            continue;
+        }
+        if (cutFree) {
+            if (crossesPolygon(tail, polygon) != 0.0) {
+                penalty = 20.0;
+            }
             continue;
         }
         for (const nkgeo::d1::IndexInterval& c : cutIntervals[i]) {
