@@ -104,6 +104,15 @@ bool segmentHitsObstacle(const IntegerPoint& p, const IntegerPoint& q, const Obs
             return true;
         }
     }
+    return isInsideObstacle(o, p);
+}
+
+bool isInsideObstacle(const Obstacle& o, const IntegerPoint& p)
+{
+    // Strictly inside the ring is strictly inside its box.
+    if (p.x <= o.minX || p.x >= o.maxX || p.y <= o.minY || p.y >= o.maxY) {
+        return false;
+    }
     return ringContains(o.ring, p, false);
 }
 

@@ -111,8 +111,7 @@ bool Sheet::isVisible(std::int32_t a, std::int32_t b, std::int32_t virtualA, std
         const bool pVirtual = a == virtualA || a == virtualB;
         const bool qVirtual = b == virtualA || b == virtualB;
         for (const Obstacle& o : obstacles) {
-            const bool endInside
-                = (pVirtual && ringContains(o.ring, p, false)) || (qVirtual && ringContains(o.ring, q, false));
+            const bool endInside = (pVirtual && isInsideObstacle(o, p)) || (qVirtual && isInsideObstacle(o, q));
             if (endInside && o.polygon < partHandler->contours.size()) {
                 const nkgeo::d2::Path leg { nkgeo::d2::Segment(toDouble(p), toDouble(q)) };
                 if (crossesPolygon(leg, partHandler->contours[o.polygon]) != 0.0) {

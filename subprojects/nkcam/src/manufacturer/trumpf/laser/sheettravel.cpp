@@ -1,3 +1,4 @@
+#include <nkgeo/d2/segmentedit.h>
 #include <nkgeo/d2/segmentintersection.h>
 
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
@@ -9,33 +10,28 @@ namespace nkcam::manufacturer::trumpf::laser {
 
 namespace {
 
-// The path from its 20th sample on (samples about 0.1 mm apart): the first
-// 2 mm leave the contour just cut and always touch it.
+// The path from its given sample on (samples about 0.1 mm apart): the first
+// 2 mm of a travel leave the contour just cut and always touch it.
 nkgeo::d2::Path tailAfterSample(const nkgeo::d2::Path& path, std::size_t sample)
 {
     nkgeo::d2::Path tail;
     std::size_t counted = 0;
-    bool started = false;
-    for (const nkgeo::d2::Segment& s : path) {
-        if (started) {
-            tail.push_back(s);
-            continue;
-        }
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        const nkgeo::d2::Segment& s = path[k];
         const std::vector<nkgeo::Point2d> points = s.discretize();
         if (counted + points.size() <= sample) {
             counted += points.size();
             continue;
         }
-        const std::size_t i = sample - counted;
-        started = true;
-        nkgeo::Point2d from = points[i];
-        for (std::size_t k = i + 1; k < points.size(); ++k) {
-            tail.emplace_back(from, points[k]);
-            from = points[k];
+        // The segment from the sample on, in one piece.
+        const nkgeo::Point2d& at = points[sample - counted];
+        if (sample == counted || nkgeo::squaredDistance(at, s.from) < 1e-8) {
+            tail.push_back(s);
+        } else if (nkgeo::squaredDistance(at, s.to) >= 1e-8) {
+            tail.push_back(nkgeo::d2::split(at, s).second);
         }
-        if (nkgeo::squaredDistance(from, s.to) > 0.0) {
-            tail.emplace_back(from, s.to);
-        }
+        tail.insert(tail.end(), path.begin() + static_cast<std::ptrdiff_t>(k) + 1, path.end());
+        break;
     }
     return tail;
 }

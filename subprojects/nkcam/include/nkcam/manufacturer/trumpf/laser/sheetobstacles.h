@@ -40,6 +40,9 @@ struct Obstacle {
 // Point in ring; `boundaryCounts` decides for points on an edge.
 bool ringContains(const IntegerRing& ring, const IntegerPoint& p, bool boundaryCounts);
 
+// The point lies strictly inside the obstacle's ring.
+bool isInsideObstacle(const Obstacle& obstacle, const IntegerPoint& p);
+
 // The segment p-q crosses or touches an edge of the obstacle or starts strictly inside it.
 bool segmentHitsObstacle(const IntegerPoint& p, const IntegerPoint& q, const Obstacle& obstacle);
 
