@@ -128,28 +128,37 @@ double Sheet::overPiecesCutFree(const nkgeo::d2::Path& route) const
     // without one, a travel that found no way round a piece cut free (the
     // margin round it off the sheet, say, on a tightly nested sheet) crosses
     // its cut outline and is lifted as over any cut path.
-    if (tiltAnalysis || obstacles.empty()) {
+    if (tiltAnalysis) {
         return 0.0;
+    }
+    return crossesPieceOfObstacle(route) ? 80.0 : 0.0;
+}
+
+bool Sheet::crossesPieceOfObstacle(const nkgeo::d2::Path& route) const
+{
+    if (obstacles.empty()) {
+        return false;
     }
     const nkgeo::d2::Path tail = tailAfterSample(route, 20);
     if (tail.empty()) {
-        return 0.0;
+        return false;
     }
     nkgeo::Box2d reach;
     for (const nkgeo::d2::Segment& s : tail) {
         reach = nkgeo::united(reach, s.boundingBox());
     }
     for (const Obstacle& o : obstacles) {
-        // The ring's box holds the piece with its margin.
-        if (o.minX > reach.upper.x() || o.maxX < reach.lower.x() || o.minY > reach.upper.y()
-            || o.maxY < reach.lower.y()) {
+        // The ring's box holds the piece with its margin; an obstacle of no
+        // contour of the sheet has no piece.
+        if (o.minX > reach.upper.x() || o.maxX < reach.lower.x() || o.minY > reach.upper.y() || o.maxY < reach.lower.y()
+            || o.polygon >= partHandler->contours.size()) {
             continue;
         }
-        if (crossesPolygon(tail, partHandler->contours.at(o.polygon)) != 0.0) {
-            return 80.0;
+        if (crossesPolygon(tail, partHandler->contours[o.polygon]) != 0.0) {
+            return true;
         }
     }
-    return 0.0;
+    return false;
 }
 
 bool Sheet::isPathEndClear(const nkgeo::d2::Path& path) const
@@ -255,6 +264,18 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
     if (route.empty()) {
         route.emplace_back(c, p);
     }
+    // Only the straight line a travel falls back to may cross a piece cut
+    // free: where it does, the head goes through the gaps between the pieces
+    // if it can.
+    double overPieces = pull ? overPiecesCutFree(route) : 0.0;
+    if (overPieces != 0.0) {
+        nkgeo::d2::Path throughGaps;
+        if (gapRoute(c, p, throughGaps)) {
+            route = std::move(throughGaps);
+            pull = false;
+            overPieces = 0.0;
+        }
+    }
 
     obstaclesChanged = false;
     if (syncPosOffAfterTravel) {
@@ -264,8 +285,7 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
         const double l = nkgeo::d2::length(route) - 100.0;
         const double k = minimumPositionLevel;
         const double byLength = std::clamp(k + (40.0 - k) * 0.0025 * l, k, std::max(k, 40.0));
-        // Only the straight line a travel falls back to may cross a piece cut free.
-        const double penalty = std::max(travelPenalty(route), pull ? overPiecesCutFree(route) : 0.0);
+        const double penalty = std::max(travelPenalty(route), overPieces);
         const double level = std::max({ penalty, minimumTravelLevel == minimumTravelLevel ? minimumTravelLevel : k,
             byLength == byLength ? byLength : k });
         emitPosLevel(level);
