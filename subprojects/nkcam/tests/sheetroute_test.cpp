@@ -326,6 +326,53 @@ TEST(SheetTravel, PartsCutAllRoundAreTravelledRoundWhenAsked)
     }
 }
 
+// A travel that goes straight over a part just cut all round (with O2, over
+// sheets thicker than 20 mm and when asked to go straight) rides at least as
+// high as over any contour cut: marking the part processed must not hide its
+// cut from the lift. A travel beside it keeps the level of its length.
+TEST(SheetTravel, StraightTravelOverAPartCutAllRoundIsLifted)
+{
+    struct Case {
+        const char* what;
+        double thickness;
+        std::int32_t gas;
+        bool direct;
+        Point2d to;
+        double lowest; // the level at least
+        double highest; // and at most
+    };
+    const Polygon part = rectangle(100, 100, 250, 200);
+    for (const Case& c : {
+             Case { "O2 over the part", 2.0, 0, false, { 270, 150 }, 20.0, 120.0 },
+             Case { "N2 asked to go straight over it", 2.0, 1, true, { 270, 150 }, 20.0, 120.0 },
+             Case { "N2 above 20 mm over it", 20.5, 1, false, { 270, 150 }, 21.5, 120.0 },
+             Case { "O2 beside the part", 2.0, 0, false, { 90, 180 }, 4.0, 4.0 },
+         }) {
+        SCOPED_TRACE(c.what);
+        auto handler = tiltfixture::handlerOf({ part });
+        handler->assignedKinds = { 1 };
+        std::shared_ptr<const nkcam::laser::PartHandler> parts = handler;
+        Sheet sheet(technology(c.thickness), parts, nullptr,
+            std::make_shared<nkcam::testing::StraightLeadIn>(parts, nkcam::testing::StraightLeadIn::Side::right, 100),
+            SheetContourData { {}, { {} }, { 0 } });
+        sheet.routeRoundPartsCutFree = true;
+        const nkgeo::d1::IntervalVector whole { nkgeo::d1::IndexInterval {
+            nkgeo::d1::IntervalIndex { 0 }, nkgeo::d1::IntervalIndex { 0 } } };
+        ASSERT_TRUE(sheet.cutContour("T", 0, whole, ContourPass { 0.0, 0 }, 0, true, -1, false));
+        ASSERT_TRUE(sheet.processedContours[0]);
+        ASSERT_TRUE(sheet.laserOn);
+        const std::size_t before = movements(*sheet.sheet()).size();
+        sheet.travelTo(c.to, c.gas, c.direct, 0.0);
+        const std::vector<Movement> moves = movements(*sheet.sheet());
+        ASSERT_EQ(moves.size(), before + 1);
+        if (c.lowest >= 20.0) {
+            EXPECT_TRUE(passesOver(moves.back().segment, part));
+        }
+        EXPECT_GE(sheet.positionLevel, c.lowest);
+        EXPECT_LE(sheet.positionLevel, c.highest);
+    }
+}
+
 // Travel round a piece cut free to a target within the margin the head keeps
 // round it, as the pierce points of a tightly nested sheet lie.
 TEST(SheetTravel, TightSpotsBesideAPieceCutFreeAreStillTravelledRound)
@@ -395,6 +442,74 @@ TEST(SheetTravel, NoWayRoundAPieceCutFreeLiftsTheHeadOverIt)
             EXPECT_EQ(sheet.positionLevel, 80.0);
         } else {
             EXPECT_LE(sheet.positionLevel, 40.0);
+        }
+    }
+}
+
+// On a sheet nested 12 mm apart the margins the head keeps round pieces cut
+// free cover the gaps between them: from the piece just cut, past its
+// neighbour cut free before it, to a part beyond, no route keeps those
+// margins. The head goes through the gaps instead, keeping off every piece
+// at the level of its length. Parts 4 mm apart leave no such way: the travel
+// goes straight over the neighbour with the head lifted to 80 mm.
+TEST(SheetTravel, TightlyNestedPiecesCutFreeAreTravelledRoundThroughTheGaps)
+{
+    struct Case {
+        double gap;
+        bool through;
+    };
+    for (const Case& c : { Case { 12.0, true }, Case { 10.0, true }, Case { 4.0, false } }) {
+        SCOPED_TRACE(testing::Message() << c.gap << " mm apart");
+        // 3 x 3 plates of 100 x 50 in the middle of the sheet; the lower row
+        // and the left and middle plates of the middle row are cut free, the
+        // middle one last.
+        std::vector<Polygon> plates;
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const double x = 1000.0 + column * (100.0 + c.gap);
+                const double y = 500.0 + row * (50.0 + c.gap);
+                plates.push_back(rectangle(x, y, x + 100, y + 50));
+            }
+        }
+        auto handler = tiltfixture::handlerOf(plates);
+        handler->assignedKinds.assign(plates.size(), 1);
+        Sheet sheet(technology(2.0), handler, nullptr);
+        sheet.routeRoundPartsCutFree = true;
+        const std::vector<std::uint32_t> cutFree { 0, 1, 2, 3, 4 };
+        for (const std::uint32_t k : cutFree) {
+            sheet.markContourProcessed(k, 0, true);
+        }
+        ASSERT_EQ(sheet.obstacles.size(), cutFree.size());
+        // The head sits where the middle plate's cut began and ended, its
+        // lower left corner; the target lies in the upper left plate, so
+        // that the straight line crosses the middle row's left plate.
+        const Point2d from = plates[4].segments.front().from;
+        const Point2d to = from + nkgeo::Vector2d { -34, 80 };
+        sheet.emitMovement(Segment(Point2d { 0, 0 }, from), false, 0, {});
+        sheet.laserOn = true;
+        ASSERT_TRUE(passesOver(Segment(from, to), plates[3]));
+        const std::size_t before = movements(*sheet.sheet()).size();
+        sheet.travelTo(to, 1, false, 0.0);
+        const std::vector<Movement> moves = movements(*sheet.sheet());
+        ASSERT_GT(moves.size(), before);
+        EXPECT_EQ(moves.back().segment.to, to);
+        bool over = false;
+        for (std::size_t k = before; k < moves.size(); ++k) {
+            Segment move = moves[k].segment;
+            // The head leaves the plate just cut from its corner.
+            if (k == before && !move.isArc() && move.length > 1.0) {
+                move = Segment(move.from + (move.to - move.from) * (0.5 / move.length), move.to);
+            }
+            for (const std::uint32_t p : cutFree) {
+                over = over || passesOver(move, plates[p]);
+            }
+        }
+        EXPECT_EQ(over, !c.through);
+        if (c.through) {
+            EXPECT_LE(sheet.positionLevel, 40.0);
+            EXPECT_EQ(moves[before].segment.from, from);
+        } else {
+            EXPECT_EQ(sheet.positionLevel, 80.0);
         }
     }
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -688,6 +689,260 @@ TEST(LstRealSheetProgram, TravelKeepsOffFlatPatternPartsCutFree)
         }
         EXPECT_EQ(travelsOverPartsCutFree(headMoves(actions), parts), std::vector<std::string> {});
     }
+}
+
+// A generated nested sheet: `count` parts in rows of `columns`, 12 mm apart
+// both ways and 10 mm from the sheet's edges, on a sheet just large enough.
+// Four kinds of part take turns, shifted by one from row to row so that the
+// gaps between them do not line up: a plate with three square holes, a plain
+// plate, a wide plate with one big hole and an L-shaped plate. Travel to the
+// plain parts starts outside them, not in a hole.
+LstNesting generatedSheet(int count, int columns)
+{
+    LstNesting n;
+    n.parts.push_back(lsttest::plate(120, 60, 3, 12));
+    n.parts.push_back(lsttest::plate(90, 60, 0, 0));
+    n.parts.push_back(lsttest::plate(150, 60, 1, 30));
+    nkgeo::d2::InnerOuterPolygon l;
+    const std::vector<nkgeo::Point2d> corners { { 0, 0 }, { 100, 0 }, { 100, 25 }, { 45, 25 }, { 45, 60 }, { 0, 60 } };
+    nkgeo::d2::Path outline;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        outline.emplace_back(corners[k], corners[(k + 1) % corners.size()]);
+    }
+    l.outerPolygon = nkgeo::d2::Polygon(outline);
+    n.parts.push_back(l);
+    constexpr double gap = 12.0;
+    constexpr double border = 10.0;
+    NestingLayout layout;
+    double width = 0.0;
+    double y = border;
+    for (int placed = 0, row = 0; placed < count; ++row) {
+        double x = border;
+        for (int column = 0; column < columns && placed < count; ++column, ++placed) {
+            const auto kind = static_cast<std::uint32_t>((row + column) % 4);
+            layout.placements.push_back({ kind, lsttest::at(x, y) });
+            x += n.parts[kind].outerPolygon.boundingBox().upper.x() + gap;
+        }
+        width = std::max(width, x - gap + border);
+        y += 60.0 + gap;
+    }
+    n.sheet = lsttest::rectangle(0, 0, width, y - gap + border);
+    n.layouts.push_back(layout);
+    return n;
+}
+
+// A stretch of laser-off travel that crosses a contour cut before it.
+struct CutCrossing {
+    std::size_t travel = 0; // the first move of the travel
+    std::size_t contour = 0;
+    bool pieceCutFree = false; // the outline of a part, not a hole
+    P at;
+    double level = 0.0;
+    double inside = 0.0; // distance from the sheet's nearest edge
+};
+
+struct TravelCrossings {
+    std::size_t travels = 0;
+    std::vector<CutCrossing> crossings; // the first crossing of each contour crossed, per travel
+};
+
+// Every travel of the head (a run of laser-off moves between two cuts) with
+// what it crosses of the contours cut before it. The first 2 mm of a travel
+// leave the contour just cut and are not counted, as the travel planning does
+// not count them either.
+TravelCrossings travelCrossings(const std::vector<Line>& head, const std::vector<Contour>& contours,
+    const std::vector<std::size_t>& lastCut, const nkgeo::Box2d& sheet)
+{
+    TravelCrossings result;
+    std::vector<nkgeo::Box2d> boxes;
+    for (const Contour& c : contours) {
+        nkgeo::Box2d box;
+        for (const Line& e : c.chords) {
+            box = nkgeo::united(box,
+                nkgeo::Box2d { { std::min(e.a.x, e.b.x), std::min(e.a.y, e.b.y) },
+                    { std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y) } });
+        }
+        boxes.push_back(box);
+    }
+    for (std::size_t k = 0; k < head.size();) {
+        if (head[k].laserOn) {
+            ++k;
+            continue;
+        }
+        const std::size_t first = k;
+        while (k < head.size() && !head[k].laserOn) {
+            ++k;
+        }
+        // Only travel on to a further cut; the program's end is no travel.
+        if (k == head.size() || first == 0) {
+            continue;
+        }
+        ++result.travels;
+        std::vector<bool> crossed(contours.size(), false);
+        double along = 0.0;
+        for (std::size_t m = first; m < k; ++m) {
+            const Line& move = head[m];
+            const double lowX = std::min(move.a.x, move.b.x);
+            const double highX = std::max(move.a.x, move.b.x);
+            const double lowY = std::min(move.a.y, move.b.y);
+            const double highY = std::max(move.a.y, move.b.y);
+            for (std::size_t c = 0; c < contours.size(); ++c) {
+                const nkgeo::Box2d& box = boxes[c];
+                if (crossed[c] || lastCut[c] >= first || box.lower.x() > highX || box.upper.x() < lowX
+                    || box.lower.y() > highY || box.upper.y() < lowY) {
+                    continue;
+                }
+                for (const Line& e : contours[c].chords) {
+                    const std::optional<P> x = crossing(move, e);
+                    if (!x) {
+                        continue;
+                    }
+                    const double from = along + std::hypot(x->x - move.a.x, x->y - move.a.y);
+                    if (from <= 2.0 || (m + 1 == k && std::hypot(x->x - move.b.x, x->y - move.b.y) <= 0.05)) {
+                        continue;
+                    }
+                    crossed[c] = true;
+                    const double inside = std::min({ x->x - sheet.lower.x(), x->y - sheet.lower.y(),
+                        sheet.upper.x() - x->x, sheet.upper.y() - x->y });
+                    result.crossings.push_back({ first, c, !contours[c].hole, *x, move.level, inside });
+                    break;
+                }
+            }
+            along += pathLength(move);
+        }
+    }
+    return result;
+}
+
+// Generated nested sheets of 12, 100 and 400 parts cut with O2 and with N2:
+// no travel crosses a contour already cut with the head below the lift the
+// travel planning gives for it (20 mm over a cut contour, 80 mm over a piece
+// cut free that no way round was found for). With N2 the head goes round the
+// pieces cut free, through the 12 mm gaps between them where need be; what
+// each sheet's travel crosses is printed, with where the crossings of pieces
+// cut free lie.
+TEST(LstRealSheetProgram, TravelOverContoursCutIsLiftedOnGeneratedSheets)
+{
+    struct Case {
+        int parts;
+        int columns;
+        const char* gas;
+    };
+    for (const Case& c : { Case { 12, 4, "O2" }, Case { 12, 4, "N2" }, Case { 100, 10, "O2" }, Case { 100, 10, "N2" },
+             Case { 400, 20, "O2" }, Case { 400, 20, "N2" } }) {
+        SCOPED_TRACE(testing::Message() << c.parts << " parts, " << c.gas);
+        const LstNesting n = generatedSheet(c.parts, c.columns);
+        sheet::LstCreationParameters p;
+        p.programName = "generated";
+        p.lttIdentifier = std::string("LTT-") + c.gas;
+        p.sheetThickness = 2.0;
+        p.sheetMaterial = "St37";
+        const std::string text = createLst(n, p, lstServices());
+        ASSERT_FALSE(text.empty());
+        const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+        ASSERT_EQ(read.error, "");
+        ASSERT_EQ(read.programs.size(), 2u);
+        const auto block = std::find_if(read.programs[1].sections.begin(), read.programs[1].sections.end(),
+            [](const lsttest::ReadSection& s) { return s.name == "PROGRAMM"; });
+        ASSERT_NE(block, read.programs[1].sections.end());
+        ASSERT_TRUE(block->rows.at(0).text);
+        const std::vector<Line> head
+            = headMoves(asl::readNcText("START_TEXT\r\n" + *block->rows.at(0).text + "STOP_TEXT\r\n"));
+        const std::vector<Contour> contours = placedContours(n, n.layouts[0]);
+        const std::vector<std::size_t> lastCut = checkCutsFollowContours(head, contours, CutTolerance {});
+        ASSERT_EQ(lastCut.size(), contours.size());
+        const TravelCrossings found = travelCrossings(head, contours, lastCut, n.sheet.boundingBox());
+        EXPECT_EQ(found.travels + 1, contours.size());
+
+        const bool n2 = std::string(c.gas) == "N2";
+        std::string pieces;
+        std::size_t overPieces = 0;
+        std::size_t beside = 0;
+        for (const CutCrossing& x : found.crossings) {
+            EXPECT_GE(x.level, n2 && x.pieceCutFree ? 80.0 : 20.0)
+                << "travel " << x.travel << " crosses contour " << x.contour << " at " << x.at.x << " " << x.at.y;
+            if (x.pieceCutFree) {
+                ++overPieces;
+                beside += x.inside <= 100.0 ? 1 : 0;
+                pieces += "  travel " + std::to_string(x.travel) + " over part "
+                    + std::to_string(contours[x.contour].part) + " at " + std::to_string(x.at.x) + " "
+                    + std::to_string(x.at.y) + ", " + std::to_string(x.inside) + " mm from the sheet's edge, head at "
+                    + std::to_string(x.level) + " mm\n";
+            }
+        }
+        std::cout << c.parts << " parts, " << c.gas << ": " << found.travels << " travels, " << found.crossings.size()
+                  << " crossings of contours cut, " << overPieces << " of pieces cut free (" << beside
+                  << " within 100 mm of the sheet's edge)\n";
+        if (n2) {
+            EXPECT_EQ(pieces, "");
+            std::cout << pieces;
+        }
+    }
+}
+
+// The travel check itself, on a square hole and a square part each cut
+// before a travel: a travel over the part is found with its level, one over
+// the hole as a contour cut but not a piece cut free; a travel beside them,
+// before their cut, or leaving the part from its edge over its first 2 mm is
+// not; a travel to the program's end is no travel.
+TEST(LstRealSheetProgram, TravelCheckFindsCrossingsOfContoursCutBefore)
+{
+    const auto square = [](double x, double y) {
+        return std::vector<nkgeo::d2::Segment> { nkgeo::d2::Segment({ x, y }, { x + 10, y }),
+            nkgeo::d2::Segment({ x + 10, y }, { x + 10, y + 10 }),
+            nkgeo::d2::Segment({ x + 10, y + 10 }, { x, y + 10 }), nkgeo::d2::Segment({ x, y + 10 }, { x, y }) };
+    };
+    std::vector<Contour> contours(2);
+    contours[0].segments = square(0, 0);
+    contours[0].hole = true;
+    contours[1].segments = square(100, 100);
+    for (Contour& c : contours) {
+        for (const nkgeo::d2::Segment& s : c.segments) {
+            c.chords.push_back({ { s.from.x(), s.from.y() }, { s.to.x(), s.to.y() } });
+        }
+    }
+    const nkgeo::Box2d sheet { { -1000, -1000 }, { 1000, 1000 } };
+    const auto cut = [](std::vector<Line> travel) {
+        // The hole and the part cut, then the travel with the laser off, then a last cut.
+        std::vector<Line> head { { { 0, 0 }, { 10, 0 }, true }, { { 100, 100 }, { 110, 100 }, true } };
+        head.insert(head.end(), travel.begin(), travel.end());
+        head.push_back({ { 50, 50 }, { 51, 50 }, true });
+        return head;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Line> head;
+        std::size_t travels;
+        std::vector<std::pair<std::size_t, bool>> crossed; // contour, piece cut free
+    };
+    for (const Case& c : {
+             Case { "over the part", cut({ { { 95, 105 }, { 120, 105 }, false, "", 7.5 } }), 1, { { 1, true } } },
+             Case { "over the hole", cut({ { { -5, 5 }, { 5, 5 }, false, "", 4 } }), 1, { { 0, false } } },
+             Case { "over both", cut({ { { -5, 5 }, { 60, 5 } }, { { 60, 5 }, { 105, 120 } } }), 1,
+                 { { 0, false }, { 1, true } } },
+             Case { "beside them", cut({ { { -5, 20 }, { 120, 20 } } }), 1, {} },
+             Case { "leaving the part", cut({ { { 110, 105 }, { 110.5, 105 } }, { { 110.5, 105 }, { 109, 105 } } }), 1,
+                 {} },
+             Case { "back over the part", cut({ { { 110, 105 }, { 112.5, 105 } }, { { 112.5, 105 }, { 108, 105 } } }),
+                 1, { { 1, true } } },
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::size_t> lastCut { 0, 1 };
+        const TravelCrossings found = travelCrossings(c.head, contours, lastCut, sheet);
+        EXPECT_EQ(found.travels, c.travels);
+        std::vector<std::pair<std::size_t, bool>> crossed;
+        for (const CutCrossing& x : found.crossings) {
+            crossed.emplace_back(x.contour, x.pieceCutFree);
+            EXPECT_EQ(x.level, c.head[2].level);
+        }
+        EXPECT_EQ(crossed, c.crossed);
+    }
+    // Before their cut nothing is crossed; the moves after the last cut are no travel.
+    std::vector<Line> before { { { 50, 50 }, { 51, 50 }, true }, { { 95, 105 }, { 120, 105 } },
+        { { 0, 0 }, { 10, 0 }, true }, { { 100, 100 }, { 110, 100 }, true }, { { 95, 105 }, { 120, 105 } } };
+    const TravelCrossings early = travelCrossings(before, contours, { 2, 3 }, sheet);
+    EXPECT_EQ(early.travels, 1u);
+    EXPECT_TRUE(early.crossings.empty());
 }
 
 // The crossing check itself: travel over a square cut before is found, also

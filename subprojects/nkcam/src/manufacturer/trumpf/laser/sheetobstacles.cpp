@@ -40,6 +40,18 @@ double shoelace(const IntegerRing& ring)
     return sum;
 }
 
+} // namespace
+
+std::int32_t roundedCoordinate(double v)
+{
+    if (!(v == v)) {
+        return 0;
+    }
+    const double r = std::round(v);
+    return static_cast<std::int32_t>(std::clamp(
+        r, double(std::numeric_limits<std::int32_t>::min()), double(std::numeric_limits<std::int32_t>::max())));
+}
+
 IntegerRing integerOutline(const nkgeo::d2::Polygon& polygon)
 {
     IntegerRing ring;
@@ -53,18 +65,6 @@ IntegerRing integerOutline(const nkgeo::d2::Polygon& polygon)
         ring.pop_back();
     }
     return ring;
-}
-
-} // namespace
-
-std::int32_t roundedCoordinate(double v)
-{
-    if (!(v == v)) {
-        return 0;
-    }
-    const double r = std::round(v);
-    return static_cast<std::int32_t>(std::clamp(
-        r, double(std::numeric_limits<std::int32_t>::min()), double(std::numeric_limits<std::int32_t>::max())));
 }
 
 bool ringContains(const IntegerRing& ring, const IntegerPoint& p, bool boundaryCounts)
@@ -103,6 +103,15 @@ bool segmentHitsObstacle(const IntegerPoint& p, const IntegerPoint& q, const Obs
         if (t >= -slack && t <= 1.0 + slack && u >= -slack && u <= 1.0 + slack) {
             return true;
         }
+    }
+    return isInsideObstacle(o, p);
+}
+
+bool isInsideObstacle(const Obstacle& o, const IntegerPoint& p)
+{
+    // Strictly inside the ring is strictly inside its box.
+    if (p.x <= o.minX || p.x >= o.maxX || p.y <= o.minY || p.y >= o.maxY) {
+        return false;
     }
     return ringContains(o.ring, p, false);
 }
@@ -173,42 +182,18 @@ bool Sheet::canBecomeObstacle(std::uint32_t contour) const
     return outline.width() >= limit && outline.height() >= limit;
 }
 
-void Sheet::addObstacle(std::uint32_t contour)
+std::optional<Obstacle> grownObstacle(
+    const IntegerRing& outline, std::int32_t margin, std::int32_t nodeMargin, std::uint32_t polygon)
 {
-    if (!canBecomeObstacle(contour)) {
-        return;
-    }
-    const std::int32_t margin = contourData.microjoints.at(contour).empty() ? 30 : 15;
-    const IntegerRing outline = integerOutline(partHandler->contours.at(contour));
     const std::vector<IntegerRing> grown = grownRings(outline, margin);
-    const std::vector<IntegerRing> grownForNodes = grownRings(outline, margin + 3);
+    const std::vector<IntegerRing> grownForNodes = grownRings(outline, nodeMargin);
     if (grown.empty() || grownForNodes.empty()) {
-        return;
+        return std::nullopt;
     }
     Obstacle obstacle;
     obstacle.ring = convexHullOfPolygons(grown);
     obstacle.nodeRing = convexHullOfPolygons(grownForNodes);
-    obstacle.polygon = contour;
-    for (std::size_t k = 0; k < travelNodes.size(); ++k) {
-        if (travelNodeActive[k] && ringContains(obstacle.ring, travelNodes[k], true)) {
-            travelNodeActive[k] = false;
-        }
-    }
-    const std::int64_t limitX = roundedCoordinate(laserTechnology.sheet.dimX);
-    const std::int64_t limitY = roundedCoordinate(laserTechnology.sheet.dimY);
-    for (const IntegerPoint& p : obstacle.nodeRing) {
-        if (p.x < 0 || p.y < 0 || p.x >= limitX || p.y >= limitY || travelNodeIndex.count(p) != 0) {
-            continue;
-        }
-        const bool covered = std::any_of(obstacles.begin(), obstacles.end(),
-            [&](const Obstacle& earlier) { return ringContains(earlier.ring, p, true); });
-        if (covered) {
-            continue;
-        }
-        travelNodeIndex.insert(p);
-        travelNodes.push_back(p);
-        travelNodeActive.push_back(true);
-    }
+    obstacle.polygon = polygon;
     if (!obstacle.ring.empty()) {
         const auto [minX, maxX] = std::minmax_element(obstacle.ring.begin(), obstacle.ring.end(),
             [](const IntegerPoint& a, const IntegerPoint& b) { return a.x < b.x; });
@@ -219,7 +204,50 @@ void Sheet::addObstacle(std::uint32_t contour)
         obstacle.minY = minY->y;
         obstacle.maxY = maxY->y;
     }
+    return obstacle;
+}
+
+void appendObstacle(
+    Obstacle obstacle, std::vector<Obstacle>& obstacles, TravelNodes nodes, std::int64_t limitX, std::int64_t limitY)
+{
+    // A ring holds no point beyond its box.
+    const auto contains = [](const Obstacle& o, const IntegerPoint& p) {
+        return p.x >= o.minX && p.x <= o.maxX && p.y >= o.minY && p.y <= o.maxY && ringContains(o.ring, p, true);
+    };
+    for (std::size_t k = 0; k < nodes.points.size(); ++k) {
+        if (nodes.active[k] && contains(obstacle, nodes.points[k])) {
+            nodes.active[k] = false;
+        }
+    }
+    for (const IntegerPoint& p : obstacle.nodeRing) {
+        if (p.x < 0 || p.y < 0 || p.x >= limitX || p.y >= limitY || nodes.index.count(p) != 0) {
+            continue;
+        }
+        const bool covered = std::any_of(
+            obstacles.begin(), obstacles.end(), [&](const Obstacle& earlier) { return contains(earlier, p); });
+        if (covered) {
+            continue;
+        }
+        nodes.index.insert(p);
+        nodes.points.push_back(p);
+        nodes.active.push_back(true);
+    }
     obstacles.push_back(std::move(obstacle));
+}
+
+void Sheet::addObstacle(std::uint32_t contour)
+{
+    if (!canBecomeObstacle(contour)) {
+        return;
+    }
+    const std::int32_t margin = contourData.microjoints.at(contour).empty() ? 30 : 15;
+    std::optional<Obstacle> obstacle
+        = grownObstacle(integerOutline(partHandler->contours.at(contour)), margin, margin + 3, contour);
+    if (!obstacle) {
+        return;
+    }
+    appendObstacle(std::move(*obstacle), obstacles, TravelNodes { travelNodes, travelNodeActive, travelNodeIndex },
+        roundedCoordinate(laserTechnology.sheet.dimX), roundedCoordinate(laserTechnology.sheet.dimY));
     obstaclesChanged = true;
 }
 

@@ -1,4 +1,5 @@
-#include <nkgeo/d2/connectingpath.h>
+#include "roundedroute.h"
+
 #include <nkgeo/vector.h>
 
 #include <queue>
@@ -42,12 +43,6 @@ IntegerPoint truncated(const nkgeo::Point2d& p)
 nkgeo::Point2d toDouble(const IntegerPoint& p)
 {
     return { double(p.x), double(p.y) };
-}
-
-nkgeo::Point2d towards(const nkgeo::Point2d& from, const nkgeo::Point2d& to, double distance)
-{
-    const nkgeo::Vector2d v = to - from;
-    return from + v * (distance / nkgeo::norm(v));
 }
 
 nkgeo::Point2d closestOnRing(const IntegerRing& ring, const nkgeo::Point2d& p)
@@ -111,8 +106,7 @@ bool Sheet::isVisible(std::int32_t a, std::int32_t b, std::int32_t virtualA, std
         const bool pVirtual = a == virtualA || a == virtualB;
         const bool qVirtual = b == virtualA || b == virtualB;
         for (const Obstacle& o : obstacles) {
-            const bool endInside
-                = (pVirtual && ringContains(o.ring, p, false)) || (qVirtual && ringContains(o.ring, q, false));
+            const bool endInside = (pVirtual && isInsideObstacle(o, p)) || (qVirtual && isInsideObstacle(o, q));
             if (endInside && o.polygon < partHandler->contours.size()) {
                 const nkgeo::d2::Path leg { nkgeo::d2::Segment(toDouble(p), toDouble(q)) };
                 if (crossesPolygon(leg, partHandler->contours[o.polygon]) != 0.0) {
@@ -141,14 +135,16 @@ bool Sheet::isVisible(std::int32_t a, std::int32_t b, std::int32_t virtualA, std
 }
 
 std::vector<std::int32_t> Sheet::searchTravelRoute(std::int32_t nodeCount, std::int32_t goal, std::int32_t start,
-    const std::vector<IntegerPoint>& nodes, const NodeVisibility& visible, const IntegerPoint& goalPoint)
+    const std::vector<IntegerPoint>& nodes, const NodeVisibility& visible, const IntegerPoint& goalPoint,
+    std::int32_t candidatesPerNode)
 {
     if (nodeCount <= 0 || goal < 0 || start < 0 || goal >= nodeCount || start >= nodeCount
         || nodes.size() < static_cast<std::size_t>(nodeCount)) {
         return {};
     }
-    const auto k = static_cast<std::size_t>(
-        std::clamp(static_cast<std::int32_t>(std::sqrt(static_cast<double>(nodeCount))), 16, 64));
+    const auto k = static_cast<std::size_t>(candidatesPerNode > 0
+            ? candidatesPerNode
+            : std::clamp(static_cast<std::int32_t>(std::sqrt(static_cast<double>(nodeCount))), 16, 64));
     const auto n = static_cast<std::size_t>(nodeCount);
     constexpr std::int32_t none = -1;
     std::vector<double> g(n, std::numeric_limits<double>::max());
@@ -254,38 +250,7 @@ bool Sheet::shortestTravel(const std::vector<nkgeo::Point2d>& prefix, const nkge
     }
     points.push_back(to);
 
-    std::vector<nkgeo::Point2d> kept;
-    for (const nkgeo::Point2d& p : points) {
-        const bool seen = std::any_of(
-            kept.begin(), kept.end(), [&](const nkgeo::Point2d& q) { return nkgeo::squaredDistance(p, q) < 1e-8; });
-        if (!seen) {
-            kept.push_back(p);
-        }
-    }
-    if (kept.empty()) {
-        return straight;
-    }
-    nkgeo::Point2d current = kept.front();
-    for (std::size_t i = 1; i + 1 < kept.size(); ++i) {
-        const nkgeo::Point2d& v = kept[i - 1];
-        const nkgeo::Point2d& w = kept[i];
-        const nkgeo::Point2d& u = kept[i + 1];
-        const double vw = std::sqrt(nkgeo::squaredDistance(v, w));
-        const double wu = std::sqrt(nkgeo::squaredDistance(w, u));
-        const double half = std::min(vw < 32.0 ? 0.5 * vw : 16.0, wu < 32.0 ? 0.5 * wu : 16.0);
-        const nkgeo::Point2d j = towards(w, v, half);
-        const nkgeo::Point2d jj = towards(w, u, half);
-        if (nkgeo::squaredDistance(current, j) >= 1e-8) {
-            out.emplace_back(current, j);
-        }
-        const nkgeo::d2::Path corner
-            = nkgeo::d2::connectingPath(j, nkgeo::normalized(w - v), jj, nkgeo::normalized(u - w), 16.0, 1e-4);
-        out.insert(out.end(), corner.begin(), corner.end());
-        current = jj;
-    }
-    if (nkgeo::squaredDistance(current, kept.back()) >= 1e-8) {
-        out.emplace_back(current, kept.back());
-    }
+    detail::appendRoundedRoute(points, 16.0, out);
     return straight;
 }
 

@@ -1,3 +1,4 @@
+#include <nkgeo/d2/segmentedit.h>
 #include <nkgeo/d2/segmentintersection.h>
 
 #include <nkcam/manufacturer/trumpf/laser/sheet.h>
@@ -9,33 +10,28 @@ namespace nkcam::manufacturer::trumpf::laser {
 
 namespace {
 
-// The path from its 20th sample on (samples about 0.1 mm apart): the first
-// 2 mm leave the contour just cut and always touch it.
+// The path from its given sample on (samples about 0.1 mm apart): the first
+// 2 mm of a travel leave the contour just cut and always touch it.
 nkgeo::d2::Path tailAfterSample(const nkgeo::d2::Path& path, std::size_t sample)
 {
     nkgeo::d2::Path tail;
     std::size_t counted = 0;
-    bool started = false;
-    for (const nkgeo::d2::Segment& s : path) {
-        if (started) {
-            tail.push_back(s);
-            continue;
-        }
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        const nkgeo::d2::Segment& s = path[k];
         const std::vector<nkgeo::Point2d> points = s.discretize();
         if (counted + points.size() <= sample) {
             counted += points.size();
             continue;
         }
-        const std::size_t i = sample - counted;
-        started = true;
-        nkgeo::Point2d from = points[i];
-        for (std::size_t k = i + 1; k < points.size(); ++k) {
-            tail.emplace_back(from, points[k]);
-            from = points[k];
+        // The segment from the sample on, in one piece.
+        const nkgeo::Point2d& at = points[sample - counted];
+        if (sample == counted || nkgeo::squaredDistance(at, s.from) < 1e-8) {
+            tail.push_back(s);
+        } else if (nkgeo::squaredDistance(at, s.to) >= 1e-8) {
+            tail.push_back(nkgeo::d2::split(at, s).second);
         }
-        if (nkgeo::squaredDistance(from, s.to) > 0.0) {
-            tail.emplace_back(from, s.to);
-        }
+        tail.insert(tail.end(), path.begin() + static_cast<std::ptrdiff_t>(k) + 1, path.end());
+        break;
     }
     return tail;
 }
@@ -70,20 +66,27 @@ double Sheet::travelPenalty(const nkgeo::d2::Path& path) const
     };
     double penalty = 0.0;
     for (std::size_t i = 0; i < cutIntervals.size(); ++i) {
-        if (tiltReference[i] != -1) {
-            if (tiltAnalysis) {
-                penalty = std::max(penalty,
-                    tippingPenalty(tail, static_cast<std::uint32_t>(i), tiltReference[i],
-                        static_cast<std::int32_t>(i) == currentContour));
-            }
+        if (tiltReference[i] != -1 && tiltAnalysis) {
+            penalty = std::max(penalty,
+                tippingPenalty(tail, static_cast<std::uint32_t>(i), tiltReference[i],
+                    static_cast<std::int32_t>(i) == currentContour));
             continue;
         }
-        if (cutIntervals[i].empty() || penalty >= 20.0) {
+        // A piece cut free has its intervals released; without an analysis
+        // of how it tips, its outline still counts as cut all round.
+        const bool cutFree = processedContours[i];
+        if ((!cutFree && cutIntervals[i].empty()) || penalty >= 20.0) {
             continue;
         }
         const nkgeo::d2::Polygon& polygon = partHandler->contours[i];
         // Far from the travel, nothing of the contour can be crossed.
         if (isFar(polygon.boundingBox())) {
+            continue;
+        }
+        if (cutFree) {
+            if (crossesPolygon(tail, polygon) != 0.0) {
+                penalty = 20.0;
+            }
             continue;
         }
         for (const nkgeo::d1::IndexInterval& c : cutIntervals[i]) {
@@ -125,28 +128,37 @@ double Sheet::overPiecesCutFree(const nkgeo::d2::Path& route) const
     // without one, a travel that found no way round a piece cut free (the
     // margin round it off the sheet, say, on a tightly nested sheet) crosses
     // its cut outline and is lifted as over any cut path.
-    if (tiltAnalysis || obstacles.empty()) {
+    if (tiltAnalysis) {
         return 0.0;
+    }
+    return crossesPieceOfObstacle(route) ? 80.0 : 0.0;
+}
+
+bool Sheet::crossesPieceOfObstacle(const nkgeo::d2::Path& route) const
+{
+    if (obstacles.empty()) {
+        return false;
     }
     const nkgeo::d2::Path tail = tailAfterSample(route, 20);
     if (tail.empty()) {
-        return 0.0;
+        return false;
     }
     nkgeo::Box2d reach;
     for (const nkgeo::d2::Segment& s : tail) {
         reach = nkgeo::united(reach, s.boundingBox());
     }
     for (const Obstacle& o : obstacles) {
-        // The ring's box holds the piece with its margin.
-        if (o.minX > reach.upper.x() || o.maxX < reach.lower.x() || o.minY > reach.upper.y()
-            || o.maxY < reach.lower.y()) {
+        // The ring's box holds the piece with its margin; an obstacle of no
+        // contour of the sheet has no piece.
+        if (o.minX > reach.upper.x() || o.maxX < reach.lower.x() || o.minY > reach.upper.y() || o.maxY < reach.lower.y()
+            || o.polygon >= partHandler->contours.size()) {
             continue;
         }
-        if (crossesPolygon(tail, partHandler->contours.at(o.polygon)) != 0.0) {
-            return 80.0;
+        if (crossesPolygon(tail, partHandler->contours[o.polygon]) != 0.0) {
+            return true;
         }
     }
-    return 0.0;
+    return false;
 }
 
 bool Sheet::isPathEndClear(const nkgeo::d2::Path& path) const
@@ -252,6 +264,18 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
     if (route.empty()) {
         route.emplace_back(c, p);
     }
+    // Only the straight line a travel falls back to may cross a piece cut
+    // free: where it does, the head goes through the gaps between the pieces
+    // if it can.
+    double overPieces = pull ? overPiecesCutFree(route) : 0.0;
+    if (overPieces != 0.0) {
+        nkgeo::d2::Path throughGaps;
+        if (gapRoute(c, p, throughGaps)) {
+            route = std::move(throughGaps);
+            pull = false;
+            overPieces = 0.0;
+        }
+    }
 
     obstaclesChanged = false;
     if (syncPosOffAfterTravel) {
@@ -261,8 +285,7 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
         const double l = nkgeo::d2::length(route) - 100.0;
         const double k = minimumPositionLevel;
         const double byLength = std::clamp(k + (40.0 - k) * 0.0025 * l, k, std::max(k, 40.0));
-        // Only the straight line a travel falls back to may cross a piece cut free.
-        const double penalty = std::max(travelPenalty(route), pull ? overPiecesCutFree(route) : 0.0);
+        const double penalty = std::max(travelPenalty(route), overPieces);
         const double level = std::max({ penalty, minimumTravelLevel == minimumTravelLevel ? minimumTravelLevel : k,
             byLength == byLength ? byLength : k });
         emitPosLevel(level);

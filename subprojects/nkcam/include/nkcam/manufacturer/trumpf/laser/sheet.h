@@ -14,6 +14,7 @@
 #include <nkcam/manufacturer/trumpf/laser/parthandler.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetapproach.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetcontour.h>
+#include <nkcam/manufacturer/trumpf/laser/sheetgaps.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetobstacles.h>
 #include <nkcam/manufacturer/trumpf/laser/sheetprogram.h>
 
@@ -204,6 +205,8 @@ public:
     // 80 when a travel crosses the outline of a piece cut free that no tilt
     // analysis judges, else 0.
     double overPiecesCutFree(const nkgeo::d2::Path& route) const;
+    // Beyond its first 2 mm the route crosses the outline of a piece that is an obstacle.
+    bool crossesPieceOfObstacle(const nkgeo::d2::Path& route) const;
     // The piece may tip and is big enough for a tipped piece to reach the head.
     bool mayTipAndMatters(std::uint32_t contour) const;
     // 0 when the piece, risen as far as it may tip, stays clear of the path; else 20 plus the rise.
@@ -224,12 +227,20 @@ public:
     bool shortestTravel(const std::vector<nkgeo::Point2d>& prefix, const nkgeo::Point2d& from, const nkgeo::Point2d& to,
         nkgeo::d2::Path& out) const;
     using NodeVisibility = std::function<bool(std::int32_t, std::int32_t)>;
-    // Node indices from the goal back to the start; empty when no route exists.
+    // Node indices from the goal back to the start; empty when no route was
+    // found. Each node taken offers the `candidates` nearest by estimated route
+    // length as its next steps; 0: between 16 and 64 by the node count, as
+    // travel planning does.
     static std::vector<std::int32_t> searchTravelRoute(std::int32_t nodeCount, std::int32_t goal, std::int32_t start,
-        const std::vector<IntegerPoint>& nodes, const NodeVisibility& isVisible, const IntegerPoint& goalPoint);
+        const std::vector<IntegerPoint>& nodes, const NodeVisibility& isVisible, const IntegerPoint& goalPoint,
+        std::int32_t candidates = 0);
     // Straight connection of two route nodes; nodes at or past the travel node count are the virtual ones.
     bool isVisible(std::int32_t a, std::int32_t b, std::int32_t virtualA, std::int32_t virtualB,
         const IntegerPoint& pointA, const IntegerPoint& pointB) const;
+    // Appends a route from `from` to `to` through the gaps between the pieces
+    // cut free, keeping off the pieces but not their margins; false, appending
+    // nothing, when there is none that crosses no piece.
+    bool gapRoute(const nkgeo::Point2d& from, const nkgeo::Point2d& to, nkgeo::d2::Path& out);
     // A point on the way from a to t from which t is reached straight.
     nkgeo::Point2d pullPoint(const nkgeo::Point2d& a, const nkgeo::Point2d& t) const;
     // The first point of the ring the head reaches straight, approaching the contour.
@@ -299,6 +310,8 @@ public:
     std::vector<IntegerPoint> travelNodes;
     std::vector<bool> travelNodeActive;
     std::unordered_set<IntegerPoint, IntegerPointHash> travelNodeIndex;
+    // The obstacles' pieces held close, for travel through the gaps between them.
+    GapObstacles gaps;
     // Seconds; above 0.01 the next travel runs at the feed that takes this long.
     double travelDuration = 0.0;
     double accumulatedLength = 0.0;

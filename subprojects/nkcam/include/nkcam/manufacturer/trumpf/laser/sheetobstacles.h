@@ -5,7 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <unordered_set>
 #include <vector>
+
+namespace nkgeo::d2 {
+class Polygon;
+}
 
 namespace nkcam::manufacturer::trumpf::laser {
 
@@ -40,6 +46,9 @@ struct Obstacle {
 // Point in ring; `boundaryCounts` decides for points on an edge.
 bool ringContains(const IntegerRing& ring, const IntegerPoint& p, bool boundaryCounts);
 
+// The point lies strictly inside the obstacle's ring.
+bool isInsideObstacle(const Obstacle& obstacle, const IntegerPoint& p);
+
 // The segment p-q crosses or touches an edge of the obstacle or starts strictly inside it.
 bool segmentHitsObstacle(const IntegerPoint& p, const IntegerPoint& q, const Obstacle& obstacle);
 
@@ -51,5 +60,29 @@ std::vector<IntegerRing> grownRings(const IntegerRing& ring, std::int32_t distan
 
 // Halves away from zero, clamped into 32 bits; not a number gives 0.
 std::int32_t roundedCoordinate(double v);
+
+// The outline's polyline at whole millimetres, without repeated points.
+IntegerRing integerOutline(const nkgeo::d2::Polygon& polygon);
+
+// The obstacle of a piece of the given outline: the convex hulls of the
+// outline grown by `margin` and by `nodeMargin`; none when growing leaves
+// nothing.
+std::optional<Obstacle> grownObstacle(
+    const IntegerRing& outline, std::int32_t margin, std::int32_t nodeMargin, std::uint32_t polygon);
+
+// Travel nodes round obstacles: one flag per node, false once the node lies
+// in a later obstacle, and every point ever made a node.
+struct TravelNodes {
+    std::vector<IntegerPoint>& points;
+    std::vector<bool>& active;
+    std::unordered_set<IntegerPoint, IntegerPointHash>& index;
+};
+
+// Appends the obstacle to the list: the nodes it covers are switched off, and
+// the corners of its node ring become nodes unless they lie off the sheet
+// (0 <= x < limitX, 0 <= y < limitY), were nodes before or lie in an earlier
+// obstacle.
+void appendObstacle(
+    Obstacle obstacle, std::vector<Obstacle>& obstacles, TravelNodes nodes, std::int64_t limitX, std::int64_t limitY);
 
 } // namespace nkcam::manufacturer::trumpf::laser
