@@ -351,7 +351,7 @@ TEST(SheetTravel, StraightTravelOverAPartCutAllRoundIsLifted)
         SCOPED_TRACE(c.what);
         auto handler = tiltfixture::handlerOf({ part });
         handler->assignedKinds = { 1 };
-        std::shared_ptr<const nkcam::laser::PartHandler> parts = handler;
+        std::shared_ptr<const nkcam::manufacturer::trumpf::laser::PartHandler> parts = handler;
         Sheet sheet(technology(c.thickness), parts, nullptr,
             std::make_shared<nkcam::testing::StraightLeadIn>(parts, nkcam::testing::StraightLeadIn::Side::right, 100),
             SheetContourData { {}, { {} }, { 0 } });

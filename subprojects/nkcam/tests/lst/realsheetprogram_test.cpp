@@ -837,7 +837,7 @@ TEST(LstRealSheetProgram, TravelOverContoursCutIsLiftedOnGeneratedSheets)
         p.lttIdentifier = std::string("LTT-") + c.gas;
         p.sheetThickness = 2.0;
         p.sheetMaterial = "St37";
-        const std::string text = createLst(n, p, lstServices());
+        const std::string text = createLst(n, p, lsttest::productionServices());
         ASSERT_FALSE(text.empty());
         const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
         ASSERT_EQ(read.error, "");
