@@ -29,6 +29,7 @@ import { changeMaterialGlobally, enforceSheetParts, changeNodesProcessAndUserDat
 import { isLegacyAutomaticProcessConfig, convertLegacyAutomaticProcessConfig, isAutomaticProcessConfig }
   from 'qrc:/js/lib/graph_post_processing.js';
 import { setInternalTable } from 'qrc:/js/lib/table_utils.js';
+import { computeBendDieChoiceCandidates } from 'qrc:/js/lib/node_utils.js';
 const g = kelo.graph, node = kelo.node;
 function args() { return kelo.sharedData.positionalArguments(); }
 function plate() { return args()[0]; }
@@ -300,6 +301,57 @@ export function all() {
   Object.keys(cases).forEach(function (name) { out[name] = attempt(function () { return run(name); }); });
   return JSON.stringify(out);
 }
+
+// Die choices of a part of four bends: each attempt's answer, whether the
+// node's map and the graph stayed as they were, or whether the map is the
+// one asked for.
+export function dieChoices() {
+  fresh();
+  add(args()[0], 'hat');
+  function bend() { return ofType('sheetBending')[0]; }
+  function map() { return node.dieChoiceMap(bend()); }
+  function describe(m) {
+    return m.map(function (e) {
+      var c = e.bendDieChoice;
+      return e.bendDescriptor + ':' + c.type + '/' + c.upperDieGroupId + '/' + c.lowerDieGroupId + '/'
+        + c.baseClass.innerRadius;
+    }).join(' ');
+  }
+  function refused(m, change) {
+    var uuid = g.currentUuid(), before = describe(map());
+    var ok = attempt(function () { return change(m); });
+    return ok + ' ' + (describe(map()) === before ? 'kept' : 'changed') + ' '
+      + (g.currentUuid() === uuid ? 'same graph' : 'other graph');
+  }
+  function held(m, change) { var ok = change(m); return ok + ' ' + (describe(map()) === describe(m)); }
+  function library(m) { return gm.changeDieChoiceMap(bend(), m); }
+  function native(m) { return kelo.graphManipulator.changeDieChoiceMap(bend(), m); }
+  var initial = map(), candidates = computeBendDieChoiceCandidates(bend());
+  function ofKind(type, last) {
+    return candidates.map(function (c) {
+      var fitting = c.bendDieChoices.filter(function (x) { return x.type === type; });
+      return { bendDescriptor: c.bendDescriptor, bendDieChoice: fitting[last ? fitting.length - 1 : 0] };
+    });
+  }
+  // The neutral axis with a radius and deduction of its own: no candidate.
+  var neutral = initial.map(function (e) {
+    return { bendDescriptor: e.bendDescriptor, bendDieChoice: { type: 'neutralAxis', upperDieGroupId: '',
+      lowerDieGroupId: '', thickness: e.bendDieChoice.thickness, sharpDeduction: 0,
+      baseClass: { innerRadius: 7.5, roundDeduction: 0.3 } } };
+  });
+  var lastOff = initial.map(function (e, i) { return i === initial.length - 1 ? neutral[i] : e; });
+  var unknownBend = initial.concat([{ bendDescriptor: 99, bendDieChoice: initial[0].bendDieChoice }]);
+  return JSON.stringify({
+    'bends': String(initial.length),
+    'a neutral-axis record that is no candidate': refused(neutral, library),
+    'the same through the native manipulator': refused(neutral, native),
+    'the last bend off its candidates': refused(lastOff, library),
+    'an empty map': refused([], native),
+    'a bend the node does not have': refused(unknownBend, library),
+    'other candidates': held(ofKind('database', true), library),
+    'the neutral-axis candidates': held(ofKind('neutralAxis', false), native),
+  });
+}
 )js";
 
 const QByteArray partModule = R"js(
@@ -516,6 +568,38 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
              "supported",
              "injectTargetNode(): Appending a node at this position not (yet) supported",
              "Cannot insert deburring node(s).  No active process found for process type manualMechanicalDeburring" }) {
+        EXPECT_NE(err.find(text), std::string::npos) << text;
+    }
+}
+
+// A die choice set by a script either holds through the node's processing or
+// is refused, and a refused one leaves the graph as it was: before, the
+// pre-processing hook replaced a choice that is no candidate of its bend, and
+// the call answered true all the same.
+TEST_F(FixtureGraphTest, ADieChoiceHoldsOrIsRefused)
+{
+    const QJsonObject values = returned(QStringLiteral("graph.js"), QStringLiteral("dieChoices"),
+        { QString::fromStdString((fixtures / "step/sm_hat_bracket_t2.step").string()) })
+                                   .toObject();
+    ASSERT_EQ(values.value("bends").toString().toStdString(), "4");
+    const std::map<std::string, std::string> expected {
+        { "a neutral-axis record that is no candidate", "false kept same graph" },
+        { "the same through the native manipulator", "false kept same graph" },
+        { "the last bend off its candidates", "false kept same graph" },
+        { "an empty map", "false kept same graph" },
+        { "a bend the node does not have", "false kept same graph" },
+        { "other candidates", "true true" },
+        { "the neutral-axis candidates", "true true" },
+    };
+    for (const auto& [name, value] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(values.value(QString::fromStdString(name)).toString().toStdString(), value);
+    }
+    for (const char* text : { "graphManipulator.changeDieChoiceMap(): the die choice {type neutralAxis, upper die "
+                              "group \"\", lower die group \"\", thickness 2, inner radius 7.5} for bend 0 is not "
+                              "one the bend allows; the node keeps its die choices",
+             "graphManipulator.changeDieChoiceMap(): an empty die choice map leaves the bends without dies",
+             "graphManipulator.changeDieChoiceMap(): bend 99 is no bend of the node" }) {
         EXPECT_NE(err.find(text), std::string::npos) << text;
     }
 }

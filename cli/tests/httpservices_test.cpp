@@ -506,6 +506,30 @@ TEST_F(HttpServicesTest, MalformedInputGetsTheServicesErrorTypes)
     EXPECT_EQ(refused.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << refused.substr(0, 100);
 }
 
+// A nesting time the nesting cannot keep is refused before the nesting runs,
+// and the answer says which value it was and what it may be; before, a year
+// of seconds came back as a negative time.
+TEST_F(HttpServicesTest, NestorRefusesATimeoutOutsideItsRangeAndSaysSo)
+{
+    const QString vslot = QString::fromStdString(fixture("dxf/vslot_2020_profile.dxf"));
+    struct Case {
+        double timeout;
+        const char* text;
+    };
+    const Case cases[]
+        = { { 1e12, "1000000000000" }, { 3601, "3601" }, { -1, "-1" }, { 0, "0" }, { 0.0005, "0.0005" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QJsonObject answer = service("opt/http_service/nestor.js",
+            { { "part", QJsonObject { { "tag", "dxf" }, { "dxfContent", vslot } } },
+                { "targetBoundary", rectangle(100, 100) }, { "fixedRotations", QJsonArray {} },
+                { "nestingDistance", 1 }, { "timeout", c.timeout } });
+        EXPECT_EQ(json(answer),
+            std::string(R"({"errorType":"inputInvalid","message":"computeNestorData(): timeout )") + c.text
+                + R"( is out of range; expecting a number from 0.001 s to 3600 s","tag":"error"})");
+    }
+}
+
 // Uploads: each input gets one result, refused ones first, and drawings whose
 // contours do not close get the view of each layer for a second try.
 TEST_F(HttpServicesTest, AddDataGivesEveryInputOneResult)

@@ -38,6 +38,7 @@ import { createProjectObj } from 'qrc:/js/src/cli_shop_project_json.js';
 import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';
 import { getSharedDataEntry } from 'qrc:/js/lib/shared_data.js';
 import { createQuadPath } from 'qrc:/js/lib/part_creation.js';
+import { setInternalTable } from 'qrc:/js/lib/table_utils.js';
 export function nodeIdKeys() {
     return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(kelo.node.nodeId(v)); });
 }
@@ -54,6 +55,17 @@ export function laserVertexKeys() {
         .map(function (v) { return kelo.util.toKey(v); });
 }
 export function tableRows(type) { return kelo.tables.get(type).content; }
+export function setTableRows(type, rows) { setInternalTable(type, rows); }
+export function historySize() { return kelo.graphManipulator.maxHistorySize(); }
+// The laser cuts of the flat part and of the bent part.
+export function flatAndBentLaserKeys() {
+    var lasers = kelo.graph.vertices().filter(function (v) { return kelo.node.processType(v) === 'laserSheetCutting'; });
+    function bent(v) {
+        return kelo.graph.targets(v).some(function (t) { return kelo.node.workStepType(t) === 'sheetBending'; });
+    }
+    return [lasers.filter(function (v) { return !bent(v); })[0], lasers.filter(bent)[0]]
+        .map(function (v) { return kelo.util.toKey(v); });
+}
 export function hasIo() { return kelo.io !== undefined; }
 // The project document with the pool tasks and the future reader recorded,
 // so that the order of their calls shows.
@@ -411,6 +423,174 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
         }
     }
     EXPECT_GT(ink, page.width() * page.height() / 500) << "the page is blank";
+}
+
+// A drawing of one closed rectangle, as a DXF upload.
+std::string rectangleDxf(double x, double y)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    const double corners[5][2] = { { 0, 0 }, { x, 0 }, { x, y }, { 0, y }, { 0, 0 } };
+    for (int i = 0; i < 4; ++i) {
+        text += "0\nLINE\n8\n0\n10\n" + std::to_string(corners[i][0]) + "\n20\n" + std::to_string(corners[i][1])
+            + "\n11\n" + std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) + "\n";
+    }
+    return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Requests the shop must refuse. Whether a request fails on a value it checks
+// before any change or on a failure after some of its changes, it says which
+// value was wrong, and the job is the one before it: the same graph (vertex
+// keys name it), the same project document, and the next request sees it.
+TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
+{
+    shop("clearGraph", {});
+    shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
+    ASSERT_TRUE(shop("changeProjectName", { QStringLiteral("Order 66") }).toBool());
+    const QJsonArray lasers = call("probe.js", "flatAndBentLaserKeys", {}).toArray();
+    ASSERT_EQ(lasers.size(), 2);
+    const QJsonValue flat = lasers.at(0);
+    const QJsonValue bent = lasers.at(1);
+    ASSERT_TRUE(flat.isString() && bent.isString()) << json(lasers);
+    const QJsonArray keys = call("probe.js", "vertexKeys", {}).toArray();
+    const QJsonArray known = call("probe.js", "nodeIdKeys", {}).toArray();
+    const double historySize = call("probe.js", "historySize", {}).toDouble();
+    const std::string project = json(shop("createProjectObject", one(known)));
+    ASSERT_NE(project.find("\"Order 66\""), std::string::npos);
+
+    const QJsonObject material
+        = call("probe.js", "tableRows", { QStringLiteral("sheetMaterial") }).toArray().at(0).toObject();
+    QJsonObject unknownMaterial = material;
+    unknownMaterial.insert("identifier", "unobtainium");
+    const QJsonObject tube = call("probe.js", "tableRows", { QStringLiteral("tube") }).toArray().at(0).toObject();
+    const QString tubeId = tube.value("identifier").toString();
+    const QString tubeLength = QString::number(tube.value("dimX").toDouble());
+    const QJsonArray sheets = call("probe.js", "tableRows", { QStringLiteral("sheet") }).toArray();
+    QJsonArray smallSheets;
+    for (const QJsonValue& row : sheets) {
+        QJsonObject small = row.toObject();
+        small.insert("dimX", 50);
+        small.insert("dimY", 50);
+        smallSheets.append(small);
+    }
+    const auto part = [&](double thickness, const QJsonObject& sheetMaterial) {
+        return one(QJsonObject { { "segments", call("probe.js", "quadSegments", { 120, 40 }) },
+            { "thickness", thickness }, { "name", "drawn" }, { "material", sheetMaterial }, { "gasId", "N2" } });
+    };
+    const auto drawing = [&](double thickness) {
+        return one(QJsonArray { QJsonObject { { "importId", "drawing" },
+            { "data", QString::fromLatin1(QByteArray::fromStdString(rectangleDxf(80, 60)).toBase64()) },
+            { "thickness", thickness } } });
+    };
+    const auto change = [](const QJsonValue& key, const QJsonObject& attributes, const QJsonArray& processes = {}) {
+        return QJsonObject { { "vertexKey", key }, { "attributes", attributes }, { "additionalProcesses", processes } };
+    };
+    const QString thicknessRange = QStringLiteral("is out of range; expecting a number from 0.01 mm to 1000 mm");
+
+    struct Case {
+        const char* name;
+        const char* key;
+        QJsonArray args;
+        // Part of the error; empty: the request succeeds and answers false.
+        QString error;
+        std::function<void()> before = nullptr;
+        std::function<void()> after = nullptr;
+    };
+    const Case cases[] = {
+        { "a tube part longer than its tube", "addUserDefinedTube", { tubeId, 1e9, "long" },
+            "addUserDefinedTubeNode(): length 1000000000 is out of range; expecting a number above 0 mm and at most "
+                + tubeLength + " mm (the length of tube \"" + tubeId + "\")" },
+        { "a tube part of negative length", "addUserDefinedTube", { tubeId, -100, "negative" },
+            "addUserDefinedTubeNode(): length -100 is out of range" },
+        { "a tube part of no length", "addUserDefinedTube", { tubeId, 0, "none" },
+            "addUserDefinedTubeNode(): length 0 is out of range" },
+        { "an unknown sheet material of a node", "applyChangesToVertices",
+            one(QJsonArray { change(flat, { { "sheetMaterial", unknownMaterial } }) }),
+            "applyChangesToVertices(): sheetMaterial \"unobtainium\" is not in table sheetMaterial; expecting one of \""
+                + material.value("identifier").toString() + "\"" },
+        { "an unknown sheet material of a drawn part", "addSimplePart", part(2, unknownMaterial),
+            "addSimplePart(): material \"unobtainium\" is not in table sheetMaterial; expecting one of" },
+        { "a drawn part too thick to be a sheet", "addSimplePart", part(30, material),
+            "addSimplePart(): thickness 30 mm gives no sheet-metal part of this outline (120 x 40 mm)" },
+        { "a drawn part taken as a sheet on its side", "addSimplePart", part(500, material),
+            "addSimplePart(): thickness 500 mm gives no sheet-metal part of this outline (120 x 40 mm): it is taken "
+            "as a sheet of 40 mm" },
+        { "a drawn part of negative thickness", "addSimplePart", part(-2, material),
+            "addSimplePart(): thickness -2 " + thicknessRange },
+        { "a drawing of negative thickness", "addData", drawing(-2),
+            "addDataAndFlattenGraph(): thickness of input \"drawing\" -2 " + thicknessRange },
+        { "a drawing of no thickness", "addData", drawing(0),
+            "addDataAndFlattenGraph(): thickness of input \"drawing\" 0 " + thicknessRange },
+        { "a drawing of a nanometre", "addData", drawing(1e-9),
+            "addDataAndFlattenGraph(): thickness of input \"drawing\" 1e-9 " + thicknessRange },
+        { "a drawing of a thousand kilometres", "addData", drawing(1e9),
+            "addDataAndFlattenGraph(): thickness of input \"drawing\" 1000000000 " + thicknessRange },
+        { "chosen layers of no thickness", "addLayereds",
+            one(QJsonArray { QJsonObject { { "layered", QJsonObject {} }, { "cuttingLds", QJsonArray {} },
+                { "engravingLds", QJsonArray {} }, { "importId", "layers" }, { "name", "n" }, { "thickness", 0 } } }),
+            "addLayereds(): thickness of input \"layers\" 0 " + thicknessRange },
+        { "half a piece", "applyChangesToVertices", one(QJsonArray { change(flat, { { "importMultiplicity", 1.5 } }) }),
+            "applyChangesToVertices(): importMultiplicity 1.5 is out of range; expecting a whole number from 1 to "
+            "2147483647" },
+        { "a negative thickness of a node", "applyChangesToVertices",
+            one(QJsonArray { change(flat, { { "thickness", -2 } }) }),
+            "applyChangesToVertices(): thickness -2 " + thicknessRange },
+        // The node is added before its user data fail.
+        { "user data a new node does not take", "applyChangesToVertices",
+            one(QJsonArray { change(flat, {},
+                { QJsonObject { { "process", "threading" }, { "addNode", true },
+                    { "userDataEntries",
+                        QJsonArray { QJsonObject { { "key", "sheetMaterial" },
+                            { "value", QJsonObject { { "identifier", material.value("identifier") } } } } } } } }) }),
+            "Set UserData entry \"sheetMaterial\" for incompatible vertex" },
+        // The comment is stored before the tube is looked for.
+        { "an unknown tube after a comment", "applyChangesToVertices",
+            one(QJsonArray { change(flat,
+                { { "comment", "changed" },
+                    { "tubeCuttingEditParams",
+                        QJsonObject { { "processId", "tubeCuttingN2Id" }, { "tubeId", "noSuchTube" } } } }) }),
+            "No matching tube found for ID noSuchTube" },
+        // The comment is stored; the bent part's cut cannot take a thickness.
+        { "a change that answers false after another", "applyChangesToVertices",
+            one(QJsonArray { change(flat, { { "comment", "changed" } }), change(bent, { { "thickness", 3 } }) }), "" },
+        // Smaller sheets in the tables: the sheet's deduced data no longer
+        // hold, and the check after the stored comment fails.
+        { "a user-data change the deduced data do not allow", "applyChangesToVertices",
+            one(QJsonArray { change(flat, { { "comment", "changed" } }) }), "Violated axioms: deducedDataConsistent",
+            [&] {
+                call("probe.js", "setTableRows", { QStringLiteral("sheet"), smallSheets });
+            },
+            [&] {
+                call("probe.js", "setTableRows", { QStringLiteral("sheet"), sheets });
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) {
+            c.before();
+        }
+        const QJsonObject result = shopRequest(
+            QString::fromLatin1(c.key), QString::fromUtf8(QJsonDocument(c.args).toJson(QJsonDocument::Compact)));
+        if (c.after) {
+            c.after();
+        }
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(result.value("type").toString().toStdString(), "Success")
+                << result.value("error").toString().toStdString();
+            EXPECT_EQ(json(result.value("return")), "false");
+        } else {
+            EXPECT_NE(result.value("type").toString().toStdString(), "Success");
+            EXPECT_NE(result.value("error").toString().indexOf(c.error), -1)
+                << result.value("error").toString().toStdString();
+        }
+        EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(keys)) << "the graph changed";
+        EXPECT_EQ(call("probe.js", "historySize", {}).toDouble(), historySize);
+        EXPECT_EQ(json(shop("createProjectObject", one(known))), project);
+    }
+
+    // A request that succeeds keeps its changes.
+    EXPECT_TRUE(shop("addUserDefinedTube", { tubeId, 500, "fits" }).toBool());
+    EXPECT_GT(call("probe.js", "vertexKeys", {}).toArray().size(), keys.size());
 }
 
 // Renderings, models and measurement scenes all run on the pool while the

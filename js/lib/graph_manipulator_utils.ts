@@ -11,6 +11,7 @@ import {
 } from "./graph_manipulator.js";
 import { createCircTube, createRectTube } from "./part_creation.js";
 import { computeOrderedProcesses, isAvailableProcess } from "./process_utils.js";
+import { checkNumberInRange } from "./input_checks.js";
 import { getTable, parseTubeProfileGeometry } from "./table_utils.js";
 import { applyTubeToUserData, createUpdatedNodeUserData, isCompatibleToNodeUserDataEntry, UserData } from "./userdata_utils.js";
 import { assert } from "./utils.js";
@@ -31,6 +32,14 @@ export function changeMaterialGlobally(sheetMaterial: Readonly<SheetMaterialUniq
 export function addUserDefinedTubeNode(tubeId: string, length: number, name: string, processId?: string): boolean {
     const tube = getTable("tube").find((row) => row.identifier === tubeId);
     assert(tube !== undefined, "Tube identifier invalid:  " + tubeId);
+    // The part is cut from one tube of the row: no longer than the tube.
+    checkNumberInRange(
+        "addUserDefinedTubeNode()",
+        "length",
+        length,
+        { min: 0, max: tube.dimX, minIncluded: false, integer: false, unit: "mm" },
+        "the length of tube " + JSON.stringify(tubeId),
+    );
     const profile = getTable("tubeProfile").find((row) => row.identifier === tube.tubeProfileId);
     assert(profile !== undefined, "Expecting matching profile");
 

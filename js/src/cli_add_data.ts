@@ -6,6 +6,7 @@ import type { Color } from "../lib/generated/enum.js";
 import type { SceneStyle } from "../lib/generated/typeguard.js";
 import { addToGraph } from "../lib/graph_manipulator.js";
 import type { GraphInput } from "../lib/graph_manipulator.js";
+import { checkNumberInRange, sheetThicknessRange } from "../lib/input_checks.js";
 import { getAllSubJoinings } from "../lib/node_utils.js";
 import { assert, isArray, isNumber, isString, isInstanceOf } from "../lib/utils.js";
 
@@ -173,7 +174,13 @@ function prepareTwoDimInput(input: TwoDimInput): Prepared {
     };
 }
 
-function prepareInputEntry(entry: InputEntry): Prepared {
+// A drawing's thickness makes its sheet: one that no sheet can have refuses
+// the whole call, before anything reaches the graph.
+function checkThickness(caller: string, importId: string, thickness: number): void {
+    checkNumberInRange(caller + "()", "thickness of input " + JSON.stringify(importId), thickness, sheetThicknessRange);
+}
+
+function prepareInputEntry(caller: string, entry: InputEntry): Prepared {
     const invalid: Prepared = { valid: false, result: { tag: "InvalidInput", importId: entry.importId } };
     const data = kelo.util.fromBase64(kelo.util.stringToArrayBuffer(entry.data));
     const type = kelo.classifier.classify(data);
@@ -182,6 +189,9 @@ function prepareInputEntry(entry: InputEntry): Prepared {
         case "documentGraph":
             return { valid: true, input: { type: type, content: { id: entry.importId, data: data } } };
         case "layered": {
+            if (entry.thickness !== undefined) {
+                checkThickness(caller, entry.importId, entry.thickness);
+            }
             const layered = kelo.geo.util.createLayered(data);
             if (layered === undefined) {
                 return invalid;
@@ -278,7 +288,10 @@ function checkArgument<T>(name: string, value: unknown, test: (element: unknown)
 
 function addInputEntries(name: string, entries: unknown, flatten: boolean): AddDataResult[] {
     const checked = checkArgument(name, entries, isInputEntry);
-    const results = addPrepared(checked.map(prepareInputEntry), flatten);
+    const results = addPrepared(
+        checked.map((entry) => prepareInputEntry(name, entry)),
+        flatten,
+    );
     assertResultsComplete(
         checked.map((entry) => entry.importId),
         results,
@@ -299,6 +312,7 @@ export function addDataAndFlattenGraph(entries: readonly InputEntry[]): AddDataR
 // Adds 2D drawings with the layers the caller chose.
 export function addLayereds(inputs: readonly TwoDimInput[]): AddDataResult[] {
     const checked = checkArgument("addLayereds", inputs, isTwoDimInput);
+    checked.forEach((input) => checkThickness("addLayereds", input.importId, input.thickness));
     const results = addPrepared(checked.map(prepareTwoDimInput), false);
     assertResultsComplete(
         checked.map((input) => input.importId),

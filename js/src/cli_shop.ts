@@ -12,7 +12,9 @@ import { createPngFutures } from "../lib/node_utils.js";
 import { getSettingOrDefault } from "../lib/settings_table.js";
 import { getTable } from "../lib/table_utils.js";
 import { createUpdatedNodeUserData, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
-import { assert, isArray, isBoolean, isNumber, isString, rootIdToVertex } from "../lib/utils.js";
+import { checkIdentifierInTable, checkNumberInRange, sheetThicknessRange } from "../lib/input_checks.js";
+import { thicknessEquivalence } from "../lib/constants.js";
+import { assert, bbDimensionX, bbDimensionY, isArray, isBoolean, isNumber, isString, rootIdToVertex } from "../lib/utils.js";
 import { getArticleName } from "../lib/workstep_util.js";
 import { createEntry, createCsv } from "./export_bom.js";
 import type { BomEntry } from "./export_bom.js";
@@ -21,7 +23,7 @@ import { createInternalCalc } from "./export_calculation.js";
 import { createGraphRepresentation } from "./export_graph_representation.js";
 import type { GraphRepresentation } from "./export_graph_representation.js";
 import { createProjectObj } from "./cli_shop_project_json.js";
-import { applyGraphNodeWritableAttributesToRootIds } from "./cli_shop_graph_manipulator.js";
+import { applyGraphNodeWritableAttributesToRootIds, checkGraphNodeWritableAttributes } from "./cli_shop_graph_manipulator.js";
 import type { AdditionalProcess, UserDataEntryChange, VertexKeyWithChangeData } from "./cli_shop_interface.js";
 
 // The steps behind a laser cut, in the order they are done; within a group
@@ -230,6 +232,7 @@ export function applyChangesToVertices(requests: readonly VertexKeyWithChangeDat
     if (requests.length === 0 || requests.some((request) => !hasAttributes(request) && !hasAdditionalProcesses(request))) {
         return false;
     }
+    requests.forEach((request) => checkGraphNodeWritableAttributes("applyChangesToVertices()", request.attributes));
     const vertices = kelo.graph.vertices();
     const processRequests = requests
         .filter(hasAdditionalProcesses)
@@ -272,9 +275,44 @@ export function isPartCreationInformation(value: unknown): value is PartCreation
     );
 }
 
+// The new part must be the sheet-metal part it was drawn as: an outline too
+// small for its thickness is taken as a bought part, or as a sheet of another
+// thickness laid on its side.
+function checkSimplePartNode(vertex: kelo.Vertex, part: PartCreationInformation, iop: kelo.InnerOuterPolygon): void {
+    const box = kelo.geo.util.boundingBox2d(iop);
+    const drawn =
+        "addSimplePart(): thickness " +
+        JSON.stringify(part.thickness) +
+        " mm gives no sheet-metal part of this outline (" +
+        JSON.stringify(bbDimensionX(box)) +
+        " x " +
+        JSON.stringify(bbDimensionY(box)) +
+        " mm)";
+    const thickness = kelo.node.sheetThickness(vertex);
+    if (!isCompatibleToNodeUserDataEntry("sheetMaterial", vertex) || thickness === undefined) {
+        kelo.throwError(drawn + "; expecting a thickness well below the outline's sides");
+    }
+    if (!thicknessEquivalence(thickness, part.thickness)) {
+        kelo.throwError(
+            drawn +
+                ": it is taken as a sheet of " +
+                JSON.stringify(thickness) +
+                " mm; expecting a thickness well below the outline's sides",
+        );
+    }
+}
+
 // An extruded flat part; the cutting gas goes to the first node of the new
 // part that takes one, which need not be the new node itself.
 export function addSimplePart(part: PartCreationInformation): void {
+    checkNumberInRange("addSimplePart()", "thickness", part.thickness, sheetThicknessRange);
+    checkIdentifierInTable(
+        "addSimplePart()",
+        "material",
+        part.material.identifier,
+        "sheetMaterial",
+        getTable("sheetMaterial"),
+    );
     const iop = kelo.geo.util.createIop(part.segments);
     assert(iop !== undefined, "Expecting valid iop");
     const assembly = kelo.geo.assembly.fromIop(iop as kelo.InnerOuterPolygon, part.thickness, part.name);
@@ -282,7 +320,7 @@ export function addSimplePart(part: PartCreationInformation): void {
     assert(added !== undefined, "Expecting valid vertex");
     const rootId = kelo.node.rootId(added as kelo.Vertex);
     let vertex = rootIdToVertex(rootId);
-    assert(isCompatibleToNodeUserDataEntry("sheetMaterial", vertex), "Expecting sheetMaterial to be accepted");
+    checkSimplePartNode(vertex, part, iop as kelo.InnerOuterPolygon);
     assert(
         changeNodeUserData(vertex, createUpdatedNodeUserData("sheetMaterial", vertex, part.material)),
         "Expecting sheetMaterial to be set",

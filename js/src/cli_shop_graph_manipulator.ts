@@ -12,6 +12,7 @@ import {
     VertexWithUserData,
 } from "../lib/graph_manipulator.js";
 import { changeNodesProcessAndUserData, firstActiveProcessId, sheetMetalWorkStepType } from "../lib/graph_manipulator_utils.js";
+import { checkIdentifierInTable, checkNumberInRange, multiplicityRange, sheetThicknessRange } from "../lib/input_checks.js";
 import { getTable } from "../lib/table_utils.js";
 import type { NodeUserDataEntry } from "../lib/userdata_config.js";
 import { applyTubeToUserData, computeInitialArticleUserData, createUpdatedNodeUserData, UserData } from "../lib/userdata_utils.js";
@@ -195,6 +196,27 @@ const steps: readonly Step[] = [
     importMultiplicityStep,
     forceSheetMetalPartStep,
 ];
+
+// The values of the attributes that the graph cannot check itself: a sheet
+// material that no table row names would break every later document, and a
+// multiplicity that is no whole number would be rounded.
+export function checkGraphNodeWritableAttributes(caller: string, attributes: GraphNodeWritableAttributes): void {
+    if (attributes.thickness !== undefined) {
+        checkNumberInRange(caller, "thickness", attributes.thickness, sheetThicknessRange);
+    }
+    if (attributes.importMultiplicity !== undefined) {
+        checkNumberInRange(caller, "importMultiplicity", attributes.importMultiplicity, multiplicityRange);
+    }
+    if (attributes.sheetMaterial !== undefined) {
+        checkIdentifierInTable(
+            caller,
+            "sheetMaterial",
+            attributes.sheetMaterial.identifier,
+            "sheetMaterial",
+            getTable("sheetMaterial"),
+        );
+    }
+}
 
 export function applyGraphNodeWritableAttributesToRootIds(entries: readonly RootIdWithAttributes[]): boolean {
     for (const step of steps) {

@@ -1,6 +1,7 @@
 // The one entry of the web-shop back end. Every request names an operation and
 // passes its arguments as JSON text; nothing reaches the graph before the
-// arguments have passed their operation's check.
+// arguments have passed their operation's check, and a request that fails
+// leaves the graph as it found it.
 
 import { addUserDefinedTubeNode } from "../lib/graph_manipulator_utils.js";
 import { changeProjectName, clearGraph, deleteNodes } from "../lib/graph_manipulator.js";
@@ -81,34 +82,84 @@ export function prepareUnsafeSession(timeLimit: number): boolean {
 interface Operation {
     guard: (args: Args) => boolean;
     run: (args: Args) => unknown;
+    // Operations that change the graph either succeed or leave it as it was;
+    // besides an error, a false result counts as failure.
+    changesGraph?: boolean;
+}
+
+// A request that fails takes back every change it made, so the job is the one
+// the shop had before, vertex keys and all: while the request runs the undo
+// history keeps each of its steps, whatever its size, and they are undone in
+// turn back to the graph the request started from. Afterwards the history has
+// its old size again.
+function runAtomically(run: () => unknown): unknown {
+    const before = kelo.graph.currentUuid();
+    const historySize = kelo.graphManipulator.maxHistorySize();
+    if (historySize !== 0) {
+        kelo.graphManipulator.setMaxHistorySize(0);
+    }
+    let result: unknown;
+    let failure: unknown;
+    let threw = false;
+    try {
+        result = run();
+    } catch (error) {
+        failure = error;
+        threw = true;
+    }
+    const failed = threw || result === false;
+    let restored = true;
+    if (failed) {
+        while (kelo.graph.currentUuid() !== before && kelo.graphManipulator.undo()) {
+            // one step back each time
+        }
+        restored = kelo.graph.currentUuid() === before;
+    }
+    if (historySize !== 0) {
+        kelo.graphManipulator.setMaxHistorySize(historySize);
+    }
+    if (!restored) {
+        kelo.util.error("callApiFunction(): the graph could not be restored after a failed request");
+    }
+    if (threw) {
+        throw failure;
+    }
+    return result;
 }
 
 const operations: { readonly [key: string]: Operation } = {
     addData: {
+        changesGraph: true,
         guard: exactly((value) => isArray(value, isInputEntry)),
         run: (args) => addDataAndFlattenGraph(args[0] as InputEntry[]),
     },
     addLayereds: {
+        changesGraph: true,
         guard: exactly((value) => isArray(value, isTwoDimInput)),
         run: (args) => addLayereds(args[0] as TwoDimInput[]),
     },
     addSimplePart: {
+        changesGraph: true,
         guard: exactly(isPartCreationInformation),
         run: (args) => addSimplePart(args[0] as PartCreationInformation),
     },
     addUserDefinedTube: {
+        changesGraph: true,
         guard: exactly(isString, isNumber, isString),
         run: (args) => addUserDefinedTubeNode(args[0] as string, args[1] as number, args[2] as string),
     },
     changeProjectName: {
+        changesGraph: true,
         guard: exactly(isString),
         run: (args) => changeProjectName(args[0] as string),
     },
     applyChangesToVertices: {
+        changesGraph: true,
         guard: exactly((value) => isArray(value, isVertexKeyWithChangeData)),
         run: (args) => applyChangesToVertices(args[0] as VertexKeyWithChangeData[]),
     },
     clearGraph: {
+        changesGraph: true,
         guard: exactly(),
         run: () => clearGraph(),
     },
@@ -126,6 +177,7 @@ const operations: { readonly [key: string]: Operation } = {
         run: (args) => createShopBackendProjectData(nodeIdKeysToVertices(args[0]), args[1] as ShopBackendDataConfig | undefined),
     },
     deleteNodes: {
+        changesGraph: true,
         guard: exactly(isStringArray),
         run: (args) => deleteNodes(vertexKeysToVertices(args[0] as string[])),
     },
@@ -156,5 +208,5 @@ export function callApiFunction(key: unknown, argsInput: unknown): unknown {
         kelo.util.error("Invalid args for key \"" + key + "\": " + JSON.stringify(args));
         return kelo.throwError("Invalid args for function \"" + key + "\"");
     }
-    return operation.run(args);
+    return operation.changesGraph === true ? runAtomically(() => operation.run(args)) : operation.run(args);
 }

@@ -4,6 +4,8 @@
 import type { CamNestorInput, Segment } from "../../lib/generated/typeguard.js";
 import { isSegment } from "../../lib/generated/typeguard.js";
 import { getFutureResult } from "../../lib/future.js";
+import { outOfRangeMessage } from "../../lib/input_checks.js";
+import type { NumberRange } from "../../lib/input_checks.js";
 import { assert, bbDimensionX, bbDimensionY, isArray, isInstanceOf, isNumber, isString } from "../../lib/utils.js";
 import { externalIopToIop, isExternalIop } from "./common_dto.js";
 import type { NestorInput, NestorInputPart, NestorResult } from "./nestor_dto.js";
@@ -83,8 +85,16 @@ function computeNestingCounts(
     };
 }
 
+// Seconds. The nesting stops a search after an hour whatever it is given, so
+// a longer time would not be kept; the lower bound is the form's.
+const timeoutRange: NumberRange = { min: 0.001, max: 3600, minIncluded: true, integer: false, unit: "s" };
+
 export function computeNestorData(input: NestorInput): NestorResult {
     const invalid: NestorResult = { tag: "error", errorType: "inputInvalid" };
+    const timeoutRefused = outOfRangeMessage("computeNestorData()", "timeout", input.timeout, timeoutRange);
+    if (timeoutRefused !== undefined) {
+        return { tag: "error", errorType: "inputInvalid", message: timeoutRefused };
+    }
     const part = inputToIop(input.part);
     if (part === undefined) {
         return invalid;

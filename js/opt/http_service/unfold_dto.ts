@@ -30,6 +30,8 @@ export interface UnfoldSuccess {
 export interface ServiceError<T extends string> {
     tag: "error";
     errorType: T;
+    // Which value was wrong and what it may be, where the service can say.
+    message?: string;
 }
 
 export type UnfoldError = ServiceError<"inputInvalid" | "modelInvalid">;

@@ -14,7 +14,9 @@
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/polygon.h>
 
+#include <QMetaType>
 #include <QString>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +40,37 @@ template <class Row> bool contains(const std::vector<Row>& rows, const QString& 
 
 using TwoDimRepRef = std::shared_ptr<const cam::TwoDimRepresentation>;
 
+// A text that reads as no number is no number. The value archive would read
+// it as 0, and the die selection would then choose dies for a bend of radius
+// 0 (or a sheet of thickness 0) that nobody asked for.
+bool isNonNumericText(const QVariant& value)
+{
+    if (value.userType() != QMetaType::QString) {
+        return false;
+    }
+    bool ok = false;
+    value.toString().toDouble(&ok);
+    return !ok;
+}
+
+void refuseNonNumericText(const QVariant& innerRadius, const QVariant& query)
+{
+    if (isNonNumericText(detail::plainScriptValue(innerRadius))) {
+        throw detail::ConversionException(typeid(double), &innerRadius, {}, "a string");
+    }
+    const QVariant plainQuery = detail::plainScriptValue(query);
+    if (plainQuery.userType() != QMetaType::QVariantMap) {
+        return;
+    }
+    const QVariantMap members = plainQuery.toMap();
+    for (const char* name : { "thickness", "bendAngle", "maxOpeningWidth" }) {
+        const auto member = members.constFind(QString::fromLatin1(name));
+        if (member != members.constEnd() && isNonNumericText(detail::plainScriptValue(*member))) {
+            throw detail::ConversionException(typeid(DieSelector::Query), &query, name, "a string");
+        }
+    }
+}
+
 } // namespace
 
 JsBend::JsBend(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
@@ -53,6 +86,7 @@ QVariant JsBend::selectDieGroups(const QVariant& options, const QVariant& upperD
 {
     static constexpr std::string_view method = "selectDieGroups";
     return invoke(method, [&]() -> QVariant {
+        refuseNonNumericText(innerRadius, query);
         const auto radius = readScriptArgument<JsBend, "selectDieGroups", 5>(referencer(), innerRadius);
         const auto q = readScriptArgument<JsBend, "selectDieGroups", 4>(referencer(), query);
         DieSelector::Input input;

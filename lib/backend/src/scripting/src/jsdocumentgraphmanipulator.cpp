@@ -11,12 +11,14 @@
 #include "toqvariant.h"
 #include "vertexarguments.h"
 
+#include <kelo/base/cam/benddiechoicetype.h>
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/base/documentgraph/graphnode.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/base/documentgraph/importstep.h>
 #include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/base/documentgraph/undohistory.h>
+#include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
@@ -28,6 +30,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -37,9 +40,11 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace kelo::backend {
 
@@ -75,8 +80,15 @@ QString statusName(AddResultStatus status)
 // the editor; a request it has not run yet goes with it.
 class JsDocumentGraphManipulator::HandlerSession {
 public:
-    HandlerSession(JsDocumentGraphManipulator& manipulator, const char* operation)
-        : m_eventLoop(std::make_unique<QEventLoop>(&manipulator))
+    // immediate: every graph the editor reports becomes the current graph at
+    // once. held: the session keeps the last one until install(), so that the
+    // caller can look at the outcome before anyone sees it.
+    enum class Delivery { immediate, held };
+
+    HandlerSession(
+        JsDocumentGraphManipulator& manipulator, const char* operation, Delivery delivery = Delivery::immediate)
+        : m_manipulator(manipulator)
+        , m_eventLoop(std::make_unique<QEventLoop>(&manipulator))
         , m_profile(manipulator.m_profiledOperations.contains(QString::fromLatin1(operation)))
     {
         if (!manipulator.m_editorFactory) {
@@ -93,8 +105,13 @@ public:
             manipulator.m_scriptLocations };
         m_editor = manipulator.m_editorFactory->create(settings, m_eventLoop.get());
         GraphEditor* editor = m_editor.get();
-        m_connections.push_back(QObject::connect(editor, &GraphEditor::documentGraphChanged, &manipulator,
-            &JsDocumentGraphManipulator::onDocumentGraphChanged));
+        if (delivery == Delivery::held) {
+            m_connections.push_back(QObject::connect(editor, &GraphEditor::documentGraphChanged, &manipulator,
+                [this](const std::shared_ptr<const kelo::DocumentGraph>& graph) { m_held = graph; }));
+        } else {
+            m_connections.push_back(QObject::connect(editor, &GraphEditor::documentGraphChanged, &manipulator,
+                &JsDocumentGraphManipulator::onDocumentGraphChanged));
+        }
         m_connections.push_back(QObject::connect(
             editor, &GraphEditor::finished, editor, [this](bool success) { m_success = success; },
             Qt::DirectConnection));
@@ -138,7 +155,20 @@ public:
 
     bool success() const noexcept { return m_success; }
 
+    // The last graph reported in held delivery; null when none came.
+    const std::shared_ptr<const kelo::DocumentGraph>& heldGraph() const noexcept { return m_held; }
+
+    // Makes the held graph the current one, if there is one.
+    void install()
+    {
+        if (m_held) {
+            m_manipulator.onDocumentGraphChanged(m_held);
+        }
+    }
+
 private:
+    JsDocumentGraphManipulator& m_manipulator;
+    std::shared_ptr<const kelo::DocumentGraph> m_held;
     // Before the editor: the editor goes first.
     std::unique_ptr<QEventLoop> m_eventLoop;
     bool m_profile;
@@ -498,6 +528,47 @@ QVariant JsDocumentGraphManipulator::deleteArc(const QVariant& source, const QVa
 
 namespace {
 
+std::string describeDieChoice(const kelo::BendDieChoice& choice)
+{
+    return fmt::format("{{type {}, upper die group \"{}\", lower die group \"{}\", thickness {}, inner radius {}}}",
+        kelo::toString(choice.type), choice.upperDieGroupId.toStdString(), choice.lowerDieGroupId.toStdString(),
+        choice.thickness, choice.innerRadius);
+}
+
+// Why a requested die choice map did not stay on the bending node with the
+// root id in the graph after the change, or nothing when it did (or the node
+// is no bending node there).
+std::optional<std::string> replacedDieChoice(
+    const kelo::DocumentGraph& graph, kelo::GraphNodeRootId rootId, const kelo::DieChoiceMap& requested)
+{
+    const auto vertex = kelo::vertexFromRootId(graph, rootId);
+    if (!vertex) {
+        return std::nullopt;
+    }
+    const kelo::GraphNode& node = *graph[*vertex];
+    const auto* content
+        = std::get_if<kelo::WorkStepSpecificContent<cam::WorkStepType::sheetBending>>(&node.workStepSpecificData);
+    if (node.workStep.type != cam::WorkStepType::sheetBending || content == nullptr
+        || content->dieChoiceMap == requested) {
+        return std::nullopt;
+    }
+    if (requested.empty()) {
+        return std::string("an empty die choice map leaves the bends without dies");
+    }
+    for (const kelo::DieChoiceMapEntry& entry : requested) {
+        const auto kept = std::find_if(content->dieChoiceMap.begin(), content->dieChoiceMap.end(),
+            [&](const kelo::DieChoiceMapEntry& other) { return other.bendDescriptor == entry.bendDescriptor; });
+        if (kept == content->dieChoiceMap.end()) {
+            return fmt::format("bend {} is no bend of the node", entry.bendDescriptor);
+        }
+        if (!(*kept == entry)) {
+            return fmt::format("the die choice {} for bend {} is not one the bend allows",
+                describeDieChoice(entry.bendDieChoice), entry.bendDescriptor);
+        }
+    }
+    return std::string("the node's processing changed the die choice map");
+}
+
 // Runs one checked edit in a session and logs a failed session.
 template <class Request> bool runEdit(const char* operation, const char* failure, Request request, auto& session)
 {
@@ -728,16 +799,27 @@ QVariant JsDocumentGraphManipulator::changeDieChoiceMap(const QVariant& vertex, 
             emit throwErrorSignal(QStringLiteral("graphManipulator.changeDieChoiceMap(): Invalid vertexId."));
             return detail::toQVariant(false);
         }
-        kelo::DieChoiceMap map(entries.begin(), entries.end());
-        HandlerSession session(*this, "changeDieChoiceMapImpl");
-        return detail::toQVariant(runEdit(
+        const kelo::DieChoiceMap requested(entries.begin(), entries.end());
+        // The node's processing may put other choices in place of the
+        // requested ones (its hook keeps only choices the bends allow): the
+        // outcome is installed only when the requested map is still there.
+        HandlerSession session(*this, "changeDieChoiceMapImpl", HandlerSession::Delivery::held);
+        const bool success = runEdit(
             "changeDieChoiceMapImpl", "graphManipulator.changeDieChoiceMap(): Undefined Error.",
             [&](GraphEditor& editor) {
                 editor.changeWorkStepSpecificData({ { node->nodeId,
                     kelo::WorkStepSpecificData {
-                        kelo::WorkStepSpecificContent<cam::WorkStepType::sheetBending> { std::move(map) } } } });
+                        kelo::WorkStepSpecificContent<cam::WorkStepType::sheetBending> { requested } } } });
             },
-            session));
+            session);
+        if (success && session.heldGraph()) {
+            if (const auto replaced = replacedDieChoice(*session.heldGraph(), node->rootId, requested)) {
+                spdlog::error("graphManipulator.changeDieChoiceMap(): {}; the node keeps its die choices", *replaced);
+                return detail::toQVariant(false);
+            }
+        }
+        session.install();
+        return detail::toQVariant(success);
     });
 }
 

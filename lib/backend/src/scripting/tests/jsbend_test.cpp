@@ -41,6 +41,14 @@ TEST(JsBend, SelectDieGroupsOrdersTheChoicesOfTheSubmittedTables)
             + "kelo.cam.bend.selectDieGroups([], upper, lower, [], query, 2).map(function (x) { return x.type; })"
               ".join(' ');");
     EXPECT_EQ(none.returnValue.toString(), QString("neutralAxis"));
+    // A text that reads as a number is that number.
+    const ScriptResult text = runText(engine, "t",
+        tables
+            + "kelo.cam.bend.selectDieGroups([], upper, lower, [], { thickness: '2', bendAngle: 1, maxOpeningWidth: "
+              "' 30 ' }, '2.5').map(function (x) { return x.type + ':' + x.thickness + ':' + x.baseClass.innerRadius; "
+              "}).join(' ');");
+    ASSERT_EQ(text.type, ScriptResult::Type::Success) << text.error.toStdString();
+    EXPECT_EQ(text.returnValue.toString(), QString("neutralAxis:2:2.5"));
 }
 
 TEST(JsBend, UnknownDiesAndUnreadableArgumentsAreScriptErrors)
@@ -59,6 +67,23 @@ TEST(JsBend, UnknownDiesAndUnreadableArgumentsAreScriptErrors)
             "part of submitted lowerDieGroups" },
         { "[], upper, lower, [], query, { r: 2 }",
             "Error converting script argument of type number (argument 6 \"innerRadius\" is an object) "
+            "for function \"selectDieGroups\"" },
+        // A text that reads as no number is no radius of 0.
+        { "[], upper, lower, [], query, 'two'",
+            "Error converting script argument of type number (argument 6 \"innerRadius\" is a string) "
+            "for function \"selectDieGroups\"" },
+        { "[], upper, lower, [], query, ''",
+            "Error converting script argument of type number (argument 6 \"innerRadius\" is a string) "
+            "for function \"selectDieGroups\"" },
+        { "[], upper, lower, [], { thickness: 'thin', bendAngle: 1, maxOpeningWidth: 20 }, 2",
+            "Error converting script argument of type DieSelectorQuery (argument 5 \"query\", field \"thickness\" is "
+            "a string) for function \"selectDieGroups\"" },
+        { "[], upper, lower, [], { thickness: 2, bendAngle: 'steep', maxOpeningWidth: 20 }, 2",
+            "Error converting script argument of type DieSelectorQuery (argument 5 \"query\", field \"bendAngle\" is "
+            "a string) for function \"selectDieGroups\"" },
+        // The radius is read first: its error wins.
+        { "[], upper, lower, [], { thickness: 2, bendAngle: 1, maxOpeningWidth: 'wide' }, 'two'",
+            "Error converting script argument of type number (argument 6 \"innerRadius\" is a string) "
             "for function \"selectDieGroups\"" },
     };
     MainScriptEngine engine { false, false, {}, std::nullopt };
