@@ -457,9 +457,9 @@ TEST_F(DocumentsTest, CalculationDocumentRendersItsSections)
     }
     const std::string text
         = QString::fromUtf8(tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })).simplified().toStdString();
-    for (const char* expected : { "Calculation", "Summary", "Articles", "Overall price", "Scale prices",
-             "Cost analysis", "Surcharges", "Manufacturing time", "Setup costs", "Unit costs", "Material costs",
-             "Details", "Part data", "Laser Cutting", "Die Bending", "Contour length" }) {
+    for (const char* expected : { "Calculation", "Summary", "Articles", "Overall Price", "Scale prices",
+             "Costs analysis", "Surcharges", "Manufacturing time", "Setup costs", "Unit costs", "Material costs",
+             "Details", "Part Data", "Laser Cutting", "Die Bending", "Contour length" }) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in: " << text;
     }
 }

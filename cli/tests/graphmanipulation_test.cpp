@@ -509,7 +509,7 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
     const QJsonObject values = returned(QStringLiteral("graph.js"), QStringLiteral("all"), parts()).toObject();
     const std::map<std::string, std::string> expected {
         // A taken name loses its number and gets the first free one.
-        { "names of three parts proposing one name", "N,N_0,N_1,sheet_0" },
+        { "names of three parts proposing one name", "N,N_0,N_1,Sheet_0" },
         { "import id and valid vertex of every add result", "first:success:first second:success:second" },
         { "thickness of the laser cut", "true 3" },
         { "thickness of a sheet node", "false" },
@@ -528,7 +528,7 @@ TEST_F(FixtureGraphTest, EveryWrapperChangesTheGraphAsItShould)
         { "append by an unknown process id", "error: Assertion failure: Process ID invalid: noSuchId" },
         { "process change of an appended node", "true userDefinedCountersinkingId true" },
         { "processes of several nodes", "true userDefinedThreadingId,userDefinedThreadingId" },
-        { "article names changed, the same name, and several at once", "true,true,true,true A,B,sheet_0,sheet_1" },
+        { "article names changed, the same name, and several at once", "true,true,true,true A,B,Sheet_0,Sheet_1" },
         { "article user data stored on the signature node", "L c P1 D1 R1" },
         { "project name", "true Project X" },
         { "external part", "userDefinedBase externalPartId false true" },

@@ -94,6 +94,28 @@ QByteArray probePage(const QByteArray& page, const QString& actions)
     return probe;
 }
 
+// Runs `setup` before the page's own inline script (after its data files) and
+// `script`, the body of a function that returns an object, after it; the
+// title holds that object with the script errors.
+QByteArray scriptedPage(const QByteArray& page, const QByteArray& setup, const QByteArray& script)
+{
+    QByteArray probe = page;
+    probe.replace("<head>",
+        "<head><script>var probeErrors = [];\n"
+        "window.addEventListener('error', function (e) { probeErrors.push(String(e.message)); });</script>");
+    probe.replace("<script>\nif (!THREE.WEBGL", "<script>\n" + setup + "\n</script>\n<script>\nif (!THREE.WEBGL");
+    const QByteArray run = "<script>\n"
+                           "var probeResult = {};\n"
+                           "try { probeResult = (function () {\n"
+        + script
+        + "\n})(); } catch (e) { probeErrors.push(String(e)); }\n"
+          "probeResult.errors = probeErrors;\n"
+          "document.title = JSON.stringify(probeResult);\n"
+          "</script>\n</body>";
+    probe.replace("</body>", run);
+    return probe;
+}
+
 class JoiningViewTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -175,6 +197,22 @@ protected:
         chromium({ QStringLiteral("--screenshot=") + png }, url, started);
         result.screenshot = QImage(png);
         return result;
+    }
+
+    // The object a scripted probe of the page reports.
+    QJsonObject report(const QByteArray& probe, const QString& name, int port, bool* started)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(probe);
+        file.close();
+        const QByteArray dom = chromium(
+            { QStringLiteral("--dump-dom") }, QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name), started);
+        const auto title = QRegularExpression(QStringLiteral("<title>(.*)</title>")).match(QString::fromUtf8(dom));
+        QString text = title.captured(1);
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        return QJsonDocument::fromJson(text.toUtf8()).object();
     }
 
     Kelocli kelocli;
@@ -287,6 +325,131 @@ TEST_F(JoiningViewTest, ExportedPageDrawsTheStepsAndEntersAndLeavesASubJoiningIn
     }
     EXPECT_GT(differingShare(first.screenshot, second.screenshot), 0.001) << "two steps look the same";
     EXPECT_GT(differingShare(entered.screenshot, left.screenshot), 0.001) << "the sub-joining looks like its parent";
+}
+
+// What the menu's help offers, the view does: the wheel zooms, the right
+// button moves the model and the left one turns it, on touch one finger
+// turns, pinching zooms and two fingers move; the help rows jump to the
+// first and the last step; and a step's camera orientation is the view it
+// shows.
+TEST_F(JoiningViewTest, TheViewZoomsMovesTurnsJumpsAndTakesTheStepsCameraOrientationInChromium)
+{
+    if (kelo::testing::fixturesRoot().empty()) {
+        GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty()) {
+        GTEST_SKIP() << "chromium is not installed: the joining view cannot be opened in a browser here";
+    }
+    kelocli.writeScript(QStringLiteral("view.js"), viewModule);
+    const QString assembly = QString::fromStdString(kelo::testing::fixturePath("step/asm_as1_nested.step").string());
+    const RunResult run
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("view.js"), QStringLiteral("--function"), QStringLiteral("view"), folder.path(), assembly });
+    const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
+    const QJsonObject exported = QJsonDocument::fromJson(answer.value("return").toString().toUtf8()).object();
+    QFile pageFile(exported.value("page").toString());
+    ASSERT_TRUE(pageFile.open(QIODevice::ReadOnly)) << run.err.toStdString();
+    const QByteArray page = pageFile.readAll();
+    const int steps = exported.value("steps").toInt();
+    ASSERT_GE(steps, 2);
+
+    const int port = serve(folder.path());
+    ASSERT_GT(port, 0) << "the loopback HTTP server did not start";
+
+    // The second step looks down the z axis onto the origin of the first
+    // assembly, y upwards.
+    const QByteArray setup = "var m = globalAssemblyMap[0].assembly.wcsTransformation;\n"
+                             "var probeCenter = [m[12], m[13], m[14]];\n"
+                             "globalJoining.joiningSteps[1].cameraOrientation = {\n"
+                             "  center: { entries: probeCenter }, direction: { entries: [0, 0, -2] },\n"
+                             "  up: { entries: [0, 3, 0] } };";
+    const QByteArray script = R"(
+var canvas = assemblyView.renderer.domElement;
+function state() {
+    var c = assemblyView.camera;
+    return { p: c.position.clone(), c: assemblyView.center.clone(), up: c.up.clone() };
+}
+function distance(s) { return s.p.distanceTo(s.c); }
+function direction(s) { return s.p.clone().sub(s.c).normalize(); }
+function pointer(type, id, button, x, y, kind) {
+    canvas.dispatchEvent(new PointerEvent(type, { pointerId: id, button: button, clientX: x, clientY: y,
+        bubbles: true, cancelable: true, pointerType: kind || 'mouse', isPrimary: id === 1 || id === 11 }));
+}
+function wheel(delta) {
+    canvas.dispatchEvent(new WheelEvent('wheel', { deltaY: delta, bubbles: true, cancelable: true }));
+}
+function step() { return Number(document.body.getAttribute('data-joining-step')); }
+var r = {};
+var s0 = state();
+wheel(400);
+var s1 = state();
+r.wheelOut = distance(s1) / distance(s0);
+wheel(-800);
+var s2 = state();
+r.wheelIn = distance(s2) / distance(s1);
+pointer('pointerdown', 1, 2, 400, 300); pointer('pointermove', 1, 2, 460, 260); pointer('pointerup', 1, 2, 460, 260);
+var s3 = state();
+r.panMoved = s3.c.distanceTo(s2.c) / distance(s2);
+r.panTurned = direction(s3).angleTo(direction(s2));
+pointer('pointerdown', 1, 0, 400, 300); pointer('pointermove', 1, 0, 460, 300); pointer('pointerup', 1, 0, 460, 300);
+var s4 = state();
+r.rotateTurned = direction(s4).angleTo(direction(s3));
+r.rotateMoved = s4.c.distanceTo(s3.c) / distance(s3);
+pointer('pointerdown', 11, 0, 350, 300, 'touch'); pointer('pointerdown', 12, 0, 450, 300, 'touch');
+pointer('pointermove', 12, 0, 550, 300, 'touch');
+var s5 = state();
+r.pinch = distance(s5) / distance(s4);
+r.pinchTurned = direction(s5).angleTo(direction(s4));
+pointer('pointermove', 11, 0, 350, 380, 'touch'); pointer('pointermove', 12, 0, 550, 380, 'touch');
+var s6 = state();
+r.twoFingersMoved = s6.c.distanceTo(s5.c) / distance(s5);
+r.twoFingersTurned = direction(s6).angleTo(direction(s5));
+pointer('pointerup', 11, 0, 350, 380, 'touch'); pointer('pointerup', 12, 0, 550, 380, 'touch');
+pointer('pointerdown', 11, 0, 400, 300, 'touch'); pointer('pointermove', 11, 0, 400, 360, 'touch');
+pointer('pointerup', 11, 0, 400, 360, 'touch');
+r.oneFingerTurned = direction(state()).angleTo(direction(s6));
+document.getElementById('jumpToEndHelpText').click();
+r.endStep = step();
+document.getElementById('jumpToStartHelpText').click();
+r.startStep = step();
+document.getElementById('nextStepButton').click();
+var oriented = state();
+r.orientedStep = step();
+r.orientedDirection = direction(oriented).angleTo(new THREE.Vector3(0, 0, 1));
+r.orientedUp = oriented.up.angleTo(new THREE.Vector3(0, 1, 0));
+r.orientedCenter = oriented.c.distanceTo(new THREE.Vector3(probeCenter[0], probeCenter[1], probeCenter[2]))
+    / distance(oriented);
+r.firstStepDirection = direction(s0).angleTo(new THREE.Vector3(0, 0, 1));
+return r;
+)";
+    bool started = false;
+    const QJsonObject r = report(scriptedPage(page, setup, script), QStringLiteral("controls.html"), port, &started);
+    if (!started) {
+        GTEST_SKIP() << "chromium cannot start here";
+    }
+    const std::string all = QJsonDocument(r).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(r.value("errors").toArray(), QJsonArray()) << all;
+    EXPECT_GT(r.value("wheelOut").toDouble(), 1.2) << "the wheel away does not zoom out: " << all;
+    EXPECT_LT(r.value("wheelIn").toDouble(), 0.8) << "the wheel towards does not zoom in: " << all;
+    EXPECT_GT(r.value("panMoved").toDouble(), 0.01) << "the right button does not move the model: " << all;
+    EXPECT_LT(r.value("panTurned").toDouble(), 1e-6) << "the right button turns the model: " << all;
+    EXPECT_GT(r.value("rotateTurned").toDouble(), 0.1) << all;
+    EXPECT_LT(r.value("rotateMoved").toDouble(), 1e-9) << all;
+    EXPECT_GT(r.value("pinch").toDouble(), 0.4) << "spreading two fingers zooms in by their spread: " << all;
+    EXPECT_LT(r.value("pinch").toDouble(), 0.6) << all;
+    EXPECT_LT(r.value("pinchTurned").toDouble(), 1e-6) << all;
+    EXPECT_GT(r.value("twoFingersMoved").toDouble(), 0.01) << all;
+    EXPECT_LT(r.value("twoFingersTurned").toDouble(), 1e-6) << all;
+    EXPECT_GT(r.value("oneFingerTurned").toDouble(), 0.1) << all;
+    EXPECT_EQ(r.value("endStep").toInt(-1), steps - 1) << "the help's last-step row: " << all;
+    EXPECT_EQ(r.value("startStep").toInt(-1), 0) << "the help's first-step row: " << all;
+    EXPECT_EQ(r.value("orientedStep").toInt(-1), 1) << all;
+    EXPECT_LT(r.value("orientedDirection").toDouble(1), 1e-6) << "the step's camera direction: " << all;
+    EXPECT_LT(r.value("orientedUp").toDouble(1), 1e-6) << "the step's camera up: " << all;
+    EXPECT_LT(r.value("orientedCenter").toDouble(1), 1e-6) << "the step's camera centre: " << all;
+    EXPECT_GT(r.value("firstStepDirection").toDouble(), 1e-3)
+        << "the first step, without an orientation, is seen from another side";
 }
 
 // Only a joining node gives a page: another node gets the copied resources

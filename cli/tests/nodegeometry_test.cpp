@@ -197,7 +197,7 @@ TEST_F(NodeGeometryTest, ABentPartsDimensionsDrawingsRenderingsAndNames)
     }
     EXPECT_EQ(call("bentPart", path),
         "50.00x30.00x40.00 | true | true | \"\" | 2.0000 | sheet,sheetBending,sheetCutting | true | sheetBending | "
-        "true | true | [] | true | L90 1 | sheet_0 | Error: Assertion failure: Expecting WorkStepType transform | "
+        "true | true | [] | true | L90 1 | Sheet_0 | Error: Assertion failure: Expecting WorkStepType transform | "
         "Error: Assertion failure: Expecting WorkStepType transform | "
         "Error: geo.util.renderScene():  Unsupported file type: step");
 }
@@ -219,7 +219,7 @@ TEST_F(NodeGeometryTest, PartsOfAnAssemblyLeadToTheirNodes)
         "0.0=sheetCutting::true 0.1=sheetCutting::true 0.2=userDefinedBase:ROD:true 1.0=- 1.1=- 1.2=- "
         "1.3=sheetBending:L-BRACKET:true 2.0=- 2.1=- 2.2=- 2.3=sheetBending:L-BRACKET:true | true true true 28 | "
         "AS1-AC-214,Article_0,BOLT,L-BRACKET,L-BRACKET ASSEMBLY,NUT,NUT-BOLT ASSEMBLY,PLATE,ROD,ROD-ASSEMBLY,"
-        "sheet_0,sheet_0,sheet_0");
+        "Sheet_0,Sheet_0,Sheet_0");
 }
 
 // The L profile's twelve faces make its closed-form surface area.
@@ -234,7 +234,7 @@ TEST_F(NodeGeometryTest, ACoatingNodeCoversTheAreaOfTheFacesItColours)
 
 TEST_F(NodeGeometryTest, NameProposalsHoldNoCharacterAFileNameCannotHold)
 {
-    EXPECT_EQ(call("cleanedName"), "sheet:\"sheet_0\" sheetCutting:\"a_b_c_d__e_f_g_h_i_j_k\"");
+    EXPECT_EQ(call("cleanedName"), "sheet:\"Sheet_0\" sheetCutting:\"a_b_c_d__e_f_g_h_i_j_k\"");
 }
 
 } // namespace

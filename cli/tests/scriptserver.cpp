@@ -58,8 +58,8 @@ void expectStillServing(std::uint16_t port, const QProcess& server, const char* 
     EXPECT_EQ(answerObject(rawExchange(port, httpPost(call))).value("return").toInt(), 5) << module;
 }
 
-QJsonObject scriptRequest(
-    std::uint16_t port, QProcess& server, const char* module, const char* function, const QJsonArray& args)
+QJsonObject scriptRequest(std::uint16_t port, QProcess& server, const char* module, const char* function,
+    const QJsonArray& args, QByteArray* log)
 {
     const QJsonObject body { { "modulePath", module }, { "functionName", function }, { "args", args } };
     const std::string text = httpPost(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());
@@ -69,12 +69,19 @@ QJsonObject scriptRequest(
         answer = rawExchange(port, text).received;
         done = true;
     });
+    const auto drain = [&] {
+        const QByteArray out = server.readAllStandardOutput();
+        const QByteArray err = server.readAllStandardError();
+        if (log != nullptr) {
+            *log += out + err;
+        }
+    };
     while (!done) {
         server.waitForReadyRead(50);
-        server.readAllStandardOutput();
-        server.readAllStandardError();
+        drain();
     }
     client.join();
+    drain();
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << function << ": " << answer.substr(0, 300);
     const auto at = answer.find("\r\n\r\n");
     return QJsonDocument::fromJson(QByteArray::fromStdString(at == std::string::npos ? "" : answer.substr(at + 4)))

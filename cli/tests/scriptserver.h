@@ -39,9 +39,10 @@ void expectStillServing(std::uint16_t port, const QProcess& server, const char* 
 
 // The whole answer object of one script request, which must have status 200.
 // The server logs a lot while it imports models: its output is drained
-// meanwhile, so that a full pipe never stops it.
-QJsonObject scriptRequest(
-    std::uint16_t port, QProcess& server, const char* module, const char* function, const QJsonArray& args);
+// meanwhile, so that a full pipe never stops it, and appended to `log` when
+// given.
+QJsonObject scriptRequest(std::uint16_t port, QProcess& server, const char* module, const char* function,
+    const QJsonArray& args, QByteArray* log = nullptr);
 
 // The return value of a script request that must succeed.
 QJsonValue scriptCall(

@@ -4,7 +4,7 @@
 // Only functions touch kelo: hook engines lack some of its objects.
 
 import type { Sheet, Tube } from "./generated/typeguard.js";
-import { nodeVolume, tubeForVertex } from "./node_utils.js";
+import { collectSubGraphVertices, nodeVolume, tubeForVertex } from "./node_utils.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { computeAllowedSheets as allowedSheetsOfTable, computeTubeVolume, getTable } from "./table_utils.js";
 import { assert, bbDimensionX, bbDimensionY, isEqual, isNumber, isString } from "./utils.js";
@@ -52,11 +52,9 @@ export function hasTubeSourceArticle(article: Article): boolean {
     return hasSourceArticle(article, isTubeArticle);
 }
 
-// Everything the article's last node is made of, and that node.
-export function collectSubGraphVertices(article: Article): kelo.Vertex[] {
-    const last = article[article.length - 1];
-    return kelo.graph.reaching(last).concat([last]);
-}
+// Kept with the node queries, which need it to find the node a part of an
+// assembly stands for.
+export { collectSubGraphVertices };
 
 export function computeSubGraphSize(article: Article): number {
     return collectSubGraphVertices(article).length;

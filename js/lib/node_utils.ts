@@ -1156,9 +1156,14 @@ export function grossTubeConsumptionForVertex(
 // which node a part of an assembly stands for.
 
 import type { AssemblyPath, GeometryEntity } from "./generated/typeguard.js";
-import { collectSubGraphVertices } from "./graph_utils.js";
 import { isBaseProcessType } from "./process_utils.js";
 import { asyncRenderDefaultPng, computeEntityFaceArea, recursiveSubAssemblies } from "./utils.js";
+
+// Everything the article's last node is made of, and that node.
+export function collectSubGraphVertices(article: readonly kelo.Vertex[]): kelo.Vertex[] {
+    const last = article[article.length - 1];
+    return kelo.graph.reaching(last).concat([last]);
+}
 
 function ownOrInputAssembly(vertex: kelo.Vertex): kelo.Assembly | undefined {
     const own = kelo.node.assembly(vertex);

@@ -27,7 +27,7 @@ import {
     InitialValueContext,
 } from "./userdata_initial_values.js";
 import { assert, isEqual, isObject } from "./utils.js";
-import { isSignatureVertex } from "./workstep_util.js";
+import { isSignatureVertex } from "./article_signature.js";
 
 export type UserData = { [key: string]: unknown };
 

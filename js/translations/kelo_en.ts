@@ -437,19 +437,19 @@
     </message>
     <message>
         <source>manufacturing_costs_abbr</source>
-        <translation>Manufacturing costs abbr</translation>
+        <translation>Mfg. costs</translation>
     </message>
     <message>
         <source>manufacturing_costs_abbr_per_piece</source>
-        <translation>Manufacturing costs abbr per piece</translation>
+        <translation>Mfg. costs / piece</translation>
     </message>
     <message>
         <source>net_selling_price_abbr</source>
-        <translation>Net selling price abbr</translation>
+        <translation>Net price</translation>
     </message>
     <message>
         <source>net_selling_price_abbr_per_piece</source>
-        <translation>Net selling price abbr per piece</translation>
+        <translation>Net price / piece</translation>
     </message>
     <message>
         <source>scale_size</source>
@@ -505,7 +505,7 @@
     </message>
     <message>
         <source>cost_analysis</source>
-        <translation>Cost analysis</translation>
+        <translation>Costs analysis</translation>
     </message>
     <message>
         <source>bill_of_materials_csv</source>
@@ -657,11 +657,11 @@
     </message>
     <message>
         <source>excl_surcharges</source>
-        <translation>Excl surcharges</translation>
+        <translation>excl. surcharges</translation>
     </message>
     <message>
         <source>incl_surcharges</source>
-        <translation>Incl surcharges</translation>
+        <translation>incl. surcharges</translation>
     </message>
     <message>
         <source>type</source>
@@ -701,15 +701,15 @@
     </message>
     <message>
         <source>charge_weight_in_kg</source>
-        <translation>Charge weight in kg</translation>
+        <translation>Charge weight [kg]</translation>
     </message>
     <message>
         <source>scrap_in_kg</source>
-        <translation>Scrap in kg</translation>
+        <translation>Scrap [kg]</translation>
     </message>
     <message>
         <source>excl_scrap_credit</source>
-        <translation>Excl scrap credit</translation>
+        <translation>excl. scrap credit</translation>
     </message>
     <message>
         <source>min_contour_area_in_mm_pow_2</source>
@@ -901,7 +901,7 @@
     </message>
     <message>
         <source>setup_time_abbr</source>
-        <translation>Setup time abbr</translation>
+        <translation>Tr</translation>
     </message>
     <message>
         <source>unit_time</source>
@@ -909,7 +909,7 @@
     </message>
     <message>
         <source>unit_time_abbr</source>
-        <translation>Unit time abbr</translation>
+        <translation>Te</translation>
     </message>
     <message>
         <source>material_costs</source>
@@ -977,7 +977,7 @@
     </message>
     <message>
         <source>overall_price</source>
-        <translation>Overall price</translation>
+        <translation>Overall Price</translation>
     </message>
     <message>
         <source>batch_size</source>
@@ -993,7 +993,7 @@
     </message>
     <message>
         <source>overall_manufacturing_costs</source>
-        <translation>Overall manufacturing costs</translation>
+        <translation>Total manufacturing costs</translation>
     </message>
     <message>
         <source>single_selling_price</source>
@@ -1001,7 +1001,7 @@
     </message>
     <message>
         <source>overall_selling_price</source>
-        <translation>Overall selling price</translation>
+        <translation>Total price</translation>
     </message>
     <message>
         <source>contour_length</source>
@@ -1021,7 +1021,7 @@
     </message>
     <message>
         <source>part_data</source>
-        <translation>Part data</translation>
+        <translation>Part Data</translation>
     </message>
     <message>
         <source>quotation</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>job_card</source>
-        <translation>Job card</translation>
+        <translation>Job Card</translation>
     </message>
     <message>
         <source>manufacturing_files</source>
@@ -1085,47 +1085,47 @@
     </message>
     <message>
         <source>graph_node_config_material</source>
-        <translation>Graph node config material</translation>
+        <translation>Material</translation>
     </message>
     <message>
         <source>graph_node_config_comment</source>
-        <translation>Graph node config comment</translation>
+        <translation>Comment</translation>
     </message>
     <message>
         <source>graph_node_config_laser_cutting_gas</source>
-        <translation>Graph node config laser cutting gas</translation>
+        <translation>Cutting gas</translation>
     </message>
     <message>
         <source>graph_node_config_laser_cutting_tolerance</source>
-        <translation>Graph node config laser cutting tolerance</translation>
+        <translation>Cutting tolerance</translation>
     </message>
     <message>
         <source>graph_node_config_external_part_price</source>
-        <translation>Graph node config external part price</translation>
+        <translation>Purchased part price</translation>
     </message>
     <message>
         <source>graph_node_config_user_defined_material_costs</source>
-        <translation>Graph node config user defined material costs</translation>
+        <translation>User-defined material costs</translation>
     </message>
     <message>
         <source>graph_node_config_user_defined_setup_time</source>
-        <translation>Graph node config user defined setup time</translation>
+        <translation>User-defined setup time</translation>
     </message>
     <message>
         <source>graph_node_config_user_defined_unit_time</source>
-        <translation>Graph node config user defined unit time</translation>
+        <translation>User-defined unit time</translation>
     </message>
     <message>
         <source>graph_node_config_packaging</source>
-        <translation>Graph node config packaging</translation>
+        <translation>Packaging</translation>
     </message>
     <message>
         <source>graph_node_config_sheet</source>
-        <translation>Graph node config sheet</translation>
+        <translation>Sheet</translation>
     </message>
     <message>
         <source>graph_node_config_kilometer</source>
-        <translation>Graph node config kilometer</translation>
+        <translation>Distance [km]</translation>
     </message>
     <message>
         <source>sheet_bending_die_selection</source>
@@ -1133,59 +1133,59 @@
     </message>
     <message>
         <source>info_done</source>
-        <translation>Info done</translation>
+        <translation>Done</translation>
     </message>
     <message>
         <source>info_exporting_graph</source>
-        <translation>Info exporting graph</translation>
+        <translation>Exporting graph</translation>
     </message>
     <message>
         <source>info_creating_graph_json</source>
-        <translation>Info creating graph json</translation>
+        <translation>Creating graph JSON</translation>
     </message>
     <message>
         <source>info_creating_graph_xml</source>
-        <translation>Info creating graph xml</translation>
+        <translation>Creating graph XML</translation>
     </message>
     <message>
         <source>info_creating_calculation</source>
-        <translation>Info creating calculation</translation>
+        <translation>Creating calculation</translation>
     </message>
     <message>
         <source>info_creating_quotation</source>
-        <translation>Info creating quotation</translation>
+        <translation>Creating quotation</translation>
     </message>
     <message>
         <source>info_computing_node_times</source>
-        <translation>Info computing node times</translation>
+        <translation>Computing node times</translation>
     </message>
     <message>
         <source>info_computing_node_costs</source>
-        <translation>Info computing node costs</translation>
+        <translation>Computing node costs</translation>
     </message>
     <message>
         <source>info_computing_costs</source>
-        <translation>Info computing costs</translation>
+        <translation>Computing costs</translation>
     </message>
     <message>
         <source>info_export_finished</source>
-        <translation>Info export finished</translation>
+        <translation>Export finished</translation>
     </message>
     <message>
         <source>mw_fsm_file_open_invalid_input</source>
-        <translation>Mw fsm file open invalid input</translation>
+        <translation>The file cannot be opened: invalid input</translation>
     </message>
     <message>
         <source>error_writing_file</source>
-        <translation>Error writing file</translation>
+        <translation>Cannot write file</translation>
     </message>
     <message>
         <source>error_creating_path</source>
-        <translation>Error creating path</translation>
+        <translation>Cannot create directory</translation>
     </message>
     <message>
         <source>error_creating_link</source>
-        <translation>Error creating link</translation>
+        <translation>Cannot create link</translation>
     </message>
     <message>
         <source>error_overwriting_export_dir</source>
@@ -1321,7 +1321,7 @@
     </message>
     <message>
         <source>next_step</source>
-        <translation>Next step</translation>
+        <translation>Next Step</translation>
     </message>
     <message>
         <source>enter_sub_joining</source>
@@ -1333,39 +1333,39 @@
     </message>
     <message>
         <source>jump_to_start</source>
-        <translation>Jump to start</translation>
+        <translation>Show first step</translation>
     </message>
     <message>
         <source>jump_to_end</source>
-        <translation>Jump to end</translation>
+        <translation>Show last step</translation>
     </message>
     <message>
         <source>toggle_step_list</source>
-        <translation>Toggle step list</translation>
+        <translation>Show / hide list</translation>
     </message>
     <message>
         <source>joining_navi_header</source>
-        <translation>Joining navi header</translation>
+        <translation>Joining navigation</translation>
     </message>
     <message>
         <source>model_movement_header</source>
-        <translation>Model movement header</translation>
+        <translation>3D Model Movement</translation>
     </message>
     <message>
         <source>about_header</source>
-        <translation>About header</translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>created_with_kelo</source>
-        <translation>Created with kelo</translation>
+        <translation>Created with Kelo by Korvalia</translation>
     </message>
     <message>
         <source>auto_adjust_view</source>
-        <translation>Auto adjust view</translation>
+        <translation>Automatically adjust view</translation>
     </message>
     <message>
         <source>auto_navigation</source>
-        <translation>Auto navigation</translation>
+        <translation>Automatically enter / leave sub-joinings</translation>
     </message>
     <message>
         <source>evaporate_before_each_part</source>
@@ -1421,7 +1421,7 @@
     </message>
     <message>
         <source>settingsHeader</source>
-        <translation>SettingsHeader</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>edit_bottom_usage</source>

@@ -29,8 +29,13 @@
         this.renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
         this.renderer.setPixelRatio(global.devicePixelRatio || 1);
         container.appendChild(this.renderer.domElement);
-        this.tweens = [];
-        this.rotation = { x: -0.6, z: 0.5 };
+        // The camera looks at `center` from `distance` along `offset`, `up`
+        // kept upright on the screen; `zoom` scales the fitted distance.
+        this.offset = new THREE.Vector3(0, 0, 1)
+            .applyAxisAngle(new THREE.Vector3(1, 0, 0), -0.6)
+            .applyAxisAngle(new THREE.Vector3(0, 0, 1), 0.5);
+        this.up = new THREE.Vector3(0, 0, 1);
+        this.zoom = 1;
 
         var geometries = {};
         var loader = new THREE.LegacyJSONLoader();
@@ -77,8 +82,10 @@
         return out;
     };
 
-    // Shows the assemblies named, the highlighted ones in the accent colour.
-    AssemblyView.prototype.show = function (ids, highlightedIds, adjustView) {
+    // Shows the assemblies named, the highlighted ones in the accent colour;
+    // with adjustView the view is fitted to them, from the step's camera
+    // orientation when it has one.
+    AssemblyView.prototype.show = function (ids, highlightedIds, adjustView, orientation) {
         var visible = {};
         var highlighted = {};
         var self = this;
@@ -90,11 +97,40 @@
             mesh.material.color.setHex(highlighted[id] === true ? 0xe07b22 : 0x9aa7b4);
         });
         if (adjustView !== false) {
-            this.fit();
+            this.fit(orientation);
         }
     };
 
-    AssemblyView.prototype.fit = function () {
+    function vector(value) {
+        var entries = value !== undefined && value !== null ? value.entries : undefined;
+        if (!Array.isArray(entries) || entries.length !== 3 || !entries.every(isFinite)) {
+            return undefined;
+        }
+        return new THREE.Vector3(entries[0], entries[1], entries[2]);
+    }
+
+    // A camera orientation of a step as centre, offset towards the eye and up;
+    // undefined when it cannot give a view.
+    function cameraView(orientation) {
+        if (orientation === undefined || orientation === null) {
+            return undefined;
+        }
+        var center = vector(orientation.center);
+        var direction = vector(orientation.direction);
+        var up = vector(orientation.up);
+        if (center === undefined || direction === undefined || up === undefined || direction.lengthSq() === 0) {
+            return undefined;
+        }
+        var offset = direction.clone().normalize().negate();
+        // Up as seen on the screen: its part across the viewing direction.
+        var screenUp = up.clone().sub(offset.clone().multiplyScalar(up.dot(offset)));
+        if (screenUp.lengthSq() < 1e-12) {
+            return undefined;
+        }
+        return { center: center, offset: offset, up: screenUp.normalize() };
+    }
+
+    AssemblyView.prototype.fit = function (orientation) {
         var box = new THREE.Box3();
         this.model.updateMatrixWorld(true);
         var self = this;
@@ -110,42 +146,147 @@
         }
         this.center = box.getCenter(new THREE.Vector3());
         this.radius = Math.max(box.getSize(new THREE.Vector3()).length() / 2, 1e-3);
+        var view = cameraView(orientation);
+        if (view !== undefined) {
+            // The whole model stays in sight around the chosen centre.
+            this.radius += view.center.distanceTo(this.center);
+            this.center = view.center;
+            this.offset = view.offset;
+            this.up = view.up;
+        }
+        this.zoom = 1;
         this.place();
+    };
+
+    AssemblyView.prototype.distance = function () {
+        return this.radius / Math.sin(THREE.Math.degToRad(this.camera.fov / 2)) * 1.1 * this.zoom;
     };
 
     AssemblyView.prototype.place = function () {
         if (this.center === undefined) {
             return;
         }
-        var distance = this.radius / Math.sin(THREE.Math.degToRad(this.camera.fov / 2)) * 1.1;
-        var direction = new THREE.Vector3(0, 0, 1)
-            .applyAxisAngle(new THREE.Vector3(1, 0, 0), this.rotation.x)
-            .applyAxisAngle(new THREE.Vector3(0, 0, 1), this.rotation.z);
-        this.camera.up.set(0, 0, 1);
-        this.camera.position.copy(this.center).addScaledVector(direction, distance);
+        var distance = this.distance();
+        this.camera.up.copy(this.up);
+        this.camera.position.copy(this.center).addScaledVector(this.offset, distance);
         this.camera.near = distance / 100;
-        this.camera.far = distance * 100;
+        this.camera.far = distance * 100 + this.radius * 10;
         this.camera.updateProjectionMatrix();
         this.camera.lookAt(this.center);
         this.light.position.copy(this.camera.position);
     };
 
-    // Dragging turns the view around the model.
+    // Turns the view around the centre: sideways about the screen's up,
+    // and up and down about its right.
+    AssemblyView.prototype.rotate = function (dx, dy) {
+        var right = new THREE.Vector3().crossVectors(this.up, this.offset).normalize();
+        var turn = new THREE.Quaternion().setFromAxisAngle(this.up, -dx * 0.01)
+            .multiply(new THREE.Quaternion().setFromAxisAngle(right, -dy * 0.01));
+        this.offset.applyQuaternion(turn).normalize();
+        this.up.applyQuaternion(turn).normalize();
+        this.place();
+    };
+
+    // Moves the centre with the pointer, so the model follows it on screen.
+    AssemblyView.prototype.pan = function (dx, dy) {
+        if (this.center === undefined) {
+            return;
+        }
+        var height = this.renderer.domElement.clientHeight || global.innerHeight || 1;
+        var perPixel = 2 * this.distance() * Math.tan(THREE.Math.degToRad(this.camera.fov / 2)) / height;
+        var right = new THREE.Vector3().crossVectors(this.up, this.offset).normalize();
+        this.center.addScaledVector(right, -dx * perPixel).addScaledVector(this.up, dy * perPixel);
+        this.place();
+    };
+
+    // A factor below 1 comes closer.
+    AssemblyView.prototype.zoomBy = function (factor) {
+        if (!(factor > 0) || !isFinite(factor)) {
+            return;
+        }
+        this.zoom = Math.max(0.02, Math.min(50, this.zoom * factor));
+        this.place();
+    };
+
+    // Mouse: the left button turns the view, the right one moves it, the
+    // wheel zooms. Touch: one finger turns, two move, pinching zooms.
     AssemblyView.prototype.listenToPointer = function () {
         var self = this;
-        var last;
         var element = this.renderer.domElement;
-        element.addEventListener("pointerdown", function (event) { last = { x: event.clientX, y: event.clientY }; });
-        global.addEventListener("pointerup", function () { last = undefined; });
+        var pointers = {};
+        var mode;
+        var last;
+        function points() {
+            return Object.keys(pointers).map(function (id) { return pointers[id]; });
+        }
+        function gesture() {
+            var p = points();
+            if (p.length < 2) {
+                return undefined;
+            }
+            return {
+                x: (p[0].x + p[1].x) / 2,
+                y: (p[0].y + p[1].y) / 2,
+                spread: Math.max(Math.hypot(p[0].x - p[1].x, p[0].y - p[1].y), 1),
+            };
+        }
+        function start() {
+            var p = points();
+            if (p.length === 1) {
+                last = { x: p[0].x, y: p[0].y };
+                mode = p[0].button === 2 ? "pan" : "rotate";
+            } else if (p.length === 2) {
+                last = gesture();
+                mode = "pinch";
+            } else {
+                mode = undefined;
+            }
+        }
+        element.addEventListener("contextmenu", function (event) { event.preventDefault(); });
+        element.addEventListener("pointerdown", function (event) {
+            pointers[event.pointerId] = { x: event.clientX, y: event.clientY, button: event.button };
+            if (element.setPointerCapture !== undefined) {
+                try { element.setPointerCapture(event.pointerId); } catch (e) { /* synthetic pointer */ }
+            }
+            start();
+            event.preventDefault();
+        });
+        var end = function (event) {
+            if (pointers[event.pointerId] !== undefined) {
+                delete pointers[event.pointerId];
+                start();
+            }
+        };
+        global.addEventListener("pointerup", end);
+        global.addEventListener("pointercancel", end);
         element.addEventListener("pointermove", function (event) {
-            if (last === undefined) {
+            var pointer = pointers[event.pointerId];
+            if (pointer === undefined || mode === undefined) {
                 return;
             }
-            self.rotation.z -= (event.clientX - last.x) * 0.01;
-            self.rotation.x = Math.max(-Math.PI / 2, Math.min(Math.PI / 2, self.rotation.x - (event.clientY - last.y) * 0.01));
-            last = { x: event.clientX, y: event.clientY };
-            self.place();
+            pointer.x = event.clientX;
+            pointer.y = event.clientY;
+            if (mode === "pinch") {
+                var now = gesture();
+                self.pan(now.x - last.x, now.y - last.y);
+                self.zoomBy(last.spread / now.spread);
+                last = now;
+                return;
+            }
+            var dx = pointer.x - last.x;
+            var dy = pointer.y - last.y;
+            last = { x: pointer.x, y: pointer.y };
+            if (mode === "pan") {
+                self.pan(dx, dy);
+            } else {
+                self.rotate(dx, dy);
+            }
         });
+        element.addEventListener("wheel", function (event) {
+            event.preventDefault();
+            var delta = event.deltaMode === 1 ? event.deltaY * 16 : event.deltaMode === 2 ? event.deltaY * 400 : event.deltaY;
+            self.zoomBy(Math.pow(1.0015, delta));
+        }, { passive: false });
     };
 
     AssemblyView.prototype.animate = function () {
@@ -179,6 +320,24 @@
             var button = byId(id);
             if (button !== null) {
                 button.addEventListener("click", buttons[id]);
+            }
+        });
+        // Each row of the menu's navigation help does what it names.
+        var helpActions = {
+            prevStep: function () { self.previousStep(); },
+            nextStep: function () { self.nextStep(); },
+            jumpToStart: function () { self.jumpToStart(); },
+            jumpToEnd: function () { self.jumpToEnd(); },
+            enterSubJoining: function () { self.enterSubJoining(); },
+            leaveSubJoining: function () { self.leaveSubJoining(); },
+            toggleStepList: function () { self.toggleStepList(); },
+        };
+        Object.keys(helpActions).forEach(function (name) {
+            var text = byId(name + "HelpText");
+            var row = text === null ? null : text.closest("tr");
+            if (row !== null) {
+                row.className = "helpAction";
+                row.addEventListener("click", helpActions[name]);
             }
         });
         this.stepList = global.document.createElement("ol");
@@ -266,7 +425,9 @@
                 });
             }
         });
-        this.assemblyView.show(shown, current, this.autoAdjustView);
+        var shownStep = steps[index];
+        this.assemblyView.show(shown, current, this.autoAdjustView,
+            shownStep === undefined ? undefined : shownStep.cameraOrientation);
         this.updateUiElements();
     };
 

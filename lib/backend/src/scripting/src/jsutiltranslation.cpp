@@ -1,5 +1,8 @@
 #include "jsutiltranslation.h"
 
+#include <kelo/base/documentgraph/processtype.h>
+#include <kelo/base/documentgraph/translater.h>
+
 #include <QCoreApplication>
 
 #include <spdlog/spdlog.h>
@@ -486,7 +489,15 @@ using TranslationMap = std::vector<std::pair<QString, QString>>;
 TranslationMap createTranslationMap()
 {
     TranslationMap map;
-    map.reserve(std::size(sameTextKeys) + std::size(camelCaseKeys) + std::size(ownTextKeys));
+    map.reserve(
+        std::size(processTypeNames) + std::size(sameTextKeys) + std::size(camelCaseKeys) + std::size(ownTextKeys));
+    // Scripts pass a process type's identifier to show its display name.
+    const Translater translater;
+    for (const auto& entry : processTypeNames) {
+        const std::string_view identifier = toString(entry.value);
+        map.emplace_back(QString::fromUtf8(identifier.data(), static_cast<qsizetype>(identifier.size())),
+            translater.processTypeName(entry.value));
+    }
     const auto add = [&map](const char* key, const char* sourceText) {
         map.emplace_back(QString::fromUtf8(key), QCoreApplication::translate(translationContext, sourceText));
     };

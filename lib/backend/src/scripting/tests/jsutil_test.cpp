@@ -2,6 +2,8 @@
 // the log calls, the debug flag, the program's name and translate.
 #include "scriptenginetesting.h"
 
+#include <kelo/base/documentgraph/processtype.h>
+#include <kelo/base/documentgraph/translater.h>
 #include <kelo/scripting/scriptengine.h>
 #include <kelo/testing/logcapture.h>
 
@@ -105,6 +107,22 @@ TEST_F(JsUtilTest, TranslateGivesTheSourceTextOfEachKindOfKeyWithoutACatalogue)
         EXPECT_EQ(run(QStringLiteral("kelo.util.translate('%1')").arg(c.key)), QVariant(QString::fromUtf8(c.text)));
     }
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Scripts pass a process type's identifier to show it: every one of them
+// has its display name, and none is a missing key.
+TEST_F(JsUtilTest, TranslateGivesEveryProcessTypeItsDisplayName)
+{
+    const kelo::Translater translater;
+    LogCapture log;
+    for (const auto& entry : kelo::processTypeNames) {
+        const QString identifier = QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+        SCOPED_TRACE(identifier.toStdString());
+        EXPECT_EQ(run(QStringLiteral("kelo.util.translate('%1')").arg(identifier)).toString().toStdString(),
+            translater.processTypeName(entry.value).toStdString());
+    }
+    EXPECT_EQ(std::size(kelo::processTypeNames), 57u);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().message;
 }
 
 TEST_F(JsUtilTest, AKeyWithoutEntryIsLoggedAndComesBackUnchanged)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -142,6 +144,113 @@ TEST(TranslationKeys, EveryKeyOfTheModulesHasAnEntryAndAnEnglishText)
         }
         EXPECT_FALSE(english.translate("kelo::backend::JsUtil", source->constData()).isEmpty())
             << "no English text: " << where;
+    }
+}
+
+// The English texts the documents and the joining view show for their keys.
+TEST(TranslationKeys, TheEnglishCatalogueGivesTheTextsTheDocumentsShow)
+{
+    struct Case {
+        const char* key;
+        const char* english;
+    };
+    const std::vector<Case> cases {
+        // Calculation document and job card.
+        { "SetupTimeAbbr", "Tr" },
+        { "UnitTimeAbbr", "Te" },
+        { "Calculation", "Calculation" },
+        { "Summary", "Summary" },
+        { "Articles", "Articles" },
+        { "OverallPrice", "Overall Price" },
+        { "OverallManufacturingCosts", "Total manufacturing costs" },
+        { "OverallSellingPrice", "Total price" },
+        { "cost_analysis", "Costs analysis" },
+        { "charge_weight_in_kg", "Charge weight [kg]" },
+        { "scrap_in_kg", "Scrap [kg]" },
+        { "excl_surcharges", "excl. surcharges" },
+        { "incl_surcharges", "incl. surcharges" },
+        { "excl_scrap_credit", "excl. scrap credit" },
+        { "PartData", "Part Data" },
+        { "JobCard", "Job Card" },
+        { "ErrorWritingFile", "Cannot write file" },
+        { "ErrorCreatingPath", "Cannot create directory" },
+        { "ErrorCreatingLink", "Cannot create link" },
+        // Joining view.
+        { "PreviousStep", "Previous step" },
+        { "NextStep", "Next Step" },
+        { "EnterSubJoining", "Enter sub joining" },
+        { "LeaveSubJoining", "Leave sub joining" },
+        { "JumpToStart", "Show first step" },
+        { "JumpToEnd", "Show last step" },
+        { "ToggleStepList", "Show / hide list" },
+        { "JoiningNaviHeader", "Joining navigation" },
+        { "ModelMovementHeader", "3D Model Movement" },
+        { "SettingsHeader", "Settings" },
+        { "AboutHeader", "About" },
+        { "CreatedWithKelo", "Created with Kelo by Korvalia" },
+        { "AutoAdjustView", "Automatically adjust view" },
+        { "AutoNavigation", "Automatically enter / leave sub-joinings" },
+    };
+    QTranslator english;
+    ASSERT_TRUE(english.load(QLocale("en_US"), "kelo", "_", ":/translations", ".qm"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::optional<QByteArray> source = kelo::backend::translationSourceText(QString::fromUtf8(c.key));
+        ASSERT_TRUE(source.has_value());
+        EXPECT_EQ(english.translate("kelo::backend::JsUtil", source->constData()).toStdString(), c.english);
+    }
+}
+
+// Words that name texts in keys and never stand in a text a user reads.
+bool isKeyWord(const std::string& word)
+{
+    static const std::set<std::string> words { "abbr", "navi", "info", "config", "mw", "fsm" };
+    return words.count(word) == 1;
+}
+
+std::string lowerWithout(std::string text, char dropped)
+{
+    std::string result;
+    for (char c : text) {
+        if (c != dropped && c != ' ') {
+            result += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return result;
+}
+
+// Every text of the scripts' table in the English catalogue reads as words:
+// not the key run together ("SettingsHeader") nor a key spelt out with the
+// words only keys use ("Setup time abbr", "Info done").
+TEST(TranslationKeys, NoEnglishTextOfTheTableStandsForItsKey)
+{
+    const std::string catalogue = readText(kelo::testing::sourceRoot() / "js" / "translations" / "kelo_en.ts");
+    const auto begin = catalogue.find("<name>kelo::backend::JsUtil</name>");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string context = catalogue.substr(begin, catalogue.find("</context>", begin) - begin);
+    static const std::regex sourcePattern(R"re(<source>([^<]*)</source>)re");
+    const std::vector<std::string> sources = matches(context, sourcePattern);
+    EXPECT_GT(sources.size(), 300u);
+
+    QTranslator english;
+    ASSERT_TRUE(english.load(QLocale("en_US"), "kelo", "_", ":/translations", ".qm"));
+    static const std::regex wordPattern(R"re(([A-Za-z]+))re");
+    static const std::regex compound(R"re(_|[a-z][A-Z])re");
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source);
+        const std::string text = english.translate("kelo::backend::JsUtil", source.c_str()).toStdString();
+        EXPECT_FALSE(text.empty());
+        if (std::regex_search(source, compound)) {
+            EXPECT_NE(text, source);
+            EXPECT_FALSE(text.find(' ') == std::string::npos && lowerWithout(text, '_') == lowerWithout(source, '_'))
+                << "the key run together: " << text;
+        }
+        std::string lower = text;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const std::string& word : matches(lower, wordPattern)) {
+            EXPECT_FALSE(isKeyWord(word)) << "a key's word in \"" << text << "\"";
+        }
     }
 }
 
