@@ -3,15 +3,14 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
-import { getArticleSignatureVertex } from "./article_signature.js";
-import { getNodeUserDataEntry, isUserData } from "./userdata_utils.js";
+import { getArticleSignatureVertex, getNodeUserDataEntry, isUserData } from "./userdata_utils.js";
 
 export {
     computeSignatureWst,
     getArticleSignatureVertex,
     isSignatureVertex,
     isSignatureWst,
-} from "./article_signature.js";
+} from "./userdata_utils.js";
 
 // The article user data live on the article's signature node.
 export function getArticleUserData(vertex: kelo.Vertex): { [key: string]: unknown } | undefined {
