@@ -702,6 +702,135 @@ const QByteArray calcModule
       "  out.push(['container not in the table', String(fillFromSources(v)), 'undefined']);\n"
       "  setInternalTable('packaging', boxes);\n"
       "  return JSON.stringify(out);\n"
+      "}\n"
+      "// The job of an L and a plate priced by hand. The hand side takes table rows\n"
+      "// and native calls of the script API only, and chooses the cutting gas\n"
+      "// itself: of the gases the cutting tables hold for the material and\n"
+      "// thickness, the one that cuts the node's pieces for the least money.\n"
+      "function tableRow(type, test) { return rows(type).filter(test)[0]; }\n"
+      "function sheetMaterialOf(cut) { return node.deducedData(g.sources(cut)[0]).sheetMaterial.identifier; }\n"
+      "function cutMaterialOf(cut) {\n"
+      "  var material = sheetMaterialOf(cut);\n"
+      "  return tableRow('sheetCuttingMaterialMapping', function (r) { return r.sheetMaterialId === material; })\n"
+      "    .sheetCuttingMaterialId;\n"
+      "}\n"
+      "function flatMass(cut) {\n"
+      "  var material = sheetMaterialOf(cut);\n"
+      "  var density = tableRow('sheetMaterialDensity', function (r) { return r.sheetMaterialId === material; });\n"
+      "  var area = kelo.cam.util.twoDimRepVolume(node.twoDimRep(cut));\n"
+      "  return node.sheetThickness(cut) * area * density.density * 1e-9;\n"
+      "}\n"
+      "// The setup time and the unit time of one piece that handling adds.\n"
+      "function handlingOf(v, mass) {\n"
+      "  var best;\n"
+      "  rows('processHandlingTime').forEach(function (r) {\n"
+      "    if (r.processId === node.processId(v) && r.mass < mass && (!best || r.mass > best.mass)) { best = r; }\n"
+      "  });\n"
+      "  return best ? { setup: 60 * best.setupTimeDelta, unit: 60 * best.unitTimeDelta }\n"
+      "              : { setup: 0, unit: 0 };\n"
+      "}\n"
+      "function laserPerPiece(cut, material, gas) {\n"
+      "  if (node.userData(cut).bendLineEngravingMode !== 'none') { throw new Error('engraved bend lines'); }\n"
+      "  var t = node.sheetThickness(cut);\n"
+      "  function ofCut(type) { return rows(type).filter(function (r) {\n"
+      "    return r.sheetCuttingMaterialId === material && r.laserSheetCuttingGasId === gas; }); }\n"
+      "  var v0 = threshold(ofCut('laserSheetCuttingSpeed'), 'thickness', t - 0.01).speed * 1000 / 60;\n"
+      "  var p = threshold(ofCut('laserSheetCuttingPierceTime'), 'thickness', t - 0.01).time;\n"
+      "  var vMax = 100 * 1000 / 60, aMax = 10 * 1000, rep = node.twoDimRep(cut);\n"
+      "  var L = kelo.cam.laser, G = kelo.geo.util;\n"
+      "  function contour(poly) {\n"
+      "    var area = Math.abs(G.volume(poly)), circle = 0.25 * Math.PI * t * t;\n"
+      "    return (area < 0.7 * circle ? 4 : area < circle ? 2 : 1) * L.computeContourTime(poly, v0, 5000) + p;\n"
+      "  }\n"
+      "  var time = 0;\n"
+      "  kelo.cam.util.extractInnerOuterPolygons(rep).forEach(function (iop) {\n"
+      "    var outer = G.outerPolygon(iop), inner = G.innerPolygons(iop);\n"
+      "    var c = inner.map(function (x) { return G.centroid(x); });\n"
+      "    var order = c.length ? G.tsp(c) : [];\n"
+      "    var box = G.boundingBox2d(outer);\n"
+      "    time += L.computePointsTime(order.map(function (i) { return c[i]; }), vMax, aMax)\n"
+      "      + L.computePointsTime([box.lower, box.upper], vMax, aMax) + contour(outer)\n"
+      "      + inner.reduce(function (s, x) { return s + contour(x); }, 0);\n"
+      "  });\n"
+      "  var engravings = G.sceneSegments(kelo.cam.util.extractEngravings(rep));\n"
+      "  return time + L.computeSegmentsTime(engravings, vMax, aMax);\n"
+      "}\n"
+      "function laserRate(material, gas) {\n"
+      "  var r = tableRow('laserSheetCuttingRate', function (x) {\n"
+      "    return x.sheetCuttingMaterialId === material && x.laserSheetCuttingGasId === gas; });\n"
+      "  return r === undefined ? undefined : r.rate / 3600;\n"
+      "}\n"
+      "function handGas(cut) {\n"
+      "  var material = cutMaterialOf(cut), t = node.sheetThickness(cut), gases = [];\n"
+      "  rows('laserSheetCuttingSpeed').forEach(function (r) {\n"
+      "    var gas = r.laserSheetCuttingGasId;\n"
+      "    var excluded = rows('laserSheetCuttingMaxThickness').some(function (x) {\n"
+      "      return x.sheetCuttingMaterialId === material && x.laserSheetCuttingGasId === gas\n"
+      "        && (x.maxThickness < t - 0.01 || x.minThickness > t + 0.01); });\n"
+      "    if (r.sheetCuttingMaterialId === material && !excluded && gases.indexOf(gas) < 0) { gases.push(gas); }\n"
+      "  });\n"
+      "  var setup = minutes('processSetupTimeFallback', cut), best, lowest = Infinity;\n"
+      "  gases.forEach(function (gas) {\n"
+      "    var rate = laserRate(material, gas);\n"
+      "    var cost = rate === undefined ? Infinity\n"
+      "      : (setup + node.multiplicity(cut) * laserPerPiece(cut, material, gas)) * rate;\n"
+      "    if (best === undefined || cost < lowest) { best = gas; lowest = cost; }\n"
+      "  });\n"
+      "  return best;\n"
+      "}\n"
+      "// The costs of a node once per order and per piece.\n"
+      "function handCut(cut) {\n"
+      "  var material = cutMaterialOf(cut), gas = handGas(cut), h = handlingOf(cut, flatMass(cut));\n"
+      "  var rate = laserRate(material, gas);\n"
+      "  return { setup: rate * (h.setup + minutes('processSetupTimeFallback', cut)),\n"
+      "    unit: rate * (h.unit + laserPerPiece(cut, material, gas)) };\n"
+      "}\n"
+      "function handBend(bend) {\n"
+      "  if (rows('bendTimeParameters').length || rows('bendRateParameters').length) {\n"
+      "    throw new Error('parameters');\n"
+      "  }\n"
+      "  var mass = flatMass(g.sources(bend)[0]), row = threshold(rows('bendTime'), 'mass', mass);\n"
+      "  var n = node.dieChoiceMap(bend).length, h = handlingOf(bend, mass), r = rate(bend);\n"
+      "  return { setup: r * (h.setup + row.setupTime * 60 + n * row.setupTimePerBend * 60),\n"
+      "    unit: r * (h.unit + row.unitTime * 60 + n * row.unitTimePerBend * 60) };\n"
+      "}\n"
+      "// The article's selling price for q pieces: its share of the sheet, the work\n"
+      "// of its nodes, the surcharges, rounded up to the cent per piece.\n"
+      "function handSellingPrice(article, q) {\n"
+      "  var sheet = sheetHand(g.sources(article[0])[0]), r = handShare(article);\n"
+      "  var f = q / node.multiplicity(article[0]);\n"
+      "  var material = r * f * sheet.material, work = r * sheet.setupCosts + r * f * sheet.unitCosts;\n"
+      "  article.forEach(function (v) {\n"
+      "    var c = node.workStepType(v) === 'sheetCutting' ? handCut(v) : handBend(v);\n"
+      "    work += c.setup + q * c.unit;\n"
+      "  });\n"
+      "  var price = surcharge('globalFactor') * (surcharge('productionOverheadFactor') * work\n"
+      "    + surcharge('materialCostsFactor') * material);\n"
+      "  return Math.ceil(Math.round(1e6 * 100 * price / q) / 1e6) * q / 100;\n"
+      "}\n"
+      "// With the table \"cheapN2\" nitrogen costs a quarter of its rate.\n"
+      "export function handPricedJob() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  if (a[2] === 'cheapN2') {\n"
+      "    setInternalTable('laserSheetCuttingRate', rows('laserSheetCuttingRate').map(function (r) {\n"
+      "      return Object.assign({}, r, { rate: r.laserSheetCuttingGasId === 'N2' ? r.rate / 4 : r.rate });\n"
+      "    }));\n"
+      "  }\n"
+      "  add(a[0]); add(a[1]);\n"
+      "  var cache = createCalcCache(), hand = { 1: 0, 10: 0 }, module = { 1: 0, 10: 0 };\n"
+      "  ofType('sheetCutting').forEach(function (cut) {\n"
+      "    var article = g.article(cut), name = article.length === 1 ? 'plate' : 'L';\n"
+      "    out.push(['gas ' + name, node.userData(cut).laserCuttingGas.identifier, handGas(cut)]);\n"
+      "    [1, 10].forEach(function (q) {\n"
+      "      var byHand = handSellingPrice(article, q);\n"
+      "      var price = computeRecursiveArticleScaleSellingPrice(article, q, cache);\n"
+      "      out.push([name + ' x' + q, price, byHand]);\n"
+      "      hand[q] += byHand; module[q] += price;\n"
+      "    });\n"
+      "  });\n"
+      "  out.push(['job x1', computeProjectSellingPrice(cache), hand[1]]);\n"
+      "  out.push(['job x10', module[10], hand[10]]);\n"
+      "  return JSON.stringify(out);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -902,6 +1031,55 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             ++seen[label.substr(0, label.find(' '))];
         }
         EXPECT_EQ(seen, c.rows);
+    }
+}
+
+// The job of an outside review, an L and a 200x100 plate, priced for one and
+// for ten pieces each: every part is cut with the gas that cuts its pieces for
+// the least money, and every selling price is the one worked out from the
+// table rows. On the default tables oxygen cuts mild steel for less; with
+// nitrogen at a quarter of its rate nitrogen does.
+TEST_F(FixtureCalculationTest, TheHandPricedJobIsCutWithTheCheapestGas)
+{
+    struct Case {
+        const char* tables;
+        const char* gas;
+        // The review's own figures.
+        std::map<std::string, double> reviewed;
+    };
+    const Case cases[] = {
+        { "default", "O2", { { "plate x1", 22.35 }, { "job x1", 59.22 } } },
+        { "cheapN2", "N2", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tables);
+        const QJsonArray rows = returned(run(QStringLiteral("handPricedJob"),
+                                             { fixture("generated/plate_200x100.step"), fixture("generated/L90.step"),
+                                                 QString::fromLatin1(c.tables) }))
+                                    .array();
+        std::set<std::string> labels;
+        for (const auto& entry : rows) {
+            const QJsonArray row = entry.toArray();
+            const std::string label = row.at(0).toString().toStdString();
+            SCOPED_TRACE(label);
+            labels.insert(label);
+            if (label.rfind("gas ", 0) == 0) {
+                EXPECT_EQ(row.at(1).toString().toStdString(), row.at(2).toString().toStdString());
+                EXPECT_EQ(row.at(2).toString().toStdString(), c.gas);
+                continue;
+            }
+            ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+            ASSERT_TRUE(row.at(2).isDouble()) << row.at(2).toString().toStdString();
+            EXPECT_NEAR(row.at(1).toDouble(), row.at(2).toDouble(), 1e-9);
+            const auto reviewed = c.reviewed.find(label);
+            if (reviewed != c.reviewed.end()) {
+                EXPECT_NEAR(row.at(2).toDouble(), reviewed->second, 1e-9);
+            }
+        }
+        EXPECT_EQ(labels,
+            (std::set<std::string> {
+                "gas plate", "gas L", "plate x1", "plate x10", "L x1", "L x10", "job x1", "job x10" }));
+        EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
     }
 }
 

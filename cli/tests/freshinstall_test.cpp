@@ -221,10 +221,10 @@ const QByteArray jobModule
       "  function changed(entries) { return computeNodeProcessingState(key, old, Object.assign({}, old, entries)); }\n"
       "  var invalid;\n"
       "  try { computeNodeProcessingState('nokey', old, old); } catch (e) { invalid = String(e); }\n"
-      "  return [changed({}), changed({ comment: 'x' }), changed({ comment: 'x', laserCuttingGas: { identifier: 'O2' } "
+      "  return [changed({}), changed({ comment: 'x' }), changed({ comment: 'x', laserCuttingGas: { identifier: 'N2' } "
       "}),\n"
       "    changed({ material: { identifier: 'other' } }), changed({ comment: 5 }), changed({ unknownKey: 1 }),\n"
-      "    changed({ laserCuttingGas: { identifier: 'N2', extra: 1 } }), invalid].join(' ');\n"
+      "    changed({ laserCuttingGas: { identifier: 'O2', extra: 1 } }), invalid].join(' ');\n"
       "}\n"
       "// Per node: work step, process and, for a bending node, its bends and\n"
       "// how many of them only the neutral axis can make.\n"
@@ -564,8 +564,20 @@ const QByteArray jobModule
       "  return ['cuttingOuterContour', 'cuttingInnerContour', 'unfoldCuts', 'tubeOutlines'].map(function (name) {\n"
       "    return name + ':' + tubeCuttingLayerPaths(name, layered).length; }).join(' ');\n"
       "}\n"
+      "// Rates of the laser cut: as the defaults have them, nitrogen at a quarter\n"
+      "// of its rate, oxygen without a rate, or no rates at all.\n"
+      "var laserRates = {\n"
+      "  cheapN2: function (r) { return r.laserSheetCuttingGasId === 'N2' ? Object.assign({}, r, { rate: r.rate / 4 }) "
+      ": r; },\n"
+      "  noO2Rate: function (r) { return r.laserSheetCuttingGasId === 'O2' ? undefined : r; },\n"
+      "  noRates: function () { return undefined; }\n"
+      "};\n"
       "export function addPart() {\n"
-      "  var path = kelo.sharedData.positionalArguments()[0];\n"
+      "  var a = kelo.sharedData.positionalArguments(), path = a[0], rates = laserRates[a[1]];\n"
+      "  if (rates) {\n"
+      "    setInternalTable('laserSheetCuttingRate', kelo.tables.get('laserSheetCuttingRate').content.map(rates)\n"
+      "      .filter(function (r) { return r !== undefined; }));\n"
+      "  }\n"
       "  var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } "
       "}]);\n"
       "  checkGraphAxioms();\n"
@@ -576,11 +588,15 @@ const QByteArray jobModule
 const std::string articleUserData
     = "articleUserData={\"comment\":\"\",\"externalDrawingNumber\":\"\",\"externalPartNumber\":\"\","
       "\"externalRevisionNumber\":\"\",\"name\":\"\"}";
-const std::string plateNode
-    = "sheetCutting laserSheetCutting laserSheetCuttingId material=global-1.0038 laserCuttingGas=N2 "
-      "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
-      "sheetFilterSheetIds=[] "
-    + articleUserData;
+std::string plateNodeCutWith(const std::string& gas)
+{
+    return "sheetCutting laserSheetCutting laserSheetCuttingId material=global-1.0038 laserCuttingGas=" + gas
+        + " testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
+          "sheetFilterSheetIds=[] "
+        + articleUserData;
+}
+// Oxygen cuts the default mild steel for less than nitrogen.
+const std::string plateNode = plateNodeCutWith("O2");
 const std::string sheetNode = "sheet sheet sheetId material=- laserCuttingGas=- testReportRequired=- comment=- "
                               "attachments=[] bendLineEngravingMode=- sheetFilterSheetIds=- "
     + articleUserData;
@@ -600,16 +616,22 @@ protected:
     Kelocli kelocli;
 };
 
-// The default tables offer die bending and laser cutting of mild steel cut
-// with nitrogen; a bent part is cut as a flat of its own.
+// The default tables offer die bending and laser cutting of mild steel; a
+// bent part is cut as a flat of its own. A part is cut with the gas that cuts
+// its pieces for the least money, oxygen on the default rates; a gas without
+// a rate only when no gas has one (then the first the cutting tables name).
 TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
 {
     struct Case {
         const char* file;
         std::string expected;
+        const char* rates = "default";
     };
     const Case cases[] = {
         { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNode },
+        { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNodeCutWith("N2"), "cheapN2" },
+        { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNodeCutWith("N2"), "noO2Rate" },
+        { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNodeCutWith("N2"), "noRates" },
         // The flat of a bent part is cut: its material is the bent part's.
         { "generated/L90.step",
             "success | " + sheetNode
@@ -617,7 +639,7 @@ TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
                   "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
                   "sheetFilterSheetIds=- "
                 + articleUserData
-                + " | sheetCutting laserSheetCutting laserSheetCuttingId material=- laserCuttingGas=N2 "
+                + " | sheetCutting laserSheetCutting laserSheetCuttingId material=- laserCuttingGas=O2 "
                   "testReportRequired=- comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
                   "sheetFilterSheetIds=[] articleUserData=-" },
         { "generated/tube_rect_60x40.step",
@@ -629,11 +651,11 @@ TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
                 + articleUserData },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " " + c.rates);
         const QString path = QString::fromStdString((fixtures / c.file).string());
-        const RunResult result = kelocli.run(
-            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("addPart"), path });
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"),
+            QStringLiteral("addPart"), path, QString::fromLatin1(c.rates) });
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         const auto document = QJsonDocument::fromJson(result.out);
         EXPECT_EQ(document.object().value("type").toString(), QString("Success")) << result.out.toStdString();
@@ -654,7 +676,7 @@ TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheSt
     EXPECT_EQ(document.object().value("type").toString(), QString("Success")) << result.out.toStdString();
     // The sheet's deduced data: material, cutting process, gas and fit.
     EXPECT_EQ(document.object().value("return").toString().toStdString(),
-        "sheet 2 global-1.0038 laserSheetCuttingId N2 true | " + sheetNode + " | " + plateNode + " | " + plateNode);
+        "sheet 2 global-1.0038 laserSheetCuttingId O2 true | " + sheetNode + " | " + plateNode + " | " + plateNode);
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }
@@ -991,7 +1013,7 @@ TEST_F(FreshInstallTest, NodeDrawingsShowAffectedContoursAndEngravedBendLines)
 }
 
 // The plate: one piece with ten holes (600 mm of outline and 257.61 mm of
-// holes), cut with nitrogen from a sheet of its own; a sheet article has no
+// holes), cut with oxygen from a sheet of its own; a sheet article has no
 // flat area (the empty entry); vertices by their keys, node ids and root ids,
 // unknown keys dropped; the misspelt and spaced texts of the refusals are the
 // program's (a root id that matches nothing is reported as a node id key);
@@ -1008,7 +1030,7 @@ TEST_F(FreshInstallTest, NodeAndArticleQueriesOfAPlate)
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "11 | 857.61 | Error: sheetCuttingWSContourCount(): unexpected workStepType:sheet | "
         "Error: sheetCuttingWsContourLength(): unexpected workStepType: sheet | "
-        "Error: sheetBendingWsNumBendLines(): unexpected workStepType: sheetCutting | N2 | sheetCutting | "
+        "Error: sheetBendingWsNumBendLines(): unexpected workStepType: sheetCutting | O2 | sheetCutting | "
         "global-1.0038 | true,true,true,false | 1 | 2 | 19420.43 |  | true,0,0,true,true,true,0 | "
         "Error: Assertion failure: Node id key is expected to be of type number | "
         "Error: Assertion failure: No vertex matches node id key 999 | "
@@ -1097,12 +1119,12 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramBuilds)
         "sheetBending: process dieBendingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2, "
         "setup 528 s, unit 12 s, costs 10.20 (material 0.00, setup 9.97, unit 0.23)\n"
         "sheetCutting: process laserSheetCuttingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2, "
-        "setup 540 s, unit 2.62 s, costs 17.48 (material 0.00, setup 17.40, unit 0.08)\n"
+        "setup 540 s, unit 3.17 s, costs 14.33 (material 0.00, setup 14.25, unit 0.08)\n"
         // The sheet is paid for by the part of the sheet its nesting uses.
         "sheet: process sheetId, thickness 2, setup 0 s, unit 0 s, costs 0.05 (material 0.05, setup 0.00, unit 0.00)\n"
         "bends: 1\n"
         // The three nodes' costs with the default surcharges, rounded up to the cent.
-        "price: 41.50");
+        "price: 36.79");
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }

@@ -36,6 +36,7 @@ import {
     getNodeUserDataEntry,
     isCompatibleToNodeUserDataEntry,
     isUserData,
+    UserData,
     userDataAccess,
 } from "./userdata_utils.js";
 import { assert, bbDimensionX, bbDimensionY, isEqual, lexicographicObjectLess } from "./utils.js";
@@ -318,14 +319,17 @@ export function computeLowerDieAffectDistanceMap(
     return computeLowerDieAffectDistanceMapImpl(map.filter(isDieChoiceEntry), lines, thickness);
 }
 
-// The engravings of a cut part, then the bend lines its engraving mode
-// selects, each whole.
-export function engravingSegmentsForVertex(vertex: kelo.Vertex): Segment[] {
+// The engravings of a cut part, then the bend lines its engraving mode (in
+// the given user data, the node's own by default) selects, each whole.
+export function engravingSegmentsForVertex(
+    vertex: kelo.Vertex,
+    userData: UserData = kelo.node.userData(vertex),
+): Segment[] {
     const twoDimRep = kelo.node.twoDimRep(vertex);
     const segments: Segment[] =
         twoDimRep === undefined ? [] : kelo.geo.util.sceneSegments(kelo.cam.util.extractEngravings(twoDimRep));
     const mode = isCompatibleToNodeUserDataEntry("bendLineEngravingMode", vertex)
-        ? getNodeUserDataEntry("bendLineEngravingMode", vertex)
+        ? getNodeUserDataEntry("bendLineEngravingMode", vertex, userData)
         : undefined;
     if (!isBendLineEngravingMode(mode) || mode === "none") {
         return segments;
