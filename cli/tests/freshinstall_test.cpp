@@ -572,6 +572,21 @@ const QByteArray jobModule
       "  noO2Rate: function (r) { return r.laserSheetCuttingGasId === 'O2' ? undefined : r; },\n"
       "  noRates: function () { return undefined; }\n"
       "};\n"
+      "import { getDeducedDataEntryOrThrow, deducedDataEntries } from 'qrc:/js/lib/deduceddata_config.js';\n"
+      "// The deduced data of the plate's sheet by entry; read from the cut, and\n"
+      "// from data whose entries are missing or of the wrong type.\n"
+      "export function deducedEntries() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var sheet = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheet'; })[0];\n"
+      "  var cut = g.targets(sheet)[0];\n"
+      "  function read(name, v, data) {\n"
+      "    try { return String(JSON.stringify(getDeducedDataEntryOrThrow(name, v, data))); }\n"
+      "    catch (e) { return String(e).split(kelo.util.toKey(v)).join('KEY'); }\n"
+      "  }\n"
+      "  return deducedDataEntries().map(function (name) { return read(name, sheet); }).concat([\n"
+      "    read('sheetMaterial', cut), read('sheetMaterial', sheet, {}), read('laserSheetCuttingGas', sheet, {}),\n"
+      "    read('targetsFitOnSheet', sheet, { targetsFitOnSheet: 'yes' })]).join(' | ');\n"
+      "}\n"
       "export function addPart() {\n"
       "  var a = kelo.sharedData.positionalArguments(), path = a[0], rates = laserRates[a[1]];\n"
       "  if (rates) {\n"
@@ -679,6 +694,24 @@ TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheSt
         "sheet 2 global-1.0038 laserSheetCuttingId O2 true | " + sheetNode + " | " + plateNode + " | " + plateNode);
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+}
+
+// The deduced data of a sheet node read entry by entry: only from a sheet
+// node, and each entry only when it holds a value of its type (the gas and
+// the sheet filter may be absent).
+TEST_F(FreshInstallTest, DeducedDataAreReadByEntry)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("deducedEntries"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "{\"identifier\":\"global-1.0038\"} | {\"identifier\":\"O2\"} | \"laserSheetCuttingId\" | undefined | true | "
+        "Error: Get UserData entry \"sheetMaterial\" for incompatible vertex with key \"KEY\" | "
+        "Error: No DeducedData entry for key \"sheetMaterial\" and vertex \"KEY\" | undefined | "
+        "Error: No DeducedData entry for key \"targetsFitOnSheet\" and vertex \"KEY\"");
 }
 
 // What a fresh install reports on each node; the tube is nested onto a bar of
