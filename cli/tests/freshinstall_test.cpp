@@ -572,6 +572,18 @@ const QByteArray jobModule
       "  noO2Rate: function (r) { return r.laserSheetCuttingGasId === 'O2' ? undefined : r; },\n"
       "  noRates: function () { return undefined; }\n"
       "};\n"
+      "import { callApiFunction } from 'qrc:/js/src/external_api_shop.js';\n"
+      "// What the shop learns of an uploaded model: per node its process and, for\n"
+      "// purchased parts, whether the part can be forced to sheet metal.\n"
+      "export function shopView() {\n"
+      "  var path = kelo.sharedData.positionalArguments()[0];\n"
+      "  var data = kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.io.fs.readFile(path)));\n"
+      "  callApiFunction('addData', JSON.stringify([[{ importId: 'model', data: data }]]));\n"
+      "  var project = callApiFunction('createProjectObject', JSON.stringify([[]]));\n"
+      "  var forcible = project.resources.canForceSheetPartData.map(function (e) { return e.canForce; });\n"
+      "  return project.articles.map(function (a) { return a.nodes.map(function (n) { return n.processType; }); })\n"
+      "    .join(' ') + ' | ' + forcible.join(' ');\n"
+      "}\n"
       "import { getDeducedDataEntryOrThrow, deducedDataEntries } from 'qrc:/js/lib/deduceddata_config.js';\n"
       "// The deduced data of the plate's sheet by entry; read from the cut, and\n"
       "// from data whose entries are missing or of the wrong type.\n"
@@ -677,6 +689,49 @@ TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
         EXPECT_EQ(document.object().value("return").toString().toStdString(), c.expected);
         const std::string err = result.err.toStdString();
         EXPECT_EQ(err.find("Script module not found"), std::string::npos) << err;
+    }
+}
+
+// Sheet-metal parts whose countersinks no sheet step makes stay purchased
+// parts, without costs until priced or forced; a warning names each and says
+// why, and the shop is told that each can be forced to sheet metal.
+TEST_F(FreshInstallTest, DetectedSheetMetalWithoutASheetStepIsBoughtWithAWarning)
+{
+    struct Case {
+        const char* file;
+        const char* warning;
+    };
+    const Case cases[] = {
+        { "step/sm_front_panel_t2.step",
+            "\"MMP.00.00.00.001 Front panel\" is sheet metal that no sheet step takes (it has 4 countersinkings); it "
+            "becomes a purchased part, without costs until it is given a price or forced to sheet metal" },
+        { "step/sm_base_tray_t2.step",
+            "\"MMP.02.00.00.001 Base\" is sheet metal that no sheet step takes (it has 16 countersinkings); it "
+            "becomes a purchased part, without costs until it is given a price or forced to sheet metal" },
+        { "step/plate_kb_back_t2p5_tilted.step",
+            "\"FINAL v9\" is sheet metal that no sheet step takes (it has 4 countersinkings, faces on no sheet "
+            "surface); it becomes a purchased part, without costs until it is given a price or forced to sheet "
+            "metal" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QString::fromStdString((fixtures / c.file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("addPart"), path });
+        const auto document = QJsonDocument::fromJson(result.out);
+        EXPECT_EQ(document.object().value("type").toString(), QString("Success")) << result.out.toStdString();
+        const std::string nodes = document.object().value("return").toString().toStdString();
+        EXPECT_EQ(nodes.rfind("success | userDefinedBase externalPart ", 0), 0u) << nodes;
+        const std::string err = result.err.toStdString();
+        EXPECT_NE(err.find("[warning] " + std::string(c.warning)), std::string::npos) << err;
+        // The shop is told that the part can be made of sheet metal when forced.
+        const RunResult shop = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("shopView"), path });
+        EXPECT_EQ(
+            QJsonDocument::fromJson(shop.out).object().value("return").toString().toStdString(), "externalPart | true")
+            << shop.out.toStdString() << shop.err.toStdString();
     }
 }
 
