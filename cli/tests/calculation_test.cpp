@@ -831,6 +831,59 @@ const QByteArray calcModule
       "  out.push(['job x1', computeProjectSellingPrice(cache), hand[1]]);\n"
       "  out.push(['job x10', module[10], hand[10]]);\n"
       "  return JSON.stringify(out);\n"
+      "}\n"
+      "import { computeArticleMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';\n"
+      "import { createGraphRepresentation } from 'qrc:/js/src/export_graph_representation.js';\n"
+      "// The cells of every table of a document, row by row.\n"
+      "function tableRows(rows) {\n"
+      "  var out = [];\n"
+      "  rows.forEach(function (row) { row.forEach(function (item) {\n"
+      "    if (item.type === 'table') { item.content.rows.forEach(function (cells) {\n"
+      "      out.push(cells.map(function (c) { return c.text; })); }); }\n"
+      "  }); });\n"
+      "  return out;\n"
+      "}\n"
+      "// What the calculation document writes beside \"Mass\", article by article.\n"
+      "function documentMasses() {\n"
+      "  var label = kelo.util.translate('Mass');\n"
+      "  return tableRows(createInternalCalc([], createCalcCache())).filter(function (cells) {\n"
+      "    return cells[0] === label; }).map(function (cells) { return cells[1]; });\n"
+      "}\n"
+      "// A sheet article weighs the sheets its nesting uses, a tube article the bars\n"
+      "// its cut takes: by hand, the formats and bars of the tables by their\n"
+      "// outlines, the profile's section and the material's density.\n"
+      "function barSection(tube) {\n"
+      "  var profile = tableRow('tubeProfile', function (r) { return r.identifier === tube.tubeProfileId; });\n"
+      "  var c = JSON.parse(profile.geometryJson).content, t = c.thickness;\n"
+      "  if (c.outerRadius !== undefined) {\n"
+      "    var inner = Math.max(0, c.outerRadius - t);\n"
+      "    return Math.PI * (c.outerRadius * c.outerRadius - inner * inner);\n"
+      "  }\n"
+      "  function rounded(w, h, r) { return w * h - (4 - Math.PI) * r * r; }\n"
+      "  var y = c.dimY, z = c.dimZ;\n"
+      "  return rounded(y, z, 2 * t) - rounded(Math.max(0, y - 2 * t), Math.max(0, z - 2 * t), t);\n"
+      "}\n"
+      "export function semimanufacturedMasses() {\n"
+      "  kelo.sharedData.positionalArguments().forEach(add);\n"
+      "  var out = [], erp = {};\n"
+      "  createGraphRepresentation().nodes.forEach(function (n) { erp[n.vertexKey] = n.mass; });\n"
+      "  ofType('sheet').forEach(function (v) {\n"
+      "    var hand = sheetHand(v);\n"
+      "    out.push(['sheet', computeArticleMass(g.article(v)), hand.consumption * hand.mass]);\n"
+      "    out.push(['sheet in the ERP export', erp[kelo.util.toKey(v)], hand.consumption * hand.mass]);\n"
+      "  });\n"
+      "  ofType('tube').forEach(function (v) {\n"
+      "    var tube = tubeForVertex(g.targets(v)[0]), gross = tubeHand(v).consumption;\n"
+      "    var density = tableRow('tubeMaterialDensity', function (r) {\n"
+      "      return r.tubeMaterialId === tube.tubeMaterialId; });\n"
+      "    var mass = gross * tube.dimX * barSection(tube) * density.density * 1e-9;\n"
+      "    out.push(['tube', computeArticleMass(g.article(v)), mass]);\n"
+      "    out.push(['tube in the ERP export', erp[kelo.util.toKey(v)], mass]);\n"
+      "  });\n"
+      "  out.push(['articles of the document with a mass', documentMasses().filter(function (text) {\n"
+      "    return text !== kelo.util.translate('Unknown'); }).length, g.articles().length]);\n"
+      "  return JSON.stringify(out);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -1081,6 +1134,33 @@ TEST_F(FixtureCalculationTest, TheHandPricedJobIsCutWithTheCheapestGas)
                 "gas plate", "gas L", "plate x1", "plate x10", "L x1", "L x10", "job x1", "job x10" }));
         EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
     }
+}
+
+// Sheet and tube articles weigh what they consume: the sheets of the nesting
+// at their format, thickness and density, the bars of the cut at their
+// length, section and density; the calculation document gives every article
+// a mass, and the ERP export carries the same masses.
+TEST_F(FixtureCalculationTest, SemiFinishedArticlesWeighWhatTheyConsume)
+{
+    const QJsonArray rows
+        = returned(run(QStringLiteral("semimanufacturedMasses"),
+                       { fixture("generated/plate_200x100.step"), fixture("generated/L90.step"),
+                           fixture("generated/tube_round_40.step"), fixture("generated/tube_rect_60x40.step") }))
+              .array();
+    std::multiset<std::string> labels;
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        const std::string label = row.at(0).toString().toStdString();
+        SCOPED_TRACE(label);
+        labels.insert(label);
+        ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+        const double hand = row.at(2).toDouble();
+        EXPECT_GT(hand, 0.0);
+        EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+    }
+    EXPECT_EQ(labels,
+        (std::multiset<std::string> { "sheet", "sheet", "sheet in the ERP export", "sheet in the ERP export", "tube",
+            "tube", "tube in the ERP export", "tube in the ERP export", "articles of the document with a mass" }));
 }
 
 // Parts cut from one sheet share its costs by the area of their pieces and

@@ -1057,12 +1057,14 @@ TEST_F(FreshInstallTest, DrawingsOfABentPartShowItsBendLinesDiesAndMaterial)
 }
 
 // Steel of 7850 kg/m3: the plate's 19420.43 mm2 at 1.5 mm; a joining whose
-// rivet nuts are bought parts without mass has none; sheets have no mass
-// before their nesting. The drawn 50 x 20 strip of 2 mm packs as its prism.
+// rivet nuts are bought parts without mass has none; a nested sheet weighs
+// the sheets it uses (and, with one part on it, packs as that part's prism),
+// one without a nesting has no mass. The drawn 50 x 20 strip of 2 mm packs as
+// its prism.
 TEST_F(FreshInstallTest, PartsForPackingCarryTheirBodyAndMass)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "generated/plate_200x100.step", "sheet:-:- sheetCutting:0.2287:1/29145.6/false" },
+        { "generated/plate_200x100.step", "sheet:0.2720:1/29130.6/false sheetCutting:0.2287:1/29145.6/false" },
         { "step/asm_support_rivnuts.step",
             "joining:-:- sheet:-:- sheetBending:0.1582:1/20302.6/false sheetCutting:0.1582:1/20157.7/false "
             "userDefinedBase:-:-" },
@@ -1076,7 +1078,7 @@ TEST_F(FreshInstallTest, PartsForPackingCarryTheirBodyAndMass)
         const auto answer = QJsonDocument::fromJson(result.out).object();
         EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
         EXPECT_EQ(answer.value("return").toString().toStdString(),
-            std::string(expected) + " | sheet:-:- sheetCutting:0.0157:1/2000.0/false");
+            std::string(expected) + " | sheet:0.0283:1/2000.0/false sheetCutting:0.0157:1/2000.0/false");
     }
 }
 

@@ -30,7 +30,14 @@ import {
     sheetFilterSheetIds,
     SheetModulusRule,
 } from "./sheet_util.js";
-import { getTable, getTubesInStock, lookUpDensity, lookUpSheetId, tubeProfileForGeometry } from "./table_utils.js";
+import {
+    computeTubeVolume,
+    getTable,
+    getTubesInStock,
+    lookUpDensity,
+    lookUpSheetId,
+    tubeProfileForGeometry,
+} from "./table_utils.js";
 import {
     collectNodeUserDataEntries,
     getNodeUserDataEntry,
@@ -461,12 +468,16 @@ function articleAndReachable(article: readonly kelo.Vertex[]): kelo.Vertex[] {
 }
 
 // The volume of material a node stands for, in mm3; absent where the data
-// are not there. Sheets and tubes count their consumption, which their
-// nestings give: without a nesting there is none.
+// are not there. Sheets and tubes count their consumption: the sheets a
+// nesting uses, each of the nesting's format and the node's thickness, or the
+// bars a tube cut takes, each of the bar's length and its profile's section.
 export function nodeVolume(vertex: kelo.Vertex): number | undefined {
     const type = kelo.node.workStepType(vertex);
-    if (type === "sheet" || type === "tube") {
-        return undefined;
+    if (type === "sheet") {
+        return sheetNodeVolume(vertex);
+    }
+    if (type === "tube") {
+        return tubeNodeVolume(vertex);
     }
     const twoDimRep = kelo.node.twoDimRep(vertex);
     const thickness = kelo.node.sheetThickness(vertex);
@@ -476,6 +487,26 @@ export function nodeVolume(vertex: kelo.Vertex): number | undefined {
     const own = kelo.node.assembly(vertex);
     const assembly = own !== undefined ? own : kelo.node.inputAssembly(vertex);
     return assembly === undefined ? undefined : kelo.geo.util.volume(assembly);
+}
+
+function sheetNodeVolume(sheetVertex: kelo.Vertex): number | undefined {
+    const thickness = kelo.node.sheetThickness(sheetVertex);
+    const box = nestingTargetBoxForVertex(sheetVertex);
+    if (thickness === undefined || box === undefined) {
+        return undefined;
+    }
+    const consumption = computeSheetConsumption(sheetVertex);
+    return consumption === undefined ? undefined : consumption * thickness * bbDimensionX(box) * bbDimensionY(box);
+}
+
+function tubeNodeVolume(tubeVertex: kelo.Vertex): number | undefined {
+    const cutting = kelo.graph.reachable(tubeVertex).find((node) => kelo.node.workStepType(node) === "tubeCutting");
+    if (cutting === undefined || !isTubeProfileGeometry(kelo.node.tubeProfileGeometry(cutting))) {
+        return undefined;
+    }
+    const tube = tubeForVertex(cutting);
+    const consumption = tube === undefined ? undefined : grossTubeConsumptionForVertex(cutting, tube);
+    return tube === undefined || consumption === undefined ? undefined : consumption * computeTubeVolume(tube);
 }
 
 // The mass of one piece of an article in kg; absent where a density or a
