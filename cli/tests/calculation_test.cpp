@@ -884,6 +884,50 @@ const QByteArray calcModule
       "  out.push(['articles of the document with a mass', documentMasses().filter(function (text) {\n"
       "    return text !== kelo.util.translate('Unknown'); }).length, g.articles().length]);\n"
       "  return JSON.stringify(out);\n"
+      "}\n"
+      "// A value the user sets on the plate's cut that no figure can be made of: the\n"
+      "// node has no times or no costs, the job no price, and the calculation\n"
+      "// document is still made.\n"
+      "var badUserValueCases = {\n"
+      "  negativeSetupTime: ['setupTime', -60],\n"
+      "  negativeUnitTime: ['unitTimePerPiece', -2],\n"
+      "  negativeMaterialCosts: ['materialCostsPerPiece', -5],\n"
+      "  setupTime: ['setupTime', 30]\n"
+      "};\n"
+      "export function badUserValues() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), entry = badUserValueCases[a[2]];\n"
+      "  add(a[0]); add(a[1]);\n"
+      "  function part(v) {\n"
+      "    return g.article(node.workStepType(v) === 'sheet' ? g.targets(v)[0] : v).length === 1 ? 'plate' : 'L';\n"
+      "  }\n"
+      "  var plate = ofType('sheetCutting').filter(function (v) { return part(v) === 'plate'; })[0];\n"
+      "  setEntry(node.rootId(plate), entry[0], entry[1]);\n"
+      "  var cache = createCalcCache(), out = {};\n"
+      "  g.vertices().forEach(function (v) {\n"
+      "    var f = figures(v, cache);\n"
+      "    var kinds = ['setup', 'unit', 'material', 'setupCosts', 'unitCosts'];\n"
+      "    out[node.workStepType(v) + ' of the ' + part(v)] = kinds.filter(function (k) {\n"
+      "      return typeof f[k] === 'number'; }).join(',');\n"
+      "  });\n"
+      "  out.job = typeof computeProjectSellingPrice(cache);\n"
+      "  out.document = tableRows(createInternalCalc([], cache)).length > 0;\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "// A plate whose thickness has no sheet in stock, or only sheets too small for\n"
+      "// it: the sheet node is not nested and has no costs, and the warning says\n"
+      "// which sheet is missing.\n"
+      "export function sheetWithoutNesting() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  var sheets = rows('sheet').filter(function (r) { return Math.abs(r.thickness - 1.5) >= 0.01; });\n"
+      "  if (a[1] === 'small') {\n"
+      "    sheets = sheets.concat(rows('sheet').filter(function (r) {\n"
+      "      return Math.abs(r.thickness - 1.5) < 0.01; })\n"
+      "      .map(function (r) { return Object.assign({}, r, { dimX: 150, dimY: 100 }); }));\n"
+      "  }\n"
+      "  setInternalTable('sheet', sheets);\n"
+      "  add(a[0]);\n"
+      "  var sheet = ofType('sheet')[0];\n"
+      "  return JSON.stringify([String(computeNodeCosts(sheet))]);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -1161,6 +1205,79 @@ TEST_F(FixtureCalculationTest, SemiFinishedArticlesWeighWhatTheyConsume)
     EXPECT_EQ(labels,
         (std::multiset<std::string> { "sheet", "sheet", "sheet in the ERP export", "sheet in the ERP export", "tube",
             "tube", "tube in the ERP export", "tube in the ERP export", "articles of the document with a mass" }));
+}
+
+// A value the user set on the plate's cut that no figure can be made of (a
+// negative time or material cost) takes the figures off that node and the
+// price off the job, with a warning that names the node and the value; the
+// other nodes keep theirs and the calculation document is still made.
+TEST_F(FixtureCalculationTest, AUserValueThatCannotBeTakenLeavesOnlyItsNodeUnpriced)
+{
+    const std::string all = "setup,unit,material,setupCosts,unitCosts";
+    struct Case {
+        const char* name;
+        const char* plateFigures;
+        const char* job;
+        const char* warning;
+    };
+    const Case cases[] = {
+        { "negativeSetupTime", "", "undefined",
+            "computeNodeTimes(): the setup time set on the sheetCutting node of \"plate_200x100 11\" is -60, not a "
+            "finite non-negative number; the node has no times" },
+        { "negativeUnitTime", "", "undefined",
+            "computeNodeTimes(): the unit time per piece set on the sheetCutting node of \"plate_200x100 11\" is -2, "
+            "not a finite non-negative number; the node has no times" },
+        { "negativeMaterialCosts", "setup,unit", "undefined",
+            "computeNodeCosts(): the material costs per piece set on the sheetCutting node of \"plate_200x100 11\" "
+            "are -5, not a finite non-negative number; the node has no costs" },
+        { "setupTime", "setup,unit,material,setupCosts,unitCosts", "number", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject figures = returned(run(QStringLiteral("badUserValues"),
+                                                 { fixture("generated/plate_200x100.step"),
+                                                     fixture("generated/L90.step"), QString::fromLatin1(c.name) }))
+                                        .object();
+        EXPECT_EQ(figures.value("sheetCutting of the plate").toString().toStdString(), c.plateFigures);
+        for (const char* other :
+            { "sheet of the plate", "sheet of the L", "sheetCutting of the L", "sheetBending of the L" }) {
+            EXPECT_EQ(figures.value(other).toString().toStdString(), all) << other;
+        }
+        EXPECT_EQ(figures.value("job").toString().toStdString(), c.job);
+        EXPECT_TRUE(figures.value("document").toBool());
+        EXPECT_EQ(err.find("Assertion failure"), std::string::npos) << err;
+        if (*c.warning != '\0') {
+            EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+        }
+    }
+}
+
+// A plate whose thickness has no sheet in stock, or only sheets too small
+// for it, has a sheet node without nesting and without costs; the warning
+// says which sheet is missing for which part.
+TEST_F(FixtureCalculationTest, ASheetNodeWithoutNestingSaysWhichSheetIsMissing)
+{
+    struct Case {
+        const char* sheets;
+        const char* warning;
+    };
+    const Case cases[] = {
+        { "none",
+            "computeNodeCosts(): sheet node without nesting: no sheet of material \"global-1.0038\" and thickness "
+            "1.5 mm is in stock for the parts \"plate_200x100 11\"; the node has no costs" },
+        { "small",
+            "computeNodeCosts(): sheet node without nesting: no sheet of material \"global-1.0038\" and thickness "
+            "1.5 mm in stock is large enough for the parts \"plate_200x100 11\"; the node has no costs" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheets);
+        const QJsonArray answer
+            = returned(run(QStringLiteral("sheetWithoutNesting"),
+                           { fixture("generated/plate_200x100.step"), QString::fromLatin1(c.sheets) }))
+                  .array();
+        EXPECT_EQ(answer.at(0).toString(), QString("undefined"));
+        EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+    }
 }
 
 // Parts cut from one sheet share its costs by the area of their pieces and
