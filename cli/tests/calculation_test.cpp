@@ -702,6 +702,232 @@ const QByteArray calcModule
       "  out.push(['container not in the table', String(fillFromSources(v)), 'undefined']);\n"
       "  setInternalTable('packaging', boxes);\n"
       "  return JSON.stringify(out);\n"
+      "}\n"
+      "// The job of an L and a plate priced by hand. The hand side takes table rows\n"
+      "// and native calls of the script API only, and chooses the cutting gas\n"
+      "// itself: of the gases the cutting tables hold for the material and\n"
+      "// thickness, the one that cuts the node's pieces for the least money.\n"
+      "function tableRow(type, test) { return rows(type).filter(test)[0]; }\n"
+      "function sheetMaterialOf(cut) { return node.deducedData(g.sources(cut)[0]).sheetMaterial.identifier; }\n"
+      "function cutMaterialOf(cut) {\n"
+      "  var material = sheetMaterialOf(cut);\n"
+      "  return tableRow('sheetCuttingMaterialMapping', function (r) { return r.sheetMaterialId === material; })\n"
+      "    .sheetCuttingMaterialId;\n"
+      "}\n"
+      "function flatMass(cut) {\n"
+      "  var material = sheetMaterialOf(cut);\n"
+      "  var density = tableRow('sheetMaterialDensity', function (r) { return r.sheetMaterialId === material; });\n"
+      "  var area = kelo.cam.util.twoDimRepVolume(node.twoDimRep(cut));\n"
+      "  return node.sheetThickness(cut) * area * density.density * 1e-9;\n"
+      "}\n"
+      "// The setup time and the unit time of one piece that handling adds.\n"
+      "function handlingOf(v, mass) {\n"
+      "  var best;\n"
+      "  rows('processHandlingTime').forEach(function (r) {\n"
+      "    if (r.processId === node.processId(v) && r.mass < mass && (!best || r.mass > best.mass)) { best = r; }\n"
+      "  });\n"
+      "  return best ? { setup: 60 * best.setupTimeDelta, unit: 60 * best.unitTimeDelta }\n"
+      "              : { setup: 0, unit: 0 };\n"
+      "}\n"
+      "function laserPerPiece(cut, material, gas) {\n"
+      "  if (node.userData(cut).bendLineEngravingMode !== 'none') { throw new Error('engraved bend lines'); }\n"
+      "  var t = node.sheetThickness(cut);\n"
+      "  function ofCut(type) { return rows(type).filter(function (r) {\n"
+      "    return r.sheetCuttingMaterialId === material && r.laserSheetCuttingGasId === gas; }); }\n"
+      "  var v0 = threshold(ofCut('laserSheetCuttingSpeed'), 'thickness', t - 0.01).speed * 1000 / 60;\n"
+      "  var p = threshold(ofCut('laserSheetCuttingPierceTime'), 'thickness', t - 0.01).time;\n"
+      "  var vMax = 100 * 1000 / 60, aMax = 10 * 1000, rep = node.twoDimRep(cut);\n"
+      "  var L = kelo.cam.laser, G = kelo.geo.util;\n"
+      "  function contour(poly) {\n"
+      "    var area = Math.abs(G.volume(poly)), circle = 0.25 * Math.PI * t * t;\n"
+      "    return (area < 0.7 * circle ? 4 : area < circle ? 2 : 1) * L.computeContourTime(poly, v0, 5000) + p;\n"
+      "  }\n"
+      "  var time = 0;\n"
+      "  kelo.cam.util.extractInnerOuterPolygons(rep).forEach(function (iop) {\n"
+      "    var outer = G.outerPolygon(iop), inner = G.innerPolygons(iop);\n"
+      "    var c = inner.map(function (x) { return G.centroid(x); });\n"
+      "    var order = c.length ? G.tsp(c) : [];\n"
+      "    var box = G.boundingBox2d(outer);\n"
+      "    time += L.computePointsTime(order.map(function (i) { return c[i]; }), vMax, aMax)\n"
+      "      + L.computePointsTime([box.lower, box.upper], vMax, aMax) + contour(outer)\n"
+      "      + inner.reduce(function (s, x) { return s + contour(x); }, 0);\n"
+      "  });\n"
+      "  var engravings = G.sceneSegments(kelo.cam.util.extractEngravings(rep));\n"
+      "  return time + L.computeSegmentsTime(engravings, vMax, aMax);\n"
+      "}\n"
+      "function laserRate(material, gas) {\n"
+      "  var r = tableRow('laserSheetCuttingRate', function (x) {\n"
+      "    return x.sheetCuttingMaterialId === material && x.laserSheetCuttingGasId === gas; });\n"
+      "  return r === undefined ? undefined : r.rate / 3600;\n"
+      "}\n"
+      "function handGas(cut) {\n"
+      "  var material = cutMaterialOf(cut), t = node.sheetThickness(cut), gases = [];\n"
+      "  rows('laserSheetCuttingSpeed').forEach(function (r) {\n"
+      "    var gas = r.laserSheetCuttingGasId;\n"
+      "    var excluded = rows('laserSheetCuttingMaxThickness').some(function (x) {\n"
+      "      return x.sheetCuttingMaterialId === material && x.laserSheetCuttingGasId === gas\n"
+      "        && (x.maxThickness < t - 0.01 || x.minThickness > t + 0.01); });\n"
+      "    if (r.sheetCuttingMaterialId === material && !excluded && gases.indexOf(gas) < 0) { gases.push(gas); }\n"
+      "  });\n"
+      "  var setup = minutes('processSetupTimeFallback', cut), best, lowest = Infinity;\n"
+      "  gases.forEach(function (gas) {\n"
+      "    var rate = laserRate(material, gas);\n"
+      "    var cost = rate === undefined ? Infinity\n"
+      "      : (setup + node.multiplicity(cut) * laserPerPiece(cut, material, gas)) * rate;\n"
+      "    if (best === undefined || cost < lowest) { best = gas; lowest = cost; }\n"
+      "  });\n"
+      "  return best;\n"
+      "}\n"
+      "// The costs of a node once per order and per piece.\n"
+      "function handCut(cut) {\n"
+      "  var material = cutMaterialOf(cut), gas = handGas(cut), h = handlingOf(cut, flatMass(cut));\n"
+      "  var rate = laserRate(material, gas);\n"
+      "  return { setup: rate * (h.setup + minutes('processSetupTimeFallback', cut)),\n"
+      "    unit: rate * (h.unit + laserPerPiece(cut, material, gas)) };\n"
+      "}\n"
+      "function handBend(bend) {\n"
+      "  if (rows('bendTimeParameters').length || rows('bendRateParameters').length) {\n"
+      "    throw new Error('parameters');\n"
+      "  }\n"
+      "  var mass = flatMass(g.sources(bend)[0]), row = threshold(rows('bendTime'), 'mass', mass);\n"
+      "  var n = node.dieChoiceMap(bend).length, h = handlingOf(bend, mass), r = rate(bend);\n"
+      "  return { setup: r * (h.setup + row.setupTime * 60 + n * row.setupTimePerBend * 60),\n"
+      "    unit: r * (h.unit + row.unitTime * 60 + n * row.unitTimePerBend * 60) };\n"
+      "}\n"
+      "// The article's selling price for q pieces: its share of the sheet, the work\n"
+      "// of its nodes, the surcharges, rounded up to the cent per piece.\n"
+      "function handSellingPrice(article, q) {\n"
+      "  var sheet = sheetHand(g.sources(article[0])[0]), r = handShare(article);\n"
+      "  var f = q / node.multiplicity(article[0]);\n"
+      "  var material = r * f * sheet.material, work = r * sheet.setupCosts + r * f * sheet.unitCosts;\n"
+      "  article.forEach(function (v) {\n"
+      "    var c = node.workStepType(v) === 'sheetCutting' ? handCut(v) : handBend(v);\n"
+      "    work += c.setup + q * c.unit;\n"
+      "  });\n"
+      "  var price = surcharge('globalFactor') * (surcharge('productionOverheadFactor') * work\n"
+      "    + surcharge('materialCostsFactor') * material);\n"
+      "  return Math.ceil(Math.round(1e6 * 100 * price / q) / 1e6) * q / 100;\n"
+      "}\n"
+      "// With the table \"cheapN2\" nitrogen costs a quarter of its rate.\n"
+      "export function handPricedJob() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), out = [];\n"
+      "  if (a[2] === 'cheapN2') {\n"
+      "    setInternalTable('laserSheetCuttingRate', rows('laserSheetCuttingRate').map(function (r) {\n"
+      "      return Object.assign({}, r, { rate: r.laserSheetCuttingGasId === 'N2' ? r.rate / 4 : r.rate });\n"
+      "    }));\n"
+      "  }\n"
+      "  add(a[0]); add(a[1]);\n"
+      "  var cache = createCalcCache(), hand = { 1: 0, 10: 0 }, module = { 1: 0, 10: 0 };\n"
+      "  ofType('sheetCutting').forEach(function (cut) {\n"
+      "    var article = g.article(cut), name = article.length === 1 ? 'plate' : 'L';\n"
+      "    out.push(['gas ' + name, node.userData(cut).laserCuttingGas.identifier, handGas(cut)]);\n"
+      "    [1, 10].forEach(function (q) {\n"
+      "      var byHand = handSellingPrice(article, q);\n"
+      "      var price = computeRecursiveArticleScaleSellingPrice(article, q, cache);\n"
+      "      out.push([name + ' x' + q, price, byHand]);\n"
+      "      hand[q] += byHand; module[q] += price;\n"
+      "    });\n"
+      "  });\n"
+      "  out.push(['job x1', computeProjectSellingPrice(cache), hand[1]]);\n"
+      "  out.push(['job x10', module[10], hand[10]]);\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "import { computeArticleMass } from 'qrc:/js/lib/node_utils.js';\n"
+      "import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';\n"
+      "import { createGraphRepresentation } from 'qrc:/js/src/export_graph_representation.js';\n"
+      "// The cells of every table of a document, row by row.\n"
+      "function tableRows(rows) {\n"
+      "  var out = [];\n"
+      "  rows.forEach(function (row) { row.forEach(function (item) {\n"
+      "    if (item.type === 'table') { item.content.rows.forEach(function (cells) {\n"
+      "      out.push(cells.map(function (c) { return c.text; })); }); }\n"
+      "  }); });\n"
+      "  return out;\n"
+      "}\n"
+      "// What the calculation document writes beside \"Mass\", article by article.\n"
+      "function documentMasses() {\n"
+      "  var label = kelo.util.translate('Mass');\n"
+      "  return tableRows(createInternalCalc([], createCalcCache())).filter(function (cells) {\n"
+      "    return cells[0] === label; }).map(function (cells) { return cells[1]; });\n"
+      "}\n"
+      "// A sheet article weighs the sheets its nesting uses, a tube article the bars\n"
+      "// its cut takes: by hand, the formats and bars of the tables by their\n"
+      "// outlines, the profile's section and the material's density.\n"
+      "function barSection(tube) {\n"
+      "  var profile = tableRow('tubeProfile', function (r) { return r.identifier === tube.tubeProfileId; });\n"
+      "  var c = JSON.parse(profile.geometryJson).content, t = c.thickness;\n"
+      "  if (c.outerRadius !== undefined) {\n"
+      "    var inner = Math.max(0, c.outerRadius - t);\n"
+      "    return Math.PI * (c.outerRadius * c.outerRadius - inner * inner);\n"
+      "  }\n"
+      "  function rounded(w, h, r) { return w * h - (4 - Math.PI) * r * r; }\n"
+      "  var y = c.dimY, z = c.dimZ;\n"
+      "  return rounded(y, z, 2 * t) - rounded(Math.max(0, y - 2 * t), Math.max(0, z - 2 * t), t);\n"
+      "}\n"
+      "export function semimanufacturedMasses() {\n"
+      "  kelo.sharedData.positionalArguments().forEach(add);\n"
+      "  var out = [], erp = {};\n"
+      "  createGraphRepresentation().nodes.forEach(function (n) { erp[n.vertexKey] = n.mass; });\n"
+      "  ofType('sheet').forEach(function (v) {\n"
+      "    var hand = sheetHand(v);\n"
+      "    out.push(['sheet', computeArticleMass(g.article(v)), hand.consumption * hand.mass]);\n"
+      "    out.push(['sheet in the ERP export', erp[kelo.util.toKey(v)], hand.consumption * hand.mass]);\n"
+      "  });\n"
+      "  ofType('tube').forEach(function (v) {\n"
+      "    var tube = tubeForVertex(g.targets(v)[0]), gross = tubeHand(v).consumption;\n"
+      "    var density = tableRow('tubeMaterialDensity', function (r) {\n"
+      "      return r.tubeMaterialId === tube.tubeMaterialId; });\n"
+      "    var mass = gross * tube.dimX * barSection(tube) * density.density * 1e-9;\n"
+      "    out.push(['tube', computeArticleMass(g.article(v)), mass]);\n"
+      "    out.push(['tube in the ERP export', erp[kelo.util.toKey(v)], mass]);\n"
+      "  });\n"
+      "  out.push(['articles of the document with a mass', documentMasses().filter(function (text) {\n"
+      "    return text !== kelo.util.translate('Unknown'); }).length, g.articles().length]);\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "// A value the user sets on the plate's cut that no figure can be made of: the\n"
+      "// node has no times or no costs, the job no price, and the calculation\n"
+      "// document is still made.\n"
+      "var badUserValueCases = {\n"
+      "  negativeSetupTime: ['setupTime', -60],\n"
+      "  negativeUnitTime: ['unitTimePerPiece', -2],\n"
+      "  negativeMaterialCosts: ['materialCostsPerPiece', -5],\n"
+      "  setupTime: ['setupTime', 30]\n"
+      "};\n"
+      "export function badUserValues() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), entry = badUserValueCases[a[2]];\n"
+      "  add(a[0]); add(a[1]);\n"
+      "  function part(v) {\n"
+      "    return g.article(node.workStepType(v) === 'sheet' ? g.targets(v)[0] : v).length === 1 ? 'plate' : 'L';\n"
+      "  }\n"
+      "  var plate = ofType('sheetCutting').filter(function (v) { return part(v) === 'plate'; })[0];\n"
+      "  setEntry(node.rootId(plate), entry[0], entry[1]);\n"
+      "  var cache = createCalcCache(), out = {};\n"
+      "  g.vertices().forEach(function (v) {\n"
+      "    var f = figures(v, cache);\n"
+      "    var kinds = ['setup', 'unit', 'material', 'setupCosts', 'unitCosts'];\n"
+      "    out[node.workStepType(v) + ' of the ' + part(v)] = kinds.filter(function (k) {\n"
+      "      return typeof f[k] === 'number'; }).join(',');\n"
+      "  });\n"
+      "  out.job = typeof computeProjectSellingPrice(cache);\n"
+      "  out.document = tableRows(createInternalCalc([], cache)).length > 0;\n"
+      "  return JSON.stringify(out);\n"
+      "}\n"
+      "// A plate whose thickness has no sheet in stock, or only sheets too small for\n"
+      "// it: the sheet node is not nested and has no costs, and the warning says\n"
+      "// which sheet is missing.\n"
+      "export function sheetWithoutNesting() {\n"
+      "  var a = kelo.sharedData.positionalArguments();\n"
+      "  var sheets = rows('sheet').filter(function (r) { return Math.abs(r.thickness - 1.5) >= 0.01; });\n"
+      "  if (a[1] === 'small') {\n"
+      "    sheets = sheets.concat(rows('sheet').filter(function (r) {\n"
+      "      return Math.abs(r.thickness - 1.5) < 0.01; })\n"
+      "      .map(function (r) { return Object.assign({}, r, { dimX: 150, dimY: 100 }); }));\n"
+      "  }\n"
+      "  setInternalTable('sheet', sheets);\n"
+      "  add(a[0]);\n"
+      "  var sheet = ofType('sheet')[0];\n"
+      "  return JSON.stringify([String(computeNodeCosts(sheet))]);\n"
       "}\n";
 
 class CalculationTest : public ::testing::Test {
@@ -902,6 +1128,155 @@ TEST_F(FixtureCalculationTest, FiguresMatchTheFormulasWorkedOutByHand)
             ++seen[label.substr(0, label.find(' '))];
         }
         EXPECT_EQ(seen, c.rows);
+    }
+}
+
+// The job of an outside review, an L and a 200x100 plate, priced for one and
+// for ten pieces each: every part is cut with the gas that cuts its pieces for
+// the least money, and every selling price is the one worked out from the
+// table rows. On the default tables oxygen cuts mild steel for less; with
+// nitrogen at a quarter of its rate nitrogen does.
+TEST_F(FixtureCalculationTest, TheHandPricedJobIsCutWithTheCheapestGas)
+{
+    struct Case {
+        const char* tables;
+        const char* gas;
+        // The review's own figures.
+        std::map<std::string, double> reviewed;
+    };
+    const Case cases[] = {
+        { "default", "O2", { { "plate x1", 22.35 }, { "job x1", 59.22 } } },
+        { "cheapN2", "N2", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tables);
+        const QJsonArray rows = returned(run(QStringLiteral("handPricedJob"),
+                                             { fixture("generated/plate_200x100.step"), fixture("generated/L90.step"),
+                                                 QString::fromLatin1(c.tables) }))
+                                    .array();
+        std::set<std::string> labels;
+        for (const auto& entry : rows) {
+            const QJsonArray row = entry.toArray();
+            const std::string label = row.at(0).toString().toStdString();
+            SCOPED_TRACE(label);
+            labels.insert(label);
+            if (label.rfind("gas ", 0) == 0) {
+                EXPECT_EQ(row.at(1).toString().toStdString(), row.at(2).toString().toStdString());
+                EXPECT_EQ(row.at(2).toString().toStdString(), c.gas);
+                continue;
+            }
+            ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+            ASSERT_TRUE(row.at(2).isDouble()) << row.at(2).toString().toStdString();
+            EXPECT_NEAR(row.at(1).toDouble(), row.at(2).toDouble(), 1e-9);
+            const auto reviewed = c.reviewed.find(label);
+            if (reviewed != c.reviewed.end()) {
+                EXPECT_NEAR(row.at(2).toDouble(), reviewed->second, 1e-9);
+            }
+        }
+        EXPECT_EQ(labels,
+            (std::set<std::string> {
+                "gas plate", "gas L", "plate x1", "plate x10", "L x1", "L x10", "job x1", "job x10" }));
+        EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    }
+}
+
+// Sheet and tube articles weigh what they consume: the sheets of the nesting
+// at their format, thickness and density, the bars of the cut at their
+// length, section and density; the calculation document gives every article
+// a mass, and the ERP export carries the same masses.
+TEST_F(FixtureCalculationTest, SemiFinishedArticlesWeighWhatTheyConsume)
+{
+    const QJsonArray rows
+        = returned(run(QStringLiteral("semimanufacturedMasses"),
+                       { fixture("generated/plate_200x100.step"), fixture("generated/L90.step"),
+                           fixture("generated/tube_round_40.step"), fixture("generated/tube_rect_60x40.step") }))
+              .array();
+    std::multiset<std::string> labels;
+    for (const auto& entry : rows) {
+        const QJsonArray row = entry.toArray();
+        const std::string label = row.at(0).toString().toStdString();
+        SCOPED_TRACE(label);
+        labels.insert(label);
+        ASSERT_TRUE(row.at(1).isDouble()) << row.at(1).toString().toStdString();
+        const double hand = row.at(2).toDouble();
+        EXPECT_GT(hand, 0.0);
+        EXPECT_NEAR(row.at(1).toDouble(), hand, 1e-9 * std::max(1.0, std::fabs(hand)));
+    }
+    EXPECT_EQ(labels,
+        (std::multiset<std::string> { "sheet", "sheet", "sheet in the ERP export", "sheet in the ERP export", "tube",
+            "tube", "tube in the ERP export", "tube in the ERP export", "articles of the document with a mass" }));
+}
+
+// A value the user set on the plate's cut that no figure can be made of (a
+// negative time or material cost) takes the figures off that node and the
+// price off the job, with a warning that names the node and the value; the
+// other nodes keep theirs and the calculation document is still made.
+TEST_F(FixtureCalculationTest, AUserValueThatCannotBeTakenLeavesOnlyItsNodeUnpriced)
+{
+    const std::string all = "setup,unit,material,setupCosts,unitCosts";
+    struct Case {
+        const char* name;
+        const char* plateFigures;
+        const char* job;
+        const char* warning;
+    };
+    const Case cases[] = {
+        { "negativeSetupTime", "", "undefined",
+            "computeNodeTimes(): the setup time set on the sheetCutting node of \"plate_200x100 11\" is -60, not a "
+            "finite non-negative number; the node has no times" },
+        { "negativeUnitTime", "", "undefined",
+            "computeNodeTimes(): the unit time per piece set on the sheetCutting node of \"plate_200x100 11\" is -2, "
+            "not a finite non-negative number; the node has no times" },
+        { "negativeMaterialCosts", "setup,unit", "undefined",
+            "computeNodeCosts(): the material costs per piece set on the sheetCutting node of \"plate_200x100 11\" "
+            "are -5, not a finite non-negative number; the node has no costs" },
+        { "setupTime", "setup,unit,material,setupCosts,unitCosts", "number", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject figures = returned(run(QStringLiteral("badUserValues"),
+                                                 { fixture("generated/plate_200x100.step"),
+                                                     fixture("generated/L90.step"), QString::fromLatin1(c.name) }))
+                                        .object();
+        EXPECT_EQ(figures.value("sheetCutting of the plate").toString().toStdString(), c.plateFigures);
+        for (const char* other :
+            { "sheet of the plate", "sheet of the L", "sheetCutting of the L", "sheetBending of the L" }) {
+            EXPECT_EQ(figures.value(other).toString().toStdString(), all) << other;
+        }
+        EXPECT_EQ(figures.value("job").toString().toStdString(), c.job);
+        EXPECT_TRUE(figures.value("document").toBool());
+        EXPECT_EQ(err.find("Assertion failure"), std::string::npos) << err;
+        if (*c.warning != '\0') {
+            EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+        }
+    }
+}
+
+// A plate whose thickness has no sheet in stock, or only sheets too small
+// for it, has a sheet node without nesting and without costs; the warning
+// says which sheet is missing for which part.
+TEST_F(FixtureCalculationTest, ASheetNodeWithoutNestingSaysWhichSheetIsMissing)
+{
+    struct Case {
+        const char* sheets;
+        const char* warning;
+    };
+    const Case cases[] = {
+        { "none",
+            "computeNodeCosts(): sheet node without nesting: no sheet of material \"global-1.0038\" and thickness "
+            "1.5 mm is in stock for the parts \"plate_200x100 11\"; the node has no costs" },
+        { "small",
+            "computeNodeCosts(): sheet node without nesting: no sheet of material \"global-1.0038\" and thickness "
+            "1.5 mm in stock is large enough for the parts \"plate_200x100 11\"; the node has no costs" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheets);
+        const QJsonArray answer
+            = returned(run(QStringLiteral("sheetWithoutNesting"),
+                           { fixture("generated/plate_200x100.step"), QString::fromLatin1(c.sheets) }))
+                  .array();
+        EXPECT_EQ(answer.at(0).toString(), QString("undefined"));
+        EXPECT_NE(err.find(c.warning), std::string::npos) << err;
     }
 }
 

@@ -221,10 +221,10 @@ const QByteArray jobModule
       "  function changed(entries) { return computeNodeProcessingState(key, old, Object.assign({}, old, entries)); }\n"
       "  var invalid;\n"
       "  try { computeNodeProcessingState('nokey', old, old); } catch (e) { invalid = String(e); }\n"
-      "  return [changed({}), changed({ comment: 'x' }), changed({ comment: 'x', laserCuttingGas: { identifier: 'O2' } "
+      "  return [changed({}), changed({ comment: 'x' }), changed({ comment: 'x', laserCuttingGas: { identifier: 'N2' } "
       "}),\n"
       "    changed({ material: { identifier: 'other' } }), changed({ comment: 5 }), changed({ unknownKey: 1 }),\n"
-      "    changed({ laserCuttingGas: { identifier: 'N2', extra: 1 } }), invalid].join(' ');\n"
+      "    changed({ laserCuttingGas: { identifier: 'O2', extra: 1 } }), invalid].join(' ');\n"
       "}\n"
       "// Per node: work step, process and, for a bending node, its bends and\n"
       "// how many of them only the neutral axis can make.\n"
@@ -564,8 +564,47 @@ const QByteArray jobModule
       "  return ['cuttingOuterContour', 'cuttingInnerContour', 'unfoldCuts', 'tubeOutlines'].map(function (name) {\n"
       "    return name + ':' + tubeCuttingLayerPaths(name, layered).length; }).join(' ');\n"
       "}\n"
-      "export function addPart() {\n"
+      "// Rates of the laser cut: as the defaults have them, nitrogen at a quarter\n"
+      "// of its rate, oxygen without a rate, or no rates at all.\n"
+      "var laserRates = {\n"
+      "  cheapN2: function (r) { return r.laserSheetCuttingGasId === 'N2' ? Object.assign({}, r, { rate: r.rate / 4 }) "
+      ": r; },\n"
+      "  noO2Rate: function (r) { return r.laserSheetCuttingGasId === 'O2' ? undefined : r; },\n"
+      "  noRates: function () { return undefined; }\n"
+      "};\n"
+      "import { callApiFunction } from 'qrc:/js/src/external_api_shop.js';\n"
+      "// What the shop learns of an uploaded model: per node its process and, for\n"
+      "// purchased parts, whether the part can be forced to sheet metal.\n"
+      "export function shopView() {\n"
       "  var path = kelo.sharedData.positionalArguments()[0];\n"
+      "  var data = kelo.util.arrayBufferToString(kelo.util.toBase64(kelo.io.fs.readFile(path)));\n"
+      "  callApiFunction('addData', JSON.stringify([[{ importId: 'model', data: data }]]));\n"
+      "  var project = callApiFunction('createProjectObject', JSON.stringify([[]]));\n"
+      "  var forcible = project.resources.canForceSheetPartData.map(function (e) { return e.canForce; });\n"
+      "  return project.articles.map(function (a) { return a.nodes.map(function (n) { return n.processType; }); })\n"
+      "    .join(' ') + ' | ' + forcible.join(' ');\n"
+      "}\n"
+      "import { getDeducedDataEntryOrThrow, deducedDataEntries } from 'qrc:/js/lib/deduceddata_config.js';\n"
+      "// The deduced data of the plate's sheet by entry; read from the cut, and\n"
+      "// from data whose entries are missing or of the wrong type.\n"
+      "export function deducedEntries() {\n"
+      "  add(kelo.sharedData.positionalArguments()[0]);\n"
+      "  var sheet = g.vertices().filter(function (v) { return node.workStepType(v) === 'sheet'; })[0];\n"
+      "  var cut = g.targets(sheet)[0];\n"
+      "  function read(name, v, data) {\n"
+      "    try { return String(JSON.stringify(getDeducedDataEntryOrThrow(name, v, data))); }\n"
+      "    catch (e) { return String(e).split(kelo.util.toKey(v)).join('KEY'); }\n"
+      "  }\n"
+      "  return deducedDataEntries().map(function (name) { return read(name, sheet); }).concat([\n"
+      "    read('sheetMaterial', cut), read('sheetMaterial', sheet, {}), read('laserSheetCuttingGas', sheet, {}),\n"
+      "    read('targetsFitOnSheet', sheet, { targetsFitOnSheet: 'yes' })]).join(' | ');\n"
+      "}\n"
+      "export function addPart() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), path = a[0], rates = laserRates[a[1]];\n"
+      "  if (rates) {\n"
+      "    setInternalTable('laserSheetCuttingRate', kelo.tables.get('laserSheetCuttingRate').content.map(rates)\n"
+      "      .filter(function (r) { return r !== undefined; }));\n"
+      "  }\n"
       "  var r = kelo.graphManipulator.add([{ type: 'assembly', content: { data: kelo.io.fs.readFile(path), id: path } "
       "}]);\n"
       "  checkGraphAxioms();\n"
@@ -576,11 +615,15 @@ const QByteArray jobModule
 const std::string articleUserData
     = "articleUserData={\"comment\":\"\",\"externalDrawingNumber\":\"\",\"externalPartNumber\":\"\","
       "\"externalRevisionNumber\":\"\",\"name\":\"\"}";
-const std::string plateNode
-    = "sheetCutting laserSheetCutting laserSheetCuttingId material=global-1.0038 laserCuttingGas=N2 "
-      "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
-      "sheetFilterSheetIds=[] "
-    + articleUserData;
+std::string plateNodeCutWith(const std::string& gas)
+{
+    return "sheetCutting laserSheetCutting laserSheetCuttingId material=global-1.0038 laserCuttingGas=" + gas
+        + " testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
+          "sheetFilterSheetIds=[] "
+        + articleUserData;
+}
+// Oxygen cuts the default mild steel for less than nitrogen.
+const std::string plateNode = plateNodeCutWith("O2");
 const std::string sheetNode = "sheet sheet sheetId material=- laserCuttingGas=- testReportRequired=- comment=- "
                               "attachments=[] bendLineEngravingMode=- sheetFilterSheetIds=- "
     + articleUserData;
@@ -600,16 +643,22 @@ protected:
     Kelocli kelocli;
 };
 
-// The default tables offer die bending and laser cutting of mild steel cut
-// with nitrogen; a bent part is cut as a flat of its own.
+// The default tables offer die bending and laser cutting of mild steel; a
+// bent part is cut as a flat of its own. A part is cut with the gas that cuts
+// its pieces for the least money, oxygen on the default rates; a gas without
+// a rate only when no gas has one (then the first the cutting tables name).
 TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
 {
     struct Case {
         const char* file;
         std::string expected;
+        const char* rates = "default";
     };
     const Case cases[] = {
         { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNode },
+        { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNodeCutWith("N2"), "cheapN2" },
+        { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNodeCutWith("N2"), "noO2Rate" },
+        { "generated/plate_200x100.step", "success | " + sheetNode + " | " + plateNodeCutWith("N2"), "noRates" },
         // The flat of a bent part is cut: its material is the bent part's.
         { "generated/L90.step",
             "success | " + sheetNode
@@ -617,7 +666,7 @@ TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
                   "testReportRequired=false comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
                   "sheetFilterSheetIds=- "
                 + articleUserData
-                + " | sheetCutting laserSheetCutting laserSheetCuttingId material=- laserCuttingGas=N2 "
+                + " | sheetCutting laserSheetCutting laserSheetCuttingId material=- laserCuttingGas=O2 "
                   "testReportRequired=- comment=\"\" attachments=[] bendLineEngravingMode=\"none\" "
                   "sheetFilterSheetIds=[] articleUserData=-" },
         { "generated/tube_rect_60x40.step",
@@ -629,17 +678,60 @@ TEST_F(FreshInstallTest, SheetModelsGetTheirProcessAndInitialUserData)
                 + articleUserData },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " " + c.rates);
         const QString path = QString::fromStdString((fixtures / c.file).string());
-        const RunResult result = kelocli.run(
-            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
-                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("addPart"), path });
+        const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(),
+            QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"),
+            QStringLiteral("addPart"), path, QString::fromLatin1(c.rates) });
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         const auto document = QJsonDocument::fromJson(result.out);
         EXPECT_EQ(document.object().value("type").toString(), QString("Success")) << result.out.toStdString();
         EXPECT_EQ(document.object().value("return").toString().toStdString(), c.expected);
         const std::string err = result.err.toStdString();
         EXPECT_EQ(err.find("Script module not found"), std::string::npos) << err;
+    }
+}
+
+// Sheet-metal parts whose countersinks no sheet step makes stay purchased
+// parts, without costs until priced or forced; a warning names each and says
+// why, and the shop is told that each can be forced to sheet metal.
+TEST_F(FreshInstallTest, DetectedSheetMetalWithoutASheetStepIsBoughtWithAWarning)
+{
+    struct Case {
+        const char* file;
+        const char* warning;
+    };
+    const Case cases[] = {
+        { "step/sm_front_panel_t2.step",
+            "\"MMP.00.00.00.001 Front panel\" is sheet metal that no sheet step takes (it has 4 countersinkings); it "
+            "becomes a purchased part, without costs until it is given a price or forced to sheet metal" },
+        { "step/sm_base_tray_t2.step",
+            "\"MMP.02.00.00.001 Base\" is sheet metal that no sheet step takes (it has 16 countersinkings); it "
+            "becomes a purchased part, without costs until it is given a price or forced to sheet metal" },
+        { "step/plate_kb_back_t2p5_tilted.step",
+            "\"FINAL v9\" is sheet metal that no sheet step takes (it has 4 countersinkings, faces on no sheet "
+            "surface); it becomes a purchased part, without costs until it is given a price or forced to sheet "
+            "metal" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QString::fromStdString((fixtures / c.file).string());
+        const RunResult result = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("addPart"), path });
+        const auto document = QJsonDocument::fromJson(result.out);
+        EXPECT_EQ(document.object().value("type").toString(), QString("Success")) << result.out.toStdString();
+        const std::string nodes = document.object().value("return").toString().toStdString();
+        EXPECT_EQ(nodes.rfind("success | userDefinedBase externalPart ", 0), 0u) << nodes;
+        const std::string err = result.err.toStdString();
+        EXPECT_NE(err.find("[warning] " + std::string(c.warning)), std::string::npos) << err;
+        // The shop is told that the part can be made of sheet metal when forced.
+        const RunResult shop = kelocli.run(
+            { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+                QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("shopView"), path });
+        EXPECT_EQ(
+            QJsonDocument::fromJson(shop.out).object().value("return").toString().toStdString(), "externalPart | true")
+            << shop.out.toStdString() << shop.err.toStdString();
     }
 }
 
@@ -654,9 +746,27 @@ TEST_F(FreshInstallTest, PlatesOfOneThicknessShareTheirSheetAndComeBackFromTheSt
     EXPECT_EQ(document.object().value("type").toString(), QString("Success")) << result.out.toStdString();
     // The sheet's deduced data: material, cutting process, gas and fit.
     EXPECT_EQ(document.object().value("return").toString().toStdString(),
-        "sheet 2 global-1.0038 laserSheetCuttingId N2 true | " + sheetNode + " | " + plateNode + " | " + plateNode);
+        "sheet 2 global-1.0038 laserSheetCuttingId O2 true | " + sheetNode + " | " + plateNode + " | " + plateNode);
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+}
+
+// The deduced data of a sheet node read entry by entry: only from a sheet
+// node, and each entry only when it holds a value of its type (the gas and
+// the sheet filter may be absent).
+TEST_F(FreshInstallTest, DeducedDataAreReadByEntry)
+{
+    const QString path = QString::fromStdString((fixtures / "generated/plate_200x100.step").string());
+    const RunResult result
+        = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"), QStringLiteral("-m"),
+            QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("deducedEntries"), path });
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    EXPECT_EQ(answer.value("return").toString().toStdString(),
+        "{\"identifier\":\"global-1.0038\"} | {\"identifier\":\"O2\"} | \"laserSheetCuttingId\" | undefined | true | "
+        "Error: Get UserData entry \"sheetMaterial\" for incompatible vertex with key \"KEY\" | "
+        "Error: No DeducedData entry for key \"sheetMaterial\" and vertex \"KEY\" | undefined | "
+        "Error: No DeducedData entry for key \"targetsFitOnSheet\" and vertex \"KEY\"");
 }
 
 // What a fresh install reports on each node; the tube is nested onto a bar of
@@ -947,12 +1057,14 @@ TEST_F(FreshInstallTest, DrawingsOfABentPartShowItsBendLinesDiesAndMaterial)
 }
 
 // Steel of 7850 kg/m3: the plate's 19420.43 mm2 at 1.5 mm; a joining whose
-// rivet nuts are bought parts without mass has none; sheets have no mass
-// before their nesting. The drawn 50 x 20 strip of 2 mm packs as its prism.
+// rivet nuts are bought parts without mass has none; a nested sheet weighs
+// the sheets it uses (and, with one part on it, packs as that part's prism),
+// one without a nesting has no mass. The drawn 50 x 20 strip of 2 mm packs as
+// its prism.
 TEST_F(FreshInstallTest, PartsForPackingCarryTheirBodyAndMass)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "generated/plate_200x100.step", "sheet:-:- sheetCutting:0.2287:1/29145.6/false" },
+        { "generated/plate_200x100.step", "sheet:0.2720:1/29130.6/false sheetCutting:0.2287:1/29145.6/false" },
         { "step/asm_support_rivnuts.step",
             "joining:-:- sheet:-:- sheetBending:0.1582:1/20302.6/false sheetCutting:0.1582:1/20157.7/false "
             "userDefinedBase:-:-" },
@@ -966,7 +1078,7 @@ TEST_F(FreshInstallTest, PartsForPackingCarryTheirBodyAndMass)
         const auto answer = QJsonDocument::fromJson(result.out).object();
         EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
         EXPECT_EQ(answer.value("return").toString().toStdString(),
-            std::string(expected) + " | sheet:-:- sheetCutting:0.0157:1/2000.0/false");
+            std::string(expected) + " | sheet:0.0283:1/2000.0/false sheetCutting:0.0157:1/2000.0/false");
     }
 }
 
@@ -991,7 +1103,7 @@ TEST_F(FreshInstallTest, NodeDrawingsShowAffectedContoursAndEngravedBendLines)
 }
 
 // The plate: one piece with ten holes (600 mm of outline and 257.61 mm of
-// holes), cut with nitrogen from a sheet of its own; a sheet article has no
+// holes), cut with oxygen from a sheet of its own; a sheet article has no
 // flat area (the empty entry); vertices by their keys, node ids and root ids,
 // unknown keys dropped; the misspelt and spaced texts of the refusals are the
 // program's (a root id that matches nothing is reported as a node id key);
@@ -1008,7 +1120,7 @@ TEST_F(FreshInstallTest, NodeAndArticleQueriesOfAPlate)
     EXPECT_EQ(answer.value("return").toString().toStdString(),
         "11 | 857.61 | Error: sheetCuttingWSContourCount(): unexpected workStepType:sheet | "
         "Error: sheetCuttingWsContourLength(): unexpected workStepType: sheet | "
-        "Error: sheetBendingWsNumBendLines(): unexpected workStepType: sheetCutting | N2 | sheetCutting | "
+        "Error: sheetBendingWsNumBendLines(): unexpected workStepType: sheetCutting | O2 | sheetCutting | "
         "global-1.0038 | true,true,true,false | 1 | 2 | 19420.43 |  | true,0,0,true,true,true,0 | "
         "Error: Assertion failure: Node id key is expected to be of type number | "
         "Error: Assertion failure: No vertex matches node id key 999 | "
@@ -1097,12 +1209,12 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramBuilds)
         "sheetBending: process dieBendingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2, "
         "setup 528 s, unit 12 s, costs 10.20 (material 0.00, setup 9.97, unit 0.23)\n"
         "sheetCutting: process laserSheetCuttingId, thickness 2, flat 76.01 x 40 mm, 0 holes, area 3040.24 mm2, "
-        "setup 540 s, unit 2.62 s, costs 17.48 (material 0.00, setup 17.40, unit 0.08)\n"
+        "setup 540 s, unit 3.17 s, costs 14.33 (material 0.00, setup 14.25, unit 0.08)\n"
         // The sheet is paid for by the part of the sheet its nesting uses.
         "sheet: process sheetId, thickness 2, setup 0 s, unit 0 s, costs 0.05 (material 0.05, setup 0.00, unit 0.00)\n"
         "bends: 1\n"
         // The three nodes' costs with the default surcharges, rounded up to the cent.
-        "price: 41.50");
+        "price: 36.79");
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
 }

@@ -626,8 +626,8 @@ TEST_F(WebShopTest, PoolTasksStartBeforeTheFirstWait)
 }
 
 // A part the shop cannot make (no sheet of its thickness, and thicker than
-// the laser cuts: warnings elsewhere, blocking here) takes the price off
-// its article and off the order, while the other parts keep theirs.
+// the laser cuts with nitrogen: warnings elsewhere, blocking here) takes the
+// price off its article and off the order, while the other parts keep theirs.
 TEST_F(WebShopTest, APartThatCannotBeMadeHasNoPriceAndNeitherHasTheOrder)
 {
     shop("clearGraph", {});
@@ -640,7 +640,8 @@ TEST_F(WebShopTest, APartThatCannotBeMadeHasNoPriceAndNeitherHasTheOrder)
 
     ASSERT_TRUE(shop("applyChangesToVertices",
         one(QJsonArray { QJsonObject { { "vertexKey", lasers.at(0) },
-            { "attributes", QJsonObject { { "thickness", 37 } } }, { "additionalProcesses", QJsonArray {} } } }))
+            { "attributes", QJsonObject { { "thickness", 37 }, { "cuttingGas", "N2" } } },
+            { "additionalProcesses", QJsonArray {} } } }))
                     .toBool());
     const QJsonObject after = shop("createProjectObject", one(QJsonArray {})).toObject();
     EXPECT_FALSE(after.contains("netSellingPrice"));

@@ -3,19 +3,13 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
+import { deducedDataEntries, isDeducedDataEntryType } from "./deduceddata_config.js";
+import type { DeducedDataEntry } from "./deduceddata_config.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { computeAllowedSheets } from "./table_utils.js";
 import { assert } from "./utils.js";
 import { getNodeUserDataEntry, isUserData, UserData } from "./userdata_utils.js";
 import { isCompatibleToNodeUserDataEntry } from "./userdata_utils.js";
-
-export const deducedDataEntries = [
-    "sheetMaterial",
-    "laserSheetCuttingGas",
-    "sheetCuttingProcessId",
-    "sheetFilterSheetIds",
-    "targetsFitOnSheet",
-] as const;
 
 function identifierOf(value: unknown): string | undefined {
     const identifier = isUserData(value) ? value["identifier"] : undefined;
@@ -80,26 +74,29 @@ export function computeInitialDeducedData(source: kelo.Vertex, target: kelo.Vert
     for (const key of Object.keys(base)) {
         result[key] = base[key];
     }
-    assert(deducedDataEntries.every((entry) => result[entry] === undefined));
+    assert(deducedDataEntries().every((entry) => result[entry] === undefined));
     const materialId = singleSheetMaterialId(target);
-    assert(materialId !== undefined, "Type invalid");
-    result["sheetMaterial"] = { identifier: materialId };
-    if (kelo.node.processType(target) === "laserSheetCutting") {
-        const gas = identifierOf(getNodeUserDataEntry("cuttingGas", target));
-        assert(gas !== undefined, "Type invalid");
-        result["laserSheetCuttingGas"] = { identifier: gas };
-    }
-    result["sheetCuttingProcessId"] = kelo.node.processId(target);
     const filter = sheetFilterOf(target);
-    if (filter.length > 0) {
-        result["sheetFilterSheetIds"] = filter;
+    const values: { [E in DeducedDataEntry]: unknown } = {
+        sheetMaterial: materialId === undefined ? undefined : { identifier: materialId },
+        laserSheetCuttingGas: undefined,
+        sheetCuttingProcessId: kelo.node.processId(target),
+        sheetFilterSheetIds: filter.length > 0 ? filter : undefined,
+        targetsFitOnSheet:
+            materialId === undefined
+                ? undefined
+                : computeTargetsFitOnSheet(source, [target], materialId, filter.length > 0 ? filter : undefined),
+    };
+    if (kelo.node.processType(target) === "laserSheetCutting") {
+        values.laserSheetCuttingGas = { identifier: identifierOf(getNodeUserDataEntry("cuttingGas", target)) };
     }
-    result["targetsFitOnSheet"] = computeTargetsFitOnSheet(
-        source,
-        [target],
-        materialId,
-        filter.length > 0 ? filter : undefined,
-    );
+    for (const entry of deducedDataEntries()) {
+        const value = values[entry];
+        assert(isDeducedDataEntryType(entry, value), "Type invalid");
+        if (value !== undefined) {
+            result[entry] = value;
+        }
+    }
     return result;
 }
 

@@ -7,6 +7,7 @@ import type { Sheet, Tube } from "./generated/typeguard.js";
 import { collectSubGraphVertices, nodeVolume, tubeForVertex } from "./node_utils.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { computeAllowedSheets as allowedSheetsOfTable, computeTubeVolume, getTable } from "./table_utils.js";
+import { createUpdatedGraphUserData, getGraphUserDataEntry } from "./userdata_utils.js";
 import { assert, bbDimensionX, bbDimensionY, isEqual, isNumber, isString } from "./utils.js";
 import { getArticleName } from "./workstep_util.js";
 
@@ -72,7 +73,7 @@ export function countComponentArticles(vertices: readonly kelo.Vertex[]): number
 }
 
 export function projectName(): string {
-    const name = kelo.graph.userData()["name"];
+    const name = getGraphUserDataEntry("name");
     return isString(name) ? name : "";
 }
 
@@ -100,7 +101,7 @@ export function makeArticleNameUnique(name: string, existingNames?: readonly str
 // given one, else the translated default.
 export function setProjectNameIfEmpty(name?: string): { [key: string]: unknown } {
     const userData = kelo.graph.userData();
-    const current = userData["name"];
+    const current = getGraphUserDataEntry("name", userData);
     let result = isString(current) ? current : "";
     if (result === "") {
         result = isString(name) ? name : "";
@@ -115,8 +116,7 @@ export function setProjectNameIfEmpty(name?: string): { [key: string]: unknown }
     for (const key of Object.keys(userData)) {
         updated[key] = userData[key];
     }
-    updated["name"] = result;
-    return updated;
+    return createUpdatedGraphUserData("name", result, updated);
 }
 
 // Calls `callback` once per maximal path of the graph, from a node without
@@ -212,13 +212,11 @@ export function serializeUndirectedConnectedComponent(vertex: kelo.Vertex, name?
     for (const key of Object.keys(current)) {
         userData[key] = current[key];
     }
-    if (name !== undefined) {
-        userData["name"] = name;
-    } else {
-        const project = current["name"];
-        userData["name"] = (isString(project) ? project : "undef") + "_" + getArticleName(vertex);
-    }
-    userData["attachments"] = [];
+    const project = getGraphUserDataEntry("name", current);
+    const componentName =
+        name !== undefined ? name : (isString(project) ? project : "undef") + "_" + getArticleName(vertex);
+    createUpdatedGraphUserData("name", componentName, userData);
+    createUpdatedGraphUserData("attachments", [], userData);
     return kelo.graph.serializeUndirectedConnectedComponent(vertex, userData);
 }
 

@@ -30,12 +30,20 @@ import {
     sheetFilterSheetIds,
     SheetModulusRule,
 } from "./sheet_util.js";
-import { getTable, getTubesInStock, lookUpDensity, lookUpSheetId, tubeProfileForGeometry } from "./table_utils.js";
+import {
+    computeTubeVolume,
+    getTable,
+    getTubesInStock,
+    lookUpDensity,
+    lookUpSheetId,
+    tubeProfileForGeometry,
+} from "./table_utils.js";
 import {
     collectNodeUserDataEntries,
     getNodeUserDataEntry,
     isCompatibleToNodeUserDataEntry,
     isUserData,
+    UserData,
     userDataAccess,
 } from "./userdata_utils.js";
 import { assert, bbDimensionX, bbDimensionY, isEqual, lexicographicObjectLess } from "./utils.js";
@@ -318,14 +326,17 @@ export function computeLowerDieAffectDistanceMap(
     return computeLowerDieAffectDistanceMapImpl(map.filter(isDieChoiceEntry), lines, thickness);
 }
 
-// The engravings of a cut part, then the bend lines its engraving mode
-// selects, each whole.
-export function engravingSegmentsForVertex(vertex: kelo.Vertex): Segment[] {
+// The engravings of a cut part, then the bend lines its engraving mode (in
+// the given user data, the node's own by default) selects, each whole.
+export function engravingSegmentsForVertex(
+    vertex: kelo.Vertex,
+    userData: UserData = kelo.node.userData(vertex),
+): Segment[] {
     const twoDimRep = kelo.node.twoDimRep(vertex);
     const segments: Segment[] =
         twoDimRep === undefined ? [] : kelo.geo.util.sceneSegments(kelo.cam.util.extractEngravings(twoDimRep));
     const mode = isCompatibleToNodeUserDataEntry("bendLineEngravingMode", vertex)
-        ? getNodeUserDataEntry("bendLineEngravingMode", vertex)
+        ? getNodeUserDataEntry("bendLineEngravingMode", vertex, userData)
         : undefined;
     if (!isBendLineEngravingMode(mode) || mode === "none") {
         return segments;
@@ -457,12 +468,16 @@ function articleAndReachable(article: readonly kelo.Vertex[]): kelo.Vertex[] {
 }
 
 // The volume of material a node stands for, in mm3; absent where the data
-// are not there. Sheets and tubes count their consumption, which their
-// nestings give: without a nesting there is none.
+// are not there. Sheets and tubes count their consumption: the sheets a
+// nesting uses, each of the nesting's format and the node's thickness, or the
+// bars a tube cut takes, each of the bar's length and its profile's section.
 export function nodeVolume(vertex: kelo.Vertex): number | undefined {
     const type = kelo.node.workStepType(vertex);
-    if (type === "sheet" || type === "tube") {
-        return undefined;
+    if (type === "sheet") {
+        return sheetNodeVolume(vertex);
+    }
+    if (type === "tube") {
+        return tubeNodeVolume(vertex);
     }
     const twoDimRep = kelo.node.twoDimRep(vertex);
     const thickness = kelo.node.sheetThickness(vertex);
@@ -472,6 +487,26 @@ export function nodeVolume(vertex: kelo.Vertex): number | undefined {
     const own = kelo.node.assembly(vertex);
     const assembly = own !== undefined ? own : kelo.node.inputAssembly(vertex);
     return assembly === undefined ? undefined : kelo.geo.util.volume(assembly);
+}
+
+function sheetNodeVolume(sheetVertex: kelo.Vertex): number | undefined {
+    const thickness = kelo.node.sheetThickness(sheetVertex);
+    const box = nestingTargetBoxForVertex(sheetVertex);
+    if (thickness === undefined || box === undefined) {
+        return undefined;
+    }
+    const consumption = computeSheetConsumption(sheetVertex);
+    return consumption === undefined ? undefined : consumption * thickness * bbDimensionX(box) * bbDimensionY(box);
+}
+
+function tubeNodeVolume(tubeVertex: kelo.Vertex): number | undefined {
+    const cutting = kelo.graph.reachable(tubeVertex).find((node) => kelo.node.workStepType(node) === "tubeCutting");
+    if (cutting === undefined || !isTubeProfileGeometry(kelo.node.tubeProfileGeometry(cutting))) {
+        return undefined;
+    }
+    const tube = tubeForVertex(cutting);
+    const consumption = tube === undefined ? undefined : grossTubeConsumptionForVertex(cutting, tube);
+    return tube === undefined || consumption === undefined ? undefined : consumption * computeTubeVolume(tube);
 }
 
 // The mass of one piece of an article in kg; absent where a density or a

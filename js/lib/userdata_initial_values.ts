@@ -3,9 +3,11 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
+import { computeLaserSheetCuttingUnitTimePerPiece, laserSheetCuttingRatePerSecond } from "./calc_laser_sheet_cutting.js";
 import type {
     LaserSheetCuttingGasUniqueMembers,
     PackagingUniqueMembers,
+    Segment,
     SheetMaterialUniqueMembers,
     TubeMaterialUniqueMembers,
     TubeSpecificationUniqueMembers,
@@ -22,6 +24,8 @@ export interface InitialValueContext {
     processId?: string;
     multiplicity?: number;
     twoDimRep?: kelo.TwoDimRepresentation;
+    // The segments the laser engraves on the part; none when absent.
+    engravings?: Segment[];
     sheetMaterialId?: string;
     tubeProfileId?: string;
     profileExtrusionLength?: number;
@@ -80,14 +84,34 @@ function sheetCuttingMaterialId(sheetMaterialId: string): string | undefined {
     return row === undefined ? undefined : row.sheetCuttingMaterialId;
 }
 
-// The laser cutting time of a piece with a gas; the time calculation is not
-// part of the program yet, so no gas has a time.
-function laserCuttingTimePerPiece(_gasId: string, _thickness: number, _twoDimRep: kelo.TwoDimRepresentation): number | undefined {
-    return undefined;
+// The laser cutting time of one piece with a gas, in seconds.
+function laserCuttingTimePerPiece(
+    gasId: string,
+    sheetCuttingMaterialId: string,
+    thickness: number,
+    twoDimRep: kelo.TwoDimRepresentation,
+    engravings: Segment[],
+): number {
+    return computeLaserSheetCuttingUnitTimePerPiece({
+        twoDimRep,
+        thickness,
+        sheetCuttingMaterialId,
+        laserSheetCuttingGasId: gasId,
+        engravings,
+    });
 }
 
-function laserCuttingRatePerSecond(_gasId: string): number | undefined {
-    return undefined;
+// The machine rate of cutting the material with a gas, per second; absent
+// when the rate table has no row for them. A gas without a rate is simply
+// not chosen, so its missing row is no error here.
+function laserCuttingRatePerSecond(gasId: string, sheetCuttingMaterialId: string): number | undefined {
+    const rates = getTable("laserSheetCuttingRate");
+    const known = rates.some(
+        (row) => row.sheetCuttingMaterialId === sheetCuttingMaterialId && row.laserSheetCuttingGasId === gasId,
+    );
+    return known
+        ? laserSheetCuttingRatePerSecond({ sheetCuttingMaterialId, laserSheetCuttingGasId: gasId }, rates)
+        : undefined;
 }
 
 export function computeInitialCuttingGas(context: Readonly<InitialValueContext>): LaserSheetCuttingGasUniqueMembers {
@@ -116,12 +140,15 @@ export function computeInitialCuttingGas(context: Readonly<InitialValueContext>)
     }
     const multiplicity = context.multiplicity === undefined ? 1 : context.multiplicity;
     const twoDimRep = context.twoDimRep;
+    const engravings = context.engravings === undefined ? [] : context.engravings;
+    // What cutting all pieces with the gas costs; a gas without a rate costs
+    // more than any gas with one.
     const price = (gasId: string) => {
-        const rate = laserCuttingRatePerSecond(gasId);
-        const time = laserCuttingTimePerPiece(gasId, thickness, twoDimRep);
-        if (rate === undefined || time === undefined) {
+        const rate = laserCuttingRatePerSecond(gasId, cuttingMaterialId);
+        if (rate === undefined) {
             return Number.MAX_VALUE;
         }
+        const time = laserCuttingTimePerPiece(gasId, cuttingMaterialId, thickness, twoDimRep, engravings);
         return (setupTime + multiplicity * time) * rate;
     };
     let chosen = valid[0];

@@ -6,6 +6,7 @@
 
 import type { GraphNodeProcessingState, WorkStepType } from "./generated/enum.js";
 import type { Tube, TubeMaterial, TubeSpecification } from "./generated/typeguard.js";
+import { isAttachment } from "./generated/typeguard.js";
 import { getSharedDataEntry } from "./shared_data.js";
 import { getTable } from "./table_utils.js";
 import {
@@ -26,7 +27,7 @@ import {
     computeInitialTubeSpecification,
     InitialValueContext,
 } from "./userdata_initial_values.js";
-import { assert, isEqual, isObject } from "./utils.js";
+import { assert, isArray, isEqual, isObject, isString } from "./utils.js";
 
 // The node of an article that carries the article's data: the one whose
 // work-step type ranks first. Here, below the user data, which need it to
@@ -412,4 +413,53 @@ export function applyTubeToUserData(
     assert(material !== undefined && specification !== undefined, "Tables inconsistent");
     const withMaterial = createUpdatedNodeUserData("tubeMaterial", vertex, { identifier: material.identifier }, userData);
     return createUpdatedNodeUserData("tubeSpecification", vertex, { identifier: specification.identifier }, withMaterial);
+}
+
+// The entries of the graph's own user data: the project name and the
+// project's attachments.
+export type GraphUserDataEntry = "name" | "attachments";
+
+const graphUserDataTypes: { readonly [E in GraphUserDataEntry]: (value: unknown) => boolean } = {
+    name: (value) => isString(value),
+    attachments: (value) => isArray(value, isAttachment),
+};
+
+const graphUserDataTypeNames: { readonly [E in GraphUserDataEntry]: string } = {
+    name: "a string",
+    attachments: "an array of attachment records",
+};
+
+function checkGraphUserDataEntry(key: string): void {
+    if (!Object.prototype.hasOwnProperty.call(graphUserDataTypes, key)) {
+        kelo.throwError("Unknown graph user data entry " + quoted(key));
+    }
+}
+
+// The entry of the given graph user data (the graph's own by default);
+// absent when the stored value is not of the entry's type.
+export function getGraphUserDataEntry(
+    key: GraphUserDataEntry,
+    userData: UserData = kelo.graph.userData(),
+): unknown {
+    checkGraphUserDataEntry(key);
+    const value = userData[key];
+    return graphUserDataTypes[key](value) ? value : undefined;
+}
+
+// Sets the entry in the given graph user data (the graph's own by default)
+// and returns the object; the caller hands it to the graph manipulator. A
+// value the entry cannot hold is refused, since it would read as absent.
+export function createUpdatedGraphUserData(
+    key: GraphUserDataEntry,
+    value: unknown,
+    userData: UserData = kelo.graph.userData(),
+): UserData {
+    checkGraphUserDataEntry(key);
+    if (!graphUserDataTypes[key](value)) {
+        return kelo.throwError(
+            "Set graph user data entry " + quoted(key) + ": expecting " + graphUserDataTypeNames[key],
+        );
+    }
+    userData[key] = value;
+    return userData;
 }

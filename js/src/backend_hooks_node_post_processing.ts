@@ -5,12 +5,18 @@
 import type { ProcessType } from "../lib/generated/enum.js";
 import type { Process } from "../lib/generated/typeguard.js";
 import { computeInitialDeducedData } from "../lib/deduceddata_utils.js";
-import { tubeProfileForVertex } from "../lib/node_utils.js";
+import { engravingSegmentsForVertex, tubeProfileForVertex } from "../lib/node_utils.js";
 import { computeOrderedProcesses, isAvailableProcess } from "../lib/process_utils.js";
+import { getSharedDataEntry } from "../lib/shared_data.js";
 import { getTable } from "../lib/table_utils.js";
 import type { NodeUserDataContext } from "../lib/userdata_config.js";
 import type { InitialValueContext } from "../lib/userdata_initial_values.js";
-import { getNodeUserDataEntry, insertInitialValuesIfMissingImpl, UserData } from "../lib/userdata_utils.js";
+import {
+    createUpdatedNodeUserData,
+    getNodeUserDataEntry,
+    insertInitialValuesIfMissingImpl,
+    UserData,
+} from "../lib/userdata_utils.js";
 import { assert, assertDebug } from "../lib/utils.js";
 import { isSignatureVertex } from "../lib/workstep_util.js";
 
@@ -61,6 +67,25 @@ function initialProcess(vertex: kelo.Vertex): Readonly<Process> | undefined {
     return rows[0];
 }
 
+// What the laser engraves on a new cut part: its own engravings and the bend
+// lines of the engraving mode the part starts with.
+function initialEngravings(vertex: kelo.Vertex) {
+    const userData: UserData = {};
+    const own = kelo.node.userData(vertex);
+    for (const key of Object.keys(own)) {
+        userData[key] = own[key];
+    }
+    if (getNodeUserDataEntry("bendLineEngravingMode", vertex, userData) === undefined) {
+        createUpdatedNodeUserData(
+            "bendLineEngravingMode",
+            vertex,
+            getSharedDataEntry("defaultBendLineEngravingMode"),
+            userData,
+        );
+    }
+    return engravingSegmentsForVertex(vertex, userData);
+}
+
 function initialValueContext(vertex: kelo.Vertex, process: Readonly<Process> | undefined): InitialValueContext {
     switch (kelo.node.workStepType(vertex)) {
         case "sheetBending": {
@@ -78,6 +103,7 @@ function initialValueContext(vertex: kelo.Vertex, process: Readonly<Process> | u
                 multiplicity: kelo.node.multiplicity(vertex),
                 sheetThickness: thickness,
                 twoDimRep,
+                engravings: initialEngravings(vertex),
             };
             const targets = kelo.graph.targets(vertex);
             if (targets.length === 1 && kelo.node.workStepType(targets[0]) === "sheetBending") {

@@ -33,11 +33,13 @@ import {
     tubeForVertex,
 } from "../lib/node_utils.js";
 import { getSettingOrDefault } from "../lib/settings_table.js";
-import { computeTubeVolume, getTable } from "../lib/table_utils.js";
+import { sheetFilterSheetIds } from "../lib/sheet_util.js";
+import { computeAllowedSheets, computeTubeVolume, getTable } from "../lib/table_utils.js";
 import {
     getNodeUserDataEntry,
     hasManufacturingCostOverride,
     isCompatibleToNodeUserDataEntry,
+    isUserData,
 } from "../lib/userdata_utils.js";
 import { assert } from "../lib/utils.js";
 import { articleKey, CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
@@ -47,6 +49,8 @@ import {
     getFixedMultiplicity,
     packagingContainerWeights,
     packagingRow,
+    partName,
+    userNonNegativeNumber,
 } from "./export_calc_times.js";
 
 export interface Price {
@@ -64,12 +68,11 @@ export function processRatePerSecond(
     return row === undefined ? undefined : row.rate / 3600;
 }
 
-function materialCostsOverride(vertex: kelo.Vertex, multiplicity: number): number | undefined {
-    if (!isCompatibleToNodeUserDataEntry("materialCostsPerPiece", vertex)) {
-        return undefined;
-    }
-    const value = getNodeUserDataEntry("materialCostsPerPiece", vertex);
-    return typeof value === "number" && isFinite(value) ? multiplicity * value : undefined;
+// The user's material costs for the pieces; null when the user's value
+// cannot be taken (the node then has no costs).
+function materialCostsOverride(vertex: kelo.Vertex, multiplicity: number): number | undefined | null {
+    const value = userNonNegativeNumber("materialCostsPerPiece", vertex, "computeNodeCosts");
+    return value === undefined || value === null ? value : multiplicity * value;
 }
 
 // A node without a rate has no price: charging it 0 would under-price the quote.
@@ -82,6 +85,9 @@ export function genericNodeCosts(vertex: kelo.Vertex, multiplicity: number, rate
         return undefined;
     }
     const override = materialCostsOverride(vertex, multiplicity);
+    if (override === null) {
+        return undefined;
+    }
     const material = override === undefined ? ownMaterial : override;
     const times = computeNodeTimes(vertex, multiplicity, cache);
     return times === undefined ? undefined : new Costs(material, perSecond * times.setup, perSecond * times.unit);
@@ -180,6 +186,26 @@ export function sheetMaterialCosts(sheetVertex: kelo.Vertex): number | undefined
         credit = scrapRow.scrapValue * computeSheetConsumptionMasses(sheet, { total, parts: parts as number }).scrap;
     }
     return testReport + Math.max(0, total * lookupSheetPrice(sheet.identifier) - credit);
+}
+
+// Why a sheet node has no nesting, in the words of the parts cut from it.
+function missingNestingReason(sheetVertex: kelo.Vertex): string {
+    const parts = kelo.graph.targets(sheetVertex).map((target) => "\"" + partName(target) + "\"").join(", ");
+    const thickness = kelo.node.sheetThickness(sheetVertex);
+    const deduced = kelo.node.deducedData(sheetVertex);
+    const material = isUserData(deduced["sheetMaterial"]) ? deduced["sheetMaterial"]["identifier"] : undefined;
+    if (thickness === undefined || typeof material !== "string") {
+        return "the parts " + parts + " have no thickness or no single sheet material";
+    }
+    const sheet = "sheet of material \"" + material + "\" and thickness " + String(thickness) + " mm";
+    if (computeAllowedSheets(thickness, material, 0, 0).length === 0) {
+        return "no " + sheet + " is in stock for the parts " + parts;
+    }
+    if (deduced["targetsFitOnSheet"] === false) {
+        const filtered = sheetFilterSheetIds(sheetVertex) !== undefined ? " and admitted by their sheet filter" : "";
+        return "no " + sheet + " in stock" + filtered + " is large enough for the parts " + parts;
+    }
+    return "the parts " + parts + " found no layout on a " + sheet;
 }
 
 // Masses in kg of the bars consumed and of what of them is not the parts.
@@ -340,9 +366,13 @@ function computeNodeCostsImpl(vertex: kelo.Vertex, multiplicity: number, cache?:
             return genericNodeCosts(vertex, multiplicity, undefined, 0, cache);
         case "sheet": {
             const override = materialCostsOverride(vertex, 1);
+            if (override === null) {
+                return undefined;
+            }
             const material = override !== undefined ? override : sheetMaterialCosts(vertex);
             if (material === undefined) {
-                kelo.util.warn("computeNodeCosts(): sheet node without nesting; the node has no costs");
+                kelo.util.warn("computeNodeCosts(): sheet node without nesting: " + missingNestingReason(vertex)
+                    + "; the node has no costs");
                 return undefined;
             }
             const rate = processRatePerSecond(processId);
@@ -350,6 +380,9 @@ function computeNodeCostsImpl(vertex: kelo.Vertex, multiplicity: number, cache?:
         }
         case "tube": {
             const override = materialCostsOverride(vertex, 1);
+            if (override === null) {
+                return undefined;
+            }
             const material = override !== undefined ? override : tubeMaterialCosts(vertex);
             if (material === undefined) {
                 kelo.util.warn("computeNodeCosts(): no tube, consumption or price for the tube node; the node has no costs");

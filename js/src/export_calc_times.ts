@@ -38,6 +38,7 @@ import {
 } from "../lib/table_utils.js";
 import { getNodeUserDataEntry, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
 import { assert, bbDimensionX, bbDimensionY, getRowForThreshold } from "../lib/utils.js";
+import { getArticleName } from "../lib/workstep_util.js";
 import { CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
 
 export function getFixedMultiplicity(vertex: kelo.Vertex): number {
@@ -45,12 +46,52 @@ export function getFixedMultiplicity(vertex: kelo.Vertex): number {
     return type === "packaging" || type === "tube" || type === "sheet" ? 1 : kelo.node.multiplicity(vertex);
 }
 
-function userNumber(name: "setupTime" | "unitTimePerPiece", vertex: kelo.Vertex): number | undefined {
+// How messages name the part a node belongs to: its article name, else the
+// name of the model of one of the article's nodes, else the node's key.
+export function partName(vertex: kelo.Vertex): string {
+    const name = getArticleName(vertex);
+    if (name !== "") {
+        return name;
+    }
+    for (const node of [vertex].concat(kelo.graph.article(vertex))) {
+        for (const assembly of [kelo.node.inputAssembly(node), kelo.node.assembly(node)]) {
+            const assemblyName = assembly === undefined ? "" : kelo.geo.assembly.name(assembly);
+            if (assemblyName !== "") {
+                return assemblyName;
+            }
+        }
+    }
+    return kelo.util.toKey(vertex);
+}
+
+export function nodeDescription(vertex: kelo.Vertex): string {
+    return "the " + kelo.node.workStepType(vertex) + " node of \"" + partName(vertex) + "\"";
+}
+
+// A value the user set on a node that the calculation takes as it is: absent
+// when none is set, null when it is no finite non-negative number (the node
+// then has no figure, and the warning says why).
+export function userNonNegativeNumber(
+    name: "setupTime" | "unitTimePerPiece" | "materialCostsPerPiece",
+    vertex: kelo.Vertex,
+    caller: string,
+): number | undefined | null {
     if (!isCompatibleToNodeUserDataEntry(name, vertex)) {
         return undefined;
     }
     const value = getNodeUserDataEntry(name, vertex);
-    return typeof value === "number" && isFinite(value) ? value : undefined;
+    if (typeof value !== "number") {
+        return undefined;
+    }
+    if (!isFinite(value) || value < 0) {
+        const what = { setupTime: "setup time", unitTimePerPiece: "unit time per piece",
+            materialCostsPerPiece: "material costs per piece" }[name];
+        const costs = name === "materialCostsPerPiece";
+        kelo.util.warn(caller + "(): the " + what + " set on " + nodeDescription(vertex) + (costs ? " are " : " is ")
+            + String(value) + ", not a finite non-negative number; the node has no " + (costs ? "costs" : "times"));
+        return null;
+    }
+    return value;
 }
 
 function sheetCount(vertex: kelo.Vertex): number {
@@ -411,7 +452,12 @@ function computeNodeTimesImpl(vertex: kelo.Vertex, multiplicity: number, cache?:
         }
         return handling;
     };
-    let setup: number | undefined = userNumber("setupTime", vertex);
+    const userSetup = userNonNegativeNumber("setupTime", vertex, "computeNodeTimes");
+    const userUnit = userNonNegativeNumber("unitTimePerPiece", vertex, "computeNodeTimes");
+    if (userSetup === null || userUnit === null) {
+        return undefined;
+    }
+    let setup: number | undefined = userSetup;
     if (setup === undefined) {
         const h = handlingTime();
         if (h === undefined) {
@@ -430,7 +476,7 @@ function computeNodeTimesImpl(vertex: kelo.Vertex, multiplicity: number, cache?:
     if (tubeCutting === undefined) {
         return undefined;
     }
-    const perPiece = userNumber("unitTimePerPiece", vertex);
+    const perPiece = userUnit;
     let unit: number;
     if (perPiece !== undefined) {
         unit = multiplicity * perPiece;

@@ -4,7 +4,7 @@
 // resources the drawings, models and pictures that belong to the nodes.
 
 import type { ProcessType, WorkStepType } from "../lib/generated/enum.js";
-import type { Box2, Point2, Segment } from "../lib/generated/typeguard.js";
+import type { Box2, Point2 } from "../lib/generated/typeguard.js";
 import type { CalcSettings } from "../lib/calc_settings.js";
 import { getFutureResult } from "../lib/future.js";
 import { point3To2 } from "../lib/geometry_utils.js";
@@ -33,7 +33,7 @@ import {
     hasManufacturingCostOverride,
     isCompatibleToNodeUserDataEntry,
 } from "../lib/userdata_utils.js";
-import { assert, computeContourCount, computeContourLength, computeSegmentLength } from "../lib/utils.js";
+import { assert, computeContourCount, computeContourLength } from "../lib/utils.js";
 import { getArticleUserData } from "../lib/workstep_util.js";
 import type { CalcCache } from "./export_calc_cache.js";
 import { createCalcCache } from "./export_calc_cache.js";
@@ -48,6 +48,7 @@ import {
     erpExportOnlyComputeSellingPriceInclGlobalSurcharges,
 } from "./export_calc_costs.js";
 import { computeAutomaticMechanicalDeburringLength, computeNodeTimes } from "./export_calc_times.js";
+import { pathLength } from "./export_utils.js";
 
 export type ScaleDataConfigType = "none" | "actualMultiplicity" | "relativeValues" | "absoluteValues";
 
@@ -235,10 +236,6 @@ function bendingContent(vertex: kelo.Vertex) {
         })),
         sheetThickness: thickness,
     };
-}
-
-function pathLength(path: readonly Segment[]): number {
-    return path.reduce((sum, segment) => sum + computeSegmentLength(segment), 0);
 }
 
 function tubeCuttingContent(vertex: kelo.Vertex) {

@@ -67,7 +67,7 @@ std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const
         }
         api::InputIop single = parts[i];
         single.minCount = static_cast<std::int32_t>(rest);
-        const auto sheets = detail::sequentialSheets({ single }, sub, 1);
+        const auto sheets = detail::sequentialSheets({ single }, sub, 1, true);
         if (sheets.empty()) {
             continue;
         }

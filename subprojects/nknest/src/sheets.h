@@ -10,9 +10,11 @@
 
 namespace nknest::detail {
 
-// Placements refer to `parts` as given.
-std::vector<api::Nesting> sequentialSheets(
-    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit);
+// Placements refer to `parts` as given. Parts that fit nowhere on the
+// boundary are logged, unless the boundary is only a probe (`probe`): that a
+// part does not fit a probe says nothing about the sheet.
+std::vector<api::Nesting> sequentialSheets(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings,
+    std::int64_t sheetLimit, bool probe = false);
 std::vector<api::Nesting> clusterSheets(
     const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit);
 

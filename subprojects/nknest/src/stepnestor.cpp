@@ -175,7 +175,7 @@ std::int64_t StepNestor::step(std::int64_t sheetsLeft)
 namespace nknest::detail {
 
 std::vector<api::Nesting> sequentialSheets(
-    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit)
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit, bool probe)
 {
     nesting::StepNestor nestor(nesting::prepareInput(parts, settings));
     if (nestor.input.preStepResult.angleConcepts.empty()) {
@@ -186,7 +186,9 @@ std::vector<api::Nesting> sequentialSheets(
         = static_cast<std::size_t>(std::count_if(nestor.counter.excluded.begin(), nestor.counter.excluded.end(),
             [&](std::int32_t p) { return parts[static_cast<std::size_t>(p)].maxCount > 0; }));
     if (unplaceable == parts.size() || (settings.requireAllPlaceable && unplaceable > 0)) {
-        spdlog::info("nesting: {} of {} parts fit nowhere on the boundary", unplaceable, parts.size());
+        if (!probe && unplaceable > 0) {
+            spdlog::info("nesting: {} of {} parts fit nowhere on the boundary", unplaceable, parts.size());
+        }
         return {};
     }
     std::int64_t sheets = 0;

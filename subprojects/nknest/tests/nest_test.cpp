@@ -1,5 +1,6 @@
 #include "layoutchecker.h"
 
+#include <kelo/testing/logcapture.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using nkgeo::Point2d;
 using nkgeo::d2::InnerOuterPolygon;
@@ -188,6 +190,48 @@ TEST(Nest, SheetsAreFilledUpToEveryPartsMaximum)
             }
         }
         EXPECT_EQ(placed, (std::vector<std::int64_t> { 2, 9 })) << (clusters ? "clusters" : "sequential");
+    }
+}
+
+// The log says that parts fit nowhere on the boundary when they do not, and
+// only then: the pre-nesting of blocks tries the parts on a small piece of
+// the sheet first, where they may not fit although the sheet takes them.
+TEST(Nest, PartsAreReportedToFitNowhereOnlyWhenTheyFitNowhere)
+{
+    const std::vector<Point2d> square { { 0, 0 }, { 30, 0 }, { 30, 30 }, { 0, 30 } };
+    const std::vector<Point2d> wide { { 0, 0 }, { 120, 0 }, { 120, 20 }, { 0, 20 } };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Point2d>> outlines;
+        std::size_t placed;
+        std::string logged;
+    };
+    const Case cases[] = {
+        { "three squares that fit", { square }, 3, "" },
+        { "a strip longer than the sheet", { wide }, 0, "nesting: 1 of 1 parts fit nowhere on the boundary" },
+        { "a square and the strip", { square, wide }, 0, "nesting: 1 of 2 parts fit nowhere on the boundary" },
+    };
+    for (const bool clusters : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (clusters ? ", clusters" : ""));
+            auto settings = quickSettings(rectangle(0, 0, 100, 31));
+            settings.nestClusters = clusters;
+            std::vector<nknest::api::InputIop> parts;
+            for (const auto& outline : c.outlines) {
+                parts.push_back(part(outline, 3, 3, { 0 }));
+            }
+            numbered(parts);
+            const kelo::testing::LogCapture log;
+            const auto result = nknest::nest(parts, settings, -1);
+            EXPECT_EQ(placedInstances(result), c.placed);
+            std::string logged;
+            for (const auto& message : log.messages(spdlog::level::info)) {
+                if (message.find("fit nowhere") != std::string::npos) {
+                    logged += message;
+                }
+            }
+            EXPECT_EQ(logged, c.logged);
+        }
     }
 }
 

@@ -2,12 +2,16 @@
 #include <nkcad/sheet/part.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 namespace kelo::cam {
 
 namespace {
 
 constexpr std::size_t sheetElement = 0;
+constexpr std::size_t protrusionElement = 1;
+constexpr std::size_t beadingElement = 2;
 constexpr std::size_t singleSidedElement = 3;
 constexpr std::size_t countersinkingElement = 4;
 constexpr std::size_t tubeElement = 5;
@@ -96,6 +100,34 @@ bool allElementsOnSide(const nkcad::Part& part, std::int32_t side)
         }
     }
     return true;
+}
+
+std::string featuresBeyondTheSheet(const nkcad::Part& part)
+{
+    struct Kind {
+        std::size_t element;
+        const char* name;
+        std::size_t count;
+    };
+    std::array<Kind, 4> kinds { { { protrusionElement, "protrusion", 0 }, { beadingElement, "beading", 0 },
+        { singleSidedElement, "pocket", 0 }, { countersinkingElement, "countersinking", 0 } } };
+    for (std::int32_t i = 0; i < part.elementCount(); ++i) {
+        const auto index = part.element(static_cast<std::uint32_t>(i)).index();
+        for (auto& kind : kinds) {
+            kind.count += kind.element == index ? 1 : 0;
+        }
+    }
+    std::string text;
+    const auto add = [&text](const std::string& words) { text += (text.empty() ? "" : ", ") + words; };
+    for (const auto& kind : kinds) {
+        if (kind.count > 0) {
+            add(std::to_string(kind.count) + " " + kind.name + (kind.count == 1 ? "" : "s"));
+        }
+    }
+    if (part.isSheet() && part.coveredAreaRatio() != 1.0) {
+        add("faces on no sheet surface");
+    }
+    return text;
 }
 
 } // namespace kelo::cam

@@ -4,10 +4,12 @@
 
 #include "nodetasks.h"
 
+#include <kelo/base/cam/partsides.h>
 #include <kelo/base/data/processtree/processgraph.h>
 #include <kelo/base/data/processtree/processtypehierarchy.h>
 #include <kelo/base/data/usertables/rowserialization.h>
 #include <kelo/base/documentgraph/graphqueries.h>
+#include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkqtbase/archiveconfigurations.h>
 #include <nkqtbase/qvariantinputarchive.h>
@@ -16,6 +18,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <string>
 
 namespace kelo::backend {
 
@@ -174,6 +177,18 @@ Result createWorkStepTask(
             node.processType = kelo::ProcessType::undefined;
         }
         break;
+    }
+    // Such a part is bought, not made, and costs what the user says it does:
+    // nothing until then.
+    if (node.workStep.type == WorkStepType::userDefinedBase && base.part && base.part->isSheet()
+        && old.attributes.processType == kelo::ProcessType::undefined) {
+        const std::string name = base.inputAssembly && !base.inputAssembly->name.empty()
+            ? "\"" + base.inputAssembly->name + "\""
+            : std::string("a part without a name");
+        const std::string features = cam::featuresBeyondTheSheet(*base.part);
+        spdlog::warn("{} is sheet metal that no sheet step takes{}; it becomes a purchased part, without costs "
+                     "until it is given a price or forced to sheet metal",
+            name, features.empty() ? std::string() : " (it has " + features + ")");
     }
     return result;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using kelo::ScriptResult;
@@ -222,6 +223,77 @@ TEST_F(HookModulesTest, MergingUserDataAndInitialValues)
                   "  try { insertInitialValuesIfMissingImpl(context, {}, {}); return 'filled'; }\n"
                   "  catch (e) { return String(e); }"),
         "Error: Assertion failure: Context invalid");
+}
+
+// The five entries of a sheet node's deduced data in their order, and the
+// values each takes: the gas and the sheet filter may be absent, the others
+// may not.
+TEST_F(HookModulesTest, DeducedDataEntriesAndTheValuesTheyTake)
+{
+    EXPECT_EQ(text("lib/deduceddata_config.js", "deducedDataEntries", "  return deducedDataEntries().join(' ');"),
+        "sheetMaterial laserSheetCuttingGas sheetCuttingProcessId sheetFilterSheetIds targetsFitOnSheet");
+    struct Case {
+        const char* entry;
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "sheetMaterial", "{ identifier: 'global-1.0038' }", true },
+        { "sheetMaterial", "undefined", false },
+        { "sheetMaterial", "'global-1.0038'", false },
+        { "laserSheetCuttingGas", "{ identifier: 'O2' }", true },
+        { "laserSheetCuttingGas", "undefined", true },
+        { "laserSheetCuttingGas", "{ identifier: 2 }", false },
+        { "sheetCuttingProcessId", "'laserSheetCuttingId'", true },
+        { "sheetCuttingProcessId", "undefined", false },
+        { "sheetFilterSheetIds", "['a', 'b']", true },
+        { "sheetFilterSheetIds", "undefined", true },
+        { "sheetFilterSheetIds", "['a', 3]", false },
+        { "targetsFitOnSheet", "false", true },
+        { "targetsFitOnSheet", "'true'", false },
+        { "targetsFitOnSheet", "undefined", false },
+        { "material", "{ identifier: 'global-1.0038' }", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.value);
+        EXPECT_EQ(text("lib/deduceddata_config.js", "isDeducedDataEntry, isDeducedDataEntryType",
+                      QStringLiteral("  var name = '%1';\n"
+                                     "  return isDeducedDataEntry(name) && isDeducedDataEntryType(name, %2);")
+                          .arg(QString::fromLatin1(c.entry), QString::fromLatin1(c.value))),
+            c.accepted ? "true" : "false");
+    }
+}
+
+// The graph's own user data: the project name and the attachments, each read
+// only when it is of its type; a value an entry cannot hold is refused.
+TEST_F(HookModulesTest, GraphUserDataEntriesAreReadAndSetByTheirTypes)
+{
+    struct Case {
+        const char* call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "getGraphUserDataEntry('name', { name: 'job' })", "\"job\"" },
+        { "getGraphUserDataEntry('name', { name: 5 })", "undefined" },
+        { "getGraphUserDataEntry('attachments', { attachments: [{ name: 'a.pdf', data: 'AA==' }] })",
+            "[{\"name\":\"a.pdf\",\"data\":\"AA==\"}]" },
+        { "getGraphUserDataEntry('attachments', { attachments: [{ name: 'a.pdf' }] })", "undefined" },
+        { "createUpdatedGraphUserData('name', 'job', { other: 1 })", "{\"other\":1,\"name\":\"job\"}" },
+        { "createUpdatedGraphUserData('attachments', [], { name: 'job' })", "{\"name\":\"job\",\"attachments\":[]}" },
+        { "createUpdatedGraphUserData('name', 5, {})",
+            "Error: Set graph user data entry \"name\": expecting a string" },
+        { "createUpdatedGraphUserData('attachments', [1], {})",
+            "Error: Set graph user data entry \"attachments\": expecting an array of attachment records" },
+        { "getGraphUserDataEntry('comment', { comment: 'x' })", "Error: Unknown graph user data entry \"comment\"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(text("lib/userdata_utils.js", "getGraphUserDataEntry, createUpdatedGraphUserData",
+                      QStringLiteral("  try { var r = %1; return r === undefined ? 'undefined' : JSON.stringify(r); }\n"
+                                     "  catch (e) { return String(e); }")
+                          .arg(QString::fromLatin1(c.call))),
+            c.expected);
+    }
 }
 
 // Levels combine by the AND of their bit patterns: any fatal error wins,
