@@ -1,9 +1,8 @@
 // Long work is announced once it has run for the threshold and its end is
 // logged with its duration; shorter work logs nothing. The times are given,
 // so nothing here depends on the machine's speed.
-#include <nkcore/longwork.h>
-
 #include <kelo/testing/logcapture.h>
+#include <nkcore/longwork.h>
 
 #include <gtest/gtest.h>
 
@@ -63,8 +62,8 @@ TEST(LongWork, TheThresholdIsTheLogsOwn)
     EXPECT_TRUE(log.announced());
     log.finish(start + 12s);
     EXPECT_EQ(capture.messages(spdlog::level::info),
-        (std::vector<std::string> { "Nesting (12 parts) started 10.0 s ago and goes on",
-            "Nesting (12 parts) ended after 12.0 s" }));
+        (std::vector<std::string> {
+            "Nesting (12 parts) started 10.0 s ago and goes on", "Nesting (12 parts) ended after 12.0 s" }));
 }
 
 // A scope whose threshold has passed at once: whether the watching thread
