@@ -66,6 +66,12 @@ std::optional<std::string> InputLineHandler::readLine()
     for (;;) {
         std::string line;
         if (stdinIsConsole()) {
+            if (!m_greeted) {
+                const std::string greeting = shellGreeting().toStdString();
+                std::fwrite(greeting.data(), 1, greeting.size(), stdout);
+                std::fflush(stdout);
+                m_greeted = true;
+            }
             ShellLineEditor::ReadResult result = m_editor->readConsoleLine();
             if (result.status == ShellLineEditor::ReadStatus::interrupted) {
                 emit inputInterrupted();

@@ -40,6 +40,8 @@ private:
     void saveHistory() const;
 
     std::unique_ptr<ShellLineEditor> m_editor;
+    // The greeting goes above the first prompt only.
+    bool m_greeted = false;
 };
 
 } // namespace kelo::cli

@@ -2,6 +2,11 @@
 
 namespace kelo::cli {
 
+QString shellGreeting()
+{
+    return QStringLiteral(":help lists the topics of the script API; Ctrl-D or kelo.quit() leaves the shell.\n");
+}
+
 QString standardPrompt()
 {
     return QStringLiteral("\nKe\033[92ml\033[0mo > ");

@@ -1,10 +1,15 @@
 #pragma once
 // The shell's prompts: the standard one, and the one that shows the pending
-// text of an incomplete script above it.
+// text of an incomplete script above it; and the line that greets a user at
+// the console.
 
 #include <QString>
 
 namespace kelo::cli {
+
+// One line, shown once above the first prompt on a console: where help is
+// and how to leave.
+QString shellGreeting();
 
 // A line feed, then "Kelo > " with a bright green "l".
 QString standardPrompt();

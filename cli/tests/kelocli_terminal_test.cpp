@@ -130,6 +130,25 @@ TEST(KelocliTerminal, TheShellEditsLinesOnATerminal)
     EXPECT_EQ(history, (QStringList { "6 * 7", "1 + 1", "function f() {", "2 + 2" }));
 }
 
+// A user at the console is told once, above the first prompt, where help is
+// and how to leave; the prompts after it come without it.
+TEST(KelocliTerminal, TheShellGreetsWithWhereHelpIsAndHowToLeave)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tmux")).isEmpty()) {
+        GTEST_SKIP() << "tmux is missing";
+    }
+    const std::string greeting = ":help lists the topics of the script API; Ctrl-D or kelo.quit() leaves the shell.";
+    Kelocli kelocli;
+    Tmux tmux(kelocli);
+    ASSERT_TRUE(tmux.waitForScreen(greeting + "\n\nKelo >")) << tmux.screen();
+    tmux.send("'6 * 7' Enter");
+    ASSERT_TRUE(tmux.waitForScreen(R"("return":42,"runId":"1","type":"Success"})")) << tmux.screen();
+    const std::string screen = tmux.screen();
+    EXPECT_EQ(screen.find(greeting), screen.rfind(greeting)) << screen;
+    tmux.send("'kelo.quit()' Enter");
+    ASSERT_TRUE(tmux.waitForScreen("EXITED 0")) << tmux.screen();
+}
+
 TEST(KelocliTerminal, HistoryOfEarlierRunsIsRecalled)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("tmux")).isEmpty()) {

@@ -1,14 +1,18 @@
 // The program as a whole: options, start-up, module runs and the shell on
 // piped input, each run as its own process in a temporary home.
 #include "kelocliprocess.h"
+#include "returncode.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSettings>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace kelo::cli {
@@ -150,6 +154,77 @@ TEST_F(KelocliTest, ModuleRunOutcomesAndExitCodes)
         EXPECT_NE(result.err.indexOf(c.log), -1) << result.err.toStdString();
         EXPECT_EQ(countOf(result.err, "[info] quitting"), 1);
     }
+}
+
+// Every code that --help lists is the code of the members named for it, and
+// each code that a run can end with is what the process returns for a run
+// that ends that way. A code listed in the help without a row here fails.
+TEST_F(KelocliTest, EveryReturnCodeTheHelpListsIsWhatTheProgramReturns)
+{
+    // A port held by this test: a server asked to listen there cannot start.
+    QTcpServer busy;
+    ASSERT_TRUE(busy.listen(QHostAddress::LocalHost));
+    const QString busyPort = QString::number(busy.serverPort());
+    struct Case {
+        int code;
+        QByteArray helpText;
+        ReturnCode member;
+        // A run that ends with this code alone; none where no run of this
+        // program gathers the code (the table storage's internal error and
+        // the file error have no cause a test can give).
+        std::optional<QStringList> arguments;
+        QByteArray log;
+    };
+    const std::vector<Case> cases {
+        { 0x00, "Success", ReturnCode::Success, QStringList { "-m", "m.js" }, "[info] quitting" },
+        { 0x01, "Error parsing command line options", ReturnCode::CommandLineError, QStringList { "--bogus" },
+            "Unknown option 'bogus'" },
+        { 0x02, "Network related error", ReturnCode::NetworkError, QStringList { "-s", "--port", busyPort },
+            "[error] Cannot start server using port " + busyPort.toUtf8() },
+        { 0x04, "Error occured in script evaluation", ReturnCode::ScriptError,
+            QStringList { "-m", "m.js", "--function", "fail" }, "failed on purpose" },
+        { 0x08, "File not found / readable", ReturnCode::FileError, std::nullopt, {} },
+        { 0x10, "Internal error", ReturnCode::InternalError, std::nullopt, {} },
+        { 0x20, "Unspecified error", ReturnCode::UnspecifiedError, QStringList { "-m", "none.js" },
+            "[error] Script module not found: none.js" },
+    };
+
+    const RunResult help = kelocli.run({ QStringLiteral("--help") });
+    ASSERT_EQ(help.exitCode, 0);
+    const QByteArray head = "\nReturn codes:\n";
+    const int listAt = help.out.indexOf(head);
+    ASSERT_NE(listAt, -1) << help.out.toStdString();
+    // The list ends with the description, at the first empty line.
+    QByteArrayList listed;
+    for (const QByteArray& line : help.out.mid(listAt + head.size()).split('\n')) {
+        if (line.isEmpty()) {
+            break;
+        }
+        listed << line;
+    }
+    ASSERT_EQ(listed.size(), static_cast<int>(cases.size())) << help.out.toStdString();
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.helpText.toStdString());
+        EXPECT_EQ(listed[static_cast<int>(i)],
+            "\t0x" + QByteArray::number(c.code, 16).rightJustified(2, '0') + "  " + c.helpText);
+        EXPECT_EQ(exitCode(ReturnCodes { c.member }), c.code);
+        if (!c.arguments) {
+            continue;
+        }
+        const RunResult result = c.code == 0x01 ? kelocli.run(*c.arguments) : run(*c.arguments);
+        EXPECT_EQ(result.exitCode, c.code) << result.err.toStdString();
+        EXPECT_NE(result.err.indexOf(c.log), -1) << result.err.toStdString();
+    }
+    // Codes combine: each member adds its own bit.
+    ReturnCodes all;
+    int allCodes = 0;
+    for (const Case& c : cases) {
+        all |= c.member;
+        allCodes |= c.code;
+    }
+    EXPECT_EQ(exitCode(all), allCodes);
 }
 
 // A module is looked up below --script-dir and in the embedded tree only, so

@@ -1,6 +1,8 @@
 #include "markup.h"
 #include "pdfpage.h"
 
+#include <nkcore/longwork.h>
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <QTextFragment>
 #include <QUrl>
 
+#include <fmt/format.h>
 #include <nkcommonqt/renderers/code128barcode.h>
 #include <nkcommonqt/renderers/documentgenerator.h>
 #include <spdlog/spdlog.h>
@@ -205,6 +208,7 @@ QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFo
         SPDLOG_ERROR("PDF output needs the program's GUI application");
         return {};
     }
+    const nkcore::LongWork work("PDF document", fmt::format("{} rows", rows.size()));
     // The rich-text engine finds the barcode font by its family only.
     registerCode128Font();
     std::vector<ImageResource> resources;

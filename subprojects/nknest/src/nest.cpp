@@ -2,6 +2,9 @@
 #include "problem.h"
 #include "sheets.h"
 
+#include <nkcore/longwork.h>
+
+#include <fmt/format.h>
 #include <nknest/nest.h>
 #include <nknest/partcounter.h>
 #include <nknest/rotations.h>
@@ -45,6 +48,7 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
     if (parts.empty()) {
         return result;
     }
+    const nkcore::LongWork work("Nesting", fmt::format("{} parts", parts.size()));
     const Strategy strategy = chooseStrategy(parts, settings);
     if (strategy == Strategy::circles) {
         result.nestings = detail::nestCircles(

@@ -1,10 +1,12 @@
 #include <kelo/base/documentgraph/importdxf.h>
+#include <nkcore/longwork.h>
 #include <nkgeo/d2/dxf/parse.h>
 #include <nkgeo/d2/dxf/tolayered.h>
 
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <fmt/format.h>
 #include <malloc.h>
 
 namespace kelo {
@@ -45,6 +47,7 @@ DxfImportResult importDxf(const std::string& content)
 DxfImportResult importDxf(const std::string& content, const nkgeo::d2::dxf::Limits& limits)
 {
     DxfImportResult result;
+    const nkcore::LongWork work("DXF drawing read", fmt::format("{} bytes", content.size()));
     const auto document = nkgeo::d2::dxf::parse(content);
     if (!document || document->entities.empty()) {
         return result;

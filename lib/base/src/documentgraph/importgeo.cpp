@@ -1,11 +1,15 @@
 #include <kelo/base/documentgraph/importgeo.h>
+#include <nkcore/longwork.h>
 #include <nkgeo/d2/geo/geoimport.h>
+
+#include <fmt/format.h>
 
 namespace kelo {
 
 GeoImportResult importGeo(const std::string& content)
 {
     GeoImportResult result;
+    const nkcore::LongWork work("GEO drawing read", fmt::format("{} bytes", content.size()));
     auto geo = nkgeo::d2::readGeo(content);
     if (!geo) {
         return result;

@@ -1,10 +1,12 @@
 #include <kelo/base/documentgraph/importstep.h>
+#include <nkcore/longwork.h>
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/stepimport.h>
 
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <cmath>
@@ -74,6 +76,7 @@ StepImportResult importStep(const std::string& content)
 StepImportResult importStep(const std::string& content, const nkgeo::kit::StepReadControl& control)
 {
     StepImportResult result;
+    const nkcore::LongWork work("STEP model read", fmt::format("{} bytes", content.size()));
     try {
         // The header texts are not used by the import.
         nkgeo::d3::StepHeaderTexts header;

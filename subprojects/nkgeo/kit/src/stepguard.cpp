@@ -40,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds stopPollInterval { 20 };
 constexpr std::chrono::milliseconds idlePollInterval { 1000 };
 constexpr std::chrono::milliseconds exitPollInterval { 1 };
+// How often the children that have answered are looked at until they have ended.
+constexpr std::chrono::milliseconds retiredPollInterval { 5 };
 // The answer may hold more text than the file (bodies of mirrored
 // instances), but not without end: beyond this it is refused.
 constexpr std::uint64_t minimalAnswerCap = std::uint64_t(256) << 20;
@@ -306,15 +308,44 @@ public:
         return taken;
     }
 
-    // A child that has answered and is on its way out, reaped later.
+    // A child that has answered and is on its way out: reaped as soon as it
+    // has ended, so that no ended child stays behind for the rest of the run.
     void retire(std::unique_ptr<Child> child)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         reapEnded();
+        if (child->tryWait()) {
+            return;
+        }
         m_ending.push_back(std::move(child));
+        if (!m_reaperRunning) {
+            try {
+                std::thread(&SpareChild::reapRetired, this).detach();
+                m_reaperRunning = true;
+            } catch (const std::system_error&) {
+                // Without the thread the next read reaps it.
+            }
+        }
+        m_retired.notify_one();
     }
 
 private:
+    SpareChild() = default;
+
+    // Lasts as long as the program; looks at the retired children only while
+    // there are any.
+    [[noreturn]] void reapRetired()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_retired.wait(lock, [&] { return !m_ending.empty(); });
+            reapEnded();
+            if (!m_ending.empty()) {
+                m_retired.wait_for(lock, retiredPollInterval);
+            }
+        }
+    }
+
     void reapEnded()
     {
         m_ending.erase(std::remove_if(m_ending.begin(), m_ending.end(),
@@ -323,8 +354,10 @@ private:
     }
 
     std::mutex m_mutex;
+    std::condition_variable m_retired;
     std::unique_ptr<Child> m_spare;
     std::vector<std::unique_ptr<Child>> m_ending;
+    bool m_reaperRunning = false;
 };
 
 bool sendRequest(const Child& child, const detail::StepChildRequest& request, int file)

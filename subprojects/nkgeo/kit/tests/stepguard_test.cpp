@@ -13,10 +13,13 @@
 #include <nkgeo/kit/stepinprocess.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,6 +158,67 @@ TEST(StepGuard, ReadsOnThreadsThatComeAndGoAllGetTheirModel)
         for (const StepReadOutcome& outcome : outcomes) {
             EXPECT_TRUE(outcome.model) << outcome.error;
         }
+    }
+}
+
+// The children of this process that have ended and wait to be reaped.
+std::vector<int> defunctChildren()
+{
+    std::vector<int> found;
+    const int self = static_cast<int>(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            continue;
+        }
+        // "pid (name) state ppid ...", where the name may hold blanks and parentheses.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == self && state == 'Z') {
+            found.push_back(std::stoi(line.substr(0, line.find(' '))));
+        }
+    }
+    return found;
+}
+
+// Every child is reaped once it has ended, whether its file gave a model or
+// an error, and without waiting for the next read.
+TEST(StepGuard, NoEndedChildStaysUnreaped)
+{
+    REQUIRE_FIXTURE(l90, "generated/L90.step");
+    struct Case {
+        const char* name;
+        std::string text;
+        StepReadControl control;
+        bool model;
+    };
+    StepReadControl stopped;
+    stopped.stopRequested = [] { return true; };
+    const Case cases[] = {
+        { "a good file", l90, {}, true },
+        { "a file the reader cannot take", "ISO-10303-21;\nHEADER;\nENDSEC;\nEND-ISO-10303-21;\n", {}, false },
+        { "a read stopped on request", l90, stopped, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StepReadOutcome outcome = readStepGuarded(c.text, {}, c.control);
+        EXPECT_EQ(outcome.model.has_value(), c.model) << outcome.error;
+        // An ended child is reaped shortly after its end; the limit only stops a broken test.
+        const auto limit = Clock::now() + kelo::testing::scaled(10s);
+        std::vector<int> defunct = defunctChildren();
+        while (!defunct.empty() && Clock::now() < limit) {
+            std::this_thread::sleep_for(10ms);
+            defunct = defunctChildren();
+        }
+        EXPECT_TRUE(defunct.empty()) << defunct.size() << " ended children are not reaped, the first "
+                                     << defunct.front();
     }
 }
 
