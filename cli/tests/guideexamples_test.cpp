@@ -1,0 +1,97 @@
+// The worked examples of docs/ run as a user copies them, against the shared
+// fixtures; their printed figures are the ones the guide quotes.
+#include "kelocliprocess.h"
+
+#include <kelo/testing/fixtures.h>
+#include <kelo/testing/sourceroot.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace kelo::cli {
+namespace {
+
+using testing::Kelocli;
+using testing::RunResult;
+
+class GuideExamplesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixtures = kelo::testing::fixturesRoot();
+        if (fixtures.empty()) {
+            GTEST_SKIP() << "fixtures not found (../shared/fixtures)";
+        }
+    }
+
+    // Runs a module of docs/examples as the guide shows it and gives what it returned.
+    std::string runExample(const char* module, const QStringList& arguments)
+    {
+        const QString dir = QString::fromStdString((kelo::testing::sourceRoot() / "docs/examples").string());
+        QStringList all { QStringLiteral("--script-dir"), dir, QStringLiteral("-c"), QStringLiteral("-m"),
+            QString::fromLatin1(module), QStringLiteral("--function"), QStringLiteral("run") };
+        all += arguments;
+        const RunResult result = kelocli.run(all);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+        return answer.value("return").toString().toStdString();
+    }
+
+    static std::string readSource(const char* path)
+    {
+        QFile file(QString::fromStdString((kelo::testing::sourceRoot() / path).string()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        return file.readAll().toStdString();
+    }
+
+    QString fixture(const char* file) const { return QString::fromStdString((fixtures / file).string()); }
+
+    Kelocli kelocli;
+    std::filesystem::path fixtures;
+};
+
+// The L profile 50 x 30, 40 wide, bent once: the figures docs/scripting.md
+// quotes, and a flat drawing that is a whole DXF file.
+TEST_F(GuideExamplesTest, PriceAPartPrintsTheFiguresTheGuideQuotes)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const std::string expected = "added: success\n"
+                                 "sheetBending: process dieBendingId, thickness 2, bends 1\n"
+                                 "sheetCutting: process laserSheetCuttingId, thickness 2, flat 76.006 x 40.000 mm, 2 "
+                                 "holes, laser cutting 5.22 s per piece\n"
+                                 "sheet: process sheetId, thickness 2\n"
+                                 "price for 1: 36.87\n"
+                                 "price for 10: 42.60";
+    EXPECT_EQ(runExample("price_a_part.js", { fixture("generated/L90.step"), out.path() }), expected);
+    // The guide shows these lines and the module as it is.
+    const std::string guide = readSource("docs/scripting.md");
+    EXPECT_NE(guide.find(expected), std::string::npos) << "docs/scripting.md does not show the printed lines";
+    EXPECT_NE(guide.find(readSource("docs/examples/price_a_part.js")), std::string::npos)
+        << "docs/scripting.md does not show docs/examples/price_a_part.js as it is";
+    QFile dxf(out.filePath(QStringLiteral("flat.dxf")));
+    ASSERT_TRUE(dxf.open(QIODevice::ReadOnly));
+    const QByteArray text = dxf.readAll();
+    EXPECT_TRUE(text.contains("ENTITIES"));
+    EXPECT_TRUE(text.contains("EOF"));
+    // The outline's four lines and the two holes.
+    int lines = 0, circles = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray word = line.trimmed();
+        lines += word == "LINE" ? 1 : 0;
+        circles += word == "CIRCLE" ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 4);
+    EXPECT_EQ(circles, 2);
+}
+
+} // namespace
+} // namespace kelo::cli
