@@ -93,5 +93,32 @@ TEST_F(GuideExamplesTest, PriceAPartPrintsTheFiguresTheGuideQuotes)
     EXPECT_EQ(circles, 2);
 }
 
+// Twenty L profiles: the bent part as binary glTF, the twenty flat parts on
+// one sheet, and an LST file for the laser, whole from its first block to its
+// last.
+TEST_F(GuideExamplesTest, NestAndLstPrintsTheFiguresTheGuideQuotes)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const std::string expected = "part.glb: 8012 bytes\n"
+                                 "nesting: 20 parts per sheet, 1 sheets, parts within 140.052 x 623.993 mm\n"
+                                 "sheet.lst: technology table ST020MD0-N2H0-30-2";
+    EXPECT_EQ(
+        runExample("nest_and_lst.js", { fixture("generated/L90.step"), QStringLiteral("20"), out.path() }), expected);
+    const std::string guide = readSource("docs/scripting.md");
+    EXPECT_NE(guide.find(expected), std::string::npos) << "docs/scripting.md does not show the printed lines";
+    EXPECT_NE(guide.find(readSource("docs/examples/nest_and_lst.js")), std::string::npos)
+        << "docs/scripting.md does not show docs/examples/nest_and_lst.js as it is";
+    QFile glb(out.filePath(QStringLiteral("part.glb")));
+    ASSERT_TRUE(glb.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(glb.readAll().startsWith("glTF"));
+    QFile lst(out.filePath(QStringLiteral("sheet.lst")));
+    ASSERT_TRUE(lst.open(QIODevice::ReadOnly));
+    const QByteArray text = lst.readAll().trimmed();
+    EXPECT_TRUE(text.startsWith("BD"));
+    EXPECT_TRUE(text.contains("ENDE_PROGRAMM"));
+    EXPECT_TRUE(text.endsWith("ED"));
+}
+
 } // namespace
 } // namespace kelo::cli
