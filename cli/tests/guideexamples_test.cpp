@@ -120,5 +120,32 @@ TEST_F(GuideExamplesTest, NestAndLstPrintsTheFiguresTheGuideQuotes)
     EXPECT_TRUE(text.endsWith("ED"));
 }
 
+// The L profile and the drawing of a 20 x 20 mm V-slot profile cut from 2 mm
+// sheet: both flats, and a job card for each of the two articles as PDF.
+TEST_F(GuideExamplesTest, DrawingAndDocumentsPrintsTheFiguresTheGuideQuotes)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const std::string expected = "added: success, success\n"
+                                 "flat 20.000 x 20.000 mm, thickness 2\n"
+                                 "flat 76.006 x 40.000 mm, thickness 2\n"
+                                 "job card: Laser Cutting\n"
+                                 "job card: Laser Cutting, Die Bending";
+    EXPECT_EQ(
+        runExample("drawing_and_documents.js",
+            { fixture("generated/L90.step"), fixture("dxf/vslot_2020_profile.dxf"), QStringLiteral("2"), out.path() }),
+        expected);
+    const std::string guide = readSource("docs/scripting.md");
+    EXPECT_NE(guide.find(expected), std::string::npos) << "docs/scripting.md does not show the printed lines";
+    EXPECT_NE(guide.find(readSource("docs/examples/drawing_and_documents.js")), std::string::npos)
+        << "docs/scripting.md does not show docs/examples/drawing_and_documents.js as it is";
+    for (const char* name : { "card0.pdf", "card1.pdf" }) {
+        SCOPED_TRACE(name);
+        QFile pdf(out.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+    }
+}
+
 } // namespace
 } // namespace kelo::cli
