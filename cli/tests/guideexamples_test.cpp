@@ -1,13 +1,17 @@
 // The worked examples of docs/ run as a user copies them, against the shared
 // fixtures; their printed figures are the ones the guide quotes.
 #include "kelocliprocess.h"
+#include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
 #include <kelo/testing/sourceroot.h>
+#include <kelo/testing/timefactor.h>
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,6 +148,35 @@ TEST_F(GuideExamplesTest, DrawingAndDocumentsPrintsTheFiguresTheGuideQuotes)
         QFile pdf(out.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
         EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+    }
+}
+
+// The HTTP client of docs/http.md against a running server: it unfolds the L
+// profile and clears the server's graph, so that a second run unfolds it
+// again instead of answering that the graph holds a model already.
+TEST_F(GuideExamplesTest, TheHttpClientUnfoldsTwiceOnOneServer)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        GTEST_SKIP() << "python3 not found";
+    }
+    std::uint16_t port = 0;
+    testing::ServerProcess server;
+    testing::startServer(kelocli, port, server);
+    const QString client
+        = QString::fromStdString((kelo::testing::sourceRoot() / "docs/examples/unfold_client.py").string());
+    const std::string expected = "thickness 2, flat 76.006 x 40.000 mm, 1 bends\n";
+    const std::string guide = readSource("docs/http.md");
+    EXPECT_NE(guide.find(expected), std::string::npos) << "docs/http.md does not show the printed line";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QProcess process;
+        process.start(
+            python, { client, QStringLiteral("http://127.0.0.1:%1/").arg(port), fixture("generated/L90.step") });
+        ASSERT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+        server->readAll();
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.readAllStandardOutput().toStdString(), expected);
     }
 }
 
