@@ -213,11 +213,7 @@ std::vector<CliFsmRow> buildTable()
                 return succeeded(e) && !c.actions.serverModeRequested() && c.actions.moduleModeRequested()
                     && !c.actions.moduleSelectionValid();
             },
-            [](Context& c, CliEvent&) {
-                c.actions.reportModuleSelection();
-                add(c, ReturnCode::UnspecifiedError);
-            },
-            S::Quitting },
+            [](Context& c, CliEvent&) { add(c, c.actions.reportModuleSelection()); }, S::Quitting },
         { S::ConfigScriptRun, on<ScriptFinished>,
             [](Context& c, const CliEvent& e) { return succeeded(e) && c.actions.serverModeRequested(); },
             [](Context& c, CliEvent&) { c.actions.startServer(); }, S::ServerStart },

@@ -4,6 +4,7 @@
 // outside the machine's data (signals, console output, the server). The
 // machine gets it injected, so its table runs without a backend.
 
+#include "returncode.h"
 #include "serverscriptrequest.h"
 
 #include <kelo/scripting/scriptengineresult.h>
@@ -51,7 +52,10 @@ public:
 
     // Module run.
     virtual void runModule() = 0;
-    virtual void reportModuleSelection() = 0;
+    // Says why the module selection is unusable; the run's return code for it:
+    // FileError for a module found nowhere, UnspecifiedError for a selection
+    // of more or fewer than one module.
+    virtual ReturnCode reportModuleSelection() = 0;
     virtual void printModuleResult(const kelo::ScriptResult& result) = 0;
 
     // Server.

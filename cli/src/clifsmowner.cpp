@@ -432,7 +432,7 @@ void CliFsmOwner::runModule()
     emit runScriptModule(QString(), *selectedModulePath(), functionName, QVariantList());
 }
 
-void CliFsmOwner::reportModuleSelection()
+ReturnCode CliFsmOwner::reportModuleSelection()
 {
     const QStringList values = m_parser->values(moduleOption());
     if (values.size() == 1) {
@@ -444,9 +444,10 @@ void CliFsmOwner::reportModuleSelection()
             : "; --script-dir names the folder of script modules, and the module path is read relative to it";
         spdlog::error("Script module not found: {} (looked at \"{}\"{})", values.front().toStdString(),
             candidates.join(QStringLiteral("\", \"")).toStdString(), folder);
-    } else {
-        spdlog::error("Expecting exactly one module path. Got {}", values.size());
+        return ReturnCode::FileError;
     }
+    spdlog::error("Expecting exactly one module path. Got {}", values.size());
+    return ReturnCode::UnspecifiedError;
 }
 
 void CliFsmOwner::printModuleResult(const kelo::ScriptResult& result)

@@ -117,7 +117,7 @@ private:
     void runShellScript(const QString& script) override;
     void printShellResult(const kelo::ScriptResult& result) override;
     void runModule() override;
-    void reportModuleSelection() override;
+    ReturnCode reportModuleSelection() override;
     void printModuleResult(const kelo::ScriptResult& result) override;
     void startServer() override;
     void requestServerInput() override;

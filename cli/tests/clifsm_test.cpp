@@ -24,6 +24,7 @@ public:
     bool server = false;
     bool module = false;
     bool moduleValid = true;
+    ReturnCode moduleSelectionCode = ReturnCode::FileError;
     bool ready = true;
     QString databaseNameOption = QStringLiteral("db1");
 
@@ -58,7 +59,11 @@ public:
         record("printShellResult " + result.runId.toStdString());
     }
     void runModule() override { record("runModule"); }
-    void reportModuleSelection() override { record("reportModuleSelection"); }
+    ReturnCode reportModuleSelection() override
+    {
+        record("reportModuleSelection");
+        return moduleSelectionCode;
+    }
     void printModuleResult(const kelo::ScriptResult& result) override
     {
         record("printModuleResult " + result.runId.toStdString());
@@ -159,11 +164,18 @@ const std::vector<RowCase>& rowCases()
             S::ShellWaitForInput, { "requestInputLine" }, 0 },
         { "configuration done: module", S::ConfigScriptRun, [] { return finished(ScriptType::Success); },
             [](RecordingActions& a, CliFsmData&) { a.module = true; }, S::ModuleRun, { "runModule" }, 0 },
-        { "configuration done: unusable module selection", S::ConfigScriptRun,
-            [] { return finished(ScriptType::Success); },
+        { "configuration done: module found nowhere", S::ConfigScriptRun, [] { return finished(ScriptType::Success); },
             [](RecordingActions& a, CliFsmData&) {
                 a.module = true;
                 a.moduleValid = false;
+                a.moduleSelectionCode = ReturnCode::FileError;
+            },
+            S::Done, { "reportModuleSelection", "endRun 8" }, 0x08 },
+        { "configuration done: more than one module", S::ConfigScriptRun, [] { return finished(ScriptType::Success); },
+            [](RecordingActions& a, CliFsmData&) {
+                a.module = true;
+                a.moduleValid = false;
+                a.moduleSelectionCode = ReturnCode::UnspecifiedError;
             },
             S::Done, { "reportModuleSelection", "endRun 32" }, 0x20 },
         { "configuration done: server", S::ConfigScriptRun, [] { return finished(ScriptType::Success); },

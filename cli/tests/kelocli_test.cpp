@@ -136,7 +136,7 @@ TEST_F(KelocliTest, ModuleRunOutcomesAndExitCodes)
             "" },
         { { "-c", "-m", "m.js", "--function", "fail" }, 4, "\"type\":\"Error\"}\n", "failed on purpose" },
         { { "-c", "-m", "m.js", "--function", "nothing" }, 4, "\"type\":\"ModuleInvalid\"}\n", "" },
-        { { "-m", "none.js" }, 0x20, "", "[error] Script module not found: none.js" },
+        { { "-m", "none.js" }, 0x08, "", "[error] Script module not found: none.js" },
         { { "-m", "m.js", "-m", "m.js" }, 0x20, "", "[error] Expecting exactly one module path. Got 2" },
         // The quit request ends the run; the result that follows is dropped.
         { { "-m", "m.js", "--function", "stop" }, 0, "", "[info] quitting" },
@@ -183,10 +183,11 @@ TEST_F(KelocliTest, EveryReturnCodeTheHelpListsIsWhatTheProgramReturns)
             "[error] Cannot start server using port " + busyPort.toUtf8() },
         { 0x04, "Error occured in script evaluation", ReturnCode::ScriptError,
             QStringList { "-m", "m.js", "--function", "fail" }, "failed on purpose" },
-        { 0x08, "File not found / readable", ReturnCode::FileError, std::nullopt, {} },
-        { 0x10, "Internal error", ReturnCode::InternalError, std::nullopt, {} },
-        { 0x20, "Unspecified error", ReturnCode::UnspecifiedError, QStringList { "-m", "none.js" },
+        { 0x08, "File not found / readable", ReturnCode::FileError, QStringList { "-m", "none.js" },
             "[error] Script module not found: none.js" },
+        { 0x10, "Internal error", ReturnCode::InternalError, std::nullopt, {} },
+        { 0x20, "Unspecified error", ReturnCode::UnspecifiedError, QStringList { "-m", "m.js", "-m", "m.js" },
+            "[error] Expecting exactly one module path. Got 2" },
     };
 
     const RunResult help = kelocli.run({ QStringLiteral("--help") });
@@ -251,7 +252,7 @@ TEST_F(KelocliTest, AModuleNotFoundSaysWhereItWasLookedFor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const RunResult result = kelocli.run(c.arguments);
-        EXPECT_EQ(result.exitCode, 0x20);
+        EXPECT_EQ(result.exitCode, 0x08);
         EXPECT_NE(result.err.indexOf(c.log), -1) << result.err.toStdString();
     }
 }
