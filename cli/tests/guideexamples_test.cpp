@@ -105,7 +105,7 @@ TEST_F(GuideExamplesTest, NestAndLstPrintsTheFiguresTheGuideQuotes)
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const std::string expected = "part.glb: 8012 bytes\n"
-                                 "nesting: 20 parts per sheet, 1 sheets, parts within 140.052 x 623.993 mm\n"
+                                 "nesting: 20 parts per sheet, 1 sheets\n"
                                  "sheet.lst: technology table ST020MD0-N2H0-30-2";
     EXPECT_EQ(
         runExample("nest_and_lst.js", { fixture("generated/L90.step"), QStringLiteral("20"), out.path() }), expected);

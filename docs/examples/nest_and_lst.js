@@ -6,8 +6,6 @@
 //       part.step 20 out_dir
 import { createLst, getLstCreationInfoInitialValues, getLstMaterial, getPossibleLstIdentifiers } from "qrc:/js/src/export_lst.js";
 
-const mm = (value) => value.toFixed(3);
-
 export function run() {
     const [stepFile, pieces, outDir] = kelo.sharedData.positionalArguments();
     kelo.graphManipulator.add([{ type: "assembly", content: { data: kelo.io.fs.readFile(stepFile), id: stepFile } }]);
@@ -35,17 +33,12 @@ export function run() {
         // A nesting is one layout of parts on a sheet, cut as many times as its multiplicity says.
         const rep = kelo.node.twoDimRep(v);
         for (const d of kelo.cam.nest2.nestingDescriptors(rep)) {
-            const box = kelo.cam.nest2.nestingBoundingBox(rep, d);
             lines.push(
                 "nesting: " +
                     kelo.cam.nest2.nesting(rep, d).length +
                     " parts per sheet, " +
                     kelo.cam.nest2.nestingMultiplicity(rep, d) +
-                    " sheets, parts within " +
-                    mm(box.upper.entries[0] - box.lower.entries[0]) +
-                    " x " +
-                    mm(box.upper.entries[1] - box.lower.entries[1]) +
-                    " mm",
+                    " sheets",
             );
         }
         // The LST names the cutting technology table by an identifier the tables propose.
