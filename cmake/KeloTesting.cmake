@@ -1,7 +1,15 @@
-# kelo_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZED] [TSAN] [OPTIMIZED])
-# Builds one GoogleTest executable and registers its tests with CTest. SANITIZED
-# tests also run in the AddressSanitizer/UBSan build of CI, TSAN tests in its
-# ThreadSanitizer build. A test program's own units are compiled at a low
+# kelo_add_test(<name> SOURCES <files...> LIBS <targets...> [SANITIZED] [TSAN] [RELEASE] [OPTIMIZED])
+# Builds one GoogleTest executable and registers its tests with CTest. CI runs
+# each test program in the builds that find what it checks: SANITIZED programs
+# (the unit tests of every library) in the AddressSanitizer/UBSan build, TSAN
+# programs (the concurrency tests) in the ThreadSanitizer build, and RELEASE
+# programs, and those that run under no sanitizer, in the release build. A
+# RELEASE program holds the fixture sweeps, which run every case there and
+# only their representatives under the sanitizers (kelo/testing/sweep.h), and
+# the checks the sanitizers' own memory use hides; its units are the only ones
+# that may ask which build they run in, so that no such check is left to a
+# build that skips it. The release build of CI compiles only its own test
+# programs (the target release_tests); a plain build compiles every program. A test program's own units are compiled at a low
 # optimisation level (none in those builds, -O1 in the release build), which
 # cuts their compile time (by 15-50 % a unit under the sanitizers): the work a
 # test checks runs in the libraries, which keep their level. An OPTIMIZED
@@ -12,6 +20,7 @@ if(KELO_BUILD_TESTS)
   include(GoogleTest)
   add_custom_target(sanitized_tests)
   add_custom_target(tsan_tests)
+  add_custom_target(release_tests)
 endif()
 
 # How many times longer than a release build on an idle machine a test's work
@@ -31,7 +40,18 @@ function(kelo_add_test name)
   if(NOT KELO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SANITIZED;TSAN;OPTIMIZED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZED;TSAN;RELEASE;OPTIMIZED" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_RELEASE AND ARG_SANITIZED)
+    foreach(source IN LISTS ARG_SOURCES)
+      if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
+        file(STRINGS "${source}" asks REGEX "runsInThisBuild|sanitizedBuild|__SANITIZE_(ADDRESS|THREAD)__")
+        if(asks)
+          message(FATAL_ERROR "${source} has checks that run only outside the sanitizers' builds: "
+            "its test program ${name} must be a RELEASE program, or the unit must move to one")
+        endif()
+      endif()
+    endforeach()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   # After the build's own level, so it wins; the precompiled header gets it too.
@@ -45,21 +65,24 @@ function(kelo_add_test name)
   if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/src")
     target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
   endif()
-  set(label unit)
+  # One label only, naming the builds of CI that run the program ("release",
+  # "sanitized", "tsan", joined by "-"): a list would break the discovered
+  # tests' property pairs, and ctest -L matches by regular expression, so
+  # "release-sanitized" answers both.
+  set(builds "")
+  if(ARG_RELEASE OR NOT ARG_SANITIZED)
+    list(APPEND builds release)
+    add_dependencies(release_tests ${name})
+  endif()
   if(ARG_SANITIZED)
-    set(label sanitized)
+    list(APPEND builds sanitized)
     add_dependencies(sanitized_tests ${name})
   endif()
-  # One label only (a list would break the discovered tests' property pairs);
-  # ctest -L matches by regular expression, so "sanitized-tsan" answers both.
   if(ARG_TSAN)
-    if(ARG_SANITIZED)
-      set(label sanitized-tsan)
-    else()
-      set(label tsan)
-    endif()
+    list(APPEND builds tsan)
     add_dependencies(tsan_tests ${name})
   endif()
+  list(JOIN builds "-" label)
   # Listing the tests starts the program (under a sanitizer, on a loaded
   # machine): CMake's default of 5 s would fail a test program that is only slow.
   math(EXPR discovery_timeout "10 * ${KELO_TEST_TIME_FACTOR}")
@@ -68,6 +91,9 @@ function(kelo_add_test name)
     DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Every benchmark program, for CI's release build.
+add_custom_target(benchmarks)
 
 # kelo_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
 # A Google Benchmark executable; its sources live under bench/. CI builds it but
@@ -80,4 +106,5 @@ function(kelo_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  add_dependencies(benchmarks ${name})
 endfunction()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (tests and benchmarks included)
-# and runs every test; the core utilities run a second time under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the concurrency tests a
-# third time under ThreadSanitizer. Each build prints its time and its slowest
+# Installs what is missing, builds the program, its benchmarks and its tests
+# and runs every test, each in the build that finds what it checks: the unit
+# tests of every library under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the concurrency tests under ThreadSanitizer too, and the fixture sweeps, the
+# checks the sanitizers hide and the source checks in the release build, which
+# builds only those test programs (cmake/KeloTesting.cmake). Each build prints its time and its slowest
 # steps, and the last line sums up the time of every phase (a build that ran
 # beside a test run counts its CPU time in the phase that waited for it).
 set -euo pipefail
@@ -68,14 +70,14 @@ finish_background_build() {
   KELO_BUILD_LOG_FROM=$background_log_from configure_and_build "${background_args[@]}"
 }
 
-configure_and_build "$KELO_ROOT/build/release" Release
+configure_and_build "$KELO_ROOT/build/release" Release -- kelocli benchmarks release_tests
 phase_done "release build"
 # A test's timeout only stops a hung test: the sanitizer builds run several
 # times slower, and a test machine may be loaded three times over.
 release_timeout=600
 sanitized_timeout=1800
 start_background_build "$KELO_ROOT/build/asan" RelWithDebInfo -DKELO_SANITIZE=ON -- sanitized_tests
-(cd "$KELO_ROOT/build/release" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$release_timeout")
+(cd "$KELO_ROOT/build/release" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$release_timeout" -L release)
 phase_done "release tests"
 finish_background_build
 phase_done "rest of the ASan/UBSan build"
