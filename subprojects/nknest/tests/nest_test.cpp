@@ -124,6 +124,42 @@ TEST(Nest, LayoutsPassTheIndependentChecker)
         }
 }
 
+TEST(Nest, SmallPartsFarFromTheOriginStayPlaceable)
+{
+    // The grid spans the sheet's longer side; a part drawn far away or a tiny
+    // part on a large sheet is still placed wherever the sheet has room for it,
+    // the distance kept.
+    const double far = 1e7;
+    struct Case {
+        const char* name;
+        nkgeo::d2::Polygon boundary;
+        double distance;
+        double side;
+        Point2d at;
+        int count;
+    };
+    const Case cases[] = {
+        { "part drawn 1e7 away", rectangle(0, 0, 100, 100), 1.0, 10.0, { far, far }, 9 },
+        { "part drawn 1e7 away, negative", rectangle(0, 0, 100, 100), 1.0, 10.0, { -far, -far }, 9 },
+        { "tiny part on a 1e7 sheet", rectangle(0, 0, far, far / 2), 0.0, 1.0, { 0, 0 }, 4 },
+        { "tiny part on a 1e7 sheet with a distance", rectangle(0, 0, far, far / 2), 2.0, 1.0, { far / 2, 0 }, 4 },
+        { "small part on a sheet off the origin", rectangle(far, far, far + 300, far + 150), 1.0, 10.0, { 0, 0 }, 6 },
+    };
+    for (const auto& c : cases) {
+        const double x = c.at.x(), y = c.at.y(), d = c.side;
+        std::vector<nknest::api::InputIop> parts {
+            part({ { x, y }, { x + d, y }, { x + d, y + d }, { x, y + d } }, c.count, c.count, { 0, pi / 2 }),
+            part({ { x, y }, { x + 2 * d, y }, { x, y + d } }, c.count, c.count, { 0, pi }),
+        };
+        numbered(parts);
+        auto settings = quickSettings(c.boundary);
+        settings.nestingDistance = c.distance;
+        const auto result = nknest::nest(parts, settings, -1);
+        EXPECT_EQ(placedInstances(result), 2u * c.count) << c.name;
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << c.name;
+    }
+}
+
 TEST(Nest, RepeatedLayoutsAndSheetBoundStayWithinTheCounts)
 {
     // A huge demand of one small square: the layout repeats by multiplicity,
