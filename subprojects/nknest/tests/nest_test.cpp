@@ -1,6 +1,7 @@
 #include "layoutchecker.h"
 
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/timefactor.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
@@ -390,9 +391,14 @@ TEST(Nest, ThreadCountDoesNotChangeTheResult)
     for (const auto& concepts : std::vector<std::vector<std::int32_t>> { { 0 }, { 1, 0 } }) {
         settings.angleConcepts = concepts;
         std::vector<nknest::api::Result> results;
-        for (int threads : { 1, 0, 8 }) {
-            settings.threadCount = threads;
-            results.push_back(nknest::nest(parts, settings, -1));
+        // A time limit that does not strike is a hard stop only: it changes nothing.
+        for (const std::int64_t limit :
+            { std::int64_t { 0 }, std::int64_t { kelo::testing::scaledSeconds(600) } * 1000000 }) {
+            settings.timeLimit = limit;
+            for (int threads : { 1, 0, 8 }) {
+                settings.threadCount = threads;
+                results.push_back(nknest::nest(parts, settings, -1));
+            }
         }
         ASSERT_FALSE(results[0].nestings.empty());
         for (std::size_t r = 1; r < results.size(); ++r) {
