@@ -219,8 +219,8 @@ TEST(IntegerPartPolygon, CoversThePartAtEveryRotation)
     // cut into it, whichever way they run.
     const auto boundary = rectangle(0, 0, 300, 200);
     const auto triangle = partOf({ { 0, 0 }, { 95, 0 }, { 0, 33 } });
-    const auto framed = partOf({ { 0, 0 }, { 80, 7 }, { 70, 60 }, { 3, 50 } },
-        { { { 10, 10 }, { 30, 48 }, { 65, 52 }, { 68, 14 } } });
+    const auto framed = partOf(
+        { { 0, 0 }, { 80, 7 }, { 70, 60 }, { 3, 50 } }, { { { 10, 10 }, { 30, 48 }, { 65, 52 }, { 68, 14 } } });
     for (const double distance : { 0.0, 1.0 }) {
         const auto settings = settingsOn(boundary, distance);
         const double scale = 23170.47500592079 / 300.0;
