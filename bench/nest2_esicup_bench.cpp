@@ -22,8 +22,8 @@ namespace {
 
 // Best published strip utilisations in per cent (fixtures' MANIFEST.md), in
 // the order of the instance names.
-constexpr double bestKnown[] = { 89.821, 86.224, 90.172, 92.396, 89.247, 87.717, 86.867, 92.015, 69.978, 76.719,
-    90.92, 79.826, 92.615 };
+constexpr double bestKnown[]
+    = { 89.821, 86.224, 90.172, 92.396, 89.247, 87.717, 86.867, 92.015, 69.978, 76.719, 90.92, 79.826, 92.615 };
 static_assert(std::size(bestKnown) == std::size(nknest::testing::esicupInstanceNames));
 
 std::int32_t timeoutMs()
