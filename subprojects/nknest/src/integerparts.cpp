@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,13 @@ std::int32_t snapped(double v, bool up)
 
 std::int32_t halfDistanceInGridUnits(const api::GlobalSettings& settings, double scale)
 {
-    return static_cast<std::int32_t>(std::trunc((0.5 * settings.nestingDistance) * scale));
+    const double d = std::trunc((0.5 * settings.nestingDistance) * scale);
+    // Beyond the 32-bit range the conversion would be undefined; no part grown
+    // that far fits the boundary anyway.
+    if (!(d < 2147483647.0)) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return d > 0.0 ? static_cast<std::int32_t>(d) : 0;
 }
 
 IntRing subdivideAndSnapRing(const IntRing& ring, bool holeSide)
@@ -199,6 +206,10 @@ BoostPolygon<int> integerPartPolygon(const nkgeo::d2::InnerOuterPolygon& part,
         return {};
     }
     const std::int32_t d = halfDistanceInGridUnits(settings, scale);
+    // Grown by more than the boundary's longer side, the part fits nowhere.
+    if (d > nkgeo::d2::nestingScaleRange) {
+        return {};
+    }
     if (d > 0) {
         shape = grownBySquare(shape, d);
     }

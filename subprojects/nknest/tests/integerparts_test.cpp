@@ -12,6 +12,7 @@
 #include <nknest/rotations.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,12 @@ TEST(IntegerPartPolygon, GrowsByHalfTheDistanceTruncatedToTheGrid)
             (nkgeo::d2::IntBox { box.minX - c.growth, box.minY - c.growth, box.maxX + c.growth, box.maxY + c.growth }))
             << c.distance;
     }
+    // A distance far beyond the boundary grows no part into the grid's range.
+    const auto huge = settingsOn(boundary, 1e12);
+    EXPECT_EQ(nknest::halfDistanceInGridUnits(huge, 231.7047500592079), std::numeric_limits<std::int32_t>::max());
+    EXPECT_TRUE(nknest::integerPartPolygon(square, nknest::rotationAboutOrigin(0.0), huge).outer.empty());
+    EXPECT_TRUE(nknest::integerPartPolygon(square, nknest::rotationAboutOrigin(0.0), settingsOn(boundary, 400.0))
+                    .outer.empty());
     // 0.4 grid units of half distance are none.
     auto s200 = settingsOn(rectangle(0, 0, 23170.47500592079 / 200, 10), 0.004);
     EXPECT_EQ(nknest::halfDistanceInGridUnits(s200, 200.0), 0);
