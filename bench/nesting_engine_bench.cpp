@@ -1,10 +1,8 @@
 // The nesting engine: the no-fit pre-steps of about 50 distinct parts in four
 // rotations on 15 workers, one generation of the search on ESICUP "shirts",
-// and every ESICUP instance as a strip for KELO_NEST_SECONDS seconds each
-// (60 unless set) with the default thread count, its utilisation printed as
-// item area / (strip height x used length).
+// and one generation over many small parts. The ESICUP strips as scripts nest
+// them are nest2_esicup_bench.
 #include "esicup.h"
-#include "layoutchecker.h"
 
 #include <nkgeo/nest/polygonfrompoints.h>
 
@@ -12,8 +10,6 @@
 #include <nknest/nest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <iostream>
 
 namespace {
 
@@ -98,34 +94,5 @@ void BM_ManySmallPartsOneGeneration(benchmark::State& state)
     state.counters["placed"] = static_cast<double>(placed);
 }
 BENCHMARK(BM_ManySmallPartsOneGeneration)->Arg(300)->Arg(900)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_EsicupStrip(benchmark::State& state)
-{
-    const char* name = nknest::testing::esicupInstanceNames[state.range(0)];
-    auto instance = nknest::testing::loadEsicup(name);
-    if (!instance) {
-        state.SkipWithError("fixture not found");
-        return;
-    }
-    const char* seconds = std::getenv("KELO_NEST_SECONDS");
-    const double limit = seconds ? std::atof(seconds) : 60.0;
-    instance->settings.timeLimit = static_cast<std::int64_t>(limit * 1e6);
-    instance->settings.generationLimit = 0;
-    instance->settings.stagnationLimit = 0;
-    double utilisation = 0.0;
-    for (auto _ : state) {
-        const auto result = nknest::nest(instance->parts, instance->settings, 1);
-        const auto checked = nknest::testing::checkLayout(instance->parts, instance->settings, result, true);
-        if (!checked.errors.empty()) {
-            state.SkipWithError(checked.errors.c_str());
-            return;
-        }
-        utilisation = checked.itemArea / (instance->height * checked.maxX);
-        std::cout << name << ": length " << checked.maxX << ", utilisation " << 100 * utilisation << " %\n";
-    }
-    state.SetLabel(name);
-    state.counters["utilisation"] = utilisation;
-}
-BENCHMARK(BM_EsicupStrip)->DenseRange(0, 12)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -24,7 +24,8 @@ std::vector<nkgeo::d2::IntRing> regions(nkgeo::d2::IntRing boundary, const nkgeo
     }
     nkgeo::d2::BoostPolygon<int> moving;
     moving.outer = variantOuter;
-    const nkgeo::d2::BoostPolygon<int> reflected = detail::negated(moving);
+    nkgeo::d2::BoostPolygon<int> reflected = moving;
+    nkgeo::d2::scale(reflected, -1.0);
     const auto free = detail::fitsInRing(boundary, reflected, nkgeo::d2::boundingBox(variantOuter));
     std::vector<nkgeo::d2::IntRing> result;
     for (auto& piece : free.polygonsWithHoles()) {

@@ -1,4 +1,5 @@
 #include "circlenestor.h"
+#include "conversion.h"
 #include "problem.h"
 #include "sheets.h"
 
@@ -33,6 +34,72 @@ api::InputIop preparePart(nkgeo::d2::InnerOuterPolygon iop, std::int32_t minCoun
     return part;
 }
 
+namespace {
+
+// A part drawn far from the boundary would leave the 32-bit grid (whose unit
+// is the boundary's longer side over 23170) once scaled: such a part is moved
+// so that its box starts where the boundary's box does. Returns the shift of
+// every part, zero for the parts left where they are.
+std::vector<nkgeo::Vector2d> movedNearTheBoundary(
+    std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+{
+    constexpr double farOnTheGrid = double(1 << 29);
+    const double scale = detail::integerScale(settings);
+    const auto& boundary = settings.targetBoundary.boundingBox().lower;
+    std::vector<nkgeo::Vector2d> shifts(parts.size(), nkgeo::Vector2d { 0.0, 0.0 });
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        auto& part = parts[i];
+        const auto& box = part.iop.outerPolygon.boundingBox();
+        const double reach = std::max({ std::abs(box.lower.x() - boundary.x()), std::abs(box.lower.y() - boundary.y()),
+            std::abs(box.upper.x() - boundary.x()), std::abs(box.upper.y() - boundary.y()) });
+        if (!(reach * scale > farOnTheGrid)) {
+            continue;
+        }
+        shifts[i] = nkgeo::Vector2d { box.lower.x() - boundary.x(), box.lower.y() - boundary.y() };
+        nkgeo::CoordinateSystem2d move;
+        move.origin = -shifts[i];
+        part.iop = nkgeo::d2::transform(part.iop, move);
+        // Records made for the part where it was drawn do not fit the moved one.
+        part.preprocessed = { part.iop, {} };
+    }
+    return shifts;
+}
+
+std::vector<api::Nesting> nestOnGrid(
+    std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int32_t maxSheets)
+{
+    const nkcore::LongWork work("Nesting", fmt::format("{} parts", parts.size()));
+    const Strategy strategy = chooseStrategy(parts, settings);
+    if (strategy == Strategy::circles) {
+        return detail::nestCircles(
+            parts, settings, maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets);
+    }
+    if (strategy == Strategy::singlePart) {
+        // A part without area is no part to place.
+        if (!(parts.front().iop.area() > 0.0)) {
+            return {};
+        }
+        if (auto nesting = nestSinglePart(settings, parts.front())) {
+            return { std::move(*nesting) };
+        }
+        return {};
+    }
+
+    // Only the staircase (0) and arbitrary (1) concepts exist; a run list with
+    // another value, or none, finds no layout.
+    if (settings.angleConcepts.empty()
+        || std::any_of(settings.angleConcepts.begin(), settings.angleConcepts.end(),
+            [](std::int32_t c) { return c != 0 && c != 1; })) {
+        spdlog::warn("nesting: angle concepts must be 0 or 1, and at least one");
+        return {};
+    }
+    const std::int64_t sheetLimit = maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets;
+    return settings.nestClusters ? detail::clusterSheets(parts, settings, sheetLimit)
+                                 : detail::sequentialSheets(parts, settings, sheetLimit);
+}
+
+} // namespace
+
 api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSettings& settings, std::int32_t maxSheets)
 {
     // The result lists the parts in this order, and placements refer to it.
@@ -48,35 +115,18 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
     if (parts.empty()) {
         return result;
     }
-    const nkcore::LongWork work("Nesting", fmt::format("{} parts", parts.size()));
-    const Strategy strategy = chooseStrategy(parts, settings);
-    if (strategy == Strategy::circles) {
-        result.nestings = detail::nestCircles(
-            parts, settings, maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets);
-        return result;
-    }
-    if (strategy == Strategy::singlePart) {
-        // A part without area is no part to place.
-        if (!(parts.front().iop.area() > 0.0)) {
-            return result;
+    const std::vector<nkgeo::Vector2d> shifts = movedNearTheBoundary(parts, settings);
+    result.nestings = nestOnGrid(parts, settings, maxSheets);
+    // Placements of the moved parts, taken back to the parts as given.
+    for (auto& nesting : result.nestings) {
+        for (auto& np : nesting.nestedParts) {
+            if (np.partIndex < shifts.size()) {
+                nkgeo::CoordinateSystem2d shift;
+                shift.origin = -shifts[np.partIndex];
+                np.placement = nkgeo::compose(np.placement, shift);
+            }
         }
-        if (auto nesting = nestSinglePart(settings, parts.front())) {
-            result.nestings.push_back(std::move(*nesting));
-        }
-        return result;
     }
-
-    // Only the staircase (0) and arbitrary (1) concepts exist; a run list with
-    // another value, or none, finds no layout.
-    if (settings.angleConcepts.empty()
-        || std::any_of(settings.angleConcepts.begin(), settings.angleConcepts.end(),
-            [](std::int32_t c) { return c != 0 && c != 1; })) {
-        spdlog::warn("nesting: angle concepts must be 0 or 1, and at least one");
-        return result;
-    }
-    const std::int64_t sheetLimit = maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets;
-    result.nestings = settings.nestClusters ? detail::clusterSheets(parts, settings, sheetLimit)
-                                            : detail::sequentialSheets(parts, settings, sheetLimit);
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "conversion.h"
+#include "integerparts.h"
 
 #include <nknest/preprocessing.h>
 #include <nknest/rotations.h>
@@ -170,7 +171,7 @@ api::PreprocessedData preprocess(const nkgeo::d2::InnerOuterPolygon& iop, const 
             record->polygon = rotatedByQuarterTurns((*relative)->polygon, difference);
         } else {
             record->angle = angle;
-            record->polygon = detail::freshPolygon(working, angle, settings, scale);
+            record->polygon = integerPartPolygon(working, rotationAboutOrigin(angle), settings);
         }
         if (record->polygon.outer.empty()) {
             continue;

@@ -7,6 +7,7 @@
 #include <boost/geometry/geometries/polygon.hpp>
 #include <nknest/records.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -61,6 +62,22 @@ struct CheckedLayout {
     double maxX = -1e300;
 };
 
+// The distance is held on the job's integer grid, whose unit is the boundary's
+// longer side over 23170.475: each part is grown by half the distance
+// truncated to whole units (less than one unit short) and a corner of its
+// grid polygon may be rounded across one of its edges (less than one and a
+// half units). Two parts may so come closer than the distance by less than
+// five units, never more.
+inline double distanceSlack(const api::GlobalSettings& settings)
+{
+    if (!(settings.nestingDistance > 0.0)) {
+        return 1e-6;
+    }
+    const auto& box = settings.targetBoundary.boundingBox();
+    const double side = std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y());
+    return 5.0 * side / 23170.47500592079 + 1e-6;
+}
+
 // `counts[i]` is the number of placed instances of part i over all sheets;
 // `sheetsOpen` asks the minimum counts to be met as well.
 inline CheckedLayout checkLayout(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings,
@@ -114,7 +131,7 @@ inline CheckedLayout checkLayout(const std::vector<api::InputIop>& parts, const 
         for (std::size_t i = 0; i < placed.size(); ++i) {
             for (std::size_t j = i + 1; j < placed.size(); ++j) {
                 const double distance = bg::distance(placed[i], placed[j]);
-                if (distance < settings.nestingDistance - 1e-6) {
+                if (distance < settings.nestingDistance - distanceSlack(settings)) {
                     errors << "instances " << i << " and " << j << " only " << distance << " apart\n";
                 }
                 if (distance == 0.0) {

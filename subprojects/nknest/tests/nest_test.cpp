@@ -1,6 +1,7 @@
 #include "layoutchecker.h"
 
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/timefactor.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
 
@@ -122,6 +123,42 @@ TEST(Nest, LayoutsPassTheIndependentChecker)
             ASSERT_EQ(result.boundaries.boundaries.size(), 1u);
             ASSERT_EQ(result.parts.parts.size(), c.parts.size());
         }
+}
+
+TEST(Nest, SmallPartsFarFromTheOriginStayPlaceable)
+{
+    // The grid spans the sheet's longer side; a part drawn far away or a tiny
+    // part on a large sheet is still placed wherever the sheet has room for it,
+    // the distance kept.
+    const double far = 1e7;
+    struct Case {
+        const char* name;
+        nkgeo::d2::Polygon boundary;
+        double distance;
+        double side;
+        Point2d at;
+        int count;
+    };
+    const Case cases[] = {
+        { "part drawn 1e7 away", rectangle(0, 0, 100, 100), 1.0, 10.0, { far, far }, 9 },
+        { "part drawn 1e7 away, negative", rectangle(0, 0, 100, 100), 1.0, 10.0, { -far, -far }, 9 },
+        { "tiny part on a 1e7 sheet", rectangle(0, 0, far, far / 2), 0.0, 1.0, { 0, 0 }, 4 },
+        { "tiny part on a 1e7 sheet with a distance", rectangle(0, 0, far, far / 2), 2.0, 1.0, { far / 2, 0 }, 4 },
+        { "small part on a sheet off the origin", rectangle(far, far, far + 300, far + 150), 1.0, 10.0, { 0, 0 }, 6 },
+    };
+    for (const auto& c : cases) {
+        const double x = c.at.x(), y = c.at.y(), d = c.side;
+        std::vector<nknest::api::InputIop> parts {
+            part({ { x, y }, { x + d, y }, { x + d, y + d }, { x, y + d } }, c.count, c.count, { 0, pi / 2 }),
+            part({ { x, y }, { x + 2 * d, y }, { x, y + d } }, c.count, c.count, { 0, pi }),
+        };
+        numbered(parts);
+        auto settings = quickSettings(c.boundary);
+        settings.nestingDistance = c.distance;
+        const auto result = nknest::nest(parts, settings, -1);
+        EXPECT_EQ(placedInstances(result), 2u * c.count) << c.name;
+        EXPECT_EQ(nknest::testing::checkLayout(parts, settings, result, true).errors, "") << c.name;
+    }
 }
 
 TEST(Nest, RepeatedLayoutsAndSheetBoundStayWithinTheCounts)
@@ -354,9 +391,14 @@ TEST(Nest, ThreadCountDoesNotChangeTheResult)
     for (const auto& concepts : std::vector<std::vector<std::int32_t>> { { 0 }, { 1, 0 } }) {
         settings.angleConcepts = concepts;
         std::vector<nknest::api::Result> results;
-        for (int threads : { 1, 0, 8 }) {
-            settings.threadCount = threads;
-            results.push_back(nknest::nest(parts, settings, -1));
+        // A time limit that does not strike is a hard stop only: it changes nothing.
+        for (const std::int64_t limit :
+            { std::int64_t { 0 }, std::int64_t { kelo::testing::scaledSeconds(600) } * 1000000 }) {
+            settings.timeLimit = limit;
+            for (int threads : { 1, 0, 8 }) {
+                settings.threadCount = threads;
+                results.push_back(nknest::nest(parts, settings, -1));
+            }
         }
         ASSERT_FALSE(results[0].nestings.empty());
         for (std::size_t r = 1; r < results.size(); ++r) {

@@ -188,3 +188,24 @@ TEST(Preprocess, ThePartsWindingDoesNotChangeItsRecords)
         EXPECT_EQ(b.iop, reversed);
     }
 }
+
+TEST(Preprocess, PartsGrowByHalfTheDistanceInWholeGridUnits)
+{
+    // 100 x 50: s = 231.7047500592079; a 10 x 10 square spans 2317.05 units,
+    // rounded outwards to 2318, and grows by trunc(0.5 * distance * s) on
+    // every side: not a unit more.
+    const auto square = nkgeo::d2::InnerOuterPolygon { rectangle(0, 0, 10, 10), {} };
+    struct Case {
+        double distance;
+        std::int32_t growth;
+    };
+    for (const Case c : { Case { 0.0, 0 }, Case { 0.004, 0 }, Case { 1.0, 115 }, Case { 2.0, 231 } }) {
+        auto settings = settingsOn(rectangle(0, 0, 100, 50));
+        settings.nestingDistance = c.distance;
+        const auto data = nknest::preprocess(square, { 0.0 }, settings, fresh(square));
+        ASSERT_EQ(data.variants.size(), 1u) << c.distance;
+        EXPECT_EQ(nkgeo::d2::boundingBox(data.variants.front()->polygon),
+            (nkgeo::d2::IntBox { -c.growth, -c.growth, 2318 + c.growth, 2318 + c.growth }))
+            << c.distance;
+    }
+}

@@ -38,13 +38,16 @@ TEST(Problem, EachConceptSearchesItsCoarseFormThatCoversThePart)
         EXPECT_LE(stairs.outer.size(), 16u) << v;
         EXPECT_LE(coarse.outer.size(), 16u) << v;
         EXPECT_FALSE(nknest::detail::isAxisParallel(coarse.outer)) << v;
-        // The disc grown by half the distance, truncated towards its centre:
-        // points every coarse form must hold.
+        // The disc grown by half the distance in whole grid units, less the
+        // one and a half units by which a corner may be rounded across one of
+        // its edges, truncated towards its centre: points every coarse form
+        // must hold.
+        const double radius = 20 * s + std::trunc(1.0 * s) - 1.5;
         nkgeo::d2::IntRing grown;
         for (int k = 0; k < 360; ++k) {
             const double a = 6.283185307179586 * k / 360;
-            grown.push_back({ static_cast<std::int32_t>(std::trunc(21 * s * std::cos(a))),
-                static_cast<std::int32_t>(std::trunc(21 * s * std::sin(a))) });
+            grown.push_back({ static_cast<std::int32_t>(std::trunc(radius * std::cos(a))),
+                static_cast<std::int32_t>(std::trunc(radius * std::sin(a))) });
         }
         for (const auto* shape : { &stairs, &coarse }) {
             nkgeo::d2::IntPolygonSet outside;

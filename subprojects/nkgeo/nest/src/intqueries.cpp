@@ -5,6 +5,10 @@
 
 #include <boost/polygon/segment_utils.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace nkgeo::d2 {
 
 namespace {
@@ -88,10 +92,67 @@ template <class Inside> IntPoint cornerInteriorPoint(const std::vector<IntPoint>
             bestDistance = dist;
         }
     }
-    return found ? midpoint(v, best) : midpoint(a, d);
+    const IntPoint first = found ? midpoint(v, best) : midpoint(a, d);
+    if (isStrictlyInside(p, first)) {
+        return first;
+    }
+    // The halves rounded toward zero can fall on the ring (a straight corner,
+    // the third side of a triangle) or, on a thin corner, outside it: the other
+    // roundings of that midpoint and of the corner's centre are tried next.
+    const IntPoint& far = found ? best : midpoint(a, d);
+    auto roundings = [](std::int64_t sx, std::int64_t sy, std::int64_t div, std::vector<IntPoint>& out) {
+        for (const std::int64_t ox : { 0, 1 }) {
+            for (const std::int64_t oy : { 0, 1 }) {
+                const auto fx = static_cast<std::int64_t>(std::floor(double(sx) / double(div)));
+                const auto fy = static_cast<std::int64_t>(std::floor(double(sy) / double(div)));
+                out.push_back({ clampToInt32(fx + ox), clampToInt32(fy + oy) });
+            }
+        }
+    };
+    std::vector<IntPoint> candidates;
+    if (found) {
+        roundings(std::int64_t { v.x } + best.x, std::int64_t { v.y } + best.y, 2, candidates);
+    } else {
+        roundings(std::int64_t { a.x } + d.x, std::int64_t { a.y } + d.y, 2, candidates);
+    }
+    roundings(std::int64_t { a.x } + v.x + d.x, std::int64_t { a.y } + v.y + d.y, 3, candidates);
+    roundings(std::int64_t { v.x } + far.x, std::int64_t { v.y } + far.y, 2, candidates);
+    for (const IntPoint& q : candidates) {
+        if (isStrictlyInside(p, q)) {
+            return q;
+        }
+    }
+    return first;
 }
 
 } // namespace
+
+bool isStrictlyInside(const std::vector<IntPoint>& ring, const IntPoint& q)
+{
+    const std::size_t n = ring.size();
+    if (n < 3) {
+        return false;
+    }
+    // Winding number with exact cross products; a point on an edge is not inside.
+    std::int64_t winding = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = ring[i];
+        const IntPoint& b = ring[(i + 1) % n];
+        const std::int64_t side = cross(a, b, q);
+        if (side == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= q.y
+            && q.y <= std::max(a.y, b.y)) {
+            return false;
+        }
+        if (a.y <= q.y) {
+            if (b.y > q.y && side > 0) {
+                ++winding;
+            }
+        } else if (b.y <= q.y && side < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
 
 IntPoint meetingPoint(const IntEdge& a, const IntEdge& b)
 {

@@ -178,13 +178,18 @@ RectilinearPolygonWithHoles transform(const RectilinearPolygonWithHoles& polygon
 
 namespace {
 
+// Only points strictly inside: a corner too thin for a grid point gives none.
 template <class Ring, class Probe>
-std::vector<IntPoint> collectInteriorPoints(const Ring& ring, std::size_t n, Probe probe)
+std::vector<IntPoint> collectInteriorPoints(
+    const Ring& ring, const std::vector<IntPoint>& vertices, std::size_t n, Probe probe)
 {
     std::vector<IntPoint> points;
     points.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
-        points.push_back(probe(ring, k));
+        const IntPoint q = probe(ring, k);
+        if (isStrictlyInside(vertices, q)) {
+            points.push_back(q);
+        }
     }
     std::sort(points.begin(), points.end(),
         [](const IntPoint& a, const IntPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
@@ -196,13 +201,13 @@ std::vector<IntPoint> collectInteriorPoints(const Ring& ring, std::size_t n, Pro
 
 std::vector<IntPoint> interiorPoints(const IntRing& ring)
 {
-    return collectInteriorPoints(
-        ring, ring.size(), [](const IntRing& r, std::size_t k) { return interiorPoint(r, static_cast<unsigned>(k)); });
+    return collectInteriorPoints(ring, ring, ring.size(),
+        [](const IntRing& r, std::size_t k) { return interiorPoint(r, static_cast<unsigned>(k)); });
 }
 
 std::vector<IntPoint> interiorPoints(const RectilinearPolygon& polygon)
 {
-    return collectInteriorPoints(polygon, polygon.coordinates.size(),
+    return collectInteriorPoints(polygon, toPoints(polygon), polygon.coordinates.size(),
         [](const RectilinearPolygon& r, std::size_t k) { return interiorPoint(r, k); });
 }
 

@@ -1,24 +1,10 @@
 #include <nkgeo/nest/inttypes.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace nkgeo::d2 {
-
-namespace {
-
-std::int32_t vertexX(const std::vector<std::int32_t>& c, std::size_t i)
-{
-    const std::size_t n = c.size();
-    return i % 2 == 0 ? c[i] : c[(i + 1) % n];
-}
-
-std::int32_t vertexY(const std::vector<std::int32_t>& c, std::size_t i)
-{
-    const std::size_t n = c.size();
-    return i % 2 == 0 ? c[(i + 1) % n] : c[i];
-}
-
-} // namespace
 
 RectilinearPolygon::RectilinearPolygon(const IntRing& ring)
     : coordinates(compactCoordinates(ring))
@@ -146,15 +132,62 @@ void reverse(RectilinearPolygon& polygon)
     std::rotate(c.begin(), c.begin() + 1, c.end());
 }
 
+IntPoint vertexAt(const RectilinearPolygon& polygon, std::size_t i)
+{
+    const auto& c = polygon.coordinates;
+    const std::size_t next = i + 1 == c.size() ? 0 : i + 1;
+    return i % 2 == 0 ? IntPoint { c[i], c[next] } : IntPoint { c[next], c[i] };
+}
+
+std::int32_t vertexYAt(const RectilinearPolygon& polygon, std::size_t i)
+{
+    const auto& c = polygon.coordinates;
+    return i % 2 == 1 ? c[i] : c[(i + 1) % c.size()];
+}
+
 std::vector<IntPoint> toPoints(const RectilinearPolygon& polygon)
 {
     std::vector<IntPoint> points;
-    const auto& c = polygon.coordinates;
-    points.reserve(c.size());
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        points.push_back({ vertexX(c, i), vertexY(c, i) });
+    points.reserve(polygon.coordinates.size());
+    for (std::size_t i = 0; i < polygon.coordinates.size(); ++i) {
+        points.push_back(vertexAt(polygon, i));
     }
     return points;
+}
+
+bool isOnLineOrEnd(const IntPoint& p1, std::int32_t x, std::int32_t y, const IntPoint& p2)
+{
+    if ((x == p1.x && y == p1.y) || (x == p2.x && y == p2.y)) {
+        return true;
+    }
+    // Two's complement wrapping, done in unsigned arithmetic to stay defined.
+    auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+    const std::uint32_t left = (u(p2.x) - u(x)) * (u(y) - u(p1.y));
+    const std::uint32_t right = (u(x) - u(p1.x)) * (u(p2.y) - u(y));
+    return left == right;
+}
+
+void scale(BoostPolygon<int>& polygon, double factor)
+{
+    // A product beyond the 32-bit range (such as -1 times the smallest value) is clamped to it.
+    auto scaled = [factor](std::int32_t c) {
+        const double v = std::trunc(c * factor);
+        if (std::isnan(v)) {
+            return std::int32_t { 0 };
+        }
+        constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+        constexpr double highest = std::numeric_limits<std::int32_t>::max();
+        return static_cast<std::int32_t>(std::clamp(v, lowest, highest));
+    };
+    auto scaleRing = [&scaled](IntRing& ring) {
+        for (IntPoint& p : ring) {
+            p = { scaled(p.x), scaled(p.y) };
+        }
+    };
+    scaleRing(polygon.outer);
+    for (IntRing& hole : polygon.holes) {
+        scaleRing(hole);
+    }
 }
 
 std::vector<std::int32_t> compactCoordinates(const std::vector<IntPoint>& input)

@@ -76,6 +76,66 @@ TEST(IntTypes, CompactForm)
     EXPECT_EQ(RectilinearPolygon(square(0, 0, 2, 3)).coordinates, (std::vector<std::int32_t> { 0, 0, 2, 3 }));
 }
 
+TEST(IntTypes, CompactVertexAccessCollinearityAndScaling)
+{
+    const RectilinearPolygon box({ 0, 0, 10, 5 });
+    const std::vector<IntPoint> vertices { { 0, 0 }, { 10, 0 }, { 10, 5 }, { 0, 5 } };
+    const std::vector<std::int32_t> ys { 0, 0, 5, 5 };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(vertexAt(box, i), vertices[i]) << i;
+        EXPECT_EQ(vertexYAt(box, i), ys[i]) << i;
+    }
+
+    struct OnLine {
+        IntPoint p1;
+        IntPoint q;
+        IntPoint p2;
+        bool expected;
+    };
+    const OnLine lines[] = {
+        { { 0, 0 }, { 5, 5 }, { 10, 10 }, true },
+        // Beyond the end: the test is on the line, not on the segment.
+        { { 0, 0 }, { 20, 20 }, { 10, 10 }, true },
+        { { 0, 0 }, { 5, 6 }, { 10, 10 }, false },
+        { { 3, 3 }, { 3, 3 }, { 9, 1 }, true },
+        { { 3, 3 }, { 9, 1 }, { 9, 1 }, true },
+        // A degenerate line through one point holds every point.
+        { { 2, 2 }, { 7, -4 }, { 2, 2 }, true },
+    };
+    for (const auto& c : lines) {
+        EXPECT_EQ(isOnLineOrEnd(c.p1, c.q.x, c.q.y, c.p2), c.expected) << c.q.x << "," << c.q.y;
+    }
+
+    struct Scaled {
+        IntPoint p;
+        double factor;
+        IntPoint expected;
+    };
+    const Scaled scalings[] = {
+        { { 3, -7 }, -1.0, { -3, 7 } },
+        { { 5, 5 }, 0.5, { 2, 2 } }, // truncated, not rounded
+        { { -5, 5 }, 0.5, { -2, 2 } },
+        { { std::numeric_limits<std::int32_t>::min(), 1 }, -1.0, { std::numeric_limits<std::int32_t>::max(), -1 } },
+    };
+    for (const auto& c : scalings) {
+        BoostPolygon<int> p;
+        p.outer = { c.p, c.p, c.p };
+        p.holes.push_back({ c.p });
+        scale(p, c.factor);
+        EXPECT_EQ(p.outer, (IntRing { c.expected, c.expected, c.expected })) << c.factor;
+        EXPECT_EQ(p.holes.front(), IntRing { c.expected }) << c.factor;
+    }
+    // A reflection keeps the winding of every ring.
+    BoostPolygon<int> framed;
+    framed.outer = square(0, 0, 10, 10);
+    framed.holes.push_back({ { 2, 2 }, { 2, 4 }, { 4, 4 }, { 4, 2 } });
+    BoostPolygon<int> reflected = framed;
+    scale(reflected, -1.0);
+    EXPECT_EQ(orientation(reflected.outer), orientation(framed.outer));
+    EXPECT_EQ(orientation(reflected.holes.front()), orientation(framed.holes.front()));
+    EXPECT_EQ(area(reflected), area(framed));
+}
+
 TEST(IntTypes, ExtremeCoordinatesDoNotOverflow)
 {
     // Products of full-range coordinates need 64 bits; the doubled area of the

@@ -176,7 +176,17 @@ IntBox boundingBox(const RectilinearPolygon& polygon);
 IntBox boundingBox(const BoostPolygon<int>& polygon);
 IntBox boundingBox(const RectilinearPolygonWithHoles& polygon);
 void reverse(RectilinearPolygon& polygon);
+// Vertex i of the compact form (indices taken cyclically) and its y coordinate.
+IntPoint vertexAt(const RectilinearPolygon& polygon, std::size_t i);
+std::int32_t vertexYAt(const RectilinearPolygon& polygon, std::size_t i);
 std::vector<IntPoint> toPoints(const RectilinearPolygon& polygon);
+// (x, y) is p1 or p2, or lies on the line through them (no range test); the
+// cross products wrap in 32 bits, as the collinearity tests of the compact
+// rings expect.
+bool isOnLineOrEnd(const IntPoint& p1, std::int32_t x, std::int32_t y, const IntPoint& p2);
+// In place: every coordinate times the factor, truncated toward zero; -1
+// reflects the polygon through the origin and keeps the winding of each ring.
+void scale(BoostPolygon<int>& polygon, double factor);
 // A list of more than three points whose first edge is not horizontal is rotated by one point first.
 std::vector<std::int32_t> compactCoordinates(const std::vector<IntPoint>& points);
 IntRing toIntRing(const std::vector<IntPoint>& points);
