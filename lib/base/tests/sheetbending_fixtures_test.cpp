@@ -7,6 +7,7 @@
 #include <kelo/base/cam/workstepdispatch.h>
 #include <kelo/base/data/usertables/defaults/defaultbenddeductions.h>
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/bendgraph/bendlength.h>
 #include <nkcad/sheet/part.h>
@@ -298,20 +299,27 @@ TEST(SheetBendingFixtures, RealPartsAreBentAndTakeTheirDies)
         double innerRadius;
         // A second radius some bends of the model have.
         double otherRadius = 0;
+        // The roads: bent as offered, bent only when asked for by name (the
+        // front panel), bends of two radii (the cover).
+        kelo::testing::SweepCase mark = kelo::testing::SweepCase::releaseOnly;
     };
+    using kelo::testing::representative;
     const Case cases[] = {
-        { "step/sm_hat_bracket_t2.step", 2.0, 2.4 },
+        { "step/sm_hat_bracket_t2.step", 2.0, 2.4, 0, representative },
         { "step/sm_support_bracket_t1p2.step", 1.2, 1.5 },
         { "step/sm_lidar_support_t1p2.step", 1.2, 1.5 },
         { "step/sm_wheel_bracket_inner_t2.step", 2.0, 2.4 },
-        { "step/sm_front_panel_t2.step", 2.0, 2.4 },
+        { "step/sm_front_panel_t2.step", 2.0, 2.4, 0, representative },
         { "step/sm_center_bracket_t2.step", 2.0, 1.5 },
         { "step/sm_wheel_bracket_outer_t2.step", 2.0, 2.4 },
         { "step/sm_side_panel_t0p8.step", 0.8, 1.2 },
-        { "step/sm_cover_t0p8.step", 0.8, 1.2, 0.05 },
+        { "step/sm_cover_t0p8.step", 0.8, 1.2, 0.05, representative },
         { "step/sm_base_tray_t2.step", 2.0, 2.4 },
     };
     for (const auto& c : cases) {
+        if (!kelo::testing::runsInThisBuild(c.mark)) {
+            continue;
+        }
         SCOPED_TRACE(c.file);
         auto bent = bend(c.file);
         if (!bent) {

@@ -6,6 +6,7 @@
 #include <kelo/base/cam/tubecuttingupdate.h>
 #include <kelo/base/cam/workstepdispatch.h>
 #include <kelo/base/cam/workstepqueries.h>
+#include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/deductionbendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/unfold.h>
@@ -107,8 +108,15 @@ TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
     const std::map<std::string, const char*> refusedUnlessForced {
         { "step/plate_kb_back_t2p5_tilted.step", "a part with countersinks is cut only when forced" },
     };
+    // One model of each road: a flat plate, a bent part, a plate cut only
+    // when forced, the sheet whose unfolding cannot be laid flat.
+    const char* const representatives[] = { "generated/plate_200x100.step", "step/sm_hat_bracket_t2.step",
+        "step/plate_kb_back_t2p5_tilted.step", "step/ns_thermoformed_cover_t3.step" };
     std::size_t cut = 0;
     for (const auto& file : files) {
+        if (!kelo::testing::runsInThisBuild(file, representatives)) {
+            continue;
+        }
         for (const auto& assembly : kelo::testing::fixtureAssemblies(file)) {
             const WorkStep imported = kelo::testing::importedStep(assembly);
             if (!imported.part || !imported.part->isSheet() || file.find("tube_") != std::string::npos) {
@@ -203,7 +211,7 @@ TEST(WorkStepFixtures, CutPartsMatchTheFlatPatternOfTheirUnfolding)
                 imported.part->sheet().thickness, 1e-9);
         }
     }
-    EXPECT_GE(cut, 15u);
+    EXPECT_GE(cut, kelo::testing::sanitizedBuild ? 3u : 15u);
 }
 
 TEST(WorkStepFixtures, FlatPlatesKeepTheirSize)
