@@ -18,6 +18,40 @@
 
 namespace nknest {
 
+namespace {
+
+// The integer grid of a search has room for a few boundary sizes around the
+// origin (its scale follows the boundary's size): a boundary lying further
+// out is searched moved to the origin, by this vector, and the layouts are
+// moved back. Zero for a boundary near the origin, so its layouts stay as
+// they are.
+nkgeo::Vector2d boundaryShift(const nkgeo::d2::Polygon& boundary)
+{
+    const auto& box = boundary.boundingBox();
+    const double side = std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y());
+    double reach = 0.0;
+    for (const double c : { box.lower.x(), box.lower.y(), box.upper.x(), box.upper.y() }) {
+        reach = std::max(reach, std::abs(c));
+    }
+    if (!std::isfinite(reach) || !(side > 0.0) || reach <= 2.0 * side) {
+        return nkgeo::Vector2d { 0.0, 0.0 };
+    }
+    return nkgeo::Vector2d { -box.lower.x(), -box.lower.y() };
+}
+
+std::vector<api::Nesting> movedBack(std::vector<api::Nesting> nestings, const nkgeo::Vector2d& shift)
+{
+    for (auto& nesting : nestings) {
+        for (auto& placed : nesting.nestedParts) {
+            placed.placement.origin[0] -= shift[0];
+            placed.placement.origin[1] -= shift[1];
+        }
+    }
+    return nestings;
+}
+
+} // namespace
+
 api::InputIop preparePart(nkgeo::d2::InnerOuterPolygon iop, std::int32_t minCount, std::int32_t maxCount,
     std::vector<double> rotations, std::int32_t inputIndex)
 {
@@ -32,6 +66,45 @@ api::InputIop preparePart(nkgeo::d2::InnerOuterPolygon iop, std::int32_t minCoun
     part.inputIndex = inputIndex;
     return part;
 }
+
+namespace {
+
+// The layouts of the sorted, checked parts on the settings' boundary.
+std::vector<api::Nesting> nestChecked(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int32_t maxSheets)
+{
+    const nkcore::LongWork work("Nesting", fmt::format("{} parts", parts.size()));
+    const Strategy strategy = chooseStrategy(parts, settings);
+    if (strategy == Strategy::circles) {
+        return detail::nestCircles(
+            parts, settings, maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets);
+    }
+    if (strategy == Strategy::singlePart) {
+        // A part without area is no part to place.
+        if (!(parts.front().iop.area() > 0.0)) {
+            return {};
+        }
+        std::vector<api::Nesting> nestings;
+        if (auto nesting = nestSinglePart(settings, parts.front())) {
+            nestings.push_back(std::move(*nesting));
+        }
+        return nestings;
+    }
+
+    // Only the staircase (0) and arbitrary (1) concepts exist; a run list with
+    // another value, or none, finds no layout.
+    if (settings.angleConcepts.empty()
+        || std::any_of(settings.angleConcepts.begin(), settings.angleConcepts.end(),
+            [](std::int32_t c) { return c != 0 && c != 1; })) {
+        spdlog::warn("nesting: angle concepts must be 0 or 1, and at least one");
+        return {};
+    }
+    const std::int64_t sheetLimit = maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets;
+    return settings.nestClusters ? detail::clusterSheets(parts, settings, sheetLimit)
+                                 : detail::sequentialSheets(parts, settings, sheetLimit);
+}
+
+} // namespace
 
 api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSettings& settings, std::int32_t maxSheets)
 {
@@ -48,35 +121,14 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
     if (parts.empty()) {
         return result;
     }
-    const nkcore::LongWork work("Nesting", fmt::format("{} parts", parts.size()));
-    const Strategy strategy = chooseStrategy(parts, settings);
-    if (strategy == Strategy::circles) {
-        result.nestings = detail::nestCircles(
-            parts, settings, maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets);
+    const nkgeo::Vector2d shift = boundaryShift(settings.targetBoundary);
+    if (shift[0] == 0.0 && shift[1] == 0.0) {
+        result.nestings = nestChecked(parts, settings, maxSheets);
         return result;
     }
-    if (strategy == Strategy::singlePart) {
-        // A part without area is no part to place.
-        if (!(parts.front().iop.area() > 0.0)) {
-            return result;
-        }
-        if (auto nesting = nestSinglePart(settings, parts.front())) {
-            result.nestings.push_back(std::move(*nesting));
-        }
-        return result;
-    }
-
-    // Only the staircase (0) and arbitrary (1) concepts exist; a run list with
-    // another value, or none, finds no layout.
-    if (settings.angleConcepts.empty()
-        || std::any_of(settings.angleConcepts.begin(), settings.angleConcepts.end(),
-            [](std::int32_t c) { return c != 0 && c != 1; })) {
-        spdlog::warn("nesting: angle concepts must be 0 or 1, and at least one");
-        return result;
-    }
-    const std::int64_t sheetLimit = maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets;
-    result.nestings = settings.nestClusters ? detail::clusterSheets(parts, settings, sheetLimit)
-                                            : detail::sequentialSheets(parts, settings, sheetLimit);
+    api::GlobalSettings moved = settings;
+    moved.targetBoundary = nkgeo::d2::translate(shift, settings.targetBoundary);
+    result.nestings = movedBack(nestChecked(parts, moved, maxSheets), shift);
     return result;
 }
 
