@@ -1,13 +1,13 @@
 // Costs of the nesting engine's worker pool: the fixed price of one batch, and
 // how a CPU-bound job scales with the number of workers.
 
+#include <nkcore/nkstd/pooled/hardwareconcurrency.h>
 #include <nkcore/nkstd/pooled/pool.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -60,7 +60,7 @@ BENCHMARK(BM_CpuBound)
     ->Arg(2)
     ->Arg(4)
     ->Arg(8)
-    ->Arg(static_cast<std::int64_t>(std::thread::hardware_concurrency()))
+    ->Arg(static_cast<std::int64_t>(nkstd::pooled::hardwareConcurrency()))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -12,12 +12,12 @@
 #include <kelo/js/resourcetrees.h>
 #include <kelo/storage/tablecache.h>
 #include <nkcore/nklog/nklog.h>
+#include <nkcore/nkstd/pooled/hardwareconcurrency.h>
 #include <nkqtbase/settings.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QThread>
 #include <QThreadPool>
 #include <QTranslator>
 
@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
 
     const bool multiThreaded = !parser->isSet(kelo::cli::syncOption());
     QThreadPool::globalInstance()->setMaxThreadCount(
-        kelo::cli::selectedThreadCount(*parser, QThread::idealThreadCount()));
+        kelo::cli::selectedThreadCount(*parser, static_cast<int>(nkstd::pooled::hardwareConcurrency())));
 
     new kelo::cli::CliFsmOwner(
         multiThreaded, std::move(parser), applicationName, kelo::currentProgramVersion, application);

@@ -1,5 +1,6 @@
 #include <nkcore/nkexception.h>
 #include <nkgeo/d2/segment.h>
+#include <nkgeo/d2/segmentrounding.h>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,45 @@ TEST(Segment, DirectionsAndRayHelpers)
     for (const auto& c : cases) {
         EXPECT_EQ(nkgeo::d2::leavesStartUpward(c.arc, 1e-4), c.leavesUp);
         EXPECT_EQ(nkgeo::d2::arrivesAtEndFromAbove(c.arc, 1e-4), c.arrivesFromAbove);
+    }
+}
+
+// Rounding is what building an arc again changes; anything more is a
+// different segment.
+TEST(Segment, EqualButForRoundingAllowsOnlyTheLastBits)
+{
+    const Segment arc({ 1e4 + 3, 0 }, { 1e4, 3 }, { 1e4, 0 }, Type::arcCcw);
+    const auto nudged = [&](double dx, double dr, double dl) {
+        Segment s = arc;
+        s.center = Point2d { s.center.x() + dx, s.center.y() };
+        s.radius += dr;
+        s.length += dl;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        Segment other;
+        bool equal;
+    };
+    Segment otherKind = arc;
+    otherKind.type = Type::arcCw;
+    Segment otherEnd = arc;
+    otherEnd.to = Point2d { 1e4, 3 + 1e-12 };
+    const Case cases[] = {
+        { "itself", arc, true },
+        { "centre, radius and length a few ulps off", nudged(4e-12, -2e-15, 5e-15), true },
+        { "centre 1e-4 off", nudged(1e-4, 0, 0), false },
+        { "radius 1e-4 off", nudged(0, 1e-4, 0), false },
+        { "length 1e-4 off", nudged(0, 0, 1e-4), false },
+        { "radius not a number", nudged(0, NAN, 0), false },
+        { "the other turning direction", otherKind, false },
+        { "an end moved", otherEnd, false },
+        { "a line between the same ends", Segment(arc.from, arc.to), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nkgeo::d2::equalButForRounding(arc, c.other), c.equal);
+        EXPECT_EQ(nkgeo::d2::equalButForRounding(c.other, arc), c.equal);
     }
 }
 

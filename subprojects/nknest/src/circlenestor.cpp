@@ -1,5 +1,7 @@
 #include "circlenestor.h"
 
+#include "sheets.h"
+
 #include <nkgeo/nest/enclosingshapes.h>
 
 #include <nknest/circlepacking.h>
@@ -28,6 +30,7 @@ std::vector<api::Nesting> nestCircles(
     std::vector<api::Nesting> nestings;
     const auto& b = settings.targetBoundary.boundingBox();
     const CircleBox box { b.lower.x(), b.lower.y(), b.upper.x(), b.upper.y() };
+    const double sheetArea = (box.maxX - box.minX) * (box.maxY - box.minY);
     std::vector<CircleRecord> circles;
     std::size_t unplaceable = 0;
     for (const auto& part : parts) {
@@ -82,9 +85,10 @@ std::vector<api::Nesting> nestCircles(
         std::vector<CircleItem> items;
         for (std::size_t p = 0; p < parts.size(); ++p) {
             if (circles[p].radius > 0.0 && circles[p].remaining > 0) {
-                // Script counts are bounded per sheet so that no sheet lists billions of circles.
-                const auto count = static_cast<std::int32_t>(
-                    std::min<std::int64_t>(circles[p].remaining, settings.maxInstancesPerSheet));
+                // No more circles than their area allows fit on a sheet, so
+                // a sheet never lists billions of them, whatever the counts say.
+                const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(
+                    circles[p].remaining, copiesThatFit(sheetArea, M_PI * circles[p].radius * circles[p].radius)));
                 items.push_back({ circles[p].radius, count, circles[p].load, static_cast<std::uint32_t>(p) });
             }
         }

@@ -19,6 +19,40 @@
 
 namespace nknest {
 
+namespace {
+
+// The integer grid of a search has room for a few boundary sizes around the
+// origin (its scale follows the boundary's size): a boundary lying further
+// out is searched moved to the origin, by this vector, and the layouts are
+// moved back. Zero for a boundary near the origin, so its layouts stay as
+// they are.
+nkgeo::Vector2d boundaryShift(const nkgeo::d2::Polygon& boundary)
+{
+    const auto& box = boundary.boundingBox();
+    const double side = std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y());
+    double reach = 0.0;
+    for (const double c : { box.lower.x(), box.lower.y(), box.upper.x(), box.upper.y() }) {
+        reach = std::max(reach, std::abs(c));
+    }
+    if (!std::isfinite(reach) || !(side > 0.0) || reach <= 2.0 * side) {
+        return nkgeo::Vector2d { 0.0, 0.0 };
+    }
+    return nkgeo::Vector2d { -box.lower.x(), -box.lower.y() };
+}
+
+std::vector<api::Nesting> movedBack(std::vector<api::Nesting> nestings, const nkgeo::Vector2d& shift)
+{
+    for (auto& nesting : nestings) {
+        for (auto& placed : nesting.nestedParts) {
+            placed.placement.origin[0] -= shift[0];
+            placed.placement.origin[1] -= shift[1];
+        }
+    }
+    return nestings;
+}
+
+} // namespace
+
 api::InputIop preparePart(nkgeo::d2::InnerOuterPolygon iop, std::int32_t minCount, std::int32_t maxCount,
     std::vector<double> rotations, std::int32_t inputIndex)
 {
@@ -79,10 +113,11 @@ std::vector<api::Nesting> nestOnGrid(
         if (!(parts.front().iop.area() > 0.0)) {
             return {};
         }
+        std::vector<api::Nesting> nestings;
         if (auto nesting = nestSinglePart(settings, parts.front())) {
-            return { std::move(*nesting) };
+            nestings.push_back(std::move(*nesting));
         }
-        return {};
+        return nestings;
     }
 
     // Only the staircase (0) and arbitrary (1) concepts exist; a run list with
@@ -96,6 +131,26 @@ std::vector<api::Nesting> nestOnGrid(
     const std::int64_t sheetLimit = maxSheets < 0 ? std::numeric_limits<std::int32_t>::max() : maxSheets;
     return settings.nestClusters ? detail::clusterSheets(parts, settings, sheetLimit)
                                  : detail::sequentialSheets(parts, settings, sheetLimit);
+}
+
+// The layouts of the sorted, checked parts on the settings' boundary.
+std::vector<api::Nesting> nestChecked(
+    const std::vector<api::InputIop>& given, const api::GlobalSettings& settings, std::int32_t maxSheets)
+{
+    std::vector<api::InputIop> parts = given;
+    const std::vector<nkgeo::Vector2d> shifts = movedNearTheBoundary(parts, settings);
+    std::vector<api::Nesting> nestings = nestOnGrid(parts, settings, maxSheets);
+    // Placements of the moved parts, taken back to the parts as given.
+    for (auto& nesting : nestings) {
+        for (auto& np : nesting.nestedParts) {
+            if (np.partIndex < shifts.size()) {
+                nkgeo::CoordinateSystem2d shift;
+                shift.origin = -shifts[np.partIndex];
+                np.placement = nkgeo::compose(np.placement, shift);
+            }
+        }
+    }
+    return nestings;
 }
 
 } // namespace
@@ -115,18 +170,14 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
     if (parts.empty()) {
         return result;
     }
-    const std::vector<nkgeo::Vector2d> shifts = movedNearTheBoundary(parts, settings);
-    result.nestings = nestOnGrid(parts, settings, maxSheets);
-    // Placements of the moved parts, taken back to the parts as given.
-    for (auto& nesting : result.nestings) {
-        for (auto& np : nesting.nestedParts) {
-            if (np.partIndex < shifts.size()) {
-                nkgeo::CoordinateSystem2d shift;
-                shift.origin = -shifts[np.partIndex];
-                np.placement = nkgeo::compose(np.placement, shift);
-            }
-        }
+    const nkgeo::Vector2d shift = boundaryShift(settings.targetBoundary);
+    if (shift[0] == 0.0 && shift[1] == 0.0) {
+        result.nestings = nestChecked(parts, settings, maxSheets);
+        return result;
     }
+    api::GlobalSettings moved = settings;
+    moved.targetBoundary = nkgeo::d2::translate(shift, settings.targetBoundary);
+    result.nestings = movedBack(nestChecked(parts, moved, maxSheets), shift);
     return result;
 }
 

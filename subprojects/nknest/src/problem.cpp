@@ -3,6 +3,7 @@
 #include "conversion.h"
 #include "freecorner.h"
 
+#include <nkcore/nkstd/pooled/hardwareconcurrency.h>
 #include <nkcore/nkstd/pooled/pool.h>
 #include <nkgeo/nest/integerpolygon.h>
 #include <nkgeo/nest/intpolygonset.h>
@@ -11,6 +12,7 @@
 #include <nkgeo/nest/offsetter.h>
 #include <nkgeo/nest/rectilinear.h>
 
+#include <fmt/format.h>
 #include <nknest/fittingvariant.h>
 #include <nknest/innerfit.h>
 #include <nknest/integersimplification.h>
@@ -21,10 +23,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace nknest::detail {
@@ -35,8 +37,6 @@ using nkgeo::d2::IntPoint;
 using nkgeo::d2::IntRing;
 
 namespace {
-
-constexpr std::size_t maxVariants = 1024;
 
 // Below this side the grid scale would divide by (nearly) zero.
 constexpr double smallestBoundarySide = 1e-6;
@@ -75,9 +75,6 @@ void checkInput(const std::vector<api::InputIop>& parts, const api::GlobalSettin
     }
     if (settings.threadCount < 0) {
         throw NestingInputError("nesting thread count is negative");
-    }
-    if (settings.maxInstancesPerSheet < 1) {
-        throw NestingInputError("nesting instance limit per sheet must be positive");
     }
     for (const auto& part : parts) {
         const std::string which = "nesting part " + std::to_string(part.inputIndex) + ": ";
@@ -531,8 +528,16 @@ unsigned workerCount(std::int32_t threadCount)
     if (threadCount > 0) {
         return static_cast<unsigned>(threadCount);
     }
-    return std::max(std::thread::hardware_concurrency(), 1u);
+    return nkstd::pooled::hardwareConcurrency();
 }
+
+namespace {
+
+// The inner-fit and no-fit tables of the problem's fitting variants.
+void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts, std::vector<InnerFit>& flatFits,
+    std::int32_t angleConcept, unsigned threads);
+
+} // namespace
 
 Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads,
     std::int32_t angleConcept)
@@ -546,7 +551,8 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
         settings.targetBoundary, std::max(0.1, settings.polygonizationTolerance), problem.scale, true)
                                   .ring;
     if (boundaryRing.size() < 3 || nkgeo::d2::area(boundaryRing) == 0) {
-        throw NestingInputError("nesting boundary encloses no area");
+        throw NestingInputError("nesting boundary encloses no area on the nesting grid: its own area is "
+            + fmt::format("{}", std::abs(settings.targetBoundary.signedArea())));
     }
     IntRing outer = boundaryRing;
     if (nkgeo::d2::orientation(outer) < 0) {
@@ -615,13 +621,24 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     for (const auto& pv : problem.parts) {
         counts.push_back(pv.variants.size());
     }
-    const std::uint64_t variantCount = std::accumulate(counts.begin(), counts.end(), std::uint64_t { 0 });
     // Every pair of rotations gets a no-fit region before the search starts:
-    // script input must not ask for millions of them.
-    if (variantCount > maxVariants) {
+    // the tables grow with the square of the rotations, as far as memory holds them.
+    try {
+        addFitTables(problem, counts, flatFits, angleConcept, threads);
+    } catch (const std::bad_alloc&) {
+        const std::uint64_t variantCount = std::accumulate(counts.begin(), counts.end(), std::uint64_t { 0 });
         throw NestingInputError("nesting parts have " + std::to_string(variantCount)
-            + " fitting rotations together; at most " + std::to_string(maxVariants) + " can be nested in one run");
+            + " fitting rotations together: the no-fit regions of their "
+            + std::to_string(variantCount * (variantCount + 1) / 2) + " pairs do not fit in memory");
     }
+    return problem;
+}
+
+namespace {
+
+void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts, std::vector<InnerFit>& flatFits,
+    std::int32_t angleConcept, unsigned threads)
+{
     std::vector<const Variant*> flat;
     for (const auto& pv : problem.parts) {
         for (const auto& v : pv.variants) {
@@ -695,8 +712,9 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     if (angleConcept == 0) {
         addStaircaseForms(problem, counts);
     }
-    return problem;
 }
+
+} // namespace
 
 bool isAxisParallel(const IntRing& ring)
 {

@@ -15,6 +15,9 @@ namespace nknest::detail {
 // part does not fit a probe says nothing about the sheet.
 std::vector<api::Nesting> sequentialSheets(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings,
     std::int64_t sheetLimit, bool probe = false);
+// The most copies of a part of `partArea` that fit on a sheet of `sheetArea`:
+// their material never overlaps. Without an area to go by, no bound.
+std::int32_t copiesThatFit(double sheetArea, double partArea);
 std::vector<api::Nesting> clusterSheets(
     const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit);
 

@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -123,13 +124,12 @@ std::int64_t StepNestor::step(std::int64_t sheetsLeft)
 
     const auto& settings = input.settings;
     std::vector<std::pair<std::int32_t, std::int32_t>> demand;
-    std::int64_t room = settings.maxInstancesPerSheet;
+    const double sheetArea = std::abs(settings.targetBoundary.signedArea());
     for (const auto& [part, count] : counter.updateInstanceCounts(settings.targetBoundary)) {
-        const std::int64_t taken = std::min<std::int64_t>(count, room);
-        if (taken > 0) {
-            demand.emplace_back(part, static_cast<std::int32_t>(taken));
-        }
-        room -= taken;
+        // Copies of one part never overlap, so no more of them than their
+        // area allows fit on the sheet: counts from script input stay within
+        // what the sheet can take, however large maxCount is.
+        demand.emplace_back(part, std::min(count, detail::copiesThatFit(sheetArea, input.parts[part].area)));
     }
     // The no-fit tables are lent to the nestor for the search, not copied,
     // and come back however the search ends.
@@ -173,6 +173,17 @@ std::int64_t StepNestor::step(std::int64_t sheetsLeft)
 } // namespace nknest::nesting
 
 namespace nknest::detail {
+
+std::int32_t copiesThatFit(double sheetArea, double partArea)
+{
+    constexpr double most = std::numeric_limits<std::int32_t>::max();
+    if (!(partArea > 0.0) || !(sheetArea >= 0.0)) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    // A hair over the quotient: a sheet exactly filled is not cut short by rounding.
+    const double copies = std::floor(sheetArea / partArea * (1.0 + 1e-9));
+    return copies >= most ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(copies);
+}
 
 std::vector<api::Nesting> sequentialSheets(
     const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit, bool probe)

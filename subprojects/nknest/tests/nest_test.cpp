@@ -1,6 +1,7 @@
 #include "layoutchecker.h"
 
 #include <kelo/testing/logcapture.h>
+#include <kelo/testing/sweep.h>
 #include <kelo/testing/timefactor.h>
 #include <nkgeo/d2/polygon.h>
 #include <nkgeo/nest/polygonfrompoints.h>
@@ -12,7 +13,10 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 using nkgeo::Point2d;
 using nkgeo::d2::InnerOuterPolygon;
@@ -65,6 +69,43 @@ void numbered(std::vector<nknest::api::InputIop>& parts)
     for (std::size_t i = 0; i < parts.size(); ++i) {
         parts[i].inputIndex = static_cast<std::int32_t>(i);
     }
+}
+
+// Empty when every placed unit square lies unturned inside the box and no
+// two overlap; else what is wrong with the first that does not.
+std::string unitSquaresApart(const nknest::api::Result& result, const nkgeo::Box2d& box)
+{
+    std::map<std::pair<long long, long long>, std::vector<Point2d>> cells;
+    for (const auto& nesting : result.nestings) {
+        for (const auto& placed : nesting.nestedParts) {
+            const auto& cs = placed.placement;
+            const Point2d at { cs.origin[0], cs.origin[1] };
+            if (std::abs(cs.rotationMatrix(0, 0) - 1) > 1e-9 || std::abs(cs.rotationMatrix(1, 0)) > 1e-9) {
+                return "a square is turned";
+            }
+            if (at.x() < box.lower.x() - 1e-9 || at.y() < box.lower.y() - 1e-9 || at.x() + 1 > box.upper.x() + 1e-9
+                || at.y() + 1 > box.upper.y() + 1e-9) {
+                return "a square at (" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ") leaves the sheet";
+            }
+            const auto cell = std::make_pair(std::llround(std::floor(at.x())), std::llround(std::floor(at.y())));
+            for (long long dx = -1; dx <= 1; ++dx) {
+                for (long long dy = -1; dy <= 1; ++dy) {
+                    const auto near = cells.find({ cell.first + dx, cell.second + dy });
+                    if (near == cells.end()) {
+                        continue;
+                    }
+                    for (const Point2d& q : near->second) {
+                        if (std::abs(q.x() - at.x()) < 1 - 1e-9 && std::abs(q.y() - at.y()) < 1 - 1e-9) {
+                            return "squares at (" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ") and ("
+                                + std::to_string(q.x()) + ", " + std::to_string(q.y()) + ") overlap";
+                        }
+                    }
+                }
+            }
+            cells[cell].push_back(at);
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -294,6 +335,60 @@ TEST(Nest, HundredsOfSmallPartsOnOneSheetAreAllPlaced)
     EXPECT_EQ(placedInstances(result), 900u);
 }
 
+// Neither the number of fitting rotations of a run nor the number of
+// instances on one sheet has a cap: both are bounded by what the sheet and
+// memory hold.
+TEST(Nest, ManyRotationsAndManyInstancesPerSheetAreNested)
+{
+    struct Case {
+        const char* name;
+        std::vector<nknest::api::InputIop> parts;
+        nkgeo::d2::Polygon sheet;
+        std::size_t instances;
+        kelo::testing::SweepCase sweep;
+    };
+    std::vector<Case> cases;
+    {
+        // 260 distinct bars in four rotations: 1,040 fitting rotations.
+        Case c { "1,040 fitting rotations", {}, rectangle(0, 0, 120, 120), 260, kelo::testing::SweepCase::releaseOnly };
+        for (int i = 0; i < 260; ++i) {
+            const double w = 2 + 0.01 * i;
+            c.parts.push_back(part({ { 0, 0 }, { w, 0 }, { w, 1 }, { 0, 1 } }, 1, 1, { 0, pi / 2, pi, 3 * pi / 2 }));
+        }
+        cases.push_back(std::move(c));
+    }
+    // Unit squares in rows: more than 20,000 on one sheet, and 100,000.
+    cases.push_back({ "20,500 unit squares", { part({ { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } }, 20500, 20500, { 0 }) },
+        rectangle(0, 0, 150, 150), 20500, kelo::testing::representative });
+    cases.push_back(
+        { "100,000 unit squares", { part({ { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } }, 100000, 100000, { 0 }) },
+            rectangle(0, 0, 330, 330), 100000, kelo::testing::SweepCase::releaseOnly });
+    for (auto& c : cases) {
+        if (!kelo::testing::runsInThisBuild(c.sweep)) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        numbered(c.parts);
+        auto settings = quickSettings(c.sheet);
+        settings.nestClusters = false;
+        settings.populationSize = 2;
+        settings.eliteCount = 1;
+        settings.generationLimit = 1;
+        settings.threadCount = 4;
+        const auto result = nknest::nest(c.parts, settings, -1);
+        // The general checker compares every pair of copies; equal unturned
+        // squares are checked cell by cell.
+        if (c.parts.size() == 1) {
+            EXPECT_EQ(unitSquaresApart(result, c.sheet.boundingBox()), "");
+        } else {
+            EXPECT_EQ(nknest::testing::checkLayout(c.parts, settings, result, true).errors, "");
+        }
+        ASSERT_EQ(result.nestings.size(), 1u);
+        EXPECT_EQ(result.nestings.front().multiplicity, 1);
+        EXPECT_EQ(placedInstances(result), c.instances);
+    }
+}
+
 TEST(Nest, BadInputGivesAnEmptyResultOrAClearError)
 {
     const std::vector<Point2d> square { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
@@ -338,16 +433,6 @@ TEST(Nest, BadInputGivesAnEmptyResultOrAClearError)
         { "negative time limit", [](auto& s, auto&) { s.timeLimit = -1; }, true },
         { "negative counts", [](auto&, auto& p) { p[0].minCount = -1; }, true },
         { "negative distance", [](auto& s, auto&) { s.nestingDistance = -1; }, true },
-        { "thousands of rotations",
-            [](auto&, auto& p) {
-                p[0].maxCount = 2;
-                p[0].rotations.clear();
-                for (int i = 0; i < 600; ++i) {
-                    p[0].rotations.push_back(0.0105 * i);
-                }
-                p.push_back(p[0]);
-            },
-            true },
         { "huge time limit", [](auto& s, auto&) { s.timeLimit = std::numeric_limits<std::int64_t>::max(); }, false },
         { "maxCount 2147483647, open sheets",
             [](auto&, auto& p) {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <nknest/nest.h>
+#include <sched.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 TEST(Problem, EachConceptSearchesItsCoarseFormThatCoversThePart)
 {
@@ -85,5 +88,39 @@ TEST(Problem, RotationsThatFitTheBoxButNowhereInsideTheBoundaryAreDropped)
     for (const auto& c : cases) {
         const auto problem = nknest::detail::buildProblem({ rectangle(c.w, c.h) }, settings, 1, 1);
         EXPECT_EQ(problem.parts[0].variants.size(), c.variants) << c.w << " x " << c.h;
+    }
+}
+
+TEST(Problem, WorkersFollowTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            cpus.push_back(cpu);
+        }
+    }
+    ASSERT_FALSE(cpus.empty());
+    EXPECT_EQ(nknest::detail::workerCount(0), cpus.size());
+    // A set thread count is taken as it is.
+    EXPECT_EQ(nknest::detail::workerCount(3), 3u);
+    for (const std::size_t count : { std::size_t { 1 }, std::size_t { 2 } }) {
+        if (count > cpus.size()) {
+            continue;
+        }
+        unsigned workers = 0;
+        std::thread pinned([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (std::size_t i = 0; i < count; ++i) {
+                CPU_SET(cpus[i], &set);
+            }
+            ASSERT_EQ(sched_setaffinity(0, sizeof(set), &set), 0);
+            workers = nknest::detail::workerCount(0);
+        });
+        pinned.join();
+        EXPECT_EQ(workers, count);
     }
 }

@@ -2,9 +2,11 @@
 #include <kelo/base/cam/sheetnesting.h>
 #include <kelo/base/cam/workstepqueries.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/d2/segmentrounding.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 
+#include <fmt/format.h>
 #include <nknest/nest.h>
 #include <nknest/nestexception.h>
 
@@ -38,6 +40,25 @@ bool finitePolygon(const nkgeo::d2::Polygon& polygon)
     return true;
 }
 
+// Segments shorter than the geometry's resolution are dropped when a polygon
+// is built, so a contour drawn smaller than it arrives with none.
+constexpr const char* noSegmentLeft = "has no segment left: every segment is shorter than 1e-4, the resolution of "
+                                      "the geometry";
+
+// Why a contour is refused, or empty when it is not.
+std::string contourFault(const nkgeo::d2::Polygon& polygon)
+{
+    if (polygon.segments.empty()) {
+        return noSegmentLeft;
+    }
+    if (!finitePolygon(polygon)) {
+        const auto& box = polygon.boundingBox();
+        return fmt::format("has a point that is not finite (its box reaches from ({}, {}) to ({}, {}))", box.lower[0],
+            box.lower[1], box.upper[0], box.upper[1]);
+    }
+    return {};
+}
+
 void checkInput(const NestorInput& input, const NestorConfig& config)
 {
     if (!std::isfinite(input.nestingDistance) || input.nestingDistance < 0.) {
@@ -46,12 +67,13 @@ void checkInput(const NestorInput& input, const NestorConfig& config)
     if (config.timeout < 0) {
         refuse("the timeout must not be negative");
     }
-    if (input.targetBoundary.segments.empty() || !finitePolygon(input.targetBoundary)) {
-        refuse("the target boundary must be a closed contour of finite points");
+    if (const auto fault = contourFault(input.targetBoundary); !fault.empty()) {
+        refuse("the target boundary " + fault);
     }
     const auto& box = input.targetBoundary.boundingBox();
     if (!(box.upper[0] - box.lower[0] >= 1e-6) || !(box.upper[1] - box.lower[1] >= 1e-6)) {
-        refuse("the target boundary has no extent");
+        refuse(fmt::format("the target boundary has no extent: its box is {} x {}", box.upper[0] - box.lower[0],
+            box.upper[1] - box.lower[1]));
     }
     for (std::size_t i = 0; i < input.parts.size(); ++i) {
         const auto& part = input.parts[i];
@@ -59,12 +81,14 @@ void checkInput(const NestorInput& input, const NestorConfig& config)
         if (part.minCount < 0 || part.maxCount < part.minCount) {
             refuse(which + "the counts must satisfy 0 <= minCount <= maxCount");
         }
-        if (part.iop.outerPolygon.segments.empty() || !finitePolygon(part.iop.outerPolygon)) {
-            refuse(which + "the outer contour must be closed and finite");
+        if (const auto fault = contourFault(part.iop.outerPolygon); !fault.empty()) {
+            refuse(which + "the outer contour " + fault);
         }
-        for (const auto& inner : part.iop.innerPolygons) {
-            if (!finitePolygon(inner)) {
-                refuse(which + "an inner contour is not finite");
+        for (std::size_t k = 0; k < part.iop.innerPolygons.size(); ++k) {
+            const auto& inner = part.iop.innerPolygons[k];
+            // A hole without segments has no point to check.
+            if (!inner.segments.empty() && !finitePolygon(inner)) {
+                refuse(which + "inner contour " + std::to_string(k) + " " + contourFault(inner));
             }
         }
         for (const double angle : part.fixedRotations) {
@@ -75,21 +99,27 @@ void checkInput(const NestorInput& input, const NestorConfig& config)
     }
 }
 
-// Script values carry each segment's length and radius as given; the
-// segments are built afresh from their ends, centre and kind, so the
-// nesting sees their true measures.
+nkgeo::d2::Segment fresh(const nkgeo::d2::Segment& segment)
+{
+    return segment.isArc() ? nkgeo::d2::Segment(segment.from, segment.to, segment.center, segment.type)
+                           : nkgeo::d2::Segment(segment.from, segment.to);
+}
+
+// Script values carry each segment's length and radius as given. A polygon
+// whose measures are not those of its ends, centres and kinds is built afresh
+// from these, so the nesting sees the true measures; one that agrees but for
+// rounding is kept as given, so that the nesting's part is the caller's
+// polygon to the bit and the caller finds it again by equality.
 nkgeo::d2::Polygon rebuilt(const nkgeo::d2::Polygon& polygon)
 {
     nkgeo::d2::Path path;
     path.reserve(polygon.segments.size());
+    bool same = true;
     for (const auto& segment : polygon.segments) {
-        if (segment.isArc()) {
-            path.emplace_back(segment.from, segment.to, segment.center, segment.type);
-        } else {
-            path.emplace_back(segment.from, segment.to);
-        }
+        path.push_back(fresh(segment));
+        same = same && nkgeo::d2::equalButForRounding(segment, path.back());
     }
-    return nkgeo::d2::Polygon(path);
+    return same ? polygon : nkgeo::d2::Polygon(path);
 }
 
 nkgeo::d2::InnerOuterPolygon rebuilt(const nkgeo::d2::InnerOuterPolygon& iop)

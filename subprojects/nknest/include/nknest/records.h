@@ -102,12 +102,9 @@ struct GlobalSettings {
     std::int32_t generationLimit = 50;
     std::int32_t stagnationLimit = 10;
     bool stopWhenComplete = false;
-    // 0 uses the machine's hardware threads.
+    // 0 uses one worker per core this process may run on.
     std::int32_t threadCount = 0;
     double polygonizationTolerance = 1.0;
-    // Script input reaches the counts: no search lays out more instances than
-    // this on one sheet, whatever maxCount says.
-    std::int32_t maxInstancesPerSheet = 20000;
 
     GlobalSettings() = default;
     // Sets boundaryArea from the polygon.

@@ -10,6 +10,7 @@
 #include <kelo/scripting/apireferencer.h>
 #include <kelo/scripting/conversionexception.h>
 #include <nkqtbase/qvariantinputarchive.h>
+#include <nkqtbase/refusedvalue.h>
 
 #include <QString>
 #include <QVariant>
@@ -38,6 +39,10 @@ template <class Form, class Reported> Form loadScriptValue(ApiReferencer* refere
             ar(result);
             ar.nextListElement();
             return result;
+        } catch (const nkqtbase::RefusedValue& refused) {
+            // A value of the right form that its type refuses: what it is says why.
+            field = ar.position();
+            found = refused.what();
         } catch (...) {
             // The archive's own reason is dropped: the wrapper names the
             // argument, the field and what it held.

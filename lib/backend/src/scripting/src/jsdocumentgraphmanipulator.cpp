@@ -21,6 +21,7 @@
 #include <kelo/base/documentgraph/workstepspecificdata.h>
 #include <kelo/scripting/jstables.h>
 #include <kelo/scripting/scriptenginegraphidentity.h>
+#include <nkcore/nkstd/pooled/hardwareconcurrency.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/sheetassembly.h>
@@ -28,7 +29,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QThread>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -1116,7 +1116,7 @@ void readStepInputs(const Inputs& inputs, const std::vector<std::size_t>& stepIn
     // Each reading child may take the memory of its own limit.
     constexpr std::size_t mostReadsAtOnce = 8;
     const std::size_t readers = std::min(
-        { stepInputs.size(), mostReadsAtOnce, static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())) });
+        { stepInputs.size(), mostReadsAtOnce, static_cast<std::size_t>(nkstd::pooled::hardwareConcurrency()) });
     if (readers <= 1) {
         for (const std::size_t index : stepInputs) {
             readOne(index);

@@ -12,6 +12,7 @@
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkqtbase/future.h>
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <cmath>
@@ -37,8 +38,16 @@ void checkInput(const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& p
     for (std::size_t k = 0; k < 3; ++k) {
         const double lower = bin.box.lower[k];
         const double upper = bin.box.upper[k];
-        if (!std::isfinite(lower) || !std::isfinite(upper) || std::abs(lower) > 1e9 || std::abs(upper) > 1e9) {
-            throw NKexception("The bin's corners must be finite numbers");
+        const std::string axis(1, "xyz"[k]);
+        if (!std::isfinite(lower) || !std::isfinite(upper)) {
+            throw NKexception(fmt::format(
+                "The bin's corners must be finite numbers: along {} they are {} and {}", axis, lower, upper));
+        }
+        // The packer counts whole units in 32 bits.
+        if (std::abs(lower) > 1e9 || std::abs(upper) > 1e9) {
+            throw NKexception(
+                fmt::format("The bin's corners must lie within 1e9 of the origin: along {} they are {} and {}", axis,
+                    lower, upper));
         }
         if (!(std::abs(std::trunc(upper) - std::trunc(lower)) >= 1)) {
             throw NKexception("The bin must be at least 1 wide along every axis");

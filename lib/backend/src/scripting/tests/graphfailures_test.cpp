@@ -151,7 +151,7 @@ TEST(GraphFailures, AFailedGeometryResultOfABodyEndsAsAScriptError)
         { false, "n.asyncBendMeasurementScenes(vs[0], 3)", "node.asyncBendMeasurementScenes(): the mesher gave up" },
         { true, "n.bendMeasurementScenes(vs[0], 3)", "node.bendMeasurementScenes(): the mesher gave up" },
         { true, "kelo.util.getFutureResult(n.asyncBendMeasurementScenes(vs[0], 3))",
-            "util.getFutureResult(): The asynchronous task failed." },
+            "util.getFutureResult(): The asynchronous task failed: the mesher gave up" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.call) + (c.threaded ? ", threads" : ", single thread"));

@@ -122,3 +122,70 @@ TEST(JsNest2, BadInputIsAScriptError)
 }
 
 } // namespace
+
+namespace {
+
+// A refusal reaches the script with its reason, whether the nesting runs in
+// the call or as a task on the pool, and names the value that was wrong.
+TEST(JsNest2, ARefusalNamesItsReasonAndValueInEveryMode)
+{
+    struct Case {
+        const char* call;
+        const char* says;
+    };
+    const Case cases[] = {
+        // Found by the engine, inside the task.
+        { "nested(input(2, 300))", "Nesting input invalid: nesting distance is larger than the boundary" },
+        { "nested({ parts: [{ iop: square, minCount: 2, maxCount: 2, fixedRotations: [] }],\n"
+          "  targetBoundary: loop([[0, 0], [100, 0], [100, 0.001], [0, 0.001]]), nestingDistance: 0 })",
+            "Nesting input invalid: nesting boundary encloses no area on the nesting grid: its own area is 0.1" },
+        // Found before the task starts.
+        { "nested({ parts: [{ iop: { outerPolygon: loop([[0, 0], [1e-9, 0], [1e-9, 1e-9], [0, 1e-9]]),\n"
+          "  innerPolygons: [] }, minCount: 1, maxCount: 1, fixedRotations: [] }], targetBoundary: sheet,\n"
+          "  nestingDistance: 0 })",
+            "Nesting input invalid: part 0: the outer contour has no segment left: every segment is shorter than "
+            "1e-4, the resolution of the geometry" },
+        { "nested({ parts: [{ iop: { outerPolygon: loop([[0, 0], [10, 0], [NaN, 10], [0, 10]]),\n"
+          "  innerPolygons: [] }, minCount: 1, maxCount: 1, fixedRotations: [] }], targetBoundary: sheet,\n"
+          "  nestingDistance: 0 })",
+            "field \"parts[0].iop.outerPolygon\" is a path with a point that is not finite (path[1].to is (NaN, "
+            "10))" },
+        { "nested({ parts: [], targetBoundary: loop([[0, 0], [100, 0], [100, Infinity], [0, 100]]),\n"
+          "  nestingDistance: 0 })",
+            "field \"targetBoundary\" is a path with a point that is not finite (path[1].to is (100, Infinity))" },
+    };
+    for (const bool threaded : { false, true }) {
+        MainScriptEngine engine { threaded, false, {}, std::nullopt };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.call) + (threaded ? ", threads" : ", single thread"));
+            const auto result = run(engine,
+                QStringLiteral("var nested = function (i) { return kelo.util.getFutureResult(n2.asyncNest(i, "
+                               "config)); };\nreturn ")
+                    + c.call + ";");
+            EXPECT_EQ(result.type, ScriptResult::Type::Error);
+            EXPECT_TRUE(result.error.contains(c.says)) << result.error.toStdString();
+        }
+    }
+}
+
+// The nesting grid follows the sheet's size, not its place: a sheet far from
+// the origin is nested where it lies.
+TEST(JsNest2, ASheetFarFromTheOriginIsNestedWhereItLies)
+{
+    for (const bool threaded : { false, true }) {
+        SCOPED_TRACE(threaded ? "threads" : "single thread");
+        MainScriptEngine engine { threaded, false, {}, std::nullopt };
+        const auto result = run(engine,
+            "var far = loop([[1e7, 1e7], [1e7 + 100, 1e7], [1e7 + 100, 1e7 + 100], [1e7, 1e7 + 100]]);\n"
+            "var rep = kelo.util.getFutureResult(n2.asyncNest({ parts: [{ iop: square, minCount: 3, maxCount: 3,\n"
+            "  fixedRotations: [] }], targetBoundary: far, nestingDistance: 2 }, config));\n"
+            "var box = n2.nestingBoundingBox(rep, 0);\n"
+            "return JSON.stringify([n2.nestingDescriptors(rep).length, n2.nesting(rep, 0).length,\n"
+            "  box.lower.entries[0] >= 1e7 && box.lower.entries[1] >= 1e7 && box.upper.entries[0] <= 1e7 + 100\n"
+            "  && box.upper.entries[1] <= 1e7 + 100, n2.netVolumeNestedParts(rep, 0, 0)]);");
+        ASSERT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        EXPECT_EQ(result.returnValue.toString().toStdString(), "[1,3,true,288]");
+    }
+}
+
+} // namespace

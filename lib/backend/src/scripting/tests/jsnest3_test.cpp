@@ -162,6 +162,31 @@ TEST_F(JsNest3Test, BadInputIsAScriptError)
     EXPECT_EQ(text("return checked(bin(10, 10, 10, 5), [" + part + "]);"), "ok 1");
 }
 
+// A refused bin says what is wrong with it and which value it was.
+TEST_F(JsNest3Test, ARefusedBinNamesItsReasonAndValue)
+{
+    const std::string part = "{ assembly: block(5, 5, 5), multiplicity: 1, mass: 1 }";
+    const struct {
+        std::string call;
+        const char* says;
+    } cases[] = {
+        { "n3.asyncNest(bin(2e9, 10, 10, 5), [" + part + "], 100);",
+            "The bin's corners must lie within 1e9 of the origin: along x they are 0 and 2000000000" },
+        { "n3.asyncNest(bin(10, -3e9, 10, 5), [" + part + "], 100);",
+            "The bin's corners must lie within 1e9 of the origin: along y they are 0 and -3000000000" },
+        { "n3.asyncNest(bin(10, 10, NaN, 5), [" + part + "], 100);",
+            "The bin's corners must be finite numbers: along z they are 0 and nan" },
+        { "n3.asyncNest(bin(10, 10, Infinity, 5), [" + part + "], 100);",
+            "The bin's corners must be finite numbers: along z they are 0 and inf" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_NE(error(c.call).find(c.says), std::string::npos) << error(c.call);
+    }
+    // A bin of 1e9 along an axis is packed.
+    EXPECT_EQ(text("return checked(bin(1e9, 10, 10, 5), [" + part + "]);"), "ok 1");
+}
+
 // Prisms with their shadows are nested on their profiles first: four L
 // prisms of 80 x 80 x 50 take a 100 x 100 x 60 packaging each as boxes, and
 // fewer when their profiles interlock; a null shadow handle is refused.

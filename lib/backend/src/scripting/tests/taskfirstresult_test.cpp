@@ -2,6 +2,9 @@
 // one, and a task the waiting thread has to run itself.
 #include "taskfirstresult.h"
 
+#include <nkcore/nkexception.h>
+#include <nkqtbase/pooltask.h>
+
 #include <QFutureInterface>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -56,6 +59,30 @@ TEST(TaskFirstResultTest, ATaskWithoutResultIsAFailureNotACrash)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.future), c.failure);
+    }
+}
+
+// A task of the program's own starts carries the text of what it threw to
+// the waiting script, whichever family the exception comes from.
+TEST(TaskFirstResultTest, APoolTaskThatThrewKeepsItsReason)
+{
+    struct Case {
+        const char* name;
+        QFuture<int> future;
+        const char* failure;
+    };
+    const std::vector<Case> cases {
+        { "NKexception", nkqtbase::runOnGlobalPool([]() -> int { throw NKexception("Nesting input invalid: x"); }),
+            "The asynchronous task failed: Nesting input invalid: x" },
+        { "std::exception", nkqtbase::runOnGlobalPool([]() -> int { throw std::runtime_error("boom"); }),
+            "The asynchronous task failed: boom" },
+        { "something else", nkqtbase::runOnGlobalPool([]() -> int { throw 5; }), "The asynchronous task failed." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.future), c.failure);
+        // The reason stays for every later wait.
         EXPECT_EQ(failureOf(c.future), c.failure);
     }
 }

@@ -1,0 +1,118 @@
+// Polygons in the value form: read back to the bit as they were written,
+// rebuilt where the measures a caller gave are not the true ones, refused with
+// the point that is not finite.
+#include <nkqtbase/refusedvalue.h>
+#include <nkserialization/d2/polygon.h>
+#include <nkserialization/d2/segment.h>
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+using nkgeo::Point2d;
+using nkgeo::d2::Polygon;
+using nkgeo::d2::Segment;
+using Type = Segment::Type;
+using namespace nkserialization;
+
+template <class T> QVariant written(const T& value)
+{
+    QVariant tree;
+    {
+        PlainOut archive(tree);
+        archive(value);
+    }
+    return tree;
+}
+
+Polygon read(const QVariant& tree)
+{
+    PlainIn archive(tree);
+    Polygon value;
+    archive(value);
+    return value;
+}
+
+// A closed outline of arcs about a centre far from the origin, whose
+// centres move in their last bits when the arcs are built once more.
+std::optional<Polygon> resettledOutline()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const Point2d c { 1234.5678 + attempt * 0.1234567, -987.654321 };
+        const double r = 17.3 + attempt * 0.0137;
+        nkgeo::d2::Path path;
+        const int n = 7;
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * M_PI * k / n;
+            const double b = 2 * M_PI * (k + 1) / n;
+            path.emplace_back(Point2d { c.x() + r * std::cos(a), c.y() + r * std::sin(a) },
+                Point2d { c.x() + r * std::cos(b), c.y() + r * std::sin(b) }, c, Type::arcCcw);
+        }
+        path.back().to = path.front().from;
+        Polygon polygon(path);
+        if (Polygon(polygon.segments).segments != polygon.segments) {
+            return polygon;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(PolygonValueForm, ReadsBackToTheBitWhatWasWritten)
+{
+    const auto outline = resettledOutline();
+    ASSERT_TRUE(outline) << "no outline whose arcs move when built again";
+    EXPECT_EQ(read(written(*outline)).segments, outline->segments);
+}
+
+TEST(PolygonValueForm, MeasuresThatAreNotTheTrueOnesAreRebuilt)
+{
+    // A square given with unit lengths and a radius of -1 on an arc.
+    QVariantList path;
+    const double corners[4][2] = { { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } };
+    for (int k = 0; k < 4; ++k) {
+        const auto& p = corners[k];
+        const auto& q = corners[(k + 1) % 4];
+        QVariantMap segment = written(Segment({ p[0], p[1] }, { q[0], q[1] })).toMap();
+        segment["length"] = 1.0;
+        path.push_back(segment);
+    }
+    const Polygon polygon = read(QVariantMap { { "path", path } });
+    ASSERT_EQ(polygon.segments.size(), 4u);
+    for (const auto& s : polygon.segments) {
+        EXPECT_EQ(s.length, 2.0);
+    }
+}
+
+TEST(PolygonValueForm, APointThatIsNotFiniteIsRefusedByName)
+{
+    struct Case {
+        double x;
+        double y;
+        const char* says;
+    };
+    const Case cases[] = {
+        { NAN, 2, "a path with a point that is not finite (path[0].to is (NaN, 2))" },
+        { 2, INFINITY, "a path with a point that is not finite (path[0].to is (2, Infinity))" },
+        { -INFINITY, 2, "a path with a point that is not finite (path[0].to is (-Infinity, 2))" },
+    };
+    for (const auto& c : cases) {
+        const QVariantList path { written(Segment({ 0, 0 }, { c.x, c.y })), written(Segment({ c.x, c.y }, { 0, 2 })),
+            written(Segment({ 0, 2 }, { 0, 0 })) };
+        std::string message = "no failure";
+        try {
+            (void)read(QVariantMap { { "path", path } });
+        } catch (const nkqtbase::RefusedValue& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.says);
+    }
+}
+
+} // namespace
