@@ -11,9 +11,10 @@ set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 # debug information keep their builds a fraction of the size on disk.
 if(KELO_SANITIZE OR KELO_TSAN)
   add_compile_options(-g1)
-  # -O1 (after the build type's -O2, so it wins) cuts the compile time of the
-  # instrumented builds by about a third; their tests still run at a usable speed.
-  add_compile_options(-O1)
+  # -Og (after the build type's -O2, so it wins): the instrumented code of a
+  # heavy unit compiles in 60-70 % of its time at -O1 (and -O1 in about two
+  # thirds of -O2's), and the tests run only a few per cent longer than at -O1.
+  add_compile_options(-Og)
 endif()
 
 # mold links the large test programs several times faster than ld.bfd.
