@@ -197,7 +197,9 @@ Vec at(const IntRing& r, std::size_t i)
 
 // The convolution cycle of the tracings of p and q: each edge of one ring at
 // every vertex of the other whose turn sweeps its direction, forwards for a
-// left turn and backwards for a right turn.
+// left turn and backwards for a right turn. Equal directions are decided as if
+// q's were turned a little counter-clockwise, so that the segments close up
+// into cycles however many edges are parallel.
 void convolve(const IntRing& p, const IntRing& q, std::vector<Segment>& out)
 {
     const std::size_t np = p.size(), nq = q.size();
@@ -224,7 +226,7 @@ void convolve(const IntRing& p, const IntRing& q, std::vector<Segment>& out)
             const Vec a0 = add(at(p, i), v), a1 = add(at(p, (i + 1) % np), v);
             if (left && inOpenClosed(pe[i], in, outDir)) {
                 out.push_back({ a0, a1 });
-            } else if (right && inClosedOpen(pe[i], outDir, in)) {
+            } else if (right && inOpenClosed(pe[i], outDir, in)) {
                 out.push_back({ a1, a0 });
             }
         }
@@ -244,7 +246,7 @@ void convolve(const IntRing& p, const IntRing& q, std::vector<Segment>& out)
             const Vec b0 = add(at(q, j), v), b1 = add(at(q, (j + 1) % nq), v);
             if (left && inClosedOpen(qe[j], in, outDir)) {
                 out.push_back({ b0, b1 });
-            } else if (right && inOpenClosed(qe[j], outDir, in)) {
+            } else if (right && inClosedOpen(qe[j], outDir, in)) {
                 out.push_back({ b1, b0 });
             }
         }
@@ -418,7 +420,8 @@ void splitPoints(const std::vector<Segment>& segments, std::vector<Split>& split
             if (tn < 0 || tn > den || un < 0 || un > den) {
                 return;
             }
-            const bool insideS = tn > 0 && tn<den, insideT = un> 0 && un < den;
+            const bool insideS = 0 < tn && tn < den;
+            const bool insideT = 0 < un && un < den;
             if (!insideS && !insideT) {
                 return;
             }

@@ -387,6 +387,11 @@ std::pair<BoostPolygon<int>, BoostPolygon<int>> randomPair(std::mt19937& random,
         b.outer
             = samples::randomRing(random, kind, vertices(random), radius(random) / (coin(random) == 1 ? 2 : 8) + 10);
     }
+    // A fifth of the pairs are a ring and its own reflection, the no-fit region of a part with
+    // its copies: every edge has a parallel one in the other ring.
+    if (kind != RingClass::withHoles && std::uniform_int_distribution<int>(0, 4)(random) == 0) {
+        b.outer = samples::reflected(a.outer);
+    }
     // A quarter of the first rings get points in the middle of edges: straight vertices.
     if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
         IntRing r;
@@ -413,7 +418,9 @@ std::pair<BoostPolygon<int>, BoostPolygon<int>> randomPair(std::mt19937& random,
 
 // The sum is CGAL's exact sum with its vertices rounded to the nearest grid
 // point: the same area and the same holes, each within 1e-9 of the area, for a
-// thousand pairs of every kind of ring, and no ring of the sum visits a point twice.
+// thousand pairs of every kind of ring (rectilinear skylines too, and rings
+// with their own reflection: parallel edges everywhere), and no ring of the sum
+// visits a point twice.
 TEST(MinkowskiSumOracle, EveryRingClassMatchesCgalRounded)
 {
     constexpr int pairs = 1000;
@@ -477,7 +484,7 @@ TEST(MinkowskiSumOracle, EveryRingClassMatchesCgalRounded)
         EXPECT_EQ(holeMismatches, 0) << samples::name(kind) << ": " << firstFailure;
         EXPECT_EQ(repeatedPoints, 0) << samples::name(kind) << ": " << firstFailure;
         // The draw must reach the holes it is about. (Sums of star-shaped rings are
-        // star-shaped: convex, star, gear and spiky sums have no holes.)
+        // star-shaped: convex, star, gear and spiky sums have no holes; skylines have none either.)
         if (kind == samples::RingClass::withHoles || kind == samples::RingClass::twoOpt) {
             EXPECT_GT(withHoles, 0) << samples::name(kind);
         }

@@ -18,7 +18,7 @@
 
 namespace nkgeo::d2::samples {
 
-enum class RingClass { convex, star, gear, spiky, twoOpt, withHoles };
+enum class RingClass { convex, star, gear, spiky, twoOpt, withHoles, rectilinear };
 
 inline const char* name(RingClass c)
 {
@@ -35,12 +35,14 @@ inline const char* name(RingClass c)
         return "2-opt";
     case RingClass::withHoles:
         return "with holes";
+    case RingClass::rectilinear:
+        return "rectilinear";
     }
     return "?";
 }
 
 inline constexpr RingClass allRingClasses[] = { RingClass::convex, RingClass::star, RingClass::gear, RingClass::spiky,
-    RingClass::twoOpt, RingClass::withHoles };
+    RingClass::twoOpt, RingClass::withHoles, RingClass::rectilinear };
 
 inline IntRing counterClockwise(IntRing ring)
 {
@@ -55,6 +57,23 @@ inline IntRing withoutRepeats(IntRing ring)
     ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
     while (ring.size() > 1 && ring.front() == ring.back()) {
         ring.pop_back();
+    }
+    return ring;
+}
+
+// Without points where the ring runs straight on (equal neighbouring towers).
+inline IntRing removeStraight(IntRing ring)
+{
+    for (bool dropped = true; dropped && ring.size() > 3;) {
+        dropped = false;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const std::size_t n = ring.size();
+            if (cross(ring[(i + n - 1) % n], ring[i], ring[(i + 1) % n]) == 0) {
+                ring.erase(ring.begin() + std::ptrdiff_t(i));
+                dropped = true;
+                break;
+            }
+        }
     }
     return ring;
 }
@@ -226,6 +245,21 @@ inline IntRing twoOptRing(std::mt19937& random, int n, int radius)
     }
 }
 
+// A skyline over a base line: axis-parallel, many parallel and collinear edges, pockets between the towers.
+inline IntRing rectilinearRing(std::mt19937& random, int n, int radius)
+{
+    const int towers = std::max(2, n / 2);
+    std::uniform_int_distribution<int> height(radius / 8 + 1, radius);
+    const int width = std::max(1, 2 * radius / towers);
+    IntRing ring { { -radius, -radius }, { -radius + towers * width, -radius } };
+    for (int t = towers - 1; t >= 0; --t) {
+        const int h = -radius + height(random);
+        ring.push_back({ -radius + (t + 1) * width, h });
+        ring.push_back({ -radius + t * width, h });
+    }
+    return counterClockwise(removeStraight(withoutRepeats(ring)));
+}
+
 inline IntRing randomRing(std::mt19937& random, RingClass c, int n, int radius)
 {
     switch (c) {
@@ -240,6 +274,8 @@ inline IntRing randomRing(std::mt19937& random, RingClass c, int n, int radius)
     case RingClass::twoOpt:
     case RingClass::withHoles:
         return twoOptRing(random, n, radius);
+    case RingClass::rectilinear:
+        return rectilinearRing(random, n, radius);
     }
     return {};
 }
