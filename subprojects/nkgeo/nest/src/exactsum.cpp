@@ -677,14 +677,11 @@ void windings(const Arrangement& g, std::vector<std::uint32_t>& faceOf, std::vec
     // The cycle is connected, so one face is unbounded: the one west of the lowest-leftmost vertex.
     std::vector<bool> reached(faces, false);
     std::vector<std::uint32_t> queue;
-    // Lowest-leftmost vertex of all.
+    // Lowest-leftmost vertex of all: the vertices are numbered in that order.
     std::uint32_t lowest = 0;
     bool found = false;
-    for (std::uint32_t v = 0; v + 1 < g.outStart.size(); ++v) {
-        if (g.outStart[v] == g.outStart[v + 1]) {
-            continue;
-        }
-        if (!found || comparePositions(g.vertices[v], g.vertices[lowest]) < 0) {
+    for (std::uint32_t v = 0; v + 1 < g.outStart.size() && !found; ++v) {
+        if (g.outStart[v] != g.outStart[v + 1]) {
             lowest = v;
             found = true;
         }
