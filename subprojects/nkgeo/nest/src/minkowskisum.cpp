@@ -1,6 +1,6 @@
-#include <nkgeo/nest/convolution.h>
+#include "exactsum.h"
+
 #include <nkgeo/nest/intpolygonset.h>
-#include <nkgeo/nest/intqueries.h>
 #include <nkgeo/nest/intrings.h>
 #include <nkgeo/nest/minkowskisum.h>
 
@@ -143,35 +143,56 @@ Polygon carveHolesFrom(const Polygon& sum, const std::vector<Ring>& holes, const
     return firstPieceOf(set);
 }
 
-// Holes at least as large as the other polygon's box can take it; the sum of the outer rings
-// loses the translations into the first polygon's such holes, or else into the second's.
-template <class Polygon> Polygon sumWithHoles(const Polygon& first, const Polygon& second, std::size_t maxPoints)
+IntRing pointsOfRing(const RectilinearPolygon& ring)
 {
-    using Ring = typename std::decay_t<decltype(first.holes)>::value_type;
-    const IntBox box1 = boundingBox(first);
-    const IntBox box2 = boundingBox(second);
-    const auto takes = [](const Ring& hole, const IntBox& box) {
-        const IntBox h = boundingBox(hole);
-        return std::int64_t { h.maxX } - h.minX >= std::int64_t { box.maxX } - box.minX
-            && std::int64_t { h.maxY } - h.minY >= std::int64_t { box.maxY } - box.minY;
-    };
-    std::vector<Ring> firstHoles, secondHoles;
-    std::copy_if(first.holes.begin(), first.holes.end(), std::back_inserter(firstHoles),
-        [&](const Ring& h) { return takes(h, box2); });
-    std::copy_if(second.holes.begin(), second.holes.end(), std::back_inserter(secondHoles),
-        [&](const Ring& h) { return takes(h, box1); });
-    const std::vector<Polygon> sum = minkowskiSum(first.outer, second.outer, maxPoints);
-    if (sum.empty()) {
-        return {};
-    }
-    const Polygon& p = sum.front();
-    if (!firstHoles.empty()) {
-        return carveHolesFrom(p, firstHoles, second);
-    }
-    if (secondHoles.empty()) {
+    return IntRing(toPoints(ring));
+}
+
+RectilinearPolygonWithHoles rectilinearOf(const BoostPolygon<int>& polygon)
+{
+    RectilinearPolygonWithHoles p;
+    if (polygon.outer.empty()) {
         return p;
     }
-    return carveHolesFrom(p, secondHoles, first);
+    p.outer = RectilinearPolygon(polygon.outer);
+    for (const IntRing& h : polygon.holes) {
+        p.holes.emplace_back(h);
+    }
+    return p;
+}
+
+BoostPolygon<int> integerOf(const RectilinearPolygonWithHoles& polygon)
+{
+    BoostPolygon<int> p;
+    p.outer = pointsOfRing(polygon.outer);
+    for (const RectilinearPolygon& h : polygon.holes) {
+        p.holes.push_back(pointsOfRing(h));
+    }
+    return p;
+}
+
+std::vector<BoostPolygon<int>> trivialSum(const IntRing& a, const IntRing& b, bool& done)
+{
+    done = true;
+    const auto single = [](IntRing ring) {
+        BoostPolygon<int> p;
+        p.outer = std::move(ring);
+        return std::vector<BoostPolygon<int>> { p };
+    };
+    if (a.empty()) {
+        return single(b);
+    }
+    if (b.empty()) {
+        return single(a);
+    }
+    if (a.size() == 1) {
+        return single(moved(b, a[0]));
+    }
+    if (b.size() == 1) {
+        return single(moved(a, b[0]));
+    }
+    done = false;
+    return {};
 }
 
 } // namespace
@@ -207,105 +228,57 @@ std::vector<BoostPolygon<int>> minkowskiSum(const IntRing& a, const IntRing& b, 
     if (a.size() > maxPoints || b.size() > maxPoints) {
         return {};
     }
-    const auto single = [](IntRing ring) {
-        BoostPolygon<int> p;
-        p.outer = std::move(ring);
-        return std::vector<BoostPolygon<int>> { p };
-    };
-    if (a.empty()) {
-        return single(b);
+    bool done = false;
+    std::vector<BoostPolygon<int>> trivial = trivialSum(a, b, done);
+    if (done) {
+        return trivial;
     }
-    if (b.empty()) {
-        return single(a);
-    }
-    if (a.size() == 1) {
-        return single(moved(b, a[0]));
-    }
-    if (b.size() == 1) {
-        return single(moved(a, b[0]));
-    }
-    std::vector<IntRing> rings = convolutionCycles(convolution(a, b));
-    std::erase_if(rings, [](const IntRing& r) { return isEmptyRegion(r); });
-    const int ob = orientation(b);
-    IntPolygonSet k;
-    std::vector<IntRing> candidates;
-    for (IntRing& r : rings) {
-        const int o = orientation(r);
-        if (o == -1) {
-            candidates.push_back(std::move(r));
-        } else {
-            k.insertVertexSequence(r, true, o != ob);
-        }
-    }
-    IntPolygonSet bSet;
-    bSet.insert(b);
-    std::vector<bool> decided(candidates.size(), false);
-    while (true) {
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (decided[i]) {
-                continue;
-            }
-            std::vector<const IntRing*> others;
-            for (std::size_t j = 0; j < candidates.size(); ++j) {
-                if (j != i) {
-                    others.push_back(&candidates[j]);
-                }
-            }
-            IntRing ccw = candidates[i];
-            std::reverse(ccw.begin(), ccw.end());
-            const std::vector<IntPoint> probes = interiorPoints(ccw);
-            const auto v
-                = std::find_if(probes.begin(), probes.end(), [&](const IntPoint& p) { return probeIsFree(p, others); });
-            if (v == probes.end()) {
-                continue; // passed over for now
-            }
-            IntRing placed;
-            placed.reserve(a.size());
-            for (const IntPoint& q : a) {
-                placed.push_back(
-                    { clampToInt32(std::int64_t { v->x } - q.x), clampToInt32(std::int64_t { v->y } - q.y) });
-            }
-            const IntPolygonSet common = intersection(placed, bSet);
-            const std::vector<IntRing> pieces = common.polygons();
-            bool trueHole;
-            if (ob != -1) {
-                trueHole = pieces.empty();
-            } else {
-                IntPolygonSet placedSet;
-                placedSet.insert(placed);
-                trueHole = pieces.size() == 1 && sameRegion(common, placedSet);
-            }
-            if (trueHole) {
-                decided[i] = true;
-            } else {
-                candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
-                decided.erase(decided.begin() + static_cast<std::ptrdiff_t>(i));
-                --i;
-            }
-        }
-        // Candidates without a qualifying probe point go, the last first, and the rest are tried again.
-        const auto undecided = std::find(decided.rbegin(), decided.rend(), false);
-        if (undecided == decided.rend()) {
-            break;
-        }
-        const std::size_t last = static_cast<std::size_t>(decided.rend() - undecided) - 1;
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(last));
-        decided.erase(decided.begin() + static_cast<std::ptrdiff_t>(last));
-    }
-    for (const IntRing& r : candidates) {
-        const int o = orientation(r);
-        k.insertVertexSequence(r, o == 1, o != ob);
-    }
-    std::vector<BoostPolygon<int>> result = k.polygonsWithHoles();
-    for (BoostPolygon<int>& p : result) {
-        p = removeCollinearPoints(p);
-    }
-    return result;
+    // A clockwise b stands for the outside of its ring: the sum's holes are where a fits into the ring.
+    return exact::ringSum(a, b, orientation(b) < 0);
 }
 
+// Holes at least as large as the other polygon's box can take it; the sum of the outer
+// rings gets the translations into the first polygon's such holes, or else into the
+// second's, as holes of its own. Smaller holes cannot take the other polygon and change nothing.
 BoostPolygon<int> minkowskiSum(const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints)
 {
-    return sumWithHoles(first, second, maxPoints);
+    if (first.outer.size() > maxPoints || second.outer.size() > maxPoints) {
+        return {};
+    }
+    bool done = false;
+    std::vector<BoostPolygon<int>> sum = trivialSum(first.outer, second.outer, done);
+    if (!done) {
+        sum = exact::ringSum(first.outer, second.outer, false);
+    }
+    if (sum.empty()) {
+        return {};
+    }
+    BoostPolygon<int> p = std::move(sum.front());
+    const IntBox box1 = boundingBox(first);
+    const IntBox box2 = boundingBox(second);
+    const auto takes = [](const IntRing& hole, const IntBox& box) {
+        const IntBox h = boundingBox(hole);
+        return std::int64_t { h.maxX } - h.minX >= std::int64_t { box.maxX } - box.minX
+            && std::int64_t { h.maxY } - h.minY >= std::int64_t { box.maxY } - box.minY;
+    };
+    const auto carve = [&](const std::vector<IntRing>& holes, const IntBox& otherBox, const IntRing& other) {
+        bool any = false;
+        for (const IntRing& h : holes) {
+            if (h.size() < 3 || h.size() > maxPoints || !takes(h, otherBox)) {
+                continue;
+            }
+            any = true;
+            for (BoostPolygon<int>& fit : exact::ringSum(other, h, true)) {
+                std::reverse(fit.outer.begin(), fit.outer.end());
+                p.holes.push_back(std::move(fit.outer));
+            }
+        }
+        return any;
+    };
+    if (second.outer.size() > 1 && !carve(first.holes, box2, second.outer) && first.outer.size() > 1) {
+        carve(second.holes, box1, first.outer);
+    }
+    return p;
 }
 
 std::vector<RectilinearPolygonWithHoles> minkowskiSum(
@@ -325,93 +298,24 @@ std::vector<RectilinearPolygonWithHoles> minkowskiSum(
     if (b.coordinates.empty()) {
         return single(a);
     }
-    const auto sign = [](std::int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
-    std::vector<RectilinearPolygon> rings = convolutionCyclesRectilinear(convolution(a, b));
-    std::erase_if(rings, [](const RectilinearPolygon& r) { return isEmptyRegion(r); });
-    const int ob = sign(area(b));
-    RectilinearPolygonSet k;
-    std::vector<RectilinearPolygon> candidates;
-    for (RectilinearPolygon& r : rings) {
-        const int o = sign(area(r));
-        if (o == -1) {
-            candidates.push_back(std::move(r));
-        } else {
-            k.insert(r, o != ob);
-        }
+    // Sums of axis-parallel rings are axis-parallel, their crossings on the grid: exact.
+    std::vector<RectilinearPolygonWithHoles> result;
+    for (const BoostPolygon<int>& p : exact::ringSum(pointsOfRing(a), pointsOfRing(b), area(b) < 0)) {
+        result.push_back(rectilinearOf(p));
     }
-    std::vector<IntRing> candidateRings;
-    std::vector<bool> decided(candidates.size(), false);
-    const std::vector<IntPoint> aPoints = toPoints(a);
-    while (true) {
-        candidateRings.clear();
-        for (const RectilinearPolygon& c : candidates) {
-            candidateRings.emplace_back(toPoints(c));
-        }
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (decided[i]) {
-                continue;
-            }
-            std::vector<const IntRing*> others;
-            for (std::size_t j = 0; j < candidates.size(); ++j) {
-                if (j != i) {
-                    others.push_back(&candidateRings[j]);
-                }
-            }
-            RectilinearPolygon ccw = candidates[i];
-            reverse(ccw);
-            const std::vector<IntPoint> probes = interiorPoints(ccw);
-            const auto v
-                = std::find_if(probes.begin(), probes.end(), [&](const IntPoint& p) { return probeIsFree(p, others); });
-            if (v == probes.end()) {
-                continue;
-            }
-            IntRing placedPoints;
-            for (const IntPoint& q : aPoints) {
-                placedPoints.push_back(
-                    { clampToInt32(std::int64_t { v->x } - q.x), clampToInt32(std::int64_t { v->y } - q.y) });
-            }
-            const RectilinearPolygon placed(placedPoints);
-            const RectilinearPolygonSet common = intersection(placed, b);
-            const auto pieces = common.polygonsWithHoles();
-            bool trueHole;
-            if (ob != -1) {
-                trueHole = pieces.empty();
-            } else {
-                RectilinearPolygonSet placedSet;
-                placedSet.insert(placed);
-                RectilinearPolygonSet d1 = common;
-                d1.subtract(placedSet);
-                RectilinearPolygonSet d2 = placedSet;
-                d2.subtract(common);
-                trueHole = pieces.size() == 1 && d1.empty() && d2.empty();
-            }
-            if (trueHole) {
-                decided[i] = true;
-            } else {
-                candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
-                candidateRings.erase(candidateRings.begin() + static_cast<std::ptrdiff_t>(i));
-                decided.erase(decided.begin() + static_cast<std::ptrdiff_t>(i));
-                --i;
-            }
-        }
-        const auto undecided = std::find(decided.rbegin(), decided.rend(), false);
-        if (undecided == decided.rend()) {
-            break;
-        }
-        const std::size_t last = static_cast<std::size_t>(decided.rend() - undecided) - 1;
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(last));
-        decided.erase(decided.begin() + static_cast<std::ptrdiff_t>(last));
-    }
-    for (const RectilinearPolygon& r : candidates) {
-        k.insert(r, sign(area(r)) != ob);
-    }
-    return k.polygonsWithHoles();
+    return result;
 }
 
 RectilinearPolygonWithHoles minkowskiSum(
     const RectilinearPolygonWithHoles& first, const RectilinearPolygonWithHoles& second, std::size_t maxPoints)
 {
-    return sumWithHoles(first, second, maxPoints);
+    if (first.outer.coordinates.size() > maxPoints || second.outer.coordinates.size() > maxPoints) {
+        return {};
+    }
+    if (first.outer.coordinates.empty() && second.outer.coordinates.empty()) {
+        return {};
+    }
+    return rectilinearOf(minkowskiSum(integerOf(first), integerOf(second), maxPoints));
 }
 
 bool isNeighbourhoodFree(

@@ -1,16 +1,23 @@
 // Minkowski sums against CGAL's exact minkowski_sum_2 on random simple rings
-// at the nesting's scale: equal area and equal classification of random points.
+// at the nesting's scale: equal area and equal classification of random points,
+// and, for every kind of ring, the same sum as CGAL's rounded to the grid.
+#include "randomrings.h"
+
 #include <nkgeo/nest/enclosingshapes.h>
+#include <nkgeo/nest/intrings.h>
 #include <nkgeo/nest/minkowskisum.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
+#include <CGAL/Polygon_triangulation_decomposition_2.h>
 #include <CGAL/Polygon_with_holes_2.h>
+#include <CGAL/Small_side_angle_bisector_decomposition_2.h>
 #include <CGAL/minkowski_sum_2.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <sstream>
 
 using namespace nkgeo;
 using namespace nkgeo::d2;
@@ -214,4 +221,273 @@ TEST(MinkowskiSumOracle, NonConvexSumsWithHolesAgree)
     }
     EXPECT_DOUBLE_EQ(ourArea, theirArea);
     EXPECT_EQ(ours[0].holes.size(), theirs.number_of_holes());
+}
+
+namespace {
+
+CPolygonWithHoles toCgal(const BoostPolygon<int>& p)
+{
+    CPolygonWithHoles c(toCgal(p.outer));
+    for (const IntRing& h : p.holes) {
+        CPolygon hole = toCgal(h);
+        if (hole.orientation() != CGAL::CLOCKWISE) {
+            hole.reverse_orientation();
+        }
+        c.add_hole(hole);
+    }
+    return c;
+}
+
+// CGAL's sum of polygons with holes by reduced convolution loses some holes
+// (a thin region where a small ring fits into a non-convex hole); its
+// decomposition method, the union of the sums of convex pieces, keeps them. The
+// sums of rings without holes are CGAL's default.
+// Holes whose box cannot take the other polygon's box cannot take the polygon
+// either and change nothing. CGAL drops them itself, but erasing more than one
+// of a polygon's holes that way fails in CGAL 5.5; they are dropped here one by one.
+CPolygonWithHoles withoutSmallHoles(CPolygonWithHoles p, const CPolygon& other)
+{
+    const CGAL::Bbox_2 box = other.bbox();
+    for (bool erased = true; erased;) {
+        erased = false;
+        for (auto h = p.holes_begin(); h != p.holes_end(); ++h) {
+            const CGAL::Bbox_2 hb = h->bbox();
+            if (hb.xmax() - hb.xmin() < box.xmax() - box.xmin() || hb.ymax() - hb.ymin() < box.ymax() - box.ymin()) {
+                p.erase_hole(h);
+                erased = true;
+                break;
+            }
+        }
+    }
+    return p;
+}
+
+CPolygonWithHoles cgalSum(const CPolygonWithHoles& first, const CPolygonWithHoles& second)
+{
+    const CPolygonWithHoles a = withoutSmallHoles(first, second.outer_boundary());
+    const CPolygonWithHoles b = withoutSmallHoles(second, first.outer_boundary());
+    if (a.number_of_holes() == 0 && b.number_of_holes() == 0) {
+        return CGAL::minkowski_sum_2(a.outer_boundary(), b.outer_boundary());
+    }
+    const CGAL::Small_side_angle_bisector_decomposition_2<Kernel> pieces;
+    const CGAL::Polygon_triangulation_decomposition_2<Kernel> piecesWithHoles;
+    return CGAL::minkowski_sum_by_decomposition_2(a, b, pieces, piecesWithHoles);
+}
+
+// The grid point nearest to an exact coordinate, halves upwards: the rule the sum rounds crossings by.
+std::int64_t nearestInteger(const Kernel::FT& v)
+{
+    auto k = std::int64_t(std::floor(CGAL::to_double(v) + 0.5));
+    const Kernel::FT half(0.5);
+    while (Kernel::FT(double(k)) + half <= v) {
+        ++k;
+    }
+    while (Kernel::FT(double(k)) - half > v) {
+        --k;
+    }
+    return k;
+}
+
+// The corners of an exact ring rounded to the grid; points where it runs straight on are no corners.
+IntRing rounded(const CPolygon& p)
+{
+    std::vector<Kernel::Point_2> corners(p.vertices_begin(), p.vertices_end());
+    for (bool dropped = true; dropped && corners.size() > 3;) {
+        dropped = false;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const std::size_t n = corners.size();
+            const auto& prev = corners[(i + n - 1) % n];
+            const auto& next = corners[(i + 1) % n];
+            if (CGAL::collinear(prev, corners[i], next)
+                && CGAL::collinear_are_ordered_along_line(prev, corners[i], next)) {
+                corners.erase(corners.begin() + std::ptrdiff_t(i));
+                dropped = true;
+                break;
+            }
+        }
+    }
+    IntRing r;
+    for (const auto& v : corners) {
+        r.push_back({ int(nearestInteger(v.x())), int(nearestInteger(v.y())) });
+    }
+    return samples::withoutRepeats(r);
+}
+
+bool visitsAPointTwice(const IntRing& ring)
+{
+    std::vector<std::pair<int, int>> points;
+    for (const IntPoint& p : ring) {
+        points.emplace_back(p.x, p.y);
+    }
+    std::sort(points.begin(), points.end());
+    return std::adjacent_find(points.begin(), points.end()) != points.end();
+}
+
+struct Outline {
+    double area = 0; // the region: outer less holes
+    std::vector<double> holes; // hole areas, largest first
+};
+
+Outline outlineOf(const IntRing& outer, const std::vector<IntRing>& holes)
+{
+    Outline o;
+    o.area = std::abs(double(area(outer))) / 2;
+    for (const IntRing& h : holes) {
+        const double a = std::abs(double(area(h))) / 2;
+        if (a > 0) {
+            o.holes.push_back(a);
+            o.area -= a;
+        }
+    }
+    std::sort(o.holes.rbegin(), o.holes.rend());
+    return o;
+}
+
+std::string describe(const BoostPolygon<int>& p)
+{
+    std::ostringstream s;
+    const auto ring = [&](const IntRing& r) {
+        s << "{";
+        for (const IntPoint& q : r) {
+            s << "{" << q.x << "," << q.y << "},";
+        }
+        s << "}";
+    };
+    ring(p.outer);
+    for (const IntRing& h : p.holes) {
+        s << " hole ";
+        ring(h);
+    }
+    return s.str();
+}
+
+// A pair of operands of one kind; rings with holes get a moving operand that fits some of the holes.
+std::pair<BoostPolygon<int>, BoostPolygon<int>> randomPair(std::mt19937& random, samples::RingClass kind)
+{
+    using samples::RingClass;
+    std::uniform_int_distribution<int> vertices(3, 12);
+    std::uniform_int_distribution<int> coin(0, 1);
+    std::uniform_int_distribution<int> radius(300, 12000);
+    BoostPolygon<int> a, b;
+    if (kind == RingClass::withHoles) {
+        std::uniform_int_distribution<int> holes(1, 3);
+        std::uniform_int_distribution<int> other(0, 4);
+        const int r = radius(random);
+        a = samples::polygonWithHoles(random, vertices(random), r, holes(random));
+        std::uniform_real_distribution<double> share(0.03, 0.4);
+        b.outer = samples::randomRing(
+            random, RingClass(other(random)), vertices(random), std::max(20, int(share(random) * r)));
+        // Every other pair the holes are on the moving side: the small ring fits into them.
+        if (coin(random) == 1) {
+            std::swap(a, b);
+        }
+    } else {
+        a.outer = samples::randomRing(random, kind, vertices(random), radius(random));
+        // Smaller moving rings get caught in the pockets of the other: holes of the sum.
+        b.outer
+            = samples::randomRing(random, kind, vertices(random), radius(random) / (coin(random) == 1 ? 2 : 8) + 10);
+    }
+    // A fifth of the pairs are a ring and its own reflection, the no-fit region of a part with
+    // its copies: every edge has a parallel one in the other ring.
+    if (kind != RingClass::withHoles && std::uniform_int_distribution<int>(0, 4)(random) == 0) {
+        b.outer = samples::reflected(a.outer);
+    }
+    // A quarter of the first rings get points in the middle of edges: straight vertices.
+    if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+        IntRing r;
+        for (std::size_t i = 0; i < a.outer.size(); ++i) {
+            const IntPoint p = a.outer[i], q = a.outer[(i + 1) % a.outer.size()];
+            r.push_back(p);
+            if ((p.x + q.x) % 2 == 0 && (p.y + q.y) % 2 == 0) {
+                r.push_back({ (p.x + q.x) / 2, (p.y + q.y) / 2 });
+            }
+        }
+        a.outer = r;
+    }
+    // Half of the pairs are no-fit regions: the moving operand reflected through the origin.
+    if (coin(random) == 1) {
+        b.outer = samples::reflected(b.outer);
+        for (IntRing& h : b.holes) {
+            h = samples::reflected(h);
+        }
+    }
+    return { a, b };
+}
+
+} // namespace
+
+// The sum is CGAL's exact sum with its vertices rounded to the nearest grid
+// point: the same area and the same holes, each within 1e-9 of the area, for a
+// thousand pairs of every kind of ring (rectilinear skylines too, and rings
+// with their own reflection: parallel edges everywhere), and no ring of the sum
+// visits a point twice.
+TEST(MinkowskiSumOracle, EveryRingClassMatchesCgalRounded)
+{
+    constexpr int pairs = 1000;
+    for (const samples::RingClass kind : samples::allRingClasses) {
+        std::mt19937 random(7001 + int(kind));
+        int areaMismatches = 0, holeMismatches = 0, repeatedPoints = 0, withHoles = 0;
+        std::string firstFailure;
+        for (int round = 0; round < pairs; ++round) {
+            const auto [a, b] = randomPair(random, kind);
+            ASSERT_TRUE(samples::isSimple(removeCollinearPoints(a.outer))) << describe(a);
+            ASSERT_TRUE(samples::isSimple(b.outer)) << describe(b);
+            const BoostPolygon<int> ours = minkowskiSum(a, b);
+            // CGAL's decomposition is given the same region without the straight vertices it trips over.
+            const CPolygonWithHoles theirs = cgalSum(toCgal(removeCollinearPoints(a)), toCgal(b));
+
+            std::vector<IntRing> theirHoles;
+            for (auto h = theirs.holes_begin(); h != theirs.holes_end(); ++h) {
+                theirHoles.push_back(rounded(*h));
+            }
+            const Outline expected = outlineOf(rounded(theirs.outer_boundary()), theirHoles);
+            const Outline got = outlineOf(ours.outer, ours.holes);
+            withHoles += expected.holes.empty() ? 0 : 1;
+            const double tolerance = 1e-9 * expected.area;
+            bool failed = false;
+            if (std::abs(got.area - expected.area) > tolerance) {
+                ++areaMismatches;
+                failed = true;
+            }
+            bool holesAgree = got.holes.size() == expected.holes.size();
+            for (std::size_t i = 0; holesAgree && i < got.holes.size(); ++i) {
+                holesAgree = std::abs(got.holes[i] - expected.holes[i]) <= tolerance;
+            }
+            if (!holesAgree) {
+                ++holeMismatches;
+                failed = true;
+            }
+            bool repeats = visitsAPointTwice(ours.outer);
+            for (const IntRing& h : ours.holes) {
+                repeats = repeats || visitsAPointTwice(h);
+            }
+            if (repeats) {
+                ++repeatedPoints;
+                failed = true;
+            }
+            if (failed && firstFailure.empty()) {
+                std::ostringstream s;
+                s << "round " << round << ": area " << got.area << " against " << expected.area << ", "
+                  << got.holes.size() << " holes against " << expected.holes.size() << " (areas";
+                for (double h : got.holes) {
+                    s << " " << h;
+                }
+                s << " against";
+                for (double h : expected.holes) {
+                    s << " " << h;
+                }
+                s << ")\n  a " << describe(a) << "\n  b " << describe(b);
+                firstFailure = s.str();
+            }
+        }
+        EXPECT_EQ(areaMismatches, 0) << samples::name(kind) << ": " << firstFailure;
+        EXPECT_EQ(holeMismatches, 0) << samples::name(kind) << ": " << firstFailure;
+        EXPECT_EQ(repeatedPoints, 0) << samples::name(kind) << ": " << firstFailure;
+        // The draw must reach the holes it is about. (Sums of star-shaped rings are
+        // star-shaped: convex, star, gear and spiky sums have no holes; skylines have none either.)
+        if (kind == samples::RingClass::withHoles || kind == samples::RingClass::twoOpt) {
+            EXPECT_GT(withHoles, 0) << samples::name(kind);
+        }
+        std::cout << samples::name(kind) << ": " << pairs << " pairs, " << withHoles << " sums with holes\n";
+    }
 }

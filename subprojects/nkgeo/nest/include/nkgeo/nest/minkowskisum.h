@@ -1,6 +1,8 @@
 #pragma once
-// Exact Minkowski sums of integer polygons: the convolution's cycles,
-// spurious holes removed by probing. No-fit regions of the nesting are such sums.
+// Exact Minkowski sums of integer polygons: the winding numbers of the
+// convolution cycle over its exact arrangement, every true hole kept; only the
+// crossings of the result are rounded to the nearest grid point. No ring of a
+// result visits a point twice. No-fit regions of the nesting are such sums.
 
 #include <nkgeo/nest/inttypes.h>
 
@@ -10,16 +12,21 @@
 namespace nkgeo::d2 {
 
 // An empty ring gives the other ring; a one-point ring the other moved by it.
-// Rings above `maxPoints` points give no polygon.
+// Rings above `maxPoints` points give no polygon. A clockwise `b` stands for the
+// outside of its ring: the result is then the translations t for which t - a
+// lies inside `b`'s ring (where a fits into a hole). Largest polygon first.
 std::vector<BoostPolygon<int>> minkowskiSum(
     const IntRing& a, const IntRing& b, std::size_t maxPoints = defaultMaxRingPoints);
 
-// The sum of the outer rings; holes large enough to take the other polygon
-// are left to the nesting's hole fitting. A sum without a polygon gives an empty polygon.
+// The sum of the outer rings with the translations that put the other
+// polygon into a hole of the first (or else of the second) as further holes;
+// holes too small for the other polygon's box change nothing. A sum without a
+// polygon gives an empty polygon.
 BoostPolygon<int> minkowskiSum(
     const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints = defaultMaxRingPoints);
 
-// The rectilinear twins: compact rings and rectilinear polygon sets throughout.
+// The rectilinear twins: the same sums on compact rings; axis-parallel rings
+// sum to axis-parallel rings whose crossings lie on the grid.
 std::vector<RectilinearPolygonWithHoles> minkowskiSum(
     const RectilinearPolygon& a, const RectilinearPolygon& b, std::size_t maxPoints = defaultMaxRingPoints);
 RectilinearPolygonWithHoles minkowskiSum(const RectilinearPolygonWithHoles& first,

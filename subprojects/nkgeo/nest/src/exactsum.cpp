@@ -1,0 +1,958 @@
+#include "exactsum.h"
+
+#include <nkgeo/nest/intrings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+namespace nkgeo::d2::exact {
+
+namespace {
+__extension__ typedef __int128 i128;
+
+struct Vec {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+i128 cross(const Vec& u, const Vec& v)
+{
+    return i128 { u.x } * v.y - i128 { u.y } * v.x;
+}
+i128 dot(const Vec& u, const Vec& v)
+{
+    return i128 { u.x } * v.x + i128 { u.y } * v.y;
+}
+Vec minus(const Vec& a, const Vec& b)
+{
+    return { a.x - b.x, a.y - b.y };
+}
+
+// 0 for directions in [0, pi), 1 for [pi, 2 pi), measured from the positive x axis.
+int halfOf(const Vec& d)
+{
+    return (d.y < 0 || (d.y == 0 && d.x < 0)) ? 1 : 0;
+}
+
+// Counter-clockwise order of directions starting at the positive x axis.
+bool angleBefore(const Vec& d, const Vec& e)
+{
+    const int hd = halfOf(d), he = halfOf(e);
+    if (hd != he) {
+        return hd < he;
+    }
+    return cross(d, e) > 0;
+}
+
+bool sameDirection(const Vec& u, const Vec& v)
+{
+    return cross(u, v) == 0 && dot(u, v) > 0;
+}
+
+// The counter-clockwise angle from u to d is smaller than that from u to e.
+bool angleLess(const Vec& u, const Vec& d, const Vec& e)
+{
+    const auto half = [&](const Vec& v) {
+        const i128 c = cross(u, v);
+        return (c > 0 || (c == 0 && dot(u, v) > 0)) ? 0 : 1;
+    };
+    const int hd = half(d), he = half(e);
+    if (hd != he) {
+        return hd < he;
+    }
+    return cross(d, e) > 0;
+}
+
+// d in (u, w], counter-clockwise from u.
+bool inOpenClosed(const Vec& d, const Vec& u, const Vec& w)
+{
+    if (sameDirection(u, w)) {
+        return false;
+    }
+    if (sameDirection(d, u)) {
+        return false;
+    }
+    return !angleLess(u, w, d);
+}
+
+// d in [u, w).
+bool inClosedOpen(const Vec& d, const Vec& u, const Vec& w)
+{
+    if (sameDirection(u, w)) {
+        return false;
+    }
+    if (sameDirection(d, u)) {
+        return true;
+    }
+    return angleLess(u, d, w);
+}
+
+i128 floorDiv(i128 a, i128 b)
+{
+    // b > 0
+    i128 q = a / b;
+    if ((a % b != 0) && (a < 0)) {
+        --q;
+    }
+    return q;
+}
+
+i128 absOf(i128 v)
+{
+    return v < 0 ? -v : v;
+}
+
+constexpr i128 smallLimit = i128 { 1 } << 62;
+
+// Sign of a/b - c/d for b, d > 0, without overflow for any 128-bit values.
+int compareFractions(i128 a, i128 b, i128 c, i128 d)
+{
+    int sign = 1;
+    while (true) {
+        if (absOf(a) < smallLimit && b < smallLimit && absOf(c) < smallLimit && d < smallLimit) {
+            const i128 l = a * d, r = c * b;
+            return sign * ((l > r) - (l < r));
+        }
+        const i128 qa = floorDiv(a, b), qc = floorDiv(c, d);
+        if (qa != qc) {
+            return sign * (qa < qc ? -1 : 1);
+        }
+        const i128 ra = a - qa * b, rc = c - qc * d;
+        if (ra == 0 || rc == 0) {
+            return sign * ((ra != 0) - (rc != 0));
+        }
+        // ra/b vs rc/d is the reverse of b/ra vs d/rc.
+        a = b;
+        b = ra;
+        c = d;
+        d = rc;
+        sign = -sign;
+    }
+}
+
+// A point with rational coordinates (x / d, y / d), d > 0. The same position may
+// come in several forms: positions are compared, never the numbers.
+struct Point {
+    i128 x;
+    i128 y;
+    i128 d;
+};
+
+Point normalized(i128 x, i128 y, i128 d)
+{
+    if (d < 0) {
+        return { -x, -y, -d };
+    }
+    return { x, y, d };
+}
+
+// Lexicographic order of the positions (x first, then y).
+int comparePositions(const Point& p, const Point& q)
+{
+    if (p.d == 1 && q.d == 1) {
+        return p.x != q.x ? (p.x < q.x ? -1 : 1) : ((p.y > q.y) - (p.y < q.y));
+    }
+    const int cx = compareFractions(p.x, p.d, q.x, q.d);
+    return cx != 0 ? cx : compareFractions(p.y, p.d, q.y, q.d);
+}
+
+std::int32_t rounded(i128 n, i128 d)
+{
+    const i128 v = floorDiv(2 * n + d, 2 * d);
+    if (v > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (v < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+struct Segment {
+    Vec from;
+    Vec to;
+};
+
+IntRing withoutRepeats(const IntRing& ring)
+{
+    IntRing r;
+    r.reserve(ring.size());
+    for (const IntPoint& p : ring) {
+        if (r.empty() || !(r.back() == p)) {
+            r.push_back(p);
+        }
+    }
+    while (r.size() > 1 && r.front() == r.back()) {
+        r.pop_back();
+    }
+    return r;
+}
+
+Vec at(const IntRing& r, std::size_t i)
+{
+    return { r[i].x, r[i].y };
+}
+
+// The convolution cycle of the tracings of p and q: each edge of one ring at
+// every vertex of the other whose turn sweeps its direction, forwards for a
+// left turn and backwards for a right turn. Equal directions are decided as if
+// q's were turned a little counter-clockwise, so that the segments close up
+// into cycles however many edges are parallel.
+void convolve(const IntRing& p, const IntRing& q, std::vector<Segment>& out)
+{
+    const std::size_t np = p.size(), nq = q.size();
+    std::vector<Vec> pe(np), qe(nq);
+    for (std::size_t i = 0; i < np; ++i) {
+        pe[i] = minus(at(p, (i + 1) % np), at(p, i));
+    }
+    for (std::size_t j = 0; j < nq; ++j) {
+        qe[j] = minus(at(q, (j + 1) % nq), at(q, j));
+    }
+    const auto add = [](const Vec& a, const Vec& b) { return Vec { a.x + b.x, a.y + b.y }; };
+    // Edges of p at the vertices of q.
+    for (std::size_t j = 0; j < nq; ++j) {
+        const Vec& in = qe[(j + nq - 1) % nq];
+        const Vec& outDir = qe[j];
+        const i128 c = cross(in, outDir);
+        const bool left = c > 0 || (c == 0 && dot(in, outDir) < 0);
+        const bool right = c < 0;
+        if (!left && !right) {
+            continue;
+        }
+        const Vec v = at(q, j);
+        for (std::size_t i = 0; i < np; ++i) {
+            const Vec a0 = add(at(p, i), v), a1 = add(at(p, (i + 1) % np), v);
+            if (left && inOpenClosed(pe[i], in, outDir)) {
+                out.push_back({ a0, a1 });
+            } else if (right && inOpenClosed(pe[i], outDir, in)) {
+                out.push_back({ a1, a0 });
+            }
+        }
+    }
+    // Edges of q at the vertices of p.
+    for (std::size_t i = 0; i < np; ++i) {
+        const Vec& in = pe[(i + np - 1) % np];
+        const Vec& outDir = pe[i];
+        const i128 c = cross(in, outDir);
+        const bool left = c > 0 || (c == 0 && dot(in, outDir) < 0);
+        const bool right = c < 0;
+        if (!left && !right) {
+            continue;
+        }
+        const Vec v = at(p, i);
+        for (std::size_t j = 0; j < nq; ++j) {
+            const Vec b0 = add(at(q, j), v), b1 = add(at(q, (j + 1) % nq), v);
+            if (left && inClosedOpen(qe[j], in, outDir)) {
+                out.push_back({ b0, b1 });
+            } else if (right && inClosedOpen(qe[j], outDir, in)) {
+                out.push_back({ b1, b0 });
+            }
+        }
+    }
+}
+
+constexpr std::uint32_t noSegment = std::numeric_limits<std::uint32_t>::max();
+
+// A vertex of one or two segments, with its position in floating point for sorting.
+struct Split {
+    Point point;
+    double x;
+    double y;
+    std::uint32_t segment;
+    std::uint32_t other;
+};
+
+Split splitAt(const Point& p, std::uint32_t segment, std::uint32_t other)
+{
+    return { p, double(p.x) / double(p.d), double(p.y) / double(p.d), segment, other };
+}
+
+// A uniform grid over the segments; each pair is tested where their cells
+// meet, and a meeting point is kept only in the cell that holds it, so that no
+// crossing is reported twice.
+class Grid {
+public:
+    Grid(const std::vector<Segment>& segments)
+        : segments_(segments)
+    {
+        minX_ = minY_ = std::numeric_limits<std::int64_t>::max();
+        std::int64_t maxX = std::numeric_limits<std::int64_t>::min(), maxY = maxX;
+        double length = 0;
+        for (const Segment& s : segments) {
+            minX_ = std::min({ minX_, s.from.x, s.to.x });
+            minY_ = std::min({ minY_, s.from.y, s.to.y });
+            maxX = std::max({ maxX, s.from.x, s.to.x });
+            maxY = std::max({ maxY, s.from.y, s.to.y });
+            length += std::abs(double(s.to.x - s.from.x)) + std::abs(double(s.to.y - s.from.y));
+        }
+        const double w = double(maxX - minX_) + 1, h = double(maxY - minY_) + 1;
+        const double n = double(segments.size());
+        // Cells about as long as an average segment, and not many more cells than segments.
+        double cell = std::max(1.0, length / std::max(1.0, n));
+        const double maxCells = 4 * n + 16;
+        while ((w / cell) * (h / cell) > maxCells) {
+            cell *= 1.5;
+        }
+        cell_ = std::max<std::int64_t>(1, std::int64_t(std::ceil(cell)));
+        columns_ = std::int64_t((maxX - minX_) / cell_) + 1;
+        rows_ = std::int64_t((maxY - minY_) / cell_) + 1;
+        fill();
+    }
+
+    template <class F> void forEachCellPair(F&& f) const
+    {
+        for (std::size_t c = 0; c + 1 < start_.size(); ++c) {
+            const std::uint32_t b = start_[c], e = start_[c + 1];
+            for (std::uint32_t i = b; i < e; ++i) {
+                for (std::uint32_t j = i + 1; j < e; ++j) {
+                    f(c, entries_[i], entries_[j]);
+                }
+            }
+        }
+    }
+
+    // The cell of a rational point, exactly: in floating point where that is far from a cell's side.
+    std::size_t cellOf(const Point& p) const
+    {
+        const auto axis = [&](i128 n, std::int64_t origin) {
+            if (p.d == 1) {
+                return floorDiv(n - origin, cell_);
+            }
+            const double v = (double(n) / double(p.d) - double(origin)) / double(cell_);
+            const double f = std::floor(v);
+            if (v - f > 1e-4 && f + 1 - v > 1e-4) {
+                return i128(f);
+            }
+            return floorDiv(n - i128 { origin } * p.d, i128 { cell_ } * p.d);
+        };
+        return std::size_t(axis(p.y, minY_) * columns_ + axis(p.x, minX_));
+    }
+
+private:
+    template <class F> void cellsOf(const Segment& s, F&& f) const
+    {
+        const std::int64_t x0 = std::min(s.from.x, s.to.x), x1 = std::max(s.from.x, s.to.x);
+        const std::int64_t c0 = (x0 - minX_) / cell_, c1 = (x1 - minX_) / cell_;
+        const double dx = double(s.to.x - s.from.x), dy = double(s.to.y - s.from.y);
+        for (std::int64_t c = c0; c <= c1; ++c) {
+            // The part of the segment over this column, widened by a unit against rounding.
+            std::int64_t ylo, yhi;
+            if (c0 == c1 || dx == 0) {
+                ylo = std::min(s.from.y, s.to.y);
+                yhi = std::max(s.from.y, s.to.y);
+            } else {
+                const double xa = std::max(double(x0), double(minX_ + c * cell_));
+                const double xb = std::min(double(x1), double(minX_ + (c + 1) * cell_));
+                const double ya = double(s.from.y) + (xa - double(s.from.x)) * dy / dx;
+                const double yb = double(s.from.y) + (xb - double(s.from.x)) * dy / dx;
+                ylo = std::int64_t(std::floor(std::min(ya, yb))) - 1;
+                yhi = std::int64_t(std::ceil(std::max(ya, yb))) + 1;
+                ylo = std::max(ylo, std::min(s.from.y, s.to.y));
+                yhi = std::min(yhi, std::max(s.from.y, s.to.y));
+            }
+            const std::int64_t r0 = (ylo - minY_) / cell_, r1 = (yhi - minY_) / cell_;
+            for (std::int64_t r = r0; r <= r1; ++r) {
+                f(std::size_t(r * columns_ + c));
+            }
+        }
+    }
+
+    void fill()
+    {
+        const std::size_t cells = std::size_t(columns_ * rows_);
+        start_.assign(cells + 1, 0);
+        for (const Segment& s : segments_) {
+            cellsOf(s, [&](std::size_t c) { ++start_[c + 1]; });
+        }
+        std::partial_sum(start_.begin(), start_.end(), start_.begin());
+        entries_.resize(start_.back());
+        std::vector<std::uint32_t> cursor(start_.begin(), start_.end() - 1);
+        for (std::uint32_t k = 0; k < segments_.size(); ++k) {
+            cellsOf(segments_[k], [&](std::size_t c) { entries_[cursor[c]++] = k; });
+        }
+    }
+
+    const std::vector<Segment>& segments_;
+    std::int64_t minX_ = 0;
+    std::int64_t minY_ = 0;
+    std::int64_t cell_ = 1;
+    std::int64_t columns_ = 1;
+    std::int64_t rows_ = 1;
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint32_t> entries_;
+};
+
+Point integerPoint(const Vec& v)
+{
+    return { v.x, v.y, 1 };
+}
+
+bool boxesMeet(const Segment& s, const Segment& t)
+{
+    return std::max(s.from.x, s.to.x) >= std::min(t.from.x, t.to.x)
+        && std::max(t.from.x, t.to.x) >= std::min(s.from.x, s.to.x)
+        && std::max(s.from.y, s.to.y) >= std::min(t.from.y, t.to.y)
+        && std::max(t.from.y, t.to.y) >= std::min(s.from.y, s.to.y);
+}
+
+// Every point where two segments meet that is inside one of them becomes a split point of that one.
+void splitPoints(const std::vector<Segment>& segments, std::vector<Split>& splits)
+{
+    const Grid grid(segments);
+    grid.forEachCellPair([&](std::size_t cell, std::uint32_t i, std::uint32_t j) {
+        const Segment& s = segments[i];
+        const Segment& t = segments[j];
+        if (!boxesMeet(s, t)) {
+            return;
+        }
+        const Vec r = minus(s.to, s.from), q = minus(t.to, t.from);
+        const Vec w = minus(t.from, s.from);
+        i128 den = cross(r, q);
+        if (den != 0) {
+            i128 tn = cross(w, q), un = cross(w, r);
+            if (den < 0) {
+                den = -den;
+                tn = -tn;
+                un = -un;
+            }
+            if (tn < 0 || tn > den || un < 0 || un > den) {
+                return;
+            }
+            const bool insideS = 0 < tn && tn < den;
+            const bool insideT = 0 < un && un < den;
+            if (!insideS && !insideT) {
+                return;
+            }
+            const Point p = normalized(
+                i128 { s.from.x } * den + i128 { r.x } * tn, i128 { s.from.y } * den + i128 { r.y } * tn, den);
+            if (grid.cellOf(p) != cell) {
+                return;
+            }
+            splits.push_back(splitAt(p, insideS ? i : j, insideS && insideT ? j : noSegment));
+            return;
+        }
+        if (cross(r, w) != 0) {
+            return; // parallel, apart
+        }
+        // Collinear: the ends of each that lie inside the other split it.
+        const auto inside = [](const Segment& a, const Vec& p) {
+            const Vec d = minus(a.to, a.from);
+            const i128 k = dot(minus(p, a.from), d);
+            return k > 0 && k < dot(d, d);
+        };
+        for (const Vec& e : { t.from, t.to }) {
+            if (inside(s, e) && grid.cellOf(integerPoint(e)) == cell) {
+                splits.push_back(splitAt(integerPoint(e), i, noSegment));
+            }
+        }
+        for (const Vec& e : { s.from, s.to }) {
+            if (inside(t, e) && grid.cellOf(integerPoint(e)) == cell) {
+                splits.push_back(splitAt(integerPoint(e), j, noSegment));
+            }
+        }
+    });
+}
+
+struct Edge {
+    std::uint32_t u;
+    std::uint32_t v;
+    std::int32_t flow; // segments from u to v less those from v to u
+    Vec direction; // from u to v
+};
+
+struct Arrangement {
+    std::vector<Point> vertices;
+    std::vector<Edge> edges;
+    // Half-edge 2e runs along edge e from u to v, 2e + 1 back.
+    std::vector<std::uint32_t> outStart; // per vertex, into `out`
+    std::vector<std::uint32_t> out; // half-edges sorted counter-clockwise around their origin
+    std::vector<std::uint32_t> position; // of each half-edge in `out`
+
+    std::uint32_t origin(std::uint32_t h) const { return (h & 1) ? edges[h >> 1].v : edges[h >> 1].u; }
+    std::uint32_t target(std::uint32_t h) const { return (h & 1) ? edges[h >> 1].u : edges[h >> 1].v; }
+    Vec direction(std::uint32_t h) const
+    {
+        const Vec& d = edges[h >> 1].direction;
+        return (h & 1) ? Vec { -d.x, -d.y } : d;
+    }
+    std::int32_t flow(std::uint32_t h) const { return (h & 1) ? -edges[h >> 1].flow : edges[h >> 1].flow; }
+    // The half-edge that leaves the target of h next clockwise from h's twin.
+    std::uint32_t clockwiseFromTwin(std::uint32_t h, std::uint32_t step) const
+    {
+        const std::uint32_t t = h ^ 1u;
+        const std::uint32_t v = origin(t);
+        const std::uint32_t b = outStart[v], n = outStart[v + 1] - b;
+        const std::uint32_t p = position[t] - b;
+        return out[b + (p + n - step % n) % n];
+    }
+};
+
+Arrangement arrange(const std::vector<Segment>& segments)
+{
+    Arrangement g;
+    // Vertices: segment ends and split points, each position once. Sorted by
+    // position (x, then y), the points of one segment come in their order along it.
+    using Record = Split;
+    std::vector<Record> records;
+    records.reserve(4 * segments.size());
+    for (std::uint32_t s = 0; s < segments.size(); ++s) {
+        records.push_back(splitAt(integerPoint(segments[s].from), s, noSegment));
+        records.push_back(splitAt(integerPoint(segments[s].to), s, noSegment));
+    }
+    splitPoints(segments, records);
+    // Floating point decides where the values are clearly apart, exact arithmetic elsewhere.
+    const auto compare = [](const Record& p, const Record& q) {
+        const auto apart = [](double a, double b) { return std::abs(a - b) > 1e-9 * (std::abs(a) + std::abs(b) + 1); };
+        if (apart(p.x, q.x)) {
+            return p.x < q.x ? -1 : 1;
+        }
+        const int cx = p.point.d == 1 && q.point.d == 1 ? ((p.point.x > q.point.x) - (p.point.x < q.point.x))
+                                                        : compareFractions(p.point.x, p.point.d, q.point.x, q.point.d);
+        if (cx != 0) {
+            return cx;
+        }
+        if (apart(p.y, q.y)) {
+            return p.y < q.y ? -1 : 1;
+        }
+        return p.point.d == 1 && q.point.d == 1 ? ((p.point.y > q.point.y) - (p.point.y < q.point.y))
+                                                : compareFractions(p.point.y, p.point.d, q.point.y, q.point.d);
+    };
+    // Sorted as small keys that point back to the records.
+    struct Key {
+        double x;
+        double y;
+        std::uint32_t record;
+    };
+    std::vector<Key> keys(records.size());
+    for (std::uint32_t i = 0; i < records.size(); ++i) {
+        keys[i] = { records[i].x, records[i].y, i };
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& p, const Key& q) {
+        if (p.x < q.x - 1e-9 * (std::abs(p.x) + std::abs(q.x) + 1)) {
+            return true;
+        }
+        if (q.x < p.x - 1e-9 * (std::abs(p.x) + std::abs(q.x) + 1)) {
+            return false;
+        }
+        return compare(records[p.record], records[q.record]) < 0;
+    });
+    std::vector<std::uint32_t> idOf(records.size());
+    std::vector<std::uint32_t> start(segments.size() + 1, 0);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Record& r = records[keys[i].record];
+        if (i == 0 || compare(records[keys[i - 1].record], r) != 0) {
+            g.vertices.push_back(r.point);
+        }
+        idOf[keys[i].record] = std::uint32_t(g.vertices.size() - 1);
+        ++start[r.segment + 1];
+        if (r.other != noSegment) {
+            ++start[r.other + 1];
+        }
+    }
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::uint32_t> along(start.back());
+    {
+        std::vector<std::uint32_t> cursor(start.begin(), start.end() - 1);
+        for (const Key& k : keys) {
+            const Record& r = records[k.record];
+            along[cursor[r.segment]++] = idOf[k.record];
+            if (r.other != noSegment) {
+                along[cursor[r.other]++] = idOf[k.record];
+            }
+        }
+    }
+    records.clear();
+    records.shrink_to_fit();
+    std::vector<Edge> pieces;
+    pieces.reserve(along.size());
+    for (std::uint32_t s = 0; s < segments.size(); ++s) {
+        const Vec d = minus(segments[s].to, segments[s].from);
+        if (d.x == 0 && d.y == 0) {
+            continue;
+        }
+        // Ids grow with the position: a segment towards smaller positions runs against them.
+        const bool forwards = d.x > 0 || (d.x == 0 && d.y > 0);
+        const Vec up = forwards ? d : Vec { -d.x, -d.y };
+        std::uint32_t last = along[start[s]];
+        for (std::uint32_t i = start[s] + 1; i < start[s + 1]; ++i) {
+            const std::uint32_t v = along[i];
+            if (v != last) {
+                pieces.push_back({ last, v, forwards ? 1 : -1, up });
+                last = v;
+            }
+        }
+    }
+    // Pieces of overlapping segments meet on the same pair of vertices: one edge, their flows added.
+    {
+        std::vector<std::uint32_t> first(g.vertices.size() + 1, 0);
+        for (const Edge& e : pieces) {
+            ++first[e.u + 1];
+        }
+        std::partial_sum(first.begin(), first.end(), first.begin());
+        std::vector<Edge> byU(pieces.size());
+        std::vector<std::uint32_t> cursor(first.begin(), first.end() - 1);
+        for (const Edge& e : pieces) {
+            byU[cursor[e.u]++] = e;
+        }
+        pieces.clear();
+        pieces.shrink_to_fit();
+        g.edges.reserve(byU.size());
+        for (std::size_t u = 0; u + 1 < first.size(); ++u) {
+            const auto b = byU.begin() + first[u], e = byU.begin() + first[u + 1];
+            if (e - b > 1) {
+                std::sort(b, e, [](const Edge& x, const Edge& y) { return x.v < y.v; });
+            }
+            for (auto it = b; it != e; ++it) {
+                if (it != b && g.edges.back().v == it->v) {
+                    g.edges.back().flow += it->flow;
+                } else {
+                    g.edges.push_back(*it);
+                }
+            }
+        }
+    }
+    const std::size_t nv = g.vertices.size();
+    g.outStart.assign(nv + 1, 0);
+    for (const Edge& e : g.edges) {
+        ++g.outStart[e.u + 1];
+        ++g.outStart[e.v + 1];
+    }
+    std::partial_sum(g.outStart.begin(), g.outStart.end(), g.outStart.begin());
+    g.out.resize(g.outStart.back());
+    {
+        std::vector<std::uint32_t> cursor(g.outStart.begin(), g.outStart.end() - 1);
+        for (std::uint32_t e = 0; e < g.edges.size(); ++e) {
+            g.out[cursor[g.edges[e].u]++] = 2 * e;
+            g.out[cursor[g.edges[e].v]++] = 2 * e + 1;
+        }
+    }
+    g.position.resize(2 * g.edges.size());
+    for (std::uint32_t v = 0; v < nv; ++v) {
+        const auto b = g.out.begin() + g.outStart[v], e = g.out.begin() + g.outStart[v + 1];
+        std::sort(
+            b, e, [&](std::uint32_t h1, std::uint32_t h2) { return angleBefore(g.direction(h1), g.direction(h2)); });
+        for (std::uint32_t i = g.outStart[v]; i < g.outStart[v + 1]; ++i) {
+            g.position[g.out[i]] = i;
+        }
+    }
+    return g;
+}
+
+// Winding numbers of the faces; the face on the left of every half-edge.
+void windings(const Arrangement& g, std::vector<std::uint32_t>& faceOf, std::vector<std::int32_t>& winding)
+{
+    const std::uint32_t nh = std::uint32_t(2 * g.edges.size());
+    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    faceOf.assign(nh, none);
+    std::uint32_t faces = 0;
+    for (std::uint32_t h = 0; h < nh; ++h) {
+        if (faceOf[h] != none) {
+            continue;
+        }
+        std::uint32_t c = h;
+        do {
+            faceOf[c] = faces;
+            c = g.clockwiseFromTwin(c, 1);
+        } while (c != h);
+        ++faces;
+    }
+    winding.assign(faces, std::numeric_limits<std::int32_t>::min());
+    if (faces == 0) {
+        return;
+    }
+    // Half-edges by face, for the walk over neighbouring faces.
+    std::vector<std::uint32_t> start(faces + 1, 0), byFace(nh);
+    for (std::uint32_t h = 0; h < nh; ++h) {
+        ++start[faceOf[h] + 1];
+    }
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    {
+        std::vector<std::uint32_t> cursor(start.begin(), start.end() - 1);
+        for (std::uint32_t h = 0; h < nh; ++h) {
+            byFace[cursor[faceOf[h]]++] = h;
+        }
+    }
+    // The cycle is connected, so one face is unbounded: the one west of the lowest-leftmost vertex.
+    std::vector<bool> reached(faces, false);
+    std::vector<std::uint32_t> queue;
+    // Lowest-leftmost vertex of all: the vertices are numbered in that order.
+    std::uint32_t lowest = 0;
+    bool found = false;
+    for (std::uint32_t v = 0; v + 1 < g.outStart.size() && !found; ++v) {
+        if (g.outStart[v] != g.outStart[v + 1]) {
+            lowest = v;
+            found = true;
+        }
+    }
+    if (!found) {
+        return;
+    }
+    // Its outgoing edges point into x >= its x; the last one before the west direction bounds the outer face.
+    std::uint32_t west = g.out[g.outStart[lowest + 1] - 1];
+    for (std::uint32_t i = g.outStart[lowest]; i < g.outStart[lowest + 1]; ++i) {
+        if (halfOf(g.direction(g.out[i])) == 0) {
+            west = g.out[i];
+        }
+    }
+    const std::uint32_t outer = faceOf[west];
+    winding[outer] = 0;
+    reached[outer] = true;
+    queue.push_back(outer);
+    for (std::size_t qi = 0; qi < queue.size(); ++qi) {
+        const std::uint32_t f = queue[qi];
+        for (std::uint32_t i = start[f]; i < start[f + 1]; ++i) {
+            const std::uint32_t h = byFace[i];
+            const std::uint32_t other = faceOf[h ^ 1u];
+            if (!reached[other]) {
+                reached[other] = true;
+                winding[other] = winding[f] - g.flow(h);
+                queue.push_back(other);
+            }
+        }
+    }
+}
+
+struct Loop {
+    std::vector<std::uint32_t> halfEdges;
+};
+
+// Splits a closed walk at the vertices it visits twice, into simple loops.
+void splitAtRepeats(
+    const Arrangement& g, const std::vector<std::uint32_t>& walk, std::vector<int>& seenAt, std::vector<Loop>& loops)
+{
+    std::vector<std::uint32_t> stack;
+    for (std::uint32_t h : walk) {
+        const std::uint32_t v = g.origin(h);
+        if (seenAt[v] >= 0) {
+            Loop loop;
+            const std::size_t from = std::size_t(seenAt[v]);
+            loop.halfEdges.assign(stack.begin() + std::ptrdiff_t(from), stack.end());
+            for (std::size_t i = from; i < stack.size(); ++i) {
+                seenAt[g.origin(stack[i])] = -1;
+            }
+            stack.resize(from);
+            loops.push_back(std::move(loop));
+        }
+        seenAt[v] = int(stack.size());
+        stack.push_back(h);
+    }
+    if (!stack.empty()) {
+        for (std::uint32_t h : stack) {
+            seenAt[g.origin(h)] = -1;
+        }
+        loops.push_back({ std::move(stack) });
+    }
+}
+
+// Inside or on the ring, exactly.
+bool insideOrOn(const IntPoint& p, const IntRing& ring, bool& onBoundary)
+{
+    const std::size_t n = ring.size();
+    bool inside = false;
+    onBoundary = false;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const IntPoint& a = ring[j];
+        const IntPoint& b = ring[i];
+        if (d2::cross(a, b, p) == 0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x)
+            && std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y)) {
+            onBoundary = true;
+            return true;
+        }
+        if ((a.y > p.y) != (b.y > p.y)) {
+            const std::int64_t lhs = (std::int64_t { p.x } - a.x) * (std::int64_t { b.y } - a.y);
+            const std::int64_t rhs = (std::int64_t { b.x } - a.x) * (std::int64_t { p.y } - a.y);
+            if ((b.y > a.y) ? lhs < rhs : lhs > rhs) {
+                inside = !inside;
+            }
+        }
+    }
+    return inside;
+}
+
+std::vector<BoostPolygon<int>> polygonsOf(
+    const Arrangement& g, const std::vector<std::uint32_t>& faceOf, const std::vector<std::int32_t>& winding)
+{
+    const auto chosen = [&](std::uint32_t face) {
+        const std::int32_t w = winding[face];
+        return w != std::numeric_limits<std::int32_t>::min() && w > 0;
+    };
+    const std::uint32_t nh = std::uint32_t(2 * g.edges.size());
+    std::vector<bool> boundary(nh, false), used(nh, false);
+    for (std::uint32_t h = 0; h < nh; ++h) {
+        boundary[h] = chosen(faceOf[h]) && !chosen(faceOf[h ^ 1u]);
+    }
+    std::vector<int> seenAt(g.vertices.size(), -1);
+    std::vector<Loop> loops;
+    std::vector<std::uint32_t> walk;
+    for (std::uint32_t h = 0; h < nh; ++h) {
+        if (!boundary[h] || used[h]) {
+            continue;
+        }
+        walk.clear();
+        std::uint32_t c = h;
+        do {
+            used[c] = true;
+            walk.push_back(c);
+            std::uint32_t step = 1, next = g.clockwiseFromTwin(c, step);
+            while (!boundary[next]) {
+                next = g.clockwiseFromTwin(c, ++step);
+            }
+            c = next;
+        } while (c != h);
+        splitAtRepeats(g, walk, seenAt, loops);
+    }
+    struct Ring {
+        IntRing points;
+        std::int64_t area;
+    };
+    std::vector<Ring> outers, holes;
+    for (const Loop& loop : loops) {
+        if (loop.halfEdges.size() < 3) {
+            continue;
+        }
+        // The turn at the lowest-leftmost vertex of a simple loop gives its orientation exactly.
+        std::size_t m = 0;
+        for (std::size_t i = 1; i < loop.halfEdges.size(); ++i) {
+            if (comparePositions(g.vertices[g.origin(loop.halfEdges[i])], g.vertices[g.origin(loop.halfEdges[m])])
+                < 0) {
+                m = i;
+            }
+        }
+        const std::size_t n = loop.halfEdges.size();
+        const i128 turn = cross(g.direction(loop.halfEdges[(m + n - 1) % n]), g.direction(loop.halfEdges[m]));
+        if (turn == 0) {
+            continue;
+        }
+        // Only the corners are rounded: a point where the boundary runs straight on goes first.
+        IntRing r;
+        r.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t h = loop.halfEdges[i];
+            if (sameDirection(g.direction(loop.halfEdges[(i + n - 1) % n]), g.direction(h))) {
+                continue;
+            }
+            const Point& p = g.vertices[g.origin(h)];
+            r.push_back({ rounded(p.x, p.d), rounded(p.y, p.d) });
+        }
+        r = removeCollinearPoints(withoutRepeats(r));
+        const std::int64_t a = d2::area(r);
+        if (r.size() < 3 || a == 0) {
+            continue;
+        }
+        (turn > 0 ? outers : holes).push_back({ std::move(r), a });
+    }
+    std::stable_sort(outers.begin(), outers.end(), [](const Ring& x, const Ring& y) { return x.area > y.area; });
+    std::vector<BoostPolygon<int>> result(outers.size());
+    for (std::size_t i = 0; i < outers.size(); ++i) {
+        result[i].outer = std::move(outers[i].points);
+    }
+    for (Ring& h : holes) {
+        // The smallest outer ring around the hole takes it.
+        std::size_t best = 0;
+        bool found = false;
+        for (std::size_t i = result.size(); i-- > 0;) {
+            bool decided = false, in = false;
+            for (const IntPoint& p : h.points) {
+                bool on = false;
+                const bool inOrOn = insideOrOn(p, result[i].outer, on);
+                if (!on) {
+                    decided = true;
+                    in = inOrOn;
+                    break;
+                }
+            }
+            if (!decided || in) {
+                best = i;
+                found = true;
+                break;
+            }
+        }
+        if (!result.empty()) {
+            result[found ? best : 0].holes.push_back(std::move(h.points));
+        }
+    }
+    return result;
+}
+
+// The region between a box around the ring and the ring, as one ring: the box,
+// a cut from its left side to the ring's lowest-leftmost point, the ring
+// clockwise, and the cut back. The cut has no width: the region is the box less
+// the ring's inside.
+IntRing outsideWithin(const IntRing& ring, std::int64_t margin)
+{
+    IntRing h = ring;
+    if (orientation(h) > 0) {
+        std::reverse(h.begin(), h.end());
+    }
+    const std::size_t k = std::size_t(std::min_element(h.begin(), h.end(), [](const IntPoint& p, const IntPoint& q) {
+        return p.x != q.x ? p.x < q.x : p.y < q.y;
+    }) - h.begin());
+    std::rotate(h.begin(), h.begin() + std::ptrdiff_t(k), h.end());
+    const IntBox box = boundingBox(h);
+    const std::int32_t x0 = clampToInt32(box.minX - margin), y0 = clampToInt32(box.minY - margin);
+    const std::int32_t x1 = clampToInt32(box.maxX + margin), y1 = clampToInt32(box.maxY + margin);
+    const IntPoint v = h.front();
+    IntRing r { { x0, v.y }, { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 }, { x0, v.y } };
+    r.insert(r.end(), h.begin(), h.end());
+    r.push_back(v);
+    return r;
+}
+
+std::vector<BoostPolygon<int>> sumOfRegions(const IntRing& a, const IntRing& b)
+{
+    std::vector<Segment> segments;
+    convolve(a, b, segments);
+    if (segments.empty()) {
+        return {};
+    }
+    const Arrangement g = arrange(segments);
+    std::vector<std::uint32_t> faceOf;
+    std::vector<std::int32_t> winding;
+    windings(g, faceOf, winding);
+    return polygonsOf(g, faceOf, winding);
+}
+
+} // namespace
+
+std::vector<BoostPolygon<int>> ringSum(const IntRing& first, const IntRing& second, bool fitting)
+{
+    IntRing a = withoutRepeats(first);
+    IntRing b = withoutRepeats(second);
+    if (a.empty() || b.empty()) {
+        return {};
+    }
+    // The sum of regions does not depend on the rings' directions: both counter-clockwise.
+    if (orientation(a) < 0) {
+        std::reverse(a.begin(), a.end());
+    }
+    if (!fitting) {
+        if (orientation(b) < 0) {
+            std::reverse(b.begin(), b.end());
+        }
+        return sumOfRegions(a, b);
+    }
+    // The translations that keep a inside b are the holes of the sum of a and the
+    // outside of b; a box around b larger than a keeps a from reaching around it.
+    if (b.size() < 3 || orientation(b) == 0) {
+        return {};
+    }
+    const IntBox box = boundingBox(a);
+    const std::int64_t margin = std::int64_t { box.maxX } - box.minX + std::int64_t { box.maxY } - box.minY + 2;
+    std::vector<BoostPolygon<int>> sum = sumOfRegions(a, outsideWithin(b, margin));
+    std::vector<BoostPolygon<int>> fits;
+    for (BoostPolygon<int>& p : sum) {
+        for (IntRing& h : p.holes) {
+            BoostPolygon<int> f;
+            f.outer = std::move(h);
+            std::reverse(f.outer.begin(), f.outer.end());
+            fits.push_back(std::move(f));
+        }
+    }
+    std::stable_sort(fits.begin(), fits.end(),
+        [](const BoostPolygon<int>& x, const BoostPolygon<int>& y) { return area(x.outer) > area(y.outer); });
+    return fits;
+}
+
+} // namespace nkgeo::d2::exact
