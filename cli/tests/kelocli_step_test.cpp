@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kelo::cli {
@@ -127,13 +129,29 @@ protected:
         }
     }
 
-    // Each run stopped at `limit`.
-    void serve(std::chrono::seconds limit)
+    // Each run stopped at `limit`; without one, at the tests' run limit, which
+    // the work of a request never reaches, however slow the build and the machine.
+    void serve(std::optional<std::chrono::seconds> limit = std::nullopt)
     {
+        server.reset();
         kelocli.writeScript(QStringLiteral("step.js"), stepModule);
-        QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
-            .setValue("script/server_time_limit_seconds", static_cast<int>(limit.count()));
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        if (limit) {
+            settings.setValue("script/server_time_limit_seconds", static_cast<int>(limit->count()));
+        } else {
+            settings.remove("script/server_time_limit_seconds");
+        }
+        settings.sync();
         ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    }
+
+    // The files' memory went with the reading children. (The address
+    // sanitizer keeps freed memory in quarantine.)
+    void expectMemoryReturned([[maybe_unused]] std::int64_t residentBefore) const
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(residentBytes(server->processId()), residentBefore + (std::int64_t(64) << 20));
+#endif
     }
 
     const std::string l90 = kelo::testing::readFixture("generated/L90.step");
@@ -154,7 +172,9 @@ QString writeStepFile(const Kelocli& kelocli, const QString& name, const std::st
 
 TEST_F(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
 {
-    ASSERT_NO_FATAL_FAILURE(serve(timeLimit));
+    // Reading the hostile files takes up to seconds on a loaded machine (the
+    // cycle): they are read without a limit that could strike.
+    ASSERT_NO_FATAL_FAILURE(serve());
 
     // Its reading time grows with the square of its length: far above the
     // time limit in any build.
@@ -180,14 +200,21 @@ TEST_F(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
         EXPECT_EQ(added.value("type").toString(), "Success") << added.value("error").toString().toStdString();
         const bool imported = added.value("return").toString().toStdString().rfind("success", 0) == 0;
         const QJsonObject classified = answerObject(rawExchange(port, httpPost(call("classify", path))));
-        EXPECT_EQ(classified.value("return").toString(), imported ? "assembly" : "undefined");
+        EXPECT_EQ(classified.value("return").toString(), imported ? "assembly" : "undefined")
+            << classified.value("error").toString().toStdString();
         if (!c.mayImport) {
             EXPECT_FALSE(imported) << added.value("return").toString().toStdString();
         }
         ASSERT_NO_FATAL_FAILURE(stillServing());
     }
+    expectMemoryReturned(residentBefore);
 
     // The run's time limit stops the reading child: the answer comes at the limit.
+    ASSERT_NO_FATAL_FAILURE(serve(timeLimit));
+    ASSERT_EQ(
+        answerObject(rawExchange(port, httpPost(call("importStep", write("second", l90))))).value("type").toString(),
+        "Success");
+    const std::int64_t residentBeforeSlow = residentBytes(server->processId());
     const std::string slow = write("slow", appended(l90, longList));
     const auto start = std::chrono::steady_clock::now();
     const QJsonObject stopped = answerObject(rawExchange(port, httpPost(call("importStep", slow))));
@@ -198,13 +225,7 @@ TEST_F(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
         << stopped.value("error").toString().toStdString();
     ASSERT_NO_FATAL_FAILURE(stillServing());
 
-    // The files' memory went with the reading children. (The address
-    // sanitizer keeps freed memory in quarantine.)
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(residentBytes(server->processId()), residentBefore + (std::int64_t(64) << 20));
-#else
-    static_cast<void>(residentBefore);
-#endif
+    expectMemoryReturned(residentBeforeSlow);
 
     // A good file still imports.
     const QJsonObject good = answerObject(rawExchange(port, httpPost(call("importStep", write("good", l90)))));
