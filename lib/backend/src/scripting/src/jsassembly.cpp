@@ -16,6 +16,7 @@
 #include <nkgeo/d3/gltf/glb.h>
 #include <nkgeo/d3/sheetassembly.h>
 #include <nkgeo/d3/stepexport.h>
+#include <nkgeo/rigidplacement.h>
 #include <nkqtbase/future.h>
 
 #include <QCoreApplication>
@@ -305,6 +306,14 @@ QVariant JsAssembly::setCoordinateSystem(const QVariant& assembly, const QVarian
     return invoke("setCoordinateSystem", [&] {
         const auto cs = readScriptArgument<JsAssembly, "setCoordinateSystem", 1>(referencer(), coordinateSystem);
         const auto node = readScriptArgument<JsAssembly, "setCoordinateSystem", 0>(referencer(), assembly);
+        // Every export takes the placement as a rigid motion: glTF node matrices
+        // of no numbers, skewed or scaled axes or absurd origins are invalid.
+        if (const std::string fault = nkgeo::rigidPlacementFault(cs); !fault.empty()) {
+            emit throwErrorSignal(
+                QStringLiteral("geo.assembly.setCoordinateSystem(): the coordinate system is refused: ")
+                + QString::fromStdString(fault));
+            return QVariant();
+        }
         auto copy = deepCopy(*node);
         copy->coordinateSystem = cs;
         return detail::toQVariantWithReferencer(*referencer(), AssemblyRef(std::move(copy)));
