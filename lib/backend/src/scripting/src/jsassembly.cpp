@@ -20,6 +20,7 @@
 #include <nkqtbase/future.h>
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <nkcommonqt/images/assemblyimage.h>
 #include <spdlog/spdlog.h>
@@ -294,6 +295,14 @@ QVariant JsAssembly::fromIop(const QVariant& iop, const QVariant& depth, const Q
         // A sweep of length 0 or of no number has no body; the geometry kernel would fail on it.
         if (!std::isfinite(d) || d == 0.0) {
             emit throwErrorSignal(QStringLiteral("geo.assembly.fromIop(): depth must be a finite number other than 0"));
+            return QVariant();
+        }
+        if (std::abs(d) < nkgeo::d3::minPrismDepth || std::abs(d) > nkgeo::d3::maxPrismDepth) {
+            emit throwErrorSignal(
+                QStringLiteral("geo.assembly.fromIop(): depth %1 is out of range: its magnitude must "
+                               "lie between %2 and %3 mm")
+                    .arg(QString::number(d, 'g', QLocale::FloatingPointShortest),
+                        QString::number(nkgeo::d3::minPrismDepth), QString::number(nkgeo::d3::maxPrismDepth)));
             return QVariant();
         }
         auto node = nkgeo::d3::createSheetAssembly(region, d, n.toStdString());

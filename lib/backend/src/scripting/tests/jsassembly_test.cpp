@@ -171,3 +171,19 @@ TEST_F(JsAssemblyTest, CoordinateSystemsThatNoExportCanTakeAreRefused)
                    "new Uint8Array(a3.gltf(moved)).length > 0]);"),
         "[[10000000000,-10000000000,5],true]");
 }
+
+// Depths that give no body are refused: below ten times the tolerance of
+// plane areas, or beyond the largest coordinate of a model.
+TEST_F(JsAssemblyTest, ExtrusionDepthsThatGiveNoBodyAreRefused)
+{
+    for (const char* depth : { "1e+300", "-1e+300", "1e-12", "-1e-12", "0.0009", "1.5e+10" }) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(error(std::string("a3.fromIop(u.createIop(rect(0, 0, 10, 20)), ") + depth + ", 'x');"),
+            std::string("geo.assembly.fromIop(): depth ") + depth
+                + " is out of range: its magnitude must lie between 0.001 and 1e+10 mm");
+    }
+    // The bounds themselves make bodies of six faces.
+    EXPECT_EQ(json("return JSON.stringify([0.001, -0.001, 1e10, -1e10].map(function (d) {"
+                   "  return round(u.volume(block(d)) / (200 * Math.abs(d))); }));"),
+        "[1,1,1,1]");
+}
