@@ -157,7 +157,7 @@ QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant&
 {
     return invoke("createFileContent", [&] {
         spdlog::warn("{}.createFileContent(): This function is deprecated. Consider using createStep() and "
-                     "renderPng() respectively.",
+                     "renderIntoPng() with computeDefaultCamera() respectively.",
             scriptPath);
         const auto type = readScriptArgument<JsAssembly, "createFileContent", 1>(referencer(), fileType);
         const auto node = readScriptArgument<JsAssembly, "createFileContent", 0>(referencer(), assembly);
