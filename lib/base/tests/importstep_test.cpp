@@ -97,3 +97,24 @@ TEST(ImportStep, PartsWhoseBodiesFailBesideGoodOnesAreNamedInAWarning)
 
 } // namespace
 } // namespace kelo
+
+// A file that describes a product without a shape is an import of nothing:
+// a success with an empty root, not a failure.
+TEST(ImportStep, AFileWithoutBodiesIsASuccessWithAnEmptyRoot)
+{
+    const std::string text
+        = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('no bodies'),'2;1');\n"
+          "FILE_NAME('bare.step','2026-01-01T00:00:00',(''),(''),'','','');\n"
+          "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n"
+          "#1=APPLICATION_CONTEXT('core data for automotive mechanical design processes');\n"
+          "#2=PRODUCT('bare','bare','',(#3));\n#3=PRODUCT_CONTEXT('',#1,'mechanical');\n"
+          "#4=PRODUCT_DEFINITION_FORMATION('','',#2);\n#5=PRODUCT_DEFINITION('design','',#4,#6);\n"
+          "#6=PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');\nENDSEC;\nEND-ISO-10303-21;\n";
+    const auto read = kelo::importStep(text);
+    EXPECT_TRUE(read.success) << read.error;
+    EXPECT_EQ(read.status, 0);
+    ASSERT_TRUE(read.assembly);
+    EXPECT_TRUE(read.assembly->subAssemblies.empty());
+    EXPECT_FALSE(read.assembly->brep);
+    EXPECT_FALSE(read.assembly->preBrep);
+}

@@ -33,8 +33,13 @@ QString Code128Barcode::encode(const QString& text) const
     result += QChar(static_cast<char16_t>(setA ? 0xd0 : 0xd1));
     long long sum = setA ? 103 : 104;
     long long position = 1;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
+        // A character beyond the basic plane is one character of two code units.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        }
         const QChar data = u >= firstCharacter && u <= last ? c : QChar(u'_');
         result += data;
         // Positions grow with the text; the sum is kept small enough never to overflow.

@@ -1,3 +1,4 @@
+#include "barcodefit.h"
 #include "markup.h"
 
 #include <nkcommonqt/renderers/code128barcode.h>
@@ -58,10 +59,28 @@ QString image(const DocumentImage& item)
     return element(QStringLiteral("img"), attributes, QString());
 }
 
-QString itemMarkup(const DocumentItem& item)
+// The body's width in millimetres.
+double bodyWidthMm(DocumentFormat format)
+{
+    return format.orientation == DocumentOrientation::landscape ? 297 : 210;
+}
+
+// 18 points a symbol of 11 modules, as long as the column is wide enough. The
+// column is fitted as printed, on a page whose margins take 10 mm each side
+// of the body's width.
+QString barcodeMarkup(const DocumentBarcode& item, DocumentFormat format)
+{
+    constexpr double preferred = 18.0 * 25.4 / 72.0 / 11.0;
+    const double column = columnPercentage(DocumentItem(item)) / 100.0 * (bodyWidthMm(format) - 20.0);
+    const double module = fittedModuleWidth(item.text, Code128Barcode().encode(item.text), column, preferred);
+    return barcode(item,
+        module == preferred ? QStringLiteral("18pt") : QString::number(module * 11.0, 'f', 4) + QStringLiteral("mm"));
+}
+
+QString itemMarkup(const DocumentItem& item, DocumentFormat format)
 {
     return std::visit(
-        [](const auto& content) -> QString {
+        [format](const auto& content) -> QString {
             using T = std::decay_t<decltype(content)>;
             if constexpr (std::is_same_v<T, DocumentParagraph>) {
                 return paragraph(content);
@@ -72,7 +91,7 @@ QString itemMarkup(const DocumentItem& item)
             } else if constexpr (std::is_same_v<T, DocumentImage>) {
                 return image(content);
             } else if constexpr (std::is_same_v<T, DocumentBarcode>) {
-                return barcode(content);
+                return barcodeMarkup(content, format);
             } else if constexpr (std::is_same_v<T, DocumentSeparator>) {
                 return separator();
             } else {
@@ -88,7 +107,7 @@ QString styleSheet(DocumentFormat format)
     ensureCode128Resource();
     const QByteArray font = readFile(QStringLiteral("://fonts/code128.ttf"));
     const QString fontData = QStringLiteral("data:font/ttf;base64,") + QString::fromLatin1(font.toBase64());
-    const int bodyWidth = format.orientation == DocumentOrientation::landscape ? 297 : 210;
+    const int bodyWidth = static_cast<int>(bodyWidthMm(format));
     return QStringLiteral("@font-face {font-family: '%1';src: url('%2');}")
                .arg(QString::fromLatin1(code128FontFamily), fontData)
         + QLatin1Char('\n')
@@ -107,7 +126,7 @@ QString DocumentGenerator::renderIntoHtml(const DocumentRows& rows, DocumentForm
         QString cells;
         for (const DocumentItem& item : row) {
             columns += number(columnPercentage(item)) + QStringLiteral("% ");
-            cells += element(QStringLiteral("div"), QString(), itemMarkup(item));
+            cells += element(QStringLiteral("div"), QString(), itemMarkup(item, format));
         }
         body += element(QStringLiteral("div"),
             attribute(QStringLiteral("style"),

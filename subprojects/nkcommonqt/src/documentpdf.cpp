@@ -1,3 +1,4 @@
+#include "barcodefit.h"
 #include "markup.h"
 #include "pdfpage.h"
 
@@ -9,6 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTextBlock>
@@ -21,6 +23,7 @@
 #include <nkcommonqt/renderers/documentgenerator.h>
 #include <spdlog/spdlog.h>
 
+#include <cmath>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -132,6 +135,17 @@ QString image(const DocumentImage& item, std::vector<ImageResource>& resources)
     return element(QStringLiteral("p"), QString(), element(QStringLiteral("img"), attributes, QString()));
 }
 
+// The resolution at which the rich-text engine turns points into its units
+// when it has no paint device of its own, as Qt's default: the primary screen's.
+double layoutDpi()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
+        return 96.0;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? std::round(screen->logicalDotsPerInchX()) : 100.0;
+}
+
 DocumentAlignment cellAlignment(const DocumentItem& item)
 {
     if (const auto* p = std::get_if<DocumentParagraph>(&item)) {
@@ -146,10 +160,28 @@ DocumentAlignment cellAlignment(const DocumentItem& item)
     return DocumentAlignment::left;
 }
 
-QString itemMarkup(const DocumentItem& item, std::vector<ImageResource>& resources)
+// 18 points a symbol of 11 modules, as long as the column is wide enough;
+// narrower ones in whole layout units a symbol, so that the symbols join
+// without gaps. The column leaves room for the page's margin and the cell's.
+QString barcodeMarkup(const DocumentBarcode& item, const pdfpage::PageLayout& layout)
+{
+    constexpr double documentMargin = 4.0;
+    constexpr double cellMargin = 4.0;
+    const double columnUnits
+        = columnPercentage(DocumentItem(item)) / 100.0 * (layout.widthUnits - 2 * documentMargin) - 2 * cellMargin;
+    const double preferred = 18.0 * layout.unitsPerPoint / 11.0 * layout.unitMm;
+    const double module = fittedModuleWidth(
+        item.text, Code128Barcode().encode(item.text), columnUnits * layout.unitMm, preferred, layout.unitMm / 11.0);
+    if (module == preferred) {
+        return barcode(item, QStringLiteral("18pt"));
+    }
+    return barcode(item, QString::number(std::lround(module * 11.0 / layout.unitMm)) + QStringLiteral("px"));
+}
+
+QString itemMarkup(const DocumentItem& item, std::vector<ImageResource>& resources, const pdfpage::PageLayout& layout)
 {
     return std::visit(
-        [&resources](const auto& content) -> QString {
+        [&resources, &layout](const auto& content) -> QString {
             using T = std::decay_t<decltype(content)>;
             if constexpr (std::is_same_v<T, DocumentParagraph>) {
                 return paragraph(content);
@@ -160,7 +192,7 @@ QString itemMarkup(const DocumentItem& item, std::vector<ImageResource>& resourc
             } else if constexpr (std::is_same_v<T, DocumentImage>) {
                 return image(content, resources);
             } else if constexpr (std::is_same_v<T, DocumentBarcode>) {
-                return barcode(content);
+                return barcodeMarkup(content, layout);
             } else if constexpr (std::is_same_v<T, DocumentSeparator>) {
                 return separator();
             } else {
@@ -174,7 +206,7 @@ QString itemMarkup(const DocumentItem& item, std::vector<ImageResource>& resourc
 
 namespace pdfpage {
 
-QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources)
+QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources, const PageLayout& layout)
 {
     QString body;
     for (const DocumentRow& row : rows) {
@@ -183,7 +215,7 @@ QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources
             cells += element(QStringLiteral("td"),
                 attribute(QStringLiteral("width"), number(columnPercentage(item)) + QLatin1Char('%'))
                     + attribute(QStringLiteral("align"), quoted(alignmentName(cellAlignment(item)))),
-                itemMarkup(item, resources));
+                itemMarkup(item, resources, layout));
         }
         body += element(QStringLiteral("table"), attribute(QStringLiteral("width"), QStringLiteral("100%")),
             element(QStringLiteral("tr"), QString(), cells));
@@ -211,9 +243,6 @@ QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFo
     const nkcore::LongWork work("PDF document", fmt::format("{} rows", rows.size()));
     // The rich-text engine finds the barcode font by its family only.
     registerCode128Font();
-    std::vector<ImageResource> resources;
-    const QString html = pdfpage::pageText(rows, resources);
-
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) {
@@ -231,7 +260,12 @@ QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFo
         const int w = writer.widthMM() * writer.logicalDpiX();
         const int h = writer.heightMM() * writer.logicalDpiY();
         document.setPageSize(QSizeF(w * 0.03937007874015748, h * 0.03937007874015748));
-        document.setHtml(html);
+        pdfpage::PageLayout layout;
+        layout.widthUnits = w * 0.03937007874015748;
+        layout.unitMm = 25.4 / writer.logicalDpiX();
+        layout.unitsPerPoint = layoutDpi() / 72.0;
+        std::vector<ImageResource> resources;
+        document.setHtml(pdfpage::pageText(rows, resources, layout));
         blockFileImages(document, resources);
         for (const ImageResource& resource : resources) {
             document.addResource(

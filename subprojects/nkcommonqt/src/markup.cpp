@@ -108,11 +108,10 @@ QString pageBreak()
         attribute(QStringLiteral("style"), QStringLiteral("\"page-break-after: always;\"")), QString());
 }
 
-QString barcode(const DocumentBarcode& item)
+QString barcode(const DocumentBarcode& item, const QString& fontSize)
 {
     const Code128Barcode code;
-    const QString style = QStringLiteral("font-size:%1").arg(QString::number(18) + QStringLiteral("pt"))
-        + QStringLiteral("; font-family:'Code 128';");
+    const QString style = QStringLiteral("font-size:%1").arg(fontSize) + QStringLiteral("; font-family:'Code 128';");
     const QString bars
         = element(QStringLiteral("p"), attribute(QStringLiteral("style"), QLatin1Char('"') + style + QLatin1Char('"')),
             escaped(code.encode(item.text)));

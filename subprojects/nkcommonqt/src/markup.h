@@ -30,7 +30,9 @@ QString paragraph(const DocumentParagraph& item);
 QString heading(const DocumentHeading& item);
 QString separator();
 QString pageBreak();
-QString barcode(const DocumentBarcode& item);
+// The symbol string in the barcode font of the given CSS size ("18pt",
+// "2.5mm"); the caller chooses a size at which it fits its column in one line.
+QString barcode(const DocumentBarcode& item, const QString& fontSize);
 
 // The whole file, or empty with "Resource not available" logged.
 QByteArray readFile(const QString& path);

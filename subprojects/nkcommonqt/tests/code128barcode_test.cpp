@@ -45,6 +45,31 @@ TEST(Code128Barcode, EncodesStartDataCheckAndStop)
     }
 }
 
+// A character beyond the basic plane is one character, whatever it takes in
+// UTF-16: one "_". A code unit of such a pair standing alone is one as well.
+TEST(Code128Barcode, CharactersBeyondTheBasicPlaneAreOneUnderscore)
+{
+    struct Case {
+        QString text;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases {
+        // 104 + 65 + 2 * 63 + 3 * 66 = 493, check 81.
+        { QString::fromUtf8("a\xf0\x9f\x94\xa9"
+                            "b"),
+            u"\u00d1a_bq\u00d3" },
+        // 104 + 63 = 167, check 64.
+        { QString::fromUtf8("\xf0\x9f\x94\xa9"), u"\u00d1_`\u00d3" },
+        // Two in a row: 104 + 63 + 126 = 293, check 87.
+        { QString::fromUtf8("\xf0\x9f\x94\xa9\xf0\x9f\x98\x80"), u"\u00d1__w\u00d3" },
+        { QString(QChar(0xd83d)), u"\u00d1_`\u00d3" },
+        { QString(QChar(0xdca9)), u"\u00d1_`\u00d3" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chars(Code128Barcode().encode(c.text)), c.expected) << c.text.toStdString();
+    }
+}
+
 TEST(Code128Barcode, DefaultsToSetBInTheBarcodeFamily)
 {
     const Code128Barcode code;

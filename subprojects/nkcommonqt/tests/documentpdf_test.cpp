@@ -2,6 +2,7 @@
 
 #include <kelo/testing/logcapture.h>
 #include <kelo/testing/timefactor.h>
+#include <nkcore/nkexception.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <nkcommonqt/renderers/code128barcode.h>
 #include <nkcommonqt/renderers/documentgenerator.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -484,6 +487,155 @@ TEST(DocumentHtml, BrowserShowsReadableBarcodes)
     ASSERT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(40) * 1000));
     ASSERT_TRUE(QFile::exists(shot)) << process.readAllStandardError().toStdString();
     EXPECT_EQ(RenderedPdf::decoded(shot), (std::vector<std::string> { "JOB-4711", "lot<7>&q" }));
+}
+
+// The step names of a job card as barcodes: 1 to 80 characters of the code
+// set, with blanks where a line could break, in the card's full-width column.
+std::vector<QString> jobCardNames()
+{
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -_/.:#+");
+    std::vector<QString> names;
+    std::uint32_t state = 12345;
+    for (int length = 1; length <= 80; ++length) {
+        QString name;
+        for (int i = 0; i < length; ++i) {
+            state = state * 1103515245u + 12345u;
+            QChar c = alphabet.at(static_cast<int>((state >> 16) % static_cast<std::uint32_t>(alphabet.size())));
+            // A blank neither first nor last, so that the decoded text shows it.
+            if (c == QLatin1Char(' ') && (i == 0 || i == length - 1)) {
+                c = QLatin1Char('K');
+            }
+            name += c;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+DocumentRows barcodeRows(const std::vector<QString>& names, std::int32_t width)
+{
+    DocumentRows rows;
+    for (const QString& name : names) {
+        DocumentBarcode b;
+        b.width = width;
+        b.text = name;
+        rows.push_back({ b });
+    }
+    return rows;
+}
+
+std::vector<std::string> sorted(const std::vector<QString>& names)
+{
+    std::vector<std::string> texts;
+    for (const QString& name : names) {
+        texts.push_back(name.toStdString());
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// A barcode is never broken over lines: the job card's barcodes of every
+// length up to 80 characters scan, on every page of the PDF.
+TEST(DocumentPdf, BarcodesOfEveryLengthScanInTheirColumn)
+{
+    REQUIRE_TOOLS();
+    const std::vector<QString> names = jobCardNames();
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf(barcodeRows(names, 12), DocumentFormat {}));
+    const int pages = pdf.pages();
+    ASSERT_GT(pages, 0);
+    std::vector<std::string> read;
+    for (int page = 1; page <= pages; ++page) {
+        pdf.page(page, 600);
+        const auto found = pdf.barcodes();
+        read.insert(read.end(), found.begin(), found.end());
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, sorted(names));
+}
+
+// The same barcodes in the HTML page, as a browser shows it.
+TEST(DocumentHtml, BarcodesOfEveryLengthScanInTheirColumn)
+{
+    REQUIRE_TOOLS();
+    QString browser;
+    for (const char* name : { "chromium", "chromium-browser" }) {
+        browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!browser.isEmpty()) {
+            break;
+        }
+    }
+    if (browser.isEmpty()) {
+        GTEST_SKIP() << "no chromium to open the page";
+    }
+    const std::vector<QString> names = jobCardNames();
+    QTemporaryDir dir;
+    std::vector<std::string> read;
+    // Twenty barcodes a page keep the screenshots small.
+    for (std::size_t first = 0; first < names.size(); first += 20) {
+        const std::vector<QString> part(names.begin() + static_cast<long>(first),
+            names.begin() + static_cast<long>(std::min(first + 20, names.size())));
+        const QString page = dir.filePath(QStringLiteral("card%1.html").arg(first));
+        {
+            QFile file(page);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(DocumentGenerator::renderIntoHtml(barcodeRows(part, 12), {}).toUtf8());
+        }
+        const QString shot = dir.filePath(QStringLiteral("card%1.png").arg(first));
+        QProcess process;
+        process.start(browser,
+            { QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=4"),
+                QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
+                QStringLiteral("--window-size=900,2200"), QStringLiteral("--screenshot=") + shot,
+                QUrl::fromLocalFile(page).toString() });
+        ASSERT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+        ASSERT_TRUE(QFile::exists(shot)) << process.readAllStandardError().toStdString();
+        const auto found = RenderedPdf::decoded(shot);
+        read.insert(read.end(), found.begin(), found.end());
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, sorted(names));
+}
+
+// Beyond the narrowest bars that scanners read a barcode is refused, naming
+// it, in PDF and HTML alike; a character beyond the basic plane is one "_".
+TEST(DocumentPdf, BarcodesTooLongForTheirColumnAreRefused)
+{
+    struct Case {
+        std::int32_t width;
+        int length;
+    };
+    for (const Case& c : { Case { 12, 100 }, Case { 6, 45 }, Case { 1, 4 } }) {
+        SCOPED_TRACE(c.length);
+        DocumentBarcode b;
+        b.width = c.width;
+        b.text = QString(c.length, QLatin1Char('W'));
+        const DocumentRows rows { { b } };
+        for (int format = 0; format < 2; ++format) {
+            try {
+                if (format == 0) {
+                    DocumentGenerator::renderIntoPdf(rows, DocumentFormat {});
+                } else {
+                    DocumentGenerator::renderIntoHtml(rows, DocumentFormat {});
+                }
+                ADD_FAILURE() << (format == 0 ? "PDF" : "HTML") << " written";
+            } catch (const NKexception& e) {
+                const std::string message = e.what();
+                EXPECT_NE(message.find("The barcode \"WWWW"), std::string::npos) << message;
+                EXPECT_NE(message.find("(" + std::to_string(c.length) + " characters) does not fit its column"),
+                    std::string::npos)
+                    << message;
+                EXPECT_NE(message.find("(0.19 mm)"), std::string::npos) << message;
+            }
+        }
+    }
+    // Landscape pages are wider: what portrait refuses fits there.
+    DocumentBarcode wide;
+    wide.text = QString(90, QLatin1Char('W'));
+    DocumentFormat landscape;
+    landscape.orientation = DocumentOrientation::landscape;
+    EXPECT_FALSE(DocumentGenerator::renderIntoPdf({ { wide } }, landscape).isEmpty());
+    EXPECT_FALSE(DocumentGenerator::renderIntoHtml({ { wide } }, landscape).isEmpty());
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 #include <StepBasic_NamedUnit.hxx>
 #include <StepBasic_UncertaintyMeasureWithUnit.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepGeom_Curve.hxx>
+#include <StepGeom_Surface.hxx>
+#include <StepShape_SolidModel.hxx>
+#include <StepShape_TopologicalRepresentationItem.hxx>
 #include <TDF_Label.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDF_Tool.hxx>
@@ -209,6 +213,26 @@ bool acceptedShape(const TopoDS_Shape& shape)
     }
 }
 
+// Whether the file has anything a body is made of: topology, solid models,
+// curves or surfaces. A file of products, placements and points alone has no
+// bodies; the reader gives its parts empty shapes, as it does for bodies it
+// cannot build.
+bool hasShapeEntities(const Handle(StepData_StepModel) & model)
+{
+    if (model.IsNull()) {
+        return false;
+    }
+    for (int i = 1; i <= model->NbEntities(); ++i) {
+        const Handle(Standard_Transient) entity = model->Value(i);
+        if (entity->IsKind(STANDARD_TYPE(StepShape_TopologicalRepresentationItem))
+            || entity->IsKind(STANDARD_TYPE(StepShape_SolidModel)) || entity->IsKind(STANDARD_TYPE(StepGeom_Curve))
+            || entity->IsKind(STANDARD_TYPE(StepGeom_Surface))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class TreeReader {
 public:
     TreeReader(Handle(XCAFDoc_ShapeTool) shapes, Handle(XCAFDoc_ColorTool) colors, double tolerance)
@@ -363,7 +387,23 @@ std::optional<StepModel> moduleReadStep(const std::string& text)
         reader.SetNameMode(true);
         reader.SetLayerMode(false);
         std::istringstream stream(asUtf8(text));
-        if (reader.ChangeReader().ReadStream("step", stream) != IFSelect_RetDone) {
+        const IFSelect_ReturnStatus status = reader.ChangeReader().ReadStream("step", stream);
+        StepModel model;
+        // A file without entities, or without any that make a body, has no
+        // bodies: it is read as a model without roots.
+        if (status == IFSelect_RetVoid
+            || (status == IFSelect_RetDone && !hasShapeEntities(reader.ChangeReader().StepModel()))) {
+            const Handle(StepData_StepModel) read = reader.ChangeReader().StepModel();
+            const bool headed = !read.IsNull() && !read->HeaderEntity(STANDARD_TYPE(HeaderSection_FileName)).IsNull();
+            model.header = headerTexts(read);
+            model.tolerance = fileTolerance(read);
+            application->Close(document);
+            if (!headed) {
+                return std::nullopt;
+            }
+            return model;
+        }
+        if (status != IFSelect_RetDone) {
             application->Close(document);
             return std::nullopt;
         }
@@ -373,7 +413,6 @@ std::optional<StepModel> moduleReadStep(const std::string& text)
         }
         const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
         const Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
-        StepModel model;
         model.header = headerTexts(reader.ChangeReader().StepModel());
         model.tolerance = fileTolerance(reader.ChangeReader().StepModel());
         TreeReader tree(shapes, colors, model.tolerance);

@@ -90,6 +90,72 @@ std::string validUtf8(const std::string& text)
     return out;
 }
 
+// The exchange structure's strings hold the printable ASCII characters only;
+// every other character is written with the control directives of the format:
+// \X\hh for U+0080 to U+00FF, \X2\hhhh\X0\ for the rest of the basic
+// plane, \X4\hhhhhhhh\X0\ beyond. Written as UTF-8 bytes, a name would be read
+// by every reader that takes the file's bytes as Latin-1 (as this program does
+// with files that are not UTF-8) as the UTF-8 of its Latin-1 reading. A byte
+// that starts no UTF-8 sequence stands for its Latin-1 character.
+std::string withControlDirectives(const std::string& text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t min = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            min = 0x10000;
+        }
+        bool valid = length != 0 && i + length <= text.size();
+        std::uint32_t code = length == 0 ? 0 : (c & (0x7F >> length));
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        valid = valid && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid) {
+            code = c;
+            length = 1;
+        }
+        const auto digits = [&](std::uint32_t value, int count) {
+            for (int shift = 4 * (count - 1); shift >= 0; shift -= 4) {
+                out.push_back(hex[(value >> shift) & 0xF]);
+            }
+        };
+        if (code <= 0xFF) {
+            out += "\\X\\";
+            digits(code, 2);
+        } else if (code <= 0xFFFF) {
+            out += "\\X2\\";
+            digits(code, 4);
+            out += "\\X0\\";
+        } else {
+            out += "\\X4\\";
+            digits(code, 8);
+            out += "\\X0\\";
+        }
+        i += length;
+    }
+    return out;
+}
+
 // Control characters, which valid names never carry.
 constexpr const char* unnamedMarker = "\x01\x02unnamed\x02\x01";
 
@@ -300,7 +366,7 @@ std::optional<std::string> moduleWriteStep(const StepWriteModel& model)
         if (!text.Print(out)) {
             return std::nullopt;
         }
-        return out.str();
+        return withControlDirectives(out.str());
     });
 }
 

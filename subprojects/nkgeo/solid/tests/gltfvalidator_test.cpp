@@ -3,13 +3,16 @@
 // fixture models are those that stand for the export's roads.
 #include "exportbodies.h"
 
+#include <nkcore/nkexception.h>
 #include <nkgeo/d3/gltf/glb.h>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using namespace exportbodies;
@@ -84,6 +87,74 @@ TEST(GltfValidator, FixtureAndDegenerateExportsHaveNoErrors)
     EXPECT_EQ(text.str().find("  error "), std::string::npos) << text.str();
     for (const auto& f : files) {
         EXPECT_NE(text.str().find(f.string() + " errors 0 "), std::string::npos) << f;
+    }
+    fs::remove_all(dir);
+}
+
+// Node matrices of turned placements out to the largest origin a model may
+// have are valid; a placement that no node matrix can carry is refused before
+// anything is written.
+TEST(GltfValidator, PlacementsAreValidNodeMatricesOrRefused)
+{
+    const auto body = Brep::fromKitBody(kit::makeBox({ 0, 0, 0 }, 10, 20, 2));
+    gltf::Material material;
+    const std::vector<gltf::MaterialAssignment> materials { { nullptr, material } };
+    const auto placed = [&](Vector3d origin, std::array<double, 9> columns) {
+        auto root = Assembly::create();
+        root->name = "root";
+        root->addSubAssembly(leaf(body, "placed"));
+        root->subAssemblies[0]->coordinateSystem.origin = origin;
+        root->subAssemblies[0]->coordinateSystem.rotationMatrix.entries = columns;
+        return root;
+    };
+    const double c = std::cos(0.7);
+    const double s = std::sin(0.7);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Refused {
+        Vector3d origin;
+        std::array<double, 9> columns;
+        const char* fault;
+    };
+    for (const Refused& r : { Refused { { 0, 0, 0 }, { 1, 0, 0, 0, nan, 0, 0, 0, 1 }, "matrix entry 4" },
+             Refused { { 1e300, 0, 0 }, { 1, 0, 0, 0, 1, 0, 0, 0, 1 }, "origin coordinate 0 is 1e+300" },
+             Refused { { 0, 0, 0 }, { 1, 0, 0, s, c, 0, 0, 0, 1 }, "not perpendicular" },
+             Refused { { 0, 0, 0 }, { 2, 0, 0, 0, 2, 0, 0, 0, 2 }, "axis 0 has length 2" } }) {
+        SCOPED_TRACE(r.fault);
+        try {
+            gltf::createGlb(*placed(r.origin, r.columns), materials);
+            ADD_FAILURE() << "written";
+        } catch (const NKexception& e) {
+            EXPECT_NE(
+                std::string(e.what()).find("the placement of the node \"placed\" is refused: "), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find(r.fault), std::string::npos) << e.what();
+        }
+    }
+
+    if (!fs::exists(checker / "node_modules" / "gltf-validator")
+        || std::system("node --version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "the glTF validator is not installed (tools/install-deps.sh installs it)";
+    }
+    const fs::path dir = fs::temp_directory_path() / ("nkgeo_gltf_placed_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<fs::path> files;
+    const std::array<double, 9> turned { c * c, c * s, -s, -s, c, 0, s * c, s * s, c };
+    for (const Vector3d& origin : { Vector3d(0, 0, 0), Vector3d(1e10, -1e10, 3), Vector3d(-1e10, 1e10, -1e10) }) {
+        files.push_back(dir / ("placed" + std::to_string(files.size()) + ".glb"));
+        write(files.back(), gltf::createGlb(*placed(origin, turned), materials));
+    }
+    std::string command = "node '" + (checker / "validate.mjs").string() + "'";
+    for (const auto& f : files) {
+        command += " '" + f.string() + "'";
+    }
+    const fs::path report = dir / "report.txt";
+    const int status = std::system((command + " > '" + report.string() + "' 2>&1").c_str());
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(status, 0) << text.str();
+    for (const auto& f : files) {
+        EXPECT_NE(text.str().find(f.string() + " errors 0 "), std::string::npos) << text.str();
     }
     fs::remove_all(dir);
 }

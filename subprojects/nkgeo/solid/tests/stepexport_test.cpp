@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string_view>
@@ -184,4 +185,76 @@ TEST(StepExport, IsomorphicSubtreesShareOneRecordAndOddInputGivesAFile)
     scaled->addSubAssembly(leaf(box, "stretched"));
     scaled->subAssemblies[0]->coordinateSystem.rotationMatrix = { 2, 0, 0, 0, 1, 0, 0, 0, 1 };
     EXPECT_FALSE(createStep(scaled, {})) << "a placement that is not rigid is refused";
+}
+
+// Names beyond ASCII are written with the format's own escapes, so that the
+// file is read alike whatever its reader takes its bytes for: a name read
+// from a file in a local code page keeps its characters on the way out.
+TEST(StepExport, NamesBeyondAsciiAreWrittenAsEscapes)
+{
+    const auto box = Brep::fromKitBody(kit::makeBox({ 0, 0, 0 }, 10, 20, 2));
+    struct Case {
+        std::string name;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "Stahlw\xC3\xA4lzer", "Stahlw\\X\\E4lzer" },
+        { "\xC3\x84hre \xC3\xBC", "\\X\\C4hre \\X\\FC" },
+        { "Euro \xE2\x82\xAC", "Euro \\X2\\20AC\\X0\\" },
+        { "Bolt \xF0\x9F\x94\xA9", "Bolt \\X4\\0001F529\\X0\\" },
+        { "plain 'quoted'", "plain ''quoted''" },
+    };
+    auto root = Assembly::create();
+    root->name = "root";
+    for (const Case& c : cases) {
+        root->addSubAssembly(leaf(box, c.name));
+        root->subAssemblies.back()->coordinateSystem.origin = { 0, 30.0 * root->subAssemblies.size(), 0 };
+    }
+    const auto text = createStep(root, {});
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(std::all_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << "the file is ASCII";
+    const auto model = kit::readStepTextInProcess(*text);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->roots.size(), 1u);
+    ASSERT_EQ(model->roots[0].children.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].written);
+        EXPECT_NE(text->find(std::string("'") + cases[i].written + "'"), std::string::npos);
+        EXPECT_EQ(model->roots[0].children[i].name, cases[i].name);
+    }
+
+    // A part named in Latin-1 by another system keeps its name through the
+    // program: read, written, read again.
+    const std::string original = fixtures::read("generated/L90.step");
+    if (original.empty()) {
+        GTEST_SKIP() << "fixture generated/L90.step is absent";
+    }
+    std::string latin1 = original;
+    const std::string product = "PRODUCT('L90 1','L90 1'";
+    ASSERT_NE(latin1.find(product), std::string::npos);
+    latin1.replace(latin1.find(product), product.size(), "PRODUCT('Teil\xE4','Teil\xE4'");
+    const auto read = readStep(latin1);
+    ASSERT_TRUE(read);
+    const std::function<void(Assembly&)> finish = [&](Assembly& node) {
+        if (node.preBrep) {
+            node.brep = node.preBrep->brep();
+            node.preBrep.reset();
+        }
+        for (const auto& child : node.subAssemblies) {
+            finish(*child);
+        }
+    };
+    finish(*read);
+    const auto again = createStep(read, {});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->find("Teil\xC3\xA4"), std::string::npos) << "not the UTF-8 of the Latin-1 reading";
+    EXPECT_NE(again->find("Teil\\X\\E4"), std::string::npos);
+    const auto back = readStep(*again);
+    ASSERT_TRUE(back);
+    bool found = false;
+    for (const auto& node : back->recursiveSubAssemblies()) {
+        found = found || node->name == "Teil\xC3\xA4";
+    }
+    EXPECT_TRUE(found) << shape(*back);
 }

@@ -286,3 +286,54 @@ TEST(StepImport, FilesWithoutABuildableBodyAreErrorsAndFailedPartsAreNamed)
     }
     EXPECT_EQ(bodies, 1u);
 }
+
+// A file that describes products without any shape is read as an empty tree,
+// not as a failure; its header is taken over as for any other file.
+TEST(StepImport, FilesWithoutBodiesGiveAnEmptyRoot)
+{
+    const std::string head = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('no bodies'),'2;1');\n"
+                             "FILE_NAME('bare.step','2026-01-01T00:00:00',('Author'),('Works'),'pre','origin','');\n"
+                             "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n";
+    const std::string context
+        = "#1=APPLICATION_PROTOCOL_DEFINITION('international standard','automotive_design',2000,#2);\n"
+          "#2=APPLICATION_CONTEXT('core data for automotive mechanical design processes');\n"
+          "#3=PRODUCT('bare','bare','',(#4));\n#4=PRODUCT_CONTEXT('',#2,'mechanical');\n"
+          "#5=PRODUCT_DEFINITION_FORMATION('','',#3);\n#6=PRODUCT_DEFINITION('design','',#5,#7);\n"
+          "#7=PRODUCT_DEFINITION_CONTEXT('part definition',#2,'design');\n"
+          "#8=PRODUCT_RELATED_PRODUCT_CATEGORY('part',$,(#3));\n";
+    const std::string shape
+        = "#9=PRODUCT_DEFINITION_SHAPE('','',#6);\n#10=SHAPE_DEFINITION_REPRESENTATION(#9,#11);\n"
+          "#11=SHAPE_REPRESENTATION('',(#12),#16);\n#12=AXIS2_PLACEMENT_3D('',#13,#14,#15);\n"
+          "#13=CARTESIAN_POINT('',(0.,0.,0.));\n#14=DIRECTION('',(0.,0.,1.));\n#15=DIRECTION('',(1.,0.,0.));\n"
+          "#16=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#20)) "
+          "GLOBAL_UNIT_ASSIGNED_CONTEXT((#17,#18,#19)) REPRESENTATION_CONTEXT('',''));\n"
+          "#17=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n"
+          "#18=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n"
+          "#19=(NAMED_UNIT(*) SI_UNIT($,.STERADIAN.) SOLID_ANGLE_UNIT());\n"
+          "#20=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#17,'distance_accuracy_value','');\n";
+    const std::string tail = "ENDSEC;\nEND-ISO-10303-21;\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "a product whose shape has no items", head + context + shape + tail },
+        { "a product without a shape", head + context + tail },
+        { "no entities at all", head + tail },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuietLog log;
+        StepHeaderTexts header;
+        const auto read = readStep(c.text, header, {}, {});
+        ASSERT_TRUE(read.assembly) << read.error;
+        EXPECT_TRUE(read.error.empty()) << read.error;
+        EXPECT_TRUE(read.unbuiltParts.empty());
+        EXPECT_FALSE(read.assembly->brep);
+        EXPECT_FALSE(read.assembly->preBrep);
+        EXPECT_TRUE(read.assembly->subAssemblies.empty());
+        EXPECT_TRUE(read.assembly->collectPreBreps().empty());
+        EXPECT_EQ(header[0], "bare.step");
+        EXPECT_EQ(header[1], "origin");
+    }
+}

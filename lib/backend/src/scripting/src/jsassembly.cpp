@@ -16,9 +16,11 @@
 #include <nkgeo/d3/gltf/glb.h>
 #include <nkgeo/d3/sheetassembly.h>
 #include <nkgeo/d3/stepexport.h>
+#include <nkgeo/rigidplacement.h>
 #include <nkqtbase/future.h>
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <nkcommonqt/images/assemblyimage.h>
 #include <spdlog/spdlog.h>
@@ -155,7 +157,7 @@ QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant&
 {
     return invoke("createFileContent", [&] {
         spdlog::warn("{}.createFileContent(): This function is deprecated. Consider using createStep() and "
-                     "renderPng() respectively.",
+                     "renderIntoPng() with computeDefaultCamera() respectively.",
             scriptPath);
         const auto type = readScriptArgument<JsAssembly, "createFileContent", 1>(referencer(), fileType);
         const auto node = readScriptArgument<JsAssembly, "createFileContent", 0>(referencer(), assembly);
@@ -295,6 +297,14 @@ QVariant JsAssembly::fromIop(const QVariant& iop, const QVariant& depth, const Q
             emit throwErrorSignal(QStringLiteral("geo.assembly.fromIop(): depth must be a finite number other than 0"));
             return QVariant();
         }
+        if (std::abs(d) < nkgeo::d3::minPrismDepth || std::abs(d) > nkgeo::d3::maxPrismDepth) {
+            emit throwErrorSignal(
+                QStringLiteral("geo.assembly.fromIop(): depth %1 is out of range: its magnitude must "
+                               "lie between %2 and %3 mm")
+                    .arg(QString::number(d, 'g', QLocale::FloatingPointShortest),
+                        QString::number(nkgeo::d3::minPrismDepth), QString::number(nkgeo::d3::maxPrismDepth)));
+            return QVariant();
+        }
         auto node = nkgeo::d3::createSheetAssembly(region, d, n.toStdString());
         return detail::toQVariantWithReferencer(*referencer(), AssemblyRef(std::move(node)));
     });
@@ -305,6 +315,14 @@ QVariant JsAssembly::setCoordinateSystem(const QVariant& assembly, const QVarian
     return invoke("setCoordinateSystem", [&] {
         const auto cs = readScriptArgument<JsAssembly, "setCoordinateSystem", 1>(referencer(), coordinateSystem);
         const auto node = readScriptArgument<JsAssembly, "setCoordinateSystem", 0>(referencer(), assembly);
+        // Every export takes the placement as a rigid motion: glTF node matrices
+        // of no numbers, skewed or scaled axes or absurd origins are invalid.
+        if (const std::string fault = nkgeo::rigidPlacementFault(cs); !fault.empty()) {
+            emit throwErrorSignal(
+                QStringLiteral("geo.assembly.setCoordinateSystem(): the coordinate system is refused: ")
+                + QString::fromStdString(fault));
+            return QVariant();
+        }
         auto copy = deepCopy(*node);
         copy->coordinateSystem = cs;
         return detail::toQVariantWithReferencer(*referencer(), AssemblyRef(std::move(copy)));

@@ -28,6 +28,9 @@ std::string renderDxf(const nkgeo::d2::Scene& scene)
 {
     nkgeo::d2::dxf::SceneWriter writer(scene);
     writer.build();
+    // Scenes are drawn in millimetres; a reader that is not told so takes the
+    // drawing's unit from its own settings, often inches.
+    writer.document.headerVariables.push_back({ "$INSUNITS", { { 70, 4 } } });
     return nkgeo::d2::dxf::generate(writer.document);
 }
 

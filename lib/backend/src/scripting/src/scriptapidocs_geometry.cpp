@@ -33,7 +33,8 @@ ScriptApiModuleDoc assemblyModuleDoc()
                 { { "assembly", "`Assembly` `Object` file content should be created for" },
                     { "fileType", "Defines file type [`step`, `png`]" } },
                 std::nullopt, { "File-content for given `fileType`" }, "Create file content of given type of assembly",
-                "Note: This function is deprecated. Consider using createStep() and renderPng() respectively.\n" },
+                "Note: This function is deprecated. Consider using createStep() and renderIntoPng() with "
+                "computeDefaultCamera() respectively.\n" },
             { "createStep", { { "assembly", "`Assembly` `Object` file content should be created for" } }, std::nullopt,
                 { "File-content for given `fileType`" }, "Create file content of given type of assembly", "" },
             { "computeDefaultCamera", { { "assembly", "The `Assembly` `Object`" } }, std::nullopt,

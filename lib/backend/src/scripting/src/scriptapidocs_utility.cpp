@@ -46,12 +46,12 @@ ScriptApiModuleDoc documentCreatorModuleDoc()
                 { { "rows", "`Item` rows forming the document" }, { "format", "Document format properties" } },
                 std::nullopt, { "PDF file content" }, "Create PDF document from rows", "" },
             { "renderIntoHtml",
-                { { "rows", "`Item` rows forming the document" }, { "format", "Document format properties" } },
-                std::nullopt, { "HTML content and resource data" }, "Render rows into HTML",
-                "The return value combines the resulting HTML content and a container holding the resources of the "
-                "HTML content.\n"
-                "`resourcePath` defines the location of resources relative to the HTML. E. g. this is the location "
-                "where the resulting resource map should be written to on file system.\n" },
+                { { "rows", "`Item` rows forming the document" },
+                    { "format", "Document format properties: `orientation` (`portrait` or `landscape`)" } },
+                std::nullopt, { "`string` holding the HTML page" }, "Render rows into HTML",
+                "The return value is the text of one HTML page, 210 mm wide in `portrait` and 297 mm in `landscape` "
+                "`orientation`.  Images and the barcode font are embedded in the page as data URLs, so the page "
+                "needs no other files.\n" },
         },
     });
 }

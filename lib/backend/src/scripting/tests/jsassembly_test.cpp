@@ -134,3 +134,56 @@ TEST_F(JsAssemblyTest, PngRendersOfAnAssembly)
 }
 
 } // namespace
+
+// Exports take every placement as a rigid motion of model size: a coordinate
+// system of no numbers, with scaled, skewed or mirrored axes or an absurd
+// origin is refused where it is set, naming the value.
+TEST_F(JsAssemblyTest, CoordinateSystemsThatNoExportCanTakeAreRefused)
+{
+    const std::string prefix = "geo.assembly.setCoordinateSystem(): the coordinate system is refused: ";
+    struct Case {
+        const char* origin;
+        const char* matrix;
+        std::string error;
+    };
+    const Case cases[] = {
+        { "[0, 0, 0]", "[1, 0, 0, 0, NaN, 0, 0, 0, 1]", "matrix entry 4 (row 1, column 1) is nan" },
+        { "[0, 0, Infinity]", "[1, 0, 0, 0, 1, 0, 0, 0, 1]", "origin coordinate 2 is inf" },
+        { "[1e300, 0, 0]", "[1, 0, 0, 0, 1, 0, 0, 0, 1]", "origin coordinate 0 is 1e+300, beyond 10000000000 mm" },
+        { "[0, 0, 0]", "[1, 0, 0, 0, 1.5, 0, 0, 0, 1]", "axis 1 has length 1.5, not 1 (a scaled placement)" },
+        { "[0, 0, 0]", "[1, 0, 0, 0.6, 0.8, 0, 0, 0, 1]",
+            "axes 0 and 1 are not perpendicular (dot product 0.6, a skewed placement)" },
+        { "[0, 0, 0]", "[3, 0, 0, 0, 3, 0, 0, 0, 3]", "axis 0 has length 3, not 1 (a scaled placement)" },
+        { "[0, 0, 0]", "[0, 1, 0, 1, 0, 0, 0, 0, 1]",
+            "the axes are left-handed (determinant -1, a mirrored placement)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.matrix);
+        EXPECT_EQ(error(std::string("a3.setCoordinateSystem(block(1), { origin: { entries: ") + c.origin
+                      + " }, unitaryMatrix: { entries: " + c.matrix + " } });"),
+            prefix + c.error);
+    }
+    // A turned placement far out stays, and its glTF file is written.
+    EXPECT_EQ(json("var c = Math.cos(0.3), s = Math.sin(0.3);"
+                   "var moved = a3.setCoordinateSystem(block(1), { origin: { entries: [1e10, -1e10, 5] }, "
+                   "unitaryMatrix: { entries: [c, s, 0, -s, c, 0, 0, 0, 1] } });"
+                   "return JSON.stringify([a3.coordinateSystem(moved).origin.entries, "
+                   "new Uint8Array(a3.gltf(moved)).length > 0]);"),
+        "[[10000000000,-10000000000,5],true]");
+}
+
+// Depths that give no body are refused: below ten times the tolerance of
+// plane areas, or beyond the largest coordinate of a model.
+TEST_F(JsAssemblyTest, ExtrusionDepthsThatGiveNoBodyAreRefused)
+{
+    for (const char* depth : { "1e+300", "-1e+300", "1e-12", "-1e-12", "0.0009", "1.5e+10" }) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(error(std::string("a3.fromIop(u.createIop(rect(0, 0, 10, 20)), ") + depth + ", 'x');"),
+            std::string("geo.assembly.fromIop(): depth ") + depth
+                + " is out of range: its magnitude must lie between 0.001 and 1e+10 mm");
+    }
+    // The bounds themselves make bodies of six faces.
+    EXPECT_EQ(json("return JSON.stringify([0.001, -0.001, 1e10, -1e10].map(function (d) {"
+                   "  return round(u.volume(block(d)) / (200 * Math.abs(d))); }));"),
+        "[1,1,1,1]");
+}

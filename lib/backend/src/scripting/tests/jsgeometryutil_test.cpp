@@ -639,6 +639,18 @@ TEST_F(JsGeometryUtilTest, RenderingAndReadingEdgeCases)
         "true,true,false,true,true,true,{\"material\":\"\",\"name\":\"\",\"thickness\":0}]");
 }
 
+// A drawing says that it is in millimetres: a reader that is not told takes
+// the unit from its own settings, and a flat drawn in inches is 25.4 times too
+// large.
+TEST_F(JsGeometryUtilTest, DxfDrawingsAreInMillimetres)
+{
+    EXPECT_EQ(json("var s = u.addSegmentsToScene(empty(), [L(0, 0, 10, 0)], {});"
+                   "var text = kelo.util.arrayBufferToString(u.renderScene(s, 'dxf', {}));"
+                   "var header = text.substring(0, text.indexOf('0\\r\\nENDSEC'));"
+                   "return JSON.stringify(header);"),
+        "\"0\\r\\nSECTION\\r\\n2\\r\\nHEADER\\r\\n9\\r\\n$INSUNITS\\r\\n70\\r\\n4\\r\\n\"");
+}
+
 TEST_F(JsGeometryUtilTest, TourThroughScript)
 {
     EXPECT_EQ(json("return JSON.stringify([u.tsp([]), u.tsp([P(3, 4)]), "

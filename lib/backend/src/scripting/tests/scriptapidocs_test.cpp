@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -232,6 +233,74 @@ TEST(ScriptApiDocs, ArgumentTypesComeFromTheTable)
     static_assert(std::is_same_v<ScriptArgument<JsAssembly, "setEntityColors", 1>, std::vector<GeometryEntity>>);
     EXPECT_EQ(ScriptMethodTable<JsCamLaser>::indexOf("computePointsTime"), 2u);
     EXPECT_EQ(ScriptMethodTable<JsCamLaser>::indexOf("noSuchMethod"), ScriptMethodTable<JsCamLaser>::methodCount);
+}
+
+// What a user reads in the help works as written: a function the help points
+// to as name() is one of the module's (or of the module it names), and the
+// lower-case names in backquotes of a function's texts are the arguments it
+// takes and the fields and values it reads of them.
+TEST(ScriptApiDocs, HelpTextsNameOnlyWhatTheFunctionsTake)
+{
+    const std::vector<ScriptApiModuleDoc>& modules = scriptApiModuleDocs();
+    const auto module = [&](const std::string& path) -> const ScriptApiModuleDoc* {
+        const auto found
+            = std::find_if(modules.begin(), modules.end(), [&](const ScriptApiModuleDoc& m) { return m.path == path; });
+        return found == modules.end() ? nullptr : &*found;
+    };
+    const auto hasFunction = [](const ScriptApiModuleDoc& m, const std::string& name) {
+        return std::any_of(
+            m.functions.begin(), m.functions.end(), [&](const ScriptApiFunctionDoc& f) { return f.name == name; });
+    };
+    const auto texts = [](const ScriptApiFunctionDoc& f) {
+        std::string all = f.details + '\n' + f.undefinedIf.value_or("") + '\n';
+        for (const auto& p : f.parameters) {
+            all += p.description + '\n';
+        }
+        for (const auto& r : f.result) {
+            all += r + '\n';
+        }
+        return all;
+    };
+    // The fields and values each function reads of its arguments.
+    struct Reads {
+        std::string module;
+        std::string function;
+        std::set<std::string> names;
+    };
+    const Reads reads[] = {
+        { "documentCreator", "renderIntoHtml", { "orientation", "portrait", "landscape" } },
+        { "documentCreator", "renderIntoPdf", { "orientation", "portrait", "landscape" } },
+        { "geo.assembly", "createFileContent", { "step", "png" } },
+    };
+    const std::regex call("(?:kelo\\.)?([A-Za-z][A-Za-z.]*\\.)?([A-Za-z][A-Za-z0-9]*)\\(\\)");
+    const std::regex quotedName("`([a-z][A-Za-z0-9]*)`");
+    for (const std::string path : { "geo.assembly", "documentCreator" }) {
+        const ScriptApiModuleDoc* m = module(path);
+        ASSERT_TRUE(m) << path;
+        for (const ScriptApiFunctionDoc& f : m->functions) {
+            SCOPED_TRACE(path + "." + f.name);
+            const std::string text = texts(f);
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+                std::string owner = (*it)[1].str();
+                const ScriptApiModuleDoc* target = owner.empty() ? m : module(owner.substr(0, owner.size() - 1));
+                ASSERT_TRUE(target) << it->str();
+                EXPECT_TRUE(hasFunction(*target, (*it)[2].str())) << it->str() << " is no script function";
+            }
+            const auto read = std::find_if(std::begin(reads), std::end(reads),
+                [&](const Reads& r) { return r.module == path && r.function == f.name; });
+            if (read == std::end(reads)) {
+                continue;
+            }
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), quotedName); it != std::sregex_iterator();
+                 ++it) {
+                const std::string name = (*it)[1].str();
+                const bool parameter = std::any_of(f.parameters.begin(), f.parameters.end(),
+                    [&](const ScriptApiParameterDoc& p) { return p.name == name; });
+                EXPECT_TRUE(parameter || read->names.count(name) != 0 || name == "string")
+                    << "`" << name << "` is nothing the function takes";
+            }
+        }
+    }
 }
 
 } // namespace

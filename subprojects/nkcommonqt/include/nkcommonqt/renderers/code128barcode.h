@@ -23,8 +23,9 @@ public:
     Code128CodeSet codeSet() const { return m_codeSet; }
     void setCodeSet(Code128CodeSet codeSet) { m_codeSet = codeSet; }
 
-    // Start symbol, the text (characters outside the code set become "_"),
-    // check symbol and stop symbol, as font characters.
+    // Start symbol, the text (characters outside the code set become one "_"
+    // each, those beyond the basic plane too), check symbol and stop symbol,
+    // as font characters.
     QString encode(const QString& text) const;
     // Left-aligned and vertically centred in the rectangle, in black.
     void paint(QPainter& painter, const QRectF& rect, const QString& text) const;

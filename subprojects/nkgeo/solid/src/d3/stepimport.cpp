@@ -119,7 +119,9 @@ StepReadResult readStep(const std::string& text, StepHeaderTexts& header, const 
     auto& model = outcome.model;
     std::size_t built = 0;
     collectUnbuilt(*model, result.unbuiltParts, built);
-    if (built == 0) {
+    // A file without bodies is read as an empty tree; one whose bodies all
+    // fail is an error.
+    if (built == 0 && !result.unbuiltParts.empty()) {
         result.error = "no body of the file can be built";
         result.unbuiltParts.clear();
         return result;

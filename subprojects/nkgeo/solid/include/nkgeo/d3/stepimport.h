@@ -12,7 +12,8 @@
 
 namespace nkgeo::d3 {
 
-// Null when the kit cannot read the text or no body of it can be built.
+// Null when the kit cannot read the text or none of its bodies can be built; a
+// file without bodies gives a root without children and without body.
 // Shapes of no accepted kind become nodes whose PreBrep yields no Brep. Never
 // prints to standard output. The kit reads the file in a child process
 // (kit::readStepGuarded) with the default limits.

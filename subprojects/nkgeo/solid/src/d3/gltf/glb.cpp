@@ -1,7 +1,9 @@
+#include <nkcore/nkexception.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/gltf/glb.h>
 #include <nkgeo/d3/gltf/meshsection.h>
+#include <nkgeo/rigidplacement.h>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +61,11 @@ nlohmann::json nodeObject(const Assembly& node, const std::map<std::shared_ptr<c
     nlohmann::json object = nlohmann::json::object();
     if (!node.name.empty()) {
         object["name"] = node.name;
+    }
+    // A node matrix must split into translation, rotation and scale, with
+    // numbers only: anything else makes the whole file invalid.
+    if (const std::string fault = rigidPlacementFault(node.coordinateSystem); !fault.empty()) {
+        throw NKexception("glTF export: the placement of the node \"" + node.name + "\" is refused: " + fault);
     }
     Matrix4d q = Matrix4d::identity();
     if (node.brep) {

@@ -20,7 +20,8 @@ namespace nkgeo::d3::gltf {
 
 struct MeshRef;
 
-// Rethrows the failure of a body's mesh. Names that are not valid UTF-8 are
+// Rethrows the failure of a body's mesh; throws NKexception for a node whose
+// placement is no rigid motion of model size (nkgeo::rigidPlacementFault). Names that are not valid UTF-8 are
 // written with the replacement character.
 std::vector<std::uint8_t> createGlb(const Assembly& root, const std::vector<MaterialAssignment>& materials);
 
