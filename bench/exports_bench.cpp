@@ -1,12 +1,15 @@
 // The cost of the 3D exports: a body of about a million triangles compressed
-// and written as glTF meshes, its three.js JSON, and the STEP file of the
+// and written as glTF meshes, its draco compression beside draco's own
+// encoder on the same mesh, its three.js JSON, and the STEP file of the
 // largest fixture model beside the kit's plain shape writer on the same bodies.
 #include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
+#include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/brepshareddata.h>
 #include <nkgeo/d3/breptopology.h>
+#include <nkgeo/d3/gltf/dracomesh.h>
 #include <nkgeo/d3/gltf/meshsection.h>
 #include <nkgeo/d3/stepexport.h>
 #include <nkgeo/d3/threejs.h>
@@ -15,10 +18,17 @@
 
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -82,6 +92,103 @@ void BM_DracoCompressAndWriteMeshes(benchmark::State& state)
     state.counters["triangles"] = 2.0 * 708 * 708;
 }
 BENCHMARK(BM_DracoCompressAndWriteMeshes)->Unit(benchmark::kMillisecond);
+
+// The mesh as draco_encoder reads it: binary PLY, one vertex per mesh vertex
+// with its normal and the colour of the first face (the grid's normals follow
+// its vertices, and all its faces have one colour).
+std::filesystem::path writePly(const Brep& body, const std::filesystem::path& path)
+{
+    const PolyBrep& mesh = polyBrep(body);
+    std::ofstream out(path, std::ios::binary);
+    out << "ply\nformat binary_little_endian 1.0\nelement vertex " << mesh.polyVertices.size()
+        << "\nproperty float x\nproperty float y\nproperty float z\nproperty float nx\nproperty float ny\nproperty "
+           "float "
+           "nz\nproperty uchar red\nproperty uchar green\nproperty uchar blue\nelement face "
+        << mesh.polyTriangles.size() << "\nproperty list uchar int vertex_indices\nend_header\n";
+    const Vector3d c = body.faceColor(FaceDescriptor(0));
+    const std::array<std::uint8_t, 3> color { static_cast<std::uint8_t>(std::lround(c[0] * 255)),
+        static_cast<std::uint8_t>(std::lround(c[1] * 255)), static_cast<std::uint8_t>(std::lround(c[2] * 255)) };
+    for (std::size_t v = 0; v < mesh.polyVertices.size(); ++v) {
+        const Point3d& p = mesh.polyVertices[v].point;
+        const Vector3d& n = mesh.polyNormals[v].normal;
+        const std::array<float, 6> values { static_cast<float>(p[0]), static_cast<float>(p[1]),
+            static_cast<float>(p[2]), static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]) };
+        out.write(reinterpret_cast<const char*>(values.data()), sizeof(values));
+        out.write(reinterpret_cast<const char*>(color.data()), sizeof(color));
+    }
+    for (const PolyTriangle& t : mesh.polyTriangles) {
+        const std::uint8_t three = 3;
+        out.write(reinterpret_cast<const char*>(&three), 1);
+        for (const auto v : t.polyVertexDescriptorTriangle) {
+            const auto index = static_cast<std::int32_t>(v.value());
+            out.write(reinterpret_cast<const char*>(&index), sizeof(index));
+        }
+    }
+    return path;
+}
+
+// The encoding time draco_encoder states for itself ("... (N ms to encode)"),
+// which leaves out its reading of the file; none when it cannot run.
+std::optional<double> dracoEncoderSeconds(const std::filesystem::path& ply, const std::filesystem::path& drc)
+{
+    const std::string command
+        = "draco_encoder -i '" + ply.string() + "' -o '" + drc.string() + "' -cl 5 -qp 16 -qn 8 2>/dev/null";
+    std::optional<double> seconds;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char line[512] = {};
+        while (std::fgets(line, sizeof(line), pipe) != nullptr) {
+            const std::string text(line);
+            const auto end = text.find(" ms to encode");
+            const auto start = text.rfind('(', end);
+            if (end != std::string::npos && start != std::string::npos) {
+                seconds = std::strtod(text.c_str() + start + 1, nullptr) * 1e-3;
+            }
+        }
+        if (::pclose(pipe) != 0) {
+            return std::nullopt;
+        }
+    }
+    return seconds;
+}
+
+// The export's compression of the million triangles beside draco_encoder on
+// the same mesh (the anchor), one after the other in every round; "ratio" is
+// ours / draco_encoder's own encoding time. The export's time includes handing
+// the mesh to draco; its mesh carries the face descriptors as a fourth
+// attribute, which a PLY file cannot.
+void BM_DracoCompressBesideDracoEncoder(benchmark::State& state)
+{
+    const auto& body = millionTriangles();
+    const auto dir = std::filesystem::temp_directory_path() / ("kelo-draco-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto ply = writePly(*body, dir / "grid.ply");
+    if (!dracoEncoderSeconds(ply, dir / "grid.drc")) {
+        std::filesystem::remove_all(dir);
+        state.SkipWithError("draco_encoder not found (Debian package draco)");
+        return;
+    }
+    double ours = 0.0, anchor = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto compressed = gltf::dracoCompress(*body);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(compressed.bytes.data());
+        const auto encoder = dracoEncoderSeconds(ply, dir / "grid.drc");
+        if (!encoder) {
+            state.SkipWithError("draco_encoder failed");
+            break;
+        }
+        ours += s;
+        anchor += *encoder;
+        state.SetIterationTime(s);
+    }
+    std::filesystem::remove_all(dir);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = 1e3 * ours / n;
+    state.counters["draco_encoder_ms"] = 1e3 * anchor / n;
+    state.counters["ratio"] = anchor > 0 ? ours / anchor : 0.0;
+}
+BENCHMARK(BM_DracoCompressBesideDracoEncoder)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ThreeJsJson(benchmark::State& state)
 {

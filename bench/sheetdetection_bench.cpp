@@ -1,5 +1,6 @@
 // Sheet detection: each sheet model of the shared fixtures, and perforated
-// plates of two sizes to show how the time grows with the face count.
+// plates of two sizes to show how the time grows with the face count; the
+// check for walls curved in two directions beside the detection it is part of.
 #include "support/sheetbodies.h"
 
 #include <nkcad/sheet/sheetdetection.h>
@@ -7,8 +8,10 @@
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,38 @@ void detectFreshPerforatedPlate(benchmark::State& state)
     }
 }
 
+double secondsOf(const auto& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The detection beside the detection without the curved-wall check (the
+// anchor), one after the other in every round, so that both see the same
+// load; "ratio" is detection / anchor, the factor the check adds.
+void detectBesideCheck(benchmark::State& state, const std::string& file)
+{
+    const auto brep = sheetbodies::fixtureBrep(file);
+    if (!brep) {
+        state.SkipWithError("shared fixtures absent");
+        return;
+    }
+    double detection = 0.0, anchor = 0.0;
+    for (auto _ : state) {
+        const double d = secondsOf([&] { benchmark::DoNotOptimize(nkcad::detectSheetCandidates(*brep, true)); });
+        anchor += secondsOf(
+            [&] { benchmark::DoNotOptimize(nkcad::detectSheetCandidatesWithoutCurvedWallCheck(*brep, true)); });
+        detection += d;
+        state.SetIterationTime(d);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["detection_ms"] = 1e3 * detection / n;
+    state.counters["anchor_ms"] = 1e3 * anchor / n;
+    state.counters["ratio"] = anchor > 0.0 ? detection / anchor : 0.0;
+    state.counters["faces"] = brep->faceCount();
+}
+
 const char* const fixtureSheets[] = {
     "generated/plate_200x100.step",
     "generated/L90.step",
@@ -80,6 +115,15 @@ const bool registered = [] {
     spdlog::set_level(spdlog::level::warn);
     for (const char* file : fixtureSheets) {
         benchmark::RegisterBenchmark(("DetectSheet/" + std::string(file)).c_str(), detectFixture, std::string(file))
+            ->Unit(benchmark::kMillisecond);
+    }
+    // Every sheet fixture, and the formed cover that the check refuses.
+    std::vector<const char*> checked(std::begin(fixtureSheets), std::end(fixtureSheets));
+    checked.push_back("step/ns_thermoformed_cover_t3.step");
+    for (const char* file : checked) {
+        benchmark::RegisterBenchmark(
+            ("DetectSheetBesideCurvedWallCheck/" + std::string(file)).c_str(), detectBesideCheck, std::string(file))
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     // 25 and 50 decagonal holes: 256 and 506 faces.

@@ -23,6 +23,8 @@ packages=(
   nodejs
   # The HTTP server's throughput beside the yardstick server, measured with ab as well.
   apache2-utils
+  # Draco's own encoder (draco_encoder), the yardstick of the glTF export's mesh compression.
+  draco
 )
 # The script modules' toolchain runs on Node. NodeSource's nodejs package
 # carries npm itself and conflicts with Debian's npm, so npm is only asked for

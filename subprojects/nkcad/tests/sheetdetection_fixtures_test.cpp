@@ -8,9 +8,11 @@
 #include <nkcad/sheet/sheetdetection.h>
 #include <nkcad/sheet/sheetsurfacefeatures.h>
 #include <nkcad/sheet/sheetvalidity.h>
+#include <nkgeo/d3/brepgeometry.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -103,6 +105,28 @@ TEST(SheetDetectionFixtures, EveryModelAsItsManifestSays)
     }
 }
 
+// The wall search without any bound: the exact distance of every ordered
+// pair, the first pair within a twentieth of the thickness.
+std::optional<std::pair<nkgeo::d3::FaceDescriptor, nkgeo::d3::FaceDescriptor>> exhaustiveWall(
+    const nkgeo::d3::Brep& brep, const std::vector<nkgeo::d3::FaceDescriptor>& curved, double thickness)
+{
+    for (const auto f : curved) {
+        const auto p = nkgeo::d3::facePoint(brep, f, 0.5, 0.5);
+        const auto n = nkgeo::d3::faceNormal(brep, f, 0.5, 0.5);
+        for (const double side : { 1.0, -1.0 }) {
+            const auto q = p + (side * thickness) * n;
+            for (const auto g : curved) {
+                const auto c = nkgeo::d3::closestFacePoint(brep, g, q);
+                if (g != f && c.x() != nkgeo::d3::undefinedValue && std::isfinite(norm(c - q))
+                    && norm(c - q) < 0.05 * thickness) {
+                    return std::pair { f, g };
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // A uniform 3 mm wall with flat faces, coaxial R and R + t cylinders and
 // spherical corners. Thickness, facing flat surfaces and cylindrical bends all
 // hold, but the spherical corners face spherical corners across the wall: a
@@ -119,7 +143,11 @@ TEST(SheetDetectionFixtures, ThermoformedCoverIsNoSheet)
     const auto curved = nkcad::doublyCurvedFaces(*brep);
     // The 32 spherical corners and the torus transitions.
     EXPECT_GE(curved.size(), 32u);
-    EXPECT_TRUE(nkcad::doublyCurvedWall(*brep, curved, 3.0));
+    const auto wall = nkcad::doublyCurvedWall(*brep, curved, 3.0);
+    ASSERT_TRUE(wall);
+    // The faces whose surface stays away are passed over unsearched; the
+    // pair found is still the first of all ordered pairs.
+    EXPECT_EQ(wall, exhaustiveWall(*brep, curved, 3.0));
 }
 
 // Cones of countersinks and the tori rounding them are curved faces of sheets

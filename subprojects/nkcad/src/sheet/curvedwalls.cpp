@@ -1,6 +1,9 @@
 #include <nkcad/sheet/curvedwalls.h>
 #include <nkgeo/d3/brepgeometry.h>
+#include <nkgeo/d3/facesamples.h>
+#include <nkgeo/d3/surfacebound.h>
 
+#include <array>
 #include <cmath>
 
 namespace nkcad {
@@ -26,19 +29,26 @@ bool finite(const Point3d& p)
     return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
 }
 
-// K = ((Nu x Nv) . N) / ((Xu x Xv) . N): the change of the surface normal over
-// the change of the surface, both in the same parameters, so that their scale cancels.
-std::optional<double> gaussianCurvature(const nkgeo::d3::Brep& brep, FaceDescriptor f, double u, double v)
+// The normalised parameters that the curvature at (s, s) is taken from: the
+// four neighbours of the central differences, then the point itself.
+constexpr std::size_t perSample = 5;
+std::array<nkgeo::Point2d, perSample> stencil(double s)
 {
-    const auto point = [&](double a, double b) { return nkgeo::d3::facePoint(brep, f, a, b); };
-    const auto normal = [&](double a, double b) { return nkgeo::d3::faceNormal(brep, f, a, b); };
-    const Vector3d xu = point(u + step, v) - point(u - step, v);
-    const Vector3d xv = point(u, v + step) - point(u, v - step);
-    const Vector3d nu = normal(u + step, v) - normal(u - step, v);
-    const Vector3d nv = normal(u, v + step) - normal(u, v - step);
-    const Vector3d n = normal(u, v);
-    const double area = dot(cross(xu, xv), n);
-    const double turn = dot(cross(nu, nv), n);
+    return { nkgeo::Point2d(s + step, s), nkgeo::Point2d(s - step, s), nkgeo::Point2d(s, s + step),
+        nkgeo::Point2d(s, s - step), nkgeo::Point2d(s, s) };
+}
+
+// K = ((Nu x Nv) . N) / ((Xu x Xv) . N): the change of the surface normal over
+// the change of the surface, both in the same parameters, so that their scale
+// cancels. x and n hold the points and normals of the stencil.
+std::optional<double> gaussianCurvature(const Point3d* x, const Vector3d* n)
+{
+    const Vector3d xu = x[0] - x[1];
+    const Vector3d xv = x[2] - x[3];
+    const Vector3d nu = n[0] - n[1];
+    const Vector3d nv = n[2] - n[3];
+    const double area = dot(cross(xu, xv), n[4]);
+    const double turn = dot(cross(nu, nv), n[4]);
     if (!std::isfinite(area) || !std::isfinite(turn) || std::abs(area) < 1e-300) {
         return std::nullopt;
     }
@@ -50,8 +60,16 @@ bool isDoublyCurved(const nkgeo::d3::Brep& brep, FaceDescriptor f)
     if (nkgeo::d3::isPlanar(brep, f)) {
         return false;
     }
+    // All samples at once: the face's parameter box is then found once.
+    std::vector<nkgeo::Point2d> uv;
     for (const double s : samples) {
-        const auto k = gaussianCurvature(brep, f, s, s);
+        const auto at = stencil(s);
+        uv.insert(uv.end(), at.begin(), at.end());
+    }
+    const std::vector<Point3d> points = nkgeo::d3::facePoints(brep, f, uv);
+    const std::vector<Vector3d> normals = nkgeo::d3::faceNormals(brep, f, uv);
+    for (std::size_t i = 0; i < std::size(samples); ++i) {
+        const auto k = gaussianCurvature(&points[perSample * i], &normals[perSample * i]);
         if (k && std::abs(*k) > flatCurvature) {
             return true;
         }
@@ -78,6 +96,14 @@ std::optional<std::pair<FaceDescriptor, FaceDescriptor>> doublyCurvedWall(
     if (!(thickness > 0.0)) {
         return std::nullopt;
     }
+    const double within = acrossTolerance * thickness;
+    // The exact search is the cost of this check; a face whose whole surface
+    // stays farther than the tolerance from the point cannot be the one across.
+    std::vector<nkgeo::kit::SurfaceBound> bounds;
+    bounds.reserve(curved.size());
+    for (const FaceDescriptor g : curved) {
+        bounds.push_back(nkgeo::d3::surfaceBound(brep, g));
+    }
     for (const FaceDescriptor f : curved) {
         const Point3d p = nkgeo::d3::facePoint(brep, f, 0.5, 0.5);
         const Vector3d n = nkgeo::d3::faceNormal(brep, f, 0.5, 0.5);
@@ -86,15 +112,22 @@ std::optional<std::pair<FaceDescriptor, FaceDescriptor>> doublyCurvedWall(
         }
         for (const double side : { 1.0, -1.0 }) {
             const Point3d q = p + (side * thickness) * n;
-            for (const FaceDescriptor g : curved) {
+            for (std::size_t k = 0; k < curved.size(); ++k) {
+                const FaceDescriptor g = curved[k];
                 if (g == f) {
+                    continue;
+                }
+                // The slack covers the rounding of the bound, far below any
+                // tolerance of the body.
+                const double slack = 1e-9 * (1.0 + norm(q.toVector()) + bounds[k].radius + bounds[k].tube);
+                if (nkgeo::kit::distanceLowerBound(bounds[k], q) > within + slack) {
                     continue;
                 }
                 const Point3d c = nkgeo::d3::closestFacePoint(brep, g, q);
                 if (c.x() == nkgeo::d3::undefinedValue || !finite(c)) {
                     continue;
                 }
-                if (norm(c - q) < acrossTolerance * thickness) {
+                if (norm(c - q) < within) {
                     return std::pair { f, g };
                 }
             }

@@ -156,7 +156,9 @@ bool sameCounts(const Sheet& sheet)
 
 } // namespace
 
-nkstd::vector<Sheet> detectSheetCandidates(const Brep& brep, bool mergeSameBends)
+namespace {
+
+nkstd::vector<Sheet> sheetCandidates(const Brep& brep, bool mergeSameBends, bool curvedWallCheck)
 {
     const std::shared_ptr<const Brep> shared = brep.shared_from_this();
     const FaceOutlines outlineFutures = planarFaceToIopMap(shared);
@@ -248,12 +250,12 @@ nkstd::vector<Sheet> detectSheetCandidates(const Brep& brep, bool mergeSameBends
     FaceAreaCache scores;
     std::vector<std::pair<double, std::size_t>> order;
     for (std::size_t i = 0; i < result.size(); ++i) {
-        if (!curved) {
+        if (curvedWallCheck && !curved) {
             curved = doublyCurvedFaces(brep);
         }
         // A wall curved in two directions is formed, not bent: no sheet of
         // this thickness, however well its other faces pair up.
-        if (const auto wall = doublyCurvedWall(brep, *curved, result[i].thickness)) {
+        if (const auto wall = curvedWallCheck ? doublyCurvedWall(brep, *curved, result[i].thickness) : std::nullopt) {
             spdlog::info("Not a sheet of thickness {}: faces {} and {} form a wall curved in two directions",
                 result[i].thickness, wall->first.value(), wall->second.value());
             continue;
@@ -275,6 +277,18 @@ nkstd::vector<Sheet> detectSheetCandidates(const Brep& brep, bool mergeSameBends
         sorted.push_back(std::move(result[i]));
     }
     return sorted;
+}
+
+} // namespace
+
+nkstd::vector<Sheet> detectSheetCandidates(const Brep& brep, bool mergeSameBends)
+{
+    return sheetCandidates(brep, mergeSameBends, true);
+}
+
+nkstd::vector<Sheet> detectSheetCandidatesWithoutCurvedWallCheck(const Brep& brep, bool mergeSameBends)
+{
+    return sheetCandidates(brep, mergeSameBends, false);
 }
 
 std::optional<Sheet> detectSheet(const Brep& brep, bool mergeSameBends)

@@ -20,6 +20,11 @@ std::optional<Sheet> detectSheet(const nkgeo::d3::Brep& brep, bool mergeSameBend
 // One candidate per thickness that gives one, best first; exceptions pass on.
 nkstd::vector<Sheet> detectSheetCandidates(const nkgeo::d3::Brep& brep, bool mergeSameBends);
 
+// The same without the refusal of walls curved in two directions: the
+// detection as it was before that check, which only the benchmark of the
+// check's cost asks for. A formed part passes as a sheet here.
+nkstd::vector<Sheet> detectSheetCandidatesWithoutCurvedWallCheck(const nkgeo::d3::Brep& brep, bool mergeSameBends);
+
 // The part of the sheet that the face and the face across the material from
 // it span, the face's side as the upper side, with its features. Throws
 // nkcad::Exception "Invalid face selected", "Shell in stepfile is 2d", "No

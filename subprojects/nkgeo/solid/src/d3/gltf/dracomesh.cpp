@@ -1,12 +1,14 @@
+#include "d3/gltf/dracoinput.h"
+
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/gltf/dracomesh.h>
 #include <nkgeo/d3/polybrep.h>
 
 #include <draco/compression/encode.h>
-#include <draco/mesh/triangle_soup_mesh_builder.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -132,63 +134,276 @@ Matrix4d dequantizationMatrix(const Box3d& box)
     return matrixOf(quantisation(box));
 }
 
-DracoMesh dracoCompress(const Brep& body)
+namespace detail {
+
+namespace {
+
+// Numbers keys in the order they first come; open addressing over a table of
+// at least twice the expected count.
+template <class Key> class FirstComeNumbers {
+public:
+    explicit FirstComeNumbers(std::size_t expected)
+    {
+        std::size_t size = 16;
+        while (size < 2 * expected) {
+            size *= 2;
+        }
+        m_slots.assign(size, none);
+        m_mask = size - 1;
+    }
+
+    std::uint32_t number(const Key& key)
+    {
+        for (std::size_t at = hash(key) & m_mask;; at = (at + 1) & m_mask) {
+            const std::uint32_t n = m_slots[at];
+            if (n == none) {
+                if (2 * (keys.size() + 1) > m_slots.size()) {
+                    grow();
+                    return number(key);
+                }
+                m_slots[at] = static_cast<std::uint32_t>(keys.size());
+                keys.push_back(key);
+                return m_slots[at];
+            }
+            if (keys[n] == key) {
+                return n;
+            }
+        }
+    }
+
+    std::vector<Key> keys;
+
+private:
+    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+    static std::size_t hash(std::uint64_t key)
+    {
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdULL;
+        key ^= key >> 33;
+        key *= 0xc4ceb9fe1a85ec53ULL;
+        key ^= key >> 33;
+        return static_cast<std::size_t>(key);
+    }
+    static std::size_t hash(const std::array<std::uint32_t, 4>& key)
+    {
+        return hash((static_cast<std::uint64_t>(key[0]) << 32 | key[1])
+            ^ hash(static_cast<std::uint64_t>(key[2]) << 32 | key[3]));
+    }
+
+    void grow()
+    {
+        std::vector<std::uint32_t> slots(2 * m_slots.size(), none);
+        m_mask = slots.size() - 1;
+        for (std::uint32_t n = 0; n < keys.size(); ++n) {
+            std::size_t at = hash(keys[n]) & m_mask;
+            while (slots[at] != none) {
+                at = (at + 1) & m_mask;
+            }
+            slots[at] = n;
+        }
+        m_slots = std::move(slots);
+    }
+
+    std::vector<std::uint32_t> m_slots;
+    std::size_t m_mask = 0;
+};
+
+// One attribute's distinct values in the order the points first have them,
+// and per point the number of its value.
+struct DistinctValues {
+    std::vector<std::uint64_t> values;
+    std::vector<std::uint32_t> ofPoint;
+};
+
+DistinctValues distinct(const std::vector<std::uint64_t>& perPoint)
+{
+    FirstComeNumbers<std::uint64_t> numbers(perPoint.size() / 2);
+    DistinctValues d;
+    d.ofPoint.reserve(perPoint.size());
+    for (const std::uint64_t v : perPoint) {
+        d.ofPoint.push_back(numbers.number(v));
+    }
+    d.values = std::move(numbers.keys);
+    return d;
+}
+
+// Values of `components` entries of `type`, stored as the low bytes of each
+// 64-bit value.
+int addAttribute(draco::Mesh& mesh, draco::GeometryAttribute::Type attribute, std::int8_t components,
+    draco::DataType type, const std::vector<std::uint64_t>& values)
+{
+    draco::GeometryAttribute a;
+    const auto width = draco::DataTypeLength(type) * components;
+    a.Init(attribute, nullptr, components, type, false, width, 0);
+    const int id = mesh.AddAttribute(a, true, static_cast<std::uint32_t>(values.size()));
+    draco::PointAttribute& added = *mesh.attribute(id);
+    for (std::uint32_t i = 0; i < values.size(); ++i) {
+        std::array<std::uint8_t, 8> bytes {};
+        for (std::size_t b = 0; b < bytes.size(); ++b) {
+            bytes[b] = static_cast<std::uint8_t>(values[i] >> (8 * b));
+        }
+        added.SetAttributeValue(draco::AttributeValueIndex(i), bytes.data());
+    }
+    return id;
+}
+
+std::uint64_t packed(const std::array<std::uint8_t, 3>& v)
+{
+    return static_cast<std::uint64_t>(v[0]) | static_cast<std::uint64_t>(v[1]) << 8
+        | static_cast<std::uint64_t>(v[2]) << 16;
+}
+
+} // namespace
+
+DracoInput dracoInput(const Brep& body)
 {
     const PolyBrep& mesh = polyBrep(body);
     const Quantisation quant = quantisation(mesh.boundingBox);
     const auto& factor = quant.factor;
     const auto& lower = quant.lower;
-
     const auto triangleCount = static_cast<std::uint32_t>(mesh.polyTriangles.size());
-    const AccessorKind fdKind = faceDescriptorKind(body.faceCount());
-    draco::TriangleSoupMeshBuilder builder;
-    builder.Start(static_cast<int>(triangleCount));
-    const int positionId = builder.AddAttribute(draco::GeometryAttribute::POSITION, 3, draco::DT_UINT16);
-    const int normalId = builder.AddAttribute(draco::GeometryAttribute::NORMAL, 3, draco::DT_INT8);
-    const int colorId = builder.AddAttribute(draco::GeometryAttribute::COLOR, 3, draco::DT_UINT8);
-    const int fdId = builder.AddAttribute(draco::GeometryAttribute::GENERIC, 1, faceDescriptorType(fdKind));
 
-    std::array<std::uint16_t, 3> minPosition { 65535, 65535, 65535 };
-    std::array<std::uint16_t, 3> maxPosition { 0, 0, 0 };
-    std::uint32_t maxFace = 0;
+    // The corners' points: per vertex a chain of its (normal, face) uses.
+    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    struct Use {
+        std::uint32_t normal;
+        std::uint32_t face;
+        std::uint32_t next;
+    };
+    std::vector<std::uint32_t> first(mesh.polyVertices.size(), none);
+    std::vector<Use> uses;
+    uses.reserve(mesh.polyVertices.size() + mesh.polyVertices.size() / 4);
+    // Per point its vertex; per corner its point.
+    std::vector<std::uint32_t> pointVertex;
+    pointVertex.reserve(uses.capacity());
+    std::vector<std::uint32_t> corners(3 * static_cast<std::size_t>(triangleCount));
     for (std::uint32_t t = 0; t < triangleCount; ++t) {
         const PolyTriangle& triangle = mesh.polyTriangles[t];
-        const draco::FaceIndex face(t);
-        std::array<std::array<std::uint16_t, 3>, 3> positions {};
-        std::array<std::array<std::int8_t, 3>, 3> normals {};
+        const std::uint32_t face = mesh.polyTriangleDescriptorToFaceDescriptor[t].value();
         for (std::size_t corner = 0; corner < 3; ++corner) {
-            const Point3d& p = mesh.polyVertices[triangle.polyVertexDescriptorTriangle[corner].value()].point;
-            const Vector3d& n = mesh.polyNormals[triangle.polyNormalDescriptorTriangle[corner].value()].normal;
-            for (std::size_t axis = 0; axis < 3; ++axis) {
-                const auto q = static_cast<std::uint16_t>(rounded((p[axis] - lower[axis]) * factor[axis]));
-                positions[corner][axis] = q;
-                minPosition[axis] = std::min(minPosition[axis], q);
-                maxPosition[axis] = std::max(maxPosition[axis], q);
-                normals[corner][axis] = static_cast<std::int8_t>(rounded(n[axis] * 127.0));
+            const std::uint32_t vertex = triangle.polyVertexDescriptorTriangle[corner].value();
+            const std::uint32_t normal = triangle.polyNormalDescriptorTriangle[corner].value();
+            std::uint32_t point = first[vertex];
+            while (point != none && (uses[point].normal != normal || uses[point].face != face)) {
+                point = uses[point].next;
             }
-        }
-        builder.SetAttributeValuesForFace(
-            positionId, face, positions[0].data(), positions[1].data(), positions[2].data());
-        builder.SetAttributeValuesForFace(normalId, face, normals[0].data(), normals[1].data(), normals[2].data());
-
-        const FaceDescriptor f = mesh.polyTriangleDescriptorToFaceDescriptor[t];
-        const Vector3d c = body.faceColor(f);
-        const std::array<std::uint8_t, 3> color { static_cast<std::uint8_t>(rounded(c[0] * 255.0)),
-            static_cast<std::uint8_t>(rounded(c[1] * 255.0)), static_cast<std::uint8_t>(rounded(c[2] * 255.0)) };
-        builder.SetPerFaceAttributeValueForFace(colorId, face, color.data());
-        maxFace = std::max(maxFace, f.value());
-        if (fdKind == AccessorKind::ScalarUnsignedByte) {
-            const auto v = static_cast<std::uint8_t>(f.value());
-            builder.SetPerFaceAttributeValueForFace(fdId, face, &v);
-        } else if (fdKind == AccessorKind::ScalarUnsignedShort) {
-            const auto v = static_cast<std::uint16_t>(f.value());
-            builder.SetPerFaceAttributeValueForFace(fdId, face, &v);
-        } else {
-            const auto v = static_cast<float>(f.value());
-            builder.SetPerFaceAttributeValueForFace(fdId, face, &v);
+            if (point == none) {
+                point = static_cast<std::uint32_t>(uses.size());
+                uses.push_back({ normal, face, first[vertex] });
+                first[vertex] = point;
+                pointVertex.push_back(vertex);
+            }
+            corners[3 * static_cast<std::size_t>(t) + corner] = point;
         }
     }
-    const std::unique_ptr<draco::Mesh> finished = builder.Finalize();
+    const auto pointCount = static_cast<std::uint32_t>(uses.size());
+
+    DracoInput input;
+    input.cornerPoints = pointCount;
+    input.faceDescriptorKind = faceDescriptorKind(body.faceCount());
+    // Each point's quantised values, as the bytes draco stores.
+    std::vector<std::uint64_t> positions, normals, colors, faces;
+    positions.reserve(pointCount);
+    normals.reserve(pointCount);
+    colors.reserve(pointCount);
+    faces.reserve(pointCount);
+    for (std::uint32_t point = 0; point < pointCount; ++point) {
+        const Point3d& p = mesh.polyVertices[pointVertex[point]].point;
+        const Vector3d& n = mesh.polyNormals[uses[point].normal].normal;
+        std::uint64_t position = 0;
+        std::array<std::uint8_t, 3> normal {};
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const auto q = static_cast<std::uint16_t>(rounded((p[axis] - lower[axis]) * factor[axis]));
+            position |= static_cast<std::uint64_t>(q) << (16 * axis);
+            input.minPosition[axis] = std::min(input.minPosition[axis], q);
+            input.maxPosition[axis] = std::max(input.maxPosition[axis], q);
+            normal[axis] = static_cast<std::uint8_t>(static_cast<std::int8_t>(rounded(n[axis] * 127.0)));
+        }
+        positions.push_back(position);
+        normals.push_back(packed(normal));
+
+        const std::uint32_t f = uses[point].face;
+        const Vector3d c = body.faceColor(FaceDescriptor(f));
+        colors.push_back(packed({ static_cast<std::uint8_t>(rounded(c[0] * 255.0)),
+            static_cast<std::uint8_t>(rounded(c[1] * 255.0)), static_cast<std::uint8_t>(rounded(c[2] * 255.0)) }));
+        input.maxFace = std::max(input.maxFace, f);
+        if (input.faceDescriptorKind == AccessorKind::ScalarUnsignedByte) {
+            faces.push_back(static_cast<std::uint8_t>(f));
+        } else if (input.faceDescriptorKind == AccessorKind::ScalarUnsignedShort) {
+            faces.push_back(static_cast<std::uint16_t>(f));
+        } else {
+            faces.push_back(std::bit_cast<std::uint32_t>(static_cast<float>(f)));
+        }
+    }
+
+    // What draco's soup builder does when it finishes, here over the points
+    // instead of the corners: each attribute keeps its distinct values (in
+    // the order the points first have them), then points of the same values
+    // are one. A mapping stays the identity while nothing merged into it.
+    const std::array<DistinctValues, 4> kept { distinct(positions), distinct(normals), distinct(colors),
+        distinct(faces) };
+    FirstComeNumbers<std::array<std::uint32_t, 4>> points(pointCount);
+    std::vector<std::uint32_t> merged(pointCount);
+    std::vector<std::uint32_t> firstOfMerged;
+    for (std::uint32_t point = 0; point < pointCount; ++point) {
+        const std::size_t before = points.keys.size();
+        merged[point] = points.number(
+            { kept[0].ofPoint[point], kept[1].ofPoint[point], kept[2].ofPoint[point], kept[3].ofPoint[point] });
+        if (points.keys.size() > before) {
+            firstOfMerged.push_back(point);
+        }
+    }
+    // The soup builder's mapping is the identity only where it merged nothing
+    // of the corners, one point each.
+    const std::size_t cornerCount = corners.size();
+    const bool cornersMerged = firstOfMerged.size() < cornerCount;
+
+    auto out = std::make_unique<draco::Mesh>();
+    out->SetNumFaces(triangleCount);
+    input.positionId = addAttribute(*out, draco::GeometryAttribute::POSITION, 3, draco::DT_UINT16, kept[0].values);
+    input.normalId = addAttribute(*out, draco::GeometryAttribute::NORMAL, 3, draco::DT_INT8, kept[1].values);
+    input.colorId = addAttribute(*out, draco::GeometryAttribute::COLOR, 3, draco::DT_UINT8, kept[2].values);
+    input.faceDescriptorId = addAttribute(
+        *out, draco::GeometryAttribute::GENERIC, 1, faceDescriptorType(input.faceDescriptorKind), kept[3].values);
+    const std::array<int, 4> ids { input.positionId, input.normalId, input.colorId, input.faceDescriptorId };
+    for (std::size_t a = 0; a < ids.size(); ++a) {
+        draco::PointAttribute& attribute = *out->attribute(ids[a]);
+        if (cornersMerged || kept[a].values.size() < cornerCount) {
+            attribute.SetExplicitMapping(firstOfMerged.size());
+            for (std::uint32_t p = 0; p < firstOfMerged.size(); ++p) {
+                attribute.SetPointMapEntry(
+                    draco::PointIndex(p), draco::AttributeValueIndex(kept[a].ofPoint[firstOfMerged[p]]));
+            }
+        }
+    }
+    out->set_num_points(static_cast<std::uint32_t>(firstOfMerged.size()));
+    for (std::uint32_t t = 0; t < triangleCount; ++t) {
+        const auto at = [&](std::size_t corner) {
+            return draco::PointIndex(merged[corners[3 * static_cast<std::size_t>(t) + corner]]);
+        };
+        out->SetFace(draco::FaceIndex(t), { at(0), at(1), at(2) });
+    }
+    // Colour and face descriptor are the face's.
+    if (triangleCount > 0) {
+        out->SetAttributeElementType(input.positionId, draco::MESH_CORNER_ATTRIBUTE);
+        out->SetAttributeElementType(input.normalId, draco::MESH_CORNER_ATTRIBUTE);
+        out->SetAttributeElementType(input.colorId, draco::MESH_FACE_ATTRIBUTE);
+        out->SetAttributeElementType(input.faceDescriptorId, draco::MESH_FACE_ATTRIBUTE);
+    }
+    input.mesh = std::move(out);
+    return input;
+}
+
+} // namespace detail
+
+DracoMesh dracoCompress(const Brep& body)
+{
+    const PolyBrep& mesh = polyBrep(body);
+    const Quantisation quant = quantisation(mesh.boundingBox);
+    const auto triangleCount = static_cast<std::uint32_t>(mesh.polyTriangles.size());
+    const detail::DracoInput input = detail::dracoInput(body);
+    const std::unique_ptr<draco::Mesh>& finished = input.mesh;
     if (!finished) {
         return {};
     }
@@ -209,12 +424,13 @@ DracoMesh dracoCompress(const Brep& body)
     result.numFaces = triangleCount;
     result.dequantization = matrixOf(quant);
     result.attributes[positionSlot]
-        = { positionId, AccessorKind::Vec3UnsignedShort, { minPosition }, { maxPosition }, false };
-    result.attributes[normalSlot] = { normalId, AccessorKind::Vec3Byte,
+        = { input.positionId, AccessorKind::Vec3UnsignedShort, { input.minPosition }, { input.maxPosition }, false };
+    result.attributes[normalSlot] = { input.normalId, AccessorKind::Vec3Byte,
         { std::array<std::int8_t, 3> { -127, -127, -127 } }, { std::array<std::int8_t, 3> { 127, 127, 127 } }, true };
-    result.attributes[colorSlot] = { colorId, AccessorKind::Vec3UnsignedByte,
+    result.attributes[colorSlot] = { input.colorId, AccessorKind::Vec3UnsignedByte,
         { std::array<std::uint8_t, 3> { 0, 0, 0 } }, { std::array<std::uint8_t, 3> { 255, 255, 255 } }, true };
-    result.attributes[faceDescriptorSlot] = { fdId, fdKind, { std::uint32_t { 0 } }, { maxFace }, false };
+    result.attributes[faceDescriptorSlot]
+        = { input.faceDescriptorId, input.faceDescriptorKind, { std::uint32_t { 0 } }, { input.maxFace }, false };
     result.bytes.assign(buffer.data(), buffer.data() + buffer.size());
     return result;
 }
