@@ -180,6 +180,23 @@ function checkThickness(caller: string, importId: string, thickness: number): vo
     checkNumberInRange(caller + "()", "thickness of input " + JSON.stringify(importId), thickness, sheetThicknessRange);
 }
 
+// The drawing of a file that classifies as one; undefined when the reader
+// cannot read it or refuses it (numbers that are not finite, more segments
+// than the limits allow): that upload's failure, not the call's. Any other
+// failure still ends the call.
+function readLayered(data: ArrayBuffer): kelo.Layered | undefined {
+    try {
+        return kelo.geo.util.createLayered(data);
+    } catch (error) {
+        const text = error instanceof Error ? error.message : String(error);
+        if (text.indexOf("geo.util.createLayered()") !== 0) {
+            throw error;
+        }
+        kelo.util.warn("Upload refused: " + text);
+        return undefined;
+    }
+}
+
 function prepareInputEntry(caller: string, entry: InputEntry): Prepared {
     const invalid: Prepared = { valid: false, result: { tag: "InvalidInput", importId: entry.importId } };
     const data = kelo.util.fromBase64(kelo.util.stringToArrayBuffer(entry.data));
@@ -192,7 +209,7 @@ function prepareInputEntry(caller: string, entry: InputEntry): Prepared {
             if (entry.thickness !== undefined) {
                 checkThickness(caller, entry.importId, entry.thickness);
             }
-            const layered = kelo.geo.util.createLayered(data);
+            const layered = readLayered(data);
             if (layered === undefined) {
                 return invalid;
             }
