@@ -259,6 +259,13 @@ export function parseCsv(text: string, locale: string): { [key: string]: string 
 
 export type CsvCell = string | number | boolean | undefined;
 
+// A text cell that a spreadsheet would take for a formula (one that begins
+// with "=", "+", "-", "@", a tab or a carriage return) gets a single quote in
+// front, which spreadsheets show as text; any other cell is kept.
+export function formulaSafeCsvCell(cell: CsvCell): CsvCell {
+    return typeof cell === "string" && /^[=+\-@\t\r]/.test(cell) ? "'" + cell : cell;
+}
+
 export function toCsvString(rows: readonly (readonly CsvCell[])[], locale: string, precision = 6): string {
     const delimiter = csvDelimiter(locale);
     const cellText = (cell: unknown): string => {
