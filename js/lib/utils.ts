@@ -286,6 +286,28 @@ export function toCsvString(rows: readonly (readonly CsvCell[])[], locale: strin
 }
 
 // ---------------------------------------------------------------------------
+// Messages
+
+// Outside text (a request's key, a client's value) as an error message
+// quotes it: a text in double quotes, anything else in its JSON form, at most
+// its first `shown` characters and then how long it was. A message never
+// grows with what a client sends.
+export function quotedPrefix(value: unknown, shown = 64): string {
+    if (typeof value !== "string") {
+        const json: unknown = JSON.stringify(value);
+        return typeof json === "string" ? textPrefix(json, shown) : String(value);
+    }
+    return value.length <= shown
+        ? JSON.stringify(value)
+        : JSON.stringify(value.slice(0, shown)) + "... (" + String(value.length) + " characters)";
+}
+
+// The first `shown` characters of a text, and then how long it was.
+export function textPrefix(text: string, shown = 64): string {
+    return text.length <= shown ? text : text.slice(0, shown) + "... (" + String(text.length) + " characters)";
+}
+
+// ---------------------------------------------------------------------------
 // Names and paths
 
 export function elide(text: string, mode: ElisionMode, threshold: number): string {

@@ -8,7 +8,7 @@ import { addToGraph } from "../lib/graph_manipulator.js";
 import type { GraphInput } from "../lib/graph_manipulator.js";
 import { checkNumberInRange, sheetThicknessRange } from "../lib/input_checks.js";
 import { getAllSubJoinings } from "../lib/node_utils.js";
-import { assert, isArray, isNumber, isString, isInstanceOf } from "../lib/utils.js";
+import { assert, isArray, isNumber, isString, isInstanceOf, quotedPrefix } from "../lib/utils.js";
 
 export interface InputEntry {
     importId: string;
@@ -177,7 +177,7 @@ function prepareTwoDimInput(input: TwoDimInput): Prepared {
 // A drawing's thickness makes its sheet: one that no sheet can have refuses
 // the whole call, before anything reaches the graph.
 function checkThickness(caller: string, importId: string, thickness: number): void {
-    checkNumberInRange(caller + "()", "thickness of input " + JSON.stringify(importId), thickness, sheetThicknessRange);
+    checkNumberInRange(caller + "()", "thickness of input " + quotedPrefix(importId), thickness, sheetThicknessRange);
 }
 
 // The drawing of a file that classifies as one; undefined when the reader
