@@ -517,5 +517,52 @@ TEST_F(DocumentsTest, BillOfMaterialsHasItsColumnsInOrderAndOneRowPerComponentAr
     }
 }
 
+// Texts from a model or a user that a spreadsheet would take for a formula
+// reach the bill of materials as text: a single quote in front. Numbers, and
+// texts with such a character further in, are written as they are.
+TEST(BillOfMaterialsCsvTest, TextsThatSpreadsheetsTakeForFormulasAreNeutralised)
+{
+    const QByteArray module
+        = "import { createCsv, entryKeys } from 'qrc:/js/src/export_bom.js';\n"
+          "export function csv() {\n"
+          "  var texts = ['=2+5', '+1', '-1', '@SUM(A1)', '\\tx', '\\rx', 'a=b', \"'q\", ' =1', ''];\n"
+          "  return createCsv(texts.map(function (text, k) {\n"
+          "    var entry = {};\n"
+          "    entryKeys().forEach(function (key) { entry[key] = undefined; });\n"
+          "    entry.articleName = text;\n"
+          "    entry.articleComment = 'plain';\n"
+          "    entry.itemNumber = -(k + 1);\n"
+          "    return entry;\n"
+          "  }), 'en_US');\n"
+          "}\n";
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("bom.js"), module);
+    const RunResult result = kelocli.run({ QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("bom.js"), QStringLiteral("--function"), QStringLiteral("csv") });
+    const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << answer.value("error").toString().toStdString();
+    const std::vector<std::string> rows = lines(answer.value("return").toString().toStdString());
+    ASSERT_EQ(rows.size(), 11u);
+    const std::vector<std::string> header = csvCells(rows[0], ',');
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const std::size_t name = column("articleName");
+    const std::size_t comment = column("articleComment");
+    const std::size_t item = column("itemNumber");
+    ASSERT_LT(std::max({ name, comment, item }), header.size());
+    const std::vector<std::string> expected { "'=2+5", "'+1", "'-1", "'@SUM(A1)", "'\tx", "'\rx", "a=b", "'q", " =1",
+        "" };
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<std::string> cells = csvCells(rows[k + 1], ',');
+        ASSERT_EQ(cells.size(), header.size()) << rows[k + 1];
+        EXPECT_EQ(cells[name], expected[k]);
+        EXPECT_EQ(cells[comment], "plain");
+        EXPECT_EQ(cells[item], "-" + std::to_string(k + 1) + ".000000") << "a number stays a number";
+    }
+    EXPECT_NE(rows[1].find("\"'=2+5\""), std::string::npos) << rows[1];
+}
+
 } // namespace
 } // namespace kelo::cli

@@ -558,6 +558,21 @@ TEST_F(HttpServicesTest, AddDataGivesEveryInputOneResult)
     EXPECT_EQ(json(results.at(1).toObject().value("importId")) + json(results.at(2).toObject().value("importId")),
         R"("drawing""model")");
 
+    // A drawing that the reader refuses (a bulge that is no number) fails
+    // only its own upload: the models before and after it are added.
+    ASSERT_NO_FATAL_FAILURE(clear());
+    const std::string refusedDrawing = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n0\n20\n0\n42\n"
+                                       "nan\n10\n10\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    const QJsonArray mixed = upload({ entry("first", fixture("generated/L90.step")), entry("refused", refusedDrawing),
+        entry("last", fixture("generated/plate_200x100.step")) });
+    ASSERT_EQ(mixed.size(), 3) << json(mixed);
+    EXPECT_EQ(json(mixed.at(0)), R"({"importId":"refused","tag":"InvalidInput"})");
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(mixed.at(i).toObject().value("tag").toString().toStdString(), "AddSuccess") << json(mixed.at(i));
+    }
+    EXPECT_EQ(json(mixed.at(1).toObject().value("importId")) + json(mixed.at(2).toObject().value("importId")),
+        R"("first""last")");
+
     // The shop's upload leaves no sub-joining of a nested assembly; the plain one keeps them.
     const std::string assembly = fixture("step/asm_as1_nested.step");
     for (const bool flatten : { false, true }) {

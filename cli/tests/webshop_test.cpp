@@ -234,6 +234,45 @@ TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
     }
 }
 
+std::string rectangleDxf(double x, double y);
+
+// A client's text in an error answer is a short prefix and its length: a
+// key, a vertex key, an import id or a function name of a megabyte gives an
+// answer of a few hundred bytes, and the server goes on.
+TEST_F(WebShopTest, ErrorsQuoteOnlyAShortPrefixOfWhatTheClientSent)
+{
+    const QString huge(1000000, QLatin1Char('k'));
+    const QString shown = QString(64, QLatin1Char('k')) + QStringLiteral("\"... (1000000 characters)");
+    const auto text
+        = [](const QJsonArray& args) { return QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)); };
+    const QJsonObject drawing { { "importId", huge }, { "thickness", -2 },
+        { "data", QString::fromLatin1(QByteArray::fromStdString(rectangleDxf(80, 60)).toBase64()) } };
+    struct Case {
+        const char* what;
+        QJsonObject answer;
+        QString error;
+    };
+    const Case cases[] = {
+        { "a key", shopRequest(huge, QStringLiteral("[]")), QStringLiteral("Invalid key: \"") + shown },
+        { "a vertex key", shopRequest(QStringLiteral("deleteNodes"), text(one(QJsonArray { huge }))),
+            QStringLiteral("Invalid vertexKey submitted: \"") + shown },
+        { "an import id", shopRequest(QStringLiteral("addData"), text(one(QJsonArray { drawing }))),
+            QStringLiteral("addDataAndFlattenGraph(): thickness of input \"") + shown + QStringLiteral(" -2 ") },
+        { "a function name", request("src/external_api_shop.js", huge.toLatin1().constData(), {}),
+            QStringLiteral("Function <") + QString(64, QLatin1Char('k'))
+                + QStringLiteral("... (1000000 characters)> not "
+                                 "found in module <") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString error = c.answer.value("error").toString();
+        EXPECT_NE(c.answer.value("type").toString(), QStringLiteral("Success"));
+        EXPECT_NE(error.indexOf(c.error), -1) << error.left(300).toStdString();
+        EXPECT_LT(error.size(), 1000);
+    }
+    shop("clearGraph", {});
+}
+
 // An upload of fixture parts becomes a priced project; the documents of one
 // request share their caches, and a later request of the same run sees the
 // same project and leaves out what the shop already knows.

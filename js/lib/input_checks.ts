@@ -2,6 +2,8 @@
 // that fails ends the run with a message naming the function, the field, the
 // value and what the field accepts, so a refused request says what to change.
 
+import { quotedPrefix } from "./utils.js";
+
 export interface NumberRange {
     min: number;
     max: number;
@@ -97,7 +99,7 @@ export function checkIdentifierInTable(
             ": " +
             field +
             " " +
-            JSON.stringify(identifier) +
+            quotedPrefix(identifier) +
             " is not in table " +
             tableName +
             (known.length === 0 ? ", which is empty" : "; expecting one of " + known.join(", ")),

@@ -259,6 +259,13 @@ export function parseCsv(text: string, locale: string): { [key: string]: string 
 
 export type CsvCell = string | number | boolean | undefined;
 
+// A text cell that a spreadsheet would take for a formula (one that begins
+// with "=", "+", "-", "@", a tab or a carriage return) gets a single quote in
+// front, which spreadsheets show as text; any other cell is kept.
+export function formulaSafeCsvCell(cell: CsvCell): CsvCell {
+    return typeof cell === "string" && /^[=+\-@\t\r]/.test(cell) ? "'" + cell : cell;
+}
+
 export function toCsvString(rows: readonly (readonly CsvCell[])[], locale: string, precision = 6): string {
     const delimiter = csvDelimiter(locale);
     const cellText = (cell: unknown): string => {
@@ -276,6 +283,28 @@ export function toCsvString(rows: readonly (readonly CsvCell[])[], locale: strin
         }
     };
     return rows.map((row) => row.map(cellText).join(delimiter)).join("\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+// Outside text (a request's key, a client's value) as an error message
+// quotes it: a text in double quotes, anything else in its JSON form, at most
+// its first `shown` characters and then how long it was. A message never
+// grows with what a client sends.
+export function quotedPrefix(value: unknown, shown = 64): string {
+    if (typeof value !== "string") {
+        const json: unknown = JSON.stringify(value);
+        return typeof json === "string" ? textPrefix(json, shown) : String(value);
+    }
+    return value.length <= shown
+        ? JSON.stringify(value)
+        : JSON.stringify(value.slice(0, shown)) + "... (" + String(value.length) + " characters)";
+}
+
+// The first `shown` characters of a text, and then how long it was.
+export function textPrefix(text: string, shown = 64): string {
+    return text.length <= shown ? text : text.slice(0, shown) + "... (" + String(text.length) + " characters)";
 }
 
 // ---------------------------------------------------------------------------

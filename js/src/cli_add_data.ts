@@ -8,7 +8,7 @@ import { addToGraph } from "../lib/graph_manipulator.js";
 import type { GraphInput } from "../lib/graph_manipulator.js";
 import { checkNumberInRange, sheetThicknessRange } from "../lib/input_checks.js";
 import { getAllSubJoinings } from "../lib/node_utils.js";
-import { assert, isArray, isNumber, isString, isInstanceOf } from "../lib/utils.js";
+import { assert, isArray, isNumber, isString, isInstanceOf, quotedPrefix } from "../lib/utils.js";
 
 export interface InputEntry {
     importId: string;
@@ -177,7 +177,24 @@ function prepareTwoDimInput(input: TwoDimInput): Prepared {
 // A drawing's thickness makes its sheet: one that no sheet can have refuses
 // the whole call, before anything reaches the graph.
 function checkThickness(caller: string, importId: string, thickness: number): void {
-    checkNumberInRange(caller + "()", "thickness of input " + JSON.stringify(importId), thickness, sheetThicknessRange);
+    checkNumberInRange(caller + "()", "thickness of input " + quotedPrefix(importId), thickness, sheetThicknessRange);
+}
+
+// The drawing of a file that classifies as one; undefined when the reader
+// cannot read it or refuses it (numbers that are not finite, more segments
+// than the limits allow): that upload's failure, not the call's. Any other
+// failure still ends the call.
+function readLayered(data: ArrayBuffer): kelo.Layered | undefined {
+    try {
+        return kelo.geo.util.createLayered(data);
+    } catch (error) {
+        const text = error instanceof Error ? error.message : String(error);
+        if (text.indexOf("geo.util.createLayered()") !== 0) {
+            throw error;
+        }
+        kelo.util.warn("Upload refused: " + text);
+        return undefined;
+    }
 }
 
 function prepareInputEntry(caller: string, entry: InputEntry): Prepared {
@@ -192,7 +209,7 @@ function prepareInputEntry(caller: string, entry: InputEntry): Prepared {
             if (entry.thickness !== undefined) {
                 checkThickness(caller, entry.importId, entry.thickness);
             }
-            const layered = kelo.geo.util.createLayered(data);
+            const layered = readLayered(data);
             if (layered === undefined) {
                 return invalid;
             }

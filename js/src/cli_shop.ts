@@ -14,7 +14,17 @@ import { getTable } from "../lib/table_utils.js";
 import { createUpdatedNodeUserData, isCompatibleToNodeUserDataEntry } from "../lib/userdata_utils.js";
 import { checkIdentifierInTable, checkNumberInRange, sheetThicknessRange } from "../lib/input_checks.js";
 import { thicknessEquivalence } from "../lib/constants.js";
-import { assert, bbDimensionX, bbDimensionY, isArray, isBoolean, isNumber, isString, rootIdToVertex } from "../lib/utils.js";
+import {
+    assert,
+    bbDimensionX,
+    bbDimensionY,
+    isArray,
+    isBoolean,
+    isNumber,
+    isString,
+    rootIdToVertex,
+    textPrefix,
+} from "../lib/utils.js";
 import { getArticleName } from "../lib/workstep_util.js";
 import { createEntry, createCsv } from "./export_bom.js";
 import type { BomEntry } from "./export_bom.js";
@@ -221,7 +231,7 @@ function hasAdditionalProcesses(request: VertexKeyWithChangeData): boolean {
 function rootIdOfKey(key: string, vertices: readonly kelo.Vertex[]): kelo.GraphNodeRootId {
     const vertex = vertices.find((candidate) => kelo.util.toKey(candidate) === key);
     if (vertex === undefined) {
-        return kelo.throwError("No vertex found for key " + key);
+        return kelo.throwError("No vertex found for key " + textPrefix(key));
     }
     return kelo.node.rootId(vertex);
 }

@@ -12,7 +12,7 @@ import {
     hasManufacturingCostOverride,
     isCompatibleToNodeUserDataEntry,
 } from "qrc:/js/lib/userdata_utils.js";
-import { assert, CsvCell, toCsvString } from "qrc:/js/lib/utils.js";
+import { assert, CsvCell, formulaSafeCsvCell, toCsvString } from "qrc:/js/lib/utils.js";
 import { getArticleUserData } from "qrc:/js/lib/workstep_util.js";
 import { CalcCache, createCalcCache } from "qrc:/js/src/export_calc_cache.js";
 import { computeNodeTimes, getFixedMultiplicity } from "qrc:/js/src/export_calc_times.js";
@@ -265,8 +265,10 @@ export function createEntry(article: Article, itemNumber: number, cache: CalcCac
     return result;
 }
 
+// The bill of materials is opened in spreadsheets: a text from a model or a
+// user (a product description "=2+5") must not become a formula there.
 export function createCsv(entries: readonly BomEntry[], locale: string): string {
     const rows: CsvCell[][] = [entryKeys()];
-    entries.forEach((e) => rows.push(bomColumns.map((column) => e[column])));
+    entries.forEach((e) => rows.push(bomColumns.map((column) => formulaSafeCsvCell(e[column]))));
     return toCsvString(rows, locale);
 }

@@ -6,7 +6,7 @@
 import { addUserDefinedTubeNode } from "../lib/graph_manipulator_utils.js";
 import { changeProjectName, clearGraph, deleteNodes } from "../lib/graph_manipulator.js";
 import { createUpdatedSharedData } from "../lib/shared_data.js";
-import { isArray, isNumber, isString } from "../lib/utils.js";
+import { isArray, isNumber, isString, quotedPrefix, textPrefix } from "../lib/utils.js";
 import { addDataAndFlattenGraph, addLayereds, isInputEntry, isTwoDimInput } from "./cli_add_data.js";
 import type { InputEntry, TwoDimInput } from "./cli_add_data.js";
 import {
@@ -67,7 +67,7 @@ function vertexKeysToVertices(keys: readonly string[]): kelo.Vertex[] {
     return keys.map((key) => {
         const vertex = vertices.find((candidate) => kelo.util.toKey(candidate) === key);
         if (vertex === undefined) {
-            return kelo.throwError("Invalid vertexKey submitted: \"" + key + "\"");
+            return kelo.throwError("Invalid vertexKey submitted: " + quotedPrefix(key));
         }
         return vertex;
     });
@@ -197,7 +197,7 @@ const operations: { readonly [key: string]: Operation } = {
 
 export function callApiFunction(key: unknown, argsInput: unknown): unknown {
     if (!isString(key) || !Object.prototype.hasOwnProperty.call(operations, key)) {
-        return kelo.throwError("Invalid key: " + JSON.stringify(key));
+        return kelo.throwError("Invalid key: " + quotedPrefix(key));
     }
     if (!isString(argsInput)) {
         return kelo.throwError("Invalid argsInput for function \"" + key + "\".  Expecting string");
@@ -205,7 +205,7 @@ export function callApiFunction(key: unknown, argsInput: unknown): unknown {
     const args: unknown = JSON.parse(argsInput);
     const operation = operations[key];
     if (!Array.isArray(args) || !operation.guard(args)) {
-        kelo.util.error("Invalid args for key \"" + key + "\": " + JSON.stringify(args));
+        kelo.util.error("Invalid args for key \"" + key + "\": " + textPrefix(argsInput, 1024));
         return kelo.throwError("Invalid args for function \"" + key + "\"");
     }
     return operation.changesGraph === true ? runAtomically(() => operation.run(args)) : operation.run(args);

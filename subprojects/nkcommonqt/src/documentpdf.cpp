@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -21,10 +22,13 @@
 #include <fmt/format.h>
 #include <nkcommonqt/renderers/code128barcode.h>
 #include <nkcommonqt/renderers/documentgenerator.h>
+#include <nkcommonqt/renderers/renderingerror.h>
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -35,6 +39,18 @@ namespace {
 using namespace markup;
 
 using pdfpage::ImageResource;
+
+// 8192 x 8192: far more than an A4 page at the writer's 150 dpi can show
+// (about 1240 x 1754), and a quarter of a gigabyte once decoded.
+constexpr std::int64_t maxImagePixels = std::int64_t(8192) * 8192;
+
+// An image name as a message quotes it: names come from documents that
+// scripts make out of outside data.
+std::string elided(const QString& text)
+{
+    constexpr int shown = 64;
+    return text.size() <= shown ? text.toStdString() : text.left(shown).toStdString() + "...";
+}
 
 // Only the images of the document itself are resources: markup of a
 // document never makes the renderer read a file or fetch anything.
@@ -97,6 +113,19 @@ QString table(const DocumentTable& item)
     return element(QStringLiteral("table"), attribute(QStringLiteral("width"), QStringLiteral("100%")), inner);
 }
 
+// The size a raster image's data declare, read from its header without
+// decoding it; invalid when the data are no image Qt can read.
+QSize declaredSize(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QImageReader reader(&buffer);
+    return reader.canRead() ? reader.size() : QSize();
+}
+
 QString image(const DocumentImage& item, std::vector<ImageResource>& resources)
 {
     QString extension;
@@ -113,7 +142,15 @@ QString image(const DocumentImage& item, std::vector<ImageResource>& resources)
     double height = 831 * f;
     QSize natural;
     if (item.type == DocumentImageType::png) {
-        natural = QImage::fromData(item.data).size();
+        // The rich-text engine decodes the whole picture: its size is checked
+        // before, from the header.
+        natural = declaredSize(item.data);
+        const auto pixels = static_cast<double>(natural.width()) * natural.height();
+        if (natural.isValid() && pixels > static_cast<double>(maxImagePixels)) {
+            throw RenderingError(fmt::format("PDF document: image \"{}\" declares {} x {} pixels, more than the {} "
+                                             "pixels a document image may have",
+                elided(item.uuid), natural.width(), natural.height(), maxImagePixels));
+        }
     } else if (item.type == DocumentImageType::svg) {
         natural = QSvgRenderer(item.data).defaultSize();
     }

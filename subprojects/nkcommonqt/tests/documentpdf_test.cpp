@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <nkcommonqt/renderers/code128barcode.h>
 #include <nkcommonqt/renderers/documentgenerator.h>
+#include <nkcommonqt/renderers/renderingerror.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +39,36 @@ QByteArray png(int width, int height, QColor color = QColor(40, 90, 160))
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A PNG file that declares its size and holds no pixels: the signature, the
+// header chunk, a data chunk of nothing that decodes and the end chunk.
+QByteArray pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    const auto crc32 = [](const QByteArray& bytes) {
+        std::uint32_t crc = 0xffffffffu;
+        for (const char c : bytes) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int k = 0; k < 8; ++k) {
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+            }
+        }
+        return ~crc;
+    };
+    const auto big = [](std::uint32_t value) {
+        QByteArray bytes(4, '\0');
+        for (int k = 0; k < 4; ++k) {
+            bytes[k] = static_cast<char>((value >> (24 - 8 * k)) & 0xff);
+        }
+        return bytes;
+    };
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray typed = QByteArray(type) + data;
+        return big(static_cast<std::uint32_t>(data.size())) + typed + big(crc32(typed));
+    };
+    const QByteArray header = big(width) + big(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(16, '\0'))
+        + chunk("IEND", QByteArray());
 }
 
 // The output of a tool, or nothing with the test skipped when it is not installed.
@@ -298,6 +329,38 @@ TEST(DocumentPdf, BadInputGivesADocumentNotACrash)
     EXPECT_EQ(pdf.pages(), 2);
     EXPECT_NE(pdf.text().find("after the faults"), std::string::npos);
     EXPECT_EQ(log.messages(spdlog::level::err), std::vector<std::string> { "Table row length invalid(3 vs. 2)" });
+}
+
+// An image's declared size is checked before anything decodes it: 7 KB of
+// data that declare 100,000 x 100,000 pixels would ask for 40 GB.
+TEST(DocumentPdf, ImagesDeclaringMorePixelsThanAPageCanUseAreRefused)
+{
+    DocumentImage huge;
+    huge.uuid = QStringLiteral("huge");
+    huge.width = 12;
+    huge.data = pngHeader(100000, 100000);
+    DocumentImage limit = huge;
+    limit.uuid = QStringLiteral("limit");
+    limit.data = pngHeader(8192, 8192);
+    DocumentImage wide = huge;
+    wide.uuid = QStringLiteral("wide");
+    wide.data = pngHeader(8193, 8192);
+    std::vector<pdfpage::ImageResource> resources;
+    // At the limit the header alone gives the box.
+    EXPECT_NE(pdfpage::pageText({ { limit } }, resources).indexOf(QStringLiteral("width=831 height=831")), -1);
+    for (const DocumentImage& refused : { huge, wide }) {
+        SCOPED_TRACE(refused.uuid.toStdString());
+        std::string message;
+        try {
+            DocumentGenerator::renderIntoPdf({ { refused } }, {});
+        } catch (const RenderingError& e) {
+            message = e.what();
+        }
+        const QByteArray declared = refused.uuid == QStringLiteral("huge") ? "100000 x 100000" : "8193 x 8192";
+        EXPECT_EQ(message,
+            "PDF document: image \"" + refused.uuid.toStdString() + "\" declares " + declared.toStdString()
+                + " pixels, more than the 67108864 pixels a document image may have");
+    }
 }
 
 TEST(DocumentPdf, ImagesShowOnThePage)

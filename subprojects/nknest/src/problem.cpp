@@ -565,7 +565,9 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     problem.boundaryArea2 = std::abs(nkgeo::d2::area(problem.boundaryRing.empty() ? outer : problem.boundaryRing));
     problem.boundaryArea = std::abs(settings.targetBoundary.signedArea());
 
-    if (growthOf(settings, problem.scale) > nkgeo::d2::nestingScaleRange) {
+    // Compared before the growth becomes an integer: a distance whose growth
+    // has no 64-bit value would wrap to a negative growth, which means none.
+    if (!(std::ceil(0.5 * settings.nestingDistance * problem.scale) + 1 <= nkgeo::d2::nestingScaleRange)) {
         throw NestingInputError("nesting distance is larger than the boundary");
     }
     problem.parts.reserve(parts.size());

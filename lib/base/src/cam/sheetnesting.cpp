@@ -10,6 +10,7 @@
 #include <nknest/nest.h>
 #include <nknest/nestexception.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -74,6 +75,14 @@ void checkInput(const NestorInput& input, const NestorConfig& config)
     if (!(box.upper[0] - box.lower[0] >= 1e-6) || !(box.upper[1] - box.lower[1] >= 1e-6)) {
         refuse(fmt::format("the target boundary has no extent: its box is {} x {}", box.upper[0] - box.lower[0],
             box.upper[1] - box.lower[1]));
+    }
+    // No two parts keep a distance beyond the boundary's larger side within
+    // it, and the nesting grid cannot grow a part by such a distance.
+    const double width = box.upper[0] - box.lower[0];
+    const double height = box.upper[1] - box.lower[1];
+    if (input.nestingDistance > std::max(width, height)) {
+        refuse(fmt::format("nesting distance is larger than the boundary: {} against its box of {} x {}",
+            input.nestingDistance, width, height));
     }
     for (std::size_t i = 0; i < input.parts.size(); ++i) {
         const auto& part = input.parts[i];

@@ -223,12 +223,18 @@ const LayerPaths* Assembly::blockContent(const std::string& blockName, int depth
 std::optional<LayerPaths> Assembly::expandInsert(
     const GroupVector& insert, const std::string& blockName, int depth, std::size_t paths, std::size_t segments)
 {
-    // A scale that is not a number counts as 1; any other number that is not finite shows in the copies.
+    // A scale of 0 counts as 1. One that is not finite (not a number, or
+    // infinite) stands for no size the drawing could be meant to have.
     nkcore::checkDeadline();
     double sx = getDouble(41, insert, 1.0);
     double sy = getDouble(42, insert, 1.0);
-    sx = (sx == 0.0 || std::isnan(sx)) ? 1.0 : sx;
-    sy = (sy == 0.0 || std::isnan(sy)) ? 1.0 : sy;
+    if (!std::isfinite(sx) || !std::isfinite(sy)) {
+        refusal = "The drawing holds a number that is not finite (INSERT entity, group code "
+            + std::string(std::isfinite(sx) ? "42" : "41") + ")";
+        return std::nullopt;
+    }
+    sx = sx == 0.0 ? 1.0 : sx;
+    sy = sy == 0.0 ? 1.0 : sy;
     const double rotation = getDouble(50, insert, 0.0);
     double ix = 0.0;
     double iy = 0.0;

@@ -177,6 +177,9 @@ TEST(DxfHostileDrawings, NumbersThatAreNotFiniteAreRefused)
         { "infinite arc angle", entities("0\nARC\n8\n0\n10\n0\n20\n0\n40\n5\n50\n-inf\n51\n90\n") },
         { "NaN insert point", entities("0\nINSERT\n8\n0\n2\nL\n10\nnan\n20\n0\n") },
         { "infinite insert rotation", entities("0\nINSERT\n8\n0\n2\nL\n10\n0\n20\n0\n50\ninf\n") },
+        { "NaN insert x scale", entities("0\nINSERT\n8\n0\n2\nL\n10\n0\n20\n0\n41\nnan\n") },
+        { "NaN insert y scale", entities("0\nINSERT\n8\n0\n2\nL\n10\n0\n20\n0\n41\n2\n42\nnan\n") },
+        { "infinite insert scale", entities("0\nINSERT\n8\n0\n2\nL\n10\n0\n20\n0\n41\n1e999\n") },
         { "NaN spline pole",
             entities("0\nSPLINE\n8\n0\n70\n8\n71\n1\n72\n4\n73\n2\n40\n0\n40\n0\n40\n1\n40\n1\n10\n0\n20\n0\n10\nnan\n"
                      "20\n1\n") },
@@ -188,10 +191,12 @@ TEST(DxfHostileDrawings, NumbersThatAreNotFiniteAreRefused)
         EXPECT_FALSE(o.converted) << c.what;
         EXPECT_NE(o.refusal.find("not finite"), std::string::npos) << c.what << ": " << o.refusal;
     }
-    // The same drawing with finite numbers converts; an INSERT scale that is not a number counts as 1.
+    // The same drawing with finite numbers converts; an INSERT scale of 0 counts as 1.
     EXPECT_TRUE(
         convert(entities("0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n0\n20\n0\n42\n0.5\n10\n10\n20\n0\n")).converted);
-    EXPECT_TRUE(convert(entities("0\nINSERT\n8\n0\n2\nL\n10\n0\n20\n0\n41\nnan\n")).converted);
+    EXPECT_TRUE(convert(entities("0\nINSERT\n8\n0\n2\nL\n10\n0\n20\n0\n41\n0\n")).converted);
+    EXPECT_EQ(convert(entities("0\nINSERT\n8\n0\n2\nL\n10\n0\n20\n0\n41\n2\n42\nnan\n")).refusal,
+        "The drawing holds a number that is not finite (INSERT entity, group code 42)");
 }
 
 TEST(DxfHostileDrawings, ReadingAndConvertingStopAtTheRunsDeadline)

@@ -414,6 +414,13 @@ std::string exitError(int status, const rusage& usage, const StepReadLimits& lim
 StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& limits, const StepReadControl& control)
 {
     StepReadOutcome outcome;
+    // Uploads of any kind are classified by trying the readers: a text that
+    // does not open as STEP needs no child to say so.
+    if (!detail::opensAsStepText(text)) {
+        outcome.error = "the file cannot be read as STEP";
+        outcome.unreadable = true;
+        return outcome;
+    }
     if (auto refused = detail::prescanStepText(text, limits.maxNumberMagnitude); !refused.empty()) {
         outcome.error = "the file is refused: " + refused;
         return outcome;

@@ -42,6 +42,27 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 
 } // namespace
 
+bool opensAsStepText(std::string_view text)
+{
+    constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
+    constexpr std::string_view keyword = "ISO-10303-21";
+    std::size_t i = text.substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
+    while (i < text.size()) {
+        if (isSpace(text[i])) {
+            ++i;
+        } else if (text.compare(i, 2, "/*") == 0) {
+            const auto end = text.find("*/", i + 2);
+            if (end == std::string_view::npos) {
+                return false;
+            }
+            i = end + 2;
+        } else {
+            break;
+        }
+    }
+    return i < text.size() && equalsIgnoringCase(text.substr(i, keyword.size()), keyword);
+}
+
 std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
 {
     // Ids beyond this are refused whatever the count: the reader keeps them in ints.

@@ -17,4 +17,9 @@ inline constexpr std::size_t stepIdSlack = 1000;
 // Empty when the text passes, else why it does not.
 std::string prescanStepText(std::string_view text, double maxNumberMagnitude);
 
+// Whether the text opens as a STEP file does: the keyword ISO-10303-21 (in
+// any case), after a byte order mark, white space and comments at most. No
+// other text needs a reader.
+bool opensAsStepText(std::string_view text);
+
 } // namespace nkgeo::kit::detail

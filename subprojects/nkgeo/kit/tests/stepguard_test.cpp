@@ -372,6 +372,41 @@ TEST(StepGuard, ThePrescanRefusesOnlyWhatTheReaderCannotTake)
     }
 }
 
+// Classifying uploads tries the STEP reader on anything: a text that does
+// not open as STEP is answered without a child, so neither a passed deadline
+// nor a stop request is ever asked about. What opens as STEP still goes to
+// the child, with a byte order mark, white space or comments before it.
+TEST(StepGuard, TextsThatDoNotOpenAsStepNeedNoChild)
+{
+    for (const std::string text : { std::string(), std::string("\0\1\2\3\4\5", 6), std::string("PK\3\4"),
+             std::string("0\nSECTION\n"), std::string("/* ISO-10303-21; */ DATA;"), std::string("/* open"),
+             std::string("x ISO-10303-21;"), std::string(200000, ' ') }) {
+        SCOPED_TRACE(testing::PrintToString(text.substr(0, 32)));
+        int asked = 0;
+        StepReadControl control;
+        control.deadline = Clock::now() - 1s;
+        control.stopRequested = [&] {
+            ++asked;
+            return true;
+        };
+        const auto outcome = readStepGuarded(text, {}, control);
+        EXPECT_FALSE(outcome.model);
+        EXPECT_TRUE(outcome.unreadable);
+        EXPECT_EQ(outcome.error, "the file cannot be read as STEP");
+        EXPECT_EQ(asked, 0);
+    }
+    for (const std::string head : { std::string("ISO-10303-21;"), std::string("\xef\xbb\xbf  iso-10303-21;"),
+             std::string("\n/* exported */\r\n\tISO-10303-21;") }) {
+        SCOPED_TRACE(testing::PrintToString(head));
+        StepReadControl control;
+        control.stopRequested = [] { return true; };
+        const auto outcome
+            = readStepGuarded(head + "\nHEADER;\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n", {}, control);
+        EXPECT_FALSE(outcome.model);
+        EXPECT_EQ(outcome.error, "the STEP reader was stopped") << "the child read it";
+    }
+}
+
 // The parent checks every part of the child's answer: cut or altered
 // answers give no model, and never a crash.
 TEST(StepGuard, BrokenAnswersGiveNoModel)

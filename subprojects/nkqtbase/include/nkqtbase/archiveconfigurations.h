@@ -6,8 +6,10 @@
 // six parameters, in order: the referencer type; three per-type policies (one
 // that no configuration sets, the forward policy and the null-reference
 // policy); whether class versions are part of the form; and, for the input
-// archive only, whether a sequence must be given as a list. A configuration names one choice of all six and is
-// applied to either archive: PlainTrue<QVariantOutputArchive>.
+// archive only, whether values must have the strict form (a sequence given as
+// a list, a number as a number or the text of one, whole for an integer). A
+// configuration names one choice of all six and is applied to either archive:
+// PlainTrue<QVariantOutputArchive>.
 
 #include <nkqtbase/sharedptrreferencer.h>
 

@@ -57,19 +57,24 @@ inline std::string valueKindName(const QVariant& value)
 // Parameters, in order: the referencer type; three per-type predicates (the
 // second is unused, the third selects forwarded types, the fourth is the
 // null-reference policy); whether class versions are part of the form; and
-// whether a sequence must be given as a list (else anything that is no list
-// reads as an empty sequence). Only the reference loads look at the
-// referencer and the null policy, and only the sequence size at the last
-// flag; everything else behaves the same in every configuration.
+// whether values must have the strict form: a sequence given as a list (else
+// anything that is no list reads as an empty sequence) and a number as a
+// number or the text of one, whole for an integer (else Qt's conversion
+// decides, which makes a boolean 1 or 0 and other text 0). Only the
+// reference loads look at the referencer and the null policy, and only the
+// sequence size and the number leaves at the last flag; everything else
+// behaves the same in every configuration.
 template <class Referencer, template <class> class UnusedPolicy, template <class> class ForwardPolicy,
-    template <class> class InvalidPtrPolicy, bool ClassVersions, bool SequencesNeedLists>
-class QVariantInputArchive : public cereal::InputArchive<QVariantInputArchive<Referencer, UnusedPolicy, ForwardPolicy,
-                                                             InvalidPtrPolicy, ClassVersions, SequencesNeedLists>,
-                                 0> {
+    template <class> class InvalidPtrPolicy, bool ClassVersions, bool StrictForm>
+class QVariantInputArchive
+    : public cereal::InputArchive<
+          QVariantInputArchive<Referencer, UnusedPolicy, ForwardPolicy, InvalidPtrPolicy, ClassVersions, StrictForm>,
+          0> {
 public:
     using ReferencerType = Referencer;
     template <class T> using IsForwarded = ForwardPolicy<T>;
     template <class T> using DisallowsNull = InvalidPtrPolicy<T>;
+    static constexpr bool strictForm = StrictForm;
 
     // A list being read: the elements not handed out yet, and the position of
     // the next one.
@@ -243,7 +248,7 @@ public:
     // list must not report the outer list's length.
     int listSize() const
     {
-        if constexpr (SequencesNeedLists) {
+        if constexpr (StrictForm) {
             // A value that only converts to a list and yields no element
             // (an empty string list) is an empty list all the same.
             const auto* value = std::get_if<QVariant>(&top());

@@ -20,7 +20,10 @@ using ConstRef
 
 // Script-API arguments and results that may hold object references. An
 // argument or member that should be a list and is none fails conversion: read
-// as an empty list, a call would succeed on nothing.
+// as an empty list, a call would succeed on nothing. So does a number given
+// as a boolean or as text that is no number (read as 1, 0 or 0, a call would
+// compute with a value nobody gave), and an integer that is not whole or out
+// of its range.
 template <template <class, template <class> class, template <class> class, template <class> class, bool, bool>
     class Archive>
 using Api = Archive<ApiReferencer, nkqtbase::detail::AlwayFalseImpl, IsForward, DisallowInvalidPtr, false, true>;

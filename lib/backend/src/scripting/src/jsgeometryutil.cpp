@@ -720,6 +720,12 @@ QVariant JsGeometryUtil::renderScene(const QVariant& scene, const QVariant& file
             break;
         case kelo::FileType::geo:
             bytes = renderGeo(*s);
+            // An empty file would pass for a drawing with nothing to cut.
+            if (bytes.empty()) {
+                fail("renderScene",
+                    QStringLiteral("The scene holds no closed outline: a GEO drawing needs at least one part"));
+                return detail::toQVariant(QByteArray());
+            }
             break;
         default:
             fail("renderScene", QStringLiteral("Unsupported file type: ") + QString::fromLatin1(toString(type).data()));

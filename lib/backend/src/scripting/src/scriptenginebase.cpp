@@ -137,6 +137,15 @@ QString importPath(const QString& modulePath)
     return modulePath;
 }
 
+// A name as a message quotes it: its first 64 characters, then its length.
+QString namePrefix(const QString& name)
+{
+    constexpr int shown = 64;
+    return name.size() <= shown
+        ? name
+        : name.left(shown) + QStringLiteral("... (") + QString::number(name.size()) + QStringLiteral(" characters)");
+}
+
 } // namespace
 
 ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList profileFunctions,
@@ -435,10 +444,13 @@ kelo::ScriptResult ScriptEngineBase::runModuleFunction(
     }
     const QJSValue function = module.property(functionName);
     if (!function.isCallable()) {
-        SPDLOG_ERROR("ScriptEngine: Cannot call function \"{}\" in module \"{}\": {}", functionName.toStdString(),
+        // The name comes from the caller (a request's body): the message
+        // quotes no more of it than a name needs.
+        const QString name = namePrefix(functionName);
+        SPDLOG_ERROR("ScriptEngine: Cannot call function \"{}\" in module \"{}\": {}", name.toStdString(),
             modulePath.toStdString(), module.toString().toStdString());
         return kelo::ScriptResult { kelo::ScriptResult::Type::ModuleInvalid, runId,
-            QStringLiteral("Function <") + functionName + QStringLiteral("> not found in module <") + modulePath
+            QStringLiteral("Function <") + name + QStringLiteral("> not found in module <") + modulePath
                 + QStringLiteral(">."),
             QVariant(), m_currentDocumentGraphId };
     }

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,8 +76,6 @@ template <class T> std::string internalFailure(const QVariant& value)
 TEST(ArgumentLoading, PlainValuesConvertAsQVariantDoes)
 {
     EXPECT_EQ(fromQVariant<double>(text("12.5")), 12.5);
-    // A string passes the conversion check; a failing conversion is zero.
-    EXPECT_EQ(fromQVariant<double>(text("abc")), 0.0);
     EXPECT_EQ(fromQVariant<int>(QVariant(7.0)), 7);
     EXPECT_EQ(fromQVariant<int>(text("42")), 42);
     EXPECT_TRUE(fromQVariant<bool>(QVariant(1)));
@@ -113,6 +113,40 @@ TEST(ArgumentLoading, FailuresNameTheNativeType)
     for (const Case& c : cases) {
         EXPECT_EQ(c.failure, c.expected) << c.what;
     }
+}
+
+// A number argument is a number or the text of one; an integer is whole and
+// within its range. What Qt's conversion would make of anything else (1 or 0
+// of a boolean, 0 of other text, the nearest integer) is a value nobody gave.
+TEST(ArgumentLoading, NumbersAreNumbersOrTheirText)
+{
+    EXPECT_EQ(fromQVariant<double>(text(" -1.5e3 ")), -1500.0);
+    EXPECT_EQ(fromQVariant<int>(text("-42")), -42);
+    EXPECT_EQ(fromQVariant<unsigned int>(QVariant(4294967295.0)), 4294967295u);
+    EXPECT_EQ(fromQVariant<int>(QVariant(-2147483648.0)), -2147483648);
+    EXPECT_TRUE(std::isinf(fromQVariant<double>(QVariant(std::numeric_limits<double>::infinity()))));
+    struct Case {
+        std::string message;
+        std::string expected;
+    };
+    const std::vector<Case> cases {
+        { internalFailure<double>(text("abc")), "No conversion to double" },
+        { internalFailure<double>(text("")), "No conversion to double" },
+        { internalFailure<double>(QVariant(true)), "No conversion to double" },
+        { internalFailure<int>(QVariant(false)), "No conversion to int" },
+        { internalFailure<unsigned int>(text("fast")), "No conversion to unsigned int" },
+        { internalFailure<int>(QVariant(2.5)), "2.5, which is not a whole number" },
+        { internalFailure<int>(text("1.5")), "1.5, which is not a whole number" },
+        { internalFailure<int>(QVariant(std::nan(""))), "nan, which is not a whole number" },
+        { internalFailure<int>(QVariant(3e9)), "3000000000, which is out of range (from -2147483648 to 2147483647)" },
+        { internalFailure<unsigned int>(QVariant(-1)), "-1, which is out of range (from 0 to 4294967295)" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.message, c.expected);
+    }
+    EXPECT_EQ(conversionFailure<double>(text("abc")), "double");
+    EXPECT_EQ(conversionFailure<std::vector<double>>(list({ 1, QVariant(true) })),
+        "std::vector<double, std::allocator<double> >");
 }
 
 TEST(ArgumentLoading, EnumerationsReadByExactName)

@@ -254,8 +254,20 @@ TEST_F(JsCamLaserTest, BadInputIsAScriptErrorNeverACrash)
         { "c.computeContourTime({ path: [] }, 100, 1000);",
             "Error converting script argument of type Polygon (argument 1 \"polygon\" is an object) for function "
             "\"computeContourTime\"" },
+        // Text that is no number and booleans are no numbers: read as 0 or 1,
+        // they would give a time for a speed nobody gave.
         { "c.computeContourTime(rectangle(0, 0, 1, 1), 'fast', 1000);",
-            "cam.laser.computeContourTime():  vMax must be a positive finite number of mm/s, got 0." },
+            "Error converting script argument of type number (argument 2 \"vMax\" is a string) for function "
+            "\"computeContourTime\"" },
+        { "c.computeSegmentsTime([L(0, 0, 1, 0)], 100, true);",
+            "Error converting script argument of type number (argument 3 \"aMax\" is a boolean) for function "
+            "\"computeSegmentsTime\"" },
+        { "c.computePointsTime([P(0, 0), P('x', 'y')], 100, 1000);",
+            "Error converting script argument of type readonly Readonly<Point2>[] (argument 1 \"points\", field "
+            "\"[1].entries[0]\" is a string) for function \"computePointsTime\"" },
+        { "c.computePointsTime([P(0, 0), P(false, true)], 100, 1000);",
+            "Error converting script argument of type readonly Readonly<Point2>[] (argument 1 \"points\", field "
+            "\"[1].entries[0]\" is a boolean) for function \"computePointsTime\"" },
         { "c.computeContourTime(rectangle(0, 0, 1, 1), 100, {});",
             "Error converting script argument of type number (argument 3 \"aMax\" is an object) for function "
             "\"computeContourTime\"" },
@@ -278,8 +290,9 @@ TEST_F(JsCamLaserTest, BadInputIsAScriptErrorNeverACrash)
         SCOPED_TRACE(c.body);
         EXPECT_EQ(error(QString::fromUtf8(c.body)), c.error);
     }
-    // The engine still works after every refusal.
+    // The engine still works after every refusal, and the text of a number is that number.
     EXPECT_NEAR(number("return c.computePointsTime([P(0, 0), P(1000, 0)], 1000, 5000);"), 1.2, 1e-12);
+    EXPECT_NEAR(number("return c.computePointsTime([P('0', 0), P(' 1e3 ', 0)], '1000', 5000);"), 1.2, 1e-12);
 }
 
 TEST(JsCamLaserHelp, EntriesOfTheThreeFunctions)

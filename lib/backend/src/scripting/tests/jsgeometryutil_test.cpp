@@ -83,6 +83,10 @@ TEST_F(JsGeometryUtilTest, FailuresEndAsScriptErrors)
             "\"renderScene\"" },
         { "u.renderScene(empty(), 'png', {});", "geo.util.renderScene():  Unsupported file type: png" },
         { "u.renderScene(empty(), 'step', {});", "geo.util.renderScene():  Unsupported file type: step" },
+        { "u.renderScene(empty(), 'geo', {});",
+            "geo.util.renderScene():  The scene holds no closed outline: a GEO drawing needs at least one part" },
+        { "u.renderScene(u.addSegmentsToScene(empty(), [L(0, 0, 10, 0), L(10, 0, 10, 5)], {}), 'geo', {});",
+            "geo.util.renderScene():  The scene holds no closed outline: a GEO drawing needs at least one part" },
         { "u.circumference({ path: [] });",
             "Error converting script argument of type Polygon (argument 1 \"geometricObject\" is an object) for "
             "function \"circumference\"" },
@@ -627,14 +631,16 @@ TEST_F(JsGeometryUtilTest, RenderingAndReadingEdgeCases)
              "var whole = text(u.renderScene(s, 'svg', {}));"
              "var port = text(u.renderScene(s, 'svg', { viewPort: { lower: P(0, 0), upper: P(1, 1) } }));"
              "var inverted = text(u.renderScene(s, 'svg', { viewPort: { lower: P(1, 1), upper: P(0, 0) } }));"
-             "return JSON.stringify([u.renderScene(empty(), 'geo', {}).byteLength, "
+             "return JSON.stringify([u.renderScene(u.addInnerOuterPolygonsToScene(empty(), [iop(rect(0, 0, 10, 5))], "
+             "{}), 'geo', "
+             "{}).byteLength > 0, "
              "text(u.renderScene(empty(), 'svg', {})), whole.indexOf('width=\"1600.00\" height=\"1200.00\"') > 0, "
              "whole === inverted, whole === port, "
              "u.renderScene(s, 'dxf', {}).byteLength === u.renderScene(s, 'dxf', { viewPort: { lower: P(0, 0), "
              "upper: P(1, 1) } }).byteLength, "
              "u.createLayered(new ArrayBuffer(0)) === undefined, u.createLayered(kelo.util.stringToArrayBuffer("
              "'neither DXF nor GEO')) === undefined, u.createLayeredExtraData(new ArrayBuffer(0))]);"),
-        "[0,\"<svg xmlns=\\\"http://www.w3.org/2000/svg\\\" xmlns:xlink=\\\"http://www.w3.org/1999/xlink\\\" "
+        "[true,\"<svg xmlns=\\\"http://www.w3.org/2000/svg\\\" xmlns:xlink=\\\"http://www.w3.org/1999/xlink\\\" "
         "width=\\\"1600.00\\\" height=\\\"1200.00\\\" viewBox=\\\"0.00 0.00 1600.00 1200.00\\\">\\n</svg>\\n\","
         "true,true,false,true,true,true,{\"material\":\"\",\"name\":\"\",\"thickness\":0}]");
 }

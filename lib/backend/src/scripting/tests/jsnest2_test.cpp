@@ -135,11 +135,24 @@ TEST(JsNest2, ARefusalNamesItsReasonAndValueInEveryMode)
     };
     const Case cases[] = {
         // Found by the engine, inside the task.
-        { "nested(input(2, 300))", "Nesting input invalid: nesting distance is larger than the boundary" },
         { "nested({ parts: [{ iop: square, minCount: 2, maxCount: 2, fixedRotations: [] }],\n"
           "  targetBoundary: loop([[0, 0], [100, 0], [100, 0.001], [0, 0.001]]), nestingDistance: 0 })",
             "Nesting input invalid: nesting boundary encloses no area on the nesting grid: its own area is 0.1" },
         // Found before the task starts.
+        { "nested(input(2, 300))", "Nesting input invalid: nesting distance is larger than the boundary" },
+        { "nested(input(2.5, 0))", "field \"parts[0].minCount\" is 2.5, which is not a whole number" },
+        { "nested({ parts: [{ iop: square, minCount: 1, maxCount: 2.5, fixedRotations: [] }], targetBoundary: sheet,\n"
+          "  nestingDistance: 0 })",
+            "field \"parts[0].maxCount\" is 2.5, which is not a whole number" },
+        // A distance beyond the sheet would leave no room for two parts; one
+        // whose grid growth overflows would place them touching.
+        { "nested(input(2, 1e308))",
+            "Nesting input invalid: nesting distance is larger than the boundary: 1e+308 against its box of 100 x "
+            "100" },
+        { "nested(input(2, 1e9))",
+            "Nesting input invalid: nesting distance is larger than the boundary: 1000000000 against its box of 100 x "
+            "100" },
+        { "nested(input(2, 100.5))", "Nesting input invalid: nesting distance is larger than the boundary: 100.5" },
         { "nested({ parts: [{ iop: { outerPolygon: loop([[0, 0], [1e-9, 0], [1e-9, 1e-9], [0, 1e-9]]),\n"
           "  innerPolygons: [] }, minCount: 1, maxCount: 1, fixedRotations: [] }], targetBoundary: sheet,\n"
           "  nestingDistance: 0 })",

@@ -178,6 +178,11 @@ TEST_F(JsNest3Test, ARefusedBinNamesItsReasonAndValue)
             "The bin's corners must be finite numbers: along z they are 0 and nan" },
         { "n3.asyncNest(bin(10, 10, Infinity, 5), [" + part + "], 100);",
             "The bin's corners must be finite numbers: along z they are 0 and inf" },
+        // Half a part is no count: it would be packed as three.
+        { "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: block(5, 5, 5), multiplicity: 2.5, mass: 1 }], 100);",
+            "field \"[0].multiplicity\" is 2.5, which is not a whole number" },
+        { "n3.asyncNest(bin(10, 10, 10, 5), [{ assembly: block(5, 5, 5), multiplicity: '2', mass: true }], 100);",
+            "field \"[0].mass\" is a boolean" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);

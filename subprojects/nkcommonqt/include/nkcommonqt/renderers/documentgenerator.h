@@ -21,6 +21,8 @@ public:
     // A self-contained page: grid rows, inline images and the barcode font.
     static QString renderIntoHtml(const DocumentRows& rows, DocumentFormat format);
     // A4 pages; needs a QGuiApplication. Empty when the output cannot be written.
+    // Throws RenderingError for an image whose data declare more pixels than
+    // 8192 x 8192, before anything is decoded.
     static QByteArray renderIntoPdf(const DocumentRows& rows, DocumentFormat format);
 
 private:

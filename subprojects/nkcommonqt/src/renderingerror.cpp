@@ -1,0 +1,7 @@
+#include <nkcommonqt/renderers/renderingerror.h>
+
+namespace nkcommonqt::renderers {
+
+RenderingError::~RenderingError() = default;
+
+} // namespace nkcommonqt::renderers
