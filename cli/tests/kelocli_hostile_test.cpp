@@ -61,6 +61,8 @@ export function deepNative(depth) { return kelo.io.fs.exists(nested(depth)); }
 export function deepJson(depth) { return JSON.stringify(nested(depth)).length; }
 export function read(path) { return kelo.io.fs.readFile(path); }
 export function settingWritten() { return kelo.io.settings.read("probe"); }
+export function wideParse(n) { return JSON.parse("[" + new Array(n).fill("1").join(",") + "]").length; }
+export function wideSpread(n) { return Math.max(...new Array(n).fill(1)); }
 )";
 
 std::string call(const std::string& function, const std::string& args = "[]", const std::string& module = "hostile.js")
@@ -170,6 +172,38 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
             << answer.value("error").toString().toStdString();
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
     }
+}
+
+// Values wider than the script stack: what the engine would write past its
+// end is refused, also where the web shop parses its client's arguments.
+TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    std::string numbers = "[[1";
+    for (int i = 1; i < 600000; ++i) {
+        numbers += ",1";
+    }
+    numbers += "]]";
+    struct Case {
+        std::string body;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        { call("wideParse", "[600000]"), "RangeError: JSON.parse: a text with 600000 elements open at once" },
+        { call("wideSpread", "[600000]"), "RangeError: A spread of more than" },
+        { call("callApiFunction", R"(["computeShippingCosts", ")" + numbers + R"("])", "src/external_api_shop.js"),
+            "RangeError: JSON.parse: a text with 600001 elements open at once" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 100));
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(c.body)));
+        EXPECT_EQ(answer.value("type").toString(), "Error") << answer.value("error").toString().toStdString();
+        EXPECT_TRUE(answer.value("error").toString().contains(c.error))
+            << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+    const QJsonObject fits = answerObject(rawExchange(port, httpPost(call("wideParse", "[100000]"))));
+    EXPECT_EQ(fits.value("return").toInt(), 100000) << fits.value("error").toString().toStdString();
 }
 
 // An allocation that fails inside a run leaves the JavaScript engine in an

@@ -3,6 +3,7 @@
 #include "scriptdepthguards.h"
 #include "scriptengineconversion.h"
 #include "scriptengineregistration.h"
+#include "scriptwidthguards.h"
 
 #include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/jstables.h>
@@ -264,6 +265,7 @@ void ScriptEngineBase::prepareJsEngine()
     fixValueLimits(*m_jsEngine, limits);
     m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
     installDepthGuards(*m_jsEngine, maxConversionDepth);
+    installWidthGuards(*m_jsEngine);
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
 }
 
