@@ -63,6 +63,12 @@ export function read(path) { return kelo.io.fs.readFile(path); }
 export function settingWritten() { return kelo.io.settings.read("probe"); }
 export function wideParse(n) { return JSON.parse("[" + new Array(n).fill("1").join(",") + "]").length; }
 export function wideSpread(n) { return Math.max(...new Array(n).fill(1)); }
+export function proxies(n) {
+    var sum = 0;
+    for (var i = 0; i < n; ++i) { sum += new Proxy({ a: 1, garbage: new Array(1000).fill({}) }, {}).a; }
+    return sum;
+}
+export function weakMap() { return new WeakMap(); }
 )";
 
 std::string call(const std::string& function, const std::string& args = "[]", const std::string& module = "hostile.js")
@@ -204,6 +210,24 @@ TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
     }
     const QJsonObject fits = answerObject(rawExchange(port, httpPost(call("wideParse", "[100000]"))));
     EXPECT_EQ(fits.value("return").toInt(), 100000) << fits.value("error").toString().toStdString();
+}
+
+// The engine's WeakMap breaks once it collects dead keys: proxies, which
+// once kept their depth in one, are made by the thousand across requests.
+TEST_F(KelocliHostileTest, ProxiesAcrossRequestsAndWeakMapsAreSurvived)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (int i = 0; i < 1500; ++i) {
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(call("proxies", "[2]"))));
+        ASSERT_EQ(answer.value("return").toInt(), 2) << i << ": " << answer.value("error").toString().toStdString();
+    }
+    const QJsonObject many = answerObject(rawExchange(port, httpPost(call("proxies", "[5000]"))));
+    EXPECT_EQ(many.value("return").toInt(), 5000) << many.value("error").toString().toStdString();
+    const QJsonObject weak = answerObject(rawExchange(port, httpPost(call("weakMap"))));
+    EXPECT_EQ(weak.value("type").toString(), "Error");
+    EXPECT_TRUE(weak.value("error").toString().contains("TypeError: WeakMap is not supported"))
+        << weak.value("error").toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
 }
 
 // An allocation that fails inside a run leaves the JavaScript engine in an
