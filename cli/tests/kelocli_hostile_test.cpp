@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <future>
 
 namespace kelo::cli {
@@ -69,11 +70,27 @@ export function proxies(n) {
     return sum;
 }
 export function weakMap() { return new WeakMap(); }
+export function largeBuffer() { return new ArrayBuffer(2e9).byteLength; }
 )";
 
 std::string call(const std::string& function, const std::string& args = "[]", const std::string& module = "hostile.js")
 {
     return R"({"modulePath":")" + module + R"(","functionName":")" + function + R"(","args":)" + args + "}";
+}
+
+// The resident memory of a process in bytes, 0 when unknown.
+std::int64_t residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
 }
 
 std::string statusLine(const RawExchange& exchange)
@@ -227,6 +244,30 @@ TEST_F(KelocliHostileTest, ProxiesAcrossRequestsAndWeakMapsAreSurvived)
     EXPECT_EQ(weak.value("type").toString(), "Error");
     EXPECT_TRUE(weak.value("error").toString().contains("TypeError: WeakMap is not supported"))
         << weak.value("error").toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+}
+
+// A run stopped by the memory watch leaves nothing resident: the engine's
+// heap is collected before the freed memory goes back to the system.
+TEST_F(KelocliHostileTest, AStoppedRunGivesItsMemoryBack)
+{
+    // Filling the buffer takes a while under the sanitizers: the memory
+    // watch must stop it, not the time limit.
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(60));
+    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    const std::int64_t idle = residentBytes(server->processId());
+    ASSERT_GT(idle, 0);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(call("largeBuffer"))));
+        EXPECT_EQ(answer.value("type").toString(), "Error");
+        EXPECT_TRUE(answer.value("error").toString().startsWith("RangeError: The run used more than 268435456 bytes"))
+            << answer.value("error").toString().toStdString();
+        EXPECT_LT(residentBytes(server->processId()), 2 * idle) << "idle: " << idle;
+    }
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
 }
 

@@ -227,19 +227,28 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
         rebuildJsEngine();
         m_outOfMemory = false;
     }
-    const QMutexLocker lock(m_interruptMutex);
-    if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
-        SPDLOG_ERROR("[js]: Run {} interrupted: {}", runId.toStdString(), m_interruptError.toStdString());
-        result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, m_interruptError, QVariant(),
-            m_currentDocumentGraphId };
-        m_interruptError.clear();
-        m_jsEngine->setInterrupted(false);
-        // Native work stopped part way (a drawing, a conversion) may have freed gigabytes in
-        // blocks too small to go back to the system on their own; the server would keep them.
-        ::malloc_trim(0);
+    bool stopped = false;
+    {
+        const QMutexLocker lock(m_interruptMutex);
+        if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
+            SPDLOG_ERROR("[js]: Run {} interrupted: {}", runId.toStdString(), m_interruptError.toStdString());
+            result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, m_interruptError, QVariant(),
+                m_currentDocumentGraphId };
+            m_interruptError.clear();
+            m_jsEngine->setInterrupted(false);
+            stopped = true;
+        }
+        if (m_runDepth == 0) {
+            m_runStop.reset();
+        }
     }
-    if (m_runDepth == 0) {
-        m_runStop.reset();
+    if (stopped) {
+        // What the stopped run made (a buffer of gigabytes, say) stays in the engine's heap until
+        // its next collection, which may be many runs away. Native work stopped part way (a
+        // drawing, a conversion) may have freed gigabytes in blocks too small to go back to the
+        // system on their own; the server would keep them. No run is left to interrupt.
+        m_jsEngine->collectGarbage();
+        ::malloc_trim(0);
     }
     return result;
 }
