@@ -70,29 +70,26 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
         return names(object).filter(function (name) { return enumerable(object, name); });
     }
 
-    // The objects on the current path, as a map to true or false: this engine's
-    // Set and Map read past their table when an entry is deleted, so entries
-    // are never deleted, only marked off the path.
-    function PathMarks(first) {
-        var marks = new Map();
-        if (first !== undefined) {
-            marks.set(first, true);
+    // Whether `object` is on the path of `frames`, the source of one of them.
+    // The path is at most maxDepth long; a table of the objects seen would
+    // cost more: this engine's Map and Set look keys up one by one.
+    function onPath(frames, key, object) {
+        for (var i = frames.length - 1; i >= 0; --i) {
+            if (frames[i][key] === object) {
+                return true;
+            }
         }
-        this.add = function (object) { marks.set(object, true); };
-        this.remove = function (object) { marks.set(object, false); };
-        this.has = function (object) { return marks.get(object) === true; };
+        return false;
     }
 
     function jsonCopy(value, replacer, propertyList) {
         var root = { "": value };
         var copyRoot = {};
         var frames = [{ source: root, target: copyRoot, keys: [""], length: 1, index: 0 }];
-        var onPath = new PathMarks();
         while (frames.length > 0) {
             var frame = frames[frames.length - 1];
             if (frame.index >= frame.length) {
                 frames.pop();
-                onPath.remove(frame.source);
                 continue;
             }
             var position = frame.index++;
@@ -100,7 +97,7 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
             var member = prepared(frame.source, key, replacer);
             var copied = member;
             if (typeof member === "object" && member !== null) {
-                if (onPath.has(member)) {
+                if (onPath(frames, "source", member)) {
                     throw new TypeError("JSON.stringify: cyclic structure");
                 }
                 if (frames.length > maxDepth) {
@@ -111,7 +108,6 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
                 var keys = array ? null : (propertyList || ownEnumerableKeys(member));
                 frames.push({ source: member, target: copied, keys: keys,
                     length: array ? member.length : keys.length, index: 0 });
-                onPath.add(member);
             }
             if (frame.keys === null) {
                 frame.target[position] = copied;
@@ -151,21 +147,18 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
     // True when arrays nest inside `value` deeper than `limit` levels.
     function arraysDeeperThan(value, limit) {
         var frames = [{ array: value, index: 0 }];
-        var onPath = new PathMarks(value);
         while (frames.length > 0) {
             var frame = frames[frames.length - 1];
             if (frame.index >= frame.array.length) {
                 frames.pop();
-                onPath.remove(frame.array);
                 continue;
             }
             var element = frame.array[frame.index++];
-            if (isArray(element) && !onPath.has(element)) {
+            if (isArray(element) && !onPath(frames, "array", element)) {
                 if (frames.length >= limit) {
                     return true;
                 }
                 frames.push({ array: element, index: 0 });
-                onPath.add(element);
             }
         }
         return false;

@@ -178,4 +178,21 @@ TEST_F(ScriptDepthGuardsTest, ProxiesInThousandsAndWeakCollectionsDoNotEndTheEng
     }
 }
 
+// The guard's walk costs the same for every object, however many came
+// before: a result of a few hundred thousand records, which took it hours
+// when it looked each object up among all it had seen, is as the text made
+// by hand, and a cycle deep down is still found.
+TEST_F(ScriptDepthGuardsTest, LongValuesAreStringifiedInOnePass)
+{
+    const ScriptResult records
+        = run("var records = []; for (var i = 0; i < 300000; ++i) { records.push({ a: i, b: [i] }); } "
+              "var text = '[' + records.map(function (r) { return '{\"a\":' + r.a + ',\"b\":[' "
+              "+ r.a + ']}'; }).join(',') + ']'; return JSON.stringify(records) === text;");
+    EXPECT_EQ(records.returnValue, QVariant(true)) << records.error.toStdString();
+    const ScriptResult cycle = run("var o = deepObject(900); var inner = o; for (var i = 0; i < 800; ++i) { inner = "
+                                   "inner.a; } inner.back = o.a.a; try { JSON.stringify([o]); return 'no error'; } "
+                                   "catch (e) { return e.name; }");
+    EXPECT_EQ(cycle.returnValue, QVariant("TypeError")) << cycle.error.toStdString();
+}
+
 } // namespace
