@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <future>
 
 namespace kelo::cli {
@@ -61,11 +62,35 @@ export function deepNative(depth) { return kelo.io.fs.exists(nested(depth)); }
 export function deepJson(depth) { return JSON.stringify(nested(depth)).length; }
 export function read(path) { return kelo.io.fs.readFile(path); }
 export function settingWritten() { return kelo.io.settings.read("probe"); }
+export function wideParse(n) { return JSON.parse("[" + new Array(n).fill("1").join(",") + "]").length; }
+export function wideSpread(n) { return Math.max(...new Array(n).fill(1)); }
+export function proxies(n) {
+    var sum = 0;
+    for (var i = 0; i < n; ++i) { sum += new Proxy({ a: 1, garbage: new Array(1000).fill({}) }, {}).a; }
+    return sum;
+}
+export function weakMap() { return new WeakMap(); }
+export function largeBuffer() { return new ArrayBuffer(2e9).byteLength; }
 )";
 
 std::string call(const std::string& function, const std::string& args = "[]", const std::string& module = "hostile.js")
 {
     return R"({"modulePath":")" + module + R"(","functionName":")" + function + R"(","args":)" + args + "}";
+}
+
+// The resident memory of a process in bytes, 0 when unknown.
+std::int64_t residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
 }
 
 std::string statusLine(const RawExchange& exchange)
@@ -170,6 +195,80 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
             << answer.value("error").toString().toStdString();
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
     }
+}
+
+// Values wider than the script stack: what the engine would write past its
+// end is refused, also where the web shop parses its client's arguments.
+TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    std::string numbers = "[[1";
+    for (int i = 1; i < 600000; ++i) {
+        numbers += ",1";
+    }
+    numbers += "]]";
+    struct Case {
+        std::string body;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        { call("wideParse", "[600000]"), "RangeError: JSON.parse: a text with 600000 elements open at once" },
+        { call("wideSpread", "[600000]"), "RangeError: A spread of more than" },
+        { call("callApiFunction", R"(["computeShippingCosts", ")" + numbers + R"("])", "src/external_api_shop.js"),
+            "RangeError: JSON.parse: a text with 600001 elements open at once" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 100));
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(c.body)));
+        EXPECT_EQ(answer.value("type").toString(), "Error") << answer.value("error").toString().toStdString();
+        EXPECT_TRUE(answer.value("error").toString().contains(c.error))
+            << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+    const QJsonObject fits = answerObject(rawExchange(port, httpPost(call("wideParse", "[100000]"))));
+    EXPECT_EQ(fits.value("return").toInt(), 100000) << fits.value("error").toString().toStdString();
+}
+
+// The engine's WeakMap breaks once it collects dead keys: proxies, which
+// once kept their depth in one, are made by the thousand across requests.
+TEST_F(KelocliHostileTest, ProxiesAcrossRequestsAndWeakMapsAreSurvived)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (int i = 0; i < 1500; ++i) {
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(call("proxies", "[2]"))));
+        ASSERT_EQ(answer.value("return").toInt(), 2) << i << ": " << answer.value("error").toString().toStdString();
+    }
+    const QJsonObject many = answerObject(rawExchange(port, httpPost(call("proxies", "[5000]"))));
+    EXPECT_EQ(many.value("return").toInt(), 5000) << many.value("error").toString().toStdString();
+    const QJsonObject weak = answerObject(rawExchange(port, httpPost(call("weakMap"))));
+    EXPECT_EQ(weak.value("type").toString(), "Error");
+    EXPECT_TRUE(weak.value("error").toString().contains("TypeError: WeakMap is not supported"))
+        << weak.value("error").toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+}
+
+// A run stopped by the memory watch leaves nothing resident: the engine's
+// heap is collected before the freed memory goes back to the system.
+TEST_F(KelocliHostileTest, AStoppedRunGivesItsMemoryBack)
+{
+    // Filling the buffer takes a while under the sanitizers: the memory
+    // watch must stop it, not the time limit.
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(60));
+    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    const std::int64_t idle = residentBytes(server->processId());
+    ASSERT_GT(idle, 0);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(call("largeBuffer"))));
+        EXPECT_EQ(answer.value("type").toString(), "Error");
+        EXPECT_TRUE(answer.value("error").toString().startsWith("RangeError: The run used more than 268435456 bytes"))
+            << answer.value("error").toString().toStdString();
+        EXPECT_LT(residentBytes(server->processId()), 2 * idle) << "idle: " << idle;
+    }
+    ASSERT_NO_FATAL_FAILURE(expectStillServing());
 }
 
 // An allocation that fails inside a run leaves the JavaScript engine in an

@@ -18,6 +18,9 @@ namespace {
 // Array.prototype.toLocaleString recurses through elements that are arrays;
 // their depth is measured first, skipping elements that close a cycle. Proxies
 // remember how deeply they nest.
+//
+// WeakMap and WeakSet are refused: this engine ends the program once it
+// collects a dead key of one.
 const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
     // Lists that native methods return (string lists, say) are array-like
     // objects with the array prototype, which the built-ins take as arrays.
@@ -67,29 +70,26 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
         return names(object).filter(function (name) { return enumerable(object, name); });
     }
 
-    // The objects on the current path, as a map to true or false: this engine's
-    // Set and Map read past their table when an entry is deleted, so entries
-    // are never deleted, only marked off the path.
-    function PathMarks(first) {
-        var marks = new Map();
-        if (first !== undefined) {
-            marks.set(first, true);
+    // Whether `object` is on the path of `frames`, the source of one of them.
+    // The path is at most maxDepth long; a table of the objects seen would
+    // cost more: this engine's Map and Set look keys up one by one.
+    function onPath(frames, key, object) {
+        for (var i = frames.length - 1; i >= 0; --i) {
+            if (frames[i][key] === object) {
+                return true;
+            }
         }
-        this.add = function (object) { marks.set(object, true); };
-        this.remove = function (object) { marks.set(object, false); };
-        this.has = function (object) { return marks.get(object) === true; };
+        return false;
     }
 
     function jsonCopy(value, replacer, propertyList) {
         var root = { "": value };
         var copyRoot = {};
         var frames = [{ source: root, target: copyRoot, keys: [""], length: 1, index: 0 }];
-        var onPath = new PathMarks();
         while (frames.length > 0) {
             var frame = frames[frames.length - 1];
             if (frame.index >= frame.length) {
                 frames.pop();
-                onPath.remove(frame.source);
                 continue;
             }
             var position = frame.index++;
@@ -97,7 +97,7 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
             var member = prepared(frame.source, key, replacer);
             var copied = member;
             if (typeof member === "object" && member !== null) {
-                if (onPath.has(member)) {
+                if (onPath(frames, "source", member)) {
                     throw new TypeError("JSON.stringify: cyclic structure");
                 }
                 if (frames.length > maxDepth) {
@@ -108,7 +108,6 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
                 var keys = array ? null : (propertyList || ownEnumerableKeys(member));
                 frames.push({ source: member, target: copied, keys: keys,
                     length: array ? member.length : keys.length, index: 0 });
-                onPath.add(member);
             }
             if (frame.keys === null) {
                 frame.target[position] = copied;
@@ -148,21 +147,18 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
     // True when arrays nest inside `value` deeper than `limit` levels.
     function arraysDeeperThan(value, limit) {
         var frames = [{ array: value, index: 0 }];
-        var onPath = new PathMarks(value);
         while (frames.length > 0) {
             var frame = frames[frames.length - 1];
             if (frame.index >= frame.array.length) {
                 frames.pop();
-                onPath.remove(frame.array);
                 continue;
             }
             var element = frame.array[frame.index++];
-            if (isArray(element) && !onPath.has(element)) {
+            if (isArray(element) && !onPath(frames, "array", element)) {
                 if (frames.length >= limit) {
                     return true;
                 }
                 frames.push({ array: element, index: 0 });
-                onPath.add(element);
             }
         }
         return false;
@@ -184,13 +180,78 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
 
     // Every operation on a proxy goes through its target and its handler, one
     // native call per proxy: a chain of proxies is nested as deeply as a value.
-    var proxyDepth = new WeakMap();
-    function nestedProxyDepth(target, handler) {
-        var depth = Math.max(proxyDepth.get(target) || 0, proxyDepth.get(handler) || 0) + 1;
+    // Each proxy is made with a handler of its own that keeps the proxy's
+    // depth, answers a read of the depth's key through the proxy, and passes
+    // the rest on to the script's handler, with that handler as `this` for
+    // the traps it has when the proxy is made (a trap added later is found
+    // through the prototype). The other traps stay unset, so that the engine
+    // passes them on to the target itself: a trap on every level would make
+    // the engine's checks of trap results go down the chain again on each
+    // level. (A table from proxies to depths would need a WeakMap, which this
+    // engine does not survive.)
+    var depthKey = Symbol("proxy depth");
+    var handlerKey = Symbol("proxy handler");
+    var trapNames = ["getPrototypeOf", "setPrototypeOf", "isExtensible", "preventExtensions",
+        "getOwnPropertyDescriptor", "defineProperty", "has", "set", "deleteProperty", "ownKeys", "apply",
+        "construct"];
+    var forwarders = {};
+    trapNames.forEach(function (name) {
+        var fallback = Reflect[name];
+        forwarders[name] = function () {
+            var handler = this[handlerKey];
+            var trap = handler[name];
+            if (trap === undefined || trap === null) {
+                return fallback.apply(undefined, arguments);
+            }
+            return trap.apply(handler, arguments);
+        };
+    });
+    function depthGet(target, key, receiver) {
+        if (key === depthKey) {
+            return this[depthKey];
+        }
+        var handler = this[handlerKey];
+        var trap = handler.get;
+        if (trap === undefined || trap === null) {
+            return Reflect.get(target, key, receiver);
+        }
+        return trap.call(handler, target, key, receiver);
+    }
+    // The depth of a proxy; 0 for any other object and -1 for a revoked proxy.
+    function depthOf(value) {
+        if (!isObject(value)) {
+            return 0;
+        }
+        try {
+            var depth = value[depthKey];
+            return typeof depth === "number" ? depth : 0;
+        } catch (e) {
+            return -1;
+        }
+    }
+    function depthHandler(target, handler) {
+        var targetDepth = depthOf(target);
+        var handlerDepth = depthOf(handler);
+        var depth = Math.max(targetDepth, handlerDepth) + 1;
         if (depth > maxDepth) {
             refuse("Proxy");
         }
-        return depth;
+        if (!isObject(handler) || targetDepth < 0 || handlerDepth < 0) {
+            return handler; // the engine's own TypeError
+        }
+        // Defined, not assigned: a frozen handler's traps would refuse an
+        // assignment. (This engine's Object.create leaves out symbol keys.)
+        var own = Object.create(handler);
+        Object.defineProperty(own, "get", { value: depthGet });
+        Object.defineProperty(own, handlerKey, { value: handler });
+        Object.defineProperty(own, depthKey, { value: depth });
+        trapNames.forEach(function (name) {
+            var trap = handler[name];
+            if (trap !== undefined && trap !== null) {
+                Object.defineProperty(own, name, { value: forwarders[name] });
+            }
+        });
+        return own;
     }
     var OriginalProxy = Proxy;
     var originalRevocable = Proxy.revocable;
@@ -198,19 +259,21 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
         if (!(this instanceof GuardedProxy)) {
             return OriginalProxy(target, handler); // the engine's own TypeError
         }
-        var depth = nestedProxyDepth(target, handler);
-        var proxy = new OriginalProxy(target, handler);
-        proxyDepth.set(proxy, depth);
-        return proxy;
+        return new OriginalProxy(target, depthHandler(target, handler));
     };
     GuardedProxy.revocable = function revocable(target, handler) {
-        var depth = nestedProxyDepth(target, handler);
-        var result = originalRevocable.call(OriginalProxy, target, handler);
-        proxyDepth.set(result.proxy, depth);
-        return result;
+        return originalRevocable.call(OriginalProxy, target, depthHandler(target, handler));
     };
     Object.defineProperty(this, "Proxy", { configurable: true, writable: true, enumerable: false,
         value: GuardedProxy });
+
+    ["WeakMap", "WeakSet"].forEach(function (name) {
+        var refused = function () {
+            throw new TypeError(name + " is not supported: this engine ends the program when it collects its keys");
+        };
+        Object.defineProperty(this, name, { configurable: true, writable: true, enumerable: false,
+            value: refused });
+    }, this);
 }))js");
 
 } // namespace

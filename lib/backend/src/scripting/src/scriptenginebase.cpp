@@ -3,6 +3,7 @@
 #include "scriptdepthguards.h"
 #include "scriptengineconversion.h"
 #include "scriptengineregistration.h"
+#include "scriptwidthguards.h"
 
 #include <kelo/js/resourcetrees.h>
 #include <kelo/scripting/jstables.h>
@@ -168,7 +169,7 @@ ScriptEngineBase::ScriptEngineBase(bool threaded, bool profiling, QStringList pr
     connect(m_root, &JsKeloEnvironment::quitSignal, this, &ScriptEngineBase::quit);
     m_root->setVersion(m_version);
     m_root->setProfiling(m_profiling);
-    m_rootValue = m_jsEngine->newQObject(m_root);
+    m_rootValue = scriptFace(*m_jsEngine, m_root);
     m_thrown = m_jsEngine->newObject();
 }
 
@@ -235,19 +236,28 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
         rebuildJsEngine();
         m_outOfMemory = false;
     }
-    const QMutexLocker lock(m_interruptMutex);
-    if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
-        SPDLOG_ERROR("[js]: Run {} interrupted: {}", runId.toStdString(), m_interruptError.toStdString());
-        result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, m_interruptError, QVariant(),
-            m_currentDocumentGraphId };
-        m_interruptError.clear();
-        m_jsEngine->setInterrupted(false);
-        // Native work stopped part way (a drawing, a conversion) may have freed gigabytes in
-        // blocks too small to go back to the system on their own; the server would keep them.
-        ::malloc_trim(0);
+    bool stopped = false;
+    {
+        const QMutexLocker lock(m_interruptMutex);
+        if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
+            SPDLOG_ERROR("[js]: Run {} interrupted: {}", runId.toStdString(), m_interruptError.toStdString());
+            result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, m_interruptError, QVariant(),
+                m_currentDocumentGraphId };
+            m_interruptError.clear();
+            m_jsEngine->setInterrupted(false);
+            stopped = true;
+        }
+        if (m_runDepth == 0) {
+            m_runStop.reset();
+        }
     }
-    if (m_runDepth == 0) {
-        m_runStop.reset();
+    if (stopped) {
+        // What the stopped run made (a buffer of gigabytes, say) stays in the engine's heap until
+        // its next collection, which may be many runs away. Native work stopped part way (a
+        // drawing, a conversion) may have freed gigabytes in blocks too small to go back to the
+        // system on their own; the server would keep them. No run is left to interrupt.
+        m_jsEngine->collectGarbage();
+        ::malloc_trim(0);
     }
     return result;
 }
@@ -273,6 +283,7 @@ void ScriptEngineBase::prepareJsEngine()
     fixValueLimits(*m_jsEngine, limits);
     m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
     installDepthGuards(*m_jsEngine, maxConversionDepth);
+    installWidthGuards(*m_jsEngine);
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
 }
 
@@ -293,7 +304,7 @@ void ScriptEngineBase::rebuildJsEngine()
         delete m_jsEngine;
         m_jsEngine = new QJSEngine(this);
     }
-    m_rootValue = m_jsEngine->newQObject(m_root);
+    m_rootValue = scriptFace(*m_jsEngine, m_root);
     m_thrown = m_jsEngine->newObject();
     for (const auto& [path, object] : m_published) {
         registerScriptObject(m_rootValue, path, *m_jsEngine, object);

@@ -9,10 +9,16 @@ class QObject;
 
 namespace kelo::backend {
 
-// Sets the wrapped object as the property at `path` below `parent`, creating
-// each missing intermediate level ("io", "io.net") as an empty script object
-// once. A property already at the path is replaced. The object keeps its
-// QObject parent, which owns it; the script engine never deletes it.
+// What scripts see of a native object: a plain script object with the
+// object's public invokable methods and its properties, and none of its
+// signals and slots, which are the program's own wiring.
+QJSValue scriptFace(QJSEngine& engine, QObject* object);
+
+// Sets the face of the object (scriptFace) as the property at `path` below
+// `parent`, creating each missing intermediate level ("io", "io.net") as an
+// empty script object once. A property already at the path is replaced. The
+// object keeps its QObject parent, which owns it; the script engine never
+// deletes it.
 void registerScriptObject(QJSValue parent, const QString& path, QJSEngine& engine, QObject* object);
 
 } // namespace kelo::backend

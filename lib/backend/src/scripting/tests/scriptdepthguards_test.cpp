@@ -119,6 +119,29 @@ TEST_F(ScriptDepthGuardsTest, GuardedBuiltInsGiveWhatTheBuiltInsGave)
           "return a + ' ' + e.name; }",
             "1 TypeError" },
         { "return [1, 2].toLocaleString();", "1,2" },
+        // Every trap reaches the script's handler with that handler as this,
+        // and a missing trap does what the engine does.
+        { "var h = { n: 0, has: function (t, k) { this.n++; return k === 'z'; } }; var p = new Proxy({ a: 1 }, h); "
+          "return ['z' in p, 'a' in p, h.n].join();",
+            "true,false,2" },
+        { "var t = { a: 1, b: 2 }; var p = new Proxy(t, {}); p.c = 3; delete p.a; "
+          "return Object.keys(p).join() + ' ' + ('b' in p) + ' ' + t.c + ' ' + "
+          "Object.getPrototypeOf(p).constructor.name;",
+            "b,c true 3 Object" },
+        { "var f = new Proxy(function (x) { return x + 1; }, {}); var C = new Proxy(function (v) { this.v = v; }, "
+          "{ construct: function (t, args) { return { v: args[0] * 2 }; } }); return f(1) + ' ' + new C(4).v;",
+            "2 8" },
+        { "var seen = []; var h = { get: function (t, k, r) { seen.push(String(k)); return Reflect.get(t, k, r); } }; "
+          "var p = new Proxy({ a: 1 }, h); return p.a + seen.join();",
+            "1a" },
+        { "var p = new Proxy({}, { defineProperty: function () { return false; } }); "
+          "try { 'use strict'; Object.defineProperty(p, 'a', { value: 1 }); return 'defined'; } catch (e) { return "
+          "e.name; }",
+            "TypeError" },
+        { "var r = Proxy.revocable({}, {}); r.revoke(); try { new Proxy(r.proxy, {}); return 'made'; } catch (e) { "
+          "return e.name; }",
+            "TypeError" },
+        { "try { new Proxy({}, 1); return 'made'; } catch (e) { return e.name; }", "TypeError" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -126,6 +149,50 @@ TEST_F(ScriptDepthGuardsTest, GuardedBuiltInsGiveWhatTheBuiltInsGave)
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         EXPECT_EQ(result.returnValue.toString().toStdString(), c.expected);
     }
+}
+
+// This engine's WeakMap ends the program once it collects dead keys: proxies
+// keep their depth without one, and scripts cannot make one.
+TEST_F(ScriptDepthGuardsTest, ProxiesInThousandsAndWeakCollectionsDoNotEndTheEngine)
+{
+    const std::string proxies = "var s = 0; for (var i = 0; i < N; ++i) { "
+                                "s += new Proxy({ a: 1, garbage: new Array(1000).fill({}) }, {}).a; } return s;";
+    auto count = [&](int n) {
+        std::string body = proxies;
+        body.replace(body.find('N'), 1, std::to_string(n));
+        return run(body);
+    };
+    const ScriptResult many = count(5000);
+    EXPECT_EQ(many.returnValue, QVariant(5000)) << many.error.toStdString();
+    for (int i = 0; i < 1000; ++i) {
+        const ScriptResult few = count(5);
+        ASSERT_EQ(few.returnValue, QVariant(5)) << i << ": " << few.error.toStdString();
+    }
+    for (const char* name : { "WeakMap", "WeakSet" }) {
+        SCOPED_TRACE(name);
+        const ScriptResult refused = run(std::string("return new ") + name + "();");
+        EXPECT_EQ(refused.type, ScriptResult::Type::Error);
+        EXPECT_NE(refused.error.toStdString().find(std::string("TypeError: ") + name + " is not supported"),
+            std::string::npos)
+            << refused.error.toStdString();
+    }
+}
+
+// The guard's walk costs the same for every object, however many came
+// before: a result of a few hundred thousand records, which took it hours
+// when it looked each object up among all it had seen, is as the text made
+// by hand, and a cycle deep down is still found.
+TEST_F(ScriptDepthGuardsTest, LongValuesAreStringifiedInOnePass)
+{
+    const ScriptResult records
+        = run("var records = []; for (var i = 0; i < 300000; ++i) { records.push({ a: i, b: [i] }); } "
+              "var text = '[' + records.map(function (r) { return '{\"a\":' + r.a + ',\"b\":[' "
+              "+ r.a + ']}'; }).join(',') + ']'; return JSON.stringify(records) === text;");
+    EXPECT_EQ(records.returnValue, QVariant(true)) << records.error.toStdString();
+    const ScriptResult cycle = run("var o = deepObject(900); var inner = o; for (var i = 0; i < 800; ++i) { inner = "
+                                   "inner.a; } inner.back = o.a.a; try { JSON.stringify([o]); return 'no error'; } "
+                                   "catch (e) { return e.name; }");
+    EXPECT_EQ(cycle.returnValue, QVariant("TypeError")) << cycle.error.toStdString();
 }
 
 } // namespace

@@ -109,4 +109,31 @@ TEST(ScriptEngineRegistration, PublishedPathsAreOrdinaryWritableProperties)
     EXPECT_EQ(runText(engine, "2", "typeof kelo.io").returnValue, QVariant("undefined"));
 }
 
+// Scripts reach the documented methods of the objects and none of the
+// signals and slots that wire them into the program.
+TEST(ScriptEngineRegistration, ObjectsShowOnlyTheirScriptMethods)
+{
+    MainScriptEngine engine { false, false, {}, std::nullopt };
+    for (const char* member : { "graphManipulator.undoPossible", "graphManipulator.redoPossible",
+             "graphManipulator.documentGraphChanged", "graphManipulator.backgroundThreadChange",
+             "graphManipulator.onGraphEditorFactoryChanged", "graphManipulator.throwErrorSignal", "internal.guiData",
+             "sharedData.writeSignal", "tables.setDatabaseTables", "tables.internalTablesChanged",
+             "tables.externalTablesChanged", "ui.userInputRequest", "throwErrorSignal", "quitSignal",
+             "tables.deleteLater", "util.destroyed", "graph.objectNameChanged" }) {
+        SCOPED_TRACE(member);
+        EXPECT_EQ(runText(engine, "h", QStringLiteral("typeof kelo.") + member).returnValue, QVariant("undefined"));
+    }
+    const kelo::ScriptResult refused = runText(engine, "w", "kelo.sharedData.writeSignal({ a: 1 })");
+    EXPECT_EQ(refused.type, kelo::ScriptResult::Type::Error);
+    EXPECT_NE(refused.error.indexOf("TypeError"), -1) << refused.error.toStdString();
+
+    // The methods still act on their objects, wherever they are called from.
+    EXPECT_EQ(runText(engine, "m",
+                  "var write = kelo.sharedData.write; write({ a: 1 }); typeof kelo.throwError + typeof kelo.tables.get "
+                  "+ typeof kelo.internal.emitGuiData + typeof kelo.graphManipulator.undo + typeof kelo.ui.show")
+                  .returnValue,
+        QVariant("functionfunctionfunctionfunctionfunction"));
+    EXPECT_EQ(runText(engine, "r", "JSON.stringify(kelo.sharedData.read())").returnValue, QVariant(R"({"a":1})"));
+}
+
 } // namespace
