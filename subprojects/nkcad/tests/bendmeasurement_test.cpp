@@ -691,7 +691,7 @@ TEST(MeasurementGraph, ABendSideWithoutItsBendEdgeIsLeftOut)
         for (const auto k : brep.edgeUses(brep.outerLoopUse(f))) {
             onMiddle.push_back(k);
         }
-        for (const auto& loop : brep.innerLoopUses(f)) {
+        for (const auto& loop : brep.loopUses(f)) {
             for (const auto k : brep.edgeUses(loop)) {
                 onMiddle.push_back(k);
             }

@@ -44,7 +44,7 @@ FaceGraph adjacencyGraph(const std::shared_ptr<const Brep>& brep)
     for (std::uint32_t f = 0; f < brep->faceCount(); ++f) {
         const auto front = Brep::faceUses(FaceDescriptor(f)).first;
         auto uses = brep->edgeUses(brep->outerLoopUse(front));
-        for (const auto loop : brep->innerLoopUses(front)) {
+        for (const auto loop : brep->loopUses(front)) {
             const auto inner = brep->edgeUses(loop);
             uses.insert(uses.end(), inner.begin(), inner.end());
         }
