@@ -207,7 +207,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("backend_bench"));
     kelo::initResourceTrees();
     kelo::backend::registerSharedMetaTypes();
-    kelo::backend::registerBackendMetaTypes();
+    kelo::backend::registerMetaTypes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

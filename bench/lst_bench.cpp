@@ -139,7 +139,7 @@ void writerOf1600Cuts(benchmark::State& state)
     row.byteCode = *main;
     program->blocks["PROGRAMM"].push_back(ProgramBlock { {}, { row } });
     for (auto _ : state) {
-        Write write(program, true, kelo::cam::ncText);
+        Write write(program, true, kelo::cam::generateNcText);
         if (!write.generateTextCode()) {
             state.SkipWithError("writer failed");
         }

@@ -53,7 +53,7 @@ void renderAssembly(benchmark::State& state, const char* file)
         r.height = 768;
         r.lineWidth = 1.0;
         r.ambient = Vector3d(0.4, 0.4, 0.4);
-        r.collect(root, CoordinateSystem3d());
+        r.insertAssembly(root, CoordinateSystem3d());
         r.render();
         triangles = r.triangles.size();
         benchmark::DoNotOptimize(r.colorBuffer.values.data());

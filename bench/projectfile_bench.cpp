@@ -125,7 +125,7 @@ void BM_ProjectFileAgainstZlib(benchmark::State& state)
 {
     const auto graph = project();
     const auto file = toString(serializeDocumentGraph(graph));
-    const auto first = deserializeDocumentGraph(file);
+    const auto first = loadDocument(file);
     if (first.status != DocumentFileReadStatus::success) {
         state.SkipWithError("the project does not read back");
         return;
@@ -141,7 +141,7 @@ void BM_ProjectFileAgainstZlib(benchmark::State& state)
         const auto c0 = processCpu();
         const auto t0 = Clock::now();
         const auto written = serializeDocumentGraph(graph);
-        const auto read = deserializeDocumentGraph(toString(written));
+        const auto read = loadDocument(toString(written));
         benchmark::DoNotOptimize(read.graph);
         const auto t1 = Clock::now();
         const auto c1 = processCpu();
@@ -179,7 +179,7 @@ void BM_ProjectFileRead(benchmark::State& state)
 {
     const auto file = toString(serializeDocumentGraph(project()));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(deserializeDocumentGraph(file));
+        benchmark::DoNotOptimize(loadDocument(file));
     }
 }
 BENCHMARK(BM_ProjectFileRead)->Unit(benchmark::kMillisecond);

@@ -97,7 +97,7 @@ void BM_SheetProgram400Plates(benchmark::State& state)
         const auto program = createSheetProgram(builder, order, LstEvaporateMode::none, {}, "C1");
         asl::ActionListGenerator generator(
             std::make_shared<const std::vector<ProgramItem>>(program->items), "", nullptr, true);
-        generator.generate();
+        generator.checkLaserCorrection();
         std::string text;
         asl::TextCodeGrammar grammar;
         grammar.generate(*generator.result(), text);

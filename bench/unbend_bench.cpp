@@ -30,7 +30,7 @@ void mapCurve(benchmark::State& state)
         const double a = -0.8 + 1.6 * i / 6.0;
         poles.emplace_back(5.0 * std::sin(a), 3.0 * i, 5.0 - 5.0 * std::cos(a));
     }
-    const kit::Curve curve = kit::bsplineCurve(3, poles, { 0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1 });
+    const kit::Curve curve = kit::makeBsplineCurve(3, poles, { 0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1 });
     for (auto _ : state) {
         benchmark::DoNotOptimize(d3tod2::mappedCurve(curve, v));
     }
@@ -72,10 +72,9 @@ void unbentFaceWithHoles(benchmark::State& state)
         frame.rotationMatrix(r, 2) = z[r];
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(d3tod2::unbentFaceArea(*brep, face, frame, 20.0));
+        benchmark::DoNotOptimize(d3tod2::unbendFace(*brep, face, frame, 20.0));
     }
-    state.counters["inner loops"]
-        = static_cast<double>(brep->innerLoopUses(d3::FaceUseDescriptor(2 * face.value())).size());
+    state.counters["inner loops"] = static_cast<double>(brep->loopUses(d3::FaceUseDescriptor(2 * face.value())).size());
 }
 BENCHMARK(unbentFaceWithHoles)->Unit(benchmark::kMillisecond);
 

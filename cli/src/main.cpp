@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
     nklog::addConsoleSink(nklog::ConsoleStream::stdErr, spdlog::level::debug);
 
     kelo::backend::registerSharedMetaTypes();
-    kelo::backend::registerBackendMetaTypes();
+    kelo::backend::registerMetaTypes();
     qRegisterMetaType<kelo::cli::ReturnCodes>("NKflagSet<ReturnCode>");
     qRegisterMetaType<kelo::cli::ReturnCodes>("kelo::cli::ReturnCodes");
 

@@ -90,7 +90,7 @@ void registerSharedMetaTypes()
     registerAs<nklog::Message>("nklog::Message");
 }
 
-void registerBackendMetaTypes()
+void registerMetaTypes()
 {
     // "kelo::backend::DocumentGraphHandler::Result",
     // "std::optional<std::pair<QString, kelo::ProcessType>>",

@@ -58,7 +58,7 @@ void registerTypesOnce()
     static std::once_flag once;
     std::call_once(once, [] {
         registerSharedMetaTypes();
-        registerBackendMetaTypes();
+        registerMetaTypes();
     });
 }
 

@@ -172,7 +172,7 @@ TEST(GzipArchiveSink, AProjectOfManyBlocksIsOneMemberOfItsArchiveAndReadsBack)
     ASSERT_TRUE(archive);
     EXPECT_GT(archive->size(), 2 * block) << "the project must span several blocks";
     EXPECT_EQ(std::string(member), detail::gzipArchive(*archive));
-    const auto read = deserializeDocumentGraph(file);
+    const auto read = loadDocument(file);
     ASSERT_EQ(read.status, DocumentFileReadStatus::success);
     ASSERT_EQ(read.graph->numVertices(), graph.numVertices());
     EXPECT_EQ((*read.graph)[2999]->userData, graph[2999]->userData);

@@ -43,7 +43,7 @@ std::string sampleArchive()
 TEST(ProjectFileBytes, Signature)
 {
     std::ostringstream out;
-    writeDocumentFileMagic(out);
+    writeProjectFileSignature(out);
     EXPECT_EQ(out.str(),
         std::string("\xBE\x0A\x1D\x1D\xAE"
                     "Kelo",

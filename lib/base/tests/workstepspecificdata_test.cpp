@@ -73,7 +73,7 @@ TEST(LegacyWorkStepSpecificData, Conversion)
     EXPECT_EQ(map[2].bendDieChoice.thickness, 4);
     EXPECT_EQ(convertLegacyWorkStepSpecificData(LegacyWorkStepSpecificData(std::in_place_index<9>)).index(), 9u);
     const auto sheetRecord = convertLegacyWorkStepSpecificData(
-        LegacyWorkStepSpecificData(std::in_place_index<2>, LegacyWorkStepSpecificSheetContent { { "b", "a" } }));
+        LegacyWorkStepSpecificData(std::in_place_index<2>, LegacyWorkStepSpecificContent { { "b", "a" } }));
     EXPECT_EQ(std::get<2>(sheetRecord).sheetFilter.ids, (std::vector<QString> { "b", "a" }));
     for (const std::size_t i : { 0u, 1u, 3u, 5u, 7u, 8u, 9u, 10u, 11u }) {
         EXPECT_EQ(emptyWorkStepSpecificData(i).index(), i);

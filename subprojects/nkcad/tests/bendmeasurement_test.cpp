@@ -592,7 +592,7 @@ std::unique_ptr<nkcad::MeasurementSubGraph> viewOf(
     }
     std::sort(edges.begin(), edges.end(),
         [](const nkgraph::Edge& a, const nkgraph::Edge& b) { return nkgraph::orderKey(a) < nkgraph::orderKey(b); });
-    return blocks.graph.subGraph(Graph::EdgeFilter(true, std::move(edges)), Graph::VertexFilter(true, vertices));
+    return blocks.graph.filteredView(Graph::EdgeFilter(true, std::move(edges)), Graph::VertexFilter(true, vertices));
 }
 
 std::vector<double> bendAngles(const nkcad::MeasurementGraph& graph)
@@ -691,7 +691,7 @@ TEST(MeasurementGraph, ABendSideWithoutItsBendEdgeIsLeftOut)
         for (const auto k : brep.edgeUses(brep.outerLoopUse(f))) {
             onMiddle.push_back(k);
         }
-        for (const auto& loop : brep.innerLoopUses(f)) {
+        for (const auto& loop : brep.loopUses(f)) {
             for (const auto k : brep.edgeUses(loop)) {
                 onMiddle.push_back(k);
             }

@@ -182,7 +182,7 @@ TEST(BendZoneArea, EveryZoneFaceIsUnbentWhateverItsShape)
     const FaceUseDescriptor flat = bend.flangeFace();
     ASSERT_TRUE(nkgeo::d3::isPlanar(*brep, Brep::faceOf(flat)));
     const double strip = pi / 2 * std::abs(bend.radius) * 40;
-    const auto flatAlone = nkgeo::d3tod2::unbentFaceArea(*brep, Brep::faceOf(flat), bend.frame, bend.radius);
+    const auto flatAlone = nkgeo::d3tod2::unbendFace(*brep, Brep::faceOf(flat), bend.frame, bend.radius);
     ASSERT_GT(flatAlone.area(), 1.0);
     const auto flatBox = flatAlone.tightBoundingBox();
     ASSERT_LT(flatBox.upper[0], 1e-4);

@@ -74,7 +74,7 @@ struct HolePlate {
     }
     EdgeUseDescriptor innerUse(FaceUseDescriptor fu, std::size_t hole) const
     {
-        return brep->edgeUses(brep->innerLoopUses(fu).at(hole)).front();
+        return brep->edgeUses(brep->loopUses(fu).at(hole)).front();
     }
     EdgeBlock block(EdgeUseDescriptor from, EdgeUseDescriptor to) const { return EdgeBlock { {}, { from }, { to } }; }
 };
@@ -338,7 +338,7 @@ TEST(FeatureGrowth, BreadthFirstAndStopsAtTheSheet)
 
     FaceGraph f(p.brep);
     f.addVertex({ p.top });
-    const auto uses = p.brep->edgeUses(p.brep->innerLoopUses(p.top).front());
+    const auto uses = p.brep->edgeUses(p.brep->loopUses(p.top).front());
     std::deque<EdgeUseDescriptor> work(uses.begin(), uses.end());
     nkcad::growFeatureGraph(context, f, work, 0);
     EXPECT_TRUE(work.empty());

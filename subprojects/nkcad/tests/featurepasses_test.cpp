@@ -284,7 +284,7 @@ TEST(FeaturePasses, PocketDepthAndRim)
     ASSERT_EQ(pocket.rim.size(), 1u);
     const auto& sheet = std::get<Sheet>(features[0]);
     const FaceUseDescriptor top = sheet.surfaceGraph[pocket.protrusion.vertex].upwardFaces.front();
-    const auto inner = brep->innerLoopUses(top);
+    const auto inner = brep->loopUses(top);
     ASSERT_EQ(inner.size(), 1u);
     EXPECT_EQ(pocket.rim.front(), inner.front());
     EXPECT_EQ(nkcad::featureBoundaryLoopUses(pocket, sheet), pocket.rim);

@@ -146,7 +146,7 @@ TEST(SheetBadInput, FramesOfFacelessVerticesNeedTheirBends)
     const auto e = base.addEdge(0, lonely, EdgeBlock {}).first;
     EXPECT_THROW(nkcad::bendAxis(0, sheet.surfaceGraph, e), nkcad::Exception);
     EXPECT_FALSE(nkcad::isValidBend(e, sheet.surfaceGraph));
-    EXPECT_FALSE(nkcad::commonBendDirection(sheet));
+    EXPECT_FALSE(nkcad::commonBendAxisDirection(sheet));
 }
 
 } // namespace

@@ -59,8 +59,8 @@ TEST(SheetDetectionBodies, ProfilesGiveTheirBendsWithAngleAndRadius)
         EXPECT_EQ(s.bends, p.angles.size());
         EXPECT_EQ(s.flanges, p.lengths.size());
         EXPECT_TRUE(nkcad::isValidSheet(*sheet));
-        EXPECT_TRUE(nkcad::isPrismaticAlongBends(*sheet));
-        const auto direction = nkcad::commonBendDirection(*sheet);
+        EXPECT_TRUE(nkcad::isPrismBody(*sheet));
+        const auto direction = nkcad::commonBendAxisDirection(*sheet);
         ASSERT_TRUE(direction);
         EXPECT_TRUE(nkcad::areParallel(*direction, Vector3d(0, 0, 1)));
         if (!p.developable) {
@@ -115,8 +115,8 @@ TEST(SheetDetectionBodies, PlateWithHolesIsOneFlangeWithHoleWallsAsSideFaces)
     // Four rim faces and the wall of each hole.
     EXPECT_EQ(classes.sideFaces.size(), brep->faceCount() - 2);
     EXPECT_EQ(nkcad::classifiedSheetFaceUses(*sheet).size(), brep->faceCount());
-    EXPECT_FALSE(nkcad::commonBendDirection(*sheet));
-    EXPECT_FALSE(nkcad::isPrismaticAlongBends(*sheet));
+    EXPECT_FALSE(nkcad::commonBendAxisDirection(*sheet));
+    EXPECT_FALSE(nkcad::isPrismBody(*sheet));
 }
 
 TEST(SheetDetectionBodies, PlacementInSpaceChangesNothingButTheUpperSide)
@@ -148,7 +148,7 @@ TEST(SheetDetectionBodies, TrayWithFourFlanges)
     EXPECT_EQ(s.bends, 4u);
     EXPECT_EQ(s.flanges, 5u);
     EXPECT_TRUE(sheet->hasAcyclicSurfaceGraph());
-    EXPECT_FALSE(nkcad::commonBendDirection(*sheet)) << "bends along x and along y";
+    EXPECT_FALSE(nkcad::commonBendAxisDirection(*sheet)) << "bends along x and along y";
 }
 
 TEST(SheetDetectionBodies, SolidBlocksAndBodiesWithoutFlatFacesAreNoSheets)

@@ -288,7 +288,7 @@ TEST(ActionListGenerator, NonFiniteCoordinatesReachTheNcTextWriter)
             items.push_back(line(0, 0, 5, 0));
             items.push_back(line(5, 0, px, py));
             ActionListGenerator generator(std::make_shared<const Items>(items), "", nullptr, false);
-            ASSERT_TRUE(generator.generate());
+            ASSERT_TRUE(generator.checkLaserCorrection());
             TextCodeGrammar grammar;
             std::string text;
             EXPECT_FALSE(grammar.generate(*generator.result(), text)) << listText(*generator.result());
@@ -307,7 +307,7 @@ GenerateRun generated(Items items, const std::string& message = "")
 {
     std::ostringstream diagnostics;
     ActionListGenerator generator(std::make_shared<const Items>(std::move(items)), message, &diagnostics, false);
-    const bool ok = generator.generate();
+    const bool ok = generator.checkLaserCorrection();
     return { ok, *generator.result(), diagnostics.str() };
 }
 
@@ -356,9 +356,9 @@ TEST(ActionListGenerator, GenerateChecksLaserCorrection)
 
     // A fresh list every run; a list handed out before is kept.
     ActionListGenerator generator(std::make_shared<const Items>(Items { Comment { "a" } }), "", nullptr, false);
-    ASSERT_TRUE(generator.generate());
+    ASSERT_TRUE(generator.checkLaserCorrection());
     const std::shared_ptr<ActionList> first = generator.result();
-    ASSERT_TRUE(generator.generate());
+    ASSERT_TRUE(generator.checkLaserCorrection());
     EXPECT_NE(first, generator.result());
     EXPECT_EQ(first->size(), 1u);
 
@@ -366,7 +366,7 @@ TEST(ActionListGenerator, GenerateChecksLaserCorrection)
     kelo::testing::LogCapture log;
     ActionListGenerator logged(
         std::make_shared<const Items>(Items { LaserCorrection::T_LEFT, Comment { "c" } }), "", nullptr, false);
-    EXPECT_FALSE(logged.generate());
+    EXPECT_FALSE(logged.checkLaserCorrection());
     EXPECT_EQ(log.messages(spdlog::level::err),
         std::vector<std::string> { "Error: lasercorr action follow by non-movement action." });
 }
@@ -457,7 +457,7 @@ TEST(ActionListGenerator, TenThousandTinyMovesDoNotDrift)
             y0 = y1;
         }
         ActionListGenerator generator(std::make_shared<const Items>(items), "", nullptr, false);
-        ASSERT_TRUE(generator.generate());
+        ASSERT_TRUE(generator.checkLaserCorrection());
         Machine machine;
         machine.run(*generator.result());
         ASSERT_EQ(machine.reached.size(), 10001u);
@@ -522,7 +522,7 @@ std::vector<Point2d> reachedFromText(const std::string& text)
 std::string programText(const Items& items)
 {
     ActionListGenerator generator(std::make_shared<const Items>(items), "", nullptr, false);
-    EXPECT_TRUE(generator.generate());
+    EXPECT_TRUE(generator.checkLaserCorrection());
     TextCodeGrammar grammar;
     std::string text;
     EXPECT_TRUE(grammar.generate(*generator.result(), text)) << grammar.error();

@@ -54,19 +54,19 @@ TEST(ContourRelations, ShiftedCopies)
     PartHandler h = handler({ square(0, 0, 20, 10), square(5, 4, 7, 6), square(50, 0, 70, 10), square(55, 4, 57, 6),
                                 square(100, 0, 120, 10), square(150, 0, 170, 10), square(155, 4, 157.5, 6) },
         { { id(1) }, {}, { id(3) }, {}, {}, { id(6) }, {} });
-    EXPECT_TRUE(h.isShiftedCopy(id(0), id(2)));
-    EXPECT_FALSE(h.isShiftedCopy(id(0), id(4)));
-    EXPECT_FALSE(h.isShiftedCopy(id(0), id(5)));
+    EXPECT_TRUE(h.isTranslatedContour(id(0), id(2)));
+    EXPECT_FALSE(h.isTranslatedContour(id(0), id(4)));
+    EXPECT_FALSE(h.isTranslatedContour(id(0), id(5)));
 
     // An engraving on one of them only: no copy any more; the same engraving on both: copies again.
     const Path text { Segment(Point2d(2, 2), Point2d(4, 2)) };
     h.extraPaths[2][0].push_back(nkgeo::d2::translate(Vector2d(50, 0), text));
-    EXPECT_FALSE(h.isShiftedCopy(id(0), id(2)));
-    EXPECT_FALSE(h.isShiftedCopy(id(2), id(0)));
+    EXPECT_FALSE(h.isTranslatedContour(id(0), id(2)));
+    EXPECT_FALSE(h.isTranslatedContour(id(2), id(0)));
     h.extraPaths[0][0].push_back(text);
-    EXPECT_TRUE(h.isShiftedCopy(id(0), id(2)));
+    EXPECT_TRUE(h.isTranslatedContour(id(0), id(2)));
     h.extraPaths[2][0].back() = nkgeo::d2::translate(Vector2d(50, 1), text);
-    EXPECT_FALSE(h.isShiftedCopy(id(0), id(2)));
+    EXPECT_FALSE(h.isTranslatedContour(id(0), id(2)));
 }
 
 TEST(ContourRelations, ExtraMarks)
@@ -74,11 +74,11 @@ TEST(ContourRelations, ExtraMarks)
     PartHandler h
         = handler({ square(0, 0, 20, 20), square(5, 5, 10, 10), square(30, 0, 40, 10), square(35, 0, 45, 10) },
             { { id(1) }, {}, {}, {} });
-    EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(6, 7), Point2d(8, 7)) }), 1);
-    EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(1, 1), Point2d(3, 1)) }), 0);
-    EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(-5, -5), Point2d(-3, -5)) }), -1);
+    EXPECT_EQ(h.markOwner({ Segment(Point2d(6, 7), Point2d(8, 7)) }), 1);
+    EXPECT_EQ(h.markOwner({ Segment(Point2d(1, 1), Point2d(3, 1)) }), 0);
+    EXPECT_EQ(h.markOwner({ Segment(Point2d(-5, -5), Point2d(-3, -5)) }), -1);
     EXPECT_TRUE(h.log.str().empty());
-    EXPECT_EQ(h.associateExtraMark({ Segment(Point2d(36, 5), Point2d(38, 5)) }), 2);
+    EXPECT_EQ(h.markOwner({ Segment(Point2d(36, 5), Point2d(38, 5)) }), 2);
     EXPECT_EQ(h.log.str(), "Warning, could not associate an extra mark to a unique polygonDescriptor.  Using 2.\n");
 }
 
@@ -133,18 +133,18 @@ TEST(ContourRelations, TransformsBetweenParts)
         ++asked;
         return true;
     };
-    const auto t = PartHandler::matchingTransform(
+    const auto t = PartHandler::findMatchingTransform(
         Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(5, 5), Point2d(5, 15)), yes);
     EXPECT_TRUE(t.found);
     EXPECT_NEAR(t.angle, std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(t.shift.x(), 5, 1e-12);
     EXPECT_NEAR(t.shift.y(), 5, 1e-12);
-    EXPECT_FALSE(PartHandler::matchingTransform(
+    EXPECT_FALSE(PartHandler::findMatchingTransform(
         Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(5, 5), Point2d(5, 15)), [](double, const Vector2d&) {
             return false;
         }).found);
     asked = 0;
-    EXPECT_FALSE(PartHandler::matchingTransform(
+    EXPECT_FALSE(PartHandler::findMatchingTransform(
         Segment(Point2d(0, 0), Point2d(10, 0)), Segment(Point2d(5, 5), Point2d(5, 15.2)), yes)
                      .found);
     EXPECT_EQ(asked, 0);

@@ -109,7 +109,7 @@ TEST(CutTechnologyChoice, CustomAndAirReadTheN2TablesWithAWarning)
         kelo::testing::LogCapture log;
         EXPECT_EQ(defaultNozzleRadius(3.0, true, gas), defaultNozzleRadius(3.0, true, GasType::N2));
         EXPECT_EQ(defaultKerf(3.0, gas, false), defaultKerf(3.0, GasType::N2, false));
-        EXPECT_EQ(stepTableLength(1, static_cast<std::int32_t>(gas), 6.0), 1.0);
+        EXPECT_EQ(stepTableFactor(1, static_cast<std::int32_t>(gas), 6.0), 1.0);
         EXPECT_TRUE(logged(log,
             fmt::format(
                 "Warning: do not have approach settings for gas type {}.  Using N2 instead.", gasTypeName(gas))));
@@ -129,7 +129,7 @@ TEST(CutTechnologyChoice, NothingIsTabulatedAboveTheThickestSheet)
             for (const GasType gas : { GasType::O2, GasType::N2 }) {
                 v.push_back(defaultKerf(t, gas, class2));
                 v.push_back(defaultNozzleRadius(t, class2, gas));
-                v.push_back(stepTableLength(class2 ? 1 : 0, static_cast<std::int32_t>(gas), t));
+                v.push_back(stepTableFactor(class2 ? 1 : 0, static_cast<std::int32_t>(gas), t));
                 for (const char* nozzle : { "", "EAU30", "EAV30" }) {
                     for (const ApproachSetting& a : approachSettingsFor(t, nozzle, gas, class2 ? 1 : 0)) {
                         v.insert(v.end(),
@@ -243,11 +243,11 @@ TEST(Nozzles, DesignationsTipsAndHeadProfile)
     EXPECT_EQ(nozzleRadiusFromDesignation("1.7"), 0.85);
     EXPECT_EQ(nozzleRadiusFromDesignation("eau30"), 0.0);
     EXPECT_EQ(nozzleRadiusFromDesignation(""), 0.0);
-    EXPECT_EQ(nozzleTipRadius("EAV30", std::nullopt), 8.0);
+    EXPECT_EQ(nozzleTypeValue("EAV30", std::nullopt), 8.0);
     EXPECT_FALSE(isNozzleListed("eau30"));
-    EXPECT_EQ(nozzleTipRadius("eau30", std::nullopt), 0.0);
-    EXPECT_EQ(nozzleTipRadius("eau30", MachineType::L3050), 3.5);
-    EXPECT_EQ(nozzleTipRadius("eau30", MachineType::L49), 2.0);
+    EXPECT_EQ(nozzleTypeValue("eau30", std::nullopt), 0.0);
+    EXPECT_EQ(nozzleTypeValue("eau30", MachineType::L3050), 3.5);
+    EXPECT_EQ(nozzleTypeValue("eau30", MachineType::L49), 2.0);
 
     EXPECT_DOUBLE_EQ(headProfileRadius("L3050", "CAU25", 1.2), 3.4695);
     EXPECT_NEAR(headProfileRadius("L3050", "CAU25", 10), 3.4695 + (14 - 3.4695) / 17.8 * 8.8, 1e-12);
@@ -263,12 +263,12 @@ TEST(Nozzles, DesignationsTipsAndHeadProfile)
 
 TEST(Nozzles, StepLengths)
 {
-    EXPECT_EQ(stepTableLength(1, 1, 6.0), 1.0);
-    EXPECT_EQ(stepTableLength(1, 1, 6.1), 0.4);
-    EXPECT_EQ(stepTableLength(0, 0, 2.0), 0.9);
-    EXPECT_EQ(stepTableLength(0, 1, 3.5), 0.75);
-    EXPECT_EQ(stepTableLength(1, 1, 3.5), 0.75);
-    EXPECT_EQ(stepTableLength(0, 0, 30), 1.0);
+    EXPECT_EQ(stepTableFactor(1, 1, 6.0), 1.0);
+    EXPECT_EQ(stepTableFactor(1, 1, 6.1), 0.4);
+    EXPECT_EQ(stepTableFactor(0, 0, 2.0), 0.9);
+    EXPECT_EQ(stepTableFactor(0, 1, 3.5), 0.75);
+    EXPECT_EQ(stepTableFactor(1, 1, 3.5), 0.75);
+    EXPECT_EQ(stepTableFactor(0, 0, 30), 1.0);
 }
 
 TEST(ApproachSettings, Tables)

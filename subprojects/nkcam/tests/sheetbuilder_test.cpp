@@ -30,7 +30,7 @@ std::vector<std::string> ncLines(const SheetProgram& program)
 {
     asl::ActionListGenerator generator(
         std::make_shared<const std::vector<ProgramItem>>(program.items), "", nullptr, false);
-    EXPECT_TRUE(generator.generate());
+    EXPECT_TRUE(generator.checkLaserCorrection());
     std::string text;
     asl::TextCodeGrammar grammar;
     EXPECT_TRUE(grammar.generate(*generator.result(), text)) << grammar.error();
@@ -144,15 +144,15 @@ TEST(SheetMachineState, RedundantSwitchesAreDropped)
 {
     Sheet builder(technology(2.0), nullptr, nullptr);
     // Gas counts as on and the laser as off at the start.
-    EXPECT_FALSE(builder.emitAction(GasOn {}));
-    EXPECT_FALSE(builder.emitAction(LaserOff { 3 }));
-    EXPECT_TRUE(builder.emitAction(LaserOn { 5, "T1", 1, 310 }));
-    EXPECT_FALSE(builder.emitAction(LaserOn { 5, "T1", 2, 310 }));
-    EXPECT_TRUE(builder.emitAction(LaserOn { 5, "T1", 2, 311 }));
-    EXPECT_TRUE(builder.emitAction(LaserOff { 3 }));
-    EXPECT_FALSE(builder.emitAction(LaserOff { 3 }));
-    EXPECT_TRUE(builder.emitAction(GasOff {}));
-    EXPECT_FALSE(builder.emitAction(GasOff {}));
+    EXPECT_FALSE(builder.addItem(GasOn {}));
+    EXPECT_FALSE(builder.addItem(LaserOff { 3 }));
+    EXPECT_TRUE(builder.addItem(LaserOn { 5, "T1", 1, 310 }));
+    EXPECT_FALSE(builder.addItem(LaserOn { 5, "T1", 2, 310 }));
+    EXPECT_TRUE(builder.addItem(LaserOn { 5, "T1", 2, 311 }));
+    EXPECT_TRUE(builder.addItem(LaserOff { 3 }));
+    EXPECT_FALSE(builder.addItem(LaserOff { 3 }));
+    EXPECT_TRUE(builder.addItem(GasOff {}));
+    EXPECT_FALSE(builder.addItem(GasOff {}));
     builder.pendingPartEnd = 4;
     builder.emitPendingPartEnd();
     builder.emitPendingPartEnd();
@@ -190,20 +190,20 @@ TEST(SheetMachineState, PositionLevelIsClampedAndAlwaysANumber)
     }
     // A level that is not a number passed straight to the filter is not written as such either.
     Sheet builder(technology(2.0), nullptr, nullptr);
-    builder.emitAction(PosLevel { nan });
+    builder.addItem(PosLevel { nan });
     EXPECT_EQ(ncLines(*builder.sheet()), (std::vector<std::string> { "TC_POS_LEVEL(4.0)" }));
 }
 
 TEST(SheetMachineState, ThicknessChecksKeepTheirSpacing)
 {
     Sheet builder(technology(2.0), nullptr, nullptr);
-    EXPECT_TRUE(builder.emitAction(SheetThick {}));
-    EXPECT_TRUE(builder.emitAction(SheetThick {}));
+    EXPECT_TRUE(builder.addItem(SheetThick {}));
+    EXPECT_TRUE(builder.addItem(SheetThick {}));
     builder.thicknessCheckSpacing = 50.0;
     builder.emitMovement(Segment(Point2d { 0, 0 }, Point2d { 30, 0 }), false, 0, {});
-    EXPECT_FALSE(builder.emitAction(SheetThick {}));
+    EXPECT_FALSE(builder.addItem(SheetThick {}));
     builder.emitMovement(Segment(Point2d { 30, 0 }, Point2d { 60, 0 }), false, 0, {});
-    EXPECT_TRUE(builder.emitAction(SheetThick {}));
+    EXPECT_TRUE(builder.addItem(SheetThick {}));
 }
 
 TEST(SheetMachineState, PathsAndMessages)

@@ -133,7 +133,7 @@ std::vector<Move> readBack(const SheetProgram& program, std::string* textOut = n
 {
     asl::ActionListGenerator generator(
         std::make_shared<const std::vector<ProgramItem>>(program.items), "", nullptr, false);
-    EXPECT_TRUE(generator.generate());
+    EXPECT_TRUE(generator.checkLaserCorrection());
     std::string text;
     asl::TextCodeGrammar grammar;
     EXPECT_TRUE(grammar.generate(*generator.result(), text)) << grammar.error();
@@ -492,7 +492,7 @@ TEST(SheetMicrojoints, WidthsFromTheStepTable)
     LaserTechnology t = nkcam::testing::technologyFor(2.0, 3000, 1500, 1, GasType::N2, "L20");
     t.cutTechnologies[0].approach[2].radius = 1.0;
     t.cutTechnologies[0].approach[1].radius = 0.0;
-    const double step = stepTableLength(machineTypeIsClass2("L20") ? 1 : 0, 1, 2.0);
+    const double step = stepTableFactor(machineTypeIsClass2("L20") ? 1 : 0, 1, 2.0);
     ASSERT_GT(step, 0.5);
     const double kerf = 0.4;
     const double g = kerf / 2;

@@ -83,7 +83,7 @@ QImage renderAssemblyIntoImage(const std::shared_ptr<const nkgeo::d3::Assembly>&
         renderer.lineWidth = edgeLineWidth(width, height);
         renderer.view = nkgeo::d3::orthonormalFrame(camera);
         renderer.ambient = nkgeo::Vector3d(0.4, 0.4, 0.4);
-        renderer.collect(assembly, nkgeo::CoordinateSystem3d());
+        renderer.insertAssembly(assembly, nkgeo::CoordinateSystem3d());
         renderer.render();
         full.width = renderer.colorBuffer.width;
         full.height = renderer.colorBuffer.height;

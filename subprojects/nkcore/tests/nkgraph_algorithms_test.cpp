@@ -42,7 +42,7 @@ struct MultiGraph : nkgraph::Graph<int, std::string> {
 TEST(ToGraph, CopiesWhatTheViewShowsWithNewNumbers)
 {
     MultiGraph g(6, { { 2, 3 }, { 5, 2 }, { 0, 5 } });
-    const auto view = g.subGraph({}, VertexFilter(true, { 2, 5 }));
+    const auto view = g.filteredView({}, VertexFilter(true, { 2, 5 }));
     const nkgraph::Graph<int, std::string> copy = nkgraph::toGraph(*view);
     EXPECT_EQ(shown(copy), (Vertices { 0, 1 }));
     EXPECT_EQ(copy[Vertex { 0 }], 2);
@@ -52,11 +52,11 @@ TEST(ToGraph, CopiesWhatTheViewShowsWithNewNumbers)
 
     // Parallel edges join into one edge carrying the data of the last.
     g.addParallelEdge(2, 5);
-    const auto joined = nkgraph::toGraph(*g.subGraph({}, {}));
+    const auto joined = nkgraph::toGraph(*g.filteredView({}, {}));
     EXPECT_EQ(joined.numEdges(), 3u);
     EXPECT_EQ(joined[*joined.edge(2, 5)], "2-5");
 
-    EXPECT_EQ(nkgraph::toGraph(*g.subGraph({}, VertexFilter(true, {}))).numVertices(), 0u);
+    EXPECT_EQ(nkgraph::toGraph(*g.filteredView({}, VertexFilter(true, {}))).numVertices(), 0u);
 }
 
 TEST(ToGraph, DirectedCopySharesNodeObjectsAndCopiesGraphData)
@@ -70,7 +70,7 @@ TEST(ToGraph, DirectedCopySharesNodeObjectsAndCopiesGraphData)
     g.addArc(1, 3, "c");
     g.addArc(2, 3, "d");
     g.graphData() = "job";
-    const auto copy = nkgraph::toGraph(*g.subGraph({}, VertexFilter(false, { 0 })));
+    const auto copy = nkgraph::toGraph(*g.filteredView({}, VertexFilter(false, { 0 })));
     static_assert(
         std::is_same_v<decltype(copy), const nkgraph::DiGraph<std::shared_ptr<const int>, std::string, std::string>>);
     ASSERT_EQ(copy.numVertices(), 3u);
@@ -183,7 +183,7 @@ TEST(PruneLeaves, LeavesOnlyVerticesWithTwoEdges)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const MultiGraph g(c.n, c.edges);
-        const auto view = nkgraph::pruneLeaves(g.subGraph({}, {}));
+        const auto view = nkgraph::pruneLeaves(g.filteredView({}, {}));
         EXPECT_EQ(shown(*view), c.kept);
         EXPECT_EQ(view->vertexFilter(), c.filter);
         EXPECT_EQ(view->edgeFilter(), EdgeFilter());

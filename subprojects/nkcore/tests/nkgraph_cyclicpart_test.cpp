@@ -49,7 +49,7 @@ template <class ViewT> nkstd::vector<Edge> edgeByEdgeBridges(const ViewT& view)
     nkstd::vector<Edge> bridges;
     bridges.reserve(view.edges().size());
     for (const Edge e : view.edges()) {
-        const auto probe = view.subGraph(EdgeFilter(false, { e }), VertexFilter());
+        const auto probe = view.filteredView(EdgeFilter(false, { e }), VertexFilter());
         probe->applyConnectedComponentFilter(e.source());
         bool found = false;
         for (const Vertex v : probe->vertices()) {
@@ -193,8 +193,8 @@ TEST(CyclicPartEquivalence, MatchesTheEdgeByEdgeSearchOnRandomGraphs)
         SCOPED_TRACE(r.description);
         const MultiGraph& g = r.graph;
 
-        auto reference = passByPassPruneLeaves(g.subGraph({}, {}));
-        auto pruned = nkgraph::pruneLeaves(g.subGraph({}, {}));
+        auto reference = passByPassPruneLeaves(g.filteredView({}, {}));
+        auto pruned = nkgraph::pruneLeaves(g.filteredView({}, {}));
         expectSameView(*pruned, *reference);
 
         const auto expectedBridges = edgeByEdgeBridges(*reference);
@@ -236,7 +236,7 @@ TEST(CyclicPartEquivalence, MatchesOnViewsWithFiltersOfTheirOwn)
             }
         }
         std::reverse(hiddenEdges.begin(), hiddenEdges.end());
-        const auto base = g.subGraph(EdgeFilter(false, hiddenEdges), VertexFilter(false, hidden));
+        const auto base = g.filteredView(EdgeFilter(false, hiddenEdges), VertexFilter(false, hidden));
 
         // Pruning a view whose own filter is unsorted or of include mode.
         Vertices listed;
@@ -248,10 +248,10 @@ TEST(CyclicPartEquivalence, MatchesOnViewsWithFiltersOfTheirOwn)
         std::shuffle(listed.begin(), listed.end(), random);
         const bool include = round % 2 == 0;
         expectSameView(
-            *nkgraph::pruneLeaves(base->subGraph(EdgeFilter(false, hiddenEdges), VertexFilter(include, listed))),
-            *passByPassPruneLeaves(base->subGraph(EdgeFilter(false, hiddenEdges), VertexFilter(include, listed))));
+            *nkgraph::pruneLeaves(base->filteredView(EdgeFilter(false, hiddenEdges), VertexFilter(include, listed))),
+            *passByPassPruneLeaves(base->filteredView(EdgeFilter(false, hiddenEdges), VertexFilter(include, listed))));
 
-        auto reference = passByPassPruneLeaves(base->subGraph({}, {}));
+        auto reference = passByPassPruneLeaves(base->filteredView({}, {}));
         reference->applyFilters(EdgeFilter(false, edgeByEdgeBridges(*reference)), VertexFilter());
         reference = passByPassPruneLeaves(std::move(reference));
         expectSameView(*nkgraph::cyclicPart(*base), *reference);

@@ -123,11 +123,11 @@ TEST(IncludeOrExcludeFilter, ConjoinLetsThroughWhatBothLetThrough)
 TEST(GraphViews, ShowWhatTheirFiltersAndTheGraphBelowLetThrough)
 {
     const Undirected ten = undirected(10, {});
-    EXPECT_EQ(ten.subGraph({}, VertexFilter(true, { 2, 4, 4 }))->numVertices(), 2u);
+    EXPECT_EQ(ten.filteredView({}, VertexFilter(true, { 2, 4, 4 }))->numVertices(), 2u);
 
     // 0-1, 1-2, 2-3, 3-0, 1-3, 4 alone
     const Undirected g = undirected(5, { { 0, 1 }, { 1, 2 }, { 2, 3 }, { 3, 0 }, { 1, 3 } });
-    const auto view = g.subGraph(edgeFilter(false, { { 3, 1 } }), VertexFilter(false, { 2 }));
+    const auto view = g.filteredView(edgeFilter(false, { { 3, 1 } }), VertexFilter(false, { 2 }));
     EXPECT_EQ(shown(*view), (Vertices { 0, 1, 3, 4 }));
     EXPECT_EQ(endsOf(view->outEdges(1)), (Ends { { 1, 0 } })) << "skips the hidden edge and the hidden vertex";
     EXPECT_EQ(endsOf(view->outEdges(2)), (Ends { { 2, 1 }, { 2, 3 } })) << "the vertex itself is not tested";
@@ -137,7 +137,7 @@ TEST(GraphViews, ShowWhatTheirFiltersAndTheGraphBelowLetThrough)
     EXPECT_EQ((*view)[Vertex { 3 }], 3);
     EXPECT_EQ((*view)[*view->edge(0, 3)], "3-0");
 
-    const auto top = view->subGraph(edgeFilter(true, { { 0, 1 }, { 0, 3 } }), VertexFilter(false, { 4 }));
+    const auto top = view->filteredView(edgeFilter(true, { { 0, 1 }, { 0, 3 } }), VertexFilter(false, { 4 }));
     EXPECT_EQ(shown(*top), (Vertices { 0, 1, 3 }));
     EXPECT_EQ(endsOf(top->edges()), (Ends { { 0, 1 }, { 3, 0 } })) << "both levels filter";
     EXPECT_EQ(top->vertexFilter(), VertexFilter(false, { 4 })) << "a new view keeps its filters as given";
@@ -146,7 +146,7 @@ TEST(GraphViews, ShowWhatTheirFiltersAndTheGraphBelowLetThrough)
 TEST(GraphViews, FollowTheGraphBelow)
 {
     auto g = directed(4, { { 0, 1 }, { 1, 2 }, { 2, 3 } });
-    const auto view = g.subGraph({}, VertexFilter(false, { 2 }));
+    const auto view = g.filteredView({}, VertexFilter(false, { 2 }));
     EXPECT_EQ(endsOf(view->edges()), (Ends { { 0, 1 } }));
     g.removeVertices({ 0 });
     EXPECT_EQ(shown(*view), (Vertices { 0, 1 })) << "vertex numbers, not vertices, are hidden";
@@ -156,8 +156,8 @@ TEST(GraphViews, FollowTheGraphBelow)
 TEST(GraphViews, RestrictingInPlaceConjoinsOnlyTheViewsOwnFilters)
 {
     const Undirected g = undirected(5, { { 0, 1 }, { 1, 2 }, { 2, 3 }, { 3, 4 } });
-    const auto below = g.subGraph({}, VertexFilter(false, { 0 }));
-    const auto view = below->subGraph(edgeFilter(false, { { 3, 2 } }), VertexFilter(true, { 4, 0, 1, 2, 3 }));
+    const auto below = g.filteredView({}, VertexFilter(false, { 0 }));
+    const auto view = below->filteredView(edgeFilter(false, { { 3, 2 } }), VertexFilter(true, { 4, 0, 1, 2, 3 }));
     view->applyFilters(edgeFilter(false, { { 4, 3 } }), VertexFilter(false, { 1 }));
     EXPECT_EQ(view->edgeFilter(), edgeFilter(false, { { 2, 3 }, { 3, 4 } }));
     EXPECT_EQ(view->vertexFilter(), VertexFilter(true, { 0, 2, 3, 4 }));
@@ -187,7 +187,7 @@ TEST(GraphComponents, ConnectedComponentsOfGraphsAndViews)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Undirected g = undirected(c.n, c.edges);
-        const auto view = g.subGraph(c.edgeFilter, c.vertexFilter);
+        const auto view = g.filteredView(c.edgeFilter, c.vertexFilter);
         EXPECT_EQ(view->connectedComponents(), c.components);
         const auto views = view->componentSubGraphs();
         ASSERT_EQ(views.size(), c.components.size());
@@ -236,19 +236,19 @@ TEST(GraphComponents, StrongComponentsComeInCompletionOrder)
 TEST(GraphComponents, NarrowingAViewToTheComponentOfAVertex)
 {
     const Undirected path = undirected(4, { { 0, 1 }, { 1, 2 } });
-    const auto alone = path.subGraph({}, {});
+    const auto alone = path.filteredView({}, {});
     alone->applyConnectedComponentFilter(3);
     EXPECT_EQ(shown(*alone), (Vertices { 3 }));
 
-    const auto view = path.subGraph(edgeFilter(false, { { 2, 1 } }), {});
+    const auto view = path.filteredView(edgeFilter(false, { { 2, 1 } }), {});
     view->applyConnectedComponentFilter(0);
     EXPECT_EQ(shown(*view), (Vertices { 0, 1 }));
     EXPECT_EQ(view->vertexFilter(), VertexFilter(true, { 0, 1 }));
     EXPECT_EQ(view->edgeFilter(), edgeFilter(false, { { 1, 2 } })) << "the edge stays hidden";
 
     const Undirected ring = undirected(6, { { 0, 5 }, { 5, 4 }, { 4, 3 }, { 3, 1 }, { 1, 0 }, { 2, 2 } });
-    const auto below = ring.subGraph({}, VertexFilter(false, { 4 }));
-    const auto top = below->subGraph({}, {});
+    const auto below = ring.filteredView({}, VertexFilter(false, { 4 }));
+    const auto top = below->filteredView({}, {});
     top->applyConnectedComponentFilter(3);
     EXPECT_EQ(shown(*top), (Vertices { 0, 1, 3, 5 }));
 }
@@ -273,7 +273,7 @@ TEST(GraphComponents, FirstVertexOfDegreeBelowTwo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Undirected g = undirected(c.n, c.edges);
-        const auto view = g.subGraph({}, c.vertexFilter);
+        const auto view = g.filteredView({}, c.vertexFilter);
         const auto it = view->firstVertexOfDegreeBelowTwo();
         if (c.first) {
             ASSERT_NE(it, view->vertices().end());

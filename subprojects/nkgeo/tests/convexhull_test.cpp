@@ -55,10 +55,10 @@ TEST(ConvexHull, EveryPointLiesInsideItsHull)
 
 TEST(MinimumAreaRectangle, FitsTheRingAlongOneOfItsEdges)
 {
-    EXPECT_EQ(minimumAreaRectangle({}), (std::array<Point2d, 4> {}));
-    EXPECT_EQ(minimumAreaRectangle({ Point2d(1, 2) }),
+    EXPECT_EQ(minimalAreaRectangle({}), (std::array<Point2d, 4> {}));
+    EXPECT_EQ(minimalAreaRectangle({ Point2d(1, 2) }),
         (std::array<Point2d, 4> { Point2d(1, 2), Point2d(1, 2), Point2d(1, 2), Point2d(1, 2) }));
-    EXPECT_EQ(minimumAreaRectangle({ Point2d(0, 0), Point2d(3, 1) }),
+    EXPECT_EQ(minimalAreaRectangle({ Point2d(0, 0), Point2d(3, 1) }),
         (std::array<Point2d, 4> { Point2d(0, 0), Point2d(3, 1), Point2d(3, 1), Point2d(0, 0) }));
 
     // A rectangle 4 x 1 turned by 30 degrees is found again.
@@ -67,7 +67,7 @@ TEST(MinimumAreaRectangle, FitsTheRingAlongOneOfItsEdges)
     const Vector2d v(-u.y(), u.x());
     const Point2d o(5, 5);
     const std::vector<Point2d> ring { o, o + u * 4.0, o + u * 4.0 + v, o + v * 1.0 };
-    const auto corners = minimumAreaRectangle(convexHull(ring));
+    const auto corners = minimalAreaRectangle(convexHull(ring));
     EXPECT_NEAR(distance(corners[0], corners[1]) * distance(corners[1], corners[2]), 4.0, 1e-9);
     for (const Point2d& c : corners) {
         const bool isCorner

@@ -99,7 +99,7 @@ TEST(SegmentEdit, SplitMergeAndMaps)
         { threeQuarters, q1, false }, // a full circle never merges
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(d2::isMergeable(c.a, c.b, 1e-3), c.mergeable);
+        EXPECT_EQ(d2::canJoin(c.a, c.b, 1e-3), c.mergeable);
     }
     EXPECT_EQ(d2::merged(Segment({ 0, 0 }, { 1, 0 }), Segment({ 1, 0 }, { 2, 0 })), Segment({ 0, 0 }, { 2, 0 }));
     const auto half = d2::merged(q1, q2);
@@ -108,7 +108,7 @@ TEST(SegmentEdit, SplitMergeAndMaps)
     // The last quarter onto three quarters closes the circle exactly.
     const Segment tq({ 1, 0 }, { 0, -1 }, { 0, 0 }, Type::arcCcw);
     const Segment last({ 0, -1 }, { 1, 1e-9 }, { 0, 0 }, Type::arcCcw);
-    ASSERT_TRUE(d2::isMergeable(tq, last, 1e-3));
+    ASSERT_TRUE(d2::canJoin(tq, last, 1e-3));
     const auto full = d2::merged(tq, last);
     EXPECT_EQ(full.to, full.from);
     EXPECT_NEAR(full.length, 2 * pi, 1e-9);

@@ -37,7 +37,7 @@ BoundaryNestor::BoundaryNestor(const nesting::Input& input, std::vector<std::int
         angleConcepts, [this](std::int32_t c) { return (c == 0 || c == 1) && !placesAnything(preStepResult, c); });
 }
 
-void BoundaryNestor::setPopulationParameters(std::int64_t size, std::int64_t elite)
+void BoundaryNestor::setPopulation(std::int64_t size, std::int64_t elite)
 {
     populationSize = size;
     eliteCount = elite;
@@ -45,7 +45,7 @@ void BoundaryNestor::setPopulationParameters(std::int64_t size, std::int64_t eli
 
 void BoundaryNestor::resetBest()
 {
-    best = detail::Evaluation {};
+    best = detail::SearchResult {};
 }
 
 bool BoundaryNestor::setPartCounts(std::vector<std::pair<std::int32_t, std::int32_t>> counts)

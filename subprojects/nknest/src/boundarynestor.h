@@ -22,7 +22,7 @@ public:
     BoundaryNestor(const nesting::Input& input, std::vector<std::int32_t> angleConcepts,
         presteps::PolygonInformationByConcept preStepResult, const detail::Weights& weights, std::int32_t threadCount);
 
-    void setPopulationParameters(std::int64_t populationSize, std::int64_t eliteCount);
+    void setPopulation(std::int64_t populationSize, std::int64_t eliteCount);
     void resetBest();
     // (input index, count) pairs; `instances` gets the pair's position once
     // per instance. True when there is at least one instance. A negative
@@ -42,9 +42,9 @@ public:
     std::vector<std::pair<std::int32_t, std::int32_t>> partCounts;
     std::vector<std::int32_t> instances;
     // Sequence items refer to input indices, not to `partCounts`.
-    detail::Evaluation best;
+    detail::SearchResult best;
     detail::Weights weights;
-    std::vector<detail::Evaluation> evaluated;
+    std::vector<detail::SearchResult> evaluated;
 };
 
 } // namespace nknest

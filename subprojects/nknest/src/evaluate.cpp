@@ -120,7 +120,7 @@ template <class Form> struct FreeTranslations {
 
 template <class Form>
 std::optional<IntPoint> findPosition(const Problem& problem, std::uint64_t variant,
-    const std::vector<PlacedInstance>& placed, unsigned strategy, FreeTranslations<Form>& cache)
+    const std::vector<PlacementRecord>& placed, unsigned strategy, FreeTranslations<Form>& cache)
 {
     if (strategy > 1) {
         return std::nullopt;
@@ -173,7 +173,7 @@ public:
     {
     }
     std::optional<IntPoint> find(
-        const Problem& problem, std::uint64_t variant, const std::vector<PlacedInstance>& placed, unsigned strategy)
+        const Problem& problem, std::uint64_t variant, const std::vector<PlacementRecord>& placed, unsigned strategy)
     {
         auto& slot = slots_[variant];
         if (!slot) {
@@ -188,8 +188,8 @@ private:
 
 } // namespace
 
-Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
-    const ga::Termination* termination, const std::vector<Evaluation>* evaluated, const Weights& weights)
+SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
+    const ga::Termination* termination, const std::vector<SearchResult>* evaluated, const Weights& weights)
 {
     const std::size_t n = instances.size();
     // Each order key counts relative to the area of its part: the key ratio
@@ -207,7 +207,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         return keyArea[instances[j]] * genes.order[i] < keyArea[instances[i]] * genes.order[j];
     });
 
-    Evaluation result;
+    SearchResult result;
     result.sequence.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t k = order[i];
@@ -219,7 +219,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         item.strategy = genes.strategies[k] & 1u;
     }
 
-    const Evaluation* resumed = nullptr;
+    const SearchResult* resumed = nullptr;
     std::size_t prefix = 0;
     if (evaluated) {
         for (const auto& e : *evaluated) {
@@ -237,7 +237,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
         }
     }
 
-    std::vector<PlacedInstance> placed;
+    std::vector<PlacementRecord> placed;
     placed.reserve(n);
     double freeArea = problem.boundaryArea;
     std::int64_t extentX = problem.boundary.minX;
@@ -253,7 +253,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
     auto isFailed = [&](const std::pair<std::uint32_t, std::uint32_t>& key) {
         return std::find(failed.begin(), failed.end(), key) != failed.end();
     };
-    auto record = [&](const PlacedInstance& item) {
+    auto record = [&](const PlacementRecord& item) {
         const Variant& v = problem.parts[item.part].variants[item.variant];
         placed.push_back(item);
         freeArea -= problem.parts[item.part].area;
@@ -283,7 +283,7 @@ Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& in
             continue;
         }
         if (termination && termination->expired()) {
-            return Evaluation {};
+            return SearchResult {};
         }
         if (isFailed(key)) {
             continue;

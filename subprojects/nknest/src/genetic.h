@@ -21,7 +21,7 @@ using nkalgorithm::Xoroshiro128Plus;
 
 struct Individual {
     ga::Chromosome genes;
-    std::optional<Evaluation> fitness;
+    std::optional<SearchResult> fitness;
 };
 
 // Fitness order: with a fitness before without, then the smaller value.
@@ -38,9 +38,9 @@ std::vector<Individual> initialPopulation(
 Genes alternatingRuns(std::uint16_t a, std::uint16_t b, std::size_t run, std::size_t n);
 Genes swapGeneValues(Genes genes, std::uint16_t a, std::uint16_t b);
 
-class Breeder {
+class GeneticAlgorithm {
 public:
-    Breeder(std::size_t size, std::size_t elite)
+    GeneticAlgorithm(std::size_t size, std::size_t elite)
         : m_size(size)
         , m_elite(elite)
         , m_crossover(BernoulliChance::crossoverThreshold, Xoroshiro128Plus())

@@ -158,7 +158,7 @@ IntRing counterClockwise(IntRing ring)
 }
 
 // Translations that put the moving polygon into one of the fixed polygon's holes.
-nkgeo::d2::IntPolygonSet holeFits(
+nkgeo::d2::IntPolygonSet fitIntoHoles(
     const BoostPolygon<int>& fixed, const BoostPolygon<int>& movingReflected, const IntBox& movingBox)
 {
     nkgeo::d2::IntPolygonSet fits;
@@ -677,9 +677,9 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts, st
         // One part inside a hole of the other does not overlap it.
         nkgeo::d2::IntPolygonSet region;
         region.insert(sum);
-        region.subtract(holeFits(a.shape, reflected[job.b], b.box));
+        region.subtract(fitIntoHoles(a.shape, reflected[job.b], b.box));
         nkgeo::d2::IntPolygonSet reverse;
-        for (const auto& piece : holeFits(b.shape, reflected[job.a], a.box).polygonsWithHoles()) {
+        for (const auto& piece : fitIntoHoles(b.shape, reflected[job.a], a.box).polygonsWithHoles()) {
             reverse.insert(negated(piece));
         }
         region.subtract(reverse);

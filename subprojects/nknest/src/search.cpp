@@ -22,12 +22,12 @@ namespace {
 constexpr std::size_t maxEvaluatedItems = std::size_t { 1 } << 22;
 } // namespace
 
-Evaluation search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
-    const SearchSettings& settings, const ga::Termination& termination, std::vector<Evaluation>& evaluated)
+SearchResult search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
+    const SearchSettings& settings, const ga::Termination& termination, std::vector<SearchResult>& evaluated)
 {
     const std::size_t n = instances.size();
     const std::size_t runs = problems.size();
-    Evaluation best;
+    SearchResult best;
     if (n == 0 || runs == 0) {
         return best;
     }
@@ -39,7 +39,7 @@ Evaluation search(const std::vector<const Problem*>& problems, const std::vector
     for (std::size_t run = 0; run < runs; ++run) {
         const Problem& problem = *problems[run];
         ga::Termination rule(termination);
-        Breeder breeder(size, elite);
+        GeneticAlgorithm breeder(size, elite);
         // Random individuals are drawn and dropped, as they always were, so
         // that the selection stream stays where layouts expect it.
         for (std::size_t i = 0; i < size; ++i) {
@@ -52,20 +52,20 @@ Evaluation search(const std::vector<const Problem*>& problems, const std::vector
         for (auto& individual : population) {
             individual.fitness.reset();
         }
-        best = Evaluation {};
+        best = SearchResult {};
 
         const ga::Termination* shared = &rule;
         // Written between generations only, while no worker evaluates.
         evaluated.clear();
         std::size_t evaluatedItems = 0;
-        const std::vector<Evaluation>* known = &evaluated;
+        const std::vector<SearchResult>* known = &evaluated;
         const Weights& weights = settings.weights;
         auto job = [&problem, &instances, shared, known, &weights](const Individual& individual) {
             return individual.fitness ? *individual.fitness
                                       : evaluate(problem, instances, individual.genes, shared, known, weights);
         };
         // The pool starts its workers even when the calling thread evaluates.
-        nkstd::pooled::Pool<Individual, Evaluation, decltype(job)> pool(settings.threads, job);
+        nkstd::pooled::Pool<Individual, SearchResult, decltype(job)> pool(settings.threads, job);
         std::optional<Individual> bestIndividual;
         // A limit that strikes before any layout is complete would leave the
         // sheet with none at all: the run's first individual is always placed

@@ -33,21 +33,21 @@ inline constexpr std::int32_t notPlaced = std::numeric_limits<std::int32_t>::max
 inline constexpr std::uint32_t noVariant = 4294967295u;
 
 // One item of a decoded chromosome, in placement order, with its outcome.
-struct PlacedInstance {
+struct PlacementRecord {
     std::uint32_t part = 0;
     std::uint32_t variant = noVariant;
     std::uint32_t strategy = 0;
     nkgeo::d2::IntPoint position { notPlaced, notPlaced };
     bool placed() const { return position.x != notPlaced || position.y != notPlaced; }
-    bool sameItem(const PlacedInstance& o) const
+    bool sameItem(const PlacementRecord& o) const
     {
         return part == o.part && variant == o.variant && strategy == o.strategy;
     }
 };
 
-struct Evaluation {
+struct SearchResult {
     double value = worstFitness;
-    std::vector<PlacedInstance> sequence;
+    std::vector<PlacementRecord> sequence;
     std::uint64_t placedCount = 0;
 };
 
@@ -60,8 +60,8 @@ inline constexpr Weights defaultWeights { 65.0, 17.0, 1.0, 15.0 };
 // value) as soon as `termination` has expired. It resumes from the evaluation
 // in `evaluated` whose sequence shares the longest prefix (the first of equals):
 // placing is deterministic, so this only saves the position searches.
-Evaluation evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
-    const ga::Termination* termination, const std::vector<Evaluation>* evaluated = nullptr,
+SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
+    const ga::Termination* termination, const std::vector<SearchResult>* evaluated = nullptr,
     const Weights& weights = defaultWeights);
 
 struct SearchSettings {
@@ -76,7 +76,7 @@ struct SearchSettings {
 // copy of `termination`. The problems differ in their shapes only. `instances`
 // lists the parts' instances in blocks, part by part. `evaluated` ends with
 // what the last search evaluated in its improving generations.
-Evaluation search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
-    const SearchSettings& settings, const ga::Termination& termination, std::vector<Evaluation>& evaluated);
+SearchResult search(const std::vector<const Problem*>& problems, const std::vector<std::uint32_t>& instances,
+    const SearchSettings& settings, const ga::Termination& termination, std::vector<SearchResult>& evaluated);
 
 } // namespace nknest::detail

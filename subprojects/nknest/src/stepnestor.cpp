@@ -49,7 +49,7 @@ std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std:
     return repeatable;
 }
 
-PreparedInput prepareInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+PreparedInput buildNestingProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
 {
     detail::checkInput(parts, settings);
     PreparedInput input;
@@ -143,7 +143,7 @@ std::int64_t StepNestor::step(std::int64_t sheetsLeft)
     bool found = false;
     {
         const GiveBack giveBack { input.preStepResult, nestor.preStepResult };
-        nestor.setPopulationParameters(settings.populationSize, settings.eliteCount);
+        nestor.setPopulation(settings.populationSize, settings.eliteCount);
         const ga::Termination termination(settings.generationLimit, settings.stagnationLimit,
             static_cast<std::uint64_t>(settings.timeLimit), settings.stopWhenComplete);
         found = nestor.run(std::move(demand), termination);
@@ -188,7 +188,7 @@ std::int32_t copiesThatFit(double sheetArea, double partArea)
 std::vector<api::Nesting> sequentialSheets(
     const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit, bool probe)
 {
-    nesting::StepNestor nestor(nesting::prepareInput(parts, settings));
+    nesting::StepNestor nestor(nesting::buildNestingProblem(parts, settings));
     if (nestor.input.preStepResult.angleConcepts.empty()) {
         return {};
     }

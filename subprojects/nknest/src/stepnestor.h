@@ -30,7 +30,7 @@ std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std:
 
 // Computes the pre-steps of `parts` under `settings` (NestingInputError for
 // refused input).
-PreparedInput prepareInput(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings);
+PreparedInput buildNestingProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings);
 
 class StepNestor {
 public:

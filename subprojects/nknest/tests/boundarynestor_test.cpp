@@ -68,7 +68,7 @@ TEST(BoundaryNestor, PartCountsBecomeInstancesOfTheirPairAndRunsSearchThem)
     const auto settings = sheet({ 0 });
     nknest::BoundaryNestor nestor(nknest::nesting::Input { parts }, { 0 },
         nknest::presteps::polygonInformationDispatch(parts, settings, 1), nknest::detail::defaultWeights, 1);
-    nestor.setPopulationParameters(4, 1);
+    nestor.setPopulation(4, 1);
 
     EXPECT_TRUE(nestor.setPartCounts({ { 0, 2 }, { 1, 0 }, { 2, 3 } }));
     EXPECT_EQ(nestor.instances, (std::vector<std::int32_t> { 0, 0, 2, 2, 2 }));
@@ -98,7 +98,7 @@ TEST(BoundaryNestor, PartCountsBecomeInstancesOfTheirPairAndRunsSearchThem)
     // An unknown concept after a known one: the first search runs, the answer is no.
     nknest::BoundaryNestor unknown(nknest::nesting::Input { parts }, { 0, 2 },
         nknest::presteps::polygonInformationDispatch(parts, settings, 1), nknest::detail::defaultWeights, 1);
-    unknown.setPopulationParameters(4, 1);
+    unknown.setPopulation(4, 1);
     EXPECT_FALSE(unknown.run({ { 0, 1 } }, termination));
     EXPECT_EQ(unknown.best.placedCount, 1u);
 }
@@ -112,7 +112,7 @@ TEST(StepNestor, RepeatsWhileTheMaximaAllowThenSearchesForTheRest)
     auto settings = sheet({ 0 });
     settings.targetBoundary = nkgeo::d2::polygonFromPoints({ { 0, 0 }, { 100, 0 }, { 100, 31 }, { 0, 31 } }, 1.0);
     settings.boundaryArea = 3100;
-    nknest::nesting::StepNestor nestor(nknest::nesting::prepareInput({ part }, settings));
+    nknest::nesting::StepNestor nestor(nknest::nesting::buildNestingProblem({ part }, settings));
     EXPECT_TRUE(nestor.unplaceableParts().empty());
     EXPECT_EQ(nestor.step(100), 1);
     ASSERT_EQ(nestor.nestings.size(), 1u);

@@ -44,7 +44,7 @@ std::vector<nknest::api::NestedPart> onSheet(std::initializer_list<std::uint32_t
 TEST(PreparedInput, ACopyOutlivesItsSourceAndSharesThePreprocessedRecords)
 {
     std::optional<nknest::nesting::PreparedInput> source
-        = nknest::nesting::prepareInput({ square(10, 3, 0), square(7, 2, 1) }, sheet());
+        = nknest::nesting::buildNestingProblem({ square(10, 3, 0), square(7, 2, 1) }, sheet());
     ASSERT_FALSE(source->parts[0].preprocessed.variants.empty());
     const auto record = source->parts[0].preprocessed.variants[0].get();
     const nknest::nesting::PreparedInput copy = *source;

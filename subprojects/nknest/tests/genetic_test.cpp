@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-using nknest::detail::Breeder;
 using nknest::detail::Genes;
+using nknest::detail::GeneticAlgorithm;
 using nknest::detail::Individual;
 
 TEST(Breeding, SpliceTakesTheSecondVectorFromItsStartAndRotationTurnsLeft)
@@ -24,14 +24,14 @@ TEST(Breeding, SpliceTakesTheSecondVectorFromItsStartAndRotationTurnsLeft)
     }
     Genes a { 10, 11, 12, 13, 14 };
     Genes b { 20, 21, 22, 23, 24 };
-    Breeder::spliceGenes(g, a, b);
+    GeneticAlgorithm::spliceGenes(g, a, b);
     EXPECT_EQ(a, (Genes { 10, 11, 20, 21, 22 }));
     EXPECT_EQ(b, (Genes { 12, 13, 14, 23, 24 }));
 
     // One gene: cut 0 exchanges the single genes.
     Genes c { 1 };
     Genes d { 2 };
-    Breeder::spliceGenes(g, c, d);
+    GeneticAlgorithm::spliceGenes(g, c, d);
     EXPECT_EQ(c, Genes { 2 });
     EXPECT_EQ(d, Genes { 1 });
 }
@@ -40,7 +40,7 @@ TEST(Breeding, RankSelectionOwnsValuesByPlaceAndSkipsTheExcludedIndex)
 {
     // Population 3: place 0 owns r 0..2, place 1 owns 3..4, place 2 owns 5.
     for (int draws = 0; draws < 40; ++draws) {
-        Breeder breeder(3, 0);
+        GeneticAlgorithm breeder(3, 0);
         for (int i = 0; i < draws; ++i) {
             breeder.selection().next();
         }
@@ -61,14 +61,14 @@ TEST(Breeding, EliteAndBestSurviveAndTheLoopEndsWithFewDistinctChromosomes)
     auto individual = [](std::uint16_t gene, double value) {
         Individual i;
         i.genes = { { gene }, { 0 }, { 0 } };
-        i.fitness = nknest::detail::Evaluation {};
+        i.fitness = nknest::detail::SearchResult {};
         i.fitness->value = value;
         return i;
     };
     std::vector<Individual> population { individual(1, 3.0), individual(2, 1.0), individual(3, 2.0) };
     // A population of one-gene chromosomes reaches few distinct ones: the
     // attempt bound ends breeding, and the size still holds.
-    Breeder breeder(8, 1);
+    GeneticAlgorithm breeder(8, 1);
     const Individual best = population[1];
     const auto next = breeder.nextGeneration(population, best);
     ASSERT_EQ(next.size(), 8u);
@@ -111,7 +111,7 @@ TEST(Evaluation, ResumingFromAnEarlierSequenceGivesTheFreshResult)
         nknest::ga::Chromosome b = a;
         const auto last = std::max_element(b.order.begin(), b.order.end()) - b.order.begin();
         b.rotations[static_cast<std::size_t>(last)] += 1;
-        const std::vector<nknest::detail::Evaluation> known { first };
+        const std::vector<nknest::detail::SearchResult> known { first };
         const auto fresh = nknest::detail::evaluate(problem, instances, b, nullptr);
         const auto resumed = nknest::detail::evaluate(problem, instances, b, nullptr, &known);
         EXPECT_EQ(fresh.value, resumed.value);

@@ -21,7 +21,7 @@ constexpr double rightAngleTolerance = 0.01;
 bool isBentSheetTube(const nkcad::Sheet& sheet)
 {
     const auto& graph = sheet.surfaceGraph;
-    if (!nkcad::isPrismaticAlongBends(sheet) || sheet.hasAcyclicSurfaceGraph() || graph.numEdges() != tubeBendCount) {
+    if (!nkcad::isPrismBody(sheet) || sheet.hasAcyclicSurfaceGraph() || graph.numEdges() != tubeBendCount) {
         return false;
     }
     for (const auto& edge : graph.edges()) {

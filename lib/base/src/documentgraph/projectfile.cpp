@@ -370,12 +370,12 @@ std::uint64_t maxProjectArchiveSize()
     return ok && value > 0 ? value : defaultMaxProjectArchiveSize;
 }
 
-DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes)
+DocumentFileReadResult loadDocument(const std::string& bytes)
 {
-    return deserializeDocumentGraph(bytes, maxProjectArchiveSize());
+    return loadDocument(bytes, maxProjectArchiveSize());
 }
 
-DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes, std::uint64_t maxArchiveSize)
+DocumentFileReadResult loadDocument(const std::string& bytes, std::uint64_t maxArchiveSize)
 {
     DocumentFileReadResult result;
     {

@@ -12,7 +12,7 @@
 
 namespace kelo {
 
-void writeDocumentFileMagic(std::ostream& out)
+void writeProjectFileSignature(std::ostream& out)
 {
     out.write(documentFileMagic.data(), static_cast<std::streamsize>(documentFileMagic.size()));
 }

@@ -137,7 +137,7 @@ TEST(BendingJob, UnfoldedFixtureModelRoundTripsThroughAProjectFile)
 
     const auto file = toString(serializeDocumentGraph(graph));
     ASSERT_FALSE(file.empty());
-    const auto read = deserializeDocumentGraph(file);
+    const auto read = loadDocument(file);
     ASSERT_EQ(read.status, DocumentFileReadStatus::success);
     const auto& back = *read.graph;
     ASSERT_EQ(back.numVertices(), 2u);
@@ -161,7 +161,7 @@ TEST(BendingJob, UnfoldedFixtureModelRoundTripsThroughAProjectFile)
     EXPECT_TRUE(*bending.twoDimRep == *b.rep);
 
     // Read twice, the job is the same again.
-    const auto twice = deserializeDocumentGraph(toString(serializeDocumentGraph(back)));
+    const auto twice = loadDocument(toString(serializeDocumentGraph(back)));
     ASSERT_EQ(twice.status, DocumentFileReadStatus::success);
     const auto& again = twice.graph->operator[](1)->workStep;
     EXPECT_TRUE(nkcad::bendgraph::isApprox(*again.internalDetails.bendGraph, *b.graph));
@@ -209,7 +209,7 @@ TEST(BendingJob, LegacyGraphSharedInAFileIsConvertedOncePerLoad)
     archive.replace(at - 4, 4 + current.size(), ArchiveBuilder().u32(1).str() + secondObject(legacy));
 
     const auto file = projectFile(archive);
-    const auto read = deserializeDocumentGraph(file);
+    const auto read = loadDocument(file);
     ASSERT_EQ(read.status, DocumentFileReadStatus::success);
     const auto& g = *read.graph;
     const auto& converted = g[0]->workStep.internalDetails.bendGraph;
@@ -217,10 +217,10 @@ TEST(BendingJob, LegacyGraphSharedInAFileIsConvertedOncePerLoad)
     EXPECT_EQ(g[1]->workStep.internalDetails.bendGraph, converted);
     EXPECT_EQ(g[2]->workStep.internalDetails.bendGraph, converted);
     EXPECT_TRUE(nkcad::bendgraph::isApprox(*converted, *shared));
-    EXPECT_NE(deserializeDocumentGraph(file).graph->operator[](0)->workStep.internalDetails.bendGraph, converted)
+    EXPECT_NE(loadDocument(file).graph->operator[](0)->workStep.internalDetails.bendGraph, converted)
         << "a second load converts for itself";
     // Written again, the file holds the current form.
-    const auto rewritten = deserializeDocumentGraph(toString(serializeDocumentGraph(g)));
+    const auto rewritten = loadDocument(toString(serializeDocumentGraph(g)));
     ASSERT_EQ(rewritten.status, DocumentFileReadStatus::success);
     EXPECT_TRUE(
         nkcad::bendgraph::isApprox(*rewritten.graph->operator[](2)->workStep.internalDetails.bendGraph, *shared));
@@ -255,7 +255,7 @@ TEST(Migrations, BendingArticlesOfOlderFiles)
     // Cutting and bending agree: nothing to repair at any level.
     const auto agreeing = bendingArticle(smallBending(), nullptr);
     for (const std::int32_t level : { 0, 1, 2 }) {
-        const auto read = deserializeDocumentGraph(withMigrationLevel(agreeing, level));
+        const auto read = loadDocument(withMigrationLevel(agreeing, level));
         ASSERT_EQ(read.status, DocumentFileReadStatus::success) << level;
         const auto& g = *read.graph;
         EXPECT_EQ(g[0]->workStep.twoDimRep, g[1]->workStep.twoDimRep) << "left as read";
@@ -283,7 +283,7 @@ TEST(Migrations, BendingArticlesOfOlderFiles)
         differing[0] = std::move(cutting);
         ASSERT_TRUE(isConsistent(differing));
         for (const std::int32_t level : { 0, 1 }) {
-            const auto read = deserializeDocumentGraph(withMigrationLevel(differing, level));
+            const auto read = loadDocument(withMigrationLevel(differing, level));
             ASSERT_EQ(read.status, DocumentFileReadStatus::success) << level;
             const auto& g = *read.graph;
             const auto& repaired = g[0]->workStep;
@@ -296,7 +296,7 @@ TEST(Migrations, BendingArticlesOfOlderFiles)
             EXPECT_NEAR(std::atan2(m[2], m[0]), turn, 1e-9) << "the bending step's turn";
             EXPECT_EQ(g[1]->workStep.twoDimRep->transformation, turned->transformation);
         }
-        const auto kept = deserializeDocumentGraph(withMigrationLevel(differing, 2));
+        const auto kept = loadDocument(withMigrationLevel(differing, 2));
         ASSERT_EQ(kept.status, DocumentFileReadStatus::success);
         EXPECT_NE(kept.graph->operator[](0)->workStep.internalDetails.bendGraph,
             kept.graph->operator[](1)->workStep.internalDetails.bendGraph);
@@ -322,8 +322,8 @@ TEST(Migrations, FailedDerivationGivesAStatus)
     cutting->workStep.twoDimRep.reset();
     cutting->processingState = GraphNodeProcessingState::CreateSources;
     graph[0] = std::move(cutting);
-    EXPECT_EQ(deserializeDocumentGraph(withMigrationLevel(graph, 1)).status, DocumentFileReadStatus::undefinedError);
-    EXPECT_EQ(deserializeDocumentGraph(withMigrationLevel(graph, 2)).status, DocumentFileReadStatus::success);
+    EXPECT_EQ(loadDocument(withMigrationLevel(graph, 1)).status, DocumentFileReadStatus::undefinedError);
+    EXPECT_EQ(loadDocument(withMigrationLevel(graph, 2)).status, DocumentFileReadStatus::success);
 }
 
 TEST(Consistency, BendCountOfTheGraphAgainstTheFlatForm)
@@ -374,13 +374,12 @@ TEST(DamagedFiles, FilesWithBendGraphsGiveAStatus)
     b.deduction = std::make_shared<const DeductionBendGraph>(skeleton(), true);
     b.rep = flatForm(1, 20);
     const auto archive = inflateMember(toString(serializeDocumentGraph(bendingArticle(b, nullptr))).substr(9));
-    ASSERT_EQ(deserializeDocumentGraph(projectFile(archive)).status, DocumentFileReadStatus::success);
+    ASSERT_EQ(loadDocument(projectFile(archive)).status, DocumentFileReadStatus::success);
     testing::forEachTruncation(archive, [](const testing::DamagedCopy& copy, std::size_t) {
-        EXPECT_NE(deserializeDocumentGraph(projectFile(copy.bytes)).status, DocumentFileReadStatus::success)
-            << copy.what;
+        EXPECT_NE(loadDocument(projectFile(copy.bytes)).status, DocumentFileReadStatus::success) << copy.what;
     });
     testing::forEachFlip(archive, { testing::rotatingBit, 0xFF }, [](const testing::DamagedCopy& copy, std::size_t) {
-        const auto read = deserializeDocumentGraph(projectFile(copy.bytes));
+        const auto read = loadDocument(projectFile(copy.bytes));
         EXPECT_LE(static_cast<int>(read.status), 4) << copy.what;
     });
 }

@@ -121,7 +121,7 @@ std::string contentOfVersion(std::uint32_t version, const NestedVersions& nested
 TEST(NodeContentVersions, EveryVersionReads)
 {
     for (std::uint32_t version = 0; version <= 9; ++version) {
-        const auto read = deserializeDocumentGraph(projectFile(contentOfVersion(version)));
+        const auto read = loadDocument(projectFile(contentOfVersion(version)));
         ASSERT_EQ(read.status, DocumentFileReadStatus::success) << "version " << version;
         const auto& node = *(*read.graph)[0];
         EXPECT_EQ(node.stepStatuses, (std::array<std::int32_t, 5> { 0, 1, 0, 1, 0 })) << version;
@@ -156,7 +156,7 @@ TEST(NodeContentVersions, VersionAboveNineIsRefused)
 {
     auto archive = contentOfVersion(9);
     archive[archiveStart(1, 0).str().size() + 8] = 10;
-    EXPECT_EQ(deserializeDocumentGraph(projectFile(archive)).status, DocumentFileReadStatus::undefinedError);
+    EXPECT_EQ(loadDocument(projectFile(archive)).status, DocumentFileReadStatus::undefinedError);
 }
 
 TEST(NodeContentVersions, AttachmentsAndInitialAttributesOfEveryVersion)
@@ -190,7 +190,7 @@ TEST(NodeContentVersions, AttachmentsAndInitialAttributesOfEveryVersion)
         { "article attributes v2", 9, newerArticle, false },
     };
     for (const Case& c : cases) {
-        const auto read = deserializeDocumentGraph(projectFile(contentOfVersion(c.content, c.nested)));
+        const auto read = loadDocument(projectFile(contentOfVersion(c.content, c.nested)));
         if (!c.reads) {
             EXPECT_EQ(read.status, DocumentFileReadStatus::undefinedError) << c.name;
             continue;
@@ -229,7 +229,7 @@ TEST(NodeContentVersions, OlderNestedRecords)
     }
     b.text("{}").u32(3).text("{}").i32(2);
 
-    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    const auto read = loadDocument(projectFile(b.str()));
     ASSERT_EQ(read.status, DocumentFileReadStatus::success);
     const auto& node = *(*read.graph)[0];
     EXPECT_EQ(node.workStep.internalDetails.createWorkStepOptions, (cam::CreateWorkStepOptions { false, true }));
@@ -250,8 +250,8 @@ TEST(NodeContentVersions, DamagedLegacyRecordsFail)
         return projectFile(archive);
     };
     // Only the first 14 characters are used.
-    EXPECT_EQ(deserializeDocumentGraph(withFlagText("10000000000001xyz")).status, DocumentFileReadStatus::success);
-    EXPECT_EQ(deserializeDocumentGraph(withFlagText("1000000000000x")).status, DocumentFileReadStatus::undefinedError);
+    EXPECT_EQ(loadDocument(withFlagText("10000000000001xyz")).status, DocumentFileReadStatus::success);
+    EXPECT_EQ(loadDocument(withFlagText("1000000000000x")).status, DocumentFileReadStatus::undefinedError);
 }
 
 // A graph as this program writes it, with its migration level replaced.
@@ -277,7 +277,7 @@ TEST(Migrations, SheetNodesGetTheirOwnArticle)
     graph.addArc(0, 1);
 
     for (const std::int32_t level : { 0, 1, 2, 3 }) {
-        const auto read = deserializeDocumentGraph(withMigrationLevel(graph, level));
+        const auto read = loadDocument(withMigrationLevel(graph, level));
         ASSERT_TRUE(read.graph) << level;
         EXPECT_NE(read.status, DocumentFileReadStatus::undefinedError) << level;
         const auto& g = *read.graph;
@@ -332,7 +332,7 @@ TEST(Migrations, CyclicGraphIsRejectedBeforeMigrating)
     }
     b.u32(0).u32(1).u32(0).u64(0).u32(1).u32(0).u64(0);
     b.u32(2).text("{}");
-    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    const auto read = loadDocument(projectFile(b.str()));
     EXPECT_EQ(read.status, DocumentFileReadStatus::inconsistentGraph);
 }
 
@@ -371,13 +371,12 @@ DocumentGraph sampleGraph()
 TEST(DamagedFiles, TruncatedAndBitFlippedArchivesGiveAStatus)
 {
     const auto archive = inflateMember(toString(serializeDocumentGraph(sampleGraph())).substr(9));
-    ASSERT_EQ(deserializeDocumentGraph(projectFile(archive)).status, DocumentFileReadStatus::success);
+    ASSERT_EQ(loadDocument(projectFile(archive)).status, DocumentFileReadStatus::success);
     testing::forEachTruncation(archive, [](const testing::DamagedCopy& copy, std::size_t) {
-        EXPECT_NE(deserializeDocumentGraph(projectFile(copy.bytes)).status, DocumentFileReadStatus::success)
-            << copy.what;
+        EXPECT_NE(loadDocument(projectFile(copy.bytes)).status, DocumentFileReadStatus::success) << copy.what;
     });
     testing::forEachFlip(archive, { testing::rotatingBit, 0x80 }, [](const testing::DamagedCopy& copy, std::size_t) {
-        const auto read = deserializeDocumentGraph(projectFile(copy.bytes));
+        const auto read = loadDocument(projectFile(copy.bytes));
         EXPECT_LE(static_cast<int>(read.status), 4) << copy.what;
     });
     // The outer layer too: damaged gzip members are refused.
@@ -388,10 +387,10 @@ TEST(DamagedFiles, TruncatedAndBitFlippedArchivesGiveAStatus)
             // ignore them.
             return;
         }
-        EXPECT_NE(deserializeDocumentGraph(copy.bytes).status, DocumentFileReadStatus::success) << copy.what;
+        EXPECT_NE(loadDocument(copy.bytes).status, DocumentFileReadStatus::success) << copy.what;
     });
     testing::forEachTruncation(file, [](const testing::DamagedCopy& copy, std::size_t) {
-        EXPECT_NE(deserializeDocumentGraph(copy.bytes).status, DocumentFileReadStatus::success) << copy.what;
+        EXPECT_NE(loadDocument(copy.bytes).status, DocumentFileReadStatus::success) << copy.what;
     });
 }
 

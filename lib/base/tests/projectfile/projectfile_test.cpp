@@ -103,7 +103,7 @@ TEST(ProjectFile, EmptyGraphArchiveIsPinned)
         57);
     EXPECT_EQ(hex(archiveOf(file)), hex(golden));
 
-    const auto read = deserializeDocumentGraph(toString(file));
+    const auto read = loadDocument(toString(file));
     EXPECT_TRUE(read.isDocumentFile);
     EXPECT_EQ(read.status, DocumentFileReadStatus::success);
     ASSERT_TRUE(read.graph);
@@ -195,7 +195,7 @@ TEST(ProjectFile, NodeAttributesArcSourcesAndUserDataArePinned)
 
     // Read back whole; whether such a graph passes the consistency rules is
     // not this test's matter.
-    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    const auto read = loadDocument(projectFile(b.str()));
     EXPECT_NE(read.status, DocumentFileReadStatus::undefinedError);
     ASSERT_TRUE(read.graph);
     ASSERT_EQ(read.graph->numVertices(), 2u);
@@ -236,7 +236,7 @@ TEST(ProjectFile, NodeContentsRoundTrip)
     graph.addVertex(node);
     graph.graphData().userData() = { { "job", "Auftrag 1" } };
 
-    const auto read = deserializeDocumentGraph(toString(serializeDocumentGraph(graph)));
+    const auto read = loadDocument(toString(serializeDocumentGraph(graph)));
     ASSERT_EQ(read.status, DocumentFileReadStatus::success);
     const auto& back = *(*read.graph)[0];
     EXPECT_NE(back.nodeId, node->nodeId);
@@ -293,7 +293,7 @@ TEST(ProjectFile, RecordsFirstMetInLaterNodesAndMapsRoundTrip)
     later->set(cam::bend::ReplyStateIndicator::contourInBend);
     graph.addVertex(third);
 
-    const auto read = deserializeDocumentGraph(toString(serializeDocumentGraph(graph)));
+    const auto read = loadDocument(toString(serializeDocumentGraph(graph)));
     ASSERT_EQ(read.status, DocumentFileReadStatus::success);
     ASSERT_EQ(read.graph->numVertices(), 3u);
     for (std::uint32_t v = 0; v < 3; ++v) {
@@ -324,7 +324,7 @@ TEST(ProjectFile, SharedNodeIsOneRecordAndOneObject)
     ASSERT_GE(archive.size(), tail.size());
     EXPECT_EQ(hex(archive.substr(archive.size() - tail.size())), hex(tail));
 
-    const auto read = deserializeDocumentGraph(toString(serializeDocumentGraph(graph)));
+    const auto read = loadDocument(toString(serializeDocumentGraph(graph)));
     ASSERT_TRUE(read.graph);
     EXPECT_EQ((*read.graph)[0], (*read.graph)[1]);
     // Rule A rejects a node held by two vertices.
@@ -432,7 +432,7 @@ TEST(ProjectFile, ReadStatuses)
             { "arc stored twice" + at, twoNodes(false, 2, level), true, DocumentFileReadStatus::undefinedError });
     }
     for (const auto& c : cases) {
-        const auto read = deserializeDocumentGraph(c.bytes);
+        const auto read = loadDocument(c.bytes);
         EXPECT_EQ(read.isDocumentFile, c.isDocumentFile) << c.name;
         EXPECT_EQ(read.status, c.status) << c.name;
     }
@@ -444,7 +444,7 @@ TEST(ProjectFile, ForeignByteOrderIsSwapped)
     b.u8(0).bytes(std::string("\x00\x00\x00\x01", 4)).u32(0).u32(0).u32(0).u64(0).u32(0).u32(0).u32(0);
     b.bytes(std::string("\x00\x00\x00\x03", 4)).bytes(std::string("\x00\x00\x00\x00\x00\x00\x00\x02", 8));
     b.bytes("{}").bytes(std::string("\x00\x00\x00\x07", 4));
-    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    const auto read = loadDocument(projectFile(b.str()));
     ASSERT_EQ(read.status, DocumentFileReadStatus::success);
     EXPECT_EQ(read.graph->graphData().migrationLevel(), 7);
 }
@@ -492,7 +492,7 @@ TEST(ProjectFile, OlderGraphDataVersions)
     };
     for (const auto& c : cases) {
         const testing::LogCapture log;
-        const auto read = deserializeDocumentGraph(projectFile(archiveStart(0, 0).bytes(c.graphData).str()));
+        const auto read = loadDocument(projectFile(archiveStart(0, 0).bytes(c.graphData).str()));
         EXPECT_EQ(read.status, c.status) << c.name;
         if (c.status != DocumentFileReadStatus::success) {
             const auto messages = log.messages(spdlog::level::debug);
@@ -533,7 +533,7 @@ TEST(ProjectFile, AttachmentVersionIsWrittenOncePerArchive)
     b.absent().i32(0).text("").emptyMap().i32(0);
     // The graph data: its attachments carry no version entry.
     b.u32(0).text("title").u32(0).u64(1).text("g.txt").text("graph");
-    const auto read = deserializeDocumentGraph(projectFile(b.str()));
+    const auto read = loadDocument(projectFile(b.str()));
     ASSERT_EQ(read.status, DocumentFileReadStatus::success);
     EXPECT_EQ(read.graph->numVertices(), 1u);
     EXPECT_EQ(read.graph->graphData().migrationLevel(), 0);
@@ -544,8 +544,8 @@ TEST(ProjectFile, DecompressedSizeIsCapped)
     DocumentGraph graph;
     graph.graphData().userData() = { { "padding", QString(100000, QLatin1Char('x')) } };
     const auto file = toString(serializeDocumentGraph(graph));
-    EXPECT_EQ(deserializeDocumentGraph(file, 200000).status, DocumentFileReadStatus::success);
-    EXPECT_EQ(deserializeDocumentGraph(file, 50000).status, DocumentFileReadStatus::undefinedError);
+    EXPECT_EQ(loadDocument(file, 200000).status, DocumentFileReadStatus::success);
+    EXPECT_EQ(loadDocument(file, 50000).status, DocumentFileReadStatus::undefinedError);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -557,7 +557,7 @@ TEST(ProjectFile, DecompressedSizeIsCapped)
         settings.setValue(QStringLiteral("ProjectFile/max_archive_size"), 50000);
     }
     EXPECT_EQ(maxProjectArchiveSize(), 50000u);
-    EXPECT_EQ(deserializeDocumentGraph(file).status, DocumentFileReadStatus::undefinedError);
+    EXPECT_EQ(loadDocument(file).status, DocumentFileReadStatus::undefinedError);
 }
 
 // The run's time limit ends the reading; it is no verdict on the file.
@@ -568,9 +568,9 @@ TEST(ProjectFile, ReadingStopsAtTheRunsDeadline)
     const auto file = toString(serializeDocumentGraph(graph));
     auto stop = std::make_shared<nkcore::RunStop>();
     const nkcore::ScopedRunStop run(stop);
-    EXPECT_EQ(deserializeDocumentGraph(file, 200000).status, DocumentFileReadStatus::success);
+    EXPECT_EQ(loadDocument(file, 200000).status, DocumentFileReadStatus::success);
     stop->requestStop("time limit of 1 s exceeded");
-    EXPECT_THROW(deserializeDocumentGraph(file, 200000), nkcore::DeadlineExceeded);
+    EXPECT_THROW(loadDocument(file, 200000), nkcore::DeadlineExceeded);
 }
 
 } // namespace

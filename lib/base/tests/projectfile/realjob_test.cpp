@@ -204,7 +204,7 @@ TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
     const auto file = serializeDocumentGraph(graph);
     ASSERT_FALSE(file.isEmpty());
     EXPECT_FALSE(importStep(toString(file)).success) << "a project file is no STEP model";
-    const auto read = deserializeDocumentGraph(toString(file));
+    const auto read = loadDocument(toString(file));
     ASSERT_EQ(read.status, DocumentFileReadStatus::success);
     const auto& back = *read.graph;
 
@@ -254,7 +254,7 @@ TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
     // The body text of a read body may differ from the text the kit first
     // wrote; from then on, writing and reading change nothing.
     const auto once = toString(serializeDocumentGraph(back));
-    const auto twice = deserializeDocumentGraph(once);
+    const auto twice = loadDocument(once);
     ASSERT_EQ(twice.status, DocumentFileReadStatus::success);
     EXPECT_TRUE(testing::inflateMember(toString(serializeDocumentGraph(*twice.graph)).substr(9))
         == testing::inflateMember(once.substr(9)));

@@ -36,13 +36,13 @@ nkgeo::d2::Area area(
             SPDLOG_WARN("Given bend structure not yet supported");
             return {};
         }
-        return nkgeo::d3tod2::unbentFaceArea(brep, face, *frame, radius);
+        return nkgeo::d3tod2::unbendFace(brep, face, *frame, radius);
     }
     // Every zone face is unbent, whatever its shape.
     nkgeo::d2::Area result;
     for (const auto faceUse : block.upwardFaces) {
         result.booleanOperation(
-            nkgeo::d3tod2::unbentFaceArea(brep, nkgeo::d3::Brep::faceOf(faceUse), *frame, radius), 0, 1);
+            nkgeo::d3tod2::unbendFace(brep, nkgeo::d3::Brep::faceOf(faceUse), *frame, radius), 0, 1);
     }
     return result;
 }

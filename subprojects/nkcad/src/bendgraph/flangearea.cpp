@@ -112,7 +112,7 @@ nkgeo::d2::Area flangeArea(const SurfaceGraph& surfaceGraph, nkgraph::Vertex v, 
     nkgeo::d2::Area result;
     for (const auto faceUse : faceUses) {
         std::vector<nkgeo::d3::LoopUseDescriptor> loops;
-        for (const auto loop : brep.innerLoopUses(faceUse)) {
+        for (const auto loop : brep.loopUses(faceUse)) {
             if (!std::binary_search(pocketLoops.begin(), pocketLoops.end(), loop, [](auto a, auto b) {
                     return static_cast<std::uint32_t>(a.value()) < static_cast<std::uint32_t>(b.value());
                 })) {

@@ -12,7 +12,7 @@ namespace {
 
 using nkgeo::Vector3d;
 
-Frame2d frameFromAxes(double ox, double oy, double xx, double xy, double yx, double yy)
+Frame2d fromAxes(double ox, double oy, double xx, double xy, double yx, double yy)
 {
     return makeFrame2d(ox, oy, xx, xy, yx, yy);
 }
@@ -47,8 +47,7 @@ Bend createBend(const SurfaceGraph& graph, const nkgraph::Edge& e, double thickn
     const Vector3d d = ogb - ob;
     const double u = nkgeo::dot(xgb, xb);
     const double v = nkgeo::dot(xgb, yb);
-    bend.vertexBendData[0]
-        = { surfaceToBendVertex.at(b), frameFromAxes(nkgeo::dot(d, xb), nkgeo::dot(d, yb), u, v, -v, u) };
+    bend.vertexBendData[0] = { surfaceToBendVertex.at(b), fromAxes(nkgeo::dot(d, xb), nkgeo::dot(d, yb), u, v, -v, u) };
 
     const Vector3d oc = fc.origin;
     const Vector3d xc = frameX(fc);
@@ -63,7 +62,7 @@ Bend createBend(const SurfaceGraph& graph, const nkgraph::Edge& e, double thickn
     const double py = nkgeo::dot(ygb, xc);
     const double qy = nkgeo::dot(ygb, yc);
     bend.vertexBendData[1]
-        = { surfaceToBendVertex.at(c), frameFromAxes(nkgeo::dot(pc, xc), nkgeo::dot(pc, yc), qy, -py, py, qy) };
+        = { surfaceToBendVertex.at(c), fromAxes(nkgeo::dot(pc, xc), nkgeo::dot(pc, yc), qy, -py, py, qy) };
     return bend;
 }
 

@@ -35,7 +35,7 @@ bool isSkippedAngle(double angle)
 Path arcOutline(const Segment& arc)
 {
     std::vector<Point2d> samples = arc.samplePoints(arc.discretizeCount());
-    const auto p = nkgeo::minimumAreaRectangle(nkgeo::convexHull(std::move(samples)));
+    const auto p = nkgeo::minimalAreaRectangle(nkgeo::convexHull(std::move(samples)));
     const Vector2d diagonal = p[2] - p[0];
     const double length = nkgeo::norm(diagonal);
     if (!(length > 0.0)) {

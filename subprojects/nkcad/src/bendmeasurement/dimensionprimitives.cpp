@@ -185,7 +185,7 @@ std::array<Point2d, 4> linearDimensionRectangle(const LinearDimension& d, double
             points.push_back(s.to);
         }
     }
-    return nkgeo::minimumAreaRectangle(nkgeo::convexHull(std::move(points)));
+    return nkgeo::minimalAreaRectangle(nkgeo::convexHull(std::move(points)));
 }
 
 std::vector<Point2d> distinctEndPoints(const std::vector<Segment>& segments)

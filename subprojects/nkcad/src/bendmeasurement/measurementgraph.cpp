@@ -177,7 +177,7 @@ std::int32_t bendEdgeUse(const Brep& brep, const MeasurementSubGraph& subGraph, 
                 return static_cast<std::int32_t>(k.value());
             }
         }
-        for (const auto& loop : brep.innerLoopUses(s)) {
+        for (const auto& loop : brep.loopUses(s)) {
             for (const EdgeUseDescriptor k : brep.edgeUses(loop)) {
                 if (isCandidate(k)) {
                     return static_cast<std::int32_t>(k.value());

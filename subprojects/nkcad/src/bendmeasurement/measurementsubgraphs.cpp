@@ -19,7 +19,8 @@ std::unique_ptr<MeasurementSubGraph> subGraphOf(const Graph& graph, const std::v
     }
     std::sort(edges.begin(), edges.end(),
         [](const nkgraph::Edge& a, const nkgraph::Edge& b) { return nkgraph::orderKey(a) < nkgraph::orderKey(b); });
-    return graph.subGraph(Graph::EdgeFilter(true, std::move(edges)), Graph::VertexFilter(true, std::move(vertices)));
+    return graph.filteredView(
+        Graph::EdgeFilter(true, std::move(edges)), Graph::VertexFilter(true, std::move(vertices)));
 }
 
 void search(const MeasurementBlockGraph& graph, std::vector<nkgraph::Vertex>& path,

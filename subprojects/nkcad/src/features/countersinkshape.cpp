@@ -53,7 +53,7 @@ Vector3d faceUseNormal(const Brep& brep, FaceUseDescriptor faceUse)
 bool isEdgeAroundAxis(EdgeDescriptor edge, const Brep& brep, const CountersinkAxis& axis)
 {
     if (nkgeo::d3::isCircular(brep, edge)) {
-        return squaredDistanceToLine(nkgeo::d3::circleCenter(brep, edge), axis) < 1e-8;
+        return squaredDistanceToLine(nkgeo::d3::circleVector(brep, edge), axis) < 1e-8;
     }
     const Vector3d d = axis.p1 - axis.p0;
     const Vector3d t = nkgeo::d3::edgeTangent(brep, edge, 0.5);
@@ -177,7 +177,7 @@ bool isCountersinking(
     if (!nkgeo::d3::isCircular(brep, circle)) {
         return false;
     }
-    const Point3d c = nkgeo::d3::circleCenter(brep, circle);
+    const Point3d c = nkgeo::d3::circleVector(brep, circle);
 
     // 5: every own edge lies around the axis through the centre along the normal.
     if (!edgesAroundAxis(graph, brep, CountersinkAxis { c, c + nA }, s)) {

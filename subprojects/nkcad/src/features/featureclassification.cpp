@@ -79,7 +79,7 @@ std::optional<Pocket> asPocket(const Protrusion& e, const Sheet& sheet)
     for (const auto loop : rims) {
         features::appendLoopEdges(brep, loop, edges);
     }
-    for (const auto loop : brep.innerLoopUses(bottom)) {
+    for (const auto loop : brep.loopUses(bottom)) {
         features::appendLoopEdges(brep, loop, edges);
     }
     features::appendLoopEdges(brep, brep.outerLoopUse(bottom), edges);

@@ -83,7 +83,7 @@ void growFeatureGraph(const FeatureGrowthContext& context, nkgeo::d3::graph::Fac
         for (const auto eu : brep.edgeUses(brep.outerLoopUse(across))) {
             work.push_back(eu);
         }
-        for (const auto loop : brep.innerLoopUses(across)) {
+        for (const auto loop : brep.loopUses(across)) {
             for (const auto eu : brep.edgeUses(loop)) {
                 work.push_back(eu);
             }

@@ -20,7 +20,7 @@ namespace {
 nkstd::vector<LoopUseDescriptor> faceLoops(const Brep& brep, FaceUseDescriptor fu)
 {
     nkstd::vector<LoopUseDescriptor> loops { brep.outerLoopUse(fu) };
-    const auto inner = brep.innerLoopUses(fu);
+    const auto inner = brep.loopUses(fu);
     loops.insert(loops.end(), inner.begin(), inner.end());
     return loops;
 }
@@ -160,7 +160,7 @@ std::optional<CountersinkingMeasures> countersinkingMeasures(const Countersinkin
         return std::nullopt;
     }
     const auto& [edge, radius] = *circles.begin();
-    const auto centre = nkgeo::d3::circleCenter(brep, edge);
+    const auto centre = nkgeo::d3::circleVector(brep, edge);
     const auto closest = nkgeo::d3::closestFacePoint(brep, Brep::faceOf(anchor.front()), centre);
     return CountersinkingMeasures { *rim, radius, nkgeo::norm(closest - centre) };
 }

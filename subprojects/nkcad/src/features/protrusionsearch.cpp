@@ -178,7 +178,7 @@ ProtrusionSearchResult findProtrusions(
                 continue;
             }
             for (const FaceUseDescriptor f : graph[av].upwardFaces) {
-                for (const auto loop : brep.innerLoopUses(f)) {
+                for (const auto loop : brep.loopUses(f)) {
                     FaceGraph feature(brep.shared_from_this());
                     feature.addVertex({ f });
                     const auto uses = brep.edgeUses(loop);

@@ -285,7 +285,7 @@ std::pair<double, double> protrusionExtent(const Protrusion& protrusion, const S
         if (mesh.faceTriangles(face).empty()) {
             continue;
         }
-        const auto box = mesh.faceBox(face, toLocal);
+        const auto box = mesh.faceTriangleBox(face, toLocal);
         range.first = std::min(range.first, box.lower.z());
         range.second = std::max(range.second, box.upper.z());
     }

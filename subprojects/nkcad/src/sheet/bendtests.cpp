@@ -13,7 +13,7 @@ using nkgeo::Vector3d;
 using nkgeo::d3::Brep;
 using nkgeo::d3::EdgeUseDescriptor;
 
-std::optional<Vector3d> commonBendDirection(const Sheet& sheet)
+std::optional<Vector3d> commonBendAxisDirection(const Sheet& sheet)
 {
     const auto& graph = sheet.surfaceGraph;
     if (graph.numEdges() == 0 || !graph.brep()) {
@@ -40,10 +40,10 @@ std::optional<Vector3d> commonBendDirection(const Sheet& sheet)
 
 Vector3d bendDirection(const Sheet& sheet)
 {
-    return commonBendDirection(sheet).value_or(Vector3d());
+    return commonBendAxisDirection(sheet).value_or(Vector3d());
 }
 
-bool isPrismaticAlongBends(const Sheet& sheet)
+bool isPrismBody(const Sheet& sheet)
 {
     const auto& graph = sheet.surfaceGraph;
     if (graph.numVertices() == 0 || graph[0].upwardFaces.empty() || !sheet.brep) {
@@ -51,7 +51,7 @@ bool isPrismaticAlongBends(const Sheet& sheet)
     }
     const Brep& brep = *sheet.brep;
     const Vector3d n0 = nkgeo::d3::faceNormal(brep, graph[0].upwardFaces.front(), 0.5, 0.5);
-    const auto d = commonBendDirection(sheet);
+    const auto d = commonBendAxisDirection(sheet);
     if (!d) {
         return false;
     }

@@ -102,7 +102,7 @@ nkstd::vector<EdgeUseDescriptor> borderEdgeUses(const SurfaceGraph& graph, nkgra
     for (const FaceUseDescriptor fu : faces) {
         // The loops of the face use's own side, so that partners lie on the same side of the material.
         auto uses = brep.edgeUses(brep.outerLoopUse(fu));
-        for (const auto lu : brep.innerLoopUses(fu)) {
+        for (const auto lu : brep.loopUses(fu)) {
             const auto inner = brep.edgeUses(lu);
             uses.insert(uses.end(), inner.begin(), inner.end());
         }

@@ -84,12 +84,12 @@ namespace {
 bool outlinesOverlap(FaceOutlineCache& cache, FaceUseDescriptor x, FaceUseDescriptor u)
 {
     const Brep& brep = cache.brep();
-    const FaceUseDescriptor xo = Brep::oppositeFaceUse(x);
+    const FaceUseDescriptor xo = Brep::otherFaceUse(x);
     const FaceDescriptor fu = Brep::faceOf(u);
     const FaceDescriptor fx = Brep::faceOf(x);
     if (!cache.plane(fu).planar || !cache.plane(fx).planar
         || !nkgeo::d3::areFacesParallel(nullptr, brep, fu, nullptr, brep, fx)
-        || !nkgeo::d3::areFacingFaceUses(brep, Brep::oppositeFaceUse(u), xo)) {
+        || !nkgeo::d3::areFacingFaceUses(brep, Brep::otherFaceUse(u), xo)) {
         return false;
     }
     const auto& ou = cache.outline(u);
@@ -123,7 +123,7 @@ bool outlinesOverlap(FaceOutlineCache& cache, FaceUseDescriptor x, FaceUseDescri
 FacesAcross acrossOne(FaceUseDescriptor x, const Brep& brep, FaceOutlineCache& cache, double thickness)
 {
     const FaceDescriptor f = Brep::faceOf(x);
-    const FaceUseDescriptor xo = Brep::oppositeFaceUse(x);
+    const FaceUseDescriptor xo = Brep::otherFaceUse(x);
     if (!brep.isValid(f) || !cache.plane(f).planar || thickness < 0) {
         return {};
     }
@@ -163,7 +163,7 @@ FacesAcross acrossOne(FaceUseDescriptor x, const Brep& brep, FaceOutlineCache& c
         if (!nkgeo::d3::areFacesParallel(nullptr, brep, g, nullptr, brep, f)) {
             continue;
         }
-        if (!nkgeo::d3::areFacingFaceUses(brep, Brep::oppositeFaceUse(u), xo)) {
+        if (!nkgeo::d3::areFacingFaceUses(brep, Brep::otherFaceUse(u), xo)) {
             continue;
         }
         const auto key = std::minmax(x, u);

@@ -321,7 +321,7 @@ std::shared_ptr<Part> detectSheetFromFace(const Brep& brep, std::uint32_t face, 
                 continue;
             }
             const FaceUseDescriptor use(*found);
-            if (std::find(uses.begin(), uses.end(), Brep::oppositeFaceUse(use).value()) != uses.end()) {
+            if (std::find(uses.begin(), uses.end(), Brep::otherFaceUse(use).value()) != uses.end()) {
                 throw Exception("Shell in stepfile is 2d");
             }
             selected = use;

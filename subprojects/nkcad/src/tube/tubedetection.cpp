@@ -177,7 +177,7 @@ std::vector<nkgeo::d3::EdgeDescriptor> edgesOfFaces(
     for (const FaceDescriptor f : faces) {
         const FaceUseDescriptor front = nkgeo::d3::Brep::faceUses(f).first;
         std::vector<nkgeo::d3::LoopUseDescriptor> loops { brep.outerLoopUse(front) };
-        const auto inner = brep.innerLoopUses(front);
+        const auto inner = brep.loopUses(front);
         loops.insert(loops.end(), inner.begin(), inner.end());
         for (const auto loop : loops) {
             for (const auto use : brep.edgeUses(loop)) {

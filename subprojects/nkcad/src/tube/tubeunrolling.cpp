@@ -155,7 +155,7 @@ std::optional<nkgeo::d2::InnerOuterPolygon> unrollCylinderFaces(
             const Point3d q = Point3d::fromVector(frame.origin);
             const double angle = i == 0 ? -std::numbers::pi / 2.0 : std::atan2(dot(n, q - c), dot(t, q - c));
             const double axial = dot(a, q - p);
-            nkgeo::d2::Area flat = nkgeo::d3tod2::unbentFaceArea(brep, nkgeo::d3::Brep::faceOf(faceUses[i]), frame, r);
+            nkgeo::d2::Area flat = nkgeo::d3tod2::unbendFace(brep, nkgeo::d3::Brep::faceOf(faceUses[i]), frame, r);
             nkgeo::CoordinateSystem2d place;
             place.origin = nkgeo::Vector2d { angle * r, axial };
             flat.transform(place);
@@ -245,7 +245,7 @@ std::optional<nkgeo::d2::InnerOuterPolygon> unrollSectionFaces(const nkgeo::d3::
                 const nkgeo::CoordinateSystem3d frame = frameOf(q, x, a, z);
                 nkgeo::d2::Area flat;
                 if (const auto* c = std::get_if<nkgeo::d3::CylinderShape>(&*piece.shape)) {
-                    flat = nkgeo::d3tod2::unbentFaceArea(brep, face, frame, std::sqrt(c->squaredRadius));
+                    flat = nkgeo::d3tod2::unbendFace(brep, face, frame, std::sqrt(c->squaredRadius));
                 } else {
                     flat = nkgeo::d3tod2::loopsArea(brep, u, frame, true);
                 }

@@ -29,7 +29,7 @@ nkgeo::Vector2d rotated(const nkgeo::Vector2d& v, double angle)
 
 } // namespace
 
-bool PartHandlerCore::isShiftedCopy(PolygonDescriptor a, PolygonDescriptor b) const
+bool PartHandlerCore::isTranslatedContour(PolygonDescriptor a, PolygonDescriptor b) const
 {
     const auto& ca = contours[a.value()];
     const auto& cb = contours[b.value()];
@@ -64,7 +64,7 @@ bool PartHandlerCore::isShiftedCopy(PolygonDescriptor a, PolygonDescriptor b) co
     return true;
 }
 
-std::int64_t PartHandlerCore::associateExtraMark(const nkgeo::d2::Path& mark) const
+std::int64_t PartHandlerCore::markOwner(const nkgeo::d2::Path& mark) const
 {
     if (mark.empty()) {
         return -1;
@@ -179,7 +179,7 @@ std::int32_t PartHandlerCore::segmentId(const nkgeo::d2::Segment& s, std::uint32
     return id;
 }
 
-ContourTransform PartHandlerCore::matchingTransform(const nkgeo::d2::Segment& s1, const nkgeo::d2::Segment& s2,
+ContourTransform PartHandlerCore::findMatchingTransform(const nkgeo::d2::Segment& s1, const nkgeo::d2::Segment& s2,
     const std::function<bool(double angle, const nkgeo::Vector2d& shift)>& partMatches)
 {
     const nkgeo::Vector2d d1 = s1.to - s1.from;

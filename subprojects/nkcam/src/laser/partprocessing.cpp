@@ -170,7 +170,7 @@ bool PartHandlerCore::process()
     freeMarks = {};
     for (std::size_t list = 0; list < 3; ++list) {
         for (const nkgeo::d2::Path& mark : extraMarks[list]) {
-            const std::int64_t owner = associateExtraMark(mark);
+            const std::int64_t owner = markOwner(mark);
             if (owner < 0) {
                 freeMarks[list].push_back(mark);
             } else {
@@ -185,7 +185,7 @@ bool PartHandlerCore::process()
         for (std::uint32_t j = 0; j < i; ++j) {
             if (contours[j].segments.size() == contours[i].segments.size()
                 && insideLists[j].size() == insideLists[i].size() && sameBoxSize(boxes[i], boxes[j], boxMargin)
-                && isShiftedCopy(PolygonDescriptor { j }, PolygonDescriptor { i })) {
+                && isTranslatedContour(PolygonDescriptor { j }, PolygonDescriptor { i })) {
                 translationClass[i] = translationClass[j];
                 break;
             }
@@ -276,7 +276,7 @@ std::optional<Placement> PartHandlerCore::matchPartTypes(PolygonDescriptor a, Po
             }
         }
         for (const nkgeo::d2::Segment& p : sa) {
-            const ContourTransform t = matchingTransform(p, sb[longest], accept);
+            const ContourTransform t = findMatchingTransform(p, sb[longest], accept);
             if (t.found) {
                 return Placement { t.angle, t.shift.x(), t.shift.y() };
             }

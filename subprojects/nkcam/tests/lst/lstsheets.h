@@ -211,7 +211,7 @@ struct Services {
         };
         s.tabulatedCutValues = tables;
         if (real) {
-            s.ncText = kelo::cam::ncText;
+            s.ncText = kelo::cam::generateNcText;
         } else {
             s.ncText = simpleNcText;
         }

@@ -4,13 +4,13 @@
 
 namespace nkgeo::d2::dxf::detail {
 
-std::vector<Point2d> sampleBspline(std::int32_t degree, const std::vector<Point3d>& controlPoints,
+std::vector<Point2d> tessellateBspline(std::int32_t degree, const std::vector<Point3d>& controlPoints,
     const std::vector<double>& knots, const std::vector<double>& weights, bool periodic, std::size_t maxPoints)
 {
     // Knots for a clamped or unclamped curve come first; a periodic spline may instead store one period.
-    auto curve = kit::bsplineCurve(degree, controlPoints, knots, weights, false);
+    auto curve = kit::makeBsplineCurve(degree, controlPoints, knots, weights, false);
     if (curve.isNull() && periodic) {
-        curve = kit::bsplineCurve(degree, controlPoints, knots, weights, true);
+        curve = kit::makeBsplineCurve(degree, controlPoints, knots, weights, true);
     }
     const auto points = kit::curvePoints(curve, 0.1, 8.0, maxPoints);
     // Thinned to a spacing of at least 0.1; a last point closer than that to the one before goes too.

@@ -198,7 +198,8 @@ std::vector<Segment> spline(const GroupVector& e, const Limits& limits)
     if (!rational) {
         weights.clear();
     }
-    const auto samples = detail::sampleBspline(degree, points, knots, weights, (flags & 2) != 0, limits.maxCurvePoints);
+    const auto samples
+        = detail::tessellateBspline(degree, points, knots, weights, (flags & 2) != 0, limits.maxCurvePoints);
     return lineChain(samples);
 }
 

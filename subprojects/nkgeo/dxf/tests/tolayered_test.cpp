@@ -346,7 +346,7 @@ TEST(DxfToLayered, CurvedFixturesGiveClosedSmoothContours)
         EXPECT_LE(gap, 100.0);
         // Every point of the true curve (the fixture's poles, weights and one period of knots)
         // lies within the chord tolerance of the chain.
-        const auto curve = nkgeo::kit::bsplineCurve(3,
+        const auto curve = nkgeo::kit::makeBsplineCurve(3,
             { { 0.0, 0.0, 0.0 }, { 1250.0, 1560.0, 0.0 }, { 3130.0, 610.0, 0.0 }, { 2250.0, 1250.0, 0.0 } },
             { 0, 1, 2, 3, 4 }, { 3, 1, 1, 1 }, true);
         ASSERT_FALSE(curve.isNull());

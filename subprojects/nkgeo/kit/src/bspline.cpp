@@ -15,7 +15,7 @@
 
 namespace nkgeo::kit {
 
-Curve bsplineCurve(int degree, const std::vector<Point3d>& poles, const std::vector<double>& knots,
+Curve makeBsplineCurve(int degree, const std::vector<Point3d>& poles, const std::vector<double>& knots,
     const std::vector<double>& weights, bool periodic)
 {
     // Checked here rather than left to the kit: its checks throw, and some only assert in debug builds.

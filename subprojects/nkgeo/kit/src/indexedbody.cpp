@@ -716,7 +716,7 @@ Vector3d directionIntoFace(const IndexedBody& body, std::uint32_t face, std::uin
     });
 }
 
-bool isPlanarFace(const IndexedBody& body, std::uint32_t face, double tol)
+bool isPlanarSurface(const IndexedBody& body, std::uint32_t face, double tol)
 {
     return detail::guarded("face planarity", false, [&] {
         Handle(Geom_Surface) surface = BRep_Tool::Surface(faceAt(body, face));

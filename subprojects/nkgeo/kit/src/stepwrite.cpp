@@ -4,7 +4,7 @@
 
 namespace nkgeo::kit {
 
-std::optional<std::string> writeStepText(const StepWriteModel& model)
+std::optional<std::string> writeStep(const StepWriteModel& model)
 {
     const detail::StepIo* io = detail::stepIo();
     return io != nullptr ? io->write(model) : std::nullopt;

@@ -12,7 +12,7 @@ namespace {
 TEST(KitBspline, CubicFromItsFirstToItsLastPole)
 {
     const std::vector<Point3d> poles { { 0, 0, 0 }, { 1, 2, 0 }, { 3, 2, 0 }, { 4, 0, 0 } };
-    const auto curve = bsplineCurve(3, poles, { 0, 0, 0, 0, 1, 1, 1, 1 });
+    const auto curve = makeBsplineCurve(3, poles, { 0, 0, 0, 0, 1, 1, 1, 1 });
     ASSERT_FALSE(curve.isNull());
     EXPECT_EQ(curveParameterRange(curve), (std::pair<double, double> { 0.0, 1.0 }));
     const auto points = curvePoints(curve, 0.1, 8.0, 100000);
@@ -49,9 +49,9 @@ TEST(KitBspline, InconsistentDataMakesNoCurve)
         { 3, { 0, 0, 0, 0, 0 }, {}, true },
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(bsplineCurve(c.degree, poles, c.knots, c.weights, c.periodic).isNull()) << c.degree;
+        EXPECT_TRUE(makeBsplineCurve(c.degree, poles, c.knots, c.weights, c.periodic).isNull()) << c.degree;
     }
-    EXPECT_TRUE(bsplineCurve(3, {}, { 0, 1 }).isNull());
+    EXPECT_TRUE(makeBsplineCurve(3, {}, { 0, 1 }).isNull());
     EXPECT_TRUE(curvePoints(Curve {}, 0.1, 8.0, 100).empty());
     EXPECT_FALSE(curveValue(Curve {}, 0.0));
 }
@@ -59,7 +59,7 @@ TEST(KitBspline, InconsistentDataMakesNoCurve)
 TEST(KitBspline, PeriodicAndRationalCurvesClose)
 {
     const std::vector<Point3d> poles { { 0, 0, 0 }, { 1250, 1560, 0 }, { 3130, 610, 0 }, { 2250, 1250, 0 } };
-    const auto curve = bsplineCurve(3, poles, { 0, 1, 2, 3, 4 }, { 3, 1, 1, 1 }, true);
+    const auto curve = makeBsplineCurve(3, poles, { 0, 1, 2, 3, 4 }, { 3, 1, 1, 1 }, true);
     ASSERT_FALSE(curve.isNull());
     const auto points = curvePoints(curve, 0.1, 8.0, 100000);
     ASSERT_GT(points.size(), 10u);
@@ -80,7 +80,7 @@ TEST(KitBspline, PointCountIsBounded)
     }
     knots.push_back(198);
     knots.push_back(198);
-    const auto curve = bsplineCurve(2, poles, knots);
+    const auto curve = makeBsplineCurve(2, poles, knots);
     ASSERT_FALSE(curve.isNull());
     const auto points = curvePoints(curve, 0.1, 8.0, 5000);
     EXPECT_LE(points.size(), 5000u);

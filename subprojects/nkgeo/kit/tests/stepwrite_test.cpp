@@ -19,7 +19,7 @@ TEST(StepWrite, SharedRecordsAndBadModels)
     model.records.push_back({ "root", nullptr, { StepInstance {}, moved } });
     model.root = 1;
     model.header[4] = "Korvalia GmbH";
-    const auto text = writeStepText(model);
+    const auto text = writeStep(model);
     ASSERT_TRUE(text);
     const auto back = readStepTextInProcess(*text);
     ASSERT_TRUE(back);
@@ -45,6 +45,6 @@ TEST(StepWrite, SharedRecordsAndBadModels)
                 1, {} } },
     };
     for (const auto& c : bad) {
-        EXPECT_FALSE(writeStepText(c.model)) << c.what;
+        EXPECT_FALSE(writeStep(c.model)) << c.what;
     }
 }

@@ -142,7 +142,7 @@ TEST(BrepStoredForm, ImportedModelSurvivesWithTopologyMeshAndResults)
         EXPECT_EQ(*readyValue(data.areaVolumeCentroid), values);
         EXPECT_EQ(data.boundingBox.get(), box);
         EXPECT_EQ(readyValue(data.tightBoundingBox), nullptr) << "never computed, stored as absent";
-        EXPECT_EQ(back[0]->faceColorsFromKit(), brep->faceColorsFromKit());
+        EXPECT_EQ(back[0]->defaultFaceColors(), brep->defaultFaceColors());
     }
     // A load followed by a save keeps everything that was stored.
     const auto again = loaded<cereal::PortableBinaryInputArchive>(
@@ -354,7 +354,7 @@ TEST(BrepStoredForm, TruncatedAndFlippedArchivesOfARealModelEndCleanly)
             const auto back = loaded<cereal::PortableBinaryInputArchive>(bytes);
             for (const auto& b : back) {
                 if (b) {
-                    (void)b->faceColorsFromKit();
+                    (void)b->defaultFaceColors();
                     if (const PolyBrep* mesh = readyValue(b->sharedData()->polyBrep)) {
                         mesh->checkIds();
                         (void)mesh->volume();
@@ -399,7 +399,7 @@ TEST(BrepStoredForm, SeededDamageOfABodyWithItsResultsIsRefusedOrReadsUsableBodi
     const auto read = [](const std::string& bytes) {
         for (const auto& b : loaded<cereal::PortableBinaryInputArchive>(bytes)) {
             if (b) {
-                (void)b->faceColorsFromKit();
+                (void)b->defaultFaceColors();
                 if (const PolyBrep* mesh = readyValue(b->sharedData()->polyBrep)) {
                     mesh->checkIds();
                     (void)mesh->volume();

@@ -112,7 +112,7 @@ TEST(BrepTopology, HolesOuterLoopsAndOrientation)
         if (last > first) {
             ++holed;
             EXPECT_EQ(brep->innerLoops(FaceDescriptor(f)).size(), last - first);
-            EXPECT_EQ(brep->innerLoopUses(FaceUseDescriptor(2 * f + 1)).front().value(), 2 * (first + 1) + 1);
+            EXPECT_EQ(brep->loopUses(FaceUseDescriptor(2 * f + 1)).front().value(), 2 * (first + 1) + 1);
         } else {
             EXPECT_TRUE(brep->innerLoops(FaceDescriptor(f)).empty());
         }
@@ -181,7 +181,7 @@ TEST(BrepTopology, DescriptorArithmetic)
     for (std::uint32_t u = 0; u < brep->faceUseCount(); ++u) {
         const FaceUseDescriptor use(u);
         EXPECT_EQ(Brep::faceOf(use).value(), u / 2);
-        EXPECT_EQ(Brep::oppositeFaceUse(Brep::oppositeFaceUse(use)), use);
+        EXPECT_EQ(Brep::otherFaceUse(Brep::otherFaceUse(use)), use);
     }
     for (std::uint32_t c = 0; c < brep->topology().coedgeEdges.size(); ++c) {
         EXPECT_NE(brep->isReversed(EdgeUseDescriptor(2 * c)), brep->isReversed(EdgeUseDescriptor(2 * c + 1)));

@@ -71,7 +71,7 @@ TEST(FaceArea, UnbentCylinderFaceKeepsItsAreaAndDevelopsToItsArcLength)
     const auto brep = halfPipeWithHole();
     for (const double radius : { 20.0, 18.0 }) {
         const d3::FaceDescriptor face = cylinderFace(*brep, radius);
-        const d2::Area flat = d3tod2::unbentFaceArea(*brep, face, topFrame(radius), radius);
+        const d2::Area flat = d3tod2::unbendFace(*brep, face, topFrame(radius), radius);
         EXPECT_NEAR(flat.area(), d3::faceArea(*brep, face), 1e-4 * flat.area()) << "radius " << radius;
         const Box2d box = flat.tightBoundingBox();
         EXPECT_NEAR(box.lower.x(), -pi * radius / 2.0, 1e-3);
@@ -90,7 +90,7 @@ TEST(FaceArea, UnbentCylinderFaceKeepsItsAreaAndDevelopsToItsArcLength)
         below.rotationMatrix(r, 2) = -below.rotationMatrix(r, 2);
         below.rotationMatrix(r, 0) = -below.rotationMatrix(r, 0);
     }
-    const d2::Area mirrored = d3tod2::unbentFaceArea(*brep, outer, below, -20.0);
+    const d2::Area mirrored = d3tod2::unbendFace(*brep, outer, below, -20.0);
     EXPECT_NEAR(mirrored.area(), d3::faceArea(*brep, outer), 1e-4 * mirrored.area());
 }
 
@@ -112,7 +112,7 @@ TEST(FaceArea, HalfTurnFaceWithAnEdgeOnTheSeamDevelopsWhole)
             side.rotationMatrix(r, 2) = z[r];
         }
         const d3::FaceDescriptor face = cylinderFace(*brep, std::abs(radius));
-        const d2::Area flat = d3tod2::unbentFaceArea(*brep, face, side, std::abs(radius));
+        const d2::Area flat = d3tod2::unbendFace(*brep, face, side, std::abs(radius));
         EXPECT_NEAR(flat.area(), d3::faceArea(*brep, face), 1e-4 * flat.area()) << "radius " << radius;
         const Box2d box = flat.tightBoundingBox();
         EXPECT_NEAR(box.upper.x() - box.lower.x(), pi * std::abs(radius), 1e-3) << "radius " << radius;
@@ -133,7 +133,7 @@ TEST(FaceArea, MappedCurveFollowsTheMapWithinTheTolerance)
     EXPECT_NEAR(b.x(), R, 1e-6);
     EXPECT_NEAR(b.y() - a.y(), R * 2.0 * pi / 3.0, 1e-6);
     // A tilted B-spline: at the same parameter, within 1e-4 of the exact image.
-    const kit::Curve spline = kit::bsplineCurve(3,
+    const kit::Curve spline = kit::makeBsplineCurve(3,
         { Point3d(6, -3, 0), Point3d(7, 1, 2), Point3d(3, 6, 1), Point3d(-2, 7, 4), Point3d(-6, 3, 3) },
         { 0, 0, 0, 0, 0.5, 1, 1, 1, 1 });
     const kit::Curve image = d3tod2::mappedCurve(spline, v);
@@ -155,7 +155,7 @@ TEST(FaceArea, MappedCurveOfAC1SplineIsNoSmootherThanTheSpline)
     // in the face frame: only C1 at its double knots, which crowd towards the
     // middle. An image asked to be C2 there misses the tolerance.
     const volume::IwUnbendVolume v(Point3d(0, 0, -4.4), Vector3d { 0, 1, 0 }, Vector3d { 0, 0, 1 }, 4.4, 0.01);
-    const kit::Curve edge = kit::bsplineCurve(3,
+    const kit::Curve edge = kit::makeBsplineCurve(3,
         { Point3d(4.4000000000000288, -78.100000000000023, -4.3999999999997215),
             Point3d(4.399999999999971, -78.474385980188003, -3.703210873591928),
             Point3d(4.2377473833398831, -78.786713083103336, -3.1108486957402874),
@@ -223,9 +223,9 @@ TEST(FaceArea, MappedCurvesFollowTheMapBetweenTheirSamples)
     };
     const Case cases[] = {
         { "cubic on the neutral cylinder, four spans",
-            kit::bsplineCurve(3, onCylinder, { 0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1 }) },
+            kit::makeBsplineCurve(3, onCylinder, { 0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1 }) },
         { "rational quarter circles about the axis",
-            kit::bsplineCurve(2, arcPoles, { 0, 0, 0, 1, 1, 2, 2, 3, 3, 3 }, arcWeights) },
+            kit::makeBsplineCurve(2, arcPoles, { 0, 0, 0, 1, 1, 2, 2, 3, 3, 3 }, arcWeights) },
         { "line along the axis", kit::lineCurve(Point3d(6, 1, 0), Point3d(6, 1, 10)) },
         // Turns through almost half a turn within 0.1 of the axis: only short pieces follow it.
         { "line passing 0.05 from the axis", kit::lineCurve(Point3d(0.05, -3, 1), Point3d(0.05, 3, 1)) },
@@ -256,8 +256,8 @@ TEST(FaceArea, LoopsAreaOfAPlateWithHoles)
     std::optional<d3::FaceUseDescriptor> top;
     for (std::uint32_t f = 0; f < brep->faceCount(); ++f) {
         const d3::FaceUseDescriptor use(2 * f);
-        if (brep->innerLoopUses(use).size() == 2) {
-            top = d3::faceNormal(*brep, d3::FaceDescriptor(f), 0.5, 0.5).z() > 0 ? use : d3::Brep::oppositeFaceUse(use);
+        if (brep->loopUses(use).size() == 2) {
+            top = d3::faceNormal(*brep, d3::FaceDescriptor(f), 0.5, 0.5).z() > 0 ? use : d3::Brep::otherFaceUse(use);
         }
     }
     ASSERT_TRUE(top);
@@ -268,7 +268,7 @@ TEST(FaceArea, LoopsAreaOfAPlateWithHoles)
     EXPECT_NEAR(d3tod2::loopsArea(*brep, *top, frame, true).area(), face, 1e-4 * face);
     EXPECT_NEAR(
         d3tod2::loopsArea(*brep, *top, frame, true, std::vector<d3::LoopUseDescriptor> {}).area(), 6000.0, 1e-6);
-    const auto holes = brep->innerLoopUses(*top);
+    const auto holes = brep->loopUses(*top);
     const double hole = d3tod2::loopsArea(*brep, *top, frame, false, std::vector { holes[0] }).area();
     EXPECT_TRUE(std::abs(hole - pi * 25.0) < 0.05 || std::abs(hole - pi * 64.0) < 0.05) << hole;
     // Listing both loops of one edge twice still counts each edge once.

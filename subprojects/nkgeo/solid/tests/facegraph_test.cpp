@@ -44,7 +44,7 @@ FaceGraph adjacencyGraph(const std::shared_ptr<const Brep>& brep)
     for (std::uint32_t f = 0; f < brep->faceCount(); ++f) {
         const auto front = Brep::faceUses(FaceDescriptor(f)).first;
         auto uses = brep->edgeUses(brep->outerLoopUse(front));
-        for (const auto loop : brep->innerLoopUses(front)) {
+        for (const auto loop : brep->loopUses(front)) {
             const auto inner = brep->edgeUses(loop);
             uses.insert(uses.end(), inner.begin(), inner.end());
         }
@@ -267,21 +267,21 @@ TEST(FaceGraph, FromAFilteredSurfaceGraph)
     const FaceGraph surface = adjacencyGraph(brep);
 
     std::map<nkgraph::Vertex, nkgraph::Vertex> map;
-    const auto all = surface.subGraph({}, FaceGraphBase::VertexFilter(false, {}));
+    const auto all = surface.filteredView({}, FaceGraphBase::VertexFilter(false, {}));
     const FaceGraph whole = faceGraphFromSurfaceGraph(brep, *all, map);
     EXPECT_EQ(whole.brep(), brep);
     EXPECT_TRUE(whole == surface);
     EXPECT_EQ(map.size(), 6u);
 
     map.clear();
-    const auto none = surface.subGraph({}, FaceGraphBase::VertexFilter(true, {}));
+    const auto none = surface.filteredView({}, FaceGraphBase::VertexFilter(true, {}));
     const FaceGraph empty = faceGraphFromSurfaceGraph(brep, *none, map);
     EXPECT_EQ(empty.numVertices(), 0u);
     EXPECT_TRUE(map.empty());
 
     // Leaving out face 0 leaves out its four edges; vertices 1..5 become 0..4.
     map.clear();
-    const auto part = surface.subGraph({}, FaceGraphBase::VertexFilter(false, { 0 }));
+    const auto part = surface.filteredView({}, FaceGraphBase::VertexFilter(false, { 0 }));
     const FaceGraph trimmed = faceGraphFromSurfaceGraph(brep, *part, map);
     EXPECT_EQ(trimmed.numVertices(), 5u);
     EXPECT_EQ(trimmed.numEdges(), 12u - surface.outEdges(0).size());
@@ -293,7 +293,7 @@ TEST(FaceGraph, FromAFilteredSurfaceGraph)
     twins.FaceGraphBase::addVertex(NodeBlock { { fu(0), fu(2) } });
     twins.FaceGraphBase::addVertex(NodeBlock { { fu(0) } });
     map.clear();
-    const auto both = twins.subGraph({}, FaceGraphBase::VertexFilter(false, {}));
+    const auto both = twins.filteredView({}, FaceGraphBase::VertexFilter(false, {}));
     EXPECT_EQ(faceGraphFromSurfaceGraph(brep, *both, map).numVertices(), 1u);
     EXPECT_EQ(map.at(1), 0u);
 

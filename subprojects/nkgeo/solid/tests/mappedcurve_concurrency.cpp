@@ -38,7 +38,7 @@ TEST(MappedCurveConcurrency, EightThreadsGetTheSameImages)
         const double a = -0.8 + 1.6 * i / 6.0;
         poles.emplace_back(5.0 * std::sin(a), 3.0 * i, 5.0 - 5.0 * std::cos(a));
     }
-    const std::vector<kit::Curve> curves { kit::bsplineCurve(3, poles, { 0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1 }),
+    const std::vector<kit::Curve> curves { kit::makeBsplineCurve(3, poles, { 0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1 }),
         kit::lineCurve(Point3d(-2, 0, 0.5), Point3d(2, 4, 0.5)), kit::lineCurve(Point3d(1, 0, 0), Point3d(1, 8, 0)) };
     std::vector<std::vector<Point3d>> results(8);
     std::vector<std::thread> threads;

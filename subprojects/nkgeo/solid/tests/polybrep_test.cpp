@@ -160,16 +160,16 @@ TEST(PolyBrep, VolumeAreaAndBoxesOfTheUnitCube)
     EXPECT_DOUBLE_EQ(cube.volume(), 1.0) << "the copy is deep";
 
     const CoordinateSystem3d identity;
-    const Box3d bottom = cube.faceBox(FaceDescriptor(0), identity);
+    const Box3d bottom = cube.faceTriangleBox(FaceDescriptor(0), identity);
     EXPECT_EQ(bottom.lower, Point3d(0, 0, 0));
     EXPECT_EQ(bottom.upper, Point3d(1, 1, 0));
     CoordinateSystem3d shifted;
     shifted.origin = Vector3d(5, 6, 7);
-    const Box3d moved = cube.faceBox(FaceDescriptor(0), shifted);
+    const Box3d moved = cube.faceTriangleBox(FaceDescriptor(0), shifted);
     EXPECT_EQ(moved.lower, Point3d(5, 6, 7));
     EXPECT_EQ(moved.upper, Point3d(6, 7, 7));
     EXPECT_EQ(cube.edgeBox(0, identity).upper, Point3d(1, 0, 0));
-    EXPECT_TRUE(isEmpty(cube.faceBox(FaceDescriptor(9), identity)));
+    EXPECT_TRUE(isEmpty(cube.faceTriangleBox(FaceDescriptor(9), identity)));
 
     PolyBrep taken = std::move(cube);
     EXPECT_TRUE(cube.polyTriangles.empty());

@@ -92,7 +92,7 @@ TEST(RasterRenderer, GreyFaceLitStraightOnIsByte213WithBlackEdgesAround)
 {
     const auto node = slab();
     RasterRenderer r = setUp({ Point3d(15, 10, 100), Point3d(15, 10, 0), Vector3d(0, 1, 0) }, 60, 40);
-    r.collect(node, CoordinateSystem3d());
+    r.insertAssembly(node, CoordinateSystem3d());
     ASSERT_FALSE(r.triangles.empty());
     ASSERT_FALSE(r.edgeSegments.empty());
     r.render();
@@ -121,15 +121,15 @@ TEST(RasterRenderer, NothingToDrawGivesATransparentPictureAndNoPixelsNoBuffers)
 {
     const Camera3 camera { Point3d(0, 0, 10), Point3d(0, 0, 0), Vector3d(0, 1, 0) };
     RasterRenderer empty = setUp(camera, 8, 6);
-    empty.collect(Assembly::create(), CoordinateSystem3d());
-    empty.collect(nullptr, CoordinateSystem3d());
+    empty.insertAssembly(Assembly::create(), CoordinateSystem3d());
+    empty.insertAssembly(nullptr, CoordinateSystem3d());
     empty.render();
     EXPECT_EQ(empty.colorBuffer.values, std::vector<std::uint32_t>(48, 0u));
     EXPECT_TRUE(empty.depthBuffer.values.empty()) << "the depth buffer is not touched";
 
     for (const auto& [w, h] : { std::pair { 0, 10 }, std::pair { 10, 0 }, std::pair { -3, -4 } }) {
         RasterRenderer r = setUp(camera, w, h);
-        r.collect(slab(), CoordinateSystem3d());
+        r.insertAssembly(slab(), CoordinateSystem3d());
         r.render();
         EXPECT_TRUE(r.colorBuffer.values.empty());
         EXPECT_TRUE(r.depthBuffer.values.empty());
@@ -229,7 +229,7 @@ std::shared_ptr<const Assembly> fixtureTree(const std::string& name)
 RasterRenderer renderTree(const std::shared_ptr<const Assembly>& root, int width, int height)
 {
     RasterRenderer r = setUp(computeDefaultCamera(root), width, height);
-    r.collect(root, CoordinateSystem3d());
+    r.insertAssembly(root, CoordinateSystem3d());
     r.render();
     return r;
 }

@@ -115,7 +115,7 @@ TEST(StepImport, InstancesOfOnePartShareOneBody)
             const auto& brep = leaf->preBrep->brep();
             ASSERT_TRUE(brep);
             bodies.insert(brep.get());
-            EXPECT_EQ(brep->faceColorsFromKit().size(), brep->faceCount());
+            EXPECT_EQ(brep->defaultFaceColors().size(), brep->faceCount());
             EXPECT_GT(brep->sharedData()->areaVolumeCentroid.get().volume, 0.0);
         }
         EXPECT_EQ(bodies.size(), c.unique);

@@ -72,7 +72,7 @@ std::vector<Point2d> convexHull(std::vector<Point2d> points)
     return hull;
 }
 
-std::array<Point2d, 4> minimumAreaRectangle(const std::vector<Point2d>& points)
+std::array<Point2d, 4> minimalAreaRectangle(const std::vector<Point2d>& points)
 {
     if (points.empty()) {
         return {};

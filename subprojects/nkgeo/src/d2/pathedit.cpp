@@ -60,12 +60,12 @@ Path mergeSegments(const Path& path, double t)
     std::size_t i = 0;
     while (i < path.size()) {
         Segment accumulator = path[i++];
-        while (i < path.size() && isMergeable(accumulator, path[i], t)) {
+        while (i < path.size() && canJoin(accumulator, path[i], t)) {
             accumulator = merged(accumulator, path[i++]);
         }
         result.push_back(accumulator);
     }
-    if (result.size() > 1 && isMergeable(result.back(), result.front(), t)) {
+    if (result.size() > 1 && canJoin(result.back(), result.front(), t)) {
         result.front() = merged(result.back(), result.front());
         result.pop_back();
     }

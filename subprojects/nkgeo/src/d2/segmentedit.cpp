@@ -25,7 +25,7 @@ std::pair<Segment, Segment> split(const Point2d& p, const Segment& s)
     return { rebuilt(s, s.from, p, s.center), rebuilt(s, p, s.to, s.center) };
 }
 
-bool isMergeable(const Segment& a, const Segment& b, double tol)
+bool canJoin(const Segment& a, const Segment& b, double tol)
 {
     if (a.type != b.type || !(squaredDistance(a.to, b.from) < tol * tol)) {
         return false;

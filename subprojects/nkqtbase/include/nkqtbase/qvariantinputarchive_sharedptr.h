@@ -32,7 +32,7 @@ template <ValueInputArchive A, class T>
 requires detail::input::ListsType<typename A::ReferencerType, T>
 void load(A& ar, std::shared_ptr<const T>& pointer)
 {
-    SharedObjectReference reference;
+    SharedPtrReference reference;
     ar(reference);
     if (reference.type != referenceTypeName<T>()) {
         throw NKCerealException("Error loading shared_ptr: invalid type");

@@ -33,7 +33,7 @@ template <ValueOutputArchive A, class T>
 requires detail::output::ReferencerListing<typename A::ReferencerType, T>
 void save(A& ar, const std::shared_ptr<const T>& pointer)
 {
-    SharedObjectReference reference { referenceTypeName<T>(), -1 };
+    SharedPtrReference reference { referenceTypeName<T>(), -1 };
     if (pointer) {
         auto* referencer = ar.referencer();
         if (referencer == nullptr) {

@@ -11,7 +11,7 @@
 
 namespace nkqtbase {
 
-struct SharedObjectReference {
+struct SharedPtrReference {
     // The type-info name of the shared pointer to the const object type.
     std::string type;
     // The object's id in the referencer; -1 for a null pointer.

@@ -9,6 +9,6 @@ namespace kelo::backend {
 void registerSharedMetaTypes();
 
 // The backend's own types.
-void registerBackendMetaTypes();
+void registerMetaTypes();
 
 } // namespace kelo::backend

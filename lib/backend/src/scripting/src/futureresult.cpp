@@ -71,7 +71,7 @@ QVariant scriptValue(const nkstd::vector<kelo::cam::nest3::ResultBox>& boxes, Ap
 
 } // namespace
 
-QVariant futureResultValue(const FutureHandle& handle, ApiReferencer& referencer)
+QVariant toQVariantFutureResult(const FutureHandle& handle, ApiReferencer& referencer)
 {
     return std::visit(
         [&](const auto& pointer) -> QVariant {

@@ -12,6 +12,6 @@ namespace kelo::backend {
 // Waits for the future's task, without processing events, when it has one;
 // otherwise takes the value it was made with. The script form follows the
 // kind of future. A task that failed throws NKexception with its reason.
-QVariant futureResultValue(const FutureHandle& handle, ApiReferencer& referencer);
+QVariant toQVariantFutureResult(const FutureHandle& handle, ApiReferencer& referencer);
 
 } // namespace kelo::backend

@@ -55,7 +55,7 @@ std::optional<nkgeo::d2::Segment> segmentFromContent(const SegmentContent& c)
     return Segment(c.from, c.to, c.center, c.ccw ? Segment::Type::arcCcw : Segment::Type::arcCw);
 }
 
-SegmentContent segmentContent(const nkgeo::d2::Segment& s)
+SegmentContent toSegmentContent(const nkgeo::d2::Segment& s)
 {
     SegmentContent c;
     c.from = s.from;
@@ -70,7 +70,7 @@ SegmentContent segmentContent(const nkgeo::d2::Segment& s)
     return c;
 }
 
-std::optional<std::vector<std::uint32_t>> validLayerDescriptors(
+std::optional<std::vector<std::uint32_t>> toLayerIndices(
     const std::vector<std::int32_t>& descriptors, const nkgeo::d2::Layered& layered)
 {
     std::vector<std::uint32_t> result;
@@ -85,7 +85,7 @@ std::optional<std::vector<std::uint32_t>> validLayerDescriptors(
     return result;
 }
 
-nkgeo::d2::scene::Style styleFromSceneStyle(const SceneStyle& style)
+nkgeo::d2::scene::Style sceneStyleToStyle(const SceneStyle& style)
 {
     nkgeo::d2::scene::Style s;
     s.strokeColor = style.strokeColor.value_or(nkgeo::d2::scene::Color::black);
@@ -95,7 +95,7 @@ nkgeo::d2::scene::Style styleFromSceneStyle(const SceneStyle& style)
     return s;
 }
 
-nkgeo::d2::scene::ObjectData objectDataFromSceneStyle(const SceneStyle& style)
+nkgeo::d2::scene::ObjectData sceneStyleToObjectData(const SceneStyle& style)
 {
     nkgeo::d2::scene::ObjectData d;
     d.zValue = style.zValue.value_or(0.0);

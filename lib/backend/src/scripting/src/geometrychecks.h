@@ -16,11 +16,11 @@
 namespace kelo::backend {
 
 std::optional<nkgeo::d2::Segment> segmentFromContent(const SegmentContent& content);
-SegmentContent segmentContent(const nkgeo::d2::Segment& segment);
-std::optional<std::vector<std::uint32_t>> validLayerDescriptors(
+SegmentContent toSegmentContent(const nkgeo::d2::Segment& segment);
+std::optional<std::vector<std::uint32_t>> toLayerIndices(
     const std::vector<std::int32_t>& descriptors, const nkgeo::d2::Layered& layered);
-nkgeo::d2::scene::Style styleFromSceneStyle(const SceneStyle& style);
-nkgeo::d2::scene::ObjectData objectDataFromSceneStyle(const SceneStyle& style);
+nkgeo::d2::scene::Style sceneStyleToStyle(const SceneStyle& style);
+nkgeo::d2::scene::ObjectData sceneStyleToObjectData(const SceneStyle& style);
 
 // The normal form of a chain: a closed chain starts with its smallest segment
 // (start point, then end point, x before y), an open chain runs from its

@@ -198,7 +198,7 @@ QVariant JsBend::affectedSegments(const QVariant& twoDimRep, const QVariant& ben
             distances[static_cast<std::size_t>(entry.bendDescriptor)] = entry.affectDistance;
         }
         for (const auto& s : cam::affectedContourSegments(*rep, distances)) {
-            segments.push_back(segmentContent(s));
+            segments.push_back(toSegmentContent(s));
         }
         return detail::toQVariant(segments);
     });

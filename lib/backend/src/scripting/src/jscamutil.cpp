@@ -109,14 +109,14 @@ QVariant JsCamUtil::twoDimRepFromLayered(
         const auto drawing = readScriptArgument<JsCamUtil, "twoDimRepFromLayered", 0>(referencer(), layered);
         const auto invalid = importResult("partInvalid", {});
         const auto cuttingDescriptors
-            = validLayerDescriptors(std::vector<std::int32_t>(cutting.begin(), cutting.end()), drawing);
+            = toLayerIndices(std::vector<std::int32_t>(cutting.begin(), cutting.end()), drawing);
         if (!cuttingDescriptors) {
             emit throwErrorSignal(QStringLiteral(
                 "cam.util.twoDimRepFromLayered():  At least one invalid cutting layer descriptor submitted"));
             return invalid;
         }
         const auto engravingDescriptors
-            = validLayerDescriptors(std::vector<std::int32_t>(engraving.begin(), engraving.end()), drawing);
+            = toLayerIndices(std::vector<std::int32_t>(engraving.begin(), engraving.end()), drawing);
         if (!engravingDescriptors) {
             emit throwErrorSignal(QStringLiteral(
                 "cam.util.twoDimRepFromLayered():  At least one invalid engraving layer descriptor submitted"));

@@ -1018,7 +1018,7 @@ AddEntry prepare(const InputContent<kelo::InputType::undefined>& /*input*/)
 AddEntry prepare(const InputContent<kelo::InputType::documentGraph>& input)
 {
     AddEntry entry { input.id, {}, AddResultStatus::success, {}, {}, {} };
-    auto read = kelo::deserializeDocumentGraph(input.data.toStdString());
+    auto read = kelo::loadDocument(input.data.toStdString());
     entry.status = statusOfRead(read.status);
     if (entry.status == AddResultStatus::success && read.graph) {
         entry.content = std::shared_ptr<const kelo::DocumentGraph>(std::move(read.graph));

@@ -71,7 +71,7 @@ std::vector<SegmentContent> scriptSegments(const Path& path)
     std::vector<SegmentContent> result;
     result.reserve(path.size());
     for (const auto& s : path) {
-        result.push_back(segmentContent(s));
+        result.push_back(toSegmentContent(s));
     }
     return result;
 }
@@ -224,8 +224,8 @@ QVariant JsGeometryUtil::addInnerOuterPolygonsToScene(
         }
         // Stable, so that equal boxes keep the script's order and the stored bytes do not vary.
         std::stable_sort(regions.begin(), regions.end(), outerBoxPrecedes);
-        const auto drawing = styleFromSceneStyle(st);
-        const auto data = objectDataFromSceneStyle(st);
+        const auto drawing = sceneStyleToStyle(st);
+        const auto data = sceneStyleToObjectData(st);
         for (auto& region : regions) {
             copy->add(std::move(region), drawing, data);
         }
@@ -241,8 +241,8 @@ QVariant JsGeometryUtil::addPolygonsToScene(const QVariant& scene, const QVarian
             = elementsOf(readScriptArgument<JsGeometryUtil, "addPolygonsToScene", 1>(referencer(), polygons));
         const auto s = readScriptArgument<JsGeometryUtil, "addPolygonsToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<Scene>(*s);
-        const auto drawing = styleFromSceneStyle(st);
-        const auto data = objectDataFromSceneStyle(st);
+        const auto drawing = sceneStyleToStyle(st);
+        const auto data = sceneStyleToObjectData(st);
         for (const auto& polygon : items) {
             copy->add(nkgeo::d2::oriented(canonicalPolygon(polygon), 1), drawing, data);
         }
@@ -258,8 +258,8 @@ QVariant JsGeometryUtil::addSegmentsToScene(const QVariant& scene, const QVarian
             = elementsOf(readScriptArgument<JsGeometryUtil, "addSegmentsToScene", 1>(referencer(), segments));
         const auto s = readScriptArgument<JsGeometryUtil, "addSegmentsToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<Scene>(*s);
-        const auto drawing = styleFromSceneStyle(st);
-        const auto data = objectDataFromSceneStyle(st);
+        const auto drawing = sceneStyleToStyle(st);
+        const auto data = sceneStyleToObjectData(st);
         for (const auto& content : items) {
             if (auto segment = segmentFromContent(content)) {
                 copy->add(*segment, drawing, data);
@@ -601,11 +601,11 @@ QVariant JsGeometryUtil::layersToScene(
             = elementsOf(readScriptArgument<JsGeometryUtil, "layersToScene", 1>(referencer(), layerDescriptors));
         const auto drawing = readScriptArgument<JsGeometryUtil, "layersToScene", 0>(referencer(), layered);
         auto scene = std::make_shared<Scene>();
-        const auto valid = validLayerDescriptors(descriptors, drawing);
+        const auto valid = toLayerIndices(descriptors, drawing);
         if (!valid) {
             fail("layersToScene", QStringLiteral("At least one invalid layer descriptor submitted"));
         } else {
-            addLayerPaths(*scene, drawing, *valid, styleFromSceneStyle(st), objectDataFromSceneStyle(st));
+            addLayerPaths(*scene, drawing, *valid, sceneStyleToStyle(st), sceneStyleToObjectData(st));
         }
         return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(scene)));
     });
@@ -620,13 +620,13 @@ QVariant JsGeometryUtil::addLayersToScene(
             = elementsOf(readScriptArgument<JsGeometryUtil, "addLayersToScene", 2>(referencer(), layerDescriptors));
         const auto drawing = readScriptArgument<JsGeometryUtil, "addLayersToScene", 1>(referencer(), layered);
         const auto s = readScriptArgument<JsGeometryUtil, "addLayersToScene", 0>(referencer(), scene);
-        const auto valid = validLayerDescriptors(descriptors, drawing);
+        const auto valid = toLayerIndices(descriptors, drawing);
         if (!valid) {
             fail("addLayersToScene", QStringLiteral("At least one invalid layer descriptor submitted"));
             return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::make_shared<Scene>()));
         }
         auto copy = std::make_shared<Scene>(*s);
-        addLayerPaths(*copy, drawing, *valid, styleFromSceneStyle(st), objectDataFromSceneStyle(st));
+        addLayerPaths(*copy, drawing, *valid, sceneStyleToStyle(st), sceneStyleToObjectData(st));
         return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
     });
 }
@@ -651,7 +651,7 @@ QVariant JsGeometryUtil::isLayerEmpty(const QVariant& layered, const QVariant& l
     return invoke("isLayerEmpty", [&] {
         const auto descriptor = readScriptArgument<JsGeometryUtil, "isLayerEmpty", 1>(referencer(), layerDescriptor);
         const auto drawing = readScriptArgument<JsGeometryUtil, "isLayerEmpty", 0>(referencer(), layered);
-        const auto valid = validLayerDescriptors({ descriptor }, drawing);
+        const auto valid = toLayerIndices({ descriptor }, drawing);
         if (!valid || valid->front() >= drawing.layerToLayeredPathDescriptors.size()) {
             fail("isLayerEmptyImpl", QStringLiteral("Invalid layer descriptor submitted"));
             return QVariant(true);
@@ -690,7 +690,7 @@ QVariant JsGeometryUtil::layerPaths(const QVariant& layered, const QVariant& lay
     return invoke("layerPaths", [&] {
         const auto descriptor = readScriptArgument<JsGeometryUtil, "layerPaths", 1>(referencer(), layerDescriptor);
         const auto drawing = readScriptArgument<JsGeometryUtil, "layerPaths", 0>(referencer(), layered);
-        const auto valid = validLayerDescriptors({ descriptor }, drawing);
+        const auto valid = toLayerIndices({ descriptor }, drawing);
         std::vector<nkserialization::Descriptors> none;
         if (!valid || valid->front() >= drawing.layerToLayeredPathDescriptors.size()) {
             fail("layerPaths", QStringLiteral("layer descriptor invalid"));
@@ -716,7 +716,7 @@ QVariant JsGeometryUtil::renderScene(const QVariant& scene, const QVariant& file
             bytes = renderSvg(*s, settings.viewPort);
             break;
         case kelo::FileType::dxf:
-            bytes = renderDxf(*s);
+            bytes = writeDxf(*s);
             break;
         case kelo::FileType::geo:
             bytes = renderGeo(*s);
@@ -824,7 +824,7 @@ QVariant JsGeometryUtil::sceneSegments(const QVariant& scene)
         const auto s = readScriptArgument<JsGeometryUtil, "sceneSegments", 0>(referencer(), scene);
         std::vector<SegmentContent> result;
         for (const auto& object : s->objects<Segment>()) {
-            result.push_back(segmentContent(object.geometry));
+            result.push_back(toSegmentContent(object.geometry));
         }
         return largeResult(qjsEngine(this), listResult(std::move(result)));
     });
@@ -844,7 +844,7 @@ QVariant JsGeometryUtil::sceneSegmentsWithStyle(const QVariant& scene, const QVa
                 || (filter.strokeWidth && !(std::abs(*filter.strokeWidth - st.strokeWidth) < 1e-6))) {
                 continue;
             }
-            result.push_back(segmentContent(object.geometry));
+            result.push_back(toSegmentContent(object.geometry));
         }
         return largeResult(qjsEngine(this), listResult(std::move(result)));
     });

@@ -217,7 +217,7 @@ JsTables::JsTables(ApiReferencer* const* referencer, FunctionCallProfile* profil
 
 JsTables::~JsTables() = default;
 
-AnyTable JsTables::effectiveTable(Type type) const
+AnyTable JsTables::tableOfType(Type type) const
 {
     if (const auto* external = findFirst(m_externalTables, type)) {
         return *external;
@@ -241,8 +241,7 @@ std::optional<QByteArray> JsTables::configurationState() const
 
 QVariant JsTables::get(const QVariant& type)
 {
-    return invoke(
-        "get", [&] { return detail::toQVariant(effectiveTable(readScriptArgument<JsTables, "get", 0>(type))); });
+    return invoke("get", [&] { return detail::toQVariant(tableOfType(readScriptArgument<JsTables, "get", 0>(type))); });
 }
 
 QVariant JsTables::getDefault(const QVariant& type)
@@ -327,7 +326,7 @@ QVariant JsTables::findErrors()
         AnyTables tables;
         tables.reserve(std::variant_size_v<AnyTable>);
         for (std::size_t index = 0; index < std::variant_size_v<AnyTable>; ++index) {
-            tables.push_back(effectiveTable(static_cast<Type>(index)));
+            tables.push_back(tableOfType(static_cast<Type>(index)));
         }
         QVariantList errors;
         for (const auto& error : kelo::findErrors(tables)) {
@@ -343,7 +342,7 @@ QVariant JsTables::serialize(const QVariant& types)
     return invoke("serialize", [&] {
         AnyTables tables;
         for (const Type type : readScriptArgument<JsTables, "serialize", 0>(referencer(), types)) {
-            tables.push_back(effectiveTable(type));
+            tables.push_back(tableOfType(type));
         }
         return QVariant(kelo::serializeTables(tables));
     });
@@ -498,7 +497,7 @@ QVariant JsTables::name(const QVariant& type)
 QVariant JsTables::toJson(const QVariant& type)
 {
     return invoke("toJson",
-        [&] { return QVariant(kelo::tableToJson(effectiveTable(readScriptArgument<JsTables, "toJson", 0>(type)))); });
+        [&] { return QVariant(kelo::tableToJson(tableOfType(readScriptArgument<JsTables, "toJson", 0>(type)))); });
 }
 
 QVariant JsTables::parseJson(const QVariant& type, const QVariant& json)

@@ -184,7 +184,8 @@ QVariant JsUtil::parseCsv(const QVariant& input, const QVariant& delimiter)
 QVariant JsUtil::getFutureResult(const QVariant& future)
 {
     return invoke("getFutureResult", [&]() -> QVariant {
-        return futureResultValue(readScriptArgument<JsUtil, "getFutureResult", 0>(referencer(), future), *referencer());
+        return toQVariantFutureResult(
+            readScriptArgument<JsUtil, "getFutureResult", 0>(referencer(), future), *referencer());
     });
 }
 

@@ -24,7 +24,7 @@ std::string renderSvg(const nkgeo::d2::Scene& scene, const std::optional<nkgeo::
     return renderer.text;
 }
 
-std::string renderDxf(const nkgeo::d2::Scene& scene)
+std::string writeDxf(const nkgeo::d2::Scene& scene)
 {
     nkgeo::d2::dxf::SceneWriter writer(scene);
     writer.build();

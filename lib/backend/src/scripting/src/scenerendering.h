@@ -15,7 +15,7 @@ namespace kelo::backend {
 
 // The SVG document on a canvas of 1600 x 1200, the drawing (or the view port) fitted and centred.
 std::string renderSvg(const nkgeo::d2::Scene& scene, const std::optional<nkgeo::Box2d>& viewPort);
-std::string renderDxf(const nkgeo::d2::Scene& scene);
+std::string writeDxf(const nkgeo::d2::Scene& scene);
 // Empty when the scene holds no part; throws when GEO output is unavailable.
 std::string renderGeo(const nkgeo::d2::Scene& scene);
 

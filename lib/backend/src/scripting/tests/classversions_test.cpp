@@ -283,7 +283,7 @@ Declared inAProjectFile(const char* name)
                          graph.addVertex(kelo::createGraphNode());
                          graph.addArc(0, 1, kelo::ArcData { { kelo::cam::IndividualSource {} } });
                          const QByteArray first = kelo::serializeDocumentGraph(graph);
-                         const auto read = kelo::deserializeDocumentGraph(first.toStdString());
+                         const auto read = kelo::loadDocument(first.toStdString());
                          ASSERT_TRUE(read.graph) << name;
                          ASSERT_EQ(read.graph->numEdges(), 1u) << name;
                          EXPECT_EQ((*read.graph)[*read.graph->arc(0, 1)].individualSources.size(), 1u) << name;

@@ -75,22 +75,22 @@ TEST(ValidLayerDescriptors, RangeOfTheDrawing)
 {
     nkgeo::d2::Layered layered;
     layered.layers = { { "a", 0 }, { "b", 1 } };
-    EXPECT_FALSE(kelo::backend::validLayerDescriptors({ -1 }, layered));
-    EXPECT_FALSE(kelo::backend::validLayerDescriptors({ 2 }, layered));
-    EXPECT_EQ(kelo::backend::validLayerDescriptors({}, layered), std::vector<std::uint32_t> {});
-    EXPECT_EQ(kelo::backend::validLayerDescriptors({ 1, 0, 1 }, layered), (std::vector<std::uint32_t> { 1, 0, 1 }));
+    EXPECT_FALSE(kelo::backend::toLayerIndices({ -1 }, layered));
+    EXPECT_FALSE(kelo::backend::toLayerIndices({ 2 }, layered));
+    EXPECT_EQ(kelo::backend::toLayerIndices({}, layered), std::vector<std::uint32_t> {});
+    EXPECT_EQ(kelo::backend::toLayerIndices({ 1, 0, 1 }, layered), (std::vector<std::uint32_t> { 1, 0, 1 }));
 }
 
 TEST(SceneStyle, UnsetMembersTakeTheDefaults)
 {
-    const auto style = kelo::backend::styleFromSceneStyle({});
+    const auto style = kelo::backend::sceneStyleToStyle({});
     EXPECT_EQ(style, nkgeo::d2::scene::Style {});
     EXPECT_EQ(style.fontFamily, "sans-serif");
     EXPECT_EQ(style.fontSize, 16.0);
     kelo::backend::SceneStyle z;
     z.zValue = 3.0;
-    EXPECT_EQ(kelo::backend::objectDataFromSceneStyle(z).zValue, 3.0);
-    EXPECT_EQ(kelo::backend::objectDataFromSceneStyle({}), nkgeo::d2::scene::ObjectData {});
+    EXPECT_EQ(kelo::backend::sceneStyleToObjectData(z).zValue, 3.0);
+    EXPECT_EQ(kelo::backend::sceneStyleToObjectData({}), nkgeo::d2::scene::ObjectData {});
 }
 
 TEST(Canonicalized, ClosedChainsRotateOpenChainsRunForward)

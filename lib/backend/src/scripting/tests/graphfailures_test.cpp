@@ -91,7 +91,7 @@ TEST(GraphFailures, AProjectWriteThatStopsPartWayEndsAsAScriptError)
     }
     const auto other = run(engine, "return g.serializeUndirectedConnectedComponent(vs[1], { part: 1 });");
     ASSERT_EQ(other.type, ScriptResult::Type::Success) << outcome(other);
-    const auto read = kelo::deserializeDocumentGraph(other.returnValue.toByteArray().toStdString());
+    const auto read = kelo::loadDocument(other.returnValue.toByteArray().toStdString());
     ASSERT_EQ(read.status, kelo::DocumentFileReadStatus::success);
     EXPECT_EQ(read.graph->numVertices(), 1u);
 }

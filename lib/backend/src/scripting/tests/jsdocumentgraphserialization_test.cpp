@@ -53,7 +53,7 @@ TEST_F(GraphSerializationTest, TheWholeGraphLoadsAgain)
     const QByteArray project = bytes("return g.serialize();");
     ASSERT_GT(project.size(), 11);
     EXPECT_EQ(project.left(11), QByteArray::fromHex("BE0A1D1DAE4B656C6F1F8B"));
-    const auto read = kelo::deserializeDocumentGraph(project.toStdString());
+    const auto read = kelo::loadDocument(project.toStdString());
     ASSERT_EQ(read.status, kelo::DocumentFileReadStatus::success);
     ASSERT_EQ(read.graph->numVertices(), 4U);
     EXPECT_EQ(read.graph->numEdges(), 2U);
@@ -67,7 +67,7 @@ TEST_F(GraphSerializationTest, AComponentTakesTheVerticesJoinedThroughACommonTar
         SCOPED_TRACE(start);
         const QByteArray project = bytes(
             QStringLiteral("return g.serializeUndirectedConnectedComponent(vs[%1], { part: 'left' });").arg(start));
-        const auto read = kelo::deserializeDocumentGraph(project.toStdString());
+        const auto read = kelo::loadDocument(project.toStdString());
         ASSERT_EQ(read.status, kelo::DocumentFileReadStatus::success);
         ASSERT_EQ(read.graph->numVertices(), 3U);
         for (std::size_t v = 0; v < 3; ++v) {
@@ -77,8 +77,8 @@ TEST_F(GraphSerializationTest, AComponentTakesTheVerticesJoinedThroughACommonTar
         EXPECT_TRUE(read.graph->arc(1, 2));
         EXPECT_EQ(read.graph->graphData().userData(), (QVariantMap { { "part", "left" } }));
     }
-    const auto alone = kelo::deserializeDocumentGraph(
-        bytes("return g.serializeUndirectedConnectedComponent(vs[3], {});").toStdString());
+    const auto alone
+        = kelo::loadDocument(bytes("return g.serializeUndirectedConnectedComponent(vs[3], {});").toStdString());
     ASSERT_EQ(alone.status, kelo::DocumentFileReadStatus::success);
     ASSERT_EQ(alone.graph->numVertices(), 1U);
     EXPECT_EQ(alone.graph->numEdges(), 0U);

@@ -331,7 +331,7 @@ namespace {
 // versions of the records every content holds are in it already, and those
 // records are written as the archive would write them, without its lookup of
 // the version for each.
-void saveContent(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, bool repeated)
+void saveGraphNodeContent(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, bool repeated)
 {
     // The wrappers refer to their record; saving leaves it unchanged.
     auto& copy = const_cast<GraphNodeContent&>(content);
@@ -375,12 +375,12 @@ void saveContent(PortableBinaryOutputArchive& ar, const GraphNodeContent& conten
 
 void save(PortableBinaryOutputArchive& ar, const GraphNodeContent& content, std::uint32_t)
 {
-    saveContent(ar, content, false);
+    saveGraphNodeContent(ar, content, false);
 }
 
 void saveRepeatedContent(PortableBinaryOutputArchive& ar, const GraphNodeContent& content)
 {
-    saveContent(ar, content, true);
+    saveGraphNodeContent(ar, content, true);
 }
 
 void load(PortableBinaryInputArchive& ar, GraphNodeContent& content, std::uint32_t version)

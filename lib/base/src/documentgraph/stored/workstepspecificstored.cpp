@@ -48,7 +48,7 @@ template <std::size_t Index> struct StoredContent {
     WorkStepSpecificData& value;
 };
 struct StoredLegacySheetContent {
-    LegacyWorkStepSpecificSheetContent& value;
+    LegacyWorkStepSpecificContent& value;
 };
 
 } // namespace storedwssd
@@ -294,7 +294,7 @@ LegacyWorkStepSpecificData loadLegacyWorkStepSpecificData(PortableBinaryInputArc
     case 0:
         return {};
     case 2: {
-        LegacyWorkStepSpecificSheetContent content;
+        LegacyWorkStepSpecificContent content;
         StoredLegacySheetContent stored { content };
         ar(stored);
         return LegacyWorkStepSpecificData(std::in_place_index<2>, std::move(content));

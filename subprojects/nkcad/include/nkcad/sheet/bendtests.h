@@ -12,11 +12,11 @@ namespace nkcad {
 
 // The direction of the first bend line, when every bend has bend faces and
 // all bend lines are parallel; none otherwise (also without bends).
-std::optional<nkgeo::Vector3d> commonBendDirection(const Sheet& sheet);
+std::optional<nkgeo::Vector3d> commonBendAxisDirection(const Sheet& sheet);
 // The common direction; the zero vector where there is none.
 nkgeo::Vector3d bendDirection(const Sheet& sheet);
 // Every face is parallel to the common bend direction.
-bool isPrismaticAlongBends(const Sheet& sheet);
+bool isPrismBody(const Sheet& sheet);
 // The edge is a bend that can be developed. Never throws.
 bool isValidBend(const nkgraph::Edge& edge, const SurfaceGraph& graph);
 

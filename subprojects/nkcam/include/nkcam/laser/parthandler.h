@@ -131,9 +131,9 @@ public:
     // Contour b, with the contours inside it and its extra paths, is contour a
     // moved by the shift between their start points. Extra-path lists of
     // different length are no copies.
-    bool isShiftedCopy(PolygonDescriptor a, PolygonDescriptor b) const;
+    bool isTranslatedContour(PolygonDescriptor a, PolygonDescriptor b) const;
     // The innermost contour holding the mark's half-length point; -1 for none.
-    std::int64_t associateExtraMark(const nkgeo::d2::Path& mark) const;
+    std::int64_t markOwner(const nkgeo::d2::Path& mark) const;
     // One step of the inner/outer classification below contour c (depth first).
     void classifyContour(PolygonDescriptor c);
     // Sets every assigned kind, starting from the contours without parent as outer.
@@ -143,7 +143,7 @@ public:
     std::int32_t segmentId(const nkgeo::d2::Segment& s, std::uint32_t contour,
         std::unordered_map<const nkgeo::d2::Segment*, std::int32_t>& seen);
     // The rotation and shift carrying s1 onto s2, found when `partMatches` confirms it.
-    static ContourTransform matchingTransform(const nkgeo::d2::Segment& s1, const nkgeo::d2::Segment& s2,
+    static ContourTransform findMatchingTransform(const nkgeo::d2::Segment& s1, const nkgeo::d2::Segment& s2,
         const std::function<bool(double angle, const nkgeo::Vector2d& shift)>& partMatches);
     // Contour k is the captured contour of the first part rotated and shifted (tolerance 0.1).
     bool contourMatches(

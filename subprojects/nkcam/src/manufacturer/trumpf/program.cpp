@@ -83,7 +83,7 @@ program::Identifier Program::identifier(const std::string& name, std::uint32_t n
     return blocks.at(name).at(instance).identifiers.at(number);
 }
 
-const asl::ActionList& Program::byteCode(const std::string& name, std::uint32_t row, std::uint32_t instance) const
+const asl::ActionList& Program::entryActions(const std::string& name, std::uint32_t row, std::uint32_t instance) const
 {
     static const asl::ActionList empty;
     const ProgramBlock* block = instanceOf(name, instance);

@@ -49,7 +49,7 @@ template <class GraphT> std::unique_ptr<typename GraphT::View> cyclicPart(const 
     const auto noBridge = [&bridges](Vertex s, Vertex t) { return !bridges.isBridge(s, t); };
     auto secondRemoved = detail::peelLeaves(rows, inView, noBridge);
 
-    auto view = graph.subGraph(typename View::EdgeFilter(), typename View::VertexFilter());
+    auto view = graph.filteredView(typename View::EdgeFilter(), typename View::VertexFilter());
     if (!firstRemoved.empty()) {
         view->applyFilters(typename View::EdgeFilter(), typename View::VertexFilter(false, std::move(firstRemoved)));
     }

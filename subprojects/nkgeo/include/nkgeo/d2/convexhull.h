@@ -19,6 +19,6 @@ std::vector<Point2d> convexHull(std::vector<Point2d> points);
 // in the frame of that edge's direction; the first candidate of least area
 // wins. No point gives four origins, one point four copies of it, two points
 // p0, p1, p1, p0.
-std::array<Point2d, 4> minimumAreaRectangle(const std::vector<Point2d>& points);
+std::array<Point2d, 4> minimalAreaRectangle(const std::vector<Point2d>& points);
 
 } // namespace nkgeo

@@ -12,8 +12,8 @@ namespace nkgeo::d2 {
 // (s from `from` to p, s from p to `to`); p is expected on s.
 std::pair<Segment, Segment> split(const Point2d& p, const Segment& s);
 // a and the following b can be replaced by one segment.
-bool isMergeable(const Segment& a, const Segment& b, double tol);
-// The one segment from a's start to b's end, after a positive isMergeable.
+bool canJoin(const Segment& a, const Segment& b, double tol);
+// The one segment from a's start to b's end, after a positive canJoin.
 Segment merged(const Segment& a, const Segment& b);
 Segment translate(const Vector2d& v, const Segment& s);
 // About the origin by theta radians.

@@ -17,7 +17,7 @@ Brep::Brep()
 
 Brep::Brep(std::shared_ptr<const BrepSharedData> sharedData)
     : m_sharedData(std::move(sharedData))
-    , m_faceColors(faceColorsFromKit())
+    , m_faceColors(defaultFaceColors())
 {
 }
 
@@ -67,7 +67,7 @@ std::shared_ptr<Brep> makeSharedBrep(const Brep& brep)
     return std::make_shared<Brep>(brep);
 }
 
-std::vector<Vector3d> Brep::faceColorsFromKit() const
+std::vector<Vector3d> Brep::defaultFaceColors() const
 {
     if (topology().kitFaceColors.size() == faceCount()) {
         return topology().kitFaceColors;
@@ -91,7 +91,7 @@ Brep::List Brep::innerLoops(FaceDescriptor f) const
     return loops;
 }
 
-std::vector<LoopUseDescriptor> Brep::innerLoopUses(FaceUseDescriptor u) const
+std::vector<LoopUseDescriptor> Brep::loopUses(FaceUseDescriptor u) const
 {
     std::vector<LoopUseDescriptor> uses;
     for (const auto l : innerLoops(faceOf(u))) {
@@ -131,7 +131,7 @@ EdgeUseDescriptor Brep::partnerEdgeUse(EdgeUseDescriptor eu) const
 std::vector<FaceUseDescriptor> Brep::adjacentFaceUses(FaceUseDescriptor u) const
 {
     std::vector<EdgeUseDescriptor> uses = edgeUses(outerLoopUse(u));
-    for (const auto lu : innerLoopUses(u)) {
+    for (const auto lu : loopUses(u)) {
         const auto inner = edgeUses(lu);
         uses.insert(uses.end(), inner.begin(), inner.end());
     }

@@ -343,7 +343,7 @@ double circleRadius(const Brep& brep, EdgeDescriptor e)
     return d3::classifyEdgeCurve(indexed(brep), e).radius;
 }
 
-Point3d circleCenter(const Brep& brep, EdgeDescriptor e)
+Point3d circleVector(const Brep& brep, EdgeDescriptor e)
 {
     return d3::classifyEdgeCurve(indexed(brep), e).center;
 }

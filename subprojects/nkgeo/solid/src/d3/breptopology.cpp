@@ -208,7 +208,7 @@ void BrepTopology::computePlanarity()
         if (!faces[f].hasSurface) {
             throw std::bad_typeid();
         }
-        facePlanar.push_back(kit::isPlanarFace(m_indexed, f, 1e-12));
+        facePlanar.push_back(kit::isPlanarSurface(m_indexed, f, 1e-12));
     }
 }
 

@@ -52,8 +52,8 @@ Point3d useEnd(const Brep& brep, EdgeUseDescriptor eu)
 bool areFacesParallel(
     const Assembly* nodeA, const Brep& a, FaceDescriptor fa, const Assembly* nodeB, const Brep& b, FaceDescriptor fb)
 {
-    if (!kit::isPlanarFace(a.topology().indexed(), fa.value(), 1e-12)
-        || !kit::isPlanarFace(b.topology().indexed(), fb.value(), 1e-12)) {
+    if (!kit::isPlanarSurface(a.topology().indexed(), fa.value(), 1e-12)
+        || !kit::isPlanarSurface(b.topology().indexed(), fb.value(), 1e-12)) {
         return false;
     }
     return parallel(
@@ -151,7 +151,7 @@ std::int32_t firstBoundaryEdgeUseIn(const Brep& brep, const std::vector<FaceUseD
         std::vector<LoopUseDescriptor> loops { brep.outerLoopUse(fu) };
         // All loop uses again, outer first.
         loops.push_back(brep.outerLoopUse(fu));
-        for (const auto lu : brep.innerLoopUses(fu)) {
+        for (const auto lu : brep.loopUses(fu)) {
             loops.push_back(lu);
         }
         for (const auto lu : loops) {

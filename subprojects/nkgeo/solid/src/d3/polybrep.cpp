@@ -147,7 +147,7 @@ Box3d PolyBrep::triangleBox(PolyTriangleDescriptor t, const CoordinateSystem3d& 
     return box;
 }
 
-Box3d PolyBrep::faceBox(FaceDescriptor f, const CoordinateSystem3d& cs) const
+Box3d PolyBrep::faceTriangleBox(FaceDescriptor f, const CoordinateSystem3d& cs) const
 {
     Box3d box;
     for (const PolyTriangleDescriptor t : faceTriangles(f)) {

@@ -50,7 +50,7 @@ bool fits(double v, std::int32_t limit)
 
 } // namespace
 
-void RasterRenderer::collect(const std::shared_ptr<const Assembly>& node, const CoordinateSystem3d& frame)
+void RasterRenderer::insertAssembly(const std::shared_ptr<const Assembly>& node, const CoordinateSystem3d& frame)
 {
     if (!node) {
         return;
@@ -67,7 +67,7 @@ void RasterRenderer::collect(const std::shared_ptr<const Assembly>& node, const 
     }
     const auto children = node->subAssemblies;
     for (const auto& child : children) {
-        collect(child, g);
+        insertAssembly(child, g);
     }
 }
 

@@ -79,7 +79,7 @@ std::optional<std::string> createStep(const std::shared_ptr<const Assembly>& roo
     if (header[2].empty()) {
         model.header[2] = "NKgeo";
     }
-    return kit::writeStepText(model);
+    return kit::writeStep(model);
 }
 
 } // namespace nkgeo::d3

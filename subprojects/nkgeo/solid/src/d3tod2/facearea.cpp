@@ -87,7 +87,7 @@ d2::Area loopsArea(const d3::Brep& brep, d3::FaceUseDescriptor faceUse, const Co
     if (selectedInnerLoops) {
         loops.insert(loops.end(), selectedInnerLoops->begin(), selectedInnerLoops->end());
     } else {
-        const auto inner = brep.innerLoopUses(faceUse);
+        const auto inner = brep.loopUses(faceUse);
         loops.insert(loops.end(), inner.begin(), inner.end());
     }
     std::vector<d3::EdgeDescriptor> edges;
@@ -106,12 +106,11 @@ d2::Area loopsArea(const d3::Brep& brep, d3::FaceUseDescriptor faceUse, const Co
     return d2::createAreaFromCurves(std::move(curves), d3::tolerance(brep));
 }
 
-d2::Area unbentFaceArea(
-    const d3::Brep& brep, d3::FaceDescriptor face, const CoordinateSystem3d& frame, double signedRadius)
+d2::Area unbendFace(const d3::Brep& brep, d3::FaceDescriptor face, const CoordinateSystem3d& frame, double signedRadius)
 {
     const d3::FaceUseDescriptor front = d3::Brep::faceUses(face).first;
     std::vector<d3::EdgeUseDescriptor> uses = brep.edgeUses(brep.outerLoopUse(front));
-    for (const auto loop : brep.innerLoopUses(front)) {
+    for (const auto loop : brep.loopUses(front)) {
         const auto inner = brep.edgeUses(loop);
         uses.insert(uses.end(), inner.begin(), inner.end());
     }

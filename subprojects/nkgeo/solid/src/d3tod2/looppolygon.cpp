@@ -121,7 +121,7 @@ EdgeImage edgeImage(const d3::Assembly* globalFrame, const d3::Brep& brep, d3::E
         return image;
     }
     if (d3::isCircular(brep, edge)) {
-        const Point3d c = map.point(d3::circleCenter(brep, edge));
+        const Point3d c = map.point(d3::circleVector(brep, edge));
         if (std::abs(a.z() - c.z()) < 1e-4 && std::abs(a.z() - b.z()) < 1e-4 && std::abs(b.z() - c.z()) < 1e-4) {
             Vector3d tangent = d3::edgeTangent(brep, edge, from);
             if (from > to) {
@@ -205,7 +205,7 @@ d2::InnerOuterPolygon createInnerOuterPolygon(const d3::Assembly* globalFrame, c
     d2::InnerOuterPolygon result;
     result.outerPolygon = createPolygon(
         globalFrame, brep, brep.outerLoopUse(faceUse), tolerance, tessellationTolerance, faceFrame, startEdge);
-    for (const d3::LoopUseDescriptor loop : brep.innerLoopUses(faceUse)) {
+    for (const d3::LoopUseDescriptor loop : brep.loopUses(faceUse)) {
         result.innerPolygons.push_back(
             createPolygon(globalFrame, brep, loop, tolerance, tessellationTolerance, faceFrame, startEdge));
     }

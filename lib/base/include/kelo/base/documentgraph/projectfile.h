@@ -47,10 +47,10 @@ QByteArray serializeDocumentGraph(const DocumentGraph& graph);
 // Throws only nkcore::DeadlineExceeded (the run is to stop): every failure is a
 // status. The decompressed archive may be at
 // most maxArchiveSize bytes.
-DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes, std::uint64_t maxArchiveSize);
+DocumentFileReadResult loadDocument(const std::string& bytes, std::uint64_t maxArchiveSize);
 // With the limit of the setting "ProjectFile/max_archive_size" (bytes; the
 // native settings store), 2 GiB when it is not set.
-DocumentFileReadResult deserializeDocumentGraph(const std::string& bytes);
+DocumentFileReadResult loadDocument(const std::string& bytes);
 std::uint64_t maxProjectArchiveSize();
 
 } // namespace kelo

@@ -65,13 +65,13 @@ using WorkStepSpecificData = std::variant<std::monostate, WorkStepSpecificConten
 
 // The older form, read from old project files only: the sheet content holds the
 // bare id list, the bending content one die choice per bend in bend order.
-struct LegacyWorkStepSpecificSheetContent {
+struct LegacyWorkStepSpecificContent {
     std::vector<QString> ids;
 };
 struct LegacyEmpty { };
-using LegacyWorkStepSpecificData = std::variant<std::monostate, LegacyEmpty, LegacyWorkStepSpecificSheetContent,
-    LegacyEmpty, WorkStepSpecificContent<cam::WorkStepType::joining>, LegacyEmpty, std::vector<BendDieChoice>,
-    LegacyEmpty, LegacyEmpty, LegacyEmpty, LegacyEmpty, LegacyEmpty>;
+using LegacyWorkStepSpecificData = std::variant<std::monostate, LegacyEmpty, LegacyWorkStepSpecificContent, LegacyEmpty,
+    WorkStepSpecificContent<cam::WorkStepType::joining>, LegacyEmpty, std::vector<BendDieChoice>, LegacyEmpty,
+    LegacyEmpty, LegacyEmpty, LegacyEmpty, LegacyEmpty>;
 
 // The state from which a node whose record changes from current to changed
 // must be processed again; Finished when nothing needs redoing. For the sheet

@@ -69,7 +69,7 @@ public:
     // nothing: a missing name, instance or number throws std::out_of_range.
     program::Identifier identifier(const std::string& name, std::uint32_t number, std::uint32_t instance) const;
     // A shared empty list when the block, instance or row is missing.
-    const asl::ActionList& byteCode(const std::string& name, std::uint32_t row, std::uint32_t instance) const;
+    const asl::ActionList& entryActions(const std::string& name, std::uint32_t row, std::uint32_t instance) const;
 
     // Typed cell reads; a value of another type gives none without a message.
     std::optional<std::string> stringValue(

@@ -386,7 +386,7 @@ bool ActionListGenerator::translate(const laser::ProgramItem& command)
     return translated;
 }
 
-bool ActionListGenerator::generate()
+bool ActionListGenerator::checkLaserCorrection()
 {
     m_result = std::make_shared<ActionList>();
     if (!m_message.empty()) {

@@ -197,7 +197,7 @@ std::vector<std::string> collectLttIdentifiers(const Program& program)
     if (program.hasBlock(programm)) {
         const std::uint32_t count = program.rowCount(programm, 0);
         for (std::uint32_t row = 0; row < count; ++row) {
-            for (const asl::Action& action : program.byteCode(programm, row, 0)) {
+            for (const asl::Action& action : program.entryActions(programm, row, 0)) {
                 for (const auto& [opcode, value] : action) {
                     if (!isLaserOn(opcode)) {
                         continue;

@@ -80,7 +80,7 @@ bool isNozzleListed(std::string_view nozzle)
     return listedTipRadius(nozzle).has_value();
 }
 
-double nozzleTipRadius(std::string_view nozzle, std::optional<MachineType> machineType)
+double nozzleTypeValue(std::string_view nozzle, std::optional<MachineType> machineType)
 {
     if (const auto listed = listedTipRadius(nozzle)) {
         return *listed;
@@ -132,7 +132,7 @@ double nozzleRadiusFromDesignation(std::string_view nozzle)
     return diameter / 2;
 }
 
-double stepTableLength(std::int32_t class2, std::int32_t gasType, double thickness)
+double stepTableFactor(std::int32_t class2, std::int32_t gasType, double thickness)
 {
     const GasType gas = detail::tableGas(static_cast<GasType>(gasType));
     std::span<const detail::KeyedValue> table;

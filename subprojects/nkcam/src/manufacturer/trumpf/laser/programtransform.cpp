@@ -38,7 +38,7 @@ int mergeMovements(SheetProgram& program)
         if (last != nullptr && move != nullptr && !afterCorrection && last->microjoint == 0
             && last->laserSuppressed == move->laserSuppressed
             && !nkgeo::d2::isAlmostEqual(last->segment, move->segment, tolerance)
-            && nkgeo::d2::isMergeable(last->segment, move->segment, tolerance)) {
+            && nkgeo::d2::canJoin(last->segment, move->segment, tolerance)) {
             Movement joined = newMovement(nkgeo::d2::merged(last->segment, move->segment));
             joined.laserSuppressed = last->laserSuppressed;
             joined.microjoint = move->microjoint;

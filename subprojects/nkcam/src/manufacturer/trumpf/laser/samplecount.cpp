@@ -33,7 +33,7 @@ std::uint32_t technologySampleCount(const LaserTechnology& technology, const nkg
         throw nkcam::Exception("A width must be finite.");
     }
     const CutTechnology ct = cutTechnology(technology, name);
-    const double e = stepTableLength(machineTypeIsClass2(technology.machine.name) ? 1 : 0,
+    const double e = stepTableFactor(machineTypeIsClass2(technology.machine.name) ? 1 : 0,
         static_cast<std::int32_t>(ct.gas), technology.sheet.thickness);
     const double f = ct.approach[static_cast<std::size_t>(contourClass)].radius;
     const double g = w / 2;

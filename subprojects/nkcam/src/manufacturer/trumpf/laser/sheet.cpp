@@ -63,7 +63,7 @@ void Sheet::append(ProgramItem item)
     m_sheet->items.push_back(std::move(item));
 }
 
-bool Sheet::emitAction(const ProgramItem& item)
+bool Sheet::addItem(const ProgramItem& item)
 {
     const bool written = std::visit(
         [&](const auto& c) -> bool {
@@ -147,30 +147,30 @@ bool Sheet::emitAction(const ProgramItem& item)
 
 void Sheet::emitComment(std::string text)
 {
-    emitAction(Comment { std::move(text) });
+    addItem(Comment { std::move(text) });
 }
 
 void Sheet::emitVerbatim(asl::Action action)
 {
-    emitAction(Verbatim { std::move(action) });
+    addItem(Verbatim { std::move(action) });
 }
 
 void Sheet::emitPendingPartEnd()
 {
     if (pendingPartEnd != -2) {
-        emitAction(PartEnd { pendingPartEnd });
+        addItem(PartEnd { pendingPartEnd });
         pendingPartEnd = -2;
     }
 }
 
 void Sheet::emitLaserOff(std::int32_t mode)
 {
-    emitAction(LaserOff { mode });
+    addItem(LaserOff { mode });
 }
 
 void Sheet::emitLaserOn(std::int32_t technology, std::string tableName, std::int32_t third, std::int32_t fourth)
 {
-    emitAction(LaserOn { technology, std::move(tableName), third, fourth });
+    addItem(LaserOn { technology, std::move(tableName), third, fourth });
 }
 
 void Sheet::emitLaserOnSix(std::string tableName)
@@ -188,28 +188,28 @@ void Sheet::emitPosLevel(double height)
     if (!(level == level)) {
         level = 120.0;
     }
-    emitAction(PosLevel { level });
+    addItem(PosLevel { level });
 }
 
 void Sheet::emitGasOn()
 {
-    emitAction(GasOn {});
+    addItem(GasOn {});
 }
 
 void Sheet::emitGasOffAndWait()
 {
-    emitAction(GasOff {});
-    emitAction(Wait { 0.15 });
+    addItem(GasOff {});
+    addItem(Wait { 0.15 });
 }
 
 void Sheet::emitSyncPosOn()
 {
-    emitAction(SyncPosOn {});
+    addItem(SyncPosOn {});
 }
 
 void Sheet::emitSyncPosOff()
 {
-    emitAction(SyncPosOff {});
+    addItem(SyncPosOff {});
 }
 
 void Sheet::emitMovement(
@@ -221,7 +221,7 @@ void Sheet::emitMovement(
     movement.laserSuppressed = laserSuppressed;
     movement.microjoint = microjointKind;
     movement.attachedAction = attached;
-    emitAction(movement);
+    addItem(movement);
     currentPosition = segment.to;
 }
 
@@ -262,7 +262,7 @@ void Sheet::emitLabelOnce(std::uint32_t contour)
         emitLaserOff(3);
     }
     emitMovement(nkgeo::d2::Segment(currentPosition, record->point), false, 0, asl::Action {});
-    emitAction(Label { number });
+    addItem(Label { number });
     labelledContours[contour] = true;
 }
 
@@ -273,7 +273,7 @@ void Sheet::writeHead(const ProgramFrameSettings& settings)
     m_sheet->items.clear();
 
     emitVerbatim(single(asl::Opcode::G, 71));
-    emitAction(Feed { 282000.0 });
+    addItem(Feed { 282000.0 });
     emitVerbatim(single(asl::Opcode::TC_MICROJOINT, listOf(settings.microjointName)));
     emitVerbatim(single(asl::Opcode::TC_PCS_PIERCE, 1));
     emitVerbatim(single(asl::Opcode::TC_POS_LEVEL, listOf(headPositionLevel)));

@@ -81,7 +81,7 @@ std::vector<MicrojointInterval> Sheet::microjointIntervals(
     const double usedKerf = kerfZero || !std::isfinite(kerf) ? 0.0 : kerf;
     const std::uint32_t w0 = approach->microjointWidth(technology, contour, cls, usedKerf);
     const CutTechnology cut = cutTechnology(laserTechnology, technology);
-    const double step = perJointWidth ? stepTableLength(machineTypeIsClass2(laserTechnology.machine.name) ? 1 : 0,
+    const double step = perJointWidth ? stepTableFactor(machineTypeIsClass2(laserTechnology.machine.name) ? 1 : 0,
                             static_cast<std::int32_t>(cut.gas), laserTechnology.sheet.thickness)
                                       : 0.0;
     const nkgeo::d2::Polygon& polygon = partHandler->contours[contour];
@@ -480,7 +480,7 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
             const std::vector<ProgramItem> actions
                 = offset ? translatedWithoutCorrection(std::move(lead.actions), shift) : std::move(lead.actions);
             for (const ProgramItem& action : actions) {
-                emitAction(action);
+                addItem(action);
             }
         } else {
             emitLaserOn(5, std::string(technology), 0, 400);
@@ -523,7 +523,7 @@ bool Sheet::cutInterval(std::string_view technology, std::uint32_t contour, nkge
             leadOut = translatedWithoutCorrection(std::move(leadOut), d);
         }
         for (const ProgramItem& action : leadOut) {
-            emitAction(action);
+            addItem(action);
         }
     }
     return true;

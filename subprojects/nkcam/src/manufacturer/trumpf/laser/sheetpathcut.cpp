@@ -137,7 +137,7 @@ bool Sheet::cutPathWithTechnology(std::string_view technology, nkgeo::d2::Path p
         emitLaserOn(inOrAtBorder, name, 0, code);
     }
     if (correctionSide != 0) {
-        emitAction(static_cast<LaserCorrection>(correctionSide));
+        addItem(static_cast<LaserCorrection>(correctionSide));
     }
     if (pass.mode != 0) {
         emitPath(path, false, 0);
@@ -206,7 +206,7 @@ void Sheet::approachAndPath(std::string_view technology, std::uint32_t contour, 
     const ApproachSetting& record = cut.approach[static_cast<std::size_t>(cls)];
     for (const ProgramItem& action :
         approach->approachActions(technology, contour, path.front().from, path.front().to, record, flag)) {
-        emitAction(action);
+        addItem(action);
     }
     path.erase(path.begin());
     emitPath(path, false, 0);

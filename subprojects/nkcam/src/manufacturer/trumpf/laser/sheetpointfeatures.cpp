@@ -50,7 +50,7 @@ bool Sheet::markPoint(std::string_view technology, const nkgeo::Point2d& p, cons
     emitLaserOn(5, std::string(technology), 0, evaporateCode);
     emitMovement(nkgeo::d2::Segment(start, start, centre, nkgeo::d2::Segment::Type::arcCcw), false, 0, asl::Action {});
     if (dot) {
-        emitAction(WaitG4 { 0.1 });
+        addItem(WaitG4 { 0.1 });
     }
     emitLaserOff(4);
     laserOn = false;
@@ -69,7 +69,7 @@ void Sheet::measureThicknessAt(nkgeo::Point2d p, std::int32_t gasType)
     if (laserOn) {
         emitLaserOff(3);
     }
-    emitAction(SheetThick {});
+    addItem(SheetThick {});
     emitVerbatim(asl::Action { asl::Instruction { asl::Opcode::STOPRE, 0 } });
 }
 

@@ -211,11 +211,11 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
                 emitLaserOff(3);
             }
             const nkgeo::d2::Segment circle(c, c, c + nkgeo::Vector2d(1.0, 0.0), nkgeo::d2::Segment::Type::arcCcw);
-            emitAction(Feed { travelFeed(circle.length, travelDuration) });
+            addItem(Feed { travelFeed(circle.length, travelDuration) });
             Movement movement;
             movement.segment = circle;
-            emitAction(movement);
-            emitAction(Feed { 282000.0 });
+            addItem(movement);
+            addItem(Feed { 282000.0 });
             travelDuration = 0.0;
             if (remembered != positionLevel) {
                 emitPosLevel(remembered);
@@ -224,7 +224,7 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
         return;
     }
     if (slow) {
-        emitAction(Feed { travelFeed(std::sqrt(d2), travelDuration) });
+        addItem(Feed { travelFeed(std::sqrt(d2), travelDuration) });
     }
     currentContour = -1;
 
@@ -295,7 +295,7 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
     const auto move = [&](const nkgeo::d2::Segment& segment) {
         Movement movement;
         movement.segment = segment;
-        emitAction(movement);
+        addItem(movement);
     };
     if (pull) {
         const nkgeo::Point2d a = route.front().from;
@@ -315,7 +315,7 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
         }
     }
     if (slow) {
-        emitAction(Feed { 282000.0 });
+        addItem(Feed { 282000.0 });
     }
     travelDuration = 0.0;
 }

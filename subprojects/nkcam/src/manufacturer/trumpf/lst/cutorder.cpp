@@ -54,7 +54,7 @@ double tourCost(const Level& level, const Tour& tour)
 // Removes a cyclic stretch of the tour and shuffles it. The shuffle is our
 // own Fisher-Yates draw from the same generator, so that the order is the
 // same with every standard library.
-Tour ruin(Generator& random, Tour& tour)
+Tour ruinSegment(Generator& random, Tour& tour)
 {
     const std::uint64_t n = tour.size();
     const auto i = static_cast<std::size_t>(random() % n);
@@ -105,7 +105,7 @@ std::optional<Tour> search(const Level& level, Tour current)
     Tour best = current;
     double bestCost = std::numeric_limits<double>::max();
     for (int iteration = 0; iteration < iterations; ++iteration) {
-        const Tour removed = ruin(random, current);
+        const Tour removed = ruinSegment(random, current);
         recreate(level, current, removed);
         const double cost = tourCost(level, current);
         if (cost < bestCost) {

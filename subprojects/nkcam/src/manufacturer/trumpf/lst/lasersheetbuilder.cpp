@@ -80,7 +80,7 @@ std::optional<asl::ActionList> LaserSheetProgramBuilder::finish()
     auto items = std::make_shared<const asl::ActionListGenerator::Commands>(m_sheet->sheet()->items);
     asl::ActionListGenerator generator(items, "", nullptr, true);
     try {
-        if (!generator.generate()) {
+        if (!generator.checkLaserCorrection()) {
             return std::nullopt;
         }
     } catch (const NKexception& e) {

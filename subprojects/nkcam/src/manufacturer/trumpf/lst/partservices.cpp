@@ -93,7 +93,7 @@ std::optional<CutOrderContours> handleParts(const PartHandlerInput& input, const
     return cutOrderContours(*parts);
 }
 
-bool ncText(const trumpf::asl::ActionList& list, std::string& out)
+bool generateNcText(const trumpf::asl::ActionList& list, std::string& out)
 {
     // The grammar logs its reason itself.
     return trumpf::asl::TextCodeGrammar().generate(list, out);
@@ -141,7 +141,7 @@ LstServices lstServices()
         }
         return std::make_unique<LaserSheetProgramBuilder>(technology, std::move(parts));
     };
-    services.ncText = ncText;
+    services.ncText = generateNcText;
     return services;
 }
 

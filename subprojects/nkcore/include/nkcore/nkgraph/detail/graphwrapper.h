@@ -95,7 +95,7 @@ public:
 
     // A new view over this graph or view with copies of both filters, which
     // are taken as they are.
-    std::unique_ptr<View> subGraph(EdgeFilter edgeFilter, VertexFilter vertexFilter) const
+    std::unique_ptr<View> filteredView(EdgeFilter edgeFilter, VertexFilter vertexFilter) const
     {
         return std::make_unique<View>(boostGraph(), std::move(edgeFilter), std::move(vertexFilter));
     }
@@ -117,18 +117,18 @@ public:
             if (lists.size() < 2) {
                 nkstd::vector<Vertex> all(boost::num_vertices(boostGraph()));
                 std::iota(all.begin(), all.end(), Vertex { 0 });
-                views.push_back(subGraph(EdgeFilter(), VertexFilter(true, std::move(all))));
+                views.push_back(filteredView(EdgeFilter(), VertexFilter(true, std::move(all))));
                 return views;
             }
             views.reserve(lists.size());
             for (auto& list : lists) {
-                views.push_back(subGraph(EdgeFilter(), VertexFilter(true, std::move(list))));
+                views.push_back(filteredView(EdgeFilter(), VertexFilter(true, std::move(list))));
             }
         } else {
             auto lists = connectedComponentLists(boostGraph());
             views.reserve(lists.size());
             for (auto& list : lists) {
-                views.push_back(subGraph(EdgeFilter(), VertexFilter(true, std::move(list))));
+                views.push_back(filteredView(EdgeFilter(), VertexFilter(true, std::move(list))));
             }
         }
         return views;

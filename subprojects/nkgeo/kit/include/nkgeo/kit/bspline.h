@@ -16,7 +16,7 @@ namespace nkgeo::kit {
 // it needs poles + degree + 1 knots; a periodic one (`periodic`) poles + 1 knots, one period.
 // Null when the data make no curve: knots not ascending or not finite, counts that do not
 // match, a degree the kit does not take.
-Curve bsplineCurve(int degree, const std::vector<Point3d>& poles, const std::vector<double>& knots,
+Curve makeBsplineCurve(int degree, const std::vector<Point3d>& poles, const std::vector<double>& knots,
     const std::vector<double>& weights = {}, bool periodic = false);
 
 // Points from the start to the end of the curve: every chord within `chordTolerance` of the

@@ -125,7 +125,7 @@ bool edgeCurvesEqual(const IndexedBody& a, std::uint32_t edgeA, const IndexedBod
 Vector3d directionIntoFace(const IndexedBody& body, std::uint32_t face, std::uint32_t edge, bool forward);
 
 // Face queries (the surface's own normal, not the face orientation's).
-bool isPlanarFace(const IndexedBody& body, std::uint32_t face, double tol);
+bool isPlanarSurface(const IndexedBody& body, std::uint32_t face, double tol);
 // The face's parameter box ((u0, v0), (u1, v1)).
 Box2d faceParameterBox(const IndexedBody& body, std::uint32_t face);
 Point3d facePoint(const IndexedBody& body, std::uint32_t face, double u, double v);

@@ -41,10 +41,10 @@ struct StepWriteModel {
 // The file text in millimetres (AP203), or nullopt when the kit fails, a
 // record index is out of range, the records form a cycle or a placement is
 // not rigid. Runs in this process: the bodies are the program's own.
-std::optional<std::string> writeStepText(const StepWriteModel& model);
+std::optional<std::string> writeStep(const StepWriteModel& model);
 
 // The kit's plain shape writer on the bodies, without names or tree: a
-// reference for the cost of writeStepText only.
+// reference for the cost of writeStep only.
 std::optional<std::string> writeStepShapesOnly(const std::vector<const Body*>& bodies);
 
 } // namespace nkgeo::kit

@@ -49,9 +49,9 @@ public:
 
     Vector3d faceColor(FaceDescriptor f) const { return m_faceColors[f.value()]; }
     void setFaceColor(FaceDescriptor f, const Vector3d& color) { m_faceColors[f.value()] = color; }
-    std::vector<Vector3d> faceColorsFromKit() const;
+    std::vector<Vector3d> defaultFaceColors() const;
     Vector3d kitFaceColor(FaceDescriptor f) const;
-    void resetFaceColors() { m_faceColors = faceColorsFromKit(); }
+    void resetFaceColors() { m_faceColors = defaultFaceColors(); }
 
     std::uint32_t edgeCount() const { return topology().edgeCount; }
     std::uint32_t faceCount() const { return topology().faceCount; }
@@ -68,7 +68,7 @@ public:
     }
     static FaceDescriptor faceOf(FaceUseDescriptor u) { return FaceDescriptor(u.value() >> 1); }
     static bool isFrontSide(FaceUseDescriptor u) { return (u.value() & 1) == 0; }
-    static FaceUseDescriptor oppositeFaceUse(FaceUseDescriptor u) { return FaceUseDescriptor(u.value() ^ 1u); }
+    static FaceUseDescriptor otherFaceUse(FaceUseDescriptor u) { return FaceUseDescriptor(u.value() ^ 1u); }
     static LoopUseDescriptor oppositeLoopUse(LoopUseDescriptor u) { return LoopUseDescriptor(u.value() ^ 1u); }
 
     std::uint32_t firstLoop(FaceDescriptor f) const { return topology().faceLoopRanges[f.value()].first; }
@@ -78,7 +78,7 @@ public:
         return LoopUseDescriptor((firstLoop(u) << 1) | (u.value() & 1));
     }
     List innerLoops(FaceDescriptor f) const;
-    std::vector<LoopUseDescriptor> innerLoopUses(FaceUseDescriptor u) const;
+    std::vector<LoopUseDescriptor> loopUses(FaceUseDescriptor u) const;
     const List& loopEdgeUses(std::uint32_t loop) const { return topology().loopEdgeUses[loop]; }
     std::vector<EdgeUseDescriptor> edgeUses(LoopUseDescriptor lu) const;
 
@@ -209,7 +209,7 @@ template <class Archive> void Brep::load(Archive& ar, const std::uint32_t versio
         }
         m_faceColors = std::move(colors);
     } else {
-        m_faceColors = faceColorsFromKit();
+        m_faceColors = defaultFaceColors();
     }
 }
 

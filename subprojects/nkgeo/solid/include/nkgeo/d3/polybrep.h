@@ -80,7 +80,7 @@ public:
     // Boxes of the mapped points origin + x * r0 + y * r1 + z * r2.
     Box3d edgeBox(std::uint32_t edge, const CoordinateSystem3d& cs) const;
     Box3d triangleBox(PolyTriangleDescriptor t, const CoordinateSystem3d& cs) const;
-    Box3d faceBox(FaceDescriptor f, const CoordinateSystem3d& cs) const;
+    Box3d faceTriangleBox(FaceDescriptor f, const CoordinateSystem3d& cs) const;
     // The triangles of a face; empty for a face beyond the stored lists.
     const nkstd::vector<PolyTriangleDescriptor>& faceTriangles(FaceDescriptor f) const;
 

@@ -58,7 +58,7 @@ public:
 
     // Appends the meshes of the node's subtree; `frame` is the frame of the node's parent.
     // Waits for meshes still being computed.
-    void collect(const std::shared_ptr<const Assembly>& node, const CoordinateSystem3d& frame);
+    void insertAssembly(const std::shared_ptr<const Assembly>& node, const CoordinateSystem3d& frame);
     void addEdgeSegments(const std::shared_ptr<const Brep>& brep, EdgeDescriptor edge, const CoordinateSystem3d& frame);
     void addTriangle(const std::shared_ptr<const Brep>& brep, std::uint32_t triangle, const CoordinateSystem3d& frame);
     // Fits the collected content into the buffers, centred and keeping its

@@ -30,7 +30,7 @@ d2::Area loopsArea(const d3::Brep& brep, d3::FaceUseDescriptor faceUse, const Co
 // y axis at height `signedRadius` above its origin, with neutral distance
 // |signedRadius|: x is the arc length on the neutral cylinder from the frame's
 // y axis, y the position along the axis.
-d2::Area unbentFaceArea(
+d2::Area unbendFace(
     const d3::Brep& brep, d3::FaceDescriptor face, const CoordinateSystem3d& frame, double signedRadius);
 
 // The image of a curve under the volume's deformation of space, within 1e-4;

@@ -84,7 +84,7 @@ public:
 private:
     // The table in force: the external one, else the internal one, else an
     // empty table of the type.
-    kelo::rowapi::AnyTable effectiveTable(kelo::rowapi::Type type) const;
+    kelo::rowapi::AnyTable tableOfType(kelo::rowapi::Type type) const;
 
     // The store's failure text, nothing once the store has taken the tables.
     struct Receipt {

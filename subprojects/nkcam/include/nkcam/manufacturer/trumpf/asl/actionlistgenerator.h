@@ -46,7 +46,7 @@ public:
     // increments add up to the printed positions of an absolute program.
     // False on an Undef or a failed check (its message written once).
     // result() holds what was built either way.
-    bool generate();
+    bool checkLaserCorrection();
 
     std::shared_ptr<ActionList> result() const { return m_result; }
     BranchState branchState() const { return m_branchState; }

@@ -13,12 +13,12 @@ namespace nkcam::manufacturer::trumpf::laser {
 
 bool isNozzleListed(std::string_view nozzle);
 // The listed tip radius; else the head's own tip radius of the machine's class; else 0.
-double nozzleTipRadius(std::string_view nozzle, std::optional<MachineType> machineType);
+double nozzleTypeValue(std::string_view nozzle, std::optional<MachineType> machineType);
 // 0 for a machine name that names no machine type.
 double headProfileRadius(std::string_view machineName, std::string_view nozzle, double height);
 // Half the diameter the designation gives; 0 when it cannot be read.
 double nozzleRadiusFromDesignation(std::string_view nozzle);
 // class2 and gasType are 0 or 1; a gas other than O2 reads the N2 table (with a warning when it is not N2).
-double stepTableLength(std::int32_t class2, std::int32_t gasType, double thickness);
+double stepTableFactor(std::int32_t class2, std::int32_t gasType, double thickness);
 
 } // namespace nkcam::manufacturer::trumpf::laser

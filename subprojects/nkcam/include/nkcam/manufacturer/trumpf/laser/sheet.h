@@ -116,7 +116,7 @@ public:
     void writeFinish();
 
     // Appends the item when it changes the machine state or must always be written; true when appended.
-    bool emitAction(const ProgramItem& item);
+    bool addItem(const ProgramItem& item);
     void emitComment(std::string text);
     void emitVerbatim(asl::Action action);
     void emitPendingPartEnd();

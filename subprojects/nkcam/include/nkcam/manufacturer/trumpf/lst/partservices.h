@@ -29,7 +29,7 @@ std::optional<CutOrderContours> handleParts(const PartHandlerInput& input,
     const nkcam::manufacturer::trumpf::laser::LaserTechnology& technology);
 
 // The NC text of an action list by the NC text grammar; false (reason logged) when it cannot be written.
-bool ncText(const nkcam::manufacturer::trumpf::asl::ActionList& list, std::string& out);
+bool generateNcText(const nkcam::manufacturer::trumpf::asl::ActionList& list, std::string& out);
 
 // The part handler and NC text above and the laser sheet program builder.
 LstServices lstServices();
