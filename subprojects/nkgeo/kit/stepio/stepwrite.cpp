@@ -46,6 +46,34 @@ void configureWriter()
     });
 }
 
+// The character of the UTF-8 sequence at text[i] that starts with a byte of
+// 0x80 or above, and its length in bytes; false where the bytes there are no
+// valid sequence.
+bool utf8SequenceAt(const std::string& text, std::size_t i, std::uint32_t& code, std::size_t& length)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::uint32_t min = 0;
+    length = 0;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        min = 0x10000;
+    }
+    bool valid = length != 0 && i + length <= text.size();
+    code = length == 0 ? 0 : (c & (0x7F >> length));
+    for (std::size_t k = 1; valid && k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        valid = (next & 0xC0) == 0x80;
+        code = (code << 6) | (next & 0x3F);
+    }
+    return valid && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+}
+
 // Invalid sequences become U+FFFD (Latin-1 names of other systems are common).
 std::string validUtf8(const std::string& text)
 {
@@ -54,32 +82,14 @@ std::string validUtf8(const std::string& text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t min = 0;
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
             ++i;
             continue;
         }
-        if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            min = 0x10000;
-        }
-        bool valid = length != 0 && i + length <= text.size();
-        std::uint32_t code = length == 0 ? 0 : (c & (0x7F >> length));
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        valid = valid && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (valid) {
+        std::uint32_t code = 0;
+        std::size_t length = 0;
+        if (utf8SequenceAt(text, i, code, length)) {
             out.append(text, i, length);
             i += length;
         } else {
@@ -110,27 +120,9 @@ std::string withControlDirectives(const std::string& text)
             ++i;
             continue;
         }
+        std::uint32_t code = 0;
         std::size_t length = 0;
-        std::uint32_t min = 0;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            min = 0x10000;
-        }
-        bool valid = length != 0 && i + length <= text.size();
-        std::uint32_t code = length == 0 ? 0 : (c & (0x7F >> length));
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        valid = valid && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (!valid) {
+        if (!utf8SequenceAt(text, i, code, length)) {
             code = c;
             length = 1;
         }
