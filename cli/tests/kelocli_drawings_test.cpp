@@ -71,21 +71,6 @@ std::string call(const std::string& function, const std::string& args = "[]")
     return R"({"modulePath":"drawings.js","functionName":")" + function + R"(","args":)" + args + "}";
 }
 
-// Resident bytes of a process, from its status file.
-std::int64_t residentBytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
-        }
-    }
-    return -1;
-}
-
 class KelocliDrawingsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -117,7 +102,7 @@ TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
     const QJsonArray sizes = answerObject(rawExchange(port, httpPost(call("sizes")))).value("return").toArray();
     EXPECT_LT(sizes.at(0).toInt(), 30000);
     EXPECT_LT(sizes.at(1).toInt(), 4000);
-    const std::int64_t before = residentBytes(server->processId());
+    const std::int64_t before = testing::residentBytes(server->processId());
     struct Case {
         std::string function;
         std::string args;
@@ -144,7 +129,7 @@ TEST_F(KelocliDrawingsTest, BombsAndNumbersThatAreNotFiniteAreRefused)
     // The classifier still knows a drawing too large to convert for one.
     EXPECT_EQ(answerObject(rawExchange(port, httpPost(call("bombClassified")))).value("return").toString(), "layered");
 #if !defined(__SANITIZE_ADDRESS__) // the address sanitizer keeps freed memory in quarantine
-    EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(200) << 20);
+    EXPECT_LT(testing::residentBytes(server->processId()) - before, std::int64_t(200) << 20);
 #else
     static_cast<void>(before);
 #endif
@@ -162,7 +147,7 @@ TEST_F(KelocliDrawingsTest, ASlowImportEndsAtTheTimeLimitAndTheNextRequestIsServ
         settings.setValue("DxfImport/max_segments", "1000000000");
     }
     ASSERT_NO_FATAL_FAILURE(startServer());
-    const std::int64_t before = residentBytes(server->processId());
+    const std::int64_t before = testing::residentBytes(server->processId());
     const auto start = std::chrono::steady_clock::now();
     auto slow = std::async(std::launch::async, [this] { return rawExchange(port, httpPost(call("bomb"))); });
     std::this_thread::sleep_for(300ms);
@@ -181,7 +166,7 @@ TEST_F(KelocliDrawingsTest, ASlowImportEndsAtTheTimeLimitAndTheNextRequestIsServ
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s + kelo::testing::scaled(6s));
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
 #if !defined(__SANITIZE_ADDRESS__) // the address sanitizer keeps freed memory in quarantine
-    EXPECT_LT(residentBytes(server->processId()) - before, std::int64_t(300) << 20);
+    EXPECT_LT(testing::residentBytes(server->processId()) - before, std::int64_t(300) << 20);
 #else
     static_cast<void>(before);
 #endif

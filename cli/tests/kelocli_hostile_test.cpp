@@ -78,21 +78,6 @@ std::string call(const std::string& function, const std::string& args = "[]", co
     return R"({"modulePath":")" + module + R"(","functionName":")" + function + R"(","args":)" + args + "}";
 }
 
-// The resident memory of a process in bytes, 0 when unknown.
-std::int64_t residentBytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-    }
-    return 0;
-}
-
 std::string statusLine(const RawExchange& exchange)
 {
     return exchange.received.substr(0, exchange.received.find("\r\n"));
@@ -258,7 +243,7 @@ TEST_F(KelocliHostileTest, AStoppedRunGivesItsMemoryBack)
     settings.sync();
     ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
-    const std::int64_t idle = residentBytes(server->processId());
+    const std::int64_t idle = testing::residentBytes(server->processId());
     ASSERT_GT(idle, 0);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -266,7 +251,7 @@ TEST_F(KelocliHostileTest, AStoppedRunGivesItsMemoryBack)
         EXPECT_EQ(answer.value("type").toString(), "Error");
         EXPECT_TRUE(answer.value("error").toString().startsWith("RangeError: The run used more than 268435456 bytes"))
             << answer.value("error").toString().toStdString();
-        EXPECT_LT(residentBytes(server->processId()), 2 * idle) << "idle: " << idle;
+        EXPECT_LT(testing::residentBytes(server->processId()), 2 * idle) << "idle: " << idle;
     }
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
 }

@@ -65,21 +65,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// The resident memory of a process in bytes, 0 when unknown.
-std::int64_t residentBytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-    }
-    return 0;
-}
-
 std::string appended(std::string text, const std::string& entities)
 {
     text.insert(text.rfind("ENDSEC;"), entities);
@@ -150,7 +135,7 @@ protected:
     void expectMemoryReturned([[maybe_unused]] std::int64_t residentBefore) const
     {
 #if !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LT(residentBytes(server->processId()), residentBefore + (std::int64_t(64) << 20));
+        EXPECT_LT(testing::residentBytes(server->processId()), residentBefore + (std::int64_t(64) << 20));
 #endif
     }
 
@@ -192,7 +177,7 @@ TEST_F(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     ASSERT_EQ(
         answerObject(rawExchange(port, httpPost(call("importStep", write("first", l90))))).value("type").toString(),
         "Success");
-    const std::int64_t residentBefore = residentBytes(server->processId());
+    const std::int64_t residentBefore = testing::residentBytes(server->processId());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = write(c.name, c.text);
@@ -214,7 +199,7 @@ TEST_F(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
     ASSERT_EQ(
         answerObject(rawExchange(port, httpPost(call("importStep", write("second", l90))))).value("type").toString(),
         "Success");
-    const std::int64_t residentBeforeSlow = residentBytes(server->processId());
+    const std::int64_t residentBeforeSlow = testing::residentBytes(server->processId());
     const std::string slow = write("slow", appended(l90, longList));
     const auto start = std::chrono::steady_clock::now();
     const QJsonObject stopped = answerObject(rawExchange(port, httpPost(call("importStep", slow))));

@@ -4,6 +4,7 @@
 
 #include <kelo/testing/timefactor.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QSettings>
 
@@ -13,6 +14,21 @@
 #include <thread>
 
 namespace kelo::cli::testing {
+
+// The resident memory of a process in bytes, 0 when unknown.
+std::int64_t residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
 
 void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra)
 {

@@ -27,6 +27,9 @@ using ServerProcess = std::unique_ptr<QProcess, std::function<void(QProcess*)>>;
 // build's time factor (kelo/testing/timefactor.h).
 void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra = {});
 
+// The resident memory of a process in bytes, 0 when unknown.
+std::int64_t residentBytes(qint64 pid);
+
 // A request to the server's root with `body`; `fields` are the header lines
 // before the length.
 std::string httpPost(const std::string& body, const std::string& fields = "Host: 127.0.0.1\r\n");
