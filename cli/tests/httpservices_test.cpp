@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -570,8 +571,11 @@ TEST_F(HttpServicesTest, AddDataGivesEveryInputOneResult)
     for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(mixed.at(i).toObject().value("tag").toString().toStdString(), "AddSuccess") << json(mixed.at(i));
     }
-    EXPECT_EQ(json(mixed.at(1).toObject().value("importId")) + json(mixed.at(2).toObject().value("importId")),
-        R"("first""last")");
+    // The models are read side by side: their results come in the order they are done.
+    std::vector<QString> addedIds { mixed.at(1).toObject().value("importId").toString(),
+        mixed.at(2).toObject().value("importId").toString() };
+    std::sort(addedIds.begin(), addedIds.end());
+    EXPECT_EQ(addedIds, (std::vector<QString> { "first", "last" }));
 
     // The shop's upload leaves no sub-joining of a nested assembly; the plain one keeps them.
     const std::string assembly = fixture("step/asm_as1_nested.step");

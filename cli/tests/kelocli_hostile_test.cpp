@@ -186,6 +186,10 @@ TEST_F(KelocliHostileTest, DeeplyNestedValuesDoNotExhaustTheStack)
 // end is refused, also where the web shop parses its client's arguments.
 TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
 {
+    // Parsing and refusing the wide texts takes seconds on a loaded machine: a
+    // limit that no such run reaches, so that only the guards can end them.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
     ASSERT_NO_FATAL_FAILURE(startServer());
     std::string numbers = "[[1";
     for (int i = 1; i < 600000; ++i) {
@@ -218,6 +222,9 @@ TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
 // once kept their depth in one, are made by the thousand across requests.
 TEST_F(KelocliHostileTest, ProxiesAcrossRequestsAndWeakMapsAreSurvived)
 {
+    // Only a crash may end these runs, however loaded the machine.
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
     ASSERT_NO_FATAL_FAILURE(startServer());
     for (int i = 0; i < 1500; ++i) {
         const QJsonObject answer = answerObject(rawExchange(port, httpPost(call("proxies", "[2]"))));

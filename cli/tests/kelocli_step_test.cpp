@@ -222,7 +222,7 @@ TEST_F(KelocliStepTest, HostileStepFilesEndAsImportErrorsAndTheServerGoesOn)
 // file gets on its own, under its own id, whatever the files around it do.
 TEST_F(KelocliStepTest, FilesAddedTogetherAnswerAsEachOneAlone)
 {
-    ASSERT_NO_FATAL_FAILURE(serve(timeLimit * 3));
+    ASSERT_NO_FATAL_FAILURE(serve());
 
     // Good files between and around the hostile ones.
     std::vector<Case> files { { "good0", l90 } };
