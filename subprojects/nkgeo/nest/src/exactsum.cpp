@@ -158,18 +158,6 @@ int comparePositions(const Point& p, const Point& q)
     return cx != 0 ? cx : compareFractions(p.y, p.d, q.y, q.d);
 }
 
-std::int32_t rounded(i128 n, i128 d)
-{
-    const i128 v = floorDiv(2 * n + d, 2 * d);
-    if (v > std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (v < std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(v);
-}
-
 struct Segment {
     Vec from;
     Vec to;
@@ -771,7 +759,27 @@ bool insideOrOn(const IntPoint& p, const IntRing& ring, bool& onBoundary)
     return inside;
 }
 
-std::vector<BoostPolygon<int>> polygonsOf(
+// A corner of an exact boundary ring, the region on its left: the position and
+// the directions of the two edges, each along a line through integer points.
+struct Corner {
+    Point at;
+    Vec in;
+    Vec out;
+};
+
+struct ExactRing {
+    std::vector<Corner> corners;
+    bool onGrid = true; // every corner is an integer point
+};
+
+bool isGridPoint(const Point& p)
+{
+    return p.x % p.d == 0 && p.y % p.d == 0;
+}
+
+// The boundary between the faces of positive winding and the others, as simple
+// rings with the region on their left (outer rings counter-clockwise).
+std::vector<ExactRing> boundaryRings(
     const Arrangement& g, const std::vector<std::uint32_t>& faceOf, const std::vector<std::int32_t>& winding)
 {
     const auto chosen = [&](std::uint32_t face) {
@@ -803,16 +811,12 @@ std::vector<BoostPolygon<int>> polygonsOf(
         } while (c != h);
         splitAtRepeats(g, walk, seenAt, loops);
     }
-    struct Ring {
-        IntRing points;
-        std::int64_t area;
-    };
-    std::vector<Ring> outers, holes;
+    std::vector<ExactRing> rings;
     for (const Loop& loop : loops) {
         if (loop.halfEdges.size() < 3) {
             continue;
         }
-        // The turn at the lowest-leftmost vertex of a simple loop gives its orientation exactly.
+        // The turn at the lowest-leftmost vertex of a simple loop is zero only where it has no area.
         std::size_t m = 0;
         for (std::size_t i = 1; i < loop.halfEdges.size(); ++i) {
             if (comparePositions(g.vertices[g.origin(loop.halfEdges[i])], g.vertices[g.origin(loop.halfEdges[m])])
@@ -821,27 +825,262 @@ std::vector<BoostPolygon<int>> polygonsOf(
             }
         }
         const std::size_t n = loop.halfEdges.size();
-        const i128 turn = cross(g.direction(loop.halfEdges[(m + n - 1) % n]), g.direction(loop.halfEdges[m]));
-        if (turn == 0) {
+        if (cross(g.direction(loop.halfEdges[(m + n - 1) % n]), g.direction(loop.halfEdges[m])) == 0) {
             continue;
         }
-        // Only the corners are rounded: a point where the boundary runs straight on goes first.
-        IntRing r;
-        r.reserve(n);
+        // A point where the boundary runs straight on is no corner.
+        ExactRing ring;
+        ring.corners.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t h = loop.halfEdges[i];
-            if (sameDirection(g.direction(loop.halfEdges[(i + n - 1) % n]), g.direction(h))) {
+            const Vec in = g.direction(loop.halfEdges[(i + n - 1) % n]), out = g.direction(h);
+            if (sameDirection(in, out)) {
                 continue;
             }
             const Point& p = g.vertices[g.origin(h)];
-            r.push_back({ rounded(p.x, p.d), rounded(p.y, p.d) });
+            ring.onGrid = ring.onGrid && isGridPoint(p);
+            ring.corners.push_back({ p, in, out });
         }
-        r = removeCollinearPoints(withoutRepeats(r));
+        if (ring.corners.size() >= 3) {
+            rings.push_back(std::move(ring));
+        }
+    }
+    return rings;
+}
+
+std::int32_t clamped(i128 v)
+{
+    return std::int32_t(
+        std::clamp<i128>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+IntRing cornersOf(const ExactRing& ring)
+{
+    IntRing r;
+    r.reserve(ring.corners.size());
+    for (const Corner& c : ring.corners) {
+        r.push_back({ clamped(c.at.x / c.at.d), clamped(c.at.y / c.at.d) });
+    }
+    return r;
+}
+
+// The grid cell that holds a point: its corners, CCW from the lower left; a
+// point on a grid line or a grid point has a flat cell.
+struct Cell {
+    i128 x0, x1, y0, y1;
+    Vec corner(int k) const
+    {
+        const i128 x = (k == 1 || k == 2) ? x1 : x0, y = k >= 2 ? y1 : y0;
+        return { std::int64_t(x), std::int64_t(y) };
+    }
+};
+
+Cell cellOf(const Point& p)
+{
+    const i128 x0 = floorDiv(p.x, p.d), y0 = floorDiv(p.y, p.d);
+    return { x0, x0 + (x0 * p.d != p.x ? 1 : 0), y0, y0 + (y0 * p.d != p.y ? 1 : 0) };
+}
+
+// The side of the line through p along d that q is on: negative to the right.
+// q is a grid point within a few thousand units of p, so that the products stay
+// within 128 bits.
+int sideOf(const Vec& d, const Point& p, const Vec& q)
+{
+    const i128 ux = i128 { q.x } * p.d - p.x, uy = i128 { q.y } * p.d - p.y;
+    const i128 c = i128 { d.x } * uy - i128 { d.y } * ux;
+    return (c > 0) - (c < 0);
+}
+
+// The corner of the cell farthest to the right of an edge along d through a
+// point in the cell, so on or right of the edge's line; for an axis-parallel
+// edge the one that lengthens it (`end`: the edge ends in the cell).
+int cornerRightOf(const Vec& d, bool end)
+{
+    const bool right = d.y > 0 || (d.y == 0 && (d.x > 0) == end);
+    const bool up = d.x < 0 || (d.x == 0 && (d.y > 0) == end);
+    return right ? (up ? 2 : 1) : (up ? 3 : 0);
+}
+
+// The quadrilateral p, w, u, q between an exact edge from p to q and its
+// rounded copy from w to u, both on or right of the edge's line, has no part of
+// negative winding: one of its diagonals cuts it into two triangles that are
+// counter-clockwise or flat.
+bool untwisted(const Point& p, const Vec& w, const Vec& u, const Point& q)
+{
+    const Vec b = minus(u, w);
+    if (b.x == 0 && b.y == 0) {
+        return true;
+    }
+    const auto turn = [&](const Point& v, const Vec& at) {
+        // cross(b, v - at) scaled by v.d; |v - at| is a few thousand units at most.
+        const i128 vx = v.x - i128 { at.x } * v.d, vy = v.y - i128 { at.y } * v.d;
+        return i128 { b.x } * vy - i128 { b.y } * vx;
+    };
+    return turn(p, w) >= 0 || turn(q, u) >= 0;
+}
+
+// The ring rounded to the grid so that its region only grows: every corner
+// goes to grid points on or right of both of its edges' lines. Each edge's
+// corner is the corner of its grid cell farthest to the right of its line, and
+// where the two edges of a corner take different cell corners the ring runs
+// counter-clockwise around the cell from one to the other. Where one grid point
+// lies on or right of both lines it is taken alone: a cell corner, or at a
+// sharp inward corner the point nearest to it in the narrow wedge outside
+// both lines; not where an edge to it would cross its exact edge. Then the
+// exact ring and the rounded one bound the sum of the triangles between each
+// corner and its grid points and of the quadrilaterals between each exact edge
+// and its rounded copy, none of negative winding: every point the exact region
+// holds the rounded one holds too. The rounded ring may cross itself or others
+// where the region is narrower than a cell; the union of the rounded rings is
+// traced again.
+IntRing roundedOutwards(const ExactRing& ring)
+{
+    const std::size_t n = ring.corners.size();
+    struct Choice {
+        Cell cell;
+        int first; // cell corners from `first` counter-clockwise to `last`
+        int last;
+        bool alone; // `point` only
+        Vec point;
+    };
+    std::vector<Choice> choices(n);
+    const auto distance2 = [](const Point& p, const Vec& q) {
+        const double dx = double(q.x) - double(p.x) / double(p.d), dy = double(q.y) - double(p.y) / double(p.d);
+        return dx * dx + dy * dy;
+    };
+    const auto outside
+        = [](const Corner& c, const Vec& q) { return sideOf(c.in, c.at, q) <= 0 && sideOf(c.out, c.at, q) <= 0; };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Corner& c = ring.corners[i];
+        Choice& k = choices[i];
+        k.cell = cellOf(c.at);
+        k.first = cornerRightOf(c.in, true);
+        k.last = cornerRightOf(c.out, false);
+        const Vec a = k.cell.corner(k.first), b = k.cell.corner(k.last);
+        k.alone = a.x == b.x && a.y == b.y;
+        k.point = a;
+        if (k.alone) {
+            continue;
+        }
+        double best = std::numeric_limits<double>::max();
+        for (int j = 0; j < 4; ++j) {
+            const Vec q = k.cell.corner(j);
+            if (outside(c, q) && distance2(c.at, q) < best) {
+                best = distance2(c.at, q);
+                k.alone = true;
+                k.point = q;
+            }
+        }
+    }
+    const auto firstOf = [&](std::size_t i) {
+        const Choice& k = choices[i];
+        return k.alone ? k.point : k.cell.corner(k.first);
+    };
+    const auto lastOf = [&](std::size_t i) {
+        const Choice& k = choices[i];
+        return k.alone ? k.point : k.cell.corner(k.last);
+    };
+    // Sharp inward corners whose wedge holds no cell corner: the nearest grid
+    // point in the wedge, walking out along its bisector no farther than the
+    // shorter edge, so that the edges to the neighbours' points stay untwisted.
+    for (std::size_t i = 0; i < n; ++i) {
+        const Corner& c = ring.corners[i];
+        if (choices[i].alone || cross(c.in, c.out) >= 0) {
+            continue;
+        }
+        const std::size_t before = (i + n - 1) % n, after = (i + 1) % n;
+        const Point& p = ring.corners[before].at;
+        const Point& q = ring.corners[after].at;
+        const double x = double(c.at.x) / double(c.at.d), y = double(c.at.y) / double(c.at.d);
+        const double lin = std::hypot(double(c.in.x), double(c.in.y)),
+                     lout = std::hypot(double(c.out.x), double(c.out.y));
+        double bx = -double(c.in.x) / lin + double(c.out.x) / lout, by = -double(c.in.y) / lin + double(c.out.y) / lout;
+        const double lb = std::hypot(bx, by);
+        if (!(lb > 1e-12)) {
+            continue;
+        }
+        bx /= lb;
+        by /= lb;
+        const double reach
+            = std::min({ std::sqrt(distance2(p, { std::int64_t(std::floor(x)), std::int64_t(std::floor(y)) })),
+                std::sqrt(distance2(q, { std::int64_t(std::floor(x)), std::int64_t(std::floor(y)) })), 4096.0 });
+        const Vec wIn = lastOf(before), wOut = firstOf(after);
+        bool found = false;
+        for (int t = 1; t <= int(reach) + 2 && !found; ++t) {
+            const std::int64_t cx = std::llround(x + t * bx), cy = std::llround(y + t * by);
+            double best = std::numeric_limits<double>::max();
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                    const Vec w { cx + dx, cy + dy };
+                    if (outside(c, w) && distance2(c.at, w) < best && untwisted(p, wIn, w, c.at)
+                        && untwisted(c.at, w, wOut, q)) {
+                        best = distance2(c.at, w);
+                        choices[i].alone = true;
+                        choices[i].point = w;
+                        found = true;
+                    }
+                }
+            }
+        }
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            if (untwisted(ring.corners[i].at, lastOf(i), firstOf(j), ring.corners[j].at)) {
+                continue;
+            }
+            const auto single = [](const Choice& k) {
+                const Vec a = k.cell.corner(k.first), b = k.cell.corner(k.last);
+                return k.alone && !(a.x == b.x && a.y == b.y && a.x == k.point.x && a.y == k.point.y);
+            };
+            if (single(choices[i])) {
+                choices[i].alone = false;
+                changed = true;
+            } else if (single(choices[j])) {
+                choices[j].alone = false;
+                changed = true;
+            }
+        }
+    }
+    IntRing r;
+    r.reserve(2 * n);
+    const auto push = [&](const Vec& v) {
+        const IntPoint p { clamped(v.x), clamped(v.y) };
+        if (r.empty() || !(r.back() == p)) {
+            r.push_back(p);
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Choice& k = choices[i];
+        if (k.alone) {
+            push(k.point);
+            continue;
+        }
+        for (int j = k.first;; j = (j + 1) % 4) {
+            push(k.cell.corner(j));
+            if (j == k.last) {
+                break;
+            }
+        }
+    }
+    return withoutRepeats(r);
+}
+
+std::vector<BoostPolygon<int>> polygonsOf(const std::vector<IntRing>& rings)
+{
+    struct Ring {
+        IntRing points;
+        std::int64_t area;
+    };
+    std::vector<Ring> outers, holes;
+    for (const IntRing& ring : rings) {
+        IntRing r = removeCollinearPoints(withoutRepeats(ring));
         const std::int64_t a = d2::area(r);
         if (r.size() < 3 || a == 0) {
             continue;
         }
-        (turn > 0 ? outers : holes).push_back({ std::move(r), a });
+        (a > 0 ? outers : holes).push_back({ std::move(r), a });
     }
     std::stable_sort(outers.begin(), outers.end(), [](const Ring& x, const Ring& y) { return x.area > y.area; });
     std::vector<BoostPolygon<int>> result(outers.size());
@@ -900,6 +1139,50 @@ IntRing outsideWithin(const IntRing& ring, std::int64_t margin)
     return r;
 }
 
+// The region of positive winding of the segments, rounded to the grid so that
+// it holds every point of the exact region. The rounded rings are traced again
+// as long as they cross: their crossings are new corners off the grid. Each
+// pass only fills places narrower than a cell; a few suffice.
+std::vector<BoostPolygon<int>> roundedRegion(std::vector<Segment> segments)
+{
+    constexpr int passes = 8;
+    for (int pass = 0;; ++pass) {
+        const Arrangement g = arrange(segments);
+        std::vector<std::uint32_t> faceOf;
+        std::vector<std::int32_t> winding;
+        windings(g, faceOf, winding);
+        const std::vector<ExactRing> exact = boundaryRings(g, faceOf, winding);
+        const bool onGrid = std::all_of(exact.begin(), exact.end(), [](const ExactRing& r) { return r.onGrid; });
+        std::vector<IntRing> rings;
+        rings.reserve(exact.size());
+        for (const ExactRing& r : exact) {
+            rings.push_back(r.onGrid ? cornersOf(r) : roundedOutwards(r));
+        }
+        if (onGrid || pass + 1 == passes) {
+            return polygonsOf(rings);
+        }
+        // The rounded rings as segments, joined by bridges of no winding
+        // (there and back) so that their arrangement is connected.
+        segments.clear();
+        for (std::size_t k = 0; k < rings.size(); ++k) {
+            const IntRing& r = rings[k];
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                const IntPoint& p = r[i];
+                const IntPoint& q = r[(i + 1) % r.size()];
+                segments.push_back({ { p.x, p.y }, { q.x, q.y } });
+            }
+            if (k > 0 && !r.empty() && !rings[k - 1].empty()) {
+                const Vec from { rings[k - 1].front().x, rings[k - 1].front().y }, to { r.front().x, r.front().y };
+                segments.push_back({ from, to });
+                segments.push_back({ to, from });
+            }
+        }
+        if (segments.empty()) {
+            return {};
+        }
+    }
+}
+
 std::vector<BoostPolygon<int>> sumOfRegions(const IntRing& a, const IntRing& b)
 {
     std::vector<Segment> segments;
@@ -907,11 +1190,7 @@ std::vector<BoostPolygon<int>> sumOfRegions(const IntRing& a, const IntRing& b)
     if (segments.empty()) {
         return {};
     }
-    const Arrangement g = arrange(segments);
-    std::vector<std::uint32_t> faceOf;
-    std::vector<std::int32_t> winding;
-    windings(g, faceOf, winding);
-    return polygonsOf(g, faceOf, winding);
+    return roundedRegion(std::move(segments));
 }
 
 } // namespace

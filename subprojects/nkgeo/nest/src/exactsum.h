@@ -2,8 +2,9 @@
 // The exact sum of two integer rings from the winding numbers of their
 // convolution cycle: the cycle is split at every crossing with exact rational
 // arithmetic, the faces of the arrangement get their winding numbers, and the
-// boundary between the chosen faces and the others is traced. Only the final
-// vertices are rounded to the grid (to the nearest point, halves upwards).
+// boundary between the chosen faces and the others is traced. Corners off the
+// grid are rounded outwards, so that the rounded region holds every point of
+// the exact one, and the rounded rings are traced again where they cross.
 
 #include <nkgeo/nest/inttypes.h>
 
@@ -12,10 +13,12 @@
 namespace nkgeo::d2::exact {
 
 // Without `fitting`: the sum of the regions the two rings enclose (either
-// orientation), holes included. With `fitting`: the translations t for which
-// t - a lies inside the region of `b` (the sum of a and the outside of b has
-// them as its holes). Outer rings counter-clockwise, holes clockwise, no ring
-// visits a point twice; the largest polygon first.
+// orientation), holes included, rounded outwards: it holds every point of the
+// exact sum. With `fitting`: the translations t for which t - a lies inside the
+// region of `b` (the sum of a and the outside of b has them as its holes),
+// rounded inwards: each lies in the exact region. Outer rings
+// counter-clockwise, holes clockwise, no ring visits a point twice; the largest
+// polygon first.
 std::vector<BoostPolygon<int>> ringSum(const IntRing& a, const IntRing& b, bool fitting);
 
 } // namespace nkgeo::d2::exact

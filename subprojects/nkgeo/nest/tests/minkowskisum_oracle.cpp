@@ -1,12 +1,13 @@
 // Minkowski sums against CGAL's exact minkowski_sum_2 on random simple rings
 // at the nesting's scale: equal area and equal classification of random points,
-// and, for every kind of ring, the same sum as CGAL's rounded to the grid.
+// and, for every kind of ring, CGAL's exact sum held by ours rounded outwards.
 #include "randomrings.h"
 
 #include <nkgeo/nest/enclosingshapes.h>
 #include <nkgeo/nest/intrings.h>
 #include <nkgeo/nest/minkowskisum.h>
 
+#include <CGAL/Boolean_set_operations_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
 #include <CGAL/Polygon_triangulation_decomposition_2.h>
@@ -274,43 +275,25 @@ CPolygonWithHoles cgalSum(const CPolygonWithHoles& first, const CPolygonWithHole
     return CGAL::minkowski_sum_by_decomposition_2(a, b, pieces, piecesWithHoles);
 }
 
-// The grid point nearest to an exact coordinate, halves upwards: the rule the sum rounds crossings by.
-std::int64_t nearestInteger(const Kernel::FT& v)
+double lengthOf(const CPolygon& p)
 {
-    auto k = std::int64_t(std::floor(CGAL::to_double(v) + 0.5));
-    const Kernel::FT half(0.5);
-    while (Kernel::FT(double(k)) + half <= v) {
-        ++k;
+    double l = 0;
+    for (auto e = p.edges_begin(); e != p.edges_end(); ++e) {
+        l += std::sqrt(CGAL::to_double(e->squared_length()));
     }
-    while (Kernel::FT(double(k)) - half > v) {
-        --k;
-    }
-    return k;
+    return l;
 }
 
-// The corners of an exact ring rounded to the grid; points where it runs straight on are no corners.
-IntRing rounded(const CPolygon& p)
+// The exact region's area and boundary length, holes included.
+std::pair<Kernel::FT, double> areaAndLength(const CPolygonWithHoles& p)
 {
-    std::vector<Kernel::Point_2> corners(p.vertices_begin(), p.vertices_end());
-    for (bool dropped = true; dropped && corners.size() > 3;) {
-        dropped = false;
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            const std::size_t n = corners.size();
-            const auto& prev = corners[(i + n - 1) % n];
-            const auto& next = corners[(i + 1) % n];
-            if (CGAL::collinear(prev, corners[i], next)
-                && CGAL::collinear_are_ordered_along_line(prev, corners[i], next)) {
-                corners.erase(corners.begin() + std::ptrdiff_t(i));
-                dropped = true;
-                break;
-            }
-        }
+    Kernel::FT a = p.outer_boundary().area();
+    double l = lengthOf(p.outer_boundary());
+    for (auto h = p.holes_begin(); h != p.holes_end(); ++h) {
+        a -= CGAL::abs(h->area());
+        l += lengthOf(*h);
     }
-    IntRing r;
-    for (const auto& v : corners) {
-        r.push_back({ int(nearestInteger(v.x())), int(nearestInteger(v.y())) });
-    }
-    return samples::withoutRepeats(r);
+    return { a, l };
 }
 
 bool visitsAPointTwice(const IntRing& ring)
@@ -321,26 +304,6 @@ bool visitsAPointTwice(const IntRing& ring)
     }
     std::sort(points.begin(), points.end());
     return std::adjacent_find(points.begin(), points.end()) != points.end();
-}
-
-struct Outline {
-    double area = 0; // the region: outer less holes
-    std::vector<double> holes; // hole areas, largest first
-};
-
-Outline outlineOf(const IntRing& outer, const std::vector<IntRing>& holes)
-{
-    Outline o;
-    o.area = std::abs(double(area(outer))) / 2;
-    for (const IntRing& h : holes) {
-        const double a = std::abs(double(area(h))) / 2;
-        if (a > 0) {
-            o.holes.push_back(a);
-            o.area -= a;
-        }
-    }
-    std::sort(o.holes.rbegin(), o.holes.rend());
-    return o;
 }
 
 std::string describe(const BoostPolygon<int>& p)
@@ -416,17 +379,21 @@ std::pair<BoostPolygon<int>, BoostPolygon<int>> randomPair(std::mt19937& random,
 
 } // namespace
 
-// The sum is CGAL's exact sum with its vertices rounded to the nearest grid
-// point: the same area and the same holes, each within 1e-9 of the area, for a
-// thousand pairs of every kind of ring (rectilinear skylines too, and rings
-// with their own reflection: parallel edges everywhere), and no ring of the sum
-// visits a point twice.
-TEST(MinkowskiSumOracle, EveryRingClassMatchesCgalRounded)
+// The sum is CGAL's exact sum rounded outwards to the grid: the exact region
+// less ours is empty (CGAL's exact Boolean difference), the area grows by no
+// more than the grid unit times the exact boundary's length, every hole of the
+// exact sum wide enough to hold grid points away from its boundary holds a hole
+// of ours, and ours are simple rings (outer counter-clockwise, holes clockwise)
+// that visit no point twice; for a thousand pairs of every kind of ring
+// (rectilinear skylines too, and rings with their own reflection: parallel
+// edges everywhere).
+TEST(MinkowskiSumOracle, EveryRingClassHoldsCgalsExactSum)
 {
     constexpr int pairs = 1000;
     for (const samples::RingClass kind : samples::allRingClasses) {
         std::mt19937 random(7001 + int(kind));
-        int areaMismatches = 0, holeMismatches = 0, repeatedPoints = 0, withHoles = 0;
+        int notHeld = 0, overgrown = 0, lostHoles = 0, invalid = 0, repeatedPoints = 0, withHoles = 0;
+        double worstGrowth = 0;
         std::string firstFailure;
         for (int round = 0; round < pairs; ++round) {
             const auto [a, b] = randomPair(random, kind);
@@ -435,27 +402,16 @@ TEST(MinkowskiSumOracle, EveryRingClassMatchesCgalRounded)
             const BoostPolygon<int> ours = minkowskiSum(a, b);
             // CGAL's decomposition is given the same region without the straight vertices it trips over.
             const CPolygonWithHoles theirs = cgalSum(toCgal(removeCollinearPoints(a)), toCgal(b));
-
-            std::vector<IntRing> theirHoles;
-            for (auto h = theirs.holes_begin(); h != theirs.holes_end(); ++h) {
-                theirHoles.push_back(rounded(*h));
-            }
-            const Outline expected = outlineOf(rounded(theirs.outer_boundary()), theirHoles);
-            const Outline got = outlineOf(ours.outer, ours.holes);
-            withHoles += expected.holes.empty() ? 0 : 1;
-            const double tolerance = 1e-9 * expected.area;
+            withHoles += theirs.number_of_holes() > 0 ? 1 : 0;
             bool failed = false;
-            if (std::abs(got.area - expected.area) > tolerance) {
-                ++areaMismatches;
-                failed = true;
-            }
-            bool holesAgree = got.holes.size() == expected.holes.size();
-            for (std::size_t i = 0; holesAgree && i < got.holes.size(); ++i) {
-                holesAgree = std::abs(got.holes[i] - expected.holes[i]) <= tolerance;
-            }
-            if (!holesAgree) {
-                ++holeMismatches;
-                failed = true;
+            std::ostringstream why;
+
+            const CPolygon ourOuter = toCgal(ours.outer);
+            bool valid
+                = ourOuter.size() >= 3 && ourOuter.is_simple() && ourOuter.orientation() == CGAL::COUNTERCLOCKWISE;
+            for (const IntRing& h : ours.holes) {
+                const CPolygon hole = toCgal(h);
+                valid = valid && hole.size() >= 3 && hole.is_simple() && hole.orientation() == CGAL::CLOCKWISE;
             }
             bool repeats = visitsAPointTwice(ours.outer);
             for (const IntRing& h : ours.holes) {
@@ -464,30 +420,72 @@ TEST(MinkowskiSumOracle, EveryRingClassMatchesCgalRounded)
             if (repeats) {
                 ++repeatedPoints;
                 failed = true;
+                why << "a ring visits a point twice; ";
+            }
+            if (!valid) {
+                ++invalid;
+                failed = true;
+                why << "not simple rings; ";
+            } else {
+                std::vector<CPolygonWithHoles> rest;
+                CGAL::difference(theirs, toCgal(ours), std::back_inserter(rest));
+                if (!rest.empty()) {
+                    ++notHeld;
+                    failed = true;
+                    why << "the exact sum is not held, e.g. at " << rest.front().outer_boundary().vertex(0) << "; ";
+                }
+            }
+
+            const auto [theirArea, length] = areaAndLength(theirs);
+            double ourArea = std::abs(double(area(ours.outer))) / 2;
+            for (const IntRing& h : ours.holes) {
+                ourArea -= std::abs(double(area(h))) / 2;
+            }
+            const double growth = (ourArea - CGAL::to_double(theirArea)) / std::max(1.0, length);
+            worstGrowth = std::max(worstGrowth, growth);
+            if (growth > 1) {
+                ++overgrown;
+                failed = true;
+                why << "area " << ourArea << " against " << CGAL::to_double(theirArea) << " (boundary length " << length
+                    << "); ";
+            }
+
+            // A hole whose area is more than twice its boundary length is wider
+            // than a grid cell somewhere: rounding it inwards keeps part of it.
+            for (auto h = theirs.holes_begin(); h != theirs.holes_end(); ++h) {
+                if (CGAL::to_double(CGAL::abs(h->area())) <= 2 * lengthOf(*h)) {
+                    continue;
+                }
+                const bool kept = std::any_of(ours.holes.begin(), ours.holes.end(), [&](const IntRing& g) {
+                    return std::all_of(g.begin(), g.end(), [&](const IntPoint& p) {
+                        return h->bounded_side(Kernel::Point_2(p.x, p.y)) != CGAL::ON_UNBOUNDED_SIDE;
+                    });
+                });
+                if (!kept) {
+                    ++lostHoles;
+                    failed = true;
+                    why << "a hole of area " << CGAL::to_double(CGAL::abs(h->area())) << " is lost; ";
+                    break;
+                }
             }
             if (failed && firstFailure.empty()) {
                 std::ostringstream s;
-                s << "round " << round << ": area " << got.area << " against " << expected.area << ", "
-                  << got.holes.size() << " holes against " << expected.holes.size() << " (areas";
-                for (double h : got.holes) {
-                    s << " " << h;
-                }
-                s << " against";
-                for (double h : expected.holes) {
-                    s << " " << h;
-                }
-                s << ")\n  a " << describe(a) << "\n  b " << describe(b);
+                s << "round " << round << ": " << why.str() << "\n  a " << describe(a) << "\n  b " << describe(b)
+                  << "\n  sum " << describe(ours);
                 firstFailure = s.str();
             }
         }
-        EXPECT_EQ(areaMismatches, 0) << samples::name(kind) << ": " << firstFailure;
-        EXPECT_EQ(holeMismatches, 0) << samples::name(kind) << ": " << firstFailure;
+        EXPECT_EQ(notHeld, 0) << samples::name(kind) << ": " << firstFailure;
+        EXPECT_EQ(overgrown, 0) << samples::name(kind) << ": " << firstFailure;
+        EXPECT_EQ(lostHoles, 0) << samples::name(kind) << ": " << firstFailure;
+        EXPECT_EQ(invalid, 0) << samples::name(kind) << ": " << firstFailure;
         EXPECT_EQ(repeatedPoints, 0) << samples::name(kind) << ": " << firstFailure;
         // The draw must reach the holes it is about. (Sums of star-shaped rings are
         // star-shaped: convex, star, gear and spiky sums have no holes; skylines have none either.)
         if (kind == samples::RingClass::withHoles || kind == samples::RingClass::twoOpt) {
             EXPECT_GT(withHoles, 0) << samples::name(kind);
         }
-        std::cout << samples::name(kind) << ": " << pairs << " pairs, " << withHoles << " sums with holes\n";
+        std::cout << samples::name(kind) << ": " << pairs << " pairs, " << withHoles
+                  << " sums with holes, largest growth " << worstGrowth << " area units per unit of boundary\n";
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Exact Minkowski sums of integer polygons: the winding numbers of the
 // convolution cycle over its exact arrangement, every true hole kept; only the
-// crossings of the result are rounded to the nearest grid point. No ring of a
-// result visits a point twice. No-fit regions of the nesting are such sums.
+// corners off the grid are rounded, outwards: a sum holds every point of the
+// exact sum (every touching or overlapping translation), a fit region lies
+// within the exact one. No ring of a result visits a point twice. No-fit
+// regions of the nesting are such sums.
 
 #include <nkgeo/nest/inttypes.h>
 
