@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 
 using namespace nkgeo;
@@ -570,7 +572,8 @@ void checkRingEntries(const IntRing& a, const IntRing& b, std::mt19937& random)
                 EXPECT_LT(area(hole), 0);
             }
             std::string why;
-            EXPECT_TRUE(bg::is_valid(toBg(piece), why)) << why;
+            EXPECT_TRUE(bg::is_valid(toBg(piece), why))
+                << why << " in the sum of " << bg::wkt(toBg(a)) << " and " << bg::wkt(toBg(b));
         }
         expectCoversVertexSums(sum, a, b);
 
@@ -625,11 +628,31 @@ void checkPolygonEntries(const DrawnRing& drawn)
     EXPECT_TRUE(bg::covered_by(bgOuter, bgGrownOuter));
 }
 
-} // namespace
-
-TEST(NestFuzz, RandomRingsToEveryEntry)
+// The seeds of the fuzz run: a fixed table, or those of KELO_NEST_FUZZ_SEEDS
+// ("1-30" or "3,5,8") when exploring.
+std::vector<unsigned> fuzzSeeds(std::vector<unsigned> fixed)
 {
-    std::mt19937 random(77);
+    const char* env = std::getenv("KELO_NEST_FUZZ_SEEDS");
+    if (env == nullptr || *env == 0) {
+        return fixed;
+    }
+    std::vector<unsigned> seeds;
+    std::istringstream in(env);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        const std::size_t dash = part.find('-');
+        const unsigned first = unsigned(std::stoul(part.substr(0, dash)));
+        const unsigned last = dash == std::string::npos ? first : unsigned(std::stoul(part.substr(dash + 1)));
+        for (unsigned s = first; s <= last; ++s) {
+            seeds.push_back(s);
+        }
+    }
+    return seeds;
+}
+
+void fuzzEveryEntry(unsigned seed)
+{
+    std::mt19937 random(seed);
     std::uniform_int_distribution<int> small(-6, 6);
     std::uniform_int_distribution<int> count(0, 12);
     std::uniform_int_distribution<int> pickClass(0, 5);
@@ -675,6 +698,192 @@ TEST(NestFuzz, RandomRingsToEveryEntry)
         SCOPED_TRACE(testing::Message() << "round " << round << ", small grid");
         checkRingEntries(a, b, random);
     }
+}
+
+} // namespace
+
+// Seed 77 holds the case drawn first; seeds 1 and 2 drew sums whose rounded
+// corners left vertex sums outside.
+TEST(NestFuzz, RandomRingsToEveryEntry)
+{
+    for (const unsigned seed : fuzzSeeds({ 77, 1, 2 })) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        fuzzEveryEntry(seed);
+    }
+}
+
+namespace {
+
+// Pairs the fuzz run drew (seeds 1 to 30) whose sums, with their corners at the
+// grid point nearest to the exact one, left a vertex sum (a translation at
+// which the two parts touch) outside, or crossed themselves (seed 23): the
+// seed, then the two rings.
+struct DrawnPair {
+    unsigned seed;
+    const char* a;
+    const char* b;
+};
+
+const DrawnPair roundedCornerPairs[] = {
+    { 1,
+        "POLYGON((556 0,865 297,781 608,467 715,96 379,-56 679,-282 643,-411 446,-364 197,-908 152,-416 -69,-532 "
+        "-288,-491 -534,-279 -636,-40 -485,109 -432,532 -814,706 -549,573 -197,556 0))",
+        "POLYGON((5 0,8 4,4 5,1 6,-2 7,-3 4,-7 3,-8 0,-5 -2,-4 -5,-2 -7,2 -9,3 -4,9 -4,5 0))" },
+    { 2, "POLYGON((-593 -343,457 551,-520 64,-244 300,273 486,952 880,46 987,-243 946,-720 625,-593 -343))",
+        "POLYGON((7 0,6 2,5 4,3 5,1 8,-1 8,-2 4,-3 2,-4 2,-7 0,-7 -3,-5 -5,-3 -6,-1 -6,1 -4,2 -4,8 -6,9 -3,7 0))" },
+    { 4, "POLYGON((4 0,3 1,6 6,4 9,0 3,-2 5,-4 4,-8 3,-4 0,-9 -4,-4 -4,-3 -8,0 -6,2 -5,4 -4,8 -3,4 0))",
+        "POLYGON((0 0,6 -6,-4 -4,-8 -6,-2 -8,10 -8,6 0,8 10,3 5,3 7,6 10,-3 7,-7 -3,-5 -4,0 0))" },
+    { 5,
+        "POLYGON((690 0,617 297,526 660,156 684,-213 932,-437 547,-422 203,-929 0,-345 -166,-563 -705,-218 -957,127 "
+        "-555,322 -404,544 -262,690 0))",
+        "POLYGON((7 -3,4 5,-6 4,-6 6,-9 -3,-10 -8,7 -6,7 -3))" },
+    { 5, "POLYGON((929 -926,932 -553,756 -203,397 -110,-16 87,820 838,93 996,-813 -9,277 -969,929 -926))",
+        "POLYGON((9 0,-2 3,-4 -7,9 0))" },
+    { 6, "POLYGON((9 -7,7 5,-10 5,-4 -2,4 -8,9 -7))",
+        "POLYGON((6 -2,-3 5,-2 6,3 4,4 3,8 6,-2 7,-6 5,-9 -7,-5 -3,-4 1,6 -7,10 -10,10 10,0 8,2 8,9 7,6 -2))" },
+    { 8,
+        "POLYGON((439 0,598 184,336 229,503 631,260 663,45 601,-74 326,-343 595,-286 265,-638 307,-416 63,-334 "
+        "-50,-570 -274,-337 -313,-436 -755,-89 -388,27 -361,219 -559,492 -617,546 -372,609 -188,439 0))",
+        "POLYGON((3 0,5 2,5 5,2 6,-1 7,-4 7,-8 6,-5 1,-5 -1,-5 -4,-4 -6,0 -4,1 -3,3 -3,4 -2,3 0))" },
+    { 8, "POLYGON((8 -7,-5 0,10 -3,8 8,-1 10,-6 0,-8 -3,-8 -8,8 -7))",
+        "POLYGON((-705 -490,-535 511,-358 277,-136 105,439 8,79 -75,-344 -718,-313 -312,-615 -821,-129 -978,468 "
+        "-827,978 -586,876 -279,673 897,-778 987,-972 912,-705 -490))" },
+    { 10, "POLYGON((6 -5,-4 -2,1 9,-10 -10,-4 -7,8 -6,10 -2,6 4,7 3,9 8,3 9,6 -5))",
+        "POLYGON((-6 -6,-5 -9,2 -2,4 5,2 8,-6 -6))" },
+    { 10, "POLYGON((-3 10,-5 3,-7 0,-5 -3,-7 -9,4 -8,2 -6,-2 -3,4 4,7 10,-1 9,-3 10))",
+        "POLYGON((590 0,487 158,433 315,467 643,181 556,0 881,-293 903,-235 323,-408 297,-511 166,-593 0,-495 "
+        "-161,-646 -469,-509 -701,-180 -554,0 -541,228 -703,343 -472,417 -303,819 -266,590 0))" },
+    { 11, "POLYGON((4 0,8 3,5 4,3 6,1 7,-2 6,-5 6,-4 2,-6 1,-7 -1,-4 -3,-5 -7,-2 -9,1 -6,2 -4,6 -5,5 -2,4 0))",
+        "POLYGON((8 0,8 3,6 4,5 6,1 3,0 5,-1 5,-2 3,-5 5,-6 3,-7 1,-8 -1,-6 -3,-6 -6,-3 -6,-1 -3,1 -9,3 -7,5 -6,7 -5,8 "
+        "-2,8 0))" },
+    { 12,
+        "POLYGON((459 0,377 156,657 657,174 420,0 389,-233 563,-406 406,-566 234,-528 0,-553 -229,-703 -703,-238 "
+        "-576,0 -686,224 -540,559 -559,761 -315,459 0))",
+        "POLYGON((6 0,3 1,5 5,2 5,0 3,-2 8,-6 7,-7 5,-4 1,-6 -1,-7 -4,-5 -7,-1 -3,0 -5,4 -8,7 -6,7 -3,6 0))" },
+    { 12,
+        "POLYGON((5 0,4 1,4 3,3 5,2 7,0 5,-1 4,-4 6,-7 5,-5 2,-10 0,-6 -2,-7 -5,-4 -6,-3 -8,0 -5,2 -5,5 -7,4 -3,5 -2,5 "
+        "0))",
+        "POLYGON((478 -177,878 -900,894 22,671 882,534 790,-213 619,432 578,121 -29,-638 -126,-662 -21,-995 101,-813 "
+        "-413,-648 -553,-332 -920,-137 -486,478 -177))" },
+    { 14,
+        "POLYGON((5 0,7 2,8 5,5 6,2 5,1 4,-1 5,-2 5,-5 6,-6 4,-9 2,-10 0,-3 -1,-5 -3,-5 -5,-2 -5,-1 -8,1 -9,2 -4,4 "
+        "-4,3 -2,5 -2,5 0))",
+        "POLYGON((927 0,530 236,640 711,160 494,-77 732,-200 346,-606 440,-585 124,-509 -108,-248 -180,-222 -385,-43 "
+        "-409,236 -725,657 -729,894 -398,927 0))" },
+    { 14, "POLYGON((3 -9,7 -10,9 -1,2 7,-6 8,-5 4,-10 -1,-8 -2,-5 -7,-7 -3,-5 -2,-3 -7,3 -9))",
+        "POLYGON((793 0,781 323,445 445,170 412,0 775,-165 398,-244 244,-606 251,-348 0,-822 -340,-569 -569,-257 "
+        "-621,0 -555,212 -512,427 -427,387 -160,793 0))" },
+    { 16, "POLYGON((9 0,4 2,4 7,0 4,-3 6,-3 2,-8 0,-7 -4,-2 -4,0 -10,4 -7,6 -3,9 0))",
+        "POLYGON((856 0,563 165,459 295,277 320,309 678,54 372,-73 506,-295 646,-326 376,-568 365,-501 147,-883 0,-921 "
+        "-270,-549 -353,-318 -367,-395 -864,-100 -694,79 -547,158 -346,224 -258,518 -333,496 -146,856 0))" },
+    { 17, "POLYGON((4 0,8 6,2 6,-3 9,-4 3,-8 0,-4 -3,-1 -3,2 -8,6 -5,4 0))",
+        "POLYGON((1 -5,-5 -5,10 -1,8 6,-7 -5,-5 -10,1 -5))" },
+    { 17,
+        "POLYGON((260 -916,161 -535,641 -265,879 762,-91 136,454 -370,-20 -200,-508 269,285 819,-648 554,-973 "
+        "-117,-1000 -848,-965 -756,260 -916))",
+        "POLYGON((9 -5,5 8,-2 10,1 -10,1 -2,9 -5))" },
+    { 17, "POLYGON((4 0,6 2,7 6,3 7,0 5,-1 4,-3 4,-3 2,-9 2,-6 -1,-4 -2,-5 -7,-2 -6,0 -4,2 -4,3 -3,6 -2,4 0))",
+        "POLYGON((-123 -125,-224 123,-562 -59,-343 943,-816 290,-568 -462,-141 -858,-123 -125))" },
+    { 18, "POLYGON((4 0,-3 5,-3 -5,4 0))",
+        "POLYGON((363 0,777 228,527 339,388 447,300 657,121 842,-78 543,-214 468,-531 612,-439 282,-880 258,-933 "
+        "0,-384 -113,-747 -480,-645 -744,-409 -896,-99 -688,49 -339,209 -458,316 -364,455 -292,599 -176,363 0))" },
+    { 19, "POLYGON((-246 -812,267 -845,-155 -695,109 91,790 404,951 423,90 450,-577 187,-246 -812))",
+        "POLYGON((3 0,7 2,6 4,3 4,3 8,0 4,-2 7,-5 7,-6 4,-4 1,-7 0,-7 -2,-2 -2,-2 -3,-3 -9,0 -7,3 -8,3 -4,5 -4,5 -2,3 "
+        "0))" },
+    { 19, "POLYGON((6 0,3 2,3 8,-1 4,-4 4,-9 3,-9 -3,-2 -3,-1 -4,3 -6,3 -2,6 0))",
+        "POLYGON((9 -1,-4 -1,-6 -3,-8 -4,4 -6,5 -6,9 -1))" },
+    { 20, "POLYGON((10 0,9 4,6 6,1 4,0 9,-2 4,-3 3,-7 3,-9 0,-4 -1,-4 -4,-3 -7,0 -8,2 -5,2 -2,4 -1,10 0))",
+        "POLYGON((4 0,7 2,6 5,6 8,2 6,0 7,-1 3,-5 7,-8 6,-6 2,-5 0,-5 -1,-4 -3,-5 -7,-1 -4,0 -6,3 -9,4 -6,8 -6,7 -2,4 "
+        "0))" },
+    { 20, "POLYGON((4 0,9 3,7 6,5 8,1 3,-1 6,-3 6,-6 5,-9 3,-6 0,-3 -1,-6 -5,-3 -6,-2 -10,1 -8,4 -6,5 -4,9 -3,4 0))",
+        "POLYGON((10 0,4 2,6 6,1 3,0 7,-3 8,-6 6,-9 4,-7 0,-6 -2,-6 -6,-4 -9,0 -3,3 -7,3 -3,3 -1,10 0))" },
+    { 21, "POLYGON((9 0,7 3,4 3,5 8,1 6,-1 5,-2 3,-4 3,-8 3,-6 0,-7 -2,-5 -4,-2 -4,-1 -6,1 -5,4 -6,3 -3,5 -2,9 0))",
+        "POLYGON((-5 -4,-4 -4,-2 -8,-2 -4,7 -2,7 8,5 10,-5 2,-8 -2,-2 1,-5 -4))" },
+    { 22, "POLYGON((1 -4,-6 3,-3 -5,-9 5,-6 9,-4 7,-2 6,3 8,-10 10,-10 4,-7 -9,-4 -5,9 -10,7 -8,-1 3,1 -4))",
+        "POLYGON((9 0,4 2,6 7,2 8,-1 5,-4 5,-9 4,-3 0,-7 -3,-6 -8,-1 -3,1 -4,5 -7,8 -4,9 0))" },
+    { 23, "POLYGON((-239 168,-841 298,-202 -121,51 107,-600 -528,-135 -579,662 -293,906 501,-38 563,-239 168))",
+        "POLYGON((7 0,7 6,1 6,-4 8,-4 1,-6 -2,-5 -8,1 -4,3 -3,7 0))" },
+    { 24, "POLYGON((529 0,704 704,0 859,-453 453,-769 0,-340 -340,0 -847,603 -603,529 0))",
+        "POLYGON((6 0,9 2,5 3,6 7,3 6,1 6,-1 6,-3 6,-5 6,-6 4,-4 1,-9 0,-4 -1,-7 -5,-4 -5,-3 -6,-1 -5,1 -4,2 -3,6 -6,8 "
+        "-5,6 -2,6 0))" },
+    { 24,
+        "POLYGON((871 0,904 266,411 264,295 340,152 334,96 668,-114 790,-366 801,-370 428,-649 417,-926 272,-425 "
+        "0,-858 -252,-430 -276,-292 -337,-273 -598,-137 -951,86 -598,151 -331,627 -723,565 -363,379 -111,871 0))",
+        "POLYGON((-6 -9,-5 -3,-7 -1,6 -10,9 5,-9 5,-9 -3,-6 -9))" },
+    { 25, "POLYGON((-5 6,-2 0,5 -6,3 1,4 2,-5 6))",
+        "POLYGON((689 0,412 141,551 429,430 659,75 297,-51 619,-377 861,-422 458,-371 201,-310 52,-835 -139,-373 "
+        "-202,-550 -597,-181 -413,-31 -369,221 -873,219 -335,380 -296,730 -251,689 0))" },
+    { 26, "POLYGON((9 0,4 3,1 5,-2 4,-7 3,-3 -1,-5 -8,1 -4,4 -4,9 0))",
+        "POLYGON((6 0,4 2,4 6,1 5,-1 4,-4 3,-5 1,-5 -1,-5 -5,-3 -9,1 -8,5 -7,3 -2,6 0))" },
+    { 27, "POLYGON((8 0,6 7,-2 9,-5 2,-3 -2,-2 -8,3 -4,8 0))",
+        "POLYGON((725 0,819 240,526 338,547 632,355 777,91 630,-65 452,-168 368,-656 757,-609 392,-337 99,-933 0,-362 "
+        "-106,-769 -494,-466 -538,-368 -806,-101 -699,126 -878,324 -710,525 -606,336 -216,908 -267,725 0))" },
+    { 29,
+        "POLYGON((5 0,3 1,6 5,2 4,2 7,-1 9,-2 5,-2 3,-6 3,-8 1,-10 -2,-6 -3,-3 -3,-2 -6,0 -6,1 -5,2 -3,6 -5,8 -3,5 0))",
+        "POLYGON((969 0,784 570,144 444,-275 846,-546 396,-833 0,-307 -223,-185 -569,102 -313,364 -265,969 0))" },
+    { 29, "POLYGON((9 0,3 2,2 5,-3 9,-5 3,-9 0,-8 -6,-1 -3,1 -4,5 -4,9 0))",
+        "POLYGON((613 0,312 101,674 490,472 650,200 616,0 985,-94 288,-330 454,-647 470,-768 250,-306 0,-599 -195,-754 "
+        "-548,-277 -381,-218 -672,0 -452,298 -917,341 -469,339 -247,424 -138,613 0))" },
+    { 30,
+        "POLYGON((98 -518,565 -662,924 495,885 548,523 1000,-499 720,-868 464,-957 -137,-568 -79,357 701,239 -60,-515 "
+        "-123,-570 -296,98 -518))",
+        "POLYGON((2 0,8 8,4 9,-5 -8,-4 0,-2 6,-9 -3,-4 -10,5 -9,-1 -9,6 1,8 1,10 5,9 6,1 -3,2 0))" },
+};
+
+IntRing ringOfWkt(const char* wkt)
+{
+    BgPolygon p;
+    bg::read_wkt(wkt, p);
+    IntRing r;
+    for (const BgPoint& q : p.outer()) {
+        r.push_back({ int(q.x()), int(q.y()) });
+    }
+    if (r.size() > 1 && r.front() == r.back()) {
+        r.pop_back();
+    }
+    return r;
+}
+
+} // namespace
+
+// Each drawn pair: the sum's pieces are valid and hold every vertex sum; on the
+// fitting side, where the smaller ring goes into the larger, every corner of a
+// fit region is a translation at which the smaller ring lies within the larger.
+TEST(NestFuzz, DrawnPairsWhoseRoundedCornersLeftVertexSumsOut)
+{
+    std::size_t fitCorners = 0;
+    for (const DrawnPair& pair : roundedCornerPairs) {
+        const IntRing a = ringOfWkt(pair.a), b = ringOfWkt(pair.b);
+        SCOPED_TRACE(testing::Message() << "seed " << pair.seed << ": " << pair.a << " and " << pair.b);
+        ASSERT_TRUE(isRegionRing(a) && isRegionRing(b));
+        const auto sum = minkowskiSum(a, b);
+        ASSERT_FALSE(sum.empty());
+        for (const auto& piece : sum) {
+            std::string why;
+            EXPECT_TRUE(bg::is_valid(toBg(piece), why)) << why;
+        }
+        expectCoversVertexSums(sum, a, b);
+
+        const bool aLarger = area(a) > area(b);
+        const IntRing& small = aLarger ? b : a;
+        IntRing large = aLarger ? a : b;
+        BgPolygon bgLarge = toBg(large);
+        bg::correct(bgLarge);
+        std::reverse(large.begin(), large.end());
+        for (const auto& fit : minkowskiSum(small, large)) {
+            for (const IntPoint& t : fit.outer) {
+                IntRing placed;
+                for (const IntPoint& p : small) {
+                    placed.push_back({ t.x - p.x, t.y - p.y });
+                }
+                BgPolygon bgPlaced = toBg(placed);
+                bg::correct(bgPlaced);
+                EXPECT_TRUE(bg::covered_by(bgPlaced, bgLarge)) << "fit corner (" << t.x << ", " << t.y << ")";
+                ++fitCorners;
+            }
+        }
+    }
+    EXPECT_GT(fitCorners, 0u);
 }
 
 TEST(NestFuzz, PartsAtTheScaleBoundAgainstADoubleOracle)
