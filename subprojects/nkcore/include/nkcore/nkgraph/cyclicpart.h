@@ -3,6 +3,7 @@
 
 #include <nkcore/nkgraph/detail/bridges.h>
 #include <nkcore/nkgraph/detail/flatcycles.h>
+#include <nkcore/nkgraph/detail/graphcontainer.h>
 #include <nkcore/nkgraph/edge.h>
 #include <nkcore/nkgraph/pruneleaves.h>
 #include <nkcore/nkstd/vector.h>
@@ -33,12 +34,17 @@ template <class GraphT> std::unique_ptr<typename GraphT::View> cyclicPart(const 
     auto firstRemoved = detail::peelLeaves(rows, inView, everyEdge);
 
     const detail::FlatBridges bridges(rows, inView);
+    // The shown edges that are bridges, named as the graph's edge list names
+    // them; between the ends of one bridge they come in the order they were
+    // added, as in that list, which the stable sort keeps.
     nkstd::vector<Edge> bridgeList;
-    for (const Edge e : graph.edges()) {
-        const Vertex s = e.source();
-        const Vertex t = e.target();
-        if (inView[s] && inView[t] && bridges.isBridge(s, t)) {
-            bridgeList.push_back(e);
+    const auto& root = detail::rootGraph(graph.boostGraph());
+    for (const Vertex child : bridges.children()) {
+        const Vertex parent = bridges.parent(child);
+        for (const Edge e : graph.outEdges(parent)) {
+            if (e.target() == child) {
+                bridgeList.push_back(detail::withStoredEnds(root, parent, e));
+            }
         }
     }
     std::stable_sort(

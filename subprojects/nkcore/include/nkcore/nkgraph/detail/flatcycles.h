@@ -3,6 +3,7 @@
 // graph or view copied once into rows of target vertices, then leaf pruning and
 // the bridge search on those rows instead of on stacked filtered views.
 
+#include <nkcore/nkgraph/edge.h>
 #include <nkcore/nkgraph/vertex.h>
 #include <nkcore/nkstd/vector.h>
 
@@ -88,6 +89,8 @@ nkstd::vector<Vertex> peelLeaves(const FlatRows& rows, std::vector<bool>& inView
 // The bridges of what `inView` shows, found as sortedBridges finds them (one
 // depth-first search with low links, roots ascending, every edge back to the
 // parent skipped): isBridge(s, t) answers for an edge between shown s and t.
+// Every bridge joins a vertex of children() to its parent(), and every such
+// pair is joined by bridges only.
 class FlatBridges {
 public:
     FlatBridges(const FlatRows& rows, const std::vector<bool>& inView)
@@ -133,6 +136,9 @@ public:
                     const Vertex p = m_parent[u];
                     low[p] = std::min(low[p], low[u]);
                     m_bridgeToParent[u] = low[u] > discovered[p];
+                    if (m_bridgeToParent[u]) {
+                        m_children.push_back(u);
+                    }
                 }
             }
         }
@@ -143,9 +149,29 @@ public:
         return (m_bridgeToParent[t] && m_parent[t] == s) || (m_bridgeToParent[s] && m_parent[s] == t);
     }
 
+    // The vertices whose edges to their parent are bridges, in the order the search left them.
+    const std::vector<Vertex>& children() const noexcept { return m_children; }
+    Vertex parent(Vertex v) const noexcept { return m_parent[v]; }
+
 private:
     std::vector<Vertex> m_parent;
     std::vector<bool> m_bridgeToParent;
+    std::vector<Vertex> m_children;
 };
+
+// The edge e at v (as a list of v's edges names it) with its ends in the order
+// the edge was added, as the graph's edge list names it: found among v's edges
+// in the adjacency list at the bottom by its data position.
+template <class Root> Edge withStoredEnds(const Root& root, Vertex v, const Edge& e)
+{
+    const auto [first, last] = boost::out_edges(v, root);
+    for (auto it = first; it != last; ++it) {
+        if (static_cast<const void*>(&it.base()->get_property()) == e.dataPosition()) {
+            const auto& stored = *it.base()->get_iter();
+            return Edge(stored.m_source, stored.m_target, e.dataPosition());
+        }
+    }
+    return e;
+}
 
 } // namespace nkgraph::detail
