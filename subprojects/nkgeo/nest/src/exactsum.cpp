@@ -1183,6 +1183,44 @@ std::vector<BoostPolygon<int>> roundedRegion(std::vector<Segment> segments)
     }
 }
 
+// How far the box around the ring to fit into must reach beyond it: a ring
+// summed with the box's inside can then not reach around the ring.
+std::int64_t fittingMargin(const IntRing& a)
+{
+    const IntBox box = boundingBox(a);
+    return std::int64_t { box.maxX } - box.minX + std::int64_t { box.maxY } - box.minY + 2;
+}
+
+// Twice the signed area of an exact ring (positive counter-clockwise).
+long double doubleAreaOf(const ExactRing& ring)
+{
+    long double twice = 0;
+    const std::size_t n = ring.corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& p = ring.corners[i].at;
+        const Point& q = ring.corners[(i + 1) % n].at;
+        const long double px = static_cast<long double>(p.x) / static_cast<long double>(p.d);
+        const long double py = static_cast<long double>(p.y) / static_cast<long double>(p.d);
+        const long double qx = static_cast<long double>(q.x) / static_cast<long double>(q.d);
+        const long double qy = static_cast<long double>(q.y) / static_cast<long double>(q.d);
+        twice += px * qy - qx * py;
+    }
+    return twice;
+}
+
+// The exact boundary rings of the positive-winding region of the segments.
+std::vector<ExactRing> exactRegion(const std::vector<Segment>& segments)
+{
+    if (segments.empty()) {
+        return {};
+    }
+    const Arrangement g = arrange(segments);
+    std::vector<std::uint32_t> faceOf;
+    std::vector<std::int32_t> winding;
+    windings(g, faceOf, winding);
+    return boundaryRings(g, faceOf, winding);
+}
+
 std::vector<BoostPolygon<int>> sumOfRegions(const IntRing& a, const IntRing& b)
 {
     std::vector<Segment> segments;
@@ -1217,9 +1255,7 @@ std::vector<BoostPolygon<int>> ringSum(const IntRing& first, const IntRing& seco
     if (b.size() < 3 || orientation(b) == 0) {
         return {};
     }
-    const IntBox box = boundingBox(a);
-    const std::int64_t margin = std::int64_t { box.maxX } - box.minX + std::int64_t { box.maxY } - box.minY + 2;
-    std::vector<BoostPolygon<int>> sum = sumOfRegions(a, outsideWithin(b, margin));
+    std::vector<BoostPolygon<int>> sum = sumOfRegions(a, outsideWithin(b, fittingMargin(a)));
     std::vector<BoostPolygon<int>> fits;
     for (BoostPolygon<int>& p : sum) {
         for (IntRing& h : p.holes) {
@@ -1232,6 +1268,51 @@ std::vector<BoostPolygon<int>> ringSum(const IntRing& first, const IntRing& seco
     std::stable_sort(fits.begin(), fits.end(),
         [](const BoostPolygon<int>& x, const BoostPolygon<int>& y) { return area(x.outer) > area(y.outer); });
     return fits;
+}
+
+ExactMeasure exactMeasure(const IntRing& first, const IntRing& second, bool fitting)
+{
+    IntRing a = withoutRepeats(first);
+    IntRing b = withoutRepeats(second);
+    ExactMeasure m;
+    if (a.size() < 3 || b.size() < 3) {
+        return m;
+    }
+    if (orientation(a) < 0) {
+        std::reverse(a.begin(), a.end());
+    }
+    if (!fitting && orientation(b) < 0) {
+        std::reverse(b.begin(), b.end());
+    }
+    std::vector<Segment> segments;
+    if (!fitting) {
+        convolve(a, b, segments);
+    } else {
+        convolve(a, outsideWithin(b, fittingMargin(a)), segments);
+    }
+    const std::vector<ExactRing> rings = exactRegion(segments);
+    // Without fitting: the region itself. With fitting: what the largest outer
+    // ring encloses but the region leaves out.
+    std::size_t largest = rings.size();
+    long double largestArea = 0;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const long double twice = doubleAreaOf(rings[i]);
+        if (twice > largestArea) {
+            largestArea = twice;
+            largest = i;
+        }
+    }
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const long double twice = doubleAreaOf(rings[i]);
+        if (!fitting) {
+            m.area += twice / 2;
+            (twice > 0 ? m.outerRings : m.holes) += 1;
+        } else if (i != largest) {
+            m.area -= twice / 2;
+            (twice < 0 ? m.outerRings : m.holes) += 1;
+        }
+    }
+    return m;
 }
 
 } // namespace nkgeo::d2::exact

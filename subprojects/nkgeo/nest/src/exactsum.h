@@ -21,4 +21,15 @@ namespace nkgeo::d2::exact {
 // polygon first.
 std::vector<BoostPolygon<int>> ringSum(const IntRing& a, const IntRing& b, bool fitting);
 
+// The exact region that ringSum rounds, measured before any rounding: its area
+// (holes taken off) and how many outer rings and holes bound it. With `fitting`
+// the region is the translations that keep a inside b, and its rings are the
+// rings of those translations. For comparing the sum with an outside oracle.
+struct ExactMeasure {
+    long double area = 0;
+    std::size_t outerRings = 0;
+    std::size_t holes = 0;
+};
+ExactMeasure exactMeasure(const IntRing& a, const IntRing& b, bool fitting);
+
 } // namespace nkgeo::d2::exact

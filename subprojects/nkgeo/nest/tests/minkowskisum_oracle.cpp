@@ -1,6 +1,7 @@
 // Minkowski sums against CGAL's exact minkowski_sum_2 on random simple rings
 // at the nesting's scale: equal area and equal classification of random points,
 // and, for every kind of ring, CGAL's exact sum held by ours rounded outwards.
+#include "exactsum.h"
 #include "randomrings.h"
 
 #include <nkgeo/nest/enclosingshapes.h>
@@ -306,6 +307,38 @@ bool visitsAPointTwice(const IntRing& ring)
     return std::adjacent_find(points.begin(), points.end()) != points.end();
 }
 
+// The exact region that the sum of two polygons rounds: the exact sum of the
+// outer rings less the exact translations into holes that can take the other
+// polygon, measured before rounding.
+nkgeo::d2::exact::ExactMeasure exactSumOf(const BoostPolygon<int>& first, const BoostPolygon<int>& second)
+{
+    using nkgeo::d2::exact::exactMeasure;
+    nkgeo::d2::exact::ExactMeasure m = exactMeasure(first.outer, second.outer, false);
+    const auto takes = [](const IntRing& hole, const IntRing& other) {
+        const IntBox h = boundingBox(hole), box = boundingBox(other);
+        return std::int64_t { h.maxX } - h.minX >= std::int64_t { box.maxX } - box.minX
+            && std::int64_t { h.maxY } - h.minY >= std::int64_t { box.maxY } - box.minY;
+    };
+    const auto carve = [&](const std::vector<IntRing>& holes, const IntRing& other) {
+        bool any = false;
+        for (const IntRing& h : holes) {
+            if (h.size() < 3 || !takes(h, other)) {
+                continue;
+            }
+            any = true;
+            const nkgeo::d2::exact::ExactMeasure fits = exactMeasure(other, h, true);
+            m.area -= fits.area;
+            m.holes += fits.outerRings;
+            m.outerRings += fits.holes;
+        }
+        return any;
+    };
+    if (!carve(first.holes, second.outer)) {
+        carve(second.holes, first.outer);
+    }
+    return m;
+}
+
 std::string describe(const BoostPolygon<int>& p)
 {
     std::ostringstream s;
@@ -379,7 +412,8 @@ std::pair<BoostPolygon<int>, BoostPolygon<int>> randomPair(std::mt19937& random,
 
 } // namespace
 
-// The sum is CGAL's exact sum rounded outwards to the grid: the exact region
+// The sum is CGAL's exact sum rounded outwards to the grid: before rounding its
+// area equals CGAL's within 1e-9 of it and it has as many holes; the exact region
 // less ours is empty (CGAL's exact Boolean difference), the area grows by no
 // more than the grid unit times the exact boundary's length, every hole of the
 // exact sum wide enough to hold grid points away from its boundary holds a hole
@@ -392,7 +426,7 @@ TEST(MinkowskiSumOracle, EveryRingClassHoldsCgalsExactSum)
     constexpr int pairs = 1000;
     for (const samples::RingClass kind : samples::allRingClasses) {
         std::mt19937 random(7001 + int(kind));
-        int notHeld = 0, overgrown = 0, lostHoles = 0, invalid = 0, repeatedPoints = 0, withHoles = 0;
+        int notHeld = 0, overgrown = 0, lostHoles = 0, invalid = 0, repeatedPoints = 0, withHoles = 0, exactDiffers = 0;
         double worstGrowth = 0;
         std::string firstFailure;
         for (int round = 0; round < pairs; ++round) {
@@ -437,6 +471,17 @@ TEST(MinkowskiSumOracle, EveryRingClassHoldsCgalsExactSum)
             }
 
             const auto [theirArea, length] = areaAndLength(theirs);
+            // Before rounding, the sum is CGAL's: the same area within 1e-9 of it, and as many holes.
+            const nkgeo::d2::exact::ExactMeasure exactSum = exactSumOf(a, b);
+            const long double exactArea = CGAL::to_double(theirArea);
+            if (std::abs(exactSum.area - exactArea) > 1e-9 * exactArea || exactSum.outerRings != 1
+                || exactSum.holes != theirs.number_of_holes()) {
+                ++exactDiffers;
+                failed = true;
+                why << "before rounding: area " << double(exactSum.area) << " against " << double(exactArea) << ", "
+                    << exactSum.outerRings << " outer rings, " << exactSum.holes << " holes against "
+                    << theirs.number_of_holes() << "; ";
+            }
             double ourArea = std::abs(double(area(ours.outer))) / 2;
             for (const IntRing& h : ours.holes) {
                 ourArea -= std::abs(double(area(h))) / 2;
@@ -475,6 +520,7 @@ TEST(MinkowskiSumOracle, EveryRingClassHoldsCgalsExactSum)
                 firstFailure = s.str();
             }
         }
+        EXPECT_EQ(exactDiffers, 0) << samples::name(kind) << ": " << firstFailure;
         EXPECT_EQ(notHeld, 0) << samples::name(kind) << ": " << firstFailure;
         EXPECT_EQ(overgrown, 0) << samples::name(kind) << ": " << firstFailure;
         EXPECT_EQ(lostHoles, 0) << samples::name(kind) << ": " << firstFailure;
