@@ -1,5 +1,6 @@
-// Report and picture rendering: a 20-page PDF with images and barcodes, and
-// PNG renders of a fixture assembly of some ten thousand triangles.
+// Report and picture rendering: a 20-page PDF with images and barcodes, PDFs
+// of one large paragraph and of one large table, and PNG renders of a fixture
+// assembly of some ten thousand triangles.
 #include <kelo/testing/fixtures.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
@@ -94,6 +95,51 @@ void HtmlOfTwentyPagesWithImages(benchmark::State& state)
     }
 }
 BENCHMARK(HtmlOfTwentyPagesWithImages)->Unit(benchmark::kMillisecond);
+
+// One paragraph of state.range(0) MB of words, as a script hands over a log or
+// a long note: the layout of a text of one block grows with its length only.
+void PdfOfOneLargeParagraph(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0)) * 1000 * 1000;
+    DocumentParagraph p;
+    p.text.reserve(length + 16);
+    for (int w = 0; p.text.size() < length; ++w) {
+        p.text += QStringLiteral("word%1 ").arg(w % 997);
+    }
+    const DocumentRows rows { { p } };
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentGenerator::renderIntoPdf(rows, {});
+        bytes = static_cast<std::size_t>(pdf.size());
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(bytes);
+    state.counters["chars_per_s"] = benchmark::Counter(
+        static_cast<double>(length) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(PdfOfOneLargeParagraph)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A table of state.range(0) rows of three columns under one header row.
+void PdfOfALargeTable(benchmark::State& state)
+{
+    DocumentTable t;
+    t.columnWidths = { 20, 30, 50 };
+    t.columnHeaders = { { QStringLiteral("No"), DocumentAlignment::left },
+        { QStringLiteral("Part"), DocumentAlignment::left }, { QStringLiteral("Note"), DocumentAlignment::left } };
+    for (int i = 0; i < state.range(0); ++i) {
+        t.rows.push_back({ { QString::number(i), DocumentAlignment::right },
+            { QStringLiteral("part-%1").arg(i), DocumentAlignment::left },
+            { QStringLiteral("bent twice, deburred"), DocumentAlignment::left } });
+    }
+    const DocumentRows rows { { t } };
+    for (auto _ : state) {
+        const QByteArray pdf = DocumentGenerator::renderIntoPdf(rows, {});
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(
+        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(PdfOfALargeTable)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::size_t triangles(const nkgeo::d3::Assembly& node)
 {

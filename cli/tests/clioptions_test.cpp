@@ -7,6 +7,7 @@
 #include "servicemodules.h"
 #include "startupoptions.h"
 
+#include <kelo/scripting/documentlimits.h>
 #include <kelo/scripting/scriptvaluelimits.h>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,8 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\t\tMost elements of an array result (default 16777216)\n"
         "\tscript/max_run_memory_bytes\n"
         "\t\tMemory one script run may add to the program before it is stopped (default 1073741824)\n"
+        "\tdocuments/max_pdf_characters\n"
+        "\t\tMost characters of text of one PDF document a script has rendered (default 16777216)\n"
         "\tserver/allowed_origins\n"
         "\t\tOrigins (\"http://host:port\", comma-separated) whose web pages may send requests besides the server's "
         "own (default: none)\n"
@@ -115,7 +118,7 @@ TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
     const QString text = applicationDescription();
     for (const char* key : { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey,
              allowedOriginsSettingKey, serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey,
-             kelo::backend::maxArrayElementsSettingKey }) {
+             kelo::backend::maxArrayElementsSettingKey, kelo::backend::maxPdfCharactersSettingKey }) {
         EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
     }
 }

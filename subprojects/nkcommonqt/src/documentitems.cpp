@@ -51,4 +51,33 @@ double columnPercentage(const DocumentItem& item)
     return span * (100.0 * (1.0 / 12.0));
 }
 
+std::int64_t textLength(const DocumentRows& rows)
+{
+    const auto cells = [](const DocumentTableRow& row) {
+        std::int64_t length = 0;
+        for (const DocumentTableCell& cell : row) {
+            length += cell.text.size();
+        }
+        return length;
+    };
+    std::int64_t length = 0;
+    for (const DocumentRow& row : rows) {
+        for (const DocumentItem& item : row) {
+            if (const auto* p = std::get_if<DocumentParagraph>(&item)) {
+                length += p->text.size();
+            } else if (const auto* h = std::get_if<DocumentHeading>(&item)) {
+                length += h->text.size();
+            } else if (const auto* b = std::get_if<DocumentBarcode>(&item)) {
+                length += b->text.size();
+            } else if (const auto* t = std::get_if<DocumentTable>(&item)) {
+                length += cells(t->columnHeaders);
+                for (const DocumentTableRow& cellRow : t->rows) {
+                    length += cells(cellRow);
+                }
+            }
+        }
+    }
+    return length;
+}
+
 } // namespace nkcommonqt::renderers

@@ -2,14 +2,17 @@
 #include "markup.h"
 #include "pdfpage.h"
 
+#include <nkcore/deadline.h>
 #include <nkcore/longwork.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QScreen>
 #include <QSet>
@@ -17,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <fmt/format.h>
@@ -97,7 +101,9 @@ QString table(const DocumentTable& item)
         return QString();
     }
     QString inner;
+    nkcore::DeadlineCheck deadline { 1024 };
     const auto row = [&](const DocumentTableRow& cells, const QString& tag) {
+        deadline();
         QString text;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             text += cellMarkup(cells[i], tag, item.columnWidths[i]);
@@ -174,13 +180,86 @@ QString image(const DocumentImage& item, std::vector<ImageResource>& resources)
 
 // The resolution at which the rich-text engine turns points into its units
 // when it has no paint device of its own, as Qt's default: the primary screen's.
-double layoutDpi()
+double layoutDpi(Qt::Orientation axis = Qt::Horizontal)
 {
     if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
         return 96.0;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? std::round(screen->logicalDotsPerInchX()) : 100.0;
+    if (screen == nullptr) {
+        return 100.0;
+    }
+    return std::round(axis == Qt::Horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY());
+}
+
+// A block longer than this keeps its shaped glyphs from its layout to its
+// drawing. Without them the engine shapes a block again each time it draws
+// it, once for every page the block touches: a paragraph over n pages would
+// cost n times its length. Shorter blocks rarely touch two pages and are
+// cheap to shape again: they keep none (glyphs take tens of bytes a character).
+constexpr int glyphKeepingBlockLength = 4096;
+
+void keepGlyphsOfLongBlocks(const QTextDocument& document)
+{
+    nkcore::DeadlineCheck deadline;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        deadline();
+        if (block.length() > glyphKeepingBlockLength) {
+            block.layout()->setCacheEnabled(true);
+        }
+    }
+}
+
+// The engine lays a document out lazily, up to the position asked for: block
+// by block here, with the run's deadline polled between steps. One block or
+// one table is laid out at once.
+void layOutStepwise(const QTextDocument& document)
+{
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    int count = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (++count % 256 == 0) {
+            nkcore::checkDeadline();
+            layout->blockBoundingRect(block);
+        }
+    }
+    nkcore::checkDeadline();
+}
+
+// The pages of a document laid out at its own page size, drawn as
+// QTextDocument::print draws them, with the run's deadline polled between
+// pages.
+void printPages(const QTextDocument& document, QPdfWriter& writer)
+{
+    QPainter painter(&writer);
+    if (!painter.isActive()) {
+        return;
+    }
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const QPaintDevice* device = layout->paintDevice();
+    const double sourceDpiX = device ? device->logicalDpiX() : layoutDpi(Qt::Horizontal);
+    const double sourceDpiY = device ? device->logicalDpiY() : layoutDpi(Qt::Vertical);
+    const double dpiScaleX = writer.logicalDpiX() / sourceDpiX;
+    const double dpiScaleY = writer.logicalDpiY() / sourceDpiY;
+    const QSizeF page = document.pageSize();
+    painter.scale(dpiScaleX, dpiScaleY);
+    painter.scale(writer.width() / (page.width() * dpiScaleX), writer.height() / (page.height() * dpiScaleY));
+    const int pages = document.pageCount();
+    for (int index = 0; index < pages; ++index) {
+        nkcore::checkDeadline();
+        if (index > 0 && !writer.newPage()) {
+            return;
+        }
+        painter.save();
+        painter.translate(0, -index * page.height());
+        const QRectF view(0, index * page.height(), page.width(), page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        painter.setClipRect(view);
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        layout->draw(&painter, context);
+        painter.restore();
+    }
 }
 
 DocumentAlignment cellAlignment(const DocumentItem& item)
@@ -246,7 +325,9 @@ namespace pdfpage {
 QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources, const PageLayout& layout)
 {
     QString body;
+    nkcore::DeadlineCheck deadline { 256 };
     for (const DocumentRow& row : rows) {
+        deadline();
         QString cells;
         for (const DocumentItem& item : row) {
             cells += element(QStringLiteral("td"),
@@ -303,12 +384,15 @@ QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFo
         layout.unitsPerPoint = layoutDpi() / 72.0;
         std::vector<ImageResource> resources;
         document.setHtml(pdfpage::pageText(rows, resources, layout));
+        nkcore::checkDeadline();
+        keepGlyphsOfLongBlocks(document);
         blockFileImages(document, resources);
         for (const ImageResource& resource : resources) {
             document.addResource(
                 QTextDocument::ImageResource, QUrl(QStringLiteral("internal://") + resource.name), resource.data);
         }
-        document.print(&writer);
+        layOutStepwise(document);
+        printPages(document, writer);
     }
     buffer.close();
     return bytes;

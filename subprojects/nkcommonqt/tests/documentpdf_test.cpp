@@ -2,6 +2,7 @@
 
 #include <kelo/testing/logcapture.h>
 #include <kelo/testing/timefactor.h>
+#include <nkcore/deadline.h>
 #include <nkcore/nkexception.h>
 
 #include <QBuffer>
@@ -21,7 +22,10 @@
 #include <nkcommonqt/renderers/renderingerror.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -409,6 +413,91 @@ TEST(DocumentPdf, LargeTableRunsOverManyPages)
     EXPECT_GT(pdf.pages(), 100);
     const std::string text = pdf.text();
     EXPECT_NE(text.find("part <9999> & \"x\""), std::string::npos);
+}
+
+// A paragraph of many pages is one block that the engine draws once for
+// each page it touches: every page shows its own lines, the last one too.
+TEST(DocumentPdf, AParagraphOfManyPagesShowsAllItsWords)
+{
+    REQUIRE_TOOLS();
+    DocumentParagraph p;
+    const int words = 40'000;
+    for (int w = 0; w < words; ++w) {
+        p.text += QStringLiteral("w%1 ").arg(w);
+    }
+    DocumentParagraph after;
+    after.text = QStringLiteral("after the long one");
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf({ { p }, { after } }, {}));
+    const int pages = pdf.pages();
+    EXPECT_GT(pages, 20);
+    const std::string text = pdf.text();
+    const auto shows = [&text](int w) {
+        const std::string word = "w" + std::to_string(w);
+        for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+            const auto end = at + word.size();
+            if (end == text.size() || !std::isdigit(static_cast<unsigned char>(text[end]))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const int w : { 0, 1234, words / 2, words - 2, words - 1 }) {
+        EXPECT_TRUE(shows(w)) << w;
+    }
+    EXPECT_NE(text.find("after the long one"), std::string::npos);
+    // Each page holds lines: none stays blank.
+    for (const int page : { 2, pages / 2, pages }) {
+        EXPECT_GT(inkedPixels(pdf.page(page)), 1000) << page;
+    }
+}
+
+// Rendering polls the run's deadline: documents that take seconds end soon
+// after it with the run's error, whatever makes them long, and the next
+// document renders.
+TEST(DocumentPdf, ALongDocumentEndsAtTheRunsDeadline)
+{
+    DocumentParagraph words;
+    for (int w = 0; words.text.size() < 1'000'000; ++w) {
+        words.text += QStringLiteral("word%1 ").arg(w % 997);
+    }
+    DocumentParagraph line;
+    line.text = QStringLiteral("one line of a row");
+    DocumentTable table;
+    table.columnWidths = { 20, 80 };
+    for (int i = 0; i < 5'000; ++i) {
+        table.rows.push_back({ { QString::number(i), DocumentAlignment::right },
+            { QStringLiteral("part %1").arg(i), DocumentAlignment::left } });
+    }
+    struct Case {
+        const char* name;
+        DocumentRows rows;
+    };
+    const std::vector<Case> cases {
+        { "one paragraph of 1 MB", { { words } } },
+        { "5,000 rows", DocumentRows(5'000, DocumentRow { line }) },
+        { "a table of 5,000 rows", { { table } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stop = std::make_shared<nkcore::RunStop>();
+        std::string message;
+        {
+            const nkcore::ScopedRunStop run(stop);
+            // Requested while the document renders: each takes seconds.
+            std::thread timer([stop] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                stop->requestStop("time limit of 1 s exceeded");
+            });
+            try {
+                DocumentGenerator::renderIntoPdf(c.rows, {});
+            } catch (const nkcore::DeadlineExceeded& e) {
+                message = e.what();
+            }
+            timer.join();
+        }
+        EXPECT_EQ(message, "time limit of 1 s exceeded");
+    }
+    EXPECT_TRUE(DocumentGenerator::renderIntoPdf(quote(), {}).startsWith("%PDF"));
 }
 
 TEST(DocumentPdf, MarkupNeverLoadsLocalFiles)

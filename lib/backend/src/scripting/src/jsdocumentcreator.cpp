@@ -4,11 +4,33 @@
 #include "scriptargument.h"
 #include "toqvariant.h"
 
+#include <kelo/scripting/documentlimits.h>
+
+#include <fmt/format.h>
+#include <nkcommonqt/renderers/renderingerror.h>
+
 #include <utility>
 
 namespace kelo::backend {
 
 using namespace nkcommonqt::renderers;
+
+namespace {
+
+// Refused before anything is laid out: see documentlimits.h.
+const DocumentRows& withinPdfLimit(const DocumentRows& rows)
+{
+    const qint64 limit = configuredMaxPdfCharacters();
+    const std::int64_t length = textLength(rows);
+    if (length > limit) {
+        throw RenderingError(fmt::format("The PDF document has {} characters of text, more than {} (program "
+                                         "setting {})",
+            length, limit, maxPdfCharactersSettingKey));
+    }
+    return rows;
+}
+
+} // namespace
 
 JsDocumentCreator::JsDocumentCreator(ApiReferencer* const* referencer, FunctionCallProfile* profile, QObject* parent)
     : JsBase(referencer, profile, parent)
@@ -35,7 +57,10 @@ QVariant JsDocumentCreator::addRow(const QVariant& row)
 
 QVariant JsDocumentCreator::pdf()
 {
-    return invoke("pdf", [&] { return detail::toQVariant(m_documentGenerator.pdf()); });
+    return invoke("pdf", [&] {
+        withinPdfLimit(m_documentGenerator.rows());
+        return detail::toQVariant(m_documentGenerator.pdf());
+    });
 }
 
 QVariant JsDocumentCreator::renderIntoPdf(const QVariant& rows, const QVariant& format)
@@ -43,7 +68,7 @@ QVariant JsDocumentCreator::renderIntoPdf(const QVariant& rows, const QVariant& 
     return invoke("renderIntoPdf", [&] {
         const auto f = readScriptArgument<JsDocumentCreator, "renderIntoPdf", 1>(referencer(), format);
         const auto r = readScriptArgument<JsDocumentCreator, "renderIntoPdf", 0>(referencer(), rows);
-        return detail::toQVariant(DocumentGenerator::renderIntoPdf(r, f));
+        return detail::toQVariant(DocumentGenerator::renderIntoPdf(withinPdfLimit(r), f));
     });
 }
 

@@ -108,4 +108,8 @@ std::int32_t columnSpan(const DocumentItem& item);
 // The item's share of its row in percent; a page break counts as the whole row.
 double columnPercentage(const DocumentItem& item);
 
+// The characters of the document's texts: paragraphs, headings, table cells
+// and headers, barcodes (markup counts as written).
+std::int64_t textLength(const DocumentRows& rows);
+
 } // namespace nkcommonqt::renderers

@@ -1,0 +1,148 @@
+// Report documents far too large for a request against the running server:
+// their PDF rendering ends at the run's time limit with its error, instead of
+// minutes later, and the server answers the next request; a document with
+// more text than the program setting allows is refused before it is laid out.
+#include "kelocliprocess.h"
+#include "rawhttpclient.h"
+#include "scriptserver.h"
+
+#include <kelo/testing/timefactor.h>
+
+#include <QJsonObject>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace kelo::cli {
+namespace {
+
+using testing::answerObject;
+using testing::httpPost;
+using testing::Kelocli;
+using testing::rawExchange;
+using testing::RawExchange;
+
+const QByteArray documentsModule = R"(
+export function add(a, b) { return a + b; }
+function paragraph(text) { return { type: 'paragraph', content: { width: 12, text: text, alignment: 'left' } }; }
+function pdf(rows) { return kelo.documentCreator.renderIntoPdf(rows, { orientation: 'portrait' }).byteLength; }
+// One block of some 10 MB: a thousand pages.
+export function longParagraph() { return pdf([[paragraph(new Array(1500000).fill('word42').join(' '))]]); }
+// 200,000 grid rows: thousands of pages.
+export function manyRows() {
+    var rows = [];
+    for (var i = 0; i < 200000; ++i) { rows.push([paragraph('row ' + i)]); }
+    return pdf(rows);
+}
+// A paragraph, a heading and a table cell of the given lengths.
+export function texts(p, h, c) {
+    var x = function (n) { return 'x'.repeat(n); };
+    return pdf([[paragraph(x(p))], [{ type: 'heading', content: { level: 1, text: x(h) } }],
+        [{ type: 'table', content: { width: 12, columnWidths: [100], columnHeaders: [],
+            rows: [[{ text: x(c), alignment: 'left' }]] } }]]);
+}
+// Through the collected rows.
+export function collected(n) {
+    kelo.documentCreator.clear();
+    kelo.documentCreator.addRow([paragraph('x'.repeat(n))]);
+    return kelo.documentCreator.pdf().byteLength;
+}
+)";
+
+// Long enough for the program to start its run, short against the minutes
+// the documents would take.
+constexpr int timeLimitSeconds = kelo::testing::scaledSeconds(1);
+
+std::string call(const std::string& function)
+{
+    return R"({"modulePath":"documents.js","functionName":")" + function + R"(","args":[]})";
+}
+
+TEST(KelocliLargeDocumentsTest, APdfRenderingEndsAtTheTimeLimitAndTheServerGoesOn)
+{
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+    {
+        QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+        settings.setValue("script/server_time_limit_seconds", timeLimitSeconds);
+        // The run memory watch stays out of the way: the time limit is under test.
+        settings.setValue("script/max_run_memory_bytes", "17179869184");
+    }
+    testing::ServerProcess server;
+    std::uint16_t port = 0;
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    const std::string expected = "Interrupted: time limit of " + std::to_string(timeLimitSeconds) + " s exceeded";
+    for (const char* function : { "longParagraph", "manyRows" }) {
+        SCOPED_TRACE(function);
+        auto answer = std::async(std::launch::async, [&] { return rawExchange(port, httpPost(call(function))); });
+        // A generous wait: the rendering polls the limit, it does not run to its end.
+        ASSERT_EQ(
+            answer.wait_for(std::chrono::seconds(timeLimitSeconds) + kelo::testing::scaled(std::chrono::seconds(20))),
+            std::future_status::ready);
+        const QJsonObject object = answerObject(answer.get());
+        EXPECT_EQ(object.value("type").toString(), "Error");
+        EXPECT_TRUE(object.value("error").toString().contains(QString::fromStdString(expected)))
+            << object.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "documents.js"));
+    }
+}
+
+TEST(KelocliLargeDocumentsTest, PdfDocumentsWithMoreTextThanTheSettingAreRefused)
+{
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+    testing::ServerProcess server;
+    std::uint16_t port = 0;
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    const auto request = [&](const std::string& function, const std::string& args) {
+        return answerObject(rawExchange(port,
+            httpPost(R"({"modulePath":"documents.js","functionName":")" + function + R"(","args":)" + args + "}")));
+    };
+    // Far above any report: refused at once, with nothing laid out.
+    const QJsonObject refused = request("texts", "[16777217, 0, 0]");
+    EXPECT_TRUE(refused.value("error").toString().contains(
+        "documentCreator.renderIntoPdf(): The PDF document has 16777217 characters of text, more than 16777216 "
+        "(program setting documents/max_pdf_characters)"))
+        << refused.value("error").toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "documents.js"));
+    server.reset();
+
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat).setValue("documents/max_pdf_characters", 1000);
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    struct Case {
+        std::string function;
+        std::string args;
+        // Empty: the document renders.
+        QString error;
+    };
+    const QString over = QStringLiteral("The PDF document has 1001 characters of text, more than 1000 (program "
+                                        "setting documents/max_pdf_characters)");
+    const std::vector<Case> cases {
+        { "texts", "[1000, 0, 0]", {} },
+        { "texts", "[400, 300, 300]", {} },
+        { "texts", "[1001, 0, 0]", "documentCreator.renderIntoPdf(): " + over },
+        { "texts", "[0, 1001, 0]", "documentCreator.renderIntoPdf(): " + over },
+        { "texts", "[400, 300, 301]", "documentCreator.renderIntoPdf(): " + over },
+        { "collected", "[1000]", {} },
+        { "collected", "[1001]", "documentCreator.pdf(): " + over },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function + c.args);
+        const QJsonObject answer = request(c.function, c.args);
+        if (c.error.isEmpty()) {
+            EXPECT_GT(answer.value("return").toInt(), 1000) << answer.value("error").toString().toStdString();
+        } else {
+            EXPECT_EQ(answer.value("type").toString(), "Error");
+            EXPECT_TRUE(answer.value("error").toString().contains(c.error))
+                << answer.value("error").toString().toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace kelo::cli
