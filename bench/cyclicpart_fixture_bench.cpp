@@ -5,7 +5,8 @@
 // given), and (2) the face adjacency graphs of the whole bodies of the center
 // bracket and the base tray (a vertex per face, an edge per pair of faces
 // sharing a model edge), the largest face graphs of these parts. Ours and the
-// yardstick run alternately in every round; "ratio" is their time quotient.
+// yardstick run alternately in every round; "ratio" is their time quotient,
+// "split_us" the part of ours spent splitting the view into its components.
 // Skipped with a message when the fixtures are absent.
 
 #include "plaincyclic.h"
@@ -88,11 +89,13 @@ void cyclicPartBesidePlainArrays(benchmark::State& state, const std::string& fil
     }
     Clock::duration ours {};
     Clock::duration plain {};
+    Clock::duration split {}; // of ours, the split of the view into its components
     std::size_t components = 0;
     std::size_t shown = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const auto view = nkgraph::cyclicPart(*g);
+        const auto tSearch = Clock::now();
         const auto parts = view->componentSubGraphs();
         benchmark::DoNotOptimize(parts.data());
         const auto t1 = Clock::now();
@@ -100,6 +103,7 @@ void cyclicPartBesidePlainArrays(benchmark::State& state, const std::string& fil
         benchmark::DoNotOptimize(anchor.components.data());
         const auto t2 = Clock::now();
         ours += t1 - t0;
+        split += t1 - tSearch;
         plain += t2 - t1;
         components = parts.size();
         shown = view->numVertices();
@@ -115,6 +119,7 @@ void cyclicPartBesidePlainArrays(benchmark::State& state, const std::string& fil
     state.counters["ratio"]
         = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(plain).count();
     state.counters["cyclicPart_us"] = 1e6 * std::chrono::duration<double>(ours).count() / state.iterations();
+    state.counters["split_us"] = 1e6 * std::chrono::duration<double>(split).count() / state.iterations();
     state.counters["plain_us"] = 1e6 * std::chrono::duration<double>(plain).count() / state.iterations();
 }
 
