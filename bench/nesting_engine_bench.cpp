@@ -95,10 +95,15 @@ std::string layoutText(const nknest::api::Result& result)
 // The genetic search on the workers: ESICUP "shirts" for `searched`
 // generations of 150 individuals, beside the same problem with one
 // generation, so that the difference is the search of the generations after
-// the first, whose individuals (all but the ten elite) are each evaluated
-// once. Reports those evaluations per second of wall time and of CPU time;
-// the one-worker run is the yardstick of the others (`speedup_over_one`), and
-// a run whose layout differs from the one-worker layout fails.
+// the first. Each of their individuals but the ten elite counts as one
+// evaluation (a few repeat a placement order already placed and cost
+// little; the count is the same for every worker count). Reports those
+// evaluations per second of wall time and of CPU time: equal evaluations per
+// CPU second on 1 and 4 workers say that the workers add no work of their
+// own, and `cpu_over_wall` says how much of the cores the run was given on a
+// shared machine. The one-worker run is the yardstick of the others
+// (`speedup_over_one`); a run whose layout differs from the one-worker layout
+// fails.
 void BM_ShirtsSearchWorkers(benchmark::State& state)
 {
     static std::map<int, double> evaluationsPerSecond;
