@@ -1,15 +1,23 @@
 // The nesting engine: the no-fit pre-steps of about 50 distinct parts in four
 // rotations on 15 workers, one generation of the search on ESICUP "shirts",
-// and one generation over many small parts. The ESICUP strips as scripts nest
-// them are nest2_esicup_bench.
+// the search's evaluations per second on 1, 4 and 15 workers, and one
+// generation over many small parts. The ESICUP strips as scripts nest them
+// are nest2_esicup_bench.
 #include "esicup.h"
 
 #include <nkgeo/nest/polygonfrompoints.h>
+#include <nkgeo/valueops.h>
 
 #include <benchmark/benchmark.h>
 #include <nknest/nest.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -62,6 +70,104 @@ void BM_ShirtsOneGeneration(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShirtsOneGeneration)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + 1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Every placement of every layout, as text: equal text, equal layout.
+std::string layoutText(const nknest::api::Result& result)
+{
+    std::ostringstream text;
+    for (const auto& nesting : result.nestings) {
+        text << nesting.boundaryIndex << ' ' << nesting.multiplicity << '\n';
+        for (const auto& part : nesting.nestedParts) {
+            text << part.partIndex << ' ' << part.placement << '\n';
+        }
+    }
+    return text.str();
+}
+
+// The genetic search on the workers: ESICUP "shirts" for `searched`
+// generations of 150 individuals, beside the same problem with one
+// generation, so that the difference is the search of the generations after
+// the first. Each of their individuals but the ten elite counts as one
+// evaluation (a few repeat a placement order already placed and cost
+// little; the count is the same for every worker count). Reports those
+// evaluations per second of wall time and of CPU time: equal evaluations per
+// CPU second on 1 and 4 workers say that the workers add no work of their
+// own, and `cpu_over_wall` says how much of the cores the run was given on a
+// shared machine. The one-worker run is the yardstick of the others
+// (`speedup_over_one`); a run whose layout differs from the one-worker layout
+// fails.
+void BM_ShirtsSearchWorkers(benchmark::State& state)
+{
+    static std::map<int, double> evaluationsPerSecond;
+    static std::string oneWorkerLayout;
+    auto instance = nknest::testing::loadEsicup("shirts");
+    if (!instance) {
+        state.SkipWithError("fixture nesting/shirts.json not found");
+        return;
+    }
+    const int workers = static_cast<int>(state.range(0));
+    constexpr int searched = 6;
+    instance->settings.threadCount = workers;
+    instance->settings.stagnationLimit = 0;
+    instance->settings.timeLimit = 0;
+    const double evaluations
+        = static_cast<double>(searched - 1) * (instance->settings.populationSize - instance->settings.eliteCount);
+    using Clock = std::chrono::steady_clock;
+    double wall = 0;
+    double cpu = 0;
+    std::string layout;
+    for (auto _ : state) {
+        const auto run = [&](int generations, std::string* text) {
+            auto settings = instance->settings;
+            settings.generationLimit = generations;
+            const auto start = Clock::now();
+            const double cpuStart = processCpuSeconds();
+            const auto result = nknest::nest(instance->parts, settings, 1);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const double cpuSeconds = processCpuSeconds() - cpuStart;
+            if (text != nullptr) {
+                *text = layoutText(result);
+            }
+            return std::pair { seconds, cpuSeconds };
+        };
+        const auto [firstWall, firstCpu] = run(1, nullptr);
+        const auto [allWall, allCpu] = run(searched, &layout);
+        wall += allWall - firstWall;
+        cpu += allCpu - firstCpu;
+        state.SetIterationTime(std::max(allWall - firstWall, 1e-9));
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    if (workers == 1) {
+        oneWorkerLayout = layout;
+    } else if (!oneWorkerLayout.empty() && layout != oneWorkerLayout) {
+        state.SkipWithError("the layout differs from the one-worker layout");
+        return;
+    }
+    const double perSecond = evaluations * iterations / std::max(wall, 1e-9);
+    evaluationsPerSecond[workers] = perSecond;
+    state.counters["evaluations_per_s"] = perSecond;
+    state.counters["evaluations_per_cpu_s"] = evaluations * iterations / std::max(cpu, 1e-9);
+    state.counters["cpu_over_wall"] = cpu / std::max(wall, 1e-9);
+    state.counters["layout_hash"] = static_cast<double>(std::hash<std::string> {}(layout) % 1000000);
+    if (evaluationsPerSecond.count(1) != 0) {
+        state.counters["speedup_over_one"] = perSecond / evaluationsPerSecond[1];
+    }
+}
+BENCHMARK(BM_ShirtsSearchWorkers)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 // Many small parts on one sheet: one evaluation per individual, each placing
 // every part, so the cost of a position search with hundreds of parts

@@ -39,6 +39,11 @@ import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';
 import { getSharedDataEntry } from 'qrc:/js/lib/shared_data.js';
 import { createQuadPath } from 'qrc:/js/lib/part_creation.js';
 import { setInternalTable } from 'qrc:/js/lib/table_utils.js';
+import { createEntry } from 'qrc:/js/src/export_bom.js';
+import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';
+import { createGraphRepresentation } from 'qrc:/js/src/export_graph_representation.js';
+import { isComponentArticle } from 'qrc:/js/lib/graph_utils.js';
+import { checkConstraints } from 'qrc:/js/lib/constraints.js';
 export function nodeIdKeys() {
     return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(kelo.node.nodeId(v)); });
 }
@@ -67,6 +72,23 @@ export function flatAndBentLaserKeys() {
         .map(function (v) { return kelo.util.toKey(v); });
 }
 export function hasIo() { return kelo.io !== undefined; }
+// The sheet figures of every part, the bill of materials' and the graph
+// representation's, from one cache that the whole request shares and from a
+// fresh cache for each part; and the constraints of every node with and
+// without the sheet formats shared.
+export function sheetFiguresSharedAndAlone() {
+    var articles = kelo.graph.articles().filter(function (a) { return isComponentArticle(a); });
+    var cache = createCalcCache(), formats = {};
+    function sheetColumns(entry) { return [entry.sheetId, entry.sheetConsumption]; }
+    var rep = createGraphRepresentation({ type: 'actualMultiplicity' }, [], cache).nodes;
+    var shared = articles.map(function (a, i) { return sheetColumns(createEntry(a, i, cache)); });
+    var alone = articles.map(function (a, i) { return sheetColumns(createEntry(a, i, createCalcCache())); });
+    var repAlone = createGraphRepresentation({ type: 'actualMultiplicity' }, [], createCalcCache()).nodes;
+    var vertices = kelo.graph.vertices();
+    return { shared: shared, alone: alone, rep: JSON.stringify(rep), repAlone: JSON.stringify(repAlone),
+             constraints: JSON.stringify(vertices.map(function (v) { return checkConstraints(v, formats); })),
+             constraintsAlone: JSON.stringify(vertices.map(function (v) { return checkConstraints(v); })) };
+}
 // The project document with the pool tasks and the future reader recorded,
 // so that the order of their calls shows.
 export function callOrder() {
@@ -480,6 +502,34 @@ std::string rectangleDxf(double x, double y)
 // before any change or on a failure after some of its changes, it says which
 // value was wrong, and the job is the one before it: the same graph (vertex
 // keys name it), the same project document, and the next request sees it.
+// Parts of three thicknesses, some cut from the same sheet: the figures a
+// request shares per sheet node are each sheet's own, as computed for every
+// part on its own.
+TEST_F(WebShopTest, PartsOfSeveralSheetsGetTheirOwnSheetFiguresFromTheSharedCache)
+{
+    shop("clearGraph", {});
+    const QJsonArray added = shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step"),
+            upload("thin", "generated/L120_thin.step"), upload("bracket", "step/sm_hat_bracket_t2.step"),
+            upload("plate again", "generated/plate_200x100.step") }))
+                                 .toArray();
+    ASSERT_EQ(added.size(), 5);
+    const QJsonObject figures = call("probe.js", "sheetFiguresSharedAndAlone", {}).toObject();
+    const QJsonArray shared = figures.value("shared").toArray();
+    ASSERT_EQ(shared.size(), 5) << json(figures);
+    EXPECT_EQ(json(shared), json(figures.value("alone")));
+    EXPECT_EQ(figures.value("rep").toString().toStdString(), figures.value("repAlone").toString().toStdString());
+    EXPECT_EQ(figures.value("constraints").toString().toStdString(),
+        figures.value("constraintsAlone").toString().toStdString());
+    QStringList sheets;
+    for (const QJsonValue& entry : shared) {
+        EXPECT_TRUE(entry.toArray().at(1).isDouble()) << json(entry);
+        sheets.append(entry.toArray().at(0).toString());
+    }
+    sheets.removeDuplicates();
+    EXPECT_GE(sheets.size(), 3) << json(shared);
+}
+
 TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
 {
     shop("clearGraph", {});

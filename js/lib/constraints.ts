@@ -308,7 +308,27 @@ function hasSheetFormat(sheetVertex: kelo.Vertex): boolean {
         && sheetIdForVertex(sheetVertex) !== undefined;
 }
 
-export function checkConstraints(vertex: kelo.Vertex): Constraints {
+// Whether sheet nodes have a format, by kelo.util.toKey: the answer reads
+// every node a sheet feeds, so the cutting nodes of one sheet share it.
+export interface SheetFormatEntries {
+    [sheetVertexKey: string]: boolean | undefined;
+}
+
+function hasSheetFormatCached(sheetVertex: kelo.Vertex, entries?: SheetFormatEntries): boolean {
+    if (entries === undefined) {
+        return hasSheetFormat(sheetVertex);
+    }
+    const key = kelo.util.toKey(sheetVertex);
+    let known = entries[key];
+    if (known === undefined) {
+        known = hasSheetFormat(sheetVertex);
+        entries[key] = known;
+    }
+    return known;
+}
+
+// With `sheetFormats`, a graph that does not change between the calls.
+export function checkConstraints(vertex: kelo.Vertex, sheetFormats?: SheetFormatEntries): Constraints {
     const constraints = createConstraints();
     constraints.maxDimensions = violatesMaxDimensionConstraints(vertex);
     constraints.dataValidity = violatesDataValidity(vertex);
@@ -319,12 +339,12 @@ export function checkConstraints(vertex: kelo.Vertex): Constraints {
     }
     switch (kelo.node.workStepType(vertex)) {
         case "sheet":
-            constraints.sheetAvailability = !hasSheetFormat(vertex);
+            constraints.sheetAvailability = !hasSheetFormatCached(vertex, sheetFormats);
             break;
         case "sheetCutting": {
             const sources = kelo.graph.sources(vertex);
             constraints.sheetAvailability = sources.length !== 1 || kelo.node.workStepType(sources[0]) !== "sheet"
-                || !hasSheetFormat(sources[0]);
+                || !hasSheetFormatCached(sources[0], sheetFormats);
             if (kelo.node.processType(vertex) === "laserSheetCutting") {
                 checkLaserSheetCutting(vertex, constraints);
             }

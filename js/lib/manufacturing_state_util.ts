@@ -4,7 +4,7 @@
 //
 // Only functions touch kelo: hook engines lack some of its objects.
 
-import { checkConstraints, Constraint, Constraints } from "./constraints.js";
+import { checkConstraints, Constraint, Constraints, SheetFormatEntries } from "./constraints.js";
 import type { Level, ManufacturingState } from "./manufacturing_state.js";
 import { isExportReadyImpl } from "./manufacturing_state.js";
 import type { ConstraintLevelMap, ReplyStateLevelMap } from "./min_manufacturing_state.js";
@@ -113,10 +113,11 @@ export function computeActualManufacturingState(
     vertex: kelo.Vertex,
     replyStateLevelMap: ReplyStateLevelMap,
     constraintLevelMap: ConstraintLevelMap,
+    sheetFormats?: SheetFormatEntries,
 ): ManufacturingState {
     const type = kelo.node.workStepType(vertex);
     const constraintMap: ConstraintMap = {};
-    constraintMap[type] = checkConstraints(vertex);
+    constraintMap[type] = checkConstraints(vertex, sheetFormats);
     return computeManufacturingStateImpl(
         kelo.node.camReplyStateIndicators(vertex),
         constraintMap,
@@ -130,10 +131,12 @@ export function computeActualManufacturingState(
 // up without a scan. One cache serves one set of level maps.
 export interface ManufacturingStateCache {
     entries: { [vertexKey: string]: ManufacturingState | undefined };
+    // Whether the sheet nodes have a format, shared by the nodes they feed.
+    sheetFormats: SheetFormatEntries;
 }
 
 export function createManufacturingStateCache(): ManufacturingStateCache {
-    return { entries: {} };
+    return { entries: {}, sheetFormats: {} };
 }
 
 export function computeActualManufacturingStateCached(
@@ -147,7 +150,7 @@ export function computeActualManufacturingStateCached(
     if (cached !== undefined) {
         return cached;
     }
-    const state = computeActualManufacturingState(vertex, replyStateLevelMap, constraintLevelMap);
+    const state = computeActualManufacturingState(vertex, replyStateLevelMap, constraintLevelMap, cache.sheetFormats);
     cache.entries[key] = state;
     return state;
 }

@@ -14,7 +14,7 @@ import {
 } from "qrc:/js/lib/userdata_utils.js";
 import { assert, CsvCell, formulaSafeCsvCell, toCsvString } from "qrc:/js/lib/utils.js";
 import { getArticleUserData } from "qrc:/js/lib/workstep_util.js";
-import { CalcCache, createCalcCache } from "qrc:/js/src/export_calc_cache.js";
+import { CalcCache, createCalcCache, lookUpOrCompute, vertexKey } from "qrc:/js/src/export_calc_cache.js";
 import { computeNodeTimes, getFixedMultiplicity } from "qrc:/js/src/export_calc_times.js";
 import { identifierOf, priceFunction } from "qrc:/js/src/export_utils.js";
 
@@ -229,10 +229,11 @@ export function createEntry(article: Article, itemNumber: number, cache: CalcCac
     const sheetNode = article
         .concat(kelo.graph.reaching(first))
         .find((v) => kelo.node.processType(v) === "sheet");
+    const sheetIdForVertex = functions.sheetIdForVertex;
     entry["sheetId"] =
-        sheetNode === undefined || functions.sheetIdForVertex === undefined
+        sheetNode === undefined || sheetIdForVertex === undefined
             ? undefined
-            : functions.sheetIdForVertex(sheetNode);
+            : lookUpOrCompute(cache.sheetIdEntries, vertexKey(sheetNode), () => sheetIdForVertex(sheetNode));
     const testReportNode = article.find((v) => isCompatibleToNodeUserDataEntry("testReportRequired", v));
     const testReport = entryOf(testReportNode, "testReportRequired");
     entry["sheetTestReportRequired"] = typeof testReport === "boolean" ? testReport : undefined;

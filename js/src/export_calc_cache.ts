@@ -2,10 +2,15 @@
 // keyed by kelo.util.toKey so a lookup costs no scan over all entries.
 import type { Costs } from "../lib/calc_costs.js";
 import type { Times } from "../lib/calc_times.js";
+import { computeSheetConsumption, sheetIdForVertex } from "../lib/node_utils.js";
 
 export interface CalcCache {
     sheetShareEntries: { [key: string]: number | undefined };
     sheetTargetAreaEntries: { [key: string]: number | undefined };
+    // Per sheet node: its format and consumption, which read every node the
+    // sheet feeds (their sheet filters) and every nested part.
+    sheetIdEntries: { [key: string]: string | undefined };
+    sheetConsumptionEntries: { [key: string]: number | undefined };
     nodeTimesEntries: { [key: string]: Times | undefined };
     nodeCostsEntries: { [key: string]: Costs | undefined };
     dieSharingPartitions: kelo.Vertex[][] | undefined;
@@ -15,6 +20,8 @@ export function createCalcCache(): CalcCache {
     return {
         sheetShareEntries: {},
         sheetTargetAreaEntries: {},
+        sheetIdEntries: {},
+        sheetConsumptionEntries: {},
         nodeTimesEntries: {},
         nodeCostsEntries: {},
         dieSharingPartitions: undefined,
@@ -37,4 +44,16 @@ export function lookUpOrCompute<T>(entries: { [key: string]: T | undefined }, ke
     const value = compute();
     entries[key] = value;
     return value;
+}
+
+// The sheet format of a sheet node, once per cache.
+export function cachedSheetId(sheetVertex: kelo.Vertex, cache?: CalcCache): string | undefined {
+    return cache === undefined ? sheetIdForVertex(sheetVertex)
+        : lookUpOrCompute(cache.sheetIdEntries, vertexKey(sheetVertex), () => sheetIdForVertex(sheetVertex));
+}
+
+// The sheet consumption of a sheet node, once per cache.
+export function cachedSheetConsumption(sheetVertex: kelo.Vertex, cache?: CalcCache): number | undefined {
+    return cache === undefined ? computeSheetConsumption(sheetVertex)
+        : lookUpOrCompute(cache.sheetConsumptionEntries, vertexKey(sheetVertex), () => computeSheetConsumption(sheetVertex));
 }

@@ -42,7 +42,7 @@ import {
     isUserData,
 } from "../lib/userdata_utils.js";
 import { assert } from "../lib/utils.js";
-import { articleKey, CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
+import { articleKey, cachedSheetConsumption, CalcCache, lookUpOrCompute, vertexKey } from "./export_calc_cache.js";
 import {
     computeLaserSheetCuttingCalcParams,
     computeNodeTimes,
@@ -322,7 +322,7 @@ export function computeArticleSheetConsumption(article: readonly kelo.Vertex[], 
     if (sheetVertex === undefined) {
         return undefined;
     }
-    const consumption = computeSheetConsumption(sheetVertex);
+    const consumption = cachedSheetConsumption(sheetVertex, cache);
     if (consumption === undefined || !hasSheetSourceArticle(article)) {
         return consumption;
     }

@@ -36,7 +36,7 @@ import {
 import { assert, computeContourCount, computeContourLength } from "../lib/utils.js";
 import { getArticleUserData } from "../lib/workstep_util.js";
 import type { CalcCache } from "./export_calc_cache.js";
-import { createCalcCache } from "./export_calc_cache.js";
+import { cachedSheetId, createCalcCache } from "./export_calc_cache.js";
 import { createBendDrawing } from "./export_bend_drawing.js";
 import {
     computeArticleSheetConsumption,
@@ -210,7 +210,7 @@ function laserCuttingContent(vertex: kelo.Vertex, userData: UserData, cache: Cal
         sheetThickness: thickness,
         fixedRotations: userDataEntryIfAccepted("fixedRotations", vertex, userData),
         cuttingGasId: gas !== undefined && typeof gas.identifier === "string" ? gas.identifier : undefined,
-        sheetId: sheetVertex === undefined ? undefined : sheetIdForVertex(sheetVertex),
+        sheetId: sheetVertex === undefined ? undefined : cachedSheetId(sheetVertex, cache),
         sheetConsumption: computeArticleSheetConsumption(kelo.graph.article(vertex), cache),
     };
 }

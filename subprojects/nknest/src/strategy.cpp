@@ -3,6 +3,7 @@
 #include <nknest/rotations.h>
 #include <nknest/strategy.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nknest {
@@ -35,11 +36,29 @@ bool isNearlyCircular(const api::InputIop& part)
         return true;
     }
     const auto& points = outer.polyline();
+    const double a = std::abs(outer.signedArea());
+    // The enclosing circle spans the points' widest extent along an axis, so
+    // a part whose half extent already gives a circle too large is none: an
+    // outline of many points in their order along the contour is the slow
+    // case of the circle's search. The margin keeps the answer the search's
+    // own wherever the two bounds nearly meet.
+    if (!points.empty()) {
+        double minX = points.front().x(), maxX = minX, minY = points.front().y(), maxY = minY;
+        for (const auto& p : points) {
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+        const double r = 0.5 * std::max(maxX - minX, maxY - minY);
+        if (M_PI * r * r > 1.2 * a * (1 + 1e-9)) {
+            return false;
+        }
+    }
     const auto circle = nkgeo::d2::minimumEnclosingCircle({ points.begin(), points.end() });
     if (circle.radius < 0.0) {
         return false;
     }
-    const double a = std::abs(outer.signedArea());
     const double c = M_PI * circle.radius * circle.radius;
     return 0.2 * a >= c - a;
 }

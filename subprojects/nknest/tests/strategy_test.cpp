@@ -87,3 +87,72 @@ TEST(SinglePart, StandsInTheRotationWithTheBestScore)
     parts[0].rotations = { 0, 6.2832 };
     EXPECT_TRUE(nknest::nest(parts, settings, -1).nestings.empty());
 }
+
+// A regular polygon's enclosing circle is its circumcircle, so its answer is
+// known in closed form: the hexagon (circle 1.209 times its area) is just no
+// circle, the octagon (1.111) is one. Turned, an outline's extent along the
+// axes changes while its circle does not; outlines of many points come in
+// their order along the contour.
+TEST(Strategy, CircularityOfRegularPolygonsInAnyTurn)
+{
+    for (const int n : { 3, 4, 5, 6, 7, 8, 9, 12, 16, 40, 400, 2000 }) {
+        for (const double turn : { 0.0, 0.1, M_PI / n, 0.7, 1.3 }) {
+            const double radius = 20;
+            std::vector<Point2d> points;
+            for (int i = 0; i < n; ++i) {
+                const double a = turn + 2 * M_PI * i / n;
+                points.push_back({ 50 + radius * std::cos(a), 25 + radius * std::sin(a) });
+            }
+            const double area = 0.5 * n * radius * radius * std::sin(2 * M_PI / n);
+            const bool expected = 0.2 * area >= M_PI * radius * radius - area;
+            EXPECT_EQ(nknest::isNearlyCircular(part(points, 1, 1, { 0 })), expected) << n << " corners, turn " << turn;
+        }
+    }
+}
+
+// Long outlines of many points: slots of growing length and a thin ring
+// sector, none of them a circle, and a slightly flattened 2000-gon that is.
+TEST(Strategy, CircularityOfLongOutlines)
+{
+    const auto slot = [](double length, int perEnd) {
+        std::vector<Point2d> points;
+        for (int i = 0; i <= perEnd; ++i) {
+            const double a = -M_PI / 2 + M_PI * i / perEnd;
+            points.push_back({ length + 10 * std::cos(a), 10 * std::sin(a) });
+        }
+        for (int i = 0; i <= perEnd; ++i) {
+            const double a = M_PI / 2 + M_PI * i / perEnd;
+            points.push_back({ 10 * std::cos(a), 10 * std::sin(a) });
+        }
+        return points;
+    };
+    std::vector<Point2d> flattened;
+    for (int i = 0; i < 2000; ++i) {
+        const double a = 2 * M_PI * i / 2000;
+        flattened.push_back({ 20 * std::cos(a), 19 * std::sin(a) });
+    }
+    std::vector<Point2d> sector;
+    for (int i = 0; i <= 1000; ++i) {
+        const double a = 0.8 * M_PI * i / 1000;
+        sector.push_back({ 100 * std::cos(a), 100 * std::sin(a) });
+    }
+    for (int i = 1000; i >= 0; --i) {
+        const double a = 0.8 * M_PI * i / 1000;
+        sector.push_back({ 95 * std::cos(a), 95 * std::sin(a) });
+    }
+    struct Case {
+        const char* name;
+        std::vector<Point2d> outline;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "slot 1 wide", slot(1, 1000), true },
+        { "slot 10 long", slot(10, 1000), false },
+        { "slot 400 long", slot(400, 1000), false },
+        { "ring sector", sector, false },
+        { "flattened 2000-gon", flattened, true },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nknest::isNearlyCircular(part(c.outline, 1, 1, { 0 })), c.expected) << c.name;
+    }
+}
