@@ -148,7 +148,7 @@ QString applicationDescription()
         const char* key;
         const char* text;
     };
-    static constexpr std::array<SettingText, 8> programSettings { {
+    static constexpr std::array<SettingText, 9> programSettings { {
         { "script/server_time_limit_seconds", "Time limit of one server request's script run (default 300; 0: none)" },
         { "script/module_time_limit_seconds", "Time limit of a module run (-m) (default 0: none)" },
         { "script/max_value_bytes", "Largest string, buffer or result of a script run, in bytes (default 1073741824)" },
@@ -162,6 +162,9 @@ QString applicationDescription()
             "Further module paths clients may call, comma-separated (always: modules of --script-dir, "
             "src/external_api_shop.js, opt/http_service/*)" },
         { "io/http_timeout_seconds", "Timeout of io.net.http requests" },
+        { "geometry/max_polygon_segments",
+            "Most segments of a plane region of a script (geo.util.createIop, geo.assembly.fromIop) (default "
+            "100000)" },
     } };
 
     struct CodeText {

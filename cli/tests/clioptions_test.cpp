@@ -7,6 +7,7 @@
 #include "servicemodules.h"
 #include "startupoptions.h"
 
+#include <kelo/scripting/polygonsizelimit.h>
 #include <kelo/scripting/scriptvaluelimits.h>
 
 #include <gtest/gtest.h>
@@ -107,7 +108,10 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\t\tFurther module paths clients may call, comma-separated (always: modules of --script-dir, "
         "src/external_api_shop.js, opt/http_service/*)\n"
         "\tio/http_timeout_seconds\n"
-        "\t\tTimeout of io.net.http requests\n");
+        "\t\tTimeout of io.net.http requests\n"
+        "\tgeometry/max_polygon_segments\n"
+        "\t\tMost segments of a plane region of a script (geo.util.createIop, geo.assembly.fromIop) (default "
+        "100000)\n");
 }
 
 TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
@@ -115,7 +119,7 @@ TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
     const QString text = applicationDescription();
     for (const char* key : { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey,
              allowedOriginsSettingKey, serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey,
-             kelo::backend::maxArrayElementsSettingKey }) {
+             kelo::backend::maxArrayElementsSettingKey, kelo::backend::maxPolygonSegmentsSettingKey }) {
         EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
     }
 }
