@@ -171,7 +171,7 @@ void BM_RegionFromSegments(benchmark::State& state)
     }
     state.counters["segments"] = static_cast<double>(segments.size());
 }
-BENCHMARK(BM_RegionFromSegments)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionFromSegments)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // The part's prism with its topology index, as the scripts' fromIop.
 void BM_SheetPrismOfPolygon(benchmark::State& state)
