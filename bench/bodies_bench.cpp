@@ -3,6 +3,7 @@
 // sheet part drawn as one polygon of many edges (the region from its loose
 // segments, its prism, the prism's glTF and STEP files).
 #include <kelo/testing/fixtures.h>
+#include <nkgeo/d2/areafromcurves.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
@@ -12,6 +13,7 @@
 #include <nkgeo/d3/sheetassembly.h>
 #include <nkgeo/d3/stepexport.h>
 #include <nkgeo/d3/stepimport.h>
+#include <nkgeo/kit/curve.h>
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/step.h>
 #include <nkgeo/kit/stepinprocess.h>
@@ -188,6 +190,27 @@ void BM_SheetPrismOfPolygon(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SheetPrismOfPolygon)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same part's area by the search for loops and their nesting, which a
+// region takes that its check refuses (and which every region took before).
+void BM_AreaByLoopSearch(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::warn);
+    const auto region = spikyRegion(static_cast<int>(state.range(0)));
+    std::vector<kit::Curve> curves;
+    for (const auto& segment : region.outerPolygon.segments) {
+        curves.push_back(kit::segmentCurve(segment));
+    }
+    for (const auto& hole : region.innerPolygons) {
+        for (const auto& segment : hole.segments) {
+            curves.push_back(kit::segmentCurve(segment));
+        }
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d2::createAreaFromCurves(curves, 1e-4));
+    }
+}
+BENCHMARK(BM_AreaByLoopSearch)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The glTF file of a fresh prism (meshing and draco compression included).
 void BM_GlbOfPolygonPrism(benchmark::State& state)
