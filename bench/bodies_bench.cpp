@@ -1,11 +1,19 @@
 // Bodies end to end: a STEP import against the kit's own read and transfer,
-// stored bodies shared by many nodes, and face distances of a large body.
+// stored bodies shared by many nodes, face distances of a large body, and a
+// sheet part drawn as one polygon of many edges (the region from its loose
+// segments, its prism, the prism's glTF and STEP files).
 #include <kelo/testing/fixtures.h>
+#include <nkgeo/d2/areafromcurves.h>
+#include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/facedistancematrix.h>
+#include <nkgeo/d3/gltf/glb.h>
 #include <nkgeo/d3/prebrep.h>
+#include <nkgeo/d3/sheetassembly.h>
+#include <nkgeo/d3/stepexport.h>
 #include <nkgeo/d3/stepimport.h>
+#include <nkgeo/kit/curve.h>
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/step.h>
 #include <nkgeo/kit/stepinprocess.h>
@@ -14,6 +22,7 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,5 +130,119 @@ void BM_FaceDistanceMatrix10000Faces(benchmark::State& state)
     state.counters["pairs"] = static_cast<double>(pairs.size());
 }
 BENCHMARK(BM_FaceDistanceMatrix10000Faces)->Unit(benchmark::kMillisecond);
+
+// The loose segments of an irregular star-shaped outline of n edges (radius
+// waving between 60 and 140 mm, every other vertex pulled in: spiky), with a
+// round hole in its middle, in a shuffled order as a client may send them.
+std::vector<d2::Segment> spikyOutline(int n)
+{
+    std::vector<d2::Segment> segments;
+    const double pi = std::acos(-1.0);
+    auto vertex = [&](int i) {
+        const double t = 2.0 * pi * (i % n) / n;
+        const double r = (100.0 + 40.0 * std::sin(7.0 * t)) * ((i % 2 == 0) ? 1.0 : 0.97);
+        return Point2d(r * std::cos(t), r * std::sin(t));
+    };
+    for (int i = 0; i < n; ++i) {
+        segments.emplace_back(vertex(i), vertex(i + 1));
+    }
+    for (int i = 0; i < n; i += 2) {
+        std::swap(segments[static_cast<std::size_t>(i)], segments[static_cast<std::size_t>((i * 7919) % n)]);
+    }
+    segments.emplace_back(Point2d(10, 0), Point2d(-10, 0), Point2d(0, 0), d2::Segment::Type::arcCw);
+    segments.emplace_back(Point2d(-10, 0), Point2d(10, 0), Point2d(0, 0), d2::Segment::Type::arcCw);
+    return segments;
+}
+
+d2::InnerOuterPolygon spikyRegion(int n)
+{
+    return *d2::buildInnerOuterPolygons(spikyOutline(n), 1e-4, nullptr);
+}
+
+// The region of a drawn part from its loose segments, as the scripts' createIop.
+void BM_RegionFromSegments(benchmark::State& state)
+{
+    const auto segments = spikyOutline(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto region = d2::buildInnerOuterPolygons(segments, 1e-4, nullptr);
+        if (!region) {
+            state.SkipWithError("no region");
+            return;
+        }
+        benchmark::DoNotOptimize(region);
+    }
+    state.counters["segments"] = static_cast<double>(segments.size());
+}
+BENCHMARK(BM_RegionFromSegments)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The part's prism with its topology index, as the scripts' fromIop.
+void BM_SheetPrismOfPolygon(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::warn);
+    const auto region = spikyRegion(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto node = createSheetAssembly(region, 2.0, "part");
+        if (node->brep->faceCount() == 0) {
+            state.SkipWithError("no faces");
+            return;
+        }
+        benchmark::DoNotOptimize(node);
+    }
+}
+BENCHMARK(BM_SheetPrismOfPolygon)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same part's area by the search for loops and their nesting, which a
+// region takes that its check refuses (and which every region took before).
+void BM_AreaByLoopSearch(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::warn);
+    const auto region = spikyRegion(static_cast<int>(state.range(0)));
+    std::vector<kit::Curve> curves;
+    for (const auto& segment : region.outerPolygon.segments) {
+        curves.push_back(kit::segmentCurve(segment));
+    }
+    for (const auto& hole : region.innerPolygons) {
+        for (const auto& segment : hole.segments) {
+            curves.push_back(kit::segmentCurve(segment));
+        }
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d2::createAreaFromCurves(curves, 1e-4));
+    }
+}
+BENCHMARK(BM_AreaByLoopSearch)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The glTF file of a fresh prism (meshing and draco compression included).
+void BM_GlbOfPolygonPrism(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::warn);
+    const auto region = spikyRegion(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto node = createSheetAssembly(region, 2.0, "part");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(gltf::createGlb(*node, {}));
+    }
+}
+BENCHMARK(BM_GlbOfPolygonPrism)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The STEP file of a fresh prism.
+void BM_StepOfPolygonPrism(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::warn);
+    const auto region = spikyRegion(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::shared_ptr<const Assembly> node = createSheetAssembly(region, 2.0, "part");
+        state.ResumeTiming();
+        const auto text = createStep(node, {});
+        if (!text) {
+            state.SkipWithError("no STEP text");
+            return;
+        }
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_StepOfPolygonPrism)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -164,6 +164,9 @@ QString applicationDescription()
             "Further module paths clients may call, comma-separated (always: modules of --script-dir, "
             "src/external_api_shop.js, opt/http_service/*)" },
         { "io/http_timeout_seconds", "Timeout of io.net.http requests" },
+        { "geometry/max_polygon_segments",
+            "Most segments of a plane region of a script (geo.util.createIop, geo.assembly.fromIop) (default "
+            "100000)" },
     } };
 
     struct CodeText {

@@ -8,6 +8,7 @@
 #include "startupoptions.h"
 
 #include <kelo/scripting/documentlimits.h>
+#include <kelo/scripting/polygonsizelimit.h>
 #include <kelo/scripting/scriptvaluelimits.h>
 
 #include <gtest/gtest.h>
@@ -110,7 +111,10 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\t\tFurther module paths clients may call, comma-separated (always: modules of --script-dir, "
         "src/external_api_shop.js, opt/http_service/*)\n"
         "\tio/http_timeout_seconds\n"
-        "\t\tTimeout of io.net.http requests\n");
+        "\t\tTimeout of io.net.http requests\n"
+        "\tgeometry/max_polygon_segments\n"
+        "\t\tMost segments of a plane region of a script (geo.util.createIop, geo.assembly.fromIop) (default "
+        "100000)\n");
 }
 
 TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
@@ -118,7 +122,8 @@ TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
     const QString text = applicationDescription();
     for (const char* key : { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey,
              allowedOriginsSettingKey, serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey,
-             kelo::backend::maxArrayElementsSettingKey, kelo::backend::maxPdfCharactersSettingKey }) {
+             kelo::backend::maxArrayElementsSettingKey, kelo::backend::maxPdfCharactersSettingKey,
+             kelo::backend::maxPolygonSegmentsSettingKey }) {
         EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
     }
 }

@@ -71,6 +71,17 @@ export function proxies(n) {
 }
 export function weakMap() { return new WeakMap(); }
 export function largeBuffer() { return new ArrayBuffer(2e9).byteLength; }
+// A drawn part of n edges, a spiky star, made over and over: each step is
+// native work on the whole outline.
+export function largePart(n) {
+    var segments = [], point = function (i) {
+        var t = 2 * Math.PI * (i % n) / n, r = (100 + 40 * Math.sin(7 * t)) * (i % 2 ? 0.97 : 1);
+        return { entries: [r * Math.cos(t), r * Math.sin(t)] };
+    };
+    for (var i = 0; i < n; ++i) { segments.push({ type: "line", content: { from: point(i), to: point(i + 1) } }); }
+    var a3 = kelo.geo.assembly, iop = kelo.geo.util.createIop(segments);
+    for (;;) { a3.fromIop(iop, 2, "part"); }
+}
 )";
 
 std::string call(const std::string& function, const std::string& args = "[]", const std::string& module = "hostile.js")
@@ -132,6 +143,9 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
         { call("sparse", "[4294967294]"), "Error", "RangeError: Result array of 4294967295 elements" },
         { call("loop"), "Error", QString::fromStdString(timeLimitError()) },
         { call("caughtLoop"), "Error", QString::fromStdString(timeLimitError()) },
+        // The native geometry polls the run's deadline (once a single part of
+        // these edges took many minutes, every other client waiting).
+        { call("largePart", "[50000]"), "Error", QString::fromStdString(timeLimitError()) },
         { call("rejected"), "Error", "Error: Asynchronous results are not supported" },
         { call("pending"), "Error", "Error: Asynchronous results are not supported" },
         { call("getter"), "Error", "Reading the result failed: Error: getter" },

@@ -562,9 +562,10 @@ TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
         small.insert("dimY", 50);
         smallSheets.append(small);
     }
-    const auto part = [&](double thickness, const QJsonObject& sheetMaterial) {
-        return one(QJsonObject { { "segments", call("probe.js", "quadSegments", { 120, 40 }) },
-            { "thickness", thickness }, { "name", "drawn" }, { "material", sheetMaterial }, { "gasId", "N2" } });
+    const auto part = [&](double thickness, const QJsonObject& sheetMaterial, double dimX = 120, double dimY = 40,
+                          const QString& name = QStringLiteral("drawn")) {
+        return one(QJsonObject { { "segments", call("probe.js", "quadSegments", { dimX, dimY }) },
+            { "thickness", thickness }, { "name", name }, { "material", sheetMaterial }, { "gasId", "N2" } });
     };
     const auto drawing = [&](double thickness) {
         return one(QJsonArray { QJsonObject { { "importId", "drawing" },
@@ -604,6 +605,13 @@ TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
         { "a drawn part taken as a sheet on its side", "addSimplePart", part(500, material),
             "addSimplePart(): thickness 500 mm gives no sheet-metal part of this outline (120 x 40 mm): it is taken "
             "as a sheet of 40 mm" },
+        // The part's glTF file had no mesh, its STEP file was refused by the program itself.
+        { "a drawn part of ten million kilometres", "addSimplePart", part(2, material, 1e13, 5e12),
+            "geo.assembly.fromIop(): the outline reaches 5e+12 mm from the origin: its coordinates must lie within "
+            "1e+10 mm" },
+        // Its STEP file classified as nothing.
+        { "a drawn part of a megabyte name", "addSimplePart", part(2, material, 120, 40, QString(1 << 20, 'n')),
+            "geo.assembly.fromIop(): the name of 1048576 bytes is too long" },
         { "a drawn part of negative thickness", "addSimplePart", part(-2, material),
             "addSimplePart(): thickness -2 " + thicknessRange },
         { "a drawing of negative thickness", "addData", drawing(-2),

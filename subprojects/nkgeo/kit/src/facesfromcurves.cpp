@@ -1,5 +1,6 @@
 #include "impl.h"
 
+#include <nkcore/deadline.h>
 #include <nkgeo/kit/facesfromcurves.h>
 
 #include <BOPAlgo_Tools.hxx>
@@ -178,7 +179,10 @@ FacesFromCurves addFacesFromCurves(Body& body, const std::vector<Curve>& curves,
         TopoDS_Compound edges;
         BRep_Builder().MakeCompound(edges);
         int edgeCount = 0;
+        // The welding and the even-odd test grow with the square of the curves: the run's stop ends them.
+        nkcore::DeadlineCheck deadline { 256 };
         for (auto c : flat) {
+            deadline();
             if (!liesInXY(c)) {
                 c = GeomProjLib::ProjectOnPlane(c, xy, gp_Dir(0, 0, 1), true);
                 if (c.IsNull()) {
@@ -201,6 +205,7 @@ FacesFromCurves addFacesFromCurves(Body& body, const std::vector<Curve>& curves,
         if (BOPAlgo_Tools::EdgesToWires(edges, wires, /*shared*/ true) != 0) {
             return false;
         }
+        nkcore::checkDeadline();
         TopoDS_Compound closed;
         BRep_Builder().MakeCompound(closed);
         int closedCount = 0;
@@ -214,6 +219,7 @@ FacesFromCurves addFacesFromCurves(Body& body, const std::vector<Curve>& curves,
             return false;
         }
         TopoDS_Shape faces;
+        nkcore::checkDeadline();
         if (!BOPAlgo_Tools::WiresToFaces(closed, faces)) {
             return false;
         }
@@ -225,6 +231,7 @@ FacesFromCurves addFacesFromCurves(Body& body, const std::vector<Curve>& curves,
             loops.push_back(sampled(w.Current()));
         }
         for (TopExp_Explorer it(faces, TopAbs_FACE); it.More(); it.Next()) {
+            nkcore::checkDeadline();
             TopoDS_Face face = TopoDS::Face(it.Current());
             gp_Pnt inner;
             gp_Pnt2d inner2d;
@@ -254,6 +261,65 @@ FacesFromCurves addFacesFromCurves(Body& body, const std::vector<Curve>& curves,
         return result.success;
     });
     return result;
+}
+
+bool addFaceFromLoops(Body& body, const std::vector<std::vector<d2::Segment>>& loops, double tolerance)
+{
+    if (loops.empty()) {
+        return false;
+    }
+    return detail::guarded("face from loops", false, [&] {
+        nkcore::DeadlineCheck deadline { 1024 };
+        BRep_Builder builder;
+        Handle(Geom_Plane) xy = new Geom_Plane(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)));
+        TopoDS_Face face;
+        builder.MakeFace(face, xy, tolerance);
+        for (const auto& loop : loops) {
+            const std::size_t n = loop.size();
+            if (n == 0) {
+                return false;
+            }
+            // One vertex where each segment starts; the segment before ends there.
+            std::vector<TopoDS_Vertex> vertices(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const Point2d& start = loop[i].from;
+                const Point2d& end = loop[(i + n - 1) % n].to;
+                const double dx = start.x() - end.x(), dy = start.y() - end.y();
+                if (!(dx * dx + dy * dy < tolerance * tolerance)) {
+                    return false;
+                }
+                builder.MakeVertex(vertices[i], gp_Pnt(start.x(), start.y(), 0.0), tolerance);
+            }
+            TopoDS_Wire wire;
+            builder.MakeWire(wire);
+            for (std::size_t i = 0; i < n; ++i) {
+                deadline();
+                const Curve curve = segmentCurve(loop[i]);
+                if (curve.isNull()) {
+                    return false;
+                }
+                const Handle(Geom_Curve)& c = curve.impl().curve;
+                // A clockwise arc's curve runs from the segment's end to its start.
+                const bool reversed = loop[i].type == d2::Segment::Type::arcCw;
+                const TopoDS_Vertex& from = vertices[i];
+                const TopoDS_Vertex& to = vertices[(i + 1) % n];
+                BRepBuilderAPI_MakeEdge make(
+                    c, reversed ? to : from, reversed ? from : to, c->FirstParameter(), c->LastParameter());
+                if (!make.IsDone()) {
+                    return false;
+                }
+                TopoDS_Edge edge = make.Edge();
+                if (reversed) {
+                    edge.Reverse();
+                }
+                builder.Add(wire, edge);
+            }
+            wire.Closed(Standard_True);
+            builder.Add(face, wire);
+        }
+        detail::addShape(body, face);
+        return true;
+    });
 }
 
 } // namespace nkgeo::kit

@@ -7,6 +7,8 @@
 #include <nkgeo/kit/step.h>
 #include <nkgeo/kit/stepwrite.h>
 
+#include <Message_ProgressIndicator.hxx>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -17,7 +19,9 @@ namespace nkgeo::kit::detail {
 struct StepIo {
     std::optional<StepModel> (*read)(const std::string& text);
     std::size_t (*transfer)(const std::string& text);
-    std::optional<std::string> (*write)(const StepWriteModel& model);
+    // The progress (null for none) breaks the transfer off when it asks to.
+    std::optional<std::string> (*write)(
+        const StepWriteModel& model, const Handle(Message_ProgressIndicator) & progress);
     std::optional<std::string> (*writeShapes)(const std::vector<const Body*>& bodies);
 };
 
@@ -27,7 +31,8 @@ const StepIo* stepIo();
 // The module's side; it resolves the kit's own functions from the program.
 std::optional<StepModel> moduleReadStep(const std::string& text);
 std::size_t moduleTransferStep(const std::string& text);
-std::optional<std::string> moduleWriteStep(const StepWriteModel& model);
+std::optional<std::string> moduleWriteStep(
+    const StepWriteModel& model, const Handle(Message_ProgressIndicator) & progress);
 std::optional<std::string> moduleWriteStepShapes(const std::vector<const Body*>& bodies);
 
 } // namespace nkgeo::kit::detail

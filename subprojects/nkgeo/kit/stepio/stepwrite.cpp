@@ -12,6 +12,7 @@
 #include <StepData_Protocol.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepData_StepWriter.hxx>
+#include <StepGeom_CartesianPoint.hxx>
 #include <TCollection_ExtendedString.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TDF_Label.hxx>
@@ -21,6 +22,7 @@
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cmath>
@@ -168,6 +170,27 @@ void clearUnnamed(const Handle(StepData_StepModel) & model)
     }
 }
 
+// Before it hands the writer the graph of a new model, the work session checks
+// every entity once; the check of an edge walks every loop the edge lies in,
+// which costs a face of n edges n^2. Nothing reads what the check finds: it
+// is done here on a model of one point, which counts as the new model's check.
+void checkModelAhead(STEPControl_Writer& writer)
+{
+    const Handle(XSControl_WorkSession) session = writer.WS();
+    if (session.IsNull()) {
+        return;
+    }
+    const Handle(Interface_InterfaceModel) model = session->Model();
+    if (model.IsNull() || model->NbEntities() != 0) {
+        return;
+    }
+    Handle(StepGeom_CartesianPoint) point = new StepGeom_CartesianPoint;
+    point->Init3D(new TCollection_HAsciiString(""), 0.0, 0.0, 0.0);
+    model->AddEntity(point);
+    session->ComputeGraph(Standard_True);
+    model->ClearEntities();
+}
+
 Handle(TCollection_HAsciiString) ascii(const std::string& text)
 {
     return new TCollection_HAsciiString(text.c_str());
@@ -311,7 +334,8 @@ void setHeader(const Handle(StepData_StepModel) & model, const StepHeaderTexts& 
 
 namespace detail {
 
-std::optional<std::string> moduleWriteStep(const StepWriteModel& model)
+std::optional<std::string> moduleWriteStep(
+    const StepWriteModel& model, const Handle(Message_ProgressIndicator) & progress)
 {
     return detail::guarded("writeStepText", std::optional<std::string> {}, [&]() -> std::optional<std::string> {
         const std::lock_guard<std::mutex> lock(writerMutex);
@@ -336,7 +360,10 @@ std::optional<std::string> moduleWriteStep(const StepWriteModel& model)
         writer.SetNameMode(true);
         writer.SetColorMode(false);
         writer.SetLayerMode(false);
-        if (!writer.Transfer(builder.label(model.root), STEPControl_AsIs)) {
+        checkModelAhead(writer.ChangeWriter());
+        const bool transferred = writer.Transfer(
+            builder.label(model.root), STEPControl_AsIs, nullptr, Message_ProgressIndicator::Start(progress));
+        if (!transferred) {
             return std::nullopt;
         }
         const Handle(StepData_StepModel) stepModel = writer.ChangeWriter().Model();

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <sstream>
 
 using namespace nkgeo;
@@ -414,4 +415,136 @@ TEST(Area, CreateAreaFromShapes)
         EXPECT_NEAR(a.x(), b.x(), 1e-12);
         EXPECT_NEAR(a.y(), b.y(), 1e-12);
     }
+}
+
+namespace {
+
+// A random region of every class the plane areas take: an irregular
+// star-shaped outline (spiky, or smooth with a round bay among its lines),
+// given in either direction, with holes of lines and of arcs
+// (whole circles, two half circles) in either direction, or none.
+InnerOuterPolygon randomRegion(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int n = 3 + static_cast<int>(unit(random) * 200);
+    const bool spiky = unit(random) < 0.5;
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) {
+        angles.push_back(2 * std::numbers::pi * (i + 0.8 * unit(random)) / n);
+    }
+    Path outer;
+    std::vector<Point2d> points;
+    for (int i = 0; i < n; ++i) {
+        const double r = 50.0 + (spiky && i % 2 ? 45.0 : 10.0) * unit(random);
+        points.emplace_back(
+            r * std::cos(angles[static_cast<std::size_t>(i)]), r * std::sin(angles[static_cast<std::size_t>(i)]));
+    }
+    for (int i = 0; i < n; ++i) {
+        const Point2d& a = points[static_cast<std::size_t>(i)];
+        const Point2d& b = points[static_cast<std::size_t>((i + 1) % n)];
+        if (i == 0 && !spiky && unit(random) < 0.5) {
+            // A shallow bay: an arc bulging inwards, its centre a chord's length outside.
+            const Vector2d chord = b - a;
+            const Point2d c((a.x() + b.x()) / 2 + chord.y(), (a.y() + b.y()) / 2 - chord.x());
+            outer.push_back(Segment(a, b, c, Segment::Type::arcCw));
+        } else {
+            outer.push_back(Segment(a, b));
+        }
+    }
+    Polygon outline(outer);
+    if (unit(random) < 0.5) {
+        outline = oriented(outline, -1);
+    }
+    std::vector<Polygon> holes;
+    const int holeCount = static_cast<int>(unit(random) * 4);
+    for (int h = 0; h < holeCount; ++h) {
+        // Holes on a ring of radius 20 mm, well inside the smallest radius of 50 mm.
+        const double t = 2 * std::numbers::pi * h / 4;
+        const Point2d c(20 * std::cos(t), 20 * std::sin(t));
+        const double r = 2.0 + 5.0 * unit(random);
+        const double pick = unit(random);
+        Polygon hole;
+        if (pick < 0.33) {
+            const Point2d start(c.x() + r, c.y());
+            hole = Polygon(Path { Segment(start, start, c, Segment::Type::arcCw) });
+        } else if (pick < 0.66) {
+            const Point2d a(c.x() + r, c.y()), b(c.x() - r, c.y());
+            hole = Polygon(Path { Segment(a, b, c, Segment::Type::arcCcw), Segment(b, a, c, Segment::Type::arcCcw) });
+        } else {
+            hole = rectangle(c.x() - r, c.y() - r / 2, c.x() + r, c.y() + r / 2);
+        }
+        if (unit(random) < 0.5) {
+            hole = oriented(hole, 1);
+        }
+        holes.push_back(hole);
+    }
+    return InnerOuterPolygon { outline, holes };
+}
+
+std::vector<kit::Curve> curvesOf(const InnerOuterPolygon& region)
+{
+    std::vector<kit::Curve> curves;
+    for (const auto& segment : region.outerPolygon.segments) {
+        curves.push_back(kit::segmentCurve(segment));
+    }
+    for (const auto& hole : region.innerPolygons) {
+        for (const auto& segment : hole.segments) {
+            curves.push_back(kit::segmentCurve(segment));
+        }
+    }
+    return curves;
+}
+
+} // namespace
+
+// A valid region's area is one face made from its loops as they stand; it
+// must be the area of the loop search over the same curves and the region's
+// own measure, whatever the loops' directions and kinds.
+TEST(Area, ValidRegionsGiveTheAreaOfTheLoopSearch)
+{
+    std::mt19937 random(20261229);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const InnerOuterPolygon region = randomRegion(random);
+        const double expected = normalized(region).area();
+        const Area searched = createAreaFromCurves(curvesOf(region), 1e-4);
+        const Area made = createArea(region);
+        // Both measures sample arcs; the smallest hole is above a thousandth of the region.
+        EXPECT_NEAR(made.area(), expected, 1e-3 * expected);
+        EXPECT_NEAR(made.area(), searched.area(), 1e-6 * expected);
+        const Box2d a = made.tightBoundingBox(), b = searched.tightBoundingBox();
+        expectBox(a, b.lower.x(), b.lower.y(), b.upper.x(), b.upper.y());
+        const auto back = innerOuterPolygons(made, 1e-4, 1e-4, 1e-4);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].innerPolygons.size(), region.innerPolygons.size());
+    }
+}
+
+// Regions the check refuses (a hole across the outline, a segment twice) go
+// through the loop search and keep its result.
+TEST(Area, InvalidRegionsGoThroughTheLoopSearch)
+{
+    const Polygon outline = rectangle(0, 0, 10, 10);
+    // The hole sticks out: even-odd leaves its inner part out and adds the part outside.
+    const InnerOuterPolygon across { outline, { rectangle(8, 4, 12, 6, true) } };
+    EXPECT_NEAR(createArea(across).area(), 100.0 - 4.0 + 4.0, 1e-6);
+    Path doubled = outline.segments;
+    doubled.push_back(doubled.front());
+    const InnerOuterPolygon twice { Polygon(doubled), {} };
+    for (const InnerOuterPolygon* region : { &across, &twice }) {
+        EXPECT_EQ(createArea(*region).area(), createAreaFromCurves(curvesOf(*region), 1e-4).area());
+    }
+}
+
+// A bay of an arc is taken out of the region (both measures sample arcs).
+TEST(Area, ArcBaysAreLeftOut)
+{
+    // The bottom side bulges inwards, its centre (5, -10) a side's length below.
+    const Polygon bay(Path { Segment(Point2d(0, 0), Point2d(10, 0), Point2d(5, -10), Segment::Type::arcCw),
+        Segment(Point2d(10, 0), Point2d(10, 10)), Segment(Point2d(10, 10), Point2d(0, 10)),
+        Segment(Point2d(0, 10), Point2d(0, 0)) });
+    const double r2 = 125.0, half = std::atan(0.5);
+    const double expected = 100.0 - r2 * (2 * half - std::sin(2 * half)) / 2;
+    EXPECT_NEAR(bay.signedArea(), expected, 1e-4 * expected);
+    EXPECT_NEAR(createArea(InnerOuterPolygon { bay, {} }).area(), expected, 1e-4 * expected);
 }

@@ -1,3 +1,4 @@
+#include <nkcore/deadline.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/polygonpredicates.h>
@@ -43,7 +44,8 @@ void report(Point2d* location, const Point2d& p)
 }
 
 // The first end point that has not exactly one partner, by distance below tol or by exact equality.
-std::optional<Point2d> unpairedEndPoint(const std::vector<Segment>& segments, double tol)
+std::optional<Point2d> unpairedEndPoint(
+    const std::vector<Segment>& segments, double tol, nkcore::DeadlineCheck& deadline)
 {
     const std::size_t n = segments.size() * 2;
     const auto point
@@ -71,6 +73,7 @@ std::optional<Point2d> unpairedEndPoint(const std::vector<Segment>& segments, do
         std::size_t nearCount = 0;
         std::size_t exactCount = 0;
         const auto visit = [&](std::size_t j) {
+            deadline();
             const Point2d& q = point(j);
             const double dx = q.x() - p.x();
             if (!(std::abs(dx) < tol) && dx != 0) {
@@ -97,7 +100,8 @@ std::optional<Point2d> unpairedEndPoint(const std::vector<Segment>& segments, do
     return std::nullopt;
 }
 
-std::optional<std::vector<Polygon>> chained(const std::vector<Segment>& segments, double tol)
+std::optional<std::vector<Polygon>> chained(
+    const std::vector<Segment>& segments, double tol, nkcore::DeadlineCheck& deadline)
 {
     const std::size_t n = segments.size();
     std::vector<bool> isChained(n, false);
@@ -145,6 +149,7 @@ std::optional<std::vector<Polygon>> chained(const std::vector<Segment>& segments
         while (!(nkgeo::squaredDistance(chain.front().from, chain.back().to) < t2)) {
             bool appended = false;
             for (std::size_t i = 0; i < n; ++i) {
+                deadline();
                 if (isChained[i]) {
                     continue;
                 }
@@ -177,11 +182,41 @@ bool boxesApart(const Box2d& a, const Box2d& b, double gap)
         || b.lower.y() - a.upper.y() >= gap;
 }
 
+// The first pair (k, l), k < l, in the order of the contour's segments whose
+// boxes are less than `gap` apart and which cross away from shared ends. The
+// pairs come from a sweep over the boxes in x, so a contour costs about its
+// size times the segments overlapping one in x, not its size squared.
+std::optional<std::pair<std::size_t, std::size_t>> firstSelfCrossing(
+    const Path& s, const std::vector<Box2d>& boxes, double gap, nkcore::DeadlineCheck& deadline)
+{
+    std::vector<std::size_t> order(s.size());
+    std::iota(order.begin(), order.end(), std::size_t { 0 });
+    std::sort(order.begin(), order.end(),
+        [&](std::size_t a, std::size_t b) { return boxes[a].lower.x() < boxes[b].lower.x(); });
+    std::optional<std::pair<std::size_t, std::size_t>> first;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        const Box2d& a = boxes[order[r]];
+        for (std::size_t q = r + 1; q < order.size() && boxes[order[q]].lower.x() - a.upper.x() < gap; ++q) {
+            deadline();
+            const std::size_t k = std::min(order[r], order[q]);
+            const std::size_t l = std::max(order[r], order[q]);
+            if ((first && std::pair(k, l) >= *first) || boxesApart(boxes[k], boxes[l], gap)
+                || !intersects(s[k], s[l], true, true, 1e-4)) {
+                continue;
+            }
+            first = std::pair(k, l);
+        }
+    }
+    return first;
+}
+
 } // namespace
 
 std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
     std::vector<Segment> segments, double tol, Point2d* errorLocation)
 {
+    // Checked every few thousand steps: the run's stop ends the work with DeadlineExceeded.
+    nkcore::DeadlineCheck deadline;
     try {
         std::erase_if(segments, [tol](const Segment& s) { return s.length < tol; });
         {
@@ -201,6 +236,7 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
                 return static_cast<std::uint64_t>(x) * 1000003ULL + static_cast<std::uint64_t>(y);
             };
             for (const auto& s : segments) {
+                deadline();
                 const std::int64_t cx = cell(s.from.x());
                 const std::int64_t cy = cell(s.from.y());
                 bool duplicate = false;
@@ -222,14 +258,14 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
             }
             segments = std::move(kept);
         }
-        if (const auto p = unpairedEndPoint(segments, tol)) {
+        if (const auto p = unpairedEndPoint(segments, tol, deadline)) {
             report(errorLocation, *p);
             return std::nullopt;
         }
         if (segments.empty()) {
             return std::nullopt;
         }
-        auto contours = chained(segments, tol);
+        auto contours = chained(segments, tol, deadline);
         if (!contours) {
             return std::nullopt;
         }
@@ -255,6 +291,7 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
                         continue;
                     }
                     for (std::size_t b = 0; b < cj.segments.size(); ++b) {
+                        deadline();
                         if (!boxesApart(segmentBoxes[i][a], segmentBoxes[j][b], gap)
                             && intersects(ci.segments[a], cj.segments[b], false, false, 1e-4)) {
                             crossing = true;
@@ -273,18 +310,12 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
         }
         for (std::size_t i = 0; i < n; ++i) {
             const Path& s = (*contours)[i].segments;
-            for (std::size_t k = 0; k < s.size(); ++k) {
-                for (std::size_t l = k + 1; l < s.size(); ++l) {
-                    if (boxesApart(segmentBoxes[i][k], segmentBoxes[i][l], gap)
-                        || !intersects(s[k], s[l], true, true, 1e-4)) {
-                        continue;
-                    }
-                    const auto points = intersections(s[k], s[l], 1e-4);
-                    if (points.first) {
-                        report(errorLocation, *points.first);
-                    }
-                    return std::nullopt;
+            if (const auto pair = firstSelfCrossing(s, segmentBoxes[i], gap, deadline)) {
+                const auto points = intersections(s[pair->first], s[pair->second], 1e-4);
+                if (points.first) {
+                    report(errorLocation, *points.first);
                 }
+                return std::nullopt;
             }
         }
         std::size_t outer = 0;
@@ -302,6 +333,7 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
             std::optional<std::size_t> firstRow;
             for (std::size_t k = 0; k < n; ++k) {
                 for (std::size_t l = 0; l < n; ++l) {
+                    deadline();
                     if (k != l && inside(k, l)) {
                         ++rowCount[k];
                         ++columnCount[l];
@@ -357,6 +389,8 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
             }
         }
         return result;
+    } catch (const nkcore::DeadlineExceeded&) {
+        throw;
     } catch (...) {
         // Resource failures (absurd sample counts, memory) give no region rather than an exception.
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "toqvariant.h"
 
 #include <kelo/base/filetype.h>
+#include <kelo/scripting/polygonsizelimit.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblypath.h>
 #include <nkgeo/d3/assemblyqueries.h>
@@ -25,8 +26,10 @@
 #include <nkcommonqt/images/assemblyimage.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -84,6 +87,53 @@ QByteArray stepBytes(const AssemblyRef& node)
         return {};
     }
     return QByteArray(text->data(), static_cast<int>(text->size()));
+}
+
+// Why a region and name make no sheet part that the exports can write and
+// read back; empty when they do. A STEP file holds numbers of at most the
+// largest model coordinate: the points, and the lengths of lines and radii
+// of arcs, which its curves are written with.
+QString sheetPartFault(const nkgeo::d2::InnerOuterPolygon& region, const QString& name)
+{
+    std::size_t segments = region.outerPolygon.segments.size();
+    for (const auto& inner : region.innerPolygons) {
+        segments += inner.segments.size();
+    }
+    if (QString refusal = polygonSizeRefusal(segments); !refusal.isEmpty()) {
+        return refusal;
+    }
+    const auto mm = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+    const double bound = nkgeo::maxPlacementCoordinate;
+    // The holes lie inside the outline.
+    const nkgeo::Box2d& box = region.outerPolygon.boundingBox();
+    const double reach = std::max(
+        { std::abs(box.lower.x()), std::abs(box.lower.y()), std::abs(box.upper.x()), std::abs(box.upper.y()) });
+    if (!(reach <= bound)) {
+        return QStringLiteral("the outline reaches %1 mm from the origin: its coordinates must lie within %2 mm")
+            .arg(mm(reach), mm(bound));
+    }
+    for (const nkgeo::d2::Polygon* polygon : [&] {
+             std::vector<const nkgeo::d2::Polygon*> all { &region.outerPolygon };
+             for (const auto& inner : region.innerPolygons) {
+                 all.push_back(&inner);
+             }
+             return all;
+         }()) {
+        for (const auto& segment : polygon->segments) {
+            const double size = segment.isArc() ? segment.radius : segment.length;
+            if (!(size <= bound)) {
+                return QStringLiteral("a %1 of the outline is %2 mm: lines and radii must be at most %3 mm long")
+                    .arg(segment.isArc() ? QStringLiteral("radius") : QStringLiteral("line"), mm(size), mm(bound));
+            }
+        }
+    }
+    const auto bytes = static_cast<std::size_t>(name.toUtf8().size());
+    if (bytes > nkgeo::d3::maxStepNameBytes) {
+        return QStringLiteral("the name of %1 bytes is too long: STEP files carry names of at most %2 bytes (UTF-8)")
+            .arg(bytes)
+            .arg(nkgeo::d3::maxStepNameBytes);
+    }
+    return {};
 }
 
 std::shared_ptr<nkgeo::d3::Assembly> deepCopy(const nkgeo::d3::Assembly& node)
@@ -303,6 +353,11 @@ QVariant JsAssembly::fromIop(const QVariant& iop, const QVariant& depth, const Q
                                "lie between %2 and %3 mm")
                     .arg(QString::number(d, 'g', QLocale::FloatingPointShortest),
                         QString::number(nkgeo::d3::minPrismDepth), QString::number(nkgeo::d3::maxPrismDepth)));
+            return QVariant();
+        }
+        const QString fault = sheetPartFault(region, n);
+        if (!fault.isEmpty()) {
+            emit throwErrorSignal(QStringLiteral("geo.assembly.fromIop(): ") + fault);
             return QVariant();
         }
         auto node = nkgeo::d3::createSheetAssembly(region, d, n.toStdString());

@@ -13,6 +13,7 @@
 #include "toqvariant.h"
 
 #include <kelo/base/filetype.h>
+#include <kelo/scripting/polygonsizelimit.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/path.h>
@@ -758,6 +759,10 @@ QVariant JsGeometryUtil::createIop(const QVariant& segments)
     return invoke("createIop", [&] {
         const auto items = elementsOf(readScriptArgument<JsGeometryUtil, "createIop", 0>(referencer(), segments));
         if (items.empty()) {
+            return QVariant();
+        }
+        if (const QString refusal = polygonSizeRefusal(items.size()); !refusal.isEmpty()) {
+            fail("createIop", refusal);
             return QVariant();
         }
         std::vector<Segment> native;

@@ -72,7 +72,10 @@ ScriptApiModuleDoc assemblyModuleDoc()
             { "fromIop",
                 { { "iop", "The `InnerOuterPolygon`" }, { "depth", "Extrude depth" },
                     { "name", "Name of the assembly" } },
-                std::nullopt, { "`Assembly` resulting from extrusion of `iop` by `depth`" },
+                std::string("If the magnitude of `depth` is not between 0.001 and 1e10 mm, `iop` reaches beyond "
+                            "1e10 mm from the origin or has more segments than program setting "
+                            "geometry/max_polygon_segments allows, or `name` has more than 4000 bytes (UTF-8)"),
+                { "`Assembly` resulting from extrusion of `iop` by `depth`" },
                 "Create `Assembly` from an `InnerOuterPolygon` and a defined `depth`", "" },
             { "setCoordinateSystem",
                 { { "assembly", "The `Assembly`" }, { "coordinateSystem", "The `CoordinateSystem3d`" } }, std::nullopt,
@@ -216,7 +219,8 @@ ScriptApiModuleDoc geometryUtilModuleDoc()
             { "dump", { { "innerOuterPolygon", "The `InnerOuterPolygon`" } }, std::nullopt, {},
                 "Dump `innerOuterPolygon`", "This function can only be used in debug mode\n" },
             { "createIop", { { "segments", "List of `Segment`s" } },
-                std::string("If `segments` does not form a valid `InnerOuterPolygon`"),
+                std::string("If there are more `segments` than program setting geometry/max_polygon_segments "
+                            "allows"),
                 { "The computed `InnerOuterPolygon`" }, "Create `InnerOuterPolygon` from a list of segments",
                 "If `segments` is empty, the result is `undefined`.\n"
                 "If at least one element of `segments` is invalid, the result is `undefined`.\n" },

@@ -2,11 +2,14 @@
 #include "scriptenginetesting.h"
 
 #include <kelo/scripting/scriptengine.h>
+#include <kelo/testing/isolatedenvironment.h>
 #include <kelo/testing/logcapture.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -186,4 +189,83 @@ TEST_F(JsAssemblyTest, ExtrusionDepthsThatGiveNoBodyAreRefused)
     EXPECT_EQ(json("return JSON.stringify([0.001, -0.001, 1e10, -1e10].map(function (d) {"
                    "  return round(u.volume(block(d)) / (200 * Math.abs(d))); }));"),
         "[1,1,1,1]");
+}
+
+// Outlines and names a sheet part's files cannot hold are refused where the
+// part is made: before, a rectangle beyond the largest model coordinate gave
+// a glTF file without a mesh and a STEP file that the program refuses, and a
+// long name a STEP file that classifies as nothing.
+TEST_F(JsAssemblyTest, OutlinesAndNamesTheFilesCannotHoldAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::string call;
+        std::string error;
+    };
+    const std::string prefix = "geo.assembly.fromIop(): ";
+    const std::string far = "the outline reaches ";
+    const Case cases[] = {
+        { "ten million kilometres", "a3.fromIop(u.createIop(rect(0, 0, 1e13, 5e12)), 2, 'x')",
+            far + "1e+13 mm from the origin: its coordinates must lie within 1e+10 mm" },
+        { "small but far out", "a3.fromIop(u.createIop(rect(-2e10, 0, -2e10 + 5, 5)), 2, 'x')",
+            far + "2e+10 mm from the origin: its coordinates must lie within 1e+10 mm" },
+        { "a long sliver", "a3.fromIop(u.createIop(rect(0, -3e10, 10, 20)), 2, 'x')",
+            far + "3e+10 mm from the origin: its coordinates must lie within 1e+10 mm" },
+        { "lines longer than the largest coordinate", "a3.fromIop(u.createIop(rect(-6e9, -6e9, 6e9, 6e9)), 2, 'x')",
+            "a line of the outline is 1.2e+10 mm: lines and radii must be at most 1e+10 mm long" },
+        { "a megabyte name", "a3.fromIop(u.createIop(rect(0, 0, 10, 20)), 2, 'n'.repeat(1048576))",
+            "the name of 1048576 bytes is too long: STEP files carry names of at most 4000 bytes (UTF-8)" },
+        { "one byte too many", "a3.fromIop(u.createIop(rect(0, 0, 10, 20)), 2, 'n'.repeat(4001))",
+            "the name of 4001 bytes is too long" },
+        { "characters of three bytes", "a3.fromIop(u.createIop(rect(0, 0, 10, 20)), 2, '\\u20ac'.repeat(1334))",
+            "the name of 4002 bytes is too long" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string message = error(c.call + ";");
+        EXPECT_EQ(message.substr(0, prefix.size() + c.error.size()), prefix + c.error) << message;
+    }
+    // At the bounds the body's STEP file reads back as a model with its name:
+    // the widest name (characters written as the longest control directives
+    // of the format) and an outline out to the largest coordinate with a line
+    // of that length.
+    EXPECT_EQ(json("var name = '\\u20ac'.repeat(1333) + 'n';"
+                   "var parts = [a3.fromIop(u.createIop(rect(0, 0, 10, 20)), 2, name),"
+                   "  a3.fromIop(u.createIop(rect(0, -1e10, 5e9, 0)), 2, 'far')];"
+                   "return JSON.stringify(parts.map(function (p) {"
+                   "  return kelo.classifier.classify(a3.createStep(p)); }).concat([a3.name(parts[0]) === name]));"),
+        "[\"assembly\",\"assembly\",true]");
+}
+
+class JsAssemblyLimitTest : public JsAssemblyTest {
+protected:
+    kelo::testing::IsolatedEnvironment environment;
+};
+
+// A region of more segments than the program setting allows is refused by
+// name, whether it comes as loose segments or as a region of the script's
+// own; at the limit it is made.
+TEST_F(JsAssemblyLimitTest, RegionsAboveTheSegmentLimitAreRefused)
+{
+    const std::string ring = "var ring = function (n) { var s = [], p = function (i) {"
+                             "  var t = 2 * Math.PI * i / n, r = i % 2 ? 9 : 10;"
+                             "  return [r * Math.cos(t), r * Math.sin(t)]; };"
+                             "  for (var i = 0; i < n; ++i) { var a = p(i), b = p(i + 1);"
+                             "    s.push(L(a[0], a[1], b[0], b[1])); } return s; };";
+    const std::string made = json(ring + "return JSON.stringify(u.createIop(ring(40)));");
+    ASSERT_NE(made.find("outerPolygon"), std::string::npos) << made;
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QCoreApplication::applicationName());
+    settings.setValue("geometry/max_polygon_segments", 36);
+    settings.sync();
+    const std::string refusal = "40 segments are more than the 36 a region may have (program setting "
+                                "geometry/max_polygon_segments)";
+    EXPECT_EQ(error(ring + "u.createIop(ring(40));"), "geo.util.createIop():  " + refusal);
+    // The region made before, as the script's own value (JSON text is an object literal).
+    EXPECT_EQ(error("a3.fromIop(" + made + ", 1, 'x');"), "geo.assembly.fromIop(): " + refusal);
+    EXPECT_EQ(json(ring + "return String(u.volume(a3.fromIop(u.createIop(ring(36)), 1, 'x')) > 0);"), "true");
+    // A value that is no positive number leaves the default.
+    settings.setValue("geometry/max_polygon_segments", "none");
+    settings.sync();
+    EXPECT_EQ(json(ring + "return String(u.volume(a3.fromIop(u.createIop(ring(40)), 1, 'x')) > 0);"), "true");
 }

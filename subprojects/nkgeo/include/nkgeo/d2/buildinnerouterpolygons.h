@@ -10,7 +10,8 @@ namespace nkgeo::d2 {
 
 // No value when the segments form no valid region; then `errorLocation`, when
 // given, receives the location of the first problem found where there is one
-// (and is left untouched otherwise). Never throws for bad geometry.
+// (and is left untouched otherwise). Never throws for bad geometry; polls the
+// run's deadline (nkcore::checkDeadline), so it may throw nkcore::DeadlineExceeded.
 std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
     std::vector<Segment> segments, double tol, Point2d* errorLocation);
 

@@ -1,9 +1,12 @@
 #include <nkgeo/d2/areafromcurves.h>
+#include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d2/createarea.h>
 #include <nkgeo/kit/curve.h>
+#include <nkgeo/kit/facesfromcurves.h>
 #include <nkgeo/kit/primitives.h>
 
 #include <cmath>
+#include <optional>
 
 namespace nkgeo::d2 {
 namespace {
@@ -24,10 +27,46 @@ void appendCurves(std::vector<kit::Curve>& curves, const InnerOuterPolygon& regi
     }
 }
 
+// A valid region (closed loops that neither cross nor touch one another, the
+// holes inside the outer loop, as the region's own check finds them) is one
+// face as it stands, in time linear in its segments. Nothing for any other
+// region: that one goes through the search for loops and their nesting.
+std::optional<Area> faceOfValidRegion(const InnerOuterPolygon& region)
+{
+    std::vector<Segment> segments = region.outerPolygon.segments;
+    for (const auto& inner : region.innerPolygons) {
+        segments.insert(segments.end(), inner.segments.begin(), inner.segments.end());
+    }
+    const std::size_t count = segments.size();
+    const auto valid = buildInnerOuterPolygons(std::move(segments), 1e-4, nullptr);
+    if (!valid) {
+        return std::nullopt;
+    }
+    const InnerOuterPolygon checked = normalized(*valid);
+    std::vector<std::vector<Segment>> loops { checked.outerPolygon.segments };
+    std::size_t checkedCount = checked.outerPolygon.segments.size();
+    for (const auto& inner : checked.innerPolygons) {
+        loops.push_back(inner.segments);
+        checkedCount += inner.segments.size();
+    }
+    // The check dropped or joined segments (duplicates, degenerate ones): the search decides then.
+    if (checkedCount != count) {
+        return std::nullopt;
+    }
+    Area area(1e-4);
+    if (!kit::addFaceFromLoops(*area.body(), loops, 1e-4)) {
+        return std::nullopt;
+    }
+    return area;
+}
+
 } // namespace
 
 Area createArea(const InnerOuterPolygon& region)
 {
+    if (auto area = faceOfValidRegion(region)) {
+        return std::move(*area);
+    }
     std::vector<kit::Curve> curves;
     appendCurves(curves, region);
     return createAreaFromCurves(std::move(curves), 1e-4);

@@ -5,6 +5,7 @@
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/stepimport.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,13 @@ struct StepWriteModel;
 } // namespace nkgeo::kit
 
 namespace nkgeo::d3 {
+
+// The longest node name, in UTF-8 bytes, that a STEP file written here holds
+// so that it reads back: the file writes a character beyond ASCII as a
+// control directive of up to four characters per byte, a part's record holds
+// its name twice, and the reader takes records of up to about 32,000
+// characters.
+inline constexpr std::size_t maxStepNameBytes = 4000;
 
 // The header texts in the order of StepHeaderTexts; empty ones keep the
 // writer's own, an empty preprocessor version becomes "NKgeo". Nodes holding
