@@ -116,7 +116,9 @@ void Area::save(std::ostream& os) const
         return;
     }
     if (!m_region->text.empty()) {
-        os << m_region->text;
+        if (!(os << m_region->text)) {
+            throw NKexception("Area could not be written");
+        }
         return;
     }
     if (!kit::writeBodyText(os, *b)) {
