@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -112,6 +113,53 @@ TEST(Polygon, PathConstructorCleansUp)
     const Polygon g(Path { Segment({ 0, 0 }, { 1, 0 }), Segment({ 1, 0 }, { 1, 1 }), Segment({ 1, 1 }, { 0.001, 0 }) });
     EXPECT_EQ(g.segments.back().to, Point2d(0, 0));
     EXPECT_TRUE(nkgeo::d2::isClosed(g.segments, 1e-9));
+}
+
+// A polygon read back is built again from its stored segments: arcs whose ends
+// meet exactly must come out to the last bit as they went in, or every save
+// of a read polygon would differ from the one before. Random slots and rings:
+// arcs of both senses and any sweep, with and without lines between them.
+TEST(Polygon, CleaningKeepsArcsWhoseEndsMeet)
+{
+    std::mt19937 random(20261229);
+    std::uniform_real_distribution<double> coordinate(-500, 500), radius(0.01, 80), angle(0, 2 * pi), length(0, 200);
+    std::size_t arcs = 0;
+    for (int round = 0; round < 400; ++round) {
+        const Point2d c(coordinate(random), coordinate(random));
+        const double r = radius(random);
+        const Type sense = round % 2 == 0 ? Type::arcCcw : Type::arcCw;
+        const double sign = sense == Type::arcCcw ? 1 : -1;
+        const int pieces = 2 + static_cast<int>(random() % 5);
+        const double start = angle(random);
+        const double straight = round % 3 == 0 ? 0.0 : length(random);
+        const auto on
+            = [&](double a, double dx) { return Point2d(c.x() + dx + r * std::cos(a), c.y() + r * std::sin(a)); };
+        // Half a circle in pieces, a line across (unless of length 0), the other half, a line back.
+        Path path;
+        for (int half = 0; half < 2; ++half) {
+            const double dx = half == 0 ? 0.0 : straight;
+            for (int k = 0; k < pieces; ++k) {
+                const double a0 = start + sign * pi * (half + static_cast<double>(k) / pieces);
+                const double a1 = start + sign * pi * (half + static_cast<double>(k + 1) / pieces);
+                const Point2d from = path.empty() ? on(a0, dx) : path.back().to;
+                const Point2d to = half == 1 && k == pieces - 1 && straight == 0.0 ? path.front().from : on(a1, dx);
+                path.emplace_back(from, to, Point2d(c.x() + dx, c.y()), sense);
+                ++arcs;
+            }
+            if (straight != 0.0) {
+                const Point2d to = half == 0 ? on(start + sign * pi, straight) : path.front().from;
+                path.emplace_back(path.back().to, to);
+            }
+        }
+        SCOPED_TRACE(round);
+        const Polygon p(path);
+        ASSERT_EQ(p.segments.size(), path.size());
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            EXPECT_TRUE(p.segments[i] == path[i]) << "segment " << i;
+        }
+        EXPECT_TRUE(Polygon(p.segments).segments == p.segments);
+    }
+    EXPECT_GT(arcs, 1000u);
 }
 
 TEST(Polygon, CopiesAndMovesKeepValuesApart)

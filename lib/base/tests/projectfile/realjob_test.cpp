@@ -86,7 +86,9 @@ void expectSameTree(const Assembly& a, const Assembly& b, const std::string& pat
 void collectBodyTexts(const Assembly& node, std::vector<std::string>& texts)
 {
     if (node.brep) {
+        // The digits the project file asks for.
         std::ostringstream os;
+        os.precision(19);
         EXPECT_TRUE(node.brep->sharedData()->save(os));
         texts.push_back(os.str());
     }
@@ -236,11 +238,9 @@ TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
     EXPECT_EQ(entry, back[joining]->workStep.inputAssembly->subAssemblies.front());
     EXPECT_NE(entry, back[sub]->workStep.inputAssembly);
 
-    // The first save of the freshly imported models against their reload: the
-    // kit writes the topology of a body (edge ranges, end points on faces,
-    // vertices) to 15 digits and derives part of it again when it reads, so a
-    // body read back differs from the imported one in the last digits of
-    // those numbers, never in anything else.
+    // The first save of the freshly imported models against their reload: a
+    // body read back writes the text it was read from, which holds every
+    // number of the imported body to the last bit.
     const auto first = bodyTexts(graph);
     const auto reloaded = bodyTexts(back);
     ASSERT_EQ(first.size(), reloaded.size());
@@ -248,12 +248,13 @@ TEST(RealJob, StepModelsRoundTripThroughAProjectFile)
     for (std::size_t i = 0; i < first.size(); ++i) {
         const auto difference = numericDifference(first[i], reloaded[i]);
         ASSERT_TRUE(difference) << "body " << i << " differs in more than its numbers";
-        EXPECT_LE(*difference, 1e-13) << "body " << i;
+        EXPECT_EQ(*difference, 0.0) << "body " << i;
+        EXPECT_TRUE(first[i] == reloaded[i]) << "body " << i;
     }
 
-    // The body text of a read body may differ from the text the kit first
-    // wrote; from then on, writing and reading change nothing.
+    // Writing and reading change nothing, from the first file on.
     const auto once = toString(serializeDocumentGraph(back));
+    EXPECT_TRUE(testing::inflateMember(once.substr(9)) == testing::inflateMember(toString(file).substr(9)));
     const auto twice = loadDocument(once);
     ASSERT_EQ(twice.status, DocumentFileReadStatus::success);
     EXPECT_TRUE(testing::inflateMember(toString(serializeDocumentGraph(*twice.graph)).substr(9))

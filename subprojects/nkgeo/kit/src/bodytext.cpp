@@ -1,5 +1,6 @@
 #include "bodytextcheck.h"
 #include "impl.h"
+#include "shapetext.h"
 
 #include <nkgeo/kit/bodytext.h>
 
@@ -7,6 +8,7 @@
 #include <BRep_Builder.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -136,9 +138,11 @@ bool acceptedShape(const TopoDS_Shape& shape)
 
 bool writeBodyText(std::ostream& os, const Body& body, const std::vector<Color>& faceColors)
 {
+    // Every number reads back to the same double: at least 17 digits, more when the caller asks.
+    const int digits = static_cast<int>(std::max<std::streamsize>(os.precision(), detail::roundTripDigits));
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text.precision(17);
+    text.precision(digits);
     text << formatTag << '\n' << "tolerance " << body.tolerance() << '\n';
     if (!faceColors.empty()) {
         text << "colors " << faceColors.size();
@@ -148,9 +152,9 @@ bool writeBodyText(std::ostream& os, const Body& body, const std::vector<Color>&
         text << '\n';
     }
     const bool written = detail::guarded("body write", false, [&] {
-        BRepTools::Write(
-            body.impl().shape, text, /*withTriangles*/ false, /*withNormals*/ false, TopTools_FormatVersion_VERSION_2);
-        return true;
+        const std::string kitText = detail::shapeText(body.impl().shape, digits);
+        text << kitText;
+        return !kitText.empty();
     });
     if (!written || !text) {
         return false;

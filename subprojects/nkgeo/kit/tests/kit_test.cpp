@@ -126,7 +126,9 @@ TEST(KitFacade, CorruptTextNeverCrashes)
              makeCone(Point3d(0, 0, 0), 2, 1, 3), makeBentSheet(5, 10, 2) }) {
         const std::string text = textOf(body);
         ASSERT_TRUE(readBodyText(text).has_value());
-        for (std::size_t cut = 0; cut < text.size(); cut += 3) {
+        // Every cut into the body itself; white space after its last word may go.
+        const std::size_t end = text.find_last_not_of(" \n") + 1;
+        for (std::size_t cut = 0; cut < end; cut += 3) {
             EXPECT_FALSE(readBodyText(text.substr(0, cut)).has_value());
         }
         for (int i = 0; i < 3000; ++i) {

@@ -5,6 +5,7 @@
 #include <nkgeo/d2/areapolygons.h>
 #include <nkgeo/d2/areasplit.h>
 #include <nkgeo/d2/createarea.h>
+#include <nkgeo/kit/bodyops.h>
 #include <nkgeo/kit/curve.h>
 
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -365,6 +367,62 @@ TEST(Area, SaveAndLoad)
         EXPECT_EQ(e.what(), "Stream contains invalid number of breps");
     }
     EXPECT_NEAR(first.area(), 1.0, 1e-12);
+}
+
+// An area read from text writes that text again, byte for byte (here with
+// white space the writer would not write), and its copies too; once changed,
+// it writes what it has become.
+TEST(Area, ReadAreasWriteTheirTextUntilChanged)
+{
+    std::ostringstream written;
+    createArea(InnerOuterPolygon { rectangle(0, 0, 4, 4), { rectangle(1, 1, 3, 3, true) } }).save(written);
+    const std::string text = written.str() + "\n\n";
+    const auto read = [&] {
+        std::istringstream in(text);
+        Area area;
+        area.load(in);
+        return area;
+    };
+    const auto textOf = [](const Area& area) {
+        std::ostringstream os;
+        area.save(os);
+        return os.str();
+    };
+    EXPECT_EQ(textOf(read()), text);
+    const Area copy(read());
+    EXPECT_EQ(textOf(copy), text);
+    Area moved = read();
+    EXPECT_EQ(textOf(Area(std::move(moved))), text);
+    std::ostringstream failing;
+    failing.setstate(std::ios::badbit);
+    EXPECT_THROW(read().save(failing), NKexception);
+
+    struct Change {
+        const char* name;
+        std::function<void(Area&)> apply;
+    };
+    const Change changes[] = {
+        { "transform",
+            [](Area& a) {
+                a.transform(CoordinateSystem2d { Vector2d { 5.0, 0.0 }, Matrix<double, 2, 2>::identity() });
+            } },
+        { "union", [](Area& a) { a.booleanOperation(square(3, 3, 6, 6), 0, 0); } },
+        { "difference", [](Area& a) { a.booleanOperation(square(-1, -1, 2, 2), 2, 0); } },
+        { "body changed in place", [](Area& a) { EXPECT_TRUE(kit::scaleInPlane(*a.body(), 2.0, 1.0)); } },
+        { "scaled", [](Area& a) { a = scale(0.5, 3.0, std::move(a)); } },
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        Area area = read();
+        change.apply(area);
+        const std::string after = textOf(area);
+        EXPECT_NE(after, text);
+        std::istringstream in(after);
+        Area back;
+        back.load(in);
+        EXPECT_TRUE(isEqual(back, area, 1e-9));
+        EXPECT_NEAR(back.area(), area.area(), 1e-9);
+    }
 }
 
 TEST(Area, InnerOuterPolygons)

@@ -320,6 +320,28 @@ TEST(BrepStoredForm, OlderFormsLoadAndNewerOnesAreRejected)
         << "exactly one body";
 }
 
+// A body read from a file writes the text it was read from, whatever form that
+// text had (here white space the writer would not write, as an older writer's
+// digits would be): the kit's reader normalises what it reads, so text written
+// anew would differ from file to file.
+TEST(BrepStoredForm, ReadBodiesWriteTheTextTheyWereReadFrom)
+{
+    const std::string text = storedText(*boxBody()) + "\n \n";
+    for (const auto& brep :
+        { loadBuilt(OldBrep<0> { text, {} }), loadBuilt(OldBrep<3> { text, std::vector<Vector3d>(6) }) }) {
+        ASSERT_TRUE(brep);
+        EXPECT_EQ(storedText(*brep), text);
+        const std::shared_ptr<const Brep> read = brep;
+        const std::string file = saved<cereal::PortableBinaryOutputArchive>(Bodies { read });
+        const Bodies again = loaded<cereal::PortableBinaryInputArchive>(file);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(storedText(*again[0]), text);
+        EXPECT_EQ(saved<cereal::PortableBinaryOutputArchive>(again), file);
+    }
+    // A body made here writes its own text, with the digits the stored form asks for.
+    EXPECT_NE(storedText(*boxBody()).find("\ntolerance 0.0001000000000000000048\n"), std::string::npos);
+}
+
 TEST(BrepStoredForm, AMeshThatDoesNotFitItsBodyIsRejected)
 {
     const auto small = boxBody();
@@ -328,8 +350,8 @@ TEST(BrepStoredForm, AMeshThatDoesNotFitItsBodyIsRejected)
     cylinder->sharedData()->polyBrep.get();
     std::string archive = saved<cereal::PortableBinaryOutputArchive>({ cylinder });
     // Put the box's body text in place of the cylinder's: its mesh no longer fits.
-    const std::string cylinderText = bodyText(*cylinder);
-    std::string boxText = bodyText(*small);
+    const std::string cylinderText = storedText(*cylinder);
+    std::string boxText = storedText(*small);
     const auto at = archive.find(cylinderText);
     ASSERT_NE(at, std::string::npos);
     std::string patched = archive.substr(0, at - 8);

@@ -48,9 +48,11 @@ d2::Polygon rectangle(double x0, double y0, double x1, double y1, bool clockwise
     return d2::Polygon(p);
 }
 
+// The area's text with the digits the stored form asks for.
 std::string bodyText(const d2::Area& area)
 {
     std::ostringstream os;
+    os.precision(19);
     area.save(os);
     return os.str();
 }

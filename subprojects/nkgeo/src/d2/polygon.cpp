@@ -237,8 +237,13 @@ bool within(const Point2d& a, const Point2d& b)
     return nkgeo::squaredDistance(a, b) < coincidenceSquaredDistance;
 }
 
+// An arc whose ends stay is kept as it is: built again, its centre would be
+// repaired anew and could move in the last bits.
 Segment fromTo(const Segment& s, const Point2d& from, const Point2d& to)
 {
+    if (s.from == from && s.to == to && s.isArc()) {
+        return s;
+    }
     if (s.isArc()) {
         return Segment(from, to, s.center, s.type);
     }

@@ -47,8 +47,9 @@ struct Sheet {
 
     template <class Archive> void save(Archive& archive, const std::uint32_t /*version*/) const
     {
-        archive(CEREAL_NVP(brep), CEREAL_NVP(surfaceRelations), CEREAL_NVP(thickness), CEREAL_NVP(surfaceGraph),
-            CEREAL_NVP(lowerSurfaceGraph));
+        archive(CEREAL_NVP(brep),
+            cereal::make_nvp("surfaceRelations", detail::RelationsInFaceUseOrder { surfaceRelations }),
+            CEREAL_NVP(thickness), CEREAL_NVP(surfaceGraph), CEREAL_NVP(lowerSurfaceGraph));
     }
 
     // The graphs are given the loaded body, which their stored form leaves out.

@@ -8,10 +8,12 @@
 #include <nkgeo/stored/sequence.h>
 
 #include <cereal/cereal.hpp>
+#include <cereal/types/map.hpp>
 #include <cereal/types/memory.hpp>
 #include <cereal/types/unordered_map.hpp>
 #include <cereal/types/vector.hpp>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -67,6 +69,37 @@ struct SheetSurfaceProperty {
 // Absent: nothing decided for the face use; an empty pointer: the face use
 // belongs to the sheet but to no surface.
 using SurfaceRelations = std::unordered_map<nkgeo::d3::FaceUseDescriptor, std::shared_ptr<const SheetSurfaceProperty>>;
+
+namespace detail {
+
+// The map of a sheet as the archive library writes a shared pointer to it (its
+// id, and the map where it first occurs), the entries in face-use order: the
+// map's own order depends on how it was filled, so a map read back would
+// otherwise be written in another order than the one it was read in.
+struct RelationsInFaceUseOrder {
+    const std::shared_ptr<SurfaceRelations>& relations;
+
+    struct Pointer {
+        const std::shared_ptr<SurfaceRelations>& relations;
+        template <class Archive> void save(Archive& archive) const
+        {
+            const std::uint32_t id = archive.registerSharedPointer(relations);
+            archive(cereal::make_nvp("id", id));
+            if (id & cereal::detail::msb_32bit) {
+                const std::map<nkgeo::d3::FaceUseDescriptor, std::shared_ptr<const SheetSurfaceProperty>> ordered(
+                    relations->begin(), relations->end());
+                archive(cereal::make_nvp("data", ordered));
+            }
+        }
+    };
+
+    template <class Archive> void save(Archive& archive) const
+    {
+        archive(cereal::make_nvp("ptr_wrapper", Pointer { relations }));
+    }
+};
+
+} // namespace detail
 
 // The entry of a face use that must have one; std::out_of_range otherwise.
 inline const std::shared_ptr<const SheetSurfaceProperty>& requiredRelation(

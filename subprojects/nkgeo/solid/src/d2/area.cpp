@@ -30,6 +30,7 @@ Area::Area(const Area& other)
         m_region = std::make_unique<Region>();
         if (other.m_region->brep) {
             m_region->brep.emplace(*other.m_region->brep);
+            m_region->text = other.m_region->text;
         }
     }
 }
@@ -52,7 +53,11 @@ const kit::Body* Area::body() const
 
 kit::Body* Area::body()
 {
-    return m_region && m_region->brep ? &*m_region->brep : nullptr;
+    if (!m_region || !m_region->brep) {
+        return nullptr;
+    }
+    m_region->text.clear();
+    return &*m_region->brep;
 }
 
 bool Area::isEmptyOperand() const
@@ -110,6 +115,12 @@ void Area::save(std::ostream& os) const
     if (!b) {
         return;
     }
+    if (!m_region->text.empty()) {
+        if (!(os << m_region->text)) {
+            throw NKexception("Area could not be written");
+        }
+        return;
+    }
     if (!kit::writeBodyText(os, *b)) {
         throw NKexception("Area could not be written");
     }
@@ -131,6 +142,9 @@ void Area::load(std::istream& is)
     }
     auto region = std::make_unique<Region>();
     region->brep.emplace(std::move(read->body));
+    if (!read->trailingText) {
+        region->text = text;
+    }
     m_region = std::move(region);
     if (read->trailingText) {
         throw NKexception("Stream contains invalid number of breps");
@@ -156,6 +170,8 @@ void Area::booleanOperation(Area&& other, unsigned type, int mode)
     }
     kit::Body taken = std::move(*other.m_region->brep);
     other.m_region->brep.reset();
+    other.m_region->text.clear();
+    m_region->text.clear();
     bool success = false;
     if (type <= 2) {
         const kit::BooleanType kinds[]

@@ -75,12 +75,16 @@ void BrepSharedData::setTightBoundingBox(const Box3d& box)
 
 bool BrepSharedData::save(std::ostream& os) const
 {
+    if (!m_text.empty()) {
+        os << m_text;
+        return static_cast<bool>(os);
+    }
     return kit::writeBodyText(os, m_topology->iwBrep(), m_topology->kitFaceColors);
 }
 
 bool BrepSharedData::load(std::istream& is)
 {
-    const std::string text { std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>() };
+    std::string text { std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>() };
     auto read = kit::readBodyText(text);
     if (!read || read->trailingText) {
         return false;
@@ -91,6 +95,7 @@ bool BrepSharedData::load(std::istream& is)
             topology->kitFaceColors = std::move(read->faceColors);
         }
         m_topology = std::move(topology);
+        m_text = std::move(text);
         return true;
     } catch (const std::bad_typeid&) {
         return false;

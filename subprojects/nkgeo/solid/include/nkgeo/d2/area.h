@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace nkgeo::d2 {
 
@@ -18,6 +19,9 @@ public:
     // A region record: its body may have been handed to a Boolean operation.
     struct Region {
         std::optional<kit::Body> brep;
+        // The text the body was read from, while the body is unchanged: written
+        // again as it was, since the kit's reader normalises what it reads.
+        std::string text;
     };
 
     // The empty area (no region).
@@ -64,7 +68,8 @@ public:
     // No region, no body, or a body that lists no face surface.
     bool isEmptyOperand() const;
     bool hasRegion() const { return m_region != nullptr; }
-    // The body, or null for an area without region or body.
+    // The body, or null for an area without region or body. The body handed
+    // out for change is no longer the one the area was read as.
     const kit::Body* body() const;
     kit::Body* body();
 

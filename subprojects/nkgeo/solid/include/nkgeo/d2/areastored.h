@@ -18,6 +18,7 @@ namespace nkgeo::d2 {
 template <class Archive> void save(Archive& ar, const Area& area)
 {
     std::ostringstream text;
+    text.precision(19);
     area.save(text);
     ar(cereal::make_nvp("str", text.str()));
 }

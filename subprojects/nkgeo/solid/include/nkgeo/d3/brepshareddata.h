@@ -49,7 +49,11 @@ public:
 
     const BrepTopology& topology() const { return *m_topology; }
     // Only before any Brep holds this object (the stored form's load).
-    void setTopology(std::unique_ptr<BrepTopology> topology) { m_topology = std::move(topology); }
+    void setTopology(std::unique_ptr<BrepTopology> topology)
+    {
+        m_topology = std::move(topology);
+        m_text.clear();
+    }
 
     // A mesh made elsewhere (ahead of time, or read from a file); it counts as
     // computed. Only before any Brep holds this object.
@@ -65,7 +69,10 @@ public:
     std::shared_future<Box3d> boundingBox;
     std::shared_future<Box3d> tightBoundingBox;
 
-    // The body (and the face colours it came with) as the kit's text.
+    // The body (and the face colours it came with) as the kit's text. A body
+    // read from text writes that text again, unchanged: the kit's reader
+    // normalises directions and placements, so text written anew from what it
+    // read would differ in the last digits from the text it was read from.
     bool save(std::ostream& os) const;
     // Replaces the topology; false (nothing changed) for text that is not one valid body.
     bool load(std::istream& is);
@@ -81,6 +88,8 @@ private:
     void checkStoredMesh(const PolyBrep& mesh) const;
 
     std::unique_ptr<BrepTopology> m_topology;
+    // The text the topology was read from; empty for a body made here.
+    std::string m_text;
 };
 
 // The value of a result when it has been computed without failure; null while
