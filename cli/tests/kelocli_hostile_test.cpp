@@ -19,6 +19,9 @@
 #include <csignal>
 #include <cstdint>
 #include <future>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace kelo::cli {
 namespace {
@@ -50,6 +53,7 @@ std::string timeLimitError()
 const QByteArray hostileModule = R"(
 export function add(a, b) { return a + b; }
 export function repeat(n) { return "x".repeat(n); }
+export function length(s) { return s.length; }
 export function doubling() { var s = "x"; for (;;) { s += s; } }
 export function sparse(index) { var a = []; a[index] = 1; return a; }
 export function loop() { for (;;) {} }
@@ -261,6 +265,57 @@ TEST_F(KelocliHostileTest, AStoppedRunGivesItsMemoryBack)
         EXPECT_LT(testing::residentBytes(server->processId()), 2 * idle) << "idle: " << idle;
     }
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
+}
+
+// A body of a hundred megabytes is read into one buffer of its declared
+// length (or, chunked, into one that grows), and what the request made of it
+// is given back once it is answered. A string argument is held as bytes and
+// as UTF-16 at once while it is converted: three times its size is the least
+// it can cost.
+TEST_F(KelocliHostileTest, ALargeBodyIsHeldOnceAndGivenBackAfterTheAnswer)
+{
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("script/max_value_bytes", "1073741824");
+    settings.setValue("script/max_run_memory_bytes", "2147483648");
+    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(60));
+    settings.sync();
+    constexpr std::size_t size = 100000000;
+    const std::string padded = call("add", "[2,3]") + std::string(size, ' ');
+    std::string chunked = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t at = 0; at < padded.size(); at += 1U << 20U) {
+        const std::string piece = padded.substr(at, 1U << 20U);
+        std::ostringstream length;
+        length << std::hex << piece.size();
+        chunked += length.str() + "\r\n" + piece + "\r\n";
+    }
+    chunked += "0\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        int answer;
+        // Peak resident size above the idle one, in bodies.
+        std::int64_t bodies;
+    };
+    const std::vector<Case> cases {
+        { "declared length", httpPost(padded), 5, 2 },
+        { "chunked", chunked, 5, 2 },
+        { "one string", httpPost(call("length", "[\"" + std::string(size, 'x') + "\"]")), int(size), 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The peak counts from the start of the process: a server of its own.
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+        const std::int64_t idle = testing::residentBytes(server->processId());
+        const std::int64_t idlePeak = testing::peakResidentBytes(server->processId());
+        ASSERT_GT(idle, 0);
+        const QJsonObject answer = answerObject(rawExchange(port, c.request));
+        EXPECT_EQ(answer.value("return").toInt(), c.answer) << answer.value("error").toString().toStdString();
+        const std::int64_t peak = testing::peakResidentBytes(server->processId());
+        EXPECT_LT(peak, idlePeak + c.bodies * std::int64_t(size)) << "idle peak: " << idlePeak;
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+        EXPECT_LT(testing::residentBytes(server->processId()), 2 * idle) << "idle: " << idle << ", peak: " << peak;
+    }
 }
 
 // An allocation that fails inside a run leaves the JavaScript engine in an
