@@ -274,6 +274,9 @@ TEST_F(KelocliHostileTest, AStoppedRunGivesItsMemoryBack)
 // it can cost.
 TEST_F(KelocliHostileTest, ALargeBodyIsHeldOnceAndGivenBackAfterTheAnswer)
 {
+    if (kelo::testing::sanitizedBuild) {
+        GTEST_SKIP() << "the sanitizers' allocator keeps freed memory resident: the sizes are the release build's";
+    }
     QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
     settings.setValue("script/max_value_bytes", "1073741824");
     settings.setValue("script/max_run_memory_bytes", "2147483648");
