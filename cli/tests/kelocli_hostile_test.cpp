@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ const QByteArray hostileModule = R"(
 export function add(a, b) { return a + b; }
 export function repeat(n) { return "x".repeat(n); }
 export function length(s) { return s.length; }
+export function count(a) { return a.length; }
 export function doubling() { var s = "x"; for (;;) { s += s; } }
 export function sparse(index) { var a = []; a[index] = 1; return a; }
 export function loop() { for (;;) {} }
@@ -271,7 +273,9 @@ TEST_F(KelocliHostileTest, AStoppedRunGivesItsMemoryBack)
 // length (or, chunked, into one that grows), and what the request made of it
 // is given back once it is answered. A string argument is held as bytes and
 // as UTF-16 at once while it is converted: three times its size is the least
-// it can cost.
+// it can cost. Many small values cost dozens of times their text (the parsed
+// form, the arguments and the engine's values of each); they too are given
+// back, though they free memory in blocks too small to leave by themselves.
 TEST_F(KelocliHostileTest, ALargeBodyIsHeldOnceAndGivenBackAfterTheAnswer)
 {
     if (kelo::testing::sanitizedBuild) {
@@ -292,32 +296,43 @@ TEST_F(KelocliHostileTest, ALargeBodyIsHeldOnceAndGivenBackAfterTheAnswer)
         chunked += length.str() + "\r\n" + piece + "\r\n";
     }
     chunked += "0\r\n\r\n";
+    constexpr int numberCount = 5000000;
+    std::string numbers = "[[1";
+    for (int i = 1; i < numberCount; ++i) {
+        numbers += ",1";
+    }
+    numbers += "]]";
     struct Case {
         const char* name;
         std::string request;
         int answer;
-        // Peak resident size above the idle one, in bodies.
-        std::int64_t bodies;
+        // Peak resident size above the idle one, in bodies of `size` bytes.
+        std::optional<std::int64_t> bodies;
     };
     const std::vector<Case> cases {
         { "declared length", httpPost(padded), 5, 2 },
         { "chunked", chunked, 5, 2 },
         { "one string", httpPost(call("length", "[\"" + std::string(size, 'x') + "\"]")), int(size), 4 },
+        { "ten megabytes of numbers", httpPost(call("count", numbers)), numberCount, std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The peak counts from the start of the process: a server of its own.
         ASSERT_NO_FATAL_FAILURE(startServer());
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
-        const std::int64_t idle = testing::residentBytes(server->processId());
-        const std::int64_t idlePeak = testing::peakResidentBytes(server->processId());
+        const qint64 pid = server->processId();
+        const std::int64_t idle = testing::residentBytes(pid);
+        const std::int64_t idlePeak = testing::peakResidentBytes(pid);
         ASSERT_GT(idle, 0);
         const QJsonObject answer = answerObject(rawExchange(port, c.request));
         EXPECT_EQ(answer.value("return").toInt(), c.answer) << answer.value("error").toString().toStdString();
-        const std::int64_t peak = testing::peakResidentBytes(server->processId());
-        EXPECT_LT(peak, idlePeak + c.bodies * std::int64_t(size)) << "idle peak: " << idlePeak;
+        const std::int64_t peak = testing::peakResidentBytes(pid);
+        if (c.bodies) {
+            EXPECT_LT(peak, idlePeak + *c.bodies * std::int64_t(size)) << "idle peak: " << idlePeak;
+        }
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
-        EXPECT_LT(testing::residentBytes(server->processId()), 2 * idle) << "idle: " << idle << ", peak: " << peak;
+        EXPECT_TRUE(testing::waitFor([&] { return testing::residentBytes(pid) < 2 * idle; }))
+            << "idle: " << idle << ", peak: " << peak << ", now: " << testing::residentBytes(pid);
     }
 }
 
