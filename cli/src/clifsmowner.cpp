@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWaitCondition>
 
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -43,6 +44,10 @@ const QString serverRunId = QStringLiteral("serverRequest");
 const QString defaultFunctionName = QStringLiteral("run");
 // Anything else is an explicit choice of the user (option listen-address).
 const QString defaultListenAddress = QStringLiteral("127.0.0.1");
+// Growth beyond the size after the last trim that has the freed memory
+// trimmed, and how long after the answer.
+constexpr std::int64_t trimGrowthBytes = std::int64_t(64) << 20;
+constexpr std::chrono::milliseconds trimDelay { 100 };
 
 void writeToStdout(const QByteArray& bytes)
 {
@@ -89,6 +94,13 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
     m_runTimer = new QTimer(this);
     m_runTimer->setSingleShot(true);
     m_ctrlC = new CtrlCWatch(this);
+    m_trimTimer = new QTimer(this);
+    m_trimTimer->setSingleShot(true);
+    m_trimTimer->setInterval(trimDelay);
+    connect(m_trimTimer, &QTimer::timeout, this, [this] {
+        ::malloc_trim(0);
+        m_memoryAfterTrim = std::min(m_memoryAfterTrim, m_residentMemory.bytes());
+    });
     m_memoryWatch = new QTimer(this);
     m_memoryWatch->setInterval(20);
     m_fsm = std::make_unique<CliFsmImplT>(static_cast<CliFsmActions&>(*this));
@@ -466,6 +478,7 @@ void CliFsmOwner::startServer()
     // the settings.
     m_serviceModules = configuredServiceModules();
     m_serverTimeLimit = configuredTimeLimit(serverTimeLimitSettingKey, defaultServerTimeLimitSeconds);
+    m_memoryAfterTrim = m_residentMemory.bytes();
     m_runMemoryLimit = configuredRunMemoryLimit();
     const std::uint16_t port = serverPort(getClOptionValue<std::int32_t>(portOption()));
     m_server->setIoStream(m_parser->isSet(ioStreamOption()));
@@ -530,6 +543,16 @@ void CliFsmOwner::answerServerScript(const kelo::ScriptResult& result)
 {
     // A temporary: its bytes go to the transport without a copy.
     m_server->writePostRequestResponse(toJson(result));
+    // A request of many small values (a body of numbers, its parsed form,
+    // its arguments, the engine's values made of them) frees them in blocks
+    // too small to go back to the system by themselves: the server would keep
+    // dozens of times the body after answering. They are trimmed a moment
+    // after an answer that finds the server well above its smallest size
+    // after a trim; what is freed only when the next request runs is trimmed
+    // after that one's answer.
+    if (m_residentMemory.bytes() > m_memoryAfterTrim + trimGrowthBytes) {
+        m_trimTimer->start();
+    }
 }
 
 void CliFsmOwner::closeConnectionOnDemand()

@@ -166,6 +166,10 @@ private:
     bool m_runWatched = false;
     std::int64_t m_memoryAtRunStart = 0;
     std::int64_t m_memoryLimit = 0;
+    // Gives back what answered requests freed once the server has grown well
+    // beyond its smallest size after a trim (at first, its size at the start).
+    QTimer* m_trimTimer = nullptr;
+    std::int64_t m_memoryAfterTrim = 0;
     // The server's settings, read when it starts.
     QStringList m_serviceModules;
     std::optional<std::chrono::milliseconds> m_serverTimeLimit;

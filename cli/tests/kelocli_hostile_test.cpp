@@ -19,6 +19,10 @@
 #include <csignal>
 #include <cstdint>
 #include <future>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace kelo::cli {
 namespace {
@@ -50,6 +54,8 @@ std::string timeLimitError()
 const QByteArray hostileModule = R"(
 export function add(a, b) { return a + b; }
 export function repeat(n) { return "x".repeat(n); }
+export function length(s) { return s.length; }
+export function count(a) { return a.length; }
 export function doubling() { var s = "x"; for (;;) { s += s; } }
 export function sparse(index) { var a = []; a[index] = 1; return a; }
 export function loop() { for (;;) {} }
@@ -275,6 +281,73 @@ TEST_F(KelocliHostileTest, AStoppedRunGivesItsMemoryBack)
         EXPECT_LT(testing::residentBytes(server->processId()), 2 * idle) << "idle: " << idle;
     }
     ASSERT_NO_FATAL_FAILURE(expectStillServing());
+}
+
+// A body of a hundred megabytes is read into one buffer of its declared
+// length (or, chunked, into one that grows), and what the request made of it
+// is given back once it is answered. A string argument is held as bytes and
+// as UTF-16 at once while it is converted: three times its size is the least
+// it can cost. Many small values cost dozens of times their text (the parsed
+// form, the arguments and the engine's values of each); they too are given
+// back, though they free memory in blocks too small to leave by themselves.
+TEST_F(KelocliHostileTest, ALargeBodyIsHeldOnceAndGivenBackAfterTheAnswer)
+{
+    if (kelo::testing::sanitizedBuild) {
+        GTEST_SKIP() << "the sanitizers' allocator keeps freed memory resident: the sizes are the release build's";
+    }
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("script/max_value_bytes", "1073741824");
+    settings.setValue("script/max_run_memory_bytes", "2147483648");
+    settings.setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(60));
+    settings.sync();
+    constexpr std::size_t size = 100000000;
+    const std::string padded = call("add", "[2,3]") + std::string(size, ' ');
+    std::string chunked = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t at = 0; at < padded.size(); at += 1U << 20U) {
+        const std::string piece = padded.substr(at, 1U << 20U);
+        std::ostringstream length;
+        length << std::hex << piece.size();
+        chunked += length.str() + "\r\n" + piece + "\r\n";
+    }
+    chunked += "0\r\n\r\n";
+    constexpr int numberCount = 5000000;
+    std::string numbers = "[[1";
+    for (int i = 1; i < numberCount; ++i) {
+        numbers += ",1";
+    }
+    numbers += "]]";
+    struct Case {
+        const char* name;
+        std::string request;
+        int answer;
+        // Peak resident size above the idle one, in bodies of `size` bytes.
+        std::optional<std::int64_t> bodies;
+    };
+    const std::vector<Case> cases {
+        { "declared length", httpPost(padded), 5, 2 },
+        { "chunked", chunked, 5, 2 },
+        { "one string", httpPost(call("length", "[\"" + std::string(size, 'x') + "\"]")), int(size), 4 },
+        { "ten megabytes of numbers", httpPost(call("count", numbers)), numberCount, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The peak counts from the start of the process: a server of its own.
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+        const qint64 pid = server->processId();
+        const std::int64_t idle = testing::residentBytes(pid);
+        const std::int64_t idlePeak = testing::peakResidentBytes(pid);
+        ASSERT_GT(idle, 0);
+        const QJsonObject answer = answerObject(rawExchange(port, c.request));
+        EXPECT_EQ(answer.value("return").toInt(), c.answer) << answer.value("error").toString().toStdString();
+        const std::int64_t peak = testing::peakResidentBytes(pid);
+        if (c.bodies) {
+            EXPECT_LT(peak, idlePeak + *c.bodies * std::int64_t(size)) << "idle peak: " << idlePeak;
+        }
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+        EXPECT_TRUE(testing::waitFor([&] { return testing::residentBytes(pid) < 2 * idle; }))
+            << "idle: " << idle << ", peak: " << peak << ", now: " << testing::residentBytes(pid);
+    }
 }
 
 // An allocation that fails inside a run leaves the JavaScript engine in an

@@ -15,19 +15,33 @@
 
 namespace kelo::cli::testing {
 
-// The resident memory of a process in bytes, 0 when unknown.
-std::int64_t residentBytes(qint64 pid)
+namespace {
+
+// A field of the process's status in kilobytes, as bytes; 0 when unknown.
+std::int64_t statusBytes(qint64 pid, const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
         }
     }
     return 0;
+}
+
+} // namespace
+
+std::int64_t residentBytes(qint64 pid)
+{
+    return statusBytes(pid, "VmRSS:");
+}
+
+std::int64_t peakResidentBytes(qint64 pid)
+{
+    return statusBytes(pid, "VmHWM:");
 }
 
 void startServer(const Kelocli& kelocli, std::uint16_t& port, ServerProcess& server, const QStringList& extra)

@@ -16,7 +16,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace kelo::backend {
 namespace {
@@ -348,6 +350,33 @@ TEST(DatabaseFsm, EveryRowTakesItsTransitionAndEmitsInOrder)
         { "17 unchanged and complete", {}, [](Harness& h) { h.recheckAllCurrent(); },
             [] { return databasefsm::KvStoreState { fullState() }; }, 17, State::Ready,
             { QStringLiteral("initialTables(%1)").arg(full57), "syncComplete([],false)", "working(true)" } },
+        { "38 a stored table that did not decode fails the load", {},
+            [](Harness& h) {
+                h.fetch(storeState({ { "table_setting_0_0", "s" } }));
+                h.process(databasefsm::KvStoreEntry { entryArgs(QStringLiteral("table_setting_0_0")), "\x01\x05" });
+                h.log.take();
+            },
+            [] {
+                return databasefsm::KvStoreState { storeState({ { "table_setting_0_0", "s" } }) };
+            },
+            38, State::Stopped,
+            { "fatalError(The table store is damaged: stored table setting (key table_setting_0_0) cannot be "
+              "decoded)" } },
+        { "38 also where the bulk form would be asked next", withCredentials,
+            [](Harness& h) {
+                h.fetch(storeState({ { "table_setting_0_0", "s" }, { "table_sheet_0_3", "s" } }));
+                h.process(databasefsm::KvStoreEntry {
+                    entryArgs(QStringLiteral("table_sheet_0_3")), anyTableToBlob(settingTable(1)).left(3) });
+                h.process(databasefsm::KvStoreEntry {
+                    entryArgs(QStringLiteral("table_setting_0_0")), anyTableToBlob(settingTable(1)) });
+                h.log.take();
+            },
+            [] {
+                return databasefsm::KvStoreState { storeState(
+                    { { "table_setting_0_0", "s" }, { "table_sheet_0_3", "s" } }) };
+            },
+            38, State::Stopped,
+            { "fatalError(The table store is damaged: stored table sheet (key table_sheet_0_3) cannot be decoded)" } },
         { "18 unchanged, incomplete, bulk form available", withCredentials,
             [](Harness& h) {
                 h.fetch(storeState({ { "table_setting_0_0", "s" } }));
@@ -610,6 +639,46 @@ TEST(DatabaseFsm, EntriesThatCannotBeReadLeaveTheirTypeAbsentAndAreLogged)
     EXPECT_EQ(current.version, 0);
     EXPECT_EQ(capture.messages(spdlog::level::err),
         std::vector<std::string> { "Database (DatabaseFsm):  failed to de-serialize table for key table_sheet_0_3" });
+}
+
+// Only the blob the store holds at the end counts: an entry that did not
+// decode and was then rewritten or removed during the load fails nothing.
+TEST(DatabaseFsm, AnUndecodableEntryFailsTheLoadOnlyWhileTheStoreStillHoldsIt)
+{
+    const QByteArray damaged("\x01\x05");
+    const QByteArray good = anyTableToBlob(settingTable(2));
+    struct Case {
+        const char* name;
+        StorageClient::KvStoreState next;
+        // The blob fetched again, if the machine asks for one.
+        std::optional<QByteArray> refetched;
+        int row;
+        State state;
+    };
+    const std::vector<Case> cases {
+        { "rewritten with a good blob", storeState({ { "table_setting_0_0", "t" } }), good, 19, State::Ready },
+        { "rewritten and still damaged", storeState({ { "table_setting_0_0", "t" } }), damaged, 38, State::Stopped },
+        { "removed", storeState({}), std::nullopt, 19, State::Ready },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness harness;
+        harness.fetch(storeState({ { "table_setting_0_0", "s" } }));
+        EXPECT_EQ(harness.process(databasefsm::KvStoreEntry { entryArgs(key(Type::setting)), damaged }), 14);
+        EXPECT_EQ(harness.process(databasefsm::KvStoreState { c.next }), 20);
+        if (c.refetched) {
+            EXPECT_EQ(harness.process(databasefsm::KvStoreEntry { entryArgs(key(Type::setting)), *c.refetched }), 14);
+        } else {
+            EXPECT_EQ(harness.process(databasefsm::Proceed {}), 37);
+        }
+        EXPECT_EQ(harness.process(databasefsm::KvStoreState { c.next }), c.row);
+        EXPECT_EQ(harness.state(), c.state);
+        const QStringList emitted = harness.log.take();
+        EXPECT_EQ(emitted.filter(QStringLiteral("fatalError(")).size(), c.state == State::Stopped ? 1 : 0)
+            << emitted.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(emitted.filter(QStringLiteral("syncComplete(")).size(), c.state == State::Ready ? 1 : 0)
+            << emitted.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST(DatabaseFsm, BulkEntriesDecodeByTypeNameAndLogWhatTheyCannotUse)

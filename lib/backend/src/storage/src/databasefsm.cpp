@@ -10,6 +10,7 @@
 #include <kelo/storage/databasefsm.h>
 
 #include <QImage>
+#include <QStringList>
 
 #include <spdlog/spdlog.h>
 
@@ -118,12 +119,21 @@ void takeInEntry(Fsm& fsm, const databasefsm::KvStoreEntry& entry)
 {
     if (const auto parsed = rowapi::parseTableKey(entry.args.key)) {
         TableState& state = fsm.auxData.tableState(static_cast<std::size_t>(parsed->type));
+        auto& undecodable = fsm.auxData.undecodableTableKeys;
+        // The type's earlier answer, whatever it was, is replaced by this one.
+        undecodable.erase(std::remove_if(undecodable.begin(), undecodable.end(),
+                              [&parsed](const QString& key) {
+                                  const auto other = rowapi::parseTableKey(key);
+                                  return other && other->type == parsed->type;
+                              }),
+            undecodable.end());
         if (auto table = anyTableFromBlob(parsed->type, entry.value)) {
             state.state = TableState::Current { std::move(*table), parsed->major, parsed->version };
         } else {
             spdlog::error(
                 "Database (DatabaseFsm):  failed to de-serialize table for key {}", entry.args.key.toStdString());
             state.state = TableState::Absent {};
+            undecodable.push_back(entry.args.key);
         }
     }
     auto& pending = fsm.auxData.pendingEntryRequests;
@@ -131,6 +141,29 @@ void takeInEntry(Fsm& fsm, const databasefsm::KvStoreEntry& entry)
     if (it != pending.end()) {
         pending.erase(it);
     }
+}
+
+// The load is complete and a stored table did not decode: the store is
+// damaged, and the defaults in that table's place would pass for the user's
+// data. The load fails naming the tables, as a store that cannot be read does.
+bool undecodableTableFound(const Fsm& fsm, const Event& event)
+{
+    return !fsm.auxData.undecodableTableKeys.empty()
+        && allSelectedEntriesUnchanged(fsm.auxData, std::get<databasefsm::KvStoreState>(event).state);
+}
+
+void failOnUndecodableTables(Fsm& fsm, const Event&)
+{
+    QStringList names;
+    for (const QString& key : fsm.auxData.undecodableTableKeys) {
+        const auto parsed = rowapi::parseTableKey(key);
+        const std::string_view name = rowapi::typeName(parsed->type);
+        names << QStringLiteral("%1 (key %2)").arg(QLatin1String(name.data(), static_cast<int>(name.size())), key);
+    }
+    const QString message = QStringLiteral("The table store is damaged: stored table %1 cannot be decoded")
+                                .arg(names.join(QStringLiteral(", ")));
+    spdlog::error("Database (DatabaseFsm):  {}", message.toStdString());
+    emit fsm.database.fatalError(message);
 }
 
 void takeInBulkEntries(Fsm& fsm, const nkstd::vector<KeyValueEntry>& entries)
@@ -336,6 +369,8 @@ constexpr auto rows = std::to_array<Row>({
     { 37, State::FetchingEntries, on<databasefsm::Proceed>,
         [](const Fsm& fsm, const Event&) { return fsm.auxData.pendingEntryRequests.empty(); }, State::RecheckingEntries,
         [](Fsm& fsm, const Event&) { emit fsm.database.getKvStoreState(storeArgs(fsm.auxData)); } },
+    { 38, State::RecheckingEntries, on<databasefsm::KvStoreState>, undecodableTableFound, State::Stopped,
+        failOnUndecodableTables },
     { 17, State::RecheckingEntries, on<databasefsm::KvStoreState>,
         [](const Fsm& fsm, const Event& event) {
             return allSelectedEntriesUnchanged(fsm.auxData, std::get<databasefsm::KvStoreState>(event).state)
@@ -370,6 +405,12 @@ constexpr auto rows = std::to_array<Row>({
                     fsm.auxData.tableState(static_cast<std::size_t>(parsed->type)).state = TableState::Absent {};
                 }
             }
+            // A changed entry is fetched again and judged by its new blob;
+            // one that is gone has nothing left to decode.
+            auto& undecodable = fsm.auxData.undecodableTableKeys;
+            undecodable.erase(std::remove_if(undecodable.begin(), undecodable.end(),
+                                  [&](const QString& key) { return !sameEntryValue(held, next, key); }),
+                undecodable.end());
             fsm.auxData.keyValueState = next;
             requestEntries(fsm);
         } },

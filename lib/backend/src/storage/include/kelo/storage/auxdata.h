@@ -38,6 +38,9 @@ struct AuxData {
     bool accountDataReceived = false;
     std::optional<nkqtbase::StorageClient::KvStoreState> keyValueState;
     nkstd::vector<nkqtbase::StorageClient::KvStoreEntryArgs> pendingEntryRequests;
+    // The keys of fetched entries whose blob did not decode: a load that ends
+    // with one of them fails instead of using something else in its place.
+    nkstd::vector<QString> undecodableTableKeys;
     // Indexed by the table type number: use tableState(), which checks the index.
     std::array<TableState, tableTypeCount> tableStates;
 
