@@ -5,6 +5,7 @@
 #include "support/sheetbodies.h"
 
 #include <kelo/testing/fixtures.h>
+#include <kelo/testing/sweep.h>
 #include <nkcad/bendgraph/derivebendgraph.h>
 #include <nkcad/bendgraph/flatlayout.h>
 #include <nkcad/bendgraph/unfold.h>
@@ -249,7 +250,7 @@ std::vector<Difference> differences(
 // and how far the difference reaches from the drawn outline. Nothing else
 // differs by more than 1e-8 mm2. A bend line runs across the middle of its zone, so each one ending
 // at such a corner is shorter than the drawn one by where the middle of its
-// zone meets the zone's end.
+// zone meets the zone's end. Under the sanitizers the front panel only.
 TEST(FlatCorners, DrawnFlatsDifferOnlyByTheirCornerReliefs)
 {
     struct Corner {
@@ -268,19 +269,23 @@ TEST(FlatCorners, DrawnFlatsDifferOnlyByTheirCornerReliefs)
         std::vector<Corner> corners;
         // Sorted by the drawn length.
         std::vector<BendLine> bendLines;
+        kelo::testing::SweepCase sweep = {};
     };
     const Case cases[] = {
         { "sm_front_panel_t2", "flat_front_panel_t2.dxf",
             { { { -190.62323, 161.22323 }, 3.509687, 0, 3.294113 }, { { 190.62323, 161.22323 }, 3.433942, 0, 3.294113 },
                 { { 190.62323, -0.22323 }, 3.433942, 0, 3.294113 },
                 { { -190.62323, -0.22323 }, 3.356093, 0, 3.294113 } },
-            { { 160.858579, 1.311591 }, { 160.858579, 1.311253 }, { 380.658579, 1.311608 },
-                { 380.658579, 1.311592 } } },
+            { { 160.858579, 1.311591 }, { 160.858579, 1.311253 }, { 380.658579, 1.311608 }, { 380.658579, 1.311592 } },
+            kelo::testing::representative },
         { "sm_support_bracket_t1p2", "flat_support_bracket_t1p2.dxf",
             { { { -1.078938, 1.078938 }, 2.203402, 0.337050, 1.565248 } },
             { { 19.418103, 0 }, { 54.4, 0 }, { 75.0, 1.35 }, { 175.867573, 0.140551 } } },
     };
     for (const auto& c : cases) {
+        if (!kelo::testing::runsInThisBuild(c.sweep)) {
+            continue;
+        }
         SCOPED_TRACE(c.model);
         const auto brep = sheetbodies::fixtureBrep(std::string("step/") + c.model + ".step");
         const auto drawing = drawnFlat(c.drawing);
