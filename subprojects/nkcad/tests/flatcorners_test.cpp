@@ -243,14 +243,15 @@ std::vector<Difference> differences(
 // the flat is the same with and without trimming. The drawn flats fill these
 // corners with the CAD system's own relief instead: the front panel's zones
 // run on as full rectangles up to the ends of the flanges (the corner closed
-// out to the square the flanges leave), the support bracket's corner has a
-// 2 x 0.5 rectangular cut. What differs is measured at each such corner, in
+// out to the square the flanges leave), the support bracket's corner is a
+// small step of 2 by 0.5. What differs is measured at each such corner, in
 // the drawing's coordinates (the crossing of its two bend lines): the area the
 // drawing has and our flat lacks, the area our flat has beyond the drawing,
 // and how far the difference reaches from the drawn outline. Nothing else
-// differs by more than 1e-8 mm2. A bend line runs across the middle of its zone, so each one ending
-// at such a corner is shorter than the drawn one by where the middle of its
-// zone meets the zone's end. Under the sanitizers the front panel only.
+// differs by more than 1e-8 mm2. A bend line runs across the middle of its
+// zone, so each one ending at such a corner is shorter than the drawn one by
+// where the middle of its zone meets the zone's end. Under the sanitizers the
+// front panel only.
 TEST(FlatCorners, DrawnFlatsDifferOnlyByTheirCornerReliefs)
 {
     struct Corner {
