@@ -192,6 +192,98 @@ TEST(ShapeImprovement, CornerZonesAreMitred)
     EXPECT_NEAR(standardData(u2).area.area(), 12 * pi, 1e-9);
 }
 
+// Whether the area covers the small square about p.
+bool covers(const nkgeo::d2::Area& area, double x, double y)
+{
+    constexpr double h = 1e-4;
+    nkgeo::d2::Area probe = rect(x - h, y - h, x + h, y + h);
+    probe.booleanOperation(nkgeo::d2::Area(area), 1, 1);
+    return !probe.isEmptyOperand() && probe.area() > 2 * h * h;
+}
+
+// The ends of a zone's bend line, the zone given in its own frame: the lowest
+// and highest point of the zone in a strip of width 2e-3 about x = middle.
+std::pair<double, double> bendLineEnds(const nkgeo::d2::Area& zone, double middle)
+{
+    nkgeo::d2::Area probe = rect(middle - 1e-3, -100, middle + 1e-3, 100);
+    probe.booleanOperation(nkgeo::d2::Area(zone), 1, 1);
+    const auto box = probe.tightBoundingBox();
+    return { box.lower[1], box.upper[1] };
+}
+
+// The corner (10, 10) of the square flange, whose two zones overlap in
+// [10, 12]^2: seen from the corner, the right bend keeps what lies below the
+// line at 40 degrees, the top bend what lies above the line at 50 degrees,
+// and the wedge between them is free. The flanges stay as they were; each
+// bend line still runs past the flange corner, up to where the middle of its
+// zone meets its mitre line.
+TEST(ShapeImprovement, MitreLinesLeaveATenDegreeWedgeFree)
+{
+    const auto part = plateOfOneMillimetre();
+    ASSERT_TRUE(part);
+    const BendGraph graph = cornerGraph(0.0, part);
+    const BendGraph improved = improveShape(graph);
+    const nkgeo::d2::Area right = placedZone(improved, 0, 1);
+    const nkgeo::d2::Area top = placedZone(improved, 0, 2);
+    const nkgeo::d2::Area rightBefore = placedZone(graph, 0, 1);
+    const nkgeo::d2::Area topBefore = placedZone(graph, 0, 2);
+    struct Ray {
+        double degrees;
+        bool inRight;
+        bool inTop;
+    };
+    const Ray rays[] = {
+        { 20.0, true, false },
+        { 39.8, true, false },
+        { 40.2, false, false },
+        { 45.0, false, false },
+        { 49.8, false, false },
+        { 50.2, false, true },
+        { 70.0, false, true },
+    };
+    for (const auto& ray : rays) {
+        for (const double distance : { 0.5, 1.5, 2.6 }) {
+            SCOPED_TRACE(std::to_string(ray.degrees) + " degrees at " + std::to_string(distance));
+            const double x = 10 + distance * std::cos(ray.degrees * pi / 180);
+            const double y = 10 + distance * std::sin(ray.degrees * pi / 180);
+            if (x > 12 || y > 12) {
+                continue;
+            }
+            // Before the trim both zones covered the whole overlap square.
+            EXPECT_TRUE(covers(rightBefore, x, y));
+            EXPECT_TRUE(covers(topBefore, x, y));
+            EXPECT_EQ(covers(right, x, y), ray.inRight);
+            EXPECT_EQ(covers(top, x, y), ray.inTop);
+        }
+    }
+
+    for (nkgraph::Vertex v = 0; v < graph.numVertices(); ++v) {
+        nkgeo::d2::Area changed(improved[v].area);
+        changed.booleanOperation(nkgeo::d2::Area(graph[v].area), 2, 1);
+        EXPECT_TRUE(changed.isEmptyOperand() || changed.area() < 1e-12);
+        EXPECT_NEAR(improved[v].area.area(), graph[v].area.area(), 1e-12);
+    }
+    // The flat loses the wedge between the two lines as far as the zones
+    // reached: the quadrilateral (10, 10), (10 + 2 / tan 40, 12), (12, 12),
+    // (12, 10 + 2 / tan 40).
+    const auto flatBefore = flatArea(graph, flatLayout(graph));
+    const auto flatAfter = flatArea(improved, flatLayout(improved));
+    ASSERT_TRUE(flatBefore && flatAfter);
+    EXPECT_NEAR(flatBefore->area() - flatAfter->area(), 4 * (1 / std::tan(40 * pi / 180) - 1), 1e-6);
+
+    // In their own frames the right zone runs along y from 0, the top zone
+    // along y down from 0, each 12 long before the trim.
+    const double middle = pi / 2;
+    // The strip's far side reaches a little further along the mitre line.
+    const double reach = (middle + 1e-3) * std::tan(40 * pi / 180);
+    const auto [rightLow, rightHigh] = bendLineEnds(standardData(improved[*improved.edge(0, 1)]).area, middle);
+    EXPECT_NEAR(rightLow, 0.0, 1e-6);
+    EXPECT_NEAR(rightHigh, 10 + reach, 1e-6);
+    const auto [topLow, topHigh] = bendLineEnds(standardData(improved[*improved.edge(0, 2)]).area, middle);
+    EXPECT_NEAR(topLow, -10 - reach, 1e-6);
+    EXPECT_NEAR(topHigh, 0.0, 1e-6);
+}
+
 TEST(ShapeImprovement, InvalidPairsAreRefused)
 {
     const auto part = plateOfOneMillimetre();

@@ -141,7 +141,9 @@ TEST(UnfoldModels, FlatPatternsOfTheModellingSystem)
     struct Case {
         const char* model;
         double k;
-        // The drawing's outer contour: smallest enclosing rectangle.
+        // The drawing's outer contour: smallest enclosing rectangle, to the
+        // six decimals given. The corner reliefs the drawings have where two
+        // bends meet lie inside it; flatcorners_test compares the outlines.
         double length;
         double width;
         // Closed inner contours of the drawing (circles and cut-outs).
@@ -170,8 +172,8 @@ TEST(UnfoldModels, FlatPatternsOfTheModellingSystem)
         const auto derived = deriveBendGraph(std::make_shared<const BendGraph>(withKFactor(graph, c.k)), false);
         const FlatResult flat = flatOf(*derived);
         EXPECT_EQ(flat.outerLoops, 1u);
-        EXPECT_NEAR(flat.rectangle.first, c.length, 0.01);
-        EXPECT_NEAR(flat.rectangle.second, c.width, 0.01);
+        EXPECT_NEAR(flat.rectangle.first, c.length, 1e-6);
+        EXPECT_NEAR(flat.rectangle.second, c.width, 1e-6);
         EXPECT_EQ(flat.holes, c.holes);
     }
 }
