@@ -5,7 +5,7 @@
 // written down once; a name missing from the table does not compile.
 // Readers accept every version up to the one listed and refuse newer ones.
 
-#include <nkcore/nkexception.h>
+#include <nkcore/newerclassversion.h>
 
 #include <array>
 #include <cstdint>
@@ -257,13 +257,12 @@ struct KnownClassVersion {
 
 [[noreturn]] inline void throwNewerClassVersion(std::string_view type, std::uint32_t version, std::uint32_t known)
 {
-    throw NKCerealException("unsupported version " + std::to_string(version) + " of " + std::string(type)
-        + " (this program reads up to version " + std::to_string(known) + ")");
+    throw NewerClassVersion(type, version, known);
 }
 
 // A stored record of a version above the table's was written by a newer
 // program: reading it as an older form would take its bytes out of step, so
-// its reader refuses it (NKCerealException).
+// its reader refuses it (NewerClassVersion, a NKCerealException).
 inline void refuseNewerClassVersion(KnownClassVersion type, std::uint32_t version)
 {
     if (version > type.version) {
