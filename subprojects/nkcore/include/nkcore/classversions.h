@@ -140,6 +140,10 @@ inline constexpr std::array classVersions {
     ClassVersion { "kelo::storedwssd::StoredJoining", 0 },
     ClassVersion { "kelo::storedwssd::StoredJoiningStepEntry", 0 },
     ClassVersion { "kelo::storedwssd::StoredLegacySheetContent", 0 },
+    // What the work-step code hands back: the reply of a creation or update,
+    // and a source with the entries of its arc.
+    ClassVersion { "kelo::cam::WorkStepResult", 1 },
+    ClassVersion { "kelo::cam::SourceWorkStep", 0 },
     // Tables.
     ClassVersion { "kelo::SerializationContent", 0 },
     ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetMaterial>", 0 },
@@ -217,6 +221,23 @@ inline constexpr std::array classVersions {
     ClassVersion { "nknest::Part", 1 },
     ClassVersion { "nknest::MultiBoundary", 2 },
     ClassVersion { "nknest::Boundary", 1 },
+    // The records of a nesting run.
+    ClassVersion { "nknest::nesting::Input", 0 },
+    ClassVersion { "nknest::api::GlobalSettings", 0 },
+    ClassVersion { "nknest::api::InputIop", 1 },
+    ClassVersion { "nknest::api::PreprocessedIop", 0 },
+    ClassVersion { "nknest::api::PreprocessedIopImpl", 0 },
+    ClassVersion { "nknest::api::PreprocessedData", 0 },
+    ClassVersion { "nknest::api::NestedPart", 0 },
+    ClassVersion { "nknest::api::Nesting", 0 },
+    // Laser programs: per-contour data, slat layouts and program items.
+    ClassVersion { "nkcam::manufacturer::trumpf::laser::polygonHandling::VendorPolygonData", 1 },
+    ClassVersion { "nkcam::laser::ExactSlatPosition", 0 },
+    ClassVersion {
+        "nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::exactPositions>", 1 },
+    ClassVersion { "nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::regularGrid>", 0 },
+    ClassVersion { "nkcam::manufacturer::trumpf::laser::Wait", 1 },
+    ClassVersion { "nkcam::manufacturer::trumpf::laser::Movement", 3 },
 };
 
 // The registered version of a type; at compile time an unknown name is an
