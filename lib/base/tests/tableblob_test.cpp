@@ -48,12 +48,18 @@ TEST(TableBlob, OneTableReadsWholeOrNotAtAll)
     EXPECT_EQ((*swapped)[1].key, QStringLiteral("c"));
 }
 
-TEST(TableBlob, AVersionAboveTheCurrentOneReadsAsCurrent)
+// A blob of a newer program is refused, not read in the current layout:
+// these bytes would read as a current row of sheetModulus, but the stored
+// version says the row may hold members this program does not know.
+TEST(TableBlob, AVersionAboveTheCurrentOneIsRefused)
 {
-    const auto read = kelo::tableFromBlob<Type::sheetModulus>(Bytes().u64(1).u32(7).text("s").f64(1).f64(2).u8(1));
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ((*read)[0].yModulus, 2.0);
-    EXPECT_TRUE((*read)[0].applyToAll);
+    const auto blob
+        = [](std::uint32_t version) { return QByteArray(Bytes().u64(1).u32(version).text("s").f64(1).f64(2).u8(1)); };
+    ASSERT_TRUE(kelo::tableFromBlob<Type::sheetModulus>(blob(2)).has_value());
+    EXPECT_FALSE(kelo::tableFromBlob<Type::sheetModulus>(blob(3)).has_value());
+    EXPECT_FALSE(kelo::tableFromBlob<Type::sheetModulus>(blob(7)).has_value());
+    EXPECT_FALSE(kelo::tableFromBase64<Type::sheetModulus>(QString::fromLatin1(blob(3).toBase64())).has_value());
+    EXPECT_FALSE(kelo::anyTableFromBlob(Type::sheetModulus, blob(3)).has_value());
 }
 
 TEST(TableBlob, Base64IgnoresWhatIsNotInTheAlphabet)

@@ -5,9 +5,15 @@
 
 #include <kelo/base/data/usertables/serializedtables.h>
 #include <kelo/base/data/usertables/tableblob.h>
+#include <kelo/base/data/usertables/tablekeys.h>
+#include <kelo/base/data/usertables/tabletype.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -17,6 +23,7 @@ using namespace kelo::rowapi;
 using namespace kelo::rowapi::test;
 using kelo::deserializeTables;
 using kelo::serializeTables;
+using kelo::testing::LogCapture;
 
 template <Type N> QByteArray blobOf(const Rows<N>& rows)
 {
@@ -188,9 +195,6 @@ TEST(UserTableBinary, OlderClassVersionsReadWithTheirLayouts)
         { "screwThread 0: the tolerance keeps its default",
             oneTable(Type::screwThread, 0).text("M4").text("M 4").f64(3.3).f64(2),
             tableOf<Type::screwThread>({ { "M4", "M 4", 3.3, 2, 0.01 } }) },
-        { "a version above the current one reads the current layout",
-            oneTable(Type::sheetModulus, 7).text("s").f64(0.5).f64(0.25).u8(1),
-            tableOf<Type::sheetModulus>({ { "s", 0.5, 0.25, true } }) },
         { "big-endian data", oneTable(Type::sheetModulus, 2, 1, true).text("s").f64(0.5).f64(0.25).u8(1),
             tableOf<Type::sheetModulus>({ { "s", 0.5, 0.25, true } }) },
         { "big-endian process row",
@@ -228,6 +232,115 @@ TEST(UserTableBinary, OneVersionForAllRowsOfAType)
     ASSERT_TRUE(read.has_value());
     expectSameTable((*read)[0], tableOf<Type::sheetModulus>({ { "a", 1, 0, false }, { "b", 2, 0, false } }), "first");
     expectSameTable((*read)[1], tableOf<Type::sheetModulus>({ { "c", 3, 0, false } }), "second");
+}
+
+// The bytes with the 32-bit number at `at` replaced.
+QByteArray withNumber(QByteArray bytes, int at, std::uint32_t value)
+{
+    const QByteArray number = Bytes().u32(value).bytes().mid(1);
+    bytes.replace(at, number.size(), number);
+    return bytes;
+}
+
+// The one message at `level`, or what was logged there instead.
+std::string onlyMessage(const LogCapture& log, spdlog::level::level_enum level)
+{
+    const auto messages = log.messages(level);
+    std::string all;
+    for (const auto& m : messages) {
+        all += (all.empty() ? "" : " | ") + m;
+    }
+    return messages.size() == 1 ? messages.front() : "[" + all + "]";
+}
+
+// Rows of a class version above this program's come from a newer program
+// whose members this one does not know: every binary form refuses them, for
+// every row type, and says which type and which versions; the whole read
+// fails, the tables read before included. The current version still reads.
+TEST(UserTableBinary, RowsOfANewerClassVersionAreRefused)
+{
+    std::string faults;
+    forEachType([&]<Type N>() {
+        const std::uint32_t current = tableVersion(N);
+        const std::string type = "kelo::rowapi::Row<kelo::rowapi::Type::" + std::string(typeName(N)) + ">";
+        const auto rows = sampleRows<N>(2);
+        // Another type's table first, read before the refused one.
+        constexpr Type other = N == Type::setting ? Type::sheetStock : Type::setting;
+        const QByteArray blob = kelo::tableToBlob<N>(rows);
+        const QByteArray set = serializeTables(tablesOf({ tableOf<other>(sampleRows<other>(1)), tableOf<N>(rows) }));
+        const QByteArray legacy = kelo::userTablesToBlob(tablesOf({ tableOf<N>(rows) }));
+        // Behind the byte-order flag, the count and (in sets) the type number
+        // and the row count of the table before and of this one.
+        const int inBlob = 9;
+        const int inSet = serializeTables(tablesOf({ tableOf<other>(sampleRows<other>(1)) })).size() + 12;
+        const int inLegacy = 21;
+        const auto note = [&](const std::string& what) { faults += type + ": " + what + "\n"; };
+        const std::pair<QByteArray, int> forms[] = { { blob, inBlob }, { set, inSet }, { legacy, inLegacy } };
+        for (const auto& [bytes, at] : forms) {
+            if (withNumber(bytes, at, current) != bytes) {
+                note("the class version is not at byte " + std::to_string(at));
+            }
+        }
+        const auto back = kelo::tableFromBlob<N>(blob);
+        if (!back || !rowsDifferences<N>(*back, rows).empty()) {
+            note("the current version does not read back");
+        }
+        const auto backFromSet = deserializeTables(set);
+        if (!backFromSet || backFromSet->size() != 2) {
+            note("the current version does not read back from a set");
+        }
+        for (const std::uint32_t stored : { current + 1, current + 2, std::numeric_limits<std::uint32_t>::max() }) {
+            const std::string refusal = "unsupported version " + std::to_string(stored) + " of " + type
+                + " (this program reads up to version " + std::to_string(current) + ")";
+            const std::string at = " at version " + std::to_string(stored);
+            if (kelo::tableFromBlob<N>(withNumber(blob, inBlob, stored))) {
+                note("a blob was read" + at);
+            }
+            if (kelo::anyTableFromBlob(N, withNumber(blob, inBlob, stored))) {
+                note("a blob of the run-time type was read" + at);
+            }
+            {
+                const LogCapture log;
+                if (deserializeTables(withNumber(set, inSet, stored))) {
+                    note("a set was read" + at);
+                }
+                const std::string told = onlyMessage(log, spdlog::level::warn);
+                if (told != "Serialized tables refused: " + refusal) {
+                    note("a set was refused with \"" + told + "\"" + at);
+                }
+            }
+            {
+                const LogCapture log;
+                if (kelo::blobToUserTables(withNumber(legacy, inLegacy, stored))) {
+                    note("a table-set blob was read" + at);
+                }
+                const std::string told = onlyMessage(log, spdlog::level::err);
+                if (told != "Table blob invalid:  " + refusal) {
+                    note("a table-set blob was refused with \"" + told + "\"" + at);
+                }
+            }
+        }
+    });
+    EXPECT_EQ(faults, "");
+}
+
+// The record around the tables refuses a newer version of itself too: a
+// newer program may have stored more in it than the tables.
+TEST(UserTableBinary, AContentOfANewerVersionIsRefused)
+{
+    const QByteArray tables = serializeTables(tablesOf({ tableOf<Type::setting>({ { "a", "b" } }) }));
+    ASSERT_TRUE(deserializeTables(tables).has_value());
+    for (const std::uint32_t stored : { 1u, std::numeric_limits<std::uint32_t>::max() }) {
+        const LogCapture log;
+        EXPECT_FALSE(deserializeTables(withNumber(tables, 1, stored)).has_value()) << stored;
+        EXPECT_EQ(onlyMessage(log, spdlog::level::warn),
+            "Serialized tables refused: unsupported version " + std::to_string(stored)
+                + " of kelo::SerializationContent (this program reads up to version 0)");
+    }
+    // Damaged data are refused without a word, as before.
+    const LogCapture log;
+    EXPECT_FALSE(deserializeTables(tables.left(20)).has_value());
+    EXPECT_EQ(log.text(), "");
 }
 
 } // namespace

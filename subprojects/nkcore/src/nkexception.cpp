@@ -1,3 +1,4 @@
+#include <nkcore/newerclassversion.h>
 #include <nkcore/nkexception.h>
 
 // Out-of-line destructors anchor the type information of each class here.
@@ -5,3 +6,4 @@ NKexception::~NKexception() = default;
 NKCerealException::~NKCerealException() = default;
 nkenum::BadString::~BadString() = default;
 nkgraph::NotAcyclic::~NotAcyclic() = default;
+nkcore::NewerClassVersion::~NewerClassVersion() = default;

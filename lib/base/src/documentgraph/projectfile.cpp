@@ -80,7 +80,7 @@ void load(PortableBinaryInputArchive& ar, FileHeader& header, std::uint32_t vers
         throw OutdatedStructureException("");
     }
     if (version != 1) {
-        throw UnsupportedVersionException("");
+        throw UnsupportedVersionException(nkcore::NewerClassVersion("kelo::FileHeader", version, 1).what());
     }
     ar(header.thumbnail);
 }
@@ -423,7 +423,13 @@ DocumentFileReadResult loadDocument(const std::string& bytes, std::uint64_t maxA
         throw;
     } catch (const OutdatedStructureException&) {
         result.status = DocumentFileReadStatus::versionMismatch;
-    } catch (const UnsupportedVersionException&) {
+    } catch (const UnsupportedVersionException& e) {
+        spdlog::warn("Project file refused: {}", e.what());
+        result.status = DocumentFileReadStatus::unsupportedVersion;
+    } catch (const nkcore::NewerClassVersion& e) {
+        // A record anywhere in the file written by a newer program: the file
+        // is not damaged, this program is too old for it.
+        spdlog::warn("Project file refused: {}", e.what());
         result.status = DocumentFileReadStatus::unsupportedVersion;
     } catch (const NKexception& e) {
         spdlog::debug("deserializeDocumentGraph(): {}", e.what());

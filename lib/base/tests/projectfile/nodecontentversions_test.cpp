@@ -5,8 +5,13 @@
 
 #include <kelo/base/documentgraph/projectfile.h>
 #include <kelo/testing/damagedbytes.h>
+#include <kelo/testing/logcapture.h>
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include <string>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -156,7 +161,11 @@ TEST(NodeContentVersions, VersionAboveNineIsRefused)
 {
     auto archive = contentOfVersion(9);
     archive[archiveStart(1, 0).str().size() + 8] = 10;
-    EXPECT_EQ(loadDocument(projectFile(archive)).status, DocumentFileReadStatus::undefinedError);
+    const testing::LogCapture log;
+    EXPECT_EQ(loadDocument(projectFile(archive)).status, DocumentFileReadStatus::unsupportedVersion);
+    EXPECT_EQ(log.messages(spdlog::level::warn),
+        std::vector<std::string> { "Project file refused: unsupported version 10 of kelo::GraphNodeContent (this "
+                                   "program reads up to version 9)" });
 }
 
 TEST(NodeContentVersions, AttachmentsAndInitialAttributesOfEveryVersion)
@@ -192,7 +201,8 @@ TEST(NodeContentVersions, AttachmentsAndInitialAttributesOfEveryVersion)
     for (const Case& c : cases) {
         const auto read = loadDocument(projectFile(contentOfVersion(c.content, c.nested)));
         if (!c.reads) {
-            EXPECT_EQ(read.status, DocumentFileReadStatus::undefinedError) << c.name;
+            // Records of a newer program: the file is not damaged.
+            EXPECT_EQ(read.status, DocumentFileReadStatus::unsupportedVersion) << c.name;
             continue;
         }
         ASSERT_EQ(read.status, DocumentFileReadStatus::success) << c.name;

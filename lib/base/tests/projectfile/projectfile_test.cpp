@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -438,6 +439,63 @@ TEST(ProjectFile, ReadStatuses)
     }
 }
 
+// A record of a class version above this program's, wherever it stands in
+// the file, was written by a newer program: the file is refused as of an
+// unsupported version, not as damaged, and the warning names the record,
+// the version found and the newest this program reads.
+TEST(ProjectFile, RecordsOfANewerVersionAreUnsupported)
+{
+    // One default node with an arc to a second one; every record is at its
+    // current version, each at the first place it occurs.
+    auto b = archiveStart(2, 1);
+    b.firstPointer(1).u32(0).u32(9);
+    defaultWorkStep(b, true);
+    defaultContentTail(b, true, 0);
+    b.firstPointer(2);
+    defaultWorkStep(b, false);
+    defaultContentTail(b, false, 0);
+    b.u32(0).u32(1).u32(0).u64(0);
+    const std::string current = currentGraphData(b).str();
+    ASSERT_EQ(loadDocument(projectFile(current)).status, DocumentFileReadStatus::success);
+
+    const std::size_t node = archiveStart(1, 0).str().size();
+    struct Case {
+        const char* type;
+        // Where the record's class version stands, and the version there.
+        std::size_t at;
+        std::uint32_t known;
+    };
+    const Case cases[] = {
+        { "kelo::FileHeader", 1, 1 },
+        { "kelo::storedgraph::StoredGraph", 25, 0 },
+        { "kelo::GraphNode", node + 4, 0 },
+        { "kelo::GraphNodeContent", node + 8, 9 },
+        { "kelo::cam::WorkStep", node + 12, 3 },
+        { "kelo::cam::storedstep::StoredInternalDetails", node + 41, 2 },
+        { "kelo::cam::CreateWorkStepOptions", node + 53, 3 },
+        { "kelo::storednode::StoredAttributes", node + 83, 0 },
+        { "kelo::storednode::StoredReplyStateMap", node + 133, 11 },
+        // The arc's data behind the two nodes, its source and target.
+        { "kelo::storedgraph::StoredArcData", current.size() - 20 - 8 - 4, 0 },
+        { "kelo::storedgraph::StoredGraphData", current.size() - 20, 3 },
+    };
+    for (const auto& c : cases) {
+        for (const std::uint32_t stored : { c.known + 1, std::numeric_limits<std::uint32_t>::max() }) {
+            std::string archive = current;
+            ASSERT_EQ(archive.substr(c.at, 4), ArchiveBuilder().u32(c.known).str()) << c.type;
+            archive.replace(c.at, 4, ArchiveBuilder().u32(stored).str());
+            const testing::LogCapture log;
+            const auto read = loadDocument(projectFile(archive));
+            EXPECT_TRUE(read.isDocumentFile) << c.type;
+            EXPECT_EQ(read.status, DocumentFileReadStatus::unsupportedVersion) << c.type << " " << stored;
+            const std::string refusal = "Project file refused: unsupported version " + std::to_string(stored) + " of "
+                + c.type + " (this program reads up to version " + std::to_string(c.known) + ")";
+            const auto warnings = log.messages(spdlog::level::warn);
+            EXPECT_EQ(warnings, std::vector<std::string> { refusal }) << c.type;
+        }
+    }
+}
+
 TEST(ProjectFile, ForeignByteOrderIsSwapped)
 {
     ArchiveBuilder b;
@@ -481,21 +539,23 @@ TEST(ProjectFile, OlderGraphDataVersions)
             {}, 0 },
         { "v1, attachment of a newer version",
             ArchiveBuilder().u32(1).text("title").u64(1).u32(2).text("a.txt").text("first").str(), {}, 0,
-            DocumentFileReadStatus::undefinedError, "unsupported version 2 of kelo::storednode::LegacyAttachment" },
+            DocumentFileReadStatus::unsupportedVersion,
+            "unsupported version 2 of kelo::storednode::LegacyAttachment (this program reads up to version 1)" },
         { "v2", ArchiveBuilder().u32(2).text("{\"a\": 1}").str(), { { "a", 1 } }, 0 },
         { "v2 not an object", ArchiveBuilder().u32(2).text("[1]").str(), {}, 0 },
         { "v3", ArchiveBuilder().u32(3).text("{}").i32(1).str(), {}, 1 },
         // A newer program may store more after the level: reading it as
         // version 3 would put the rest of the file out of step.
         { "v4 is refused", ArchiveBuilder().u32(4).text("{}").i32(5).str(), {}, 0,
-            DocumentFileReadStatus::undefinedError, "unsupported version 4 of kelo::storedgraph::StoredGraphData" },
+            DocumentFileReadStatus::unsupportedVersion,
+            "unsupported version 4 of kelo::storedgraph::StoredGraphData (this program reads up to version 3)" },
     };
     for (const auto& c : cases) {
         const testing::LogCapture log;
         const auto read = loadDocument(projectFile(archiveStart(0, 0).bytes(c.graphData).str()));
         EXPECT_EQ(read.status, c.status) << c.name;
         if (c.status != DocumentFileReadStatus::success) {
-            const auto messages = log.messages(spdlog::level::debug);
+            const auto messages = log.messages(spdlog::level::warn);
             EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
                 return m.find(c.refusal) != std::string::npos;
             })) << c.name;

@@ -5,7 +5,7 @@
 // written down once; a name missing from the table does not compile.
 // Readers accept every version up to the one listed and refuse newer ones.
 
-#include <nkcore/nkexception.h>
+#include <nkcore/newerclassversion.h>
 
 #include <array>
 #include <cstdint>
@@ -140,6 +140,10 @@ inline constexpr std::array classVersions {
     ClassVersion { "kelo::storedwssd::StoredJoining", 0 },
     ClassVersion { "kelo::storedwssd::StoredJoiningStepEntry", 0 },
     ClassVersion { "kelo::storedwssd::StoredLegacySheetContent", 0 },
+    // What the work-step code hands back: the reply of a creation or update,
+    // and a source with the entries of its arc.
+    ClassVersion { "kelo::cam::WorkStepResult", 1 },
+    ClassVersion { "kelo::cam::SourceWorkStep", 0 },
     // Tables.
     ClassVersion { "kelo::SerializationContent", 0 },
     ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetMaterial>", 0 },
@@ -217,6 +221,23 @@ inline constexpr std::array classVersions {
     ClassVersion { "nknest::Part", 1 },
     ClassVersion { "nknest::MultiBoundary", 2 },
     ClassVersion { "nknest::Boundary", 1 },
+    // The records of a nesting run.
+    ClassVersion { "nknest::nesting::Input", 0 },
+    ClassVersion { "nknest::api::GlobalSettings", 0 },
+    ClassVersion { "nknest::api::InputIop", 1 },
+    ClassVersion { "nknest::api::PreprocessedIop", 0 },
+    ClassVersion { "nknest::api::PreprocessedIopImpl", 0 },
+    ClassVersion { "nknest::api::PreprocessedData", 0 },
+    ClassVersion { "nknest::api::NestedPart", 0 },
+    ClassVersion { "nknest::api::Nesting", 0 },
+    // Laser programs: per-contour data, slat layouts and program items.
+    ClassVersion { "nkcam::manufacturer::trumpf::laser::polygonHandling::VendorPolygonData", 1 },
+    ClassVersion { "nkcam::laser::ExactSlatPosition", 0 },
+    ClassVersion {
+        "nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::exactPositions>", 1 },
+    ClassVersion { "nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::regularGrid>", 0 },
+    ClassVersion { "nkcam::manufacturer::trumpf::laser::Wait", 1 },
+    ClassVersion { "nkcam::manufacturer::trumpf::laser::Movement", 3 },
 };
 
 // The registered version of a type; at compile time an unknown name is an
@@ -257,13 +278,12 @@ struct KnownClassVersion {
 
 [[noreturn]] inline void throwNewerClassVersion(std::string_view type, std::uint32_t version, std::uint32_t known)
 {
-    throw NKCerealException("unsupported version " + std::to_string(version) + " of " + std::string(type)
-        + " (this program reads up to version " + std::to_string(known) + ")");
+    throw NewerClassVersion(type, version, known);
 }
 
 // A stored record of a version above the table's was written by a newer
 // program: reading it as an older form would take its bytes out of step, so
-// its reader refuses it (NKCerealException).
+// its reader refuses it (NewerClassVersion, a NKCerealException).
 inline void refuseNewerClassVersion(KnownClassVersion type, std::uint32_t version)
 {
     if (version > type.version) {

@@ -4,9 +4,11 @@
 // away from one already converted is derived from it by an exact integer
 // rotation instead of being converted again.
 
+#include <nkcore/classversions.h>
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/nest/inttypes.h>
 
+#include <cereal/cereal.hpp>
 #include <nknest/records.h>
 
 #include <cstdint>
@@ -51,3 +53,5 @@ std::optional<api::PreprocessedIop> findQuarterTurnRelativeWithShape(
     const api::PreprocessedData& data, double angle, const api::GlobalSettings& settings, std::int32_t angleConcept);
 
 } // namespace nknest
+
+NK_CLASS_VERSION(nknest::api::PreprocessedIopImpl)

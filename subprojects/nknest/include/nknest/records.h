@@ -29,9 +29,12 @@
 //   normalizedRotations               -> normalizedAngles
 //   rotationCoordinateSystem          -> rotationAboutOrigin
 
+#include <nkcore/classversions.h>
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/polygon.h>
+
+#include <cereal/cereal.hpp>
 
 #include <cstdint>
 #include <limits>
@@ -169,3 +172,12 @@ struct SheetNesting {
 std::int64_t countPlacements(std::uint32_t partIndex, const SheetNesting& sheet);
 
 } // namespace nknest
+
+// The class versions of these records, from the one table of them.
+NK_CLASS_VERSION(nknest::nesting::Input)
+NK_CLASS_VERSION(nknest::api::GlobalSettings)
+NK_CLASS_VERSION(nknest::api::InputIop)
+NK_CLASS_VERSION(nknest::api::PreprocessedIop)
+NK_CLASS_VERSION(nknest::api::PreprocessedData)
+NK_CLASS_VERSION(nknest::api::NestedPart)
+NK_CLASS_VERSION(nknest::api::Nesting)

@@ -6,9 +6,11 @@
 #include "legacyattachment.h"
 #include "vertexarguments.h"
 
+#include <kelo/base/cam/sourceworkstep.h>
 #include <kelo/base/cam/stored/benddeductionstored.h>
 #include <kelo/base/cam/stored/twodimrepresentationstored.h>
 #include <kelo/base/cam/stored/workstepstored.h>
+#include <kelo/base/cam/workstepresult.h>
 #include <kelo/base/data/usertables/rowserialization.h>
 #include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/base/data/usertables/tabletype.h>
@@ -46,6 +48,12 @@
 
 #include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
+#include <nkcam/laser/slatpositions.h>
+#include <nkcam/manufacturer/trumpf/laser/programitem.h>
+#include <nkcam/manufacturer/trumpf/laser/vendorpolygondata.h>
+#include <nknest/preprocessing.h>
+#include <nknest/records.h>
+#include <nknest/storedrecords.h>
 
 #include <algorithm>
 #include <cctype>
@@ -59,6 +67,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -381,6 +391,22 @@ std::map<std::string, Declared> reachable()
         KELO_VALUED(kelo::BendDieChoice),
         KELO_VALUED(kelo::DieChoiceMapEntry),
         KELO_DECLARED(kelo::legacy::Attachment),
+        KELO_DECLARED(kelo::cam::WorkStepResult),
+        KELO_DECLARED(kelo::cam::SourceWorkStep),
+        KELO_DECLARED(nknest::nesting::Input),
+        KELO_DECLARED(nknest::api::GlobalSettings),
+        KELO_DECLARED(nknest::api::InputIop),
+        KELO_DECLARED(nknest::api::PreprocessedIop),
+        KELO_DECLARED(nknest::api::PreprocessedIopImpl),
+        KELO_DECLARED(nknest::api::PreprocessedData),
+        KELO_DECLARED(nknest::api::NestedPart),
+        KELO_DECLARED(nknest::api::Nesting),
+        KELO_DECLARED(nkcam::manufacturer::trumpf::laser::polygonHandling::VendorPolygonData),
+        KELO_DECLARED(nkcam::laser::ExactSlatPosition),
+        KELO_DECLARED(nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::exactPositions>),
+        KELO_DECLARED(nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::regularGrid>),
+        KELO_DECLARED(nkcam::manufacturer::trumpf::laser::Wait),
+        KELO_DECLARED(nkcam::manufacturer::trumpf::laser::Movement),
         { "kelo::cam::storedrep::StoredNesting",
             carried<kelo::cam::NestingResult>("kelo::cam::storedrep::StoredNesting", oneNesting, 37) },
         { "kelo::cam::storedrep::StoredNestedPart",
@@ -430,6 +456,173 @@ TEST(ClassVersions, EveryEntryIsWhatTheCodeWritesAndReads)
     for (const auto& [name, unused] : types) {
         EXPECT_TRUE(names.count(name)) << "not in the table: " << name;
     }
+}
+
+// The class versions the stored and exchanged forms carry: project files,
+// table blobs, cached geometry, bend graphs, legacy part models and script
+// values. These numbers are part of the formats, so they are written down
+// here a second time: a number that moves in the table makes old files read
+// in the wrong layout. A type the test can name must also be in the
+// serialisation library's registry with that number before any archive asks
+// for it; one nobody declared would get 0 when first written. Records private
+// to the project-file reader are checked in the table, where the source walk
+// above finds their one declaration.
+struct FormatVersion {
+    std::string type;
+    std::uint32_t version;
+    // The hash the registry is keyed by; nullopt for a private record.
+    std::optional<std::size_t> key;
+};
+
+template <class T> FormatVersion named(const char* type, std::uint32_t version)
+{
+    return { type, version, std::type_index(typeid(T)).hash_code() };
+}
+
+FormatVersion privateRecord(const char* type, std::uint32_t version)
+{
+    return { type, version, std::nullopt };
+}
+
+#define KELO_FORMAT(version, ...) named<__VA_ARGS__>(#__VA_ARGS__, version)
+
+std::vector<FormatVersion> formatVersions()
+{
+    using kelo::cam::WorkStepType;
+    std::vector<FormatVersion> all {
+        // Project file, document graph, nodes and work steps.
+        KELO_FORMAT(1, kelo::FileHeader),
+        KELO_FORMAT(0, kelo::GraphNode),
+        KELO_FORMAT(9, kelo::GraphNodeContent),
+        privateRecord("kelo::storednode::StoredAttributes", 0),
+        privateRecord("kelo::storednode::StoredInitialAttributes", 2),
+        privateRecord("kelo::storednode::StoredImportAttributes", 0),
+        KELO_FORMAT(1, kelo::ArticleAttributes),
+        privateRecord("kelo::storedgraph::StoredArcData", 0),
+        privateRecord("kelo::storedgraph::StoredGraphData", 3),
+        privateRecord("kelo::storedwssd::StoredSheetFilter", 0),
+        privateRecord("kelo::storedwssd::StoredBendDieChoice", 2),
+        KELO_FORMAT(2, kelo::BendDieChoice),
+        privateRecord("kelo::storedwssd::StoredDieChoiceMapEntry", 0),
+        KELO_FORMAT(0, kelo::DieChoiceMapEntry),
+        // Work-step-specific contents of sheet, joining and sheet-bending nodes.
+        privateRecord("kelo::storedwssd::StoredContent<2>", 0),
+        privateRecord("kelo::storedwssd::StoredContent<4>", 0),
+        privateRecord("kelo::storedwssd::StoredContent<6>", 0),
+        KELO_FORMAT(3, kelo::cam::WorkStep),
+        KELO_FORMAT(1, kelo::cam::WorkStepResult),
+        KELO_FORMAT(0, kelo::cam::SourceWorkStep),
+        privateRecord("kelo::storedgraph::StoredIndividualSource", 0),
+        privateRecord("kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheet>", 5),
+        privateRecord("kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::tubeCutting>", 0),
+        privateRecord("kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::sheetBending>", 2),
+        privateRecord("kelo::cam::storedcontent::StoredContent<kelo::cam::WorkStepType::packaging>", 1),
+        KELO_FORMAT(6, kelo::cam::TwoDimRepresentation),
+        KELO_FORMAT(3, kelo::cam::CreateWorkStepOptions),
+        KELO_FORMAT(1, kelo::cam::BendDeduction),
+        KELO_FORMAT(1, kelo::cam::stored::StoredBendDeduction),
+        KELO_FORMAT(1, kelo::cam::NestingResult),
+        privateRecord("kelo::cam::storedstep::StoredInternalDetails", 2),
+        privateRecord("kelo::storedwssd::StoredJoining", 0),
+        privateRecord("kelo::storedwssd::StoredJoiningStep", 2),
+        privateRecord("kelo::storedwssd::StoredJoiningStepEntry", 0),
+        // Reply-state maps: over the work-step types, and one per type
+        // (undefined, sheet, sheet cutting, joining, tube cutting, sheet
+        // bending, user-defined, user-defined base, packaging, transform,
+        // tube) whose version is its number of indicators.
+        privateRecord("kelo::storednode::StoredReplyStateMap", 11),
+        // Geometry.
+        KELO_FORMAT(1, nkgeo::CoordinateSystem2d),
+        KELO_FORMAT(1, nkgeo::CoordinateSystem3d),
+        KELO_FORMAT(1, nkgeo::d2::Segment),
+        KELO_FORMAT(0, nkcad::bendgraph::detail::VersionedArea),
+        KELO_FORMAT(1, nkgeo::d3::Assembly),
+        KELO_FORMAT(4, nkgeo::d3::Brep),
+        KELO_FORMAT(0, nkgeo::d3::BrepSharedData),
+        KELO_FORMAT(3, nkgeo::d3::PolyBrep),
+        KELO_FORMAT(1, nkgeo::d3::PolyTriangle),
+        // Sheet-metal parts and bend graphs.
+        KELO_FORMAT(1, nkcad::Part),
+        KELO_FORMAT(0, nkcad::Sheet),
+        KELO_FORMAT(1, nkcad::bendgraph::BendGraphData),
+        KELO_FORMAT(2, nkcad::bendgraph::DeductionBendGraph),
+        // Laser programs.
+        KELO_FORMAT(1, nkcam::manufacturer::trumpf::laser::polygonHandling::VendorPolygonData),
+        KELO_FORMAT(0, nkcam::laser::ExactSlatPosition),
+        KELO_FORMAT(
+            1, nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::exactPositions>),
+        KELO_FORMAT(0, nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::regularGrid>),
+        KELO_FORMAT(1, nkcam::manufacturer::trumpf::laser::Wait),
+        KELO_FORMAT(3, nkcam::manufacturer::trumpf::laser::Movement),
+        // Nesting.
+        KELO_FORMAT(1, nknest::Boundary),
+        KELO_FORMAT(2, nknest::MultiBoundary),
+        KELO_FORMAT(1, nknest::Part),
+        KELO_FORMAT(3, nknest::MultiPart),
+        KELO_FORMAT(0, nknest::nesting::Input),
+        KELO_FORMAT(0, nknest::api::GlobalSettings),
+        KELO_FORMAT(1, nknest::api::InputIop),
+        KELO_FORMAT(0, nknest::api::PreprocessedIop),
+        KELO_FORMAT(0, nknest::api::PreprocessedIopImpl),
+        KELO_FORMAT(0, nknest::api::PreprocessedData),
+        KELO_FORMAT(0, nknest::api::NestedPart),
+        KELO_FORMAT(0, nknest::api::Nesting),
+        // Graph templates.
+        KELO_FORMAT(1, nkgraph::Arc),
+        KELO_FORMAT(1, nkgraph::Edge),
+    };
+    const std::uint32_t indicators[] = { 1, 2, 4, 1, 2, 5, 1, 1, 3, 1, 1 };
+    for (std::size_t i = 0; i < std::size(indicators); ++i) {
+        all.push_back(privateRecord(
+            ("kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<" + std::to_string(i) + ">>")
+                .c_str(),
+            indicators[i]));
+    }
+    // User-table rows: the version of each table type, 0 unless listed.
+    const std::map<std::string, std::uint32_t> rows { { "sheet", 3 }, { "laserSheetCuttingMaxThickness", 2 },
+        { "packaging", 2 }, { "transportationCosts", 2 }, { "sheetModulus", 2 }, { "upperDieGroup", 2 },
+        { "lowerDieGroup", 2 }, { "sheetMaterialDensity", 1 }, { "sheetCuttingMaterialMapping", 1 },
+        { "sheetBendingMaterialMapping", 1 }, { "bendTime", 1 }, { "bendTimeParameters", 1 },
+        { "bendRateParameters", 1 }, { "bendLineConstraint", 1 }, { "laserSheetCuttingSpeed", 1 },
+        { "laserSheetCuttingPierceTime", 1 }, { "laserSheetCuttingRate", 1 }, { "laserSheetCuttingMinArea", 1 },
+        { "process", 1 }, { "bendDeduction", 1 }, { "automaticMechanicalDeburringMaterial", 1 },
+        { "dimensionConstraints", 1 }, { "screwThread", 1 } };
+#define KELO_ROW_FORMAT(name)                                                                                          \
+    all.push_back(named<kelo::rowapi::Row<kelo::rowapi::Type::name>>(                                                  \
+        "kelo::rowapi::Row<kelo::rowapi::Type::" #name ">", rows.count(#name) ? rows.at(#name) : 0));
+    KELO_ROWAPI_TABLE_TYPES(KELO_ROW_FORMAT)
+#undef KELO_ROW_FORMAT
+    return all;
+}
+
+TEST(ClassVersions, EveryRecordOfTheFormatsIsRegisteredAtItsNumber)
+{
+    const auto& registry = cereal::detail::StaticObject<cereal::detail::Versions>::getInstance().mapping;
+    const auto formats = formatVersions();
+    std::vector<std::string> faults;
+    std::set<std::string> seen;
+    for (const auto& f : formats) {
+        if (!seen.insert(f.type).second) {
+            faults.push_back(f.type + " is listed twice");
+        }
+        const auto* entry = nkcore::findClassVersion(f.type);
+        if (!entry) {
+            faults.push_back(f.type + " is not in the table");
+        } else if (entry->version != f.version) {
+            faults.push_back(f.type + " has " + std::to_string(entry->version) + " in the table, the format "
+                + std::to_string(f.version));
+        }
+        if (!f.key) {
+            continue;
+        }
+        const auto found = registry.find(*f.key);
+        if (found == registry.end()) {
+            faults.push_back(f.type + " is not registered");
+        } else if (found->second != f.version) {
+            faults.push_back(f.type + " is registered with " + std::to_string(found->second));
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << lines(faults);
 }
 
 TEST(ClassVersions, RowVersionsAreTheTableVersions)

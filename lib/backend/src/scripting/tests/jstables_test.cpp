@@ -393,6 +393,43 @@ TEST_F(JsTablesTest, DamagedOrForgedBytesReadAsUndefined)
     }
 }
 
+// Tables saved by a newer program, whose rows or whose record around them
+// have a newer class version: undefined, as for damaged bytes, but the log
+// says which record and which versions, and the tables in force stay.
+TEST_F(JsTablesTest, BytesOfANewerProgramReadAsUndefined)
+{
+    run("kelo.tables.setInternalTable(" + steel
+        + ");"
+          R"(kelo.tables.setInternalTable({type: "sheet", content: [{identifier: "s", name: "S",
+           sheetMaterialId: "st", dimX: 1000, dimY: 500, thickness: 2, description: ""}]});
+           var whole = new Uint8Array(kelo.tables.serialize(['sheetMaterial', 'sheet']));
+           function changed(at, value) { var b = whole.slice(); b[at] = value; return b.buffer; })");
+    // The content's version behind the byte-order flag; the sheet rows'
+    // behind the whole sheetMaterial table and the sheet table's number and
+    // row count.
+    ASSERT_EQ(run("kelo.tables.deserialize(changed(1, 0)).length"), QVariant(2));
+    ASSERT_EQ(run("whole[72]"), QVariant(3));
+    const struct {
+        int at;
+        int version;
+        std::string refusal;
+    } cases[] = {
+        { 1, 1, "unsupported version 1 of kelo::SerializationContent (this program reads up to version 0)" },
+        { 72, 4,
+            "unsupported version 4 of kelo::rowapi::Row<kelo::rowapi::Type::sheet> (this program reads up to "
+            "version 3)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        LogCapture log;
+        EXPECT_EQ(text(QStringLiteral("typeof kelo.tables.deserialize(changed(%1, %2))").arg(c.at).arg(c.version)),
+            "undefined");
+        EXPECT_EQ(
+            log.messages(spdlog::level::warn), std::vector<std::string> { "Serialized tables refused: " + c.refusal });
+    }
+    EXPECT_EQ(run("kelo.tables.get('sheet').content[0].identifier"), QVariant("s"));
+}
+
 // With a store attached, the store's answer decides: a refusal ends the call
 // with the store's reason and leaves the tables changed, a confirmation makes
 // them the stored ones. An answer for a commit that is no longer waiting is

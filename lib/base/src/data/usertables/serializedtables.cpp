@@ -3,6 +3,8 @@
 #include <kelo/base/data/usertables/tableblobarchive.h>
 #include <nkcore/classversions.h>
 
+#include <spdlog/spdlog.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -72,8 +74,10 @@ struct SerializationContent {
         }
     }
 
-    template <class Archive> void load(Archive& ar, std::uint32_t)
+    template <class Archive> void load(Archive& ar, std::uint32_t version)
     {
+        // A newer program may have put more into the record than the tables.
+        nkcore::refuseNewerClassVersion("kelo::SerializationContent", version);
         cereal::size_type count = 0;
         ar(cereal::make_size_tag(count));
         if (count > ar.remaining() / minimumTableBytes) {
@@ -124,6 +128,11 @@ std::optional<AnyTables> deserializeTables(const QByteArray& bytes)
         SerializationContent content;
         ar(content);
         return std::move(content.read);
+    } catch (const nkcore::NewerClassVersion& e) {
+        // Not damaged data but a file of a newer program: the one failure
+        // that is told, with the version found and the one this program reads.
+        spdlog::warn("Serialized tables refused: {}", e.what());
+        return std::nullopt;
     } catch (...) {
         return std::nullopt;
     }

@@ -114,6 +114,9 @@ std::optional<rowapi::AnyTables> blobToUserTables(const QByteArray& blob)
         return tables;
     } catch (const std::exception& e) {
         spdlog::error("Table blob invalid:  {}", e.what());
+    } catch (const NKexception& e) {
+        // The row records' own failures, a newer class version among them.
+        spdlog::error("Table blob invalid:  {}", e.what());
     } catch (...) {
         spdlog::error("Table blob invalid (unknown exception)");
     }

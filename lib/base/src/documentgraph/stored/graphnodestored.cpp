@@ -16,6 +16,7 @@
 #include <bitset>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace kelo {
@@ -52,6 +53,18 @@ template <class I, class C> struct MapTraits<cam::error::Map<I, C>> {
 };
 template <std::size_t I>
 using IndicatorMapAt = typename std::tuple_element_t<I, cam::error::ReplyStateMap::Members>::value_type;
+
+// The position of an indicator map among the work-step types.
+template <class M> constexpr std::size_t positionOf()
+{
+    return []<std::size_t... I>(std::index_sequence<I...>)
+    {
+        std::size_t at = 0;
+        ((std::is_same_v<IndicatorMapAt<I>, M> ? (at = I, true) : false) || ...);
+        return at;
+    }
+    (std::make_index_sequence<std::tuple_size_v<cam::error::ReplyStateMap::Members>>());
+}
 
 // Records older contents held; read and dropped.
 struct LegacyAttachment { };
@@ -172,7 +185,9 @@ template <class M> void save(PortableBinaryOutputArchive& ar, const StoredIndica
 template <class M> void load(PortableBinaryInputArchive& ar, StoredIndicatorMap<M>& s, std::uint32_t version)
 {
     if (version > M::count) {
-        throw cereal::Exception("Unsupported version of reply-state indicators: " + std::to_string(version));
+        nkcore::throwNewerClassVersion("kelo::storednode::StoredIndicatorMap<kelo::storednode::IndicatorMapAt<"
+                + std::to_string(positionOf<M>()) + ">>",
+            version, static_cast<std::uint32_t>(M::count));
     }
     for (std::size_t i = 0; i < version; ++i) {
         auto& slot = s.value.slot(static_cast<typename MapTraits<M>::Indicator>(i));
@@ -212,9 +227,7 @@ void load(PortableBinaryInputArchive& ar, StoredReplyStateMap& s, std::uint32_t 
     if (s.readVersion) {
         *s.readVersion = version;
     }
-    if (version > cam::error::ReplyStateMap::count) {
-        throw cereal::Exception("Unsupported version of reply-state maps: " + std::to_string(version));
-    }
+    nkcore::refuseNewerClassVersion("kelo::storednode::StoredReplyStateMap", version);
     std::size_t position = 0;
     std::apply(
         [&](auto&... member) {
@@ -385,9 +398,7 @@ void saveRepeatedContent(PortableBinaryOutputArchive& ar, const GraphNodeContent
 
 void load(PortableBinaryInputArchive& ar, GraphNodeContent& content, std::uint32_t version)
 {
-    if (version > 9) {
-        throw cereal::Exception("Unsupported version of node contents: " + std::to_string(version));
-    }
+    nkcore::refuseNewerClassVersion("kelo::GraphNodeContent", version);
     ar(content.workStep);
     for (auto& status : content.stepStatuses) {
         ar(status);

@@ -2,6 +2,10 @@
 // Where the support slats of the cutting table stand under a sheet: either at
 // known x positions, or on a regular grid whose offset to the sheet is unknown.
 
+#include <nkcore/classversions.h>
+
+#include <cereal/cereal.hpp>
+
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -39,3 +43,7 @@ using SlatPositions = std::variant<SlatPositionsConfigurationContent<SlatPositio
     SlatPositionsConfigurationContent<SlatPositionsType::regularGrid>>;
 
 } // namespace nkcam::laser
+
+NK_CLASS_VERSION(nkcam::laser::ExactSlatPosition)
+NK_CLASS_VERSION(nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::exactPositions>)
+NK_CLASS_VERSION(nkcam::laser::SlatPositionsConfigurationContent<nkcam::laser::SlatPositionsType::regularGrid>)

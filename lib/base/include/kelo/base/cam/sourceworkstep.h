@@ -4,6 +4,9 @@
 
 #include <kelo/base/cam/individualsource.h>
 #include <kelo/base/cam/workstep.h>
+#include <nkcore/classversions.h>
+
+#include <cereal/cereal.hpp>
 
 #include <vector>
 
@@ -21,3 +24,5 @@ struct SourceDescription {
 };
 
 } // namespace kelo::cam
+
+NK_CLASS_VERSION(kelo::cam::SourceWorkStep)

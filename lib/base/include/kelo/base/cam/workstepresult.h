@@ -3,6 +3,9 @@
 
 #include <kelo/base/cam/errormap.h>
 #include <kelo/base/cam/workstep.h>
+#include <nkcore/classversions.h>
+
+#include <cereal/cereal.hpp>
 
 #include <cstdint>
 
@@ -16,3 +19,5 @@ struct WorkStepResult {
 };
 
 } // namespace kelo::cam
+
+NK_CLASS_VERSION(kelo::cam::WorkStepResult)

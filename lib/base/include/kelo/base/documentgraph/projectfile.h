@@ -28,7 +28,8 @@ enum class DocumentFileReadStatus : std::int32_t {
     // The file header is of class version 0.
     versionMismatch = 2,
     inconsistentGraph = 3,
-    // The file header is of a class version this program does not know.
+    // The file header, or any record in the file, is of a class version newer
+    // than this program reads (logged as a warning naming both versions).
     unsupportedVersion = 4,
 };
 

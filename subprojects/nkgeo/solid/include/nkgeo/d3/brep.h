@@ -3,6 +3,7 @@
 // topology index, and per-copy face colours. Held by shared pointer to const
 // wherever it is used, so copies of parts, sheets and graphs share one body.
 
+#include <nkcore/classversions.h>
 #include <nkgeo/d3/brepshareddata.h>
 #include <nkgeo/d3/descriptors.h>
 #include <nkgeo/vector.h>
@@ -172,7 +173,7 @@ template <class Archive> void Brep::save(Archive& ar, const std::uint32_t /*vers
 template <class Archive> void Brep::load(Archive& ar, const std::uint32_t version)
 {
     if (version > detail::brepVersion) {
-        throw NKCerealException("unsupported body version " + std::to_string(version));
+        nkcore::throwNewerClassVersion("nkgeo::d3::Brep", version, detail::brepVersion);
     }
     std::shared_ptr<BrepSharedData> data;
     bool colorsStored = true;

@@ -207,7 +207,7 @@ template <class Archive> void save(Archive& ar, const PolyBrep& mesh, const std:
 template <class Archive> void load(Archive& ar, PolyBrep& mesh, const std::uint32_t version)
 {
     if (version > polyBrepVersion) {
-        throw NKCerealException("unsupported mesh version " + std::to_string(version));
+        nkcore::throwNewerClassVersion("nkgeo::d3::PolyBrep", version, polyBrepVersion);
     }
     if (version <= 2) {
         // The owning body was once stored with its mesh; the mesh keeps no reference to it.

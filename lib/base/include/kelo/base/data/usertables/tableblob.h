@@ -16,8 +16,8 @@ namespace kelo {
 template <rowapi::Type T> QByteArray tableToBlob(const nkstd::vector<rowapi::Row<T>>& rows);
 
 // The rows, or nothing when the bytes are no table of the type. Rows of an
-// older class version are read in that version's layout. Never throws, never
-// logs; bytes after the last row are ignored.
+// older class version are read in that version's layout; rows of a newer one
+// are refused. Never throws, never logs; bytes after the last row are ignored.
 template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBlob(const QByteArray& blob) noexcept;
 
 // The blob given as standard base64 text; characters outside the alphabet are

@@ -4,11 +4,13 @@
 // version before the first object of each versioned type, UTF-8 strings with a
 // 64-bit byte length) straight into memory, and read it back with the checks
 // that bytes from outside need: sizes are bounded by the bytes left, a boolean
-// is any non-zero byte, and a process type outside its range fails the read.
+// is any non-zero byte, a process type outside its range fails the read, and
+// rows of a class version newer than this program's are refused.
 
 #include <kelo/base/data/usertables/anytable.h>
 #include <kelo/base/data/usertables/tablekeys.h>
 #include <kelo/base/documentgraph/processtype.h>
+#include <nkcore/classversions.h>
 #include <nkcore/nkexception.h>
 
 #include <QByteArray>
@@ -493,6 +495,15 @@ void writeRows(TableBlobOutputArchive& ar, const std::vector<rowapi::Row<N>, A>&
     }
 }
 
+// Rows of a class version above this program's were written by a newer one,
+// whose members this program cannot know: they are refused
+// (nkcore::NewerClassVersion), not read in the current layout.
+[[noreturn, gnu::cold, gnu::noinline]] inline void refuseNewerRows(rowapi::Type type, std::uint32_t version)
+{
+    nkcore::throwNewerClassVersion("kelo::rowapi::Row<kelo::rowapi::Type::" + std::string(rowapi::typeName(type)) + ">",
+        version, rowapi::tableVersion(type));
+}
+
 // Fills rows already sized to the stored count.
 template <rowapi::Type N, class A> void readRows(TableBlobInputArchive& ar, std::vector<rowapi::Row<N>, A>& rows)
 {
@@ -500,6 +511,9 @@ template <rowapi::Type N, class A> void readRows(TableBlobInputArchive& ar, std:
         return;
     }
     const std::uint32_t version = ar.rowClassVersion(static_cast<std::size_t>(N));
+    if (version > rowapi::tableVersion(N)) [[unlikely]] {
+        refuseNewerRows(N, version);
+    }
     for (auto& row : rows) {
         readRow<N>(ar, row, version);
     }

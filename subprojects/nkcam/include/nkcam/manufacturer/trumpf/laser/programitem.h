@@ -15,10 +15,12 @@
 //   If: condition, kind; Else: kind (both 0 always runs, 1 never, 2 decided
 //   by the machine).
 
+#include <nkcore/classversions.h>
 #include <nkgeo/coordinatesystem.h>
 #include <nkgeo/d2/segment.h>
 #include <nkgeo/point.h>
 
+#include <cereal/cereal.hpp>
 #include <nkcam/manufacturer/trumpf/asl/actionlist.h>
 
 #include <array>
@@ -192,3 +194,6 @@ const char* programItemLabel(const ProgramItem& item);
 std::ostream& writeProgramItem(std::ostream& os, const ProgramItem& item);
 
 } // namespace nkcam::manufacturer::trumpf::laser
+
+NK_CLASS_VERSION(nkcam::manufacturer::trumpf::laser::Wait)
+NK_CLASS_VERSION(nkcam::manufacturer::trumpf::laser::Movement)

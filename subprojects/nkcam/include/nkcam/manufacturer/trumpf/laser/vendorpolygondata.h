@@ -2,6 +2,10 @@
 // What the laser program generation keeps per contour of a nested sheet, in
 // the order the sheet input fills it (outer contour / hole values in comments).
 
+#include <nkcore/classversions.h>
+
+#include <cereal/cereal.hpp>
+
 #include <array>
 #include <cstdint>
 
@@ -30,3 +34,5 @@ struct VendorPolygonData {
 };
 
 } // namespace nkcam::manufacturer::trumpf::laser::polygonHandling
+
+NK_CLASS_VERSION(nkcam::manufacturer::trumpf::laser::polygonHandling::VendorPolygonData)
