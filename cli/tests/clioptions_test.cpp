@@ -120,10 +120,10 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
 TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
 {
     const QString text = applicationDescription();
-    for (const char* key : { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey,
-             allowedOriginsSettingKey, serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey,
-             kelo::backend::maxArrayElementsSettingKey, kelo::backend::maxPdfCharactersSettingKey,
-             kelo::backend::maxPolygonSegmentsSettingKey }) {
+    for (const char* key :
+        { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey, allowedOriginsSettingKey,
+            serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey, kelo::backend::maxArrayElementsSettingKey,
+            kelo::backend::maxPdfCharactersSettingKey, kelo::backend::maxPolygonSegmentsSettingKey }) {
         EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
     }
 }
