@@ -3,6 +3,7 @@
 // sheet part drawn as one polygon of many edges (the region from its loose
 // segments, its prism, the prism's glTF and STEP files).
 #include <kelo/testing/fixtures.h>
+#include <nkcore/deadline.h>
 #include <nkgeo/d2/areafromcurves.h>
 #include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d3/assembly.h>
@@ -225,6 +226,29 @@ void BM_GlbOfPolygonPrism(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GlbOfPolygonPrism)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same file under a run limit of 100 ms: the time until the run's stop
+// ends the meshing (the part of the meshing that does not look at the stop).
+void BM_GlbOfPolygonPrismStopped(benchmark::State& state)
+{
+    spdlog::set_level(spdlog::level::warn);
+    const auto region = spikyRegion(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto node = createSheetAssembly(region, 2.0, "part");
+        auto stop
+            = std::make_shared<nkcore::RunStop>(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+        const nkcore::ScopedRunStop scoped(stop);
+        state.ResumeTiming();
+        try {
+            benchmark::DoNotOptimize(gltf::createGlb(*node, {}));
+            state.SkipWithError("the file was made within the limit");
+            return;
+        } catch (const nkcore::DeadlineExceeded&) {
+        }
+    }
+}
+BENCHMARK(BM_GlbOfPolygonPrismStopped)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The STEP file of a fresh prism.
 void BM_StepOfPolygonPrism(benchmark::State& state)

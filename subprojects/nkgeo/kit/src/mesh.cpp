@@ -1,4 +1,5 @@
 #include "impl.h"
+#include "runstopprogress.h"
 
 #include <nkgeo/kit/mesh.h>
 
@@ -219,7 +220,11 @@ std::unique_ptr<Tessellation> tessellate(const IndexedBody& body, const MeshSett
         parameters.Angle = settings.angleDegrees * std::numbers::pi / 180.0;
         parameters.InParallel = false;
         parameters.Relative = false;
-        BRepMesh_IncrementalMesh mesher(impl->copy, parameters);
+        // The meshing of a face of many edges is long: the run's stop breaks it
+        // off, and the broken-off triangulation is never handed out.
+        BRepMesh_IncrementalMesh mesher(
+            impl->copy, parameters, Message_ProgressIndicator::Start(detail::runStopProgress()));
+        detail::checkRunStop();
         if (!mesher.IsDone()) {
             return nullptr;
         }

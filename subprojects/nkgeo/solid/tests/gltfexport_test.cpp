@@ -3,17 +3,22 @@
 // do not trust the writer's view of its output.
 #include "exportbodies.h"
 
+#include <nkcore/deadline.h>
+#include <nkgeo/d2/buildinnerouterpolygons.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/gltf/glb.h>
 #include <nkgeo/d3/gltf/meshsection.h>
+#include <nkgeo/d3/sheetassembly.h>
 
 #include <draco/compression/decode.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -583,5 +588,69 @@ TEST(GltfExport, GeneralInverse)
     const Matrix4d p = m * gltf::inverted(m);
     for (std::size_t k = 0; k < 16; ++k) {
         EXPECT_NEAR(p.entries[k], Matrix4d::identity().entries[k], 1e-12) << k;
+    }
+}
+
+namespace {
+
+// A sheet part cut along a wavy star of n straight edges.
+std::shared_ptr<Assembly> starPart(int n)
+{
+    std::vector<nkgeo::d2::Segment> segments;
+    auto vertex = [&](int i) {
+        const double t = 2.0 * std::numbers::pi * (i % n) / n;
+        const double r = (100.0 + 30.0 * std::sin(5.0 * t)) * (i % 2 == 0 ? 1.0 : 0.97);
+        return Point2d(r * std::cos(t), r * std::sin(t));
+    };
+    for (int i = 0; i < n; ++i) {
+        segments.emplace_back(vertex(i), vertex(i + 1));
+    }
+    const auto region = nkgeo::d2::buildInnerOuterPolygons(segments, 1e-4, nullptr);
+    EXPECT_TRUE(region.has_value());
+    return region ? createSheetAssembly(*region, 2.0, "star") : nullptr;
+}
+
+} // namespace
+
+// The file of a body whose meshing the run's stop ended is the time-limit
+// error, and the body is meshed anew by the next request: before, the stopped
+// meshing was the body's shared mesh, and every later file of it failed too.
+TEST(GltfExport, AMeshingStoppedByTheRunIsMadeAnewByTheNextFile)
+{
+    struct Case {
+        const char* what;
+        int edges;
+        bool requestedAhead;
+    };
+    const Case cases[] = {
+        { "stop requested before the file", 60, true },
+        { "deadline passing while a face of many edges is meshed", 1000, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto part = starPart(c.edges);
+        ASSERT_NE(part, nullptr);
+        {
+            auto stop = std::make_shared<nkcore::RunStop>(std::chrono::steady_clock::now()
+                + (c.requestedAhead ? std::chrono::hours(1) : std::chrono::milliseconds(1)));
+            if (c.requestedAhead) {
+                stop->requestStop("time limit");
+            }
+            const nkcore::ScopedRunStop scoped(stop);
+            EXPECT_THROW(gltf::createGlb(*part, {}), nkcore::DeadlineExceeded);
+        }
+        EXPECT_EQ(nkgeo::d3::readyValue(part->brep->sharedData()->polyBrep), nullptr)
+            << "nothing of the stopped meshing is kept";
+        const auto bytes = gltf::createGlb(*part, {});
+        const auto glb = readGlb(bytes);
+        ASSERT_TRUE(glb.has_value());
+        checkDocumentRules(*glb);
+        EXPECT_EQ(bytes, gltf::createGlb(*starPart(c.edges), {})) << "the file of a body never stopped";
+        // A run that is not stopped takes the mesh already made.
+        const auto unstopped
+            = std::make_shared<nkcore::RunStop>(std::chrono::steady_clock::now() + std::chrono::hours(1));
+        const nkcore::ScopedRunStop scoped(unstopped);
+        EXPECT_EQ(&polyBrep(*part->brep), &polyBrep(*part->brep));
+        EXPECT_EQ(gltf::createGlb(*part, {}), bytes);
     }
 }

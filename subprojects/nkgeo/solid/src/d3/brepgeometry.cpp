@@ -97,7 +97,7 @@ Circle circleThrough(const Point3d& p1, const Point3d& p2, const Point3d& p3)
 
 const PolyBrep& polyBrep(const Brep& brep)
 {
-    return sharedResult(brep.sharedData()->polyBrep);
+    return brep.sharedData()->mesh();
 }
 
 double area(const Brep& brep)

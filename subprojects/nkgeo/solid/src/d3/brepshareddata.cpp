@@ -1,3 +1,4 @@
+#include <nkcore/deadline.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/brepshareddata.h>
 #include <nkgeo/d3/prepolybrep.h>
@@ -35,12 +36,17 @@ BrepSharedData::BrepSharedData(std::unique_ptr<BrepTopology> topology)
     : m_topology(std::move(topology))
 {
     polyBrep = deferred<PolyBrep>([this] {
-        const auto pre = PrePolyBrep::create(*this);
-        const int faces = PrePolyBrep::faceCount(pre);
-        for (int f = 0; f < faces; ++f) {
-            PrePolyBrep::faceMesh(pre, static_cast<unsigned int>(f));
+        {
+            const std::lock_guard lock(m_meshAheadMutex);
+            if (m_meshAhead) {
+                PolyBrep mesh = std::move(*m_meshAhead);
+                m_meshAhead.reset();
+                return mesh;
+            }
         }
-        return d3::polyBrep(pre);
+        // The shared result is never the broken-off meshing of one run.
+        const nkcore::ScopedRunStop unstoppable(nullptr);
+        return computeMesh();
     });
     areaVolumeCentroid = deferred<AreaVolumeCentroid>([this] {
         const kit::MassValues values = kit::massValues(m_topology->iwBrep());
@@ -48,6 +54,39 @@ BrepSharedData::BrepSharedData(std::unique_ptr<BrepTopology> topology)
     });
     boundingBox = deferred<Box3d>([this] { return kit::looseBox(m_topology->iwBrep()); });
     tightBoundingBox = deferred<Box3d>([this] { return kit::tightBox(m_topology->iwBrep()); });
+}
+
+PolyBrep BrepSharedData::computeMesh() const
+{
+    const auto pre = PrePolyBrep::create(*this);
+    const int faces = PrePolyBrep::faceCount(pre);
+    nkcore::DeadlineCheck deadline(64);
+    for (int f = 0; f < faces; ++f) {
+        deadline();
+        PrePolyBrep::faceMesh(pre, static_cast<unsigned int>(f));
+    }
+    return d3::polyBrep(pre);
+}
+
+const PolyBrep& BrepSharedData::mesh() const
+{
+    if (!polyBrep.valid()) {
+        throw std::future_error(std::future_errc::no_state);
+    }
+    // Within a run the mesh is made here, where the run's stop ends it and
+    // nothing is kept, and then handed to the shared computation.
+    if (polyBrep.wait_for(std::chrono::seconds(0)) != std::future_status::ready && nkcore::currentRunStop()) {
+        PolyBrep ahead = computeMesh();
+        const std::lock_guard lock(m_meshAheadMutex);
+        if (!m_meshAhead) {
+            m_meshAhead = std::move(ahead);
+        }
+    }
+    const PolyBrep& mesh = polyBrep.get();
+    const std::lock_guard lock(m_meshAheadMutex);
+    // One made ahead while another thread's computation ran is not needed.
+    m_meshAhead.reset();
+    return mesh;
 }
 
 // A computation that never ran is discarded without running.

@@ -57,7 +57,7 @@ void RasterRenderer::insertAssembly(const std::shared_ptr<const Assembly>& node,
     }
     const CoordinateSystem3d g = compose(frame, node->coordinateSystem);
     if (node->brep) {
-        const PolyBrep& mesh = node->brep->sharedData()->polyBrep.get();
+        const PolyBrep& mesh = node->brep->sharedData()->mesh();
         for (std::uint32_t e = 0; e < mesh.polyEdges.size(); ++e) {
             addEdgeSegments(node->brep, e, g);
         }
@@ -74,7 +74,7 @@ void RasterRenderer::insertAssembly(const std::shared_ptr<const Assembly>& node,
 void RasterRenderer::addEdgeSegments(
     const std::shared_ptr<const Brep>& brep, EdgeDescriptor edge, const CoordinateSystem3d& frame)
 {
-    const PolyBrep& mesh = brep->sharedData()->polyBrep.get();
+    const PolyBrep& mesh = brep->sharedData()->mesh();
     const auto& chain = mesh.polyEdges[edge].polyVertexDescriptors;
     for (std::size_t i = 1; i < chain.size(); ++i) {
         edgeSegments.push_back({ apply(frame, mesh.polyVertices[chain[i - 1].value()].point),
@@ -85,7 +85,7 @@ void RasterRenderer::addEdgeSegments(
 void RasterRenderer::addTriangle(
     const std::shared_ptr<const Brep>& brep, std::uint32_t triangle, const CoordinateSystem3d& frame)
 {
-    const PolyBrep& mesh = brep->sharedData()->polyBrep.get();
+    const PolyBrep& mesh = brep->sharedData()->mesh();
     const PolyTriangle& t = mesh.polyTriangles[triangle];
     RenderTriangle result;
     for (int i = 0; i < 3; ++i) {

@@ -20,7 +20,7 @@ void collectEdgeSegments(const std::shared_ptr<const d3::Assembly>& node, const 
     }
     const CoordinateSystem3d global = compose(frame, node->coordinateSystem);
     if (node->brep) {
-        const d3::PolyBrep& mesh = node->brep->sharedData()->polyBrep.get();
+        const d3::PolyBrep& mesh = node->brep->sharedData()->mesh();
         for (std::uint32_t e = 0; e < mesh.polyEdges.size(); ++e) {
             const auto& chain = mesh.polyEdges[e].polyVertexDescriptors;
             for (std::size_t i = 1; i < chain.size(); ++i) {

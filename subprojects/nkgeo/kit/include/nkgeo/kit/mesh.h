@@ -62,7 +62,8 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// Deep copies the body and meshes the copy. Null when the mesher fails.
+// Deep copies the body and meshes the copy. Null when the mesher fails; throws
+// nkcore::DeadlineExceeded when the run this thread works for is to stop.
 std::unique_ptr<Tessellation> tessellate(const IndexedBody& body, const MeshSettings& settings);
 
 struct MassValues {

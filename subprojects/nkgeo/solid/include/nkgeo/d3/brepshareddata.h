@@ -16,6 +16,7 @@
 #include <future>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -63,8 +64,13 @@ public:
     void setTightBoundingBox(const Box3d& box);
 
     // Waiting on a result computes it in this thread unless another has; a
-    // failed computation rethrows its exception on every request.
+    // failed computation rethrows its exception on every request. The mesh
+    // computed there never ends at a run's stop.
     std::shared_future<PolyBrep> polyBrep;
+    // The mesh, as polyBrep gives it; within a run that is to stop before the
+    // mesh is done, throws nkcore::DeadlineExceeded and keeps nothing of the
+    // broken-off meshing, so that a later request meshes anew.
+    const PolyBrep& mesh() const;
     std::shared_future<AreaVolumeCentroid> areaVolumeCentroid;
     std::shared_future<Box3d> boundingBox;
     std::shared_future<Box3d> tightBoundingBox;
@@ -86,6 +92,11 @@ public:
 private:
     // A stored mesh must index the body's faces and edges.
     void checkStoredMesh(const PolyBrep& mesh) const;
+    PolyBrep computeMesh() const;
+
+    // A mesh made within a run, ahead of polyBrep's own computation, which takes it.
+    mutable std::mutex m_meshAheadMutex;
+    mutable std::optional<PolyBrep> m_meshAhead;
 
     std::unique_ptr<BrepTopology> m_topology;
     // The text the topology was read from; empty for a body made here.
