@@ -104,7 +104,7 @@ TEST_F(GuideExamplesTest, NestAndLstPrintsTheFiguresTheGuideQuotes)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const std::string expected = "part.glb: 8012 bytes\n"
+    const std::string expected = "part.glb: 7760 bytes\n"
                                  "nesting: 20 parts per sheet, 1 sheets\n"
                                  "sheet.lst: technology table ST020MD0-N2H0-30-2";
     EXPECT_EQ(

@@ -5,6 +5,7 @@
 
 #include <kelo/base/cam/workstepdispatch.h>
 #include <kelo/base/documentgraph/projectfile.h>
+#include <kelo/testing/fixtures.h>
 #include <kelo/testing/sweep.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assemblyqueries.h>
@@ -25,20 +26,7 @@ using namespace kelo::cam;
 
 std::vector<std::string> stepFiles()
 {
-    std::vector<std::string> files;
-    const auto root = kelo::testing::fixturesRoot();
-    for (const char* folder : { "step", "generated" }) {
-        if (root.empty() || !std::filesystem::is_directory(root / folder)) {
-            continue;
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
-            if (entry.path().extension() == ".step") {
-                files.push_back(std::string(folder) + "/" + entry.path().filename().string());
-            }
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return kelo::testing::stepFixtureFiles();
 }
 
 std::string toString(const QByteArray& bytes)

@@ -1,5 +1,6 @@
 #include <kelo/testing/fixtures.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,25 @@ std::filesystem::path fixturePath(const std::string& relative)
     auto path = root / relative;
     std::error_code error;
     return std::filesystem::exists(path, error) ? path : std::filesystem::path {};
+}
+
+std::vector<std::string> stepFixtureFiles()
+{
+    std::vector<std::string> files;
+    const auto root = fixturesRoot();
+    std::error_code error;
+    for (const char* folder : { "step", "generated" }) {
+        if (root.empty() || !std::filesystem::is_directory(root / folder, error)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            if (entry.path().extension() == ".step") {
+                files.push_back(std::string(folder) + "/" + entry.path().filename().string());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string readFixture(const std::string& relative)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kelo::testing {
 
@@ -14,6 +15,10 @@ std::filesystem::path fixturesRoot();
 
 // The file below the fixtures folder, or empty when it is absent.
 std::filesystem::path fixturePath(const std::string& relative);
+
+// The STEP models of the folders "step" and "generated", as paths relative to
+// the fixtures folder ("step/…", "generated/…"), sorted; empty without fixtures.
+std::vector<std::string> stepFixtureFiles();
 
 // The whole file, or empty when it is absent.
 std::string readFixture(const std::string& relative);
