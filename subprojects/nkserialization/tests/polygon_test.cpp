@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,10 +40,11 @@ Polygon read(const QVariant& tree)
     return value;
 }
 
-// A closed outline of arcs about a centre far from the origin, whose
-// centres move in their last bits when the arcs are built once more.
-std::optional<Polygon> resettledOutline()
+// Closed outlines of arcs about centres far from the origin, with radii and
+// centres whose arcs land off the grid of short decimals.
+std::vector<Polygon> farOutlines()
 {
+    std::vector<Polygon> outlines;
     for (int attempt = 0; attempt < 50; ++attempt) {
         const Point2d c { 1234.5678 + attempt * 0.1234567, -987.654321 };
         const double r = 17.3 + attempt * 0.0137;
@@ -56,19 +57,19 @@ std::optional<Polygon> resettledOutline()
                 Point2d { c.x() + r * std::cos(b), c.y() + r * std::sin(b) }, c, Type::arcCcw);
         }
         path.back().to = path.front().from;
-        Polygon polygon(path);
-        if (Polygon(polygon.segments).segments != polygon.segments) {
-            return polygon;
-        }
+        outlines.emplace_back(path);
     }
-    return std::nullopt;
+    return outlines;
 }
 
+// Each outline reads back to the bit, and so does an outline built again from
+// its own segments (building keeps arcs whose ends do not move).
 TEST(PolygonValueForm, ReadsBackToTheBitWhatWasWritten)
 {
-    const auto outline = resettledOutline();
-    ASSERT_TRUE(outline) << "no outline whose arcs move when built again";
-    EXPECT_EQ(read(written(*outline)).segments, outline->segments);
+    for (const Polygon& outline : farOutlines()) {
+        EXPECT_EQ(read(written(outline)).segments, outline.segments);
+        EXPECT_EQ(Polygon(outline.segments).segments, outline.segments);
+    }
 }
 
 TEST(PolygonValueForm, MeasuresThatAreNotTheTrueOnesAreRebuilt)
