@@ -135,14 +135,17 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
         std::string body;
         QString type;
         QString error;
+        // Under the sanitizers, whose shadow memory counts in the run's memory
+        // watch, the run may end by that guard first.
+        QString sanitizedError = {};
     };
+    const QString memoryLimitError = QStringLiteral(
+        "RangeError: The run used more than 268435456 bytes of memory (program setting script/max_run_memory_bytes)");
     const std::vector<Case> cases {
         { call("repeat", "[1073741824]"), "Error",
             "RangeError: String.prototype.repeat: a result of 1073741824 characters is above the limit of 67108864 "
             "bytes" },
-        { call("doubling"), "Error",
-            "RangeError: The run used more than 268435456 bytes of memory (program setting "
-            "script/max_run_memory_bytes)" },
+        { call("doubling"), "Error", memoryLimitError },
         { call("sparse", "[50000000]"), "Error",
             "RangeError: Result array of 50000001 elements, more than 16777216 (program setting "
             "script/max_array_elements)" },
@@ -151,7 +154,7 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
         { call("caughtLoop"), "Error", QString::fromStdString(timeLimitError()) },
         // The native geometry polls the run's deadline (once a single part of
         // these edges took many minutes, every other client waiting).
-        { call("largePart", "[50000]"), "Error", QString::fromStdString(timeLimitError()) },
+        { call("largePart", "[50000]"), "Error", QString::fromStdString(timeLimitError()), memoryLimitError },
         { call("rejected"), "Error", "Error: Asynchronous results are not supported" },
         { call("pending"), "Error", "Error: Asynchronous results are not supported" },
         { call("getter"), "Error", "Reading the result failed: Error: getter" },
@@ -164,8 +167,10 @@ TEST_F(KelocliHostileTest, RunsThatWouldEndTheProgramEndAsErrors)
         SCOPED_TRACE(c.body);
         const QJsonObject answer = answerObject(rawExchange(port, httpPost(c.body)));
         EXPECT_EQ(answer.value("type").toString(), c.type) << answer.value("error").toString().toStdString();
-        EXPECT_TRUE(answer.value("error").toString().contains(c.error))
-            << answer.value("error").toString().toStdString();
+        const QString error = answer.value("error").toString();
+        EXPECT_TRUE(error.contains(c.error)
+            || (kelo::testing::sanitizedBuild && !c.sanitizedError.isEmpty() && error.contains(c.sanitizedError)))
+            << error.toStdString();
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
     }
 }
