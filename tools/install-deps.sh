@@ -13,7 +13,8 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-data-exchange-dev libocct-ocaf-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # Test-only geometry oracles of the nesting's integer geometry (header-only CGAL, Clipper).
+  # Header-only CGAL: the kit's triangulation of plane faces of many edges, and with Clipper the
+  # test-only geometry oracles of the nesting's integer geometry.
   libcgal-dev libpolyclipping-dev
   fonts-dejavu-core fonts-roboto-unhinted fonts-glyphicons-halflings
   tmux curl openssl python3 python3-ezdxf clang-format-14

@@ -5,6 +5,7 @@
 
 #include <nkcore/nkexception.h>
 #include <nkgeo/d3/gltf/glb.h>
+#include <nkgeo/d3/sheetassembly.h>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <numbers>
 #include <sstream>
 
 using namespace exportbodies;
@@ -30,12 +32,57 @@ void write(const fs::path& path, const std::vector<std::uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+bool validatorInstalled()
+{
+    return fs::exists(checker / "node_modules" / "gltf-validator")
+        && std::system("node --version >/dev/null 2>&1") == 0;
+}
+
 } // namespace
+
+// A sheet part whose outline has 20,000 edges (a wavy star with spikes) and a
+// round hole: its plane faces are triangulated by the kit rather than by
+// BRepMesh, and the file is as valid as any other.
+TEST(GltfValidator, PartOfTwentyThousandEdgesHasNoErrors)
+{
+    if (!validatorInstalled()) {
+        GTEST_SKIP() << "the glTF validator is not installed (tools/install-deps.sh installs it)";
+    }
+    const int n = 20000;
+    d2::Path outline;
+    const auto vertex = [&](int i) {
+        const double t = 2.0 * std::numbers::pi * (i % n) / n;
+        const double r = (100.0 + 40.0 * std::sin(7.0 * t)) * ((i % 2 == 0) ? 1.0 : 0.97);
+        return Point2d(r * std::cos(t), r * std::sin(t));
+    };
+    for (int i = 0; i < n; ++i) {
+        outline.emplace_back(vertex(i), vertex(i + 1));
+    }
+    const d2::Path hole { d2::Segment(Point2d(10, 0), Point2d(10, 0), Point2d(0, 0), d2::Segment::Type::arcCw) };
+    const auto part
+        = createSheetAssembly(d2::InnerOuterPolygon { d2::Polygon(outline), { d2::Polygon(hole) } }, 2.0, "part");
+    ASSERT_TRUE(part);
+    const fs::path dir = fs::temp_directory_path() / ("nkgeo_gltf_many_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    gltf::Material material;
+    const auto bytes = gltf::createGlb(*part, { { nullptr, material } });
+    const fs::path file = dir / "part.glb";
+    write(file, bytes);
+    const fs::path report = dir / "report.txt";
+    const int status = std::system(
+        ("node '" + (checker / "validate.mjs").string() + "' '" + file.string() + "' > '" + report.string() + "' 2>&1")
+            .c_str());
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(status, 0) << text.str();
+    EXPECT_NE(text.str().find(file.string() + " errors 0 "), std::string::npos) << text.str();
+    fs::remove_all(dir);
+}
 
 TEST(GltfValidator, FixtureAndDegenerateExportsHaveNoErrors)
 {
-    if (!fs::exists(checker / "node_modules" / "gltf-validator")
-        || std::system("node --version >/dev/null 2>&1") != 0) {
+    if (!validatorInstalled()) {
         GTEST_SKIP() << "the glTF validator is not installed (tools/install-deps.sh installs it)";
     }
     const fs::path dir = fs::temp_directory_path() / ("nkgeo_gltf_" + std::to_string(::getpid()));
