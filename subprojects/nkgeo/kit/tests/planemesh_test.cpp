@@ -3,6 +3,7 @@
 // outwards and agree with BRepMesh's own meshing of the same bodies.
 #include "impl.h"
 
+#include <kelo/testing/logcapture.h>
 #include <nkcore/deadline.h>
 #include <nkgeo/kit/facesfromcurves.h>
 #include <nkgeo/kit/indexedbody.h>
@@ -16,7 +17,6 @@
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -273,7 +273,8 @@ TEST(PlaneFaceMesh, LargePlaneFacesAreCoveredExactlyAndTheBodyStaysClosed)
                 if (n.x() * pointNormal.x() + n.y() * pointNormal.y() + n.z() * pointNormal.z() <= 0.0) {
                     ++against;
                 }
-                if ((bottom || top) && !insideLoops(c.loops, Point2d((a.x() + b.x() + d.x()) / 3, (a.y() + b.y() + d.y()) / 3))) {
+                if ((bottom || top)
+                    && !insideLoops(c.loops, Point2d((a.x() + b.x() + d.x()) / 3, (a.y() + b.y() + d.y()) / 3))) {
                     ++outside;
                 }
                 std::uint32_t ids[3];
@@ -377,4 +378,49 @@ TEST(PlaneFaceMesh, RunStopEndsTheTriangulationOfALargeFace)
     }
     const double exact = faceArea(body, 0, 1e-9);
     EXPECT_NEAR(area, exact, 1e-6 * exact);
+}
+
+// Loops that touch: a hole meeting the outline at a corner of its own (two
+// vertices of one point) or at a corner that lies on a side of the outline
+// (to the last bit) is triangulated here, and covers the face exactly.
+TEST(PlaneFaceMesh, TouchingLoopsAreCoveredExactly)
+{
+    const int n = 400;
+    std::vector<Point2d> outline;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / n;
+        outline.emplace_back(100.0 * std::cos(a), 100.0 * std::sin(a));
+    }
+    const Point2d corner = outline[0];
+    const Point2d onSide = Point2d(0.5 * (outline[0].x() + outline[1].x()), 0.5 * (outline[0].y() + outline[1].y()));
+    struct Touch {
+        const char* name;
+        Point2d at;
+    };
+    for (const Touch& t : { Touch { "at a corner", corner }, Touch { "inside a side", onSide } }) {
+        SCOPED_TRACE(t.name);
+        const std::vector<SegmentLoop> loops { loopThrough(outline),
+            loopThrough({ t.at, Point2d(t.at.x() - 20, t.at.y() - 10), Point2d(t.at.x() - 20, t.at.y() + 10) }) };
+        Body face(1e-4);
+        if (!addFaceFromLoops(face, loops, 1e-4)) {
+            ADD_FAILURE() << "no face";
+            continue;
+        }
+        const IndexedBody body(face);
+        ASSERT_EQ(body.topology().faces.size(), 1u);
+        const kelo::testing::LogCapture log;
+        const auto mesh = tessellate(body, settings);
+        ASSERT_TRUE(mesh);
+        const auto declined = log.messages(spdlog::level::debug);
+        EXPECT_TRUE(declined.empty()) << log.text();
+        ASSERT_TRUE(mesh->collectFace(0));
+        const FaceTriangles& triangles = mesh->faces()[0];
+        double area = 0.0;
+        for (const auto& tr : triangles.triangles) {
+            area += 0.5 * norm(crossOf(triangles.points[tr[0]], triangles.points[tr[1]], triangles.points[tr[2]]));
+        }
+        const double exact = faceArea(body, 0, 1e-9);
+        EXPECT_NEAR(area, exact, 1e-6 * exact);
+        EXPECT_EQ(triangles.points.size(), static_cast<std::size_t>(n + 2 + (t.at == onSide ? 1 : 0)));
+    }
 }
