@@ -1,3 +1,5 @@
+#include "stepwritejob.h"
+
 #include <kelo/testing/timefactor.h>
 #include <nkcore/deadline.h>
 #include <nkgeo/kit/facesfromcurves.h>
@@ -132,4 +134,57 @@ TEST(StepWrite, AFaceOfManyEdgesIsWrittenUntilTheRunsStopAndReadsBack)
         EXPECT_EQ(subShapeCount(read), subShapeCount(prism)) << "faces, edges and vertices";
         EXPECT_NEAR(massValues(read).volume, volume, 1e-9 * volume);
     }
+}
+
+// The child takes the model as the program holds it: records, names, the
+// placements' exact numbers, the header's set and unset texts, and one body
+// for all records that share it; a request cut short or followed by more is
+// refused.
+TEST(StepWrite, TheChildsRequestCarriesTheWholeModel)
+{
+    const Body box = makeBox({ 0, 0, 0 }, 10, 20, 30);
+    const Body pin = makeCylinder({ 0, 0, 0 }, 3, 12);
+    StepWriteModel model;
+    model.records.push_back({ "box", &box, {} });
+    model.records.push_back({ "Stahlw\xC3\xA4lzer", &pin, {} });
+    StepInstance turned;
+    turned.record = 1;
+    turned.origin = { 0.1, -1e-17, 1e300 };
+    turned.axes = { { { 0, 1, 0 }, { -1, 0, 0 }, { 0, 0, 1 } } };
+    model.records.push_back({ "", &box, { StepInstance {}, turned } });
+    model.root = 2;
+    model.header[1] = "kelo (1.0)";
+    model.header[4] = "";
+
+    const std::string request = detail::writeStepWriteRequest(model);
+    ASSERT_FALSE(request.empty());
+    const auto back = detail::readStepWriteRequest(request);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->bodies.size(), 2u) << "the box once";
+    ASSERT_EQ(back->model.records.size(), model.records.size());
+    for (std::size_t i = 0; i < model.records.size(); ++i) {
+        const StepRecord& a = model.records[i];
+        const StepRecord& b = back->model.records[i];
+        EXPECT_EQ(b.name, a.name);
+        ASSERT_TRUE(b.body);
+        EXPECT_EQ(subShapeCount(*b.body), subShapeCount(*a.body));
+        EXPECT_NEAR(massValues(*b.body).volume, massValues(*a.body).volume, 1e-9);
+        ASSERT_EQ(b.children.size(), a.children.size());
+        for (std::size_t c = 0; c < a.children.size(); ++c) {
+            EXPECT_EQ(b.children[c].record, a.children[c].record);
+            EXPECT_EQ(b.children[c].origin, a.children[c].origin);
+            EXPECT_EQ(b.children[c].axes, a.children[c].axes);
+        }
+    }
+    EXPECT_EQ(back->model.records[0].body, back->model.records[2].body);
+    EXPECT_EQ(back->model.root, 2u);
+    EXPECT_EQ(back->model.header, model.header);
+
+    for (std::size_t length = 0; length < request.size(); length += 1 + length / 64) {
+        EXPECT_FALSE(detail::readStepWriteRequest(std::string_view(request).substr(0, length))) << length;
+    }
+    EXPECT_FALSE(detail::readStepWriteRequest(request + '\0'));
+    std::string badBody = request;
+    badBody[badBody.size() / 3] ^= 0x5A;
+    EXPECT_NO_THROW(detail::readStepWriteRequest(badBody));
 }
