@@ -61,8 +61,8 @@ std::uint64_t peakAddressSpace()
     return 0;
 }
 
-// The file text of a write request, answered as it is: the bodies are the
-// parent's own, and nothing of the file is read back here.
+// Writes the STEP file of a write request. Its bodies are the program's own,
+// so the text goes back as the writer made it, without being read again.
 void writeRequested(Job& job)
 {
     const auto request = readStepWriteRequest(job.text);
