@@ -1,8 +1,10 @@
 // The cost of the 3D exports: a body of about a million triangles compressed
 // and written as glTF meshes, its draco compression beside draco's own
 // encoder on the same mesh, its three.js JSON, and the STEP file of the
-// largest fixture model beside the kit's plain shape writer on the same bodies.
+// largest fixture model beside the kit's plain shape writer on the same bodies,
+// and the STEP file of prisms over polygons of 1k to 20k edges.
 #include <kelo/testing/fixtures.h>
+#include <nkcore/deadline.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
@@ -13,6 +15,7 @@
 #include <nkgeo/d3/gltf/meshsection.h>
 #include <nkgeo/d3/stepexport.h>
 #include <nkgeo/d3/threejs.h>
+#include <nkgeo/kit/facesfromcurves.h>
 #include <nkgeo/kit/primitives.h>
 #include <nkgeo/kit/stepwrite.h>
 
@@ -27,8 +30,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -260,5 +265,58 @@ void BM_KitShapeWriterOfTheLargestFixture(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KitShapeWriterOfTheLargestFixture)->Unit(benchmark::kMillisecond);
+
+// A prism of height 5 over a star-like polygon of n edges: its two end faces
+// have n edges each.
+kit::Body polygonPrism(std::size_t n)
+{
+    std::vector<d2::Segment> loop;
+    loop.reserve(n);
+    const auto at = [n](std::size_t i) {
+        const double angle = 2.0 * std::numbers::pi * static_cast<double>(i % n) / static_cast<double>(n);
+        const double radius = 100.0 + (i % 2 == 0 ? 0.0 : 3.0);
+        return Point2d { radius * std::cos(angle), radius * std::sin(angle) };
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        loop.emplace_back(at(i), at(i + 1));
+    }
+    kit::Body faces(1e-4);
+    if (!kit::addFaceFromLoops(faces, { loop }, 1e-4)) {
+        return kit::Body();
+    }
+    return kit::makePrism(faces, 5.0);
+}
+
+// range(1): in a run that can be stopped, where loops of many edges are
+// written in the reading child.
+void BM_WriteStepOfAPolygonPrism(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::optional<nkcore::ScopedRunStop> run;
+    if (state.range(1) != 0) {
+        run.emplace(std::make_shared<nkcore::RunStop>());
+    }
+    const kit::Body prism = polygonPrism(n);
+    if (kit::faceCount(prism) != n + 2) {
+        state.SkipWithError("the prism could not be built");
+        return;
+    }
+    spdlog::set_level(spdlog::level::warn);
+    kit::StepWriteModel model;
+    model.records.push_back({ "prism", &prism, {} });
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto text = kit::writeStep(model);
+        if (!text) {
+            state.SkipWithError("the writer failed");
+            break;
+        }
+        bytes = text->size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["edges"] = static_cast<double>(n);
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_WriteStepOfAPolygonPrism)->ArgsProduct({ { 1000, 5000, 20000 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "stepchild.h"
 
 #include "stepanswer.h"
+#include "stepio.h"
+#include "stepwritejob.h"
 
 #include <nkgeo/kit/stepinprocess.h>
 
@@ -36,6 +38,7 @@ constexpr bool addressSpaceLimited = true;
 #endif
 
 struct Job {
+    std::uint64_t kind = stepChildRead;
     std::string text;
     std::string answer;
     int exit = stepChildFailed;
@@ -58,10 +61,34 @@ std::uint64_t peakAddressSpace()
     return 0;
 }
 
-void* readInThread(void* data)
+// Writes the STEP file of a write request. Its bodies are the program's own,
+// so the text goes back as the writer made it, without being read again.
+void writeRequested(Job& job)
+{
+    const auto request = readStepWriteRequest(job.text);
+    if (!request) {
+        job.exit = stepChildBadRequest;
+        return;
+    }
+    const StepIo* io = stepIo();
+    auto text = io != nullptr ? io->write(request->model, nullptr) : std::nullopt;
+    if (!text) {
+        job.exit = stepChildFailed;
+        return;
+    }
+    job.answer = std::move(*text);
+    job.answer += stepChildWriteAnswerEnd;
+    job.exit = stepChildAnswered;
+}
+
+void* runInThread(void* data)
 {
     Job& job = *static_cast<Job*>(data);
     try {
+        if (job.kind == stepChildWrite) {
+            writeRequested(job);
+            return nullptr;
+        }
         const auto model = readStepTextInProcess(job.text);
         if (!model) {
             // The kit turns its own allocation failures into a failed read.
@@ -154,7 +181,8 @@ bool receive(StepChildRequest& request, int& file)
     if (!receive(request, file)) {
         _exit(stepChildUnused);
     }
-    if (request.tag != StepChildRequest {}.tag || request.stackBytes < (std::uint64_t(1) << 20)) {
+    if (request.tag != StepChildRequest {}.tag || request.stackBytes < (std::uint64_t(1) << 20)
+        || (request.job != stepChildRead && request.job != stepChildWrite)) {
         _exit(stepChildBadRequest);
     }
     // A crash must not leave a core of up to the memory limit behind.
@@ -168,6 +196,7 @@ bool receive(StepChildRequest& request, int& file)
     }
 
     Job job;
+    job.kind = request.job;
     job.memoryBytes = request.memoryBytes;
     char buffer[1 << 16];
     for (;;) {
@@ -189,7 +218,7 @@ bool receive(StepChildRequest& request, int& file)
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, static_cast<std::size_t>(request.stackBytes));
     pthread_t thread {};
-    if (pthread_create(&thread, &attributes, &readInThread, &job) != 0) {
+    if (pthread_create(&thread, &attributes, &runInThread, &job) != 0) {
         _exit(stepChildFailed);
     }
     pthread_join(thread, nullptr);

@@ -4,7 +4,8 @@
 // STEP reader (the command-line program, tests, benchmarks) can be its child.
 // A child is started ahead of its file and readies the kit's reader; then it
 // takes one request (limits and the file) on its standard input, a socket,
-// reads the file and writes the answer to its answer descriptor.
+// reads the file (or writes the STEP file of a write request) and writes the
+// answer to its answer descriptor.
 
 #include <cstdint>
 
@@ -24,12 +25,23 @@ enum StepChildExit : int {
     stepChildUnused = 95,
 };
 
+// What the child does with the file: read it as STEP and answer with the
+// model, or take it as a write request (stepwritejob.h) and answer with the
+// STEP text followed by stepChildWriteAnswerEnd.
+enum StepChildJob : std::uint64_t {
+    stepChildRead = 0,
+    stepChildWrite = 1,
+};
+
+inline constexpr const char* stepChildWriteAnswerEnd = "\nend\n";
+
 // Sent with the file's descriptor.
 struct StepChildRequest {
     std::uint64_t tag = 0x4E4B53544550ULL;
     std::uint64_t cpuSeconds = 0;
     std::uint64_t memoryBytes = 0;
     std::uint64_t stackBytes = 0;
+    std::uint64_t job = stepChildRead;
 };
 
 // The first argument that makes a process the reading child. Defined with

@@ -1,6 +1,7 @@
 #include "stepanswer.h"
 #include "stepchild.h"
 #include "stepprescan.h"
+#include "stepwritejob.h"
 
 #include <nkgeo/kit/stepguard.h>
 
@@ -20,6 +21,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -409,68 +411,65 @@ std::string exitError(int status, const rusage& usage, const StepReadLimits& lim
     }
 }
 
-} // namespace
+// How a child's job ended: with an answer that `complete` took, with the
+// child's exit (status and usage) after an answer it did not take, or with
+// the reason in `error` (no child, stopped, a failing call, too long an answer).
+struct ChildRun {
+    // The request reached a child.
+    bool started = false;
+    bool answered = false;
+    bool ended = false;
+    int status = 0;
+    rusage usage {};
+    std::string answer;
+    std::string error;
+};
 
-StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& limits, const StepReadControl& control)
+// Hands `input` to a child as an anonymous file, so that neither side waits
+// for the other while it is handed over, and collects the answer; `what`
+// names the child's work in the errors.
+ChildRun runChildJob(const std::string& input, const detail::StepChildRequest& request, std::uint64_t answerCap,
+    const StepReadControl& control, std::string_view what, const std::function<bool(const std::string&)>& complete)
 {
-    StepReadOutcome outcome;
-    // Uploads of any kind are classified by trying the readers: a text that
-    // does not open as STEP needs no child to say so.
-    if (!detail::opensAsStepText(text)) {
-        outcome.error = "the file cannot be read as STEP";
-        outcome.unreadable = true;
-        return outcome;
+    ChildRun run;
+    Descriptor file(raised(::memfd_create("nkgeo-step", MFD_CLOEXEC)));
+    if (file.get() < 0) {
+        run.error = systemError("memfd_create");
+        return run;
     }
-    if (auto refused = detail::prescanStepText(text, limits.maxNumberMagnitude); !refused.empty()) {
-        outcome.error = "the file is refused: " + refused;
-        return outcome;
+    if (!writeAll(file.get(), input) || ::lseek(file.get(), 0, SEEK_SET) != 0) {
+        run.error = systemError("write");
+        return run;
     }
-
-    // The text goes to the child as an anonymous file, so that neither side
-    // waits for the other while it is handed over.
-    Descriptor input(raised(::memfd_create("nkgeo-step", MFD_CLOEXEC)));
-    if (input.get() < 0) {
-        outcome.error = systemError("memfd_create");
-        return outcome;
-    }
-    if (!writeAll(input.get(), text) || ::lseek(input.get(), 0, SEEK_SET) != 0) {
-        outcome.error = systemError("write");
-        return outcome;
-    }
-    detail::StepChildRequest request;
-    request.cpuSeconds = limits.cpuSeconds;
-    request.memoryBytes = limits.memoryBytes;
-    request.stackBytes = std::max<std::uint64_t>(limits.stackBytes, std::uint64_t(1) << 20);
-    std::unique_ptr<Child> taken = SpareChild::instance().take(outcome.error);
+    std::unique_ptr<Child> taken = SpareChild::instance().take(run.error);
     // A waiting child may have ended meanwhile: then a new one.
-    if (taken && !sendRequest(*taken, request, input.get())) {
-        taken = startChild(outcome.error);
-        if (taken && !sendRequest(*taken, request, input.get())) {
-            outcome.error = systemError("sendmsg");
-            return outcome;
+    if (taken && !sendRequest(*taken, request, file.get())) {
+        taken = startChild(run.error);
+        if (taken && !sendRequest(*taken, request, file.get())) {
+            run.error = systemError("sendmsg");
+            return run;
         }
     }
     if (!taken) {
-        return outcome;
+        return run;
     }
-    input.reset();
+    file.reset();
+    run.started = true;
     Child& child = *taken;
 
-    const std::uint64_t answerCap
-        = std::max<std::uint64_t>(minimalAnswerCap, answerCapPerFileByte * static_cast<std::uint64_t>(text.size()));
-    std::string answer;
+    std::string& answer = run.answer;
     char buffer[1 << 16];
     // The answer is closed when the child ends; it may still be on its way out then.
     bool closed = false;
     for (;;) {
         const auto now = Clock::now();
         if (control.deadline && now >= *control.deadline) {
-            outcome.error = "the STEP reader was stopped at the time limit";
-            return outcome;
+            run.error = fmt::format("the {} was stopped at the time limit", what);
+            return run;
         }
         if (control.stopRequested && control.stopRequested()) {
-            outcome.error = "the STEP reader was stopped";
-            return outcome;
+            run.error = fmt::format("the {} was stopped", what);
+            return run;
         }
         if (closed && child.tryWait()) {
             break;
@@ -488,8 +487,8 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
         pollfd watched { child.answer.get(), POLLIN, 0 };
         const int ready = ::poll(&watched, 1, static_cast<int>(wait.count()));
         if (ready < 0 && errno != EINTR) {
-            outcome.error = systemError("poll");
-            return outcome;
+            run.error = systemError("poll");
+            return run;
         }
         if (ready <= 0) {
             continue;
@@ -501,32 +500,113 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
         if (n <= 0) {
             closed = true;
             // A complete answer needs no exit status: the child is left to end.
-            if (answer.size() >= answerLastLine.size()
-                && answer.compare(answer.size() - answerLastLine.size(), answerLastLine.size(), answerLastLine) == 0) {
-                outcome.model = detail::readStepAnswer(answer);
-                if (outcome.model) {
-                    SpareChild::instance().retire(std::move(taken));
-                    return outcome;
-                }
+            if (complete(answer)) {
+                run.answered = true;
+                SpareChild::instance().retire(std::move(taken));
+                return run;
             }
             continue;
         }
         answer.append(buffer, static_cast<std::size_t>(n));
         if (answer.size() > answerCap) {
-            outcome.error = "the STEP reader's answer is too large";
-            return outcome;
+            run.error = fmt::format("the {}'s answer is too large", what);
+            return run;
         }
     }
-    if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != detail::stepChildAnswered) {
-        outcome.error = exitError(child.status, child.usage, limits);
-        outcome.unreadable = WIFEXITED(child.status) && WEXITSTATUS(child.status) == detail::stepChildUnreadable;
+    run.ended = true;
+    run.status = child.status;
+    run.usage = child.usage;
+    return run;
+}
+
+bool endsWith(const std::string& text, std::string_view end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& limits, const StepReadControl& control)
+{
+    StepReadOutcome outcome;
+    // Uploads of any kind are classified by trying the readers: a text that
+    // does not open as STEP needs no child to say so.
+    if (!detail::opensAsStepText(text)) {
+        outcome.error = "the file cannot be read as STEP";
+        outcome.unreadable = true;
         return outcome;
     }
-    outcome.model = detail::readStepAnswer(answer);
+    if (auto refused = detail::prescanStepText(text, limits.maxNumberMagnitude); !refused.empty()) {
+        outcome.error = "the file is refused: " + refused;
+        return outcome;
+    }
+
+    detail::StepChildRequest request;
+    request.cpuSeconds = limits.cpuSeconds;
+    request.memoryBytes = limits.memoryBytes;
+    request.stackBytes = std::max<std::uint64_t>(limits.stackBytes, std::uint64_t(1) << 20);
+    const std::uint64_t answerCap
+        = std::max<std::uint64_t>(minimalAnswerCap, answerCapPerFileByte * static_cast<std::uint64_t>(text.size()));
+    const ChildRun run = runChildJob(text, request, answerCap, control, "STEP reader", [&](const std::string& answer) {
+        if (endsWith(answer, answerLastLine)) {
+            outcome.model = detail::readStepAnswer(answer);
+        }
+        return outcome.model.has_value();
+    });
+    if (run.answered) {
+        return outcome;
+    }
+    if (!run.ended) {
+        outcome.error = run.error;
+        return outcome;
+    }
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != detail::stepChildAnswered) {
+        outcome.error = exitError(run.status, run.usage, limits);
+        outcome.unreadable = WIFEXITED(run.status) && WEXITSTATUS(run.status) == detail::stepChildUnreadable;
+        return outcome;
+    }
+    outcome.model = detail::readStepAnswer(run.answer);
     if (!outcome.model) {
         outcome.error = "the STEP reader's answer is malformed";
     }
     return outcome;
 }
+
+namespace detail {
+
+StepWriteOutcome writeStepInChild(const std::string& request, const StepReadControl& control)
+{
+    StepWriteOutcome outcome;
+    StepChildRequest childRequest;
+    childRequest.job = stepChildWrite;
+    childRequest.stackBytes = StepReadLimits {}.stackBytes;
+    // The file holds more text than the bodies' own, but not without end.
+    const std::uint64_t answerCap
+        = std::max<std::uint64_t>(minimalAnswerCap, 64 * static_cast<std::uint64_t>(request.size()));
+    const std::string_view end = stepChildWriteAnswerEnd;
+    const ChildRun run = runChildJob(request, childRequest, answerCap, control, "STEP writer",
+        [&](const std::string& answer) { return endsWith(answer, end); });
+    outcome.started = run.started;
+    if (run.answered
+        || (run.ended && WIFEXITED(run.status) && WEXITSTATUS(run.status) == stepChildAnswered
+            && endsWith(run.answer, end))) {
+        outcome.text = run.answer.substr(0, run.answer.size() - end.size());
+        return outcome;
+    }
+    if (!run.ended) {
+        outcome.error = run.error;
+        return outcome;
+    }
+    if (WIFSIGNALED(run.status)) {
+        outcome.error = fmt::format(
+            "the STEP writer crashed (signal {}: {})", WTERMSIG(run.status), ::strsignal(WTERMSIG(run.status)));
+    } else {
+        outcome.error = fmt::format(
+            "the STEP writer failed (exit code {})", WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1);
+    }
+    return outcome;
+}
+
+} // namespace detail
 
 } // namespace nkgeo::kit

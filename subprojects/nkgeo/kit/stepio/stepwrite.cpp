@@ -6,6 +6,7 @@
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <Interface_HArray1OfHAsciiString.hxx>
 #include <Interface_Static.hxx>
+#include <STEPCAFControl_Controller.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_Writer.hxx>
 #include <StepBasic_Product.hxx>
@@ -42,6 +43,10 @@ void configureWriter()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The settings exist once the controllers have defined them: set
+        // before, they would be lost, and a process whose first STEP work is a
+        // write would write the controllers' default schema (AP214).
+        STEPCAFControl_Controller::Init();
         Interface_Static::SetCVal("write.step.schema", "AP203");
         Interface_Static::SetCVal("write.step.unit", "MM");
         Interface_Static::SetCVal("xstep.cascade.unit", "MM");
