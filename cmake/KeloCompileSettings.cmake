@@ -64,12 +64,49 @@ function(kelo_precompile_headers target)
   # Named through the include path (the target sees its folder's src/), not by
   # its absolute path: the generated header then reads the same in every
   # checkout, and the compiler cache serves it and its users to any of them.
-  if(ARG_TEST AND NOT EXISTS "${list}")
-    # A test program of a folder without a list still parses GoogleTest once.
-    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
-  elseif(ARG_TEST)
-    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <precompiled.h>)
-  else()
+  if(NOT ARG_TEST)
     target_precompile_headers(${target} PRIVATE <precompiled.h>)
+    return()
   endif()
+  # The test programs of a folder built at one optimisation level share one
+  # precompiled header, made by a target of one empty unit: the header costs
+  # as much as a heavy unit to make and up to 350 MB on disk in each build,
+  # and theirs are the same.
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(NOT options)
+    set(options "")
+  endif()
+  # Folders without a list precompile GoogleTest alone: one header for all of them.
+  if(EXISTS "${list}")
+    string(MD5 key "${CMAKE_CURRENT_SOURCE_DIR};${options}")
+  else()
+    string(MD5 key "GoogleTest;${options}")
+  endif()
+  string(SUBSTRING "${key}" 0 12 key)
+  set(owner kelo_test_pch_${key})
+  if(NOT TARGET ${owner})
+    set(empty "${CMAKE_BINARY_DIR}/kelo_test_pch.cpp")
+    if(NOT EXISTS "${empty}")
+      file(WRITE "${empty}" "// The unit that makes a folder's shared precompiled header for its test programs.\n")
+    endif()
+    add_library(${owner} OBJECT "${empty}")
+    target_compile_options(${owner} PRIVATE ${options})
+    if(NOT EXISTS "${list}")
+      target_link_libraries(${owner} PRIVATE GTest::gmock GTest::gtest_main)
+      target_precompile_headers(${owner} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+    else()
+      get_target_property(libs ${target} LINK_LIBRARIES)
+      target_link_libraries(${owner} PRIVATE ${libs})
+      target_include_directories(${owner} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+      target_precompile_headers(${owner} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <precompiled.h>)
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
+
+# Thin archives: a library's archive names its object files instead of holding
+# copies of them, which saves a gigabyte of disk in each sanitizer build.
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_C_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")

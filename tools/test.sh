@@ -70,7 +70,31 @@ finish_background_build() {
   KELO_BUILD_LOG_FROM=$background_log_from configure_and_build "${background_args[@]}"
 }
 
+# A CI run builds each folder once: when a build is done, its precompiled
+# headers (3 to 5 GB in each) go, so that the three builds never hold theirs at
+# once. Elsewhere they stay for the next build. The free space is printed
+# beside, so that a full disk shows where.
+report_disk() {
+  echo "disk: $(df -BM --output=avail "$KELO_ROOT" | tail -1 | tr -d ' ') free, build folders $(du -sm "$KELO_ROOT/build" 2>/dev/null | cut -f1)M, compiler cache $(du -sm "$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")" 2>/dev/null | cut -f1)M ($1)"
+}
+drop_precompiled_headers() {
+  if [ "${CI:-}" = true ]; then
+    find "$1" -name '*.gch' -delete
+  fi
+  report_disk "$(basename "$1") built"
+}
+# A CI run's build whose tests all passed is not needed again: it goes before
+# the next build grows (a failed one stays, to be looked into).
+drop_tested_build() {
+  if [ "${CI:-}" = true ]; then
+    rm -rf "$1"
+  fi
+  report_disk "$(basename "$1") tested"
+}
+report_disk "before the builds"
+
 configure_and_build "$KELO_ROOT/build/release" Release -- kelocli benchmarks release_tests
+drop_precompiled_headers "$KELO_ROOT/build/release"
 phase_done "release build"
 # A test's timeout only stops a hung test: the sanitizer builds run several
 # times slower, and a test machine may be loaded three times over.
@@ -78,8 +102,10 @@ release_timeout=600
 sanitized_timeout=1800
 start_background_build "$KELO_ROOT/build/asan" RelWithDebInfo -DKELO_SANITIZE=ON -- sanitized_tests
 (cd "$KELO_ROOT/build/release" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$release_timeout" -L release)
+drop_tested_build "$KELO_ROOT/build/release"
 phase_done "release tests"
 finish_background_build
+drop_precompiled_headers "$KELO_ROOT/build/asan"
 phase_done "rest of the ASan/UBSan build"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$here/asan.supp"
@@ -99,11 +125,14 @@ if ! (cd "$KELO_ROOT/build/asan" && ctest --no-tests=error --output-on-failure -
   echo "The leak checker's tracer crashed at a test program's exit: running the failed tests once more"
   (cd "$KELO_ROOT/build/asan" && ctest --rerun-failed --output-on-failure -j "$JOBS" --timeout "$sanitized_timeout")
 fi
+drop_tested_build "$KELO_ROOT/build/asan"
 phase_done "ASan/UBSan tests"
 finish_background_build
+drop_precompiled_headers "$KELO_ROOT/build/tsan"
 phase_done "rest of the TSan build"
 
 (cd "$KELO_ROOT/build/tsan" && ctest --no-tests=error --output-on-failure -j "$JOBS" --timeout "$sanitized_timeout" -L tsan)
+drop_tested_build "$KELO_ROOT/build/tsan"
 phase_done "TSan tests"
 
 summary=$(printf '%s, ' "${phases[@]}")
