@@ -1,7 +1,9 @@
 // Report and picture rendering: a 20-page PDF with images and barcodes, PDFs
-// of one large paragraph and of one large table, and PNG renders of a fixture
-// assembly of some ten thousand triangles.
+// of one large paragraph and of large tables (and how soon a stop ends a
+// table's), and PNG renders of a fixture assembly of some ten thousand
+// triangles.
 #include <kelo/testing/fixtures.h>
+#include <nkcore/deadline.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/assemblyqueries.h>
 #include <nkgeo/d3/brep.h>
@@ -18,6 +20,11 @@
 #include <nkcommonqt/renderers/documentgenerator.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -119,19 +126,28 @@ void PdfOfOneLargeParagraph(benchmark::State& state)
 }
 BENCHMARK(PdfOfOneLargeParagraph)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A table of state.range(0) rows of three columns under one header row.
-void PdfOfALargeTable(benchmark::State& state)
+// A table of state.range(1) columns and state.range(0) rows under one header row.
+DocumentRows largeTable(std::int64_t rows, std::int64_t columns)
 {
     DocumentTable t;
-    t.columnWidths = { 20, 30, 50 };
-    t.columnHeaders = { { QStringLiteral("No"), DocumentAlignment::left },
-        { QStringLiteral("Part"), DocumentAlignment::left }, { QStringLiteral("Note"), DocumentAlignment::left } };
-    for (int i = 0; i < state.range(0); ++i) {
-        t.rows.push_back({ { QString::number(i), DocumentAlignment::right },
-            { QStringLiteral("part-%1").arg(i), DocumentAlignment::left },
-            { QStringLiteral("bent twice, deburred"), DocumentAlignment::left } });
+    for (std::int64_t c = 0; c < columns; ++c) {
+        t.columnWidths.push_back(100.0 / static_cast<double>(columns));
+        t.columnHeaders.push_back({ QStringLiteral("H%1").arg(c), DocumentAlignment::left });
     }
-    const DocumentRows rows { { t } };
+    for (std::int64_t i = 0; i < rows; ++i) {
+        DocumentTableRow row { { QString::number(i), DocumentAlignment::right } };
+        for (std::int64_t c = 1; c < columns; ++c) {
+            row.push_back({ c == 1 ? QStringLiteral("part-%1").arg(i) : QStringLiteral("bent twice, deburred"),
+                DocumentAlignment::left });
+        }
+        t.rows.push_back(row);
+    }
+    return { { t } };
+}
+
+void PdfOfALargeTable(benchmark::State& state)
+{
+    const DocumentRows rows = largeTable(state.range(0), state.range(1));
     for (auto _ : state) {
         const QByteArray pdf = DocumentGenerator::renderIntoPdf(rows, {});
         benchmark::DoNotOptimize(pdf.data());
@@ -139,7 +155,48 @@ void PdfOfALargeTable(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(
         static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(PdfOfALargeTable)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PdfOfALargeTable)
+    ->Args({ 1000, 3 })
+    ->Args({ 10000, 3 })
+    ->Args({ 100000, 3 })
+    ->Args({ 200, 200 })
+    ->Args({ 1, 2000 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// How long the render of a large table goes on once the run's stop is
+// requested state.range(2) ms after it began, while the page is parsed or
+// laid out: the time from the request to the stop's error.
+void PdfOfALargeTableStopped(benchmark::State& state)
+{
+    const DocumentRows rows = largeTable(state.range(0), state.range(1));
+    const auto delay = std::chrono::milliseconds(state.range(2));
+    double overrun = 0;
+    for (auto _ : state) {
+        const auto stop = std::make_shared<nkcore::RunStop>();
+        const nkcore::ScopedRunStop run(stop);
+        std::chrono::steady_clock::time_point requested;
+        std::thread timer([stop, delay, &requested] {
+            std::this_thread::sleep_for(delay);
+            requested = std::chrono::steady_clock::now();
+            stop->requestStop("stopped");
+        });
+        try {
+            benchmark::DoNotOptimize(DocumentGenerator::renderIntoPdf(rows, {}).data());
+        } catch (const nkcore::DeadlineExceeded&) {
+        }
+        const auto ended = std::chrono::steady_clock::now();
+        timer.join();
+        overrun = std::chrono::duration<double, std::milli>(ended - requested).count();
+    }
+    state.counters["overrun_ms"] = overrun;
+}
+BENCHMARK(PdfOfALargeTableStopped)
+    ->Args({ 100000, 3, 1000 })
+    ->Args({ 100000, 3, 10000 })
+    ->Args({ 200, 200, 1000 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 std::size_t triangles(const nkgeo::d3::Assembly& node)
 {

@@ -104,6 +104,10 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\t\tMemory one script run may add to the program before it is stopped (default 1073741824)\n"
         "\tdocuments/max_pdf_characters\n"
         "\t\tMost characters of text of one PDF document a script has rendered (default 16777216)\n"
+        "\tdocuments/max_pdf_table_columns\n"
+        "\t\tMost columns of a table of a PDF document a script has rendered (default 256)\n"
+        "\tdocuments/max_pdf_cell_characters\n"
+        "\t\tMost characters of text of one table cell of a PDF document a script has rendered (default 65536)\n"
         "\tserver/allowed_origins\n"
         "\t\tOrigins (\"http://host:port\", comma-separated) whose web pages may send requests besides the server's "
         "own (default: none)\n"
@@ -123,7 +127,8 @@ TEST(CliOptions, EveryLimitSettingIsListedWithTheOptions)
     for (const char* key :
         { serverTimeLimitSettingKey, moduleTimeLimitSettingKey, runMemorySettingKey, allowedOriginsSettingKey,
             serviceModulesSettingKey, kelo::backend::maxValueBytesSettingKey, kelo::backend::maxArrayElementsSettingKey,
-            kelo::backend::maxPdfCharactersSettingKey, kelo::backend::maxPolygonSegmentsSettingKey }) {
+            kelo::backend::maxPdfCharactersSettingKey, kelo::backend::maxPdfTableColumnsSettingKey,
+            kelo::backend::maxPdfCellCharactersSettingKey, kelo::backend::maxPolygonSegmentsSettingKey }) {
         EXPECT_TRUE(text.contains(QStringLiteral("\t") + QLatin1String(key) + QStringLiteral("\n"))) << key;
     }
 }

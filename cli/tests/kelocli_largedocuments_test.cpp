@@ -1,7 +1,8 @@
 // Report documents far too large for a request against the running server:
 // their PDF rendering ends at the run's time limit with its error, instead of
 // minutes later, and the server answers the next request; a document with
-// more text than the program setting allows is refused before it is laid out.
+// more text than the program setting allows, or a table of more columns or a
+// cell of more text, is refused before it is laid out.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
 #include "scriptserver.h"
@@ -39,12 +40,28 @@ export function manyRows() {
     for (var i = 0; i < 200000; ++i) { rows.push([paragraph('row ' + i)]); }
     return pdf(rows);
 }
+// One table of 100,000 rows: some 1,400 pages.
+export function longTable() {
+    var rows = [];
+    for (var i = 0; i < 100000; ++i) {
+        rows.push([{ text: '' + i, alignment: 'right' }, { text: 'part-' + i, alignment: 'left' },
+            { text: 'bent twice, deburred', alignment: 'left' }]);
+    }
+    return pdf([[{ type: 'table', content: { width: 12, columnWidths: [20, 30, 50], columnHeaders: [], rows: rows } }]]);
+}
 // A paragraph, a heading and a table cell of the given lengths.
 export function texts(p, h, c) {
     var x = function (n) { return 'x'.repeat(n); };
     return pdf([[paragraph(x(p))], [{ type: 'heading', content: { level: 1, text: x(h) } }],
         [{ type: 'table', content: { width: 12, columnWidths: [100], columnHeaders: [],
             rows: [[{ text: x(c), alignment: 'left' }]] } }]]);
+}
+// A table of one row of the given columns, the first cell of words of the given length.
+export function table(columns, cell) {
+    var cells = [{ text: 'word '.repeat(cell / 5 + 1).slice(0, cell), alignment: 'left' }];
+    for (var i = 1; i < columns; ++i) { cells.push({ text: 'y', alignment: 'left' }); }
+    return pdf([[{ type: 'table', content: { width: 12, columnWidths: new Array(columns).fill(100 / columns),
+        columnHeaders: [], rows: [cells] } }]]);
 }
 // Through the collected rows.
 export function collected(n) {
@@ -77,7 +94,7 @@ TEST(KelocliLargeDocumentsTest, APdfRenderingEndsAtTheTimeLimitAndTheServerGoesO
     std::uint16_t port = 0;
     ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
     const std::string expected = "Interrupted: time limit of " + std::to_string(timeLimitSeconds) + " s exceeded";
-    for (const char* function : { "longParagraph", "manyRows" }) {
+    for (const char* function : { "longParagraph", "manyRows", "longTable" }) {
         SCOPED_TRACE(function);
         auto answer = std::async(std::launch::async, [&] { return rawExchange(port, httpPost(call(function))); });
         // A generous wait: the rendering polls the limit, it does not run to its end.
@@ -142,6 +159,68 @@ TEST(KelocliLargeDocumentsTest, PdfDocumentsWithMoreTextThanTheSettingAreRefused
                 << answer.value("error").toString().toStdString();
         }
     }
+}
+
+// The engine lays out a table row with all its cells at once: a table of
+// more columns than the setting allows, or a cell of more characters, is
+// refused with the count and the setting named; one at the limit renders.
+TEST(KelocliLargeDocumentsTest, PdfTablesOfMoreColumnsOrLongerCellsThanTheSettingsAreRefused)
+{
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+    testing::ServerProcess server;
+    std::uint16_t port = 0;
+    const auto request = [&](const std::string& args) {
+        return answerObject(
+            rawExchange(port, httpPost(R"({"modulePath":"documents.js","functionName":"table","args":)" + args + "}")));
+    };
+    struct Case {
+        std::string args;
+        // Empty: the document renders.
+        QString error;
+    };
+    const auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.args);
+            const QJsonObject answer = request(c.args);
+            if (c.error.isEmpty()) {
+                EXPECT_GT(answer.value("return").toInt(), 1000) << answer.value("error").toString().toStdString();
+            } else {
+                EXPECT_EQ(answer.value("type").toString(), "Error");
+                EXPECT_TRUE(answer.value("error").toString().contains(
+                    QStringLiteral("documentCreator.renderIntoPdf(): ") + c.error))
+                    << answer.value("error").toString().toStdString();
+            }
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    check({
+        { "[256, 1]", {} },
+        { "[1, 65536]", {} },
+        { "[257, 1]",
+            "The PDF document has a table of 257 columns, more than 256 (program setting "
+            "documents/max_pdf_table_columns)" },
+        { "[1, 65537]",
+            "The PDF document has a table cell of 65537 characters, more than 65536 (program setting "
+            "documents/max_pdf_cell_characters)" },
+    });
+    ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "documents.js"));
+    server.reset();
+
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("documents/max_pdf_table_columns", 4);
+    settings.setValue("documents/max_pdf_cell_characters", 100);
+    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    check({
+        { "[4, 100]", {} },
+        { "[5, 1]",
+            "The PDF document has a table of 5 columns, more than 4 (program setting "
+            "documents/max_pdf_table_columns)" },
+        { "[2, 101]",
+            "The PDF document has a table cell of 101 characters, more than 100 (program setting "
+            "documents/max_pdf_cell_characters)" },
+    });
 }
 
 } // namespace

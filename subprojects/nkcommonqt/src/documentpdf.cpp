@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextLayout>
@@ -29,6 +30,7 @@
 #include <nkcommonqt/renderers/renderingerror.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -95,12 +97,16 @@ QString cellMarkup(const DocumentTableCell& cell, const QString& tag, double col
         content(cell.text, cell.markup));
 }
 
-QString table(const DocumentTable& item)
+// The table's rows as the inner markup of one or more tables: the header
+// row and at most rowsPerTable rows in the first, the next rows in the next.
+// Nothing for an invalid table.
+std::vector<QString> tableParts(const DocumentTable& item, std::size_t rowsPerTable)
 {
     if (!item.valid()) {
-        return QString();
+        return {};
     }
-    QString inner;
+    std::vector<QString> parts(1);
+    std::size_t inPart = 0;
     nkcore::DeadlineCheck deadline { 1024 };
     const auto row = [&](const DocumentTableRow& cells, const QString& tag) {
         deadline();
@@ -108,15 +114,31 @@ QString table(const DocumentTable& item)
         for (std::size_t i = 0; i < cells.size(); ++i) {
             text += cellMarkup(cells[i], tag, item.columnWidths[i]);
         }
-        inner += element(QStringLiteral("tr"), QString(), text);
+        parts.back() += element(QStringLiteral("tr"), QString(), text);
     };
     if (!item.columnHeaders.empty()) {
         row(item.columnHeaders, QStringLiteral("th"));
     }
     for (const DocumentTableRow& cells : item.rows) {
+        if (inPart == rowsPerTable) {
+            parts.emplace_back();
+            inPart = 0;
+        }
         row(cells, QStringLiteral("td"));
+        ++inPart;
     }
-    return element(QStringLiteral("table"), attribute(QStringLiteral("width"), QStringLiteral("100%")), inner);
+    return parts;
+}
+
+QString tableElement(const QString& rows)
+{
+    return element(QStringLiteral("table"), attribute(QStringLiteral("width"), QStringLiteral("100%")), rows);
+}
+
+QString table(const DocumentTable& item)
+{
+    const std::vector<QString> parts = tableParts(item, item.rows.size());
+    return parts.empty() ? QString() : tableElement(parts.front());
 }
 
 // The size a raster image's data declare, read from its header without
@@ -318,26 +340,82 @@ QString itemMarkup(const DocumentItem& item, std::vector<ImageResource>& resourc
         item);
 }
 
+// The cell of a row's item in the row's table.
+QString rowCell(const DocumentItem& item, const QString& content)
+{
+    return element(QStringLiteral("td"),
+        attribute(QStringLiteral("width"), number(columnPercentage(item)) + QLatin1Char('%'))
+            + attribute(QStringLiteral("align"), quoted(alignmentName(cellAlignment(item)))),
+        content);
+}
+
+// The engine's tables keep 2 units around each cell (the default cell
+// spacing of its markup). Between the last row of one part of a long table
+// and the first of the next are the inner spacing below the one, the outer
+// spacing below and above, and the inner spacing above the other: three
+// times the spacing more than between two rows of one table.
+constexpr int tableCellSpacing = 2;
+constexpr int tablePartOverlap = 3 * tableCellSpacing;
+
 } // namespace
 
 namespace pdfpage {
 
-QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources, const PageLayout& layout)
+std::size_t tableRowsAtOnce(std::size_t columns)
 {
-    QString body;
+    constexpr std::size_t cellsAtOnce = 1024;
+    return std::max<std::size_t>(1, cellsAtOnce / std::max<std::size_t>(1, columns));
+}
+
+namespace {
+
+// The top-level tables of the page, one or more a document row.
+std::vector<QString> pageTables(
+    const DocumentRows& rows, std::vector<ImageResource>& resources, const PageLayout& layout)
+{
+    std::vector<QString> tables;
     nkcore::DeadlineCheck deadline { 256 };
+    const auto rowTable = [&tables](const QString& cells, const QString& attributes) {
+        tables.push_back(
+            element(QStringLiteral("table"), attribute(QStringLiteral("width"), QStringLiteral("100%")) + attributes,
+                element(QStringLiteral("tr"), QString(), cells)));
+    };
     for (const DocumentRow& row : rows) {
         deadline();
+        const auto* only = row.size() == 1 ? std::get_if<DocumentTable>(&row.front()) : nullptr;
+        const std::size_t rowsAtOnce = only != nullptr ? tableRowsAtOnce(only->columnWidths.size()) : 0;
+        if (only != nullptr && only->rows.size() > rowsAtOnce) {
+            // The engine lays out a top-level table with all it holds at
+            // once: a long table goes down the page in parts of a bounded
+            // number of rows, each in a one-row table of its own like the
+            // page's other rows. A negative margin below each part but the
+            // last takes back what the parts add between two rows, so that
+            // the rows follow one another as in one table. The margin only
+            // moves what follows: a page break inside a part places its rows
+            // as it places those of one table.
+            const std::vector<QString> parts = tableParts(*only, rowsAtOnce);
+            if (parts.empty()) {
+                rowTable(rowCell(row.front(), QString()), QString());
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                rowTable(rowCell(row.front(), tableElement(parts[i])),
+                    i + 1 < parts.size() ? attribute(
+                        QStringLiteral("style"), quoted(QStringLiteral("margin-bottom: -%1px").arg(tablePartOverlap)))
+                                         : QString());
+            }
+            continue;
+        }
         QString cells;
         for (const DocumentItem& item : row) {
-            cells += element(QStringLiteral("td"),
-                attribute(QStringLiteral("width"), number(columnPercentage(item)) + QLatin1Char('%'))
-                    + attribute(QStringLiteral("align"), quoted(alignmentName(cellAlignment(item)))),
-                itemMarkup(item, resources, layout));
+            cells += rowCell(item, itemMarkup(item, resources, layout));
         }
-        body += element(QStringLiteral("table"), attribute(QStringLiteral("width"), QStringLiteral("100%")),
-            element(QStringLiteral("tr"), QString(), cells));
+        rowTable(cells, QString());
     }
+    return tables;
+}
+
+QString pageMarkup(const QString& body)
+{
     const QString style
         = QStringLiteral("@font-face{ font-family: \"code128\"; src: url(\"%1\") format(\"truetype\"); }")
               .arg(QStringLiteral("qrc://fonts/code128.ttf"));
@@ -347,6 +425,44 @@ QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources
     return QStringLiteral("<!DOCTYPE html>")
         + element(QStringLiteral("html"), QString(),
             element(QStringLiteral("head"), QString(), head) + element(QStringLiteral("body"), QString(), body));
+}
+
+// The engine parses a page's markup at once: a page of more than this many
+// characters is parsed a piece at a time, which takes about twice as long
+// in all and lets the run's deadline be seen between pieces.
+constexpr int pieceCharacters = 1 << 16;
+
+} // namespace
+
+QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources, const PageLayout& layout)
+{
+    QString body;
+    for (const QString& table : pageTables(rows, resources, layout)) {
+        body += table;
+    }
+    return pageMarkup(body);
+}
+
+void loadPage(
+    QTextDocument& document, const DocumentRows& rows, std::vector<ImageResource>& resources, const PageLayout& layout)
+{
+    const std::vector<QString> tables = pageTables(rows, resources, layout);
+    std::size_t next = 0;
+    const auto piece = [&tables, &next] {
+        QString text;
+        while (next < tables.size() && (text.isEmpty() || text.size() + tables[next].size() <= pieceCharacters)) {
+            text += tables[next++];
+        }
+        return text;
+    };
+    document.setUndoRedoEnabled(false);
+    document.setHtml(pageMarkup(piece()));
+    QTextCursor cursor(&document);
+    while (next < tables.size()) {
+        nkcore::checkDeadline();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertHtml(piece());
+    }
 }
 
 } // namespace pdfpage
@@ -383,7 +499,7 @@ QByteArray DocumentGenerator::renderIntoPdf(const DocumentRows& rows, DocumentFo
         layout.unitMm = 25.4 / writer.logicalDpiX();
         layout.unitsPerPoint = layoutDpi() / 72.0;
         std::vector<ImageResource> resources;
-        document.setHtml(pdfpage::pageText(rows, resources, layout));
+        pdfpage::loadPage(document, rows, resources, layout);
         nkcore::checkDeadline();
         keepGlyphsOfLongBlocks(document);
         blockFileImages(document, resources);

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTextDocument>
 
 #include <nkcommonqt/renderers/documentitems.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace nkcommonqt::renderers::pdfpage {
@@ -27,7 +29,19 @@ struct PageLayout {
     double unitsPerPoint = 96.0 / 72.0;
 };
 
+// A row whose only item is a table of more rows than this is laid out as
+// tables of this many rows each, one below the other where the rows of the
+// whole table would be: the engine lays out a table at once, and the run's
+// deadline is seen between two tables. About 1024 cells a table, a few
+// milliseconds of layout; at least one row.
+std::size_t tableRowsAtOnce(std::size_t columns);
+
 // Appends one resource per image item, in item order.
 QString pageText(const DocumentRows& rows, std::vector<ImageResource>& resources, const PageLayout& layout = {});
+
+// The document as setHtml(pageText(...)) makes it, the page parsed a piece
+// of some tables at a time with the run's deadline polled in between.
+void loadPage(QTextDocument& document, const DocumentRows& rows, std::vector<ImageResource>& resources,
+    const PageLayout& layout = {});
 
 } // namespace nkcommonqt::renderers::pdfpage

@@ -12,8 +12,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -25,7 +27,9 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +123,8 @@ public:
 
     // The texts zbarimg reads off the page last turned into a picture.
     std::vector<std::string> barcodes() const { return decoded(m_lastPage); }
+
+    const QString& file() const { return m_file; }
 
     std::string text() const
     {
@@ -498,6 +504,211 @@ TEST(DocumentPdf, ALongDocumentEndsAtTheRunsDeadline)
         EXPECT_EQ(message, "time limit of 1 s exceeded");
     }
     EXPECT_TRUE(DocumentGenerator::renderIntoPdf(quote(), {}).startsWith("%PDF"));
+}
+
+DocumentTable numberedTable(int rows, int columns, bool headers)
+{
+    DocumentTable table;
+    for (int c = 0; c < columns; ++c) {
+        table.columnWidths.push_back(100.0 / columns);
+        if (headers) {
+            table.columnHeaders.push_back({ QStringLiteral("H%1").arg(c), DocumentAlignment::left });
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        DocumentTableRow row;
+        for (int c = 0; c < columns; ++c) {
+            row.push_back({ QStringLiteral("r%1c%2").arg(r).arg(c), DocumentAlignment::left });
+        }
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
+// A table's rows in the page's top-level tables: the engine lays out one of
+// them at once, so that a row of only a long table goes down the page in
+// parts of a bounded number of rows; rows of several items stay one table.
+TEST(DocumentPdf, LongTablesGoDownThePageInBoundedParts)
+{
+    const auto count = [](const QString& text, const QString& what) {
+        int n = 0;
+        for (int at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    DocumentParagraph beside;
+    beside.width = 4;
+    struct Case {
+        const char* name;
+        DocumentRow row;
+        int rows;
+        int columns;
+        bool headers;
+        int parts;
+    };
+    const int three = static_cast<int>(pdfpage::tableRowsAtOnce(3));
+    const std::vector<Case> cases {
+        { "at the bound", { numberedTable(three, 3, true) }, three, 3, true, 1 },
+        { "one row more", { numberedTable(three + 1, 3, true) }, three + 1, 3, true, 2 },
+        { "ten parts and a few rows", { numberedTable(10 * three + 5, 3, false) }, 10 * three + 5, 3, false, 11 },
+        { "one column", { numberedTable(3000, 1, true) }, 3000, 1, true, 3 },
+        { "wider than the bound", { numberedTable(5, 2000, true) }, 5, 2000, true, 5 },
+        { "beside a paragraph", { numberedTable(3000, 3, true), beside }, 3000, 3, true, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<pdfpage::ImageResource> resources;
+        const QString page = pdfpage::pageText({ c.row }, resources);
+        const QString body = page.mid(page.indexOf(QStringLiteral("<body>")));
+        // Each part a top-level table of one row, the table's rows nested in its cell.
+        const int nested = c.row.size() == 1 ? c.parts : 1;
+        EXPECT_EQ(count(body, QStringLiteral("<table ")), c.parts + nested);
+        EXPECT_EQ(count(body, QStringLiteral("<th ")), c.headers ? c.columns : 0);
+        EXPECT_EQ(count(body, QStringLiteral("<tr>")), c.parts + c.rows + (c.headers ? 1 : 0));
+        // Every row once, in order.
+        int at = 0;
+        for (int r = 0; r < c.rows; ++r) {
+            at = body.indexOf(QStringLiteral(">r%1c0<").arg(r), at);
+            ASSERT_GE(at, 0) << r;
+        }
+    }
+}
+
+// A long table ends at the run's deadline, wherever the work is when it
+// passes; without a stop the same table shows every row in order, and the
+// parts of a long table look like one: the rows keep their columns and their
+// spacing where one part follows another, on a page and across pages.
+TEST(DocumentPdf, ALongTableEndsAtTheDeadlineAndReadsBackInItsColumns)
+{
+    REQUIRE_TOOLS();
+    {
+        const DocumentRows huge { { numberedTable(100'000, 3, true) } };
+        const auto stop
+            = std::make_shared<nkcore::RunStop>(nkcore::RunStop::Clock::now() + std::chrono::milliseconds(100));
+        const nkcore::ScopedRunStop run(stop);
+        std::string message;
+        try {
+            DocumentGenerator::renderIntoPdf(huge, {});
+        } catch (const nkcore::DeadlineExceeded& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "The run's time limit was reached");
+    }
+
+    const int columns = 3;
+    const int rows = 3 * static_cast<int>(pdfpage::tableRowsAtOnce(columns)) + 40;
+    DocumentParagraph before;
+    before.text = QStringLiteral("opening");
+    DocumentParagraph after;
+    after.text = QStringLiteral("closing");
+    RenderedPdf pdf(
+        DocumentGenerator::renderIntoPdf({ { before }, { numberedTable(rows, columns, true) }, { after } }, {}));
+    const QString boxes
+        = QString::fromUtf8(Tool::run("pdftotext", { QStringLiteral("-bbox"), pdf.file(), QStringLiteral("-") }));
+    struct Word {
+        int page;
+        double x;
+        double y;
+    };
+    std::map<QString, Word> words;
+    const QRegularExpression pattern(QString::fromLatin1(
+        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re"));
+    int page = 0;
+    for (auto it = pattern.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        ASSERT_EQ(words.count(m.captured(3)), 0u) << m.captured(3).toStdString();
+        words[m.captured(3)] = { page, m.captured(1).toDouble(), m.captured(2).toDouble() };
+    }
+    const auto word = [&words](const QString& text) {
+        const auto it = words.find(text);
+        EXPECT_NE(it, words.end()) << text.toStdString();
+        return it == words.end() ? Word { -1, 0, 0 } : it->second;
+    };
+    ASSERT_GT(pdf.pages(), 3);
+    const Word first = word(QStringLiteral("r0c0"));
+    const double pitch = word(QStringLiteral("r1c0")).y - first.y;
+    EXPECT_GT(pitch, 5.0);
+    EXPECT_LT(word(QStringLiteral("H0")).y, first.y);
+    EXPECT_LT(word(QStringLiteral("opening")).y, word(QStringLiteral("H0")).y);
+    Word previous = first;
+    std::optional<double> pageTop;
+    for (int r = 0; r < rows; ++r) {
+        SCOPED_TRACE(r);
+        const Word row = word(QStringLiteral("r%1c0").arg(r));
+        for (int c = 1; c < columns; ++c) {
+            const Word cell = word(QStringLiteral("r%1c%2").arg(r).arg(c));
+            EXPECT_EQ(cell.page, row.page);
+            EXPECT_NEAR(cell.y, row.y, 0.01);
+        }
+        for (int c = 0; c < columns; ++c) {
+            EXPECT_NEAR(word(QStringLiteral("r%1c%2").arg(r).arg(c)).x, word(QStringLiteral("r0c%1").arg(c)).x, 0.01);
+        }
+        // A part begins at a whole layout unit (about half a point), rows
+        // within a table where the page's fractions put them.
+        if (r > 0 && row.page == previous.page) {
+            EXPECT_NEAR(row.y - previous.y, pitch, 0.25);
+        } else if (r > 0) {
+            EXPECT_EQ(row.page, previous.page + 1);
+            // Each further page of the table begins at the same height.
+            if (!pageTop) {
+                pageTop = row.y;
+            }
+            EXPECT_NEAR(row.y, *pageTop, 0.25);
+        }
+        previous = row;
+    }
+    const Word last = word(QStringLiteral("closing"));
+    EXPECT_TRUE(last.page > previous.page || (last.page == previous.page && last.y > previous.y));
+}
+
+// A large page is parsed a piece at a time: the document is the one that
+// parsing the whole page at once makes, whatever the rows hold.
+TEST(DocumentPdf, APageParsedInPiecesIsTheWholePage)
+{
+    DocumentRows rows;
+    DocumentParagraph marked;
+    marked.markup = true;
+    marked.text = QStringLiteral("<b>bold</b> and <i>italic</i><br>next line");
+    DocumentParagraph plain;
+    plain.width = 6;
+    plain.alignment = DocumentAlignment::right;
+    plain.text = QStringLiteral("right & <plain>");
+    DocumentBarcode code;
+    code.width = 6;
+    code.text = QStringLiteral("JOB-1");
+    for (int i = 0; i < 30; ++i) {
+        for (const DocumentRow& row : quote()) {
+            rows.push_back(row);
+        }
+        rows.push_back({ marked });
+        rows.push_back({ plain, code });
+        rows.push_back({ DocumentSeparator {} });
+        rows.push_back({ numberedTable(400 + i, 3, i % 2 == 0) });
+        rows.push_back({ DocumentPageBreak {} });
+    }
+    std::vector<pdfpage::ImageResource> resources;
+    const QString page = pdfpage::pageText(rows, resources);
+    ASSERT_GT(page.size(), 1 << 20);
+    QTextDocument whole;
+    whole.setHtml(page);
+    QTextDocument pieces;
+    std::vector<pdfpage::ImageResource> again;
+    pdfpage::loadPage(pieces, rows, again);
+    EXPECT_EQ(again.size(), resources.size());
+    EXPECT_EQ(pieces.blockCount(), whole.blockCount());
+    const QString expected = whole.toHtml();
+    const QString actual = pieces.toHtml();
+    int at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        ++at;
+    }
+    EXPECT_TRUE(actual == expected) << "from character " << at << ": " << actual.mid(at, 300).toStdString()
+                                    << "\ninstead of: " << expected.mid(at, 300).toStdString();
 }
 
 TEST(DocumentPdf, MarkupNeverLoadsLocalFiles)

@@ -4,11 +4,30 @@
 
 namespace kelo::backend {
 
-qint64 configuredMaxPdfCharacters()
+namespace {
+
+qint64 configured(const char* key, qint64 fallback)
 {
     bool ok = false;
-    const qint64 value = QSettings().value(QLatin1String(maxPdfCharactersSettingKey)).toLongLong(&ok);
-    return ok && value > 0 ? value : defaultMaxPdfCharacters;
+    const qint64 value = QSettings().value(QLatin1String(key)).toLongLong(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+qint64 configuredMaxPdfCharacters()
+{
+    return configured(maxPdfCharactersSettingKey, defaultMaxPdfCharacters);
+}
+
+qint64 configuredMaxPdfTableColumns()
+{
+    return configured(maxPdfTableColumnsSettingKey, defaultMaxPdfTableColumns);
+}
+
+qint64 configuredMaxPdfCellCharacters()
+{
+    return configured(maxPdfCellCharactersSettingKey, defaultMaxPdfCellCharacters);
 }
 
 } // namespace kelo::backend

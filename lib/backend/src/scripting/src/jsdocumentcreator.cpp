@@ -27,6 +27,35 @@ const DocumentRows& withinPdfLimit(const DocumentRows& rows)
                                          "setting {})",
             length, limit, maxPdfCharactersSettingKey));
     }
+    const qint64 maxColumns = configuredMaxPdfTableColumns();
+    const qint64 maxCell = configuredMaxPdfCellCharacters();
+    const auto cells = [maxCell](const DocumentTableRow& row) {
+        for (const DocumentTableCell& cell : row) {
+            if (cell.text.size() > maxCell) {
+                throw RenderingError(fmt::format("The PDF document has a table cell of {} characters, more than {} "
+                                                 "(program setting {})",
+                    cell.text.size(), maxCell, maxPdfCellCharactersSettingKey));
+            }
+        }
+    };
+    for (const DocumentRow& row : rows) {
+        for (const DocumentItem& item : row) {
+            const auto* table = std::get_if<DocumentTable>(&item);
+            if (table == nullptr) {
+                continue;
+            }
+            const auto columns = static_cast<qint64>(table->columnWidths.size());
+            if (columns > maxColumns) {
+                throw RenderingError(fmt::format("The PDF document has a table of {} columns, more than {} (program "
+                                                 "setting {})",
+                    columns, maxColumns, maxPdfTableColumnsSettingKey));
+            }
+            cells(table->columnHeaders);
+            for (const DocumentTableRow& cellRow : table->rows) {
+                cells(cellRow);
+            }
+        }
+    }
     return rows;
 }
 

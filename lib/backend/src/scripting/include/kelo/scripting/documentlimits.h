@@ -1,20 +1,35 @@
 #pragma once
-// How large a PDF document a script run may have rendered: a program setting.
+// How large a PDF document a script run may have rendered: program settings.
 
 #include <QtGlobal>
 
 namespace kelo::backend {
 
 // The characters of the texts of one PDF document. The rendering lays each
-// paragraph or table out at once, holding some 50 bytes a character until the
-// file is written, and sees the run's time limit only between them: a
+// paragraph or table out at once (a table alone in its row: some hundred
+// rows at a time), holding some 50 bytes a character until the file is
+// written, and sees the run's time limit only between them: a
 // document of more than 16 Mi characters (thousands of pages of text) has no
 // use and would hold the run for long past its limit.
 inline constexpr const char* maxPdfCharactersSettingKey = "documents/max_pdf_characters";
 inline constexpr qint64 defaultMaxPdfCharacters = qint64(1) << 24;
 
-// The limit from the program settings; a value that is no positive number
+// The engine lays out one row of a table at once, each cell with all its
+// text: the run's time limit is not seen within it. A table of more than 256
+// columns (the A4 page's width holds some 90 columns of one character) or a
+// table cell of more than 64 Ki characters (some 25 pages of a narrow
+// column) has no use, and the largest that the characters' limit lets
+// through would hold the run for seconds (20,000 columns: some 5 s) or tens
+// of seconds (one cell of 16 Mi characters).
+inline constexpr const char* maxPdfTableColumnsSettingKey = "documents/max_pdf_table_columns";
+inline constexpr qint64 defaultMaxPdfTableColumns = 256;
+inline constexpr const char* maxPdfCellCharactersSettingKey = "documents/max_pdf_cell_characters";
+inline constexpr qint64 defaultMaxPdfCellCharacters = qint64(1) << 16;
+
+// The limits from the program settings; a value that is no positive number
 // leaves the default.
 qint64 configuredMaxPdfCharacters();
+qint64 configuredMaxPdfTableColumns();
+qint64 configuredMaxPdfCellCharacters();
 
 } // namespace kelo::backend
