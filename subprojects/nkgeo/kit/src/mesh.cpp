@@ -542,6 +542,8 @@ std::unique_ptr<Tessellation> tessellate(const IndexedBody& body, const MeshSett
         // Meshing stores triangulations on the faces: never on shapes the body shares.
         BRepBuilderAPI_Copy copier(source.shape, /*copyGeom*/ true, /*copyMesh*/ false);
         impl->copy = copier.Shape();
+        // The copy and the maps of a body of many faces take a while.
+        detail::checkRunStop();
         TopTools_IndexedMapOfShape faces;
         TopTools_IndexedMapOfShape edges;
         TopExp::MapShapes(impl->copy, TopAbs_FACE, faces);
@@ -558,6 +560,7 @@ std::unique_ptr<Tessellation> tessellate(const IndexedBody& body, const MeshSett
             impl->edges.push_back(TopoDS::Edge(edges(e)));
         }
         TopExp::MapShapesAndUniqueAncestors(impl->copy, TopAbs_EDGE, TopAbs_FACE, impl->edgeFaces);
+        detail::checkRunStop();
 
         IMeshTools_Parameters parameters;
         parameters.Deflection = settings.chordTolerance;
