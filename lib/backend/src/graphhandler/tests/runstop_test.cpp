@@ -63,7 +63,8 @@ public:
     }
 
     kelo::cam::WorkStepResult fillWorkStepFromSources(const kelo::cam::WorkStep& workStep,
-        const std::vector<kelo::cam::SourceWorkStep>& sources, const kelo::cam::FillFromSourcesInput& input) const override
+        const std::vector<kelo::cam::SourceWorkStep>& sources,
+        const kelo::cam::FillFromSourcesInput& input) const override
     {
         record();
         return FakeWorkStepCode::fillWorkStepFromSources(workStep, sources, input);
