@@ -2,6 +2,7 @@
 // shop module on loopback, one document graph for the whole server run.
 #include "kelocliprocess.h"
 #include "rawhttpclient.h"
+#include "runtimelimits.h"
 #include "scriptserver.h"
 
 #include <kelo/testing/fixtures.h>
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -37,7 +40,7 @@ const QByteArray probeModule = R"(
 import { createProjectObj } from 'qrc:/js/src/cli_shop_project_json.js';
 import { createInternalCalc } from 'qrc:/js/src/export_calculation.js';
 import { getSharedDataEntry } from 'qrc:/js/lib/shared_data.js';
-import { createQuadPath } from 'qrc:/js/lib/part_creation.js';
+import { createPolygonPath, createQuadPath } from 'qrc:/js/lib/part_creation.js';
 import { setInternalTable } from 'qrc:/js/lib/table_utils.js';
 import { createEntry } from 'qrc:/js/src/export_bom.js';
 import { createCalcCache } from 'qrc:/js/src/export_calc_cache.js';
@@ -54,6 +57,15 @@ export function calcPdf(path) {
 }
 export function timeLimit() { return getSharedDataEntry('nestorTimeLimit'); }
 export function quadSegments(x, y) { return createQuadPath(x, y); }
+// A star of n spikes between the radii, each spike a little off the one before.
+export function starSegments(n, outer, inner) {
+    var points = [];
+    for (var i = 0; i < 2 * n; ++i) {
+        var r = i % 2 === 0 ? outer * (1 + 0.05 * Math.sin(i)) : inner;
+        points.push([r * Math.cos(Math.PI * i / n), r * Math.sin(Math.PI * i / n)]);
+    }
+    return createPolygonPath(points);
+}
 export function vertexKeys() { return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(v); }); }
 export function laserVertexKeys() {
     return kelo.graph.vertices().filter(function (v) { return kelo.node.processType(v) === 'laserSheetCutting'; })
@@ -849,6 +861,85 @@ TEST_F(WebShopTest, ConfigurationFollowsTheTables)
 
 // The shop's time limit reaches the nesting as the number it is; after that
 // the engine has no file, settings, SQL or HTTP access.
+// A drawn part whose node work (detection, outlines, meshes of a body of
+// thousands of faces) takes far longer than a request may: the request is
+// answered with the time-limit error once the limit has passed, not when the
+// work would have ended, the job is as it was before, and the next part is
+// added as if nothing had happened.
+TEST_F(WebShopTest, ADrawnPartWhoseNodeWorkOutlastsTheTimeLimitLeavesTheJobAsItWas)
+{
+    server.reset();
+    const int timeLimitSeconds = kelo::testing::scaledSeconds(2);
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue(QLatin1String(serverTimeLimitSettingKey), timeLimitSeconds);
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+
+    shop("clearGraph", {});
+    shop("addData", one(QJsonArray { upload("plate", "generated/plate_200x100.step") }));
+    const QJsonObject material
+        = call("probe.js", "tableRows", { QStringLiteral("sheetMaterial") }).toArray().at(0).toObject();
+    const QJsonObject gas = shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", false } }))
+                                .toObject()
+                                .value("allowedCuttingGasConfigurations")
+                                .toArray()
+                                .at(0)
+                                .toObject();
+    const auto part = [&](const QJsonValue& segments, const char* name) {
+        return QString::fromUtf8(
+            QJsonDocument(one(QJsonObject { { "segments", segments }, { "thickness", gas.value("thickness") },
+                              { "name", name }, { "material", material }, { "gasId", gas.value("cuttingGasId") } }))
+                .toJson(QJsonDocument::Compact));
+    };
+    const QJsonArray keys = call("probe.js", "vertexKeys", {}).toArray();
+    const QJsonArray known = call("probe.js", "nodeIdKeys", {}).toArray();
+    const double historySize = call("probe.js", "historySize", {}).toDouble();
+    const std::string project = json(shop("createProjectObject", one(known)));
+
+    // The request's answer, with the server's log drained meanwhile; a guard
+    // far beyond the limit ends a wait for work that was not stopped.
+    const QJsonValue star = call("probe.js", "starSegments", { 3000, 400, 300 });
+    ASSERT_EQ(star.toArray().size(), 6000);
+    const QJsonObject body { { "modulePath", "src/external_api_shop.js" }, { "functionName", "callApiFunction" },
+        { "args", QJsonArray { "addSimplePart", part(star, "star") } } };
+    std::atomic<bool> answered { false };
+    testing::RawExchange exchange;
+    std::thread client([&] {
+        exchange = testing::rawExchange(
+            port, testing::httpPost(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString()));
+        answered = true;
+    });
+    QByteArray log;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds)
+        + kelo::testing::scaled(std::chrono::seconds(60));
+    while (!answered && std::chrono::steady_clock::now() < guard) {
+        server->waitForReadyRead(50);
+        log += server->readAllStandardOutput() + server->readAllStandardError();
+    }
+    if (!answered) {
+        // The answer may still come, long after: the test fails without waiting for it.
+        server->kill();
+    }
+    client.join();
+    log += server->readAllStandardOutput() + server->readAllStandardError();
+    ASSERT_TRUE(answered.load()) << "no answer within the guard";
+    const QJsonObject stopped = testing::answerObject(exchange);
+    EXPECT_EQ(stopped.value("type").toString().toStdString(), "Error");
+    EXPECT_TRUE(stopped.value("error").toString().contains(
+        QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimitSeconds)))
+        << stopped.value("error").toString().toStdString();
+    // The stop reached the part's node work, not only the script around it.
+    EXPECT_TRUE(log.contains("its run is stopped")) << log.right(4000).toStdString();
+
+    EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(keys)) << "the graph changed";
+    EXPECT_EQ(call("probe.js", "historySize", {}).toDouble(), historySize);
+    EXPECT_EQ(json(shop("createProjectObject", one(known))), project);
+
+    const QJsonObject good = shopRequest(
+        QStringLiteral("addSimplePart"), part(call("probe.js", "quadSegments", { 120, 40 }), "drawn quad"));
+    EXPECT_EQ(good.value("type").toString().toStdString(), "Success") << good.value("error").toString().toStdString();
+    EXPECT_GT(call("probe.js", "vertexKeys", {}).toArray().size(), keys.size());
+}
+
 TEST_F(WebShopTest, UnsafeSessionKeepsTheTimeLimitAndDropsIo)
 {
     EXPECT_EQ(call("probe.js", "timeLimit", {}).toDouble(), 100.0);

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,6 +150,17 @@ struct Model {
         events.push_back("undo 0");
         events.push_back("redo 0");
     }
+    // Back to an earlier model, as UndoHistory::restore goes back to a state.
+    void restore(const Model& saved)
+    {
+        items = saved.items;
+        cur = saved.cur;
+        first = saved.first;
+        maxSize = saved.maxSize;
+        const bool redoable = first >= 0 && first <= cur && cur + 1 < static_cast<long>(items.size());
+        events.push_back(std::string("undo ") + (undoable() ? "1" : "0"));
+        events.push_back(std::string("redo ") + (redoable ? "1" : "0"));
+    }
     void setMaxSize(std::uint64_t n)
     {
         maxSize = n;
@@ -160,6 +173,43 @@ struct Model {
         events.push_back(std::string("undo ") + (first != cur ? "1" : "0"));
     }
 };
+
+// One random operation on the history and on the model alike.
+void randomStep(std::mt19937& random, UndoHistory& history, Model& model, std::vector<Graph>& graphs,
+    std::vector<std::string>& script)
+{
+    const auto op = random() % 100;
+    if (op < 45) {
+        Graph g;
+        if (op < 5 && model.cur >= 0) {
+            // The very graph object of the current snapshot.
+            g = model.items[static_cast<std::size_t>(model.cur)];
+        } else {
+            g = makeGraph(random() % 3 != 0);
+            graphs.push_back(g);
+        }
+        script.push_back(std::string("add ") + (finished(g) ? "finished" : "unfinished"));
+        history.onDocumentGraphChanged(g);
+        model.add(g);
+    } else if (op < 65) {
+        script.push_back("undo");
+        history.onUndo();
+        model.undo();
+    } else if (op < 85) {
+        script.push_back("redo");
+        history.onRedo();
+        model.redo();
+    } else if (op < 90) {
+        script.push_back("clear");
+        history.onClear();
+        model.clear();
+    } else {
+        const std::uint64_t n = random() % 5;
+        script.push_back("size " + std::to_string(n));
+        history.onSetMaxSize(n);
+        model.setMaxSize(n);
+    }
+}
 
 TEST(UndoHistory, RandomSequencesMatchTheReferenceModel)
 {
@@ -175,36 +225,42 @@ TEST(UndoHistory, RandomSequencesMatchTheReferenceModel)
         model.graphs = &graphs;
         std::vector<std::string> script;
         for (int step = 0; step < 60; ++step) {
+            randomStep(random, history, model, graphs, script);
+            ASSERT_EQ(recorder.events, model.events) << "seed " << seed << " after " << script.back();
+        }
+    }
+}
+
+// A state taken at a random moment and given back after more random
+// operations (changes on top, undo into a branch replaced later, a new
+// limit, clearing) leaves the history as it was then: from there on it
+// answers every operation as it would have without the detour.
+TEST(UndoHistory, ARestoredStateAnswersAsTheHistoryDidWhenItWasTaken)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        std::vector<Graph> graphs;
+        graphs.reserve(4000);
+        UndoHistory history;
+        Recorder recorder;
+        recorder.graphs = &graphs;
+        recorder.attach(history);
+        Model model;
+        model.graphs = &graphs;
+        std::vector<std::string> script;
+        std::optional<std::pair<UndoHistory::State, Model>> saved;
+        for (int step = 0; step < 80; ++step) {
             const auto op = random() % 100;
-            if (op < 45) {
-                Graph g;
-                if (op < 5 && model.cur >= 0) {
-                    // The very graph object of the current snapshot.
-                    g = model.items[static_cast<std::size_t>(model.cur)];
-                } else {
-                    g = makeGraph(random() % 3 != 0);
-                    graphs.push_back(g);
-                }
-                script.push_back(std::string("add ") + (finished(g) ? "finished" : "unfinished"));
-                history.onDocumentGraphChanged(g);
-                model.add(g);
-            } else if (op < 65) {
-                script.push_back("undo");
-                history.onUndo();
-                model.undo();
-            } else if (op < 85) {
-                script.push_back("redo");
-                history.onRedo();
-                model.redo();
-            } else if (op < 90) {
-                script.push_back("clear");
-                history.onClear();
-                model.clear();
+            if (op < 8) {
+                script.push_back("save");
+                saved.emplace(history.state(), model);
+            } else if (op < 16 && saved) {
+                script.push_back("restore");
+                history.restore(saved->first);
+                model.restore(saved->second);
+                ASSERT_EQ(history.maxSize(), model.maxSize) << "seed " << seed;
             } else {
-                const std::uint64_t n = random() % 5;
-                script.push_back("size " + std::to_string(n));
-                history.onSetMaxSize(n);
-                model.setMaxSize(n);
+                randomStep(random, history, model, graphs, script);
             }
             ASSERT_EQ(recorder.events, model.events) << "seed " << seed << " after " << script.back();
         }

@@ -5,6 +5,7 @@
 #include <nkcad/sheet/partdetection.h>
 #include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubedetection.h>
+#include <nkcore/deadline.h>
 #include <nkgeo/d3/bodybuilder.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/bodyops.h>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -138,6 +140,23 @@ TEST(Part, CoveredShareIsOneWithinRoundingOnly)
 // Bodies that cannot be measured are neither kind, and rank without a NaN.
 // Most of them have faces: faces of no area, degenerate cylinders and
 // coordinates that are not finite reach the detection.
+// Tube detection asks the kit about every face. On a body of many faces it
+// polls the run's stop: a stopped run ends it with the deadline error rather
+// than an answer, while outside a run the same body is answered (no tube).
+TEST(Part, TubeDetectionOfManyFacesEndsWhenItsRunIsStopped)
+{
+    const auto brep = sheetbodies::brepOf(sheetbodies::perforatedPlate(2.0, 20, 8));
+    ASSERT_GE(brep->faceCount(), 128u);
+    // Also makes the body's mesh, so that below only the detection itself can stop.
+    EXPECT_FALSE(nkcad::detectCircularTube(*brep));
+    EXPECT_FALSE(nkcad::detectRectangularTube(*brep));
+    const auto stop = std::make_shared<nkcore::RunStop>();
+    stop->requestStop("Error: Interrupted: time limit of 1 s exceeded");
+    const nkcore::ScopedRunStop runStop(stop);
+    EXPECT_THROW(nkcad::detectCircularTube(*brep), nkcore::DeadlineExceeded);
+    EXPECT_THROW(nkcad::detectRectangularTube(*brep), nkcore::DeadlineExceeded);
+}
+
 TEST(Part, BadBodiesAreNeither)
 {
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();

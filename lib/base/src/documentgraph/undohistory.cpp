@@ -1,6 +1,9 @@
 #include <kelo/base/documentgraph/consistency.h>
 #include <kelo/base/documentgraph/undohistory.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace kelo::backend {
 
 namespace {
@@ -123,6 +126,64 @@ void UndoHistory::onClear()
     m_oldest.reset();
     emit undoPossible(false);
     emit redoPossible(false);
+}
+
+UndoHistory::State UndoHistory::state() const
+{
+    State state;
+    state.maxSize = m_maxSize;
+    state.oldestKept = m_oldest != nullptr;
+    if (!m_current) {
+        return state;
+    }
+    // The chain runs from the oldest snapshot through the current one, whose
+    // newer snapshots are the ones redo reaches.
+    bool found = false;
+    for (auto element = m_oldest ? m_oldest : m_current; element; element = element->next) {
+        if (element == m_current) {
+            state.current = state.graphs.size();
+            found = true;
+        }
+        state.graphs.push_back(element->graph);
+    }
+    if (!found) {
+        // Not on the chain from the oldest: only the current one and newer.
+        state.graphs.clear();
+        state.current = 0;
+        state.oldestKept = false;
+        for (auto element = m_current; element; element = element->next) {
+            state.graphs.push_back(element->graph);
+        }
+    }
+    return state;
+}
+
+void UndoHistory::restore(const State& state)
+{
+    m_maxSize = state.maxSize;
+    m_current.reset();
+    m_oldest.reset();
+    std::vector<std::shared_ptr<Element>> chain;
+    chain.reserve(state.graphs.size());
+    for (const auto& graph : state.graphs) {
+        auto element = std::make_shared<Element>();
+        element->graph = graph;
+        if (!chain.empty()) {
+            element->previous = chain.back();
+            chain.back()->next = element;
+        }
+        chain.push_back(std::move(element));
+    }
+    if (!chain.empty()) {
+        m_current = chain[std::min(state.current, chain.size() - 1)];
+        if (state.oldestKept) {
+            m_oldest = chain.front();
+        }
+    }
+    // Released from the front: what no oldest snapshot keeps goes now.
+    chain.clear();
+    emit undoPossible(hasLivePrevious(m_current));
+    emit redoPossible(m_current && m_current->next);
 }
 
 void UndoHistory::onSetMaxSize(std::uint64_t maxSize)

@@ -1,5 +1,6 @@
 #include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubedetection.h>
+#include <nkcore/deadline.h>
 #include <nkgeo/d3/brepgeometry.h>
 
 #include <algorithm>
@@ -289,7 +290,9 @@ std::optional<CircularTube> detectRectangularTube(const nkgeo::d3::Brep& brep)
     }
     std::vector<Fitted> fitted;
     fitted.reserve(faceCount);
+    nkcore::DeadlineCheck deadline(64);
     for (std::uint32_t f = 0; f < faceCount; ++f) {
+        deadline();
         auto shape = nkgeo::d3::surfaceShape(brep, FaceDescriptor(f), fitShare * size);
         if (!finiteShape(shape)) {
             shape.reset();

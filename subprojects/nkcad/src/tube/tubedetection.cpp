@@ -1,5 +1,6 @@
 #include <nkcad/bendgraph/facesurface.h>
 #include <nkcad/tube/tubedetection.h>
+#include <nkcore/deadline.h>
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +255,11 @@ std::optional<CircularTube> detectCircularTube(const nkgeo::d3::Brep& brep)
     // 1. Mostly cylinders by area.
     std::vector<nkgeo::d3::SurfaceShape> shapes(faceCount);
     double cylinderArea = 0.0, otherArea = 0.0;
+    // A face costs the kit's surface queries: a body of thousands of faces
+    // takes long enough for its run to be stopped meanwhile.
+    nkcore::DeadlineCheck deadline(64);
     for (std::uint32_t f = 0; f < faceCount; ++f) {
+        deadline();
         shapes[f] = recognizeFaceSurface(brep, FaceDescriptor(f));
         if (!finiteShape(shapes[f])) {
             shapes[f].reset();

@@ -6,6 +6,9 @@
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <kelo/graphhandler/workstepdispatchcode.h>
 #include <kelo/scripting/scriptengine.h>
+#include <nkcore/deadline.h>
+
+#include <QMetaObject>
 
 #include <spdlog/spdlog.h>
 
@@ -65,7 +68,13 @@ DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo:
     emit sharedDataChanged(sharedData);
 }
 
-DocumentGraphHandler::~DocumentGraphHandler() = default;
+DocumentGraphHandler::~DocumentGraphHandler()
+{
+    // Once removed, the wake-up neither runs nor is running.
+    if (m_runStop) {
+        m_runStop->removeOnStop(m_runStopCallback);
+    }
+}
 
 void DocumentGraphHandler::retireGraph(std::shared_ptr<const kelo::DocumentGraph> old)
 {
@@ -78,6 +87,7 @@ void DocumentGraphHandler::setInitialDocumentGraph(std::shared_ptr<const kelo::D
 {
     m_runEnded = false;
     m_runFailed = false;
+    watchRunStop();
     if (!documentGraph || !kelo::isConsistent(*documentGraph)) {
         m_refusing = true;
         finishRun(false);
@@ -90,11 +100,46 @@ bool DocumentGraphHandler::beginRequest()
 {
     m_runEnded = false;
     m_runFailed = false;
+    watchRunStop();
     if (m_refusing) {
         finishRun(false);
         return false;
     }
+    if (m_runStop && m_runStop->stopRequested()) {
+        onRunStopped();
+        return false;
+    }
     return true;
+}
+
+void DocumentGraphHandler::watchRunStop()
+{
+    auto stop = nkcore::currentRunStop();
+    if (stop == m_runStop) {
+        return;
+    }
+    if (m_runStop) {
+        m_runStop->removeOnStop(m_runStopCallback);
+    }
+    m_runStop = std::move(stop);
+    if (m_runStop) {
+        // Runs in the thread that stops the run; the handler is reached
+        // through its event queue only.
+        m_runStopCallback = m_runStop->onStop([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { onRunStopped(); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void DocumentGraphHandler::onRunStopped()
+{
+    if (m_runEnded) {
+        return;
+    }
+    spdlog::warn("The graph change was given up, its run is stopped: {}",
+        m_runStop ? m_runStop->reason() : std::string("stopped"));
+    finishRun(false);
 }
 
 void DocumentGraphHandler::finishRun(bool success)

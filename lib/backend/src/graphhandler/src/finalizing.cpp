@@ -5,6 +5,7 @@
 #include "pooltask.h"
 
 #include <kelo/graphhandler/documentgraphhandler.h>
+#include <nkcore/deadline.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
 #include <nkgeo/d3/prebrep.h>
@@ -82,17 +83,27 @@ void DocumentGraphHandler::initiateFinalizing(std::shared_ptr<nkgeo::d3::Assembl
 void DocumentGraphHandler::startFinalizeStep(const std::shared_ptr<nkgeo::d3::Assembly>& assembly,
     const std::shared_ptr<nkgeo::d3::PreBrep>& preBrep, int step, unsigned int face)
 {
-    // A step that throws gives up its body, not the run.
+    // A step that throws gives up its body, not the run; a step of a stopped
+    // run gives up the run, which must not go on with a body left out.
     auto work = [code = m_workStepCode, assembly, preBrep, step, face]() {
+        const auto stopped = [] {
+            const auto stop = nkcore::currentRunStop();
+            return stop && stop->stopRequested();
+        };
         try {
-            code->finalizeBodyStage(*preBrep, step, face);
-            return StepResult { assembly, preBrep, step, false };
+            if (!stopped()) {
+                code->finalizeBodyStage(*preBrep, step, face);
+            }
+            return StepResult { assembly, preBrep, step, false, stopped() };
+        } catch (const nkcore::DeadlineExceeded& e) {
+            spdlog::warn("Finalizing an imported body stopped: {}", e.what());
+            return StepResult { assembly, preBrep, step, true, true };
         } catch (const std::exception& e) {
             spdlog::error("Finalizing an imported body failed: {}", e.what());
         } catch (...) {
             spdlog::error("Finalizing an imported body failed");
         }
-        return StepResult { assembly, preBrep, step, true };
+        return StepResult { assembly, preBrep, step, true, stopped() };
     };
     detail::runPoolTask<StepResult>(
         m_async, this, m_watchers, std::move(work), [this](StepResult&& result) { onDoneFinalizeStep(result); });
@@ -104,6 +115,13 @@ void DocumentGraphHandler::onDoneFinalizeStep(const FinalizeStepResult& result)
     const auto pending = std::find_if(m_finalizeQueue.begin(), m_finalizeQueue.end(),
         [&](const PendingFinalization& p) { return p.assembly == result.assembly; });
     if (pending == m_finalizeQueue.end()) {
+        return;
+    }
+    if (result.stopped) {
+        // The part never enters the graph; the other steps of its bodies
+        // find nothing pending.
+        m_finalizeQueue.erase(pending);
+        finishRun(false);
         return;
     }
     const auto progress = std::find_if(pending->preBrepProgress.begin(), pending->preBrepProgress.end(),

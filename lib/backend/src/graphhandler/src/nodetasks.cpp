@@ -4,6 +4,7 @@
 #include <kelo/scripting/conversionexception.h>
 #include <kelo/scripting/nestorarguments.h>
 #include <nkcad/bendgraph/bendgraph.h>
+#include <nkcore/deadline.h>
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -268,7 +269,23 @@ Result failedStep(const std::shared_ptr<const kelo::GraphNode>& oldNode)
     return result;
 }
 
-Result runNodeTask(const cam::WorkStepCode& code, const std::shared_ptr<const kelo::DocumentGraph>& graph,
+Result stoppedTask(const std::shared_ptr<const kelo::GraphNode>& oldNode)
+{
+    Result result;
+    result.oldNode = oldNode;
+    result.stopped = true;
+    return result;
+}
+
+namespace {
+
+bool runStopped()
+{
+    const auto stop = nkcore::currentRunStop();
+    return stop && stop->stopRequested();
+}
+
+Result runStep(const cam::WorkStepCode& code, const std::shared_ptr<const kelo::DocumentGraph>& graph,
     nkgraph::Vertex v, const QVariant& hookValue)
 {
     const auto& oldNode = (*graph)[v];
@@ -287,6 +304,10 @@ Result runNodeTask(const cam::WorkStepCode& code, const std::shared_ptr<const ke
         case GraphNodeProcessingState::Finished:
             break;
         }
+    } catch (const nkcore::DeadlineExceeded& e) {
+        spdlog::warn("Processing step {} of node {} stopped: {}", toString(oldNode->processingState),
+            oldNode->nodeId.value(), e.what());
+        return stoppedTask(oldNode);
     } catch (const std::exception& e) {
         spdlog::error("Processing step {} of node {} failed: {}", toString(oldNode->processingState),
             oldNode->nodeId.value(), e.what());
@@ -295,6 +316,24 @@ Result runNodeTask(const cam::WorkStepCode& code, const std::shared_ptr<const ke
             "Processing step {} of node {} failed", toString(oldNode->processingState), oldNode->nodeId.value());
     }
     return failedStep(oldNode);
+}
+
+} // namespace
+
+Result runNodeTask(const cam::WorkStepCode& code, const std::shared_ptr<const kelo::DocumentGraph>& graph,
+    nkgraph::Vertex v, const QVariant& hookValue)
+{
+    if (runStopped()) {
+        return stoppedTask((*graph)[v]);
+    }
+    auto result = runStep(code, graph, v, hookValue);
+    // The work below may have ended early at the stop and been taken for an
+    // answer on the way up (a failed detection, no sources): nothing a
+    // stopped run's task made is kept.
+    if (!result.stopped && runStopped()) {
+        return stoppedTask(result.oldNode);
+    }
+    return result;
 }
 
 namespace detail {

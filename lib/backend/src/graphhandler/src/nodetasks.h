@@ -1,7 +1,9 @@
 #pragma once
 // The node tasks: for one vertex of a graph, the next version of its node.
 // They run on pool threads, read only the graph they are given and never
-// throw: a failure becomes the node's failed step.
+// throw: a failure becomes the node's failed step. A task of a run that is
+// stopped (the thread's nkcore::currentRunStop) gives a stopped result
+// instead, with no new node.
 
 #include <kelo/base/data/processtree/processhierarchy.h>
 #include <kelo/graphhandler/documentgraphhandler.h>
@@ -15,6 +17,8 @@ DocumentGraphHandler::Result runNodeTask(const cam::WorkStepCode& code,
 
 // The node finished with the step of its state not passed.
 DocumentGraphHandler::Result failedStep(const std::shared_ptr<const kelo::GraphNode>& oldNode);
+// The task's run was stopped; the node stays as it was.
+DocumentGraphHandler::Result stoppedTask(const std::shared_ptr<const kelo::GraphNode>& oldNode);
 
 namespace detail {
 // The work-step types a node may get from the usable processes, with the

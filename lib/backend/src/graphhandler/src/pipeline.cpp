@@ -9,6 +9,8 @@
 #include <kelo/graphhandler/documentgraphhandler.h>
 #include <kelo/graphhandler/hooktable.h>
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -243,6 +245,13 @@ bool DocumentGraphHandler::integrateTaskResult(const Result& result)
     removeRunningNode(result.oldNode->nodeId);
     if (m_runFailed) {
         // The run was stopped: nothing of it may reach a graph any more.
+        return false;
+    }
+    if (result.stopped) {
+        // The run the task worked for is being stopped: the request fails
+        // whole, and the node keeps no part of the task's work.
+        spdlog::warn("Node {} was left as it was, its run is stopped", result.oldNode->nodeId.value());
+        finishRun(false);
         return false;
     }
     const auto v = kelo::vertexFromNodeId(*m_documentGraph, result.oldNode->nodeId);

@@ -4,9 +4,14 @@
 // thread, through the event loop in both modes. The callback is dropped when
 // the receiver is gone first; the work itself never refers to the receiver.
 // The pool start makes the hand-over visible to ThreadSanitizer.
+//
+// A task works for the run that queued it: the stop current in the queueing
+// thread (nkcore::currentRunStop) is the task's own for its whole length, so
+// that the native work below it ends when that run is stopped.
 
 #include "poolwatchers.h"
 
+#include <nkcore/deadline.h>
 #include <nkqtbase/pooltask.h>
 
 #include <QFutureInterface>
@@ -25,8 +30,24 @@ namespace kelo::backend::detail {
 
 template <class Value> struct TaskHandOver {
     std::function<Value()> work;
+    // The queueing run's stop; null outside a run. Written before the task
+    // starts, released with the work.
+    std::shared_ptr<nkcore::RunStop> stop = nkcore::currentRunStop();
     std::optional<Value> value;
     std::atomic<bool> done { false };
+
+    // On the pool thread: the work under the run's stop, then what it holds
+    // (a graph version, the stop) let go here rather than in the receiver's
+    // thread.
+    void run()
+    {
+        {
+            const nkcore::ScopedRunStop runStop(std::move(stop));
+            value = work();
+        }
+        work = nullptr;
+        done.store(true, std::memory_order_release);
+    }
 };
 
 // `work` must not throw; `deliver` runs in receiver's thread. In pool mode
@@ -38,19 +59,13 @@ void runPoolTask(bool async, QObject* receiver, PoolWatchers* watchers, std::fun
     auto handOver = std::make_shared<TaskHandOver<Value>>();
     handOver->work = std::move(work);
     if (!async) {
-        handOver->value = handOver->work();
+        handOver->run();
         QMetaObject::invokeMethod(
             receiver, [handOver, deliver = std::move(deliver)]() { deliver(std::move(*handOver->value)); },
             Qt::QueuedConnection);
         return;
     }
-    auto future = nkqtbase::runOnGlobalPool([handOver]() {
-        handOver->value = handOver->work();
-        // What the work holds (a graph version, say) is let go here rather
-        // than in the receiver's thread.
-        handOver->work = nullptr;
-        handOver->done.store(true, std::memory_order_release);
-    });
+    auto future = nkqtbase::runOnGlobalPool([handOver]() { handOver->run(); });
     watchers->watch(std::move(future), [handOver, deliver = std::move(deliver)]() {
         if (handOver->done.load(std::memory_order_acquire)) {
             deliver(std::move(*handOver->value));
@@ -101,9 +116,7 @@ void runPoolTaskWith(
     });
     starts.add([handOver = std::move(handOver), promise = std::move(promise)]() {
         nkqtbase::runOnGlobalPool([handOver, promise]() {
-            handOver->value = handOver->work();
-            handOver->work = nullptr;
-            handOver->done.store(true, std::memory_order_release);
+            handOver->run();
             promise->reportFinished();
         });
     });

@@ -191,7 +191,32 @@ JsDocumentGraphManipulator::JsDocumentGraphManipulator(
         m_undoHistory, &UndoHistory::documentGraphChanged, this, &JsDocumentGraphManipulator::onDocumentGraphChanged);
 }
 
+struct JsDocumentGraphManipulator::RunStart {
+    std::shared_ptr<const kelo::DocumentGraph> graph;
+    UndoHistory::State history;
+};
+
 JsDocumentGraphManipulator::~JsDocumentGraphManipulator() = default;
+
+void JsDocumentGraphManipulator::onRunBegins()
+{
+    m_runStart = std::make_unique<RunStart>(RunStart { m_documentGraph, m_undoHistory->state() });
+}
+
+void JsDocumentGraphManipulator::onRunEnded(bool stopped)
+{
+    const auto start = std::move(m_runStart);
+    if (!stopped || !start) {
+        return;
+    }
+    // The script could not undo what it had begun: a stopped run ends
+    // wherever it was, and its own clean-up does not run.
+    m_undoHistory->restore(start->history);
+    if (m_documentGraph != start->graph) {
+        spdlog::warn("graphManipulator: the graph changes of the stopped run are undone");
+        onDocumentGraphChanged(start->graph);
+    }
+}
 
 void JsDocumentGraphManipulator::setProfileFunctions(const QStringList& names)
 {

@@ -147,8 +147,14 @@ private slots:
     void onDocumentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);
     void onUndoPossible(bool possible);
     void onRedoPossible(bool possible);
+    // The graph and the undo history as an outermost run finds them, given
+    // back when the run is stopped.
+    void onRunBegins();
+    void onRunEnded(bool stopped);
 
 private:
+    struct RunStart;
+
     friend void wireScriptObject(ScriptEngineBase& engine, JsDocumentGraphManipulator& object);
     class HandlerSession;
 
@@ -178,6 +184,7 @@ private:
     bool m_isRedoPossible = false;
     UndoHistory* m_undoHistory;
     QStringList m_profiledOperations;
+    std::unique_ptr<RunStart> m_runStart;
 };
 
 } // namespace kelo::backend

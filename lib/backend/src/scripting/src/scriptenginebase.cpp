@@ -201,12 +201,17 @@ void ScriptEngineBase::interruptRun(const QString& error)
 template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QString& runId, Run run)
 {
     std::shared_ptr<nkcore::RunStop> stop;
+    bool begins = false;
     {
         const QMutexLocker lock(m_interruptMutex);
         if (m_runDepth++ == 0) {
             m_runStop = std::make_shared<nkcore::RunStop>();
+            begins = true;
         }
         stop = m_runStop;
+    }
+    if (begins) {
+        emit runBegins();
     }
     const nkcore::ScopedRunStop runStop(std::move(stop));
     kelo::ScriptResult result;
@@ -237,8 +242,10 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
         m_outOfMemory = false;
     }
     bool stopped = false;
+    bool ended = false;
     {
         const QMutexLocker lock(m_interruptMutex);
+        ended = m_runDepth == 1;
         if (--m_runDepth == 0 && !m_interruptError.isEmpty()) {
             SPDLOG_ERROR("[js]: Run {} interrupted: {}", runId.toStdString(), m_interruptError.toStdString());
             result = kelo::ScriptResult { kelo::ScriptResult::Type::Error, runId, m_interruptError, QVariant(),
@@ -250,6 +257,11 @@ template <class Run> kelo::ScriptResult ScriptEngineBase::guardedRun(const QStri
         if (m_runDepth == 0) {
             m_runStop.reset();
         }
+    }
+    if (ended) {
+        // A stopped run changes nothing: the graph goes back to where it was
+        // when the run began.
+        emit runEnded(stopped);
     }
     if (stopped) {
         // What the stopped run made (a buffer of gigabytes, say) stays in the engine's heap until

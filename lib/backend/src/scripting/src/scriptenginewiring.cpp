@@ -32,6 +32,10 @@ void wireScriptObject(ScriptEngineBase& engine, JsDocumentGraphManipulator& obje
         &JsDocumentGraphManipulator::onScriptLocationsChanged);
     QObject::connect(&engine, &ScriptEngineBase::graphEditorFactoryChanged, &object,
         &JsDocumentGraphManipulator::onGraphEditorFactoryChanged);
+    QObject::connect(
+        &engine, &ScriptEngineBase::runBegins, &object, &JsDocumentGraphManipulator::onRunBegins, Qt::DirectConnection);
+    QObject::connect(
+        &engine, &ScriptEngineBase::runEnded, &object, &JsDocumentGraphManipulator::onRunEnded, Qt::DirectConnection);
     object.setProfileFunctions(engine.profileFunctions());
 }
 

@@ -10,8 +10,10 @@
 
 #include <QObject>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -29,10 +31,29 @@ public:
         ~DocumentGraphStackElement();
     };
 
+    // What undo and redo can reach at one moment: the graphs of the chain
+    // from the oldest snapshot kept to the newest one redo reaches, which of
+    // them is current, and the size limit. It holds graphs, not snapshots, so
+    // that keeping it keeps no snapshot alive that the history let go.
+    struct State {
+        std::vector<std::shared_ptr<const kelo::DocumentGraph>> graphs;
+        // Empty graphs: no snapshot at all.
+        std::size_t current = 0;
+        // The oldest snapshot is kept (the history has had a finished graph).
+        bool oldestKept = false;
+        std::uint64_t maxSize = 1;
+    };
+
     explicit UndoHistory(QObject* parent = nullptr);
     ~UndoHistory() override;
 
     std::uint64_t maxSize() const noexcept { return m_maxSize; }
+
+    State state() const;
+    // Back to `state`, whatever was done since (changes, undo, redo, a new
+    // limit, clearing), with snapshots made anew; tells the possibilities of
+    // undo and redo. Emits no graph: the caller installs the current one.
+    void restore(const State& state);
 
 signals:
     void documentGraphChanged(const std::shared_ptr<const kelo::DocumentGraph>& documentGraph);

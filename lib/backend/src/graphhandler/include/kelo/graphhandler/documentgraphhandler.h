@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,10 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+namespace nkcore {
+class RunStop;
+} // namespace nkcore
 
 namespace nkgeo::d3 {
 class Assembly;
@@ -53,6 +58,9 @@ public:
         std::shared_ptr<kelo::GraphNode> newNode;
         bool sourcesCreated = false;
         std::vector<CreatedSource> createdSources;
+        // The run the task worked for was stopped: whatever the task made is
+        // given up with the run, and the node keeps what it had.
+        bool stopped = false;
     };
 
     struct FinalizeStepResult {
@@ -62,6 +70,8 @@ public:
         int step = 0;
         // The step threw; the body is given up rather than the run.
         bool failed = false;
+        // The run was stopped: the whole run is given up, not just the body.
+        bool stopped = false;
     };
 
     struct PreBrepProgress {
@@ -180,6 +190,10 @@ private:
     // Requests: each ends in exactly one finished().
     bool beginRequest();
     void finishRun(bool success);
+    // The run that made the request is stopped: the request fails at once,
+    // without waiting for its tasks, whose results are dropped.
+    void watchRunStop();
+    void onRunStopped();
 
     // Integration of task results.
     nkgraph::Vertex integrateResult(const Result& result);
@@ -265,6 +279,9 @@ private:
     // dropped.
     bool m_runEnded = true;
     bool m_runFailed = false;
+    // The stop of the run whose requests this handler serves, and its wake-up.
+    std::shared_ptr<nkcore::RunStop> m_runStop;
+    std::uint64_t m_runStopCallback = 0;
 };
 
 } // namespace kelo::backend

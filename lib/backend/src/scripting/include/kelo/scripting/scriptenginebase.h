@@ -87,6 +87,10 @@ signals:
     void quit();
     void guiData(const kelo::api::internal::GuiData& gd);
     void graphEditorFactoryChanged(const std::shared_ptr<const kelo::backend::GraphEditorFactory>& factory);
+    // An outermost run begins, and ends; `stopped`: it was interrupted, and
+    // what it changed is to be undone.
+    void runBegins();
+    void runEnded(bool stopped);
 
 public slots:
     // Runs script text and emits scriptResult. A text that evaluates to a
