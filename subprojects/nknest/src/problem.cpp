@@ -389,7 +389,7 @@ IntRing conceptBoundaryRing(const IntRing& outer, std::int32_t angleConcept)
     if (isAxisParallel(outer)) {
         return nkgeo::d2::removeCollinearPoints(outer);
     }
-    IntRing stairs(nkgeo::d2::toPoints(nkgeo::d2::toRectilinearPolygon(outer, true)));
+    IntRing stairs(nkgeo::d2::toPoints(nkgeo::d2::rectilinearApproximation(outer, true)));
     if (stairs.size() < 4 || nkgeo::d2::area(stairs) == 0) {
         return {};
     }
@@ -670,7 +670,7 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts, st
     auto pairJob = [&](const Job& job) {
         const Variant& a = *flat[job.a];
         const Variant& b = *flat[job.b];
-        BoostPolygon<int> sum = nkgeo::d2::minkowskiSum(a.shape, reflected[job.b]);
+        BoostPolygon<int> sum = nkgeo::d2::noFitPolygonWithHoles(a.shape, reflected[job.b]);
         if (a.shape.holes.empty() && b.shape.holes.empty()) {
             return std::vector<BoostPolygon<int>> { conceptShape(sum, angleConcept, problem.scale) };
         }
