@@ -17,6 +17,14 @@ bool placesAnything(const presteps::PolygonInformationByConcept& info, std::int3
     return std::any_of(parts.begin(), parts.end(), [](const auto& p) { return !p.variants.empty(); });
 }
 
+// The concepts of the list, in order and with repetitions, that the search
+// can use: 0 and 1 only where their problem gives some part a variant.
+std::vector<std::int32_t> usableAngleConcepts(const PolygonInformation& info, std::vector<std::int32_t> concepts)
+{
+    std::erase_if(concepts, [&info](std::int32_t c) { return (c == 0 || c == 1) && !placesAnything(info, c); });
+    return concepts;
+}
+
 std::int32_t clamped(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -33,8 +41,7 @@ BoundaryNestor::BoundaryNestor(const nesting::Input& input, std::vector<std::int
     , preStepResult(std::move(result))
     , weights(w)
 {
-    std::erase_if(
-        angleConcepts, [this](std::int32_t c) { return (c == 0 || c == 1) && !placesAnything(preStepResult, c); });
+    angleConcepts = usableAngleConcepts(preStepResult, std::move(angleConcepts));
 }
 
 void BoundaryNestor::setPopulation(std::int64_t size, std::int64_t elite)

@@ -43,7 +43,7 @@ std::vector<api::InputIop>& preprocessedParts(std::vector<api::InputIop>& parts,
     detail::checkInput(parts, settings);
     for (auto& part : parts) {
         if (part.iop.area() > 0.0) {
-            part.preprocessed = preprocess(part.iop, part.rotations, settings, part.preprocessed);
+            part.preprocessed = preprocessPart(part.iop, part.rotations, settings, part.preprocessed);
         }
     }
     return parts;

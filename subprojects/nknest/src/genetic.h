@@ -136,7 +136,8 @@ public:
         Genes& genes = vectorOf(individual.genes, k);
         const std::uint64_t r = m_mutation.generator.next();
         if (!genes.empty()) {
-            std::rotate(genes.begin(), genes.begin() + static_cast<std::ptrdiff_t>(r % genes.size()), genes.end());
+            const std::size_t s = r % genes.size();
+            genes = nkalgorithm::genetic::rotateGenes(std::move(genes), s);
         }
         individual.fitness.reset();
     }

@@ -159,7 +159,7 @@ api::Result nest(const std::vector<api::InputIop>& input, const api::GlobalSetti
 {
     // The result lists the parts in this order, and placements refer to it.
     std::vector<api::InputIop> parts = input;
-    std::sort(parts.begin(), parts.end(), preparedPartLess);
+    std::sort(parts.begin(), parts.end(), partOrder);
     api::Result result;
     for (const auto& part : parts) {
         result.parts.parts.push_back({ part.iop, part.area, part.mass, part.inputIndex });

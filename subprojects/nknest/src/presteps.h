@@ -26,3 +26,7 @@ PolygonInformationByConcept polygonInformationDispatch(
     const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads);
 
 } // namespace nknest::presteps
+
+namespace nknest {
+using PolygonInformation = presteps::PolygonInformationByConcept;
+} // namespace nknest

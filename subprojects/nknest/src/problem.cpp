@@ -389,7 +389,7 @@ IntRing conceptBoundaryRing(const IntRing& outer, std::int32_t angleConcept)
     if (isAxisParallel(outer)) {
         return nkgeo::d2::removeCollinearPoints(outer);
     }
-    IntRing stairs(nkgeo::d2::toPoints(nkgeo::d2::toRectilinearPolygon(outer, true)));
+    IntRing stairs(nkgeo::d2::toPoints(nkgeo::d2::rectilinearApproximation(outer, true)));
     if (stairs.size() < 4 || nkgeo::d2::area(stairs) == 0) {
         return {};
     }
@@ -399,7 +399,7 @@ IntRing conceptBoundaryRing(const IntRing& outer, std::int32_t angleConcept)
     return stairs;
 }
 
-struct InnerFit {
+struct VariantInnerFitResult {
     std::vector<IntRing> regions;
     IntBox box;
     std::array<IntPoint, 2> corners;
@@ -408,7 +408,7 @@ struct InnerFit {
 // The inner-fit regions of one variant, each reduced to a few corners on the
 // inside only, so that every translation left still keeps the variant in the
 // boundary. None when no region with area is left.
-std::optional<InnerFit> innerFitOf(
+std::optional<VariantInnerFitResult> innerFitOf(
     const IntRing& boundary, const BoostPolygon<int>& shape, std::int32_t angleConcept, double scale)
 {
     if (boundary.size() < 3) {
@@ -420,7 +420,7 @@ std::optional<InnerFit> innerFitOf(
         || std::int64_t { boundaryBox.maxY } - boundaryBox.minY < std::int64_t { shapeBox.maxY } - shapeBox.minY) {
         return std::nullopt;
     }
-    InnerFit fit;
+    VariantInnerFitResult fit;
     nkgeo::d2::IntPolygonSet set;
     for (const IntRing& region : presteps::innerFitRegions(boundary, shape)) {
         IntRing ring;
@@ -534,8 +534,8 @@ unsigned workerCount(std::int32_t threadCount)
 namespace {
 
 // The inner-fit and no-fit tables of the problem's fitting variants.
-void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts, std::vector<InnerFit>& flatFits,
-    std::int32_t angleConcept, unsigned threads);
+void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
+    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads);
 
 } // namespace
 
@@ -584,7 +584,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     // the boundary's box may still fit nowhere inside a boundary that is no
     // rectangle; such a variant is no rotation to search.
     auto innerFitJob = [&](const std::size_t& p) {
-        std::vector<std::optional<InnerFit>> fits;
+        std::vector<std::optional<VariantInnerFitResult>> fits;
         for (const auto& v : problem.parts[p].variants) {
             fits.push_back(innerFitOf(problem.boundaryRing, v.shape, angleConcept, problem.scale));
         }
@@ -592,9 +592,9 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     };
     std::vector<std::size_t> partIndices(problem.parts.size());
     std::iota(partIndices.begin(), partIndices.end(), std::size_t { 0 });
-    std::vector<std::vector<std::optional<InnerFit>>> innerFits;
+    std::vector<std::vector<std::optional<VariantInnerFitResult>>> innerFits;
     if (threads != 1 && partIndices.size() > 19) {
-        nkstd::pooled::Pool<std::size_t, std::vector<std::optional<InnerFit>>, decltype(innerFitJob)> pool(
+        nkstd::pooled::Pool<std::size_t, std::vector<std::optional<VariantInnerFitResult>>, decltype(innerFitJob)> pool(
             threads, innerFitJob);
         innerFits = pool.run(partIndices);
     } else {
@@ -602,7 +602,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
             innerFits.push_back(innerFitJob(p));
         }
     }
-    std::vector<InnerFit> flatFits;
+    std::vector<VariantInnerFitResult> flatFits;
     for (std::size_t p = 0; p < problem.parts.size(); ++p) {
         auto& variants = problem.parts[p].variants;
         std::size_t kept = 0;
@@ -638,8 +638,8 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
 
 namespace {
 
-void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts, std::vector<InnerFit>& flatFits,
-    std::int32_t angleConcept, unsigned threads)
+void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
+    std::vector<VariantInnerFitResult>& flatFits, std::int32_t angleConcept, unsigned threads)
 {
     std::vector<const Variant*> flat;
     for (const auto& pv : problem.parts) {
@@ -656,21 +656,21 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts, st
 
     // One job per unordered pair; the other order of a pair is the
     // reflection of the sum.
-    struct Job {
+    struct NfpConfig {
         std::size_t a = 0;
         std::size_t b = 0;
     };
-    std::vector<Job> jobs;
+    std::vector<NfpConfig> jobs;
     jobs.reserve(n * (n + 1) / 2);
     for (std::size_t b = 0; b < n; ++b) {
         for (std::size_t a = 0; a <= b; ++a) {
             jobs.push_back({ a, b });
         }
     }
-    auto pairJob = [&](const Job& job) {
+    auto noFitJob = [&](const NfpConfig& job) {
         const Variant& a = *flat[job.a];
         const Variant& b = *flat[job.b];
-        BoostPolygon<int> sum = nkgeo::d2::minkowskiSum(a.shape, reflected[job.b]);
+        BoostPolygon<int> sum = nkgeo::d2::noFitPolygonWithHoles(a.shape, reflected[job.b]);
         if (a.shape.holes.empty() && b.shape.holes.empty()) {
             return std::vector<BoostPolygon<int>> { conceptShape(sum, angleConcept, problem.scale) };
         }
@@ -702,11 +702,11 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts, st
     std::vector<std::vector<BoostPolygon<int>>> sums;
     // Threads pay off only for more than a handful of sums.
     if (threads != 1 && jobs.size() > 19) {
-        nkstd::pooled::Pool<Job, std::vector<BoostPolygon<int>>, decltype(pairJob)> pool(threads, pairJob);
+        nkstd::pooled::Pool<NfpConfig, std::vector<BoostPolygon<int>>, decltype(noFitJob)> pool(threads, noFitJob);
         sums = pool.run(jobs);
     } else {
         for (const auto& job : jobs) {
-            sums.push_back(pairJob(job));
+            sums.push_back(noFitJob(job));
         }
     }
     // The jobs run in the table's pair order.

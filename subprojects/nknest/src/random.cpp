@@ -1,5 +1,8 @@
 #include <nknest/random.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace nkalgorithm {
 
 namespace {
@@ -51,6 +54,12 @@ void randomGenes(Xoroshiro128Plus& generator, std::vector<std::uint16_t>& genes,
     for (std::size_t w = 0; w < n % 4; ++w) {
         genes[4 * full + w] = static_cast<std::uint16_t>(r >> (16 * w));
     }
+}
+
+std::vector<std::uint16_t> rotateGenes(std::vector<std::uint16_t> genes, std::size_t s)
+{
+    std::rotate(genes.begin(), genes.begin() + static_cast<std::ptrdiff_t>(s), genes.end());
+    return genes;
 }
 
 } // namespace genetic

@@ -50,6 +50,14 @@ std::vector<double> normalizedAngles(const std::vector<double>& angles)
     return result;
 }
 
+std::vector<double> allowedRotations(const nkgeo::d2::InnerOuterPolygon& part)
+{
+    if (part.outerPolygon.isCircle()) {
+        return { 0. };
+    }
+    return { 0., M_PI / 2, M_PI, 3 * M_PI / 2 };
+}
+
 std::vector<double> quarterTurnRelatives(double angle)
 {
     std::vector<double> result;

@@ -58,7 +58,7 @@ PreparedInput buildNestingProblem(const std::vector<api::InputIop>& parts, const
     // Every concept's pre-steps then share one conversion per rotation.
     for (auto& part : input.parts) {
         if (part.iop.area() > 0.0) {
-            part.preprocessed = preprocess(part.iop, part.rotations, settings, part.preprocessed);
+            part.preprocessed = preprocessPart(part.iop, part.rotations, settings, part.preprocessed);
         }
     }
     input.preStepResult
@@ -97,7 +97,7 @@ std::vector<std::int32_t> StepNestor::unplaceableParts() const
 void StepNestor::recordNesting(const std::vector<std::int64_t>& onSheet, std::int64_t times)
 {
     for (std::size_t p = 0; p < input.parts.size(); ++p) {
-        counter.addPlaced(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(onSheet[p] * times));
+        counter.addCount(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(onSheet[p] * times));
         if (counter.placed[p] >= input.parts[p].maxCount) {
             maxReached_[p] = true;
         }
@@ -131,6 +131,23 @@ std::int64_t StepNestor::step(std::int64_t sheetsLeft)
         // what the sheet can take, however large maxCount is.
         demand.emplace_back(part, std::min(count, detail::copiesThatFit(sheetArea, input.parts[part].area)));
     }
+    auto nesting = nestSheet(std::move(demand));
+    if (!nesting) {
+        return 0;
+    }
+    std::vector<std::int64_t> placed(input.parts.size(), 0);
+    for (const auto& part : nesting->nestedParts) {
+        ++placed[part.partIndex];
+    }
+    recordNesting(placed, 1);
+    nestings.push_back(std::move(*nesting));
+    lastOnSheet_ = std::move(placed);
+    return 1;
+}
+
+std::optional<api::Nesting> StepNestor::nestSheet(std::vector<std::pair<std::int32_t, std::int32_t>> demand)
+{
+    const auto& settings = input.settings;
     // The no-fit tables are lent to the nestor for the search, not copied,
     // and come back however the search ends.
     BoundaryNestor nestor(
@@ -149,25 +166,24 @@ std::int64_t StepNestor::step(std::int64_t sheetsLeft)
         found = nestor.run(std::move(demand), termination);
     }
     if (!found) {
-        return 0;
+        return std::nullopt;
     }
+    return decodeResult(nestor.best);
+}
 
+api::Nesting StepNestor::decodeResult(const detail::SearchResult& result) const
+{
     const auto& problem = layoutProblem();
-    std::vector<std::int64_t> placed(input.parts.size(), 0);
     api::Nesting nesting;
-    for (const auto& instance : nestor.best.sequence) {
+    for (const auto& instance : result.sequence) {
         if (!instance.placed()) {
             continue;
         }
-        ++placed[instance.part];
         const auto& v = problem.parts[instance.part].variants[instance.variant];
         nesting.nestedParts.push_back({ instance.part, placementOf(problem, v, instance.position) });
     }
-    recordNesting(placed, 1);
     nesting.multiplicity = 1;
-    nestings.push_back(std::move(nesting));
-    lastOnSheet_ = std::move(placed);
-    return 1;
+    return nesting;
 }
 
 } // namespace nknest::nesting

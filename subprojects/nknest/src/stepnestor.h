@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace nknest::nesting {
@@ -18,7 +20,7 @@ namespace nknest::nesting {
 struct PreparedInput {
     std::vector<api::InputIop> parts;
     api::GlobalSettings settings;
-    presteps::PolygonInformationByConcept preStepResult;
+    PolygonInformation preStepResult;
     detail::Weights weights = detail::defaultWeights;
 };
 
@@ -53,6 +55,11 @@ public:
 
 private:
     const detail::Problem& layoutProblem() const;
+    // One genetic search for one new sheet under `demand`; none when the
+    // search places nothing.
+    std::optional<api::Nesting> nestSheet(std::vector<std::pair<std::int32_t, std::int32_t>> demand);
+    // The placed instances of a search result as a sheet laid once.
+    api::Nesting decodeResult(const detail::SearchResult& result) const;
     // Counts `times` more copies of a sheet holding `onSheet` of each part.
     void recordNesting(const std::vector<std::int64_t>& onSheet, std::int64_t times);
     std::vector<std::int64_t> lastOnSheet_;

@@ -127,8 +127,8 @@ std::pair<Area, Area> splitFlangeAtBendZone(const Area& flange, const Area& zone
         return {};
     }
     const double w = e < 0 ? x0 + L / 2 : x0 - L / 2;
-    Area beyond = nkgeo::d2::splitAtLine(flange, Point2d(x0, y0), Point2d(x0 - s, y0)).second;
-    beyond = nkgeo::d2::splitAtLine(beyond, Point2d(w, y0), Point2d(w, y0 + e)).first;
+    Area beyond = nkgeo::d2::splitByLine(flange, Point2d(x0, y0), Point2d(x0 - s, y0)).second;
+    beyond = nkgeo::d2::splitByLine(beyond, Point2d(w, y0), Point2d(w, y0 + e)).first;
     const auto probeBox = probe.boundingBox();
     if (isEmpty(beyond)) {
         std::optional<double> limit;
@@ -259,17 +259,17 @@ AppliedBendDeduction applyBendDeductions(std::size_t bendIndex, const BendDeduct
             if (arc > noArc) {
                 throw Exception("Error when applying the bend deductions. Bend without bend area encountered");
             }
-            const Area meeting = nkgeo::d2::overlapAcrossLine(fu, fv, Point2d(0, 0), up, 0.2, 0.1);
+            const Area meeting = nkgeo::d2::shiftedOverlap(fu, fv, Point2d(0, 0), up, 0.2, 0.1);
             for (const auto& box : pieceBoxes(meeting)) {
                 unite(joined, common(fu, rectangle(-ext, 0.0, yRange(box))));
                 unite(joined, common(fv, rectangle(arc, arc + ext, yRange(box))));
             }
         } else {
-            const Area meetingU = nkgeo::d2::overlapAcrossLine(fu, zone, Point2d(0, 0), up, 0.2, 0.1);
+            const Area meetingU = nkgeo::d2::shiftedOverlap(fu, zone, Point2d(0, 0), up, 0.2, 0.1);
             for (const auto& box : pieceBoxes(meetingU)) {
                 unite(joined, common(fu, rectangle(-ext, 0.0, yRange(box))));
             }
-            const Area meetingV = nkgeo::d2::overlapAcrossLine(zone, fv, Point2d(arc, 0), Point2d(arc, 1), 0.2, 0.1);
+            const Area meetingV = nkgeo::d2::shiftedOverlap(zone, fv, Point2d(arc, 0), Point2d(arc, 1), 0.2, 0.1);
             for (const auto& box : pieceBoxes(meetingV)) {
                 unite(joined, common(fv, rectangle(arc, arc + ext, yRange(box))));
             }

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nknest/nest.h>
 #include <nknest/nestexception.h>
+#include <nknest/rotations.h>
 
 #include <algorithm>
 #include <cmath>
@@ -191,10 +192,8 @@ std::vector<nknest::api::InputIop> prepareNestingParts(const NestorInput& input,
             for (const double angle : part.fixedRotations) {
                 rotations.push_back(angle * degree);
             }
-        } else if (outline.outerPolygon.isCircle()) {
-            rotations = { 0. };
         } else {
-            rotations = { 0., M_PI / 2, M_PI, 3 * M_PI / 2 };
+            rotations = nknest::allowedRotations(outline);
         }
         prepared.push_back(nknest::preparePart(
             std::move(outline), part.minCount, part.maxCount, std::move(rotations), static_cast<std::int32_t>(i)));

@@ -57,7 +57,7 @@ std::optional<double> tubeLength(const nkgeo::d2::Layered& layered)
 
 std::optional<nkgeo::d2::Layered> unrollCircularTube(const nkcad::Part& part)
 {
-    auto outline = nkcad::unrollOuterFaces(part.tube());
+    auto outline = nkcad::unrollTubeOuterSurface(part.tube());
     if (!outline) {
         return std::nullopt;
     }

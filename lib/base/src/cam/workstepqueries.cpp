@@ -50,7 +50,7 @@ std::optional<double> sheetThickness(const WorkStep& workStep)
         return workStep.part->sheet().thickness;
     }
     if (workStep.part && workStep.part->isTube()) {
-        return workStep.part->tube().wallThickness();
+        return nkcad::tubeWallThickness(workStep.part->tube());
     }
     if (workStep.twoDimInput) {
         return workStep.twoDimInput->thickness;

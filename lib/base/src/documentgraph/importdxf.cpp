@@ -48,7 +48,7 @@ DxfImportResult importDxf(const std::string& content, const nkgeo::d2::dxf::Limi
 {
     DxfImportResult result;
     const nkcore::LongWork work("DXF drawing read", fmt::format("{} bytes", content.size()));
-    const auto document = nkgeo::d2::dxf::parse(content);
+    const auto document = nkgeo::d2::readDxf(content);
     if (!document || document->entities.empty()) {
         return result;
     }
@@ -57,7 +57,7 @@ DxfImportResult importDxf(const std::string& content, const nkgeo::d2::dxf::Limi
     std::string refusal;
     bool converted = false;
     try {
-        converted = nkgeo::d2::dxf::toLayered(*document, layered, limits, &refusal);
+        converted = nkgeo::d2::dxfToLayered(*document, layered, limits, &refusal);
     } catch (...) {
         layered = {};
         releaseFreedMemory();

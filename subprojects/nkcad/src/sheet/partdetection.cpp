@@ -143,9 +143,9 @@ std::vector<Part> rankParts(std::vector<Part>&& parts)
 std::vector<Part> detectParts(const nkgeo::d3::Brep& brep, bool refine)
 {
     std::vector<Part> parts = detectSheetParts(brep, refine);
-    std::vector<Part> tubes = detectTubeParts(brep);
+    std::vector<Part> tubes = detectTubeCandidates(brep);
     std::move(tubes.begin(), tubes.end(), std::back_inserter(parts));
-    return rankParts(std::move(parts));
+    return rankCandidates(std::move(parts));
 }
 
 } // namespace nkcad

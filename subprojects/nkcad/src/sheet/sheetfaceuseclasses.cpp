@@ -120,4 +120,14 @@ FaceUses classifiedSheetFaceUses(const Sheet& sheet)
     return all;
 }
 
+SheetFaceUseClasses Sheet::faceSets() const
+{
+    return classifySheetFaceUses(*this);
+}
+
+SheetFaceUseClasses Sheet::faceClasses() const
+{
+    return classifySheetFaceUses(*this);
+}
+
 } // namespace nkcad

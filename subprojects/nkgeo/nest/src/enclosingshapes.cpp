@@ -97,7 +97,7 @@ Circle trivialCircle(const Boundary& r)
 // the recursion "set the last point aside, solve the rest, add the point to
 // the boundary when it lies outside": a loop over the prefix, nested only as
 // deep as the boundary grows (at most three levels).
-Circle welzl(const std::vector<Point2d>& p, std::size_t m, const Boundary& r)
+Circle welzlCircle(const std::vector<Point2d>& p, std::size_t m, const Boundary& r)
 {
     Circle d = trivialCircle(r);
     if (r.count == 3) {
@@ -107,7 +107,7 @@ Circle welzl(const std::vector<Point2d>& p, std::size_t m, const Boundary& r)
         if (!contains(d, p[i])) {
             Boundary next = r;
             next.points[next.count++] = p[i];
-            d = welzl(p, i, next);
+            d = welzlCircle(p, i, next);
         }
     }
     return d;
@@ -143,7 +143,7 @@ IntRing convexHullRing(const IntRing& ring)
 
 Circle minimumEnclosingCircle(const std::vector<Point2d>& points)
 {
-    return welzl(points, points.size(), Boundary {});
+    return welzlCircle(points, points.size(), Boundary {});
 }
 
 Box2d boundingBox(const std::vector<Point2d>& points)

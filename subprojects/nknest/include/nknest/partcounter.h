@@ -24,6 +24,9 @@ public:
     void addPlaced(std::uint32_t partIndex, std::int32_t count);
     // Laying `sheet` once more keeps every part within its remaining count.
     bool allowsRepeat(const SheetNesting& sheet) const;
+    // The same two under the names of the input state the nestors keep.
+    void addCount(std::uint32_t partIndex, std::int32_t count) { addPlaced(partIndex, count); }
+    bool canRepeat(const SheetNesting& sheet) const { return allowsRepeat(sheet); }
     // The smallest of the fractions 1, 1/2, ... 1/64 of the remaining counts
     // whose area still exceeds the boundary's, or the full remaining counts when
     // they fit by area; parts with nothing left are left out.
@@ -33,5 +36,9 @@ public:
 private:
     std::int64_t remaining(std::size_t part) const;
 };
+
+namespace nesting {
+using InputState = PartCounter;
+} // namespace nesting
 
 } // namespace nknest

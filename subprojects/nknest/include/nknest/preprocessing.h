@@ -47,6 +47,12 @@ struct PreprocessedIopImpl {
 // The previous data is only read; the result keeps all of its records.
 api::PreprocessedData preprocess(const nkgeo::d2::InnerOuterPolygon& iop, const std::vector<double>& rotations,
     const api::GlobalSettings& settings, const api::PreprocessedData& previous);
+// The same preparation of one part, under the name the nesting drivers use.
+inline api::PreprocessedData preprocessPart(const nkgeo::d2::InnerOuterPolygon& iop,
+    const std::vector<double>& rotations, const api::GlobalSettings& settings, const api::PreprocessedData& previous)
+{
+    return preprocess(iop, rotations, settings, previous);
+}
 std::optional<api::PreprocessedIop> findPreprocessed(
     const api::PreprocessedData& data, double angle, const api::GlobalSettings& settings);
 std::optional<api::PreprocessedIop> findQuarterTurnRelativeWithShape(

@@ -47,6 +47,8 @@ namespace genetic {
 // n genes, four per draw as little-endian 16-bit words, plus one draw that is
 // always taken for the remaining n % 4 genes.
 void randomGenes(Xoroshiro128Plus& generator, std::vector<std::uint16_t>& genes, std::size_t n);
+// The genes rotated left by `s`, which lies below their count.
+std::vector<std::uint16_t> rotateGenes(std::vector<std::uint16_t> genes, std::size_t s);
 
 } // namespace genetic
 } // namespace nkalgorithm

@@ -65,6 +65,10 @@ struct MultiPart {
     std::vector<Part> parts;
 };
 
+// The result's names for the two records.
+using ResultPart = Part;
+using ResultBoundary = Boundary;
+
 namespace api {
 
 struct NestedPart {

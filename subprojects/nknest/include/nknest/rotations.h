@@ -3,6 +3,7 @@
 // the rotation about the origin that one angle stands for.
 
 #include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/nest/inttypes.h>
 
 #include <vector>
@@ -20,6 +21,9 @@ inline constexpr double angleTolerance = 0.01;
 std::vector<double> normalizedAngles(const std::vector<double>& angles);
 // The angles in [0, 2pi) that differ from `angle` by whole quarter turns, ascending.
 std::vector<double> quarterTurnRelatives(double angle);
+// The rotations tried for a part without fixed angles, in radians: only 0 for
+// a full circle, which every turn maps onto itself, else the four quarter turns.
+std::vector<double> allowedRotations(const nkgeo::d2::InnerOuterPolygon& part);
 // Counter-clockwise rotation about the origin.
 nkgeo::CoordinateSystem2d rotationAboutOrigin(double angle);
 // wanted - found, brought into [0, 2pi) for normalised inputs.

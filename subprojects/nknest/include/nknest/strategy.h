@@ -23,5 +23,9 @@ std::optional<api::Nesting> nestSinglePart(const api::GlobalSettings& settings, 
 
 // Ascending area; then fewer holes; then a smaller total hole area.
 bool preparedPartLess(const api::InputIop& a, const api::InputIop& b);
+inline bool partOrder(const api::InputIop& a, const api::InputIop& b)
+{
+    return preparedPartLess(a, b);
+}
 
 } // namespace nknest

@@ -47,4 +47,22 @@ nkgeo::d2::Area flangeOverlapArea(const BendGraph& graph);
 bool isApprox(const BendGraph& first, const BendGraph& second);
 bool isApprox(const BendDataStandard& first, const BendDataStandard& second);
 
+// The same steps under the names the deductions and the flat drawings use.
+inline double partSheetThickness(const BendGraph& graph)
+{
+    return sheetThickness(graph);
+}
+inline FlatLayout placementMaps(const BendGraph& graph)
+{
+    return flatLayout(graph);
+}
+inline std::optional<BendGraph> toCommonFrame(const BendGraph& graph)
+{
+    return flatBendGraph(graph);
+}
+inline nkgeo::d2::Area overlapArea(const BendGraph& graph)
+{
+    return flangeOverlapArea(graph);
+}
+
 } // namespace nkcad::bendgraph

@@ -40,6 +40,11 @@ Frame bendAxis(nkgraph::Vertex v, const SurfaceGraph& graph, const std::optional
 // half a turn about its z axis.
 Frame reversedBendAxis(
     const nkgraph::Edge& edge, const SurfaceGraph& graph, const std::optional<nkgraph::Vertex>& vertex = std::nullopt);
+inline Frame bendSideFrame(
+    const nkgraph::Edge& edge, const SurfaceGraph& graph, const std::optional<nkgraph::Vertex>& vertex = std::nullopt)
+{
+    return reversedBendAxis(edge, graph, vertex);
+}
 // The signed angle (radians, within (-2 pi, 2 pi)) and the radius of that
 // side (same sign); the radius is not finite for an angle of 0.
 std::pair<double, double> bendAngleAndRadius(const nkgraph::Edge& edge, const SurfaceGraph& graph);

@@ -71,6 +71,20 @@ private:
     FaceUses m_connecting;
 };
 
+// The tube element's queries under the names the tube updates use.
+inline const CircularTube::FaceUses& tubeOuterFaceUses(const CircularTube& tube)
+{
+    return tube.outerFaceUses();
+}
+inline double tubeOuterRadius(const CircularTube& tube)
+{
+    return tube.outerRadius();
+}
+inline double tubeWallThickness(const CircularTube& tube)
+{
+    return tube.wallThickness();
+}
+
 } // namespace nkcad
 
 CEREAL_CLASS_VERSION(nkcad::CircularTube, 0)

@@ -30,6 +30,10 @@ bool boundariesAtThickness(const nkgeo::d3::Brep& brep, double thickness,
 std::optional<nkgeo::d3::EdgeDescriptor> firstBoundaryEdge(const SurfaceGraph& graph, const nkgraph::Edge& e);
 
 std::optional<nkgraph::Vertex> oppositeVertex(const Sheet& sheet, nkgraph::Vertex upper);
+inline std::optional<nkgraph::Vertex> oppositeSurfaceVertex(const Sheet& sheet, nkgraph::Vertex upper)
+{
+    return oppositeVertex(sheet, upper);
+}
 std::optional<nkgraph::Vertex> oppositeUpperVertex(const Sheet& sheet, nkgraph::Vertex lower);
 std::optional<nkgraph::Edge> oppositeEdge(const Sheet& sheet, const nkgraph::Edge& upper);
 

@@ -74,6 +74,7 @@ public:
     // [0, 1]; 0 unless the part is a consistent sheet part. A share within 1e-9
     // of 1 is 1, so that a fully covered sheet is not refused by rounding.
     double coveredAreaRatio() const;
+    double sheetAreaShare() const { return coveredAreaRatio(); }
     // Gives the surface graphs of every sheet element the part's body handle.
     void rebindSheetGraphs();
 

@@ -5,6 +5,7 @@
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/brep.h>
 
+#include <utility>
 #include <vector>
 
 namespace nkcad {
@@ -18,6 +19,15 @@ std::vector<Part> detectTubeParts(const nkgeo::d3::Brep& brep);
 // A part without elements, and every part of a body of no measurable area,
 // scores 0; a valueless first element throws std::bad_variant_access.
 std::vector<Part> rankParts(std::vector<Part>&& parts);
+// The names the detection's steps go by: tube candidates, and their ranking.
+inline std::vector<Part> detectTubeCandidates(const nkgeo::d3::Brep& brep)
+{
+    return detectTubeParts(brep);
+}
+inline std::vector<Part> rankCandidates(std::vector<Part>&& parts)
+{
+    return rankParts(std::move(parts));
+}
 // Sheet parts, then tube parts, ranked.
 std::vector<Part> detectParts(const nkgeo::d3::Brep& brep, bool refine);
 

@@ -17,6 +17,7 @@
 namespace nkcad {
 
 class LegacySheet;
+struct SheetFaceUseClasses;
 
 struct Sheet {
     std::shared_ptr<const nkgeo::d3::Brep> brep;
@@ -44,6 +45,11 @@ struct Sheet {
 
     // The upper surface graph holds no cycle in the part around vertex 0.
     bool hasAcyclicSurfaceGraph() const;
+    // The same test under the name the part detection gives it.
+    bool passesGraphWalk() const { return hasAcyclicSurfaceGraph(); }
+    // The five classes of the sheet's face uses (classifySheetFaceUses).
+    SheetFaceUseClasses faceSets() const;
+    SheetFaceUseClasses faceClasses() const;
 
     template <class Archive> void save(Archive& archive, const std::uint32_t /*version*/) const
     {
@@ -63,6 +69,14 @@ struct Sheet {
         faceDistances = SheetFaceDistances();
     }
 };
+
+// The part detection's name for a sheet it has found: the same type.
+using DetectedSheet = Sheet;
+
+inline bool isSurfaceGraphAcyclic(const Sheet& sheet)
+{
+    return sheet.hasAcyclicSurfaceGraph();
+}
 
 } // namespace nkcad
 

@@ -36,6 +36,10 @@ std::optional<nkgeo::d2::InnerOuterPolygon> unrollSectionFaces(const nkgeo::d3::
 // A round tube's faces by unrollCylinderFaces, those of any other section by
 // unrollSectionFaces.
 std::optional<nkgeo::d2::InnerOuterPolygon> unrollOuterFaces(const CircularTube& tube);
+inline std::optional<nkgeo::d2::InnerOuterPolygon> unrollTubeOuterSurface(const CircularTube& tube)
+{
+    return unrollOuterFaces(tube);
+}
 std::optional<nkgeo::d2::InnerOuterPolygon> unrollInnerFaces(const CircularTube& tube);
 
 } // namespace nkcad

@@ -15,5 +15,11 @@ using CommonTangents = std::array<Point2d, 8>;
 CommonTangents commonTangents(const Point2d& c1, double r1, const Point2d& c2, double r2, double t);
 // dS and dT are unit directions of travel, r > 0 the turning radius.
 Path connectingPath(const Point2d& s, const Vector2d& dS, const Point2d& t, const Vector2d& dT, double r, double tol);
+// The laser's name for the same path between a start and an end direction.
+inline Path tangentConnection(
+    const Point2d& s, const Vector2d& dS, const Point2d& t, const Vector2d& dT, double r, double tol)
+{
+    return connectingPath(s, dS, t, dT, r, tol);
+}
 
 } // namespace nkgeo::d2

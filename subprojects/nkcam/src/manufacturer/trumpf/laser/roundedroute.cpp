@@ -46,7 +46,7 @@ void appendRoundedRoute(const std::vector<nkgeo::Point2d>& points, double corner
             out.emplace_back(current, j);
         }
         const nkgeo::d2::Path corner
-            = nkgeo::d2::connectingPath(j, nkgeo::normalized(w - v), jj, nkgeo::normalized(u - w), 16.0, 1e-4);
+            = nkgeo::d2::tangentConnection(j, nkgeo::normalized(w - v), jj, nkgeo::normalized(u - w), 16.0, 1e-4);
         out.insert(out.end(), corner.begin(), corner.end());
         current = jj;
     }

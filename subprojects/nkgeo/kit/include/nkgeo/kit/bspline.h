@@ -30,3 +30,17 @@ std::pair<double, double> curveParameterRange(const Curve& curve);
 std::optional<Point3d> curveValue(const Curve& curve, double t);
 
 } // namespace nkgeo::kit
+
+namespace nkgeo::d3 {
+
+// The two curve queries under the names the 3D geometry gives them.
+inline std::pair<double, double> bsplineParameterRange(const kit::Curve& curve)
+{
+    return kit::curveParameterRange(curve);
+}
+inline std::optional<Point3d> evaluateBspline(const kit::Curve& curve, double t)
+{
+    return kit::curveValue(curve, t);
+}
+
+} // namespace nkgeo::d3

@@ -19,5 +19,10 @@ std::vector<IntRing> convolutionCycles(const std::vector<ConvolutionSegment>& se
 std::vector<ConvolutionSegment> convolution(const RectilinearPolygon& a, const RectilinearPolygon& b);
 // The cycles in compact rectilinear form, collinear points removed.
 std::vector<RectilinearPolygon> convolutionCyclesRectilinear(const std::vector<ConvolutionSegment>& segments);
+// The cycles under the name the sums use, one form per ring kind.
+inline std::vector<IntRing> convolutionRings(const std::vector<ConvolutionSegment>& segments)
+{
+    return convolutionCycles(segments);
+}
 
 } // namespace nkgeo::d2

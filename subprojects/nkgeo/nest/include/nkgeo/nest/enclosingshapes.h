@@ -22,6 +22,15 @@ std::vector<Point2d> convexHullRing(const std::vector<Point2d>& points);
 std::vector<IntPoint> convexHullRing(const std::vector<IntPoint>& points);
 // The hull of one ring, open: trailing copies of the first point removed while two points remain.
 IntRing convexHullRing(const IntRing& ring);
+// The integer hulls under the name the nesting's callers use.
+inline std::vector<IntPoint> integerConvexHull(const std::vector<IntPoint>& points)
+{
+    return convexHullRing(points);
+}
+inline IntRing integerConvexHull(const IntRing& ring)
+{
+    return convexHullRing(ring);
+}
 
 // Welzl's algorithm over the points in their order, iterative: the nesting
 // depth is bounded by the three boundary points, never by the point count.

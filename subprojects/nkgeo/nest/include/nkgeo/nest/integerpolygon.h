@@ -23,6 +23,11 @@ IntPolygonizedRing toIntegerPolygon(const Polygon& contour, double tolerance, do
 // A vanished hole is dropped when `inside` is false and empties the whole result when it is true.
 IntPolygonizedPolygon toIntegerPolygonWithHoles(
     const InnerOuterPolygon& polygon, double tolerance, double scale, bool inside);
+inline IntPolygonizedPolygon toIntegerInnerOuterPolygon(
+    const InnerOuterPolygon& polygon, double tolerance, double scale, bool inside)
+{
+    return toIntegerPolygonWithHoles(polygon, tolerance, scale, inside);
+}
 // Drops vertices whose integer turn goes against the requested side only because of the rounding.
 IntPolygonizedRing removeRoundingNotches(const ScaledIntRing& ring, const std::vector<Point2d>& points, bool inside);
 // In place: points reversed, origins brought in line.

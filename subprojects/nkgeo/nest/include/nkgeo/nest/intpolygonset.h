@@ -76,4 +76,10 @@ private:
 using PolygonSet = IntPolygonSet;
 using Polygon90Set = RectilinearPolygonSet;
 
+// The polygons with holes of the set, in the set's own order.
+inline std::vector<BoostPolygon<int>> extractPolygons(const IntPolygonSet& set)
+{
+    return set.polygonsWithHoles();
+}
+
 } // namespace nkgeo::d2

@@ -133,6 +133,7 @@ struct IntTransformation {
     std::int32_t m01 = 0;
     std::int32_t m11 = 1;
 };
+using IntTransform = IntTransformation;
 
 // The most points a ring may have before the quadratic repairs and sums refuse
 // it; entries that take a limit default to it.

@@ -19,6 +19,11 @@ namespace nkgeo::d2 {
 // lies inside `b`'s ring (where a fits into a hole). Largest polygon first.
 std::vector<BoostPolygon<int>> minkowskiSum(
     const IntRing& a, const IntRing& b, std::size_t maxPoints = defaultMaxRingPoints);
+inline std::vector<BoostPolygon<int>> minkowskiSumOfRings(
+    const IntRing& a, const IntRing& b, std::size_t maxPoints = defaultMaxRingPoints)
+{
+    return minkowskiSum(a, b, maxPoints);
+}
 
 // The sum of the outer rings with the translations that put the other
 // polygon into a hole of the first (or else of the second) as further holes;
@@ -26,6 +31,12 @@ std::vector<BoostPolygon<int>> minkowskiSum(
 // polygon gives an empty polygon.
 BoostPolygon<int> minkowskiSum(
     const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints = defaultMaxRingPoints);
+// The no-fit region of two polygons with holes: the sum above.
+inline BoostPolygon<int> noFitPolygonWithHoles(
+    const BoostPolygon<int>& first, const BoostPolygon<int>& second, std::size_t maxPoints = defaultMaxRingPoints)
+{
+    return minkowskiSum(first, second, maxPoints);
+}
 
 // The rectilinear twins: the same sums on compact rings; axis-parallel rings
 // sum to axis-parallel rings whose crossings lie on the grid.

@@ -11,5 +11,9 @@ namespace nkgeo::d2 {
 // Always closes the ring from the last point back to the first; the polygon
 // construction drops degenerate segments.
 Polygon polygonFromPoints(const std::vector<Point2d>& ring, double factor);
+inline Polygon polygonFromRing(const std::vector<Point2d>& ring, double factor)
+{
+    return polygonFromPoints(ring, factor);
+}
 
 } // namespace nkgeo::d2

@@ -17,6 +17,11 @@ IntRing rectilinearRing(const IntRing& ring, bool inside);
 std::pair<std::size_t, std::size_t> loopToCut(const IntRing& ring);
 // The compact rectilinear ring with the orientation of the given ring.
 RectilinearPolygon toRectilinearPolygon(const IntRing& ring, bool inside);
+// The same staircase, under the name the nesting's pre-steps use for it.
+inline RectilinearPolygon rectilinearApproximation(const IntRing& ring, bool inside)
+{
+    return toRectilinearPolygon(ring, inside);
+}
 // The outer ring with `flag`, the holes with the negated flag; vanished holes are dropped.
 RectilinearPolygonWithHoles toRectilinearPolygon(const BoostPolygon<int>& polygon, bool flag);
 

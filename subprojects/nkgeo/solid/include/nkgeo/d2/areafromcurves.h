@@ -19,4 +19,14 @@ Area rebuildFromEdgeCurves(const Area& area);
 // encountered." for a body that has extent but no face.
 std::vector<Area> splitIntoFaceAreas(const Area& area);
 
+// The names the sheet-metal and unfolding code use for the two.
+inline Area rebuildArea(const Area& area)
+{
+    return rebuildFromEdgeCurves(area);
+}
+inline std::vector<Area> splitComponents(const Area& area)
+{
+    return splitIntoFaceAreas(area);
+}
+
 } // namespace nkgeo::d2

@@ -14,4 +14,14 @@ std::pair<Area, Area> splitAtLine(const Area& area, const Point2d& p0, const Poi
 // The intersection of a moved by -s n and b moved by +s n, s = (d1 + d2) / 2.
 Area overlapAcrossLine(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2);
 
+// The names the sheet-metal code uses for the two.
+inline std::pair<Area, Area> splitByLine(const Area& area, const Point2d& p0, const Point2d& p1)
+{
+    return splitAtLine(area, p0, p1);
+}
+inline Area shiftedOverlap(const Area& a, const Area& b, const Point2d& p0, const Point2d& p1, double d1, double d2)
+{
+    return overlapAcrossLine(a, b, p0, p1, d1, d2);
+}
+
 } // namespace nkgeo::d2

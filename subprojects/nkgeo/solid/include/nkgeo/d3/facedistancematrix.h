@@ -39,4 +39,7 @@ private:
     std::unique_ptr<std::mutex> m_lock;
 };
 
+// A sheet's cache of face distances.
+using FaceDistanceCache = FaceDistanceMatrix;
+
 } // namespace nkgeo::d3

@@ -38,6 +38,9 @@ template <class T> struct RenderBuffer {
     std::vector<T> values;
 };
 
+class RasterRenderer;
+using SoftwareRenderer = RasterRenderer;
+
 class RasterRenderer {
 public:
     Point3d eye;

@@ -11,6 +11,11 @@ class PolyBrep;
 
 // Rethrows the failure of the body's mesh.
 std::string toThreeJsJson(const Brep& body);
+// The writer's entry under the name the exporters use.
+inline std::string writeThreeJson(const Brep& body)
+{
+    return toThreeJsJson(body);
+}
 std::string threeJsFaces(const PolyBrep& mesh);
 std::string threeJsEdges(const PolyBrep& mesh);
 // x, y and z, each followed by a comma.

@@ -37,4 +37,20 @@ d2::Area unbendFace(
 // null when the approximation fails.
 kit::Curve mappedCurve(const kit::Curve& curve, const volume::IwUnbendVolume& volume);
 
+// The loops' region under the name the sheet-metal code gives it.
+inline d2::Area loopPolygons(const d3::Brep& brep, d3::FaceUseDescriptor faceUse, const CoordinateSystem3d& frame,
+    bool withOuterLoop, const std::optional<std::vector<d3::LoopUseDescriptor>>& selectedInnerLoops = std::nullopt)
+{
+    return loopsArea(brep, faceUse, frame, withOuterLoop, selectedInnerLoops);
+}
+
 } // namespace nkgeo::d3tod2
+
+namespace nkgeo::d3 {
+
+inline kit::Curve mapCurveThroughVolume(const kit::Curve& curve, const volume::IwUnbendVolume& volume)
+{
+    return d3tod2::mappedCurve(curve, volume);
+}
+
+} // namespace nkgeo::d3

@@ -21,3 +21,13 @@ bool splitEntities(
     GroupVector::const_iterator first, GroupVector::const_iterator last, std::vector<GroupVector>& entities);
 
 } // namespace nkgeo::d2::dxf
+
+namespace nkgeo::d2 {
+
+// The reader's entry under the name the drawing importers use.
+inline std::optional<dxf::ParsedDxf> readDxf(std::string_view content)
+{
+    return dxf::parse(content);
+}
+
+} // namespace nkgeo::d2

@@ -36,3 +36,14 @@ std::uint32_t resolveLayer(std::string& layerName, const std::string& layoutName
 std::optional<std::string> findBlock(const std::string& name, const std::map<std::string, Block>& blocks);
 
 } // namespace nkgeo::d2::dxf
+
+namespace nkgeo::d2 {
+
+// The conversion's entry under the name the drawing importers use.
+inline bool dxfToLayered(
+    const dxf::ParsedDxf& dxf, Layered& out, const dxf::Limits& limits = {}, std::string* refusal = nullptr)
+{
+    return dxf::toLayered(dxf, out, limits, refusal);
+}
+
+} // namespace nkgeo::d2

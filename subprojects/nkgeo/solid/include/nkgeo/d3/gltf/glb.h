@@ -33,3 +33,13 @@ std::int32_t writeNode(const Assembly& node, const std::map<std::shared_ptr<cons
 nlohmann::json requiredExtensions();
 
 } // namespace nkgeo::d3::gltf
+
+namespace nkgeo::d3 {
+
+// The glTF writer's entry under the name the exporters use.
+inline std::vector<std::uint8_t> writeGltf(const Assembly& root, const std::vector<gltf::MaterialAssignment>& materials)
+{
+    return gltf::createGlb(root, materials);
+}
+
+} // namespace nkgeo::d3
