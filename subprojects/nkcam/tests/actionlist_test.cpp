@@ -161,14 +161,14 @@ TEST(ActionListModel, OpcodesHaveFixedNumbersAndNames)
         EXPECT_EQ(opcodeName(opcode), opcodeNames[i]) << i;
         EXPECT_EQ(opcodeFromName(opcodeNames[i]), opcode) << opcodeNames[i];
         std::ostringstream os;
-        writeOpcodeName(os, opcode);
+        printOpcode(os, opcode);
         EXPECT_EQ(os.str(), "Opcode::" + opcodeNames[i]);
     }
     EXPECT_EQ(static_cast<int>(Opcode::S0), 119);
     EXPECT_EQ(static_cast<int>(Opcode::TC_LASER_MACHINING_ON), 123);
     for (int outside : { 124, -1, 1000 }) {
         std::ostringstream os;
-        writeOpcodeName(os, static_cast<Opcode>(outside));
+        printOpcode(os, static_cast<Opcode>(outside));
         EXPECT_EQ(os.str(), "") << outside;
         EXPECT_EQ(statementOf(static_cast<Opcode>(outside)).form, StatementForm::none);
     }

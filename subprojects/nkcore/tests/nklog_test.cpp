@@ -144,7 +144,7 @@ std::size_t sinkCount()
 
 class NklogTest : public ::testing::Test {
 protected:
-    void TearDown() override { nklog::clearSinks(); }
+    void TearDown() override { nklog::clearDefaultLoggerSinks(); }
 };
 
 // Runs first in its own process under ctest, so it sees the state that the
@@ -201,7 +201,7 @@ TEST_F(NklogTest, ConsoleStreamChoosesTheDescriptor)
         const Output output = captured([] { spdlog::warn("where"); });
         EXPECT_EQ(output.out.find("where") != std::string::npos, c.toStdout) << output.out;
         EXPECT_EQ(output.err.find("where") != std::string::npos, c.toStderr) << output.err;
-        nklog::clearSinks();
+        nklog::clearDefaultLoggerSinks();
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(NklogTest, LevelsAboveOffTurnTheSinkOff)
         EXPECT_EQ(spdlog::default_logger_raw()->sinks().back()->level(), spdlog::level::off);
         spdlog::critical("dropped");
         EXPECT_TRUE(received->messages.empty());
-        nklog::clearSinks();
+        nklog::clearDefaultLoggerSinks();
     }
     const auto received = addRecordingSink(spdlog::level::critical);
     spdlog::critical("kept");
@@ -252,7 +252,7 @@ TEST_F(NklogTest, CustomSinkReceivesOneFormattedMessagePerAcceptedRecord)
 
     // The sink owns the receiver: releasing the sink destroys it.
     EXPECT_FALSE(received->destroyed);
-    nklog::clearSinks();
+    nklog::clearDefaultLoggerSinks();
     EXPECT_TRUE(received->destroyed);
 }
 
@@ -328,10 +328,10 @@ TEST_F(NklogTest, FileSinkAppendsToAnExistingFile)
     nklog::addFileSink(file.path(), spdlog::level::info);
     spdlog::debug("skipped");
     spdlog::info("first");
-    nklog::clearSinks();
+    nklog::clearDefaultLoggerSinks();
     nklog::addFileSink(file.path(), spdlog::level::info);
     spdlog::info("second");
-    nklog::clearSinks();
+    nklog::clearDefaultLoggerSinks();
 
     const std::string text = file.contents();
     EXPECT_EQ(text.rfind("earlier run\n", 0), 0u) << text;

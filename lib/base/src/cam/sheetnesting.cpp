@@ -288,7 +288,7 @@ namespace nest2 {
 std::optional<TwoDimRepresentation> nest(const NestorInput& input, const NestorConfig& config)
 {
     const auto settings = nestingSettings(input, config, false);
-    auto result = runNesting(prepareNestingParts(input, settings), settings, config.numRelevantNestings);
+    auto result = runNesting(prepareParts(input, settings), settings, config.numRelevantNestings);
     if (result.nestings.empty()) {
         return std::nullopt;
     }

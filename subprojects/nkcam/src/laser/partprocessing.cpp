@@ -55,46 +55,9 @@ double chord(const nkgeo::d2::Segment& s)
 
 } // namespace
 
-bool PartHandlerCore::process()
+bool PartHandlerCore::buildContourTables(const std::vector<nkgeo::Box2d>& boxes)
 {
     const std::uint32_t n = static_cast<std::uint32_t>(contours.size());
-    polygonCount = n;
-    contourFlags.assign(n, 0);
-    if (declaredKinds.size() < n) {
-        declaredKinds.resize(n, 2);
-    }
-
-    // A coordinate that is not finite would make every containment test false
-    // and the sheet silently flat.
-    for (std::uint32_t i = 0; i < n; ++i) {
-        for (const nkgeo::d2::Segment& s : contours[i].segments) {
-            for (const nkgeo::Point2d& p : { s.from, s.to, s.center }) {
-                if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-                    errorStream() << "Error: a polygon has a coordinate that is not finite.\n";
-                    spdlog::error("Error: contour {} has a coordinate that is not finite.", i);
-                    return false;
-                }
-            }
-        }
-    }
-
-    std::vector<nkgeo::Box2d> boxes;
-    boxes.reserve(n);
-    for (const auto& c : contours) {
-        boxes.push_back(c.boundingBox());
-    }
-
-    // Only chains with the same box can be equal segment for segment.
-    for (std::uint32_t i = 0; i < n; ++i) {
-        for (std::uint32_t j = i + 1; j < n; ++j) {
-            if (boxes[i] == boxes[j] && contours[i].segments == contours[j].segments) {
-                errorStream() << "Error: a polygon is cut twice.\n";
-                spdlog::error("Error: a polygon is cut twice (contours {} and {}).", i, j);
-                return false;
-            }
-        }
-    }
-
     insideLists.assign(n, {});
     for (std::uint32_t i = 0; i < n; ++i) {
         for (std::uint32_t j = 0; j < n; ++j) {
@@ -145,6 +108,52 @@ bool PartHandlerCore::process()
         if (assignedKinds[i] == 1) {
             parts.push_back(PolygonDescriptor { i });
         }
+    }
+    return true;
+}
+
+bool PartHandlerCore::process()
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(contours.size());
+    polygonCount = n;
+    contourFlags.assign(n, 0);
+    if (declaredKinds.size() < n) {
+        declaredKinds.resize(n, 2);
+    }
+
+    // A coordinate that is not finite would make every containment test false
+    // and the sheet silently flat.
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (const nkgeo::d2::Segment& s : contours[i].segments) {
+            for (const nkgeo::Point2d& p : { s.from, s.to, s.center }) {
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+                    errorStream() << "Error: a polygon has a coordinate that is not finite.\n";
+                    spdlog::error("Error: contour {} has a coordinate that is not finite.", i);
+                    return false;
+                }
+            }
+        }
+    }
+
+    std::vector<nkgeo::Box2d> boxes;
+    boxes.reserve(n);
+    for (const auto& c : contours) {
+        boxes.push_back(c.boundingBox());
+    }
+
+    // Only chains with the same box can be equal segment for segment.
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (std::uint32_t j = i + 1; j < n; ++j) {
+            if (boxes[i] == boxes[j] && contours[i].segments == contours[j].segments) {
+                errorStream() << "Error: a polygon is cut twice.\n";
+                spdlog::error("Error: a polygon is cut twice (contours {} and {}).", i, j);
+                return false;
+            }
+        }
+    }
+
+    if (!buildContourTables(boxes)) {
+        return false;
     }
     const auto onlyParts = [this](const std::vector<PolygonDescriptor>& list) {
         std::vector<PolygonDescriptor> out;

@@ -142,8 +142,8 @@ inline constexpr std::array classVersions {
     ClassVersion { "kelo::storedwssd::StoredLegacySheetContent", 0 },
     // What the work-step code hands back: the reply of a creation or update,
     // and a source with the entries of its arc.
-    ClassVersion { "kelo::cam::WorkStepResult", 1 },
-    ClassVersion { "kelo::cam::SourceWorkStep", 0 },
+    ClassVersion { "kelo::cam::WorkStepReply", 1 },
+    ClassVersion { "kelo::cam::WorkStepSource", 0 },
     // Tables.
     ClassVersion { "kelo::SerializationContent", 0 },
     ClassVersion { "kelo::rowapi::Row<kelo::rowapi::Type::sheetMaterial>", 0 },

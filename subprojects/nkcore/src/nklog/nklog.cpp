@@ -46,7 +46,7 @@ void resetLoggingAtStartup()
     // Sets every registered logger and the level given to later loggers.
     spdlog::set_level(spdlog::level::trace);
     // Removes the console sink on standard output that spdlog starts with.
-    clearSinks();
+    clearDefaultLoggerSinks();
 }
 
 struct StartUp {
@@ -83,7 +83,7 @@ void addCustomSink(std::unique_ptr<CustomSink> sink, int level)
     addSink(std::make_shared<CustomSinkWrapper>(std::move(sink)), level);
 }
 
-void clearSinks()
+void clearDefaultLoggerSinks()
 {
     spdlog::default_logger_raw()->sinks().clear();
 }

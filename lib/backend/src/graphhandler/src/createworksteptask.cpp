@@ -154,7 +154,7 @@ Result createWorkStepTask(
             created = {};
         }
         node.stepReplyStateIndicators(0)
-            = cam::error::merge(created.replyStateIndicators, node.stepReplyStateIndicators(0));
+            = cam::mergeReplyStateIndicators(created.replyStateIndicators, node.stepReplyStateIndicators(0));
         if (created.status == 0) {
             continue;
         }

@@ -514,7 +514,7 @@ bool dissolveNode(kelo::DocumentGraph& graph, kelo::GraphNodeId id)
                 clone->importAttributes = kelo::ImportGraphNodeAttributes { multiplicity };
                 graph[sv] = std::move(clone);
             } else {
-                auto duplicate = kelo::createGraphNode(*graph[sv]);
+                auto duplicate = kelo::duplicateGraphNode(*graph[sv]);
                 duplicate->importAttributes = kelo::ImportGraphNodeAttributes { multiplicity };
                 const auto added = graph.addVertex(std::move(duplicate));
                 std::vector<std::pair<Vertex, kelo::ArcData>> ins;

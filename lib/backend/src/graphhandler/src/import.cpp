@@ -294,7 +294,7 @@ void DocumentGraphHandler::onAddDocumentGraph(const Graph& imported, const QStri
             // Ids must stay unique: a node that is there already (the same
             // graph imported twice) comes in under fresh ids.
             if (kelo::vertexFromNodeId(*copy, node->nodeId) || kelo::vertexFromRootId(*copy, node->rootId)) {
-                node = kelo::createGraphNode(*node);
+                node = kelo::duplicateGraphNode(*node);
             }
             newIndex[v] = copy->addVertex(std::move(node));
         }

@@ -78,7 +78,7 @@ void DocumentGraphHandler::onAddGraphNode(const std::shared_ptr<kelo::GraphNode>
     // in under fresh ones.
     std::shared_ptr<const kelo::GraphNode> added = node;
     if (idsOccur(*copy, *node)) {
-        added = kelo::createGraphNode(*node);
+        added = kelo::duplicateGraphNode(*node);
     }
     copy->addVertex(std::move(added));
     setDocumentGraph(std::move(copy));

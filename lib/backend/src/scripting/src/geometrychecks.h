@@ -16,6 +16,10 @@
 namespace kelo::backend {
 
 std::optional<nkgeo::d2::Segment> segmentFromContent(const SegmentContent& content);
+inline std::optional<nkgeo::d2::Segment> toGeometrySegment(const SegmentContent& content)
+{
+    return segmentFromContent(content);
+}
 SegmentContent toSegmentContent(const nkgeo::d2::Segment& segment);
 std::optional<std::vector<std::uint32_t>> toLayerIndices(
     const std::vector<std::int32_t>& descriptors, const nkgeo::d2::Layered& layered);

@@ -211,16 +211,21 @@ QVariant JsAssembly::createFileContent(const QVariant& assembly, const QVariant&
             scriptPath);
         const auto type = readScriptArgument<JsAssembly, "createFileContent", 1>(referencer(), fileType);
         const auto node = readScriptArgument<JsAssembly, "createFileContent", 0>(referencer(), assembly);
-        if (type == kelo::FileType::step) {
-            return detail::toQVariant(stepBytes(node));
-        }
-        if (type == kelo::FileType::png) {
-            return detail::toQVariant(renderPng(node, nkgeo::d3::computeDefaultCamera(node)));
-        }
-        emit throwErrorSignal(QStringLiteral("geo.assembly.createFileContent(): Invalid file type for assembly: ")
-            + QString::fromLatin1(toString(type).data(), static_cast<int>(toString(type).size())));
-        return detail::toQVariant(QByteArray());
+        return createFileContentImpl(node, type);
     });
+}
+
+QVariant JsAssembly::createFileContentImpl(const AssemblyRef& node, kelo::FileType type)
+{
+    if (type == kelo::FileType::step) {
+        return detail::toQVariant(stepBytes(node));
+    }
+    if (type == kelo::FileType::png) {
+        return detail::toQVariant(renderPng(node, nkgeo::d3::computeDefaultCamera(node)));
+    }
+    emit throwErrorSignal(QStringLiteral("geo.assembly.createFileContent(): Invalid file type for assembly: ")
+        + QString::fromLatin1(toString(type).data(), static_cast<int>(toString(type).size())));
+    return detail::toQVariant(QByteArray());
 }
 
 QVariant JsAssembly::createStep(const QVariant& assembly)

@@ -76,6 +76,10 @@ public:
         ScriptMethod<"fromIop", nkgeo::d2::InnerOuterPolygon, double, QString>,
         ScriptMethod<"setCoordinateSystem", AssemblyHandle, nkgeo::CoordinateSystem3d>>;
     // clang-format on
+
+private:
+    // createFileContent's work on its read arguments.
+    QVariant createFileContentImpl(const std::shared_ptr<const nkgeo::d3::Assembly>& node, kelo::FileType type);
 };
 
 } // namespace kelo::backend

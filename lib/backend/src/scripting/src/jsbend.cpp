@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kelo::backend {
@@ -97,25 +98,30 @@ QVariant JsBend::selectDieGroups(const QVariant& options, const QVariant& upperD
         input.upperDieGroups
             = elementsOf(readScriptArgument<JsBend, "selectDieGroups", 1>(referencer(), upperDieGroups));
         input.options = elementsOf(readScriptArgument<JsBend, "selectDieGroups", 0>(referencer(), options));
-        input.addNeutralAxisChoice = true;
-        // An option of unknown dies is a fault of the caller, not a bend that
-        // no die can make: it ends the script rather than answering nothing.
-        for (const auto& option : input.options) {
-            if (!contains(input.upperDieGroups, option.upperDieGroupId)) {
-                emit throwErrorSignal(QStringLiteral("cam.bend.selectDieGroups(): Invalid option submitted. Expecting "
-                                                     "upperDieGroup of each option to be part of submitted "
-                                                     "upperDieGroups"));
-                return QVariantList();
-            }
-            if (!contains(input.lowerDieGroups, option.lowerDieGroupId)) {
-                emit throwErrorSignal(QStringLiteral("cam.bend.selectDieGroups(): Invalid option submitted. Expecting "
-                                                     "lowerDieGroup of each option to be part of submitted "
-                                                     "lowerDieGroups"));
-                return QVariantList();
-            }
-        }
-        return detail::toQVariant(DieSelector::select(input, q, radius));
+        return selectDieGroupsImpl(std::move(input), q, radius);
     });
+}
+
+QVariant JsBend::selectDieGroupsImpl(DieSelector::Input input, const DieSelector::Query& q, double radius)
+{
+    input.addNeutralAxisChoice = true;
+    // An option of unknown dies is a fault of the caller, not a bend that
+    // no die can make: it ends the script rather than answering nothing.
+    for (const auto& option : input.options) {
+        if (!contains(input.upperDieGroups, option.upperDieGroupId)) {
+            emit throwErrorSignal(QStringLiteral("cam.bend.selectDieGroups(): Invalid option submitted. Expecting "
+                                                 "upperDieGroup of each option to be part of submitted "
+                                                 "upperDieGroups"));
+            return QVariantList();
+        }
+        if (!contains(input.lowerDieGroups, option.lowerDieGroupId)) {
+            emit throwErrorSignal(QStringLiteral("cam.bend.selectDieGroups(): Invalid option submitted. Expecting "
+                                                 "lowerDieGroup of each option to be part of submitted "
+                                                 "lowerDieGroups"));
+            return QVariantList();
+        }
+    }
+    return detail::toQVariant(DieSelector::select(input, q, radius));
 }
 
 bool JsBend::checkAffectDistances(std::string_view method, const cam::TwoDimRepresentation& rep,
@@ -146,17 +152,22 @@ QVariant JsBend::extractBendZones(const QVariant& twoDimRep)
 {
     return invoke("extractBendZones", [&] {
         const auto rep = readScriptArgument<JsBend, "extractBendZones", 0>(referencer(), twoDimRep);
-        std::size_t count = 0;
-        for (const auto& zones : rep->bendZones) {
-            count += zones.size();
-        }
-        std::vector<nkgeo::d2::InnerOuterPolygon> all;
-        all.reserve(count);
-        for (const auto& zones : rep->bendZones) {
-            all.insert(all.end(), zones.begin(), zones.end());
-        }
-        return detail::toQVariant(all);
+        return extractBendZonesImpl(*rep);
     });
+}
+
+QVariant JsBend::extractBendZonesImpl(const cam::TwoDimRepresentation& rep)
+{
+    std::size_t count = 0;
+    for (const auto& zones : rep.bendZones) {
+        count += zones.size();
+    }
+    std::vector<nkgeo::d2::InnerOuterPolygon> all;
+    all.reserve(count);
+    for (const auto& zones : rep.bendZones) {
+        all.insert(all.end(), zones.begin(), zones.end());
+    }
+    return detail::toQVariant(all);
 }
 
 QVariant JsBend::computeLowerDieAffectZones(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances)
@@ -166,19 +177,25 @@ QVariant JsBend::computeLowerDieAffectZones(const QVariant& twoDimRep, const QVa
         const auto entries = elementsOf(
             readScriptArgument<JsBend, "computeLowerDieAffectZones", 1>(referencer(), bendDieAffectDistances));
         const auto rep = readScriptArgument<JsBend, "computeLowerDieAffectZones", 0>(referencer(), twoDimRep);
-        std::vector<nkgeo::d2::Polygon> zones;
-        if (!checkAffectDistances(method, *rep, entries)) {
-            return detail::toQVariant(zones);
-        }
-        for (const auto& entry : entries) {
-            auto zone = cam::lowerDieAffectZone(
-                rep->bendLines[static_cast<std::size_t>(entry.bendDescriptor)], entry.affectDistance);
-            if (zone) {
-                zones.push_back(std::move(*zone));
-            }
-        }
-        return detail::toQVariant(zones);
+        return computeLowerDieAffectZonesImpl(method, *rep, entries);
     });
+}
+
+QVariant JsBend::computeLowerDieAffectZonesImpl(std::string_view method, const cam::TwoDimRepresentation& rep,
+    const std::vector<BendDieAffectDistanceEntry>& entries)
+{
+    std::vector<nkgeo::d2::Polygon> zones;
+    if (!checkAffectDistances(method, rep, entries)) {
+        return detail::toQVariant(zones);
+    }
+    for (const auto& entry : entries) {
+        auto zone = cam::lowerDieAffectZone(
+            rep.bendLines[static_cast<std::size_t>(entry.bendDescriptor)], entry.affectDistance);
+        if (zone) {
+            zones.push_back(std::move(*zone));
+        }
+    }
+    return detail::toQVariant(zones);
 }
 
 QVariant JsBend::affectedSegments(const QVariant& twoDimRep, const QVariant& bendDieAffectDistances)
@@ -188,20 +205,26 @@ QVariant JsBend::affectedSegments(const QVariant& twoDimRep, const QVariant& ben
         const auto entries
             = elementsOf(readScriptArgument<JsBend, "affectedSegments", 1>(referencer(), bendDieAffectDistances));
         const auto rep = readScriptArgument<JsBend, "affectedSegments", 0>(referencer(), twoDimRep);
-        std::vector<SegmentContent> segments;
-        if (!checkAffectDistances(method, *rep, entries)) {
-            return detail::toQVariant(segments);
-        }
-        // A later entry for the same bend wins.
-        std::vector<double> distances(rep->bendLines.size(), 0.0);
-        for (const auto& entry : entries) {
-            distances[static_cast<std::size_t>(entry.bendDescriptor)] = entry.affectDistance;
-        }
-        for (const auto& s : cam::affectedContourSegments(*rep, distances)) {
-            segments.push_back(toSegmentContent(s));
-        }
-        return detail::toQVariant(segments);
+        return affectedSegmentsImpl(method, *rep, entries);
     });
+}
+
+QVariant JsBend::affectedSegmentsImpl(std::string_view method, const cam::TwoDimRepresentation& rep,
+    const std::vector<BendDieAffectDistanceEntry>& entries)
+{
+    std::vector<SegmentContent> segments;
+    if (!checkAffectDistances(method, rep, entries)) {
+        return detail::toQVariant(segments);
+    }
+    // A later entry for the same bend wins.
+    std::vector<double> distances(rep.bendLines.size(), 0.0);
+    for (const auto& entry : entries) {
+        distances[static_cast<std::size_t>(entry.bendDescriptor)] = entry.affectDistance;
+    }
+    for (const auto& s : cam::affectedContourSegments(rep, distances)) {
+        segments.push_back(toSegmentContent(s));
+    }
+    return detail::toQVariant(segments);
 }
 
 } // namespace kelo::backend

@@ -49,6 +49,14 @@ signals:
     void throwErrorSignal(const QString& message);
 
 private:
+    // The methods' work on their read arguments.
+    QVariant selectDieGroupsImpl(DieSelector::Input input, const DieSelector::Query& q, double radius);
+    static QVariant extractBendZonesImpl(const cam::TwoDimRepresentation& rep);
+    QVariant computeLowerDieAffectZonesImpl(std::string_view method, const cam::TwoDimRepresentation& rep,
+        const std::vector<BendDieAffectDistanceEntry>& entries);
+    QVariant affectedSegmentsImpl(std::string_view method, const cam::TwoDimRepresentation& rep,
+        const std::vector<BendDieAffectDistanceEntry>& entries);
+
     // The zone methods' common check of their entries: every descriptor names
     // a bend line, and every bend that gets a zone has a chord to build it
     // along. Emits the error and answers false otherwise.

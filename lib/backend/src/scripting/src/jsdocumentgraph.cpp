@@ -30,10 +30,15 @@ void JsDocumentGraph::onDocumentGraphChanged(const std::shared_ptr<const kelo::D
     m_documentGraph = documentGraph;
 }
 
+bool isVertexOfGraph(const VertexObject& vertex, const std::shared_ptr<const kelo::DocumentGraph>& graph)
+{
+    return graph && vertex.documentGraph == documentGraphIdentity(graph).toStdString()
+        && vertex.vertex < graph->numVertices();
+}
+
 bool JsDocumentGraph::isValid(const VertexObject& vertex) const
 {
-    return m_documentGraph && vertex.documentGraph == documentGraphIdentity(m_documentGraph).toStdString()
-        && vertex.vertex < m_documentGraph->numVertices();
+    return isVertexOfGraph(vertex, m_documentGraph);
 }
 
 JsDocumentGraph::Vertices JsDocumentGraph::toVertexObjects(const nkstd::vector<std::uint64_t>& vertices) const

@@ -18,6 +18,9 @@ namespace kelo::backend {
 
 class ScriptEngineBase;
 
+// The record names a vertex of this very graph: its identity text matches and its index is in range.
+bool isVertexOfGraph(const VertexObject& vertex, const std::shared_ptr<const kelo::DocumentGraph>& graph);
+
 class JsDocumentGraph : public JsBase<JsDocumentGraph> {
     Q_OBJECT
 

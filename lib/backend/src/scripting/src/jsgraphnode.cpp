@@ -11,6 +11,7 @@
 #include "toqvariant.h"
 
 #include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/base/cam/workstepdata.h>
 #include <kelo/base/cam/workstepqueries.h>
 #include <kelo/base/documentgraph/documentgraph.h>
 #include <kelo/base/documentgraph/graphnode.h>
@@ -27,6 +28,28 @@
 
 #include <optional>
 #include <variant>
+
+namespace kelo::api {
+namespace {
+
+// The script form of a tube profile: the shape's measures with the wall thickness.
+QVariant makeTubeProfileGeometry(const cam::TubeProfileShape& profile, double thickness)
+{
+    if (const auto* rectangle = std::get_if<cam::RectangularShape>(&profile)) {
+        return QVariant(QVariantMap { { QStringLiteral("type"), QStringLiteral("rectangular") },
+            { QStringLiteral("content"),
+                QVariantMap { { QStringLiteral("dimY"), rectangle->dimY }, { QStringLiteral("dimZ"), rectangle->dimZ },
+                    { QStringLiteral("thickness"), thickness } } } });
+    }
+    const auto& circle = std::get<cam::CircularShape>(profile);
+    return QVariant(QVariantMap { { QStringLiteral("type"), QStringLiteral("circular") },
+        { QStringLiteral("content"),
+            QVariantMap { { QStringLiteral("outerRadius"), circle.outerRadius },
+                { QStringLiteral("thickness"), thickness } } } });
+}
+
+} // namespace
+} // namespace kelo::api
 
 namespace kelo::backend {
 
@@ -571,18 +594,7 @@ QVariant JsGraphNode::tubeProfileGeometry(const QVariant& vertex)
                 || !content->profile) {
                 return QVariant();
             }
-            if (const auto* rectangle = std::get_if<cam::RectangularShape>(&*content->profile)) {
-                return QVariant(QVariantMap { { QStringLiteral("type"), QStringLiteral("rectangular") },
-                    { QStringLiteral("content"),
-                        QVariantMap { { QStringLiteral("dimY"), rectangle->dimY },
-                            { QStringLiteral("dimZ"), rectangle->dimZ },
-                            { QStringLiteral("thickness"), *thickness } } } });
-            }
-            const auto& circle = std::get<cam::CircularShape>(*content->profile);
-            return QVariant(QVariantMap { { QStringLiteral("type"), QStringLiteral("circular") },
-                { QStringLiteral("content"),
-                    QVariantMap { { QStringLiteral("outerRadius"), circle.outerRadius },
-                        { QStringLiteral("thickness"), *thickness } } } });
+            return api::makeTubeProfileGeometry(*content->profile, *thickness);
         });
 }
 

@@ -125,10 +125,16 @@ QVariant JsNest3::asyncNest(const QVariant& bin, const QVariant& parts, const QV
         const std::vector<Nest3Part> partList(loaded.begin(), loaded.end());
         const auto inputBin = readScriptArgument<JsNest3, "asyncNest", 0>(referencer(), bin).bin;
         checkInput(inputBin, partList, timeLimit);
-        const auto future = nkqtbase::Future<ResultBoxes>::start(
-            threaded(), [inputBin, partList, timeLimit] { return nest(inputBin, partList, timeLimit); });
+        const auto future = makeNestFuture(inputBin, partList, timeLimit);
         return detail::toQVariantWithReferencer(*referencer(), future);
     });
+}
+
+std::shared_ptr<const nkqtbase::Future<ResultBoxes>> JsNest3::makeNestFuture(
+    const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& parts, std::int32_t timeLimit) const
+{
+    return nkqtbase::Future<ResultBoxes>::start(
+        threaded(), [inputBin = bin, partList = parts, timeLimit] { return nest(inputBin, partList, timeLimit); });
 }
 
 } // namespace kelo::backend

@@ -6,11 +6,15 @@
 #include "scriptmethods.h"
 
 #include <kelo/scripting/jsbase.h>
+#include <nkcore/nkstd/vector.h>
+#include <nkqtbase/future.h>
 
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace kelo::backend {
 
@@ -37,6 +41,11 @@ public:
 
 signals:
     void throwErrorSignal(const QString& message);
+
+private:
+    // The packing of checked input, on the pool when the engine runs threaded, else at once.
+    std::shared_ptr<const nkqtbase::Future<nkstd::vector<cam::nest3::ResultBox>>> makeNestFuture(
+        const cam::nest3::InputBin& bin, const std::vector<Nest3Part>& parts, std::int32_t timeLimit) const;
 };
 
 } // namespace kelo::backend

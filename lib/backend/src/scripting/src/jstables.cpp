@@ -337,14 +337,24 @@ QVariant JsTables::findErrors()
     });
 }
 
+QByteArray JsTables::serializeImpl(const nkstd::vector<Type>& types) const
+{
+    AnyTables tables;
+    for (const Type type : types) {
+        tables.push_back(tableOfType(type));
+    }
+    return kelo::serializeTables(tables);
+}
+
+std::optional<AnyTables> JsTables::deserializeImpl(const QByteArray& bytes)
+{
+    return kelo::deserializeTables(bytes);
+}
+
 QVariant JsTables::serialize(const QVariant& types)
 {
     return invoke("serialize", [&] {
-        AnyTables tables;
-        for (const Type type : readScriptArgument<JsTables, "serialize", 0>(referencer(), types)) {
-            tables.push_back(tableOfType(type));
-        }
-        return QVariant(kelo::serializeTables(tables));
+        return QVariant(serializeImpl(readScriptArgument<JsTables, "serialize", 0>(referencer(), types).values()));
     });
 }
 
@@ -352,7 +362,7 @@ QVariant JsTables::deserialize(const QVariant& bytes)
 {
     static_assert(std::is_same_v<ScriptArgument<JsTables, "deserialize", 0>, QByteArray>);
     return invoke("deserialize", [&] {
-        const auto tables = kelo::deserializeTables(bytesArgument(bytes));
+        const auto tables = deserializeImpl(bytesArgument(bytes));
         if (!tables) {
             return QVariant();
         }
@@ -494,10 +504,19 @@ QVariant JsTables::name(const QVariant& type)
         [&] { return QVariant(kelo::rowapi::tableDisplayName(readScriptArgument<JsTables, "name", 0>(type))); });
 }
 
+QString JsTables::toJsonImpl(Type type) const
+{
+    return kelo::tableToJson(tableOfType(type));
+}
+
+std::optional<AnyTable> JsTables::parseJsonImpl(Type type, const QString& text)
+{
+    return kelo::tableFromJson(type, text);
+}
+
 QVariant JsTables::toJson(const QVariant& type)
 {
-    return invoke("toJson",
-        [&] { return QVariant(kelo::tableToJson(tableOfType(readScriptArgument<JsTables, "toJson", 0>(type)))); });
+    return invoke("toJson", [&] { return QVariant(toJsonImpl(readScriptArgument<JsTables, "toJson", 0>(type))); });
 }
 
 QVariant JsTables::parseJson(const QVariant& type, const QVariant& json)
@@ -505,7 +524,7 @@ QVariant JsTables::parseJson(const QVariant& type, const QVariant& json)
     return invoke("parseJson", [&] {
         // The text converts first: with both arguments bad, its failure is the one reported.
         const QString text = readScriptArgument<JsTables, "parseJson", 1>(json);
-        const auto table = kelo::tableFromJson(readScriptArgument<JsTables, "parseJson", 0>(type), text);
+        const auto table = parseJsonImpl(readScriptArgument<JsTables, "parseJson", 0>(type), text);
         return table ? detail::toQVariant(*table) : QVariant();
     });
 }

@@ -36,15 +36,20 @@ std::string buildModuleOverview(std::size_t longestName, const std::vector<Scrip
     return overview;
 }
 
+void appendParameterText(std::string& parameters, const ScriptApiParameterDoc& parameter)
+{
+    parameters += parameter.type;
+    parameters += ' ';
+    parameters += parameter.name;
+    parameters += ", ";
+}
+
 std::string scriptApiFunctionTopic(
     const std::string& prefix, const std::string& modulePath, const ScriptApiFunctionDoc& function)
 {
     std::string parameters;
     for (const ScriptApiParameterDoc& parameter : function.parameters) {
-        parameters += parameter.type;
-        parameters += ' ';
-        parameters += parameter.name;
-        parameters += ", ";
+        appendParameterText(parameters, parameter);
     }
     // No type text ends in a blank or a comma, so this takes the separator
     // after the last parameter only.

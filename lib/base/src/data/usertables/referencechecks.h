@@ -23,5 +23,9 @@ TableErrors findReferringEntryErrors(rowapi::Type type, const rowapi::AnyTables&
 
 // Appends the referring-entry errors of every type, in type order.
 void collectReferringEntryErrors(const rowapi::AnyTables& tables, TableErrors& errors);
+inline void appendReferringEntryErrors(const rowapi::AnyTables& tables, TableErrors& errors)
+{
+    collectReferringEntryErrors(tables, errors);
+}
 
 } // namespace kelo

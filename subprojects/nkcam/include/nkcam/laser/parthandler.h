@@ -8,6 +8,7 @@
 // and the construction from an input record.
 
 #include <nkcore/nkstrongtype.h>
+#include <nkgeo/box.h>
 #include <nkgeo/d1/interval.h>
 #include <nkgeo/d2/polygon.h>
 
@@ -121,6 +122,10 @@ public:
     // `declaredKinds`, marks in `extraMarks`). False when a contour occurs twice
     // or lies directly inside two others; the reason is in `log`.
     bool process();
+    // The containment part of `process` over the contours' bounding boxes:
+    // inside lists, children, parents, the classification and the outer
+    // contours. False when a contour lies directly inside two others.
+    bool buildContourTables(const std::vector<nkgeo::Box2d>& boxes);
     // The placement that moves part a (with its holes, inner parts and marks)
     // onto part b within 0.1, if there is one.
     std::optional<Placement> matchPartTypes(PolygonDescriptor a, PolygonDescriptor b) const;

@@ -50,7 +50,7 @@ const ProgramBlock* Program::instanceOf(const std::string& name, std::uint32_t i
     return instance < instances.size() ? &instances[instance] : nullptr;
 }
 
-std::uint32_t Program::rowCount(const std::string& name, std::uint32_t instance) const
+std::uint32_t Program::entryCount(const std::string& name, std::uint32_t instance) const
 {
     const ProgramBlock* block = instanceOf(name, instance);
     return block ? static_cast<std::uint32_t>(block->rows.size()) : 0;
@@ -62,7 +62,7 @@ bool Program::hasIdentifier(const std::string& name, std::uint32_t number, std::
     return block && block->identifiers.contains(number);
 }
 
-std::optional<std::string> Program::unit(const std::string& name, std::uint32_t number, std::uint32_t instance) const
+std::optional<std::string> Program::unitOf(const std::string& name, std::uint32_t number, std::uint32_t instance) const
 {
     const ProgramBlock* block = instanceOf(name, instance);
     if (!block) {

@@ -66,4 +66,10 @@ template <class GraphT> std::unique_ptr<typename GraphT::View> cyclicPart(const 
     return view;
 }
 
+// The graph without its bridges and the trees hanging off its cycles.
+template <class GraphT> std::unique_ptr<typename GraphT::View> withoutBridges(const GraphT& graph)
+{
+    return cyclicPart(graph);
+}
+
 } // namespace nkgraph

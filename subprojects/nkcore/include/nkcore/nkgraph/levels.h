@@ -68,4 +68,14 @@ template <class GraphT> nkstd::vector<std::int32_t> levels(const GraphT& graph)
     return level;
 }
 
+// The levels under the names of the depth of a vertex and of its longest chain of in-arcs.
+template <class GraphT> nkstd::vector<std::int32_t> vertexDepths(const GraphT& graph)
+{
+    return levels(graph);
+}
+template <class GraphT> nkstd::vector<std::int32_t> longestInArcPathLengths(const GraphT& graph)
+{
+    return levels(graph);
+}
+
 } // namespace nkgraph

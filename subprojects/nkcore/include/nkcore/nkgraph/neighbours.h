@@ -56,4 +56,13 @@ template <class GraphT> nkstd::vector<Vertex> outNeighbours(const GraphT& graph,
     return detail::neighboursOutside<false>(graph, set);
 }
 
+template <class GraphT> nkstd::vector<Vertex> sourcesOutside(const GraphT& graph, const nkstd::vector<Vertex>& set)
+{
+    return inNeighbours(graph, set);
+}
+template <class GraphT> nkstd::vector<Vertex> targetsOutside(const GraphT& graph, const nkstd::vector<Vertex>& set)
+{
+    return outNeighbours(graph, set);
+}
+
 } // namespace nkgraph

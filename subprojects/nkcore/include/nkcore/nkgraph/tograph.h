@@ -53,4 +53,9 @@ auto toGraph(const ViewT& view) ->
     return result;
 }
 
+template <class ViewT> auto fromView(const ViewT& view) -> decltype(toGraph(view))
+{
+    return toGraph(view);
+}
+
 } // namespace nkgraph

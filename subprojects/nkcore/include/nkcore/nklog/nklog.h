@@ -36,6 +36,10 @@ void addFileSink(const std::string& fileName, int level);
 void addCustomSink(std::unique_ptr<CustomSink> sink, int level);
 
 // Releases every sink of the default logger.
-void clearSinks();
+void clearDefaultLoggerSinks();
+inline void clearSinks()
+{
+    clearDefaultLoggerSinks();
+}
 
 } // namespace nklog

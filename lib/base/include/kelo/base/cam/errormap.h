@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kelo::cam {
@@ -213,4 +214,15 @@ template <class I, class C> Map<I, C> merge(Map<I, C> left, const Map<I, C>& rig
 }
 
 } // namespace error
+
+// The reply state indicators of both blocks in one.
+inline error::ReplyStateMap mergeIndicators(error::ReplyStateMap first, const error::ReplyStateMap& second)
+{
+    return error::merge(std::move(first), second);
+}
+inline error::ReplyStateMap mergeReplyStateIndicators(error::ReplyStateMap first, const error::ReplyStateMap& second)
+{
+    return error::merge(std::move(first), second);
+}
+
 } // namespace kelo::cam

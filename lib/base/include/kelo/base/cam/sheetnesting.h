@@ -41,6 +41,12 @@ WorkStepResult updateNestorInput(const WorkStep& workStep, const SheetUpdateInpu
 
 namespace nest2 {
 
+inline std::vector<nknest::api::InputIop> prepareParts(
+    const NestorInput& input, const nknest::api::GlobalSettings& settings)
+{
+    return prepareNestingParts(input, settings);
+}
+
 // Empty when no nesting was found.
 std::optional<TwoDimRepresentation> nest(const NestorInput& input, const NestorConfig& config);
 

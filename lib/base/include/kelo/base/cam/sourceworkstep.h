@@ -12,10 +12,11 @@
 
 namespace kelo::cam {
 
-struct SourceWorkStep {
+struct WorkStepSource {
     WorkStep workStep;
     std::vector<IndividualSource> arcEntries;
 };
+using SourceWorkStep = WorkStepSource;
 
 // Whether a work-step type has sources at all, and the ones to create.
 struct SourceDescription {
@@ -25,4 +26,4 @@ struct SourceDescription {
 
 } // namespace kelo::cam
 
-NK_CLASS_VERSION(kelo::cam::SourceWorkStep)
+NK_CLASS_VERSION(kelo::cam::WorkStepSource)

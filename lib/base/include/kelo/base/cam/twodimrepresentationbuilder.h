@@ -24,6 +24,11 @@ namespace kelo::cam {
 // standard data ends the build with std::bad_variant_access.
 TwoDimRepresentation createTwoDimRepresentation(
     const nkcad::bendgraph::BendGraph& graph, std::optional<double> angle, bool skipOverlappingAreas);
+inline TwoDimRepresentation twoDimRepresentationFromBendGraph(
+    const nkcad::bendgraph::BendGraph& graph, std::optional<double> angle, bool skipOverlappingAreas)
+{
+    return createTwoDimRepresentation(graph, angle, skipOverlappingAreas);
+}
 
 // Among the turns that bring a straight outline edge of length 4 or more onto
 // an axis, the one with the smallest axis-parallel box, with the longer box

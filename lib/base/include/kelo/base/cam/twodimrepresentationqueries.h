@@ -12,4 +12,13 @@ bool isEquivalent(const TwoDimRepresentation& a, const TwoDimRepresentation& b);
 // segments among its engravings.
 bool hasValidContent(const TwoDimRepresentation& rep);
 
+inline bool twoDimRepresentationsMatch(const TwoDimRepresentation& a, const TwoDimRepresentation& b)
+{
+    return isEquivalent(a, b);
+}
+inline bool isValidTwoDimRepresentation(const TwoDimRepresentation& rep)
+{
+    return hasValidContent(rep);
+}
+
 } // namespace kelo::cam

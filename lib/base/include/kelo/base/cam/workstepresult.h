@@ -11,13 +11,14 @@
 
 namespace kelo::cam {
 
-struct WorkStepResult {
+struct WorkStepReply {
     // 0 failed, 1 done, any other value done with a problem.
     std::int32_t status = 0;
     error::ReplyStateMap replyStateIndicators;
     WorkStep workStep;
 };
+using WorkStepResult = WorkStepReply;
 
 } // namespace kelo::cam
 
-NK_CLASS_VERSION(kelo::cam::WorkStepResult)
+NK_CLASS_VERSION(kelo::cam::WorkStepReply)

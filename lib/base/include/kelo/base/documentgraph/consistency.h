@@ -11,6 +11,10 @@ namespace kelo {
 bool isConsistent(const DocumentGraph& graph);
 // Every node Finished; an empty graph is finished.
 bool isFinished(const DocumentGraph& graph);
+inline bool isGraphFinished(const DocumentGraph& graph)
+{
+    return isFinished(graph);
+}
 
 namespace detail {
 // Whether the individual source contradicts the assemblies of the source

@@ -16,6 +16,10 @@ void detachSources(DocumentGraph& graph, nkgraph::Vertex v, GraphNodeProcessingS
 // Deletes what upstream of v served only v, sets back the nodes elsewhere that
 // lose sources, and returns the vertex that now holds v's node.
 nkgraph::Vertex removeSourceSubgraph(DocumentGraph& graph, nkgraph::Vertex v);
+inline nkgraph::Vertex removeObsoleteSources(DocumentGraph& graph, nkgraph::Vertex v)
+{
+    return removeSourceSubgraph(graph, v);
+}
 
 // Gives v a new input assembly in which each direct child isomorphic to the
 // pattern is replaced by a copy of the replacement (removed when it is null),
@@ -24,6 +28,12 @@ nkgraph::Vertex removeSourceSubgraph(DocumentGraph& graph, nkgraph::Vertex v);
 void replaceSubAssemblies(DocumentGraph& graph, nkgraph::Vertex v,
     const std::shared_ptr<const nkgeo::d3::Assembly>& pattern,
     const std::shared_ptr<const nkgeo::d3::Assembly>& replacement);
+inline void replaceSubAssembly(DocumentGraph& graph, nkgraph::Vertex v,
+    const std::shared_ptr<const nkgeo::d3::Assembly>& pattern,
+    const std::shared_ptr<const nkgeo::d3::Assembly>& replacement)
+{
+    replaceSubAssemblies(graph, v, pattern, replacement);
+}
 
 namespace detail {
 struct DetachContext {

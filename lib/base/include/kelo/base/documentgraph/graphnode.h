@@ -104,5 +104,20 @@ public:
 std::shared_ptr<GraphNode> createGraphNode();
 std::shared_ptr<GraphNode> createGraphNode(const GraphNodeContent& content);
 std::shared_ptr<GraphNode> cloneGraphNode(const GraphNode& node);
+// A copy that starts an article of its own: fresh node id and fresh root id.
+inline std::shared_ptr<GraphNode> duplicateGraphNode(const GraphNode& node)
+{
+    return createGraphNode(static_cast<const GraphNodeContent&>(node));
+}
+
+// The status and the reply state indicators of the step that runs in `state`.
+inline std::int32_t& processingStateStatus(GraphNodeContent& node, GraphNodeProcessingState state)
+{
+    return node.stepStatus(static_cast<int>(state));
+}
+inline cam::error::ReplyStateMap& processingStateIndicators(GraphNodeContent& node, GraphNodeProcessingState state)
+{
+    return node.stepReplyStateIndicators(static_cast<int>(state));
+}
 
 } // namespace kelo

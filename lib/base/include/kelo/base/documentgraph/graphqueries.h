@@ -36,6 +36,11 @@ std::int32_t multiplicity(const DocumentGraph& graph, nkgraph::Vertex v);
 namespace detail {
 std::int32_t upstreamMultiplicity(const DocumentGraph& graph, nkgraph::Vertex v);
 }
+// The multiplicity seen from the sources alone.
+inline std::int32_t multiplicityFromSources(const DocumentGraph& graph, nkgraph::Vertex v)
+{
+    return detail::upstreamMultiplicity(graph, v);
+}
 
 using Article = nkstd::vector<nkgraph::Vertex>;
 Article article(const DocumentGraph& graph, nkgraph::Vertex v);
@@ -48,6 +53,11 @@ bool startsOwnArticle(const DocumentGraph& graph, nkgraph::Vertex v);
 bool isSemiFinished(const DocumentGraph& graph, nkgraph::Vertex v);
 
 std::int32_t worstStepStatus(const GraphNodeContent& content);
+// The worst status a node has met on its way to its current state.
+inline std::int32_t combinedStatus(const GraphNodeContent& content)
+{
+    return worstStepStatus(content);
+}
 std::int32_t worstStepStatus(const DocumentGraph& graph);
 cam::error::ReplyStateMap mergedReplyStateIndicators(const GraphNodeContent& content);
 
@@ -79,6 +89,10 @@ template <class T> void assignMax(T& target, const T& value)
 
 // Rows by depth in the process forest, equal depths in row order.
 nkstd::vector<ProcessRow> processRowsByDepth(const ProcessGraph& graph);
+inline nkstd::vector<ProcessRow> processesByDepth(const ProcessGraph& graph)
+{
+    return processRowsByDepth(graph);
+}
 nkstd::vector<nkgraph::Vertex> processVerticesOfRow(const ProcessGraph& graph, const ProcessRow& row);
 
 } // namespace kelo

@@ -61,9 +61,15 @@ public:
     // The name is present and at least one of its instances has a row.
     bool hasBlock(const std::string& name) const;
     std::uint32_t blockCount(const std::string& name) const;
-    std::uint32_t rowCount(const std::string& name, std::uint32_t instance) const;
+    // The number of entries (rows) of an instance.
+    std::uint32_t entryCount(const std::string& name, std::uint32_t instance) const;
+    std::uint32_t rowCount(const std::string& name, std::uint32_t instance) const { return entryCount(name, instance); }
     bool hasIdentifier(const std::string& name, std::uint32_t number, std::uint32_t instance) const;
-    std::optional<std::string> unit(const std::string& name, std::uint32_t number, std::uint32_t instance) const;
+    std::optional<std::string> unitOf(const std::string& name, std::uint32_t number, std::uint32_t instance) const;
+    std::optional<std::string> unit(const std::string& name, std::uint32_t number, std::uint32_t instance) const
+    {
+        return unitOf(name, number, instance);
+    }
     // A copy of the declared field. Unlike the accessors above it needs only
     // the name to be present, instances without rows included, and it writes
     // nothing: a missing name, instance or number throws std::out_of_range.

@@ -155,7 +155,7 @@ std::optional<Opcode> opcodeFromName(std::string_view name)
     return std::nullopt;
 }
 
-std::ostream& writeOpcodeName(std::ostream& os, Opcode opcode)
+std::ostream& printOpcode(std::ostream& os, Opcode opcode)
 {
     const std::string_view name = opcodeName(opcode);
     if (!name.empty()) {

@@ -34,7 +34,7 @@ void overrideRadius(const Program& program, std::uint32_t number, ApproachSettin
     if (!value) {
         return;
     }
-    const auto unit = program.unit(leadIn, number, 0);
+    const auto unit = program.unitOf(leadIn, number, 0);
     if (!unit) {
         return;
     }

@@ -33,7 +33,7 @@ void collectFrom(const Program& program, const std::string& block, std::vector<s
     if (!program.hasIdentifier(block, identifierNumber, 0)) {
         return;
     }
-    const std::uint32_t count = program.rowCount(block, 0);
+    const std::uint32_t count = program.entryCount(block, 0);
     for (std::uint32_t row = 0; row < count; ++row) {
         if (auto text = program.stringValue(block, identifierNumber, row, 0)) {
             out.push_back(*std::move(text));
@@ -103,7 +103,7 @@ std::optional<SheetTechnology> extractSheetTechnology(const Program& program)
         values[i] = *value;
     }
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const auto unit = program.unit(sheetTech, numbers[i], 0);
+        const auto unit = program.unitOf(sheetTech, numbers[i], 0);
         if (unit && isInchUnit(*unit)) {
             values[i] *= 25.4;
         } else if (!unit || *unit != "mm") {
@@ -195,7 +195,7 @@ std::vector<std::string> collectLttIdentifiers(const Program& program)
     collectFrom(program, lttCalls, identifiers);
     collectFrom(program, lttStamm, identifiers);
     if (program.hasBlock(programm)) {
-        const std::uint32_t count = program.rowCount(programm, 0);
+        const std::uint32_t count = program.entryCount(programm, 0);
         for (std::uint32_t row = 0; row < count; ++row) {
             for (const asl::Action& action : program.entryActions(programm, row, 0)) {
                 for (const auto& [opcode, value] : action) {

@@ -63,9 +63,9 @@ void Sheet::append(ProgramItem item)
     m_sheet->items.push_back(std::move(item));
 }
 
-bool Sheet::addItem(const ProgramItem& item)
+bool Sheet::updateState(const ProgramItem& item)
 {
-    const bool written = std::visit(
+    return std::visit(
         [&](const auto& c) -> bool {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, Movement>) {
@@ -131,7 +131,11 @@ bool Sheet::addItem(const ProgramItem& item)
             }
         },
         item);
-    if (!written) {
+}
+
+bool Sheet::addItem(const ProgramItem& item)
+{
+    if (!updateState(item)) {
         return false;
     }
     if (const auto* level = std::get_if<PosLevel>(&item); level != nullptr && !(level->level == level->level)) {

@@ -133,6 +133,11 @@ public:
         }
         return views;
     }
+    // The strongly connected components of a directed graph, as componentSubGraphs gives them.
+    nkstd::vector<std::unique_ptr<View>> strongComponentSubGraphs() const requires(directed)
+    {
+        return componentSubGraphs();
+    }
 
     const BG& boostGraph() const noexcept { return m_storage.get(); }
 

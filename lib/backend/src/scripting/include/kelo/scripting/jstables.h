@@ -6,6 +6,7 @@
 #include <kelo/base/data/usertables/dbstatemap.h>
 #include <kelo/scripting/jsbase.h>
 #include <kelo/scripting/scriptenginesignaltypes.h>
+#include <nkcore/nkstd/vector.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -85,6 +86,13 @@ private:
     // The table in force: the external one, else the internal one, else an
     // empty table of the type.
     kelo::rowapi::AnyTable tableOfType(kelo::rowapi::Type type) const;
+
+    // The script methods' work, apart from reading their arguments and
+    // converting their results.
+    QByteArray serializeImpl(const nkstd::vector<kelo::rowapi::Type>& types) const;
+    static std::optional<kelo::rowapi::AnyTables> deserializeImpl(const QByteArray& bytes);
+    QString toJsonImpl(kelo::rowapi::Type type) const;
+    static std::optional<kelo::rowapi::AnyTable> parseJsonImpl(kelo::rowapi::Type type, const QString& text);
 
     // The store's failure text, nothing once the store has taken the tables.
     struct Receipt {

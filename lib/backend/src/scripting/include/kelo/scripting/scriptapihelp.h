@@ -29,13 +29,25 @@ inline constexpr const char* scriptApiRootName = "kelo";
 // module's entry directly before the entries of its functions. Only exhausted
 // memory makes it fail, and then nothing of the list is kept.
 std::vector<ScriptApiHelpEntry> collectScriptApiHelp();
+inline std::vector<ScriptApiHelpEntry> helpDatabase()
+{
+    return collectScriptApiHelp();
+}
 
 // Appends the module's entry and then one entry per function.
 void addModuleHelp(std::vector<ScriptApiHelpEntry>& help, const ScriptApiModuleDoc& module);
+inline void appendObjectHelp(std::vector<ScriptApiHelpEntry>& help, const ScriptApiModuleDoc& module)
+{
+    addModuleHelp(help, module);
+}
 
 // Appends one line: two blanks, the name padded with blanks to `width`, the
 // brief and a line feed.
 void addOverviewLine(std::string& overview, const ScriptApiFunctionDoc& function, std::size_t width);
+inline void appendOverviewLine(std::string& overview, const ScriptApiFunctionDoc& function, std::size_t width)
+{
+    addOverviewLine(overview, function, width);
+}
 
 // "\nAvailable functions:\n\n" and one line per function, padded to the
 // longest name plus four.
@@ -46,11 +58,18 @@ std::string buildModuleOverview(std::size_t longestName, const std::vector<Scrip
 void addFunctionHelpEntry(const std::string& prefix, const std::string& modulePath,
     std::vector<ScriptApiHelpEntry>& help, const ScriptApiFunctionDoc& function);
 
+// Appends "Type name, " for one parameter of a signature.
+void appendParameterText(std::string& parameters, const ScriptApiParameterDoc& parameter);
+
 // prefix.modulePath.name(Type name, ...)
 std::string scriptApiFunctionTopic(
     const std::string& prefix, const std::string& modulePath, const ScriptApiFunctionDoc& function);
 
 // The pieces joined in order with nothing between them.
 std::string concatTypeText(std::initializer_list<std::string_view> pieces);
+inline std::string joinTypeName(std::initializer_list<std::string_view> pieces)
+{
+    return concatTypeText(pieces);
+}
 
 } // namespace kelo::backend

@@ -27,5 +27,9 @@ std::optional<ProcessGraph> buildProcessGraph(const ProcessRows& rows);
 // above it; false for an identifier no vertex carries. The active flag is the
 // caller's to test.
 bool isProcessActive(const QString& identifier, const ProcessGraph& graph);
+inline bool processSubTreeActive(const QString& identifier, const ProcessGraph& graph)
+{
+    return isProcessActive(identifier, graph);
+}
 
 } // namespace kelo

@@ -77,5 +77,9 @@ requires(!std::is_same_v<std::remove_cvref_t<Kind>, TableError>) void appendTabl
 // Joins two lists in their order; the aggregate checks replace their list by
 // the join with the next check's list, so errors keep the order of the checks.
 TableErrors appendTableErrors(TableErrors first, TableErrors second);
+inline TableErrors concatenate(TableErrors first, TableErrors second)
+{
+    return appendTableErrors(std::move(first), std::move(second));
+}
 
 } // namespace kelo

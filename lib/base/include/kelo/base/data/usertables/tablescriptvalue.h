@@ -51,6 +51,13 @@ template <class Archive> void tableContentFromScriptValue(Archive& ar, rowapi::A
     }
 }
 
+namespace rowapi {
+template <class Archive> void loadAnyTableContent(Archive& ar, AnyTable& table, Type type)
+{
+    tableContentFromScriptValue(ar, table, type);
+}
+} // namespace rowapi
+
 // Reads the table map on top: "type" first, then "content" as rows of it.
 template <class Archive> rowapi::AnyTable tableFromScriptValue(Archive& ar)
 {

@@ -15,6 +15,10 @@ namespace kelo::rowapi {
 
 // Empty for `setting` and for a type out of range.
 QString tableDisplayName(Type type);
+inline QString displayName(Type type)
+{
+    return tableDisplayName(type);
+}
 
 template <Type N> QString tableDisplayName()
 {

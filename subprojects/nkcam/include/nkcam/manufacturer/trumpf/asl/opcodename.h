@@ -13,6 +13,10 @@ namespace nkcam::manufacturer::trumpf::asl {
 std::string_view opcodeName(Opcode opcode);
 std::optional<Opcode> opcodeFromName(std::string_view name);
 // "Opcode::" and the name; nothing for a value without a name.
-std::ostream& writeOpcodeName(std::ostream& os, Opcode opcode);
+std::ostream& printOpcode(std::ostream& os, Opcode opcode);
+inline std::ostream& writeOpcodeName(std::ostream& os, Opcode opcode)
+{
+    return printOpcode(os, opcode);
+}
 
 } // namespace nkcam::manufacturer::trumpf::asl

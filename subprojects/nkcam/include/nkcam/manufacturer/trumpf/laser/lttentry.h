@@ -27,6 +27,10 @@ struct LttEntry {
 
 // Cell reads without messages: a value of another type, or none, gives none.
 std::optional<std::string> stringEntry(const program::DataMap& values, std::uint32_t number);
+inline std::optional<std::string> textEntry(const program::DataMap& values, std::uint32_t number)
+{
+    return stringEntry(values, number);
+}
 // An integer or a real.
 std::optional<double> numericEntry(const program::DataMap& values, std::uint32_t number);
 std::optional<std::int32_t> integerEntry(const program::DataMap& values, std::uint32_t number);

@@ -16,6 +16,11 @@ bool isNozzleListed(std::string_view nozzle);
 double nozzleTypeValue(std::string_view nozzle, std::optional<MachineType> machineType);
 // 0 for a machine name that names no machine type.
 double headProfileRadius(std::string_view machineName, std::string_view nozzle, double height);
+// The clearance the head needs at that height: its profile radius there.
+inline double tiltSafetyDistance(std::string_view machineName, std::string_view nozzle, double height)
+{
+    return headProfileRadius(machineName, nozzle, height);
+}
 // Half the diameter the designation gives; 0 when it cannot be read.
 double nozzleRadiusFromDesignation(std::string_view nozzle);
 // class2 and gasType are 0 or 1; a gas other than O2 reads the N2 table (with a warning when it is not N2).

@@ -117,6 +117,8 @@ public:
 
     // Appends the item when it changes the machine state or must always be written; true when appended.
     bool addItem(const ProgramItem& item);
+    // Takes the item's effect on the recorded machine state; false when the item changes nothing and is dropped.
+    bool updateState(const ProgramItem& item);
     void emitComment(std::string text);
     void emitVerbatim(asl::Action action);
     void emitPendingPartEnd();
