@@ -20,6 +20,10 @@ bool contains(IntervalIndex i, IndexInterval iv);
 bool isSubInterval(IndexInterval a, IndexInterval b);
 // a and b share no stretch (at most end samples).
 bool disjoint(IndexInterval a, IndexInterval b);
+inline bool areApart(IndexInterval a, IndexInterval b)
+{
+    return disjoint(a, b);
+}
 IndexInterval& unite(IndexInterval& a, IndexInterval b);
 std::uint32_t length(IndexInterval iv, std::uint32_t n);
 // In place, order-preserving: intervals that share a sample are joined.

@@ -20,6 +20,7 @@ public:
     double area() const;
     Point2d centroid() const;
     bool isNormalized() const;
+    bool isNormallyOriented() const { return isNormalized(); }
 
     friend bool operator==(const InnerOuterPolygon&, const InnerOuterPolygon&) = default;
 };

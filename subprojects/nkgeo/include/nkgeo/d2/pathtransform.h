@@ -23,6 +23,10 @@ std::optional<Segment> scaled(double f, const Segment& s);
 Path rejoined(const Path& path);
 // Every segment starts exactly where the previous one ends.
 Path connected(const Path& path, bool closed);
+inline Path connectSegments(const Path& path, bool closed)
+{
+    return connected(path, closed);
+}
 // Line starts and every k-th arc sample (k = 0 counts as 1).
 std::vector<Point2d> polylinePoints(const Path& path, unsigned k);
 // Teeth along a segment; `side` says on which side the first tooth stands and

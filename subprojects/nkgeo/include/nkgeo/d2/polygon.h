@@ -106,16 +106,19 @@ public:
     std::uint32_t indexDistance(d1::IntervalIndex i, d1::IntervalIndex j) const;
     // The runs of boundary samples nearest to p.
     d1::IntervalVector closestPointIntervals(const Point2d& p) const;
+    d1::IntervalVector nearestSampleIntervals(const Point2d& p) const { return closestPointIntervals(p); }
     const Segment& incomingSegment(d1::IntervalIndex i) const;
     const Segment& outgoingSegment(d1::IntervalIndex i) const;
     Vector2d incomingDirection(d1::IntervalIndex i) const;
     Vector2d outgoingDirection(d1::IntervalIndex i) const;
     // The directions differ by less than 3 degrees.
     bool isSmooth(d1::IntervalIndex i) const;
+    bool isSmoothAt(d1::IntervalIndex i) const { return isSmooth(i); }
     // The largest finite double where not smooth.
     double curvature(d1::IntervalIndex i) const;
     bool isConcave(d1::IntervalIndex i) const;
     bool isConvex(d1::IntervalIndex i) const;
+    bool isConvexAt(d1::IntervalIndex i) const { return isConvex(i); }
 
     // How often each derived value (in the order of the accessors) was computed for the current geometry.
     std::array<unsigned, 7> computationCounts() const;

@@ -227,4 +227,30 @@ std::shared_ptr<const Assembly> findCorrespondingAssembly(
     return current;
 }
 
+int Assembly::countBodies(const Assembly& node, const std::shared_ptr<const Brep>& brep)
+{
+    return brepCount(node, brep);
+}
+
+std::vector<std::shared_ptr<const Brep>> Assembly::uniqueBreps(const Assembly& node)
+{
+    return collectBreps(node);
+}
+
+Box3d Assembly::polyBoundingBox(const Assembly& node)
+{
+    return meshBoundingBox(node);
+}
+
+void Assembly::removeChildrenIf(Assembly& node, const std::function<bool(const Assembly&)>& predicate)
+{
+    removeSubAssembliesIf(node, predicate);
+}
+
+std::shared_ptr<const Assembly> Assembly::ancestorChain(
+    const std::shared_ptr<const Assembly>& target, const Assembly& sourceRoot, const Assembly& copyRoot)
+{
+    return findCorrespondingAssembly(target, sourceRoot, copyRoot);
+}
+
 } // namespace nkgeo::d3

@@ -3,11 +3,13 @@
 // parent's frame, whose leaves carry the bodies (finished, or still being
 // prepared after an import).
 
+#include <nkgeo/box.h>
 #include <nkgeo/coordinatesystem.h>
 
 #include <cereal/access.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -38,6 +40,19 @@ public:
     std::vector<std::shared_ptr<const Assembly>> recursiveSubAssemblies() const;
     // The distinct PreBreps of the subtree, once each, ordered by address.
     std::vector<std::shared_ptr<PreBrep>> collectPreBreps() const;
+
+    // The whole-tree queries and edits of <nkgeo/d3/assemblyqueries.h> by
+    // these names: the nodes holding the body (any body for none), each body
+    // of the subtree once ordered by address, the box of the subtree's meshes
+    // in the node's frame, the bottom-up removal of empty and predicated
+    // children, and the node of a copied tree that corresponds to a node of
+    // the tree it was copied from.
+    static int countBodies(const Assembly& node, const std::shared_ptr<const Brep>& brep = {});
+    static std::vector<std::shared_ptr<const Brep>> uniqueBreps(const Assembly& node);
+    static Box3d polyBoundingBox(const Assembly& node);
+    static void removeChildrenIf(Assembly& node, const std::function<bool(const Assembly&)>& predicate);
+    static std::shared_ptr<const Assembly> ancestorChain(
+        const std::shared_ptr<const Assembly>& target, const Assembly& sourceRoot, const Assembly& copyRoot);
 
     std::vector<std::shared_ptr<Assembly>> subAssemblies;
     std::shared_ptr<PreBrep> preBrep;

@@ -45,5 +45,10 @@ std::vector<std::vector<std::shared_ptr<const Assembly>>> isomorphicGroups(
 // The node of the other tree that corresponds to the target in the source tree.
 std::shared_ptr<const Assembly> findCorrespondingAssembly(
     const std::shared_ptr<const Assembly>& target, const Assembly& sourceRoot, const Assembly& otherRoot);
+inline std::vector<std::vector<std::shared_ptr<const Assembly>>> groupIsomorphic(
+    std::vector<std::shared_ptr<const Assembly>> nodes)
+{
+    return isomorphicGroups(std::move(nodes));
+}
 
 } // namespace nkgeo::d3

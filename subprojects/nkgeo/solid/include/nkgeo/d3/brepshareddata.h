@@ -80,6 +80,7 @@ public:
     // normalises directions and placements, so text written anew from what it
     // read would differ in the last digits from the text it was read from.
     bool save(std::ostream& os) const;
+    bool saveText(std::ostream& os) const { return save(os); }
     // Replaces the topology; false (nothing changed) for text that is not one valid body.
     bool load(std::istream& is);
 
