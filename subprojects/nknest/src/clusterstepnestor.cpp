@@ -88,6 +88,34 @@ std::vector<Cluster> makeClusters(const std::vector<api::InputIop>& parts, const
     return clusters;
 }
 
+// One sheet of the reduced problem, laid as the sequential nesting lays its first.
+std::vector<api::Nesting> runSingleStep(const std::vector<api::InputIop>& reduced, const api::GlobalSettings& settings)
+{
+    return detail::sequentialSheets(reduced, settings, 1);
+}
+
+// The placements of a sheet of the reduced problem as placements of the real
+// parts: a block is replaced by its members, composed after the block's
+// placement. onSheet counts the copies of every real part laid.
+api::Nesting expandPlacements(const std::vector<Cluster>& clusters,
+    const std::vector<std::optional<std::size_t>>& clusterOf, const std::vector<std::uint32_t>& partOf,
+    const api::Nesting& sheet, std::vector<std::int64_t>& onSheet)
+{
+    api::Nesting nesting;
+    for (const auto& np : sheet.nestedParts) {
+        if (const auto c = clusterOf[np.partIndex]) {
+            for (const auto& member : clusters[*c].placements) {
+                nesting.nestedParts.push_back({ member.partIndex, nkgeo::compose(np.placement, member.placement) });
+                ++onSheet[member.partIndex];
+            }
+        } else {
+            nesting.nestedParts.push_back({ partOf[np.partIndex], np.placement });
+            ++onSheet[partOf[np.partIndex]];
+        }
+    }
+    return nesting;
+}
+
 } // namespace
 
 ClusterStepNestor::ClusterStepNestor(PreparedInput prepared)
@@ -164,23 +192,12 @@ std::int64_t ClusterStepNestor::step(std::int64_t sheetsLeft)
             partOf.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    const auto sheet = detail::sequentialSheets(reduced, settings, 1);
+    const auto sheet = runSingleStep(reduced, settings);
     if (sheet.empty()) {
         return 0;
     }
-    api::Nesting nesting;
     std::vector<std::int64_t> onSheet(parts.size(), 0);
-    for (const auto& np : sheet.front().nestedParts) {
-        if (const auto c = clusterOf[np.partIndex]) {
-            for (const auto& member : clusters[*c].placements) {
-                nesting.nestedParts.push_back({ member.partIndex, nkgeo::compose(np.placement, member.placement) });
-                ++onSheet[member.partIndex];
-            }
-        } else {
-            nesting.nestedParts.push_back({ partOf[np.partIndex], np.placement });
-            ++onSheet[partOf[np.partIndex]];
-        }
-    }
+    api::Nesting nesting = expandPlacements(clusters, clusterOf, partOf, sheet.front(), onSheet);
     for (std::size_t p = 0; p < parts.size(); ++p) {
         counter.addPlaced(static_cast<std::uint32_t>(p), static_cast<std::int32_t>(onSheet[p]));
     }
