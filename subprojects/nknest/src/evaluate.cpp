@@ -186,6 +186,23 @@ private:
     std::vector<std::unique_ptr<FreeTranslations<Form>>> slots_;
 };
 
+// Instance i goes before instance j when its order key is smaller relative
+// to the area of its part: key(i) / area(i) < key(j) / area(j), compared as
+// products so that the integer areas stay exact.
+bool orderKeyLess(const std::vector<std::int64_t>& keyArea, const std::vector<std::uint32_t>& instances,
+    const ga::Chromosome& genes, std::uint32_t i, std::uint32_t j)
+{
+    return keyArea[instances[j]] * genes.order[i] < keyArea[instances[i]] * genes.order[j];
+}
+
+// The four measures of a layout that its weights combine into its value.
+struct FitnessComponents {
+    double freeAreaRatio = 0.0;
+    double widthRatio = 0.0;
+    double heightRatio = 0.0;
+    double variantExcess = 0.0;
+};
+
 } // namespace
 
 SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& instances, const ga::Chromosome& genes,
@@ -203,9 +220,8 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
     std::vector<std::uint32_t> order(n);
     std::iota(order.begin(), order.end(), 0u);
     // Not stable, as it always was: equal ratios keep the order libstdc++ gives them.
-    std::sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) {
-        return keyArea[instances[j]] * genes.order[i] < keyArea[instances[i]] * genes.order[j];
-    });
+    std::sort(order.begin(), order.end(),
+        [&](std::uint32_t i, std::uint32_t j) { return orderKeyLess(keyArea, instances, genes, i, j); });
 
     SearchResult result;
     result.sequence.resize(n);
@@ -308,10 +324,11 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
         return result;
     }
     const double boundaryArea = static_cast<double>(problem.boundaryArea2);
-    const double freeRatio = freeArea / problem.boundaryArea;
-    const double widthRatio = static_cast<double>(extentX - problem.boundary.minX)
+    FitnessComponents components;
+    components.freeAreaRatio = freeArea / problem.boundaryArea;
+    components.widthRatio = static_cast<double>(extentX - problem.boundary.minX)
         / static_cast<double>(std::int64_t { problem.boundary.maxX } - problem.boundary.minX);
-    const double heightRatio = static_cast<double>(extentY - problem.boundary.minY)
+    components.heightRatio = static_cast<double>(extentY - problem.boundary.minY)
         / static_cast<double>(std::int64_t { problem.boundary.maxY } - problem.boundary.minY);
     double excess = 0.0;
     for (std::size_t p = 0; p < usedAreas.size(); ++p) {
@@ -327,9 +344,10 @@ SearchResult evaluate(const Problem& problem, const std::vector<std::uint32_t>& 
         }
     }
     excess /= boundaryArea;
+    components.variantExcess = excess;
     // Summed in this grouping so that layouts stay reproducible.
-    result.value
-        = (weights[0] * freeRatio + weights[2] * heightRatio) + (weights[1] * widthRatio + weights[3] * excess);
+    result.value = (weights[0] * components.freeAreaRatio + weights[2] * components.heightRatio)
+        + (weights[1] * components.widthRatio + weights[3] * components.variantExcess);
     return result;
 }
 

@@ -12,6 +12,27 @@
 #include <optional>
 #include <utility>
 
+namespace nkalgorithm::genetic::detail {
+
+namespace {
+
+// The job the pooled workers run on each individual: an individual that kept
+// its fitness from an earlier generation is not evaluated again.
+template <typename F> struct FitnessCallableObject {
+    F fitness;
+
+    template <typename I> auto operator()(const I& individual) const -> decltype(fitness(individual.genes))
+    {
+        return individual.fitness ? *individual.fitness : fitness(individual.genes);
+    }
+};
+
+template <typename F> FitnessCallableObject(F) -> FitnessCallableObject<F>;
+
+} // namespace
+
+} // namespace nkalgorithm::genetic::detail
+
 namespace nknest::detail {
 
 using ga::Chromosome;
@@ -60,10 +81,10 @@ SearchResult search(const std::vector<const Problem*>& problems, const std::vect
         std::size_t evaluatedItems = 0;
         const std::vector<SearchResult>* known = &evaluated;
         const Weights& weights = settings.weights;
-        auto job = [&problem, &instances, shared, known, &weights](const Individual& individual) {
-            return individual.fitness ? *individual.fitness
-                                      : evaluate(problem, instances, individual.genes, shared, known, weights);
-        };
+        nkalgorithm::genetic::detail::FitnessCallableObject job { [&problem, &instances, shared, known, &weights](
+                                                                      const Chromosome& genes) {
+            return evaluate(problem, instances, genes, shared, known, weights);
+        } };
         // The pool starts its workers even when the calling thread evaluates.
         nkstd::pooled::Pool<Individual, SearchResult, decltype(job)> pool(settings.threads, job);
         std::optional<Individual> bestIndividual;
