@@ -34,8 +34,8 @@ nkgeo::d2::BoostPolygon<int> freshPolygon(
     const nkgeo::d2::InnerOuterPolygon& part, double angle, const api::GlobalSettings& settings, double scale);
 
 // The coarse forms the two angle concepts search with. Both cover the shape.
-nkgeo::d2::RectilinearPolygonWithHoles rectilinearShapeOf(const nkgeo::d2::BoostPolygon<int>& shape, double scale);
-nkgeo::d2::BoostPolygon<int> arbitraryShapeOf(const nkgeo::d2::BoostPolygon<int>& shape, double scale);
+nkgeo::d2::RectilinearPolygonWithHoles angleConcept0Data(const nkgeo::d2::BoostPolygon<int>& shape, double scale);
+nkgeo::d2::BoostPolygon<int> angleConcept1Data(const nkgeo::d2::BoostPolygon<int>& shape, double scale);
 // The coarse form of concept 0 or 1 as points; the shape itself where no
 // coarse form is left.
 nkgeo::d2::BoostPolygon<int> conceptShape(

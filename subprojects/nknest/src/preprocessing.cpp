@@ -43,12 +43,12 @@ void PreprocessedIopImpl::arbitraryShapeRotatedInto(PreprocessedIopImpl& target)
 
 void PreprocessedIopImpl::computeRectilinearShape(double scale)
 {
-    rectilinearShape = detail::rectilinearShapeOf(polygon, scale);
+    rectilinearShape = detail::angleConcept0Data(polygon, scale);
 }
 
 void PreprocessedIopImpl::computeArbitraryShape(double scale)
 {
-    arbitraryShape = detail::arbitraryShapeOf(polygon, scale);
+    arbitraryShape = detail::angleConcept1Data(polygon, scale);
 }
 
 } // namespace api
@@ -86,6 +86,12 @@ void complete(api::PreprocessedIopImpl& record, const api::PreprocessedData& dat
     } else {
         record.computeArbitraryShape(scale);
     }
+}
+
+// Publishes a filled record as a shared, immutable form; the record is left empty.
+void sharePreprocessedForm(api::PreprocessedIop& out, std::shared_ptr<api::PreprocessedIopImpl>& record)
+{
+    out = api::PreprocessedIop(std::move(record));
 }
 
 } // namespace
@@ -143,7 +149,7 @@ api::PreprocessedData preprocess(const nkgeo::d2::InnerOuterPolygon& iop, const 
         if (found != result.variants.end()) {
             auto record = std::make_shared<api::PreprocessedIopImpl>(**found);
             completeAll(*record, true);
-            *found = api::PreprocessedIop(std::move(record));
+            sharePreprocessedForm(*found, record);
             continue;
         }
         auto record = std::make_shared<api::PreprocessedIopImpl>();
@@ -178,7 +184,7 @@ api::PreprocessedData preprocess(const nkgeo::d2::InnerOuterPolygon& iop, const 
         }
         record->rotation = rotationAboutOrigin(record->angle);
         completeAll(*record, false);
-        result.variants.emplace_back(std::move(record));
+        sharePreprocessedForm(result.variants.emplace_back(), record);
     }
     return result;
 }

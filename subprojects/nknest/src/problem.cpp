@@ -302,23 +302,39 @@ std::vector<Variant> variantsOf(
     return result;
 }
 
+// The coarse form of a staircase: its rings with at most a few coordinates
+// each, pockets up to the given doubled area and chords up to the given
+// squared length filled, the outer ring grown and the holes shrunk.
+nkgeo::d2::RectilinearPolygonWithHoles rectilinearRingData(const nkgeo::d2::RectilinearPolygonWithHoles& polygon,
+    std::int64_t maxPocketDoubleArea, double maxChordSquaredLength, bool shrink, std::size_t maxCoordinates)
+{
+    return simplification::simplifyPolygon(polygon, maxPocketDoubleArea, maxChordSquaredLength, shrink, maxCoordinates);
+}
+
+// The same for a polygon of any edges.
+BoostPolygon<int> ringData(const BoostPolygon<int>& polygon, std::int64_t maxPocketDoubleArea,
+    double maxChordSquaredLength, bool shrink, std::size_t maxPoints)
+{
+    return simplification::simplifyPolygon(polygon, maxPocketDoubleArea, maxChordSquaredLength, shrink, maxPoints);
+}
+
 } // namespace
 
-nkgeo::d2::RectilinearPolygonWithHoles rectilinearShapeOf(const BoostPolygon<int>& shape, double scale)
+nkgeo::d2::RectilinearPolygonWithHoles angleConcept0Data(const BoostPolygon<int>& shape, double scale)
 {
-    return simplification::simplifyPolygon(nkgeo::d2::toRectilinearPolygon(shape, false), maxPocketDoubleArea(scale),
+    return rectilinearRingData(nkgeo::d2::toRectilinearPolygon(shape, false), maxPocketDoubleArea(scale),
         maxChordSquaredLength(scale), false, maxCoordinates);
 }
 
-BoostPolygon<int> arbitraryShapeOf(const BoostPolygon<int>& shape, double scale)
+BoostPolygon<int> angleConcept1Data(const BoostPolygon<int>& shape, double scale)
 {
     BoostPolygon<int> clean = nkgeo::d2::removeCollinearPoints(shape);
     // A clockwise outer ring would be taken for a small hole and dropped.
     if (nkgeo::d2::area(clean.outer) < 0) {
         std::reverse(clean.outer.begin(), clean.outer.end());
     }
-    BoostPolygon<int> result = simplification::simplifyPolygon(
-        clean, maxPocketDoubleArea(scale), maxChordSquaredLength(scale), false, maxCoordinates);
+    BoostPolygon<int> result
+        = ringData(clean, maxPocketDoubleArea(scale), maxChordSquaredLength(scale), false, maxCoordinates);
     // Nothing coarse enough that still covers the shape: the shape itself.
     if (result.outer.size() < 3 || nkgeo::d2::area(result.outer) == 0) {
         return shape;
@@ -347,9 +363,9 @@ BoostPolygon<int> conceptShape(
 BoostPolygon<int> conceptShape(const BoostPolygon<int>& shape, std::int32_t angleConcept, double scale)
 {
     if (angleConcept == 0) {
-        return conceptShape(rectilinearShapeOf(shape, scale), shape, scale);
+        return conceptShape(angleConcept0Data(shape, scale), shape, scale);
     }
-    return arbitraryShapeOf(shape, scale);
+    return angleConcept1Data(shape, scale);
 }
 
 namespace {
@@ -377,6 +393,15 @@ void removeSmallHoles(std::vector<PartVariants>& parts)
             parts[p].variants[v].shape = std::move(kept[p][v].polygon);
         }
     }
+}
+
+// The target boundary on the nesting grid of the given scale, rounded
+// inwards: whatever lies inside the integer boundary lies inside the real one.
+IntRing integerBoundaryRing(const api::GlobalSettings& settings, double scale)
+{
+    return nkgeo::d2::toIntegerPolygon(
+        settings.targetBoundary, std::max(0.1, settings.polygonizationTolerance), scale, true)
+        .ring;
 }
 
 // Concept 0 places within a staircase lying inside the boundary, so that its
@@ -546,10 +571,7 @@ Problem buildProblem(const std::vector<api::InputIop>& parts, const api::GlobalS
     Problem problem;
     problem.scale = integerScale(settings);
 
-    // Rounded inwards: whatever lies inside the integer boundary lies inside the real one.
-    const auto boundaryRing = nkgeo::d2::toIntegerPolygon(
-        settings.targetBoundary, std::max(0.1, settings.polygonizationTolerance), problem.scale, true)
-                                  .ring;
+    const auto boundaryRing = integerBoundaryRing(settings, problem.scale);
     if (boundaryRing.size() < 3 || nkgeo::d2::area(boundaryRing) == 0) {
         throw NestingInputError("nesting boundary encloses no area on the nesting grid: its own area is "
             + fmt::format("{}", std::abs(settings.targetBoundary.signedArea())));
