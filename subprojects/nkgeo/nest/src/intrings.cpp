@@ -25,6 +25,13 @@ bool straightOrSpike(const IntPoint& l, const IntPoint& c, const IntPoint& n)
         == (std::int64_t { c.y } - l.y) * (std::int64_t { n.x } - c.x);
 }
 
+// A point a ring does without: it repeats a neighbour or lies on the line
+// through both.
+bool isRedundant(const IntPoint& previous, const IntPoint& point, const IntPoint& next)
+{
+    return point == previous || next == point || straightOrSpike(previous, point, next);
+}
+
 IntPoint map(const IntPoint& p, const IntTransformation& m)
 {
     const std::int64_t x = std::int64_t { m.m00 } * p.x + std::int64_t { m.m01 } * p.y + m.tx;
@@ -114,7 +121,7 @@ IntRing removeCollinearPoints(const IntRing& ring)
         const IntPoint& c = ring[i];
         const IntPoint& l = k.back();
         const IntPoint& nx = ring[(i + 1) % n];
-        if (c == l || nx == c || straightOrSpike(l, c, nx)) {
+        if (isRedundant(l, c, nx)) {
             continue;
         }
         k.push_back(c);
@@ -123,7 +130,7 @@ IntRing removeCollinearPoints(const IntRing& ring)
         const IntPoint f = k.front();
         const IntPoint l = k.back();
         const IntPoint s = k[1];
-        if (f == l || f == s || straightOrSpike(l, f, s)) {
+        if (isRedundant(l, f, s)) {
             k.erase(k.begin());
         }
     }
