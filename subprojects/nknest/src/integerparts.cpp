@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -176,7 +177,12 @@ IntRing subdivideAndSnapRing(const IntRing& ring, bool holeSide)
     return nkgeo::d2::simpleRing(result);
 }
 
-BoostPolygon<int> integerPartPolygon(const nkgeo::d2::InnerOuterPolygon& part,
+namespace {
+
+// The part turned, polygonized around its material at the grid's scale and
+// grown by half the nesting distance; nothing when the turned part's box is
+// wider or higher than the boundary's, or nothing of it is left on the grid.
+std::optional<BoostPolygon<int>> rotatedBoostPolygon(const nkgeo::d2::InnerOuterPolygon& part,
     const nkgeo::CoordinateSystem2d& rotation, const api::GlobalSettings& settings)
 {
     nkgeo::d2::InnerOuterPolygon copy;
@@ -190,10 +196,10 @@ BoostPolygon<int> integerPartPolygon(const nkgeo::d2::InnerOuterPolygon& part,
     const double width = rotatedBox.upper.x() - rotatedBox.lower.x();
     const double height = rotatedBox.upper.y() - rotatedBox.lower.y();
     if (width > boundaryBox.upper.x() - boundaryBox.lower.x()) {
-        return {};
+        return std::nullopt;
     }
     if (height > boundaryBox.upper.y() - boundaryBox.lower.y()) {
-        return {};
+        return std::nullopt;
     }
     // Small parts get a finer chord tolerance than the setting.
     const double tolerance = settings.polygonizationTolerance <= 0.1
@@ -203,16 +209,29 @@ BoostPolygon<int> integerPartPolygon(const nkgeo::d2::InnerOuterPolygon& part,
     // Around the material: the outer polygon enclosed, every hole from inside.
     BoostPolygon<int> shape = nkgeo::d2::toIntegerPolygonWithHoles(rotated, tolerance, scale, false).toBoostPolygon();
     if (shape.outer.size() < 3) {
-        return {};
+        return std::nullopt;
     }
     const std::int32_t d = halfDistanceInGridUnits(settings, scale);
     // Grown by more than the boundary's longer side, the part fits nowhere.
     if (d > nkgeo::d2::nestingScaleRange) {
-        return {};
+        return std::nullopt;
     }
     if (d > 0) {
         shape = grownBySquare(shape, d);
     }
+    return shape;
+}
+
+} // namespace
+
+BoostPolygon<int> integerPartPolygon(const nkgeo::d2::InnerOuterPolygon& part,
+    const nkgeo::CoordinateSystem2d& rotation, const api::GlobalSettings& settings)
+{
+    auto grown = rotatedBoostPolygon(part, rotation, settings);
+    if (!grown) {
+        return {};
+    }
+    BoostPolygon<int> shape = std::move(*grown);
     for (IntRing& hole : shape.holes) {
         hole = nkgeo::d2::simpleRing(hole);
     }
