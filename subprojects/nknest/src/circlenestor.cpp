@@ -22,78 +22,83 @@ struct CircleRecord {
     double centerY = 0.0;
 };
 
-} // namespace
-
-std::vector<api::Nesting> nestCircles(
-    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t maxSheets)
-{
-    std::vector<api::Nesting> nestings;
-    const auto& b = settings.targetBoundary.boundingBox();
-    const CircleBox box { b.lower.x(), b.lower.y(), b.upper.x(), b.upper.y() };
-    const double sheetArea = (box.maxX - box.minX) * (box.maxY - box.minY);
-    std::vector<CircleRecord> circles;
-    std::size_t unplaceable = 0;
-    for (const auto& part : parts) {
-        const auto& points = part.iop.outerPolygon.polyline();
-        const auto c = nkgeo::d2::minimumEnclosingCircle({ points.begin(), points.end() });
-        const double grown = c.radius + 0.5 * settings.nestingDistance;
-        CircleRecord record;
-        record.centerX = c.center.x();
-        record.centerY = c.center.y();
-        if (c.radius <= 0.0 || part.mass > settings.maxWeight || 2 * grown > box.maxX - box.minX
-            || 2 * grown > box.maxY - box.minY) {
-            if (settings.requireAllPlaceable) {
-                return nestings;
+// The circle strategy, one sheet per step: each part stands for its smallest
+// enclosing circle grown by half the distance.
+class CircleNestor {
+public:
+    CircleNestor(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings)
+        : parts_(parts)
+        , settings_(settings)
+    {
+        const auto& b = settings.targetBoundary.boundingBox();
+        box_ = CircleBox { b.lower.x(), b.lower.y(), b.upper.x(), b.upper.y() };
+        sheetArea_ = (box_.maxX - box_.minX) * (box_.maxY - box_.minY);
+        std::size_t unplaceable = 0;
+        for (const auto& part : parts) {
+            const auto& points = part.iop.outerPolygon.polyline();
+            const auto c = nkgeo::d2::minimumEnclosingCircle({ points.begin(), points.end() });
+            const double grown = c.radius + 0.5 * settings.nestingDistance;
+            CircleRecord record;
+            record.centerX = c.center.x();
+            record.centerY = c.center.y();
+            if (c.radius <= 0.0 || part.mass > settings.maxWeight || 2 * grown > box_.maxX - box_.minX
+                || 2 * grown > box_.maxY - box_.minY) {
+                if (settings.requireAllPlaceable) {
+                    return;
+                }
+                ++unplaceable;
+            } else {
+                record.radius = grown;
+                record.remaining = part.maxCount;
+                record.load = part.mass;
             }
-            ++unplaceable;
-        } else {
-            record.radius = grown;
-            record.remaining = part.maxCount;
-            record.load = part.mass;
+            circles_.push_back(record);
         }
-        circles.push_back(record);
-    }
-    if (parts.empty() || unplaceable == parts.size()) {
-        return nestings;
+        usable_ = !parts.empty() && unplaceable != parts.size();
     }
 
-    std::int64_t sheets = 0;
-    while (sheets < maxSheets) {
+    // False when the run lays nothing at all: a part that must be placed fits
+    // nowhere, or none fits.
+    bool usable() const { return usable_; }
+
+    // Repeats the last sheet as often as every part on it still allows, or
+    // packs a new one; the number of sheets added, 0 when none was.
+    std::int64_t step(std::int64_t sheetsLeft)
+    {
         if (!nestings.empty()) {
             // The last layout again, as often as every part on it still allows, at once.
             std::int64_t repeat = std::numeric_limits<std::int64_t>::max();
-            std::vector<std::int64_t> onSheet(parts.size(), 0);
+            std::vector<std::int64_t> onSheet(parts_.size(), 0);
             for (const auto& np : nestings.back().nestedParts) {
                 ++onSheet[np.partIndex];
             }
-            for (std::size_t p = 0; p < parts.size(); ++p) {
+            for (std::size_t p = 0; p < parts_.size(); ++p) {
                 if (onSheet[p] > 0) {
-                    repeat = std::min(repeat, circles[p].remaining / onSheet[p]);
+                    repeat = std::min(repeat, circles_[p].remaining / onSheet[p]);
                 }
             }
-            repeat = std::min(repeat, maxSheets - sheets);
+            repeat = std::min(repeat, sheetsLeft);
             if (repeat > 0) {
-                for (std::size_t p = 0; p < parts.size(); ++p) {
-                    circles[p].remaining -= onSheet[p] * repeat;
+                for (std::size_t p = 0; p < parts_.size(); ++p) {
+                    circles_[p].remaining -= onSheet[p] * repeat;
                 }
                 nestings.back().multiplicity = static_cast<std::int32_t>(std::min<std::int64_t>(
                     nestings.back().multiplicity + repeat, std::numeric_limits<std::int32_t>::max()));
-                sheets += repeat;
-                continue;
+                return repeat;
             }
         }
         std::vector<CircleItem> items;
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            if (circles[p].radius > 0.0 && circles[p].remaining > 0) {
+        for (std::size_t p = 0; p < parts_.size(); ++p) {
+            if (circles_[p].radius > 0.0 && circles_[p].remaining > 0) {
                 // No more circles than their area allows fit on a sheet, so
                 // a sheet never lists billions of them, whatever the counts say.
                 const auto count = static_cast<std::int32_t>(std::min<std::int64_t>(
-                    circles[p].remaining, copiesThatFit(sheetArea, M_PI * circles[p].radius * circles[p].radius)));
-                items.push_back({ circles[p].radius, count, circles[p].load, static_cast<std::uint32_t>(p) });
+                    circles_[p].remaining, copiesThatFit(sheetArea_, M_PI * circles_[p].radius * circles_[p].radius)));
+                items.push_back({ circles_[p].radius, count, circles_[p].load, static_cast<std::uint32_t>(p) });
             }
         }
         if (items.empty()) {
-            break;
+            return 0;
         }
         if (items.size() > 2) {
             std::sort(items.begin(), items.end(),
@@ -102,10 +107,10 @@ std::vector<api::Nesting> nestCircles(
         }
         const CircleItem first = items.front();
         const CircleItem second = items.back();
-        const auto packed = items.size() == 1 ? packOneSize(first, box, settings.maxWeight)
-                                              : packTwoSizes(first, second, box, settings.maxWeight);
+        const auto packed = items.size() == 1 ? packOneSize(first, box_, settings_.maxWeight)
+                                              : packTwoSizes(first, second, box_, settings_.maxWeight);
         if (packed.empty()) {
-            break;
+            return 0;
         }
         api::Nesting nesting;
         nesting.multiplicity = 1;
@@ -119,14 +124,43 @@ std::vector<api::Nesting> nestCircles(
             }
             api::NestedPart np;
             np.partIndex = k;
-            np.placement.origin = nkgeo::Vector2d { c.x - circles[k].centerX, c.y - circles[k].centerY };
+            np.placement.origin = nkgeo::Vector2d { c.x - circles_[k].centerX, c.y - circles_[k].centerY };
             nesting.nestedParts.push_back(np);
-            --circles[k].remaining;
+            --circles_[k].remaining;
         }
         nestings.push_back(std::move(nesting));
-        ++sheets;
+        return 1;
     }
-    return nestings;
+
+    std::vector<api::Nesting> nestings;
+
+private:
+    const std::vector<api::InputIop>& parts_;
+    const api::GlobalSettings& settings_;
+    CircleBox box_ {};
+    double sheetArea_ = 0.0;
+    std::vector<CircleRecord> circles_;
+    bool usable_ = false;
+};
+
+} // namespace
+
+std::vector<api::Nesting> nestCircles(
+    const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t maxSheets)
+{
+    CircleNestor nestor(parts, settings);
+    if (!nestor.usable()) {
+        return {};
+    }
+    std::int64_t sheets = 0;
+    while (sheets < maxSheets) {
+        const std::int64_t added = nestor.step(maxSheets - sheets);
+        if (added == 0) {
+            break;
+        }
+        sheets += added;
+    }
+    return std::move(nestor.nestings);
 }
 
 } // namespace nknest::detail
