@@ -682,6 +682,8 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
         std::size_t a = 0;
         std::size_t b = 0;
     };
+    // What one job gives: the no-fit pieces of its pair, in the problem's coarse form.
+    using NoFitInfo = std::vector<BoostPolygon<int>>;
     std::vector<NfpConfig> jobs;
     jobs.reserve(n * (n + 1) / 2);
     for (std::size_t b = 0; b < n; ++b) {
@@ -689,12 +691,12 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
             jobs.push_back({ a, b });
         }
     }
-    auto noFitJob = [&](const NfpConfig& job) {
+    auto noFitJob = [&](const NfpConfig& job) -> NoFitInfo {
         const Variant& a = *flat[job.a];
         const Variant& b = *flat[job.b];
         BoostPolygon<int> sum = nkgeo::d2::noFitPolygonWithHoles(a.shape, reflected[job.b]);
         if (a.shape.holes.empty() && b.shape.holes.empty()) {
-            return std::vector<BoostPolygon<int>> { conceptShape(sum, angleConcept, problem.scale) };
+            return NoFitInfo { conceptShape(sum, angleConcept, problem.scale) };
         }
         // One part inside a hole of the other does not overlap it.
         nkgeo::d2::IntPolygonSet region;
@@ -705,7 +707,7 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
             reverse.insert(negated(piece));
         }
         region.subtract(reverse);
-        std::vector<BoostPolygon<int>> pieces = region.polygonsWithHoles();
+        NoFitInfo pieces = region.polygonsWithHoles();
         for (auto& piece : pieces) {
             piece = conceptShape(piece, angleConcept, problem.scale);
         }
@@ -721,10 +723,10 @@ void addFitTables(Problem& problem, const std::vector<std::uint64_t>& counts,
         problem.openCorners.entries[i] = flatFits[i].corners;
     }
     problem.noFitPolygons = VariantPairTable<std::vector<BoostPolygon<int>>>(counts);
-    std::vector<std::vector<BoostPolygon<int>>> sums;
+    std::vector<NoFitInfo> sums;
     // Threads pay off only for more than a handful of sums.
     if (threads != 1 && jobs.size() > 19) {
-        nkstd::pooled::Pool<NfpConfig, std::vector<BoostPolygon<int>>, decltype(noFitJob)> pool(threads, noFitJob);
+        nkstd::pooled::Pool<NfpConfig, NoFitInfo, decltype(noFitJob)> pool(threads, noFitJob);
         sums = pool.run(jobs);
     } else {
         for (const auto& job : jobs) {
