@@ -30,7 +30,7 @@ struct Point {
 // Grows the outer ring by the square of half side d and shrinks every hole to
 // the points from which that square stays inside it: the sum of the polygon
 // with the square, holes included.
-BoostPolygon<int> grownBySquare(const BoostPolygon<int>& shape, std::int32_t d)
+BoostPolygon<int> offsetPolygon(const BoostPolygon<int>& shape, std::int32_t d)
 {
     BoostPolygon<int> outer;
     outer.outer = shape.outer;
@@ -211,7 +211,7 @@ BoostPolygon<int> integerPartPolygon(const nkgeo::d2::InnerOuterPolygon& part,
         return {};
     }
     if (d > 0) {
-        shape = grownBySquare(shape, d);
+        shape = offsetPolygon(shape, d);
     }
     for (IntRing& hole : shape.holes) {
         hole = nkgeo::d2::simpleRing(hole);
