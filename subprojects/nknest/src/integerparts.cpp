@@ -31,7 +31,7 @@ struct Point {
 // Grows the outer ring by the square of half side d and shrinks every hole to
 // the points from which that square stays inside it: the sum of the polygon
 // with the square, holes included.
-BoostPolygon<int> grownBySquare(const BoostPolygon<int>& shape, std::int32_t d)
+BoostPolygon<int> offsetPolygon(const BoostPolygon<int>& shape, std::int32_t d)
 {
     BoostPolygon<int> outer;
     outer.outer = shape.outer;
@@ -217,7 +217,7 @@ std::optional<BoostPolygon<int>> rotatedBoostPolygon(const nkgeo::d2::InnerOuter
         return std::nullopt;
     }
     if (d > 0) {
-        shape = grownBySquare(shape, d);
+        shape = offsetPolygon(shape, d);
     }
     return shape;
 }

@@ -1,15 +1,17 @@
 #include "presteps.h"
 
+#include <nkgeo/nest/angleconcept.h>
+
 #include <algorithm>
 
 namespace nknest::presteps {
 
-bool PolygonInformationByConcept::has(std::int32_t angleConcept) const
+bool PolygonInformationByConcept::has(nkgeo::d2::AngleConcept angleConcept) const
 {
     return std::find(angleConcepts.begin(), angleConcepts.end(), angleConcept) != angleConcepts.end();
 }
 
-const detail::Problem& PolygonInformationByConcept::of(std::int32_t angleConcept) const
+const detail::Problem& PolygonInformationByConcept::of(nkgeo::d2::AngleConcept angleConcept) const
 {
     return angleConcept == 0 ? rectilinear : arbitrary;
 }
@@ -18,7 +20,7 @@ PolygonInformationByConcept polygonInformationDispatch(
     const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, unsigned threads)
 {
     PolygonInformationByConcept result;
-    for (const std::int32_t angleConcept : settings.angleConcepts) {
+    for (const nkgeo::d2::AngleConcept angleConcept : settings.angleConcepts) {
         if ((angleConcept != 0 && angleConcept != 1) || result.has(angleConcept)) {
             continue;
         }

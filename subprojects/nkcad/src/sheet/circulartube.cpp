@@ -26,6 +26,14 @@ nkgeo::d3::CylinderShape cylinder(const nkgeo::d3::Brep& brep, nkgeo::d3::FaceUs
     return std::get<nkgeo::d3::CylinderShape>(*shape);
 }
 
+// The axis of the cylinder fitted to the first outer face use: its end point
+// less its start point.
+nkgeo::Vector3d tubeAxisDirection(const nkgeo::d3::Brep& brep, const CircularTube::FaceUses& outer)
+{
+    const auto c = cylinder(brep, first(outer), surfaceFitTolerance);
+    return c.axisPoint - c.center;
+}
+
 } // namespace
 
 CircularTube::FaceUses CircularTube::faceUses() const
@@ -45,8 +53,7 @@ double CircularTube::outerRadius() const
 
 nkgeo::Vector3d CircularTube::axisDirection() const
 {
-    const auto c = cylinder(*m_brep, first(m_outer), surfaceFitTolerance);
-    return c.axisPoint - c.center;
+    return tubeAxisDirection(*m_brep, m_outer);
 }
 
 double CircularTube::wallThickness() const

@@ -12,9 +12,8 @@ namespace {
 
 using FaceUses = nkstd::vector<nkgeo::d3::FaceUseDescriptor>;
 
-} // namespace
-
-FaceUses elementFaceUses(const PartElement& element)
+// The face uses one element covers, by the element's kind.
+FaceUses featureFaces(const PartElement& element)
 {
     return std::visit(
         [](const auto& e) -> FaceUses {
@@ -34,6 +33,13 @@ FaceUses elementFaceUses(const PartElement& element)
             }
         },
         element);
+}
+
+} // namespace
+
+FaceUses elementFaceUses(const PartElement& element)
+{
+    return featureFaces(element);
 }
 
 double brepSurfaceArea(const nkgeo::d3::Brep& brep)

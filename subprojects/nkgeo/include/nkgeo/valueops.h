@@ -35,6 +35,16 @@ CoordinateSystem3d extentOrderedFrame(const Box3d& box);
 CoordinateSystem<int, 3> extentOrderedFrame(const Box<int, 3>& box);
 } // namespace d3
 
+// The same frames, under the name the packing of boxes uses.
+inline CoordinateSystem3d canonicalBoxCoordinateSystem(const Box3d& box)
+{
+    return d3::extentOrderedFrame(box);
+}
+inline CoordinateSystem<int, 3> canonicalBoxCoordinateSystem(const Box<int, 3>& box)
+{
+    return d3::extentOrderedFrame(box);
+}
+
 namespace d2 {
 // (centre x, centre y, radius) of the smallest circle holding all points and
 // passing through the boundary points; (0, 0, -1) for no points.

@@ -301,14 +301,24 @@ loops::Graph<IntPoint> intGraph(const std::vector<IntPiece>& list)
     return g;
 }
 
-std::vector<loops::Loop<IntPoint>> intLoops(const IntRing& ring, const std::vector<PointOrigin>& origins)
+// The directed graph of a ring's cut edges, several edges per pair of points allowed.
+using RingEdgeGraph = loops::Graph<IntPoint>;
+
+// The ring's edges, each with its point's origin, cut at their meetings and
+// joined at equal points.
+RingEdgeGraph nodedEdgeGraph(const IntRing& ring, const std::vector<PointOrigin>& origins = {})
 {
     std::vector<IntPiece> list;
     list.reserve(ring.size());
     for (std::size_t i = 0; i < ring.size(); ++i) {
         list.push_back({ edge(ring, static_cast<unsigned>(i)), i < origins.size() ? origins[i] : PointOrigin {} });
     }
-    loops::Graph<IntPoint> g = intGraph(cutIntEdges(std::move(list)));
+    return intGraph(cutIntEdges(std::move(list)));
+}
+
+std::vector<loops::Loop<IntPoint>> intLoops(const IntRing& ring, const std::vector<PointOrigin>& origins)
+{
+    RingEdgeGraph g = nodedEdgeGraph(ring, origins);
     return loops::extractLoops(g);
 }
 

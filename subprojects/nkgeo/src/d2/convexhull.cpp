@@ -21,6 +21,38 @@ void push(std::vector<Point2d>& stack, const Point2d& next)
     stack.push_back(next);
 }
 
+// The hull from the last point of the upper group (sorted by x, ending with
+// the rightmost point) back towards the leftmost point `a`, which is not kept.
+std::vector<Point2d> upperHullChain(const std::vector<Point2d>& upper, const Point2d& a)
+{
+    if (upper.size() <= 2) {
+        return std::vector<Point2d>(upper.rbegin(), upper.rend());
+    }
+    std::vector<Point2d> stack { upper.back(), upper[upper.size() - 2] };
+    for (std::size_t i = upper.size() - 2; i-- > 0;) {
+        push(stack, upper[i]);
+    }
+    push(stack, a);
+    stack.pop_back();
+    return stack;
+}
+
+// The mirror for the lower group (starting with the leftmost point) towards
+// the rightmost point `b`, which is not kept.
+std::vector<Point2d> lowerHullChain(const std::vector<Point2d>& lower, const Point2d& b)
+{
+    if (lower.size() <= 2) {
+        return lower;
+    }
+    std::vector<Point2d> stack { lower[0], lower[1] };
+    for (std::size_t i = 2; i < lower.size(); ++i) {
+        push(stack, lower[i]);
+    }
+    push(stack, b);
+    stack.pop_back();
+    return stack;
+}
+
 } // namespace
 
 std::vector<Point2d> convexHull(std::vector<Point2d> points)
@@ -46,29 +78,9 @@ std::vector<Point2d> convexHull(std::vector<Point2d> points)
         }
     }
 
-    std::vector<Point2d> hull;
-    if (upper.size() <= 2) {
-        hull.assign(upper.rbegin(), upper.rend());
-    } else {
-        std::vector<Point2d> stack { upper.back(), upper[upper.size() - 2] };
-        for (std::size_t i = upper.size() - 2; i-- > 0;) {
-            push(stack, upper[i]);
-        }
-        push(stack, a);
-        stack.pop_back();
-        hull = std::move(stack);
-    }
-    if (lower.size() <= 2) {
-        hull.insert(hull.end(), lower.begin(), lower.end());
-    } else {
-        std::vector<Point2d> stack { lower[0], lower[1] };
-        for (std::size_t i = 2; i < lower.size(); ++i) {
-            push(stack, lower[i]);
-        }
-        push(stack, b);
-        stack.pop_back();
-        hull.insert(hull.end(), stack.begin(), stack.end());
-    }
+    std::vector<Point2d> hull = upperHullChain(upper, a);
+    const std::vector<Point2d> lowerChain = lowerHullChain(lower, b);
+    hull.insert(hull.end(), lowerChain.begin(), lowerChain.end());
     return hull;
 }
 

@@ -59,10 +59,20 @@ std::array<Point2d, 4> Text::outline(double size, double factor) const
     return { position, c1, c1 + up * h, position + up * h };
 }
 
+namespace {
+
+// The closed chain of four segments around the text's box.
+Path textBoxPath(const Text& text, double size, double factor)
+{
+    const auto c = text.outline(size, factor);
+    return Path { Segment(c[0], c[1]), Segment(c[1], c[2]), Segment(c[2], c[3]), Segment(c[3], c[0]) };
+}
+
+} // namespace
+
 Path Text::outlinePath(double size, double factor) const
 {
-    const auto c = outline(size, factor);
-    return Path { Segment(c[0], c[1]), Segment(c[1], c[2]), Segment(c[2], c[3]), Segment(c[3], c[0]) };
+    return textBoxPath(*this, size, factor);
 }
 
 Box2d Text::boundingBox(double size, double factor) const

@@ -4,6 +4,8 @@
 
 #include <nkgeo/d2/area.h>
 
+#include <utility>
+
 namespace nkcad {
 
 // Parameters of a mapping between the developments of one bend for two radii.
@@ -47,5 +49,10 @@ double mapBendPositionOutward(double position, double fromRadius, double toRadiu
 // two ends land where the position mappings put them. A zone that cannot be
 // scaled (zero angle) comes back unchanged with a warning.
 nkgeo::d2::Area stretchBendZone(nkgeo::d2::Area zone, double fromRadius, double toRadius, double angle);
+// The same re-shaping, under the name the bend zone drawing uses for it.
+inline nkgeo::d2::Area bendZoneStretch(nkgeo::d2::Area zone, double fromRadius, double toRadius, double angle)
+{
+    return stretchBendZone(std::move(zone), fromRadius, toRadius, angle);
+}
 
 } // namespace nkcad

@@ -17,6 +17,16 @@ using EdgeClass = std::vector<nkgeo::d3::EdgeDescriptor>;
 // Transitions without a counterpart on the other side, or whose first edge
 // towards the target surface is curved, take no part.
 std::vector<EdgeClass> parallelEdgeClasses(const Sheet& sheet);
+// The same classes, under the names the packaging and the graph nodes use for
+// the groups of parallel bends.
+inline std::vector<EdgeClass> parallelBendGroups(const Sheet& sheet)
+{
+    return parallelEdgeClasses(sheet);
+}
+inline std::vector<EdgeClass> parallelBendEdgeGroups(const Sheet& sheet)
+{
+    return parallelEdgeClasses(sheet);
+}
 // Some member of the class is parallel (or opposite) to the edge.
 bool hasParallelEdge(nkgeo::d3::EdgeDescriptor edge, const Sheet& sheet, const EdgeClass& edgeClass);
 // The unit tangent at the middle of the edge, in the edge's own direction.

@@ -2,6 +2,7 @@
 // Whether the bends of a sheet run in one direction, whether the sheet is a
 // prism along it, and whether an edge of a surface graph is a bend at all.
 
+#include <nkcad/sheet/bendaxis.h>
 #include <nkcad/sheet/sheet.h>
 #include <nkcad/sheet/sheetgraph.h>
 #include <nkgeo/vector.h>
@@ -10,10 +11,7 @@
 
 namespace nkcad {
 
-// The direction of the first bend line, when every bend has bend faces and
-// all bend lines are parallel; none otherwise (also without bends).
-std::optional<nkgeo::Vector3d> commonBendAxisDirection(const Sheet& sheet);
-// The common direction; the zero vector where there is none.
+// commonBendAxisDirection; the zero vector where there is none.
 nkgeo::Vector3d bendDirection(const Sheet& sheet);
 // Every face is parallel to the common bend direction.
 bool isPrismBody(const Sheet& sheet);

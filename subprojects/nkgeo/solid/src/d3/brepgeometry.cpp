@@ -166,10 +166,20 @@ bool isPlanar(const Brep& brep, FaceDescriptor f)
     return brep.topology().facePlanar[f.value()];
 }
 
-Point3d facePoint(const Brep& brep, FaceDescriptor f, double u, double v)
+namespace {
+
+// The point of the face's surface at normalised (u, v) of its stored parameter range.
+Point3d surfacePoint(const Brep& brep, FaceDescriptor f, double u, double v)
 {
     const Point2d p = surfaceParameter(brep, f, u, v);
     return kit::facePoint(indexed(brep), f.value(), p.x(), p.y());
+}
+
+} // namespace
+
+Point3d facePoint(const Brep& brep, FaceDescriptor f, double u, double v)
+{
+    return surfacePoint(brep, f, u, v);
 }
 
 Vector3d faceNormal(const Brep& brep, FaceDescriptor f, double u, double v)

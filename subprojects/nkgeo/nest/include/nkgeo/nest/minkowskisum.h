@@ -54,6 +54,12 @@ bool probeIsFree(const IntPoint& p, const std::vector<const IntRing*>& rings);
 bool isNeighbourhoodFree(const IntRing& reference, const std::vector<IntRing>& rings, std::int32_t x, std::int32_t y);
 bool isNeighbourhoodFree(
     const RectilinearPolygon& reference, const std::vector<RectilinearPolygon>& rings, std::int32_t x, std::int32_t y);
+// The integer form, under the name the no-fit search uses for its free-point test.
+inline bool noRingCoversPoint(
+    const IntRing& reference, const std::vector<IntRing>& rings, std::int32_t x, std::int32_t y)
+{
+    return isNeighbourhoodFree(reference, rings, x, y);
+}
 
 // The sum without the translations that put the other operand into one of
 // the holes: the first polygon the set gives back, empty when none is left.
@@ -61,5 +67,11 @@ BoostPolygon<int> carveHoles(
     const BoostPolygon<int>& sum, const std::vector<IntRing>& holes, const BoostPolygon<int>& other);
 RectilinearPolygonWithHoles carveHoles(const RectilinearPolygonWithHoles& sum,
     const std::vector<RectilinearPolygon>& holes, const RectilinearPolygonWithHoles& other);
+// The integer form, under the name the no-fit search uses for it.
+inline BoostPolygon<int> subtractHoleFits(
+    const BoostPolygon<int>& sum, const std::vector<IntRing>& holes, const BoostPolygon<int>& other)
+{
+    return carveHoles(sum, holes, other);
+}
 
 } // namespace nkgeo::d2

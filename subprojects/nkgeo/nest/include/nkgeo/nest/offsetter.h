@@ -35,5 +35,10 @@ public:
 
 // A simple ring: a copy when simple, else the untangled ring in the ring's own orientation.
 IntRing simpleRing(const IntRing& ring);
+// The same repair, under the name the nesting's ring preparation uses.
+inline IntRing normalizeRing(const IntRing& ring)
+{
+    return simpleRing(ring);
+}
 
 } // namespace nkgeo::d2

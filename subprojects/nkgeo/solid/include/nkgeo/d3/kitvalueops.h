@@ -28,3 +28,14 @@ std::vector<Point2d> edgeCurvePolyline(
 bool transformKitObject(kit::Body& body, const CoordinateSystem2d& frame);
 
 } // namespace nkgeo::d2
+
+namespace nkgeo::d3 {
+
+// The same x and y polyline, also offered beside the 3D edge queries.
+inline std::vector<Point2d> edgePolyline2d(
+    const kit::IndexedBody& body, std::uint32_t edge, double t0, double t1, double tolerance, double maxStep)
+{
+    return d2::edgeCurvePolyline(body, edge, t0, t1, tolerance, maxStep);
+}
+
+} // namespace nkgeo::d3
