@@ -352,35 +352,65 @@ GraphNodeProcessingState restartStateUnchanged(const ArticleAttributes&, const A
     return GraphNodeProcessingState::Finished;
 }
 
+namespace detail {
+namespace {
+
+// The process forest seen as a tree: the vertices of a row, and all rows by
+// depth.
+class Tree {
+public:
+    explicit Tree(const ProcessGraph& graph)
+        : m_graph(graph)
+    {
+    }
+
+    nkstd::vector<Vertex> vertices(const ProcessRow& row) const
+    {
+        nkstd::vector<Vertex> result;
+        for (const Vertex v : m_graph.vertices()) {
+            if (m_graph[v] == row) {
+                result.push_back(v);
+            }
+        }
+        return result;
+    }
+
+    // Ascending by level, a root at level 0; equal levels in row order.
+    nkstd::vector<ProcessRow> sortedValues() const
+    {
+        const auto depth = nkgraph::levels(m_graph);
+        std::vector<std::pair<std::int32_t, ProcessRow>> pairs;
+        for (const Vertex v : m_graph.vertices()) {
+            pairs.emplace_back(depth[v], m_graph[v]);
+        }
+        std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+            if (a.first != b.first) {
+                return a.first < b.first;
+            }
+            return rowapi::operator<(a.second, b.second);
+        });
+        nkstd::vector<ProcessRow> rows;
+        for (auto& p : pairs) {
+            rows.push_back(std::move(p.second));
+        }
+        return rows;
+    }
+
+private:
+    const ProcessGraph& m_graph;
+};
+
+} // namespace
+} // namespace detail
+
 nkstd::vector<ProcessRow> processRowsByDepth(const ProcessGraph& graph)
 {
-    const auto depth = nkgraph::levels(graph);
-    std::vector<std::pair<std::int32_t, ProcessRow>> pairs;
-    for (const Vertex v : graph.vertices()) {
-        pairs.emplace_back(depth[v], graph[v]);
-    }
-    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) {
-            return a.first < b.first;
-        }
-        return rowapi::operator<(a.second, b.second);
-    });
-    nkstd::vector<ProcessRow> rows;
-    for (auto& p : pairs) {
-        rows.push_back(std::move(p.second));
-    }
-    return rows;
+    return detail::Tree(graph).sortedValues();
 }
 
 nkstd::vector<Vertex> processVerticesOfRow(const ProcessGraph& graph, const ProcessRow& row)
 {
-    nkstd::vector<Vertex> result;
-    for (const Vertex v : graph.vertices()) {
-        if (graph[v] == row) {
-            result.push_back(v);
-        }
-    }
-    return result;
+    return detail::Tree(graph).vertices(row);
 }
 
 } // namespace kelo

@@ -39,6 +39,19 @@ template <class Result, class Work> TaskResult<Result> runTask(Work& work)
     }
 }
 
+// Takes the place of FutureDispatcher when the work ran inline. The result is
+// at hand already, but receivers must see the same order of events as in
+// threaded mode: the slot runs from the event loop.
+template <class Result> struct DispatchDummy {
+    template <class Receiver, class Slot> static void deliver(Receiver* receiver, Slot slot, TaskResult<Result> result)
+    {
+        QMetaObject::invokeMethod(
+            receiver,
+            [receiver, slot, result = std::move(result)]() mutable { std::invoke(slot, receiver, std::move(result)); },
+            Qt::QueuedConnection);
+    }
+};
+
 } // namespace detail
 
 // Runs `work` (a copyable callable returning something convertible to Result)
@@ -65,14 +78,7 @@ void dispatchResult(bool threaded, Work work, Receiver* receiver, Slot slot)
         dispatcher->setFuture(future, std::move(handOver));
         return;
     }
-    // The result is at hand already, but receivers must see the same order of
-    // events as in threaded mode: the slot runs from the event loop.
-    QMetaObject::invokeMethod(
-        receiver,
-        [receiver, slot, result = detail::runTask<Result>(work)]() mutable {
-            std::invoke(slot, receiver, std::move(result));
-        },
-        Qt::QueuedConnection);
+    detail::DispatchDummy<Result>::deliver(receiver, slot, detail::runTask<Result>(work));
 }
 
 } // namespace nkqtbase

@@ -131,7 +131,7 @@ cam::WorkStep tubeStepToNest(
 
 // Every entry is there with defaults first; reading stops at the first entry
 // that does not read.
-kelo::DieChoiceMap readDieChoices(const QVariant& value)
+kelo::DieChoiceMap loadDieChoiceMap(const QVariant& value)
 {
     if (value.type() != QVariant::List) {
         return {};
@@ -358,7 +358,7 @@ Result updateWorkStepTask(
             node.processingState = GraphNodeProcessingState::AfterFillFromSources;
             return result;
         }
-        cam::SheetUpdateInput input;
+        cam::WorkStepUpdateInput<WorkStepType::sheet> input;
         try {
             input = sheetUpdateInputFromVariant(hookValue);
         } catch (const ConversionException& e) {
@@ -378,7 +378,7 @@ Result updateWorkStepTask(
         return result;
     }
     case WorkStepType::sheetBending: {
-        auto dieChoices = readDieChoices(hookValue);
+        auto dieChoices = loadDieChoiceMap(hookValue);
         // A choice for a bend the step does not have is refused before use:
         // the node keeps its earlier step and choices.
         const auto& bends = oldNode.workStep.internalDetails.bendGraph;

@@ -102,6 +102,14 @@ nkgeo::d2::scene::ObjectData sceneStyleToObjectData(const SceneStyle& style)
     return d;
 }
 
+GeometrySceneStyle toGeometrySceneStyle(const SceneStyle& style)
+{
+    GeometrySceneStyle result;
+    result.style = sceneStyleToStyle(style);
+    result.data = sceneStyleToObjectData(style);
+    return result;
+}
+
 nkgeo::d2::Path canonicalized(const nkgeo::d2::Path& path)
 {
     if (path.empty()) {

@@ -26,6 +26,14 @@ std::optional<std::vector<std::uint32_t>> toLayerIndices(
 nkgeo::d2::scene::Style sceneStyleToStyle(const SceneStyle& style);
 nkgeo::d2::scene::ObjectData sceneStyleToObjectData(const SceneStyle& style);
 
+// What a scene entry drawn in a script's style carries: its object style and
+// its object data.
+struct GeometrySceneStyle {
+    nkgeo::d2::scene::Style style;
+    nkgeo::d2::scene::ObjectData data;
+};
+GeometrySceneStyle toGeometrySceneStyle(const SceneStyle& style);
+
 // The normal form of a chain: a closed chain starts with its smallest segment
 // (start point, then end point, x before y), an open chain runs from its
 // smaller end to its greater one.

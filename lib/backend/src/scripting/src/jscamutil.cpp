@@ -202,6 +202,18 @@ nkgeo::Box2d placedBox(const cam::NestingResult& result, const cam::nestingdata:
 
 } // namespace
 
+namespace detail {
+namespace {
+
+// One list of placed parts per sheet, or undefined when there is no nesting.
+QVariant toQVariantNestedPartsOrUndefined(const std::optional<QVariantList>& sheets)
+{
+    return sheets ? QVariant(*sheets) : QVariant();
+}
+
+} // namespace
+} // namespace detail
+
 QVariant JsCamUtil::extractNesting(const QVariant& twoDimRep)
 {
     return invoke("extractNesting", [&] {
@@ -227,7 +239,7 @@ QVariant JsCamUtil::extractNestingParts(const QVariant& twoDimRep)
         const auto rep = readScriptArgument<JsCamUtil, "extractNestingParts", 0>(referencer(), twoDimRep);
         deprecated("extractNestingPartsImpl");
         if (!rep->isNesting()) {
-            return QVariant();
+            return detail::toQVariantNestedPartsOrUndefined(std::nullopt);
         }
         QVariantList nestings;
         for (const auto& nesting : rep->nestingResult.nestings) {
@@ -240,7 +252,7 @@ QVariant JsCamUtil::extractNestingParts(const QVariant& twoDimRep)
             }
             nestings.push_back(parts);
         }
-        return QVariant(nestings);
+        return detail::toQVariantNestedPartsOrUndefined(nestings);
     });
 }
 

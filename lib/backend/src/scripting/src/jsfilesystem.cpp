@@ -79,8 +79,9 @@ QVariant JsFileSystem::cleanAbsoluteDirPath(const QVariant& path, const QVariant
 
 QVariant JsFileSystem::readFile(const QVariant& path)
 {
-    return invoke("readFile",
-        [&] { return detail::toQVariant(readFileImpl(readScriptArgument<JsFileSystem, "readFile", 0>(path))); });
+    return invoke("readFile", [&] {
+        return detail::toQVariantBytesOrUndefined(readFileImpl(readScriptArgument<JsFileSystem, "readFile", 0>(path)));
+    });
 }
 
 QVariant JsFileSystem::writeFile(const QVariant& path, const QVariant& content)

@@ -225,8 +225,7 @@ QVariant JsGeometryUtil::addInnerOuterPolygonsToScene(
         }
         // Stable, so that equal boxes keep the script's order and the stored bytes do not vary.
         std::stable_sort(regions.begin(), regions.end(), outerBoxPrecedes);
-        const auto drawing = sceneStyleToStyle(st);
-        const auto data = sceneStyleToObjectData(st);
+        const auto [drawing, data] = toGeometrySceneStyle(st);
         for (auto& region : regions) {
             copy->add(std::move(region), drawing, data);
         }
@@ -242,8 +241,7 @@ QVariant JsGeometryUtil::addPolygonsToScene(const QVariant& scene, const QVarian
             = elementsOf(readScriptArgument<JsGeometryUtil, "addPolygonsToScene", 1>(referencer(), polygons));
         const auto s = readScriptArgument<JsGeometryUtil, "addPolygonsToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<Scene>(*s);
-        const auto drawing = sceneStyleToStyle(st);
-        const auto data = sceneStyleToObjectData(st);
+        const auto [drawing, data] = toGeometrySceneStyle(st);
         for (const auto& polygon : items) {
             copy->add(nkgeo::d2::oriented(canonicalPolygon(polygon), 1), drawing, data);
         }
@@ -259,8 +257,7 @@ QVariant JsGeometryUtil::addSegmentsToScene(const QVariant& scene, const QVarian
             = elementsOf(readScriptArgument<JsGeometryUtil, "addSegmentsToScene", 1>(referencer(), segments));
         const auto s = readScriptArgument<JsGeometryUtil, "addSegmentsToScene", 0>(referencer(), scene);
         auto copy = std::make_shared<Scene>(*s);
-        const auto drawing = sceneStyleToStyle(st);
-        const auto data = sceneStyleToObjectData(st);
+        const auto [drawing, data] = toGeometrySceneStyle(st);
         for (const auto& content : items) {
             if (auto segment = segmentFromContent(content)) {
                 copy->add(*segment, drawing, data);
@@ -606,7 +603,8 @@ QVariant JsGeometryUtil::layersToScene(
         if (!valid) {
             fail("layersToScene", QStringLiteral("At least one invalid layer descriptor submitted"));
         } else {
-            addLayerPaths(*scene, drawing, *valid, sceneStyleToStyle(st), sceneStyleToObjectData(st));
+            const auto entryStyle = toGeometrySceneStyle(st);
+            addLayerPaths(*scene, drawing, *valid, entryStyle.style, entryStyle.data);
         }
         return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(scene)));
     });
@@ -627,7 +625,8 @@ QVariant JsGeometryUtil::addLayersToScene(
             return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::make_shared<Scene>()));
         }
         auto copy = std::make_shared<Scene>(*s);
-        addLayerPaths(*copy, drawing, *valid, sceneStyleToStyle(st), sceneStyleToObjectData(st));
+        const auto entryStyle = toGeometrySceneStyle(st);
+        addLayerPaths(*copy, drawing, *valid, entryStyle.style, entryStyle.data);
         return detail::toQVariantWithReferencer(*referencer(), SceneRef(std::move(copy)));
     });
 }

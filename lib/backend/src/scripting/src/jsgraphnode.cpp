@@ -257,7 +257,9 @@ QVariant JsGraphNode::importMultiplicity(const QVariant& vertex)
 {
     return nodeQuery<"importMultiplicity">(
         vertex, ".importMultiplicity(): Invalid Vertex.", QVariant(), [](const GraphNode& node) {
-            return node.importAttributes ? QVariant(static_cast<int>(node.importAttributes->multiplicity)) : QVariant();
+            return detail::toQVariantIntOrUndefined(node.importAttributes
+                    ? std::optional<int>(static_cast<int>(node.importAttributes->multiplicity))
+                    : std::nullopt);
         });
 }
 

@@ -263,8 +263,7 @@ QVariant JsNest2::addNestingToScene(
         } else if (!validDescriptor(descriptor, rep->nestingResult.nestings.size())) {
             emit throwErrorSignal(failure("addNestingToSceneImpl", "nestingDescriptor out of bounds"));
         } else {
-            const auto drawing = sceneStyleToStyle(style);
-            const auto data = sceneStyleToObjectData(style);
+            const auto [drawing, data] = toGeometrySceneStyle(style);
             const auto& result = rep->nestingResult;
             for (const auto& placed : result.nestings[static_cast<std::size_t>(descriptor)].nestedParts) {
                 copy->add(

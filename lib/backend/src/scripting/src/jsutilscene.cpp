@@ -23,7 +23,7 @@ QVariant JsUtil::createFileContentFromScene(const QVariant& scene, const QVarian
         const auto type = readScriptArgument<JsUtil, "createFileContentFromScene", 1>(referencer(), fileType);
         const auto s = readScriptArgument<JsUtil, "createFileContentFromScene", 0>(referencer(), scene);
         const auto text = createFileContentFromSceneImpl(s, type);
-        return text ? QVariant(*text) : QVariant();
+        return detail::toQVariantStringOrUndefined(text);
     });
 }
 

@@ -23,7 +23,7 @@ struct ScriptMethodTypeTexts {
 template <class Tuple> struct TupleTypeTexts;
 
 template <class... Ts> struct TupleTypeTexts<std::tuple<Ts...>> {
-    static std::vector<std::string> get() { return { scriptTypeText<Ts>()... }; }
+    static std::vector<std::string> get() { return { parameterTypeText<Ts>()... }; }
 };
 
 template <class Table> struct TableTypeTexts;

@@ -20,9 +20,15 @@ namespace kelo::backend {
 
 template <class T, class = void> struct ScriptTypeText;
 
-template <class T> std::string scriptTypeText()
+// The type text of one parameter value type.
+template <class T> std::string parameterTypeText()
 {
     return ScriptTypeText<T>::text();
+}
+
+template <class T> std::string scriptTypeText()
+{
+    return parameterTypeText<T>();
 }
 
 template <class T> struct ScriptTypeText<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {

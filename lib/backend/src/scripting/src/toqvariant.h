@@ -56,6 +56,20 @@ template <class T> QVariant toQVariantWithReferencer(ApiReferencer& referencer, 
     return result;
 }
 
+// Results that may be absent; the script receives an absent one as undefined.
+inline QVariant toQVariantBytesOrUndefined(const std::optional<QByteArray>& bytes)
+{
+    return toQVariant(bytes);
+}
+inline QVariant toQVariantStringOrUndefined(const std::optional<QString>& text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+inline QVariant toQVariantIntOrUndefined(const std::optional<int>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
 // The plain and service results of the script objects, made once in
 // toqvariant.cpp rather than in every object's translation unit.
 extern template QVariant toQVariant(const ConstReferencer&, const bool&);

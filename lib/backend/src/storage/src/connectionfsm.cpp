@@ -141,10 +141,13 @@ constexpr auto rows = std::to_array<Row>({
         [](const Fsm&, const Event& event) {
             return std::get<connectionfsm::NetworkReply>(event).reply->error() != QNetworkReply::NoError;
         },
-        State::Online, [](Fsm& fsm, const Event&) { fsm.database.forwardStorageEvent(databasefsm::Error {}); } },
+        State::Online,
+        [](Fsm& fsm, const Event& event) {
+            fsm.database.forwardStorageReply(std::get<connectionfsm::NetworkReply>(event).reply);
+        } },
     { 10, State::Online, on<connectionfsm::NetworkReply>, nullptr, State::Online,
         [](Fsm& fsm, const Event& event) {
-            fsm.database.parseStorageReply(std::get<connectionfsm::NetworkReply>(event).reply);
+            fsm.database.forwardStorageReply(std::get<connectionfsm::NetworkReply>(event).reply);
         } },
     { 11, State::Online, on<connectionfsm::StorageError>, nullptr, State::Online,
         [](Fsm& fsm, const Event& event) {

@@ -287,6 +287,15 @@ QByteArray Database::tableTypeRegistry()
     return QJsonDocument(registry).toJson(QJsonDocument::Compact);
 }
 
+void Database::forwardStorageReply(QNetworkReply* reply)
+{
+    if (reply->error() != QNetworkReply::NoError) {
+        forwardStorageEvent(databasefsm::Error {});
+        return;
+    }
+    parseStorageReply(reply);
+}
+
 void Database::parseStorageReply(QNetworkReply* reply)
 {
     forwardStorageEvents(parseStorageReplyBody(reply->readAll()));

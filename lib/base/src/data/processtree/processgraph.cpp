@@ -39,6 +39,37 @@ struct ArcHash {
 
 } // namespace
 
+namespace detail {
+namespace {
+
+// The parent of a row: the first row carrying its parentIdentifier, else the
+// row itself. The lookup goes through a hash table, so that building a graph
+// stays linear in the number of rows.
+class ParentGetter {
+public:
+    explicit ParentGetter(const ProcessRows& rows)
+        : m_rows(rows)
+    {
+        m_firstOfIdentifier.reserve(static_cast<int>(rows.size()));
+        for (std::size_t i = rows.size(); i-- > 0;) {
+            m_firstOfIdentifier.insert(rows[i].identifier, i);
+        }
+    }
+
+    const ProcessRow& operator()(const ProcessRow& row) const
+    {
+        const auto found = m_firstOfIdentifier.find(row.parentIdentifier);
+        return found != m_firstOfIdentifier.end() ? m_rows[found.value()] : row;
+    }
+
+private:
+    const ProcessRows& m_rows;
+    QHash<QString, std::size_t> m_firstOfIdentifier;
+};
+
+} // namespace
+} // namespace detail
+
 std::optional<ProcessGraph> createProcessGraph(const ProcessRows& rows)
 {
     if (!isValidProcessHierarchy(rows)) {
@@ -52,11 +83,7 @@ std::optional<ProcessGraph> buildProcessGraph(const ProcessRows& rows)
     // Every lookup goes through a hash table, so building stays linear in the
     // number of rows. Vertices are only added when no equal row has one, so a
     // lookup never finds two.
-    QHash<QString, std::size_t> firstOfIdentifier;
-    firstOfIdentifier.reserve(static_cast<int>(rows.size()));
-    for (std::size_t i = rows.size(); i-- > 0;) {
-        firstOfIdentifier.insert(rows[i].identifier, i);
-    }
+    const detail::ParentGetter parentOf(rows);
 
     ProcessGraph graph;
     std::unordered_map<ProcessRow, nkgraph::Vertex, ProcessRowHash> vertexOfRow;
@@ -70,8 +97,7 @@ std::optional<ProcessGraph> buildProcessGraph(const ProcessRows& rows)
     };
 
     for (const ProcessRow& row : rows) {
-        const auto found = firstOfIdentifier.find(row.parentIdentifier);
-        const ProcessRow& parent = found != firstOfIdentifier.end() ? rows[found.value()] : row;
+        const ProcessRow& parent = parentOf(row);
         const nkgraph::Vertex parentVertex = vertexFor(parent);
         if (row == parent) {
             continue;

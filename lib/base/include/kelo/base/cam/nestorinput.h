@@ -2,6 +2,7 @@
 // What a caller asks a two-dimensional nesting for: the flat parts with their
 // counts, the sheet outline they go into, and the time the search may take.
 
+#include <kelo/base/cam/worksteptype.h>
 #include <nkgeo/d2/innerouterpolygon.h>
 #include <nkgeo/d2/polygon.h>
 
@@ -38,5 +39,13 @@ struct SheetUpdateInput {
     NestorInput nestorInput;
     NestorConfig nestorConfig;
 };
+
+// The update input a node of the given work step type reads back from its
+// pre-processing hook; only sheet nodes take one.
+template <WorkStepType type> struct WorkStepUpdateInputOf;
+template <> struct WorkStepUpdateInputOf<WorkStepType::sheet> {
+    using Type = SheetUpdateInput;
+};
+template <WorkStepType type> using WorkStepUpdateInput = typename WorkStepUpdateInputOf<type>::Type;
 
 } // namespace kelo::cam

@@ -8,6 +8,7 @@
 #include <array>
 #include <ostream>
 #include <type_traits>
+#include <vector>
 
 namespace nkcam::manufacturer::trumpf::laser {
 
@@ -29,6 +30,22 @@ void writeAction(std::ostream& os, const char* label, const asl::Action& action)
 }
 
 } // namespace
+
+namespace action {
+namespace {
+
+// One line per command: two tabs, then the command's form.
+void printCommands(std::ostream& os, const std::vector<ProgramItem>& commands)
+{
+    for (const ProgramItem& item : commands) {
+        os << "\t\t";
+        writeProgramItem(os, item);
+        os << '\n';
+    }
+}
+
+} // namespace
+} // namespace action
 
 const char* programItemLabel(const ProgramItem& item)
 {
@@ -108,11 +125,7 @@ std::ostream& writeSheetProgram(std::ostream& os, const SheetProgram& program)
 {
     os << "Sheet:\n\tsheetLoad \"" << program.sheetLoad << "\"\n\tsheetTech \"" << program.sheetTech
        << "\"\n\tActions:\n";
-    for (const ProgramItem& item : program.items) {
-        os << "\t\t";
-        writeProgramItem(os, item);
-        os << '\n';
-    }
+    action::printCommands(os, program.items);
     return os;
 }
 

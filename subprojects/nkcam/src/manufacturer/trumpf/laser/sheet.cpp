@@ -272,8 +272,6 @@ void Sheet::emitLabelOnce(std::uint32_t contour)
 
 void Sheet::writeHead(const ProgramFrameSettings& settings)
 {
-    startActions = settings.startActions;
-    endActions = settings.endActions;
     m_sheet->items.clear();
 
     emitVerbatim(single(asl::Opcode::G, 71));
@@ -284,12 +282,19 @@ void Sheet::writeHead(const ProgramFrameSettings& settings)
     emitVerbatim(single(asl::Opcode::TC_POS_MODE, listOf(0)));
     emitVerbatim(single(asl::Opcode::TC_SHEET_TECH, listOf(settings.sheetTechnologyName)));
     emitVerbatim(single(asl::Opcode::TC_SHEET_LOAD, listOf(settings.sheetLoadName)));
+    applyVendorExtraData(settings);
+    emitVerbatim(asl::Action { asl::Instruction { asl::Opcode::G, 90 }, asl::Instruction { asl::Opcode::G, 1 } });
+}
+
+void Sheet::applyVendorExtraData(const ProgramFrameSettings& settings)
+{
+    startActions = settings.startActions;
+    endActions = settings.endActions;
     if (!settings.sheetMeasuringName.empty()) {
         emitVerbatim(single(asl::Opcode::TC_SHEET_MEASURE, listOf(settings.sheetMeasuringName)));
     }
     emitComment("GOTOF ENTRY_LASER");
     emitComment("ENTRY_LASER:");
-    emitVerbatim(asl::Action { asl::Instruction { asl::Opcode::G, 90 }, asl::Instruction { asl::Opcode::G, 1 } });
 }
 
 void Sheet::writeStart(bool subProgram)

@@ -7,51 +7,69 @@
 
 namespace nkcam::manufacturer::trumpf {
 
+// Keeps no state.
+struct Write::IdentifierGrammar {
+    void append(std::string& out, const program::Identifier& identifier) const
+    {
+        out += "MM,AT,1,";
+        const std::string number = std::to_string(identifier.number);
+        if (number.size() < 4) {
+            out.append(4 - number.size(), ' ');
+        }
+        out += number;
+        out += ",1,1,,";
+        const std::size_t quoted = identifier.name.size() + 2;
+        out += '\'';
+        out += identifier.name;
+        out += '\'';
+        if (quoted < 50) {
+            out.append(50 - quoted, ' ');
+        }
+        out += ",,'";
+        out += identifier.unit;
+        out += "',";
+        out += identifier.type;
+        out += "\r\n";
+    }
+};
+
+// Counts the separators of the row it writes.
+struct Write::DataMapGrammar {
+    std::uint32_t separators = 0;
+
+    bool append(std::string& out, const program::DataMap& values)
+    {
+        separators = 0;
+        out += "DA,";
+        if (values.empty()) {
+            return false;
+        }
+        bool first = true;
+        for (const auto& [number, value] : values) {
+            if (!first) {
+                out += ',';
+                if (++separators % 10 == 0) {
+                    out += "\r\n*  ";
+                }
+            }
+            first = false;
+            lst::appendRowValue(out, value);
+        }
+        out += "\r\n";
+        return true;
+    }
+};
+
 namespace lst {
 
 void appendIdentifierLine(std::string& out, const program::Identifier& identifier)
 {
-    out += "MM,AT,1,";
-    const std::string number = std::to_string(identifier.number);
-    if (number.size() < 4) {
-        out.append(4 - number.size(), ' ');
-    }
-    out += number;
-    out += ",1,1,,";
-    const std::size_t quoted = identifier.name.size() + 2;
-    out += '\'';
-    out += identifier.name;
-    out += '\'';
-    if (quoted < 50) {
-        out.append(50 - quoted, ' ');
-    }
-    out += ",,'";
-    out += identifier.unit;
-    out += "',";
-    out += identifier.type;
-    out += "\r\n";
+    Write::IdentifierGrammar {}.append(out, identifier);
 }
 
 bool appendRowLine(std::string& out, const program::DataMap& values)
 {
-    out += "DA,";
-    if (values.empty()) {
-        return false;
-    }
-    std::uint32_t separators = 0;
-    bool first = true;
-    for (const auto& [number, value] : values) {
-        if (!first) {
-            out += ',';
-            if (++separators % 10 == 0) {
-                out += "\r\n*  ";
-            }
-        }
-        first = false;
-        appendRowValue(out, value);
-    }
-    out += "\r\n";
-    return true;
+    return Write::DataMapGrammar {}.append(out, values);
 }
 
 } // namespace lst
@@ -114,15 +132,16 @@ bool Write::generateBlockTextCode(const std::string& name)
         out += "\r\nC\r\nZA,MM,";
         out += std::to_string(block.identifiers.size());
         out += "\r\n";
+        const IdentifierGrammar identifierGrammar {};
         for (const auto& entry : block.identifiers) {
-            lst::appendIdentifierLine(out, entry.second);
+            identifierGrammar.append(out, entry.second);
         }
         out += "C\r\nZA,DA,";
         out += std::to_string(block.rows.size());
         out += "\r\n";
         for (const BlockDatum& row : block.rows) {
             try {
-                if (!lst::appendRowLine(out, row.values)) {
+                if (!DataMapGrammar {}.append(out, row.values)) {
                     m_error = "a row of block " + name + " holds no value";
                     return false;
                 }

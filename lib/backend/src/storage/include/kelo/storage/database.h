@@ -97,6 +97,9 @@ public:
     // The "config" item of the key-value request: 57 objects {"key", "version"}.
     static QByteArray tableTypeRegistry();
 
+    // Online: a reply with a network error is the database machine's error
+    // event; any other is parsed.
+    void forwardStorageReply(QNetworkReply* reply);
     // Online: the reply's events go to the database machine.
     void parseStorageReply(QNetworkReply* reply);
     // Gives the events to the database machine. While a reply is awaited, one

@@ -112,6 +112,9 @@ public:
     std::shared_ptr<SheetProgram> sheet() const { return m_sheet; }
 
     void writeHead(const ProgramFrameSettings& settings);
+    // Takes over the start and end actions, writes the measuring program when
+    // there is one and the jump to the laser entry.
+    void applyVendorExtraData(const ProgramFrameSettings& settings);
     void writeStart(bool subProgram);
     void writeFinish();
 

@@ -28,6 +28,11 @@ public:
 
     const std::string& error() const { return m_error; }
 
+    // The writers of one row line and of the identifier lines of one block
+    // instance; a new one for every row and every instance.
+    struct DataMapGrammar;
+    struct IdentifierGrammar;
+
     std::shared_ptr<const Program> program;
     bool translateByteCode = true;
     std::shared_ptr<std::string> text;
