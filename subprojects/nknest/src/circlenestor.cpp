@@ -152,14 +152,7 @@ std::vector<api::Nesting> nestCircles(
     if (!nestor.usable()) {
         return {};
     }
-    std::int64_t sheets = 0;
-    while (sheets < maxSheets) {
-        const std::int64_t added = nestor.step(maxSheets - sheets);
-        if (added == 0) {
-            break;
-        }
-        sheets += added;
-    }
+    stepUpTo(nestor, maxSheets);
     return std::move(nestor.nestings);
 }
 

@@ -223,14 +223,7 @@ std::vector<api::Nesting> clusterSheets(
         return sequentialSheets(parts, settings, sheetLimit);
     }
     spdlog::debug("nesting: {} of {} parts pre-nested as blocks", nestor.clusters.size(), parts.size());
-    std::int64_t sheets = 0;
-    while (sheets < sheetLimit) {
-        const std::int64_t added = nestor.step(sheetLimit - sheets);
-        if (added == 0) {
-            break;
-        }
-        sheets += added;
-    }
+    stepUpTo(nestor, sheetLimit);
     return std::move(nestor.nestings);
 }
 

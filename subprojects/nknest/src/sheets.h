@@ -21,4 +21,18 @@ std::int32_t copiesThatFit(double sheetArea, double partArea);
 std::vector<api::Nesting> clusterSheets(
     const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings, std::int64_t sheetLimit);
 
+// Runs a nestor's steps (each makes a sheet or repeats one) until `sheetLimit`
+// sheets are made or a step makes none.
+template <class Nestor> void stepUpTo(Nestor& nestor, std::int64_t sheetLimit)
+{
+    std::int64_t sheets = 0;
+    while (sheets < sheetLimit) {
+        const std::int64_t added = nestor.step(sheetLimit - sheets);
+        if (added == 0) {
+            break;
+        }
+        sheets += added;
+    }
+}
+
 } // namespace nknest::detail

@@ -218,14 +218,7 @@ std::vector<api::Nesting> sequentialSheets(
         }
         return {};
     }
-    std::int64_t sheets = 0;
-    while (sheets < sheetLimit) {
-        const std::int64_t added = nestor.step(sheetLimit - sheets);
-        if (added == 0) {
-            break;
-        }
-        sheets += added;
-    }
+    stepUpTo(nestor, sheetLimit);
     return std::move(nestor.nestings);
 }
 
