@@ -44,6 +44,38 @@ TEST(GraphQueries, ArcAndEdgeLookup)
     EXPECT_EQ(endsOf(u.outEdges(0)), (Ends { { 0, 2 }, { 0, 3 } })) << "each edge names its vertex first";
 }
 
+TEST(GraphQueries, AdjacentVerticesInStoredOrderWithTheirEdges)
+{
+    nkgraph::Graph<int, std::string> u;
+    for (int i = 0; i < 5; ++i) {
+        u.addVertex(i);
+    }
+    u.addEdge(2, 0, "a");
+    u.addEdge(0, 3, "b");
+    u.addEdge(1, 0, "c");
+    u.addEdge(0, 0, "loop");
+    const auto list = [&](const auto& graph, Vertex v) {
+        std::vector<std::pair<Vertex, std::string>> entries;
+        for (const nkgraph::Adjacent a : graph.adjacentVertices(v)) {
+            EXPECT_EQ(a.edge.source(), v) << "the edge names the listed vertex first";
+            EXPECT_EQ(a.edge.target(), a.vertex);
+            entries.emplace_back(a.vertex, graph[a.edge]);
+        }
+        return entries;
+    };
+    using Entries = std::vector<std::pair<Vertex, std::string>>;
+    EXPECT_EQ(list(u, 0), (Entries { { 2, "a" }, { 3, "b" }, { 1, "c" }, { 0, "loop" }, { 0, "loop" } }))
+        << "an edge from a vertex to itself stands twice in its list";
+    EXPECT_EQ(list(u, 3), (Entries { { 0, "b" } }));
+    EXPECT_TRUE(u.adjacentVertices(4).empty());
+    EXPECT_EQ(u.adjacentVertices(0).size(), 5u);
+
+    // A view lists only what it shows; the listed vertex itself is not tested.
+    const auto view = u.filteredView(edgeFilter(false, { { 3, 0 } }), VertexFilter(false, { 1 }));
+    EXPECT_EQ(list(*view, 0), (Entries { { 2, "a" }, { 0, "loop" }, { 0, "loop" } }));
+    EXPECT_EQ(list(*view, 1), (Entries { { 0, "c" } }));
+}
+
 struct WalkCase {
     const char* name;
     std::size_t n;

@@ -42,6 +42,38 @@ TEST(Path, ClosedAndConnected)
     EXPECT_EQ(d2::length(square(2)), 8);
 }
 
+TEST(Path, Vertices)
+{
+    using Points = std::vector<Point2d>;
+    Path nearlyClosed = square();
+    nearlyClosed.back() = Segment({ 0, 1 }, { 0, 5e-5 }); // squared gap 2.5e-9
+    Path gapped = square();
+    gapped.back() = Segment({ 0, 1 }, { 0, 2e-4 }); // squared gap 4e-8
+    Path apart { Segment({ 0, 0 }, { 1, 0 }), Segment({ 5, 5 }, { 6, 5 }) };
+    const struct {
+        const char* name;
+        Path path;
+        Points vertices;
+    } cases[] = {
+        { "empty", Path(), {} },
+        { "closed square", square(), { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } } },
+        { "end within 1e-8 squared of the start", nearlyClosed, { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } } },
+        { "end just outside", gapped, { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { 0, 2e-4 } } },
+        { "one line", Path { Segment({ 0, 0 }, { 3, 4 }) }, { { 0, 0 }, { 3, 4 } } },
+        { "full circle", Path { Segment({ 1, 0 }, { 1, 0 }, { 0, 0 }, Type::arcCcw) }, { { 1, 0 } } },
+        // Only the starts of inner segments count, not where the one before ended.
+        { "disjoint pieces", apart, { { 0, 0 }, { 5, 5 }, { 6, 5 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = d2::pathVertices(c.path);
+        ASSERT_EQ(got.size(), c.vertices.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            expectNear(got[i], c.vertices[i], 0);
+        }
+    }
+}
+
 TEST(Path, ReversedConcatenatedAndLongest)
 {
     const Segment arc({ 1, 0 }, { 0, 1 }, { 0, 0 }, Type::arcCcw);

@@ -1,3 +1,4 @@
+#include <nkgeo/d2/path.h>
 #include <nkgeo/d2/polygon.h>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,27 @@ TEST(Polygon, UnitSquareSamples)
     // samplePoints of the closed path equals the boundary samples; an open path adds its end.
     EXPECT_EQ(nkgeo::d2::samplePoints(unitSquare()).size(), 44u);
     EXPECT_EQ(nkgeo::d2::samplePoints(Path { Segment({ 0, 0 }, { 1, 0 }) }).size(), 12u);
+}
+
+TEST(Polygon, SegmentAtASample)
+{
+    // A slot: two lines joined by half circles, so that samples lie on both kinds.
+    const Polygon p(
+        Path { Segment({ 0, 0 }, { 10, 0 }), Segment({ 10, 0 }, { 10, 4 }, { 10, 2 }, Segment::Type::arcCcw),
+            Segment({ 10, 4 }, { 0, 4 }), Segment({ 0, 4 }, { 0, 0 }, { 0, 2 }, Segment::Type::arcCcw) });
+    ASSERT_EQ(p.segments.size(), 4u);
+    const auto& b = p.boundarySamples();
+    for (std::uint32_t i = 0; i < b.points.size(); ++i) {
+        const IntervalIndex at(i);
+        const Segment& s = p.segmentAt(at);
+        EXPECT_EQ(&s, &p.segments[b.segmentIndices[at]]) << i;
+        EXPECT_LT(nkgeo::d2::distance(b.points[at], Path { s }, 1e-12), 1e-9)
+            << "sample " << i << " lies on its segment";
+    }
+    EXPECT_EQ(&p.segmentAt(IntervalIndex(0)), &p.segments[0]) << "the first vertex belongs to the segment it starts";
+    const Polygon square(unitSquare());
+    EXPECT_EQ(square.segmentAt(IntervalIndex(11)).from, Point2d(1, 0)) << "so does every other vertex";
+    EXPECT_EQ(square.segmentAt(IntervalIndex(43)).to, Point2d(0, 0));
 }
 
 TEST(Polygon, RectangleAndCircle)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace nknest {
 
@@ -74,6 +76,25 @@ std::vector<std::pair<std::int32_t, std::int32_t>> PartCounter::updateInstanceCo
 {
     instanceCounts = chooseInstanceCounts(boundary);
     return instanceCounts;
+}
+
+std::vector<std::int32_t> countsByPartIndex(std::size_t partCount,
+    const std::vector<std::pair<std::int32_t, std::int32_t>>& demand, const std::vector<std::int32_t>& values)
+{
+    if (values.size() != demand.size()) {
+        throw std::invalid_argument("counts by part index: " + std::to_string(values.size()) + " values for "
+            + std::to_string(demand.size()) + " demand pairs");
+    }
+    std::vector<std::int32_t> counts(partCount, 0);
+    for (std::size_t i = 0; i < demand.size(); ++i) {
+        const std::int32_t part = demand[i].first;
+        if (part < 0 || static_cast<std::size_t>(part) >= partCount) {
+            throw std::out_of_range("counts by part index: demand pair " + std::to_string(i) + " names part "
+                + std::to_string(part) + " of " + std::to_string(partCount));
+        }
+        counts[static_cast<std::size_t>(part)] = values[i];
+    }
+    return counts;
 }
 
 } // namespace nknest

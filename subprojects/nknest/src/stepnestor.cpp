@@ -188,6 +188,24 @@ api::Nesting StepNestor::decodeResult(const detail::SearchResult& result) const
 
 } // namespace nknest::nesting
 
+namespace nknest {
+
+double unusedAreaFraction(const nesting::PreparedInput& problem, const SheetNesting& entry, bool storedAreas)
+{
+    if (entry.placements.empty()) {
+        return 1.0;
+    }
+    const double boundary = std::abs(problem.settings.targetBoundary.signedArea());
+    double free = boundary;
+    for (const auto& placement : entry.placements) {
+        const auto& part = problem.parts.at(placement.partIndex);
+        free -= storedAreas ? part.area : part.iop.area();
+    }
+    return free / boundary;
+}
+
+} // namespace nknest
+
 namespace nknest::detail {
 
 std::int32_t copiesThatFit(double sheetArea, double partArea)

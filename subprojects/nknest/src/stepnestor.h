@@ -34,6 +34,23 @@ std::int64_t repeatableTimes(const std::vector<api::InputIop>& parts, const std:
 // refused input).
 PreparedInput buildNestingProblem(const std::vector<api::InputIop>& parts, const api::GlobalSettings& settings);
 
+class StepNestor;
+
+} // namespace nknest::nesting
+
+namespace nknest {
+
+// The share of the boundary's area that a sheet leaves free: 1 for a sheet
+// without placements, else the boundary's area less the area of every placed
+// part, over the boundary's area. With `storedAreas` a part counts with its
+// stored area, else with the area of its contour computed anew. The problem's
+// boundary has area (the problem's build refuses one without).
+double unusedAreaFraction(const nesting::PreparedInput& problem, const SheetNesting& entry, bool storedAreas);
+
+} // namespace nknest
+
+namespace nknest::nesting {
+
 class StepNestor {
 public:
     explicit StepNestor(PreparedInput input);

@@ -127,3 +127,44 @@ TEST(StepNestor, RepeatsWhileTheMaximaAllowThenSearchesForTheRest)
     EXPECT_EQ(nestor.step(100), 0);
     EXPECT_EQ(nestor.nestings.size(), 2u);
 }
+
+TEST(StepNestor, UnusedAreaFractionOfASheet)
+{
+    nknest::nesting::PreparedInput problem;
+    problem.settings = sheet({ 1 }); // 100 by 50
+    problem.parts = { square(10, 1), square(20, 1) };
+    // A frame: 30 by 30 less a hole of 10 by 10.
+    nknest::api::InputIop frame = square(30, 1);
+    frame.iop.innerPolygons.push_back(
+        nkgeo::d2::polygonFromPoints({ { 10, 10 }, { 10, 20 }, { 20, 20 }, { 20, 10 } }, 1.0));
+    frame.area = 800.0;
+    problem.parts.push_back(frame);
+    // A stored area that differs from its contour's tells the two roads apart.
+    problem.parts[1].area = 500.0;
+
+    const auto at = [](std::vector<std::uint32_t> parts) {
+        nknest::SheetNesting entry;
+        entry.multiplicity = 1;
+        for (const auto p : parts) {
+            entry.placements.push_back({ p, {} });
+        }
+        return entry;
+    };
+    const struct {
+        const char* name;
+        nknest::SheetNesting entry;
+        double stored;
+        double computed;
+    } cases[] = {
+        { "no placements", at({}), 1.0, 1.0 },
+        { "one square", at({ 0 }), (5000.0 - 100) / 5000, (5000.0 - 100) / 5000 },
+        { "two copies and another part", at({ 0, 0, 1 }), (5000.0 - 200 - 500) / 5000, (5000.0 - 200 - 400) / 5000 },
+        { "a part with a hole", at({ 2 }), (5000.0 - 800) / 5000, (5000.0 - 800) / 5000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(nknest::unusedAreaFraction(problem, c.entry, true), c.stored, 1e-12);
+        EXPECT_NEAR(nknest::unusedAreaFraction(problem, c.entry, false), c.computed, 1e-12);
+    }
+    EXPECT_THROW(nknest::unusedAreaFraction(problem, at({ 3 }), true), std::out_of_range);
+}

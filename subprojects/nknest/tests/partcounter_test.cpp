@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -73,4 +74,28 @@ TEST(PartCounter, ExcludedAndExhaustedPartsAndRepeats)
     repeat.addPlaced(0, 2);
     EXPECT_FALSE(repeat.allowsRepeat(sheet));
     EXPECT_TRUE(repeat.allowsRepeat(nknest::SheetNesting {}));
+}
+
+TEST(PartCounter, CountsByPartIndex)
+{
+    using Values = std::vector<std::int32_t>;
+    const struct {
+        const char* name;
+        std::size_t parts;
+        Counts demand;
+        Values values;
+        Values counts;
+    } cases[] = {
+        { "no parts", 0, {}, {}, {} },
+        { "an empty demand", 3, {}, {}, { 0, 0, 0 } },
+        { "pairs out of part order", 4, { { 3, 9 }, { 0, 5 } }, { 7, 2 }, { 2, 0, 0, 7 } },
+        { "the values, not the copies", 2, { { 1, 40 } }, { -1 }, { 0, -1 } },
+        { "a part named twice: the later pair", 2, { { 0, 1 }, { 0, 1 } }, { 4, 6 }, { 6, 0 } },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nknest::countsByPartIndex(c.parts, c.demand, c.values), c.counts) << c.name;
+    }
+    EXPECT_THROW(nknest::countsByPartIndex(2, { { 2, 1 } }, { 1 }), std::out_of_range);
+    EXPECT_THROW(nknest::countsByPartIndex(2, { { -1, 1 } }, { 1 }), std::out_of_range);
+    EXPECT_THROW(nknest::countsByPartIndex(2, { { 0, 1 } }, {}), std::invalid_argument);
 }

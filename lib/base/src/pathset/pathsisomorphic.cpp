@@ -1,5 +1,6 @@
 #include <kelo/base/pathset/pathsisomorphic.h>
 #include <nkgeo/coordinatesystem.h>
+#include <nkgeo/d2/path.h>
 #include <nkgeo/d2/pathtransform.h>
 #include <nkgeo/d2/segmentnear.h>
 
@@ -47,26 +48,12 @@ nkgeo::d2::Path moveToOrigin(const nkgeo::d2::Path& path)
 
 bool liesOn(const nkgeo::d2::Path& a, const nkgeo::d2::Path& b, double tolerance)
 {
-    if (a.empty()) {
-        return true;
-    }
     const auto near = [&](const nkgeo::Point2d& p) {
         return std::any_of(
             b.begin(), b.end(), [&](const nkgeo::d2::Segment& s) { return nkgeo::d2::isNear(p, s, tolerance); });
     };
-    for (const auto& segment : a) {
-        if (!near(segment.from)) {
-            return false;
-        }
-    }
-    const auto& last = a.back().to;
-    const auto& first = a.front().from;
-    const double dx = last.x() - first.x();
-    const double dy = last.y() - first.y();
-    if (dx * dx + dy * dy < 1e-8) {
-        return true;
-    }
-    return near(last);
+    const auto vertices = nkgeo::d2::pathVertices(a);
+    return std::all_of(vertices.begin(), vertices.end(), near);
 }
 
 bool pathsIsomorphic(

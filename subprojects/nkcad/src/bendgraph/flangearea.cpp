@@ -214,7 +214,7 @@ nkstd::vector<ProjectedFeature> projectFeatures(const Part& part, nkgraph::Verte
                 continue;
             }
             ProjectedFeature projected { static_cast<std::int32_t>(i), {} };
-            if (const auto loop = firstFeatureBoundaryLoopUse(*countersink, sheet)) {
+            if (const auto loop = Protrusion::flangeLoop(*countersink, sheet)) {
                 append(projected, loopPolygon(*sheet.brep, *loop, frame));
             }
             result.push_back(std::move(projected));

@@ -142,8 +142,8 @@ bool isCountersinking(
 
     // 3: every neighbour slopes toward the normal.
     nkstd::vector<nkgraph::Vertex> neighbours;
-    for (const nkgraph::Edge e : graph.outEdges(i)) {
-        neighbours.push_back(e.target());
+    for (const nkgraph::Adjacent a : graph.adjacentVertices(i)) {
+        neighbours.push_back(a.vertex);
     }
     if (neighbours.empty()) {
         return false;
@@ -160,9 +160,9 @@ bool isCountersinking(
     // 4: the circle between the first neighbour and its first other neighbour.
     const nkgraph::Vertex j = neighbours.front();
     std::optional<nkgraph::Vertex> k;
-    for (const nkgraph::Edge e : graph.outEdges(j)) {
-        if (e.target() != j) {
-            k = e.target();
+    for (const nkgraph::Adjacent a : graph.adjacentVertices(j)) {
+        if (a.vertex != j) {
+            k = a.vertex;
             break;
         }
     }

@@ -29,7 +29,7 @@ bool startsWithSheet(const nkstd::vector<Feature>& features)
 }
 
 // The pocket that the protrusion is, if it is one.
-std::optional<Pocket> asPocket(const Protrusion& e, const Sheet& sheet)
+std::optional<Pocket> detectPocket(const Protrusion& e, const Sheet& sheet)
 {
     if (!sheet.brep) {
         return std::nullopt;
@@ -151,7 +151,7 @@ void classifyPockets(nkstd::vector<Feature>& features)
         if (!e) {
             continue;
         }
-        if (auto pocket = asPocket(*e, sheet)) {
+        if (auto pocket = detectPocket(*e, sheet)) {
             features[k] = std::move(*pocket);
         }
     }

@@ -102,9 +102,18 @@ nkstd::vector<LoopUseDescriptor> featureBoundaryLoopUses(const Countersinking& f
     return rimsOf(features::fieldsOf(feature), sheet);
 }
 
-std::optional<LoopUseDescriptor> firstFeatureBoundaryLoopUse(const Protrusion& feature, const Sheet& sheet)
+std::optional<LoopUseDescriptor> Protrusion::flangeLoop(const Protrusion& feature, const Sheet& sheet)
 {
     return firstRimOf(features::fieldsOf(feature), sheet);
+}
+std::optional<LoopUseDescriptor> Protrusion::flangeLoop(const Countersinking& feature, const Sheet& sheet)
+{
+    return firstRimOf(features::fieldsOf(feature), sheet);
+}
+
+std::optional<LoopUseDescriptor> firstFeatureBoundaryLoopUse(const Protrusion& feature, const Sheet& sheet)
+{
+    return Protrusion::flangeLoop(feature, sheet);
 }
 std::optional<LoopUseDescriptor> firstFeatureBoundaryLoopUse(const Pocket& feature, const Sheet& sheet)
 {
@@ -112,13 +121,13 @@ std::optional<LoopUseDescriptor> firstFeatureBoundaryLoopUse(const Pocket& featu
 }
 std::optional<LoopUseDescriptor> firstFeatureBoundaryLoopUse(const Countersinking& feature, const Sheet& sheet)
 {
-    return firstRimOf(features::fieldsOf(feature), sheet);
+    return Protrusion::flangeLoop(feature, sheet);
 }
 
 std::optional<CountersinkingMeasures> countersinkingMeasures(const Countersinking& feature, const Sheet& sheet)
 {
     const auto fields = features::fieldsOf(feature);
-    const auto rim = firstRimOf(fields, sheet);
+    const auto rim = Protrusion::flangeLoop(feature, sheet);
     if (!rim || !sheet.brep) {
         return std::nullopt;
     }

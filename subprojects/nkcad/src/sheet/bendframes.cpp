@@ -203,8 +203,8 @@ Frame bendAxis(nkgraph::Vertex v, const SurfaceGraph& graph, const std::optional
     if (brep.isReversed(l1.front())) {
         y = -y;
     }
-    const auto [a1, b1] = nkgeo::d3::edgeUsesExtent(l1, brep);
-    auto [a2, b2] = nkgeo::d3::edgeUsesExtent(l2, brep);
+    const auto [a1, b1] = nkgeo::d3::edgeUsesSegment(l1, brep);
+    auto [a2, b2] = nkgeo::d3::edgeUsesSegment(l2, brep);
     if (dot(a1 - b1, a2 - b2) < 0) {
         std::swap(a2, b2);
     }

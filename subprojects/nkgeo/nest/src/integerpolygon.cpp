@@ -93,7 +93,7 @@ IntPolygonizedRing toIntegerPolygon(const Polygon& contour, double tolerance, do
         std::reverse(ring.points.begin(), ring.points.end());
         reverseOrigins(ring.origins);
     }
-    const ScaledIntRing scaled = toIntRing(ring, scale, inside);
+    const ScaledIntRing scaled = toIntegerRing(ring, scale, inside);
     if (scaled.ring.empty()) {
         return {};
     }

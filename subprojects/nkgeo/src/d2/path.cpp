@@ -55,6 +55,22 @@ double length(const Path& path)
     return sum;
 }
 
+std::vector<Point2d> pathVertices(const Path& path)
+{
+    std::vector<Point2d> vertices;
+    if (path.empty()) {
+        return vertices;
+    }
+    vertices.reserve(path.size() + 1);
+    for (const auto& s : path) {
+        vertices.push_back(s.from);
+    }
+    if (nkgeo::squaredDistance(path.back().to, path.front().from) >= 1e-8) {
+        vertices.push_back(path.back().to);
+    }
+    return vertices;
+}
+
 bool isAlmostEqual(const Path& a, const Path& b, double tol)
 {
     if (a.size() != b.size()) {

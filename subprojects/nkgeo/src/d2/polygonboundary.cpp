@@ -54,6 +54,11 @@ d1::IntervalVector Polygon::closestPointIntervals(const Point2d& p) const
     return nearestRuns(p, boundarySamples().points.values());
 }
 
+const Segment& Polygon::segmentAt(d1::IntervalIndex i) const
+{
+    return segments[boundarySamples().segmentIndices[i]];
+}
+
 const Segment& Polygon::incomingSegment(d1::IntervalIndex i) const
 {
     return subPath(prev(i, count(*this)), i).back();

@@ -37,6 +37,13 @@ private:
     std::int64_t remaining(std::size_t part) const;
 };
 
+// One element per part: the value of each demand pair (part index, copies)
+// at that pair's part index, 0 for a part the demand does not name; where two
+// pairs name one part the later one's value stands. `values` holds one value
+// per pair; a part index outside [0, partCount) is refused (std::out_of_range).
+std::vector<std::int32_t> countsByPartIndex(std::size_t partCount,
+    const std::vector<std::pair<std::int32_t, std::int32_t>>& demand, const std::vector<std::int32_t>& values);
+
 namespace nesting {
 using InputState = PartCounter;
 } // namespace nesting

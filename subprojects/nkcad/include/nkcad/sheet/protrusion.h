@@ -10,8 +10,12 @@
 #include <cereal/cereal.hpp>
 
 #include <cstdint>
+#include <optional>
 
 namespace nkcad {
+
+struct Sheet;
+struct Countersinking;
 
 struct Protrusion {
     // The vertex of one of the sheet's two surface graphs that the feature sits on.
@@ -19,6 +23,11 @@ struct Protrusion {
     nkgeo::d3::graph::FaceGraph protrusionGraph_;
     // Non-zero: the vertex lies in the upper surface graph, zero: in the lower one.
     std::int32_t upperSurfaceGraphFlag = 0;
+
+    // The loop of the flange face where a feature laid out like a protrusion
+    // meets its flange (its first rim loop); empty when it has none.
+    static std::optional<nkgeo::d3::LoopUseDescriptor> flangeLoop(const Protrusion& feature, const Sheet& sheet);
+    static std::optional<nkgeo::d3::LoopUseDescriptor> flangeLoop(const Countersinking& feature, const Sheet& sheet);
 
     template <class Archive> void serialize(Archive& archive, const std::uint32_t version)
     {

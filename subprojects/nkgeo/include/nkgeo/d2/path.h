@@ -25,6 +25,9 @@ bool isClosed(const Path& path, double t);
 bool isConnected(const Path& path, double t);
 // The sum of the stored segment lengths.
 double length(const Path& path);
+// The start point of every segment in order, then the last end point unless it
+// lies within a squared distance of 1e-8 of the first start (a closed chain).
+std::vector<Point2d> pathVertices(const Path& path);
 bool isAlmostEqual(const Path& a, const Path& b, double tol);
 bool isTranslatedCopy(const Vector2d& v, const Path& a, const Path& b, double tol);
 bool isOnPath(const Point2d& p, const Path& path, double tol);

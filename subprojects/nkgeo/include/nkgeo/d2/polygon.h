@@ -107,6 +107,8 @@ public:
     // The runs of boundary samples nearest to p.
     d1::IntervalVector closestPointIntervals(const Point2d& p) const;
     d1::IntervalVector nearestSampleIntervals(const Point2d& p) const { return closestPointIntervals(p); }
+    // The segment the boundary sample lies on: at a vertex, the segment that starts there.
+    const Segment& segmentAt(d1::IntervalIndex i) const;
     const Segment& incomingSegment(d1::IntervalIndex i) const;
     const Segment& outgoingSegment(d1::IntervalIndex i) const;
     Vector2d incomingDirection(d1::IntervalIndex i) const;

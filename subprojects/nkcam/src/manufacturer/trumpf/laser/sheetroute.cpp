@@ -1,5 +1,6 @@
 #include "roundedroute.h"
 
+#include <nkgeo/d2/nearestringpoint.h>
 #include <nkgeo/vector.h>
 
 #include <queue>
@@ -43,30 +44,6 @@ IntegerPoint truncated(const nkgeo::Point2d& p)
 nkgeo::Point2d toDouble(const IntegerPoint& p)
 {
     return { double(p.x), double(p.y) };
-}
-
-nkgeo::Point2d closestOnRing(const IntegerRing& ring, const nkgeo::Point2d& p)
-{
-    nkgeo::Point2d best = toDouble(ring.front());
-    double bestD2 = nkgeo::squaredDistance(best, p);
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const nkgeo::Point2d a = toDouble(ring[i]);
-        const nkgeo::Point2d b = toDouble(ring[(i + 1) % ring.size()]);
-        const nkgeo::Vector2d ab = b - a;
-        const double l2 = ab.x() * ab.x() + ab.y() * ab.y();
-        double t = 0.0;
-        if (l2 > 0.0) {
-            const nkgeo::Vector2d ap = p - a;
-            t = std::clamp((ap.x() * ab.x() + ap.y() * ab.y()) / l2, 0.0, 1.0);
-        }
-        const nkgeo::Point2d q = a + ab * t;
-        const double d2 = nkgeo::squaredDistance(q, p);
-        if (d2 < bestD2) {
-            bestD2 = d2;
-            best = q;
-        }
-    }
-    return best;
 }
 
 } // namespace
@@ -292,7 +269,7 @@ std::optional<IntegerPoint> Sheet::freeOutlinePoint(std::uint32_t contour, const
         return std::nullopt;
     }
     const auto clear = [&](const nkgeo::Point2d& p) { return isDirectMoveClear(contour, p); };
-    const nkgeo::Point2d nearest = closestOnRing(ring, currentPosition);
+    const nkgeo::Point2d nearest = nkgeo::d2::nearestRingPoint(ring, currentPosition);
     if (clear(nearest)) {
         return rounded(nearest);
     }

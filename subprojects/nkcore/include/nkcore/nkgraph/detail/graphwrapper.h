@@ -2,6 +2,7 @@
 // The common base of undirected graphs, directed graphs and views: the
 // vertex, edge and data queries, sub-graphs and components.
 
+#include <nkcore/nkgraph/detail/adjacentrange.h>
 #include <nkcore/nkgraph/detail/components.h>
 #include <nkcore/nkgraph/detail/graphcontainer.h>
 #include <nkcore/nkgraph/detail/graphstorage.h>
@@ -40,6 +41,7 @@ public:
     using VertexRange = HandleRange<typename Container::Traits::vertex_iterator, Container>;
     using EdgeRange = HandleRange<typename Container::Traits::edge_iterator, Container>;
     using OutEdgeRange = HandleRange<typename Container::Traits::out_edge_iterator, Container>;
+    using AdjacentRange = HandleRange<typename Container::Traits::out_edge_iterator, AdjacentHandles<Container>>;
 
     GraphWrapper() = default;
     template <class... Args>
@@ -72,6 +74,13 @@ public:
         } else {
             return boost::num_edges(boostGraph());
         }
+    }
+
+    // v's list in stored order, each entry as its neighbour and the edge that
+    // reaches it (an edge from v to itself comes twice); v must exist.
+    AdjacentRange adjacentVertices(Vertex v) const requires(!directed)
+    {
+        return AdjacentRange(boost::out_edges(v, boostGraph()));
     }
 
     // The edge between u and v, naming u first, found by a linear scan of u's list.

@@ -15,6 +15,12 @@ namespace nkgeo::d2 {
 // `maxPoints` points.
 ScaledIntRing toIntRing(
     const PolygonizedRing& ring, double scale, bool inside, std::size_t maxPoints = defaultMaxRingPoints);
+// The same under the name the notch repair's callers use.
+inline ScaledIntRing toIntegerRing(
+    const PolygonizedRing& ring, double scale, bool inside, std::size_t maxPoints = defaultMaxRingPoints)
+{
+    return toIntRing(ring, scale, inside, maxPoints);
+}
 
 // One pass: drops repeated points, straight-through points and spike tips.
 IntRing removeCollinearPoints(const IntRing& ring);

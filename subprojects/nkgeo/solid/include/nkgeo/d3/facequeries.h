@@ -33,6 +33,11 @@ bool areEdgesCollinear(const Brep& brep, EdgeUseDescriptor a, EdgeUseDescriptor 
 bool areFacingFaceUses(const Brep& brep, FaceUseDescriptor a, FaceUseDescriptor b);
 // (start of the first use along the run, end of the last), for a non-empty list.
 std::pair<Point3d, Point3d> edgeUsesExtent(const std::vector<EdgeUseDescriptor>& uses, const Brep& brep);
+// The same under the name the bend frames' callers use.
+inline std::pair<Point3d, Point3d> edgeUsesSegment(const std::vector<EdgeUseDescriptor>& uses, const Brep& brep)
+{
+    return edgeUsesExtent(uses, brep);
+}
 // The in-plane direction pointing away from the face across the edge.
 Vector3d edgeUseOutwardDirection(const Brep& brep, EdgeUseDescriptor eu, FaceUseDescriptor fu);
 // The first edge use of the face uses' loops found among the candidates; -1 for none.
