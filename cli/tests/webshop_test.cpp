@@ -195,6 +195,22 @@ protected:
         return result.value("return");
     }
 
+    // The first row of the sheet material table, and the first gas
+    // configuration the shop offers for sheets: what a drawn part is ordered with.
+    QJsonObject firstSheetMaterial()
+    {
+        return call("probe.js", "tableRows", { QStringLiteral("sheetMaterial") }).toArray().at(0).toObject();
+    }
+    QJsonObject firstCuttingGasConfiguration()
+    {
+        return shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", false } }))
+            .toObject()
+            .value("allowedCuttingGasConfigurations")
+            .toArray()
+            .at(0)
+            .toObject();
+    }
+
     static QJsonObject upload(const char* id, const std::string& path)
     {
         return { { "importId", id },
@@ -324,14 +340,8 @@ TEST_F(WebShopTest, UploadBecomesAPricedProjectThatTheNextRequestSees)
     ASSERT_TRUE(shop("changeProjectName", { QStringLiteral("Order 17") }).toBool());
 
     // A part drawn in the shop gets the material and the gas it was ordered with.
-    const QJsonObject material
-        = call("probe.js", "tableRows", { QStringLiteral("sheetMaterial") }).toArray().at(0).toObject();
-    const QJsonObject gas = shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", false } }))
-                                .toObject()
-                                .value("allowedCuttingGasConfigurations")
-                                .toArray()
-                                .at(0)
-                                .toObject();
+    const QJsonObject material = firstSheetMaterial();
+    const QJsonObject gas = firstCuttingGasConfiguration();
     shop("addSimplePart",
         one(QJsonObject { { "segments", call("probe.js", "quadSegments", { 120, 40 }) },
             { "thickness", gas.value("thickness") }, { "name", "drawn quad" }, { "material", material },
@@ -559,8 +569,7 @@ TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
     const std::string project = json(shop("createProjectObject", one(known)));
     ASSERT_NE(project.find("\"Order 66\""), std::string::npos);
 
-    const QJsonObject material
-        = call("probe.js", "tableRows", { QStringLiteral("sheetMaterial") }).toArray().at(0).toObject();
+    const QJsonObject material = firstSheetMaterial();
     QJsonObject unknownMaterial = material;
     unknownMaterial.insert("identifier", "unobtainium");
     const QJsonObject tube = call("probe.js", "tableRows", { QStringLiteral("tube") }).toArray().at(0).toObject();
@@ -876,14 +885,8 @@ TEST_F(WebShopTest, ADrawnPartWhoseNodeWorkOutlastsTheTimeLimitLeavesTheJobAsItW
 
     shop("clearGraph", {});
     shop("addData", one(QJsonArray { upload("plate", "generated/plate_200x100.step") }));
-    const QJsonObject material
-        = call("probe.js", "tableRows", { QStringLiteral("sheetMaterial") }).toArray().at(0).toObject();
-    const QJsonObject gas = shop("shopConfiguration", one(QJsonObject { { "tubesEnabled", false } }))
-                                .toObject()
-                                .value("allowedCuttingGasConfigurations")
-                                .toArray()
-                                .at(0)
-                                .toObject();
+    const QJsonObject material = firstSheetMaterial();
+    const QJsonObject gas = firstCuttingGasConfiguration();
     const auto part = [&](const QJsonValue& segments, const char* name) {
         return QString::fromUtf8(
             QJsonDocument(one(QJsonObject { { "segments", segments }, { "thickness", gas.value("thickness") },

@@ -211,19 +211,32 @@ void randomStep(std::mt19937& random, UndoHistory& history, Model& model, std::v
     }
 }
 
+// A history with the recorder of its signals and the reference model, over
+// one store of graphs, for a random sequence of operations.
+struct RandomRun {
+    std::vector<Graph> graphs;
+    UndoHistory history;
+    Recorder recorder;
+    Model model;
+    std::vector<std::string> script;
+
+    RandomRun()
+    {
+        graphs.reserve(4000);
+        recorder.graphs = &graphs;
+        recorder.attach(history);
+        model.graphs = &graphs;
+    }
+    RandomRun(const RandomRun&) = delete;
+    RandomRun& operator=(const RandomRun&) = delete;
+};
+
 TEST(UndoHistory, RandomSequencesMatchTheReferenceModel)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 random(seed);
-        std::vector<Graph> graphs;
-        graphs.reserve(4000);
-        UndoHistory history;
-        Recorder recorder;
-        recorder.graphs = &graphs;
-        recorder.attach(history);
-        Model model;
-        model.graphs = &graphs;
-        std::vector<std::string> script;
+        RandomRun run;
+        auto& [graphs, history, recorder, model, script] = run;
         for (int step = 0; step < 60; ++step) {
             randomStep(random, history, model, graphs, script);
             ASSERT_EQ(recorder.events, model.events) << "seed " << seed << " after " << script.back();
@@ -239,15 +252,8 @@ TEST(UndoHistory, ARestoredStateAnswersAsTheHistoryDidWhenItWasTaken)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 random(seed);
-        std::vector<Graph> graphs;
-        graphs.reserve(4000);
-        UndoHistory history;
-        Recorder recorder;
-        recorder.graphs = &graphs;
-        recorder.attach(history);
-        Model model;
-        model.graphs = &graphs;
-        std::vector<std::string> script;
+        RandomRun run;
+        auto& [graphs, history, recorder, model, script] = run;
         std::optional<std::pair<UndoHistory::State, Model>> saved;
         for (int step = 0; step < 80; ++step) {
             const auto op = random() % 100;
