@@ -22,12 +22,13 @@ BinPacker::BinPacker(std::int32_t width, std::int32_t height, std::int32_t depth
 
 bool BinPacker::timeUp() const
 {
-    if (deadline == 0) {
+    if (timeLimit <= 0) {
         return false;
     }
     const auto now
         = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    return now.count() >= deadline;
+    // Limits beyond a few centuries are cut so that the sum stays in 64 bits.
+    return now.count() >= startTime + std::min<std::int64_t>(timeLimit, INT64_MAX / 2'000'000) * 1'000'000;
 }
 
 bool BinPacker::boundTimeUp() const

@@ -37,6 +37,7 @@ struct WorkList {
 class BinPacker {
 public:
     enum Relation : std::int8_t { left, right, under, above, front, back, undefined };
+    static constexpr std::uint8_t allCodes = 0x3F;
 
     // Bins larger than this are refused, so that no volume sum of up to 9999
     // boxes can leave 64 bits.
@@ -50,17 +51,24 @@ public:
 
     static constexpr std::int32_t closingLevels = 16;
     static constexpr std::int32_t closingCallLimit = 1000;
-    static constexpr std::size_t undoLimit = 800'000'000;
-    // The relation search recurses once per pair of boxes, and every node costs
-    // O(m^4); larger one-bin lists are answered "does not fit", which only costs
-    // the search its exactness.
-    static constexpr std::int32_t relationBoxLimit = 16;
+    // Relation-search calls between two readings of the clock.
+    static constexpr std::int32_t timeCheckInterval = 1000;
+    // A call costs some m^4 pair visits for a list of m boxes, so on long lists
+    // a thousand calls would outlast any time limit: the domain reduction also
+    // reads the clock whenever this many pair visits have passed since its last
+    // reading (some 10 ms). Lists of up to about eight boxes do not get there
+    // between two readings of the count.
+    static constexpr std::int64_t relaxationsBetweenReadings = 10'000'000;
+    // Entries of the undo stack that end a relation search with "stack filled";
+    // at 24 bytes an entry that would be 19.2 GB. It is not reached: on the
+    // path to a node each pair of the first m - 1 boxes of the list adds at most
+    // six entries (a code once cleared stays cleared below, a fixed pair is not
+    // reduced again), so a list of m boxes holds at most 3 (m - 1) (m - 2), which
+    // for maxItems boxes is 299,850,018 entries (7.2 GB).
+    static constexpr std::size_t undoStackLimit = 800'000'000;
     // The search over bins recurses once per box; larger instances keep the
     // layer heuristic's solution.
     static constexpr std::int32_t searchBoxLimit = 1024;
-    // Without a time limit the exact search could run for ever; this much work
-    // (pair relaxations and search nodes) ends it deterministically.
-    static constexpr std::int64_t workBudget = 100'000'000;
 
     BinPacker(std::int32_t width, std::int32_t height, std::int32_t depth, std::int32_t capacity);
 
@@ -75,8 +83,10 @@ public:
     std::int32_t globalLowerBound = 0;
     std::int32_t bestBins = 0;
     std::int32_t layerCalls = 0;
-    // Monotonic clock, nanoseconds; 0 = no limit.
-    std::int64_t deadline = 0;
+    // Monotonic clock in nanoseconds when the call began, and the time limit in
+    // milliseconds (0 or less: none).
+    std::int64_t startTime = 0;
+    std::int64_t timeLimit = 0;
 
     // The bounds are cut at a quarter of the time limit: any maximum over part of
     // their terms is still a bound, and the heuristic needs the rest.
@@ -92,14 +102,26 @@ public:
     std::int32_t closedCount = 0;
     std::int32_t searchCallLimit = 0;
     std::int32_t searchCalls = 0;
+    // 0 ... 999: counts small one-bin decisions and relation-search calls and
+    // restarts on reaching 1000; a relation-search call that restarts it reads
+    // the clock.
     std::int32_t workCount = 0;
-    std::int64_t work = 0;
+    // Pairs visited by placeByRelations, in all, and at the reduction's last
+    // reading of the clock.
+    std::int64_t relaxations = 0;
+    std::int64_t relaxationsAtReading = 0;
     bool stopped = false;
     bool found = false;
     bool finished = false;
     std::vector<RelationChange> undoStack;
-    std::vector<std::int8_t> relation; // relationBoxLimit x relationBoxLimit
-    std::vector<char> domain; // relationBoxLimit x relationBoxLimit x 6
+    // Where pushChange throws "stack filled"; only tests lower it.
+    std::size_t undoLimit = undoStackLimit;
+    // relationSize x relationSize codes, rows and columns being positions in
+    // the list searched.
+    std::vector<std::int8_t> relation;
+    // Per pair, bit r set: code r is still allowed.
+    std::vector<std::uint8_t> domain;
+    std::size_t relationSize = 0;
 
     // Sets up the per-bin arrays for n boxes; call before searchBins.
     void prepareSearch();
@@ -109,19 +131,31 @@ public:
     bool fitThreeBoxes(std::vector<PackingBox>& list) const;
     bool fitTwoBoxes(std::vector<PackingBox>& list) const;
 
+    // The pair matrices for lists of up to count boxes, all codes undefined and
+    // all domains empty.
+    void prepareRelations(std::size_t count);
     bool packByRelations(std::vector<PackingBox>& list);
     void branchOnRelations(std::size_t row, std::size_t column, std::vector<PackingBox>& list, std::int8_t code);
     bool placeByRelations(std::vector<PackingBox>& list);
     void pushChange(std::size_t row, std::size_t column, std::int32_t value, bool domainKind);
     void undoTo(std::size_t size);
+    // Throws "relation error " when a pair before (row, column) has no relation.
+    void checkRelations(std::size_t row, std::size_t column);
+    // Clears the codes of the undecided pairs that cannot be placed and fixes the
+    // pairs left with one; false (everything undone down to saved) when a pair
+    // has none left or the time limit has struck.
+    bool reduceDomains(std::size_t m, std::vector<PackingBox>& list, std::size_t saved);
 
-    std::int8_t& relationAt(std::size_t i, std::size_t j) { return relation[i * relationBoxLimit + j]; }
-    char& domainAt(std::size_t i, std::size_t j, std::size_t code)
+    std::int8_t& relationAt(std::size_t i, std::size_t j) { return relation[i * relationSize + j]; }
+    bool allowed(std::size_t i, std::size_t j, std::int32_t code) const
     {
-        return domain[(i * relationBoxLimit + j) * 6 + code];
+        return (domain[i * relationSize + j] >> code & 1U) != 0;
     }
-    // Reads the clock and the work spent; true once the search has to stop.
-    bool halted();
+    void setAllowed(std::size_t i, std::size_t j, std::int32_t code, bool on)
+    {
+        std::uint8_t& flags = domain[i * relationSize + j];
+        flags = on ? static_cast<std::uint8_t>(flags | 1U << code) : static_cast<std::uint8_t>(flags & ~(1U << code));
+    }
 
     bool weightLimited() const { return capacity > 0; }
 

@@ -127,7 +127,7 @@ bool BinPacker::oneBinDecision(std::size_t i, std::int32_t bin)
         fits = fitTwoBoxes(list.boxes);
     } else if (m == 3) {
         fits = fitThreeBoxes(list.boxes);
-    } else if (lowerBound(list.boxes) <= 1 && !halted()) {
+    } else if (lowerBound(list.boxes) <= 1 && !stopped) {
         searchCalls = 0;
         searchCallLimit = 0;
         fits = packByRelations(list.boxes);
@@ -140,12 +140,8 @@ bool BinPacker::oneBinDecision(std::size_t i, std::int32_t bin)
             checkPlacement(list.boxes);
         }
     }
-    if (m <= 3) {
-        ++work;
-        if (++workCount >= 1000) {
-            workCount = 0;
-            halted();
-        }
+    if (m <= 3 && ++workCount == timeCheckInterval) {
+        workCount = 0;
     }
     if (fits) {
         for (std::size_t k = 0; k < m; ++k) {

@@ -38,14 +38,13 @@ namespace {
 std::vector<std::vector<PlacedBox>> pack(
     const nkgeo::Box<int, 3>& bin, const std::vector<PackItem>& items, std::int32_t capacity, std::int64_t timeLimit)
 {
-    std::int64_t deadline = 0;
+    const std::int64_t startTime
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
     std::int64_t boundDeadline = 0;
     if (timeLimit > 0) {
-        const auto now
-            = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
         const std::int64_t limit = std::min<std::int64_t>(timeLimit, INT64_MAX / 2'000'000) * 1'000'000;
-        deadline = now.count() + limit;
-        boundDeadline = now.count() + std::max<std::int64_t>(1, limit / 4);
+        boundDeadline = startTime + std::max<std::int64_t>(1, limit / 4);
     }
     const std::int64_t W = std::int64_t { bin.upper.entries[0] } - bin.lower.entries[0];
     const std::int64_t H = std::int64_t { bin.upper.entries[1] } - bin.lower.entries[1];
@@ -63,7 +62,8 @@ std::vector<std::vector<PlacedBox>> pack(
     }
     BinPacker packer(
         static_cast<std::int32_t>(W), static_cast<std::int32_t>(H), static_cast<std::int32_t>(D), capacity);
-    packer.deadline = deadline;
+    packer.startTime = startTime;
+    packer.timeLimit = timeLimit;
     packer.boundDeadline = boundDeadline;
     packer.boxes.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -109,6 +109,9 @@ std::vector<std::vector<PlacedBox>> pack(
     if (packer.bestBins > packer.globalLowerBound && items.size() <= static_cast<std::size_t>(BinPacker::searchBoxLimit)
         && !packer.timeUp()) {
         packer.prepareSearch();
+        // Once for all n boxes (two bytes a pair); every relation search uses the
+        // first rows and columns. Only the search needs them.
+        packer.prepareRelations(items.size());
         packer.searchBins(0, 0, packer.globalLowerBound, 1);
     }
     if (packer.best.size() != items.size()) {

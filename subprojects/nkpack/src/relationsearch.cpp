@@ -22,92 +22,159 @@ std::int32_t extent(const PackingBox& box, int axis)
 
 } // namespace
 
-bool BinPacker::halted()
+void BinPacker::prepareRelations(std::size_t count)
 {
-    if (stopped) {
-        return true;
-    }
-    if (work > workBudget || timeUp()) {
-        stopped = true;
-    }
-    return stopped;
+    relationSize = count;
+    relation.assign(count * count, undefined);
+    domain.assign(count * count, 0);
 }
 
 bool BinPacker::packByRelations(std::vector<PackingBox>& list)
 {
     const std::size_t m = list.size();
-    if (m > static_cast<std::size_t>(relationBoxLimit)) {
-        return false;
+    if (relationSize < m) {
+        prepareRelations(m);
     }
     undoStack.clear();
     found = false;
     finished = false;
-    relation.assign(static_cast<std::size_t>(relationBoxLimit) * relationBoxLimit, undefined);
-    domain.assign(static_cast<std::size_t>(relationBoxLimit) * relationBoxLimit * 6, 1);
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t j = 0; j < m; ++j) {
+            relationAt(i, j) = undefined;
+            domain[i * relationSize + j] = allCodes;
+        }
+    }
     if (m > 1) {
         // Mirror images of a packing are packings too: box 0 is left of, under or
         // in front of box 1.
-        domainAt(0, 1, right) = 0;
-        domainAt(0, 1, above) = 0;
-        domainAt(0, 1, back) = 0;
+        setAllowed(0, 1, right, false);
+        setAllowed(0, 1, above, false);
+        setAllowed(0, 1, back, false);
     }
     branchOnRelations(0, 0, list, undefined);
     return found;
 }
 
+namespace {
+
+// A node whose children are being tried: the pair they decide, its relation
+// before them, the next code to try and the size of the undo stack to return to.
+struct RelationFrame {
+    std::size_t row = 0;
+    std::size_t column = 0;
+    std::int8_t remembered = 0;
+    std::int32_t nextCode = 0;
+    std::size_t saved = 0;
+};
+
+} // namespace
+
+// The nodes are visited depth first, as a recursion over the pairs would visit
+// them, but their frames are kept on the heap: a list of m boxes has
+// m (m - 1) / 2 pairs, far more levels than a thread's stack holds.
 void BinPacker::branchOnRelations(std::size_t row, std::size_t column, std::vector<PackingBox>& list, std::int8_t code)
 {
-    // The clock is read at every node: one node already costs O(m^4).
-    if (halted()) {
-        return;
-    }
-    ++searchCalls;
-    if (searchCallLimit != 0 && searchCalls >= searchCallLimit) {
-        finished = true;
-    }
-    if (finished) {
-        return;
-    }
     const std::size_t m = list.size();
-    relationAt(row, column) = code;
-    if (row != 0) {
-        std::size_t r = 0;
-        std::size_t c = 1;
-        while (true) {
-            if (relationAt(r, c) == undefined) {
-                throw BinPackingErrorException("relation error " + std::to_string(r) + " " + std::to_string(c));
+    std::vector<RelationFrame> frames;
+    // One node up to its branching; true when it branches (its frame is pushed).
+    const auto enter = [&](std::size_t r, std::size_t c, std::int8_t value) {
+        if (stopped) {
+            return false;
+        }
+        ++searchCalls;
+        if (searchCallLimit != 0 && searchCalls == searchCallLimit) {
+            finished = true;
+        }
+        if (workCount == timeCheckInterval - 1) {
+            workCount = 0;
+            relaxationsAtReading = relaxations;
+            if (timeUp()) {
+                stopped = true;
             }
-            if (r == row || c == column) {
-                break;
-            }
-            if (r + 1 < c) {
-                ++r;
-            } else {
-                r = 0;
-                ++c;
-            }
+        } else {
+            ++workCount;
+        }
+        if (finished) {
+            return false;
+        }
+        relationAt(r, c) = value;
+        checkRelations(r, c);
+        if (!placeByRelations(list)) {
+            return false;
+        }
+        if (r + 2 == m && c + 1 == m) {
+            found = true;
+            finished = true;
+            return false;
+        }
+        const std::size_t saved = undoStack.size();
+        if (!reduceDomains(m, list, saved)) {
+            return false;
+        }
+        RelationFrame frame;
+        frame.row = r + 1 < c ? r + 1 : 0;
+        frame.column = r + 1 < c ? c : c + 1;
+        frame.saved = saved;
+        if (frame.column >= m) {
+            // Only a list of one box gets here: it has no pair to decide.
+            undoTo(saved);
+            return false;
+        }
+        frame.remembered = relationAt(frame.row, frame.column);
+        frames.push_back(frame);
+        return true;
+    };
+    enter(row, column, code);
+    while (!frames.empty()) {
+        RelationFrame& frame = frames.back();
+        std::int32_t next = frame.nextCode;
+        while (next < 6 && !allowed(frame.row, frame.column, next)) {
+            ++next;
+        }
+        if (next < 6) {
+            frame.nextCode = next + 1;
+            enter(frame.row, frame.column, static_cast<std::int8_t>(next));
+            continue;
+        }
+        relationAt(frame.row, frame.column) = frame.remembered;
+        undoTo(frame.saved);
+        frames.pop_back();
+    }
+}
+
+void BinPacker::checkRelations(std::size_t row, std::size_t column)
+{
+    if (row == 0) {
+        return;
+    }
+    std::size_t r = 0;
+    std::size_t c = 1;
+    while (true) {
+        if (relationAt(r, c) == undefined) {
+            throw BinPackingErrorException("relation error " + std::to_string(r) + " " + std::to_string(c));
+        }
+        if (r == row || c == column) {
+            return;
+        }
+        if (r + 1 < c) {
+            ++r;
+        } else {
+            r = 0;
+            ++c;
         }
     }
-    if (!placeByRelations(list)) {
-        return;
-    }
-    if (row + 2 == m && column + 1 == m) {
-        found = true;
-        finished = true;
-        return;
-    }
-    const std::size_t saved = undoStack.size();
-    for (std::size_t i = 0; m > 1 && i + 2 < m; ++i) {
+}
+
+bool BinPacker::reduceDomains(std::size_t m, std::vector<PackingBox>& list, std::size_t saved)
+{
+    // The last box of the list takes no part.
+    for (std::size_t i = 0; i + 2 < m; ++i) {
         for (std::size_t j = i + 1; j + 2 <= m; ++j) {
             if (relationAt(i, j) != undefined) {
                 continue;
             }
-            if (halted()) {
-                undoTo(saved);
-                return;
-            }
             for (std::int32_t r = 0; r < 6; ++r) {
-                if (domainAt(i, j, static_cast<std::size_t>(r)) == 0) {
+                if (!allowed(i, j, r)) {
                     continue;
                 }
                 relationAt(i, j) = static_cast<std::int8_t>(r);
@@ -116,37 +183,33 @@ void BinPacker::branchOnRelations(std::size_t row, std::size_t column, std::vect
                 }
             }
             relationAt(i, j) = undefined;
-            std::int32_t left = 0;
+            if (relaxations - relaxationsAtReading >= relaxationsBetweenReadings) {
+                relaxationsAtReading = relaxations;
+                if (timeUp()) {
+                    // The node branches no further: its children would return at once.
+                    stopped = true;
+                    undoTo(saved);
+                    return false;
+                }
+            }
+            std::int32_t remaining = 0;
             std::int32_t only = 0;
             for (std::int32_t r = 0; r < 6; ++r) {
-                if (domainAt(i, j, static_cast<std::size_t>(r)) != 0) {
-                    ++left;
+                if (allowed(i, j, r)) {
+                    ++remaining;
                     only = r;
                 }
             }
-            if (left == 0) {
+            if (remaining == 0) {
                 undoTo(saved);
-                return;
+                return false;
             }
-            if (left == 1) {
+            if (remaining == 1) {
                 pushChange(i, j, only, false);
             }
         }
     }
-    std::size_t nextRow = row + 1;
-    std::size_t nextColumn = column;
-    if (nextRow >= nextColumn) {
-        nextRow = 0;
-        ++nextColumn;
-    }
-    const std::int8_t remembered = relationAt(nextRow, nextColumn);
-    for (std::int32_t r = 0; r < 6; ++r) {
-        if (domainAt(nextRow, nextColumn, static_cast<std::size_t>(r)) != 0) {
-            branchOnRelations(nextRow, nextColumn, list, static_cast<std::int8_t>(r));
-        }
-    }
-    relationAt(nextRow, nextColumn) = remembered;
-    undoTo(saved);
+    return true;
 }
 
 bool BinPacker::placeByRelations(std::vector<PackingBox>& list)
@@ -181,7 +244,7 @@ bool BinPacker::placeByRelations(std::vector<PackingBox>& list)
                 }
             }
         }
-        work += static_cast<std::int64_t>(m * (m - 1) / 2);
+        relaxations += static_cast<std::int64_t>(m * (m - 1) / 2);
         if (!raised) {
             return true;
         }
@@ -192,7 +255,7 @@ bool BinPacker::placeByRelations(std::vector<PackingBox>& list)
 void BinPacker::pushChange(std::size_t row, std::size_t column, std::int32_t value, bool domainKind)
 {
     if (domainKind) {
-        domainAt(row, column, static_cast<std::size_t>(value)) = 0;
+        setAllowed(row, column, value, false);
         undoStack.push_back(
             RelationChange { static_cast<std::int64_t>(row), static_cast<std::int64_t>(column), value, true });
     } else {
@@ -212,7 +275,7 @@ void BinPacker::undoTo(std::size_t size)
         const auto row = static_cast<std::size_t>(change.row);
         const auto column = static_cast<std::size_t>(change.column);
         if (change.domainKind) {
-            domainAt(row, column, static_cast<std::size_t>(change.value)) = 1;
+            setAllowed(row, column, change.value, true);
         } else {
             relationAt(row, column) = static_cast<std::int8_t>(change.value);
         }

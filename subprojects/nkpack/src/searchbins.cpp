@@ -32,7 +32,6 @@ void BinPacker::prepareSearch()
     searchCalls = 0;
     searchCallLimit = 0;
     workCount = 0;
-    work = 0;
     stopped = false;
     found = false;
     finished = false;
@@ -55,7 +54,7 @@ bool BinPacker::oneBinHeuristic(WorkList& list)
     default:
         break;
     }
-    if (lowerBound(list.boxes) > 1 || halted()) {
+    if (lowerBound(list.boxes) > 1 || stopped) {
         return false;
     }
     searchCalls = 0;
@@ -73,8 +72,10 @@ void BinPacker::searchBins(std::size_t start, std::int32_t bins, std::int32_t bo
     if (bestBins <= bins || bestBins == globalLowerBound) {
         return;
     }
-    work += static_cast<std::int64_t>(boxes.size());
-    if (halted()) {
+    if (timeUp()) {
+        stopped = true;
+    }
+    if (stopped) {
         return;
     }
     if (start == boxes.size()) {

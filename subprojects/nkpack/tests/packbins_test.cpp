@@ -289,28 +289,32 @@ TEST(PackItem, SizeAndEqualityTreatEveryInvertedBoxAlike)
 }
 
 // Calls share nothing: the same instance packed on several threads at once
-// gives the same bins every time.
+// gives the same bins every time. Without a time limit the search runs until it
+// has proved its best solution, so the instances are small enough to be proved.
 TEST(PackBins, ConcurrentCallsAgree)
 {
     std::mt19937 random(4);
-    std::vector<PackItem> items;
-    for (int i = 0; i < 200; ++i) {
-        const auto side = [&] { return std::uniform_int_distribution<int>(5, 60)(random); };
-        items.push_back(item(side(), side(), side(), 3));
-    }
     const auto bin = binOf(120, 100, 80);
-    const Bins expected = packBins(bin, items, 40, 0);
-    expectValid(bin, items, 40, expected);
-    std::vector<Bins> results(4);
-    std::vector<std::thread> threads;
-    for (Bins& result : results) {
-        threads.emplace_back([&] { result = packBins(bin, items, 40, 0); });
-    }
-    for (std::thread& t : threads) {
-        t.join();
-    }
-    for (const Bins& result : results) {
-        EXPECT_EQ(result, expected);
+    for (int round = 0; round < 6; ++round) {
+        std::vector<PackItem> items;
+        for (int i = 0; i < 12; ++i) {
+            const auto side = [&] { return std::uniform_int_distribution<int>(5, 60)(random); };
+            items.push_back(item(side(), side(), side(), 3));
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Bins expected = packBins(bin, items, 40, 0);
+        expectValid(bin, items, 40, expected);
+        std::vector<Bins> results(4);
+        std::vector<std::thread> threads;
+        for (Bins& result : results) {
+            threads.emplace_back([&] { result = packBins(bin, items, 40, 0); });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        for (const Bins& result : results) {
+            EXPECT_EQ(result, expected);
+        }
     }
 }
 

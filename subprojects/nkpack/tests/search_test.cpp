@@ -6,8 +6,10 @@
 #include <nkpack/binpackingerror.h>
 #include <nkpack/packbins.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,6 +79,9 @@ TEST(RelationSearch, FindsOrRefutesOneBin)
         // Four slabs and a rod: a pinwheel around the centre is needed.
         { { { 6, 4, 10 }, { 4, 6, 10 }, { 6, 4, 10 }, { 4, 6, 10 }, { 2, 2, 10 } }, true, {} },
         { { { 6, 4, 10 }, { 4, 6, 10 }, { 6, 4, 10 }, { 4, 6, 10 }, { 3, 2, 10 } }, false, {} },
+        // Lists of any length are searched.
+        { std::vector<std::array<int, 3>>(17, { 1, 1, 1 }), true, {} },
+        { std::vector<std::array<int, 3>>(18, { 5, 2, 5 }), true, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.sizes.size()) + " boxes, first " + std::to_string(c.sizes[0][0]));
@@ -123,7 +128,7 @@ TEST(RelationSearch, PlacementFollowsTheRelationsAndStopsAtTheWall)
 {
     BinPacker packer(10, 10, 10, 0);
     std::vector<PackingBox> list = boxesOf({ { 6, 2, 2 }, { 6, 2, 2 }, { 2, 2, 2 } });
-    packer.relation.assign(BinPacker::relationBoxLimit * BinPacker::relationBoxLimit, BinPacker::undefined);
+    packer.prepareRelations(3);
     list[0].x = 3;
     EXPECT_TRUE(packer.placeByRelations(list));
     EXPECT_EQ(positionsOf(list), (std::vector<Position> { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 } }));
@@ -135,6 +140,193 @@ TEST(RelationSearch, PlacementFollowsTheRelationsAndStopsAtTheWall)
 
     packer.relationAt(0, 1) = BinPacker::left;
     EXPECT_FALSE(packer.placeByRelations(list)) << "6 + 6 > 10";
+}
+
+// An outside answer for small bins: every box at every integer position of an
+// occupancy grid, by backtracking.
+bool fitsByCells(std::vector<std::array<int, 3>> sizes, int W, int H, int D)
+{
+    std::int64_t volume = 0;
+    for (const auto& s : sizes) {
+        volume += std::int64_t { s[0] } * s[1] * s[2];
+    }
+    if (volume > std::int64_t { W } * H * D) {
+        return false;
+    }
+    std::sort(sizes.begin(), sizes.end(),
+        [](const auto& a, const auto& b) { return a[0] * a[1] * a[2] > b[0] * b[1] * b[2]; });
+    std::vector<char> used(static_cast<std::size_t>(W * H * D), 0);
+    const auto cell = [&](int x, int y, int z) -> char& { return used[static_cast<std::size_t>((x * H + y) * D + z)]; };
+    const auto fill = [&](const std::array<int, 3>& s, int x, int y, int z, char value) {
+        for (int i = x; i < x + s[0]; ++i) {
+            for (int j = y; j < y + s[1]; ++j) {
+                for (int k = z; k < z + s[2]; ++k) {
+                    cell(i, j, k) = value;
+                }
+            }
+        }
+    };
+    const auto isFree = [&](const std::array<int, 3>& s, int x, int y, int z) {
+        for (int i = x; i < x + s[0]; ++i) {
+            for (int j = y; j < y + s[1]; ++j) {
+                for (int k = z; k < z + s[2]; ++k) {
+                    if (cell(i, j, k) != 0) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    };
+    const std::function<bool(std::size_t)> place = [&](std::size_t k) {
+        if (k == sizes.size()) {
+            return true;
+        }
+        const auto& s = sizes[k];
+        for (int x = 0; x + s[0] <= W; ++x) {
+            for (int y = 0; y + s[1] <= H; ++y) {
+                for (int z = 0; z + s[2] <= D; ++z) {
+                    if (isFree(s, x, y, z)) {
+                        fill(s, x, y, z, 1);
+                        if (place(k + 1)) {
+                            return true;
+                        }
+                        fill(s, x, y, z, 0);
+                    }
+                }
+            }
+        }
+        return false;
+    };
+    return place(0);
+}
+
+// Without a call or time limit the search is exact: it agrees with the grid on
+// random small bins, both ways.
+TEST(RelationSearch, AgreesWithAPlacementOnTheGrid)
+{
+    std::mt19937 random(35104);
+    int fitting = 0;
+    int refuted = 0;
+    for (int round = 0; round < 400; ++round) {
+        const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const int W = between(2, 4);
+        const int H = between(2, 4);
+        const int D = between(2, 4);
+        const int m = between(4, 7);
+        // Every other round the boxes are at most half the bin, so that about
+        // as many lists fit as do not.
+        const int share = round % 2 == 0 ? 1 : 2;
+        std::vector<std::array<int, 3>> sizes;
+        for (int i = 0; i < m; ++i) {
+            sizes.push_back({ between(1, std::max(1, W / share)), between(1, std::max(1, H / share)),
+                between(1, std::max(1, D / share)) });
+        }
+        const bool expected = fitsByCells(sizes, W, H, D);
+        SCOPED_TRACE("round " + std::to_string(round));
+        BinPacker packer(W, H, D, 0);
+        std::vector<PackingBox> list = boxesOf(sizes);
+        ASSERT_EQ(packer.packByRelations(list), expected);
+        if (expected) {
+            EXPECT_TRUE(packedInOneBin(list, W, H, D));
+            ++fitting;
+        } else {
+            ++refuted;
+        }
+        EXPECT_TRUE(packer.undoStack.empty());
+    }
+    EXPECT_GT(fitting, 40);
+    EXPECT_GT(refuted, 40);
+}
+
+// The clock is read by one call in a thousand: with the limit long past, the
+// search goes on until the work count comes round, and the call that reads the
+// clock is the last one counted.
+TEST(RelationSearch, TheClockIsReadWhenTheWorkCountComesRound)
+{
+    const std::vector<std::array<int, 3>> sizes(8, { 5, 5, 5 });
+    BinPacker unlimited(10, 10, 10, 0);
+    std::vector<PackingBox> list = boxesOf(sizes);
+    ASSERT_TRUE(unlimited.packByRelations(list));
+    const std::int32_t callsToPack = unlimited.searchCalls;
+    ASSERT_LT(callsToPack, 990);
+
+    struct Case {
+        std::int64_t timeLimit;
+        std::int32_t workCount;
+        bool found;
+        std::int32_t calls;
+    };
+    const Case cases[] = {
+        { 0, 999, true, callsToPack }, // no limit: reading the clock changes nothing
+        { 1, 0, true, callsToPack }, // found before the count comes round
+        { 1, 999, false, 1 },
+        { 1, 995, false, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("work count " + std::to_string(c.workCount) + ", limit " + std::to_string(c.timeLimit));
+        BinPacker packer(10, 10, 10, 0);
+        // Started at the clock's origin: a limit of 1 ms has long struck.
+        packer.startTime = 0;
+        packer.timeLimit = c.timeLimit;
+        packer.workCount = c.workCount;
+        list = boxesOf(sizes);
+        EXPECT_EQ(packer.packByRelations(list), c.found);
+        EXPECT_EQ(packer.stopped, !c.found);
+        EXPECT_EQ(packer.searchCalls, c.calls);
+        EXPECT_EQ(packer.workCount, (c.workCount + c.calls) % 1000);
+        EXPECT_TRUE(packer.undoStack.empty());
+    }
+
+    // On a long list one call already costs more than the time limit allows
+    // between two readings: the first call's domain reduction reads the clock.
+    BinPacker packer(10, 10, 10, 0);
+    packer.startTime = 0;
+    packer.timeLimit = 1;
+    list = boxesOf(std::vector<std::array<int, 3>>(60, { 2, 2, 2 }));
+    EXPECT_FALSE(packer.packByRelations(list));
+    EXPECT_TRUE(packer.stopped);
+    EXPECT_EQ(packer.searchCalls, 1);
+    EXPECT_TRUE(packer.undoStack.empty());
+}
+
+// A stopped search is not resumed: a later search on the same packer ends at
+// its first call, without a packing.
+TEST(RelationSearch, AStoppedPackerSearchesNoMore)
+{
+    BinPacker packer(10, 10, 10, 0);
+    packer.stopped = true;
+    std::vector<PackingBox> list = boxesOf(std::vector<std::array<int, 3>>(4, { 5, 5, 10 }));
+    EXPECT_FALSE(packer.packByRelations(list));
+    EXPECT_EQ(packer.searchCalls, 0);
+}
+
+TEST(RelationSearch, AFullUndoStackEndsTheSearchAndThePacking)
+{
+    // Four cubes too large: the first node clears the three codes left to the
+    // pair (0, 1), and the third change fills a stack of three.
+    BinPacker packer(10, 10, 10, 0);
+    packer.undoLimit = 3;
+    std::vector<PackingBox> list = boxesOf(std::vector<std::array<int, 3>>(4, { 6, 6, 6 }));
+    try {
+        packer.packByRelations(list);
+        ADD_FAILURE() << "no exception";
+    } catch (const kelo::cam::nest3::BinPackingErrorException& e) {
+        EXPECT_EQ(std::string(e.what()), "stack filled");
+    }
+    packer.undoLimit = 4;
+    list = boxesOf(std::vector<std::array<int, 3>>(4, { 6, 6, 6 }));
+    EXPECT_FALSE(packer.packByRelations(list));
+
+    // The search over bins lets it through (packBins turns it into no bins).
+    BinPacker search(10, 10, 10, 0);
+    search.boxes = boxesOf(std::vector<std::array<int, 3>>(5, { 5, 5, 10 }));
+    search.prepareBoxes();
+    search.prepareSearch();
+    search.globalLowerBound = 1;
+    search.bestBins = 3;
+    search.undoLimit = 1;
+    EXPECT_THROW(search.searchBins(0, 0, 1, 1), kelo::cam::nest3::BinPackingErrorException);
 }
 
 TEST(OneBinPatterns, TwoAndThreeBoxes)
@@ -185,6 +377,7 @@ TEST(OneBinDecision, BoundAndStopComeBeforeTheSearch)
         { { { 6, 4, 6 }, { 6, 4, 6 }, { 6, 4, 6 }, { 6, 4, 6 } }, false, false }, // bound 2
         { { { 5, 5, 10 }, { 5, 5, 10 }, { 5, 5, 10 }, { 5, 5, 10 } }, false, true },
         { { { 5, 5, 10 }, { 5, 5, 10 }, { 5, 5, 10 }, { 5, 5, 10 } }, true, false },
+        { std::vector<std::array<int, 3>>(17, { 2, 2, 2 }), false, true },
     };
     for (const Decision& c : cases) {
         BinPacker packer(10, 10, 10, 0);
