@@ -70,6 +70,39 @@ export function read(path) { return kelo.io.fs.readFile(path); }
 export function settingWritten() { return kelo.io.settings.read("probe"); }
 export function wideParse(n) { return JSON.parse("[" + new Array(n).fill("1").join(",") + "]").length; }
 export function wideSpread(n) { return Math.max(...new Array(n).fill(1)); }
+export function wideReflect(n) { return Reflect.apply(Math.max, null, new Array(n).fill(1)); }
+export function wideConstruct(n) { return Reflect.construct(Array, new Array(n).fill(1)).length; }
+export function wideBound(n) { return Math.max.bind(null).apply(null, new Array(n).fill(1)); }
+export function wideArguments(n) {
+    return (function () { return Math.max(...arguments); }).apply(null, new Array(n).fill(1));
+}
+// A PNG file that states its size and holds no pixels.
+function pngHeader(width, height) {
+    var crc32 = function (bytes) {
+        var crc = -1;
+        for (var i = 0; i < bytes.length; ++i) {
+            crc ^= bytes[i];
+            for (var k = 0; k < 8; ++k) { crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1)); }
+        }
+        return (crc ^ -1) >>> 0;
+    };
+    var big = function (n) { return [n >>> 24, (n >>> 16) & 255, (n >>> 8) & 255, n & 255]; };
+    var chunk = function (type, data) {
+        var typed = type.split("").map(function (c) { return c.charCodeAt(0); }).concat(data);
+        return big(data.length).concat(typed, big(crc32(typed)));
+    };
+    var bytes = [137, 80, 78, 71, 13, 10, 26, 10].concat(chunk("IHDR", big(width).concat(big(height), [8, 6, 0, 0, 0])),
+        chunk("IDAT", [0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01]), chunk("IEND", []));
+    return new Uint8Array(bytes).buffer;
+}
+function imagePdf(type, data) {
+    return kelo.documentCreator.renderIntoPdf([[{ type: "image", content: { width: 12, type: type, uuid: "picture",
+        data: data, alignment: "left" } }]], { orientation: "portrait" }).byteLength;
+}
+export function rasterAsSvg(width, height) { return imagePdf("svg", pngHeader(width, height)); }
+export function largeSvg(width, height) {
+    return imagePdf("svg", '<svg xmlns="http://www.w3.org/2000/svg" width="' + width + '" height="' + height + '"/>');
+}
 export function proxies(n) {
     var sum = 0;
     for (var i = 0; i < n; ++i) { sum += new Proxy({ a: 1, garbage: new Array(1000).fill({}) }, {}).a; }
@@ -228,6 +261,11 @@ TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
     const std::vector<Case> cases {
         { call("wideParse", "[600000]"), "RangeError: JSON.parse: a text with 600000 elements open at once" },
         { call("wideSpread", "[600000]"), "RangeError: A spread of more than" },
+        // The calls that copy a list of arguments without the engine's check.
+        { call("wideReflect", "[600000]"), "RangeError" },
+        { call("wideConstruct", "[600000]"), "RangeError: Reflect.construct: a list of 600000 arguments" },
+        { call("wideBound", "[300000]"), "RangeError: A bound function: a list of 300000 arguments" },
+        { call("wideArguments", "[300000]"), "RangeError: A spread of more" },
         { call("callApiFunction", R"(["computeShippingCosts", ")" + numbers + R"("])", "src/external_api_shop.js"),
             "RangeError: JSON.parse: a text with 600001 elements open at once" },
     };
@@ -241,6 +279,34 @@ TEST_F(KelocliHostileTest, WideValuesAreRangeErrors)
     }
     const QJsonObject fits = answerObject(rawExchange(port, httpPost(call("wideParse", "[100000]"))));
     EXPECT_EQ(fits.value("return").toInt(), 100000) << fits.value("error").toString().toStdString();
+}
+
+// Image data that would decode to gigabytes are refused before they decode,
+// whatever type they come as: raster data given as an SVG drawing, and an SVG
+// drawing of a huge size.
+TEST_F(KelocliHostileTest, ImagesThatWouldDecodeToGigabytesAreRefused)
+{
+    QSettings(kelocli.nativeSettingsFile(), QSettings::NativeFormat)
+        .setValue("script/server_time_limit_seconds", kelo::testing::scaledSeconds(40));
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    struct Case {
+        std::string body;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        { call("rasterAsSvg", "[30000, 30000]"), "image \"picture\" declares 30000 x 30000 pixels, more than the" },
+        { call("largeSvg", "[20000, 20000]"), "image \"picture\" declares 20000 x 20000 pixels, more than the" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const QJsonObject answer = answerObject(rawExchange(port, httpPost(c.body)));
+        EXPECT_EQ(answer.value("type").toString(), "Error") << answer.value("error").toString().toStdString();
+        EXPECT_TRUE(answer.value("error").toString().contains(c.error))
+            << answer.value("error").toString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectStillServing());
+    }
+    const QJsonObject fits = answerObject(rawExchange(port, httpPost(call("largeSvg", "[800, 600]"))));
+    EXPECT_GT(fits.value("return").toInt(), 0) << fits.value("error").toString().toStdString();
 }
 
 // The engine's WeakMap breaks once it collects dead keys: proxies, which

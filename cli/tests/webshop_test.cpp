@@ -244,6 +244,13 @@ TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
         QJsonValue argsInput;
         const char* error; // nullptr: the run succeeds; empty: it fails with any message
     };
+    // The arguments of addLayereds for one drawing of layer 0, given its
+    // drawing and thickness members.
+    const auto layereds = [](const char* drawingAndThickness) {
+        return QStringLiteral(
+            R"([[{"cuttingLds": [0], "engravingLds": [], "importId": "a", "name": "n", "layered": %1}]])")
+            .arg(QString::fromUtf8(drawingAndThickness));
+    };
     const Case cases[] = {
         { QStringLiteral("adddata"), QStringLiteral("[]"), "Invalid key: \"adddata\"" },
         { QStringLiteral("callApiFunction"), QStringLiteral("[]"), "Invalid key: \"callApiFunction\"" },
@@ -266,6 +273,26 @@ TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
             "Invalid args for function \"prepareUnsafeSession\"" },
         { QStringLiteral("deleteNodes"), QStringLiteral("[[\"no such vertex\"]]"),
             "Invalid vertexKey submitted: \"no such vertex\"" },
+        // Numbers beyond a double read as zero and infinity; an infinity is
+        // refused where a finite value is needed.
+        { QStringLiteral("computeShippingCosts"), QStringLiteral("[[1e-999]]"), nullptr },
+        { QStringLiteral("computeShippingCosts"), QStringLiteral("[[1, 1e999]]"),
+            "computeShippingCosts(): kilometers[1] Infinity is not a finite number" },
+        { QStringLiteral("prepareUnsafeSession"), QStringLiteral("[-1e999]"),
+            "prepareUnsafeSession(): timeLimit -Infinity is not a finite number" },
+        { QStringLiteral("addLayereds"),
+            layereds(R"({"layers": [], "layeredPaths": [], )"
+                     R"("layerToLayeredPathDescriptors": []}, "thickness": 1e999)"),
+            "addLayereds(): thickness of input \"a\" Infinity is out of range" },
+        // Drawings whose lists of path positions name no path.
+        { QStringLiteral("addLayereds"),
+            layereds(R"({"layers": [{"name": "0", "number": 0}], "layeredPaths": [], )"
+                     R"("layerToLayeredPathDescriptors": [[0]]}, "thickness": 2)"),
+            "\"layered\" is a drawing whose layerToLayeredPathDescriptors[0][0] is 0, with 0 layeredPaths" },
+        { QStringLiteral("addLayereds"),
+            layereds(R"({"layers": [{"name": "0", "number": 0}], "layeredPaths": [], )"
+                     R"("layerToLayeredPathDescriptors": []}, "thickness": 2)"),
+            "\"layered\" is a drawing of 1 layers with 0 lists in layerToLayeredPathDescriptors" },
         // Text that is no JSON ends the run with the engine's parse error.
         { QStringLiteral("serializeProject"), QStringLiteral("[] trailing"), "" },
         { QStringLiteral("serializeProject"), QStringLiteral("[]"), nullptr },

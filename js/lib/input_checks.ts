@@ -61,7 +61,8 @@ export function outOfRangeMessage(
         ": " +
         field +
         " " +
-        JSON.stringify(value) +
+        // Infinities have no JSON form.
+        (typeof value === "number" ? String(value) : JSON.stringify(value)) +
         " is out of range; expecting " +
         describeRange(range) +
         (note === undefined ? "" : " (" + note + ")")

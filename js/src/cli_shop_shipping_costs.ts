@@ -145,6 +145,13 @@ function offerOf(priced: PricedPacking, transport: Readonly<TransportationCosts>
 
 // The shop ships single parts: joinings are removed from the graph first.
 export function computeShippingCosts(kilometers: readonly number[]): ShippingCosts[] {
+    kilometers.forEach((km, index) => {
+        if (!isFinite(km)) {
+            kelo.throwError(
+                "computeShippingCosts(): kilometers[" + String(index) + "] " + String(km) + " is not a finite number",
+            );
+        }
+    });
     deleteJoinings();
     const finished = kelo.graph.vertices().filter((vertex) => kelo.graph.targets(vertex).length === 0);
     const articleCount = finished.length;

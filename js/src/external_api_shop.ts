@@ -74,6 +74,9 @@ function vertexKeysToVertices(keys: readonly string[]): kelo.Vertex[] {
 }
 
 export function prepareUnsafeSession(timeLimit: number): boolean {
+    if (!isFinite(timeLimit)) {
+        return kelo.throwError("prepareUnsafeSession(): timeLimit " + String(timeLimit) + " is not a finite number");
+    }
     kelo.sharedData.write(createUpdatedSharedData("nestorTimeLimit", timeLimit));
     (kelo as unknown as { io: unknown }).io = undefined;
     return (kelo as unknown as { io: unknown }).io === undefined;

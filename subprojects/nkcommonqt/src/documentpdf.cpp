@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <fmt/format.h>
+#include <nkcommonqt/images/declaredimagesize.h>
 #include <nkcommonqt/renderers/code128barcode.h>
 #include <nkcommonqt/renderers/documentgenerator.h>
 #include <nkcommonqt/renderers/renderingerror.h>
@@ -45,10 +46,6 @@ namespace {
 using namespace markup;
 
 using pdfpage::ImageResource;
-
-// 8192 x 8192: far more than an A4 page at the writer's 150 dpi can show
-// (about 1240 x 1754), and a quarter of a gigabyte once decoded.
-constexpr std::int64_t maxImagePixels = std::int64_t(8192) * 8192;
 
 // An image name as a message quotes it: names come from documents that
 // scripts make out of outside data.
@@ -168,17 +165,18 @@ QString image(const DocumentImage& item, std::vector<ImageResource>& resources)
     const double f = item.width * 0.08333333333333333;
     double width = 831 * f;
     double height = 831 * f;
+    // The rich-text engine decodes the whole picture, whatever the data are
+    // and whatever type they come as, and the SVG reader the pictures a
+    // drawing embeds: their sizes are checked before, from the headers.
+    const QSize declared = images::declaredImageSize(item.data);
+    if (images::exceedsImagePixels(declared)) {
+        throw RenderingError(fmt::format("PDF document: image \"{}\" declares {} x {} pixels, more than the {} "
+                                         "pixels a document image may have",
+            elided(item.uuid), declared.width(), declared.height(), images::maxImagePixels));
+    }
     QSize natural;
     if (item.type == DocumentImageType::png) {
-        // The rich-text engine decodes the whole picture: its size is checked
-        // before, from the header.
         natural = declaredSize(item.data);
-        const auto pixels = static_cast<double>(natural.width()) * natural.height();
-        if (natural.isValid() && pixels > static_cast<double>(maxImagePixels)) {
-            throw RenderingError(fmt::format("PDF document: image \"{}\" declares {} x {} pixels, more than the {} "
-                                             "pixels a document image may have",
-                elided(item.uuid), natural.width(), natural.height(), maxImagePixels));
-        }
     } else if (item.type == DocumentImageType::svg) {
         natural = QSvgRenderer(item.data).defaultSize();
     }

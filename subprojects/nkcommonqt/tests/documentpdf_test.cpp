@@ -373,6 +373,99 @@ TEST(DocumentPdf, ImagesDeclaringMorePixelsThanAPageCanUseAreRefused)
     }
 }
 
+// Whatever the data of an image really are, and whatever type they come as,
+// the size they decode to is checked before anything decodes them: raster
+// data given as an SVG drawing, an SVG drawing of a huge size, the pictures
+// an SVG drawing embeds and those of an icon's entries.
+TEST(DocumentPdf, EveryKindOfImageDataIsCheckedBeforeItDecodes)
+{
+    const auto encoded = [](const QImage& image, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    const auto little = [](QByteArray& bytes, int at, std::uint32_t value, int count) {
+        for (int k = 0; k < count; ++k) {
+            bytes[at + k] = static_cast<char>((value >> (8 * k)) & 0xff);
+        }
+    };
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    // A JPEG whose frame header states 30000 x 30000 pixels.
+    QByteArray jpeg = encoded(small, "JPEG");
+    const int frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    ASSERT_GT(frame, 0);
+    jpeg[frame + 5] = jpeg[frame + 7] = static_cast<char>(30000 >> 8);
+    jpeg[frame + 6] = jpeg[frame + 8] = static_cast<char>(30000 & 0xff);
+    // An icon of one 16 x 16 entry whose data are a PNG of 30000 x 30000.
+    const QByteArray entryPng = pngHeader(30000, 30000);
+    QByteArray icon(6 + 16, '\0');
+    little(icon, 2, 1, 2); // an icon
+    little(icon, 4, 1, 2); // of one entry:
+    icon[6] = icon[7] = 16; // 16 x 16,
+    little(icon, 10, 1, 2); // one plane,
+    little(icon, 12, 32, 2); // 32 bits a pixel,
+    little(icon, 14, static_cast<std::uint32_t>(entryPng.size()), 4);
+    little(icon, 18, 22, 4); // right after the directory
+    icon += entryPng;
+    const QByteArray svgOf = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+    struct Case {
+        const char* name;
+        DocumentImageType type;
+        QByteArray data;
+        const char* declared; // nullptr: the image is shown
+    };
+    const std::vector<Case> cases {
+        { "png as svg", DocumentImageType::svg, pngHeader(30000, 30000), "30000 x 30000" },
+        { "jpeg as png", DocumentImageType::png, jpeg, "30000 x 30000" },
+        { "svg", DocumentImageType::svg, svgOf + "width=\"20000\" height=\"20000\"/>", "20000 x 20000" },
+        { "svg as png", DocumentImageType::png, svgOf + "width=\"20000\" height=\"8000\"/>", "20000 x 8000" },
+        { "svg of a view box", DocumentImageType::svg, svgOf + "viewBox=\"0 0 9000 9000\"/>", "9000 x 9000" },
+        { "svg embedding a png", DocumentImageType::svg,
+            svgOf
+                + "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
+                  "<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64,"
+                + pngHeader(30000, 30000).toBase64() + "\"/></svg>",
+            "30000 x 30000" },
+        { "svg after blank lines embedding a png", DocumentImageType::svg,
+            QByteArray(64, ' ') + svgOf + "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
+                + "<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64,"
+                + pngHeader(30000, 30000).toBase64() + "\"/></svg>",
+            "30000 x 30000" },
+        { "icon of a png entry", DocumentImageType::png, icon, "30000 x 30000" },
+        { "svg at the limit", DocumentImageType::svg, svgOf + "width=\"8192\" height=\"8192\"/>", nullptr },
+        { "small svg embedding a small png", DocumentImageType::svg,
+            svgOf
+                + "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
+                  "<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64,"
+                + png(20, 20).toBase64() + "\"/></svg>",
+            nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentImage item;
+        item.uuid = QString::fromLatin1(c.name);
+        item.type = c.type;
+        item.width = 2;
+        item.data = c.data;
+        std::string message;
+        try {
+            DocumentGenerator::renderIntoPdf({ { item } }, {});
+        } catch (const RenderingError& e) {
+            message = e.what();
+        }
+        if (c.declared == nullptr) {
+            EXPECT_EQ(message, "");
+            continue;
+        }
+        EXPECT_EQ(message,
+            std::string("PDF document: image \"") + c.name + "\" declares " + c.declared
+                + " pixels, more than the 67108864 pixels a document image may have");
+    }
+}
+
 TEST(DocumentPdf, ImagesShowOnThePage)
 {
     REQUIRE_TOOLS();

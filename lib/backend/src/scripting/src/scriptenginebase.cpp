@@ -294,8 +294,10 @@ void ScriptEngineBase::prepareJsEngine()
     const ScriptValueLimits limits = configuredScriptValueLimits();
     fixValueLimits(*m_jsEngine, limits);
     m_jsEngine->evaluate(valueLimitGuardSource).call({ static_cast<double>(limits.maxValueBytes) });
-    installDepthGuards(*m_jsEngine, maxConversionDepth);
+    // The proxies' traps fall back on Reflect's methods as the width guards
+    // leave them.
     installWidthGuards(*m_jsEngine);
+    installDepthGuards(*m_jsEngine, maxConversionDepth);
     m_jsEngine->globalObject().setProperty(QStringLiteral("kelo"), m_rootValue);
 }
 

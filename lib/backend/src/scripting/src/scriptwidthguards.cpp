@@ -4,10 +4,14 @@
 #include <QJSValue>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
+#include <locale.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,12 +26,13 @@ class GuardedJsonParse : public QObject {
     Q_OBJECT
 
 public:
-    // roomFor and original come from the guard's script.
-    GuardedJsonParse(QJSEngine& engine, QJSValue roomFor, QJSValue original)
+    // roomFor, original and restoreNumbers come from the guard's script.
+    GuardedJsonParse(QJSEngine& engine, QJSValue roomFor, QJSValue original, QJSValue restoreNumbers)
         : QObject(&engine)
         , m_engine(engine)
         , m_roomFor(std::move(roomFor))
         , m_original(std::move(original))
+        , m_restoreNumbers(std::move(restoreNumbers))
         , m_toText(engine.globalObject().property(QStringLiteral("String")))
     {
     }
@@ -62,6 +67,9 @@ public:
         }
         QJSValue result = m_original.call(arguments);
         if (result.isError()) {
+            if (std::optional<QJSValue> read = withNumbersOutOfRange(string, result)) {
+                return *read;
+            }
             rethrow(result);
             return {};
         }
@@ -89,6 +97,114 @@ private:
             }
         }
         m_engine.throwError(kind, thrown.property(QStringLiteral("message")).toString());
+    }
+
+    // The engine's parser refuses numbers beyond the range of a double
+    // (1e309, 1e-400), which JSON allows and which read as their nearest
+    // double: an infinity or a zero. A text that failed is read again with
+    // each such number written as a string of a mark no text can hold, and
+    // the marks are then replaced by the numbers. Nothing when the text has
+    // no such number or fails for another reason.
+    std::optional<QJSValue> withNumbersOutOfRange(const QString& text, const QJSValue& failure)
+    {
+        if (failure.property(QStringLiteral("name")).toString() != QLatin1String("SyntaxError")) {
+            return std::nullopt;
+        }
+        const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char(':');
+        QString written;
+        QJSValue numbers = m_engine.newArray();
+        quint32 count = 0;
+        bool inString = false;
+        const QChar* const characters = text.constData();
+        const int size = text.size();
+        int copied = 0;
+        for (int i = 0; i < size; ++i) {
+            const char16_t c = characters[i].unicode();
+            if (inString) {
+                if (c == u'\\') {
+                    ++i;
+                } else if (c == u'"') {
+                    inString = false;
+                }
+                continue;
+            }
+            if (c == u'"') {
+                inString = true;
+                continue;
+            }
+            if (c != u'-' && (c < u'0' || c > u'9')) {
+                continue;
+            }
+            const int end = numberEnd(characters, size, i);
+            if (end == i) {
+                continue;
+            }
+            const QString token = text.mid(i, end - i);
+            bool ok = false;
+            token.toDouble(&ok);
+            if (!ok) {
+                written += QStringView(characters + copied, i - copied);
+                written += QLatin1Char('"') + mark + QString::number(count) + QLatin1Char('"');
+                numbers.setProperty(count++, nearestDouble(token));
+                copied = end;
+            }
+            i = end - 1;
+        }
+        if (count == 0) {
+            return std::nullopt;
+        }
+        written += QStringView(characters + copied, size - copied);
+        const QJSValue read = m_original.call({ written });
+        if (read.isError()) {
+            return std::nullopt;
+        }
+        return m_restoreNumbers.call({ read, mark, numbers });
+    }
+
+    // The end of the JSON number that starts at `start`: -?(0|[1-9][0-9]*)
+    // (.[0-9]+)?([eE][+-]?[0-9]+)?; start itself when none starts there.
+    static int numberEnd(const QChar* text, int size, int start)
+    {
+        const auto digit = [&](int i) { return i < size && text[i] >= u'0' && text[i] <= u'9'; };
+        const auto digits = [&](int i) {
+            while (digit(i)) {
+                ++i;
+            }
+            return i;
+        };
+        int i = start;
+        if (text[i] == u'-') {
+            ++i;
+        }
+        if (!digit(i)) {
+            return start;
+        }
+        i = text[i] == u'0' ? i + 1 : digits(i);
+        if (i < size && text[i] == u'.') {
+            if (!digit(i + 1)) {
+                return start;
+            }
+            i = digits(i + 1);
+        }
+        if (i < size && (text[i] == u'e' || text[i] == u'E')) {
+            int exponent = i + 1;
+            if (exponent < size && (text[exponent] == u'+' || text[exponent] == u'-')) {
+                ++exponent;
+            }
+            if (!digit(exponent)) {
+                return start;
+            }
+            i = digits(exponent);
+        }
+        return i;
+    }
+
+    // The double nearest to a JSON number, read in the C locale whatever
+    // the program's: an infinity above the range, a zero below it.
+    static double nearestDouble(const QString& token)
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        return strtod_l(token.toLatin1().constData(), nullptr, c);
     }
 
     // A shorter text has fewer elements than the stack's slack.
@@ -153,6 +269,7 @@ private:
     QJSEngine& m_engine;
     QJSValue m_roomFor;
     QJSValue m_original;
+    QJSValue m_restoreNumbers;
     QJSValue m_toText;
 };
 
@@ -186,9 +303,27 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
     }
 
     var iteratorPrototype = Object.getPrototypeOf(Object.getPrototypeOf([][Symbol.iterator]()));
+    // Arguments objects iterate with the array values method the engine
+    // keeps for them, whatever Array.prototype holds: the steps of every
+    // array iterator count together, and every few thousand of them, of
+    // whichever iterators, ask for room for twice as many.
+    var arrayIteratorPrototype = Object.getPrototypeOf([][Symbol.iterator]());
+    var arrayStep = arrayIteratorPrototype.next;
+    var arraySteps = 0;
+    var guardedArrayStep = function next() {
+        if (++arraySteps === checkEvery) {
+            arraySteps = 0;
+            if (!roomFor(2 * checkEvery)) {
+                throw new RangeError("A spread of more values than the script stack holds");
+            }
+        }
+        return arrayStep.call(this);
+    };
+    define(arrayIteratorPrototype, "next", guardedArrayStep);
     function guarded(iterator) {
         var steps = 0;
-        var step = iterator.next;
+        // The steps of a long array count here alone.
+        var step = iterator.next === guardedArrayStep ? arrayStep : iterator.next;
         var wrapper = Object.create(iteratorPrototype);
         define(wrapper, "next", function next(value) {
             if (++steps % checkEvery === 0 && !roomFor(2 * checkEvery)) {
@@ -231,7 +366,112 @@ const QString widthGuardSource = QStringLiteral(R"js((function () {
     guardIterator(Set.prototype, function (s) { return s.size; }, ["values", "keys"]);
     guardIterator(Map.prototype, function (m) { return m.size; }, ["entries"]);
     guardIterator(iteratorPrototype, unknown, []);
-    return { roomFor: roomFor, parse: JSON.parse };
+
+    // Calls that copy an argument list onto the stack without checking its
+    // length first: Reflect.apply and Reflect.construct take it from an
+    // array-like object, a bound function copies its bound arguments and the
+    // arguments of each call to it. Function.prototype.apply checks the
+    // stack before it copies.
+    var nativeApply = Function.prototype.apply;
+    var reflectApply = Reflect.apply;
+    var reflectConstruct = Reflect.construct;
+    var nativeBind = Function.prototype.bind;
+    var NativeProxy = Proxy;
+    function isObject(value) {
+        return (typeof value === "object" && value !== null) || typeof value === "function";
+    }
+    function refuseList(name, length) {
+        throw new RangeError(name + ": a list of " + length + " arguments, more than the script stack holds");
+    }
+    function checkRoom(name, values, length) {
+        if (values >= checkEvery && !roomFor(values)) {
+            refuseList(name, length);
+        }
+    }
+    // The elements of an array-like object, as the engine reads them: its
+    // length once, then each element once.
+    function listFrom(name, arrayLike) {
+        var length = Number(arrayLike.length);
+        length = length > 0 ? Math.min(Math.floor(length), Number.MAX_SAFE_INTEGER) : 0;
+        checkRoom(name, length, length);
+        var list = new Array(length);
+        for (var i = 0; i < length; ++i) {
+            list[i] = arrayLike[i];
+        }
+        return list;
+    }
+    define(Reflect, "apply", function apply(target, thisArgument, argumentsList) {
+        if (typeof target !== "function" || !isObject(argumentsList)) {
+            return reflectApply(target, thisArgument, argumentsList); // the engine's own TypeError
+        }
+        return reflectApply(nativeApply, target, [thisArgument, argumentsList]);
+    });
+    define(Reflect, "construct", function construct(target, argumentsList, newTarget) {
+        if (!isObject(argumentsList)) {
+            return reflectApply(reflectConstruct, undefined, [target, argumentsList, newTarget]);
+        }
+        var list = listFrom("Reflect.construct", argumentsList);
+        return arguments.length < 3 ? reflectConstruct(target, list) : reflectConstruct(target, list, newTarget);
+    });
+    // A bound function is handed out behind a proxy: a call of the proxy
+    // checks that the stack holds the bound arguments and its own before it
+    // copies both onto it, and calls the target as the bound function would
+    // (`new` too). The bound function itself gives the proxy its name, length
+    // and the rest; `instanceof` asks the target. A bound function bound
+    // again calls the first one's target at once, with both lists of bound
+    // arguments, as the engine's own bound functions do.
+    var concat = Array.prototype.concat;
+    var slice = Array.prototype.slice;
+    var boundKey = Symbol("bound call");
+    define(Function.prototype, "bind", function bind(thisArgument) {
+        var bound = reflectApply(nativeApply, nativeBind, [this, arguments]);
+        var call = { target: this, thisArgument: thisArgument, boundArguments: reflectApply(slice, arguments, [1]) };
+        var inner = this[boundKey];
+        if (isObject(inner) && inner.proxy === this) {
+            call.target = inner.target;
+            call.thisArgument = inner.thisArgument;
+            call.boundArguments = reflectApply(concat, inner.boundArguments, [call.boundArguments]);
+        }
+        var withBound = function (list) {
+            checkRoom("A bound function", call.boundArguments.length + list.length, list.length);
+            return reflectApply(concat, call.boundArguments, [list]);
+        };
+        var handler = {
+            apply: function (boundFunction, thisValue, list) {
+                return reflectApply(call.target, call.thisArgument, withBound(list));
+            },
+            construct: function (boundFunction, list, newTarget) {
+                return reflectConstruct(call.target, withBound(list), newTarget === call.proxy ? call.target : newTarget);
+            },
+        };
+        var target = call.target;
+        define(bound, Symbol.hasInstance, function (value) { return value instanceof target; });
+        define(bound, boundKey, call);
+        call.proxy = new NativeProxy(bound, handler);
+        return call.proxy;
+    });
+    // The value JSON.parse read from a text whose numbers out of range were
+    // written as strings `mark` + index: those strings replaced by
+    // numbers[index].
+    function restoreNumbers(value, mark, numbers) {
+        var holder = { value: value };
+        var pending = [holder];
+        while (pending.length > 0) {
+            var object = pending.pop();
+            var keys = Object.keys(object);
+            for (var i = 0; i < keys.length; ++i) {
+                var member = object[keys[i]];
+                if (typeof member === "object" && member !== null) {
+                    pending.push(member);
+                } else if (typeof member === "string" && member.indexOf(mark) === 0) {
+                    Object.defineProperty(object, keys[i], { configurable: true, writable: true, enumerable: true,
+                        value: numbers[Number(member.slice(mark.length))] });
+                }
+            }
+        }
+        return holder.value;
+    }
+    return { roomFor: roomFor, parse: JSON.parse, restoreNumbers: restoreNumbers };
 }))js");
 
 } // namespace
@@ -243,8 +483,8 @@ void installWidthGuards(QJSEngine& engine)
         SPDLOG_ERROR("ScriptEngine: width guards not installed: {}", installed.toString().toStdString());
         return;
     }
-    auto* parse = new GuardedJsonParse(
-        engine, installed.property(QStringLiteral("roomFor")), installed.property(QStringLiteral("parse")));
+    auto* parse = new GuardedJsonParse(engine, installed.property(QStringLiteral("roomFor")),
+        installed.property(QStringLiteral("parse")), installed.property(QStringLiteral("restoreNumbers")));
     const QJSValue native = engine.newQObject(parse);
     engine
         .evaluate(QStringLiteral("(function (parse) { Object.defineProperty(JSON, 'parse', { configurable: true, "

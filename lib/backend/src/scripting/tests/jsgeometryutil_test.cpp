@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,14 +129,23 @@ TEST_F(JsGeometryUtilTest, FailuresEndAsScriptErrors)
 
 TEST_F(JsGeometryUtilTest, InconsistentDrawingsEndAsScriptErrors)
 {
-    // Path positions beyond the drawing's paths come from the script; each use fails the call, nothing else.
+    // Path positions beyond the drawing's paths come from the script; each use fails the call, nothing else:
+    // the drawing is refused as an argument, named with what is wrong with it where only a drawing fits.
     const std::string broken = "var d = { layers: [{ name: 'a', number: 0 }], layeredPaths: [], "
                                "layerToLayeredPathDescriptors: [[7]] };";
-    for (const char* call : { "u.boundingBox2d(d);", "u.layerPaths(d, 0);", "u.extractInnerOuterPolygon(d);",
-             "u.layersToScene(d, [0], {});" }) {
+    const std::string refused = "is a drawing whose layerToLayeredPathDescriptors[0][0] is 7, with 0 layeredPaths)";
+    const std::pair<const char*, std::string> cases[] = {
+        { "u.boundingBox2d(d);", "(argument 1 \"geometricObject\" is an object) for function \"boundingBox2d\"" },
+        { "u.layerPaths(d, 0);", "(argument 1 \"layered\" " + refused + " for function \"layerPaths\"" },
+        { "u.extractInnerOuterPolygon(d);",
+            "(argument 1 \"layered\" " + refused + " for function \"extractInnerOuterPolygon\"" },
+        { "u.layersToScene(d, [0], {});", "(argument 1 \"layered\" " + refused + " for function \"layersToScene\"" },
+    };
+    for (const auto& [call, expected] : cases) {
         SCOPED_TRACE(call);
         const std::string text = error(QString::fromStdString(broken + call));
-        EXPECT_EQ(text.rfind("geo.util.", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("Error converting script argument of type ", 0), 0u) << text;
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
     }
 }
 

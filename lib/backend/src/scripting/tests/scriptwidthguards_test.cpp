@@ -22,6 +22,14 @@ const char* prelude = R"(
 var wide = function (n) { var a = new Array(n); for (var i = 0; i < n; ++i) { a[i] = i; } return a; };
 var text = function (n) { return "[" + new Array(n).fill("1").join(",") + "]"; };
 var count = function* (n) { for (var i = 0; i < n; ++i) { yield i; } };
+var arity = function () { return arguments.length; };
+function Arity(a, b) { this.n = arguments.length; }
+// The arguments of a call of n arguments spread, applied or bound once more.
+var spreadArguments = function () { return arity(...arguments); };
+var constructArguments = function () { return new Arity(...arguments).n; };
+var applyArguments = function () { return arity.apply(null, arguments); };
+class Base { constructor() { this.n = arguments.length; } }
+class Derived extends Base { constructor() { super(...arguments); } }
 )";
 
 class ScriptWidthGuardsTest : public ::testing::Test {
@@ -57,6 +65,30 @@ TEST_F(ScriptWidthGuardsTest, ValuesWiderThanTheStackAreRangeErrors)
         { "return Math.max(...count(600000));", spread },
         { "return Math.max(...wide(600000).keys());", spread },
         { "return [].concat(...[wide(600000)]).push(...wide(600000));", spread },
+        // Every road that copies a list of arguments onto the stack.
+        { "return Reflect.apply(Math.max, null, wide(600000));", "RangeError" },
+        { "return Reflect.apply(arity, null, { length: 600000 });", "RangeError" },
+        { "return Reflect.construct(Arity, wide(600000)).n;",
+            "RangeError: Reflect.construct: a list of 600000 arguments, more than the script stack holds" },
+        { "return Reflect.construct(Arity, { length: 1e15 }, Object).n;",
+            "RangeError: Reflect.construct: a list of 1000000000000000 arguments" },
+        { "return spreadArguments.apply(null, wide(300000));", "RangeError: A spread of more" },
+        { "return Reflect.apply(spreadArguments, null, wide(300000));", "RangeError: A spread of more" },
+        { "return spreadArguments(...wide(300000));", "RangeError: A spread of more" },
+        { "return constructArguments.apply(null, wide(300000));", "RangeError: A spread of more" },
+        { "return new Derived(...wide(300000)).n;", "RangeError: A spread of more" },
+        { "return applyArguments.apply(null, wide(300000));", "RangeError" },
+        { "return arity.bind(null).apply(null, wide(300000));",
+            "RangeError: A bound function: a list of 300000 arguments, more than the script stack holds" },
+        { "return arity.bind(null, 1, 2)(...wide(300000));", "RangeError: A bound function: a list of 300000" },
+        { "return arity.bind(null).bind(null, 1).call(null, ...wide(300000));", "RangeError: A bound function" },
+        { "return arity.call.apply(arity.bind(null), wide(300000));", "RangeError: A bound function" },
+        { "return Reflect.apply(arity.bind(null), null, wide(300000));", "RangeError: A bound function" },
+        { "return new (Arity.bind(null))(...wide(300000)).n;", "RangeError: A bound function" },
+        { "return Reflect.construct(Arity.bind(null), wide(300000)).n;", "RangeError: A bound function" },
+        { "return arity.bind.apply(arity, wide(600000))();", "RangeError" },
+        { "return Array.prototype.push.apply([], wide(600000));", "RangeError" },
+        { "return String.fromCharCode.apply(null, wide(600000)).length;", "RangeError" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -106,10 +138,80 @@ TEST_F(ScriptWidthGuardsTest, ValuesThatFitGiveWhatTheyGave)
           "for (var x of g()) { break; } return String(closed);",
             "true" },
         { "return String(Array.prototype.values === Array.prototype[Symbol.iterator]);", "true" },
+        { "return [Reflect.apply(Math.max, null, [1, 5, 3]), Reflect.apply(arity, null, { length: 3 }), "
+          "Reflect.apply(arity, null, wide(200000)), Reflect.construct(Arity, wide(200000)).n].join();",
+            "5,3,200000,200000" },
+        { "class X {} var made = Reflect.construct(Arity, { length: 2, 0: 'a' }, X); "
+          "return [made instanceof X, made.n, Reflect.construct(Date, [2020, 1]).getMonth()].join();",
+            "true,2,1" },
+        { "return [[1, null, []], [arity, null, undefined], [arity, null, 5]].map(function (a) { "
+          "try { Reflect.apply(a[0], a[1], a[2]); return 'called'; } catch (e) { return e.name; } }).join() + ' ' + "
+          "[[arity, 5], [function () {}.bind(null), []], [Arity, [], 5]].map(function (a) { "
+          "try { Reflect.construct.apply(Reflect, a); return 'made'; } catch (e) { return e.name; } }).join();",
+            "TypeError,TypeError,TypeError TypeError,made,TypeError" },
+        { "return [spreadArguments.apply(null, wide(100000)), Reflect.apply(constructArguments, null, wide(100000)), "
+          "new Derived(...wide(100000)).n, (function () { return [...arguments].length; }).apply(null, wide(500000)), "
+          "(function () { var s = 0; for (var x of arguments) { s += x; } return s; })(1, 2, 3)].join();",
+            "100000,100000,100000,500000,6" },
+        // Bound functions behave as the engine's own.
+        { "var B = Arity.bind(null, 1); var b = new B(2, 3); "
+          "return [b.n, b instanceof Arity, b instanceof B, B.length, typeof B, B.hasOwnProperty('prototype'), "
+          "Object.getPrototypeOf(B) === Function.prototype, String(B) === String(Arity.bind(null))].join();",
+            "3,true,true,1,function,false,true,true" },
+        { "var o = { x: 5 }; var f = function (a, b) { return [this === o, a, b, arguments.length].join(); }; "
+          "return f.bind(o, 1)(2) + ' ' + f.bind(o).bind({}, 1).bind(null, 2)(3) + ' ' + "
+          "arity.bind(null, 1, 2)(...wide(100000)) + ' ' + arity.bind(null).bind(null).apply(null, wide(250000));",
+            "true,1,2,2 true,1,2,3 100002 250000" },
+        // A new target given with a bound function is kept, as the language
+        // has it (the engine's own bound functions dropped it).
+        { "class Sub extends Arity {} var S = Sub.bind(null, 1); class Later {} "
+          "var made = Reflect.construct(S, [2], Later); "
+          "return [new S(2).n, new S() instanceof Sub, made instanceof Later, made.n].join();",
+            "2,true,true,2" },
+        { "var trapped = new Proxy(arity, { apply: function (t, self, list) { return 'trap' + list.length; } }); "
+          "return trapped.bind(null, 1)(2) + ' ' + Math.max.bind(null, 5)(1, 9);",
+            "trap2 9" },
+        { "try { new ((function () {}).bind(null).bind(null))(); return 'made'; } catch (e) { return 'no'; }", "made" },
+        { "try { new ((() => 1).bind(null))(); return 'made'; } catch (e) { return e.name; }", "TypeError" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         const ScriptResult result = run(c.body);
+        EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
+        EXPECT_EQ(result.returnValue.toString().toStdString(), c.expected);
+    }
+}
+
+// JSON numbers beyond the range of a double read as their nearest double,
+// an infinity or a zero of their sign, wherever they stand; a text with
+// another fault stays a SyntaxError.
+TEST_F(ScriptWidthGuardsTest, NumbersBeyondTheRangeOfADoubleReadAsInfinityOrZero)
+{
+    const std::string show = "var show = function (x) { return typeof x !== 'number' ? JSON.stringify(x) "
+                             ": x === 0 ? (1 / x > 0 ? '0' : '-0') : String(x); };";
+    struct Case {
+        std::string body;
+        std::string expected;
+    };
+    const std::vector<Case> cases {
+        { "return JSON.parse('[1e-400, -1e-400, 1e309, -1e309, 1E+400, 1' + '0'.repeat(400) + ', 2e-324, 1e-310]')"
+          ".map(show).join();",
+            "0,-0,Infinity,-Infinity,Infinity,Infinity,0,1e-310" },
+        { "return show(JSON.parse('1e999')) + show(JSON.parse(' -1e-999 '));", "Infinity-0" },
+        { "var v = JSON.parse('{\"a\": [1e999, {\"b\": -1e-999, \"c\": \"1e999\"}], \"d\": 1.5, \"e\": [[[1e400]]]}'); "
+          "return [show(v.a[0]), show(v.a[1].b), show(v.a[1].c), show(v.d), show(v.e[0][0][0]), "
+          "Object.keys(v).join('')].join();",
+            "Infinity,-0,\"1e999\",1.5,Infinity,ade" },
+        // Numbers inside strings are text.
+        { R"(return JSON.parse('["\\"1e999", 1e999, "a\\\\", -1e999]').map(show).join();)",
+            R"("\"1e999",Infinity,"a\\",-Infinity)" },
+        { "return ['[1e999, 01]', '[1e999', '{\"a\": 1e999,}', '[1e999e5]', '[-]'].map(function (t) { "
+          "try { JSON.parse(t); return 'parsed'; } catch (e) { return e.name; } }).join();",
+            "SyntaxError,SyntaxError,SyntaxError,SyntaxError,SyntaxError" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const ScriptResult result = run(show + c.body);
         EXPECT_EQ(result.type, ScriptResult::Type::Success) << result.error.toStdString();
         EXPECT_EQ(result.returnValue.toString().toStdString(), c.expected);
     }

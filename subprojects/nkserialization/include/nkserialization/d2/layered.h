@@ -7,9 +7,12 @@
 #include <nkgeo/d2/stored/polygon.h>
 #include <nkqtbase/qvariantinputarchive.h>
 #include <nkqtbase/qvariantoutputarchive.h>
+#include <nkqtbase/refusedvalue.h>
 #include <nkserialization/list.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace nkserialization {
@@ -46,6 +49,31 @@ struct Descriptors {
         }
     }
 };
+
+namespace detail {
+
+// Refuses a drawing whose lists of path positions a reader cannot follow: a
+// layer without its list, or a position past the drawing's paths. (A path
+// of an unknown layer is in no list, as the readers make it.)
+inline void requireConsistentLists(const nkgeo::d2::Layered& layered)
+{
+    const auto& lists = layered.layerToLayeredPathDescriptors;
+    if (lists.size() < layered.layers.size()) {
+        throw nkqtbase::RefusedValue("a drawing of " + std::to_string(layered.layers.size()) + " layers with "
+            + std::to_string(lists.size()) + " lists in layerToLayeredPathDescriptors (one a layer)");
+    }
+    for (std::size_t d = 0; d < lists.size(); ++d) {
+        for (std::size_t j = 0; j < lists[d].size(); ++j) {
+            if (lists[d][j] >= layered.layeredPaths.size()) {
+                throw nkqtbase::RefusedValue("a drawing whose layerToLayeredPathDescriptors[" + std::to_string(d) + "]["
+                    + std::to_string(j) + "] is " + std::to_string(lists[d][j]) + ", with "
+                    + std::to_string(layered.layeredPaths.size()) + " layeredPaths");
+            }
+        }
+    }
+}
+
+} // namespace detail
 
 } // namespace nkserialization
 
@@ -101,6 +129,7 @@ void load(nkqtbase::QVariantInputArchive<R, U, F, N, V, X>& ar, Layered& layered
     for (auto& l : lists) {
         layered.layerToLayeredPathDescriptors.push_back(std::move(l.items));
     }
+    nkserialization::detail::requireConsistentLists(layered);
 }
 
 } // namespace nkgeo::d2
