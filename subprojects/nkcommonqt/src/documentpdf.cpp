@@ -26,6 +26,7 @@
 
 #include <fmt/format.h>
 #include <nkcommonqt/images/declaredimagesize.h>
+#include <nkcommonqt/images/externalreference.h>
 #include <nkcommonqt/renderers/code128barcode.h>
 #include <nkcommonqt/renderers/documentgenerator.h>
 #include <nkcommonqt/renderers/renderingerror.h>
@@ -168,6 +169,12 @@ QString image(const DocumentImage& item, std::vector<ImageResource>& resources)
     // The rich-text engine decodes the whole picture, whatever the data are
     // and whatever type they come as, and the SVG reader the pictures a
     // drawing embeds: their sizes are checked before, from the headers.
+    // Reading a drawing, even for its size, loads the files it refers to.
+    if (const auto reference = images::externalReference(item.data)) {
+        throw RenderingError(fmt::format("PDF document: image \"{}\" refers to a picture outside its data (\"{}\"): "
+                                         "a drawing may only embed its pictures as data: URLs",
+            elided(item.uuid), elided(*reference)));
+    }
     const QSize declared = images::declaredImageSize(item.data);
     if (images::exceedsImagePixels(declared)) {
         throw RenderingError(fmt::format("PDF document: image \"{}\" declares {} x {} pixels, more than the {} "

@@ -466,6 +466,80 @@ TEST(DocumentPdf, EveryKindOfImageDataIsCheckedBeforeItDecodes)
     }
 }
 
+// Qt's SVG reader loads the file an <image> names, absolute or relative to the
+// working folder: a drawing from outside could put any picture file of the
+// server's into the document.
+TEST(DocumentPdf, DrawingsThatReferToFilesAreRefused)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("secret.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png(10, 10, Qt::red));
+    }
+    const QByteArray path = picture.toUtf8();
+    const QByteArray open = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                            "width=\"10\" height=\"10\">";
+    const auto drawing = [&](const QByteArray& image) { return open + image + "</svg>"; };
+    const QByteArray nested = drawing("<image width=\"10\" height=\"10\" xlink:href=\"" + path + "\"/>");
+    struct Case {
+        const char* name;
+        DocumentImageType type;
+        QByteArray data;
+        QByteArray reference; // empty: the image is shown
+    };
+    const std::vector<Case> cases {
+        { "absolute path", DocumentImageType::svg,
+            drawing("<image width=\"10\" height=\"10\" xlink:href=\"" + path + "\"/>"), path },
+        { "relative path", DocumentImageType::svg,
+            drawing("<image width=\"10\" height=\"10\" xlink:href='secret.png'/>"), "secret.png" },
+        { "file URL", DocumentImageType::svg,
+            drawing("<image xlink:href=\"file://" + path + "\" width=\"10\" height=\"10\"/>"), "file://" + path },
+        { "prefixed element", DocumentImageType::svg,
+            drawing("<svg:image xmlns:svg=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" xlink:href=\""
+                + path + "\"/>"),
+            path },
+        { "drawing given as png", DocumentImageType::png,
+            drawing("<image width=\"10\" height=\"10\" xlink:href=\"" + path + "\"/>"), path },
+        { "drawing embedded in a drawing", DocumentImageType::svg,
+            drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/svg+xml;base64," + nested.toBase64()
+                + "\"/>"),
+            path },
+        { "entity declaration", DocumentImageType::svg,
+            "<!DOCTYPE svg [<!ENTITY p \"" + path + "\">]>"
+                + drawing("<image width=\"10\" height=\"10\" xlink:href=\"&p;\"/>"),
+            "<!ENTITY" },
+        { "embedded picture", DocumentImageType::svg,
+            drawing("<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64,"
+                + png(10, 10, Qt::red).toBase64() + "\"/>"),
+            "" },
+        { "png", DocumentImageType::png, png(10, 10, Qt::red), "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentImage item;
+        item.uuid = QString::fromLatin1(c.name);
+        item.type = c.type;
+        item.width = 2;
+        item.data = c.data;
+        std::string message;
+        try {
+            DocumentGenerator::renderIntoPdf({ { item } }, {});
+        } catch (const RenderingError& e) {
+            message = e.what();
+        }
+        if (c.reference.isEmpty()) {
+            EXPECT_EQ(message, "");
+            continue;
+        }
+        EXPECT_EQ(message,
+            std::string("PDF document: image \"") + c.name + "\" refers to a picture outside its data (\""
+                + c.reference.toStdString() + "\"): a drawing may only embed its pictures as data: URLs");
+    }
+}
+
 TEST(DocumentPdf, ImagesShowOnThePage)
 {
     REQUIRE_TOOLS();
