@@ -89,6 +89,8 @@ TEST(KelocliLargeDocumentsTest, APdfRenderingEndsAtTheTimeLimitAndTheServerGoesO
         settings.setValue("script/server_time_limit_seconds", timeLimitSeconds);
         // The run memory watch stays out of the way: the time limit is under test.
         settings.setValue("script/max_run_memory_bytes", "17179869184");
+        // And so does the length of a paragraph: its text is words, laid out quickly.
+        settings.setValue("documents/max_pdf_paragraph_characters", "16777216");
     }
     testing::ServerProcess server;
     std::uint16_t port = 0;
@@ -220,6 +222,63 @@ TEST(KelocliLargeDocumentsTest, PdfTablesOfMoreColumnsOrLongerCellsThanTheSettin
         { "[2, 101]",
             "The PDF document has a table cell of 101 characters, more than 100 (program setting "
             "documents/max_pdf_cell_characters)" },
+    });
+}
+
+// A paragraph or heading is laid out at once, without a look at the time
+// limit: one longer than the setting allows is refused with its length and
+// the setting named, before anything is laid out; one at the limit renders.
+TEST(KelocliLargeDocumentsTest, PdfParagraphsLongerThanTheSettingAreRefused)
+{
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+    testing::ServerProcess server;
+    std::uint16_t port = 0;
+    struct Case {
+        std::string args;
+        // Empty: the document renders.
+        QString error;
+    };
+    const auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.args);
+            const QJsonObject answer = answerObject(rawExchange(
+                port, httpPost(R"({"modulePath":"documents.js","functionName":"texts","args":)" + c.args + "}")));
+            if (c.error.isEmpty()) {
+                EXPECT_GT(answer.value("return").toInt(), 1000) << answer.value("error").toString().toStdString();
+            } else {
+                EXPECT_EQ(answer.value("type").toString(), "Error");
+                EXPECT_TRUE(answer.value("error").toString().contains(
+                    QStringLiteral("documentCreator.renderIntoPdf(): ") + c.error))
+                    << answer.value("error").toString().toStdString();
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "documents.js"));
+    };
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    check({
+        { "[65536, 0, 0]", {} },
+        { "[1000000, 0, 0]",
+            "The PDF document has a paragraph of 1000000 characters, more than 65536 (program setting "
+            "documents/max_pdf_paragraph_characters)" },
+        { "[0, 65537, 0]",
+            "The PDF document has a heading of 65537 characters, more than 65536 (program setting "
+            "documents/max_pdf_paragraph_characters)" },
+    });
+    server.reset();
+
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("documents/max_pdf_paragraph_characters", 100);
+    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    check({
+        { "[100, 100, 1000]", {} },
+        { "[101, 0, 0]",
+            "The PDF document has a paragraph of 101 characters, more than 100 (program setting "
+            "documents/max_pdf_paragraph_characters)" },
+        { "[0, 101, 0]",
+            "The PDF document has a heading of 101 characters, more than 100 (program setting "
+            "documents/max_pdf_paragraph_characters)" },
     });
 }
 

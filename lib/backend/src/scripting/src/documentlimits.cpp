@@ -30,4 +30,9 @@ qint64 configuredMaxPdfCellCharacters()
     return configured(maxPdfCellCharactersSettingKey, defaultMaxPdfCellCharacters);
 }
 
+qint64 configuredMaxPdfParagraphCharacters()
+{
+    return configured(maxPdfParagraphCharactersSettingKey, defaultMaxPdfParagraphCharacters);
+}
+
 } // namespace kelo::backend

@@ -38,8 +38,21 @@ const DocumentRows& withinPdfLimit(const DocumentRows& rows)
             }
         }
     };
+    const qint64 maxParagraph = configuredMaxPdfParagraphCharacters();
+    const auto block = [maxParagraph](const QString& text, const char* what) {
+        if (text.size() > maxParagraph) {
+            throw RenderingError(fmt::format("The PDF document has a {} of {} characters, more than {} (program "
+                                             "setting {})",
+                what, text.size(), maxParagraph, maxPdfParagraphCharactersSettingKey));
+        }
+    };
     for (const DocumentRow& row : rows) {
         for (const DocumentItem& item : row) {
+            if (const auto* paragraph = std::get_if<DocumentParagraph>(&item)) {
+                block(paragraph->text, "paragraph");
+            } else if (const auto* heading = std::get_if<DocumentHeading>(&item)) {
+                block(heading->text, "heading");
+            }
             const auto* table = std::get_if<DocumentTable>(&item);
             if (table == nullptr) {
                 continue;
