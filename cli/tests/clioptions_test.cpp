@@ -111,6 +111,8 @@ TEST(CliOptions, ApplicationDescriptionListsModesAndReturnCodes)
         "\tdocuments/max_pdf_paragraph_characters\n"
         "\t\tMost characters of text of one paragraph or heading of a PDF document a script has rendered (default "
         "65536)\n"
+        "\tdocuments/max_svg_gradient_stops\n"
+        "\t\tMost gradient stops of one SVG image of a PDF document a script has rendered (default 4096)\n"
         "\tserver/allowed_origins\n"
         "\t\tOrigins (\"http://host:port\", comma-separated) whose web pages may send requests besides the server's "
         "own (default: none)\n"

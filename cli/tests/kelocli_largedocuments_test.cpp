@@ -13,6 +13,7 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <future>
@@ -62,6 +63,12 @@ export function table(columns, cell) {
     for (var i = 1; i < columns; ++i) { cells.push({ text: 'y', alignment: 'left' }); }
     return pdf([[{ type: 'table', content: { width: 12, columnWidths: new Array(columns).fill(100 / columns),
         columnHeaders: [], rows: [cells] } }]]);
+}
+// An SVG image given as base64 text.
+export function svgImage(base64) {
+    var data = kelo.util.fromBase64(kelo.util.stringToArrayBuffer(base64));
+    return pdf([[{ type: 'image', content: { width: 12, type: 'svg', uuid: 'gradient', data: data,
+        alignment: 'center' } }]]);
 }
 // Through the collected rows.
 export function collected(n) {
@@ -223,6 +230,86 @@ TEST(KelocliLargeDocumentsTest, PdfTablesOfMoreColumnsOrLongerCellsThanTheSettin
             "The PDF document has a table cell of 101 characters, more than 100 (program setting "
             "documents/max_pdf_cell_characters)" },
     });
+}
+
+// An SVG text of one gradient of `stops` stops and `referring` gradients
+// that take its stops; `prefix` names the elements' namespace.
+std::string gradientSvg(int stops, int referring, const std::string& prefix = "")
+{
+    const std::string p = prefix.empty() ? "" : prefix + ":";
+    std::string svg = "<" + p + "svg xmlns" + (prefix.empty() ? "" : ":" + prefix)
+        + "=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"100\" "
+          "height=\"100\"><"
+        + p + "defs><" + p + "linearGradient id=\"g\">";
+    for (int i = 0; i < stops; ++i) {
+        svg += "<" + p + "stop offset=\"" + std::to_string(double(i) / stops) + "\" stop-color=\"#"
+            + (i % 2 != 0 ? "ff0000" : "0000ff") + "\"/>";
+    }
+    svg += "</" + p + "linearGradient>";
+    for (int i = 0; i < referring; ++i) {
+        svg += "<" + p + "linearGradient id=\"r" + std::to_string(i) + "\" xlink:href=\"#g\"/>";
+    }
+    return svg + "</" + p + "defs><" + p + "rect width=\"100\" height=\"100\" fill=\"url(#g)\"/></" + p + "svg>";
+}
+
+// The bytes in gzip's framing, as SVGZ files hold them.
+std::string gzipped(const std::string& text)
+{
+    z_stream stream {};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// The SVG renderer takes the stops of a gradient one at a time, without a
+// look at the time limit: an image of more stops than the setting allows
+// (a gradient that takes another's stops counts them again), plain or
+// compressed, is refused before it is drawn; one at the limit renders.
+TEST(KelocliLargeDocumentsTest, SvgImagesOfMoreGradientStopsThanTheSettingAreRefused)
+{
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+    testing::ServerProcess server;
+    std::uint16_t port = 0;
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    struct Case {
+        const char* name;
+        std::string svg;
+        // 0: the document renders.
+        int refusedStops;
+    };
+    const Case cases[] = {
+        { "at the limit", gradientSvg(4096, 0), 0 },
+        { "one stop more", gradientSvg(4097, 0), 4097 },
+        { "a hundred thousand stops, compressed", gzipped(gradientSvg(100000, 0)), 100000 },
+        { "at the limit with a referring gradient", gradientSvg(2048, 1), 0 },
+        { "above it with a referring gradient", gradientSvg(2049, 1), 4098 },
+        { "elements of a namespace prefix", gradientSvg(4097, 0, "svg"), 4097 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base64 = QByteArray::fromStdString(c.svg).toBase64().toStdString();
+        const QJsonObject answer = answerObject(rawExchange(
+            port, httpPost(R"({"modulePath":"documents.js","functionName":"svgImage","args":[")" + base64 + "\"]}")));
+        if (c.refusedStops == 0) {
+            EXPECT_GT(answer.value("return").toInt(), 1000) << answer.value("error").toString().toStdString();
+        } else {
+            EXPECT_EQ(answer.value("type").toString(), "Error");
+            EXPECT_TRUE(answer.value("error").toString().contains(
+                QStringLiteral("documentCreator.renderIntoPdf(): The PDF document has an SVG image (gradient) of %1 "
+                               "gradient stops, more than 4096 (program setting documents/max_svg_gradient_stops)")
+                    .arg(c.refusedStops)))
+                << answer.value("error").toString().toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "documents.js"));
+    }
 }
 
 // A paragraph or heading is laid out at once, without a look at the time

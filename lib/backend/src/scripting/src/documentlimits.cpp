@@ -35,4 +35,9 @@ qint64 configuredMaxPdfParagraphCharacters()
     return configured(maxPdfParagraphCharactersSettingKey, defaultMaxPdfParagraphCharacters);
 }
 
+qint64 configuredMaxSvgGradientStops()
+{
+    return configured(maxSvgGradientStopsSettingKey, defaultMaxSvgGradientStops);
+}
+
 } // namespace kelo::backend

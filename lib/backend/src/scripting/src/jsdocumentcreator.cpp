@@ -2,6 +2,7 @@
 
 #include "documentarguments.h"
 #include "scriptargument.h"
+#include "svggradientstops.h"
 #include "toqvariant.h"
 
 #include <kelo/scripting/documentlimits.h>
@@ -52,6 +53,14 @@ const DocumentRows& withinPdfLimit(const DocumentRows& rows)
                 block(paragraph->text, "paragraph");
             } else if (const auto* heading = std::get_if<DocumentHeading>(&item)) {
                 block(heading->text, "heading");
+            } else if (const auto* image = std::get_if<DocumentImage>(&item);
+                       image != nullptr && image->type == DocumentImageType::svg) {
+                const qint64 maxStops = configuredMaxSvgGradientStops();
+                if (const std::int64_t stops = svgGradientStops(image->data); stops > maxStops) {
+                    throw RenderingError(fmt::format("The PDF document has an SVG image ({}) of {} gradient stops, "
+                                                     "more than {} (program setting {})",
+                        image->uuid.left(64).toStdString(), stops, maxStops, maxSvgGradientStopsSettingKey));
+                }
             }
             const auto* table = std::get_if<DocumentTable>(&item);
             if (table == nullptr) {
