@@ -50,6 +50,15 @@ export function longTable() {
     }
     return pdf([[{ type: 'table', content: { width: 12, columnWidths: [20, 30, 50], columnHeaders: [], rows: rows } }]]);
 }
+// 120 rows of two cells of 64 Ki characters of one word: seconds a row, near
+// the characters a document may have.
+export function longCells() {
+    var rows = [];
+    for (var i = 0; i < 120; ++i) {
+        rows.push([{ text: 'x'.repeat(65536), alignment: 'left' }, { text: 'y'.repeat(65536), alignment: 'left' }]);
+    }
+    return pdf([[{ type: 'table', content: { width: 12, columnWidths: [50, 50], columnHeaders: [], rows: rows } }]]);
+}
 // A paragraph, a heading and a table cell of the given lengths.
 export function texts(p, h, c) {
     var x = function (n) { return 'x'.repeat(n); };
@@ -103,7 +112,7 @@ TEST(KelocliLargeDocumentsTest, APdfRenderingEndsAtTheTimeLimitAndTheServerGoesO
     std::uint16_t port = 0;
     ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
     const std::string expected = "Interrupted: time limit of " + std::to_string(timeLimitSeconds) + " s exceeded";
-    for (const char* function : { "longParagraph", "manyRows", "longTable" }) {
+    for (const char* function : { "longParagraph", "manyRows", "longTable", "longCells" }) {
         SCOPED_TRACE(function);
         auto answer = std::async(std::launch::async, [&] { return rawExchange(port, httpPost(call(function))); });
         // A generous wait: the rendering polls the limit, it does not run to its end.
