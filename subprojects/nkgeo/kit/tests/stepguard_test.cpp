@@ -203,7 +203,8 @@ TEST(StepGuard, NoEndedChildStaysUnreaped)
     stopped.stopRequested = [] { return true; };
     const Case cases[] = {
         { "a good file", l90, {}, true },
-        { "a file the reader cannot take", "ISO-10303-21;\nHEADER;\nENDSEC;\nEND-ISO-10303-21;\n", {}, false },
+        { "a file the reader cannot take",
+            "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1 = ;\nENDSEC;\nEND-ISO-10303-21;\n", {}, false },
         { "a read stopped on request", l90, stopped, false },
     };
     for (const Case& c : cases) {
