@@ -98,6 +98,9 @@ CliFsmOwner::CliFsmOwner(bool multiThreaded, std::unique_ptr<QCommandLineParser>
     m_trimTimer->setSingleShot(true);
     m_trimTimer->setInterval(trimDelay);
     connect(m_trimTimer, &QTimer::timeout, this, [this] {
+        // The engine's values of the request stay in its heap until it
+        // collects: it trims after that, this thread what it freed itself.
+        emit releaseMemory();
         ::malloc_trim(0);
         m_memoryAfterTrim = std::min(m_memoryAfterTrim, m_residentMemory.bytes());
     });
@@ -151,6 +154,10 @@ void CliFsmOwner::connectSignals()
         connect(this, &CliFsmOwner::runScriptModule, backend, &kelo::backend::BackendHandler::onRunScriptModule,
             Qt::QueuedConnection);
     }
+    // Queued in either mode: the engine collects between runs, never inside
+    // this thread's answer.
+    connect(this, &CliFsmOwner::releaseMemory, backend->scriptEngine(),
+        &kelo::backend::ScriptEngineBase::onReleaseMemory, Qt::QueuedConnection);
     connect(
         this, &CliFsmOwner::scriptLocationsChanged, backend, &kelo::backend::BackendHandler::scriptLocationsChanged);
     if (!m_multiThreaded) {
@@ -546,10 +553,10 @@ void CliFsmOwner::answerServerScript(const kelo::ScriptResult& result)
     // A request of many small values (a body of numbers, its parsed form,
     // its arguments, the engine's values made of them) frees them in blocks
     // too small to go back to the system by themselves: the server would keep
-    // dozens of times the body after answering. They are trimmed a moment
-    // after an answer that finds the server well above its smallest size
-    // after a trim; what is freed only when the next request runs is trimmed
-    // after that one's answer.
+    // dozens of times the body after answering. A moment after an answer
+    // that finds the server well above its smallest size after a trim, the
+    // engine collects its heap and the freed memory is trimmed, so that an
+    // idle server holds no more than an idle one.
     if (m_residentMemory.bytes() > m_memoryAfterTrim + trimGrowthBytes) {
         m_trimTimer->start();
     }

@@ -80,6 +80,8 @@ signals:
 private:
     // Follows the profile request into the engine's queue.
     Q_SIGNAL void functionCallProfileMarker();
+    // Asks the script engine to give back what the answered runs left.
+    Q_SIGNAL void releaseMemory();
 
 public slots:
     void onInputLine(const std::string& line);

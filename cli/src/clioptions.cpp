@@ -148,7 +148,7 @@ QString applicationDescription()
         const char* key;
         const char* text;
     };
-    static constexpr std::array<SettingText, 12> programSettings { {
+    static constexpr std::array<SettingText, 14> programSettings { {
         { "script/server_time_limit_seconds", "Time limit of one server request's script run (default 300; 0: none)" },
         { "script/module_time_limit_seconds", "Time limit of a module run (-m) (default 0: none)" },
         { "script/max_value_bytes", "Largest string, buffer or result of a script run, in bytes (default 1073741824)" },
@@ -161,6 +161,11 @@ QString applicationDescription()
             "Most columns of a table of a PDF document a script has rendered (default 256)" },
         { "documents/max_pdf_cell_characters",
             "Most characters of text of one table cell of a PDF document a script has rendered (default 65536)" },
+        { "documents/max_pdf_paragraph_characters",
+            "Most characters of text of one paragraph or heading of a PDF document a script has rendered (default "
+            "65536)" },
+        { "documents/max_svg_gradient_stops",
+            "Most gradient stops of one SVG image of a PDF document a script has rendered (default 4096)" },
         { "server/allowed_origins",
             "Origins (\"http://host:port\", comma-separated) whose web pages may send requests besides the server's "
             "own (default: none)" },

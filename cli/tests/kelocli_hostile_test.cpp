@@ -373,14 +373,17 @@ TEST_F(KelocliHostileTest, ALargeBodyIsHeldOnceAndGivenBackAfterTheAnswer)
     settings.sync();
     constexpr std::size_t size = 100000000;
     const std::string padded = call("add", "[2,3]") + std::string(size, ' ');
-    std::string chunked = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
-    for (std::size_t at = 0; at < padded.size(); at += 1U << 20U) {
-        const std::string piece = padded.substr(at, 1U << 20U);
-        std::ostringstream length;
-        length << std::hex << piece.size();
-        chunked += length.str() + "\r\n" + piece + "\r\n";
-    }
-    chunked += "0\r\n\r\n";
+    const auto chunkedOf = [](const std::string& body) {
+        std::string chunked = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (std::size_t at = 0; at < body.size(); at += 1U << 20U) {
+            const std::string piece = body.substr(at, 1U << 20U);
+            std::ostringstream length;
+            length << std::hex << piece.size();
+            chunked += length.str() + "\r\n" + piece + "\r\n";
+        }
+        return chunked + "0\r\n\r\n";
+    };
+    const std::string string = call("length", "[\"" + std::string(size, 'x') + "\"]");
     constexpr int numberCount = 5000000;
     std::string numbers = "[[1";
     for (int i = 1; i < numberCount; ++i) {
@@ -396,8 +399,9 @@ TEST_F(KelocliHostileTest, ALargeBodyIsHeldOnceAndGivenBackAfterTheAnswer)
     };
     const std::vector<Case> cases {
         { "declared length", httpPost(padded), 5, 2 },
-        { "chunked", chunked, 5, 2 },
-        { "one string", httpPost(call("length", "[\"" + std::string(size, 'x') + "\"]")), int(size), 4 },
+        { "chunked", chunkedOf(padded), 5, 2 },
+        { "one string", httpPost(string), int(size), 4 },
+        { "one string, chunked", chunkedOf(string), int(size), 4 },
         { "ten megabytes of numbers", httpPost(call("count", numbers)), numberCount, std::nullopt },
     };
     for (const Case& c : cases) {
@@ -415,6 +419,10 @@ TEST_F(KelocliHostileTest, ALargeBodyIsHeldOnceAndGivenBackAfterTheAnswer)
         if (c.bodies) {
             EXPECT_LT(peak, idlePeak + *c.bodies * std::int64_t(size)) << "idle peak: " << idlePeak;
         }
+        // Given back after the answer, not only once the next request runs.
+        EXPECT_TRUE(testing::waitFor([&] { return testing::residentBytes(pid) < 2 * idle; }))
+            << "before the next request, idle: " << idle << ", peak: " << peak
+            << ", now: " << testing::residentBytes(pid);
         ASSERT_NO_FATAL_FAILURE(expectStillServing());
         EXPECT_TRUE(testing::waitFor([&] { return testing::residentBytes(pid) < 2 * idle; }))
             << "idle: " << idle << ", peak: " << peak << ", now: " << testing::residentBytes(pid);

@@ -13,6 +13,7 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <future>
@@ -49,6 +50,15 @@ export function longTable() {
     }
     return pdf([[{ type: 'table', content: { width: 12, columnWidths: [20, 30, 50], columnHeaders: [], rows: rows } }]]);
 }
+// 120 rows of two cells of 64 Ki characters of one word: seconds a row, near
+// the characters a document may have.
+export function longCells() {
+    var rows = [];
+    for (var i = 0; i < 120; ++i) {
+        rows.push([{ text: 'x'.repeat(65536), alignment: 'left' }, { text: 'y'.repeat(65536), alignment: 'left' }]);
+    }
+    return pdf([[{ type: 'table', content: { width: 12, columnWidths: [50, 50], columnHeaders: [], rows: rows } }]]);
+}
 // A paragraph, a heading and a table cell of the given lengths.
 export function texts(p, h, c) {
     var x = function (n) { return 'x'.repeat(n); };
@@ -62,6 +72,12 @@ export function table(columns, cell) {
     for (var i = 1; i < columns; ++i) { cells.push({ text: 'y', alignment: 'left' }); }
     return pdf([[{ type: 'table', content: { width: 12, columnWidths: new Array(columns).fill(100 / columns),
         columnHeaders: [], rows: [cells] } }]]);
+}
+// An SVG image given as base64 text.
+export function svgImage(base64) {
+    var data = kelo.util.fromBase64(kelo.util.stringToArrayBuffer(base64));
+    return pdf([[{ type: 'image', content: { width: 12, type: 'svg', uuid: 'gradient', data: data,
+        alignment: 'center' } }]]);
 }
 // Through the collected rows.
 export function collected(n) {
@@ -89,12 +105,14 @@ TEST(KelocliLargeDocumentsTest, APdfRenderingEndsAtTheTimeLimitAndTheServerGoesO
         settings.setValue("script/server_time_limit_seconds", timeLimitSeconds);
         // The run memory watch stays out of the way: the time limit is under test.
         settings.setValue("script/max_run_memory_bytes", "17179869184");
+        // And so does the length of a paragraph: its text is words, laid out quickly.
+        settings.setValue("documents/max_pdf_paragraph_characters", "16777216");
     }
     testing::ServerProcess server;
     std::uint16_t port = 0;
     ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
     const std::string expected = "Interrupted: time limit of " + std::to_string(timeLimitSeconds) + " s exceeded";
-    for (const char* function : { "longParagraph", "manyRows", "longTable" }) {
+    for (const char* function : { "longParagraph", "manyRows", "longTable", "longCells" }) {
         SCOPED_TRACE(function);
         auto answer = std::async(std::launch::async, [&] { return rawExchange(port, httpPost(call(function))); });
         // A generous wait: the rendering polls the limit, it does not run to its end.
@@ -220,6 +238,143 @@ TEST(KelocliLargeDocumentsTest, PdfTablesOfMoreColumnsOrLongerCellsThanTheSettin
         { "[2, 101]",
             "The PDF document has a table cell of 101 characters, more than 100 (program setting "
             "documents/max_pdf_cell_characters)" },
+    });
+}
+
+// An SVG text of one gradient of `stops` stops and `referring` gradients
+// that take its stops; `prefix` names the elements' namespace.
+std::string gradientSvg(int stops, int referring, const std::string& prefix = "")
+{
+    const std::string p = prefix.empty() ? "" : prefix + ":";
+    std::string svg = "<" + p + "svg xmlns" + (prefix.empty() ? "" : ":" + prefix)
+        + "=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"100\" "
+          "height=\"100\"><"
+        + p + "defs><" + p + "linearGradient id=\"g\">";
+    for (int i = 0; i < stops; ++i) {
+        svg += "<" + p + "stop offset=\"" + std::to_string(double(i) / stops) + "\" stop-color=\"#"
+            + (i % 2 != 0 ? "ff0000" : "0000ff") + "\"/>";
+    }
+    svg += "</" + p + "linearGradient>";
+    for (int i = 0; i < referring; ++i) {
+        svg += "<" + p + "linearGradient id=\"r" + std::to_string(i) + "\" xlink:href=\"#g\"/>";
+    }
+    return svg + "</" + p + "defs><" + p + "rect width=\"100\" height=\"100\" fill=\"url(#g)\"/></" + p + "svg>";
+}
+
+// The bytes in gzip's framing, as SVGZ files hold them.
+std::string gzipped(const std::string& text)
+{
+    z_stream stream {};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// The SVG renderer takes the stops of a gradient one at a time, without a
+// look at the time limit: an image of more stops than the setting allows
+// (a gradient that takes another's stops counts them again), plain or
+// compressed, is refused before it is drawn; one at the limit renders.
+TEST(KelocliLargeDocumentsTest, SvgImagesOfMoreGradientStopsThanTheSettingAreRefused)
+{
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+    testing::ServerProcess server;
+    std::uint16_t port = 0;
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    struct Case {
+        const char* name;
+        std::string svg;
+        // 0: the document renders.
+        int refusedStops;
+    };
+    const Case cases[] = {
+        { "at the limit", gradientSvg(4096, 0), 0 },
+        { "one stop more", gradientSvg(4097, 0), 4097 },
+        { "a hundred thousand stops, compressed", gzipped(gradientSvg(100000, 0)), 100000 },
+        { "at the limit with a referring gradient", gradientSvg(2048, 1), 0 },
+        { "above it with a referring gradient", gradientSvg(2049, 1), 4098 },
+        { "elements of a namespace prefix", gradientSvg(4097, 0, "svg"), 4097 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base64 = QByteArray::fromStdString(c.svg).toBase64().toStdString();
+        const QJsonObject answer = answerObject(rawExchange(
+            port, httpPost(R"({"modulePath":"documents.js","functionName":"svgImage","args":[")" + base64 + "\"]}")));
+        if (c.refusedStops == 0) {
+            EXPECT_GT(answer.value("return").toInt(), 1000) << answer.value("error").toString().toStdString();
+        } else {
+            EXPECT_EQ(answer.value("type").toString(), "Error");
+            EXPECT_TRUE(answer.value("error").toString().contains(
+                QStringLiteral("documentCreator.renderIntoPdf(): The PDF document has an SVG image (gradient) of %1 "
+                               "gradient stops, more than 4096 (program setting documents/max_svg_gradient_stops)")
+                    .arg(c.refusedStops)))
+                << answer.value("error").toString().toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "documents.js"));
+    }
+}
+
+// A paragraph or heading is laid out at once, without a look at the time
+// limit: one longer than the setting allows is refused with its length and
+// the setting named, before anything is laid out; one at the limit renders.
+TEST(KelocliLargeDocumentsTest, PdfParagraphsLongerThanTheSettingAreRefused)
+{
+    Kelocli kelocli;
+    kelocli.writeScript(QStringLiteral("documents.js"), documentsModule);
+    testing::ServerProcess server;
+    std::uint16_t port = 0;
+    struct Case {
+        std::string args;
+        // Empty: the document renders.
+        QString error;
+    };
+    const auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.args);
+            const QJsonObject answer = answerObject(rawExchange(
+                port, httpPost(R"({"modulePath":"documents.js","functionName":"texts","args":)" + c.args + "}")));
+            if (c.error.isEmpty()) {
+                EXPECT_GT(answer.value("return").toInt(), 1000) << answer.value("error").toString().toStdString();
+            } else {
+                EXPECT_EQ(answer.value("type").toString(), "Error");
+                EXPECT_TRUE(answer.value("error").toString().contains(
+                    QStringLiteral("documentCreator.renderIntoPdf(): ") + c.error))
+                    << answer.value("error").toString().toStdString();
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(testing::expectStillServing(port, *server, "documents.js"));
+    };
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    check({
+        { "[65536, 0, 0]", {} },
+        { "[1000000, 0, 0]",
+            "The PDF document has a paragraph of 1000000 characters, more than 65536 (program setting "
+            "documents/max_pdf_paragraph_characters)" },
+        { "[0, 65537, 0]",
+            "The PDF document has a heading of 65537 characters, more than 65536 (program setting "
+            "documents/max_pdf_paragraph_characters)" },
+    });
+    server.reset();
+
+    QSettings settings(kelocli.nativeSettingsFile(), QSettings::NativeFormat);
+    settings.setValue("documents/max_pdf_paragraph_characters", 100);
+    settings.sync();
+    ASSERT_NO_FATAL_FAILURE(testing::startServer(kelocli, port, server));
+    check({
+        { "[100, 100, 1000]", {} },
+        { "[101, 0, 0]",
+            "The PDF document has a paragraph of 101 characters, more than 100 (program setting "
+            "documents/max_pdf_paragraph_characters)" },
+        { "[0, 101, 0]",
+            "The PDF document has a heading of 101 characters, more than 100 (program setting "
+            "documents/max_pdf_paragraph_characters)" },
     });
 }
 

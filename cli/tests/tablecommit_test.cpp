@@ -103,6 +103,18 @@ TEST(TableCommitTest, AStoredTableThatDoesNotDecodeFailsTheRun)
         { "cut short", [](QByteArray value) { return value.left(value.size() / 2); } },
         { "other bytes", [](QByteArray) { return QByteArray("\x01\x05not a table"); } },
         { "empty", [](QByteArray) { return QByteArray(""); } },
+        // Bytes that still read, but as other rows.
+        { "a flipped letter of a text",
+            [](QByteArray value) {
+                const int at = value.indexOf("committed");
+                value[at] = static_cast<char>(value[at] ^ 0x20);
+                return value;
+            } },
+        { "a flipped bit in the middle",
+            [](QByteArray value) {
+                value[value.size() / 2] = static_cast<char>(value[value.size() / 2] ^ 0x01);
+                return value;
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

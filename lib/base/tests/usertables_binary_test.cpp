@@ -1,6 +1,7 @@
 // The binary forms of tables byte for byte: blobs and serialised table sets,
 // the class version once per type, member order and member kinds, both byte
 // orders, and the older layouts of every row type whose class version moved.
+#include "data/usertables/blobchecksum.h"
 #include "usertables_fixtures.h"
 
 #include <kelo/base/data/usertables/serializedtables.h>
@@ -341,6 +342,67 @@ TEST(UserTableBinary, AContentOfANewerVersionIsRefused)
     const LogCapture log;
     EXPECT_FALSE(deserializeTables(tables.left(20)).has_value());
     EXPECT_EQ(log.text(), "");
+}
+
+// The store keeps a table as its blob and a checksum of it: the blob's bytes
+// are unchanged before the checksum, every type reads back, and no single
+// flipped byte of the stored form reads as other rows. A flip in the mark
+// leaves a blob without a checksum, whose rows are still the stored ones.
+// Blobs stored without a checksum read as before.
+TEST(UserTableBinary, TheStoredFormRefusesEveryDamagedByte)
+{
+    std::string faults;
+    forEachType([&]<Type N>() {
+        const std::string type(typeName(N));
+        const auto rows = sampleRows<N>(2);
+        const QByteArray plain = kelo::tableToBlob<N>(rows);
+        const QByteArray stored = kelo::anyTableToStoredBlob(tableOf<N>(rows));
+        const auto note = [&](const std::string& what) { faults += type + ": " + what + "\n"; };
+        if (stored.left(plain.size()) != plain || stored.size() != plain.size() + 8) {
+            note("the stored form is not the blob and eight bytes");
+        }
+        const std::pair<QByteArray, Rows<N>> forms[]
+            = { { plain, rows }, { stored, rows }, { kelo::anyTableToStoredBlob(tableOf<N>({})), {} } };
+        for (const auto& [form, expected] : forms) {
+            const auto back = kelo::tableFromBlob<N>(form);
+            if (!back || !rowsDifferences<N>(*back, expected).empty()) {
+                note("a form of " + std::to_string(form.size()) + " bytes does not read back");
+            }
+        }
+        const int markStart = plain.size();
+        for (int at = 0; at < stored.size(); ++at) {
+            for (const char flip : { '\x01', '\x80', '\xff' }) {
+                QByteArray damaged = stored;
+                damaged[at] = static_cast<char>(damaged[at] ^ flip);
+                const auto back = kelo::anyTableFromBlob(N, damaged);
+                const bool inMark = at >= markStart && at < markStart + 4;
+                if (inMark ? !back || !tableDifferences(*back, tableOf<N>(rows)).empty() : back.has_value()) {
+                    note("byte " + std::to_string(at) + " of " + std::to_string(stored.size()) + " flipped by "
+                        + std::to_string(static_cast<unsigned char>(flip)) + " reads as "
+                        + (back ? "rows" : "nothing"));
+                }
+            }
+        }
+        // Cut short, it reads as nothing or, without its checksum, as the
+        // rows before it.
+        for (int size = 0; size < stored.size(); ++size) {
+            const auto back = kelo::tableFromBlob<N>(stored.left(size));
+            if (back && !rowsDifferences<N>(*back, rows).empty()) {
+                note("the first " + std::to_string(size) + " bytes read as other rows");
+            }
+        }
+        // Shifted, with bytes between the rows and the checksum, or a checksum
+        // of other rows.
+        const QByteArray other = kelo::tableToBlob<N>(sampleRows<N>(3));
+        const QByteArray refused[]
+            = { stored.mid(1), kelo::detail::withBlobChecksum(plain + QByteArray(1, '\0')), other + stored.right(8) };
+        for (const QByteArray& bytes : refused) {
+            if (kelo::tableFromBlob<N>(bytes)) {
+                note("a damaged stored form of " + std::to_string(bytes.size()) + " bytes was read");
+            }
+        }
+    });
+    EXPECT_EQ(faults, "");
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -95,16 +96,29 @@ QString cellMarkup(const DocumentTableCell& cell, const QString& tag, double col
         content(cell.text, cell.markup));
 }
 
+// The characters of the cells of a row.
+std::size_t rowCharacters(const DocumentTableRow& cells)
+{
+    std::size_t characters = 0;
+    for (const DocumentTableCell& cell : cells) {
+        characters += static_cast<std::size_t>(cell.text.size());
+    }
+    return characters;
+}
+
 // The table's rows as the inner markup of one or more tables: the header
-// row and at most rowsPerTable rows in the first, the next rows in the next.
+// row and at most rowsPerTable rows in the first, the next rows in the next;
+// a part also ends after the row that brings its text to charactersPerTable.
 // Nothing for an invalid table.
-std::vector<QString> tableParts(const DocumentTable& item, std::size_t rowsPerTable)
+std::vector<QString> tableParts(const DocumentTable& item, std::size_t rowsPerTable,
+    std::size_t charactersPerTable = std::numeric_limits<std::size_t>::max())
 {
     if (!item.valid()) {
         return {};
     }
     std::vector<QString> parts(1);
     std::size_t inPart = 0;
+    std::size_t characters = 0;
     nkcore::DeadlineCheck deadline { 1024 };
     const auto row = [&](const DocumentTableRow& cells, const QString& tag) {
         deadline();
@@ -113,14 +127,16 @@ std::vector<QString> tableParts(const DocumentTable& item, std::size_t rowsPerTa
             text += cellMarkup(cells[i], tag, item.columnWidths[i]);
         }
         parts.back() += element(QStringLiteral("tr"), QString(), text);
+        characters += rowCharacters(cells);
     };
     if (!item.columnHeaders.empty()) {
         row(item.columnHeaders, QStringLiteral("th"));
     }
     for (const DocumentTableRow& cells : item.rows) {
-        if (inPart == rowsPerTable) {
+        if (inPart == rowsPerTable || (inPart > 0 && characters >= charactersPerTable)) {
             parts.emplace_back();
             inPart = 0;
+            characters = 0;
         }
         row(cells, QStringLiteral("td"));
         ++inPart;
@@ -238,16 +254,21 @@ void keepGlyphsOfLongBlocks(const QTextDocument& document)
 }
 
 // The engine lays a document out lazily, up to the position asked for: block
-// by block here, with the run's deadline polled between steps. One block or
-// one table is laid out at once.
+// by block here, with the run's deadline polled between steps of a few
+// hundred blocks or some thousand characters. One block or one table is laid
+// out at once.
 void layOutStepwise(const QTextDocument& document)
 {
+    constexpr int charactersAtOnce = 1 << 14;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     int count = 0;
+    int characters = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (++count % 256 == 0) {
+        characters += block.length();
+        if (++count % 256 == 0 || characters >= charactersAtOnce) {
             nkcore::checkDeadline();
             layout->blockBoundingRect(block);
+            characters = 0;
         }
     }
     nkcore::checkDeadline();
@@ -374,6 +395,25 @@ std::size_t tableRowsAtOnce(std::size_t columns)
 
 namespace {
 
+// The engine lays a table out with all its cells at once, and long texts
+// take seconds: a table goes down the page in parts of at most this many
+// characters as well (a row of more is a part of its own), so that the
+// run's deadline is seen between them.
+constexpr std::size_t tableCharactersAtOnce = 1 << 15;
+
+std::size_t tableCharacters(const DocumentTable& table)
+{
+    std::size_t characters = rowCharacters(table.columnHeaders);
+    for (const DocumentTableRow& row : table.rows) {
+        characters += rowCharacters(row);
+    }
+    return characters;
+}
+
+} // namespace
+
+namespace {
+
 // The top-level tables of the page, one or more a document row.
 std::vector<QString> pageTables(
     const DocumentRows& rows, std::vector<ImageResource>& resources, const PageLayout& layout)
@@ -389,7 +429,7 @@ std::vector<QString> pageTables(
         deadline();
         const auto* only = row.size() == 1 ? std::get_if<DocumentTable>(&row.front()) : nullptr;
         const std::size_t rowsAtOnce = only != nullptr ? tableRowsAtOnce(only->columnWidths.size()) : 0;
-        if (only != nullptr && only->rows.size() > rowsAtOnce) {
+        if (only != nullptr && (only->rows.size() > rowsAtOnce || tableCharacters(*only) > tableCharactersAtOnce)) {
             // The engine lays out a top-level table with all it holds at
             // once: a long table goes down the page in parts of a bounded
             // number of rows, each in a one-row table of its own like the
@@ -398,7 +438,7 @@ std::vector<QString> pageTables(
             // the rows follow one another as in one table. The margin only
             // moves what follows: a page break inside a part places its rows
             // as it places those of one table.
-            const std::vector<QString> parts = tableParts(*only, rowsAtOnce);
+            const std::vector<QString> parts = tableParts(*only, rowsAtOnce, tableCharactersAtOnce);
             if (parts.empty()) {
                 rowTable(rowCell(row.front(), QString()), QString());
             }

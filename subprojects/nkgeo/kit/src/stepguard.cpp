@@ -537,7 +537,9 @@ StepReadOutcome readStepGuarded(const std::string& text, const StepReadLimits& l
         return outcome;
     }
     if (auto refused = detail::prescanStepText(text, limits.maxNumberMagnitude); !refused.empty()) {
-        outcome.error = "the file is refused: " + refused;
+        // A text without its sections is no STEP model, as the reader would find.
+        outcome.unreadable = refused == detail::stepHeaderMissing || refused == detail::stepDataMissing;
+        outcome.error = (outcome.unreadable ? "the file cannot be read as STEP: " : "the file is refused: ") + refused;
         return outcome;
     }
 

@@ -40,6 +40,31 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// The sections of the exchange structure, as far as their keywords show:
+// a header section first, then data sections, each closed by ENDSEC. A data
+// section may name itself and its schemas in parentheses.
+struct Sections {
+    bool headerOpen = false;
+    bool headerClosed = false;
+    bool dataOpen = false;
+    bool dataClosed = false;
+
+    // A word that starts a statement, and the first character after it.
+    void keyword(std::string_view word, char next)
+    {
+        if (equalsIgnoringCase(word, "HEADER") && next == ';') {
+            headerOpen = !headerClosed && !dataOpen;
+        } else if (equalsIgnoringCase(word, "DATA") && (next == ';' || next == '(')) {
+            dataOpen = headerClosed && !headerOpen;
+        } else if (equalsIgnoringCase(word, "ENDSEC") && next == ';') {
+            headerClosed = headerClosed || headerOpen;
+            dataClosed = dataClosed || dataOpen;
+            headerOpen = false;
+            dataOpen = false;
+        }
+    }
+};
+
 } // namespace
 
 bool opensAsStepText(std::string_view text)
@@ -71,6 +96,7 @@ std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
     std::uint64_t largestId = 0;
     bool statementStart = true;
     bool inData = false;
+    Sections sections;
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
@@ -182,6 +208,9 @@ std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
             while (k < n && isSpace(text[k])) {
                 ++k;
             }
+            if (statementStart && k < n) {
+                sections.keyword(word, text[k]);
+            }
             const bool keyword = k < n && text[k] == '(';
             if (!keyword
                 && (equalsIgnoringCase(word, "nan") || equalsIgnoringCase(word, "inf")
@@ -194,6 +223,12 @@ std::string prescanStepText(std::string_view text, double maxNumberMagnitude)
         }
         statementStart = false;
         ++i;
+    }
+    if (!sections.headerClosed) {
+        return std::string(stepHeaderMissing);
+    }
+    if (!sections.dataClosed) {
+        return std::string(stepDataMissing);
     }
     const std::uint64_t allowed = static_cast<std::uint64_t>(definitions) * stepIdSlackFactor + stepIdSlack;
     if (largestId > allowed) {

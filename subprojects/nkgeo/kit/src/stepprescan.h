@@ -14,8 +14,13 @@ namespace nkgeo::kit::detail {
 inline constexpr std::size_t stepIdSlackFactor = 2;
 inline constexpr std::size_t stepIdSlack = 1000;
 
-// Empty when the text passes, else why it does not.
+// Empty when the text passes, else why it does not: stepHeaderMissing or
+// stepDataMissing for a text without its sections, which the reader would
+// take a child's start to refuse.
 std::string prescanStepText(std::string_view text, double maxNumberMagnitude);
+
+inline constexpr std::string_view stepHeaderMissing = "it has no header section (HEADER; ... ENDSEC;)";
+inline constexpr std::string_view stepDataMissing = "it has no data section (DATA; ... ENDSEC;)";
 
 // Whether the text opens as a STEP file does: the keyword ISO-10303-21 (in
 // any case), after a byte order mark, white space and comments at most. No

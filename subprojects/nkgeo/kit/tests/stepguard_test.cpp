@@ -203,7 +203,8 @@ TEST(StepGuard, NoEndedChildStaysUnreaped)
     stopped.stopRequested = [] { return true; };
     const Case cases[] = {
         { "a good file", l90, {}, true },
-        { "a file the reader cannot take", "ISO-10303-21;\nHEADER;\nENDSEC;\nEND-ISO-10303-21;\n", {}, false },
+        { "a file the reader cannot take",
+            "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1 = ;\nENDSEC;\nEND-ISO-10303-21;\n", {}, false },
         { "a read stopped on request", l90, stopped, false },
     };
     for (const Case& c : cases) {
@@ -404,6 +405,60 @@ TEST(StepGuard, TextsThatDoNotOpenAsStepNeedNoChild)
             = readStepGuarded(head + "\nHEADER;\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n", {}, control);
         EXPECT_FALSE(outcome.model);
         EXPECT_EQ(outcome.error, "the STEP reader was stopped") << "the child read it";
+    }
+}
+
+// A text that opens as STEP but lacks its header or data section is no model
+// either, and is answered without a child: uploads of the keyword alone
+// each took a child's start before. Keywords count only where they start a
+// statement, not in strings or comments.
+TEST(StepGuard, TextsWithoutTheirSectionsNeedNoChild)
+{
+    const std::string header = "HEADER;\nFILE_NAME('a','b',(''),(''),'','','');\nENDSEC;\n";
+    const std::string data = "DATA;\n#1 = CARTESIAN_POINT('',(0.,0.,0.));\nENDSEC;\n";
+    const std::string end = "END-ISO-10303-21;\n";
+    struct Case {
+        std::string text;
+        // The missing section; empty when the child reads the text.
+        const char* missing;
+    };
+    const Case cases[] = {
+        { "ISO-10303-21;", "header" },
+        { "ISO-10303-21;\n" + end, "header" },
+        { "ISO-10303-21;\n" + data + end, "header" },
+        { "ISO-10303-21;\nHEADER;\nFILE_NAME('a');\n" + data + end, "data" },
+        { "ISO-10303-21;\n/* HEADER; ENDSEC; */\n" + data + end, "header" },
+        { "ISO-10303-21;\nFILE_NAME('HEADER;ENDSEC;');\n" + data + end, "header" },
+        { "ISO-10303-21;\n" + header + end, "data" },
+        { "ISO-10303-21;\n" + header + "DATA;\n#1 = X(1.);\n" + end, "data" },
+        { "ISO-10303-21;\n" + header + "#1 = DATA(ENDSEC);\n" + end, "data" },
+        { "ISO-10303-21;\n" + header + "/* DATA; */ ENDSEC;\n" + end, "data" },
+        { "ISO-10303-21;\n" + header + "#1 = X('; DATA; #2 = Y(); ENDSEC;');\n" + end, "data" },
+        { "ISO-10303-21;\n" + header + data + end, "" },
+        { "iso-10303-21;\nheader;\nendsec;\ndata;\nendsec;\n", "" },
+        { "ISO-10303-21;\n" + header + "DATA('part',('AP214'));\n#1 = X(1.);\nENDSEC;\n" + end, "" },
+        { "ISO-10303-21;\n" + header + data + data + end, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int asked = 0;
+        StepReadControl control;
+        control.stopRequested = [&] {
+            ++asked;
+            return true;
+        };
+        const auto outcome = readStepGuarded(c.text, {}, control);
+        EXPECT_FALSE(outcome.model);
+        if (*c.missing == 0) {
+            EXPECT_EQ(outcome.error, "the STEP reader was stopped") << "the child read it";
+            continue;
+        }
+        EXPECT_TRUE(outcome.unreadable);
+        const std::string keyword = std::string(c.missing) == "header" ? "HEADER" : "DATA";
+        EXPECT_EQ(outcome.error,
+            "the file cannot be read as STEP: it has no " + std::string(c.missing) + " section (" + keyword
+                + "; ... ENDSEC;)");
+        EXPECT_EQ(asked, 0);
     }
 }
 

@@ -217,6 +217,17 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
 {
     // Checked every few thousand steps: the run's stop ends the work with DeadlineExceeded.
     nkcore::DeadlineCheck deadline;
+    // A step that walks a whole contour (a point's containment) counts its
+    // segments: one test against an outline of many thousand segments costs
+    // as much as thousands of simple steps.
+    std::size_t walked = 0;
+    const auto walkedContour = [&walked](std::size_t segmentCount) {
+        walked += segmentCount;
+        if (walked >= 16384) {
+            walked = 0;
+            nkcore::checkDeadline();
+        }
+    };
     try {
         std::erase_if(segments, [tol](const Segment& s) { return s.length < tol; });
         {
@@ -286,8 +297,10 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
                     continue;
                 }
                 bool crossing = false;
+                const Box2d cjBox = cj.boundingBox();
                 for (std::size_t a = 0; a < ci.segments.size() && !crossing; ++a) {
-                    if (boxesApart(segmentBoxes[i][a], cj.boundingBox(), gap)) {
+                    deadline();
+                    if (boxesApart(segmentBoxes[i][a], cjBox, gap)) {
                         continue;
                     }
                     for (std::size_t b = 0; b < cj.segments.size(); ++b) {
@@ -323,7 +336,11 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
             const auto inside = [&](std::size_t k, std::size_t l) {
                 const Point2d& start = (*contours)[l].segments.front().from;
                 const Polygon& ck = (*contours)[k];
-                return !isOutsideBoundingBox(start, ck, 1e-4) && isInside(start, ck, 1e-4);
+                if (isOutsideBoundingBox(start, ck, 1e-4)) {
+                    return false;
+                }
+                walkedContour(ck.segments.size());
+                return isInside(start, ck, 1e-4);
             };
             // The matrix is n x n bits; only its counts are kept, the few bits the rules
             // name again are recomputed.

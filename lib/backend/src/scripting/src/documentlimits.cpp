@@ -30,4 +30,14 @@ qint64 configuredMaxPdfCellCharacters()
     return configured(maxPdfCellCharactersSettingKey, defaultMaxPdfCellCharacters);
 }
 
+qint64 configuredMaxPdfParagraphCharacters()
+{
+    return configured(maxPdfParagraphCharactersSettingKey, defaultMaxPdfParagraphCharacters);
+}
+
+qint64 configuredMaxSvgGradientStops()
+{
+    return configured(maxSvgGradientStopsSettingKey, defaultMaxSvgGradientStops);
+}
+
 } // namespace kelo::backend

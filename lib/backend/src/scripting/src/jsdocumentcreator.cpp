@@ -2,6 +2,7 @@
 
 #include "documentarguments.h"
 #include "scriptargument.h"
+#include "svggradientstops.h"
 #include "toqvariant.h"
 
 #include <kelo/scripting/documentlimits.h>
@@ -38,8 +39,29 @@ const DocumentRows& withinPdfLimit(const DocumentRows& rows)
             }
         }
     };
+    const qint64 maxParagraph = configuredMaxPdfParagraphCharacters();
+    const auto block = [maxParagraph](const QString& text, const char* what) {
+        if (text.size() > maxParagraph) {
+            throw RenderingError(fmt::format("The PDF document has a {} of {} characters, more than {} (program "
+                                             "setting {})",
+                what, text.size(), maxParagraph, maxPdfParagraphCharactersSettingKey));
+        }
+    };
     for (const DocumentRow& row : rows) {
         for (const DocumentItem& item : row) {
+            if (const auto* paragraph = std::get_if<DocumentParagraph>(&item)) {
+                block(paragraph->text, "paragraph");
+            } else if (const auto* heading = std::get_if<DocumentHeading>(&item)) {
+                block(heading->text, "heading");
+            } else if (const auto* image = std::get_if<DocumentImage>(&item);
+                       image != nullptr && image->type == DocumentImageType::svg) {
+                const qint64 maxStops = configuredMaxSvgGradientStops();
+                if (const std::int64_t stops = svgGradientStops(image->data); stops > maxStops) {
+                    throw RenderingError(fmt::format("The PDF document has an SVG image ({}) of {} gradient stops, "
+                                                     "more than {} (program setting {})",
+                        image->uuid.left(64).toStdString(), stops, maxStops, maxSvgGradientStopsSettingKey));
+                }
+            }
             const auto* table = std::get_if<DocumentTable>(&item);
             if (table == nullptr) {
                 continue;

@@ -515,6 +515,18 @@ void ScriptEngineBase::onDatabaseTablesChanged(
     emit databaseTablesChanged(anyTables, dbStateMap);
 }
 
+void ScriptEngineBase::onReleaseMemory()
+{
+    {
+        const QMutexLocker lock(m_interruptMutex);
+        if (m_runDepth > 0) {
+            return;
+        }
+    }
+    m_jsEngine->collectGarbage();
+    ::malloc_trim(0);
+}
+
 void ScriptEngineBase::onPrintFunctionCallProfile()
 {
     if (m_profile.empty()) {

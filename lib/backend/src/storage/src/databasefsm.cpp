@@ -222,7 +222,7 @@ void upload(Fsm& fsm, const rowapi::AnyTables& tables)
     nkstd::vector<StorageClient::KvStoreBulkEntry> entries;
     entries.reserve(tables.size());
     for (const rowapi::AnyTable& table : tables) {
-        entries.push_back({ rowapi::tableKey(static_cast<rowapi::Type>(table.index())), anyTableToBlob(table) });
+        entries.push_back({ rowapi::tableKey(static_cast<rowapi::Type>(table.index())), anyTableToStoredBlob(table) });
     }
     emit fsm.database.putKvStoreEntries(storeArgs(fsm.auxData), entries);
 }

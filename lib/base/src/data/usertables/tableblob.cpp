@@ -1,3 +1,5 @@
+#include "data/usertables/blobchecksum.h"
+
 #include <kelo/base/data/usertables/rowserialization.h>
 #include <kelo/base/data/usertables/tableblob.h>
 #include <kelo/base/data/usertables/tableblobarchive.h>
@@ -69,8 +71,17 @@ template <rowapi::Type T> QByteArray tableToBlob(const nkstd::vector<rowapi::Row
 template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBlob(const QByteArray& blob) noexcept
 {
     try {
-        Input archive(blob.constData(), static_cast<std::size_t>(blob.size()));
-        return readTable<T>(archive);
+        const auto size = detail::checkedBlobSize(blob);
+        if (!size) {
+            return std::nullopt;
+        }
+        Input archive(blob.constData(), *size);
+        auto rows = readTable<T>(archive);
+        // The checksum covers the rows and nothing else.
+        if (detail::endsInBlobChecksum(blob) && archive.remaining() != 0) {
+            return std::nullopt;
+        }
+        return rows;
     } catch (...) {
         // Failures of the row records themselves (NKexception) included.
         return std::nullopt;
@@ -89,6 +100,11 @@ template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFrom
 QByteArray anyTableToBlob(const rowapi::AnyTable& table)
 {
     return std::visit([](const auto& rows) { return writeBlob(rows); }, table);
+}
+
+QByteArray anyTableToStoredBlob(const rowapi::AnyTable& table)
+{
+    return detail::withBlobChecksum(anyTableToBlob(table));
 }
 
 std::optional<rowapi::AnyTable> anyTableFromBlob(rowapi::Type type, const QByteArray& blob) noexcept

@@ -26,10 +26,27 @@ inline constexpr qint64 defaultMaxPdfTableColumns = 256;
 inline constexpr const char* maxPdfCellCharactersSettingKey = "documents/max_pdf_cell_characters";
 inline constexpr qint64 defaultMaxPdfCellCharacters = qint64(1) << 16;
 
+// A paragraph or a heading is one block, which the engine lays out at once,
+// without a look at the run's time limit: a block of 64 Ki characters of
+// one word takes about two seconds, a million characters a minute or more.
+// A paragraph of more than 64 Ki characters (some 20 pages of the page's
+// width) has no use.
+inline constexpr const char* maxPdfParagraphCharactersSettingKey = "documents/max_pdf_paragraph_characters";
+inline constexpr qint64 defaultMaxPdfParagraphCharacters = qint64(1) << 16;
+
+// The SVG renderer inserts the stops of a gradient one at a time into a
+// sorted list, without a look at the run's time limit: 20,000 stops take
+// over a second, 100,000 half a minute. An image of more than 4,096 stops
+// (counted again for each gradient that refers to another) has no use.
+inline constexpr const char* maxSvgGradientStopsSettingKey = "documents/max_svg_gradient_stops";
+inline constexpr qint64 defaultMaxSvgGradientStops = 4096;
+
 // The limits from the program settings; a value that is no positive number
 // leaves the default.
 qint64 configuredMaxPdfCharacters();
 qint64 configuredMaxPdfTableColumns();
 qint64 configuredMaxPdfCellCharacters();
+qint64 configuredMaxPdfParagraphCharacters();
+qint64 configuredMaxSvgGradientStops();
 
 } // namespace kelo::backend

@@ -101,6 +101,11 @@ public slots:
     void onDatabaseTablesChanged(const kelo::rowapi::AnyTables& anyTables, const kelo::DbStateMap& dbStateMap);
     // Writes the function-call profile to the log stream when it has entries.
     void onPrintFunctionCallProfile();
+    // Gives back what the runs before left behind: the engine's heap is
+    // collected, then the freed memory goes back to the system. Does nothing
+    // while a run is in progress (it may be called from an event loop the
+    // run waits in).
+    void onReleaseMemory();
 
 private slots:
     // Logs the message and raises it as an error in the running script; the

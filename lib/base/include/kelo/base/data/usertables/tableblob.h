@@ -17,7 +17,10 @@ template <rowapi::Type T> QByteArray tableToBlob(const nkstd::vector<rowapi::Row
 
 // The rows, or nothing when the bytes are no table of the type. Rows of an
 // older class version are read in that version's layout; rows of a newer one
-// are refused. Never throws, never logs; bytes after the last row are ignored.
+// are refused. A blob in its stored form (anyTableToStoredBlob) is read only
+// when its checksum matches and nothing lies between the last row and it; in
+// a blob without a checksum, bytes after the last row are ignored. Never
+// throws, never logs.
 template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFromBlob(const QByteArray& blob) noexcept;
 
 // The blob given as standard base64 text; characters outside the alphabet are
@@ -26,6 +29,12 @@ template <rowapi::Type T> std::optional<nkstd::vector<rowapi::Row<T>>> tableFrom
 
 // tableToBlob of the rows the table holds.
 QByteArray anyTableToBlob(const rowapi::AnyTable& table);
+
+// The form in which the table store keeps a table: anyTableToBlob followed by
+// a checksum of eight bytes, so that a damaged entry is refused rather than
+// read as other rows. Readers that ignore the bytes after the last row read
+// it as the plain blob.
+QByteArray anyTableToStoredBlob(const rowapi::AnyTable& table);
 
 // tableFromBlob of the type given at run time; nothing for a type outside 0 to 56.
 std::optional<rowapi::AnyTable> anyTableFromBlob(rowapi::Type type, const QByteArray& blob) noexcept;
