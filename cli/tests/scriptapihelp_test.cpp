@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -302,11 +303,27 @@ TEST(ScriptApiHelp, TopicsOfFunctionsWithoutParameters)
 
 TEST(ScriptApiHelp, DocumentationRecordsKeepWhatNoEntryCarries)
 {
+    struct Case {
+        std::string module;
+        std::string function;
+        std::optional<std::string> undefinedIf;
+        std::vector<std::string> result;
+    };
+    const std::vector<Case> cases {
+        { "io.settings", "read", "Else", { "The value for given key if successful" } },
+        { "geo.util", "createIop", "If `segments` does not form a valid `InnerOuterPolygon`",
+            { "The computed `InnerOuterPolygon`" } },
+        { "geo.util", "circleRadius", std::nullopt, { "Radius of the circle" } },
+    };
+    std::size_t seen = 0;
     for (const ScriptApiModuleDoc& module : scriptApiModuleDocs()) {
         for (const ScriptApiFunctionDoc& function : module.functions) {
-            if (module.path == "io.settings" && function.name == "read") {
-                EXPECT_EQ(function.undefinedIf, std::optional<std::string>("Else"));
-                EXPECT_EQ(function.result, std::vector<std::string> { "The value for given key if successful" });
+            for (const Case& c : cases) {
+                if (module.path == c.module && function.name == c.function) {
+                    ++seen;
+                    EXPECT_EQ(function.undefinedIf, c.undefinedIf) << c.function;
+                    EXPECT_EQ(function.result, c.result) << c.function;
+                }
             }
             if (module.path == "util" && function.name == "getFutureResult") {
                 ASSERT_EQ(function.result.size(), 6U);
@@ -314,6 +331,7 @@ TEST(ScriptApiHelp, DocumentationRecordsKeepWhatNoEntryCarries)
             }
         }
     }
+    EXPECT_EQ(seen, cases.size());
 }
 
 } // namespace

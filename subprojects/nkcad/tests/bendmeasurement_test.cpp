@@ -496,7 +496,7 @@ TEST(MeasurementGraph, NearestPointOfTwoFlangeLines)
 
 namespace {
 
-TEST(BendMeasurement, AViewThatFailsIsLeftOutAndTheOthersKept)
+TEST(BendMeasurement, AViewThatFailsEndsTheCallWithoutAPartialResult)
 {
     const auto part = sheetPart(sheetbodies::brepOf(sheetbodies::tray(100, 60, 20, 2, 2)));
     ASSERT_TRUE(part);
@@ -533,13 +533,18 @@ TEST(BendMeasurement, AViewThatFailsIsLeftOutAndTheOthersKept)
     auto& lists = blocks.graph[first];
     lists.upperSourceEdgeUses.insert(lists.upperSourceEdgeUses.begin(), *across);
 
+    // The other drawing can be made, but the failing one ends the call with
+    // its exception, which the caller reports; nothing is logged on the way.
     kelo::testing::LogCapture log;
-    std::vector<nkcad::MeasurementView> views;
-    EXPECT_NO_THROW(views = nkcad::measurementViews(blocks.brep, subGraphs, 30));
-    EXPECT_EQ(views.size(), 1u);
-    const auto errors = log.messages(spdlog::level::err);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors.front().find("are collinear"), std::string::npos);
+    std::string failure;
+    try {
+        (void)nkcad::measurementViews(blocks.brep, subGraphs, 30);
+    } catch (const nkcad::Exception& e) {
+        failure = e.what();
+    }
+    EXPECT_NE(failure.find("are collinear"), std::string::npos) << failure;
+    EXPECT_TRUE(log.messages(spdlog::level::err).empty());
+    EXPECT_NO_THROW((void)nkcad::measurementView(blocks.brep, *subGraphs.back(), 30));
     EXPECT_THROW(nkcad::measurementView(blocks.brep, chain, 30), nkcad::Exception);
 }
 

@@ -375,14 +375,17 @@ std::vector<nkgeo::d3::FaceUseDescriptor> facesOf(const Feature& f)
         f);
 }
 
-TEST(FeaturePasses, PartnerlessCountersinkDoesNotStopThePass)
+TEST(FeaturePasses, APartnerlessCountersinkEndsThePass)
 {
     auto views = viewsOf("two countersinks");
     ASSERT_EQ(views.upper.size(), 2u);
     ASSERT_EQ(views.lower.size(), 2u);
     const Sheet& sheet = std::get<Sheet>(views.list.front());
     // The first countersink loses its view from below: it has no partner. The
-    // second one keeps both views, in every order of the list.
+    // second one keeps both views. Whichever candidate comes first decides:
+    // the partnerless one ends the pass and leaves the other one a
+    // protrusion; the paired one becomes a countersinking, its partner view
+    // goes, and then the partnerless one ends the pass.
     std::vector<nkcad::Protrusion> rest { views.upper[0], views.upper[1], views.lower[1] };
     std::vector<int> order { 0, 1, 2 };
     do {
@@ -392,7 +395,16 @@ TEST(FeaturePasses, PartnerlessCountersinkDoesNotStopThePass)
         for (const int k : order) {
             list.emplace_back(rest[k]);
         }
+        const bool partnerlessFirst
+            = std::find(order.begin(), order.end(), 0) < std::find(order.begin(), order.end(), 1);
         nkcad::classifyCountersinkings(list);
+        if (partnerlessFirst) {
+            ASSERT_EQ(kinds(list), "sheet protrusion protrusion protrusion");
+            for (std::size_t k = 1; k < list.size(); ++k) {
+                EXPECT_EQ(facesOf(list[k]), nkcad::sortedGraphFaceUses(rest[order[k - 1]].protrusionGraph_));
+            }
+            continue;
+        }
         ASSERT_EQ(list.size(), 3u);
         int countersinkings = 0;
         for (std::size_t k = 1; k < list.size(); ++k) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numbers>
 
 namespace kelo::cam {
@@ -130,6 +131,16 @@ TEST(WorkStepBendGraphs, LegacyGraphSharedByThreeStepsIsConvertedOnce)
         // Each load converts for itself.
         const auto again = readSteps(b.str(), 3);
         EXPECT_NE(again[0].internalDetails.bendGraph, graph);
+
+        // A converted graph lives as long as the steps that hold it: nothing
+        // of a load stays behind in the process.
+        std::weak_ptr<const BendGraph> left;
+        {
+            const auto once = readSteps(b.str(), 3);
+            left = once[0].internalDetails.bendGraph;
+            EXPECT_FALSE(left.expired());
+        }
+        EXPECT_TRUE(left.expired());
     }
 }
 

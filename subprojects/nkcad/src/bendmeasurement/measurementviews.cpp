@@ -5,16 +5,12 @@
 #include <nkcad/bendmeasurement/measurementlabels.h>
 #include <nkcad/bendmeasurement/measurementviews.h>
 #include <nkcad/bendmeasurement/outlineflanges.h>
-#include <nkcore/nkexception.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/d3/polybrep.h>
-
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 
 namespace nkcad {
 
@@ -232,15 +228,9 @@ std::vector<MeasurementView> measurementViews(
     views.reserve(subGraphs.size());
     std::vector<bool> marks(nkgeo::d3::polyBrep(*brep).polyEdges.size());
     for (std::size_t i = 0; i < subGraphs.size(); ++i) {
-        // One drawing that cannot be made must not cost the others.
-        try {
-            if (auto view = drawView(brep, *subGraphs[i], fontSize, marks)) {
-                views.push_back(std::move(*view));
-            }
-        } catch (const NKexception& e) {
-            spdlog::error("Bend drawing {} left out: {}", i, e.what());
-        } catch (const std::exception& e) {
-            spdlog::error("Bend drawing {} left out: {}", i, e.what());
+        // A drawing that cannot be made ends the call: no partial set of drawings.
+        if (auto view = drawView(brep, *subGraphs[i], fontSize, marks)) {
+            views.push_back(std::move(*view));
         }
     }
     return views;

@@ -169,13 +169,11 @@ void classifyCountersinkings(nkstd::vector<Feature>& features)
     }
     const Brep& brep = *sheet.brep;
 
-    // Per element: the shape test's answer once asked, and whether it was a
-    // candidate without partner. Both follow removals.
+    // Per element: the shape test's answer once asked; it follows removals.
     nkstd::vector<std::optional<bool>> shape(features.size());
-    nkstd::vector<bool> partnerless(features.size(), false);
     const auto isCandidate = [&](std::size_t k) {
         const auto* p = std::get_if<Protrusion>(&features[k]);
-        if (!p || partnerless[k]) {
+        if (!p) {
             return false;
         }
         if (!shape[k]) {
@@ -207,9 +205,10 @@ void classifyCountersinkings(nkstd::vector<Feature>& features)
                 m = k;
             }
         }
+        // A candidate without partner ends the pass: it stays a protrusion,
+        // and so do the candidates behind it.
         if (!m) {
-            partnerless[*c] = true;
-            continue;
+            return;
         }
         if (!shape[*m]) {
             shape[*m] = isCountersinking(std::get<Protrusion>(features[*m]), brep, s);
@@ -221,7 +220,6 @@ void classifyCountersinkings(nkstd::vector<Feature>& features)
         } else {
             features.erase(features.begin() + static_cast<std::ptrdiff_t>(*m));
             shape.erase(shape.begin() + static_cast<std::ptrdiff_t>(*m));
-            partnerless.erase(partnerless.begin() + static_cast<std::ptrdiff_t>(*m));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 #include <variant>
@@ -288,13 +289,37 @@ void DocumentGraphHandler::onAddDocumentGraph(const Graph& imported, const QStri
         graph = imported;
     } else {
         auto copy = std::make_shared<kelo::DocumentGraph>(current);
+        // An article's attribute object belongs to that article alone: an
+        // imported article that holds one of the current graph's (the same
+        // graph imported twice) gets a copy of its own, shared by its nodes.
+        std::set<const kelo::ArticleAttributes*> held;
+        for (const auto v : current.vertices()) {
+            held.insert(current[v]->articleAttributes.get());
+        }
+        std::map<const kelo::ArticleAttributes*, std::shared_ptr<const kelo::ArticleAttributes>> ownAttributes;
+        const auto attributesOf = [&](const std::shared_ptr<const kelo::ArticleAttributes>& attributes) {
+            auto& own = ownAttributes[attributes.get()];
+            if (!own) {
+                own = std::make_shared<const kelo::ArticleAttributes>(*attributes);
+            }
+            return own;
+        };
         std::vector<nkgraph::Vertex> newIndex(imported->numVertices());
         for (const auto v : imported->vertices()) {
             std::shared_ptr<const kelo::GraphNode> node = (*imported)[v];
+            const bool sharesAttributes = node->articleAttributes && held.count(node->articleAttributes.get()) != 0;
             // Ids must stay unique: a node that is there already (the same
             // graph imported twice) comes in under fresh ids.
             if (kelo::vertexFromNodeId(*copy, node->nodeId) || kelo::vertexFromRootId(*copy, node->rootId)) {
-                node = kelo::duplicateGraphNode(*node);
+                auto duplicate = kelo::duplicateGraphNode(*node);
+                if (sharesAttributes) {
+                    duplicate->articleAttributes = attributesOf(node->articleAttributes);
+                }
+                node = std::move(duplicate);
+            } else if (sharesAttributes) {
+                auto clone = kelo::cloneGraphNode(*node);
+                clone->articleAttributes = attributesOf(node->articleAttributes);
+                node = std::move(clone);
             }
             newIndex[v] = copy->addVertex(std::move(node));
         }

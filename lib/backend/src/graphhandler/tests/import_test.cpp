@@ -4,6 +4,7 @@
 #include "handlertesting.h"
 
 #include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/base/documentgraph/consistency.h>
 #include <kelo/base/documentgraph/graphqueries.h>
 #include <kelo/testing/logcapture.h>
 
@@ -100,6 +101,9 @@ TEST_P(Import, SecondImportGetsFreshIdsAndMergedUserData)
     }
     EXPECT_EQ(nodeIds.size(), 4u);
     EXPECT_EQ(rootIds.size(), 4u);
+    // Sharing the stored nodes would put each node object at two vertices,
+    // which the graph check refuses.
+    EXPECT_TRUE(kelo::isConsistent(g));
     EXPECT_TRUE(g.graphData().userData().value("merged").toBool());
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].second.size(), 1u);

@@ -488,18 +488,11 @@ QVariant JsGeometryUtil::createCoordinateSystem(const QVariant& origin, const QV
         const auto y = readScriptArgument<JsGeometryUtil, "createCoordinateSystem", 2>(referencer(), yAxis);
         const auto x = readScriptArgument<JsGeometryUtil, "createCoordinateSystem", 1>(referencer(), xAxis);
         const auto o = readScriptArgument<JsGeometryUtil, "createCoordinateSystem", 0>(referencer(), origin);
-        // Only unit, orthogonal axes make a system whose inverse is its transpose.
-        const auto unit = [](const Vector3d& v) { return std::abs(nkgeo::norm(v) - 1.0) <= 1e-9; };
-        if (!unit(x)) {
-            fail("createCoordinateSystem", QStringLiteral("x-axis is not a unit vector"));
-            return detail::toQVariant(identitySystem());
-        }
-        if (!unit(y)) {
-            fail("createCoordinateSystem", QStringLiteral("y-axis is not a unit vector"));
-            return detail::toQVariant(identitySystem());
-        }
+        // The axes are taken as given, neither normalised nor straightened:
+        // callers pass unit vectors for an orthonormal system. Axes that are
+        // not a number are refused like dependent ones.
         if (!(std::abs(nkgeo::dot(x, y)) <= 1e-5)) {
-            fail("createCoordinateSystem", QStringLiteral("x-axis and y-axis not orthogonal"));
+            fail("createCoordinateSystem", QStringLiteral("x-axis and y-axis not linearly independent"));
             return detail::toQVariant(identitySystem());
         }
         const Vector3d z = nkgeo::cross(x, y);

@@ -219,11 +219,12 @@ ScriptApiModuleDoc geometryUtilModuleDoc()
             { "dump", { { "innerOuterPolygon", "The `InnerOuterPolygon`" } }, std::nullopt, {},
                 "Dump `innerOuterPolygon`", "This function can only be used in debug mode\n" },
             { "createIop", { { "segments", "List of `Segment`s" } },
-                std::string("If there are more `segments` than program setting geometry/max_polygon_segments "
-                            "allows"),
+                std::string("If `segments` does not form a valid `InnerOuterPolygon`"),
                 { "The computed `InnerOuterPolygon`" }, "Create `InnerOuterPolygon` from a list of segments",
                 "If `segments` is empty, the result is `undefined`.\n"
-                "If at least one element of `segments` is invalid, the result is `undefined`.\n" },
+                "If at least one element of `segments` is invalid, the result is `undefined`.\n"
+                "An error is thrown if there are more `segments` than program setting geometry/max_polygon_segments "
+                "allows.\n" },
             { "isCircle", { { "polygon", "The `Polygon`" } }, std::nullopt, { "True if `polygon` is a circle" },
                 "Check if polygon is a circle", "" },
             { "circleRadius", { { "polygon", "The `Polygon`" } }, std::nullopt, { "Radius of the circle" },

@@ -103,11 +103,13 @@ TEST_F(JsGeometryUtilTest, FailuresEndAsScriptErrors)
         { "u.circleRadius(poly(rect(0, 0, 1, 1)));", "geo.util.circleRadius():  Polygon is not a circle" },
         { "u.circleCenter(poly(rect(0, 0, 1, 1)));", "geo.util.circleCenter():  Polygon is not a circle" },
         { "u.createCoordinateSystem(V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0));",
-            "geo.util.createCoordinateSystem():  y-axis is not a unit vector" },
-        { "u.createCoordinateSystem(V3(0, 0, 0), V3(2, 0, 0), V3(0, 1, 0));",
-            "geo.util.createCoordinateSystem():  x-axis is not a unit vector" },
+            "geo.util.createCoordinateSystem():  x-axis and y-axis not linearly independent" },
+        { "u.createCoordinateSystem(V3(0, 0, 0), V3(1, 0, 0), V3(-1, 1, 0));",
+            "geo.util.createCoordinateSystem():  x-axis and y-axis not linearly independent" },
         { "u.createCoordinateSystem(V3(0, 0, 0), V3(1, 0, 0), V3(Math.SQRT1_2, Math.SQRT1_2, 0));",
-            "geo.util.createCoordinateSystem():  x-axis and y-axis not orthogonal" },
+            "geo.util.createCoordinateSystem():  x-axis and y-axis not linearly independent" },
+        { "u.createCoordinateSystem(V3(0, 0, 0), V3(NaN, 0, 0), V3(0, 1, 0));",
+            "geo.util.createCoordinateSystem():  x-axis and y-axis not linearly independent" },
         { "u.invertCoordinateSystem(CS([0, 0, 0], [1, 0, 0, 0, 0, 0, 0, 0, 1]));",
             "geo.util.invertCoordinateSystem():  Rotation matrix determinant is 0." },
         { "u.transformIop(iop(rect(0, 0, 1, 1)), { origin: { entries: [0, 0] }, unitaryMatrix: { entries: [1, 0.001, "
@@ -601,6 +603,12 @@ TEST_F(JsGeometryUtilTest, CoordinateSystemsAndMatrices)
         "{\"origin\":{\"entries\":[-1,-2,-3]},\"unitaryMatrix\":{\"entries\":[1,0,0,0,1,0,0,0,1]}},"
         "{\"origin\":{\"entries\":[10,1,0]},\"unitaryMatrix\":{\"entries\":[0,1,0,-1,0,0,0,0,1]}},"
         "{\"entries\":[1,0,0,0,0,1,0,0,0,0,1,0,1,2,3,1]}]");
+    // Axes are taken as given: a y-axis a little off the perpendicular, or
+    // of length 2, stays as it is.
+    EXPECT_EQ(json("return JSON.stringify([u.createCoordinateSystem(V3(1, 2, 3), V3(1, 0, 0), V3(0.000001, 1, 0)), "
+                   "u.createCoordinateSystem(V3(0, 0, 0), V3(1, 0, 0), V3(0, 2, 0))]);"),
+        "[{\"origin\":{\"entries\":[1,2,3]},\"unitaryMatrix\":{\"entries\":[1,0,0,0.000001,1,0,0,0,1]}},"
+        "{\"origin\":{\"entries\":[0,0,0]},\"unitaryMatrix\":{\"entries\":[1,0,0,0,2,0,0,0,2]}}]");
     // With unit, orthogonal axes the inverse undoes the system.
     EXPECT_EQ(json("var c = Math.cos(0.3), s = Math.sin(0.3);"
                    "var cs = u.createCoordinateSystem(V3(4, 5, 6), V3(c, s, 0), V3(0, 0, 1));"

@@ -16,8 +16,8 @@ struct MeasurementView {
     nkgeo::d2::Scene scene;
 };
 
-// In sub-graph order. A view that fails is left out and its failure logged;
-// the other views are kept.
+// In sub-graph order. A view that fails ends the call with its exception:
+// there is no partial result.
 std::vector<MeasurementView> measurementViews(
     const std::shared_ptr<const nkgeo::d3::Brep>& brep, const MeasurementSubGraphs& subGraphs, double fontSize);
 // The drawing of one sub-graph; none without a camera. Failures propagate.
