@@ -599,6 +599,17 @@ const QByteArray jobModule
       "    read('sheetMaterial', cut), read('sheetMaterial', sheet, {}), read('laserSheetCuttingGas', sheet, {}),\n"
       "    read('targetsFitOnSheet', sheet, { targetsFitOnSheet: 'yes' })]).join(' | ');\n"
       "}\n"
+      "// The models in one job, saved; the saved job read back into an empty one\n"
+      "// and saved again.\n"
+      "export function savedAgain() {\n"
+      "  var a = kelo.sharedData.positionalArguments(), m = kelo.graphManipulator, fs = kelo.io.fs;\n"
+      "  for (var i = 2; i < a.length; ++i) { add(a[i]); }\n"
+      "  fs.writeFile(a[0], g.serialize());\n"
+      "  m.clear();\n"
+      "  var r = m.add([{ type: 'documentGraph', content: { data: fs.readFile(a[0]), id: 'job' } }]);\n"
+      "  fs.writeFile(a[1], g.serialize());\n"
+      "  return r.map(function (x) { return x.status; }).join(',') + ' ' + g.vertices().length;\n"
+      "}\n"
       "export function addPart() {\n"
       "  var a = kelo.sharedData.positionalArguments(), path = a[0], rates = laserRates[a[1]];\n"
       "  if (rates) {\n"
@@ -1243,6 +1254,41 @@ TEST_F(FreshInstallTest, ChangedUserDataSendTheNodeBackAsFarAsTheyMatter)
 // the sanitizers one model of each road: a flat plate, a countersunk plate
 // that is bought, a bent part, the cover with its bends without dies, a round
 // and a rectangular tube.
+// A job of models of every kind is stored; read back and stored again, it
+// gives the same bytes: the first file already holds what reading makes of it.
+TEST_F(FreshInstallTest, AStoredJobReadBackIsStoredAsTheSameBytes)
+{
+    const char* files[] = { "step/plate_kb_switch_t1p5.step", "step/plate_kb_back_t2p5_tilted.step",
+        "step/sm_base_tray_t2.step", "step/sm_cover_t0p8.step", "step/sm_hat_bracket_t2.step",
+        "step/sm_lidar_support_t1p2.step", "step/tube_square_perforated_1to48.step", "step/asm_as1_nested.step",
+        "step/ns_cube_cylinder.step", "generated/L90.step", "generated/box_120x80.step", "generated/plate_200x100.step",
+        "generated/tube_round_40.step" };
+    const QString first = kelocli.home() + QStringLiteral("/first.kelo");
+    const QString second = kelocli.home() + QStringLiteral("/second.kelo");
+    QStringList arguments { QStringLiteral("--script-dir"), kelocli.scriptDir(), QStringLiteral("-c"),
+        QStringLiteral("-m"), QStringLiteral("job.js"), QStringLiteral("--function"), QStringLiteral("savedAgain"),
+        first, second };
+    for (const char* file : files) {
+        arguments << QString::fromStdString((fixtures / file).string());
+    }
+    const RunResult result = kelocli.run(arguments, {}, 300000);
+    const auto answer = QJsonDocument::fromJson(result.out).object();
+    ASSERT_EQ(answer.value("type").toString(), QString("Success")) << result.out.toStdString();
+    const std::string read = answer.value("return").toString().toStdString();
+    EXPECT_EQ(read.rfind("success ", 0), 0u) << read;
+    QFile a(first);
+    QFile b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray once = a.readAll();
+    const QByteArray twice = b.readAll();
+    int at = 0;
+    while (at < once.size() && at < twice.size() && once.at(at) == twice.at(at)) {
+        ++at;
+    }
+    EXPECT_TRUE(once == twice) << "the files of " << once.size() << " and " << twice.size()
+                               << " bytes differ from byte " << at << " on";
+}
+
 TEST_F(FreshInstallTest, EveryFixtureModelGetsItsProcessAndItsDies)
 {
     using kelo::testing::representative;

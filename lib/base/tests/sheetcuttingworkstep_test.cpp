@@ -199,7 +199,7 @@ TEST(SheetCuttingWorkStep, EarlierUnfoldingIsReused)
     ASSERT_EQ(r.status, 1);
     ASSERT_TRUE(laserMap(r));
     EXPECT_TRUE(laserMap(r)->empty());
-    EXPECT_EQ(r.workStep.content.index(), 0u);
+    EXPECT_EQ(r.workStep.content.index(), sheetCuttingContent);
     EXPECT_EQ(r.workStep.part, bent.part);
     EXPECT_EQ(r.workStep.internalDetails.deductionBendGraph, bent.dbg);
     ASSERT_EQ(r.workStep.twoDimRep->innerOuterPolygons.size(), 1u);
@@ -242,7 +242,7 @@ TEST(SheetCuttingWorkStep, FlatPlateIsCutAndKeepsItsOptions)
     EXPECT_EQ(step.type, WorkStepType::sheetCutting);
     EXPECT_EQ(step.part, source.part);
     EXPECT_EQ(step.inputAssembly, source.inputAssembly);
-    EXPECT_EQ(step.content.index(), 0u);
+    EXPECT_EQ(step.content.index(), sheetCuttingContent);
     ASSERT_TRUE(step.internalDetails.bendGraph && step.internalDetails.deductionBendGraph);
     EXPECT_EQ(step.internalDetails.bendGraph->numEdges(), 0u);
     EXPECT_EQ(step.internalDetails.createWorkStepOptions, defaultFlipSide(*source.part));
@@ -272,6 +272,39 @@ TEST(SheetCuttingWorkStep, FlatPlateIsCutAndKeepsItsOptions)
     EXPECT_EQ(rebuilt.status, 1);
     EXPECT_NE(rebuilt.workStep.twoDimRep, step.twoDimRep);
     EXPECT_EQ(rebuilt.workStep.internalDetails.createWorkStepOptions, other);
+}
+
+// A cut step holds the details of its own type on every path, as a step read
+// back from a project file does: the first save of a job is then the same as
+// every later one. A plate made here needs no fixture.
+TEST(SheetCuttingWorkStep, EveryPathHoldsTheDetailsOfItsOwnType)
+{
+    nkgeo::d2::InnerOuterPolygon outline { rectangle(0, 0, 80, 50),
+        { nkgeo::d2::oriented(rectangle(10, 10, 30, 20), -1) } };
+    outline.normalizeOrientation();
+    auto plate = nkgeo::d3::Assembly::create();
+    plate->brep = nkgeo::d3::Brep::fromArea(nkgeo::d2::createArea(outline), { 0, 0, 2 });
+    const WorkStep detected = kelo::testing::importedStep(plate);
+    ASSERT_TRUE(detected.part && detected.part->isSheet());
+    const auto cut = createSheetCuttingWorkStep(detected, std::nullopt);
+    ASSERT_EQ(cut.status, 1);
+    // The same options again with the unfolding present take the earlier one.
+    WorkStep again = cut.workStep;
+    again.inputAssembly = detected.inputAssembly;
+    const auto reused = createSheetCuttingWorkStep(again, cut.workStep.internalDetails.createWorkStepOptions);
+    ASSERT_EQ(reused.status, 1);
+    EXPECT_EQ(reused.workStep.twoDimRep, cut.workStep.twoDimRep);
+    const auto drawn = createSheetCuttingWorkStep(drawingSource(), std::nullopt);
+    ASSERT_EQ(drawn.status, 1);
+    struct Case {
+        const char* path;
+        const WorkStepResult& result;
+    };
+    for (const Case& c :
+        { Case { "detected part", cut }, Case { "earlier unfolding", reused }, Case { "drawing", drawn } }) {
+        EXPECT_EQ(c.result.workStep.type, WorkStepType::sheetCutting) << c.path;
+        EXPECT_EQ(c.result.workStep.content.index(), sheetCuttingContent) << c.path;
+    }
 }
 
 // Flipped, the working side is 0 and the sheet's first surface is the

@@ -111,7 +111,10 @@ QString pageBreak()
 QString barcode(const DocumentBarcode& item, const QString& fontSize)
 {
     const Code128Barcode code;
-    const QString style = QStringLiteral("font-size:%1").arg(fontSize) + QStringLiteral("; font-family:'Code 128';");
+    // A blank is the symbol of value 0: the layout must draw every one of a
+    // run, or a wrong text may still carry a valid check symbol.
+    const QString style
+        = QStringLiteral("white-space: pre; font-size:%1").arg(fontSize) + QStringLiteral("; font-family:'Code 128';");
     const QString bars
         = element(QStringLiteral("p"), attribute(QStringLiteral("style"), QLatin1Char('"') + style + QLatin1Char('"')),
             escaped(code.encode(item.text)));

@@ -89,7 +89,7 @@ TEST(DocumentHtml, ItemMarkup)
             grid("100% ", "<div><p style=\"page-break-after: always;\"></p></div>") },
         { "barcode", { b },
             grid("100% ",
-                "<div><p align=\"left\"><p style=\"font-size:18pt; font-family:'Code "
+                "<div><p align=\"left\"><p style=\"white-space: pre; font-size:18pt; font-family:'Code "
                 "128';\">\u00d1A1d\u00d3</p></p></div>") },
         { "table", { t },
             grid("100% ",

@@ -1127,6 +1127,68 @@ TEST(DocumentHtml, BarcodesOfEveryLengthScanInTheirColumn)
     EXPECT_EQ(read, sorted(names));
 }
 
+// Texts with blanks, single and in runs, first, last and alone. A blank is
+// symbol 0, so a run that the text layout merged would leave a valid check
+// symbol behind for some texts ("X  " would scan as "X "): every blank must
+// reach the page as the bars of its own symbol.
+std::vector<QString> blankTexts()
+{
+    return { QStringLiteral("AB CD"), QStringLiteral("AB  CD"), QStringLiteral("AB   CD"), QStringLiteral(" AB"),
+        QStringLiteral("  AB"), QStringLiteral("AB "), QStringLiteral("X  "), QStringLiteral("A B  C   D"),
+        QStringLiteral("   ") };
+}
+
+TEST(DocumentPdf, EveryBlankOfABarcodeIsDrawn)
+{
+    REQUIRE_TOOLS();
+    const std::vector<QString> texts = blankTexts();
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf(barcodeRows(texts, 12), DocumentFormat {}));
+    const int pages = pdf.pages();
+    ASSERT_GT(pages, 0);
+    std::vector<std::string> read;
+    for (int page = 1; page <= pages; ++page) {
+        pdf.page(page, 600);
+        const auto found = pdf.barcodes();
+        read.insert(read.end(), found.begin(), found.end());
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, sorted(texts));
+}
+
+TEST(DocumentHtml, EveryBlankOfABarcodeIsDrawn)
+{
+    REQUIRE_TOOLS();
+    QString browser;
+    for (const char* name : { "chromium", "chromium-browser" }) {
+        browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!browser.isEmpty()) {
+            break;
+        }
+    }
+    if (browser.isEmpty()) {
+        GTEST_SKIP() << "no chromium to open the page";
+    }
+    const std::vector<QString> texts = blankTexts();
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("blanks.html"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DocumentGenerator::renderIntoHtml(barcodeRows(texts, 12), {}).toUtf8());
+    }
+    const QString shot = dir.filePath(QStringLiteral("blanks.png"));
+    QProcess process;
+    process.start(browser,
+        { QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=4"),
+            QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
+            QStringLiteral("--window-size=900,1200"), QStringLiteral("--screenshot=") + shot,
+            QUrl::fromLocalFile(page).toString() });
+    ASSERT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+    ASSERT_TRUE(QFile::exists(shot)) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(RenderedPdf::decoded(shot), sorted(texts));
+}
+
 // Beyond the narrowest bars that scanners read a barcode is refused, naming
 // it, in PDF and HTML alike; a character beyond the basic plane is one "_".
 TEST(DocumentPdf, BarcodesTooLongForTheirColumnAreRefused)

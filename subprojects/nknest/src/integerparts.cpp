@@ -74,7 +74,8 @@ std::int32_t snapped(double v, bool up)
 
 std::int32_t halfDistanceInGridUnits(const api::GlobalSettings& settings, double scale)
 {
-    const double d = std::trunc((0.5 * settings.nestingDistance) * scale);
+    // Rounded up: two grown parts that touch keep at least the whole distance.
+    const double d = std::ceil((0.5 * settings.nestingDistance) * scale);
     // Beyond the 32-bit range the conversion would be undefined; no part grown
     // that far fits the boundary anyway.
     if (!(d < 2147483647.0)) {

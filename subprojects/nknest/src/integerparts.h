@@ -13,7 +13,7 @@
 
 namespace nknest {
 
-// Grid units each part grows by: half the distance, truncated toward zero.
+// Grid units each part grows by: half the distance, rounded up.
 std::int32_t halfDistanceInGridUnits(const api::GlobalSettings& settings, double scale);
 
 // The empty polygon when the turned part's box is wider or higher than the

@@ -162,7 +162,7 @@ TEST(SubdivideAndSnapRing, TheRefinedRingCoversTheInputOnTheMaterialsSide)
     }
 }
 
-TEST(IntegerPartPolygon, GrowsByHalfTheDistanceTruncatedToTheGrid)
+TEST(IntegerPartPolygon, GrowsByHalfTheDistanceRoundedUpToTheGrid)
 {
     // 100 x 50: s = 231.7047500592079.
     const auto boundary = rectangle(0, 0, 100, 50);
@@ -170,7 +170,7 @@ TEST(IntegerPartPolygon, GrowsByHalfTheDistanceTruncatedToTheGrid)
         double distance;
         std::int32_t growth;
     };
-    const Case cases[] = { { 0.0, 0 }, { 0.004, 0 }, { 2.0, 231 }, { 1.0, 115 }, { 10.0, 1158 } };
+    const Case cases[] = { { 0.0, 0 }, { 0.004, 1 }, { 2.0, 232 }, { 1.0, 116 }, { 10.0, 1159 } };
     const auto square = partOf({ { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } });
     const auto plain = nknest::integerPartPolygon(square, nknest::rotationAboutOrigin(0.0), settingsOn(boundary, 0.0));
     const nkgeo::d2::IntBox box = nkgeo::d2::boundingBox(plain);
@@ -190,9 +190,9 @@ TEST(IntegerPartPolygon, GrowsByHalfTheDistanceTruncatedToTheGrid)
     EXPECT_TRUE(nknest::integerPartPolygon(square, nknest::rotationAboutOrigin(0.0), huge).outer.empty());
     EXPECT_TRUE(nknest::integerPartPolygon(square, nknest::rotationAboutOrigin(0.0), settingsOn(boundary, 400.0))
                     .outer.empty());
-    // 0.4 grid units of half distance are none.
+    // 0.4 grid units of half distance are a whole one: parts never come closer than asked.
     auto s200 = settingsOn(rectangle(0, 0, 23170.47500592079 / 200, 10), 0.004);
-    EXPECT_EQ(nknest::halfDistanceInGridUnits(s200, 200.0), 0);
+    EXPECT_EQ(nknest::halfDistanceInGridUnits(s200, 200.0), 1);
 }
 
 TEST(IntegerPartPolygon, BoxTestHolesAndRotations)

@@ -62,20 +62,12 @@ struct CheckedLayout {
     double maxX = -1e300;
 };
 
-// The distance is held on the job's integer grid, whose unit is the boundary's
-// longer side over 23170.475: each part is grown by half the distance
-// truncated to whole units (less than one unit short) and a corner of its
-// grid polygon may be rounded across one of its edges (less than one and a
-// half units). Two parts may so come closer than the distance by less than
-// five units, never more.
+// Parts keep the whole distance: each is grown by half of it rounded up to
+// the job's grid, around a grid polygon that covers the part. The slack only
+// absorbs the rounding of doubles.
 inline double distanceSlack(const api::GlobalSettings& settings)
 {
-    if (!(settings.nestingDistance > 0.0)) {
-        return 1e-6;
-    }
-    const auto& box = settings.targetBoundary.boundingBox();
-    const double side = std::max(box.upper.x() - box.lower.x(), box.upper.y() - box.lower.y());
-    return 5.0 * side / 23170.47500592079 + 1e-6;
+    return 1e-9 * std::max(1.0, settings.nestingDistance) + 1e-9;
 }
 
 // `counts[i]` is the number of placed instances of part i over all sheets;

@@ -192,14 +192,14 @@ TEST(Preprocess, ThePartsWindingDoesNotChangeItsRecords)
 TEST(Preprocess, PartsGrowByHalfTheDistanceInWholeGridUnits)
 {
     // 100 x 50: s = 231.7047500592079; a 10 x 10 square spans 2317.05 units,
-    // rounded outwards to 2318, and grows by trunc(0.5 * distance * s) on
-    // every side: not a unit more.
+    // rounded outwards to 2318, and grows by ceil(0.5 * distance * s) on
+    // every side: never less, not a unit more.
     const auto square = nkgeo::d2::InnerOuterPolygon { rectangle(0, 0, 10, 10), {} };
     struct Case {
         double distance;
         std::int32_t growth;
     };
-    for (const Case c : { Case { 0.0, 0 }, Case { 0.004, 0 }, Case { 1.0, 115 }, Case { 2.0, 231 } }) {
+    for (const Case c : { Case { 0.0, 0 }, Case { 0.004, 1 }, Case { 1.0, 116 }, Case { 2.0, 232 } }) {
         auto settings = settingsOn(rectangle(0, 0, 100, 50));
         settings.nestingDistance = c.distance;
         const auto data = nknest::preprocess(square, { 0.0 }, settings, fresh(square));

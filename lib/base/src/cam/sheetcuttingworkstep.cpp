@@ -88,6 +88,7 @@ WorkStepResult reuse(const WorkStep& source)
     step.twoDimInput = source.twoDimInput;
     step.assembly = flatSheetAssembly(*graph);
     step.twoDimRep = std::move(rep);
+    step.content = WorkStepDataContent<WorkStepType::sheetCutting> {};
     step.internalDetails = source.internalDetails;
     const std::int32_t status = indicators.empty() ? 1 : 2;
     return reply(status, std::move(indicators), std::move(step));
@@ -155,6 +156,7 @@ WorkStepResult fromPart(const WorkStep& source, const std::optional<CreateWorkSt
     step.twoDimInput = source.twoDimInput;
     step.assembly = flatSheetAssembly(*dbg);
     step.twoDimRep = std::move(rep);
+    step.content = WorkStepDataContent<WorkStepType::sheetCutting> {};
     step.internalDetails.bendGraph = std::move(graph);
     step.internalDetails.deductionBendGraph = std::move(dbg);
     step.internalDetails.createWorkStepOptions = effective;

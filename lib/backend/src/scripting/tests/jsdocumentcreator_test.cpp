@@ -82,7 +82,7 @@ TEST_F(JsDocumentCreatorTest, ItemsReadFromTheirScriptForms)
               "[]], P));"),
         "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><h2>T</h2></div></div>"
         "<div style=\"display: grid; grid-template-columns: 50% 50% ;\"><div><p align=\"left\">x&lt;y</p></div>"
-        "<div><p align=\"right\"><p style=\"font-size:18pt; font-family:'Code "
+        "<div><p align=\"right\"><p style=\"white-space: pre; font-size:18pt; font-family:'Code "
         "128';\">\u00d1A1d\u00d3</p></p></div></div>"
         "<div style=\"display: grid; grid-template-columns: 100% ;\"><div><img src=\"data:image/svg+xml;base64,YWJj\" "
         "alt=\"u\" style=\"display: block; width: auto; height: auto; max-width: 100%; max-height: 100%;\" "
