@@ -3,7 +3,12 @@
 // that every program that reads parts links them.
 #include <nkcad/sheet/legacyconversion.h>
 
+// The archive kinds the records are registered for: portable binary (project
+// files), binary and XML (stored part data). They must come before the
+// registrations, which bind to the archives included so far.
+#include <cereal/archives/binary.hpp>
 #include <cereal/archives/portable_binary.hpp>
+#include <cereal/archives/xml.hpp>
 #include <cereal/types/polymorphic.hpp>
 
 #include <unordered_set>
@@ -17,6 +22,9 @@ CEREAL_REGISTER_TYPE_WITH_NAME(nkcad::LegacyProtrusion, "nkcad::Protrusion")
 CEREAL_REGISTER_POLYMORPHIC_RELATION(nkcad::LegacyFeature, nkcad::LegacySheet)
 CEREAL_REGISTER_POLYMORPHIC_RELATION(nkcad::LegacyFeature, nkcad::LegacyBeading)
 CEREAL_REGISTER_POLYMORPHIC_RELATION(nkcad::LegacyFeature, nkcad::LegacyProtrusion)
+CEREAL_REGISTER_DYNAMIC_INIT(nkcad_legacy_sheet)
+CEREAL_REGISTER_DYNAMIC_INIT(nkcad_legacy_beading)
+CEREAL_REGISTER_DYNAMIC_INIT(nkcad_legacy_protrusion)
 
 namespace nkcad {
 

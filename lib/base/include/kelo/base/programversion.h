@@ -15,4 +15,5 @@ struct ProgramVersion {
 
 } // namespace kelo
 
+Q_DECLARE_TYPEINFO(kelo::ProgramVersion, Q_MOVABLE_TYPE);
 Q_DECLARE_METATYPE(kelo::ProgramVersion)

@@ -1,7 +1,8 @@
 #pragma once
-// The feature records of the oldest stored form of a part. They are only read,
-// from project files of earlier versions, and converted into the current
-// elements at once; nothing builds or writes them.
+// The feature records of the oldest stored form of a part. The program reads
+// them from project files and stored part data of earlier versions and
+// converts them into the current elements at once; the same bindings write
+// them, in each archive kind that stored part data comes in.
 
 #include <nkcad/sheet/sheetfacedistances.h>
 #include <nkcad/sheet/sheetsurfaceproperty.h>
@@ -28,6 +29,26 @@ namespace detail {
 // Tells the part reader that a legacy record was read here, so that a list
 // element referring to an object of another type is refused before use.
 void noteLegacyRecordRead(const LegacyFeature* record);
+
+// Lists of face uses that the records once carried and nothing uses any more:
+// written empty, read and dropped. Depth 2 is a list of such lists.
+template <int Depth> struct DroppedFaceUses {
+    template <class Archive> void save(Archive& archive) const { nkgeo::stored::saveCount(archive, 0); }
+
+    template <class Archive> void load(Archive& archive)
+    {
+        const auto count = nkgeo::stored::loadCount(archive);
+        for (cereal::size_type i = 0; i < count; ++i) {
+            if constexpr (Depth == 1) {
+                std::uint32_t faceUse = 0;
+                archive(faceUse);
+            } else {
+                DroppedFaceUses<Depth - 1> inner;
+                archive(inner);
+            }
+        }
+    }
+};
 } // namespace detail
 
 class LegacyFeature {
@@ -44,14 +65,8 @@ public:
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         detail::noteLegacyRecordRead(this);
-        archive(CEREAL_NVP(type));
-        // The face uses the feature once listed are no longer used.
-        const auto count = nkgeo::stored::loadCount(archive);
-        for (cereal::size_type i = 0; i < count; ++i) {
-            std::uint32_t faceUse = 0;
-            archive(faceUse);
-        }
-        archive(CEREAL_NVP(brep));
+        archive(
+            CEREAL_NVP(type), cereal::make_nvp("faceUseDescriptors_", detail::DroppedFaceUses<1> {}), CEREAL_NVP(brep));
     }
 };
 
@@ -73,14 +88,7 @@ public:
         if (version != 0) {
             archive(CEREAL_NVP(surfaceRelations));
         } else {
-            const auto lists = nkgeo::stored::loadCount(archive);
-            for (cereal::size_type i = 0; i < lists; ++i) {
-                const auto count = nkgeo::stored::loadCount(archive);
-                for (cereal::size_type j = 0; j < count; ++j) {
-                    std::uint32_t faceUse = 0;
-                    archive(faceUse);
-                }
-            }
+            archive(cereal::make_nvp("surfaceRelations", detail::DroppedFaceUses<2> {}));
         }
         archive(CEREAL_NVP(thickness), CEREAL_NVP(surfaceGraph), CEREAL_NVP(lowerSurfaceGraph));
     }
@@ -96,7 +104,13 @@ public:
     template <class Archive> void serialize(Archive& archive, const std::uint32_t /*version*/)
     {
         archive(cereal::make_nvp("feature", cereal::base_class<LegacyFeature>(this)), CEREAL_NVP(sheet));
-        upperSurfaceGraphFlag = nkgeo::stored::loadFlag(archive);
+        // A binary archive's byte is taken as a number, so that a damaged one
+        // reads as true rather than as a bool holding no bool value.
+        if constexpr (Archive::is_loading::value && !cereal::traits::is_text_archive<Archive>::value) {
+            upperSurfaceGraphFlag = nkgeo::stored::loadFlag(archive);
+        } else {
+            archive(CEREAL_NVP(upperSurfaceGraphFlag));
+        }
         archive(CEREAL_NVP(vertex), CEREAL_NVP(protrusionGraph_));
     }
 };
@@ -117,3 +131,10 @@ public:
 } // namespace nkcad
 
 NK_CLASS_VERSION(nkcad::LegacySheet)
+
+// The unit that registers the records under their stored names for polymorphic
+// pointers defines these anchors; calling them from every unit that knows the
+// records keeps that unit, and so its registrations, in the program.
+CEREAL_FORCE_DYNAMIC_INIT(nkcad_legacy_sheet)
+CEREAL_FORCE_DYNAMIC_INIT(nkcad_legacy_beading)
+CEREAL_FORCE_DYNAMIC_INIT(nkcad_legacy_protrusion)

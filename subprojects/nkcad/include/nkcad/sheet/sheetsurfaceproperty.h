@@ -49,19 +49,19 @@ struct SheetSurfaceProperty {
     // each other; the weak link keeps a pair from owning itself.
     std::weak_ptr<const SheetSurfaceProperty> opposite;
 
-    // Stored without a class version; the opposite surface is written as the
-    // object it currently points to, an expired link as the empty pointer.
+    // Stored without a class version and without member names (text archives
+    // number them); the opposite surface is written as the object it
+    // currently points to, an expired link as the empty pointer.
     template <class Archive> void save(Archive& archive) const
     {
-        archive(cereal::make_nvp("faceUses", nkgeo::stored::sequence(faceUses)),
-            cereal::make_nvp("opposite", opposite.lock()));
+        archive(nkgeo::stored::sequence(faceUses), opposite.lock());
     }
 
     template <class Archive> void load(Archive& archive)
     {
         const detail::SurfaceReadLevel level;
         std::shared_ptr<const SheetSurfaceProperty> other;
-        archive(cereal::make_nvp("faceUses", nkgeo::stored::sequence(faceUses)), cereal::make_nvp("opposite", other));
+        archive(nkgeo::stored::sequence(faceUses), other);
         opposite = other;
     }
 };

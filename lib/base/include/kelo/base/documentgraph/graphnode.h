@@ -10,8 +10,10 @@
 #include <kelo/base/documentgraph/graphnodeprocessingstate.h>
 #include <kelo/base/documentgraph/processtype.h>
 #include <kelo/base/documentgraph/workstepspecificdata.h>
+#include <nkcore/nkstd/vector.h>
 #include <nkcore/nkstrongtype.h>
 
+#include <QMetaType>
 #include <QString>
 #include <QVariantMap>
 
@@ -121,3 +123,10 @@ inline cam::error::ReplyStateMap& processingStateIndicators(GraphNodeContent& no
 }
 
 } // namespace kelo
+
+// Node ids are plain numbers; the node lists cross threads and QVariant values.
+Q_DECLARE_TYPEINFO(kelo::GraphNodeId, Q_PRIMITIVE_TYPE);
+Q_DECLARE_METATYPE(kelo::GraphNodeId)
+Q_DECLARE_TYPEINFO(kelo::ImportGraphNodeAttributes, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(kelo::InitialGraphNodeAttributes, Q_MOVABLE_TYPE);
+Q_DECLARE_METATYPE(nkstd::vector<std::shared_ptr<kelo::GraphNode const>>)

@@ -3,6 +3,8 @@
 
 #include <nkcore/nkenum/nkenum.h>
 
+#include <QMetaType>
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -144,3 +146,5 @@ inline ProcessType processTypeFromString(std::string_view identifier)
 }
 
 } // namespace kelo
+
+Q_DECLARE_METATYPE(kelo::ProcessType)

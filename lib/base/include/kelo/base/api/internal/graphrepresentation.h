@@ -247,3 +247,5 @@ struct PrivateGuiDataGraphRep {
 #undef KELO_NVP
 
 } // namespace kelo::api::internal
+
+Q_DECLARE_TYPEINFO(kelo::api::internal::NodeId, Q_MOVABLE_TYPE);
