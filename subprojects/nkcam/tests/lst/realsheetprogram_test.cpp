@@ -1196,6 +1196,39 @@ LstNesting mixedSheet(int count, int columns, double gap, double border)
     return n;
 }
 
+// The N2 program of the sheet's first layout, read back from its NC text:
+// what of its travel comes nearer a piece cut free than 3 mm, one line each.
+std::string travelTooNearPiecesCutFree(const LstNesting& n, const CutTolerance& tolerance)
+{
+    sheet::LstCreationParameters p;
+    p.programName = "clearance";
+    p.lttIdentifier = "LTT-N2";
+    p.sheetThickness = 2.0;
+    p.sheetMaterial = "St37";
+    const std::string text = createLst(n, p, lsttest::productionServices());
+    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+    if (text.empty() || read.error != "" || read.programs.size() != 2) {
+        return "no program: " + read.error;
+    }
+    const auto block = std::find_if(read.programs[1].sections.begin(), read.programs[1].sections.end(),
+        [](const lsttest::ReadSection& s) { return s.name == "PROGRAMM"; });
+    if (block == read.programs[1].sections.end() || !block->rows.at(0).text) {
+        return "no program block";
+    }
+    const std::vector<Line> head
+        = headMoves(asl::readNcText("START_TEXT\r\n" + *block->rows.at(0).text + "STOP_TEXT\r\n"));
+    const std::vector<Contour> contours = placedContours(n, n.layouts[0]);
+    const std::vector<std::size_t> lastCut = checkCutsFollowContours(head, contours, tolerance);
+    if (lastCut.size() != contours.size()) {
+        return "a contour is not cut";
+    }
+    std::string close;
+    for (const std::string& line : travelsCloseToPiecesCutFree(head, contours, lastCut, 3.0 - 1e-6)) {
+        close += line + "\n";
+    }
+    return close;
+}
+
 // With N2 the head goes round the pieces cut free through the gaps between
 // them, or, where no way keeps 3 mm off every one of them, straight over
 // them lifted to 80 mm: on mixed sheets with gaps of 4 to 9 mm no travel
@@ -1209,38 +1242,14 @@ TEST(LstRealSheetProgram, TravelRoundPiecesCutFreeKeepsItsClearanceOnMixedSheets
         double gap;
         double border;
     };
+    CutTolerance tolerance;
+    tolerance.arc = 2e-3;
+    tolerance.perimeterPerSegment = 2e-3;
     for (const Case& c : { Case { 400, 20, 8, 8 }, Case { 120, 12, 4, 6 }, Case { 120, 12, 5, 9 },
              Case { 120, 12, 6, 7 }, Case { 120, 12, 7, 8 }, Case { 120, 12, 9, 6 } }) {
         SCOPED_TRACE(
             testing::Message() << c.parts << " parts " << c.gap << " mm apart, " << c.border << " mm from the edges");
-        const LstNesting n = mixedSheet(c.parts, c.columns, c.gap, c.border);
-        sheet::LstCreationParameters p;
-        p.programName = "mixed";
-        p.lttIdentifier = "LTT-N2";
-        p.sheetThickness = 2.0;
-        p.sheetMaterial = "St37";
-        const std::string text = createLst(n, p, lsttest::productionServices());
-        ASSERT_FALSE(text.empty());
-        const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
-        ASSERT_EQ(read.error, "");
-        ASSERT_EQ(read.programs.size(), 2u);
-        const auto block = std::find_if(read.programs[1].sections.begin(), read.programs[1].sections.end(),
-            [](const lsttest::ReadSection& s) { return s.name == "PROGRAMM"; });
-        ASSERT_NE(block, read.programs[1].sections.end());
-        ASSERT_TRUE(block->rows.at(0).text);
-        const std::vector<Line> head
-            = headMoves(asl::readNcText("START_TEXT\r\n" + *block->rows.at(0).text + "STOP_TEXT\r\n"));
-        const std::vector<Contour> contours = placedContours(n, n.layouts[0]);
-        CutTolerance tolerance;
-        tolerance.arc = 2e-3;
-        tolerance.perimeterPerSegment = 2e-3;
-        const std::vector<std::size_t> lastCut = checkCutsFollowContours(head, contours, tolerance);
-        ASSERT_EQ(lastCut.size(), contours.size());
-        std::string close;
-        for (const std::string& line : travelsCloseToPiecesCutFree(head, contours, lastCut, 3.0 - 1e-6)) {
-            close += line + "\n";
-        }
-        EXPECT_EQ(close, "");
+        EXPECT_EQ(travelTooNearPiecesCutFree(mixedSheet(c.parts, c.columns, c.gap, c.border), tolerance), "");
     }
 }
 
