@@ -611,10 +611,11 @@ TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
         smallSheets.append(small);
     }
     const auto part = [&](double thickness, const QJsonObject& sheetMaterial, double dimX = 120, double dimY = 40,
-                          const QString& name = QStringLiteral("drawn")) {
+                          const QString& name = QStringLiteral("drawn"), const QString& gas = QStringLiteral("N2")) {
         return one(QJsonObject { { "segments", call("probe.js", "quadSegments", { dimX, dimY }) },
-            { "thickness", thickness }, { "name", name }, { "material", sheetMaterial }, { "gasId", "N2" } });
+            { "thickness", thickness }, { "name", name }, { "material", sheetMaterial }, { "gasId", gas } });
     };
+    const QString gases = QStringLiteral("is not in table laserSheetCuttingGas; expecting one of \"N2\", \"O2\"");
     const auto drawing = [&](double thickness) {
         return one(QJsonArray { QJsonObject { { "importId", "drawing" },
             { "data", QString::fromLatin1(QByteArray::fromStdString(rectangleDxf(80, 60)).toBase64()) },
@@ -648,6 +649,19 @@ TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
                 + material.value("identifier").toString() + "\"" },
         { "an unknown sheet material of a drawn part", "addSimplePart", part(2, unknownMaterial),
             "addSimplePart(): material \"unobtainium\" is not in table sheetMaterial; expecting one of" },
+        // Gases are named exactly: no other name, no empty one, no other case.
+        { "an unknown cutting gas of a drawn part", "addSimplePart", part(2, material, 120, 40, "drawn", "XENON"),
+            "addSimplePart(): gasId \"XENON\" " + gases },
+        { "no cutting gas of a drawn part", "addSimplePart", part(2, material, 120, 40, "drawn", ""),
+            "addSimplePart(): gasId \"\" " + gases },
+        { "a cutting gas of a drawn part in lower case", "addSimplePart", part(2, material, 120, 40, "drawn", "o2"),
+            "addSimplePart(): gasId \"o2\" " + gases },
+        { "an unknown cutting gas of a node", "applyChangesToVertices",
+            one(QJsonArray { change(flat, { { "cuttingGas", "XENON" } }) }),
+            "applyChangesToVertices(): cuttingGas \"XENON\" " + gases },
+        { "an unknown cutting gas after a comment", "applyChangesToVertices",
+            one(QJsonArray { change(flat, { { "comment", "changed" }, { "cuttingGas", "o2" } }) }),
+            "applyChangesToVertices(): cuttingGas \"o2\" " + gases },
         { "a drawn part too thick to be a sheet", "addSimplePart", part(30, material),
             "addSimplePart(): thickness 30 mm gives no sheet-metal part of this outline (120 x 40 mm)" },
         { "a drawn part taken as a sheet on its side", "addSimplePart", part(500, material),
@@ -732,6 +746,12 @@ TEST_F(WebShopTest, RefusedRequestsLeaveTheJobAsItWasAndSayWhy)
         EXPECT_EQ(call("probe.js", "historySize", {}).toDouble(), historySize);
         EXPECT_EQ(json(shop("createProjectObject", one(known))), project);
     }
+
+    // The documents of the job are made as before.
+    const QJsonObject documents = shop(
+        "createShopBackendProjectData", { known, QJsonObject { { "bomEnabled", true }, { "graphRepEnabled", true } } })
+                                      .toObject();
+    EXPECT_TRUE(documents.contains("projectObject") && documents.contains("calcHtml"));
 
     // A request that succeeds keeps its changes.
     EXPECT_TRUE(shop("addUserDefinedTube", { tubeId, 500, "fits" }).toBool());
@@ -821,6 +841,48 @@ TEST_F(WebShopTest, APartThatCannotBeMadeHasNoPriceAndNeitherHasTheOrder)
     }
     EXPECT_EQ(blocked, 1);
     EXPECT_EQ(priced, 1);
+}
+
+// A part whose gas the tables hold no cutting speed for (the rows removed
+// after the gas was chosen) has no price; the documents of the job are still
+// made, and the other part keeps its price.
+TEST_F(WebShopTest, APartWhoseGasTheTablesCannotCutWithHasNoPriceButTheDocumentsAreMade)
+{
+    shop("clearGraph", {});
+    shop("addData",
+        one(QJsonArray { upload("plate", "generated/plate_200x100.step"), upload("angle", "generated/L90.step") }));
+    const QJsonArray lasers = call("probe.js", "laserVertexKeys", {}).toArray();
+    ASSERT_EQ(lasers.size(), 2);
+    ASSERT_TRUE(shop("applyChangesToVertices",
+        one(QJsonArray {
+            QJsonObject { { "vertexKey", lasers.at(0) }, { "attributes", QJsonObject { { "cuttingGas", "O2" } } },
+                { "additionalProcesses", QJsonArray {} } },
+            QJsonObject { { "vertexKey", lasers.at(1) }, { "attributes", QJsonObject { { "cuttingGas", "N2" } } },
+                { "additionalProcesses", QJsonArray {} } } }))
+                    .toBool());
+    const QJsonArray speeds = call("probe.js", "tableRows", { QStringLiteral("laserSheetCuttingSpeed") }).toArray();
+    QJsonArray withoutO2;
+    for (const QJsonValue& row : speeds) {
+        if (row.toObject().value("laserSheetCuttingGasId").toString() != QStringLiteral("O2")) {
+            withoutO2.append(row);
+        }
+    }
+    ASSERT_LT(withoutO2.size(), speeds.size());
+    call("probe.js", "setTableRows", { QStringLiteral("laserSheetCuttingSpeed"), withoutO2 });
+    const QJsonObject data = shop("createShopBackendProjectData", one(QJsonArray {})).toObject();
+    call("probe.js", "setTableRows", { QStringLiteral("laserSheetCuttingSpeed"), speeds });
+    ASSERT_TRUE(data.contains("calcHtml") && data.contains("bomCsv")) << json(data).substr(0, 300);
+    std::vector<std::string> priced;
+    for (const QJsonValue& value : data.value("projectObject").toObject().value("articles").toArray()) {
+        const QJsonObject article = value.toObject();
+        const QJsonObject node = article.value("nodes").toArray().at(0).toObject();
+        if (node.value("processType").toString() == QStringLiteral("laserSheetCutting")) {
+            priced.push_back(node.value("cuttingGasId").toString().toStdString() + ":"
+                + (article.contains("approxPrice") ? "priced" : "none"));
+        }
+    }
+    std::sort(priced.begin(), priced.end());
+    EXPECT_EQ(priced, (std::vector<std::string> { "N2:priced", "O2:none" }));
 }
 
 // What the shop may offer follows the tables: each sheet thickness and

@@ -3,7 +3,7 @@ import { tolerances } from "./constants.js";
 import type { LaserSheetCuttingPierceTime, LaserSheetCuttingRate, Segment } from "./generated/typeguard.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { getTable, laserSheetCuttingSpeed } from "./table_utils.js";
-import { assert, getRowForThreshold } from "./utils.js";
+import { getRowForThreshold } from "./utils.js";
 
 export interface LaserSheetCuttingCalcParams {
     twoDimRep: kelo.TwoDimRepresentation;
@@ -56,11 +56,18 @@ export function smallContourFactor(area: number, thickness: number): number {
     return 1;
 }
 
-export function computeLaserSheetCuttingUnitTimePerPiece(params: LaserSheetCuttingCalcParams): number {
+// Absent when the tables hold no cutting speed or pierce time for the
+// material, gas and thickness (both logged): the piece then has no time and
+// no price, while every other piece keeps its own.
+export function computeLaserSheetCuttingUnitTimePerPiece(params: LaserSheetCuttingCalcParams): number | undefined {
     const speed = laserSheetCuttingSpeed(params.thickness, params.sheetCuttingMaterialId, params.laserSheetCuttingGasId);
-    assert(speed !== undefined, "Expecting valid laser sheet cutting speed");
+    if (speed === undefined) {
+        return undefined;
+    }
     const pierceTime = laserSheetCuttingPierceTime(params);
-    assert(pierceTime !== undefined, "Expecting valid laser sheet cutting pierce time");
+    if (pierceTime === undefined) {
+        return undefined;
+    }
     const vMax = getSettingOrDefault("laserSheetCuttingVMax") * 1000 / 60;
     const aMax = getSettingOrDefault("laserSheetCuttingAMax") * 1000;
     const contourTime = (polygon: kelo.Polygon) =>

@@ -91,7 +91,7 @@ function laserCuttingTimePerPiece(
     thickness: number,
     twoDimRep: kelo.TwoDimRepresentation,
     engravings: Segment[],
-): number {
+): number | undefined {
     return computeLaserSheetCuttingUnitTimePerPiece({
         twoDimRep,
         thickness,
@@ -149,7 +149,7 @@ export function computeInitialCuttingGas(context: Readonly<InitialValueContext>)
             return Number.MAX_VALUE;
         }
         const time = laserCuttingTimePerPiece(gasId, cuttingMaterialId, thickness, twoDimRep, engravings);
-        return (setupTime + multiplicity * time) * rate;
+        return time === undefined ? Number.MAX_VALUE : (setupTime + multiplicity * time) * rate;
     };
     let chosen = valid[0];
     let lowest = price(chosen);

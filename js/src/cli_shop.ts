@@ -323,6 +323,7 @@ export function addSimplePart(part: PartCreationInformation): void {
         "sheetMaterial",
         getTable("sheetMaterial"),
     );
+    checkIdentifierInTable("addSimplePart()", "gasId", part.gasId, "laserSheetCuttingGas", getTable("laserSheetCuttingGas"));
     const iop = kelo.geo.util.createIop(part.segments);
     assert(iop !== undefined, "Expecting valid iop");
     const assembly = kelo.geo.assembly.fromIop(iop as kelo.InnerOuterPolygon, part.thickness, part.name);

@@ -198,8 +198,8 @@ const steps: readonly Step[] = [
 ];
 
 // The values of the attributes that the graph cannot check itself: a sheet
-// material that no table row names would break every later document, and a
-// multiplicity that is no whole number would be rounded.
+// material or a cutting gas that no table row names would break every later
+// document, and a multiplicity that is no whole number would be rounded.
 export function checkGraphNodeWritableAttributes(caller: string, attributes: GraphNodeWritableAttributes): void {
     if (attributes.thickness !== undefined) {
         checkNumberInRange(caller, "thickness", attributes.thickness, sheetThicknessRange);
@@ -214,6 +214,15 @@ export function checkGraphNodeWritableAttributes(caller: string, attributes: Gra
             attributes.sheetMaterial.identifier,
             "sheetMaterial",
             getTable("sheetMaterial"),
+        );
+    }
+    if (attributes.cuttingGas !== undefined) {
+        checkIdentifierInTable(
+            caller,
+            "cuttingGas",
+            attributes.cuttingGas,
+            "laserSheetCuttingGas",
+            getTable("laserSheetCuttingGas"),
         );
     }
 }

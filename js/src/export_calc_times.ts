@@ -421,7 +421,8 @@ function ownUnitTime(vertex: kelo.Vertex, multiplicity: number): number | undefi
     const process = kelo.node.processType(vertex);
     const processId = kelo.node.processId(vertex);
     if (workStep === "sheetCutting" && process === "laserSheetCutting") {
-        return multiplicity * computeLaserSheetCuttingUnitTimePerPiece(computeLaserSheetCuttingCalcParams(vertex));
+        const perPiece = computeLaserSheetCuttingUnitTimePerPiece(computeLaserSheetCuttingCalcParams(vertex));
+        return perPiece === undefined ? undefined : multiplicity * perPiece;
     }
     if (workStep === "sheetBending" && process === "dieBending") {
         return multiplicity * computeDieBendingUnitTimePerPiece(vertex);

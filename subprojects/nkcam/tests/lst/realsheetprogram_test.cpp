@@ -43,6 +43,11 @@ struct Line {
     bool arc = false;
     P arcMiddle {};
     double arcLength = 0.0;
+    // The arc itself: its centre, radius, start angle and signed sweep.
+    P center {};
+    double radius = 0.0;
+    double startAngle = 0.0;
+    double sweep = 0.0;
 };
 
 double distanceToLine(P p, const Line& l)
@@ -281,8 +286,9 @@ std::vector<Line> headMoves(const asl::ActionList& actions)
                 const double a = a0 + sweep * k / pieces;
                 const P p = k == pieces ? to : P { c.x + r * std::cos(a), c.y + r * std::sin(a) };
                 const double half = a0 + sweep * (k - 0.5) / pieces;
-                out.push_back({ from, p, laserOn, technology, level, true,
-                    { c.x + r * std::cos(half), c.y + r * std::sin(half) }, std::abs(sweep) * r / pieces });
+                out.push_back(
+                    { from, p, laserOn, technology, level, true, { c.x + r * std::cos(half), c.y + r * std::sin(half) },
+                        std::abs(sweep) * r / pieces, c, r, a0 + sweep * (k - 1) / pieces, sweep / pieces });
                 from = p;
             }
         } else {
@@ -876,6 +882,432 @@ TEST(LstRealSheetProgram, TravelOverContoursCutIsLiftedOnGeneratedSheets)
         if (n2) {
             EXPECT_EQ(pieces, "");
             std::cout << pieces;
+        }
+    }
+}
+
+// A point of a head move, `along` mm from its start; arcs as arcs.
+P pointAlong(const Line& l, double along)
+{
+    if (l.arc) {
+        const double a = l.startAngle + l.sweep * (along / l.arcLength);
+        return { l.center.x + l.radius * std::cos(a), l.center.y + l.radius * std::sin(a) };
+    }
+    const double total = length(l);
+    const double t = total == 0.0 ? 0.0 : along / total;
+    return { l.a.x + t * (l.b.x - l.a.x), l.a.y + t * (l.b.y - l.a.y) };
+}
+
+// The distance of two straight segments: 0 where they cross, else the least
+// distance of an end of one to the other.
+double segmentDistance(P a, P b, P c, P d)
+{
+    if (properlyCrosses({ a, b }, { c, d })) {
+        return 0.0;
+    }
+    return std::min({ distanceToLine(a, { c, d }), distanceToLine(b, { c, d }), distanceToLine(c, { a, b }),
+        distanceToLine(d, { a, b }) });
+}
+
+// How close a stretch of a travel comes to a piece: clear of its margin,
+// within it, or over the piece itself.
+enum class Nearness { clear, close, over };
+
+// Where a travel is: its move and the length along that move.
+struct Along {
+    std::size_t move = 0;
+    double at = 0.0;
+};
+
+struct Stretch {
+    Nearness kind = Nearness::clear;
+    Along from;
+    Along to;
+    double least = INFINITY; // the least distance met to the piece's outline
+    P at;
+};
+
+// The least distance the stretch of the move from `s0` to `s1` mm along it
+// may have to the piece: its middle's distance less half its length, or
+// exactly for two straight segments.
+double leastPossible(const Line& move, double s0, double s1, const Contour& piece)
+{
+    const double half = (s1 - s0) / 2;
+    const P m = pointAlong(move, s0 + half);
+    double bound = INFINITY;
+    for (const nkgeo::d2::Segment& s : piece.segments) {
+        bound = std::min(bound,
+            move.arc || s.isArc() ? distanceToSegment(m, s) - half
+                                  : segmentDistance(pointAlong(move, s0), pointAlong(move, s1),
+                                      { s.from.x(), s.from.y() }, { s.to.x(), s.to.y() }));
+    }
+    return bound;
+}
+
+// The stretches of move `m` from `s0` to `s1` mm along it, in order. Where
+// the least possible distance settles nothing, the stretch is halved, down
+// to a hundred-thousandth of a millimetre (where the distance changes by
+// far less than that near its least).
+void classifyStretch(const std::vector<Line>& head, std::size_t m, double s0, double s1, const Contour& piece,
+    double clearance, std::vector<Stretch>& out)
+{
+    const Line& move = head[m];
+    const double half = (s1 - s0) / 2;
+    const P middle = pointAlong(move, s0 + half);
+    const auto push = [&](Nearness kind, double least) {
+        if (!out.empty() && out.back().kind == kind) {
+            out.back().to = { m, s1 };
+            if (least < out.back().least) {
+                out.back().least = least;
+                out.back().at = middle;
+            }
+            return;
+        }
+        out.push_back({ kind, { m, s0 }, { m, s1 }, least, middle });
+    };
+    const double bound = leastPossible(move, s0, s1, piece);
+    if (bound >= clearance) {
+        push(Nearness::clear, bound);
+        return;
+    }
+    const double d = piece.distance(middle);
+    // Off the outline by more than a micron all along, the stretch lies on one side of it.
+    const bool oneSide = d - half > 1e-3;
+    if (half < 1e-5 || (oneSide && d + half < clearance)) {
+        // A stretch this short is as near as the nearest of its middle and ends.
+        const double least
+            = std::min({ d, piece.distance(pointAlong(move, s0)), piece.distance(pointAlong(move, s1)) });
+        push(least >= clearance                    ? Nearness::clear
+                : piece.inside(middle) && d > 1e-3 ? Nearness::over
+                                                   : Nearness::close,
+            least);
+        return;
+    }
+    classifyStretch(head, m, s0, s0 + half, piece, clearance, out);
+    classifyStretch(head, m, s0 + half, s1, piece, clearance, out);
+}
+
+// The least distance to the piece on the stretch of move `m` from `s0` to
+// `s1` falls below `limit`: where it is found, or nothing.
+std::optional<P> dipsBelow(const Line& move, double s0, double s1, const Contour& piece, double limit)
+{
+    if (leastPossible(move, s0, s1, piece) >= limit) {
+        return std::nullopt;
+    }
+    const double half = (s1 - s0) / 2;
+    const P middle = pointAlong(move, s0 + half);
+    if (piece.distance(middle) < limit) {
+        return middle;
+    }
+    if (half < 1e-5) {
+        return std::nullopt;
+    }
+    if (const std::optional<P> below = dipsBelow(move, s0, s0 + half, piece, limit)) {
+        return below;
+    }
+    return dipsBelow(move, s0 + half, s1, piece, limit);
+}
+
+std::optional<P> dipsBelow(const std::vector<Line>& head, Along from, Along to, const Contour& piece, double limit)
+{
+    for (std::size_t m = from.move; m <= to.move; ++m) {
+        const double s0 = m == from.move ? from.at : 0.0;
+        const double s1 = m == to.move ? to.at : pathLength(head[m]);
+        if (s1 > s0) {
+            if (const std::optional<P> below = dipsBelow(head[m], s0, s1, piece, limit)) {
+                return below;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A travel that goes round pieces cut free keeps `clearance` off each of
+// them, measured to their lines and arcs themselves, and never passes over
+// one. Only where it leaves its start, or arrives at its end, nearer to a
+// piece than that may it be nearer, and then no nearer than that end itself
+// (the piece just cut, a pierce beside a piece). Gives "travel k: d mm from
+// part p at x y" for each travel and piece that break this, "over part p"
+// where the travel passes over it.
+std::vector<std::string> travelsCloseToPiecesCutFree(const std::vector<Line>& head,
+    const std::vector<Contour>& contours, const std::vector<std::size_t>& lastCut, double clearance)
+{
+    std::vector<std::string> found;
+    std::vector<nkgeo::Box2d> boxes;
+    for (const Contour& c : contours) {
+        nkgeo::Box2d box;
+        for (const Line& e : c.chords) {
+            box = nkgeo::united(box,
+                nkgeo::Box2d { { std::min(e.a.x, e.b.x), std::min(e.a.y, e.b.y) },
+                    { std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y) } });
+        }
+        boxes.push_back(box);
+    }
+    for (std::size_t k = 0; k < head.size();) {
+        if (head[k].laserOn) {
+            ++k;
+            continue;
+        }
+        const std::size_t first = k;
+        while (k < head.size() && !head[k].laserOn) {
+            ++k;
+        }
+        if (k == head.size() || first == 0) {
+            continue;
+        }
+        // Lifted to 80 mm the head passes over the pieces; a travel in one
+        // straight line did not go round them.
+        const double level = head[first].level;
+        if (level >= 80.0) {
+            continue;
+        }
+        const P start = head[first].a;
+        const P end = head[k - 1].b;
+        bool straight = true;
+        for (std::size_t m = first; m < k && straight; ++m) {
+            // Within the thousandths the program's numbers are rounded to.
+            straight = !head[m].arc && distanceToLine(head[m].a, { start, end }) < 2e-3
+                && distanceToLine(head[m].b, { start, end }) < 2e-3;
+        }
+        nkgeo::Box2d reach;
+        for (std::size_t m = first; m < k; ++m) {
+            reach = nkgeo::united(reach,
+                nkgeo::Box2d { { std::min(head[m].a.x, head[m].b.x) - clearance - 1.0,
+                                   std::min(head[m].a.y, head[m].b.y) - clearance - 1.0 },
+                    { std::max(head[m].a.x, head[m].b.x) + clearance + 1.0,
+                        std::max(head[m].a.y, head[m].b.y) + clearance + 1.0 } });
+        }
+        for (std::size_t c = 0; c < contours.size(); ++c) {
+            const Contour& piece = contours[c];
+            if (piece.hole || lastCut[c] >= first) {
+                continue;
+            }
+            const nkgeo::Box2d& box = boxes[c];
+            if (box.lower.x() > reach.upper.x() || box.upper.x() < reach.lower.x() || box.lower.y() > reach.upper.y()
+                || box.upper.y() < reach.lower.y()) {
+                continue;
+            }
+            std::vector<Stretch> stretches;
+            // Of a straight travel only its passing over a piece counts.
+            for (std::size_t m = first; m < k; ++m) {
+                classifyStretch(head, m, 0.0, pathLength(head[m]), piece, straight ? 2e-3 : clearance, stretches);
+            }
+            const auto report = [&](const char* what, double distance, P at) {
+                found.push_back("travel " + std::to_string(first) + ": " + std::to_string(distance) + " mm " + what
+                    + " part " + std::to_string(piece.part) + " at " + std::to_string(at.x) + " " + std::to_string(at.y)
+                    + ", head at " + std::to_string(level) + " mm");
+            };
+            for (const Stretch& s : stretches) {
+                if (s.kind == Nearness::over) {
+                    report("over", s.least, s.at);
+                }
+            }
+            if (straight) {
+                continue;
+            }
+            const auto clear = [](const Stretch& s) { return s.kind == Nearness::clear; };
+            const auto firstClear = std::find_if(stretches.begin(), stretches.end(), clear);
+            if (firstClear == stretches.end()) {
+                // Near the piece all the way: no nearer than the nearer end.
+                const double limit = std::min(piece.distance(start), piece.distance(end)) - 1e-6;
+                if (const std::optional<P> below
+                    = dipsBelow(head, { first, 0.0 }, { k - 1, pathLength(head[k - 1]) }, piece, limit)) {
+                    report("from", piece.distance(*below), *below);
+                }
+                continue;
+            }
+            const auto lastClear = std::find_if(stretches.rbegin(), stretches.rend(), clear).base() - 1;
+            for (auto s = firstClear; s != lastClear; ++s) {
+                if (s->kind == Nearness::close) {
+                    report("from", s->least, s->at);
+                }
+            }
+            if (firstClear != stretches.begin()) {
+                if (const std::optional<P> below
+                    = dipsBelow(head, { first, 0.0 }, firstClear->from, piece, piece.distance(start) - 1e-6)) {
+                    report("from", piece.distance(*below), *below);
+                }
+            }
+            if (lastClear + 1 != stretches.end()) {
+                if (const std::optional<P> below = dipsBelow(
+                        head, lastClear->to, { k - 1, pathLength(head[k - 1]) }, piece, piece.distance(end) - 1e-6)) {
+                    report("from", piece.distance(*below), *below);
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// Discs, U-parts opening up and down, plain rectangles and rectangles with
+// rounded corners, all 50 mm high, in rows of `columns`, `gap` mm apart both
+// ways and `border` mm from the sheet's edges; the kinds shift from row to
+// row so that the gaps do not line up.
+LstNesting mixedSheet(int count, int columns, double gap, double border)
+{
+    LstNesting n;
+    constexpr double height = 50.0;
+    using nkgeo::d2::Segment;
+    const auto polygonOf = [](const std::vector<nkgeo::Point2d>& corners) {
+        nkgeo::d2::Path outline;
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            outline.emplace_back(corners[k], corners[(k + 1) % corners.size()]);
+        }
+        return nkgeo::d2::Polygon(outline);
+    };
+    nkgeo::d2::InnerOuterPolygon disc;
+    disc.outerPolygon
+        = nkgeo::d2::Polygon(nkgeo::d2::Path { Segment({ 50, 25 }, { 0, 25 }, { 25, 25 }, Segment::Type::arcCcw),
+            Segment({ 0, 25 }, { 50, 25 }, { 25, 25 }, Segment::Type::arcCcw) });
+    n.parts.push_back(disc);
+    nkgeo::d2::InnerOuterPolygon up;
+    up.outerPolygon
+        = polygonOf({ { 0, 0 }, { 80, 0 }, { 80, 50 }, { 60, 50 }, { 60, 20 }, { 20, 20 }, { 20, 50 }, { 0, 50 } });
+    n.parts.push_back(up);
+    n.parts.push_back(lsttest::plate(70, height, 0, 0));
+    nkgeo::d2::InnerOuterPolygon down;
+    down.outerPolygon
+        = polygonOf({ { 0, 0 }, { 20, 0 }, { 20, 30 }, { 60, 30 }, { 60, 0 }, { 80, 0 }, { 80, 50 }, { 0, 50 } });
+    n.parts.push_back(down);
+    nkgeo::d2::InnerOuterPolygon rounded;
+    constexpr double r = 8.0;
+    rounded.outerPolygon = nkgeo::d2::Polygon(nkgeo::d2::Path { Segment({ r, 0 }, { 60 - r, 0 }),
+        Segment({ 60 - r, 0 }, { 60, r }, { 60 - r, r }, Segment::Type::arcCcw), Segment({ 60, r }, { 60, height - r }),
+        Segment({ 60, height - r }, { 60 - r, height }, { 60 - r, height - r }, Segment::Type::arcCcw),
+        Segment({ 60 - r, height }, { r, height }),
+        Segment({ r, height }, { 0, height - r }, { r, height - r }, Segment::Type::arcCcw),
+        Segment({ 0, height - r }, { 0, r }), Segment({ 0, r }, { r, 0 }, { r, r }, Segment::Type::arcCcw) });
+    n.parts.push_back(rounded);
+    NestingLayout layout;
+    double width = 0.0;
+    double y = border;
+    for (int placed = 0, row = 0; placed < count; ++row) {
+        double x = border;
+        for (int column = 0; column < columns && placed < count; ++column, ++placed) {
+            const auto kind = static_cast<std::uint32_t>((2 * row + column) % 5);
+            layout.placements.push_back({ kind, lsttest::at(x, y) });
+            x += n.parts[kind].outerPolygon.boundingBox().upper.x() + gap;
+        }
+        width = std::max(width, x - gap + border);
+        y += height + gap;
+    }
+    n.sheet = lsttest::rectangle(0, 0, width, y - gap + border);
+    n.layouts.push_back(layout);
+    return n;
+}
+
+// The N2 program of the sheet's first layout, read back from its NC text:
+// what of its travel comes nearer a piece cut free than 3 mm, one line each.
+std::string travelTooNearPiecesCutFree(const LstNesting& n, const CutTolerance& tolerance)
+{
+    sheet::LstCreationParameters p;
+    p.programName = "clearance";
+    p.lttIdentifier = "LTT-N2";
+    p.sheetThickness = 2.0;
+    p.sheetMaterial = "St37";
+    const std::string text = createLst(n, p, lsttest::productionServices());
+    const lsttest::ReadResult read = lsttest::LstGrammarReader::read(text);
+    if (text.empty() || read.error != "" || read.programs.size() != 2) {
+        return "no program: " + read.error;
+    }
+    const auto block = std::find_if(read.programs[1].sections.begin(), read.programs[1].sections.end(),
+        [](const lsttest::ReadSection& s) { return s.name == "PROGRAMM"; });
+    if (block == read.programs[1].sections.end() || !block->rows.at(0).text) {
+        return "no program block";
+    }
+    const std::vector<Line> head
+        = headMoves(asl::readNcText("START_TEXT\r\n" + *block->rows.at(0).text + "STOP_TEXT\r\n"));
+    const std::vector<Contour> contours = placedContours(n, n.layouts[0]);
+    const std::vector<std::size_t> lastCut = checkCutsFollowContours(head, contours, tolerance);
+    if (lastCut.size() != contours.size()) {
+        return "a contour is not cut";
+    }
+    std::string close;
+    for (const std::string& line : travelsCloseToPiecesCutFree(head, contours, lastCut, 3.0 - 1e-6)) {
+        close += line + "\n";
+    }
+    return close;
+}
+
+// With N2 the head goes round the pieces cut free through the gaps between
+// them, or, where no way keeps 3 mm off every one of them, straight over
+// them lifted to 80 mm: on mixed sheets with gaps of 4 to 9 mm no travel
+// below that lift comes nearer a piece cut free than 3 mm, measured to the
+// true lines and arcs of the pieces, nor passes over one.
+TEST(LstRealSheetProgram, TravelRoundPiecesCutFreeKeepsItsClearanceOnMixedSheets)
+{
+    struct Case {
+        int parts;
+        int columns;
+        double gap;
+        double border;
+    };
+    CutTolerance tolerance;
+    tolerance.arc = 2e-3;
+    tolerance.perimeterPerSegment = 2e-3;
+    for (const Case& c : { Case { 400, 20, 8, 8 }, Case { 120, 12, 4, 6 }, Case { 120, 12, 5, 9 },
+             Case { 120, 12, 6, 7 }, Case { 120, 12, 7, 8 }, Case { 120, 12, 9, 6 } }) {
+        SCOPED_TRACE(
+            testing::Message() << c.parts << " parts " << c.gap << " mm apart, " << c.border << " mm from the edges");
+        EXPECT_EQ(travelTooNearPiecesCutFree(mixedSheet(c.parts, c.columns, c.gap, c.border), tolerance), "");
+    }
+}
+
+// The clearance check itself, round a disc of radius 25 cut before the
+// travel: a travel round it 3 mm off passes, one that comes nearer between
+// its ends, passes over it, or arrives nearer than its end lies is found;
+// leaving the disc just cut, arriving at a pierce beside it, going straight
+// past it or lifted to 80 mm over it is not.
+TEST(LstRealSheetProgram, ClearanceCheckFindsTravelTooNearAPieceCutFree)
+{
+    using nkgeo::d2::Segment;
+    const nkgeo::d2::Polygon disc(
+        nkgeo::d2::Path { Segment({ 125, 100 }, { 75, 100 }, { 100, 100 }, Segment::Type::arcCcw),
+            Segment({ 75, 100 }, { 125, 100 }, { 100, 100 }, Segment::Type::arcCcw) });
+    Contour piece;
+    piece.segments.assign(disc.segments.begin(), disc.segments.end());
+    piece.chords = chords(disc);
+    const auto route = [](std::vector<P> points) {
+        std::vector<Line> moves;
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            moves.push_back({ points[k - 1], points[k] });
+        }
+        return moves;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Line> moves;
+        double level;
+        const char* found; // "over", "from" or nothing
+    };
+    for (const Case& c : {
+             Case { "round it 3 mm off", route({ { 60, 70 }, { 60, 128.001 }, { 140, 128.001 } }), 40.0, "" },
+             Case {
+                 "round it a little nearer", route({ { 60, 70 }, { 60, 127.9999 }, { 140, 127.9999 } }), 40.0, "from" },
+             Case { "round it over its edge", route({ { 60, 70 }, { 60, 110 }, { 140, 110 } }), 40.0, "over" },
+             Case { "leaving it from its edge", route({ { 100, 125 }, { 100, 127 }, { 140, 160 } }), 40.0, "" },
+             Case { "arriving at a pierce beside it", route({ { 100, 160 }, { 127, 140 }, { 127, 100 } }), 40.0, "" },
+             Case { "arriving past it nearer", route({ { 160, 60 }, { 125.6, 95 }, { 127.5, 100 } }), 40.0, "from" },
+             Case { "straight past it", route({ { 60, 127 }, { 140, 127 } }), 40.0, "" },
+             Case { "straight over it", route({ { 60, 110 }, { 140, 110 } }), 40.0, "over" },
+             Case { "round it lifted over its edge", route({ { 60, 70 }, { 60, 110 }, { 140, 110 } }), 80.0, "" },
+         }) {
+        SCOPED_TRACE(c.what);
+        // The disc cut, the travel, then a cut far off.
+        std::vector<Line> head { { { 125, 100 }, { 125, 100.5 }, true } };
+        for (Line move : c.moves) {
+            move.level = c.level;
+            head.push_back(move);
+        }
+        head.push_back({ { 300, 300 }, { 301, 300 }, true });
+        const std::vector<std::string> found = travelsCloseToPiecesCutFree(head, { piece }, { 0 }, 3.0 - 1e-6);
+        if (std::string(c.found).empty()) {
+            EXPECT_EQ(found, std::vector<std::string> {});
+        } else {
+            const std::string expected = std::string(" mm ") + c.found + " part 0";
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const std::string& line) {
+                return line.find(expected) != std::string::npos;
+            })) << testing::PrintToString(found);
         }
     }
 }

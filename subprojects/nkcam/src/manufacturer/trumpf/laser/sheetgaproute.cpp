@@ -126,7 +126,7 @@ bool Sheet::gapRoute(const nkgeo::Point2d& from, const nkgeo::Point2d& to, nkgeo
     // Corners rounded no further out than the middle of a gap.
     nkgeo::d2::Path path;
     detail::appendRoundedRoute(points, GapObstacles::nodeMargin, path);
-    if (path.empty() || crossesPieceOfObstacle(path)) {
+    if (path.empty() || crossesPieceOfObstacle(path) || !keepsClearOfPiecesCutFree(path)) {
         return false;
     }
     out.insert(out.end(), path.begin(), path.end());

@@ -1,3 +1,5 @@
+#include "travelclearance.h"
+
 #include <nkgeo/d2/segmentedit.h>
 #include <nkgeo/d2/segmentintersection.h>
 
@@ -161,6 +163,16 @@ bool Sheet::crossesPieceOfObstacle(const nkgeo::d2::Path& route) const
     return false;
 }
 
+bool Sheet::keepsClearOfPiecesCutFree(const nkgeo::d2::Path& route) const
+{
+    // The allowance covers the thousandths of a millimetre the program's numbers are rounded to.
+    constexpr double clearance = GapObstacles::margin + 0.005;
+    return std::all_of(obstacles.begin(), obstacles.end(), [&](const Obstacle& o) {
+        return o.polygon >= partHandler->contours.size()
+            || detail::keepsClearance(route, partHandler->contours[o.polygon], clearance);
+    });
+}
+
 bool Sheet::isPathEndClear(const nkgeo::d2::Path& path) const
 {
     double budget = 100.0;
@@ -263,6 +275,12 @@ void Sheet::travelTo(const nkgeo::Point2d& p, std::int32_t gasType, bool direct,
     }
     if (route.empty()) {
         route.emplace_back(c, p);
+    }
+    // A way round that comes too near a piece cut free is none: the rounded
+    // corners and the legs to and from the ends are only now known exactly.
+    if (!pull && route.size() > 1 && !keepsClearOfPiecesCutFree(route)) {
+        route.assign(1, nkgeo::d2::Segment(c, p));
+        pull = true;
     }
     // Only the straight line a travel falls back to may cross a piece cut
     // free: where it does, the head goes through the gaps between the pieces

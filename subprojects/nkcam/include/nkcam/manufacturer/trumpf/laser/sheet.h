@@ -212,6 +212,10 @@ public:
     double overPiecesCutFree(const nkgeo::d2::Path& route) const;
     // Beyond its first 2 mm the route crosses the outline of a piece that is an obstacle.
     bool crossesPieceOfObstacle(const nkgeo::d2::Path& route) const;
+    // The route keeps the gaps' margin off the lines and arcs of every piece
+    // that is an obstacle, but where it leaves its start or arrives at its end
+    // nearer to one; never over a piece.
+    bool keepsClearOfPiecesCutFree(const nkgeo::d2::Path& route) const;
     // The piece may tip and is big enough for a tipped piece to reach the head.
     bool mayTipAndMatters(std::uint32_t contour) const;
     // 0 when the piece, risen as far as it may tip, stays clear of the path; else 20 plus the rise.
@@ -243,8 +247,8 @@ public:
     bool isVisible(std::int32_t a, std::int32_t b, std::int32_t virtualA, std::int32_t virtualB,
         const IntegerPoint& pointA, const IntegerPoint& pointB) const;
     // Appends a route from `from` to `to` through the gaps between the pieces
-    // cut free, keeping off the pieces but not their margins; false, appending
-    // nothing, when there is none that crosses no piece.
+    // cut free, keeping the gaps' margin off the pieces rather than the wide
+    // margin of the obstacles; false, appending nothing, when there is none.
     bool gapRoute(const nkgeo::Point2d& from, const nkgeo::Point2d& to, nkgeo::d2::Path& out);
     // A point on the way from a to t from which t is reached straight.
     nkgeo::Point2d pullPoint(const nkgeo::Point2d& a, const nkgeo::Point2d& t) const;
