@@ -61,8 +61,16 @@ template <class T> struct ScriptTypeText<std::vector<T>> {
 template <class... Ts> struct ScriptTypeText<ApiVariant<Ts...>> {
     static std::string text()
     {
+        // Appended piece by piece: GCC 12 warns falsely of an overflow
+        // (-Wstringop-overflow) where a literal is put before a temporary string.
         std::string joined;
-        ((joined += (joined.empty() ? "" : "|") + scriptTypeText<Ts>()), ...);
+        const auto append = [&joined](const std::string& alternative) {
+            if (!joined.empty()) {
+                joined += '|';
+            }
+            joined += alternative;
+        };
+        (append(scriptTypeText<Ts>()), ...);
         return joined;
     }
 };
