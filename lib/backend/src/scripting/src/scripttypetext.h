@@ -49,7 +49,14 @@ template <> struct ScriptTypeText<QByteArray> {
 
 // A list the method only reads.
 template <class T> struct ScriptTypeText<ApiReadonlyVector<T>> {
-    static std::string text() { return "readonly Readonly<" + scriptTypeText<T>() + ">[]"; }
+    static std::string text()
+    {
+        // Appended piece by piece, as in the alternatives below.
+        std::string text = "readonly Readonly<";
+        text += scriptTypeText<T>();
+        text += ">[]";
+        return text;
+    }
 };
 
 // A plain list; the parentheses keep a union or a list inside unambiguous.
