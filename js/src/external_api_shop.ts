@@ -52,7 +52,7 @@ function kindOf(value: unknown): string {
 }
 
 // The first element of a list of records that fails, and its first member
-// that fails: "argument 1, element [0]: member \"data\" is a number".
+// that fails: "argument 1, element [0]: member \"data\" is missing".
 function wrongRecordInList(
     index: number,
     value: unknown,
