@@ -18,6 +18,8 @@ packages=(
   libcgal-dev libpolyclipping-dev
   fonts-dejavu-core fonts-roboto-unhinted fonts-glyphicons-halflings
   tmux curl openssl python3 python3-ezdxf clang-format-14
+  # The guides' examples print what the program answers with jq.
+  jq
   # The barcode font is generated in the build; reports are read back by the tests as a reader would
   # (PDF pages as pictures, barcodes decoded, the HTML page opened in a headless browser).
   python3-fonttools poppler-utils zbar-tools chromium

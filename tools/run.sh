@@ -11,6 +11,11 @@ configure_and_build "$KELO_ROOT/build/release" Release -- kelocli
 if [ $# -eq 0 ]; then
   "$KELO_ROOT/build/release/cli/kelocli" --script-dir "$here/samplepart" -c -m sample_part.js --function run \
     | python3 -c 'import json, sys; r = json.load(sys.stdin); print(r["return"] if r.get("type") == "Success" else r)'
-  exit "${PIPESTATUS[0]}"
+  status="${PIPESTATUS[0]}"
+  echo
+  echo "The program is build/release/cli/kelocli; bash tools/run.sh <arguments> runs it with them"
+  echo "(bash tools/run.sh --help lists its options). Next: the examples of docs/scripting.md,"
+  echo "docs/shell.md and docs/http.md, which begin with how to put it on PATH."
+  exit "$status"
 fi
 exec "$KELO_ROOT/build/release/cli/kelocli" "$@"

@@ -1228,6 +1228,9 @@ TEST(FreshInstallSample, TheMainJobCalculatesThePartTheProgramBuilds)
         "price: 36.79");
     const std::string err = result.err.toStdString();
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    // The geometry kit's reports on the STEP it writes are no news at the
+    // default log level.
+    EXPECT_EQ(err.find("Statistics on Transfer"), std::string::npos) << err;
 }
 
 // A changed comment needs nothing again, a changed gas new sources, a changed

@@ -68,7 +68,7 @@ TEST_F(GuideExamplesTest, PriceAPartPrintsTheFiguresTheGuideQuotes)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const std::string expected = "added: success\n"
+    const std::string expected = "added: L90.step success\n"
                                  "sheetBending: process dieBendingId, thickness 2, bends 1\n"
                                  "sheetCutting: process laserSheetCuttingId, thickness 2, flat 76.006 x 40.000 mm, 2 "
                                  "holes, laser cutting 5.22 s per piece\n"
@@ -130,7 +130,7 @@ TEST_F(GuideExamplesTest, DrawingAndDocumentsPrintsTheFiguresTheGuideQuotes)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const std::string expected = "added: success, success\n"
+    const std::string expected = "added: L90.step success, vslot_2020_profile.dxf success\n"
                                  "flat 20.000 x 20.000 mm, thickness 2\n"
                                  "flat 76.006 x 40.000 mm, thickness 2\n"
                                  "job card: Laser Cutting\n"

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 
 namespace kelo::cli {
@@ -64,6 +65,23 @@ export function nan() { return layered(nanBulge()) === undefined; }
 export function sizes() { return [sideBySide().length, doubling(17).length]; }
 export function ellipses() { return layered(sideBySide()) === undefined; }
 export function nested(levels) { return layered(doubling(levels)).layeredPaths.length; }
+// A 20 x 20 mm square added as a flat part of the given thickness: what add()
+// answers, and the thickness of every cut node it makes.
+function side(a, b, c, d) {
+    return group(0, "LINE") + group(8, "0") + group(10, a) + group(20, b) + group(11, c) + group(21, d);
+}
+export function square() {
+    var thickness = kelo.sharedData.positionalArguments()[0];
+    var drawing = layered(group(0, "SECTION") + group(2, "ENTITIES") + side(0, 0, 20, 0) + side(20, 0, 20, 20)
+        + side(20, 20, 0, 20) + side(0, 20, 0, 0) + group(0, "ENDSEC") + group(0, "EOF"));
+    var all = kelo.geo.util.layers(drawing).map(function (l) { return l.descriptor; });
+    var rep = kelo.cam.util.twoDimRepFromLayered(drawing, all, [], 0.001).content.twoDimRep;
+    var added = kelo.graphManipulator.add([{ type: "twoDimRep",
+        content: { twoDimRep: rep, thickness: Number(thickness), name: "square", id: "square" } }]);
+    var cuts = kelo.graph.vertices().filter(function (v) { return kelo.node.workStepType(v) === "sheetCutting"; });
+    return added.map(function (r) { return r.id + " " + r.status; }).join(", ") + " | "
+        + cuts.map(function (v) { return kelo.node.sheetThickness(v); }).join(", ");
+}
 )";
 
 std::string call(const std::string& function, const std::string& args = "[]")
@@ -188,6 +206,40 @@ TEST_F(KelocliDrawingsTest, AModuleRunsImportEndsAtItsTimeLimit)
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(run.out.indexOf(R"("error":"Error: Interrupted: time limit of 1 s exceeded")"), -1)
         << run.out.toStdString();
+}
+
+// A flat part keeps the thickness its user gave. One below the thinnest sheet
+// (a thickness in metres: 0.002 for 2 mm) is refused with a message naming the
+// input and its value, rather than made a 0.01 mm part that is priced and cut
+// as if it were right.
+TEST_F(KelocliDrawingsTest, AFlatPartThinnerThanTheThinnestSheetIsRefusedNotThickened)
+{
+    struct Case {
+        const char* thickness;
+        const char* answer;
+    };
+    const Case cases[] = {
+        { "0.002", "square undefinedError | " },
+        { "0.0099", "square undefinedError | " },
+        { "0", "square undefinedError | " },
+        { "2mm", "square undefinedError | " },
+        { "0.01", "square success | 0.01" },
+        { "2", "square success | 2" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thickness);
+        const testing::RunResult result = kelocli.run({ QStringLiteral("-c"), QStringLiteral("--script-dir"),
+            kelocli.scriptDir(), QStringLiteral("-m"), QStringLiteral("drawings.js"), QStringLiteral("--function"),
+            QStringLiteral("square"), QString::fromLatin1(c.thickness) });
+        const QJsonObject answer = QJsonDocument::fromJson(result.out).object();
+        EXPECT_EQ(answer.value("return").toString().toStdString(), c.answer) << result.err.toStdString();
+        const bool refused = std::string(c.answer).find("undefinedError") != std::string::npos;
+        const std::string numberShown = std::string(c.thickness) == "2mm" ? "nan" : c.thickness;
+        EXPECT_EQ(result.err.contains(QByteArray("Invalid thickness. Expecting double >= 0.01; input \"square\" has ")
+                      + QByteArray::fromStdString(numberShown)),
+            refused)
+            << result.err.toStdString();
+    }
 }
 
 } // namespace

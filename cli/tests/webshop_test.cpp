@@ -311,6 +311,56 @@ TEST_F(WebShopTest, OperationNamesAndTheirArgumentChecks)
     }
 }
 
+// A refused call says what is wrong and what was expected: an unknown key
+// lists the valid ones, wrong arguments name the argument, the element and
+// the member that fail, and the form the operation takes.
+TEST_F(WebShopTest, RefusedCallsNameWhatIsWrongAndWhatIsExpected)
+{
+    struct Case {
+        const char* key;
+        const char* argsInput;
+        const char* error;
+    };
+    const char* const addDataForm = "; expecting [[{importId: string, data: string (the file's bytes in Base64), "
+                                    "name?: string, thickness?: number}, ...]]";
+    const Case cases[] = {
+        { "getPrice", "[]",
+            "Invalid key: \"getPrice\"; valid keys: addData, addLayereds, addSimplePart, addUserDefinedTube, "
+            "changeProjectName, applyChangesToVertices, clearGraph, computeShippingCosts, createProjectObject, "
+            "createShopBackendProjectData, deleteNodes, prepareUnsafeSession, serializeProject, shopConfiguration" },
+        { "addData", "[[{\"importId\": 1, \"data\": \"\"}]]",
+            "Invalid args for function \"addData\": argument 1, element [0]: member \"importId\" is wrong (a "
+            "number)" },
+        { "addData", "[[{\"importId\": \"a\", \"data\": \"\"}, {\"importId\": \"b\"}]]",
+            "Invalid args for function \"addData\": argument 1, element [1]: member \"data\" is missing" },
+        { "addData", "[[{\"importId\": \"a\", \"data\": \"\", \"thickness\": \"2\"}]]",
+            "Invalid args for function \"addData\": argument 1, element [0]: member \"thickness\" is wrong (a "
+            "string)" },
+        { "addData", "[[7]]",
+            "Invalid args for function \"addData\": argument 1, element [0] is a number, not an object" },
+        { "addData", "[{\"importId\": \"a\", \"data\": \"\"}]",
+            "Invalid args for function \"addData\": argument 1 is an object, not a list" },
+        { "addData", "[]", "Invalid args for function \"addData\": got []" },
+        { "clearGraph", "[[]]",
+            "Invalid args for function \"clearGraph\": expecting no arguments, got 1; expecting []" },
+        { "clearGraph", "{}", "Invalid args for function \"clearGraph\": the arguments are an object, not a list" },
+        { "shopConfiguration", "[{}]",
+            "Invalid args for function \"shopConfiguration\": got [{}]; expecting [{tubesEnabled: boolean}]" },
+        { "createProjectObject", "[\"a\"]",
+            "Invalid args for function \"createProjectObject\": got [\"a\"]; expecting [nodeIdKeys: string[]]" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.argsInput);
+        const QJsonObject result = shopRequest(QString::fromLatin1(c.key), QString::fromUtf8(c.argsInput));
+        EXPECT_EQ(result.value("type").toString(), QStringLiteral("Error"));
+        const QString error = result.value("error").toString();
+        EXPECT_NE(error.indexOf(QString::fromUtf8(c.error)), -1) << error.toStdString();
+        if (std::string(c.key) == "addData") {
+            EXPECT_NE(error.indexOf(QString::fromUtf8(addDataForm)), -1) << error.toStdString();
+        }
+    }
+}
+
 std::string rectangleDxf(double x, double y);
 
 // A client's text in an error answer is a short prefix and its length: a

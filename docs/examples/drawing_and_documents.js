@@ -8,12 +8,13 @@
 // lines on the layers that are cut is refused ("... do not close").
 import { createJobCard, processName } from "qrc:/js/src/export_job_card.js";
 import { isComponentArticle } from "qrc:/js/lib/graph_utils.js";
+import { addInputs, baseName, readInput, writeOutput } from "./files.js";
 
 const mm = (value) => value.toFixed(3);
 
 // A DXF file becomes a flat part of the given thickness: every layer is cut.
 function drawingInput(path, thickness) {
-    const layered = kelo.geo.util.createLayered(kelo.io.fs.readFile(path));
+    const layered = kelo.geo.util.createLayered(readInput(path));
     if (layered === undefined) {
         kelo.throwError("Not a drawing: " + path);
     }
@@ -22,20 +23,22 @@ function drawingInput(path, thickness) {
     if (converted.type !== "success") {
         kelo.throwError("The contours of " + path + " do not close");
     }
-    const name = path.replace(/^.*\//, "").replace(/\.dxf$/i, "");
+    const name = baseName(path).replace(/\.dxf$/i, "");
     return {
         type: "twoDimRep",
-        content: { twoDimRep: converted.content.twoDimRep, thickness: thickness, name: name, id: path },
+        content: { twoDimRep: converted.content.twoDimRep, thickness: thickness, name: name, id: baseName(path) },
     };
 }
 
 export function run() {
     const [stepFile, dxfFile, thickness, outDir] = kelo.sharedData.positionalArguments();
-    const added = kelo.graphManipulator.add([
-        { type: "assembly", content: { data: kelo.io.fs.readFile(stepFile), id: stepFile } },
-        drawingInput(dxfFile, Number(thickness)),
-    ]);
-    const lines = ["added: " + added.map((r) => r.status).join(", ")];
+    const lines = [
+        "added: " +
+            addInputs([
+                { type: "assembly", content: { data: readInput(stepFile), id: baseName(stepFile) } },
+                drawingInput(dxfFile, Number(thickness)),
+            ]),
+    ];
     const flats = [];
     for (const v of kelo.graph.vertices()) {
         if (kelo.node.workStepType(v) !== "sheetCutting") {
@@ -55,7 +58,7 @@ export function run() {
     const articles = kelo.graph.articles().filter(isComponentArticle);
     articles.forEach((article, k) => {
         const pdf = kelo.documentCreator.renderIntoPdf(createJobCard(article), { orientation: "portrait" });
-        kelo.io.fs.writeFile(outDir + "/card" + k + ".pdf", pdf);
+        writeOutput(outDir, "card" + k + ".pdf", pdf);
     });
     lines.push(
         ...articles

@@ -5,10 +5,14 @@
 //   kelocli --script-dir docs/examples -c -m nest_and_lst.js --function run \
 //       part.step 20 out_dir
 import { createLst, getLstCreationInfoInitialValues, getLstMaterial, getPossibleLstIdentifiers } from "qrc:/js/src/export_lst.js";
+import { addInputs, baseName, readInput, writeOutput } from "./files.js";
 
 export function run() {
     const [stepFile, pieces, outDir] = kelo.sharedData.positionalArguments();
-    kelo.graphManipulator.add([{ type: "assembly", content: { data: kelo.io.fs.readFile(stepFile), id: stepFile } }]);
+    if (!(Number(pieces) >= 1)) {
+        kelo.throwError("Not a number of pieces: " + pieces);
+    }
+    addInputs([{ type: "assembly", content: { data: readInput(stepFile), id: baseName(stepFile) } }]);
     // The quantity is set on the part's last node (the one without successor).
     // A change rebuilds the graph and its vertices: keep the nodes by their
     // root ids, which stay, and look the vertex up again.
@@ -24,7 +28,7 @@ export function run() {
         const type = kelo.node.workStepType(v);
         if (type === "sheetBending") {
             const glb = kelo.geo.assembly.gltf(kelo.node.assembly(v));
-            kelo.io.fs.writeFile(outDir + "/part.glb", glb);
+            writeOutput(outDir, "part.glb", glb);
             lines.push("part.glb: " + glb.byteLength + " bytes");
         }
         if (type !== "sheet" || kelo.node.twoDimRep(v) === undefined) {
@@ -48,7 +52,7 @@ export function run() {
             info.lttIdentifier = proposals[0].id;
         }
         const lst = createLst(v, info);
-        kelo.io.fs.writeFile(outDir + "/sheet.lst", lst);
+        writeOutput(outDir, "sheet.lst", lst);
         lines.push("sheet.lst: technology table " + info.lttIdentifier);
     }
     return lines.join("\n");

@@ -3,6 +3,9 @@
 //
 //   kelocli --script-dir docs/examples -c -m price_a_part.js --function run \
 //       part.step out_dir
+//
+// A STEP file that cannot be read, or is not added, ends the run with an
+// error naming it; the flat part goes to out_dir/flat.dxf.
 import { computeNodeTimes } from "qrc:/js/src/export_calc_times.js";
 import {
     computeProjectSellingPrice,
@@ -10,16 +13,15 @@ import {
 } from "qrc:/js/src/export_calc_costs.js";
 import { createCalcCache } from "qrc:/js/src/export_calc_cache.js";
 import { addIopsToScene, createEmptyScene, renderScene } from "qrc:/js/lib/geometry_utils.js";
+import { addInputs, baseName, readInput, writeOutput } from "./files.js";
 
 const mm = (value) => value.toFixed(3);
 const money = (value) => (value === undefined ? "N/A" : value.toFixed(2));
 
-// Adds a STEP (or DXF: type "layered") file to the job; one result per input.
+// Adds a STEP file to the job, named by its file name. (A DXF drawing is
+// added as a flat part: see drawing_and_documents.js.)
 function addStep(path) {
-    const results = kelo.graphManipulator.add([
-        { type: "assembly", content: { data: kelo.io.fs.readFile(path), id: path } },
-    ]);
-    return results.map((r) => r.status).join(", ");
+    return addInputs([{ type: "assembly", content: { data: readInput(path), id: baseName(path) } }]);
 }
 
 // The price of every article that is not bought as a sheet or tube, for q pieces.
@@ -66,7 +68,7 @@ export function run() {
             const holes = iops.reduce((n, iop) => n + kelo.geo.util.innerPolygons(iop).length, 0);
             text += ", " + holes + " holes";
             const dxf = renderScene(addIopsToScene(createEmptyScene(), iops), "dxf");
-            kelo.io.fs.writeFile(outDir + "/flat.dxf", dxf);
+            writeOutput(outDir, "flat.dxf", dxf);
             const times = computeNodeTimes(v, 1, cache);
             text += ", laser cutting " + (times === undefined ? "N/A" : times.unit.toFixed(2) + " s per piece");
         }

@@ -77,13 +77,16 @@ function isNumberArray(value: unknown): value is number[] {
     return isArray(value, isNumber);
 }
 
+// The tests of an input entry's members, one per member.
+export const inputEntryMembers = {
+    importId: isString,
+    data: isString,
+    name: isOptional(isString),
+    thickness: isOptional(isNumber),
+};
+
 export function isInputEntry(value: unknown): value is InputEntry {
-    return isInstanceOf<InputEntry>(value, {
-        importId: isString,
-        data: isString,
-        name: isOptional(isString),
-        thickness: isOptional(isNumber),
-    });
+    return isInstanceOf<InputEntry>(value, inputEntryMembers);
 }
 
 export function isTwoDimInput(value: unknown): value is TwoDimInput {

@@ -7,7 +7,7 @@ import { addUserDefinedTubeNode } from "../lib/graph_manipulator_utils.js";
 import { changeProjectName, clearGraph, deleteNodes } from "../lib/graph_manipulator.js";
 import { createUpdatedSharedData } from "../lib/shared_data.js";
 import { isArray, isNumber, isString, quotedPrefix, textPrefix } from "../lib/utils.js";
-import { addDataAndFlattenGraph, addLayereds, isInputEntry, isTwoDimInput } from "./cli_add_data.js";
+import { addDataAndFlattenGraph, addLayereds, inputEntryMembers, isInputEntry, isTwoDimInput } from "./cli_add_data.js";
 import type { InputEntry, TwoDimInput } from "./cli_add_data.js";
 import {
     addSimplePart,
@@ -38,6 +38,49 @@ function isNumberArray(value: unknown): value is number[] {
 
 function exactly(...tests: ((value: unknown) => boolean)[]): (args: Args) => boolean {
     return (args) => args.length === tests.length && tests.every((test, index) => test(args[index]));
+}
+
+// What a value is, in the words of a message.
+function kindOf(value: unknown): string {
+    if (value === null) {
+        return "null";
+    }
+    if (Array.isArray(value)) {
+        return "a list";
+    }
+    return typeof value === "object" ? "an object" : "a " + typeof value;
+}
+
+// The first element of a list of records that fails, and its first member
+// that fails: "argument 1, element [0]: member \"data\" is missing".
+function wrongRecordInList(
+    index: number,
+    value: unknown,
+    members: { readonly [key: string]: (member: unknown) => boolean },
+): string {
+    const where = "argument " + String(index + 1);
+    if (!Array.isArray(value)) {
+        return where + " is " + kindOf(value) + ", not a list";
+    }
+    for (let k = 0; k < value.length; ++k) {
+        const element: unknown = value[k];
+        const at = where + ", element [" + String(k) + "]";
+        if (typeof element !== "object" || element === null || Array.isArray(element)) {
+            return at + " is " + kindOf(element) + ", not an object";
+        }
+        const record = element as { [key: string]: unknown };
+        for (const key of Object.keys(members)) {
+            if (!members[key](record[key])) {
+                return (
+                    at +
+                    ": member " +
+                    quotedPrefix(key) +
+                    (record[key] === undefined ? " is missing" : " is wrong (" + kindOf(record[key]) + ")")
+                );
+            }
+        }
+    }
+    return where + " is wrong";
 }
 
 // A time limit given either as a number or as the one number of an array:
@@ -84,6 +127,12 @@ export function prepareUnsafeSession(timeLimit: number): boolean {
 
 interface Operation {
     guard: (args: Args) => boolean;
+    // The arguments as the JSON text lists them, for the message of a call
+    // whose arguments do not pass the guard.
+    form: string;
+    // For operations that take one list of records: the tests of a record's
+    // members, so that the message names the element and member that fail.
+    members?: { readonly [key: string]: (member: unknown) => boolean };
     run: (args: Args) => unknown;
     // Operations that change the graph either succeed or leave it as it was;
     // besides an error, a false result counts as failure.
@@ -132,75 +181,108 @@ function runAtomically(run: () => unknown): unknown {
 
 const operations: { readonly [key: string]: Operation } = {
     addData: {
+        form: "[[{importId: string, data: string (the file\'s bytes in Base64), name?: string, thickness?: number}, ...]]",
+        members: inputEntryMembers,
         changesGraph: true,
         guard: exactly((value) => isArray(value, isInputEntry)),
         run: (args) => addDataAndFlattenGraph(args[0] as InputEntry[]),
     },
     addLayereds: {
+        form: "[[{layered, cuttingLds: number[], engravingLds: number[], importId: string, name: string, thickness: number}, ...]]",
         changesGraph: true,
         guard: exactly((value) => isArray(value, isTwoDimInput)),
         run: (args) => addLayereds(args[0] as TwoDimInput[]),
     },
     addSimplePart: {
+        form: "[{segments, thickness: number, name: string, material, gasId: string}]",
         changesGraph: true,
         guard: exactly(isPartCreationInformation),
         run: (args) => addSimplePart(args[0] as PartCreationInformation),
     },
     addUserDefinedTube: {
+        form: "[string, number, string]",
         changesGraph: true,
         guard: exactly(isString, isNumber, isString),
         run: (args) => addUserDefinedTubeNode(args[0] as string, args[1] as number, args[2] as string),
     },
     changeProjectName: {
+        form: "[name: string]",
         changesGraph: true,
         guard: exactly(isString),
         run: (args) => changeProjectName(args[0] as string),
     },
     applyChangesToVertices: {
+        form: "[[{vertexKey: string, attributes, additionalProcesses}, ...]]",
         changesGraph: true,
         guard: exactly((value) => isArray(value, isVertexKeyWithChangeData)),
         run: (args) => applyChangesToVertices(args[0] as VertexKeyWithChangeData[]),
     },
     clearGraph: {
+        form: "[]",
         changesGraph: true,
         guard: exactly(),
         run: () => clearGraph(),
     },
     computeShippingCosts: {
+        form: "[number[]]",
         guard: exactly(isNumberArray),
         run: (args) => computeShippingCosts(args[0] as number[]),
     },
     createProjectObject: {
+        form: "[nodeIdKeys: string[]]",
         guard: exactly(isStringArray),
         run: (args) => createProjectObj(nodeIdKeysToVertices(args[0])),
     },
     createShopBackendProjectData: {
+        form: "[nodeIdKeys: string[], {bomEnabled: boolean, graphRepEnabled: boolean}?]",
         guard: (args) =>
             args.length >= 1 && isStringArray(args[0]) && (args[1] === undefined || isShopBackendDataConfig(args[1])),
         run: (args) => createShopBackendProjectData(nodeIdKeysToVertices(args[0]), args[1] as ShopBackendDataConfig | undefined),
     },
     deleteNodes: {
+        form: "[vertexKeys: string[]]",
         changesGraph: true,
         guard: exactly(isStringArray),
         run: (args) => deleteNodes(vertexKeysToVertices(args[0] as string[])),
     },
     prepareUnsafeSession: {
+        form: "[timeLimit: number]",
         guard: exactly((value) => timeLimitOf(value) !== undefined),
         run: (args) => prepareUnsafeSession(timeLimitOf(args[0]) as number),
     },
     serializeProject: {
+        form: "[]",
         guard: exactly(),
         run: () => serializeProject(),
     },
     shopConfiguration: {
+        form: "[{tubesEnabled: boolean}]",
         guard: exactly(isConfigFlags),
         run: (args) => shopConfiguration(args[0] as ConfigFlags),
     },
 };
 
+// Why the arguments of a call do not pass its operation's guard.
+function wrongArguments(operation: Operation, args: unknown): string {
+    let detail: string;
+    if (!Array.isArray(args)) {
+        detail = "the arguments are " + kindOf(args) + ", not a list";
+    } else {
+        const expected = operation.form === "[]" ? 0 : undefined;
+        if (expected !== undefined && args.length !== expected) {
+            detail = "expecting no arguments, got " + String(args.length);
+        } else if (operation.members !== undefined && args.length === 1) {
+            detail = wrongRecordInList(0, args[0], operation.members);
+        } else {
+            detail = "got " + textPrefix(JSON.stringify(args), 200);
+        }
+    }
+    return detail + "; expecting " + operation.form;
+}
+
 export function callApiFunction(key: unknown, argsInput: unknown): unknown {
     if (!isString(key) || !Object.prototype.hasOwnProperty.call(operations, key)) {
-        return kelo.throwError("Invalid key: " + quotedPrefix(key));
+        return kelo.throwError("Invalid key: " + quotedPrefix(key) + "; valid keys: " + Object.keys(operations).join(", "));
     }
     if (!isString(argsInput)) {
         return kelo.throwError("Invalid argsInput for function \"" + key + "\".  Expecting string");
@@ -209,7 +291,7 @@ export function callApiFunction(key: unknown, argsInput: unknown): unknown {
     const operation = operations[key];
     if (!Array.isArray(args) || !operation.guard(args)) {
         kelo.util.error("Invalid args for key \"" + key + "\": " + textPrefix(argsInput, 1024));
-        return kelo.throwError("Invalid args for function \"" + key + "\"");
+        return kelo.throwError("Invalid args for function \"" + key + "\": " + wrongArguments(operation, args));
     }
     return operation.changesGraph === true ? runAtomically(() => operation.run(args)) : operation.run(args);
 }

@@ -154,8 +154,10 @@ void addReferenceDimensions(nkgeo::d2::Scene& scene, const nkgeo::d3::Brep& brep
         if (pairs.empty()) {
             continue;
         }
-        auto dimension = placeDimension(
-            scene, s->from, s->to, "(" + measurementNumber(s->length) + ")", fontSize, scale, referenceClearance, n);
+        std::string label = "(";
+        label += measurementNumber(s->length);
+        label += ')';
+        auto dimension = placeDimension(scene, s->from, s->to, label, fontSize, scale, referenceClearance, n);
         if (!dimension || dimension->line.empty()) {
             continue;
         }

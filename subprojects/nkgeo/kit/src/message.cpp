@@ -17,11 +17,11 @@ protected:
     void send(const TCollection_AsciiString& text, const Message_Gravity gravity) const override
     {
         switch (gravity) {
+        // The kit's information is its transfer statistics and the like:
+        // below the program's default level, which shows debug lines.
         case Message_Trace:
-            spdlog::trace("Geometry kit: {}", text.ToCString());
-            break;
         case Message_Info:
-            spdlog::debug("Geometry kit: {}", text.ToCString());
+            spdlog::trace("Geometry kit: {}", text.ToCString());
             break;
         case Message_Warning:
             spdlog::warn("Geometry kit: {}", text.ToCString());

@@ -192,7 +192,7 @@ PolygonRelation relation(const Polygon& f, const Polygon& s, double tol)
         if (r1 > r2 + tol) {
             return flags(d2 - tol <= (r1 - r2) * (r1 - r2) ? R::overlapping | R::secondInFirst : R::overlapping);
         }
-        return flags(d2 - tol <= (r1 - r2) * (r1 - r2) ? allFlags : R::overlapping);
+        return flags(d2 - tol <= (r1 - r2) * (r1 - r2) ? allFlags : std::uint8_t { R::overlapping });
     }
     if (f.segments.size() == s.segments.size()
         && (isSameLoop(f, s.segments, tol) || isSameLoop(f, reversed(s.segments), tol))) {

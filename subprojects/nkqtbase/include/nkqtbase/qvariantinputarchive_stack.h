@@ -284,12 +284,19 @@ public:
     // script would write them ("content[2].name"); empty at the root.
     std::string position() const
     {
+        // Appended piece by piece: GCC 12 warns falsely of an overflow
+        // (-Wstringop-overflow) where a literal is put before a temporary string.
         std::string text;
         for (std::size_t i = 1; i < m_stack.size(); ++i) {
             if (!m_names[i].isEmpty()) {
-                text += (text.empty() ? "" : ".") + m_names[i].toStdString();
+                if (!text.empty()) {
+                    text += '.';
+                }
+                text += m_names[i].toStdString();
             } else if (const auto* cursor = std::get_if<ListCursor>(&m_stack[i - 1])) {
-                text += "[" + std::to_string(cursor->index - 1) + "]";
+                text += '[';
+                text += std::to_string(cursor->index - 1);
+                text += ']';
             }
         }
         return text;

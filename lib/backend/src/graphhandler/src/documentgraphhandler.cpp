@@ -47,11 +47,11 @@ DocumentGraphHandler::DocumentGraphHandler(bool async, bool profile, const kelo:
     , m_async(async)
     , m_documentGraph(std::make_shared<const kelo::DocumentGraph>())
     , m_hookEngine(new HookScriptEngine(async, profile, {}, std::nullopt, this))
-    , m_scriptLocations(std::move(scriptLocations))
-    , m_workStepCode(std::move(workStepCode))
     , m_reaper(async ? std::make_unique<detail::GraphReaper>() : nullptr)
     , m_watchers(async ? new detail::PoolWatchers(this) : nullptr)
     , m_starts(async ? std::make_unique<detail::PoolStarts>() : nullptr)
+    , m_scriptLocations(std::move(scriptLocations))
+    , m_workStepCode(std::move(workStepCode))
 {
     qRegisterMetaType<Result>();
     qRegisterMetaType<FinalizeStepResult>("kelo::backend::DocumentGraphHandler::FinalizeStepResult");

@@ -120,10 +120,13 @@ std::string conversionErrorMessage(
         }
     }
     if (!failure.field().empty()) {
-        where += (where.empty() ? "" : ", ") + std::string("field \"") + failure.field() + '"';
+        where += where.empty() ? "field \"" : ", field \"";
+        where += failure.field();
+        where += '"';
     }
     if (!failure.found().empty()) {
-        where += (where.empty() ? "" : " ") + std::string("is ") + failure.found();
+        where += where.empty() ? "is " : " is ";
+        where += failure.found();
     }
     std::string message = "Error converting script argument of type ";
     message += parameter != nullptr ? parameter->type : scriptTypeName(demangledTypeName(failure.typeName()));

@@ -312,7 +312,10 @@ DocumentRows documentRowsFromQVariant(const QVariant& value)
         const QVariantList list = plain.toList();
         rows.reserve(static_cast<std::size_t>(list.size()));
         for (int i = 0; i < list.size(); ++i) {
-            rows.push_back(Reader::row(list[i], "[" + std::to_string(i) + "]"));
+            std::string position = "[";
+            position += std::to_string(i);
+            position += ']';
+            rows.push_back(Reader::row(list[i], position));
         }
         return rows;
     });

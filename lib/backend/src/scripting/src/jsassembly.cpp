@@ -43,12 +43,6 @@ template <class T> T arg(ApiReferencer* referencer, const QVariant& value)
     return detail::fromQVariant<T>(referencer, value);
 }
 
-// PNG, STEP and glTF have writers of their own that this object hands over to.
-[[noreturn]] void exportMissing(const char* format)
-{
-    throw NKexception(std::string(format) + " output of assemblies is not available in this version");
-}
-
 // The picture size of the assembly renders that scripts ask for.
 constexpr std::int32_t pictureWidth = 400;
 constexpr std::int32_t pictureHeight = 300;

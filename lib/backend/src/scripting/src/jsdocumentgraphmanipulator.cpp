@@ -1072,7 +1072,8 @@ AddEntry prepare(const InputContent<kelo::InputType::layered>& input)
     AddEntry entry { input.id, {}, AddResultStatus::undefinedError, {}, {}, {} };
     // No sheet body of infinite thickness can be built.
     if (!(input.thickness > minimalThickness) || !std::isfinite(input.thickness)) {
-        spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double > {}", minimalThickness);
+        spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double > {}; input \"{}\" has {}",
+            minimalThickness, input.id.toStdString(), input.thickness);
         return entry;
     }
     double tolerance = input.tolerance;
@@ -1096,15 +1097,18 @@ AddEntry prepare(const InputContent<kelo::InputType::layered>& input)
 AddEntry prepare(const InputContent<kelo::InputType::twoDimRep>& input)
 {
     AddEntry entry { input.id, {}, AddResultStatus::undefinedError, {}, {}, {} };
-    // A thin drawing is made thicker, but no sheet body of infinite (or NaN)
-    // thickness can be built.
-    if (!std::isfinite(input.thickness)) {
-        spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double > {}", minimalThickness);
+    // A thickness below the thinnest sheet (one given in metres, say) is
+    // refused rather than raised: a part of another thickness than its user
+    // gave would be priced and cut as if it were right. No sheet body of
+    // infinite (or NaN) thickness can be built either.
+    if (!(input.thickness >= minimalThickness) || !std::isfinite(input.thickness)) {
+        spdlog::error("graphManipulator::add(): Invalid thickness. Expecting double >= {}; input \"{}\" has {}",
+            minimalThickness, input.id.toStdString(), input.thickness);
         return entry;
     }
     entry.status = AddResultStatus::success;
     entry.content = input.twoDimRep;
-    entry.thickness = std::max(input.thickness, minimalThickness);
+    entry.thickness = input.thickness;
     entry.name = input.name;
     return entry;
 }

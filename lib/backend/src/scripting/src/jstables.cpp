@@ -50,11 +50,6 @@ using kelo::rowapi::AnyTable;
 using kelo::rowapi::AnyTables;
 using kelo::rowapi::Type;
 
-Type typeArgument(const QVariant& value)
-{
-    return detail::fromQVariant<Type>(value);
-}
-
 // Only an ArrayBuffer (or bytes handed over as such) is serialisation content;
 // a text would be read as its UTF-8 bytes.
 QByteArray bytesArgument(const QVariant& value)
@@ -64,11 +59,6 @@ QByteArray bytesArgument(const QVariant& value)
         throw detail::ConversionException(typeid(QByteArray), &value, {}, nkqtbase::valueKindName(plain));
     }
     return plain.toByteArray();
-}
-
-QString textArgument(const QVariant& value)
-{
-    return detail::fromQVariant<QString>(value);
 }
 
 AnyTable tableArgument(const QVariant& value, ApiReferencer* referencer, QJSEngine* engine)

@@ -49,7 +49,14 @@ template <> struct ScriptTypeText<QByteArray> {
 
 // A list the method only reads.
 template <class T> struct ScriptTypeText<ApiReadonlyVector<T>> {
-    static std::string text() { return "readonly Readonly<" + scriptTypeText<T>() + ">[]"; }
+    static std::string text()
+    {
+        // Appended piece by piece, as in the alternatives below.
+        std::string text = "readonly Readonly<";
+        text += scriptTypeText<T>();
+        text += ">[]";
+        return text;
+    }
 };
 
 // A plain list; the parentheses keep a union or a list inside unambiguous.
@@ -61,8 +68,16 @@ template <class T> struct ScriptTypeText<std::vector<T>> {
 template <class... Ts> struct ScriptTypeText<ApiVariant<Ts...>> {
     static std::string text()
     {
+        // Appended piece by piece: GCC 12 warns falsely of an overflow
+        // (-Wstringop-overflow) where a literal is put before a temporary string.
         std::string joined;
-        ((joined += (joined.empty() ? "" : "|") + scriptTypeText<Ts>()), ...);
+        const auto append = [&joined](const std::string& alternative) {
+            if (!joined.empty()) {
+                joined += '|';
+            }
+            joined += alternative;
+        };
+        (append(scriptTypeText<Ts>()), ...);
         return joined;
     }
 };

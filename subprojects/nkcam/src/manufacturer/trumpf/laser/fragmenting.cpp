@@ -168,7 +168,7 @@ void separateChordEnds(std::vector<Chord>& chords, std::size_t n)
     const auto get = [](Chord& c, int end) -> nkgeo::d1::IntervalIndex& { return end == 0 ? c.first : c.second; };
     for (std::size_t ai = 0; ai < chords.size(); ++ai) {
         for (std::size_t bi = ai + 1; bi < chords.size(); ++bi) {
-            for (const auto [ea, eb] :
+            for (const auto& [ea, eb] :
                 { std::pair { 0, 0 }, std::pair { 0, 1 }, std::pair { 1, 0 }, std::pair { 1, 1 } }) {
                 auto& a = get(chords[ai], ea);
                 auto& b = get(chords[bi], eb);

@@ -1,0 +1,80 @@
+// A STEP model of a flat part added for a number of pieces and nested on its
+// sheet: the size of the sheet, the parts per sheet, the number of sheets and
+// how much of each sheet the parts use.
+//
+//   kelocli --script-dir docs/examples -c -m nest_parts.js --function run \
+//       part.step 5 [1000x500]
+//
+// Without a sheet size the parts go on the sheet of the tables (the default
+// tables have 3000 x 1500 mm sheets of every material and thickness); with
+// one, every sheet of the tables has that size for this run.
+import { addInputs, baseName, readInput } from "./files.js";
+
+const mm = (value) => value.toFixed(0);
+
+// Every sheet of the tables made dimX x dimY mm, for this run only.
+function useSheetSize(text) {
+    const size = /^([0-9.]+)x([0-9.]+)$/.exec(text);
+    if (size === null || !(Number(size[1]) > 0) || !(Number(size[2]) > 0)) {
+        kelo.throwError("Not a sheet size (expecting dimXxdimY in mm, e.g. 1000x500): " + text);
+    }
+    const rows = kelo.tables.get("sheet").content;
+    kelo.tables.setInternalTable({
+        type: "sheet",
+        content: rows.map((row) => Object.assign({}, row, { dimX: Number(size[1]), dimY: Number(size[2]) })),
+    });
+}
+
+export function run() {
+    const [stepFile, pieces, sheetSize] = kelo.sharedData.positionalArguments();
+    if (!(Number(pieces) >= 1)) {
+        kelo.throwError("Not a number of pieces: " + pieces);
+    }
+    if (sheetSize !== undefined) {
+        useSheetSize(sheetSize);
+    }
+    addInputs([{ type: "assembly", content: { data: readInput(stepFile), id: baseName(stepFile) } }]);
+    // The quantity is set on the part's last node; the change gives the graph
+    // new vertices, so the node is found again by its root id.
+    for (const root of kelo.graph
+        .vertices()
+        .filter((v) => kelo.graph.targets(v).length === 0)
+        .map((v) => kelo.node.rootId(v))) {
+        kelo.graphManipulator.changeImportMultiplicity(kelo.node.vertexFromRootId(root), Number(pieces));
+    }
+    const lines = [];
+    for (const v of kelo.graph.vertices()) {
+        const rep = kelo.node.workStepType(v) === "sheet" ? kelo.node.twoDimRep(v) : undefined;
+        if (rep === undefined) {
+            continue;
+        }
+        for (const d of kelo.cam.nest2.nestingDescriptors(rep)) {
+            // The sheet is a polygon (an opaque handle): its extent, its area
+            // and its segments come from kelo.geo.util.
+            const sheet = kelo.cam.nest2.nestingTargetBoundary(rep, d);
+            const box = kelo.geo.util.boundingBox2d(sheet);
+            const segments = kelo.geo.util.polygonSegments(sheet);
+            // The area of the parts, their holes taken out (holes of less
+            // than 100 mm² are counted as part: no other part fits in them).
+            const used = kelo.cam.nest2.netVolumeNestedParts(rep, d, 100) / kelo.geo.util.volume(sheet);
+            lines.push(
+                "sheet " +
+                    mm(box.upper.entries[0] - box.lower.entries[0]) +
+                    " x " +
+                    mm(box.upper.entries[1] - box.lower.entries[1]) +
+                    " mm (" +
+                    segments.length +
+                    " " +
+                    segments[0].type +
+                    "s), " +
+                    kelo.cam.nest2.nesting(rep, d).length +
+                    " parts per sheet, " +
+                    kelo.cam.nest2.nestingMultiplicity(rep, d) +
+                    " sheets, " +
+                    (100 * used).toFixed(1) +
+                    " % used",
+            );
+        }
+    }
+    return lines.join("\n");
+}
