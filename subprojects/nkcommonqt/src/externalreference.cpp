@@ -38,8 +38,8 @@ std::optional<QString> referenceIn(const QByteArray& data, int depth)
     }
     // Any element named image, with or without a namespace prefix, and any
     // attribute named href in it: the reader takes xlink:href.
-    static const QRegularExpression imageElement(QStringLiteral(R"(<\s*(?:[\w.-]+:)?image\b[^>]*>?)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression imageElement(
+        QStringLiteral(R"(<\s*(?:[\w.-]+:)?image\b[^>]*>?)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression reference(
         QStringLiteral(R"re((?:^|\s)(?:[\w.-]+:)?href\s*=\s*(?:"([^"]*)"|'([^']*)'))re"),
         QRegularExpression::CaseInsensitiveOption);
