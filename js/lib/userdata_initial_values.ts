@@ -15,7 +15,7 @@ import type {
 import { getSharedDataEntry } from "./shared_data.js";
 import { getSettingOrDefault } from "./settings_table.js";
 import { computeValidLaserCuttingGasIds, getSheetsInStock, getTable, getTubesInStock } from "./table_utils.js";
-import { assert, lexicographicObjectLess } from "./utils.js";
+import { assert, assertDebug, lexicographicObjectLess } from "./utils.js";
 
 // What the initial values depend on beyond the node's context; every member
 // is absent in the default context.
@@ -51,6 +51,10 @@ export function computeInitialSheetMaterial(thickness: number): SheetMaterialUni
     }
     if (matching.length > 0) {
         const prices = getTable("sheetPrice");
+        assertDebug(
+            () => matching.every((sheet) => prices.some((price) => price.sheetId === sheet.identifier)),
+            "Expecting price for each sheet",
+        );
         let best: { sheetMaterialId: string; relative: number } | undefined;
         for (const price of prices) {
             const sheet = matching.find((candidate) => candidate.identifier === price.sheetId);

@@ -17,17 +17,24 @@ import {
     importTablesFromHttpServer as importFromServer,
 } from "qrc:/js/src/table_import.js";
 
+// The folder of the last per-table export, and the last file of all tables.
 const lastDirKey = "table_io_export_dir_path";
+const lastFileKey = "table_io_file_path";
+
+function storedPath(key: string): string {
+    const stored = kelo.io.settings.read(key);
+    return typeof stored === "string" ? stored : "";
+}
 
 function lastDir(): string {
-    const stored = kelo.io.settings.read(lastDirKey);
-    return typeof stored === "string" ? stored : "";
+    return storedPath(lastDirKey);
 }
 
 function rememberDir(path: string): void {
     const slash = path.lastIndexOf("/");
     kelo.io.settings.write(lastDirKey, slash > 0 ? path.slice(0, slash) : path);
 }
+
 
 function withExtension(path: string, extension: string): string {
     return path.toLowerCase().endsWith(extension) ? path : path + extension;
@@ -47,12 +54,12 @@ function reportWriteError(path: string): void {
 }
 
 export function exportTablesToFile(): boolean {
-    const chosen = getSaveFilePath(kelo.util.translate("tables_save_to_file"), lastDir(), "*.dat");
+    const chosen = getSaveFilePath(kelo.util.translate("tables_save_to_file"), storedPath(lastFileKey), "*.dat");
     if (chosen === undefined) {
         return false;
     }
     const path = withExtension(chosen, ".dat");
-    rememberDir(path);
+    kelo.io.settings.write(lastFileKey, path);
     if (!kelo.io.fs.writeFile(path, kelo.tables.serialize(internalTypes()))) {
         reportWriteError(path);
         return false;
@@ -61,11 +68,11 @@ export function exportTablesToFile(): boolean {
 }
 
 export function importTablesFromFile(): boolean {
-    const path = getOpenFilePath(kelo.util.translate("tables_load_from_file"), lastDir(), "*.dat");
+    const path = getOpenFilePath(kelo.util.translate("tables_load_from_file"), storedPath(lastFileKey), "*.dat");
     if (path === undefined) {
         return false;
     }
-    rememberDir(path);
+    kelo.io.settings.write(lastFileKey, path);
     const data = kelo.io.fs.readFile(path);
     const tables = data === undefined ? undefined : kelo.tables.deserialize(data);
     if (tables === undefined) {

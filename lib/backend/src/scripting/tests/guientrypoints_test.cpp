@@ -22,9 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 using kelo::ScriptResult;
@@ -617,6 +619,46 @@ TEST_F(GuiEntryPointsTest, TablesGoOutAndComeBackInEachForm)
         answerer.answers = { form({ { "type", refused } }) };
         EXPECT_TRUE(failsWith(tableIo("exportCsvTable"), "Return value invalid")) << refused;
     }
+}
+
+// The file of all tables is offered again by both of its dialogs, whichever
+// used it last; the folder of the per-table files is kept apart from it.
+TEST_F(GuiEntryPointsTest, TheFileOfAllTablesIsOfferedAgain)
+{
+    probe("configureTables");
+    // The path that the first dialog of a call offered.
+    const auto offered = [this](std::size_t first) {
+        const auto* dialog = first < answerer.requests.size()
+            ? std::get_if<WidgetConfigContent<WidgetType::fileDialog>>(&answerer.requests[first])
+            : nullptr;
+        return dialog == nullptr ? QStringLiteral("<no file dialog>") : dialog->defaultPath;
+    };
+    struct Step {
+        const char* function;
+        QString answer;
+        QString offeredBefore;
+        QString storedAfter;
+    };
+    const std::vector<Step> steps {
+        { "exportTablesToFile", out("all"), "", out("all.dat") },
+        { "importTablesFromFile", out("all.dat"), out("all.dat"), out("all.dat") },
+        { "exportJsonTables", out("folder"), "", out("all.dat") },
+        { "importTablesFromFile", out("other.dat"), out("all.dat"), out("other.dat") },
+        { "exportTablesToFile", out("again.dat"), out("other.dat"), out("again.dat") },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.function) + " " + step.answer.toStdString());
+        if (QFile::exists(out("all.dat")) && !QFile::exists(out("other.dat"))) {
+            ASSERT_TRUE(QFile::copy(out("all.dat"), out("other.dat")));
+        }
+        const std::size_t first = answerer.requests.size();
+        answerer.answers = { paths({ step.answer }) };
+        const ScriptResult r = tableIo(step.function);
+        EXPECT_EQ(r.type, ScriptResult::Type::Success) << r.error.toStdString();
+        EXPECT_EQ(offered(first), step.offeredBefore);
+        EXPECT_EQ(probe("stored", { "table_io_file_path" }), step.storedAfter);
+    }
+    EXPECT_EQ(probe("stored", { "table_io_export_dir_path" }), out("folder"));
 }
 
 } // namespace

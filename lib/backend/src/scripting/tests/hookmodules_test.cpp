@@ -225,6 +225,36 @@ TEST_F(HookModulesTest, MergingUserDataAndInitialValues)
         "Error: Assertion failure: Context invalid");
 }
 
+// In debug mode the initial sheet material insists that every matching sheet
+// has a price; a release run takes a material all the same.
+TEST_F(HookModulesTest, InDebugModeEveryMatchingSheetNeedsAPriceForTheInitialMaterial)
+{
+    EXPECT_EQ(
+        text("lib/userdata_utils.js", "insertInitialValuesIfMissingImpl",
+            "  var context = { workStepType: 'sheetBending', processType: 'dieBending', isSignatureNode: false,\n"
+            "    isInitialNode: true };\n"
+            "  var stock = kelo.tables.get('sheetStock').content;\n"
+            "  var prices = kelo.tables.get('sheetPrice').content;\n"
+            "  var priced = kelo.tables.get('sheet').content.filter(function (s) {\n"
+            "    var row = stock.filter(function (r) { return r.sheetId === s.identifier; })[0];\n"
+            "    return Math.abs(s.thickness - 2) <= 0.01 && (row === undefined || row.count > 0)\n"
+            "      && prices.some(function (p) { return p.sheetId === s.identifier; });\n"
+            "  });\n"
+            "  if (priced.length < 2) { return 'priced sheets of 2 mm: ' + priced.length; }\n"
+            "  kelo.tables.setInternalTable({ type: 'sheetPrice', content: prices.filter(function (p) {\n"
+            "    return p.sheetId !== priced[0].identifier; }) });\n"
+            "  return [false, true].map(function (debug) {\n"
+            "    kelo.util.setDebug(debug);\n"
+            "    try {\n"
+            "      var material = insertInitialValuesIfMissingImpl(context, { sheetThickness: 2 }, {}).material;\n"
+            "      return typeof material.identifier === 'string' ? 'a material' : JSON.stringify(material);\n"
+            "    }\n"
+            "    catch (e) { return String(e); }\n"
+            "    finally { kelo.util.setDebug(false); }\n"
+            "  }).join(' | ');"),
+        "a material | Error: Assertion failure: Expecting price for each sheet");
+}
+
 // The five entries of a sheet node's deduced data in their order, and the
 // values each takes: the gas and the sheet filter may be absent, the others
 // may not.
