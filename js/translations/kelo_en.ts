@@ -1501,15 +1501,15 @@
     </message>
     <message>
         <source>UnfoldOutput</source>
-        <translation>Unfolding output</translation>
+        <translation>Create unfold module output</translation>
     </message>
     <message>
         <source>NestorOutput</source>
-        <translation>Nesting output</translation>
+        <translation>Create nestor module output</translation>
     </message>
     <message>
         <source>AssemblyTreeOutput</source>
-        <translation>Assembly tree output</translation>
+        <translation>Create assembly tree module output</translation>
     </message>
     <message>
         <source>SetDefaultValues</source>

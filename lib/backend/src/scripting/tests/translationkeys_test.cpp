@@ -147,7 +147,8 @@ TEST(TranslationKeys, EveryKeyOfTheModulesHasAnEntryAndAnEnglishText)
     }
 }
 
-// The English texts the documents and the joining view show for their keys.
+// The English texts the documents, the joining view and menu entries show for
+// their keys.
 TEST(TranslationKeys, TheEnglishCatalogueGivesTheTextsTheDocumentsShow)
 {
     struct Case {
@@ -190,6 +191,10 @@ TEST(TranslationKeys, TheEnglishCatalogueGivesTheTextsTheDocumentsShow)
         { "CreatedWithKelo", "Created with Kelo by Korvalia" },
         { "AutoAdjustView", "Automatically adjust view" },
         { "AutoNavigation", "Automatically enter / leave sub-joinings" },
+        // Menu entries of the interactive edition that write the service modules' results.
+        { "UnfoldOutput", "Create unfold module output" },
+        { "NestorOutput", "Create nestor module output" },
+        { "AssemblyTreeOutput", "Create assembly tree module output" },
     };
     QTranslator english;
     ASSERT_TRUE(english.load(QLocale("en_US"), "kelo", "_", ":/translations", ".qm"));
