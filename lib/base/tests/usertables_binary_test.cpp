@@ -56,6 +56,26 @@ TEST(UserTableBinary, BlobFixtures)
     EXPECT_EQ(hex(modulus),
         "01 01 00 00 00 00 00 00 00 02 00 00 00 "
         "01 00 00 00 00 00 00 00 73 00 00 00 00 00 00 f0 3f 00 00 00 00 00 00 e0 3f 01");
+
+    // A text's size counts the bytes of its UTF-8 form, not its characters;
+    // texts that are not plain ASCII take another road through the writer.
+    const struct {
+        const char* utf8;
+        const char* hex;
+    } texts[] = {
+        { "\xc3\xbc", "02 00 00 00 00 00 00 00 c3 bc" },
+        { "a\xe2\x82\xac", "04 00 00 00 00 00 00 00 61 e2 82 ac" },
+        { "\xf0\x9f\x94\xa9x", "05 00 00 00 00 00 00 00 f0 9f 94 a9 78" },
+    };
+    for (const auto& t : texts) {
+        const auto blob = blobOf<Type::setting>({ { QString::fromUtf8(t.utf8), "b" } });
+        EXPECT_EQ(
+            hex(blob), std::string("01 01 00 00 00 00 00 00 00 00 00 00 00 ") + t.hex + " 01 00 00 00 00 00 00 00 62")
+            << t.hex;
+        const auto back = kelo::tableFromBlob<Type::setting>(blob);
+        ASSERT_TRUE(back.has_value()) << t.hex;
+        EXPECT_EQ(back->at(0).key, QString::fromUtf8(t.utf8)) << t.hex;
+    }
 }
 
 TEST(UserTableBinary, MembersInSerialisationOrderWithTheirKinds)

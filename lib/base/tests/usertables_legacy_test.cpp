@@ -113,6 +113,8 @@ TEST(LegacyTables, ABrokenTableIsLeftOutAndLogged)
         const char* what;
         const char* type;
         const char* archive;
+        // The reason the line gives, where the test pins it.
+        const char* reason = nullptr;
     } cases[] = {
         { "no JSON", "packaging", "not json" },
         { "empty text", "packaging", "" },
@@ -131,10 +133,12 @@ TEST(LegacyTables, ABrokenTableIsLeftOutAndLogged)
         { "process type out of range", "process",
             R"({"value0": [{"cereal_class_version": 1, "identifier": ["p"], "parentIdentifier": [""], "type": 99,
                          "name": ["n"], "costCenter": [""], "active": true, "childrenActive": true,
-                         "description": [""]}]})" },
+                         "description": [""]}]})",
+            "Process type out of range: 99" },
         { "negative process type", "process",
             R"({"value0": [{"cereal_class_version": 0, "identifier": ["p"], "parentIdentifier": [""], "type": -1,
-                         "name": ["n"], "active": true, "childrenActive": true, "description": [""]}]})" },
+                         "name": ["n"], "active": true, "childrenActive": true, "description": [""]}]})",
+            "Process type out of range: -1" },
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -143,6 +147,11 @@ TEST(LegacyTables, ABrokenTableIsLeftOutAndLogged)
         EXPECT_EQ(tables[0].index(), static_cast<std::size_t>(Type::sheetCuttingMaterial)) << c.what;
         EXPECT_EQ(log.text().rfind(std::string("Legacy table ") + c.type + " invalid", 0), 0u)
             << c.what << ": " << log.text();
+        if (c.reason != nullptr) {
+            EXPECT_EQ(log.messages(spdlog::level::err),
+                std::vector<std::string> { std::string("Legacy table ") + c.type + " invalid:  " + c.reason })
+                << c.what;
+        }
     }
 
     // A table that is not a string at all reads as the empty text.

@@ -4,6 +4,7 @@
 
 #include <kelo/base/data/usertables/rowserialization.h>
 #include <kelo/base/data/usertables/tableblob.h>
+#include <nkcore/nkexception.h>
 
 #include <QString>
 
@@ -48,6 +49,9 @@ template <Type T> void legacyTableFromJson(const QJsonObject& data, rowapi::AnyT
         tables.emplace_back(std::in_place_index<static_cast<std::size_t>(T)>, std::move(rows));
     } catch (const std::exception& e) {
         // The client then sees no table of this type; say why.
+        spdlog::error("Legacy table {} invalid:  {}", name, e.what());
+    } catch (const NKexception& e) {
+        // The row records' own failures, an out-of-range process type among them.
         spdlog::error("Legacy table {} invalid:  {}", name, e.what());
     } catch (...) {
         spdlog::error("Legacy table {} invalid (unknown exception)", name);
