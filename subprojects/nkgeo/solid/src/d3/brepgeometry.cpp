@@ -14,11 +14,16 @@ const kit::IndexedBody& indexed(const Brep& brep)
     return brep.topology().indexed();
 }
 
+// The parameter of normalised (u, v) in the range `d`.
+Point2d parameterIn(const Box2d& d, double u, double v)
+{
+    return Point2d(d.lower.x() + (d.upper.x() - d.lower.x()) * u, d.lower.y() + (d.upper.y() - d.lower.y()) * v);
+}
+
 // The surface parameter of normalised (u, v).
 Point2d surfaceParameter(const Brep& brep, FaceDescriptor f, double u, double v)
 {
-    const Box2d d = kit::faceParameterBox(indexed(brep), f.value());
-    return Point2d(d.lower.x() + (d.upper.x() - d.lower.x()) * u, d.lower.y() + (d.upper.y() - d.lower.y()) * v);
+    return parameterIn(kit::faceParameterBox(indexed(brep), f.value()), u, v);
 }
 
 double dot3(const Vector3d& a, const Vector3d& b)
@@ -213,7 +218,14 @@ Vector3d faceNormalAtClosestPoint(const Brep& brep, FaceDescriptor f, const Poin
 
 SurfaceShape surfaceShape(const Brep& brep, FaceDescriptor f, double d)
 {
-    const auto P = [&](double u, double v) { return facePoint(brep, f, u, v); };
+    // The parameter range walks every edge of the face: taken once, not for
+    // each of the hundred samples (a plate of thousands of holes has a face
+    // of tens of thousands of edges).
+    const Box2d box = kit::faceParameterBox(indexed(brep), f.value());
+    const auto P = [&](double u, double v) {
+        const Point2d p = parameterIn(box, u, v);
+        return kit::facePoint(indexed(brep), f.value(), p.x(), p.y());
+    };
     const double d2 = d * d;
     const Point3d r1[3] = { P(0.25, 0.33), P(0.5, 0.33), P(0.75, 0.33) };
     const Point3d r2[3] = { P(0.25, 0.67), P(0.5, 0.67), P(0.75, 0.67) };
