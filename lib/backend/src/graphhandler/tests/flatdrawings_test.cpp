@@ -104,9 +104,10 @@ TEST(FlatDrawings, EitherOrientationOfADrawingHandleBecomesAPartCutFromASheet)
     }
 }
 
-// A drawing handle with a thickness below the limit is made thicker; one
-// with an infinite or NaN thickness is refused before anything is added, as
-// no sheet body can be built for it.
+// A drawing handle with a thickness below the thinnest sheet, or an infinite
+// or NaN one, is refused before anything is added: no sheet body can be built
+// for the last two, and a thinner part is a mistaken input (metres for
+// millimetres, say) that making it thicker would hide.
 TEST(FlatDrawings, ADrawingHandleIsAddedOnlyWithAFiniteThickness)
 {
     ScriptedJob job(std::make_shared<cam::WorkStepDispatchCode>());
@@ -123,7 +124,8 @@ TEST(FlatDrawings, ADrawingHandleIsAddedOnlyWithAFiniteThickness)
         { "Infinity", "undefinedError 0|0", 0. },
         { "-Infinity", "undefinedError 0|0", 0. },
         { "NaN", "undefinedError 0|0", 0. },
-        { "0.001", "success 1|2", 0.01 },
+        { "0.001", "undefinedError 0|0", 0. },
+        { "0.01", "success 1|2", 0.01 },
         { "3", "success 1|2", 3. },
     };
     for (const auto& c : cases) {
