@@ -976,18 +976,24 @@ TEST(Code128Barcode, PaintDrawsReadableBars)
     EXPECT_EQ(RenderedPdf::decoded(picture), (std::vector<std::string> { "A_-1", "Rack 7/B" }));
 }
 
+// Headless Chromium, or empty where there is none.
+QString chromium()
+{
+    for (const char* name : { "chromium", "chromium-browser" }) {
+        const QString browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!browser.isEmpty()) {
+            return browser;
+        }
+    }
+    return {};
+}
+
 // A browser opens the page as it is written and shows the barcodes as bars
 // that read back as their texts.
 TEST(DocumentHtml, BrowserShowsReadableBarcodes)
 {
     REQUIRE_TOOLS();
-    QString browser;
-    for (const char* name : { "chromium", "chromium-browser" }) {
-        browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!browser.isEmpty()) {
-            break;
-        }
-    }
+    const QString browser = chromium();
     if (browser.isEmpty()) {
         GTEST_SKIP() << "no chromium to open the page";
     }
@@ -1064,15 +1070,12 @@ std::vector<std::string> sorted(const std::vector<QString>& names)
     return texts;
 }
 
-// A barcode is never broken over lines: the job card's barcodes of every
-// length up to 80 characters scan, on every page of the PDF.
-TEST(DocumentPdf, BarcodesOfEveryLengthScanInTheirColumn)
+// The barcodes a scanner reads on every page of the PDF of the texts' rows, sorted.
+std::vector<std::string> barcodesScannedInPdf(const std::vector<QString>& texts)
 {
-    REQUIRE_TOOLS();
-    const std::vector<QString> names = jobCardNames();
-    RenderedPdf pdf(DocumentGenerator::renderIntoPdf(barcodeRows(names, 12), DocumentFormat {}));
+    RenderedPdf pdf(DocumentGenerator::renderIntoPdf(barcodeRows(texts, 12), DocumentFormat {}));
     const int pages = pdf.pages();
-    ASSERT_GT(pages, 0);
+    EXPECT_GT(pages, 0);
     std::vector<std::string> read;
     for (int page = 1; page <= pages; ++page) {
         pdf.page(page, 600);
@@ -1080,20 +1083,53 @@ TEST(DocumentPdf, BarcodesOfEveryLengthScanInTheirColumn)
         read.insert(read.end(), found.begin(), found.end());
     }
     std::sort(read.begin(), read.end());
-    EXPECT_EQ(read, sorted(names));
+    return read;
+}
+
+// The barcodes a scanner reads on a screenshot of the HTML page of the texts'
+// rows as the browser shows it; the files go into `folder` under `stem`.
+std::vector<std::string> barcodesScannedInBrowser(const QString& browser, const std::vector<QString>& texts,
+    const QTemporaryDir& folder, const QString& stem, int windowHeight)
+{
+    const QString page = folder.filePath(stem + QStringLiteral(".html"));
+    {
+        QFile file(page);
+        if (!file.open(QIODevice::WriteOnly)) {
+            ADD_FAILURE() << "cannot write " << page.toStdString();
+            return {};
+        }
+        file.write(DocumentGenerator::renderIntoHtml(barcodeRows(texts, 12), {}).toUtf8());
+    }
+    const QString shot = folder.filePath(stem + QStringLiteral(".png"));
+    QProcess process;
+    process.start(browser,
+        { QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=4"),
+            QStringLiteral("--user-data-dir=") + folder.filePath(QStringLiteral("profile")),
+            QStringLiteral("--window-size=900,%1").arg(windowHeight), QStringLiteral("--screenshot=") + shot,
+            QUrl::fromLocalFile(page).toString() });
+    EXPECT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
+    if (!QFile::exists(shot)) {
+        ADD_FAILURE() << "no screenshot: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return RenderedPdf::decoded(shot);
+}
+
+// A barcode is never broken over lines: the job card's barcodes of every
+// length up to 80 characters scan, on every page of the PDF.
+TEST(DocumentPdf, BarcodesOfEveryLengthScanInTheirColumn)
+{
+    REQUIRE_TOOLS();
+    const std::vector<QString> names = jobCardNames();
+    EXPECT_EQ(barcodesScannedInPdf(names), sorted(names));
 }
 
 // The same barcodes in the HTML page, as a browser shows it.
 TEST(DocumentHtml, BarcodesOfEveryLengthScanInTheirColumn)
 {
     REQUIRE_TOOLS();
-    QString browser;
-    for (const char* name : { "chromium", "chromium-browser" }) {
-        browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!browser.isEmpty()) {
-            break;
-        }
-    }
+    const QString browser = chromium();
     if (browser.isEmpty()) {
         GTEST_SKIP() << "no chromium to open the page";
     }
@@ -1104,23 +1140,7 @@ TEST(DocumentHtml, BarcodesOfEveryLengthScanInTheirColumn)
     for (std::size_t first = 0; first < names.size(); first += 20) {
         const std::vector<QString> part(names.begin() + static_cast<long>(first),
             names.begin() + static_cast<long>(std::min(first + 20, names.size())));
-        const QString page = dir.filePath(QStringLiteral("card%1.html").arg(first));
-        {
-            QFile file(page);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(DocumentGenerator::renderIntoHtml(barcodeRows(part, 12), {}).toUtf8());
-        }
-        const QString shot = dir.filePath(QStringLiteral("card%1.png").arg(first));
-        QProcess process;
-        process.start(browser,
-            { QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=4"),
-                QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
-                QStringLiteral("--window-size=900,2200"), QStringLiteral("--screenshot=") + shot,
-                QUrl::fromLocalFile(page).toString() });
-        ASSERT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
-        ASSERT_TRUE(QFile::exists(shot)) << process.readAllStandardError().toStdString();
-        const auto found = RenderedPdf::decoded(shot);
+        const auto found = barcodesScannedInBrowser(browser, part, dir, QStringLiteral("card%1").arg(first), 2200);
         read.insert(read.end(), found.begin(), found.end());
     }
     std::sort(read.begin(), read.end());
@@ -1142,51 +1162,19 @@ TEST(DocumentPdf, EveryBlankOfABarcodeIsDrawn)
 {
     REQUIRE_TOOLS();
     const std::vector<QString> texts = blankTexts();
-    RenderedPdf pdf(DocumentGenerator::renderIntoPdf(barcodeRows(texts, 12), DocumentFormat {}));
-    const int pages = pdf.pages();
-    ASSERT_GT(pages, 0);
-    std::vector<std::string> read;
-    for (int page = 1; page <= pages; ++page) {
-        pdf.page(page, 600);
-        const auto found = pdf.barcodes();
-        read.insert(read.end(), found.begin(), found.end());
-    }
-    std::sort(read.begin(), read.end());
-    EXPECT_EQ(read, sorted(texts));
+    EXPECT_EQ(barcodesScannedInPdf(texts), sorted(texts));
 }
 
 TEST(DocumentHtml, EveryBlankOfABarcodeIsDrawn)
 {
     REQUIRE_TOOLS();
-    QString browser;
-    for (const char* name : { "chromium", "chromium-browser" }) {
-        browser = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!browser.isEmpty()) {
-            break;
-        }
-    }
+    const QString browser = chromium();
     if (browser.isEmpty()) {
         GTEST_SKIP() << "no chromium to open the page";
     }
     const std::vector<QString> texts = blankTexts();
     QTemporaryDir dir;
-    const QString page = dir.filePath(QStringLiteral("blanks.html"));
-    {
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(DocumentGenerator::renderIntoHtml(barcodeRows(texts, 12), {}).toUtf8());
-    }
-    const QString shot = dir.filePath(QStringLiteral("blanks.png"));
-    QProcess process;
-    process.start(browser,
-        { QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-            QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=4"),
-            QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
-            QStringLiteral("--window-size=900,1200"), QStringLiteral("--screenshot=") + shot,
-            QUrl::fromLocalFile(page).toString() });
-    ASSERT_TRUE(process.waitForFinished(kelo::testing::scaledSeconds(60) * 1000));
-    ASSERT_TRUE(QFile::exists(shot)) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(RenderedPdf::decoded(shot), sorted(texts));
+    EXPECT_EQ(barcodesScannedInBrowser(browser, texts, dir, QStringLiteral("blanks"), 1200), sorted(texts));
 }
 
 // Beyond the narrowest bars that scanners read a barcode is refused, naming
