@@ -28,6 +28,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,21 @@ export function starSegments(n, outer, inner) {
         points.push([r * Math.cos(Math.PI * i / n), r * Math.sin(Math.PI * i / n)]);
     }
     return createPolygonPath(points);
+}
+// A square plate with `count` small square holes in rows and columns.
+export function holeGridSegments(count) {
+    var side = Math.ceil(Math.sqrt(count));
+    var pitch = 6;
+    var size = side * pitch + 10;
+    var segments = createPolygonPath([[0, 0], [size, 0], [size, size], [0, size]]);
+    for (var k = 0; k < count; ++k) {
+        var x = 5 + pitch * Math.floor(k / side) + pitch / 2;
+        var y = 5 + pitch * (k % side) + pitch / 2;
+        createPolygonPath([[x - 1, y - 1], [x - 1, y + 1], [x + 1, y + 1], [x + 1, y - 1]]).forEach(function (s) {
+            segments.push(s);
+        });
+    }
+    return segments;
 }
 export function vertexKeys() { return kelo.graph.vertices().map(function (v) { return kelo.util.toKey(v); }); }
 export function laserVertexKeys() {
@@ -1039,38 +1055,53 @@ TEST_F(WebShopTest, ADrawnPartWhoseNodeWorkOutlastsTheTimeLimitLeavesTheJobAsItW
 
     // The request's answer, with the server's log drained meanwhile; a guard
     // far beyond the limit ends a wait for work that was not stopped.
+    const auto stoppedRequest = [&](const QJsonValue& segments, const char* name, std::chrono::seconds margin) {
+        const QJsonObject body { { "modulePath", "src/external_api_shop.js" }, { "functionName", "callApiFunction" },
+            { "args", QJsonArray { "addSimplePart", part(segments, name) } } };
+        std::atomic<bool> answered { false };
+        testing::RawExchange exchange;
+        std::thread client([&] {
+            exchange = testing::rawExchange(
+                port, testing::httpPost(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString()));
+            answered = true;
+        });
+        QByteArray log;
+        const auto guard
+            = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds) + kelo::testing::scaled(margin);
+        while (!answered && std::chrono::steady_clock::now() < guard) {
+            server->waitForReadyRead(50);
+            log += server->readAllStandardOutput() + server->readAllStandardError();
+        }
+        if (!answered) {
+            // The answer may still come, long after: the test fails without waiting for it.
+            server->kill();
+        }
+        client.join();
+        log += server->readAllStandardOutput() + server->readAllStandardError();
+        if (!answered) {
+            return std::optional<QByteArray> {};
+        }
+        const QJsonObject stopped = testing::answerObject(exchange);
+        EXPECT_EQ(stopped.value("type").toString().toStdString(), "Error") << name;
+        EXPECT_TRUE(stopped.value("error").toString().contains(
+            QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimitSeconds)))
+            << name << ": " << stopped.value("error").toString().toStdString();
+        return std::optional<QByteArray> { log };
+    };
     const QJsonValue star = call("probe.js", "starSegments", { 3000, 400, 300 });
     ASSERT_EQ(star.toArray().size(), 6000);
-    const QJsonObject body { { "modulePath", "src/external_api_shop.js" }, { "functionName", "callApiFunction" },
-        { "args", QJsonArray { "addSimplePart", part(star, "star") } } };
-    std::atomic<bool> answered { false };
-    testing::RawExchange exchange;
-    std::thread client([&] {
-        exchange = testing::rawExchange(
-            port, testing::httpPost(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString()));
-        answered = true;
-    });
-    QByteArray log;
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds)
-        + kelo::testing::scaled(std::chrono::seconds(60));
-    while (!answered && std::chrono::steady_clock::now() < guard) {
-        server->waitForReadyRead(50);
-        log += server->readAllStandardOutput() + server->readAllStandardError();
-    }
-    if (!answered) {
-        // The answer may still come, long after: the test fails without waiting for it.
-        server->kill();
-    }
-    client.join();
-    log += server->readAllStandardOutput() + server->readAllStandardError();
-    ASSERT_TRUE(answered.load()) << "no answer within the guard";
-    const QJsonObject stopped = testing::answerObject(exchange);
-    EXPECT_EQ(stopped.value("type").toString().toStdString(), "Error");
-    EXPECT_TRUE(stopped.value("error").toString().contains(
-        QStringLiteral("Interrupted: time limit of %1 s exceeded").arg(timeLimitSeconds)))
-        << stopped.value("error").toString().toStdString();
+    // The node work is stopped in its own threads, which end their current
+    // step first: a wide margin.
+    const std::optional<QByteArray> log = stoppedRequest(star, "star", std::chrono::seconds(60));
+    ASSERT_TRUE(log) << "star: no answer within the guard";
     // The stop reached the part's node work, not only the script around it.
-    EXPECT_TRUE(log.contains("its run is stopped")) << log.right(4000).toStdString();
+    EXPECT_TRUE(log->contains("its run is stopped")) << log->right(4000).toStdString();
+    // A plate of thousands of holes, below the segment limit: making its
+    // region compares the holes with one another, which must not outlast the
+    // limit either (it took minutes, and its comparisons polled nothing).
+    const QJsonValue holes = call("probe.js", "holeGridSegments", { 24749 });
+    ASSERT_EQ(holes.toArray().size(), 99000);
+    ASSERT_TRUE(stoppedRequest(holes, "holes", std::chrono::seconds(20))) << "holes: no answer within the guard";
 
     EXPECT_EQ(json(call("probe.js", "vertexKeys", {})), json(keys)) << "the graph changed";
     EXPECT_EQ(call("probe.js", "historySize", {}).toDouble(), historySize);

@@ -246,6 +246,48 @@ TEST(BuildInnerOuterPolygons, Regions)
     EXPECT_TRUE(d2::isClosed(built->outerPolygon.segments, 1e-12));
 }
 
+// A plate of 10 x 10 holes, one of them holding an island.
+std::vector<Segment> manyHolesAndAnIsland()
+{
+    std::vector<Path> paths { squarePath(0, 0, 100) };
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            paths.push_back(squarePath(2 + 10 * i, 2 + 10 * j, 6));
+        }
+    }
+    paths.push_back(squarePath(54.5, 54.5, 1));
+    return segmentsOf(paths);
+}
+
+TEST(BuildInnerOuterPolygons, PlatesOfManyHolesInEveryOrder)
+{
+    // Holes in rows and columns, given row by row, column by column and
+    // mixed, the outline anywhere among them: the same region each time.
+    std::vector<Path> holes;
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j) {
+            holes.push_back(squarePath(1 + 5 * i, 1 + 5 * j, 2));
+        }
+    }
+    const Path outline = squarePath(0, 0, 200);
+    for (int order = 0; order < 3; ++order) {
+        std::vector<Path> paths = holes;
+        if (order == 1) {
+            std::reverse(paths.begin(), paths.end());
+        } else if (order == 2) {
+            for (std::size_t k = 0; k + 7 < paths.size(); k += 7) {
+                std::swap(paths[k], paths[paths.size() - 1 - k]);
+            }
+        }
+        paths.insert(paths.begin() + static_cast<std::ptrdiff_t>(order * 500), outline);
+        const auto built = d2::buildInnerOuterPolygons(segmentsOf(paths), 1e-4, nullptr);
+        ASSERT_TRUE(built.has_value()) << order;
+        EXPECT_EQ(built->innerPolygons.size(), holes.size()) << order;
+        EXPECT_DOUBLE_EQ(built->outerPolygon.boundingBox().upper.x(), 200) << order;
+        EXPECT_NEAR(built->area(), 200.0 * 200 - 1600 * 4, 1e-6) << order;
+    }
+}
+
 TEST(BuildInnerOuterPolygons, ErrorLocations)
 {
     const Point2d unset(std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
@@ -270,6 +312,13 @@ TEST(BuildInnerOuterPolygons, ErrorLocations)
         { "bow tie", bowTie, 1e-4, { 5, 5 } },
         { "crossing contours", segmentsOf({ squarePath(0, 0, 10), squarePath(5, 5, 10) }), 1e-4, { 10, 5 } },
         { "hole sticking out", segmentsOf({ squarePath(0, 0, 10), squarePath(5, 5, 10) }), 1e-4, { 10, 5 } },
+        // Two pairs of holes cross; the pair first in input order is named,
+        // though the other lies further left.
+        { "two crossing pairs",
+            segmentsOf({ squarePath(0, 0, 100), squarePath(60, 40, 10), squarePath(10, 40, 10), squarePath(65, 45, 10),
+                squarePath(15, 45, 10) }),
+            1e-4, { 70, 45 } },
+        { "island in one hole of many", manyHolesAndAnIsland(), 1e-4, { 54.5, 54.5 } },
         { "tol 0", segmentsOf({ squarePath(0, 0, 10) }), 0.0, unset },
         { "nothing", {}, 1e-4, unset },
         { "only dust", { Segment({ 0, 0 }, { 0, 1e-5 }) }, 1e-4, unset },

@@ -289,37 +289,58 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
         }
         // A box 2e-4 or more away holds no point within 1e-4 of both segments.
         constexpr double gap = 2e-4;
+        std::vector<Box2d> contourBoxes(n);
         for (std::size_t i = 0; i < n; ++i) {
+            contourBoxes[i] = (*contours)[i].boundingBox();
+        }
+        // Contours sorted by the left side of their boxes: a sweep meets only
+        // the pairs whose boxes overlap in x, so thousands of holes side by side
+        // cost about their number times a column of them, not their number
+        // squared. Of the pairs that cross, the first in index order is reported.
+        std::vector<std::size_t> byLeft(n);
+        std::iota(byLeft.begin(), byLeft.end(), std::size_t { 0 });
+        std::sort(byLeft.begin(), byLeft.end(),
+            [&](std::size_t a, std::size_t b) { return contourBoxes[a].lower.x() < contourBoxes[b].lower.x(); });
+        const auto contoursCross = [&](std::size_t i, std::size_t j) {
             const Polygon& ci = (*contours)[i];
-            for (std::size_t j = i + 1; j < n; ++j) {
-                const Polygon& cj = (*contours)[j];
-                if (boxesApart(ci.boundingBox(), cj.boundingBox(), gap)) {
+            const Polygon& cj = (*contours)[j];
+            const Box2d& cjBox = contourBoxes[j];
+            for (std::size_t a = 0; a < ci.segments.size(); ++a) {
+                deadline();
+                if (boxesApart(segmentBoxes[i][a], cjBox, gap)) {
                     continue;
                 }
-                bool crossing = false;
-                const Box2d cjBox = cj.boundingBox();
-                for (std::size_t a = 0; a < ci.segments.size() && !crossing; ++a) {
+                for (std::size_t b = 0; b < cj.segments.size(); ++b) {
                     deadline();
-                    if (boxesApart(segmentBoxes[i][a], cjBox, gap)) {
-                        continue;
+                    if (!boxesApart(segmentBoxes[i][a], segmentBoxes[j][b], gap)
+                        && intersects(ci.segments[a], cj.segments[b], false, false, 1e-4)) {
+                        return true;
                     }
-                    for (std::size_t b = 0; b < cj.segments.size(); ++b) {
-                        deadline();
-                        if (!boxesApart(segmentBoxes[i][a], segmentBoxes[j][b], gap)
-                            && intersects(ci.segments[a], cj.segments[b], false, false, 1e-4)) {
-                            crossing = true;
-                            break;
-                        }
-                    }
-                }
-                if (crossing) {
-                    const auto points = intersectionPoints(ci, cj, 1e-4);
-                    if (!points.empty()) {
-                        report(errorLocation, points.front());
-                    }
-                    return std::nullopt;
                 }
             }
+            return false;
+        };
+        std::optional<std::pair<std::size_t, std::size_t>> firstCrossing;
+        for (std::size_t r = 0; r < n; ++r) {
+            const Box2d& left = contourBoxes[byLeft[r]];
+            for (std::size_t q = r + 1; q < n && contourBoxes[byLeft[q]].lower.x() - left.upper.x() < gap; ++q) {
+                deadline();
+                const std::size_t i = std::min(byLeft[r], byLeft[q]);
+                const std::size_t j = std::max(byLeft[r], byLeft[q]);
+                if ((firstCrossing && std::pair(i, j) >= *firstCrossing)
+                    || boxesApart(contourBoxes[i], contourBoxes[j], gap) || !contoursCross(i, j)) {
+                    continue;
+                }
+                firstCrossing = std::pair(i, j);
+            }
+        }
+        if (firstCrossing) {
+            const auto points
+                = intersectionPoints((*contours)[firstCrossing->first], (*contours)[firstCrossing->second], 1e-4);
+            if (!points.empty()) {
+                report(errorLocation, points.front());
+            }
+            return std::nullopt;
         }
         for (std::size_t i = 0; i < n; ++i) {
             const Path& s = (*contours)[i].segments;
@@ -333,24 +354,41 @@ std::optional<InnerOuterPolygon> buildInnerOuterPolygons(
         }
         std::size_t outer = 0;
         if (n > 1) {
+            const auto startOf = [&](std::size_t l) -> const Point2d& { return (*contours)[l].segments.front().from; };
+            const auto outsideBox = [&](const Point2d& p, std::size_t k) {
+                const Box2d& b = contourBoxes[k];
+                return b.lower.x() - p.x() >= 1e-4 || p.x() - b.upper.x() >= 1e-4 || b.lower.y() - p.y() >= 1e-4
+                    || p.y() - b.upper.y() >= 1e-4;
+            };
             const auto inside = [&](std::size_t k, std::size_t l) {
-                const Point2d& start = (*contours)[l].segments.front().from;
-                const Polygon& ck = (*contours)[k];
-                if (isOutsideBoundingBox(start, ck, 1e-4)) {
+                const Point2d& start = startOf(l);
+                if (outsideBox(start, k)) {
                     return false;
                 }
-                walkedContour(ck.segments.size());
-                return isInside(start, ck, 1e-4);
+                walkedContour((*contours)[k].segments.size());
+                return isInside(start, (*contours)[k], 1e-4);
             };
             // The matrix is n x n bits; only its counts are kept, the few bits the rules
-            // name again are recomputed.
+            // name again are recomputed. A contour can hold only the start points
+            // within its box: with the start points sorted by x, each row looks at
+            // the slab of its box (widened, so that rounding keeps every candidate;
+            // `inside` tests the box exactly).
+            std::vector<std::size_t> startsByX(n);
+            std::iota(startsByX.begin(), startsByX.end(), std::size_t { 0 });
+            std::sort(startsByX.begin(), startsByX.end(),
+                [&](std::size_t a, std::size_t b) { return startOf(a).x() < startOf(b).x(); });
             std::vector<std::size_t> rowCount(n, 0);
             std::vector<std::size_t> columnCount(n, 0);
             std::size_t c = 0;
             std::optional<std::size_t> firstRow;
             for (std::size_t k = 0; k < n; ++k) {
-                for (std::size_t l = 0; l < n; ++l) {
+                deadline();
+                const double from = contourBoxes[k].lower.x() - 2e-4;
+                auto it = std::partition_point(
+                    startsByX.begin(), startsByX.end(), [&](std::size_t l) { return !(startOf(l).x() > from); });
+                for (; it != startsByX.end() && startOf(*it).x() - contourBoxes[k].upper.x() < 2e-4; ++it) {
                     deadline();
+                    const std::size_t l = *it;
                     if (k != l && inside(k, l)) {
                         ++rowCount[k];
                         ++columnCount[l];
