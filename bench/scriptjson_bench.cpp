@@ -1,12 +1,16 @@
-// JSON.stringify in scripts against node's JSON.stringify of the same value:
+// JSON.stringify in scripts against node's JSON.stringify of the same value
+// and against the engine's own JSON.stringify without the program's guards:
 // about 10 MB of records of the kind the services return (numbers, names,
 // nested lists and flags). Each iteration times one stringify in the
-// program's engine and one in a node child process kept running beside it,
-// which times its own call; the counter "ratio" is their time quotient.
+// program's engine, one in a bare engine of the same library and one in a
+// node child process kept running beside them, which times its own call; the
+// counters "ratio" (to node) and "engine_ratio" (to the bare engine) are
+// their time quotients.
 #include "qtbenchmarkmain.h"
 
 #include <kelo/scripting/scriptengine.h>
 
+#include <QJSEngine>
 #include <QProcess>
 #include <QString>
 
@@ -107,23 +111,33 @@ void BM_JsonStringifyAgainstNode(benchmark::State& state)
         state.SkipWithError(qPrintable(result.error));
         return;
     }
+    QJSEngine bare;
+    bare.evaluate(source);
+    QJSValue bareStringify = bare.evaluate(QStringLiteral("(function () { return JSON.stringify(value).length; })"));
     Clock::duration ours {};
     Clock::duration theirs {};
+    Clock::duration bareTime {};
     qint64 length = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         engine.onRunScript("stringify", QStringLiteral("JSON.stringify(value).length"), {});
         ours += Clock::now() - start;
+        const Clock::time_point bareStart = Clock::now();
+        const qint64 bareLength = bareStringify.call().toVariant().toLongLong();
+        bareTime += Clock::now() - bareStart;
         const auto [time, nodeLength] = node.stringify();
         theirs += time;
         length = result.returnValue.toLongLong();
-        if (result.type != kelo::ScriptResult::Type::Success || length != nodeLength) {
+        if (result.type != kelo::ScriptResult::Type::Success || length != nodeLength || length != bareLength) {
             state.SkipWithError("the texts differ in length");
             return;
         }
     }
     state.counters["ratio"]
         = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
+    state.counters["engine_ratio"]
+        = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(bareTime).count();
+    state.counters["engine_ms"] = 1e3 * std::chrono::duration<double>(bareTime).count() / state.iterations();
     state.counters["ours_ms"] = 1e3 * std::chrono::duration<double>(ours).count() / state.iterations();
     state.counters["node_ms"] = 1e3 * std::chrono::duration<double>(theirs).count() / state.iterations();
     state.counters["MB"] = static_cast<double>(length) / 1e6;

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache mold pkg-config git
   qtbase5-dev qtdeclarative5-dev libqt5svg5-dev qttools5-dev-tools
+  qtbase5-private-dev qtdeclarative5-private-dev
   libqt5sql5-sqlite libqt5sql5-odbc unixodbc unixodbc-dev odbcinst libsqliteodbc
   libboost-dev libboost-graph-dev libboost-iostreams-dev libboost-container-dev
   libcereal-dev libfmt-dev libspdlog-dev nlohmann-json3-dev libdraco-dev

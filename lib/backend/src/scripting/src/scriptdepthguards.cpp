@@ -1,5 +1,7 @@
 #include "scriptdepthguards.h"
 
+#include "plaindatacheck.h"
+
 #include <QJSEngine>
 #include <QJSValue>
 #include <QString>
@@ -10,10 +12,12 @@ namespace kelo::backend {
 
 namespace {
 
-// JSON.stringify is given a copy made without recursion: each toJSON method,
-// replacer function and getter runs once, here, in the order the built-in
-// would run them, and the built-in then serialises plain data of bounded
-// depth. A cycle is refused as the built-in refuses it.
+// JSON.stringify serialises plain data of bounded depth as it is (a native
+// walk tells, running no script). Any other value is given a copy made
+// without recursion: each toJSON method, replacer function and getter runs
+// once, here, in the order the built-in would run them, and the built-in then
+// serialises plain data of bounded depth. A cycle is refused as the built-in
+// refuses it.
 //
 // Array.prototype.toLocaleString recurses through elements that are arrays;
 // their depth is measured first, skipping elements that close a cycle. Proxies
@@ -21,7 +25,7 @@ namespace {
 //
 // WeakMap and WeakSet are refused: this engine ends the program once it
 // collects a dead key of one.
-const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
+const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth, plainDataCheck) {
     // Lists that native methods return (string lists, say) are array-like
     // objects with the array prototype, which the built-ins take as arrays.
     var isArray = function (value) { return Array.isArray(value) || value instanceof Array; };
@@ -82,9 +86,19 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
         return false;
     }
 
+    // The copy's objects and arrays have no prototype: the built-in finds no
+    // toJSON and reads no hole through one, whatever a script put there.
+    var create = Object.create;
+    var setPrototypeOf = Object.setPrototypeOf;
+    function bareArray() {
+        var array = [];
+        setPrototypeOf(array, null);
+        return array;
+    }
+
     function jsonCopy(value, replacer, propertyList) {
         var root = { "": value };
-        var copyRoot = {};
+        var copyRoot = create(null);
         var frames = [{ source: root, target: copyRoot, keys: [""], length: 1, index: 0 }];
         while (frames.length > 0) {
             var frame = frames[frames.length - 1];
@@ -104,7 +118,7 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
                     refuse("JSON.stringify");
                 }
                 var array = isArray(member);
-                copied = array ? [] : {};
+                copied = array ? bareArray() : create(null);
                 var keys = array ? null : (propertyList || ownEnumerableKeys(member));
                 frames.push({ source: member, target: copied, keys: keys,
                     length: array ? member.length : keys.length, index: 0 });
@@ -135,7 +149,8 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
 
     replace(JSON, "stringify", function (original) {
         return function stringify(value, replacer, space) {
-            if (!isObject(value) && typeof replacer !== "function") {
+            if (typeof replacer !== "function" && !isArray(replacer)
+                && plainDataCheck.isShallowPlainData(value)) {
                 return original.call(JSON, value, replacer, space);
             }
             var list = isArray(replacer) ? propertyListOf(replacer) : undefined;
@@ -280,7 +295,10 @@ const QString depthGuardSource = QStringLiteral(R"js((function (maxDepth) {
 
 void installDepthGuards(QJSEngine& engine, int maxDepth)
 {
-    const QJSValue installed = engine.evaluate(depthGuardSource).callWithInstance(engine.globalObject(), { maxDepth });
+    // Owned by the engine, which it outlives no longer than the guard's script.
+    const QJSValue check = engine.newQObject(new PlainDataCheck(engine, maxDepth));
+    const QJSValue installed
+        = engine.evaluate(depthGuardSource).callWithInstance(engine.globalObject(), { maxDepth, check });
     if (installed.isError()) {
         SPDLOG_ERROR("ScriptEngine: depth guards not installed: {}", installed.toString().toStdString());
     }

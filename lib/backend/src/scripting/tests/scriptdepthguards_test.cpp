@@ -50,6 +50,33 @@ TEST_F(ScriptDepthGuardsTest, ValuesNestedTooDeeplyAreRangeErrors)
             "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
         { "return JSON.stringify(1, function (k, v) { return k === '' ? deepArray(200000) : v; }).length;",
             "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        // Plain data is serialised without a copy; whatever could hand the
+        // built-in a value of its own while it serialises is copied first:
+        // getters, toJSON methods of prototypes, holes read through the array
+        // prototype, proxies as members or as prototypes.
+        { "return JSON.stringify({ a: 1, get g() { return deepArray(200000); } }).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "var P = { toJSON: function () { return deepArray(200000); } }; "
+          "return JSON.stringify({ a: [Object.create(P)] }).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "Object.defineProperty(Object.prototype, 'toJSON', { configurable: true, get: function () { "
+          "return this.deep ? function () { return deepArray(200000); } : undefined; } }); "
+          "try { return JSON.stringify({ a: { deep: 1 } }).length; } finally { delete Object.prototype.toJSON; }",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "Object.defineProperty(Array.prototype, '1', { configurable: true, get: function () { "
+          "return deepArray(200000); }, set: function (v) { Object.defineProperty(this, '1', { value: v, "
+          "writable: true, enumerable: true, configurable: true }); } }); "
+          "try { return JSON.stringify({ a: [1, , 3] }).length; } finally { delete Array.prototype[1]; }",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "var p = new Proxy({ x: 1 }, { get: function () { return deepArray(200000); } }); "
+          "return JSON.stringify({ a: p }).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "var o = Object.create(new Proxy({}, { get: function (t, k) { return k === 'toJSON' ? function () { "
+          "return deepArray(200000); } : undefined; } })); return JSON.stringify([o]).length;",
+            "RangeError: JSON.stringify: a value nested deeper than 1000 levels" },
+        { "var o = { a: 1 }; Object.defineProperty(o, 'hidden', { value: deepArray(200000) }); "
+          "o[Symbol('s')] = deepArray(200000); return JSON.stringify(o);",
+            "" },
         // The engine stops these at its own call depth limit.
         { "return deepArray(200000).join(',').length;", "RangeError: Maximum call stack size exceeded" },
         { "return String(deepArray(200000)).length;", "RangeError: Maximum call stack size exceeded" },

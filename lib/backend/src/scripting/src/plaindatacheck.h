@@ -1,0 +1,32 @@
+#pragma once
+// Whether a value is data that JSON.stringify can serialise as it is, without
+// the depth guard's copy: ordinary objects and arrays of data members only, no
+// deeper than the limit, with no toJSON method, getter, proxy or object of any
+// other kind on the way (each of those may run script while the built-in
+// serialises, so the guard copies such values first). The walk reads the
+// engine's own object layout and runs no script.
+
+#include <QJSValue>
+#include <QObject>
+
+class QJSEngine;
+
+namespace kelo::backend {
+
+// True: `value` is a primitive or plain data nested at most maxDepth - 1
+// levels. False says nothing about the value, only that the guard must look.
+bool isShallowPlainData(QJSEngine& engine, const QJSValue& value, int maxDepth);
+
+// The check as the guard's script calls it.
+class PlainDataCheck : public QObject {
+    Q_OBJECT
+public:
+    PlainDataCheck(QJSEngine& engine, int maxDepth);
+    Q_INVOKABLE bool isShallowPlainData(const QJSValue& value) const;
+
+private:
+    QJSEngine& m_engine;
+    int m_maxDepth;
+};
+
+} // namespace kelo::backend
