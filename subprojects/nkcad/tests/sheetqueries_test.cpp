@@ -49,6 +49,10 @@ TEST(SegmentOnLine, CrossProductTolerance)
         // A segment of no length lies on the line through the points only when its point does.
         { Point2d(0, 0), Point2d(10, 10), point, true },
         { Point2d(0, 0), Point2d(10, 0), point, false },
+        // The tolerance is on the cross product, not on a distance: a short
+        // segment admits points farther from its line.
+        { Point2d(0, 0.0009), Point2d(0.1, 0), nkgeo::d2::Segment(Point2d(0, 0), Point2d(0.1, 0)), true },
+        { Point2d(0, 0.0011), Point2d(0.1, 0), nkgeo::d2::Segment(Point2d(0, 0), Point2d(0.1, 0)), false },
         // An arc is taken by its chord.
         { Point2d(20, 0), Point2d(-1, 0),
             nkgeo::d2::Segment(Point2d(0, 0), Point2d(10, 0), Point2d(5, 0), nkgeo::d2::Segment::Type::arcCcw), true },
