@@ -2,6 +2,8 @@
 #include "support/sheetbodies.h"
 
 #include <kelo/testing/sweep.h>
+#include <nkcad/bendgraph/flangearea.h>
+#include <nkcad/bendgraph/flatsolid.h>
 #include <nkcad/sheet/partdetection.h>
 #include <nkcad/tube/rectangulartube.h>
 #include <nkcad/tube/tubedetection.h>
@@ -15,11 +17,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -46,6 +52,55 @@ TEST(Part, WithoutElementsIsNeitherKind)
     EXPECT_TRUE(part.faceUses().empty());
     EXPECT_EQ(part.coveredAreaRatio(), 0.0);
     EXPECT_THROW((void)part.element(0), std::out_of_range);
+}
+
+// A conversion that fails halfway through an emplace leaves the element without a value.
+struct NoProtrusion {
+    operator nkcad::Protrusion() const { throw std::runtime_error("no protrusion"); }
+};
+
+nkcad::PartElement valuelessElement()
+{
+    nkcad::PartElement element = nkcad::Protrusion {};
+    try {
+        element.emplace<nkcad::Protrusion>(NoProtrusion {});
+    } catch (const std::runtime_error&) {
+    }
+    return element;
+}
+
+TEST(Part, AnElementWithoutAValueRaisesTheStandardLibrarysValuelessError)
+{
+    ASSERT_TRUE(valuelessElement().valueless_by_exception());
+    const auto brep = sheetbodies::brepOf(sheetbodies::plate(30, 20, 2));
+    auto detected = nkcad::detectSheetParts(*brep, true);
+    ASSERT_EQ(detected.size(), 1u);
+    const auto error = [](const std::function<void()>& call) -> std::string {
+        try {
+            call();
+        } catch (const std::bad_variant_access& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    const std::string valueless = "std::visit: variant is valueless";
+
+    std::vector<nkcad::PartElement> elements;
+    elements.push_back(detected.front().feature(0));
+    elements.push_back(valuelessElement());
+    nkcad::Part part(*brep, std::move(elements));
+    const auto& upper = part.sheet().surfaceGraph;
+    EXPECT_EQ(error([&] { (void)nkcad::bendgraph::flangeArea(upper, 0, part, std::nullopt); }), valueless);
+    EXPECT_EQ(error([&] { (void)nkcad::bendgraph::projectFeatures(part, 0, true); }), valueless);
+    EXPECT_EQ(error([&] { (void)nkcad::elementFaceUses(part.feature(1)); }), valueless);
+    EXPECT_EQ(error([&] { (void)nkcad::isPocketOrCountersinking(part.feature(1)); }), valueless);
+    EXPECT_EQ(error([&] { part.rebindSheetGraphs(); }), valueless);
+
+    std::vector<nkcad::PartElement> first;
+    first.push_back(valuelessElement());
+    std::vector<nkcad::Part> parts;
+    parts.emplace_back(*brep, std::move(first));
+    EXPECT_EQ(error([&] { (void)nkcad::rankParts(std::move(parts)); }), valueless);
 }
 
 TEST(Part, TubePartQueriesAndBodyOwnership)

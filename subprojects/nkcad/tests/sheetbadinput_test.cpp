@@ -5,6 +5,7 @@
 #include "support/sheetbodies.h"
 
 #include <nkcad/nkcadexception.h>
+#include <nkcad/sheet/bendblockchecks.h>
 #include <nkcad/sheet/bendframes.h>
 #include <nkcad/sheet/bendtests.h>
 #include <nkcad/sheet/oppositeelements.h>
@@ -12,10 +13,14 @@
 #include <nkcad/sheet/sheetfaceuseclasses.h>
 #include <nkcad/sheet/sheetvalidity.h>
 #include <nkcore/nkgraph/includeorexcludefilter.h>
+#include <nkgeo/d3/brepgeometry.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -147,6 +152,96 @@ TEST(SheetBadInput, FramesOfFacelessVerticesNeedTheirBends)
     EXPECT_THROW(nkcad::bendAxis(0, sheet.surfaceGraph, e), nkcad::Exception);
     EXPECT_FALSE(nkcad::isValidBend(e, sheet.surfaceGraph));
     EXPECT_FALSE(nkcad::commonBendAxisDirection(sheet));
+}
+
+TEST(BendBlockChecks, BlocksBordersAndOppositeSurfaces)
+{
+    const nkcad::Sheet sheet = uSheet();
+    const auto& graph = sheet.surfaceGraph;
+    const auto& brep = *sheet.brep;
+    ASSERT_GT(graph.numEdges(), 0u);
+    const nkgraph::Edge bend = *graph.edges().begin();
+    const EdgeBlock real = graph[bend];
+    ASSERT_FALSE(real.upwardFaces.empty());
+    ASSERT_FALSE(real.boundaryEUsFrom.empty());
+    ASSERT_FALSE(real.boundaryEUsTo.empty());
+
+    struct Case {
+        const char* name;
+        EdgeBlock block;
+        bool passes;
+    };
+    EdgeBlock sharp = real;
+    sharp.upwardFaces.clear();
+    sharp.boundaryEUsTo = sharp.boundaryEUsFrom;
+    EdgeBlock oneLine = real;
+    oneLine.boundaryEUsTo = oneLine.boundaryEUsFrom;
+    const Case cases[] = {
+        { "the detected bend", real, true },
+        { "no bend faces, whatever the borders", sharp, true },
+        { "bend faces between borders on one line", oneLine, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nkcad::checkBendBlock(brep, c.block), c.passes);
+    }
+    // A chain whose first face touches neither border.
+    EdgeBlock detached = real;
+    detached.upwardFaces = { brep.faceUseOf(real.boundaryEUsFrom.front()) };
+    try {
+        nkcad::checkBendBlock(brep, detached);
+        ADD_FAILURE() << "no exception";
+    } catch (const nkcad::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Invalid edge block encountered when checking bend");
+    }
+
+    // Borders: one straight line passes, an arc among them fails.
+    const auto bordered = [&](const EdgeBlock& block) {
+        nkcad::SurfaceGraph g(sheet.brep);
+        const auto a = g.addVertex({});
+        const auto b = g.addVertex({});
+        return nkcad::hasStraightBorders(g, g.addEdge(a, b, block));
+    };
+    EXPECT_TRUE(nkcad::hasStraightBorders(graph, bend));
+    EdgeBlock twice = real;
+    twice.boundaryEUsFrom.push_back(twice.boundaryEUsFrom.front());
+    EXPECT_TRUE(bordered(twice));
+    std::optional<EdgeUseDescriptor> arcUse;
+    for (const auto eu : brep.edgeUses(brep.outerLoopUse(real.upwardFaces.front()))) {
+        if (nkgeo::d3::isCircular(brep, brep.edgeOf(eu))) {
+            arcUse = eu;
+            break;
+        }
+    }
+    ASSERT_TRUE(arcUse) << "a bend face has its arcs";
+    EdgeBlock withArc = real;
+    withArc.boundaryEUsTo.push_back(*arcUse);
+    EXPECT_FALSE(bordered(withArc));
+
+    // The surface across the thickness, and the two ways of not having one.
+    const auto& relations = *sheet.surfaceRelations;
+    const auto& flange = graph[nkgraph::Vertex { 0 }];
+    EXPECT_FALSE(nkcad::oppositeFaceUses(relations, flange).empty());
+    nkcad::SurfaceRelations orphan;
+    {
+        auto partner = std::make_shared<nkcad::SheetSurfaceProperty>();
+        auto surface = std::make_shared<nkcad::SheetSurfaceProperty>();
+        surface->faceUses = flange.upwardFaces;
+        surface->opposite = partner;
+        orphan[flange.upwardFaces.front()] = surface;
+    }
+    try {
+        nkcad::oppositeFaceUses(orphan, flange);
+        ADD_FAILURE() << "no exception";
+    } catch (const nkcad::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Invalid nodeBlockMapping");
+    }
+    try {
+        nkcad::oppositeFaceUses(nkcad::SurfaceRelations {}, flange);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::out_of_range& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to find key in unordered_map.");
+    }
 }
 
 } // namespace

@@ -60,8 +60,10 @@ TEST(SheetDetectionBodies, ProfilesGiveTheirBendsWithAngleAndRadius)
         EXPECT_EQ(s.flanges, p.lengths.size());
         EXPECT_TRUE(nkcad::isValidSheet(*sheet));
         EXPECT_TRUE(nkcad::isPrismBody(*sheet));
+        EXPECT_TRUE(nkcad::isPrismaticAlongBends(*sheet));
         const auto direction = nkcad::commonBendAxisDirection(*sheet);
         ASSERT_TRUE(direction);
+        EXPECT_EQ(nkcad::commonBendDirection(*sheet), direction);
         EXPECT_TRUE(nkcad::areParallel(*direction, Vector3d(0, 0, 1)));
         if (!p.developable) {
             continue;
@@ -116,7 +118,9 @@ TEST(SheetDetectionBodies, PlateWithHolesIsOneFlangeWithHoleWallsAsSideFaces)
     EXPECT_EQ(classes.sideFaces.size(), brep->faceCount() - 2);
     EXPECT_EQ(nkcad::classifiedSheetFaceUses(*sheet).size(), brep->faceCount());
     EXPECT_FALSE(nkcad::commonBendAxisDirection(*sheet));
+    EXPECT_FALSE(nkcad::commonBendDirection(*sheet));
     EXPECT_FALSE(nkcad::isPrismBody(*sheet));
+    EXPECT_FALSE(nkcad::isPrismaticAlongBends(*sheet));
 }
 
 TEST(SheetDetectionBodies, PlacementInSpaceChangesNothingButTheUpperSide)

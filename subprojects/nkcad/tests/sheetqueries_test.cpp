@@ -14,6 +14,8 @@
 #include <nkcad/sheet/segmentonline.h>
 #include <nkcad/sheet/sheetdetection.h>
 #include <nkcad/sheet/sheetvalidity.h>
+#include <nkcad/sheet/surfacegraphgrowth.h>
+#include <nkcad/sheet/surfacepairgrowth.h>
 #include <nkcad/sheet/surfacerelations.h>
 #include <nkgeo/d3/brepgeometry.h>
 #include <nkgeo/kit/primitives.h>
@@ -22,8 +24,11 @@
 #include <cereal/archives/portable_binary.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -49,6 +54,10 @@ TEST(SegmentOnLine, CrossProductTolerance)
         // A segment of no length lies on the line through the points only when its point does.
         { Point2d(0, 0), Point2d(10, 10), point, true },
         { Point2d(0, 0), Point2d(10, 0), point, false },
+        // The tolerance is on the cross product, not on a distance: a short
+        // segment admits points farther from its line.
+        { Point2d(0, 0.0009), Point2d(0.1, 0), nkgeo::d2::Segment(Point2d(0, 0), Point2d(0.1, 0)), true },
+        { Point2d(0, 0.0011), Point2d(0.1, 0), nkgeo::d2::Segment(Point2d(0, 0), Point2d(0.1, 0)), false },
         // An arc is taken by its chord.
         { Point2d(20, 0), Point2d(-1, 0),
             nkgeo::d2::Segment(Point2d(0, 0), Point2d(10, 0), Point2d(5, 0), nkgeo::d2::Segment::Type::arcCcw), true },
@@ -203,6 +212,80 @@ TEST(FacesAcrossMaterial, PlateAtItsThicknessOnly)
     EXPECT_TRUE(nkcad::faceUsesAcrossMaterial({ *top }, *brep, outlines, 3).faceUses.empty());
     EXPECT_TRUE(nkcad::faceUsesAcrossMaterial({ *top }, *brep, outlines, -2).faceUses.empty());
     EXPECT_EQ(nkcad::faceUsesAcrossMaterial({ *top, nearest.faceUses.front() }, *brep, outlines, 0).distance, 0.0);
+}
+
+TEST(SurfaceGrowth, PairsAndGraphsOfAPlateAndAnAngle)
+{
+    const auto brep = sheetbodies::brepOf(sheetbodies::plate(30, 20, 2));
+    const auto futures = nkcad::planarFaceToIopMap(brep);
+    nkcad::FaceOutlineCache outlines(*brep, futures);
+    std::optional<FaceUseDescriptor> top;
+    for (const auto u : brep->shellFaceUses(brep->regionShells(0).front())) {
+        if (nkgeo::d3::faceNormal(*brep, FaceUseDescriptor(u), 0.5, 0.5).z() > 0.99) {
+            top = FaceUseDescriptor(u);
+        }
+    }
+    ASSERT_TRUE(top);
+    const auto bottom = nkcad::faceUsesAcrossMaterial({ *top }, *brep, outlines, 0).faceUses;
+    ASSERT_EQ(bottom.size(), 1u);
+    const auto candidates = nkcad::planarShellFaceUses(*brep);
+
+    // The rim faces beside the top are not parallel to it: the region stays the top.
+    EXPECT_TRUE(nkcad::regionExtension(*brep, candidates, { *top }).empty());
+    const auto [a, b] = nkcad::growSurfacePair(*top, 2, candidates, *brep, outlines);
+    EXPECT_EQ(a->faceUses, (nkstd::vector<FaceUseDescriptor> { *top }));
+    EXPECT_EQ(b->faceUses, bottom);
+    EXPECT_EQ(a->opposite.lock(), b);
+    EXPECT_EQ(b->opposite.lock(), a);
+    // No face lies across the material at a negative thickness, or at another one.
+    for (const double t : { -2.0, 3.0 }) {
+        SCOPED_TRACE(t);
+        const auto [first, second] = nkcad::growSurfacePair(*top, t, candidates, *brep, outlines);
+        EXPECT_EQ(first->faceUses, (nkstd::vector<FaceUseDescriptor> { *top }));
+        EXPECT_TRUE(second->faceUses.empty());
+    }
+    // A start that is no candidate still begins its surface.
+    nkstd::vector<FaceUseDescriptor> others;
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(others),
+        [&](FaceUseDescriptor u) { return u != *top; });
+    EXPECT_EQ(nkcad::growSurfacePair(*top, 2, others, *brep, outlines).first->faceUses.front(), *top);
+
+    const auto relations = nkcad::calculateSurfaceRelations(2, *brep, outlines, nullptr);
+    const auto empty = nkcad::growSurfaceGraph(relations, *brep, {});
+    EXPECT_EQ(empty.numVertices(), 1u);
+    EXPECT_TRUE(empty[nkgraph::Vertex { 0 }].upwardFaces.empty());
+    EXPECT_EQ(empty.numEdges(), 0u);
+    const auto upper = nkcad::growSurfaceGraph(relations, *brep, relations->at(*top)->faceUses);
+    EXPECT_EQ(upper.numVertices(), 1u);
+    EXPECT_EQ(upper.numEdges(), 0u);
+    const auto lower = nkcad::growOppositeSurfaceGraph(relations, *brep, bottom, upper);
+    EXPECT_EQ(lower.numVertices(), 1u);
+    const auto completed = nkcad::completeOpenBends(relations, upper);
+    EXPECT_TRUE(completed == upper);
+
+    // An angle: one bend between two flanges, on either side.
+    const auto angle = sheetbodies::brepOf(sheetbodies::profile(2, 2.4, 40, { 40, 30 }, { 90 }));
+    const auto angleFutures = nkcad::planarFaceToIopMap(angle);
+    nkcad::FaceOutlineCache angleOutlines(*angle, angleFutures);
+    const auto angleRelations = nkcad::calculateSurfaceRelations(2, *angle, angleOutlines, nullptr);
+    std::shared_ptr<const nkcad::SheetSurfaceProperty> flange;
+    for (const auto u : nkcad::planarShellFaceUses(*angle)) {
+        const auto found = angleRelations->find(u);
+        if (found != angleRelations->end() && found->second) {
+            flange = found->second;
+            break;
+        }
+    }
+    ASSERT_TRUE(flange);
+    const auto one = nkcad::growSurfaceGraph(angleRelations, *angle, flange->faceUses);
+    ASSERT_EQ(one.numVertices(), 2u);
+    ASSERT_EQ(one.numEdges(), 1u);
+    const auto bend = *one.edges().begin();
+    EXPECT_EQ(one[bend].upwardFaces.size(), 1u) << "the cylinder of the bend";
+    const auto other = nkcad::growOppositeSurfaceGraph(angleRelations, *angle, flange->opposite.lock()->faceUses, one);
+    EXPECT_EQ(other.numVertices(), 2u);
+    EXPECT_EQ(other.numEdges(), 1u);
+    EXPECT_TRUE(nkcad::completeOpenBends(angleRelations, one) == one);
 }
 
 TEST(SheetFromFace, SelectedSideBecomesTheUpperSideAndSelectionsAreChecked)

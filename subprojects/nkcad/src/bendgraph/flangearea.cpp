@@ -122,6 +122,9 @@ nkgeo::d2::Area flangeArea(const SurfaceGraph& surfaceGraph, nkgraph::Vertex v, 
         result.booleanOperation(nkgeo::d3tod2::loopsArea(brep, faceUse, faceFrame, true, loops), 0, 1);
     }
 
+    for (std::uint32_t i = 0; i < part.featureCount(); ++i) {
+        requireElementValue(part.feature(i));
+    }
     if (!part.isSheet()) {
         return result;
     }
@@ -200,6 +203,7 @@ nkstd::vector<ProjectedFeature> projectFeatures(const Part& part, nkgraph::Verte
     };
     for (std::uint32_t i = 0; i < part.featureCount(); ++i) {
         const Feature& feature = part.feature(i);
+        requireElementValue(feature);
         if (const auto* pocket = std::get_if<Pocket>(&feature)) {
             if (pocket->protrusion.vertex != v || (pocket->protrusion.upperSurfaceGraphFlag != 0 ? 1 : 0) != side) {
                 continue;

@@ -100,9 +100,7 @@ double coveredShare(double covered, double total)
 void Part::rebindSheetGraphs()
 {
     for (auto& element : m_features) {
-        if (element.valueless_by_exception()) {
-            throw std::bad_variant_access();
-        }
+        requireElementValue(element);
         if (auto* s = std::get_if<Sheet>(&element)) {
             s->surfaceGraph.setBrep(m_brep);
             s->lowerSurfaceGraph.setBrep(m_brep);

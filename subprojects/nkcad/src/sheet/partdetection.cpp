@@ -30,9 +30,7 @@ double coveredArea(const Part& part)
         return 0.0;
     }
     const PartElement& first = part.feature(0);
-    if (first.valueless_by_exception()) {
-        throw std::bad_variant_access();
-    }
+    requireElementValue(first);
     if (const auto* sheet = std::get_if<Sheet>(&first)) {
         if (!sheet->brep) {
             return 0.0;

@@ -11,5 +11,9 @@ namespace nkcad {
 // The direction of the first bend line, when every bend has bend faces and
 // all bend lines are parallel; none otherwise (also without bends).
 std::optional<nkgeo::Vector3d> commonBendAxisDirection(const Sheet& sheet);
+inline std::optional<nkgeo::Vector3d> commonBendDirection(const Sheet& sheet)
+{
+    return commonBendAxisDirection(sheet);
+}
 
 } // namespace nkcad

@@ -15,6 +15,10 @@ namespace nkcad {
 nkgeo::Vector3d bendDirection(const Sheet& sheet);
 // Every face is parallel to the common bend direction.
 bool isPrismBody(const Sheet& sheet);
+inline bool isPrismaticAlongBends(const Sheet& sheet)
+{
+    return isPrismBody(sheet);
+}
 // The edge is a bend that can be developed. Never throws.
 bool isValidBend(const nkgraph::Edge& edge, const SurfaceGraph& graph);
 

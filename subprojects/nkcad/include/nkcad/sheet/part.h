@@ -31,6 +31,15 @@ using PartElement = std::variant<Sheet, Protrusion, Beading, Pocket, Countersink
 // The name the sheet detection's feature lists use.
 using Feature = PartElement;
 
+// An element without a value (left so by a failed assignment) raises what a
+// visit of it raises: std::bad_variant_access "std::visit: variant is valueless".
+inline void requireElementValue(const PartElement& element)
+{
+    if (element.valueless_by_exception()) {
+        std::visit([](const auto&) {}, element);
+    }
+}
+
 // Reads the legacy feature list of a part stored in version 0 (count, then
 // the records behind polymorphic pointers) and converts it.
 nkstd::vector<PartElement> loadLegacyFeatures(cereal::PortableBinaryInputArchive& archive);
