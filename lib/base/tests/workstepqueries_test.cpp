@@ -1,7 +1,10 @@
 // Queries over work steps, parts and flat representations.
 #include <kelo/base/cam/partsides.h>
+#include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/base/cam/twodimreptransformation.h>
 #include <kelo/base/cam/workstepdata.h>
 #include <kelo/base/cam/workstepqueries.h>
+#include <nkcad/bendgraph/bendgraph.h>
 #include <nkcad/sheet/part.h>
 #include <nkgeo/d3/assembly.h>
 #include <nkgeo/d3/brep.h>
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -197,3 +202,86 @@ TEST(WorkStepQueries, ColorFacesByNormal)
 }
 
 } // namespace
+
+namespace {
+
+nkgeo::Vector3d column(const nkgeo::CoordinateSystem3d& frame, std::size_t c)
+{
+    return { frame.rotationMatrix(0, c), frame.rotationMatrix(1, c), frame.rotationMatrix(2, c) };
+}
+
+} // namespace
+
+TEST(WorkStepQueries, TwoDimRepTransformationPlacesTheFlatFrameOnItsBasePlane)
+{
+    // The base plane of an unfolded part: origin (1, 2, 3), axes X = z, Y = x,
+    // Z = y (a right-handed frame; matrices are given column by column).
+    nkcad::bendgraph::BendGraph graph;
+    graph.graphData().coordinateSystem.origin = nkgeo::Vector3d { 1, 2, 3 };
+    graph.graphData().coordinateSystem.rotationMatrix = nkgeo::Matrix<double, 3, 3>(0, 0, 1, 1, 0, 0, 0, 1, 0);
+    const auto bendGraph = std::make_shared<const nkcad::bendgraph::BendGraph>(graph);
+
+    // The flat pattern's frame: origin (4, 5), turned by -90 degrees, or
+    // mirrored at the x axis.
+    nkgeo::CoordinateSystem2d turned;
+    turned.origin = nkgeo::Vector2d { 4, 5 };
+    turned.rotationMatrix = nkgeo::Matrix<double, 2, 2>(0, -1, 1, 0);
+    nkgeo::CoordinateSystem2d mirrored;
+    mirrored.origin = nkgeo::Vector2d { 4, 5 };
+    mirrored.rotationMatrix = nkgeo::Matrix<double, 2, 2>(1, 0, 0, -1);
+    const auto rep = [](const nkgeo::CoordinateSystem2d& frame) {
+        auto r = std::make_shared<kelo::cam::TwoDimRepresentation>();
+        r->transformation = frame;
+        return std::shared_ptr<const kelo::cam::TwoDimRepresentation>(std::move(r));
+    };
+
+    struct Case {
+        const char* name;
+        bool bendGraph;
+        bool twoDimInput;
+        std::optional<nkgeo::CoordinateSystem2d> flat;
+        std::optional<nkgeo::Vector3d> origin;
+        nkgeo::Vector3d axis1;
+        nkgeo::Vector3d axis2;
+        nkgeo::Vector3d axis3;
+    };
+    const Case cases[] = {
+        { "unfolded, turned", true, false, turned, nkgeo::Vector3d { 6, 2, 7 }, { -1, 0, 0 }, { 0, 0, 1 },
+            { 0, 1, 0 } },
+        { "unfolded, mirrored", true, false, mirrored, nkgeo::Vector3d { 6, 2, 7 }, { 0, 0, 1 }, { -1, 0, 0 },
+            { 0, -1, 0 } },
+        { "drawing, turned", false, true, turned, nkgeo::Vector3d { 4, 5, 0 }, { 0, -1, 0 }, { 1, 0, 0 }, { 0, 0, 1 } },
+        { "drawing, mirrored", false, true, mirrored, nkgeo::Vector3d { 4, 5, 0 }, { 1, 0, 0 }, { 0, -1, 0 },
+            { 0, 0, -1 } },
+        { "no representation", true, true, std::nullopt, std::nullopt, {}, {}, {} },
+        { "neither bend graph nor drawing", false, false, turned, std::nullopt, {}, {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkStep step;
+        if (c.bendGraph) {
+            step.internalDetails.bendGraph = bendGraph;
+        }
+        if (c.flat) {
+            step.twoDimRep = rep(*c.flat);
+        }
+        if (c.twoDimInput) {
+            step.twoDimInput = WorkStep::TwoDimInput { step.twoDimRep, 2.0 };
+        }
+        const auto placed = kelo::cam::twoDimRepTransformation(step);
+        ASSERT_EQ(placed.has_value(), c.origin.has_value());
+        if (!placed) {
+            continue;
+        }
+        const auto near = [](const nkgeo::Vector3d& a, const nkgeo::Vector3d& b) {
+            return std::abs(a[0] - b[0]) < 1e-12 && std::abs(a[1] - b[1]) < 1e-12 && std::abs(a[2] - b[2]) < 1e-12;
+        };
+        EXPECT_TRUE(near(placed->origin, *c.origin));
+        EXPECT_TRUE(near(column(*placed, 0), c.axis1));
+        EXPECT_TRUE(near(column(*placed, 1), c.axis2));
+        EXPECT_TRUE(near(column(*placed, 2), c.axis3));
+        // However the flat pattern was turned or mirrored, the frame keeps
+        // its handedness.
+        EXPECT_NEAR(nkgeo::determinant(placed->rotationMatrix), 1.0, 1e-12);
+    }
+}

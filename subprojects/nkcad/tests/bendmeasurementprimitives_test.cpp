@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -251,6 +252,21 @@ TEST(MeasurementGeometry, ATextCoveredByTheCandidateCollides)
     // Moved away by the multiplier.
     candidate.multiplier = 100;
     EXPECT_FALSE(nkcad::collidesWithScene(candidate));
+}
+
+TEST(MeasurementGeometry, QuadEdgesNearAPathWithinTheClearanceOnly)
+{
+    const std::array<Segment, 4> edges { Segment(Point2d(0, 0), Point2d(10, 0)),
+        Segment(Point2d(10, 0), Point2d(10, 10)), Segment(Point2d(10, 10), Point2d(0, 10)),
+        Segment(Point2d(0, 10), Point2d(0, 0)) };
+    // A line 3 above the top edge, and one inside, 4 away from every edge.
+    const Path above { Segment(Point2d(2, 13), Point2d(8, 13)) };
+    const Path inside { Segment(Point2d(4, 5), Point2d(6, 5)) };
+    EXPECT_TRUE(nkcad::quadEdgesNearPath(edges, above, 3.5));
+    EXPECT_FALSE(nkcad::quadEdgesNearPath(edges, above, 2.5));
+    EXPECT_FALSE(nkcad::quadEdgesNearPath(edges, inside, 3.5));
+    EXPECT_TRUE(nkcad::quadEdgesNearPath(edges, inside, 4.5));
+    EXPECT_FALSE(nkcad::quadEdgesNearPath(edges, Path {}, 100));
 }
 
 } // namespace

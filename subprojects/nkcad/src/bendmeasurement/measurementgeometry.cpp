@@ -133,21 +133,23 @@ bool collidesWithScene(const CandidatePlacement& candidate)
             return true;
         }
     }
-    const auto nearChain = [&](const Path& path) {
-        for (const Segment& e : edges) {
-            if (nkgeo::d2::isNear(e, path, c, closedArcTolerance)) {
-                return true;
-            }
-        }
-        return false;
-    };
     for (const auto& object : scene.objects<Path>()) {
-        if (nearChain(object.geometry)) {
+        if (quadEdgesNearPath(edges, object.geometry, c)) {
             return true;
         }
     }
     for (const auto& object : scene.objects<nkgeo::d2::Polygon>()) {
-        if (nearChain(object.geometry.segments)) {
+        if (quadEdgesNearPath(edges, object.geometry.segments, c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool quadEdgesNearPath(const std::array<Segment, 4>& edges, const Path& path, double clearance)
+{
+    for (const Segment& e : edges) {
+        if (nkgeo::d2::isNear(e, path, clearance, closedArcTolerance)) {
             return true;
         }
     }

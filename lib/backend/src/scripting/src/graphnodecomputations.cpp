@@ -175,29 +175,6 @@ std::vector<BendLineFlangeLength> computeBendLineFlangeLengths(const cam::WorkSt
     return result;
 }
 
-std::optional<nkgeo::CoordinateSystem3d> twoDimRepTransformation(const cam::WorkStep& workStep)
-{
-    if (!workStep.twoDimRep) {
-        return std::nullopt;
-    }
-    const auto& flat = workStep.twoDimRep->transformation;
-    // The 2D frame lifted into the plane z = 0.
-    nkgeo::CoordinateSystem3d lifted;
-    lifted.origin = nkgeo::Vector3d { flat.origin.entries[0], flat.origin.entries[1], 0.0 };
-    for (std::size_t row = 0; row < 2; ++row) {
-        for (std::size_t col = 0; col < 2; ++col) {
-            lifted.rotationMatrix(row, col) = flat.rotationMatrix(row, col);
-        }
-    }
-    if (const auto& graph = workStep.internalDetails.bendGraph) {
-        return nkgeo::compose(graph->graphData().coordinateSystem, lifted);
-    }
-    if (workStep.twoDimInput) {
-        return lifted;
-    }
-    return std::nullopt;
-}
-
 std::optional<nkgeo::d3::Camera3> prismBodyCamera(const cam::WorkStep& workStep)
 {
     if (!workStep.part || !workStep.part->isSheet()) {

@@ -1,9 +1,9 @@
 #pragma once
 // What kelo.node computes from a node's work step rather than reads: bend-line
-// data and flange lengths of bent parts, the placement of the flat pattern,
-// the prism camera, which work-step types a node can take, and the technical
-// drawings of its bends. Every function only reads its (shared, immutable)
-// arguments, so the asynchronous ones may run on pool threads.
+// data and flange lengths of bent parts, the prism camera, which work-step
+// types a node can take, and the technical drawings of its bends. Every
+// function only reads its (shared, immutable) arguments, so the asynchronous
+// ones may run on pool threads.
 
 #include "graphnoderesults.h"
 
@@ -41,9 +41,6 @@ std::vector<BendLineFlangeLength> computeBendLineFlangeLengths(const cam::WorkSt
 // mapped through the bend side's frame. Empty (inverted) without polygons.
 nkgeo::Box2d flangeExtentBox(const nkcad::bendgraph::Bend& bend, std::size_t vertex,
     const std::vector<std::vector<nkgeo::d2::InnerOuterPolygon>>& polygons);
-
-// Places the 2D representation's coordinates into the body's coordinates.
-std::optional<nkgeo::CoordinateSystem3d> twoDimRepTransformation(const cam::WorkStep& workStep);
 
 // Looks along the bends of a part whose bends are all parallel.
 std::optional<nkgeo::d3::Camera3> prismBodyCamera(const cam::WorkStep& workStep);

@@ -11,6 +11,7 @@
 #include "toqvariant.h"
 
 #include <kelo/base/cam/twodimrepresentation.h>
+#include <kelo/base/cam/twodimreptransformation.h>
 #include <kelo/base/cam/workstepdata.h>
 #include <kelo/base/cam/workstepqueries.h>
 #include <kelo/base/documentgraph/documentgraph.h>
@@ -545,7 +546,7 @@ QVariant JsGraphNode::commands(const QVariant& vertex)
 QVariant JsGraphNode::twoDimRepTransformation(const QVariant& vertex)
 {
     return nodeQuery<"twoDimRepTransformation">(vertex, ".twoDimRepTransformation(): Invalid Vertex.", QVariant(),
-        [](const GraphNode& node) { return detail::toQVariant(backend::twoDimRepTransformation(node.workStep)); });
+        [](const GraphNode& node) { return detail::toQVariant(cam::twoDimRepTransformation(node.workStep)); });
 }
 
 QVariant JsGraphNode::hasProblematicGeometries(const QVariant& vertex)

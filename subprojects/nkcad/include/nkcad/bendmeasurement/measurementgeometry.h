@@ -50,6 +50,10 @@ std::array<nkgeo::Point2d, 4> drawnTextBox(const nkgeo::d2::Text& text, double f
 // Parallel or opposed within about 0.256 degrees.
 bool isParallelTo(const nkgeo::Vector2d& direction, const nkgeo::d2::Segment& segment);
 bool collidesWithScene(const CandidatePlacement& candidate);
+// Whether one of the four (moved) edges of a candidate comes within
+// `clearance` of some segment of the path; the test collidesWithScene makes
+// against every path and polygon of the scene.
+bool quadEdgesNearPath(const std::array<nkgeo::d2::Segment, 4>& edges, const nkgeo::d2::Path& path, double clearance);
 bool sameStartDirection(const nkgeo::d2::Path& a, const nkgeo::d2::Segment& s);
 // B is A moved and started at another segment; empty outlines are never the same shape.
 bool sameOutlineShape(const nkgeo::d2::Path& a, const nkgeo::d2::Path& b);
