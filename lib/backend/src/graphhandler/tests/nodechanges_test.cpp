@@ -247,6 +247,32 @@ TEST_P(Fixture, ForcedProcessRestartsOnlyWhenItChanges)
     }
 }
 
+// A node sent back to CreateWorkStep lowers what it feeds one arc per
+// installed graph: its consumer to FillFromSources in the next graph, that
+// consumer's consumer in the graph after.
+TEST_P(Fixture, LoweringTravelsOneArcPerInstalledGraph)
+{
+    start();
+    const auto installed = run.graphs.size();
+    run.handler->onChangeGraphNodeAttributes(
+        { { nodeOf(chain.sheet).nodeId, { kelo::ProcessType::sheet, "another sheet" } } });
+    ASSERT_GE(run.graphs.size(), installed + 3);
+    const auto states = [&](std::size_t i) {
+        const auto& g = *run.graphs[installed + i];
+        std::vector<State> out;
+        for (const auto& n : { chain.sheet, chain.cutting, chain.bending }) {
+            out.push_back(g[*kelo::vertexFromRootId(g, n->rootId)]->processingState);
+        }
+        return out;
+    };
+    EXPECT_EQ(states(0), (std::vector<State> { State::CreateWorkStep, State::Finished, State::Finished }));
+    EXPECT_EQ(states(1), (std::vector<State> { State::CreateWorkStep, State::FillFromSources, State::Finished }));
+    EXPECT_EQ(
+        states(2), (std::vector<State> { State::CreateWorkStep, State::FillFromSources, State::FillFromSources }));
+    run.wait(2);
+    EXPECT_EQ(run.finishedValues.size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Fixture, ::testing::Values(false, true), kelo::testing::modeName);
 
 } // namespace
